@@ -1,0 +1,21 @@
+# Compiler launcher and sanitizer flags shared by every target, JUCE included.
+
+find_program(TQ_CCACHE ccache)
+if(TQ_CCACHE)
+  # JUCE expands __DATE__ and __TIME__; without this ccache would never hit.
+  set(_launcher "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=time_macros;${TQ_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER "${_launcher}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${_launcher}")
+endif()
+
+if(TQ_SANITIZE)
+  string(REPLACE "," ";" _sans "${TQ_SANITIZE}")
+  foreach(_s IN LISTS _sans)
+    add_compile_options(-fsanitize=${_s})
+    add_link_options(-fsanitize=${_s})
+  endforeach()
+  add_compile_options(-fno-omit-frame-pointer)
+  if("undefined" IN_LIST _sans)
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()

@@ -1,0 +1,65 @@
+# JUCE is compiled once, in three static layers; every target links the layer it needs.
+#   tq_juce_core  : juce_core, juce_cryptography              (model, formats, extract tool)
+#   tq_juce_audio : events, data structures, audio basics, formats, dsp (no window, no device)
+#   tq_juce_gui   : graphics, gui, audio devices, plug-in hosting
+# The module targets' sources are taken directly, so no consumer compiles JUCE again.
+
+find_package(JUCE CONFIG REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(TQ_ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(TQ_CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(TQ_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg)
+pkg_check_modules(TQ_FREETYPE REQUIRED IMPORTED_TARGET freetype2 fontconfig)
+pkg_check_modules(TQ_ALSA REQUIRED IMPORTED_TARGET alsa)
+
+set(TQ_JUCE_DEFINITIONS
+  JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+  JUCE_STRICT_REFCOUNTEDPOINTER=1
+  JUCE_WEB_BROWSER=0
+  JUCE_USE_CURL=1
+  JUCE_VST3_CAN_REPLACE_VST2=0
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_REPORT_APP_USAGE=0
+  JUCE_USE_MP3AUDIOFORMAT=1
+  JUCE_USE_FLAC=1
+  JUCE_USE_OGGVORBIS=1
+  JUCE_PLUGINHOST_VST3=1
+  JUCE_MODAL_LOOPS_PERMITTED=1
+  JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+function(_tq_juce_layer name)
+  cmake_parse_arguments(A "" "" "MODULES;DEPENDS;LIBS" ${ARGN})
+  add_library(${name} STATIC)
+  foreach(m IN LISTS A_MODULES)
+    get_target_property(srcs juce::${m} INTERFACE_SOURCES)
+    target_sources(${name} PRIVATE ${srcs})
+    target_include_directories(${name} SYSTEM PUBLIC
+      $<TARGET_PROPERTY:juce::${m},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} PUBLIC
+      $<TARGET_PROPERTY:juce::${m},INTERFACE_COMPILE_DEFINITIONS>)
+  endforeach()
+  target_compile_definitions(${name} PUBLIC ${TQ_JUCE_DEFINITIONS})
+  target_link_libraries(${name} PUBLIC ${A_DEPENDS} ${A_LIBS})
+  # JUCE's own sources are not ours to warn about.
+  target_compile_options(${name} PRIVATE -w)
+endfunction()
+
+_tq_juce_layer(tq_juce_core
+  MODULES juce_core juce_cryptography
+  LIBS Threads::Threads ${CMAKE_DL_LIBS} rt PkgConfig::TQ_ZLIB PkgConfig::TQ_CURL)
+
+_tq_juce_layer(tq_juce_audio
+  MODULES juce_events juce_data_structures juce_audio_basics juce_audio_formats juce_dsp
+  DEPENDS tq_juce_core
+  LIBS PkgConfig::TQ_CODECS)
+
+if(TQ_BUILD_GUI)
+  pkg_check_modules(TQ_IMG REQUIRED IMPORTED_TARGET libpng libjpeg)
+  _tq_juce_layer(tq_juce_gui
+    MODULES juce_graphics juce_gui_basics juce_gui_extra juce_audio_devices
+            juce_audio_processors juce_audio_utils
+    DEPENDS tq_juce_audio
+    LIBS PkgConfig::TQ_FREETYPE PkgConfig::TQ_ALSA PkgConfig::TQ_IMG)
+endif()

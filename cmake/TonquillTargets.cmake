@@ -1,0 +1,44 @@
+# Our libraries are layers of source folders under src/. A folder belongs to one layer;
+# its tests (tests/<folder>/) build into one executable that links that layer.
+
+set(TQ_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+function(tq_layer name)
+  cmake_parse_arguments(A "" "" "DIRS;LINKS" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB_RECURSE dsrcs CONFIGURE_DEPENDS
+      "${PROJECT_SOURCE_DIR}/src/${d}/*.cpp" "${PROJECT_SOURCE_DIR}/src/${d}/*.h")
+    list(APPEND srcs ${dsrcs})
+    set_property(GLOBAL PROPERTY TQ_OWNER_${d} ${name})
+  endforeach()
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC ${A_LINKS})
+    target_compile_options(${name} PRIVATE ${TQ_WARNINGS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} INTERFACE ${A_LINKS})
+  endif()
+endfunction()
+
+function(tq_folder_tests dir)
+  get_property(owner GLOBAL PROPERTY TQ_OWNER_${dir})
+  if(NOT owner OR NOT TARGET ${owner})
+    return()
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/tests/${dir}/*.h")
+  if(NOT srcs)
+    return()
+  endif()
+  set(exe tq_tests_${dir})
+  add_executable(${exe} ${srcs})
+  target_link_libraries(${exe} PRIVATE ${owner} tq_test_support GTest::gmock GTest::gtest_main)
+  target_compile_options(${exe} PRIVATE ${TQ_WARNINGS})
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TQ_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()

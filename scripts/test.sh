@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test, then runs the concurrency tests
+# again under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+jobs="$(nproc)"
+passed=0
+failed=0
+
+# Runs ctest in a build folder and adds its counts to the totals.
+run_ctest() {
+  local dir="$1"; shift
+  local log="$dir/ctest.log"
+  local rc=0
+  (cd "$dir" && "$@") 2>&1 | tee "$log" || rc=$?
+  local line
+  line="$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1 || true)"
+  if [[ -n "$line" ]]; then
+    local total bad
+    total="$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")"
+    bad="$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")"
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+  return "$rc"
+}
+
+status=0
+bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,undefined
+run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" \
+  ctest --output-on-failure -j"$jobs" || status=1
+
+bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=thread \
+  -DTQ_BUILD_GUI=OFF -DTQ_BUILD_BENCH=OFF
+run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
+
+echo "tests: ${passed} passed, ${failed} failed"
+exit "$status"
