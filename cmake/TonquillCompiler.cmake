@@ -2,8 +2,9 @@
 
 find_program(TQ_CCACHE ccache)
 if(TQ_CCACHE)
-  # JUCE expands __DATE__ and __TIME__; without this ccache would never hit.
-  set(_launcher "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=time_macros;${TQ_CCACHE}")
+  # JUCE expands __DATE__ and __TIME__; without the sloppiness ccache would never hit. The
+  # base dir and no-hash-dir let work trees and CI clones share cached objects.
+  set(_launcher "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=time_macros;CCACHE_NOHASHDIR=true;CCACHE_BASEDIR=${PROJECT_SOURCE_DIR};${TQ_CCACHE}")
   set(CMAKE_C_COMPILER_LAUNCHER "${_launcher}")
   set(CMAKE_CXX_COMPILER_LAUNCHER "${_launcher}")
 endif()
