@@ -11,6 +11,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth
+  python3 python3-mido
 )
 
 missing=()
