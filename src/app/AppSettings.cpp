@@ -547,12 +547,14 @@ void AppSettings::loadSettings()
     recordRawAndSimplified = false;
     cameraShake = 0.0f;
     assignWidthSource = 0;
+    recordOffsetShared.store (recordOffsetMs);
 }
 
 // ---- save ---------------------------------------------------------------------------------
 
 bool AppSettings::saveSettings()
 {
+    recordOffsetShared.store (recordOffsetMs);
     if (settingsFile == juce::File())
         return false;
 
