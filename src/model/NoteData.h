@@ -146,6 +146,7 @@ struct NoteData
     NoteChop chopSettings;
 
     double getEnd() const noexcept { return start + len; }
+    double getExactPitch() const noexcept { return nn + mp; }
 
     void ensureDefaultPressurePoints();
     void ensureDefaultSlidePoints();
@@ -155,6 +156,12 @@ struct NoteData
     void resolveLfoAnchors();
     void remapLfoAnchors();
     void syncAnchoredRegions();
+    // Pitch-LFO anchors (and chop anchors while chopped) through an old -> new index map of
+    // the pitch points; anchors outside the map stay.
+    void remapLfoAnchorIndices(const std::vector<int>& oldToNew);
+    // Puts the automatic end points after the last ordinary pitch point back at time 1 with
+    // that point's value.
+    void fillUnsetPointValues();
 
     // Curve values; allocation-free.
     double getPitchOffsetAtTime(double beats) const noexcept;

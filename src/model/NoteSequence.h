@@ -27,6 +27,35 @@
 namespace tq
 {
 
+// One point of a multi-point pitch move.
+struct PitchPointMove
+{
+    double p = 0.0;  // new value
+    double t = 0.0;  // requested time
+    int index = -1;  // point to move
+};
+
+// A lane point as it was when a selection was taken.
+struct CCPointRef
+{
+    int index = -1;  // position in the lane's list then
+    double t = 0.0;  // time then
+};
+
+// How many leading and trailing points of each expression list sit on the note's edges.
+struct ExpressionEdgeState
+{
+    int pressureLead = 0, pressureTrail = 0;
+    int slideLead = 0, slideTrail = 0;
+    int panLead = 0, panTrail = 0;
+};
+
+// Functions on one note, for code that holds the sequence mutex.
+ExpressionEdgeState captureExpressionEdgeState(const NoteData& note) noexcept;
+void restoreExpressionEdgeState(NoteData& note, const ExpressionEdgeState& state) noexcept;
+// Maps the chop range x -> clamp((x - offset) * factor, 0, 1) while chopped and unanchored.
+void rescaleChopRange(NoteData& note, double offset, double factor) noexcept;
+
 class NoteSequence
 {
 public:
@@ -170,9 +199,93 @@ public:
     void appendCCLanePoints(int laneId, const CCPointList& points);
     void setCCLanePoints(int laneId, const CCPointList& points);
 
+    // ---- Lane point edits (publish at once, also inside an update bracket) ----
+    std::vector<CCPointRef> getCCPointsInRange(int laneId, double t0, double t1) const;
+    std::vector<CCPointRef> duplicateCCPointsInRange(int laneId, double t0, double t1);
+    void moveCCPoints(int laneId, const std::vector<CCPointRef>& refs, double oldOffset, double newOffset);
+    void insertCCPoint(int laneId, double t, double v);
+    void removeCCPoint(int laneId, int index);
+    void setCCPoint(int laneId, int index, double t, double v);
+    void setCCLaneLabel(int laneId, const std::string& label);
+
     // ---- Live groove values ----
     GrooveValues getGrooveValues() const;
     void setGrooveValues(const GrooveValues& values);
+
+    // ---- Note edits by id (unknown id: no change, no publication) ----
+    void setNoteGhostById(int id, bool ghosted);
+    void setNoteOutputChannel(int id, int channel);
+    void setNoteFinePitch(int id, double semitones);
+    void setNoteReleaseVelocity(int id, int velocity);
+    void setNoteLength(int id, double beats);  // curves stretch with the note
+    void setNoteColours(int id, Argb colA, Argb colB);
+    void clearNoteColours(int id);
+    void setNoteDesignDefault(int id, bool value);
+    void setNoteExprColour(int id, int mode, int gradient);
+    void setNoteExprCCLane(int id, int laneId);
+    void setNoteGradientStops(int id, const std::vector<GradientStop>& stops);
+    void setNoteLineWidth(int id, float width);
+    void setNotePointColour(int id, Argb colour);
+    void clearNotePointColour(int id);
+    void replaceNote(int id, const NoteData& note);  // keeps the id
+    void removeNoteById(int id);                      // publishes also when none matched
+    void setSoloNotes(const std::set<int>& ids);
+    // Length and time-range changes that keep points and regions at their absolute times.
+    void setNoteLengthById(int id, double beats);
+    void setNoteTimeRange(int id, double start, double beats);
+    void setNotePitchAndStartById(int id, int pitch, double start);
+    bool rebaseNotePitchOnCurveStart(int id);
+    void rebaseNotePitchOnFirstPoint(int id);
+    int ensureNoteGroup(int id);
+    bool dissolveSingleGroups();
+    void copyShapeToGroup(int id);
+    void clearNoteChop(int id);
+    // Removes the notes in `remove` and appends `added` with fresh ids (written back into
+    // `added` too); returns the new ids.
+    std::set<int> replaceNotes(const std::set<int>& remove, NoteList& added);
+
+    // ---- Pitch-point edits ----
+    int insertPitchPoint(int id, double t, double p);
+    int movePitchPoint(int id, int index, double t, double p);
+    void movePitchPointBounded(int id, int index, double t, double p);
+    void applyPitchPointEdit(int id, const std::vector<PitchPointMove>& moves);
+    void setPitchPointValue(int id, int index, double p);
+    void clearPitchPointOrigin(int id, int index);
+    void setPitchPointHandles(int id, int index, double hix, double hiy, double hox, double hoy);
+    void setPitchPointHandle(int id, int index, bool inHandle, double x, double y);
+    void resetPitchPointHandles(int id, int index);
+    void setPitchPointBroken(int id, int index, bool broken);  // does not publish
+    void shiftNotePitchPoints(int id, double delta);
+    void removePitchPoint(int id, int index);
+    void ensurePitchCurveEnds(int id);
+
+    // ---- Expression-point edits ----
+    void setNotePressurePoints(int id, const CCPointList& points);
+    void setNoteSlidePoints(int id, const CCPointList& points);
+    void setNotePanPoints(int id, const CCPointList& points);
+    void addPressurePoint(int id, double t, double v);
+    void addSlidePoint(int id, double t, double v);
+    void addPanPoint(int id, double t, double v);
+    void movePressurePoint(int id, int index, double t, double v);
+    void moveSlidePoint(int id, int index, double t, double v);
+    void movePanPoint(int id, int index, double t, double v);
+    void removePressurePoint(int id, int index);
+    void removeSlidePoint(int id, int index);
+    void removePanPoint(int id, int index);
+    void shiftExprLfoIndices(int id, int type, int from);
+
+    // ---- LFO region edits ----
+    void setNoteLfo(int id, const NoteLfo& region);
+    void removeNoteLfo(int id, int index);
+    void bakeNoteLfo(int id, int index);
+    void setNoteLfoSPPoints(int id, int index, const CCPointList& points);
+    void setNoteLfoDPPoints(int id, int index, const CCPointList& points);
+    void setNoteLfoEPPoints(int id, int index, const CCPointList& points);
+    void setNoteLfoGPPoints(int id, int index, const CCPointList& points);
+    void setNoteLfoCycles(int id, int index, double cycles);
+    void setNoteLfoDepth(int id, int index, double depth);
+    void setNoteExprLfo(int id, const ExprLfo& region);
+    void removeNoteExprLfo(int id, int index);
 
     // ---- Edit nesting ----
     void beginUpdate();
@@ -201,6 +314,10 @@ public:
     void storeNotesIntoState(StateList& list, int id);  // mutex held
     void setStatesFromList(StateList list, int currentId, int nextId);
     void copyStatesFrom(NoteSequence& other);
+    // Saves the current notes and lanes as a new current state; 0 when the list is full.
+    int addState(const std::string& name);
+    bool deleteState(int id);    // takes an undo snapshot
+    bool keepOnlyState(int id);  // takes an undo snapshot (or switches, which takes one)
 
     // ---- Publication (writer side, mutex held) ----
     void commitEdit();
@@ -239,6 +356,14 @@ private:
     void clearQueueLocked() noexcept;
     const SequenceState* findStateLocked(const StateList& list, int id) const noexcept;
     void releaseReaderNotes() noexcept { readerNotes.store(nullptr, std::memory_order_release); }
+    // type: 0 pressure, 1 slide, 2 pan
+    void setExpressionPoints(int id, int type, const CCPointList& points);
+    void addExpressionPoint(int id, int type, double t, double v);
+    void moveExpressionPoint(int id, int type, int index, double t, double v);
+    void removeExpressionPoint(int id, int type, int index);
+    // Locks and runs `change` on the first note with the id; false when no note has it.
+    template <typename Change>
+    bool editNote(int id, Change&& change);
 
     std::int32_t nextGroupId = 1;
     std::int32_t autoStateId = 0;
@@ -279,6 +404,19 @@ private:
     std::int64_t ccOutputCount = 0;
     std::int64_t ccOutputRevision = 0;
 };
+
+// `change` (NoteData&) -> bool: whether to publish.
+template <typename Change>
+bool NoteSequence::editNote(int id, Change&& change)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    NoteData* n = findNoteLocked(id);
+    if (n == nullptr)
+        return false;
+    if (change(*n))
+        commitEdit();
+    return true;
+}
 
 using UndoSnapshot = NoteSequence::UndoSnapshot;
 using CCOutputEvent = NoteSequence::CCOutputEvent;
