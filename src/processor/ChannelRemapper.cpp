@@ -1,0 +1,193 @@
+#include "processor/ChannelRemapper.h"
+
+#include <algorithm>
+
+namespace tq
+{
+
+namespace
+{
+bool isNoteOn(const std::uint8_t* d, int n) noexcept { return n >= 3 && (d[0] & 0xf0) == 0x90 && d[2] > 0; }
+bool isNoteEnd(const std::uint8_t* d, int n) noexcept
+{
+    return n >= 3 && ((d[0] & 0xf0) == 0x80 || ((d[0] & 0xf0) == 0x90 && d[2] == 0));
+}
+bool isChannelMessage(const std::uint8_t* d, int n) noexcept { return n >= 1 && d[0] >= 0x80 && d[0] < 0xf0; }
+int channelOf(const std::uint8_t* d) noexcept { return (d[0] & 0x0f) + 1; }
+}  // namespace
+
+ChannelRemapper::ChannelRemapper()
+{
+    scratch.ensureSize(32768);
+    setChannelRange(1, 8);
+}
+
+void ChannelRemapper::setChannelRange(int low, int high) noexcept
+{
+    lowChannel = std::clamp(low, 1, 15);
+    highChannel = std::clamp(high, lowChannel, 15);
+    const int pool = highChannel - lowChannel + 1;
+    outputChannel[0] = 1;
+    for (int c = 2; c <= 15; ++c)
+        outputChannel[static_cast<size_t>(c - 1)] = lowChannel + (c - 2) % pool;
+    outputChannel[15] = 16;
+    rangeSent.fill(false);
+    busy.fill(0);
+    cursor = 0;
+}
+
+void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteList* notes, const PlaybackEngine* engine,
+                                    int bendRange) noexcept
+{
+    if (midi.isEmpty())
+        return;
+
+    const int pool = highChannel - lowChannel + 1;
+    std::array<int, 17> first{};   // by source channel: sample of its first note-on, -1 none
+    std::array<int, 17> fresh{};   // by source channel: output channel of its new note
+    std::array<bool, 17> taken{};  // by output channel: assigned in this block
+    first.fill(-1);
+    fresh.fill(0);
+
+    // Pass 1: a channel for the first note-on of every member channel.
+    for (const auto meta : midi)
+    {
+        const auto* d = meta.data;
+        if (!isChannelMessage(d, meta.numBytes) || !isNoteOn(d, meta.numBytes))
+            continue;
+        const int c = channelOf(d);
+        if (c < 2 || c > 15 || first[static_cast<size_t>(c)] >= 0)
+            continue;
+        first[static_cast<size_t>(c)] = meta.samplePosition;
+
+        int chosen = 0;
+        if (notes != nullptr && engine != nullptr)
+        {
+            const auto& slot = engine->getMemberSlots()[static_cast<size_t>(c - 2)];
+            if (slot.active)
+                if (const auto* note = engine->findNote(*notes, slot.noteId))
+                    if (note->och >= 1 && note->och <= 15)
+                        chosen = note->och;
+        }
+        if (chosen == 0)
+        {
+            for (int i = 0; i < pool; ++i)
+            {
+                const int b = lowChannel + (cursor + i) % pool;
+                if (busy[static_cast<size_t>(b - 1)] == 0 && !taken[static_cast<size_t>(b)])
+                {
+                    chosen = b;
+                    cursor = (cursor + i + 1) % pool;
+                    break;
+                }
+            }
+        }
+        if (chosen == 0)
+        {
+            chosen = lowChannel + cursor % pool;
+            cursor = (cursor + 1) % pool;
+        }
+        fresh[static_cast<size_t>(c)] = chosen;
+        taken[static_cast<size_t>(chosen)] = true;
+    }
+
+    // Pass 2: route every message.
+    const int range = std::clamp(bendRange, 1, 96);
+    std::array<bool, 17> seen{};
+    int rangeValue = -1;
+    int rangeSample = 0;
+    scratch.clear();
+
+    auto addController = [this](int sample, int channel, int number, int value) {
+        const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(0xb0 | (channel - 1)), static_cast<std::uint8_t>(number),
+                                       static_cast<std::uint8_t>(value & 0x7f)};
+        scratch.addEvent(bytes, 3, sample);
+    };
+
+    for (const auto meta : midi)
+    {
+        const auto* d = meta.data;
+        const int n = meta.numBytes;
+        const int f = meta.samplePosition;
+        if (!isChannelMessage(d, n))
+        {
+            scratch.addEvent(d, n, f);
+            continue;
+        }
+        const int c = channelOf(d);
+        if (c == 1 || c == 16)
+        {
+            const bool rpn = (d[0] & 0xf0) == 0xb0 && n >= 3 && (d[1] == 6 || d[1] == 38 || d[1] == 100 || d[1] == 101);
+            if (!(c == 1 && rpn))
+                scratch.addEvent(d, n, f);
+            continue;
+        }
+
+        const auto sc = static_cast<size_t>(c);
+        const int current = outputChannel[sc - 1];
+        const bool noteOn = isNoteOn(d, n);
+        const bool noteEnd = isNoteEnd(d, n);
+        int out;
+        if (first[sc] < 0)
+            out = current;
+        else if (noteOn)
+        {
+            out = fresh[sc];
+            seen[sc] = true;
+        }
+        else if (f < first[sc] - 1)
+            out = current;
+        else if (f == first[sc] && !seen[sc]
+                 && (noteEnd || ((d[0] & 0xf0) == 0xe0 && n >= 3 && d[1] == 0x00 && d[2] == 0x40)))
+            out = current;
+        else if (noteEnd)
+            out = seen[sc] ? fresh[sc] : current;
+        else
+            out = fresh[sc];
+
+        const auto so = static_cast<size_t>(out - 1);
+        if ((d[0] & 0xf0) == 0xb0 && n >= 3 && d[1] == 6)
+        {
+            rangeSent[so] = true;
+            rangeValue = d[2];
+            rangeSample = f;
+        }
+
+        if (noteOn && !rangeSent[so])
+        {
+            const int at = f < 2 ? 0 : f - 1;
+            addController(at, out, 101, 0);
+            addController(at, out, 100, 0);
+            addController(at, out, 6, range);
+            addController(at, out, 38, 0);
+            rangeSent[so] = true;
+        }
+
+        std::uint8_t bytes[3] = {static_cast<std::uint8_t>((d[0] & 0xf0) | (out - 1)), n > 1 ? d[1] : std::uint8_t(0),
+                                 n > 2 ? d[2] : std::uint8_t(0)};
+        scratch.addEvent(bytes, std::min(n, 3), f);
+        if (noteOn)
+            ++busy[so];
+        else if (noteEnd)
+            busy[so] = std::max(busy[so] - 1, 0);
+    }
+
+    if (rangeValue >= 0)
+        for (int ch = lowChannel; ch <= highChannel; ++ch)
+            if (!rangeSent[static_cast<size_t>(ch - 1)])
+            {
+                addController(rangeSample, ch, 101, 0);
+                addController(rangeSample, ch, 100, 0);
+                addController(rangeSample, ch, 6, rangeValue);
+                addController(rangeSample, ch, 38, 0);
+                rangeSent[static_cast<size_t>(ch - 1)] = true;
+            }
+
+    for (int c = 2; c <= 15; ++c)
+        if (fresh[static_cast<size_t>(c)] != 0)
+            outputChannel[static_cast<size_t>(c - 1)] = fresh[static_cast<size_t>(c)];
+
+    scratch.swapWith(midi);
+}
+
+}  // namespace tq

@@ -1,0 +1,50 @@
+#pragma once
+
+// Spreads the MPE path's member channels over a pool of output channels for instruments that
+// are not MPE-aware: each new note takes the next pool channel that is not sounding, and
+// a source channel's later messages follow its note. Sends the bend sensitivity on every
+// pool channel before its first note. Runs on the audio thread after the engine.
+
+#include "model/NoteData.h"
+#include "processor/PlaybackEngine.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+
+namespace tq
+{
+
+class ChannelRemapper
+{
+public:
+    ChannelRemapper();
+
+    // Sets the pool (low clamped to 1..15, high to low..15) and forgets every assignment.
+    void setChannelRange(int low, int high) noexcept;
+
+    // Rewrites the channels of `midi` in place. With a note list, a note whose `och` is 1..15
+    // keeps that channel; `engine` supplies the member slots and the note lookup.
+    void remapChannels(juce::MidiBuffer& midi, const NoteList* notes, const PlaybackEngine* engine,
+                       int bendRange) noexcept;
+
+    int getLowChannel() const noexcept { return lowChannel; }
+    int getHighChannel() const noexcept { return highChannel; }
+    int getCursor() const noexcept { return cursor; }
+    // Output channel of a source channel 1..16.
+    int getOutputChannel(int sourceChannel) const noexcept { return outputChannel[static_cast<size_t>(sourceChannel - 1)]; }
+    bool isRangeSent(int channel) const noexcept { return rangeSent[static_cast<size_t>(channel - 1)]; }
+    int getBusy(int channel) const noexcept { return busy[static_cast<size_t>(channel - 1)]; }
+
+private:
+    std::int32_t lowChannel = 1;
+    std::int32_t highChannel = 8;
+    std::int32_t cursor = 0;
+    std::array<std::int32_t, 16> outputChannel{};
+    std::array<bool, 16> rangeSent{};
+    std::array<std::int32_t, 16> busy{};
+    juce::MidiBuffer scratch;
+};
+
+}  // namespace tq

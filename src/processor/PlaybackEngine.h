@@ -1,0 +1,234 @@
+#pragma once
+
+// Turns the playback note list into MIDI, one audio block at a time: the MPE path (a lower
+// zone, channel 1 manager, one member channel 2..15 per note with its own bend, pressure,
+// slide and pan) and the MonoBend path (every note on channel 1, one pitch wheel driven by
+// one held note). Runs on the audio thread: no lock, no allocation beyond the growth of the
+// output buffer (trace lines aside, which are built only while the trace log is on).
+
+#include "model/NoteData.h"
+#include "processor/ExpressionModulation.h"
+#include "processor/MidiEventQueue.h"
+#include "processor/PlaybackNoteIndex.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace tq
+{
+
+class PlaybackEngine
+{
+public:
+    static constexpr int kNumMemberSlots = 14;
+    static constexpr int kNumHeldNotes = 16;
+    static constexpr int kNumCcRoutes = 8;
+    static constexpr int kNumTriggerSlots = 8;
+
+    // One member channel; slot k drives channel k + 2.
+    struct MemberSlot
+    {
+        bool active = false;
+        std::int32_t noteId = -1;
+        std::int32_t noteNumber = 0;
+        double start = 0.0;
+        double end = 0.0;
+        std::int32_t lastBend = 8192;
+        std::int32_t lastPressure = 0;
+        std::int32_t lastSlide = 0;
+        std::int32_t lastPan = 0;
+        std::int32_t noteOnSample = -1;  // note-on sent in the current block, else -1
+    };
+
+    // One note sounding on the MonoBend channel.
+    struct HeldNote
+    {
+        bool active = false;
+        std::int32_t noteId = -1;
+        std::int32_t noteNumber = 0;
+        double start = 0.0;
+        double end = 0.0;
+    };
+
+    PlaybackEngine();
+
+    // Written by the caller between blocks (the roll sets soloCount and holdEditedNotes from
+    // the message thread; the processor rewrites the modulation inputs every block).
+    std::atomic<std::int32_t> soloCount{0};
+    std::atomic<bool> resyncRequested{false};
+    std::array<CcRoute, kNumCcRoutes> ccRoutes{};
+    std::int32_t ccRouteCount = 0;
+    std::array<ExpressionModulation, kNumTriggerSlots> slotModulation{};
+    ExpressionModulation globalModulation{};
+    bool slotModulationEnabled = false;
+    std::atomic<bool> holdEditedNotes{false};
+    std::atomic<bool> tieOnResync{false};
+
+    // Setters; each returns the stored value. A changed range or wheel flag resends the setup.
+    int setMpeBendRange(int semitones) noexcept;
+    int setManagerBendRange(int semitones) noexcept;
+    int setMonoBendRange(int semitones) noexcept;
+    void setMpeWheelEnabled(bool enabled) noexcept;
+    void setOutputMode(int mode) noexcept;
+    void requestResync() noexcept { resyncRequested.store(true); }
+
+    double getMpeBendRange() const noexcept { return mpeBendRange; }
+    double getManagerBendRange() const noexcept { return managerBendRange; }
+    double getMonoBendRange() const noexcept { return monoBendRange; }
+    bool isMpeWheelEnabled() const noexcept { return mpeWheelEnabled; }
+    int getOutputMode() const noexcept { return outputMode; }
+    std::int32_t getActiveMemberCount() const noexcept { return activeMemberCount.load(); }
+
+    // Indexes the note list that the following blocks play, so that their cost does not grow
+    // with the notes outside them. Call it whenever the list was rebuilt or changed (it may
+    // allocate); a block whose list the index does not cover searches the list directly.
+    void indexNotes(const NoteList& notes);
+    const PlaybackNoteIndex& getNoteIndex() const noexcept { return noteIndex; }
+
+    // Appends one block's messages to `midi`.
+    void renderNotesForBlock(juce::MidiBuffer& midi, const NoteList& notes, double blockStartBeat,
+                             double blockEndBeat, int numSamples, bool isPlaying) noexcept;
+
+    void stop(juce::MidiBuffer& midi) noexcept;
+    void reset() noexcept;
+    void allMemberNotesOff(juce::MidiBuffer& midi) noexcept;
+    void resetMemberSlots(juce::MidiBuffer& midi) noexcept;
+    void releaseTriggerSlotNotes(juce::MidiBuffer& midi, int samplePosition, int triggerSlot) noexcept;
+
+    // MonoBend path.
+    void releaseHeldNotes(juce::MidiBuffer& midi) noexcept;
+    std::int32_t chooseDrivingNote(const NoteList& notes) noexcept;
+
+    // The prepare step clears these (setup resent, no previous block).
+    void clearSetupSent() noexcept { setupSent = false; }
+    void setLastBlockEnd(double beat) noexcept { lastBlockEnd = beat; }
+
+    // Read access for the channel remapper, the editor and tests.
+    const std::array<MemberSlot, kNumMemberSlots>& getMemberSlots() const noexcept { return memberSlots; }
+    const std::array<HeldNote, kNumHeldNotes>& getHeldNotes() const noexcept { return heldNotes; }
+    int getSlotCursor() const noexcept { return slotCursor; }
+    bool isSetupSent() const noexcept { return setupSent; }
+    bool isRangeSent() const noexcept { return rangeSent; }
+    bool isPlayingRun() const noexcept { return wasPlaying; }
+    double getLastBlockEnd() const noexcept { return lastBlockEnd; }
+    std::int32_t getMonoLastBend() const noexcept { return monoLastBend; }
+
+    // First note of `notes` with this id (through the index when it covers the list), or null.
+    const NoteData* findNote(const NoteList& notes, std::int32_t id) const noexcept;
+
+    // Conversions shared by both paths.
+    static int bendValue(double semitones, double range) noexcept;
+    static int sevenBit(double curveValue) noexcept;
+    static int triggerSlotOf(std::int32_t noteId) noexcept
+    {
+        return static_cast<int>((static_cast<std::uint32_t>(noteId) >> 20) & 7u);
+    }
+
+private:
+    // MPE path.
+    void renderMpe(const NoteList& notes, double x, double blockEnd, int n) noexcept;
+    void sendMpeSetup() noexcept;
+    void sendBendSensitivity(int channel, int semitones) noexcept;
+    int allocateMemberSlot(int sample, bool* stole = nullptr) noexcept;
+    void resyncActiveNotes(const NoteList& notes, double x, int n) noexcept;
+    void mpeNoteOffPass(const NoteList& notes, double x) noexcept;
+    void mpeNoteOnPass(const NoteList& notes, double x, double blockEnd, int n) noexcept;
+    void mpeStartNote(const NoteData& note, int noteIndex, double x, double blockEnd, int n) noexcept;
+    void mpeSubSteps(const NoteList& notes, double x, double blockLength, int n) noexcept;
+    void freeMemberSlot(int k) noexcept;
+    void recountMembers() noexcept;
+    int noteVelocity(const NoteData& note) const noexcept;
+
+    // MonoBend path.
+    void renderMonoBend(const NoteList& notes, double x, double blockEnd, int n) noexcept;
+    void monoResync(const NoteList& notes, double x, int n) noexcept;
+    void monoNoteOffPass(const NoteList& notes, double x, double blockEnd, int n) noexcept;
+    void monoNoteOnPass(const NoteList& notes, double x, double blockEnd, int n) noexcept;
+    void monoSubSteps(const NoteList& notes, double x, double blockLength, int n) noexcept;
+    int allocHeldSlot(int sample) noexcept;
+    void sendMonoExpression(const NoteData& note, double beat, int sample) noexcept;
+    int chooseDrivingEntry(const NoteList& notes) noexcept;
+    void recountHeld() noexcept;
+    void releaseHeldNotesQueued() noexcept;
+
+    // Shared.
+    bool sounds(const NoteData& note, double beat, int solo) const noexcept;
+    bool startsIn(const NoteData& note, double a, double b, int solo) const noexcept;
+    template <typename Fn> void forEachStartingIn(const NoteList& notes, double a, double b, Fn&& fn) noexcept;
+    template <typename Fn> void forEachSpanning(const NoteList& notes, double x, Fn&& fn) noexcept;
+    void traceBlockPath(bool mono) noexcept;
+    void beginOutput(juce::MidiBuffer& midi) noexcept { queue.begin(midi); }
+    void endOutput() noexcept { queue.flush(); }
+
+    std::array<MemberSlot, kNumMemberSlots> memberSlots{};
+    std::int32_t slotCursor = 0;
+    bool wasPlaying = false;
+    bool setupSent = false;
+    bool rangeSent = false;
+    double lastBlockEnd = -1.0;
+    std::atomic<std::int32_t> activeMemberCount{0};
+    double mpeBendRange = 48.0;
+    double managerBendRange = 2.0;
+    bool mpeWheelEnabled = false;
+    std::int32_t outputMode = 0;
+    bool outputModeChanged = false;
+    double monoBendRange = 12.0;
+
+    std::array<HeldNote, kNumHeldNotes> heldNotes{};
+    std::int32_t monoLastBend = 8192;
+    std::int32_t monoLastPressure = -1;
+    std::int32_t monoLastSlide = -1;
+    std::int32_t monoLastPan = -1;
+
+    // Per block: the list index of each slot's note, and the sample of a note-on sent in
+    // this block (-1 when none), so that a steal never ends a note before its own note-on.
+    std::array<int, kNumMemberSlots> slotNoteIndex{};
+    std::array<int, kNumMemberSlots> slotNoteOnThisBlock{};
+    std::array<int, kNumHeldNotes> heldNoteOnThisBlock{};
+    std::array<bool, kNumHeldNotes> heldStartedByResync{};
+
+    PlaybackNoteIndex noteIndex;
+    MidiEventQueue queue;
+    std::int64_t lastMpePathTraceMs = 0;
+    std::int64_t lastMonoPathTraceMs = 0;
+    bool mpePathTraced = false;
+    bool monoPathTraced = false;
+};
+
+// Notes of the list with a <= start < b (or sounding at x by their times), in list order.
+template <typename Fn>
+inline void PlaybackEngine::forEachStartingIn(const NoteList& notes, double a, double b, Fn&& fn) noexcept
+{
+    if (noteIndex.covers(notes))
+    {
+        const int count = noteIndex.collectStartingIn(a, b);
+        const int* idx = noteIndex.results();
+        for (int i = 0; i < count; ++i)
+            fn(notes[static_cast<size_t>(idx[i])], idx[i]);
+        return;
+    }
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (a <= notes[i].start && notes[i].start < b)
+            fn(notes[i], static_cast<int>(i));
+}
+
+template <typename Fn>
+inline void PlaybackEngine::forEachSpanning(const NoteList& notes, double x, Fn&& fn) noexcept
+{
+    if (noteIndex.covers(notes))
+    {
+        const int count = noteIndex.collectSpanning(x);
+        const int* idx = noteIndex.results();
+        for (int i = 0; i < count; ++i)
+            fn(notes[static_cast<size_t>(idx[i])], idx[i]);
+        return;
+    }
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].start <= x && x < PlaybackNoteIndex::noteEnd(notes[i]))
+            fn(notes[i], static_cast<int>(i));
+}
+
+}  // namespace tq
