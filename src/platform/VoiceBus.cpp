@@ -265,4 +265,53 @@ double VoiceBus::getSenderSampleRate() const noexcept
     return std::isfinite (rate) && rate >= 0.0 && rate <= 1.0e7 ? rate : 0.0;
 }
 
+// ---- reader's block rules ------------------------------------------------------------------
+
+int VoiceBusReader::livenessWindow (double sampleRate, int blockSize) noexcept
+{
+    const double rate = std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : 48000.0;
+    const double blocks = std::floor (0.25 * rate / static_cast<double> (juce::jmax (1, blockSize)));
+    return blocks >= 2.0 ? static_cast<int> (juce::jmin (blocks, 1.0e9)) : 2;
+}
+
+int VoiceBusReader::readBlock (float* destination, int blockSize, double sampleRate) noexcept
+{
+    if (! bus.isOpen() || bus.isForeign() || destination == nullptr || blockSize < 1)
+    {
+        senderLive = false;
+        return 0;
+    }
+
+    const auto beat = bus.writerHeartbeat();
+    if (beat != lastHeartbeat)
+    {
+        lastHeartbeat = beat;
+        blocksWithoutBeat = 0;
+    }
+    else if (blocksWithoutBeat < (1 << 30))
+    {
+        ++blocksWithoutBeat;
+    }
+
+    if (blocksWithoutBeat >= livenessWindow (sampleRate, blockSize))
+    {
+        senderLive = false;
+        bus.resync();
+        return 0;
+    }
+
+    if (! senderLive)
+    {
+        senderLive = true;
+        bus.resync();
+    }
+
+    const int backlogLimit = juce::jmax (8 * blockSize, 4096);
+    while (bus.available() > backlogLimit)
+        if (bus.read (destination, blockSize) == 0)
+            break;
+
+    return bus.read (destination, blockSize);
+}
+
 } // namespace tq

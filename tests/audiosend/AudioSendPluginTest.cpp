@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <dlfcn.h>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,6 +253,42 @@ TEST_F (AudioSendPluginTest, TwoSendersOnDifferentBusesDoNotInterfere)
     const auto onA = readInAnotherProcess (0, 0x15);  // both started on A and left it alone
     EXPECT_EQ (onA.count, 0);
     EXPECT_EQ (onA.writerCounter, 0u);
+}
+
+// A host application keeps an X error handler installed (a JUCE application does so at
+// start-up); this test process is no such application, so it installs one that, like the
+// framework's, ignores errors instead of letting Xlib's default end the process.
+void installHostXErrorHandler()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto set = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
+TEST_F (AudioSendPluginTest, EditorOpensInAHostWindowWhileAudioRuns)
+{
+    auto instance = load (R"(bus="3")");
+    ASSERT_NE (instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    installHostXErrorHandler();
+    juce::DocumentWindow window ("host", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setVisible (true);
+    for (int i = 0; i < 6; ++i)
+    {
+        play (*instance, 0.01f, 0.2f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    EXPECT_EQ (editor->getWidth(), 320);
+    EXPECT_EQ (editor->getHeight(), 200);
+
+    window.clearContentComponent();
+    editor.reset();
+    EXPECT_EQ (readInAnotherProcess (3, 0x21).count, 6 * blocks * blockSize > 32768 ? 32768 : 6 * blocks * blockSize);
 }
 
 TEST_F (AudioSendPluginTest, HostStateIsReadWithinTheKnobRange)

@@ -335,7 +335,9 @@ TEST_F (VoiceBusTest, ClosedHandleDoesNothing)
 
 // A writer and a reader thread on two mappings of one bus; the writer keeps at most half a
 // ring ahead, so the reader must see every sample of the ramp exactly once, in order.
-TEST_F (VoiceBusTest, ConcurrencyWriterAndReaderStreamARamp)
+class VoiceBusConcurrency : public VoiceBusTest {};
+
+TEST_F (VoiceBusConcurrency, WriterAndReaderStreamARamp)
 {
     VoiceBus writer;
     VoiceBusReader reader;
@@ -378,6 +380,89 @@ TEST_F (VoiceBusTest, ConcurrencyWriterAndReaderStreamARamp)
     EXPECT_TRUE (ordered);
     EXPECT_EQ (total, blocks * blockSize);
     EXPECT_EQ (last, static_cast<float> (blocks * blockSize - 1));
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace tq;
+
+class VoiceBusReaderBlocks : public VoiceBusTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (writer.openNamed (name, 0));
+        ASSERT_TRUE (reader.openNamed (name, 0));
+    }
+
+    void send (int count)
+    {
+        std::vector<float> samples (static_cast<size_t> (count));
+        for (auto& s : samples)
+            s = next++;
+        writer.writeBlock (samples.data(), count, 48000.0);
+    }
+
+    VoiceBus writer;
+    VoiceBusReader reader;
+    float next = 0.0f;
+    std::vector<float> out = std::vector<float> (256);
+};
+
+TEST (VoiceBusReaderWindow, LivenessWindowFollowsRateAndBlockSize)
+{
+    struct Case { double rate; int block; int blocks; };
+    for (auto c : { Case { 48000.0, 256, 46 }, Case { 44100.0, 512, 21 }, Case { 0.0, 256, 46 }, Case { 48000.0, 8192, 2 },
+                    Case { 48000.0, 0, 12000 }, Case { std::numeric_limits<double>::quiet_NaN(), 256, 46 } })
+        EXPECT_EQ (VoiceBusReader::livenessWindow (c.rate, c.block), c.blocks) << c.rate << " " << c.block;
+}
+
+TEST_F (VoiceBusReaderBlocks, SilentSenderIsNotLiveAndItsBacklogIsDropped)
+{
+    send (256);
+    EXPECT_EQ (reader.readBlock (out.data(), 256, 48000.0), 0);  // turns live: resync first
+    EXPECT_TRUE (reader.isSenderLive());
+    send (256);
+    ASSERT_EQ (reader.readBlock (out.data(), 256, 48000.0), 256);
+    EXPECT_EQ (out[0], 256.0f);
+
+    // The sender stops: still live for the rest of its window, then not.
+    for (int block = 1; block < 46; ++block)
+        EXPECT_EQ (reader.readBlock (out.data(), 256, 48000.0), 0) << block;
+    EXPECT_TRUE (reader.isSenderLive());
+    EXPECT_EQ (reader.readBlock (out.data(), 256, 48000.0), 0);
+    EXPECT_FALSE (reader.isSenderLive());
+
+    // It comes back: the reader starts at the newest samples, not at old ones.
+    send (256);
+    EXPECT_EQ (reader.readBlock (out.data(), 256, 48000.0), 0);
+    send (256);
+    ASSERT_EQ (reader.readBlock (out.data(), 256, 48000.0), 256);
+    EXPECT_EQ (out[0], 768.0f);
+}
+
+TEST_F (VoiceBusReaderBlocks, LargeBacklogIsDiscardedOldestFirst)
+{
+    send (256);
+    reader.readBlock (out.data(), 256, 48000.0);  // live, resynced
+    for (int block = 0; block < 20; ++block)
+        send (256);  // 5120 waiting, more than max(8 x 256, 4096)
+
+    ASSERT_EQ (reader.readBlock (out.data(), 256, 48000.0), 256);
+    EXPECT_EQ (out[0], 256.0f + 4.0f * 256.0f);  // four blocks dropped, down to 4096
+    EXPECT_EQ (reader.available(), 4096 - 256);
+}
+
+TEST_F (VoiceBusReaderBlocks, ForeignOrClosedBusReadsNothing)
+{
+    VoiceBusReader closed;
+    EXPECT_EQ (closed.readBlock (out.data(), 256, 48000.0), 0);
+    send (256);
+    EXPECT_EQ (reader.readBlock (nullptr, 256, 48000.0), 0);
+    EXPECT_EQ (reader.readBlock (out.data(), 0, 48000.0), 0);
 }
 
 } // namespace
