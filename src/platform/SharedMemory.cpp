@@ -112,11 +112,16 @@ bool SharedMemory::open (const juce::String& name, size_t bytes)
         }
         else
         {
-            const bool usable = info.st_uid == ::geteuid()
-                                && S_ISREG (info.st_mode)
-                                && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0
-                                && info.st_size == static_cast<off_t> (bytes);
-            if (! usable)
+            const bool ours = info.st_uid == ::geteuid()
+                              && S_ISREG (info.st_mode)
+                              && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+
+            // Size 0: its creator has not sized it yet (or never will); either way it is sized
+            // here, the same way, and reads as zeros.
+            if (ours && info.st_size == 0 && ::ftruncate (descriptor, static_cast<off_t> (bytes)) == 0)
+                info.st_size = static_cast<off_t> (bytes);
+
+            if (! ours || info.st_size != static_cast<off_t> (bytes))
             {
                 ::close (descriptor);
                 return false;

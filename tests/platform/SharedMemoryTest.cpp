@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +123,25 @@ TEST_F (SharedMemoryTest, NamesCannotLeaveTheirFolder)
 
     SharedMemory memory;
     EXPECT_FALSE (memory.open (name, 0));
+}
+
+} // namespace
+
+namespace
+{
+
+// An object whose creator never sized it (it stopped between creating and sizing) is sized by
+// the next user instead of blocking the name.
+TEST_F (SharedMemoryTest, UnsizedObjectOfTheUserIsSized)
+{
+    const int fd = ::shm_open (SharedMemory::systemName (name).toRawUTF8(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE (fd, 0);
+    ::close (fd);
+
+    SharedMemory memory;
+    ASSERT_TRUE (memory.open (name, 2048));
+    EXPECT_TRUE (memory.existedBefore());
+    EXPECT_EQ (static_cast<unsigned char*> (memory.getData())[2047], 0);
 }
 
 } // namespace
