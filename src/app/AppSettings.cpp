@@ -337,6 +337,15 @@ bool isExistingFolder (const juce::String& path)
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).isDirectory();
 }
 
+// The documents folder; the home folder when the system names none.
+juce::File documentsFolder()
+{
+    const auto documents = platform::getUserFolder (platform::UserFolder::documents);
+    if (documents != juce::File())
+        return documents;
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
 juce::File folderToRemember (const juce::File& fileOrFolder)
 {
     if (fileOrFolder.isDirectory())
@@ -538,12 +547,14 @@ void AppSettings::loadSettings()
     recordRawAndSimplified = false;
     cameraShake = 0.0f;
     assignWidthSource = 0;
+    recordOffsetShared.store (recordOffsetMs);
 }
 
 // ---- save ---------------------------------------------------------------------------------
 
 bool AppSettings::saveSettings()
 {
+    recordOffsetShared.store (recordOffsetMs);
     if (settingsFile == juce::File())
         return false;
 
@@ -808,7 +819,7 @@ juce::File AppSettings::getBrowseStartFolder() const
 {
     if (isExistingFolder (lastBrowseDirectory))
         return juce::File (lastBrowseDirectory);
-    return platform::getUserFolder (platform::UserFolder::documents);
+    return documentsFolder();
 }
 
 juce::File AppSettings::getSketchesStartFolder() const
@@ -816,10 +827,7 @@ juce::File AppSettings::getSketchesStartFolder() const
     if (isExistingFolder (lastSketchDirectory))
         return juce::File (lastSketchDirectory);
 
-    const auto documents = platform::getUserFolder (platform::UserFolder::documents);
-    if (documents == juce::File())
-        return {};
-
+    const auto documents = documentsFolder();
     const auto sketches = documents.getChildFile (platform::applicationFolderName).getChildFile ("Sketches");
     sketches.createDirectory();
     if (sketches.isDirectory())

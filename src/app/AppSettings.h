@@ -6,10 +6,12 @@
 // cached and nothing is saved at exit.
 //
 // The object has no lock: the message thread reads and writes it. The few readers on other
-// threads copy what they need (getCustomScanPathsCopy for the plug-in scan worker).
+// threads copy what they need (getCustomScanPathsCopy for the plug-in scan worker,
+// getRecordOffsetMsShared for the processor's prepare step).
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -84,6 +86,10 @@ public:
     void setAssignWidthSource (int value);
     void setCustomScanPaths (const juce::StringArray& folders);
     juce::StringArray getCustomScanPathsCopy() const;
+
+    // "recordOffsetMs" as last loaded or saved, safe to read from any thread (the processor's
+    // prepare step).
+    int getRecordOffsetMsShared() const noexcept { return recordOffsetShared.load(); }
 
     // ---- remembered folders ---------------------------------------------------------------
 
@@ -376,6 +382,7 @@ private:
     juce::File settingsFile;
     ToolRegistry* registry;
     mutable std::mutex scanPathsLock;
+    std::atomic<int> recordOffsetShared { 0 };
 };
 
 // Application folder: the user's application-data folder, then "Tonquill"; empty when unknown.

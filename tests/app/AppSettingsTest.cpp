@@ -444,6 +444,19 @@ TEST_F (SettingsFileTest, PlainSettersApplyTheReadRule)
     EXPECT_EQ (json["stampAuditionKey"].toString(), "q");
 }
 
+TEST_F (SettingsFileTest, SharedRecordOffsetFollowsLoadsAndSaves)
+{
+    file().replaceWithText ("{\"recordOffsetMs\": 40}");
+    auto s = open();
+    EXPECT_EQ (s->getRecordOffsetMsShared(), 40);
+    s->recordOffsetMs = -20;  // a panel's direct change, then its save
+    EXPECT_EQ (s->getRecordOffsetMsShared(), 40);
+    s->saveSettings();
+    EXPECT_EQ (s->getRecordOffsetMsShared(), -20);
+    s->set (&AppSettings::recordOffsetMs, 500);
+    EXPECT_EQ (s->getRecordOffsetMsShared(), 150);
+}
+
 TEST_F (SettingsFileTest, EmptyPathsNeverReplaceRememberedOnes)
 {
     auto s = open();

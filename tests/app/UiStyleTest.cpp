@@ -315,6 +315,44 @@ TEST_F (UiStyleTest, PanelFrameOutlinesActiveFramesInTheAccent)
     EXPECT_NEAR (inside.getBlue(), 0x12, 1);
 }
 
+TEST_F (UiStyleTest, CaptionRulesOnlyWhereThereIsRoom)
+{
+    auto render = [] (float width, bool centred) {
+        juce::Image image (juce::Image::ARGB, 300, 16, true);
+        juce::Graphics g (image);
+        const juce::Rectangle<float> area (0.0f, 0.0f, width, 16.0f);
+        if (centred)
+            drawCentredCaption (g, area, "Output", 1.0f);
+        else
+            drawSmallCaption (g, area, "Input", 1.0f);
+        return image;
+    };
+    const auto rule = juce::Colour (0xFF1C1C26).getARGB();
+
+    const auto wide = render (300.0f, true);
+    EXPECT_EQ (wide.getPixelAt (1, 8).getARGB(), rule);
+    EXPECT_EQ (wide.getPixelAt (298, 8).getARGB(), rule);
+    const auto narrow = render (40.0f, true);
+    EXPECT_NE (narrow.getPixelAt (1, 8).getARGB(), rule);
+
+    const auto small = render (300.0f, false);
+    EXPECT_EQ (small.getPixelAt (298, 8).getARGB(), rule);
+    EXPECT_NE (small.getPixelAt (1, 8).getARGB(), rule);  // the caption starts at the left edge
+    const auto cramped = render (30.0f, false);
+    for (int x = 0; x < cramped.getWidth(); ++x)
+        EXPECT_NE (cramped.getPixelAt (x, 8).getARGB(), rule) << x;
+}
+
+TEST_F (UiStyleTest, DarkFieldOutline)
+{
+    juce::Image image (juce::Image::ARGB, 40, 20, true);
+    {
+        juce::Graphics g (image);
+        drawDarkField (g, { 0.0f, 0.0f, 40.0f, 20.0f }, juce::Colours::transparentBlack);
+    }
+    EXPECT_EQ (image.getPixelAt (20, 10).getARGB(), 0xFF07070Cu);
+}
+
 TEST (SharedPaths, FourPointStar)
 {
     const auto star = makeFourPointStarPath ({ 10.0f, 10.0f }, 10.0f);
