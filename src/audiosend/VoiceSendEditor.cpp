@@ -173,7 +173,8 @@ void VoiceSendEditor::paint (juce::Graphics& g)
     g.setColour (dimText);
     g.drawText ("VOICE SEND", titleArea, juce::Justification::centredRight, true);
 
-    const auto frame = meterBounds.translated (0.5f, 0.5f).withSizeKeepingCentre (meterBounds.getWidth() - 1.0f, meterBounds.getHeight() - 1.0f);
+    const juce::Rectangle<float> frame (meterBounds.getX() + 0.5f, meterBounds.getY() + 0.5f,
+                                        juce::jmax (0.0f, meterBounds.getWidth() - 1.0f), juce::jmax (0.0f, meterBounds.getHeight() - 1.0f));
     if (! frame.isEmpty())
     {
         g.setColour (juce::Colour (0xFF07070C));

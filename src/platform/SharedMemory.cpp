@@ -115,13 +115,46 @@ bool SharedMemory::open (const juce::String& name, size_t bytes)
             const bool ours = info.st_uid == ::geteuid()
                               && S_ISREG (info.st_mode)
                               && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+            if (! ours)
+            {
+                ::close (descriptor);
+                return false;
+            }
 
-            // Size 0: its creator has not sized it yet (or never will); either way it is sized
-            // here, the same way, and reads as zeros.
-            if (ours && info.st_size == 0 && ::ftruncate (descriptor, static_cast<off_t> (bytes)) == 0)
+            if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
+            {
+                // Nobody else holds it: its holders ended without closing it. Like an object
+                // whose last holder closed, it starts over, zeroed and at the expected size.
+                const bool reset = ::ftruncate (descriptor, 0) == 0 && ::ftruncate (descriptor, static_cast<off_t> (bytes)) == 0;
+                if (lockWithRetry (descriptor, LOCK_SH) != 0 || ! reset)
+                {
+                    ::close (descriptor);
+                    return false;
+                }
+                created = true;
                 info.st_size = static_cast<off_t> (bytes);
+            }
+            else
+            {
+                // A failed conversion may have dropped the shared lock: take it again, and
+                // start over when the object went away meanwhile.
+                if (lockWithRetry (descriptor, LOCK_SH) != 0 || ::fstat (descriptor, &info) != 0)
+                {
+                    ::close (descriptor);
+                    return false;
+                }
+                if (info.st_nlink == 0)
+                {
+                    ::close (descriptor);
+                    continue;
+                }
 
-            if (! ours || info.st_size != static_cast<off_t> (bytes))
+                // Size 0: its creator has not sized it yet; it is sized here the same way.
+                if (info.st_size == 0 && ::ftruncate (descriptor, static_cast<off_t> (bytes)) == 0)
+                    info.st_size = static_cast<off_t> (bytes);
+            }
+
+            if (info.st_size != static_cast<off_t> (bytes))
             {
                 ::close (descriptor);
                 return false;

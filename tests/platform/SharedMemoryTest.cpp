@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -130,18 +132,71 @@ TEST_F (SharedMemoryTest, NamesCannotLeaveTheirFolder)
 namespace
 {
 
-// An object whose creator never sized it (it stopped between creating and sizing) is sized by
-// the next user instead of blocking the name.
-TEST_F (SharedMemoryTest, UnsizedObjectOfTheUserIsSized)
+// An object whose holders all ended without closing it (a crash) starts over like one whose
+// last holder closed: zeroed, at the expected size.
+TEST_F (SharedMemoryTest, ObjectLeftWithoutHoldersStartsFresh)
 {
-    const int fd = ::shm_open (SharedMemory::systemName (name).toRawUTF8(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE (fd, 0);
-    ::close (fd);
+    for (off_t leftSize : { off_t (0), off_t (100), off_t (2048) })
+    {
+        const auto path = SharedMemory::systemName (name);
+        const int fd = ::shm_open (path.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE (fd, 0);
+        ASSERT_EQ (::ftruncate (fd, leftSize), 0);
+        if (leftSize > 0)
+        {
+            void* p = ::mmap (nullptr, static_cast<size_t> (leftSize), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            ASSERT_NE (p, MAP_FAILED);
+            std::memset (p, 0xAB, static_cast<size_t> (leftSize));
+            ::munmap (p, static_cast<size_t> (leftSize));
+        }
+        ::close (fd);
 
-    SharedMemory memory;
-    ASSERT_TRUE (memory.open (name, 2048));
-    EXPECT_TRUE (memory.existedBefore());
-    EXPECT_EQ (static_cast<unsigned char*> (memory.getData())[2047], 0);
+        SharedMemory memory;
+        ASSERT_TRUE (memory.open (name, 2048)) << leftSize;
+        EXPECT_FALSE (memory.existedBefore());
+        const auto* bytes = static_cast<const unsigned char*> (memory.getData());
+        EXPECT_EQ (bytes[0], 0);
+        EXPECT_EQ (bytes[2047], 0);
+        memory.close();
+        EXPECT_FALSE (juce::File (devShmPath (name)).exists());
+    }
+}
+
+// Processes opening and closing the object all the time never discard or reset it while
+// someone holds it: every increment lands in the one object.
+TEST_F (SharedMemoryTest, ChurningProcessesShareTheHeldObject)
+{
+    SharedMemory held;
+    ASSERT_TRUE (held.open (name, 4096));
+    auto* counter = static_cast<std::uint32_t*> (held.getData());
+
+    constexpr int children = 6, rounds = 200;
+    std::vector<pid_t> pids;
+    for (int c = 0; c < children; ++c)
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            bool ok = true;
+            for (int r = 0; r < rounds && ok; ++r)
+            {
+                SharedMemory memory;
+                ok = memory.open (name, 4096);
+                if (ok)
+                    __atomic_fetch_add (static_cast<std::uint32_t*> (memory.getData()), 1u, __ATOMIC_SEQ_CST);
+            }
+            ::_exit (ok ? 0 : 1);
+        }
+        pids.push_back (pid);
+    }
+
+    for (auto pid : pids)
+    {
+        int status = 0;
+        ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    }
+    EXPECT_EQ (__atomic_load_n (counter, __ATOMIC_SEQ_CST), static_cast<std::uint32_t> (children * rounds));
 }
 
 } // namespace
