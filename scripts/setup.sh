@@ -11,6 +11,8 @@ PACKAGES=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth
+  clang libclang-rt-14-dev
+  fluidsynth timgm6mb-soundfont fluid-soundfont-gm
 )
 
 missing=()
