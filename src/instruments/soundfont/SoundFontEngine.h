@@ -238,6 +238,7 @@ public:
     std::int32_t maxVoices = 0;
     std::uint32_t voicePlayIndex = 0;
     std::int32_t outputMode = 0;  // stereo, left block then right block
+    std::uint64_t loadSerial = 0;  // set by the owner to tell engines apart
     float outputRate = 44100.0f;
     float globalGainDb = 0;
     bool crossfadeEnabled = false;

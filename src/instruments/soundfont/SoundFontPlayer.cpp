@@ -113,6 +113,7 @@ bool SoundFontPlayer::loadFile(const juce::String& path, juce::String& error)
         return false;
     }
     engine->computeBlockLevels();
+    engine->loadSerial = nextSerial++;
 
     presetCount = engine->presetCount;
     if (presetIndex.load() < 0 || presetIndex.load() >= presetCount)
@@ -329,7 +330,7 @@ void SoundFontPlayer::resetChannels()
 
 void SoundFontPlayer::applySettings(SoundFontEngine& e)
 {
-    const bool newEngine = &e != appliedFont;
+    const bool newEngine = e.loadSerial != appliedFont;
     if (newEngine)
         resetChannels();
     e.crossfadeEnabled = pitchMode.load() == 1;
@@ -509,10 +510,10 @@ void SoundFontPlayer::renderBlock(juce::AudioBuffer<float>& buffer, const juce::
     const int n = buffer.getNumSamples();
     if (e == nullptr || buffer.getNumChannels() < 2 || n <= 0 || blockSize == 0)
         return;
-    if (settingsChanged.exchange(false) || e != appliedFont)
+    if (settingsChanged.exchange(false) || e->loadSerial != appliedFont)
     {
         applySettings(*e);
-        appliedFont = e;
+        appliedFont = e->loadSerial;
     }
 
     float* left = buffer.getWritePointer(0);

@@ -122,7 +122,8 @@ private:
     float channelExpression[16];
     std::atomic<double> pitchWheelBendRange{12.0};
     std::atomic<bool> pitchWheelMode{false};
-    SoundFontEngine* appliedFont = nullptr;
+    std::uint64_t appliedFont = 0;  // load serial of the engine the settings were applied to
+    std::uint64_t nextSerial = 1;
     int appliedPreset = -1;
     float channelPressure[16];
     Text requestedPath;
