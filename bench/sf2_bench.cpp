@@ -1,9 +1,10 @@
 // Ten seconds of a 16-voice chord passage through the SoundFont player, and the same MIDI file
 // and font through FluidSynth's fast file render, timed in one run.
 //
-// Counters of BM_ChordPassageAgainstFluidSynth: ours_s (our render), fluid_s (FluidSynth's
-// whole run), fluid_startup_s (FluidSynth on an empty file: start-up and font loading),
-// ratio = (fluid_s - fluid_startup_s) / ours_s; above 1 means we render faster.
+// Counters of BM_ChordPassageAgainstFluidSynth, all per 10 s of the passage: ours_s (our
+// render), fluid_s (FluidSynth rendering the passage ten times over in one run, less its
+// start-up and font loading measured on an empty file, divided by ten), ratio =
+// fluid_s / ours_s; above 1 means we render faster.
 
 #include "instruments/soundfont/SoundFontPlayer.h"
 
@@ -20,8 +21,9 @@ constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
 constexpr double passageSeconds = 10.0;
 
-// Eight 16-note chords of 1.2 s, one every 1.25 s (milliseconds as ticks).
-juce::MidiMessageSequence passage(bool empty)
+// Eight chords of 1.2 s, one every 1.25 s (milliseconds as ticks). The piano preset sounds two
+// voices a key, so each 8-note chord holds 16 voices (briefly more while the last one fades).
+juce::MidiMessageSequence passage(bool empty, int repeats = 1)
 {
     juce::MidiMessageSequence track;
     track.addEvent(juce::MidiMessage::tempoMetaEvent(1000000), 0);
@@ -29,28 +31,28 @@ juce::MidiMessageSequence passage(bool empty)
     if (!empty)
     {
         const int roots[] = {36, 41, 43, 38, 36, 45, 40, 43};
-        for (int c = 0; c < 8; ++c)
+        for (int c = 0; c < 8 * repeats; ++c)
         {
             const double on = c * 1250.0, off = on + 1200.0;
-            for (int k = 0; k < 16; ++k)
+            for (int k = 0; k < 8; ++k)
             {
-                const int note = roots[c] + (k / 4) * 12 + (k % 4 == 0 ? 0 : k % 4 == 1 ? 4 : k % 4 == 2 ? 7 : 11);
+                const int note = roots[c % 8] + (k / 4) * 12 + (k % 4 == 0 ? 0 : k % 4 == 1 ? 4 : k % 4 == 2 ? 7 : 11);
                 track.addEvent(juce::MidiMessage::noteOn(1, note, (juce::uint8) 100), on);
                 track.addEvent(juce::MidiMessage::noteOff(1, note), off);
             }
         }
     }
-    track.addEvent(juce::MidiMessage::endOfTrack(), empty ? 1.0 : passageSeconds * 1000.0);
+    track.addEvent(juce::MidiMessage::endOfTrack(), empty ? 1.0 : repeats * passageSeconds * 1000.0);
     track.sort();
     track.updateMatchedPairs();
     return track;
 }
 
-juce::File writeMidi(bool empty)
+juce::File writeMidi(bool empty, int repeats)
 {
     juce::MidiFile file;
     file.setTicksPerQuarterNote(1000);
-    file.addTrack(passage(empty));
+    file.addTrack(passage(empty, repeats));
     auto f = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(empty ? "tq_sf2_bench_empty.mid" : "tq_sf2_bench.mid");
     f.deleteFile();
     juce::FileOutputStream os(f);
@@ -117,6 +119,7 @@ double runFluidSynth(const juce::File& midi)
 void BM_SoundFontPlayerChordPassage(benchmark::State& state)
 {
     auto& f = fixture();
+    f.peakVoices = 0;
     if (!f.ok)
     {
         state.SkipWithError("TimGM6mb.sf2 missing: run scripts/setup.sh");
@@ -138,9 +141,11 @@ void BM_ChordPassageAgainstFluidSynth(benchmark::State& state)
         state.SkipWithError("fluidsynth or TimGM6mb.sf2 missing: run scripts/setup.sh");
         return;
     }
-    const auto midi = writeMidi(false);
-    const auto empty = writeMidi(true);
+    constexpr int repeats = 10;
+    const auto midi = writeMidi(false, repeats);
+    const auto empty = writeMidi(true, 1);
     double ours = 0, fluid = 0, startup = 0;
+    f.peakVoices = 0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -150,10 +155,11 @@ void BM_ChordPassageAgainstFluidSynth(benchmark::State& state)
         startup += runFluidSynth(empty);
     }
     const double n = static_cast<double>(state.iterations());
+    const double fluidPerPassage = (fluid - startup) / repeats / n;
     state.counters["ours_s"] = ours / n;
-    state.counters["fluid_s"] = fluid / n;
+    state.counters["fluid_s"] = fluidPerPassage;
     state.counters["fluid_startup_s"] = startup / n;
-    state.counters["ratio"] = (fluid - startup) / ours;
+    state.counters["ratio"] = fluidPerPassage / (ours / n);
     state.counters["peak_voices"] = f.peakVoices;
     midi.deleteFile();
     empty.deleteFile();

@@ -391,7 +391,60 @@ void SoundFontEngine::renderVoice(SoundFontVoice& v, float* out, int n)
         const float gr = gainMono * v.panRight;
         float* l = outL + done;
         float* rr = outR + done;
-        for (int k = 0; k < c && pos < end; ++k)
+        int k = 0;
+        // Fast path: while every neighbour lies strictly inside the region and before the loop
+        // end, no wrap or cap is needed.
+        const double safeEnd = static_cast<double>(std::min<std::int64_t>(last, loops ? le : last)) - 3.0;
+        const int fast = (pos >= static_cast<double>(o + 1) && step > 0)
+                             ? static_cast<int>(std::min<double>(c, std::max(0.0, (safeEnd - pos) / step)))
+                             : 0;
+        if (fast > 0 && !f.active)
+        {
+            for (; k < fast; ++k)
+            {
+                const auto i = static_cast<std::int64_t>(pos);
+                const float* p = s + i;
+                const float ym1 = p[-1], y0 = p[0], y1 = p[1], y2 = p[2];
+                const float x = static_cast<float>(pos - static_cast<double>(i));
+                const float value = ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2 + ((y0 - y1) * 1.5f + (y2 - ym1) * 0.5f) * x) * x
+                                     + (y1 - ym1) * 0.5f)
+                                        * x
+                                    + y0;
+                l[k] += gl * value * xg;
+                rr[k] += gr * value * xg;
+                pos += step;
+                xg += xinc;
+            }
+        }
+        else if (fast > 0)
+        {
+            double z1 = f.z1, z2 = f.z2;
+            const double a0 = f.a0, a1 = f.a1, b1 = f.b1, b2 = f.b2;
+            for (; k < fast; ++k)
+            {
+                const auto i = static_cast<std::int64_t>(pos);
+                const float* p = s + i;
+                const float ym1 = p[-1], y0 = p[0], y1 = p[1], y2 = p[2];
+                const float x = static_cast<float>(pos - static_cast<double>(i));
+                const float in = ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2 + ((y0 - y1) * 1.5f + (y2 - ym1) * 0.5f) * x) * x
+                                  + (y1 - ym1) * 0.5f)
+                                     * x
+                                 + y0;
+                const double y = a0 * in + z1;
+                z1 = a1 * in + z2 - b1 * y;
+                z2 = a0 * in - b2 * y;
+                const float value = static_cast<float>(y);
+                l[k] += gl * value * xg;
+                rr[k] += gr * value * xg;
+                pos += step;
+                xg += xinc;
+            }
+            f.z1 = z1;
+            f.z2 = z2;
+        }
+        if (k > 0 && loops && pos >= static_cast<double>(le) + 1.0)
+            pos -= loopLen;
+        for (; k < c && pos < end; ++k)
         {
             std::int64_t i = static_cast<std::int64_t>(pos);
             i = std::clamp(i, o, last);
