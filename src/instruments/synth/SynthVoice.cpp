@@ -499,44 +499,76 @@ void prepareOscBlock(OscBlock& b, SynthOscillator& osc, double pitch, double pit
     b.outR = static_cast<float>(std::min(1.0 + q, 1.0) * lvl);
 }
 
-inline void renderOscSample(OscBlock& b, SynthOscillator& osc, int i, float& outL, float& outR) noexcept
+// Adds the oscillator's output for samples [from, from + m) of the block into the buses.
+void renderOscRange(OscBlock& b, SynthOscillator& osc, int from, int m, float* busL, float* busR, float* dryL,
+                    float* dryR) noexcept
 {
-    float sumL = 0.0f, sumR = 0.0f;
-    const double position = b.posStart + i * b.posStep;
+    constexpr int maxChunk = 128;
+    float sumL[maxChunk] = {}, sumR[maxChunk] = {};
     for (int k = 0; k < b.copies; ++k)
     {
-        double ph = osc.phases[k] + b.inc[k];
-        ph -= std::floor(ph);
-        osc.phases[k] = ph;
-        float s;
+        const double inc = b.inc[k];
+        const float gl = b.gainL[k], gr = b.gainR[k];
+        double ph = osc.phases[k];
         if (b.frames > 1)
         {
-            const double x = std::clamp(position + b.spread[k], 0.0, 1.0) * (b.frames - 1);
-            const int a = static_cast<int>(x);
-            const double fr = x - a;
-            s = Wavetable::readCubic(b.table->getLevel(a, b.levelIndex[k]), ph);
-            if (fr > 0.0)
+            const float* const base = b.table->getLevel(0, b.levelIndex[k]);
+            const std::size_t frameStride = std::size_t(Wavetable::numLevels) * Wavetable::frameSize;
+            const int lastFrame = b.frames - 1;
+            for (int i = 0; i < m; ++i)
             {
-                const float s2 = Wavetable::readCubic(b.table->getLevel(std::min(a + 1, b.frames - 1), b.levelIndex[k]), ph);
-                s += static_cast<float>((s2 - s) * fr);
+                ph += inc;
+                if (ph >= 1.0)
+                    ph -= std::floor(ph);
+                const double position = b.posStart + (from + i) * b.posStep + b.spread[k];
+                const double x = std::clamp(position, 0.0, 1.0) * lastFrame;
+                const int a = static_cast<int>(x);
+                const float fr = static_cast<float>(x - a);
+                const float* f0 = base + std::size_t(a) * frameStride;
+                const float v = fr > 0.0f
+                                    ? Wavetable::readCubicBlend(f0, base + std::size_t(std::min(a + 1, lastFrame)) * frameStride,
+                                                                ph, fr)
+                                    : Wavetable::readCubic(f0, ph);
+                sumL[i] += gl * v;
+                sumR[i] += gr * v;
             }
         }
         else
         {
-            s = Wavetable::readCubic(b.level0[k], ph);
+            const float* const level = b.level0[k];
+            for (int i = 0; i < m; ++i)
+            {
+                ph += inc;
+                if (ph >= 1.0)
+                    ph -= std::floor(ph);
+                const float v = Wavetable::readCubic(level, ph);
+                sumL[i] += gl * v;
+                sumR[i] += gr * v;
+            }
         }
-        sumL += b.gainL[k] * s;
-        sumR += b.gainR[k] * s;
+        osc.phases[k] = ph;
     }
     if (b.copies >= 2)
     {
-        osc.highPassL += (sumL - osc.highPassL) * b.hpCoef;
-        osc.highPassR += (sumR - osc.highPassR) * b.hpCoef;
-        sumL -= static_cast<float>(osc.highPassL);
-        sumR -= static_cast<float>(osc.highPassR);
+        double hl = osc.highPassL, hr = osc.highPassR;
+        const double c = b.hpCoef;
+        for (int i = 0; i < m; ++i)
+        {
+            hl += (sumL[i] - hl) * c;
+            hr += (sumR[i] - hr) * c;
+            sumL[i] -= static_cast<float>(hl);
+            sumR[i] -= static_cast<float>(hr);
+        }
+        osc.highPassL = hl;
+        osc.highPassR = hr;
     }
-    outL = sumL * b.outL;
-    outR = sumR * b.outR;
+    float* outL = b.toFilter ? busL : dryL;
+    float* outR = b.toFilter ? busR : dryR;
+    for (int i = 0; i < m; ++i)
+    {
+        outL[i] += sumL[i] * b.outL;
+        outR[i] += sumR[i] * b.outR;
+    }
 }
 
 inline void panGains(double p, float& l, float& r) noexcept
@@ -738,179 +770,205 @@ void SynthVoice::render(float* left, float* right, int n) noexcept
     bool isKilling = killing;
     const float gainFactor = static_cast<float>(levelGain);
 
-    for (int i = 0; i < n; ++i)
+    constexpr int chunk = 128;
+    float amp[chunk], busL[chunk], busR[chunk], dryL[chunk], dryR[chunk];
+    bool wentIdle = false;
+    for (int from = 0; from < n && ! wentIdle; from += chunk)
     {
-        // 1. Amplitude envelope.
-        bool wentIdle = false;
-        switch (st)
-        {
-            case attackStage:
-                lvl += attackInc;
-                if (lvl >= 1.0)
-                {
-                    lvl = 1.0;
-                    holdCount = 0.0;
-                    st = holdStage;
-                }
-                break;
-            case holdStage:
-                holdCount += 1.0;
-                if (holdCount >= holdSamples)
-                    st = decayStage;
-                break;
-            case decayStage:
-                lvl = (lvl - sus) * decayCoef + sus;
-                if (lvl - sus <= 0.0005)
-                {
-                    lvl = sus;
-                    st = sustainStage;
-                }
-                break;
-            case sustainStage: lvl = sus; break;
-            case releaseStage:
-                if (isKilling)
-                {
-                    lvl *= killCoef;
-                    wentIdle = lvl <= 0.0001;
-                }
-                else
-                {
-                    relProgress += releaseInc;
-                    if (relProgress >= 1.0)
-                        wentIdle = true;
-                    else
-                    {
-                        lvl = std::pow(1.0 - relProgress, relCurve) * releaseStartLevel;
-                        wentIdle = lvl <= 0.0001;
-                    }
-                }
-                break;
-            default: wentIdle = true; break;
-        }
+        const int m = std::min(chunk, n - from);
+        int live = m;
 
-        // 2. Filter envelope.
-        if (runFilterEnv)
+        // 1-3. Envelopes; a voice that goes idle stops for the rest of the block.
+        for (int i = 0; i < m; ++i)
         {
-            switch (filterEnv.stage)
+            switch (st)
             {
                 case attackStage:
-                    filterEnv.level += fAttackInc;
-                    if (filterEnv.level >= 1.0)
+                    lvl += attackInc;
+                    if (lvl >= 1.0)
                     {
-                        filterEnv.level = 1.0;
-                        filterEnv.stage = decayStage;
+                        lvl = 1.0;
+                        holdCount = 0.0;
+                        st = holdStage;
                     }
+                    break;
+                case holdStage:
+                    holdCount += 1.0;
+                    if (holdCount >= holdSamples)
+                        st = decayStage;
                     break;
                 case decayStage:
-                    filterEnv.level = (filterEnv.level - fSus) * filterDecayCoef + fSus;
-                    if (filterEnv.level - fSus <= 0.0005)
+                    lvl = (lvl - sus) * decayCoef + sus;
+                    if (lvl - sus <= 0.0005)
                     {
-                        filterEnv.level = fSus;
-                        filterEnv.stage = sustainStage;
+                        lvl = sus;
+                        st = sustainStage;
                     }
                     break;
+                case sustainStage: lvl = sus; break;
                 case releaseStage:
-                    filterEnv.level *= filterReleaseCoef;
-                    if (filterEnv.level <= 0.0001)
+                    if (isKilling)
                     {
-                        filterEnv.level = 0.0;
-                        filterEnv.stage = idle;
+                        lvl *= killCoef;
+                        wentIdle = lvl <= 0.0001;
+                    }
+                    else
+                    {
+                        relProgress += releaseInc;
+                        if (relProgress >= 1.0)
+                            wentIdle = true;
+                        else
+                        {
+                            lvl = std::pow(1.0 - relProgress, relCurve) * releaseStartLevel;
+                            wentIdle = lvl <= 0.0001;
+                        }
                     }
                     break;
-                default: break;
+                default: wentIdle = true; break;
             }
-        }
 
-        // 3. A voice that went idle stops for the rest of the block.
-        if (wentIdle)
-        {
-            st = idle;
-            lvl = 0.0;
-            isKilling = false;
-            active = false;
+            if (runFilterEnv)
+            {
+                switch (filterEnv.stage)
+                {
+                    case attackStage:
+                        filterEnv.level += fAttackInc;
+                        if (filterEnv.level >= 1.0)
+                        {
+                            filterEnv.level = 1.0;
+                            filterEnv.stage = decayStage;
+                        }
+                        break;
+                    case decayStage:
+                        filterEnv.level = (filterEnv.level - fSus) * filterDecayCoef + fSus;
+                        if (filterEnv.level - fSus <= 0.0005)
+                        {
+                            filterEnv.level = fSus;
+                            filterEnv.stage = sustainStage;
+                        }
+                        break;
+                    case releaseStage:
+                        filterEnv.level *= filterReleaseCoef;
+                        if (filterEnv.level <= 0.0001)
+                        {
+                            filterEnv.level = 0.0;
+                            filterEnv.stage = idle;
+                        }
+                        break;
+                    default: break;
+                }
+            }
+
+            if (wentIdle)
+            {
+                st = idle;
+                lvl = 0.0;
+                isKilling = false;
+                active = false;
+                live = i;
+                break;
+            }
+            amp[i] = static_cast<float>(lvl) * gainFactor;
+        }
+        if (live == 0)
             break;
-        }
 
-        float busL = 0.0f, busR = 0.0f, dryL = 0.0f, dryR = 0.0f;
+        std::fill(busL, busL + live, 0.0f);
+        std::fill(busR, busR + live, 0.0f);
+        std::fill(dryL, dryL + live, 0.0f);
+        std::fill(dryR, dryR + live, 0.0f);
 
         // 4. Oscillators.
-        for (auto* pair : { &a, &b })
-        {
-            if (! pair->on)
-                continue;
-            float l, r;
-            renderOscSample(*pair, pair == &a ? oscA : oscB, i, l, r);
-            if (pair->toFilter)
-            {
-                busL += l;
-                busR += r;
-            }
-            else
-            {
-                dryL += l;
-                dryR += r;
-            }
-        }
+        if (a.on)
+            renderOscRange(a, oscA, from, live, busL, busR, dryL, dryR);
+        if (b.on)
+            renderOscRange(b, oscB, from, live, busL, busR, dryL, dryR);
 
         // 5. Sub.
         if (subOn)
         {
-            sub.phase += subInc;
-            sub.phase -= std::floor(sub.phase);
-            const float s = Wavetable::readCubic(subLevelData, sub.phase);
-            (subToFilter ? busL : dryL) += s * subGainL;
-            (subToFilter ? busR : dryR) += s * subGainR;
+            float* outL = subToFilter ? busL : dryL;
+            float* outR = subToFilter ? busR : dryR;
+            double ph = sub.phase;
+            for (int i = 0; i < live; ++i)
+            {
+                ph += subInc;
+                if (ph >= 1.0)
+                    ph -= std::floor(ph);
+                const float v = Wavetable::readCubic(subLevelData, ph);
+                outL[i] += v * subGainL;
+                outR[i] += v * subGainR;
+            }
+            sub.phase = ph;
         }
 
         // 6. Noise.
         if (noiseLevel > 0.0)
         {
-            const double w = 2.0 * nextRandom() - 1.0;
-            double out;
-            switch (colour)
+            float* outL = noiseToFilter ? busL : dryL;
+            float* outR = noiseToFilter ? busR : dryR;
+            for (int i = 0; i < live; ++i)
             {
-                case 1:
-                    noise.b0 = 0.99765 * noise.b0 + 0.099046 * w;
-                    noise.b1 = 0.963 * noise.b1 + 0.2965164 * w;
-                    noise.b2 = 0.57 * noise.b2 + 1.0526913 * w;
-                    out = (noise.b0 + noise.b1 + noise.b2 + 0.1848 * w) * 0.25;
-                    break;
-                case 2:
-                    noise.b0 = 0.985 * noise.b0 + 0.12 * w;
-                    out = 2.2 * noise.b0;
-                    break;
-                case 3:
-                    out = 0.55 * (w - noise.b1);
-                    noise.b1 = w;
-                    break;
-                default: out = w; break;
+                const double w = 2.0 * nextRandom() - 1.0;
+                double out;
+                switch (colour)
+                {
+                    case 1:
+                        noise.b0 = 0.99765 * noise.b0 + 0.099046 * w;
+                        noise.b1 = 0.963 * noise.b1 + 0.2965164 * w;
+                        noise.b2 = 0.57 * noise.b2 + 1.0526913 * w;
+                        out = (noise.b0 + noise.b1 + noise.b2 + 0.1848 * w) * 0.25;
+                        break;
+                    case 2:
+                        noise.b0 = 0.985 * noise.b0 + 0.12 * w;
+                        out = 2.2 * noise.b0;
+                        break;
+                    case 3:
+                        out = 0.55 * (w - noise.b1);
+                        noise.b1 = w;
+                        break;
+                    default: out = w; break;
+                }
+                const float v = static_cast<float>(out);
+                outL[i] += v * noiseGainL;
+                outR[i] += v * noiseGainR;
             }
-            const float s = static_cast<float>(out);
-            (noiseToFilter ? busL : dryL) += s * noiseGainL;
-            (noiseToFilter ? busR : dryR) += s * noiseGainR;
         }
 
-        // 7. Filter.
+        // 7. Filter: the bus is limited to +-4 on its way in; the dry part of the mix is not.
         if (filterEnabled)
         {
-            const float fl = filter.processSample(std::clamp(busL, -4.0f, 4.0f), 0);
-            const float fr = filter.processSample(std::clamp(busR, -4.0f, 4.0f), 1);
+            float fl[chunk], fr[chunk];
+            for (int i = 0; i < live; ++i)
+            {
+                fl[i] = std::clamp(busL[i], -4.0f, 4.0f);
+                fr[i] = std::clamp(busR[i], -4.0f, 4.0f);
+            }
+            filter.processBlock(fl, fr, live);
             if (wet < 0.999)
             {
-                busL += static_cast<float>((fl - busL) * wet);
-                busR += static_cast<float>((fr - busR) * wet);
+                const float wetF = static_cast<float>(wet);
+                for (int i = 0; i < live; ++i)
+                {
+                    busL[i] += (fl[i] - busL[i]) * wetF;
+                    busR[i] += (fr[i] - busR[i]) * wetF;
+                }
             }
             else
             {
-                busL = fl;
-                busR = fr;
+                std::copy(fl, fl + live, busL);
+                std::copy(fr, fr + live, busR);
             }
         }
 
         // 8. Output.
-        const float amp = static_cast<float>(lvl) * gainFactor;
-        left[i] += (dryL + busL) * amp * panL;
-        right[i] += (dryR + busR) * amp * panR;
+        float* outL = left + from;
+        float* outR = right + from;
+        for (int i = 0; i < live; ++i)
+        {
+            outL[i] += (dryL[i] + busL[i]) * amp[i] * panL;
+            outR[i] += (dryR[i] + busR[i]) * amp[i] * panR;
+        }
     }
 
     stage = st;

@@ -247,21 +247,6 @@ int Wavetable::levelForIncrement(double inc) noexcept
     return 7;
 }
 
-float Wavetable::readCubic(const float* d, double phase) noexcept
-{
-    const double y = phase * N;
-    const double fl = std::floor(y);
-    const int i = static_cast<int>(static_cast<long long>(fl) & (N - 1));
-    const float t = static_cast<float>(y - fl);
-    const float p0 = d[(i - 1) & (N - 1)];
-    const float p1 = d[i];
-    const float p2 = d[(i + 1) & (N - 1)];
-    const float p3 = d[(i + 2) & (N - 1)];
-    return ((((p1 - p2) * 1.5f + (p3 - p0) * 0.5f) * t + (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3)) * t
-            + (p2 - p0) * 0.5f) * t
-           + p1;
-}
-
 float Wavetable::sampleAt(double phase, int level) const noexcept
 {
     return readCubic(getLevel(0, std::clamp(level, 0, numLevels - 1)), phase);

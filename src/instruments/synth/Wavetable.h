@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
 #include <complex>
 #include <cstddef>
 #include <memory>
@@ -66,8 +67,39 @@ public:
     // Level whose harmonics stay below Nyquist for a phase increment in cycles per sample.
     static int levelForIncrement(double inc) noexcept;
 
-    // Catmull-Rom read of one level at a phase in 0..1.
-    static float readCubic(const float* level, double phase) noexcept;
+    // Cubic reads of two frames at the same phase, crossfaded by mix (0: first, 1: second).
+    static float readCubicBlend(const float* d, const float* e, double phase, float mix) noexcept
+    {
+        const double y = phase * frameSize;
+        const double fl = y >= 0.0 ? static_cast<double>(static_cast<long long>(y)) : std::floor(y);
+        const int i = static_cast<int>(static_cast<long long>(fl) & (frameSize - 1));
+        const float t = static_cast<float>(y - fl);
+        const int i0 = (i - 1) & (frameSize - 1), i2 = (i + 1) & (frameSize - 1), i3 = (i + 2) & (frameSize - 1);
+        auto cubic = [t](float p0, float p1, float p2, float p3) {
+            return ((((p1 - p2) * 1.5f + (p3 - p0) * 0.5f) * t + (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3)) * t
+                    + (p2 - p0) * 0.5f) * t
+                   + p1;
+        };
+        const float a = cubic(d[i0], d[i], d[i2], d[i3]);
+        const float b = cubic(e[i0], e[i], e[i2], e[i3]);
+        return a + (b - a) * mix;
+    }
+
+    // Catmull-Rom read of one level at a phase (wrapped into 0..1).
+    static float readCubic(const float* d, double phase) noexcept
+    {
+        const double y = phase * frameSize;
+        const double fl = y >= 0.0 ? static_cast<double>(static_cast<long long>(y)) : std::floor(y);
+        const int i = static_cast<int>(static_cast<long long>(fl) & (frameSize - 1));
+        const float t = static_cast<float>(y - fl);
+        const float p0 = d[(i - 1) & (frameSize - 1)];
+        const float p1 = d[i];
+        const float p2 = d[(i + 1) & (frameSize - 1)];
+        const float p3 = d[(i + 2) & (frameSize - 1)];
+        return ((((p1 - p2) * 1.5f + (p3 - p0) * 0.5f) * t + (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3)) * t
+                + (p2 - p0) * 0.5f) * t
+               + p1;
+    }
 
 private:
     friend std::unique_ptr<Wavetable> buildFactoryWavetable(int kind);
