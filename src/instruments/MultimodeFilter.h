@@ -4,6 +4,8 @@
 // band-pass, notch, peak and two feedback combs. One sample of one channel per call;
 // channel 0 is left, 1 right. The owner smooths the cutoff; the filter does not.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -46,7 +48,10 @@ public:
     // Clamps to 0..1 and refreshes the shaper constants when needed; returns tanh(driveK).
     double setDrive(double amount) noexcept;
 
-    float processSample(float x, int channel) noexcept;
+    inline float processSample(float x, int channel) noexcept;
+
+    // processSample over a block of both channels, in place.
+    void processBlock(float* left, float* right, int n) noexcept;
 
     double getCutoff() const noexcept { return cutoff; }
     double getDrive() const noexcept { return drive; }
@@ -77,5 +82,99 @@ private:
     std::vector<float> combLine[2];
     std::int32_t combWrite[2] = {};
 };
+
+
+namespace detail
+{
+struct FilterStageOut
+{
+    double band, low;
+};
+
+// One trapezoidal state-variable stage; m holds the two integrator memories.
+inline FilterStageOut runFilterStage(double s, double c1, double c2, double c3, double* m) noexcept
+{
+    const double band = c1 * m[0] + c2 * (s - m[1]);
+    const double low = m[1] + c2 * m[0] + c3 * (s - m[1]);
+    m[0] = 2.0 * band - m[0];
+    m[1] = 2.0 * low - m[1];
+    return { band, low };
+}
+}  // namespace detail
+
+inline float MultimodeFilter::processSample(float input, int channel) noexcept
+{
+    if (! enabled)
+        return input;
+
+    const int ch = channel == 0 ? 0 : 1;
+    if (dirty)
+        updateCoefficients();
+
+    double x = input;
+    if (drive > 0.0)
+        x = std::tanh(x * driveK) / driveNorm * drive + (1.0 - drive) * x;
+
+    if (type == combPlus || type == combMinus)
+    {
+        auto& line = combLine[ch];
+        const int length = static_cast<int>(line.size());
+        if (length <= 7)
+            return static_cast<float>(x);
+        const double delay = std::max(std::min(combDelay, static_cast<double>(length - 4)), 2.0);
+        double r = combWrite[ch] - delay;
+        if (r < 0.0)
+            r += length;
+        const int i = static_cast<int>(r);
+        const int next = i + 1 >= length ? 0 : i + 1;
+        const double frac = r - i;
+        const double read = line[static_cast<std::size_t>(i)]
+                            + (line[static_cast<std::size_t>(next)] - line[static_cast<std::size_t>(i)]) * frac;
+        const double f = type == combPlus ? combFeedback : -combFeedback;
+        const double y = x + f * read;
+        line[static_cast<std::size_t>(combWrite[ch])] = static_cast<float>(y);
+        if (++combWrite[ch] >= length)
+            combWrite[ch] = 0;
+        return static_cast<float>((1.0 - combFeedback) * y);
+    }
+
+    double* m1 = stage1[ch];
+    double* m2 = stage2[ch];
+    switch (type)
+    {
+        case lowPass12:
+            return static_cast<float>(detail::runFilterStage(x, a1, a2, a3, m1).low);
+        case lowPass24:
+        {
+            const auto s1 = detail::runFilterStage(x, b1, b2, b3, m1);
+            return static_cast<float>(detail::runFilterStage(s1.low, a1, a2, a3, m2).low);
+        }
+        case highPass12:
+        {
+            const auto s = detail::runFilterStage(x, a1, a2, a3, m1);
+            return static_cast<float>(x - k * s.band - s.low);
+        }
+        case bandPass12:
+            return static_cast<float>(detail::runFilterStage(x, a1, a2, a3, m1).band * k);
+        case notch:
+            return static_cast<float>(x - k * detail::runFilterStage(x, a1, a2, a3, m1).band);
+        case highPass24:
+        {
+            const auto s1 = detail::runFilterStage(x, b1, b2, b3, m1);
+            const double h1 = x - 2.0 * s1.band - s1.low;
+            const auto s2 = detail::runFilterStage(h1, a1, a2, a3, m2);
+            return static_cast<float>(h1 - k * s2.band - s2.low);
+        }
+        case bandPass24:
+        {
+            const auto s1 = detail::runFilterStage(x, a1, a2, a3, m1);
+            return static_cast<float>(detail::runFilterStage(s1.band * k, a1, a2, a3, m2).band * k);
+        }
+        case peak:
+            return static_cast<float>(x + 2.98 * k * detail::runFilterStage(x, a1, a2, a3, m1).band);
+        default:
+            return static_cast<float>(x);
+    }
+}
 
 }  // namespace tq

@@ -1,62 +1,19 @@
-// The render paths of the sampler and the SoundFont player must not allocate: every heap
-// allocation made on this thread while counting is on is counted.
+// The render paths of the sampler and the SoundFont player must not allocate.
 
 #include "instruments/sampler/BuiltInSampler.h"
 #include "instruments/soundfont/SoundFontPlayer.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-thread_local bool countingHere = false;
-thread_local int allocationsHere = 0;
-
-void* allocate(std::size_t n)
-{
-    if (countingHere)
-        ++allocationsHere;
-    if (void* p = std::malloc(n != 0 ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return allocate(n); }
-void* operator new[](std::size_t n) { return allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    if (countingHere)
-        ++allocationsHere;
-    return std::malloc(n != 0 ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace tq
 {
 namespace
 {
-
-struct Counting
-{
-    Counting()
-    {
-        allocationsHere = 0;
-        countingHere = true;
-    }
-    ~Counting() { countingHere = false; }
-};
 
 // A block of busy MIDI: notes, bends, pressure and controllers on several channels.
 std::vector<juce::MidiBuffer> busyBlocks(int count)
@@ -81,14 +38,6 @@ std::vector<juce::MidiBuffer> busyBlocks(int count)
     return blocks;
 }
 
-TEST(AudioThreadAllocation, CounterSeesAllocations)
-{
-    Counting counting;
-    auto* p = new int(1);
-    delete p;
-    EXPECT_EQ(allocationsHere, 1);
-}
-
 TEST(AudioThreadAllocation, SoundFontPlayerRendersWithoutAllocating)
 {
     for (int bends = 0; bends < 3; ++bends)
@@ -102,13 +51,13 @@ TEST(AudioThreadAllocation, SoundFontPlayerRendersWithoutAllocating)
         player.setPressureToVolume(0.5f);
         juce::AudioBuffer<float> buffer(2, 256);
         const auto blocks = busyBlocks(200);
-        Counting counting;
+        test::ScopedAllocationCount counting;
         for (const auto& midi : blocks)
         {
             player.setPitchBendRange(24);
             player.renderBlock(buffer, midi);
         }
-        EXPECT_EQ(allocationsHere, 0) << "bends mode " << bends;
+        EXPECT_EQ(counting.allocations(), 0) << "bends mode " << bends;
     }
 }
 
@@ -133,10 +82,10 @@ TEST(AudioThreadAllocation, SamplerRendersWithoutAllocating)
     juce::AudioBuffer<float> buffer(2, 256);
     const auto blocks = busyBlocks(200);
     {
-        Counting counting;
+        test::ScopedAllocationCount counting;
         for (const auto& midi : blocks)
             sampler.renderBlock(buffer, midi);
-        EXPECT_EQ(allocationsHere, 0);
+        EXPECT_EQ(counting.allocations(), 0);
     }
     file.deleteFile();
 }
