@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -106,8 +107,11 @@ TEST(BuiltInSampler, LoadRefusesWhatIsNotARegularAudioFile)
     ASSERT_EQ(mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
     const auto text = tmp.dir.getChildFile("text.wav");
     text.replaceWithText("not audio");
+    // A real header followed by a sparse tail past the 1 GiB cap.
+    const auto huge = tmp.sine("huge", 441, 44100, 1000);
+    ASSERT_EQ(truncate(huge.getFullPathName().toRawUTF8(), (off_t{1} << 30) + 1), 0);
     for (const auto& f : {juce::String(), tmp.dir.getFullPathName(), tmp.dir.getChildFile("missing.wav").getFullPathName(),
-                          fifo.getFullPathName(), text.getFullPathName()})
+                          fifo.getFullPathName(), text.getFullPathName(), huge.getFullPathName()})
         EXPECT_FALSE(s.loadSample(f)) << f;
     EXPECT_FALSE(s.isSampleLoaded());
     EXPECT_EQ(s.getRootNote(), 60);

@@ -3,6 +3,7 @@
 // Builds small SoundFont 2 files in memory for tests and the fuzz seed: samples, instruments
 // and presets with explicit generator lists, plus the terminal records the format requires.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -193,7 +194,7 @@ struct Sf2Builder
     static void putName(std::vector<std::uint8_t>& v, const std::string& name)
     {
         char buf[20] = {};
-        std::strncpy(buf, name.c_str(), 20);
+        std::memcpy(buf, name.data(), std::min<std::size_t>(name.size(), 20));
         v.insert(v.end(), buf, buf + 20);
     }
     static void appendChunk(std::vector<std::uint8_t>& v, const char* id, const std::vector<std::uint8_t>& body)
