@@ -418,7 +418,9 @@ void SoundFontEngine::renderVoice(SoundFontVoice& v, float* out, int n)
         }
         else if (fast > 0)
         {
-            double z1 = f.z1, z2 = f.z2;
+            // The same filter regrouped as y = (a0 x + carry) - b1 y', with carry = a1 x' + z2'
+            // taken off the previous sample, which shortens the dependency chain per sample.
+            double carry = f.z1, yPrev = 0, z2 = f.z2;
             const double a0 = f.a0, a1 = f.a1, b1 = f.b1, b2 = f.b2;
             for (; k < fast; ++k)
             {
@@ -430,16 +432,17 @@ void SoundFontEngine::renderVoice(SoundFontVoice& v, float* out, int n)
                                   + (y1 - ym1) * 0.5f)
                                      * x
                                  + y0;
-                const double y = a0 * in + z1;
-                z1 = a1 * in + z2 - b1 * y;
+                const double y = (a0 * in + carry) - b1 * yPrev;
+                carry = a1 * in + z2;
                 z2 = a0 * in - b2 * y;
+                yPrev = y;
                 const float value = static_cast<float>(y);
                 l[k] += gl * value * xg;
                 rr[k] += gr * value * xg;
                 pos += step;
                 xg += xinc;
             }
-            f.z1 = z1;
+            f.z1 = carry - b1 * yPrev;
             f.z2 = z2;
         }
         if (k > 0 && loops && pos >= static_cast<double>(le) + 1.0)
