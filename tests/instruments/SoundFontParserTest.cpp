@@ -230,6 +230,24 @@ TEST(SoundFontParser, SampleHeaderPointsPastTheDataAreClampedIntoIt)
     EXPECT_LT(r.loopEnd, r.end);
 }
 
+TEST(SoundFontParser, ZoneFanOutBeyondTheRegionLimitIsRefused)
+{
+    // 1100 preset zones over an instrument of 1000 zones: 1.1 million regions from a small file.
+    B b;
+    b.samples.push_back(B::sine("s", 441, 400, 69));
+    B::Instrument inst{"i", {}};
+    for (int i = 0; i < 1000; ++i)
+        inst.zones.push_back(B::Zone{{B::gen(53, 0)}});
+    b.instruments.push_back(inst);
+    B::Preset preset{"p", 0, 0, {}};
+    for (int i = 0; i < 1100; ++i)
+        preset.zones.push_back(B::Zone{{B::gen(41, 0)}});
+    b.presets.push_back(preset);
+    std::string reason;
+    EXPECT_EQ(parse(b.build(), &reason), nullptr);
+    EXPECT_EQ(reason, "too many regions");
+}
+
 TEST(SoundFontParser, NegativeAddressOffsetsClampToTheSampleStart)
 {
     auto e = parse(simpleFont({B::gen(0, -30000), B::gen(4, -5)}).build());

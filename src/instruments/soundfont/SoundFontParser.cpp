@@ -102,6 +102,8 @@ bool readChunkHeader(SoundFontStream& in, ChunkHeader& h)
     return true;
 }
 
+constexpr std::size_t maxRegions = std::size_t{1} << 20;
+
 // Minimal record sizes of the tables.
 constexpr std::size_t phdrSize = 38, bagSize = 4, modSize = 10, genSize = 4, instSize = 22,
                       shdrSize = 46;
@@ -682,6 +684,7 @@ std::unique_ptr<SoundFontEngine> SoundFontEngine::loadSoundFont(SoundFontStream&
             return t.phdr[a].preset < t.phdr[b].preset;
         });
         engine->presets.resize(n);
+        std::size_t totalRegions = 0;
         for (std::size_t place = 0; place < n; ++place)
         {
             const std::size_t p = order[place];
@@ -692,6 +695,11 @@ std::unique_ptr<SoundFontEngine> SoundFontEngine::loadSoundFont(SoundFontStream&
             out.bank = t.phdr[p].bank;
             std::size_t count = 0;
             parser.walkPreset(p, nullptr, count);
+            // A small file whose zones all point at one large instrument could otherwise ask
+            // for gigabytes of regions; real fonts stay far below this.
+            totalRegions += count;
+            if (totalRegions > maxRegions)
+                throw Failure{"too many regions"};
             out.regions.reserve(count);
             parser.walkPreset(p, &out.regions, count);
             out.regionCount = static_cast<std::int32_t>(out.regions.size());
