@@ -41,8 +41,8 @@ bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE
   -DTQ_BUILD_BENCH=OFF
 run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
 
-# The SoundFont parser's fuzz target (clang, libFuzzer) for a bounded time.
-bash scripts/fuzz.sh 45 || status=1
+# The libFuzzer targets (clang) for a bounded time each.
+bash scripts/fuzz.sh 30 || status=1
 
 echo "tests: ${passed} passed, ${failed} failed"
 exit "$status"

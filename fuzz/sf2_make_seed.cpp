@@ -1,6 +1,6 @@
 // Writes a small valid SoundFont as the fuzz seed.
 
-#include "../instruments/Sf2Builder.h"
+#include "instruments/Sf2Builder.h"
 
 #include <cstdio>
 
