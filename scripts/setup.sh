@@ -11,6 +11,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth
+  python3 python3-mido
 )
 
 missing=()
@@ -24,4 +25,23 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The embedded typefaces (SIL Open Font License, see resources/fonts/) come from the npm
+# registry; the build compiles them in from third_party/fonts-npm.
+FONT_PACKAGES=(@expo-google-fonts/jura@0.4.2 @expo-google-fonts/saira-semi-condensed@0.4.2)
+fonts_dir="$(cd "$(dirname "$0")/.." && pwd)/third_party/fonts-npm"
+if [[ ! -f "$fonts_dir/node_modules/@expo-google-fonts/jura/700Bold/Jura_700Bold.ttf" ||
+      ! -f "$fonts_dir/node_modules/@expo-google-fonts/saira-semi-condensed/700Bold/SairaSemiCondensed_700Bold.ttf" ]]; then
+  if ! command -v npm >/dev/null 2>&1; then
+    SUDO=""
+    [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+    echo "setup: installing npm"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends npm
+  fi
+  echo "setup: installing the embedded typefaces"
+  mkdir -p "$fonts_dir"
+  npm install --prefix "$fonts_dir" --no-save --ignore-scripts --no-audit --no-fund --loglevel=error \
+    "${FONT_PACKAGES[@]}"
 fi

@@ -16,6 +16,9 @@ double cubicBezier(double u, double y0, double y1, double y2, double y3) noexcep
 // Semitone offset of a pitch curve at note fraction x (implicit origin, trailing org points skipped).
 double evaluatePitchCurve(const PitchPointList& points, double x) noexcept;
 
+// The same for a rendered pitch-LFO curve, whose values are semitones (nothing is skipped).
+double evaluatePitchCurve(const CCPointList& points, double x) noexcept;
+
 // Value 0..1 of an expression curve at x; 0.5 for an empty list.
 double evaluateExpressionCurve(const CCPointList& points, double x) noexcept;
 

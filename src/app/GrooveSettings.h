@@ -1,0 +1,31 @@
+#pragma once
+
+// The groove (feel) the roll applies to timing and velocity: a plain value copied between the
+// roll, its dialogs and the note sequence on the message thread.
+
+#include <vector>
+
+namespace tq
+{
+
+struct GrooveSettings
+{
+    bool enabled = false;
+    int division = 4;            // groove steps per beat; values below 2 count as 1
+    float swing = 0.0f;          // without a template, odd steps move by swing / 3 steps x amount
+    float amount = 1.0f;         // scales every step offset and the accent
+    float shape = 0.0f;          // curve of the movement inside a step; 0 = linear
+    float accent = 0.0f;         // velocity added on odd steps: round (accent x amount x 28)
+    float tailFollow = 1.0f;     // -1..1: how far a note's end follows its start's shift
+    std::vector<float> offsets;  // per-step offsets of a template, in steps, repeated
+    double patternBeats = 4.0;   // step numbers wrap at division x patternBeats when whole
+    double templateBeats = 4.0;  // carried with the settings; the mapping reads patternBeats
+
+    // Steps per beat as the mapping uses them.
+    int getStepsPerBeat() const noexcept { return division < 2 ? 1 : division; }
+
+    // On, with an amount, and with something to apply: a template, swing or accent.
+    bool isActive() const noexcept;
+};
+
+} // namespace tq

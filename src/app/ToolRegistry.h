@@ -1,0 +1,117 @@
+#pragma once
+
+// The piano roll's single-key commands and its two modifier-driven mouse actions, looked up
+// in one process-wide registry. The built-in bindings are frozen as defaults when the registry
+// is built; "settings.json" stores only what differs from them, under "shortcuts" and
+// "modifiers".
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+
+namespace tq
+{
+
+// Action ids of the registry (not the roll's tool numbers).
+enum ToolActionId
+{
+    toolPencil = 0,
+    toolPoint = 1,
+    toolPerform = 2,
+    toolSelect = 3,
+    toolCut = 4,
+    toolBrush = 5,
+    toolStamp = 6,
+    quickJoin = 7,
+    quickLFO = 8,
+    quickRamp = 9,
+    actionStrum = 10,
+    actionChop = 11,
+    actionUnison = 12,
+    actionTune = 13,
+    zoomToFit = 14,
+    cycleFollow = 15,
+    toggleOscilloscope = 16,
+    toggleReveal = 17,
+    toggleScanAB = 18,
+    toggleHelp = 19,
+    openLFODialog = 20,
+    holdErase = 21,
+    actionEquation = 22
+};
+
+// Modifier codes of the modifier actions. rawCtrl is tested exactly like ctrl.
+enum ModifierCode
+{
+    modifierCtrl = 0,
+    modifierAlt = 1,
+    modifierShift = 2,
+    modifierRawCtrl = 3
+};
+
+enum ModifierActionId
+{
+    highlightSelect = 0,
+    addPitchPoints = 1
+};
+
+struct ShortcutBinding
+{
+    int actionId = 0;
+    int key = 0;     // lower-case code point of the primary key; 0 = none
+    int altKey = 0;  // lower-case code point of the alternative key; 0 = none
+    bool plainKeyOnly = false;  // a press with Ctrl held never matches
+    juce::String name;
+    juce::String category;  // "Tools", "Editing" or "View"
+};
+
+struct ModifierAction
+{
+    int actionId = 0;
+    int modifier = modifierCtrl;
+    int defaultModifier = modifierCtrl;
+    juce::String name;
+    juce::String help;
+};
+
+class ToolRegistry
+{
+public:
+    // Builds the built-in bindings and modifier actions and freezes the defaults.
+    ToolRegistry();
+
+    void addBinding (int actionId, int key, int altKey, bool plainKeyOnly,
+                     const juce::String& name, const juce::String& category);
+
+    // Applies the stored "shortcuts" / "modifiers" values; anything but an object is ignored.
+    void loadShortcuts (const juce::var& value);
+    void loadModifiers (const juce::var& value);
+
+    // The stored forms: objects holding only what differs from the defaults, or a void var
+    // when nothing differs (the key is then left out of the file).
+    juce::var writeShortcuts() const;
+    juce::var writeModifiers() const;
+
+    // True when key and alt key equal the defaults, or when the action is in only one map.
+    bool isDefaultBinding (int actionId) const;
+
+    std::map<int, ShortcutBinding> bindings;
+    std::map<int, ShortcutBinding> defaultBindings;
+    std::map<int, ModifierAction> modifierActions;
+};
+
+// The process-wide registry, built on first use.
+ToolRegistry& getToolRegistry();
+
+void buildToolList (ToolRegistry& registry);
+void buildModifierActions (ToolRegistry& registry);
+
+// The action's name under "shortcuts"; "unknown" for ids without one.
+juce::String toolIdToString (int actionId);
+
+// Names of modifier actions and modifier codes in the settings file.
+juce::String modifierActionToString (int actionId);
+juce::String modifierToString (int modifier);
+int modifierFromString (const juce::String& text);  // case-sensitive; anything unknown is ctrl
+
+} // namespace tq

@@ -1,0 +1,277 @@
+#include "app/UiStyle.h"
+
+#include "app/AppSettings.h"
+#include "app/Theme.h"
+
+#include <TonquillFonts.h>
+
+namespace tq
+{
+namespace
+{
+
+constexpr float kerning = 0.01f;
+constexpr float sairaSizeFactor = 1.14f;
+
+juce::Typeface::Ptr loadTypeface (const char* data, int size)
+{
+    return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+}
+
+juce::Font makeScaledFont (juce::Typeface::Ptr typeface, float height)
+{
+    return makeFont (FontOptions (std::move (typeface)).withHeight (height).withKerningFactor (kerning));
+}
+
+juce::Rectangle<float> insetHalfPixel (juce::Rectangle<float> area)
+{
+    return { area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
+             juce::jmax (0.0f, area.getHeight() - 1.0f) };
+}
+
+// Scales and centres the 24 x 24 design grid in the area.
+juce::AffineTransform gridTransform (juce::Rectangle<float> area, float& unit)
+{
+    unit = juce::jmin (area.getWidth(), area.getHeight()) / 24.0f;
+    return juce::AffineTransform::scale (unit).translated (area.getCentreX() - 12.0f * unit,
+                                                           area.getCentreY() - 12.0f * unit);
+}
+
+} // namespace
+
+float getUiScaleFactor()
+{
+    return AppSettings::getInstance().getUiScale();
+}
+
+// ---- typefaces and fonts ------------------------------------------------------------------
+
+// The six typefaces, made together on first use and released when JUCE shuts down (so that
+// none outlives the framework's font machinery).
+class EmbeddedTypefaces : public juce::DeletedAtShutdown
+{
+public:
+    EmbeddedTypefaces()
+        : juraMedium (loadTypeface (TonquillFonts::Jura_500Medium_ttf, TonquillFonts::Jura_500Medium_ttfSize)),
+          juraSemiBold (loadTypeface (TonquillFonts::Jura_600SemiBold_ttf, TonquillFonts::Jura_600SemiBold_ttfSize)),
+          juraBold (loadTypeface (TonquillFonts::Jura_700Bold_ttf, TonquillFonts::Jura_700Bold_ttfSize)),
+          sairaRegular (loadTypeface (TonquillFonts::SairaSemiCondensed_400Regular_ttf,
+                                      TonquillFonts::SairaSemiCondensed_400Regular_ttfSize)),
+          sairaSemiBold (loadTypeface (TonquillFonts::SairaSemiCondensed_600SemiBold_ttf,
+                                       TonquillFonts::SairaSemiCondensed_600SemiBold_ttfSize)),
+          sairaBold (loadTypeface (TonquillFonts::SairaSemiCondensed_700Bold_ttf,
+                                   TonquillFonts::SairaSemiCondensed_700Bold_ttfSize))
+    {
+    }
+
+    ~EmbeddedTypefaces() override { clearSingletonInstance(); }
+
+    const juce::Typeface::Ptr juraMedium, juraSemiBold, juraBold, sairaRegular, sairaSemiBold, sairaBold;
+
+    JUCE_DECLARE_SINGLETON (EmbeddedTypefaces, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
+
+juce::Typeface::Ptr getJuraTypeface() { return EmbeddedTypefaces::getInstance()->juraMedium; }
+juce::Typeface::Ptr getJuraSemiBoldTypeface() { return EmbeddedTypefaces::getInstance()->juraSemiBold; }
+juce::Typeface::Ptr getJuraBoldTypeface() { return EmbeddedTypefaces::getInstance()->juraBold; }
+juce::Typeface::Ptr getSairaRegularTypeface() { return EmbeddedTypefaces::getInstance()->sairaRegular; }
+juce::Typeface::Ptr getSairaSemiBoldTypeface() { return EmbeddedTypefaces::getInstance()->sairaSemiBold; }
+juce::Typeface::Ptr getSairaBoldTypeface() { return EmbeddedTypefaces::getInstance()->sairaBold; }
+
+juce::Font makeJuraMediumFont (float size) { return makeScaledFont (getJuraTypeface(), size * getUiScaleFactor()); }
+juce::Font makeJuraSemiBoldFont (float size) { return makeScaledFont (getJuraSemiBoldTypeface(), size * getUiScaleFactor()); }
+juce::Font makeJuraBoldFont (float size) { return makeScaledFont (getJuraBoldTypeface(), size * getUiScaleFactor()); }
+
+juce::Font makeSairaRegularFont (float size)
+{
+    return makeScaledFont (getSairaRegularTypeface(), size * sairaSizeFactor * getUiScaleFactor());
+}
+
+juce::Font makeSairaSemiBoldFont (float size)
+{
+    return makeScaledFont (getSairaSemiBoldTypeface(), size * sairaSizeFactor * getUiScaleFactor());
+}
+
+juce::Font makeSairaBoldFont (float size)
+{
+    return makeScaledFont (getSairaBoldTypeface(), size * sairaSizeFactor * getUiScaleFactor());
+}
+
+// ---- drawing helpers ----------------------------------------------------------------------
+
+void drawIconPath (juce::Graphics& g, const juce::String& svgPathText, juce::Rectangle<float> area,
+                   juce::Colour colour, float strokeWidth)
+{
+    if (g.getClipBounds().isEmpty())
+        return;
+    const auto path = juce::Drawable::parseSVGPath (svgPathText);
+    if (path.isEmpty())
+        return;
+
+    float unit = 0.0f;
+    const auto transform = gridTransform (area, unit);
+    g.setColour (colour);
+    g.strokePath (path,
+                  juce::PathStrokeType (strokeWidth * unit, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                  transform);
+}
+
+void drawCloseButton (juce::Graphics& g, juce::Rectangle<float> area, bool hovered)
+{
+    auto crossColour = juce::Colour (0xFF7C8AA0);
+    if (hovered)
+    {
+        g.setColour (juce::Colour (0x18FFFFFF));
+        g.fillRoundedRectangle (area, 4.0f);
+        crossColour = juce::Colours::white;
+    }
+
+    const float inset = area.getWidth() * 0.2f;
+    const juce::Rectangle<float> inner (area.getX() + inset, area.getY() + inset,
+                                        juce::jmax (0.0f, area.getWidth() - 2.0f * inset),
+                                        juce::jmax (0.0f, area.getHeight() - 2.0f * inset));
+    drawIconPath (g, "M18 6 L6 18 M6 6 L18 18", inner, crossColour, 2.0f);
+}
+
+void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, bool active, bool alternate, juce::Colour colour)
+{
+    const auto r = insetHalfPixel (area);
+
+    const auto top = juce::Colour (alternate ? 0xFF141420 : 0xFF0F0F14);
+    const auto bottom = juce::Colour (alternate ? 0xFF0F0F18 : 0xFF0A0A10);
+    g.setGradientFill (juce::ColourGradient::vertical (top, r.getY(), bottom, r.getBottom()));
+    g.fillRoundedRectangle (r, 2.0f);
+
+    g.setColour (juce::Colour (0x10FFFFFF));
+    g.fillRect (juce::Rectangle<float> (r.getX() + 2.0f, r.getY(), juce::jmax (0.0f, r.getWidth() - 4.0f), 1.0f));
+
+    if (active)
+    {
+        g.setColour (colour.getAlpha() == 0 ? getTheme().getAccentColour() : colour);
+        g.drawRoundedRectangle (r, 2.0f, 1.5f);
+    }
+    else
+    {
+        g.setColour (alternate ? mutedBorderColour() : panelBorderColour());
+        g.drawRoundedRectangle (r, 2.0f, 0.8f);
+    }
+}
+
+void drawDarkField (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour outlineColour)
+{
+    const auto r = insetHalfPixel (area);
+    g.setColour (juce::Colour (0xFF07070C));
+    g.fillRoundedRectangle (r, 2.0f);
+    g.setColour (outlineColour.getAlpha() != 0 ? outlineColour.withAlpha (static_cast<juce::uint8> (115))
+                                               : panelBorderColour());
+    g.drawRoundedRectangle (r, 2.0f, 0.8f);
+}
+
+void drawSmallCaption (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, float scale)
+{
+    juce::String spaced;
+    const auto upper = text.toUpperCase();
+    for (int i = 0; i < upper.length(); ++i)
+    {
+        if (i > 0)
+            spaced << ' ';
+        spaced << juce::String::charToString (upper[i]);
+    }
+
+    const auto font = makeJuraSemiBoldFont (9.0f * scale);
+    const float textWidth = font.getStringWidthFloat (spaced);
+    g.setFont (font);
+    g.setColour (dimTextColour());
+    g.drawText (spaced, juce::Rectangle<float> (area.getX(), area.getY(), textWidth + 2.0f, area.getHeight()),
+                juce::Justification::centredLeft, false);
+
+    if (textWidth + 14.0f < area.getWidth())
+    {
+        const float x = area.getX() + textWidth + 8.0f;
+        g.setColour (juce::Colour (0xFF1C1C26));
+        g.fillRect (juce::Rectangle<float> (x, std::floor (area.getCentreY()), area.getRight() - x, 1.0f));
+    }
+}
+
+void drawCentredCaption (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, float scale)
+{
+    const auto upper = text.toUpperCase();
+    const auto font = makeJuraSemiBoldFont (9.0f * scale);
+    const float boxWidth = juce::jmin (area.getWidth(), font.getStringWidthFloat (upper) + 2.0f);
+    const auto box = area.withSizeKeepingCentre (boxWidth, area.getHeight());
+
+    g.setFont (font);
+    g.setColour (dimTextColour());
+    g.drawText (upper, box, juce::Justification::centred, false);
+
+    const float gap = 5.0f * scale;
+    const float y = std::floor (area.getCentreY());
+    g.setColour (juce::Colour (0xFF1C1C26));
+    if (box.getX() - area.getX() > gap + 2.0f)
+        g.fillRect (juce::Rectangle<float> (area.getX(), y, box.getX() - gap - area.getX(), 1.0f));
+    if (area.getRight() - box.getRight() > gap + 2.0f)
+        g.fillRect (juce::Rectangle<float> (box.getRight() + gap, y, area.getRight() - box.getRight() - gap, 1.0f));
+}
+
+void drawLinkIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    juce::Path p;
+    p.startNewSubPath (8.0f, 12.0f);
+    p.lineTo (16.0f, 12.0f);
+
+    p.startNewSubPath (9.0f, 17.0f);
+    p.lineTo (7.0f, 17.0f);
+    p.cubicTo (4.2385f, 17.0f, 2.0f, 14.7615f, 2.0f, 12.0f);
+    p.cubicTo (2.0f, 9.2385f, 4.2385f, 7.0f, 7.0f, 7.0f);
+    p.lineTo (9.0f, 7.0f);
+
+    p.startNewSubPath (15.0f, 7.0f);
+    p.lineTo (17.0f, 7.0f);
+    p.cubicTo (19.7615f, 7.0f, 22.0f, 9.2385f, 22.0f, 12.0f);
+    p.cubicTo (22.0f, 14.7615f, 19.7615f, 17.0f, 17.0f, 17.0f);
+    p.lineTo (15.0f, 17.0f);
+
+    float unit = 0.0f;
+    const auto transform = gridTransform (area, unit);
+    g.setColour (colour);
+    g.strokePath (p, juce::PathStrokeType (2.0f * unit, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                  transform);
+}
+
+juce::Path makeChamferedPanelPath (juce::Rectangle<float> area, float r, float c)
+{
+    const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    juce::Path p;
+    p.startNewSubPath (x + r, y);
+    p.lineTo (x + w - c, y);
+    p.lineTo (x + w, y + c);
+    p.lineTo (x + w, y + h - r);
+    p.quadraticTo (x + w, y + h, x + w - r, y + h);
+    p.lineTo (x + c, y + h);
+    p.lineTo (x, y + h - c);
+    p.lineTo (x, y + r);
+    p.quadraticTo (x, y, x + r, y);
+    p.closeSubPath();
+    return p;
+}
+
+juce::Path makeFourPointStarPath (juce::Point<float> centre, float radius)
+{
+    juce::Path p;
+    for (int k = 0; k < 8; ++k)
+    {
+        const float angle = juce::degreesToRadians (45.0f * static_cast<float> (k));
+        const float r = (k % 2 == 0) ? radius : 0.62f * radius;
+        const juce::Point<float> point (centre.x + r * std::sin (angle), centre.y - r * std::cos (angle));
+        if (k == 0)
+            p.startNewSubPath (point);
+        else
+            p.lineTo (point);
+    }
+    p.closeSubPath();
+    return p;
+}
+
+} // namespace tq

@@ -1,0 +1,286 @@
+#pragma once
+
+// The store of one pattern: its notes and controller lanes under one mutex, id counters,
+// undo and redo, the live groove values, the stored states and the immutable snapshots that
+// the audio thread reads without locking.
+//
+// Threads: every writer takes `mutex` (the message thread, and the host's state save and
+// load). The audio thread never locks: it reads the published snapshots through
+// acquireSnapshot() and collectCCOutput(), one reader per sequence and per kind.
+//
+// Adding an edit: lock `mutex`, find the note or lane by id (findNoteLocked,
+// findLaneLocked), change it in place, then commitEdit() for notes or publishLanesLocked()
+// for lanes before unlocking. Edits take no undo snapshot; callers call pushUndo() first.
+
+#include "model/NoteData.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tq
+{
+
+class NoteSequence
+{
+public:
+    static constexpr int kMaxHistory = 100;       // undo and redo entries, each way
+    static constexpr int kMaxStates = 8;
+    static constexpr int kMaxOutputLanes = 1024;  // lanes the audio side evaluates
+    static constexpr int kMaxOutputEvents = 128;  // controller messages per collectCCOutput
+
+    using NoteListPtr = std::shared_ptr<const NoteList>;
+    using CCLaneListPtr = std::shared_ptr<const CCLaneList>;
+
+    // One stored state of the pattern.
+    struct SequenceState
+    {
+        std::int32_t id = 0;
+        std::string name;
+        NoteListPtr notes;
+        CCLaneListPtr ccLanes;  // may be null
+        bool userCreated = true;
+    };
+
+    using StateList = std::vector<SequenceState>;
+    using StateListPtr = std::shared_ptr<const StateList>;
+
+    // One undo or redo entry.
+    struct UndoSnapshot
+    {
+        NoteList notes;
+        CCLaneList ccLanes;
+        float grooveSwing = 0.0f;
+        float grooveTighten = 0.0f;
+        std::int32_t grooveDivision = 4;
+        bool grooveActive = false;
+        StateListPtr states;  // shared with the store, not copied
+        std::int32_t currentStateId = 0;
+        std::int32_t nextStateId = 1;
+    };
+
+    // The live groove values the roll keeps here; the store gives them no meaning.
+    struct GrooveValues
+    {
+        float swing = 0.0f;
+        float tighten = 0.0f;
+        std::int32_t division = 4;
+        bool active = false;
+    };
+
+    // Immutable once published.
+    struct PublishedNotes
+    {
+        std::int64_t revision = 0;
+        NoteList notes;
+        NoteListPtr queuedStateNotes;  // the queued state's notes, null when none
+    };
+
+    struct PublishedCCLanes
+    {
+        std::int64_t ccRevision = 0;
+        CCLaneList lanes;
+    };
+
+    // One controller message for the audio side to send.
+    struct CCOutputEvent
+    {
+        std::int32_t cc = 0;
+        std::int32_t ch = 1;
+        std::int32_t value = 0;
+    };
+
+    // The audio side's handle on a note snapshot. Releasing (or destroying) it tells the
+    // writers that the snapshot may be freed. Acquire at most one per sequence at a time.
+    class SnapshotGuard
+    {
+    public:
+        SnapshotGuard() noexcept = default;
+        SnapshotGuard(SnapshotGuard&& other) noexcept;
+        SnapshotGuard& operator=(SnapshotGuard&& other) noexcept;
+        SnapshotGuard(const SnapshotGuard&) = delete;
+        SnapshotGuard& operator=(const SnapshotGuard&) = delete;
+        ~SnapshotGuard() { release(); }
+
+        void release() noexcept;
+
+        bool isValid() const noexcept { return snapshot != nullptr; }
+        explicit operator bool() const noexcept { return isValid(); }
+        const PublishedNotes* get() const noexcept { return snapshot; }
+
+        // Empty list and revision -1 for an empty handle.
+        const NoteList& notes() const noexcept;
+        std::int64_t revision() const noexcept { return snapshot != nullptr ? snapshot->revision : -1; }
+        const NoteListPtr& queuedStateNotes() const noexcept;
+
+    private:
+        friend class NoteSequence;
+        SnapshotGuard(NoteSequence* seq, const PublishedNotes* snap) noexcept : sequence(seq), snapshot(snap) {}
+
+        NoteSequence* sequence = nullptr;
+        const PublishedNotes* snapshot = nullptr;
+    };
+
+    NoteSequence();
+    ~NoteSequence();
+    NoteSequence(const NoteSequence&) = delete;
+    NoteSequence& operator=(const NoteSequence&) = delete;
+
+    // The sequence mutex, for the operations marked "mutex held". Not recursive.
+    std::mutex& getMutex() noexcept { return mutex; }
+
+    // ---- Notes ----
+    int addNote(int pitch, double start, double len);
+    int addNoteCopy(NoteData note);
+    void setNotes(const NoteList& list);
+    void setNotesKeepingIds(const NoteList& list);
+    void clear();
+    NoteList getNotes() const;
+    int getNumNotes() const;
+    int countSoloNotes() const;
+    // Pointer into the list, valid until the list changes; message thread only.
+    NoteData* findNote(int id);
+    void setNoteVelocity(int id, int velocity);
+    void setNotePitchPoints(int id, const PitchPointList& points);
+    // Takes no lock: only right after installing notes, with no other writer running.
+    void raiseGroupCounter();
+    std::int64_t getRevision() const noexcept { return revision.load(std::memory_order_relaxed); }
+    void scaleTime(double origin, double factor);
+    // Replaces a chopped note by its pieces as real notes; returns their ids (empty when
+    // nothing was split). The caller takes the undo snapshot.
+    std::set<int> splitChoppedNote(int id);
+
+    int getNextNoteId() const;
+    int getNextGroupId() const;
+    int getNextLaneId() const;
+
+    // ---- Controller lanes ----
+    CCLaneList getCCLanes() const;
+    void setCCLanes(CCLaneList list);
+    int addCCLane(int cc, const std::string& name, int colourIndex = -1);
+    // Lane for editing in place on the message thread; published by the periodic flush.
+    CCAutomationLane* getCCLaneForEdit(int id);
+    std::int64_t getCCRevision() const noexcept { return ccRevision.load(std::memory_order_relaxed); }
+    void appendCCLanePoints(int laneId, const CCPointList& points);
+    void setCCLanePoints(int laneId, const CCPointList& points);
+
+    // ---- Live groove values ----
+    GrooveValues getGrooveValues() const;
+    void setGrooveValues(const GrooveValues& values);
+
+    // ---- Edit nesting ----
+    void beginUpdate();
+    void endUpdate();
+
+    // ---- Undo and redo ----
+    void pushUndo();
+    void pushUndoLocked();  // mutex held
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    void restoreUndoSnapshot(const UndoSnapshot& entry);  // mutex held
+
+    // ---- Stored states ----
+    static std::string defaultStateName(int index);
+    StateListPtr getStates() const;
+    int getCurrentStateId() const;
+    int getQueuedStateId() const;
+    int getNextStateId() const;
+    int getAutoStateId() const;
+    bool queueState(int id);
+    void clearQueuedState();
+    bool applyQueuedState();
+    bool switchToState(int id);                        // mutex held
+    void storeNotesIntoState(StateList& list, int id);  // mutex held
+    void setStatesFromList(StateList list, int currentId, int nextId);
+    void copyStatesFrom(NoteSequence& other);
+
+    // ---- Publication (writer side, mutex held) ----
+    void commitEdit();
+    void publishCCLanes(std::int64_t rev);
+    void purgeRetiredNotes();
+    void purgeRetiredCCLanes();
+    // The roll's timer tick: publishes lanes edited in place, then frees what it can. Locks.
+    void flushPendingCCLanesAndPurge();
+    // Retired snapshots not yet freed (diagnostics). Locks.
+    int getNumRetiredNoteSnapshots() const;
+    int getNumRetiredCCSnapshots() const;
+
+    // ---- Reader side (audio thread; never locks, never allocates) ----
+    SnapshotGuard acquireSnapshot() noexcept;
+    // Evaluates the published lanes at `count` positions and writes the values that changed;
+    // `events` and `eventOffsets` need room for kMaxOutputEvents. Returns the number written.
+    int collectCCOutput(const double* beats, const int* sampleOffsets, int count,
+                        CCOutputEvent* events, int* eventOffsets) noexcept;
+    void resetCCOutputCache() noexcept;
+
+private:
+    struct CCOutputEntry
+    {
+        std::int32_t laneId = -1;
+        std::int32_t lastSent = -1;
+    };
+
+    NoteData* findNoteLocked(int id) noexcept;
+    CCAutomationLane* findLaneLocked(int id) noexcept;
+    // Raises the lane revision by one and publishes the lanes.
+    void publishLanesLocked();
+    UndoSnapshot makeUndoSnapshotLocked() const;
+    void restoreFromHistoryLocked(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to);
+    void raiseNoteCountersLocked(const NoteList& list) noexcept;
+    void raiseLaneCounterLocked(const CCLaneList& list) noexcept;
+    void clearQueueLocked() noexcept;
+    const SequenceState* findStateLocked(const StateList& list, int id) const noexcept;
+    void releaseReaderNotes() noexcept { readerNotes.store(nullptr, std::memory_order_release); }
+
+    std::int32_t nextGroupId = 1;
+    std::int32_t autoStateId = 0;
+    StateListPtr states;
+    std::int32_t currentStateId = 0;
+    std::int32_t nextStateId = 1;
+    NoteListPtr queuedStateNotes;
+    std::int32_t queuedStateId = 0;
+
+    mutable std::mutex mutex;
+
+    NoteList notes;
+    std::atomic<std::int64_t> revision { 0 };
+    std::shared_ptr<const PublishedNotes> currentNotesSnapshot;
+    std::vector<std::shared_ptr<const PublishedNotes>> retiredNotesSnapshots;
+    std::atomic<const PublishedNotes*> publishedNotes { nullptr };
+    std::atomic<const PublishedNotes*> readerNotes { nullptr };
+    std::int32_t nextNoteId = 1;
+    std::int32_t updateDepth = 0;
+    bool commitPending = false;
+    float grooveSwing = 0.0f;
+    float grooveTighten = 0.0f;
+    std::int32_t grooveDivision = 4;
+    bool grooveActive = false;
+    std::deque<UndoSnapshot> undoStack, redoStack;
+
+    CCLaneList ccLanes;
+    std::atomic<std::int64_t> ccRevision { 1 };
+    std::int32_t nextLaneId = 1;
+    std::shared_ptr<const PublishedCCLanes> currentCCSnapshot;
+    std::vector<std::shared_ptr<const PublishedCCLanes>> retiredCCSnapshots;
+    std::atomic<const PublishedCCLanes*> publishedCCLanes { nullptr };
+    std::atomic<const PublishedCCLanes*> readerCCLanes { nullptr };
+    bool ccDirty = false;
+
+    // Audio thread only.
+    std::array<CCOutputEntry, kMaxOutputLanes> ccOutputCache {};
+    std::int64_t ccOutputCount = 0;
+    std::int64_t ccOutputRevision = 0;
+};
+
+using UndoSnapshot = NoteSequence::UndoSnapshot;
+using CCOutputEvent = NoteSequence::CCOutputEvent;
+
+}  // namespace tq

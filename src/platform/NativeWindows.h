@@ -1,0 +1,30 @@
+#pragma once
+
+// Stacking and focus queries on native windows that are not our own components (a hosted
+// plug-in's editor window inside one of our frames). On Linux these are X11 windows, reached
+// through libX11 loaded at run time on a connection of our own; without an X server every
+// query answers "none" or false.
+
+#include <cstdint>
+
+namespace tq::platform
+{
+
+// An X11 window id; 0 for none.
+using NativeWindowHandle = std::uintptr_t;
+
+// True when an X server can be reached.
+bool nativeWindowsAvailable();
+
+// The first descendant of the window (depth first, each level bottom to top) whose top-left
+// corner on screen lies within the tolerance, horizontally and vertically, of (x, y) in
+// physical screen pixels; 0 when none does.
+NativeWindowHandle findDescendantWindowNear (NativeWindowHandle parent, int screenX, int screenY, int tolerance);
+
+// Moves the window to the top of its siblings without activating, moving or resizing it.
+void raiseWindow (NativeWindowHandle window);
+
+// True when the window that holds the keyboard focus is this window or lies inside it.
+bool windowContainsKeyboardFocus (NativeWindowHandle window);
+
+} // namespace tq::platform
