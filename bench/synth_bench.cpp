@@ -1,18 +1,27 @@
 // CPU share of real time of the built-in synth: every voice sounding (fourteen member
 // voices and the preview voice) with both oscillators, sub, filter with envelope and key
 // tracking, and LFO modulation of cutoff, wavetable position and detune; 48 kHz, 512-sample
-// blocks; unison copies per oscillator and wavetable morphing as arguments. The counter "rt_share_pct" is the render time as a percentage of the audio time.
+// blocks; unison copies per oscillator and wavetable morphing as arguments. The share is
+// measured in thread CPU time. The counter "rt_share_pct" is the render time as a percentage of the audio time.
 
 #include "instruments/synth/BuiltInSynth.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 namespace
 {
 
 using juce::MidiMessage;
+
+// CPU time of this thread, so that time spent waiting for a core does not count.
+double threadCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 void BM_SynthAllVoices(benchmark::State& state)
 {
@@ -62,9 +71,9 @@ void BM_SynthAllVoices(benchmark::State& state)
     long blocks = 0;
     for (auto _ : state)
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = threadCpuSeconds();
         synth.renderBlock(buffer, none);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds += threadCpuSeconds() - t0;
         ++blocks;
         benchmark::DoNotOptimize(buffer.getReadPointer(0)[0]);
     }

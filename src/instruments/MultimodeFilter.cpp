@@ -62,10 +62,87 @@ double MultimodeFilter::setDrive(double amount) noexcept
     return driveNorm;
 }
 
+namespace
+{
+
+// The state-variable types over a block with their memories held in locals.
+template <int Type>
+void runStateVariableBlock(float* x, int n, double a1, double a2, double a3, double b1, double b2, double b3,
+                           double k, double* s1, double* s2) noexcept
+{
+    double m[2] = { s1[0], s1[1] };
+    double q[2] = { s2[0], s2[1] };
+    for (int i = 0; i < n; ++i)
+    {
+        const double in = x[i];
+        double y;
+        if constexpr (Type == MultimodeFilter::lowPass24)
+        {
+            const auto st1 = detail::runFilterStage(in, b1, b2, b3, m);
+            y = detail::runFilterStage(st1.low, a1, a2, a3, q).low;
+        }
+        else if constexpr (Type == MultimodeFilter::highPass24)
+        {
+            const auto st1 = detail::runFilterStage(in, b1, b2, b3, m);
+            const double h1 = in - 2.0 * st1.band - st1.low;
+            const auto st2 = detail::runFilterStage(h1, a1, a2, a3, q);
+            y = h1 - k * st2.band - st2.low;
+        }
+        else if constexpr (Type == MultimodeFilter::bandPass24)
+        {
+            const auto st1 = detail::runFilterStage(in, a1, a2, a3, m);
+            y = detail::runFilterStage(st1.band * k, a1, a2, a3, q).band * k;
+        }
+        else
+        {
+            const auto st = detail::runFilterStage(in, a1, a2, a3, m);
+            if constexpr (Type == MultimodeFilter::lowPass12)
+                y = st.low;
+            else if constexpr (Type == MultimodeFilter::highPass12)
+                y = in - k * st.band - st.low;
+            else if constexpr (Type == MultimodeFilter::bandPass12)
+                y = st.band * k;
+            else if constexpr (Type == MultimodeFilter::notch)
+                y = in - k * st.band;
+            else
+                y = in + 2.98 * k * st.band;
+        }
+        x[i] = static_cast<float>(y);
+    }
+    s1[0] = m[0];
+    s1[1] = m[1];
+    s2[0] = q[0];
+    s2[1] = q[1];
+}
+
+}  // namespace
+
 void MultimodeFilter::processBlock(float* left, float* right, int n) noexcept
 {
     if (! enabled)
         return;
+    if (dirty)
+        updateCoefficients();
+    if (drive <= 0.0 && type >= lowPass12 && type <= peak)
+    {
+        float* channels[2] = { left, right };
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto run = [&](auto fn) { fn(channels[ch], n, a1, a2, a3, b1, b2, b3, k, stage1[ch], stage2[ch]); };
+            switch (type)
+            {
+                case lowPass12: run(runStateVariableBlock<lowPass12>); break;
+                case lowPass24: run(runStateVariableBlock<lowPass24>); break;
+                case highPass12: run(runStateVariableBlock<highPass12>); break;
+                case bandPass12: run(runStateVariableBlock<bandPass12>); break;
+                case notch: run(runStateVariableBlock<notch>); break;
+                case highPass24: run(runStateVariableBlock<highPass24>); break;
+                case bandPass24: run(runStateVariableBlock<bandPass24>); break;
+                default: run(runStateVariableBlock<peak>); break;
+            }
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         left[i] = processSample(left[i], 0);

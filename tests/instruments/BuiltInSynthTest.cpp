@@ -509,6 +509,45 @@ TEST_F(SynthFixture, PanRouteReplacesTheNotePan)
     EXPECT_NEAR(peakOf(out.left), peakOf(out.right), 1e-3);
 }
 
+TEST_F(SynthFixture, LevelRouteGainIsClampedToTwoOctaves)
+{
+    synth.setOscShape(0, 0);
+    synth.setAttack(0.0);
+    synth.setDecay(0.0);
+    synth.setSustain(1.0);
+    synth.setLevel(-30.0f);
+    auto peakAfter = [&](int samples) {
+        const auto out = renderSynth(synth, samples);
+        float p = 0;
+        for (size_t i = out.left.size() / 2; i < out.left.size(); ++i)
+            p = std::max(p, std::abs(out.left[i]));
+        return p;
+    };
+    renderSynth(synth, 16, midiOf({ MidiMessage::noteOn(2, 69, 1.0f) }));
+    const float plain = peakAfter(9600);
+
+    // Macro 1 at 1.0 with amount 1.5 sums to 3 octaves of gain: limited to 2 (x4).
+    synth.setMacro(0, 1.0);
+    synth.setModRoute(modsrc::macro1, moddst::level, 1.5, false);
+    const float boosted = peakAfter(9600);
+    EXPECT_NEAR(boosted / plain, 4.0f, 0.02f);
+
+    // A route that sums to exactly 0 leaves unity gain.
+    synth.setModRoute(modsrc::macro1, moddst::level, 0.0, false);
+    EXPECT_NEAR(peakAfter(9600) / plain, 1.0f, 1e-3f);
+}
+
+TEST_F(SynthFixture, GlideMovesPitchTowardsTheNewNote)
+{
+    synth.setOscShape(0, 0);
+    synth.setGlide(0.05);
+    renderSynth(synth, 4800, midiOf({ MidiMessage::noteOn(2, 57, 1.0f) }));
+    // A second note-on to the held voice retargets it and glides.
+    auto out = renderSynth(synth, 48000, midiOf({ MidiMessage::noteOn(2, 69, 1.0f) }));
+    EXPECT_LT(zeroCrossingFrequency(out.left, 0, 1200, synthRate), 400.0);
+    EXPECT_NEAR(zeroCrossingFrequency(out.left, 24000, 48000, synthRate), 440.0, 1.0);
+}
+
 TEST_F(SynthFixture, RoutesAreCappedAtSixteenAndUpdatedInPlace)
 {
     for (int i = 0; i < 16; ++i)

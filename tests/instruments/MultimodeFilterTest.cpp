@@ -212,6 +212,42 @@ TEST(MultimodeFilter, DisabledFilterReturnsInputAndChannelsAreIndependent)
     EXPECT_EQ(f.processSample(1.0f, 1), fresh.processSample(1.0f, 0));
 }
 
+TEST(MultimodeFilter, BlockProcessingMatchesSampleProcessing)
+{
+    for (int type = -1; type <= MultimodeFilter::numTypes; ++type)
+        for (double drive : { 0.0, 0.6 })
+        {
+            MultimodeFilter a, b;
+            for (auto* f : { &a, &b })
+            {
+                f->prepare(rate);
+                f->enabled = true;
+                f->type = type;
+                f->resonance = 0.6;
+                f->setCutoff(700);
+                f->setDrive(drive);
+            }
+            std::vector<float> l(300), r(300);
+            for (size_t n = 0; n < l.size(); ++n)
+            {
+                l[n] = float(std::sin(0.05 * double(n)));
+                r[n] = float(std::cos(0.11 * double(n)));
+            }
+            auto l2 = l, r2 = r;
+            a.processBlock(l.data(), r.data(), 300);
+            for (size_t n = 0; n < l2.size(); ++n)
+            {
+                l2[n] = b.processSample(l2[n], 0);
+                r2[n] = b.processSample(r2[n], 1);
+            }
+            for (size_t n = 0; n < l.size(); ++n)
+            {
+                ASSERT_EQ(l[n], l2[n]) << type << " " << drive << " " << n;
+                ASSERT_EQ(r[n], r2[n]) << type << " " << drive << " " << n;
+            }
+        }
+}
+
 TEST(MultimodeFilter, StaysFiniteAtFullResonanceWithLoudInput)
 {
     for (int type = 0; type < MultimodeFilter::numTypes; ++type)

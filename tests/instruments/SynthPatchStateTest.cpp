@@ -406,17 +406,6 @@ TEST(CurveText, ParseAndFormat)
     EXPECT_TRUE(parseCurvePoints("").empty());
 }
 
-TEST(CurveText, DrawnCurveEvaluation)
-{
-    const auto tri = points({ { 0.0, -1.0 }, { 0.5, 1.0 }, { 1.0, -1.0 } });
-    EXPECT_EQ(evaluateDrawnCurve(tri, 0.0), -1.0);
-    EXPECT_EQ(evaluateDrawnCurve(tri, 0.25), 0.0);
-    EXPECT_EQ(evaluateDrawnCurve(tri, 1.0), -1.0);
-    EXPECT_EQ(evaluateDrawnCurve({}, 0.3), 0.0);
-    // Before a first point above zero time the curve rises from an implicit origin.
-    EXPECT_DOUBLE_EQ(evaluateDrawnCurve(points({ { 0.5, 2.0 } }), 0.25), 1.0);
-}
-
 TEST(SynthPatchState, TwentyPatchLoadsKeepTheTableCountBounded)
 {
     const int before = liveWavetableCount();

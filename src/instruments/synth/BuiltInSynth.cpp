@@ -1,6 +1,7 @@
 #include "instruments/synth/BuiltInSynth.h"
 
 #include "instruments/synth/SynthCurves.h"
+#include "model/CurveEval.h"
 
 #include <algorithm>
 #include <cmath>
@@ -511,7 +512,7 @@ void BuiltInSynth::fillTable(float* table, const PitchPointList& points, bool lf
 {
     for (int k = 0; k < tableSize; ++k)
     {
-        const double c = evaluateDrawnCurve(points, k / double(tableSize - 1));
+        const double c = evaluatePitchCurve(points, k / double(tableSize - 1));
         table[k] = static_cast<float>(std::clamp(lfoShape ? c * 0.5 + 0.5 : c, 0.0, 1.0));
     }
 }
@@ -593,7 +594,7 @@ void BuiltInSynth::setModRouteCurve(int index, const PitchPointList& points)
     auto& r = routes[size_t(index)];
     r.curveOn = points.size() > 1;
     for (int i = 0; i < SynthModRoute::curvePoints; ++i)
-        r.curve[i] = static_cast<float>(r.curveOn ? std::clamp(evaluateDrawnCurve(points, i / 32.0), 0.0, 1.0)
+        r.curve[i] = static_cast<float>(r.curveOn ? std::clamp(evaluatePitchCurve(points, i / 32.0), 0.0, 1.0)
                                                   : i / 32.0);
     publishModRoutes();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-// Sampling of drawn curves (LFO shapes, response curves, route curves) and the text forms
-// in which the synth's patch stores curves and user wavetables.
+// The text forms in which the synth's patch stores curves and user wavetables.
 
 #include "model/NoteData.h"
 
@@ -11,10 +10,6 @@
 
 namespace tq
 {
-
-// Value of a curve of points at x (0..1): an implicit origin before the first point, the last
-// value after the last one, straight or Bezier segments between points.
-double evaluateDrawnCurve(const PitchPointList& points, double x) noexcept;
 
 // Seven fields per point ("t,v,hix,hiy,hox,hoy,broken"), points joined by ";".
 juce::String formatCurvePoints(const PitchPointList& points);

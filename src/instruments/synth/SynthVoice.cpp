@@ -505,16 +505,52 @@ void renderOscRange(OscBlock& b, SynthOscillator& osc, int from, int m, float* b
 {
     constexpr int maxChunk = 128;
     float sumL[maxChunk] = {}, sumR[maxChunk] = {};
+    const std::size_t frameStride = std::size_t(Wavetable::numLevels) * Wavetable::frameSize;
+    const int lastFrame = b.frames - 1;
+
+    // Without position spread every copy reads the same frames: work them out once.
+    bool sharedFrames = false;
+    std::size_t offset0[maxChunk], offset1[maxChunk];
+    float mixes[maxChunk];
+    if (b.frames > 1)
+    {
+        sharedFrames = true;
+        for (int k = 0; k < b.copies; ++k)
+            sharedFrames = sharedFrames && b.spread[k] == 0.0;
+        if (sharedFrames)
+            for (int i = 0; i < m; ++i)
+            {
+                const double x = std::clamp(b.posStart + (from + i) * b.posStep, 0.0, 1.0) * lastFrame;
+                const int a = static_cast<int>(x);
+                mixes[i] = static_cast<float>(x - a);
+                offset0[i] = std::size_t(a) * frameStride;
+                offset1[i] = std::size_t(std::min(a + 1, lastFrame)) * frameStride;
+            }
+    }
+
     for (int k = 0; k < b.copies; ++k)
     {
         const double inc = b.inc[k];
         const float gl = b.gainL[k], gr = b.gainR[k];
         double ph = osc.phases[k];
-        if (b.frames > 1)
+        if (sharedFrames)
         {
             const float* const base = b.table->getLevel(0, b.levelIndex[k]);
-            const std::size_t frameStride = std::size_t(Wavetable::numLevels) * Wavetable::frameSize;
-            const int lastFrame = b.frames - 1;
+            for (int i = 0; i < m; ++i)
+            {
+                ph += inc;
+                if (ph >= 1.0)
+                    ph -= std::floor(ph);
+                const float v = mixes[i] > 0.0f
+                                    ? Wavetable::readCubicBlend(base + offset0[i], base + offset1[i], ph, mixes[i])
+                                    : Wavetable::readCubic(base + offset0[i], ph);
+                sumL[i] += gl * v;
+                sumR[i] += gr * v;
+            }
+        }
+        else if (b.frames > 1)
+        {
+            const float* const base = b.table->getLevel(0, b.levelIndex[k]);
             for (int i = 0; i < m; ++i)
             {
                 ph += inc;

@@ -75,14 +75,14 @@ public:
         const int i = static_cast<int>(static_cast<long long>(fl) & (frameSize - 1));
         const float t = static_cast<float>(y - fl);
         const int i0 = (i - 1) & (frameSize - 1), i2 = (i + 1) & (frameSize - 1), i3 = (i + 2) & (frameSize - 1);
-        auto cubic = [t](float p0, float p1, float p2, float p3) {
-            return ((((p1 - p2) * 1.5f + (p3 - p0) * 0.5f) * t + (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3)) * t
-                    + (p2 - p0) * 0.5f) * t
-                   + p1;
-        };
-        const float a = cubic(d[i0], d[i], d[i2], d[i3]);
-        const float b = cubic(e[i0], e[i], e[i2], e[i3]);
-        return a + (b - a) * mix;
+        // The cubic is linear in its samples: blending the samples first gives the blend of the reads.
+        const float p0 = d[i0] + (e[i0] - d[i0]) * mix;
+        const float p1 = d[i] + (e[i] - d[i]) * mix;
+        const float p2 = d[i2] + (e[i2] - d[i2]) * mix;
+        const float p3 = d[i3] + (e[i3] - d[i3]) * mix;
+        return ((((p1 - p2) * 1.5f + (p3 - p0) * 0.5f) * t + (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3)) * t
+                + (p2 - p0) * 0.5f) * t
+               + p1;
     }
 
     // Catmull-Rom read of one level at a phase (wrapped into 0..1).
