@@ -64,13 +64,21 @@ bool isHexDigit(char c) noexcept
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// A numeric character reference at p is whole ("&#" and 1 to 7 digits, or "&#x" and 1 to 6 hex
-// digits, then ";"); other references are left to the parser.
+// A reference at p is one of the five predefined entities or a whole numeric character
+// reference ("&#" and 1 to 7 digits, or "&#x" and 1 to 6 hex digits, then ";"). Anything else
+// (an unknown or unfinished name) is refused: the parser reads past its text on some of them.
 bool isWellFormedReference(const char* p, const char* end) noexcept
 {
     ++p;
-    if (p == end || *p != '#')
-        return true;
+    if (p == end)
+        return false;
+    if (*p != '#')
+    {
+        for (const char* name : { "lt;", "gt;", "amp;", "quot;", "apos;" })
+            if (startsWith(p, end, name))
+                return true;
+        return false;
+    }
     ++p;
     const bool hex = p < end && (*p == 'x' || *p == 'X');
     if (hex)
@@ -155,6 +163,8 @@ bool isSafeForParser(const std::string& text) noexcept
             }
             else if (*p == '"' || *p == '\'')
                 quote = *p;
+            else if (*p == '&' && !isWellFormedReference(p, end))
+                return false;
             else if (*p == '>')
             {
                 if (p[-1] == '/')

@@ -236,6 +236,9 @@ TEST(XmlText, RefusesWhatTheParserCannotSurvive)
         {"unfinished hex reference at the end", "<a>x&#x", false},
         {"hex reference without digits", "<a>&#x;</a>", false},
         {"reference without semicolon", "<a b=\"&#65\"/>", false},
+        {"unknown entity", "<a>&nbsp;</a>", false},
+        {"unfinished name at the end", "<a>x&A#2", false},
+        {"unfinished reference inside a broken tag", "<a><\nF&#X25", false},
         {"too deep", deep, false},
         {"deepest accepted", deepest, true},
         {"self-closing tags do not nest", std::string(300, ' ').replace(0, 3, "<r>") + [] {
