@@ -2,8 +2,6 @@
 
 #include "app/AppSettings.h"
 
-#include <climits>
-#include <cstdlib>
 #include <mutex>
 
 namespace tq
@@ -19,27 +17,28 @@ juce::StringArray& scannedList()
     return list;
 }
 
-} // namespace
-
-juce::String resolveExistingPath (const juce::String& path)
+// An absolute path without "." or ".." steps, so that it means what it says.
+bool isPlainAbsolutePath (const juce::String& path)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
-        return {};
-    char buffer[PATH_MAX];
-    if (::realpath (path.toRawUTF8(), buffer) == nullptr)
-        return {};
-    return juce::String::fromUTF8 (buffer);
+    if (! path.startsWithChar ('/'))
+        return false;
+    for (const auto& step : juce::StringArray::fromTokens (path, "/", ""))
+        if (step == "." || step == "..")
+            return false;
+    return true;
 }
+
+} // namespace
 
 PluginFileRule::PluginFileRule (const juce::Array<juce::File>& allowedFolders, const juce::StringArray& scannedFiles)
 {
     for (const auto& f : allowedFolders)
-        if (const auto resolved = resolveExistingPath (f.getFullPathName()); resolved.isNotEmpty())
-            folders.addIfNotAlreadyThere (juce::File (resolved));
+        if (isPlainAbsolutePath (f.getFullPathName()))
+            folders.addIfNotAlreadyThere (f);
 
     for (const auto& s : scannedFiles)
-        if (const auto resolved = resolveExistingPath (s); resolved.isNotEmpty())
-            files.addIfNotAlreadyThere (resolved);
+        if (isPlainAbsolutePath (s))
+            files.addIfNotAlreadyThere (juce::File (s).getFullPathName());
 }
 
 juce::Array<juce::File> PluginFileRule::standardFolders()
@@ -57,7 +56,7 @@ PluginFileRule PluginFileRule::forCurrentUser()
 {
     auto allowed = standardFolders();
     for (const auto& p : AppSettings::getInstance().getCustomScanPathsCopy())
-        if (juce::File::isAbsolutePath (p.trim()))
+        if (isPlainAbsolutePath (p.trim()))
             allowed.add (juce::File (p.trim()));
     return PluginFileRule (allowed, getScannedPluginFiles());
 }
@@ -76,20 +75,19 @@ juce::StringArray PluginFileRule::getScannedPluginFiles()
 
 bool PluginFileRule::allows (const juce::String& path) const
 {
-    const auto resolved = resolveExistingPath (path);
-    if (resolved.isEmpty())
+    if (! isPlainAbsolutePath (path))
         return false;
 
-    const juce::File file (resolved);
-    // A VST3 plug-in is a ".vst3" bundle (or, in older layouts, a ".vst3" file).
-    if (! file.hasFileExtension (".vst3"))
+    // On Linux a VST3 plug-in is a bundle folder ending in ".vst3".
+    const juce::File bundle (path);
+    if (! bundle.hasFileExtension (".vst3") || ! bundle.isDirectory())
         return false;
 
-    if (files.contains (resolved))
+    if (files.contains (bundle.getFullPathName()))
         return true;
 
     for (const auto& folder : folders)
-        if (file.isAChildOf (folder))
+        if (bundle.isAChildOf (folder))
             return true;
     return false;
 }

@@ -6,8 +6,9 @@
 // /usr/local/lib/vst3), inside a folder the user added to the scan paths, or a file the
 // user's own plug-in scan found. Anything else stays a missing-plug-in record.
 //
-// Paths are compared after resolving symbolic links and "..", so a link inside an allowed
-// folder that points elsewhere is judged by where it points.
+// Paths are taken as written: a path with a "." or ".." step is refused, so that it cannot
+// climb out of an allowed folder; links that the user placed inside an allowed folder count
+// as inside it.
 
 #include <juce_core/juce_core.h>
 
@@ -40,11 +41,8 @@ public:
     const juce::Array<juce::File>& getAllowedFolders() const noexcept { return folders; }
 
 private:
-    juce::Array<juce::File> folders;  // resolved
-    juce::StringArray files;          // resolved full paths
+    juce::Array<juce::File> folders;
+    juce::StringArray files;
 };
-
-// The path with every symbolic link and "." or ".." resolved; empty when it does not exist.
-juce::String resolveExistingPath (const juce::String& path);
 
 } // namespace tq

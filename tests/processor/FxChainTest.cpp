@@ -376,11 +376,9 @@ INSTANTIATE_TEST_SUITE_P (Table, FxChainMissingTest,
     ::testing::Values (
         MissingCase { "deleted", [] (const test::TempFolder& a, const test::TempFolder&) { return a.folder.getChildFile ("Gone.vst3").getFullPathName(); } },
         MissingCase { "outsideTheAllowedFolders", [] (const test::TempFolder&, const test::TempFolder&) { return test::testEffectBundle().getFullPathName(); } },
-        MissingCase { "linkOutOfTheAllowedFolder", [] (const test::TempFolder& a, const test::TempFolder&)
+        MissingCase { "climbsOutOfTheAllowedFolder", [] (const test::TempFolder& a, const test::TempFolder&)
                       {
-                          const auto link = a.folder.getChildFile ("Linked.vst3");
-                          test::testEffectBundle().createSymbolicLink (link, true);
-                          return link.getFullPathName();
+                          return a.folder.getFullPathName() + "/" + test::testEffectBundle().getRelativePathFrom (a.folder);
                       } },
         MissingCase { "failsToInstantiate", [] (const test::TempFolder& a, const test::TempFolder&) { return a.makeBrokenBundle ("Lost").getFullPathName(); } }),
     [] (const auto& info) { return std::string (info.param.what); });

@@ -16,6 +16,8 @@ TEST (PluginFileRule, AllowsOnlyVst3FilesInsideTheAllowedFoldersOrFoundByTheScan
     inside.createDirectory();
     const auto notVst3 = allowed.folder.getChildFile ("lib.so");
     notVst3.replaceWithText ("x");
+    const auto fileNotBundle = allowed.folder.getChildFile ("Single.vst3");
+    fileNotBundle.replaceWithText ("x");
     const auto outside = elsewhere.folder.getChildFile ("Bad.vst3");
     outside.createDirectory();
     const auto scanned = elsewhere.folder.getChildFile ("Scanned.vst3");
@@ -30,12 +32,14 @@ TEST (PluginFileRule, AllowsOnlyVst3FilesInsideTheAllowedFoldersOrFoundByTheScan
     struct Case { juce::String path; bool allowed; };
     const Case cases[] = {
         { inside.getFullPathName(), true },
-        { linkIn.getFullPathName(), true },                     // judged by its target
+        { linkIn.getFullPathName(), false },                    // where it is, not where it points
         { scanned.getFullPathName(), true },
         { outside.getFullPathName(), false },
-        { linkOut.getFullPathName(), false },
+        { linkOut.getFullPathName(), true },                    // the user placed it there
+        { allowed.folder.getFullPathName() + "/./Sub/Good.vst3", false },
         { allowed.folder.getFullPathName() + "/../" + elsewhere.folder.getFileName() + "/Bad.vst3", false },
         { notVst3.getFullPathName(), false },
+        { fileNotBundle.getFullPathName(), false },
         { allowed.folder.getChildFile ("Missing.vst3").getFullPathName(), false },
         { "Sub/Good.vst3", false },
         { "", false },
