@@ -198,6 +198,8 @@ public:
     std::int64_t getCCRevision() const noexcept { return ccRevision.load(std::memory_order_relaxed); }
     void appendCCLanePoints(int laneId, const CCPointList& points);
     void setCCLanePoints(int laneId, const CCPointList& points);
+    // Removes every lane with the id; publishes only when a lane went.
+    void removeCCLane(int laneId);
 
     // ---- Lane point edits (publish at once, also inside an update bracket) ----
     std::vector<CCPointRef> getCCPointsInRange(int laneId, double t0, double t1) const;
