@@ -23,12 +23,9 @@ struct RollBenchEnvironment
     ~RollBenchEnvironment() { folder.getFile().deleteRecursively(); }
 };
 
-// Rebuilding the cache after one note's velocity changed, in a sequence of 20,000 notes
-// with a short pitch curve each.
-void BM_RefreshNoteCacheAfterOneEdit(benchmark::State& state)
+// 20,000 notes with a short pitch curve each.
+tq::NoteList makeNotes()
 {
-    RollBenchEnvironment env;
-    tq::NoteSequence seq;
     tq::NoteList notes;
     notes.reserve(20000);
     for (int i = 0; i < 20000; ++i)
@@ -44,20 +41,57 @@ void BM_RefreshNoteCacheAfterOneEdit(benchmark::State& state)
         n.ensureDefaultPanPoints();
         notes.push_back(n);
     }
-    seq.setNotesKeepingIds(notes);
+    return notes;
+}
+
+// Rebuilding the cache after one note's velocity changed, in a sequence of 20,000 notes
+// with a short pitch curve each. The edit itself (which publishes a new note list) and the
+// release of the replaced list by the roll's timer are not timed.
+void BM_RefreshNoteCacheAfterOneEdit(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
 
     tq::PianoRollEditor roll(seq);
     roll.refreshNoteCache();
     int velocity = 1;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        roll.noteCache.releaseRetired();  // what the roll's timer does between edits
         velocity = velocity % 127 + 1;
         seq.setNoteVelocity(10000, velocity);
+        state.ResumeTiming();
         roll.refreshNoteCache();
         benchmark::DoNotOptimize(roll.noteCache.data());
     }
     state.counters["notes"] = static_cast<double>(roll.noteCache.size());
 }
-BENCHMARK(BM_RefreshNoteCacheAfterOneEdit)->Unit(benchmark::kMillisecond);
+// A fixed count: the untimed edit is far slower than the timed part.
+BENCHMARK(BM_RefreshNoteCacheAfterOneEdit)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The first read of the used-pitch mask after such a refresh (it is derived on demand, for
+// the folded rows).
+void BM_UsedPitchMaskAfterOneEdit(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.refreshNoteCache();
+    int velocity = 1;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        roll.noteCache.releaseRetired();
+        velocity = velocity % 127 + 1;
+        seq.setNoteVelocity(10000, velocity);
+        roll.refreshNoteCache();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(roll.usedPitchMask.count());
+    }
+}
+BENCHMARK(BM_UsedPitchMaskAfterOneEdit)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

@@ -11,12 +11,41 @@ namespace tq
 
 namespace
 {
-void setPitchBit (std::bitset<128>& mask, double pitch)
+// lround clamped to 0..127, inline: the loop below runs over every cached note.
+inline void setPitchBit (std::uint64_t (&words)[2], double pitch)
 {
-    const long n = juce::jlimit (0L, 127L, std::lround (pitch));
-    mask.set (static_cast<size_t> (n));
+    const double r = pitch >= 0.0 ? std::floor (pitch + 0.5) : std::ceil (pitch - 0.5);
+    const int n = r <= 0.0 ? 0 : (r >= 127.0 ? 127 : static_cast<int> (r));
+    words[n >> 6] |= std::uint64_t { 1 } << (n & 63);
 }
 } // namespace
+
+std::bitset<128> NoteCache::computeUsedPitches (const NoteList& notes)
+{
+    std::uint64_t words[2] = { 0, 0 };
+    const auto* data = notes.data();
+    const size_t count = notes.size();
+    // The notes and their curves lie scattered in memory: fetch ahead, the notes first and
+    // their pitch points once the note itself has arrived.
+    constexpr size_t noteAhead = 32, pointsAhead = 16;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + noteAhead < count)
+            __builtin_prefetch (&data[i + noteAhead].PP);
+        if (i + pointsAhead < count)
+            __builtin_prefetch (data[i + pointsAhead].PP.data());
+        const auto& n = data[i];
+        setPitchBit (words, n.nn);
+        setPitchBit (words, n.nn + n.mp);
+        for (const auto& p : n.PP)
+            setPitchBit (words, n.nn + n.mp + p.p);
+    }
+    std::bitset<128> mask;
+    for (int b = 0; b < 128; ++b)
+        if ((words[b >> 6] >> (b & 63)) & 1u)
+            mask.set (static_cast<size_t> (b));
+    return mask;
+}
 
 void PianoRollEditor::refreshNoteCache()
 {
@@ -24,18 +53,12 @@ void PianoRollEditor::refreshNoteCache()
     if (version == cacheVersion)
         return;
 
-    noteCache = sequence->getNotes();
-    ccLaneCache = sequence->getCCLanes();
+    // The published note list is shared, not copied.
+    noteCache.share (sequence->shareNotes());
+    sequence->copyCCLanesInto (ccLaneCache);
     cacheVersion = version;
 
-    usedPitchMask.reset();
-    for (const auto& n : noteCache)
-    {
-        setPitchBit (usedPitchMask, n.nn);
-        setPitchBit (usedPitchMask, n.nn + n.mp);
-        for (const auto& p : n.PP)
-            setPitchBit (usedPitchMask, n.nn + n.mp + p.p);
-    }
+    // usedPitchMask follows the new list; it is derived when first read.
 }
 
 void PianoRollEditor::refreshCCLaneCache()
@@ -43,7 +66,7 @@ void PianoRollEditor::refreshCCLaneCache()
     const auto revision = sequence->getCCRevision();
     if (revision == ccCacheVersion)
         return;
-    ccLaneCache = sequence->getCCLanes();
+    sequence->copyCCLanesInto (ccLaneCache);
     ccCacheVersion = revision;
 }
 

@@ -49,7 +49,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
     g.fillAll (getTheme().getBackgroundColour());
 }
 
-void PianoRollEditor::timerCallback() {}
+void PianoRollEditor::timerCallback()
+{
+    noteCache.releaseRetired();
+}
 
 void PianoRollEditor::resized()
 {

@@ -20,6 +20,7 @@
 #include "model/NoteData.h"
 #include "model/NoteSequence.h"
 #include "model/ScaleTable.h"
+#include "pianoroll/NoteCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -444,7 +445,7 @@ public:
     // 39
     bool linkPanelOpen = false;
     // 40 note cache
-    std::vector<NoteData> noteCache;
+    NoteCache noteCache;
     std::int64_t cacheVersion = -1;
     // 45 transport, exchanged atomically
     std::atomic<double> playheadBeat { 0.0 };
@@ -526,7 +527,7 @@ public:
     std::vector<int> rowNoteTable;
     std::array<double, 128> notePositionTable {};
     // 94
-    std::bitset<128> usedPitchMask;
+    UsedPitchMask usedPitchMask { noteCache };
     // 95
     FoldReleaseWatcher foldReleaseWatcher { *this };
     // 100

@@ -13,13 +13,23 @@ TEST_F (RollTest, CacheCopiesOnlyWhenTheVersionChanged)
     roll->refreshNoteCache();
     ASSERT_EQ (roll->noteCache.size(), 1u);
 
-    roll->noteCache[0].vel = 5;  // a copy that is not refreshed keeps the marker
+    roll->noteCache.edit()[0].vel = 5;  // a copy that is not refreshed keeps the marker
     roll->refreshNoteCache();
     EXPECT_EQ (roll->noteCache[0].vel, 5);
 
     roll->cacheVersion = -1;  // what a drag does to force a copy
     roll->refreshNoteCache();
     EXPECT_EQ (roll->noteCache[0].vel, 100);
+}
+
+TEST_F (RollTest, CachedNotesEditedInPlaceLeaveTheSequenceAlone)
+{
+    const int id = seq.addNote (60, 0.0, 1.0);
+    roll->refreshNoteCache();
+    roll->noteCache.edit()[0].nn = 61;
+    EXPECT_EQ (cached (id).nn, 61);
+    EXPECT_TRUE (roll->usedPitchMask.test (61));
+    EXPECT_EQ (seq.getNotes()[0].nn, 60);
 }
 
 TEST_F (RollTest, CacheFollowsEditsUndoAndRedo)
