@@ -658,6 +658,12 @@ void sortPointsByTime (It first, It last)
     std::stable_sort (first, last, [] (const auto& a, const auto& b) { return a.t < b.t; });
 }
 float brushDetailToTolerance (float detail);
+
+// The slices of a chop rhythm (period in beats, (onset, end) pairs within the period) laid
+// over a note from `start`, `length` beats long, shortened by a gap in per cent; each slice
+// lasts at least 0.01 beats. The chop dialog's tileRhythm passes its selected rhythm.
+std::vector<std::pair<double, double>> tileChopRhythm (double period, const std::vector<std::pair<double, double>>& pairs,
+                                                       double gapPercent, double start, double length);
 double mapLevelCurve (double level, double floorDb, double knee, double gamma);
 
 // Nests the edits made meanwhile into one update of the sequence, so that they publish once.

@@ -342,6 +342,26 @@ double mapLevelCurve (double level, double floorDb, double knee, double gamma)
     return std::pow (s, 1.0 / std::max (gamma, 0.1));
 }
 
+std::vector<std::pair<double, double>> tileChopRhythm (double period, const std::vector<std::pair<double, double>>& pairs,
+                                                       double gapPercent, double s, double length)
+{
+    std::vector<std::pair<double, double>> slices;
+    if (pairs.empty() || period < 0.001)
+        return slices;
+    for (double r = 0.0; r < length; r += period)
+    {
+        for (const auto& [onset, end] : pairs)
+        {
+            const double d = r + onset;
+            if (d >= length)
+                continue;
+            const double len = (1.0 - gapPercent / 100.0) * (std::min (length, r + end) - d);
+            slices.emplace_back (d + s, d + s + std::max (0.01, len));
+        }
+    }
+    return slices;
+}
+
 void SequenceEditScope::take (NoteSequence& s)
 {
     release();

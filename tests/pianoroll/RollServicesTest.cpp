@@ -191,6 +191,18 @@ TEST_F (RollTest, HelperOperations)
     EXPECT_NEAR (p.hoy, 0.2, 1.0e-12);
 }
 
+TEST (RollServices, ChopRhythmTiling)
+{
+    using Slices = std::vector<std::pair<double, double>>;
+    const Slices pairs { { 0.0, 1.0 }, { 2.0, 3.0 } };
+    EXPECT_EQ (tileChopRhythm (4.0, pairs, 0.0, 8.0, 6.0), (Slices { { 8.0, 9.0 }, { 10.0, 11.0 }, { 12.0, 13.0 } }));
+    const auto gapped = tileChopRhythm (4.0, pairs, 100.0, 0.0, 2.0);
+    ASSERT_EQ (gapped.size(), 1u);
+    EXPECT_NEAR (gapped[0].second - gapped[0].first, 0.01, 1.0e-12);
+    EXPECT_TRUE (tileChopRhythm (0.0005, pairs, 0.0, 0.0, 4.0).empty());
+    EXPECT_TRUE (tileChopRhythm (4.0, {}, 0.0, 0.0, 4.0).empty());
+}
+
 TEST_F (RollTest, RowsOutsideTheGrid)
 {
     roll->scrollRows = -2.0f;
