@@ -20,3 +20,11 @@ if(TQ_SANITIZE)
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
 endif()
+
+if(TQ_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TQ_FUZZ needs clang (CXX=clang++)")
+  endif()
+  # Coverage for everything; the fuzz targets add the fuzzer's main when they link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

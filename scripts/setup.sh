@@ -12,6 +12,8 @@ PACKAGES=(
   libpng-dev libjpeg-dev zlib1g-dev
   xvfb xauth
   python3 python3-mido
+  clang libclang-rt-14-dev
+  fluidsynth timgm6mb-soundfont fluid-soundfont-gm
 )
 
 missing=()

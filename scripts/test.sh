@@ -38,8 +38,11 @@ run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" \
   ctest --output-on-failure -j"$jobs" || status=1
 
 bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=thread \
-  -DTQ_BUILD_GUI=OFF -DTQ_BUILD_BENCH=OFF
+  -DTQ_BUILD_BENCH=OFF
 run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
+
+# The libFuzzer targets (clang) for a bounded time each.
+bash scripts/fuzz.sh 30 || status=1
 
 echo "tests: ${passed} passed, ${failed} failed"
 exit "$status"

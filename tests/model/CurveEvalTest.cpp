@@ -1,4 +1,5 @@
 #include "model/CurveEval.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TQ_TEST_CAN_COUNT_ALLOCATIONS 1
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
 
 namespace tq
 {
@@ -703,33 +699,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- no allocation ---------------------------------------------------------------------------
 
-#ifdef TQ_TEST_CAN_COUNT_ALLOCATIONS
-thread_local bool countAllocations = false;
-thread_local long allocations = 0;
-
-void onMalloc(const volatile void*, std::size_t)
-{
-    if (countAllocations)
-        ++allocations;
-}
-void onFree(const volatile void*) {}
-#endif
-
 TEST(CurveEval, EvaluatorsDoNotAllocate)
 {
-#ifndef TQ_TEST_CAN_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "allocation hooks need a sanitizer build";
-#else
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
-    ASSERT_NE(installed, 0);
-
-    // The hook really counts.
-    countAllocations = true;
-    allocations = 0;
-    auto* probe = new std::vector<int>(16);
-    delete probe;
-    countAllocations = false;
-    ASSERT_GT(allocations, 0);
+    {
+        // The counter really counts.
+        test::AllocationCounter probeCounter;
+        auto* probe = new std::vector<int>(16);
+        delete probe;
+        ASSERT_GT(probeCounter.count(), 0);
+    }
 
     NoteData n;
     n.start = 1.0;
@@ -756,8 +734,7 @@ TEST(CurveEval, EvaluatorsDoNotAllocate)
     const CCPointList speed = {cp(0.0, 0.5), cp(1.0, 2.0)};
 
     double sink = 0.0;
-    countAllocations = true;
-    allocations = 0;
+    test::AllocationCounter counter;
     for (int i = 0; i <= 64; ++i)
     {
         const double beats = 0.5 + i * (3.0 / 64);
@@ -770,11 +747,9 @@ TEST(CurveEval, EvaluatorsDoNotAllocate)
     }
     sink += isPitchCurveFlatBetween(n.PP, n.LFO, 0.0, 0.5, 1e-3) ? 1.0 : 0.0;
     sink += integrateSpeedCurve(3.0, 1, speed).effectiveCycles;
-    countAllocations = false;
 
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(counter.count(), 0);
     EXPECT_FALSE(std::isnan(sink));
-#endif
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "model/NoteSequence.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,55 +8,6 @@
 #include <new>
 #include <thread>
 #include <vector>
-
-// Counts allocations made through operator new on the calling thread while a
-// ScopedAllocationCount is alive; used to check that the audio side allocates nothing.
-namespace
-{
-thread_local bool countAllocations = false;
-thread_local long allocationCount = 0;
-
-void* countedAlloc(std::size_t size) noexcept
-{
-    if (countAllocations)
-        ++allocationCount;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-struct ScopedAllocationCount
-{
-    ScopedAllocationCount()
-    {
-        allocationCount = 0;
-        countAllocations = true;
-    }
-    ~ScopedAllocationCount() { countAllocations = false; }
-    long count() const { return allocationCount; }
-};
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* p = countedAlloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    if (void* p = countedAlloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAlloc(size); }
-// Kept out of line: inlined into callers, the compiler would flag free() on memory from
-// operator new.
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace tq
 {
@@ -315,7 +267,7 @@ TEST(NoteSequencePublish, ReaderSideDoesNotAllocate)
     NoteSequence::CCOutputEvent events[kMaxEvents];
     int eventOffsets[kMaxEvents];
 
-    ScopedAllocationCount counter;
+    test::AllocationCounter counter;
     int sum = 0;
     {
         auto snap = seq.acquireSnapshot();

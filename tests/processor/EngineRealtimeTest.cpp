@@ -1,7 +1,6 @@
 // The block calls allocate nothing and take no lock, and the note index never changes what
 // the engine sends.
 
-#define TQ_ALLOCATION_COUNTER_MAIN
 #define TQ_LOCK_COUNTER_MAIN
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"

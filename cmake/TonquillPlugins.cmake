@@ -1,0 +1,148 @@
+# Plug-in bundles built from our layers and the once-compiled JUCE layers.
+#
+# JUCE's own juce_add_plugin compiles every module again for each plug-in target. Here a
+# plug-in is a MODULE library that compiles only JUCE's format wrapper sources, with the
+# JucePlugin_* settings the wrapper reads, and links our static layers. Only the format's
+# entry points are exported; everything else (our code and JUCE) stays inside the module,
+# so a host that carries its own JUCE never sees a clash.
+#
+#   tq_add_vst3_plugin(<target>
+#     NAME "Tonquill Audio Send"          # product name, bundle and library file name
+#     SOURCES ...                          # at least the file defining createPluginFilter()
+#     LINKS tonquill                       # our layer(s); tq_juce_gui is always linked
+#     [VERSION 0.1.0]
+#     [DEFINITIONS JucePlugin_PluginCode=0x... ...]   # override the defaults below
+#     [TESTED_BY <tests folder> ...])      # tq_tests_<folder> gets the bundle path as
+#                                          # TQ_VST3_<TARGET>_BUNDLE and builds after it
+#
+# The bundle is laid out as Linux VST3 hosts expect:
+#   <build>/VST3/<Name>.vst3/Contents/<arch>-linux/<Name>.so
+# The VST3 SDK headers are used in place from JUCE's module folder.
+
+set(TQ_JUCE_PLUGIN_CLIENT_DIR "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+set(TQ_VST3_SDK_DIR "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
+
+foreach(_f "${TQ_JUCE_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
+           "${TQ_JUCE_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_utils.cpp"
+           "${TQ_VST3_SDK_DIR}/pluginterfaces/vst/ivstcomponent.h"
+           "${TQ_VST3_SDK_DIR}/public.sdk/source/vst/vstpresetfile.h")
+  if(NOT EXISTS "${_f}")
+    message(FATAL_ERROR "JUCE's VST3 wrapper or SDK header ${_f} is missing: run scripts/setup.sh")
+  endif()
+endforeach()
+
+set(TQ_VST3_EXPORTS_FILE "${CMAKE_BINARY_DIR}/tq_vst3_exports.map")
+file(WRITE "${TQ_VST3_EXPORTS_FILE}"
+  "{\n  global: GetPluginFactory; ModuleEntry; ModuleExit;\n  local: *;\n};\n")
+
+define_property(GLOBAL PROPERTY TQ_PLUGIN_TARGETS
+  BRIEF_DOCS "plug-in targets" FULL_DOCS "plug-in targets made by tq_add_vst3_plugin")
+
+function(tq_add_vst3_plugin target)
+  cmake_parse_arguments(A "" "NAME;VERSION" "SOURCES;LINKS;DEFINITIONS;TESTED_BY" ${ARGN})
+  if(NOT A_NAME)
+    message(FATAL_ERROR "tq_add_vst3_plugin(${target}): NAME is required")
+  endif()
+  if(NOT A_VERSION)
+    set(A_VERSION "${PROJECT_VERSION}")
+  endif()
+
+  string(REPLACE "." ";" _parts "${A_VERSION}")
+  list(APPEND _parts 0 0 0)
+  list(GET _parts 0 _major)
+  list(GET _parts 1 _minor)
+  list(GET _parts 2 _patch)
+  math(EXPR _version_code "(${_major} << 16) | (${_minor} << 8) | ${_patch}" OUTPUT_FORMAT HEXADECIMAL)
+
+  set(_wrappers
+    "${TQ_JUCE_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
+    "${TQ_JUCE_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_utils.cpp")
+
+  add_library(${target} MODULE ${A_SOURCES} ${_wrappers})
+  target_compile_options(${target} PRIVATE ${TQ_WARNINGS})
+  # JUCE's sources are not ours to warn about (source options come after the target's).
+  set_source_files_properties(${_wrappers} PROPERTIES COMPILE_OPTIONS "-w")
+  target_link_libraries(${target} PRIVATE ${A_LINKS} tq_juce_gui)
+
+  set(_defaults
+    JucePlugin_Build_VST3=1
+    JucePlugin_Build_VST=0
+    JucePlugin_Build_AU=0
+    JucePlugin_Build_AUv3=0
+    JucePlugin_Build_AAX=0
+    JucePlugin_Build_RTAS=0
+    JucePlugin_Build_Standalone=0
+    JucePlugin_Build_Unity=0
+    JucePlugin_Build_LV2=0
+    JUCE_STANDALONE_APPLICATION=0
+    "JucePlugin_Name=\"${A_NAME}\""
+    "JucePlugin_Desc=\"${A_NAME}\""
+    "JucePlugin_Manufacturer=\"Tonquill\""
+    "JucePlugin_ManufacturerWebsite=\"\""
+    "JucePlugin_ManufacturerEmail=\"\""
+    JucePlugin_ManufacturerCode=0x546e716c
+    JucePlugin_PluginCode=0x54717031
+    JucePlugin_IsSynth=0
+    JucePlugin_WantsMidiInput=0
+    JucePlugin_ProducesMidiOutput=0
+    JucePlugin_IsMidiEffect=0
+    JucePlugin_EditorRequiresKeyboardFocus=0
+    JucePlugin_Enable_ARA=0
+    JucePlugin_Version=${A_VERSION}
+    "JucePlugin_VersionString=\"${A_VERSION}\""
+    JucePlugin_VersionCode=${_version_code}
+    JucePlugin_VSTUniqueID=JucePlugin_PluginCode
+    "JucePlugin_Vst3Category=\"Fx\""
+    JucePlugin_VSTNumMidiInputs=16
+    JucePlugin_VSTNumMidiOutputs=16)
+
+  set(_definitions ${A_DEFINITIONS})
+  foreach(d IN LISTS _defaults)
+    string(REGEX REPLACE "=.*" "" _key "${d}")
+    set(_given FALSE)
+    foreach(g IN LISTS A_DEFINITIONS)
+      if(g MATCHES "^${_key}(=|$)")
+        set(_given TRUE)
+      endif()
+    endforeach()
+    if(NOT _given)
+      list(APPEND _definitions "${d}")
+    endif()
+  endforeach()
+  target_compile_definitions(${target} PRIVATE ${_definitions})
+
+  set(_bundle "${CMAKE_BINARY_DIR}/VST3/${A_NAME}.vst3")
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    SUFFIX ".so"
+    OUTPUT_NAME "${A_NAME}"
+    LIBRARY_OUTPUT_DIRECTORY "${_bundle}/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux"
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS "${TQ_VST3_EXPORTS_FILE}"
+    TQ_BUNDLE "${_bundle}"
+    TQ_TESTED_BY "${A_TESTED_BY}")
+  target_link_options(${target} PRIVATE
+    "-Wl,--version-script=${TQ_VST3_EXPORTS_FILE}" "-Wl,-z,defs")
+
+  set_property(GLOBAL APPEND PROPERTY TQ_PLUGIN_TARGETS ${target})
+endfunction()
+
+# Called once after the tests are added: gives each plug-in's test executables the bundle's
+# path and builds the bundle first.
+function(tq_connect_plugin_tests)
+  get_property(_plugins GLOBAL PROPERTY TQ_PLUGIN_TARGETS)
+  foreach(p IN LISTS _plugins)
+    get_target_property(_bundle ${p} TQ_BUNDLE)
+    get_target_property(_folders ${p} TQ_TESTED_BY)
+    string(TOUPPER "${p}" _upper)
+    string(MAKE_C_IDENTIFIER "${_upper}" _upper)
+    foreach(f IN LISTS _folders)
+      if(TARGET tq_tests_${f})
+        add_dependencies(tq_tests_${f} ${p})
+        target_compile_definitions(tq_tests_${f} PRIVATE "TQ_VST3_${_upper}_BUNDLE=\"${_bundle}\"")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

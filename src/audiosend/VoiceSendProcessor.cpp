@@ -1,0 +1,129 @@
+#include "audiosend/VoiceSendProcessor.h"
+
+#include "audiosend/VoiceSendEditor.h"
+
+#include <cmath>
+
+namespace tq
+{
+
+VoiceSendProcessor::VoiceSendProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    bus.open (0);
+}
+
+VoiceSendProcessor::~VoiceSendProcessor()
+{
+    bus.close();
+}
+
+bool VoiceSendProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (in.isDisabled() || out.isDisabled() || in != out)
+        return false;
+
+    return in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo();
+}
+
+void VoiceSendProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate.store (newSampleRate);
+
+    const int size = 2 * juce::jmax (64, maximumBlockSize);
+    if (scratch.getNumSamples() != size || scratch.getNumChannels() != 1)
+        scratch.setSize (1, size, false, false, false);
+}
+
+float VoiceSendProcessor::sendGainFor (float db) noexcept
+{
+    return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
+}
+
+float VoiceSendProcessor::gainFromState (double value) noexcept
+{
+    if (std::isnan (value))
+        return 0.0f;
+    return static_cast<float> (juce::jlimit (static_cast<double> (minGainDb), static_cast<double> (maxGainDb), value));
+}
+
+void VoiceSendProcessor::setGainDb (float value) noexcept
+{
+    gainDb.store (gainFromState (value));
+}
+
+void VoiceSendProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    const int c = buffer.getNumChannels();
+    if (n < 1 || c < 1 || n > scratch.getNumSamples())
+        return;
+
+    auto* mono = scratch.getWritePointer (0);
+    juce::FloatVectorOperations::copy (mono, buffer.getReadPointer (0), n);
+    for (int ch = 1; ch < c; ++ch)
+        juce::FloatVectorOperations::add (mono, buffer.getReadPointer (ch), n);
+    if (c > 1)
+        juce::FloatVectorOperations::multiply (mono, 1.0f / static_cast<float> (c), n);
+
+    const float g = sendGainFor (gainDb.load());
+    if (std::abs (g - 1.0f) > 0.001f)
+        juce::FloatVectorOperations::multiply (mono, g, n);
+
+    const auto range = juce::FloatVectorOperations::findMinAndMax (mono, n);
+    peak.store (juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd())), std::memory_order_relaxed);
+
+    if (enabled.load())
+        bus.writeBlock (mono, n, sampleRate.load());
+}
+
+void VoiceSendProcessor::setBus (int index)
+{
+    index = juce::jlimit (0, 7, index);
+    if (index == busIndex.load() && bus.isOpen())
+        return;
+
+    const bool wasSuspended = isSuspended();
+    suspendProcessing (true);
+    busIndex.store (index);
+    bus.open (index);
+    suspendProcessing (wasSuspended);
+}
+
+juce::AudioProcessorEditor* VoiceSendProcessor::createEditor()
+{
+    return new VoiceSendEditor (*this);
+}
+
+void VoiceSendProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    juce::XmlElement state ("TonquillFX");
+    state.setAttribute ("bus", busIndex.load());
+    state.setAttribute ("enabled", enabled.load() ? 1 : 0);
+    state.setAttribute ("gainDb", static_cast<double> (gainDb.load()));
+    copyXmlToBinary (state, destination);
+}
+
+void VoiceSendProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    const auto state = getXmlFromBinary (data, sizeInBytes);
+    if (state == nullptr || ! state->hasTagName ("TonquillFX"))
+        return;
+
+    setBus (state->getIntAttribute ("bus", 0));
+    enabled.store (state->getBoolAttribute ("enabled", true));
+    gainDb.store (gainFromState (state->getDoubleAttribute ("gainDb", 0.0)));
+    ++stateSerial;
+}
+
+} // namespace tq

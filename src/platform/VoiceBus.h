@@ -1,0 +1,178 @@
+#pragma once
+
+// The voice bus: one mono stream from an Audio Send to the instrument's voice input through
+// a named shared-memory block, a 120-byte header followed by a ring of 32768 float samples.
+// One writer and one reader work on it without any lock; neither ever waits for the other.
+//
+// Header (little-endian, reserved bytes zero):
+//    0 u32 magic 0x53564232          16 f64 sender sample rate     40 u64 sender id
+//    4 u32 write position            24 u64 writer block counter   48 u64 reader id
+//    8 u32 read position             32 u64 reader counter         56..119 reserved
+// The sample at position p lives at ring index p & 0x7fff. Positions are free-running 32-bit
+// counters; their differences are taken as unsigned 32-bit values.
+//
+// Everything read from the block comes from another process and is treated as untrusted:
+// ring indices are always masked and no count read from it is used unbounded.
+
+#include "platform/SharedMemory.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace tq
+{
+
+namespace voicebus
+{
+inline constexpr std::uint32_t magic = 0x53564232u;
+inline constexpr size_t headerBytes = 120;
+inline constexpr std::uint32_t ringSamples = 32768;
+inline constexpr std::uint32_t ringMask = ringSamples - 1;
+inline constexpr size_t blockBytes = headerBytes + ringSamples * sizeof (float);  // 131192
+
+inline constexpr size_t magicOffset = 0;
+inline constexpr size_t writePositionOffset = 4;
+inline constexpr size_t readPositionOffset = 8;
+inline constexpr size_t sampleRateOffset = 16;
+inline constexpr size_t writerCounterOffset = 24;
+inline constexpr size_t readerCounterOffset = 32;
+inline constexpr size_t senderIdOffset = 40;
+inline constexpr size_t readerIdOffset = 48;
+
+// A foreign block is taken over after its counters stood still this long.
+inline constexpr double foreignTakeoverMs = 2000.0;
+
+// "A" for 0 to 7 (and below), "H" above.
+juce::juce_wchar busLetter (int index);
+// "TonquillVoiceBus_" followed by the bus letter.
+juce::String busName (int index);
+} // namespace voicebus
+
+// The per-instance handle of one voice-bus mapping, used by the writer (Audio Send) and the
+// reader (the instrument's voice input) alike.
+class VoiceBus
+{
+public:
+    // A random id with its lowest bit set, so never zero.
+    VoiceBus();
+    explicit VoiceBus (std::uint64_t ownId);
+    ~VoiceBus();
+
+    VoiceBus (const VoiceBus&) = delete;
+    VoiceBus& operator= (const VoiceBus&) = delete;
+
+    // Maps the bus of that index (0 to 7), replacing any open one. A block in this format is
+    // joined; a new or zero-magic block is zeroed and stamped; a block with another magic is
+    // kept as it is and marked foreign (open still succeeds).
+    bool open (int busIndex);
+    // As open, under another shared-memory name (tests keep their buses apart with it).
+    bool openNamed (const juce::String& name, int busIndex);
+    // Unmaps; the header keeps its ids and counters for any other party.
+    void close();
+
+    bool isOpen() const noexcept { return block != nullptr; }
+    bool isForeign() const noexcept { return foreign.load (std::memory_order_acquire); }
+    int getBusIndex() const noexcept { return busIndex; }
+    std::uint64_t getOwnId() const noexcept { return ownId; }
+    // How often this side found another party's id in its id field.
+    int getCollisionCount() const noexcept { return collisions.load (std::memory_order_relaxed); }
+
+    // ---- writer -------------------------------------------------------------------------
+
+    // One block of the sender: nothing while closed or foreign. Counts a collision when the
+    // sender id is another party's, stamps the own id and the rate, counts the block and
+    // stores the samples before publishing the new write position. No lock, no allocation,
+    // no system call.
+    void writeBlock (const float* samples, int count, double sampleRate) noexcept;
+
+    // The status display's foreign-block check (message thread): true while the block stays
+    // foreign. After the two counters stood still for 2000 ms the block is zeroed, stamped
+    // with this format's magic and no longer foreign.
+    bool checkForeign (double nowMs);
+
+    // ---- reader -------------------------------------------------------------------------
+
+    // Samples waiting: write - read, at most 32768; 0 while closed or foreign and when the
+    // read position is ahead of the write position.
+    int available() const noexcept;
+    // Copies up to count samples, skipping to the newest 32768 when the writer lapped the
+    // reader. A read position ahead of the write position cannot come from a working writer:
+    // it is moved to the write position and nothing is read.
+    int read (float* destination, int count) noexcept;
+    // Drops the backlog: read position := write position.
+    void resync() noexcept;
+    // The writer block counter; 0 while closed.
+    std::uint64_t writerHeartbeat() const noexcept { return getWriterCounter(); }
+
+    // ---- header fields (0 while closed) ---------------------------------------------------
+
+    std::uint32_t getMagic() const noexcept;
+    std::uint32_t getWritePosition() const noexcept;
+    std::uint32_t getReadPosition() const noexcept;
+    std::uint64_t getWriterCounter() const noexcept;
+    std::uint64_t getReaderCounter() const noexcept;
+    std::uint64_t getSenderId() const noexcept;
+    std::uint64_t getReaderId() const noexcept;
+    // The sender's rate; 0 when it is not a finite value from 0 to 10 MHz.
+    double getSenderSampleRate() const noexcept;
+
+    // Milliseconds from the high-resolution counter, the clock of checkForeign.
+    static double nowMs();
+    static std::uint64_t makeOwnId();
+
+private:
+    void stampFresh() noexcept;
+
+    platform::SharedMemory memory;
+    unsigned char* block = nullptr;
+    int busIndex = -1;
+    std::uint64_t ownId;
+    std::atomic<int> collisions { 0 };
+    std::atomic<bool> foreign { false };
+    std::uint64_t lastCounterSum = ~std::uint64_t {};
+    double lastChangeMs = 0.0;
+};
+
+// The instrument's side of the bus: a bus handle used through its reader operations, and
+// the per-block rules of the voice input (liveness, resync, backlog) in readBlock.
+class VoiceBusReader
+{
+public:
+    VoiceBusReader() = default;
+    explicit VoiceBusReader (std::uint64_t ownId) : bus (ownId) {}
+
+    bool open (int busIndex) { return bus.open (busIndex); }
+    bool openNamed (const juce::String& name, int busIndex) { return bus.openNamed (name, busIndex); }
+    void close() { bus.close(); }
+
+    int available() const noexcept { return bus.available(); }
+    int read (float* destination, int count) noexcept { return bus.read (destination, count); }
+    void resync() noexcept { bus.resync(); }
+    std::uint64_t writerHeartbeat() const noexcept { return bus.writerHeartbeat(); }
+
+    // One block of the voice input, on the reader's audio thread. The sender counts as live
+    // while its block counter changed within the last max(2, floor(0.25 x rate / block))
+    // blocks (rate 48000 while unknown). While it is not live the backlog is dropped every
+    // block and nothing is read; when it turns live the reader resyncs first. While more than
+    // max(8 x block, 4096) samples wait, the oldest are discarded a block at a time. Then at
+    // most one block is copied; returns how many samples were.
+    int readBlock (float* destination, int blockSize, double sampleRate) noexcept;
+    bool isSenderLive() const noexcept { return senderLive; }
+
+    // Blocks in which the sender's counter must have moved for it to count as live.
+    static int livenessWindow (double sampleRate, int blockSize) noexcept;
+
+    VoiceBus& getBus() noexcept { return bus; }
+    const VoiceBus& getBus() const noexcept { return bus; }
+
+private:
+    VoiceBus bus;
+    std::uint64_t lastHeartbeat = 0;
+    int blocksWithoutBeat = 1 << 30;
+    bool senderLive = false;
+};
+
+} // namespace tq

@@ -1,0 +1,312 @@
+// The built "Tonquill Audio Send.vst3" bundle, loaded through the framework's VST3 hosting,
+// feeding the voice bus that a reader in another process reads back.
+
+#include "AudioSendTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <dlfcn.h>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef TQ_VST3_TQ_AUDIO_SEND_VST3_BUNDLE
+#error "the build passes the bundle's path"
+#endif
+
+namespace
+{
+
+using namespace tq;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int blocks = 8;
+
+// What a reader in another process saw on one bus.
+struct ReaderReport
+{
+    double senderSampleRate = 0.0;
+    std::uint64_t writerCounter = 0;
+    std::uint32_t writePosition = 0;
+    int count = -1;
+    std::vector<float> samples;
+};
+
+// Forks a process that opens the bus, reads everything waiting and reports it through a
+// pipe. The child uses nothing but the bus code and leaves with _exit.
+ReaderReport readInAnotherProcess (int busIndex, std::uint64_t readerId)
+{
+    int fds[2];
+    if (::pipe (fds) != 0)
+        return {};
+
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close (fds[0]);
+        VoiceBusReader reader (readerId);
+        struct Head { double rate; std::uint64_t counter; std::uint32_t position; int count; } head {};
+        static float samples[voicebus::ringSamples];
+        if (reader.open (busIndex))
+        {
+            head.rate = reader.getBus().getSenderSampleRate();
+            head.counter = reader.writerHeartbeat();
+            head.position = reader.getBus().getWritePosition();
+            head.count = reader.read (samples, static_cast<int> (voicebus::ringSamples));
+        }
+        bool ok = ::write (fds[1], &head, sizeof head) == static_cast<ssize_t> (sizeof head);
+        const auto bytes = static_cast<size_t> (juce::jmax (0, head.count)) * sizeof (float);
+        const auto* p = reinterpret_cast<const char*> (samples);
+        for (size_t done = 0; ok && done < bytes;)
+        {
+            const auto n = ::write (fds[1], p + done, bytes - done);
+            ok = n > 0;
+            done += static_cast<size_t> (juce::jmax<ssize_t> (0, n));
+        }
+        ::close (fds[1]);
+        ::_exit (ok ? 0 : 1);
+    }
+
+    ::close (fds[1]);
+    ReaderReport report;
+    struct Head { double rate; std::uint64_t counter; std::uint32_t position; int count; } head {};
+    if (child > 0 && ::read (fds[0], &head, sizeof head) == static_cast<ssize_t> (sizeof head))
+    {
+        report.senderSampleRate = head.rate;
+        report.writerCounter = head.counter;
+        report.writePosition = head.position;
+        report.count = head.count;
+        report.samples.resize (static_cast<size_t> (juce::jmax (0, head.count)));
+        auto* p = reinterpret_cast<char*> (report.samples.data());
+        const auto bytes = report.samples.size() * sizeof (float);
+        for (size_t done = 0; done < bytes;)
+        {
+            const auto n = ::read (fds[0], p + done, bytes - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t> (n);
+        }
+    }
+    ::close (fds[0]);
+
+    int status = 0;
+    if (child > 0)
+        ::waitpid (child, &status, 0);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    return report;
+}
+
+// A VST3 host's state that carries the plug-in's own state blob.
+juce::MemoryBlock hostStateFor (const juce::MemoryBlock& pluginState)
+{
+    juce::XmlElement head ("VST3PluginState");
+    head.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (head, block);
+    return block;
+}
+
+// The plug-in's own state out of a VST3 host's state.
+std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
+        return {};
+    juce::MemoryBlock own;
+    if (! own.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
+        return {};
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), static_cast<int> (own.getSize()));
+}
+
+class AudioSendPluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const juce::File bundle (TQ_VST3_TQ_AUDIO_SEND_VST3_BUNDLE);
+        ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+        format.findAllTypesForFile (types, bundle.getFullPathName());
+        ASSERT_EQ (types.size(), 1);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& stateAttributes)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        if (instance == nullptr)
+            return {};
+
+        const auto state = hostStateFor (test::makeSendState (stateAttributes));
+        instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        instance->enableAllBuses();
+        instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        instance->prepareToPlay (sampleRate, blockSize);
+        return instance;
+    }
+
+    // Plays `blocks` blocks of a known stereo signal; returns the mono copy it should send.
+    static std::vector<float> play (juce::AudioPluginInstance& instance, float frequency, float balance)
+    {
+        std::vector<float> expected;
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto t = static_cast<float> (b * blockSize + i);
+                const float left = 0.5f * std::sin (t * frequency);
+                const float right = balance * std::cos (t * frequency * 0.5f);
+                buffer.setSample (0, i, left);
+                buffer.setSample (1, i, right);
+                expected.push_back ((left + right) * 0.5f);
+            }
+            const juce::AudioBuffer<float> original (buffer);
+            instance.processBlock (buffer, midi);
+            for (int i = 0; i < blockSize; i += 37)  // the track itself passes untouched
+                EXPECT_EQ (buffer.getSample (0, i), original.getSample (0, i));
+        }
+        return expected;
+    }
+
+    static void expectSamples (const ReaderReport& report, const std::vector<float>& expected)
+    {
+        ASSERT_EQ (report.count, static_cast<int> (expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR (report.samples[i], expected[i], 1.0e-6f) << i;
+    }
+
+    test::RealBusesLock lock;
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+};
+
+TEST_F (AudioSendPluginTest, DescribesItselfAsAnEffectWithoutMidi)
+{
+    const auto& d = *types[0];
+    EXPECT_EQ (d.name, "Tonquill Audio Send");
+    EXPECT_EQ (d.manufacturerName, "Tonquill");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_TRUE (d.category.contains ("Fx")) << d.category;
+
+    auto instance = load (R"(bus="0")");
+    ASSERT_NE (instance, nullptr);
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_TRUE (instance->hasEditor());
+}
+
+TEST_F (AudioSendPluginTest, ReaderInAnotherProcessGetsTheSignal)
+{
+    auto instance = load (R"(bus="5" enabled="1" gainDb="0")");
+    ASSERT_NE (instance, nullptr);
+    const auto expected = play (*instance, 0.01f, 0.25f);
+
+    const auto report = readInAnotherProcess (5, 0x77);
+    EXPECT_EQ (report.senderSampleRate, sampleRate);
+    EXPECT_EQ (report.writerCounter, static_cast<std::uint64_t> (blocks));
+    EXPECT_EQ (report.writePosition, static_cast<std::uint32_t> (blocks * blockSize));
+    expectSamples (report, expected);
+
+    // The reader's side of the header came back to this process.
+    VoiceBus view;
+    ASSERT_TRUE (view.open (5));
+    EXPECT_EQ (view.getReaderCounter(), 1u);
+    EXPECT_EQ (view.getReaderId(), 0x77u);
+    EXPECT_EQ (view.getReadPosition(), static_cast<std::uint32_t> (blocks * blockSize));
+}
+
+TEST_F (AudioSendPluginTest, TwoSendersOnDifferentBusesDoNotInterfere)
+{
+    auto first = load (R"(bus="1")");
+    auto second = load (R"(bus="2" gainDb="6")");
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    // Interleaved, as a host plays two tracks.
+    std::vector<float> expectedFirst, expectedSecond;
+    for (int round = 0; round < 2; ++round)
+    {
+        auto a = play (*first, 0.02f, 0.1f);
+        auto b = play (*second, 0.005f, -0.3f);
+        expectedFirst.insert (expectedFirst.end(), a.begin(), a.end());
+        expectedSecond.insert (expectedSecond.end(), b.begin(), b.end());
+    }
+    const float trim = std::pow (10.0f, 6.0f * 0.05f);
+    for (auto& s : expectedSecond)
+        s *= trim;
+
+    const auto onB = readInAnotherProcess (1, 0x11);
+    const auto onC = readInAnotherProcess (2, 0x13);
+    expectSamples (onB, expectedFirst);
+    expectSamples (onC, expectedSecond);
+    EXPECT_EQ (onB.writerCounter, static_cast<std::uint64_t> (2 * blocks));
+    EXPECT_EQ (onC.writerCounter, static_cast<std::uint64_t> (2 * blocks));
+
+    const auto onA = readInAnotherProcess (0, 0x15);  // both started on A and left it alone
+    EXPECT_EQ (onA.count, 0);
+    EXPECT_EQ (onA.writerCounter, 0u);
+}
+
+// A host application keeps an X error handler installed (a JUCE application does so at
+// start-up); this test process is no such application, so it installs one that, like the
+// framework's, ignores errors instead of letting Xlib's default end the process.
+void installHostXErrorHandler()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto set = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
+TEST_F (AudioSendPluginTest, EditorOpensInAHostWindowWhileAudioRuns)
+{
+    auto instance = load (R"(bus="3")");
+    ASSERT_NE (instance, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    installHostXErrorHandler();
+    juce::DocumentWindow window ("host", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setVisible (true);
+    for (int i = 0; i < 6; ++i)
+    {
+        play (*instance, 0.01f, 0.2f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    EXPECT_EQ (editor->getWidth(), 320);
+    EXPECT_EQ (editor->getHeight(), 200);
+
+    window.clearContentComponent();
+    editor.reset();
+    EXPECT_EQ (readInAnotherProcess (3, 0x21).count, 6 * blocks * blockSize > 32768 ? 32768 : 6 * blocks * blockSize);
+}
+
+TEST_F (AudioSendPluginTest, HostStateIsReadWithinTheKnobRange)
+{
+    struct Case { const char* attributes; const char* bus; const char* enabled; double gainDb; };
+    for (auto c : { Case { R"(bus="3" enabled="0" gainDb="1000")", "3", "0", 24.0 },
+                    Case { R"(bus="12" gainDb="-1e30")", "7", "1", -12.0 },
+                    Case { R"(bus="4" gainDb="-3.5")", "4", "1", -3.5 } })
+    {
+        auto instance = load (c.attributes);
+        ASSERT_NE (instance, nullptr);
+        const auto state = pluginStateOf (*instance);
+        ASSERT_NE (state, nullptr) << c.attributes;
+        EXPECT_TRUE (state->hasTagName ("TonquillFX"));
+        EXPECT_EQ (state->getStringAttribute ("bus"), c.bus) << c.attributes;
+        EXPECT_EQ (state->getStringAttribute ("enabled"), c.enabled) << c.attributes;
+        EXPECT_EQ (state->getDoubleAttribute ("gainDb"), c.gainDb) << c.attributes;
+    }
+}
+
+} // namespace
