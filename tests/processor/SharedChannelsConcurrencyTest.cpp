@@ -18,6 +18,10 @@ TEST(SharedChannelsConcurrency, TransportAndUiMidiWhileBlocksRun)
     TonquillAudioProcessor p;
     p.prepareToPlay(48000.0, 64);
 
+    // A first consistent set, read once before the writer starts.
+    p.setLoopRegion(true, 0.0, 4.0);
+    p.setTransportRange(0.0, 4.0);
+    std::atomic<bool> started{ false };
     std::atomic<bool> done{ false };
     std::atomic<int> notesOn{ 0 }, notesOff{ 0 };
     std::atomic<int> mixedSets{ 0 };
@@ -25,6 +29,8 @@ TEST(SharedChannelsConcurrency, TransportAndUiMidiWhileBlocksRun)
     std::thread audio([&] {
         juce::AudioBuffer<float> buffer(2, 64);
         juce::MidiBuffer midi;
+        p.readTransportSnapshot();
+        started.store(true);
         while (!done.load())
         {
             midi.clear();
@@ -53,6 +59,8 @@ TEST(SharedChannelsConcurrency, TransportAndUiMidiWhileBlocksRun)
         }
     });
 
+    while (!started.load())
+        std::this_thread::yield();
     int posted = 0;
     auto& transport = p.getTransportChannel();
     for (int i = 0; i < 20000; ++i)
