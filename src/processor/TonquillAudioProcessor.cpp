@@ -55,6 +55,7 @@ TonquillAudioProcessor::TonquillAudioProcessor()
 
     synthHost.setOutputSettings(&midiOutputMode, &multiChannelOut);
     channelRemapper.setChannelRange(1, 8);
+    channelRemapper.reserveBuffers(32768);
 
     auto& settings = AppSettings::getInstance();
     clapNoteOutput.store(settings.clapNoteExpressions && juce::PluginHostType().isBitwigStudio());
@@ -126,7 +127,7 @@ void TonquillAudioProcessor::createParameters()
 void TonquillAudioProcessor::applyUiScaleDefaults()
 {
     auto& settings = AppSettings::getInstance();
-    settings.pluginContext = wrapperType != wrapperType_Standalone && wrapperType != wrapperType_Undefined;
+    settings.pluginContext = !isStandaloneBuild();
     if (!settings.pluginContext)
     {
         if (!settings.uiScaleChosen)
