@@ -186,8 +186,8 @@ void TonquillAudioProcessor::prepareToPlay(double sampleRate, int blockSize)
 
     if (!isStandaloneBuild())
     {
-        if (!voiceBusReader.isOpen())
-            voiceBusReader.openBus(voiceBusIndex);
+        if (!voiceBusReader.getBus().isOpen())
+            voiceBusReader.open(voiceBusIndex);
         const int busSamples = juce::jmax(512, 4 * blockSize);
         if (voiceBusBuffer.getNumChannels() != 1 || voiceBusBuffer.getNumSamples() != busSamples)
             voiceBusBuffer.setSize(1, busSamples);

@@ -25,6 +25,7 @@
 #include "processor/seams/FxChain.h"
 #include "processor/seams/SynthHost.h"
 #include "processor/seams/VoiceInput.h"
+#include "platform/VoiceBus.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-// Inert stand-ins of the voice input: the recorder that captures voice and audio input, its
-// calibration profile and the voice-bus reader. They keep the calls and fields that the
-// processor's prepare step uses; no capture ever runs.
+// Inert stand-ins of the voice input: the recorder that captures voice and audio input and its
+// calibration profile. They keep the calls and fields that the processor's prepare step uses;
+// no capture ever runs.
 
 #include <juce_core/juce_core.h>
 
@@ -44,32 +44,6 @@ struct VoiceEngineSettings
 
 struct VoiceProfile
 {
-};
-
-class VoiceBusReader
-{
-public:
-    VoiceBusReader() : readerId(static_cast<std::uint64_t>(juce::Random::getSystemRandom().nextInt64()) | 1u) {}
-
-    bool isOpen() const noexcept { return open; }
-    // Opens the bus with that index; stays closed in this stand-in.
-    bool openBus(int index) noexcept
-    {
-        busIndex = index;
-        return false;
-    }
-    void close() noexcept
-    {
-        open = false;
-        busIndex = -1;
-    }
-    int getBusIndex() const noexcept { return busIndex; }
-    std::uint64_t getReaderId() const noexcept { return readerId; }
-
-private:
-    bool open = false;
-    int busIndex = -1;
-    std::uint64_t readerId;
 };
 
 }  // namespace tq
