@@ -17,6 +17,7 @@
 #include "processor/MidiBridgeOut.h"
 #include "processor/MidiInputQueue.h"
 #include "processor/PlaybackEngine.h"
+#include "processor/RecordingSlots.h"
 #include "processor/SharedChannels.h"
 #include "processor/TriggerPublishing.h"
 #include "instruments/sampler/BuiltInSampler.h"
@@ -394,7 +395,10 @@ public:
     std::atomic<bool> isRecording{ false };
     int lastHostStateIndex = 0;    // audio thread
     float lastPlayTrigger = 0.0f;  // audio thread
-    // 55. recording rings
+    // 55. recording state: slots and display records (audio thread), rings to the editor
+    RecordingSlotTable recordingSlots;
+    LiveRecordingTable liveRecordingNotes;
+    std::atomic<std::int32_t> liveRecordingCounter{ 0 };
     std::atomic<bool> noteRecordingArmed{ false };
     std::atomic<int> notePushAttempts{ 0 };
 private:
