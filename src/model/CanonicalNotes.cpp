@@ -1,0 +1,58 @@
+#include "model/CanonicalNotes.h"
+
+#include "model/NoteXml.h"
+#include "model/Sha256.h"
+#include "model/XmlEmit.h"
+
+namespace tq
+{
+
+juce::String buildNotesDocument(const NoteList& notes, const NotesDocumentInfo& info)
+{
+    // Written straight as text; the result equals building the element tree and converting it
+    // with the framework's default text format (the tests hold the two side by side).
+    static const juce::Identifier root{"TonquillNotes"}, notesTag{"Notes"}, format{"format"},
+        appVersion{"app_version"}, bpm{"bpm"}, meter{"meter"}, key{"key"}, pattern{"pattern"}, scope{"scope"},
+        noteCount{"note_count"};
+
+    std::string text;
+    text.reserve(512 + notes.size() * 1024);
+    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    text += xmlvalues::XmlTextWriter::kNewLine;
+    text += xmlvalues::XmlTextWriter::kNewLine;
+
+    xmlvalues::XmlTextWriter out(text);
+    out.begin(root);
+    out.attr(format, "tonquill-notes/v1");
+    out.attr(appVersion, info.appVersion);
+    out.attrDouble(bpm, info.bpm);
+    out.attr(meter, juce::String(info.meterNumerator) + "/" + juce::String(info.meterDenominator));
+    if (info.key.isNotEmpty())
+        out.attr(key, info.key);
+    if (info.pattern.isNotEmpty())
+        out.attr(pattern, info.pattern);
+    out.attr(scope, "live");
+    out.attrInt(noteCount, static_cast<int>(notes.size()));
+    out.begin(notesTag);
+    for (const auto& n : notes)
+        writeNoteText(n, out);
+    out.end();
+    out.end();
+    text += xmlvalues::XmlTextWriter::kNewLine;
+
+    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+}
+
+juce::String sha256Hex(const void* data, std::size_t numBytes)
+{
+    const Sha256Digest digest = sha256(data, numBytes);
+    return juce::String::toHexString(digest.data(), static_cast<int>(digest.size()), 0);
+}
+
+juce::String sha256Hex(const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    return sha256Hex(utf8, text.getNumBytesAsUTF8());
+}
+
+}  // namespace tq

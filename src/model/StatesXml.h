@@ -1,0 +1,22 @@
+#pragma once
+
+// The "States" element: the stored states of a sequence with their notes and lanes.
+
+#include "model/NoteSequence.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace tq
+{
+
+// A "States" element for the sequence's stored states, or null when it has none.
+std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence);
+
+// Replaces the sequence's stored states with those of the element (null: no states, current
+// id 0, next-state counter 1). States with an id of 0 or below are dropped; at most the first
+// NoteSequence::kMaxStates are kept. Every note read gets a fresh id.
+void readStates(NoteSequence& sequence, const juce::XmlElement* statesElement);
+
+}  // namespace tq

@@ -1,0 +1,93 @@
+#pragma once
+
+// Two ways of emitting the same elements, so that one writer serves both:
+//   TreeSink builds framework XmlElement trees;
+//   XmlTextWriter appends text byte-identical to what the framework's XmlElement::toString
+//   gives with its default text format (two-space indents, attributes wrapped once a line's
+//   attributes pass 60 bytes, CR LF line breaks), without building a tree.
+// Emitters call begin(tag), then the element's attributes, then its children, then end();
+// every attribute of an element comes before its first child, and a tag passed to begin()
+// lives until the matching end().
+
+#include "model/XmlValues.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tq::xmlvalues
+{
+
+class TreeSink
+{
+public:
+    TreeSink() = default;
+    TreeSink(const TreeSink&) = delete;
+    TreeSink& operator=(const TreeSink&) = delete;
+    ~TreeSink();
+
+    void begin(const juce::Identifier& tag);
+    void attr(const juce::Identifier& name, const juce::String& value) { top().setAttribute(name, value); }
+    void attrInt(const juce::Identifier& name, int value) { top().setAttribute(name, intText(value)); }
+    void attrDouble(const juce::Identifier& name, double value) { top().setAttribute(name, doubleText(value)); }
+    void end();
+
+    // The outermost element, once it has ended.
+    std::unique_ptr<juce::XmlElement> takeRoot() { return std::move(root); }
+
+private:
+    // Texts of frequent values are shared rather than allocated for every attribute.
+    static juce::String intText(int value);
+    static juce::String doubleText(double value);
+
+    struct Frame
+    {
+        juce::XmlElement* element = nullptr;
+        std::vector<juce::XmlElement*> children;  // not yet handed to the element
+    };
+
+    juce::XmlElement& top() { return *frames[depth - 1].element; }
+
+    std::unique_ptr<juce::XmlElement> root;
+    std::vector<Frame> frames;  // kept between elements so their child lists keep their room
+    std::size_t depth = 0;
+};
+
+class XmlTextWriter
+{
+public:
+    static constexpr int kLineWrapLength = 60;
+    static constexpr const char* kNewLine = "\r\n";
+
+    // Appends to out; the first element begun is the document's outermost one.
+    explicit XmlTextWriter(std::string& out) : text(out) {}
+
+    void begin(const juce::Identifier& tag);
+    void attr(const juce::Identifier& name, const juce::String& value);
+    void attrInt(const juce::Identifier& name, int value);
+    void attrDouble(const juce::Identifier& name, double value);
+    void end();
+
+private:
+    struct Frame
+    {
+        const juce::Identifier* tag = nullptr;
+        std::size_t indent = 0;
+        std::size_t attributeIndent = 0;
+        int lineLength = 0;
+        bool startTagOpen = true;
+        bool hasChildren = false;
+    };
+
+    // Writes ` name="` and returns the position where the attribute began.
+    std::size_t beginAttribute(const juce::Identifier& name);
+    void endAttribute(std::size_t startPosition);
+    void newLine(std::size_t spaces);
+
+    std::string& text;
+    std::vector<Frame> frames;
+};
+
+}  // namespace tq::xmlvalues

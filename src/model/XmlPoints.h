@@ -1,0 +1,96 @@
+#pragma once
+
+// Point elements shared by the note and lane formats: "t", a value attribute, the handle
+// components and the broken-handles flag.
+
+#include "model/NoteData.h"
+
+#include <juce_core/juce_core.h>
+
+namespace tq::xmlvalues
+{
+
+// How a point element carries its handles.
+enum class Handles
+{
+    block,  // all four when any is not 0, then "broken" when asked for and set
+    each,   // each component that is not 0
+    none
+};
+
+struct PointIds
+{
+    juce::Identifier t{"t"}, hix{"hix"}, hiy{"hiy"}, hox{"hox"}, hoy{"hoy"}, broken{"broken"}, org{"org"};
+};
+
+const PointIds& pointIds();
+
+struct PointFields
+{
+    double t, value, hix, hiy, hox, hoy;
+    bool broken;
+};
+
+inline PointFields fieldsOf(const CCPoint& pt) noexcept
+{
+    return {pt.t, pt.v, pt.hix, pt.hiy, pt.hox, pt.hoy, pt.broken};
+}
+
+inline PointFields fieldsOf(const PitchPoint& pt) noexcept
+{
+    return {pt.t, pt.p, pt.hix, pt.hiy, pt.hox, pt.hoy, pt.broken};
+}
+
+// Emits one point element: "t", the value, then the handles as asked.
+template <class Sink>
+void emitPoint(Sink& out, const juce::Identifier& tag, const juce::Identifier& valueName, const PointFields& pt,
+               Handles handles, bool writeBroken, bool origin = false)
+{
+    const auto& id = pointIds();
+    out.begin(tag);
+    out.attrDouble(id.t, pt.t);
+    out.attrDouble(valueName, pt.value);
+    if (handles == Handles::block)
+    {
+        if (pt.hix != 0.0 || pt.hiy != 0.0 || pt.hox != 0.0 || pt.hoy != 0.0)
+        {
+            out.attrDouble(id.hix, pt.hix);
+            out.attrDouble(id.hiy, pt.hiy);
+            out.attrDouble(id.hox, pt.hox);
+            out.attrDouble(id.hoy, pt.hoy);
+            if (writeBroken && pt.broken)
+                out.attrInt(id.broken, 1);
+        }
+    }
+    else if (handles == Handles::each)
+    {
+        if (pt.hix != 0.0)
+            out.attrDouble(id.hix, pt.hix);
+        if (pt.hiy != 0.0)
+            out.attrDouble(id.hiy, pt.hiy);
+        if (pt.hox != 0.0)
+            out.attrDouble(id.hox, pt.hox);
+        if (pt.hoy != 0.0)
+            out.attrDouble(id.hoy, pt.hoy);
+    }
+    if (origin)
+        out.attrInt(id.org, 1);
+    out.end();
+}
+
+template <class Sink>
+void emitPoints(Sink& out, const juce::Identifier& tag, const juce::Identifier& valueName, const CCPointList& list,
+                Handles handles, bool writeBroken)
+{
+    for (const auto& pt : list)
+        emitPoint(out, tag, valueName, fieldsOf(pt), handles, writeBroken);
+}
+
+// "t" (0), the value (valueDefault), the handles (0; left 0 without withHandles) and "broken"
+// (false; left false without withBroken).
+CCPoint readPoint(const juce::XmlElement& e, const juce::Identifier& valueName, double valueDefault,
+                  bool withHandles, bool withBroken);
+
+bool isTag(const juce::XmlElement& e, const juce::Identifier& tag);
+
+}  // namespace tq::xmlvalues

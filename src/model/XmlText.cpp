@@ -1,0 +1,223 @@
+#include "model/XmlText.h"
+
+#include <cstring>
+#include <string>
+
+namespace tq
+{
+namespace
+{
+
+bool isContinuation(unsigned char c) noexcept
+{
+    return (c & 0xC0u) == 0x80u;
+}
+
+// Length of the well-formed sequence at p (RFC 3629: no overlongs, no surrogates, at most
+// U+10FFFF), or 0 when it is malformed.
+std::size_t sequenceLength(const unsigned char* p, std::size_t left) noexcept
+{
+    const unsigned char c = p[0];
+    if (c < 0x80u)
+        return 1;
+    if (c >= 0xC2u && c <= 0xDFu)
+        return left >= 2 && isContinuation(p[1]) ? 2 : 0;
+    if (c >= 0xE0u && c <= 0xEFu)
+    {
+        if (left < 3 || !isContinuation(p[1]) || !isContinuation(p[2]))
+            return 0;
+        if ((c == 0xE0u && p[1] < 0xA0u) || (c == 0xEDu && p[1] > 0x9Fu))
+            return 0;
+        return 3;
+    }
+    if (c >= 0xF0u && c <= 0xF4u)
+    {
+        if (left < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3]))
+            return 0;
+        if ((c == 0xF0u && p[1] < 0x90u) || (c == 0xF4u && p[1] > 0x8Fu))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+bool startsWith(const char* p, const char* end, const char* prefix) noexcept
+{
+    for (; *prefix != 0; ++p, ++prefix)
+        if (p == end || *p != *prefix)
+            return false;
+    return true;
+}
+
+// Position just past the next occurrence of marker, or end.
+const char* skipPast(const char* p, const char* end, const char* marker) noexcept
+{
+    const std::size_t n = std::strlen(marker);
+    for (; p + n <= end; ++p)
+        if (std::memcmp(p, marker, n) == 0)
+            return p + n;
+    return end;
+}
+
+bool isHexDigit(char c) noexcept
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A reference at p is one of the five predefined entities or a whole numeric character
+// reference ("&#" and 1 to 7 digits, or "&#x" and 1 to 6 hex digits, then ";"). Anything else
+// (an unknown or unfinished name) is refused: the parser reads past its text on some of them.
+bool isWellFormedReference(const char* p, const char* end) noexcept
+{
+    ++p;
+    if (p == end)
+        return false;
+    if (*p != '#')
+    {
+        for (const char* name : { "lt;", "gt;", "amp;", "quot;", "apos;" })
+            if (startsWith(p, end, name))
+                return true;
+        return false;
+    }
+    ++p;
+    const bool hex = p < end && (*p == 'x' || *p == 'X');
+    if (hex)
+        ++p;
+    int digits = 0;
+    for (; p < end && (hex ? isHexDigit(*p) : (*p >= '0' && *p <= '9')); ++p)
+        ++digits;
+    return digits >= 1 && digits <= (hex ? 6 : 7) && p < end && *p == ';';
+}
+
+// The framework's parser loops for ever on a processing instruction inside element content
+// that is followed by text, recurses without bound on self-referring entities and on deep
+// nesting, overflows on long numeric character references and reads past the end of its text
+// after an unfinished hexadecimal one. None of these occur in the documents this program
+// writes, so texts holding them are refused before parsing: processing instructions after the
+// document element has begun, document type declarations, numeric references that are not
+// whole or longer than any code point needs, and nesting deeper than kMaxXmlDepth.
+bool isSafeForParser(const std::string& text) noexcept
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool elementStarted = false;
+    int depth = 0;
+
+    while (p < end)
+    {
+        const char c = *p;
+        if (c == '&')
+        {
+            if (!isWellFormedReference(p, end))
+                return false;
+            ++p;
+            continue;
+        }
+        if (c != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        if (startsWith(p, end, "<!--"))
+        {
+            p = skipPast(p + 4, end, "-->");
+            continue;
+        }
+        if (startsWith(p, end, "<![CDATA["))
+        {
+            p = skipPast(p + 9, end, "]]>");
+            continue;
+        }
+        if (startsWith(p, end, "<!"))
+            return false;
+        if (startsWith(p, end, "<?"))
+        {
+            if (elementStarted)
+                return false;
+            p = skipPast(p + 2, end, "?>");
+            continue;
+        }
+        if (startsWith(p, end, "</"))
+        {
+            --depth;
+            p = skipPast(p + 2, end, ">");
+            continue;
+        }
+
+        // A start tag: find its end outside quoted values.
+        elementStarted = true;
+        if (++depth > kMaxXmlDepth)
+            return false;
+        char quote = 0;
+        for (++p; p < end; ++p)
+        {
+            if (quote != 0)
+            {
+                if (*p == quote)
+                    quote = 0;
+                else if (*p == '<' && p + 1 < end && p[1] == '?')
+                    return false;
+                else if (*p == '&' && !isWellFormedReference(p, end))
+                    return false;
+            }
+            else if (*p == '"' || *p == '\'')
+                quote = *p;
+            else if (*p == '&' && !isWellFormedReference(p, end))
+                return false;
+            else if (*p == '>')
+            {
+                if (p[-1] == '/')
+                    --depth;
+                ++p;
+                break;
+            }
+            else if (*p == '<')
+                break;  // a malformed tag; the parser reports it
+        }
+    }
+    return true;
+}
+
+std::string cleanUtf8(const void* data, std::size_t numBytes)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::string clean;
+    clean.reserve(numBytes);
+    std::size_t i = 0;
+    while (i < numBytes && p[i] != 0)
+    {
+        const std::size_t n = sequenceLength(p + i, numBytes - i);
+        if (n == 0)
+        {
+            clean += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        clean.append(reinterpret_cast<const char*>(p + i), n);
+        i += n;
+    }
+    return clean;
+}
+
+}  // namespace
+
+juce::String stringFromUntrustedUtf8(const void* data, std::size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0)
+        return {};
+    const std::string clean = cleanUtf8(data, numBytes);
+    return juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size()));
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0)
+        return nullptr;
+    const std::string clean = cleanUtf8(data, numBytes);
+    if (!isSafeForParser(clean))
+        return nullptr;
+    return juce::XmlDocument::parse(juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size())));
+}
+
+}  // namespace tq

@@ -1,0 +1,29 @@
+#pragma once
+
+// Parsing XML from bytes that come from outside (files, host state, other programs).
+//
+// The framework's parser walks past the end of its text when that text holds malformed UTF-8,
+// so bytes are made valid first: every malformed sequence becomes U+FFFD. It also hangs or
+// exhausts the stack on a few constructs that our documents never hold (processing
+// instructions inside elements, document type declarations with entities, very deep nesting,
+// over-long or unfinished numeric character references); texts with those are refused.
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace tq
+{
+
+// The bytes as text, each malformed UTF-8 sequence replaced by U+FFFD. Stops at a zero byte.
+juce::String stringFromUntrustedUtf8(const void* data, std::size_t numBytes);
+
+// Deepest element nesting accepted.
+inline constexpr int kMaxXmlDepth = 256;
+
+// The document element of the bytes, or null when they are not well-formed XML or hold one of
+// the refused constructs.
+std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t numBytes);
+
+}  // namespace tq
