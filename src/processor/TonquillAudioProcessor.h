@@ -11,6 +11,7 @@
 // own thread.
 
 #include "model/NoteSequence.h"
+#include "model/PatternList.h"
 #include "processor/ChannelRemapper.h"
 #include "processor/HostParameters.h"
 #include "processor/MappableParameter.h"
@@ -298,6 +299,7 @@ private:
 public:
     // 15-18. sequences
     NoteSequence mainSequence;
+    PatternList patternList;
     std::atomic<bool> playlistActive{ false };
     NoteSequence playlistSequence;
     NoteSequence secondPlaylistSequence;

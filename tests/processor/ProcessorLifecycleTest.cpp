@@ -32,6 +32,8 @@ TEST(ProcessorConstruction, BusesAndDefaults)
     EXPECT_EQ(p.channelRemapper.getHighChannel(), 8);
     EXPECT_EQ(p.getTimeSignature(), std::make_pair(4, 4));
     EXPECT_EQ(p.tempoBpm.load(), 120.0);
+    EXPECT_TRUE(p.patternList.patterns.empty());
+    EXPECT_EQ(p.patternList.nextPatternId, 1);
     EXPECT_FALSE(p.getLifetimeToken().expired());
     EXPECT_TRUE(InstanceLinkRegistry::getInstance().isRegistered(&p));
     EXPECT_FALSE(p.midiBridge.isThreadRunning());
