@@ -375,6 +375,7 @@ void SynthHost::releasePluginInstance()
     const bool ok = quiesceAudio (500);
 
     graph.suspendProcessing (true);
+    const juce::ScopeGuard resume { [this] { graph.suspendProcessing (false); } };
     {
         const juce::ScopedLock lock (graph.getCallbackLock());
         if (pluginNode != nullptr)
@@ -404,7 +405,6 @@ void SynthHost::releasePluginInstance()
         numOutputs = 2;
         numParameters = 0;
     }
-    graph.suspendProcessing (false);
 }
 
 void SynthHost::unloadPlugin()
