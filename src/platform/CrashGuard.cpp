@@ -175,6 +175,12 @@ void onSignal (int signal, siginfo_t* info, void* context)
 void installCrashGuard()
 {
     std::call_once (installFlag, [] {
+        // The handler must outlive any unloading of the module it lives in (a plug-in build is
+        // unloaded by its host while the handler stays installed): keep this module loaded.
+        Dl_info self {};
+        if (dladdr (reinterpret_cast<const void*> (&onSignal), &self) != 0 && self.dli_fname != nullptr)
+            dlopen (self.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+
         for (int i = 0; i < numGuardedSignals; ++i)
         {
             struct sigaction action {};

@@ -118,6 +118,50 @@ TEST_F (SynthHostPluginTest, FirstLoadScansAndCachesTheNextUsesTheCache)
     EXPECT_EQ (host.getPluginNodeId().uid, 102u);
 }
 
+TEST_F (SynthHostPluginTest, OnlyTheNewestOfTwoLoadsCompletes)
+{
+    ASSERT_TRUE (load (host, multiOutPath).ok);  // cached from now on
+    host.unloadPlugin();
+
+    int firstCalls = 0;
+    host.loadPluginFromFile (multiOutPath, [&] (bool, const juce::String&) { ++firstCalls; });
+    const auto second = load (host, synthPath);
+    test::pump (200);
+    EXPECT_TRUE (second.ok) << second.message;
+    EXPECT_EQ (firstCalls, 0);
+    EXPECT_EQ (host.getPluginName(), "Tonquill Test Synth");
+    EXPECT_EQ (host.loadSerial.load(), 2);
+    EXPECT_FALSE (getLoadDeadmanFile().exists());
+}
+
+TEST_F (SynthHostPluginTest, UnloadDuringAScanLetsTheScanFinishButLoadsNothing)
+{
+    int calls = 0;
+    host.loadPluginFromFile (synthPath, [&] (bool, const juce::String&) { ++calls; });
+    EXPECT_TRUE (host.loading.load());
+    host.unloadPlugin();
+    EXPECT_FALSE (host.loading.load());
+    ASSERT_TRUE (test::pumpUntil ([] { return getCachedDescriptionFile (synthPath).existsAsFile(); }));
+    test::pump (200);
+    EXPECT_EQ (calls, 0);
+    EXPECT_FALSE (host.isPluginLoaded());
+    EXPECT_TRUE (folders.readLog().contains ("[0c] Binary scan survived - 1 description(s)"));
+    EXPECT_FALSE (folders.readLog().contains ("========== Loading plugin"));
+}
+
+TEST_F (SynthHostPluginTest, LoadingNameIsTheFileNameWithoutItsLastExtension)
+{
+    for (const auto& [path, name] : { std::pair<juce::String, juce::String> { "/some.folder/NoExtension", "NoExtension" },
+                                      { "/p/My.Synth.vst3", "My.Synth" },
+                                      { synthPath, "Tonquill Test Synth" } })
+    {
+        host.loadPluginFromFile (path, {});
+        EXPECT_EQ (host.loadingName, name);
+        host.unloadPlugin();
+    }
+    test::pump (100);
+}
+
 TEST_F (SynthHostPluginTest, NotesInAudioOut)
 {
     host.prepareToPlay (44100.0, 512);
