@@ -3,6 +3,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>
 
@@ -87,7 +88,8 @@ void PianoRollEditor::showParameterLane (int i, const juce::String& name)
     if (laneId < 0)
     {
         juce::String laneName = name;
-        // The host parameter's own name is asked from the processor once it exists.
+        if (laneName.isEmpty() && processor != nullptr)
+            laneName = processor->getMappableParameterName (i);
         if (laneName.isEmpty())
             laneName = "Param " + juce::String (i + 1);
         sequence->addCCLane (code, laneName.toStdString());

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>
 
@@ -192,23 +193,30 @@ int PianoRollEditor::snapNoteToScale (int n) const
 const ScaleInfo& PianoRollEditor::syncScaleSnapToProcessor()
 {
     const int signature = ((scaleHighlight ? 32 : 0) | (scaleFlats ? 16 : 0) | (scaleMode & 15)) << 4 | (scaleRoot & 15);
-    if (signature == keyInfoSignature)
-        return keyInfo;
-    keyInfoSignature = signature;
-    ScaleSettings settings;
-    settings.root = scaleRoot;
-    settings.rootFlat = scaleFlats;
-    settings.mask = getScalePitchClassMask();
-    settings.enabled = scaleHighlight;
-    keyInfo = analyseScale (settings);
-    // The processor's copy of the key record is written here once the processor exists.
+    if (signature != keyInfoSignature)
+    {
+        keyInfoSignature = signature;
+        ScaleSettings settings;
+        settings.root = scaleRoot;
+        settings.rootFlat = scaleFlats;
+        settings.mask = getScalePitchClassMask();
+        settings.enabled = scaleHighlight;
+        keyInfo = analyseScale (settings);
+        keyInfoProcessor = nullptr;
+    }
+    // A processor bound after the last rebuild gets the record too.
+    if (processor != nullptr && processor != keyInfoProcessor)
+    {
+        processor->keyInfo = keyInfo;
+        keyInfoProcessor = processor;
+    }
     return keyInfo;
 }
 
 double PianoRollEditor::getPitchBendUnitsPerSemitone() const
 {
     // Without a processor the range is 48 semitones.
-    int range = 48;
+    int range = processor != nullptr ? processor->mpePitchBendRange.load() : 48;
     range = std::min (range, 96);
     if (range < 1)
         return 8192.0;
