@@ -3,6 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "processor/ScanLayers.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,19 @@ namespace tq::test
 {
 namespace
 {
+
+struct FakeScanAnalyzer : public ScanLayerAnalyzer
+{
+    FakeScanAnalyzer (bool shown, double length) : visible (shown), lengthBeats (length) {}
+    void stop() override { ++stops; }
+    void pruneRetiredResults() override {}
+    bool isVisible() const override { return visible; }
+    double getResultLengthBeats() const override { return lengthBeats; }
+
+    bool visible;
+    double lengthBeats;
+    int stops = 0;
+};
 
 class RollProcessorTest : public ::testing::Test
 {
@@ -239,6 +253,100 @@ INSTANTIATE_TEST_SUITE_P (Names, RollParameterLaneTest,
                                              ParameterLaneCase { 5, "", "", "Param 6" },
                                              ParameterLaneCase { 127, "Drive", "", "Drive" },
                                              ParameterLaneCase { 9, nullptr, "", "Param 10" }));
+
+// ---- timeline length --------------------------------------------------------------------------
+
+struct TimelineCase
+{
+    const char* what;
+    bool bound;
+    int playbackMode;
+    bool rollPlaying;
+    double playhead;
+    bool hostPlaying;
+    double hostPosition;
+    double loopStartBar;
+    int beats;
+};
+
+class RollTimelineTest : public RollProcessorTest, public ::testing::WithParamInterface<TimelineCase>
+{
+};
+
+TEST_P (RollTimelineTest, FollowsTheHostTransport)
+{
+    const auto c = GetParam();
+    AppSettings::getInstance().autoExpandTimeline = true;
+    if (c.bound)
+        bind();
+    roll->playbackMode = c.playbackMode;
+    roll->loopStartBar = c.loopStartBar;
+    roll->setPlayheadBeat (c.playhead);
+    roll->playing.store (c.rollPlaying);
+    processor->hostPlaying.store (c.hostPlaying);
+    processor->hostPosition.store (c.hostPosition);
+    EXPECT_EQ (roll->getTimelineLengthBeats(), c.beats) << c.what;
+}
+
+// Empty sequence in 4/4: the content end plus 8 bars, rounded up to bars, at least 64.
+INSTANTIATE_TEST_SUITE_P (Transport, RollTimelineTest,
+                          ::testing::Values (TimelineCase { "host plays", true, 0, false, 0.0, true, 300.0, 1.0, 332 },
+                                             TimelineCase { "host song position from bar 3", true, 0, false, 0.0, true, 300.0, 3.0, 324 },
+                                             TimelineCase { "host stopped", true, 0, false, 0.0, false, 300.0, 1.0, 64 },
+                                             TimelineCase { "trigger mode", true, 1, false, 0.0, true, 300.0, 1.0, 64 },
+                                             TimelineCase { "trigger mode, roll playing", true, 1, true, 300.0, true, 300.0, 1.0, 64 },
+                                             TimelineCase { "headless", false, 0, true, 300.0, true, 300.0, 1.0, 64 },
+                                             TimelineCase { "roll playhead first", true, 0, true, 150.0, true, 300.0, 1.0, 184 },
+                                             TimelineCase { "roll playing alone", true, 0, true, 150.0, false, 0.0, 1.0, 184 }));
+
+TEST_F (RollProcessorTest, VisibleScanLayersWithResultsExtendTheTimeline)
+{
+    AppSettings::getInstance().autoExpandTimeline = true;
+    bind();
+    auto addLayer = [this] (int id, bool visible, double length) {
+        auto analyzer = std::make_shared<FakeScanAnalyzer> (visible, length);
+        processor->scanLayers.layers.push_back ({ id, analyzer, {}, false });
+        return analyzer;
+    };
+
+    addLayer (1, true, -1.0);    // no result yet
+    addLayer (2, false, 500.0);  // hidden
+    EXPECT_EQ (roll->getTimelineLengthBeats(), 64);
+    addLayer (3, true, 150.0);
+    addLayer (4, true, 200.0);
+    EXPECT_EQ (roll->getTimelineLengthBeats(), 232);
+
+    processor->scanLayers.clear();
+}
+
+// ---- scan-layer reset -------------------------------------------------------------------------
+
+TEST_F (RollProcessorTest, ClearScanLayersEmptiesTheListAndTheScanFlag)
+{
+    roll->clearScanLayers();  // headless: nothing to clear
+
+    bind();
+    auto a = std::make_shared<FakeScanAnalyzer> (true, 40.0);
+    auto b = std::make_shared<FakeScanAnalyzer> (true, 80.0);
+    processor->scanLayers.layers.push_back ({ 1, a, {}, false });
+    processor->scanLayers.layers.push_back ({ 2, b, {}, false });
+    processor->scanLayers.activeLayerId = 2;
+    processor->scanLayers.setCurrent (b);
+    processor->scanRunning.store (true);
+
+    roll->clearScanLayers();
+    EXPECT_TRUE (processor->scanLayers.layers.empty());
+    EXPECT_EQ (processor->scanLayers.activeLayerId, -1);
+    EXPECT_EQ (a->stops, 1);
+    EXPECT_EQ (b->stops, 1);
+    EXPECT_FALSE (processor->scanRunning.load());
+    EXPECT_EQ (roll->activeAnalyzer, nullptr);
+
+    roll->scanLayers = nullptr;  // a processor without a list bound: the flag is still cleared
+    processor->scanRunning.store (true);
+    roll->clearScanLayers();
+    EXPECT_FALSE (processor->scanRunning.load());
+}
 
 } // namespace
 } // namespace tq::test
