@@ -107,10 +107,20 @@ void PianoRollEditor::drawGroovedGridLine (juce::Graphics& g, double beat, juce:
 
 void PianoRollEditor::drawStartLine (juce::Graphics& g, juce::Rectangle<float> area, double skipBeat, float thickness)
 {
-    // The play-start beat is published by the processor's block processing.
     if (processor == nullptr || ! AppSettings::getInstance().showStartLine)
         return;
-    juce::ignoreUnused (g, area, skipBeat, thickness);
+    const double start = processor->getPlayStartBeat();
+    if (start < 0.0 || start > getTimelineLengthBeats())
+        return;
+    if (skipBeat >= 0.0 && std::abs (start - skipBeat) < 1.0e-6)
+        return;  // another marker is drawn there
+    const float x = beatToX (start);
+    if (x < area.getX() || x > area.getRight())
+        return;
+
+    const float dashes[] = { 3.0f, 5.0f };
+    g.setColour (getTheme().getAccentColour().withAlpha (static_cast<juce::uint8> (115)));
+    g.drawDashedLine (juce::Line<float> (x, area.getY(), x, getHeightF()), dashes, 2, std::max (1.0f, thickness * 0.75f));
 }
 
 // ---- pitch grid -----------------------------------------------------------------------------

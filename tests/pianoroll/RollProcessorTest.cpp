@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace tq::test
@@ -347,6 +349,75 @@ TEST_F (RollProcessorTest, ClearScanLayersEmptiesTheListAndTheScanFlag)
     roll->clearScanLayers();
     EXPECT_FALSE (processor->scanRunning.load());
 }
+
+// ---- playback start line ----------------------------------------------------------------------
+
+struct StartLineCase
+{
+    const char* what;
+    bool bound;
+    bool setting;
+    double startBeat;
+    double skipBeat;
+    float viewStart;
+    bool drawn;
+};
+
+class RollStartLineTest : public RollProcessorTest, public ::testing::WithParamInterface<StartLineCase>
+{
+};
+
+TEST_P (RollStartLineTest, DrawsWhereThePlaybackStarted)
+{
+    const auto c = GetParam();
+    if (c.bound)
+        bind();
+    AppSettings::getInstance().showStartLine = c.setting;
+    processor->playStartBeat.store (c.startBeat);
+    roll->viewStartBeat = c.viewStart;
+
+    juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+    const juce::Rectangle<float> area (static_cast<float> (roll->keyboardWidth), static_cast<float> (roll->headerHeight),
+                                       static_cast<float> (roll->getWidth() - roll->keyboardWidth),
+                                       static_cast<float> (roll->getHeight() - roll->headerHeight));
+    {
+        juce::Graphics g (image);
+        roll->drawStartLine (g, area, c.skipBeat, 2.0f);
+    }
+
+    int painted = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            painted += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    if (! c.drawn)
+    {
+        EXPECT_EQ (painted, 0) << c.what;
+        return;
+    }
+
+    // A dashed line (3 on, 5 off) at the start beat's x, from the area's top to the bottom.
+    const int x = static_cast<int> (std::floor (roll->beatToX (c.startBeat)));
+    const int top = roll->headerHeight;
+    auto columnAlpha = [&] (int y) { return std::max (image.getPixelAt (x, y).getAlpha(), image.getPixelAt (x + 1, y).getAlpha()); };
+    EXPECT_GT (columnAlpha (top + 1), 0) << c.what;
+    EXPECT_LE (columnAlpha (top + 1), 115) << c.what;
+    EXPECT_EQ (columnAlpha (top + 5), 0) << c.what;
+    EXPECT_GT (columnAlpha (top + 9), 0) << c.what;
+    EXPECT_GT (columnAlpha (top + 8 * 50 + 1), 0) << c.what;
+    EXPECT_EQ (columnAlpha (top - 2), 0) << c.what;
+    EXPECT_EQ (image.getPixelAt (x + 10, top + 1).getAlpha(), 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, RollStartLineTest,
+                          ::testing::Values (StartLineCase { "drawn", true, true, 4.0, -1.0, 0.0f, true },
+                                             StartLineCase { "at beat 0", true, true, 0.0, -1.0, 0.0f, true },
+                                             StartLineCase { "another marker elsewhere", true, true, 4.0, 4.5, 0.0f, true },
+                                             StartLineCase { "another marker there", true, true, 4.0, 4.0 + 1.0e-7, 0.0f, false },
+                                             StartLineCase { "no start", true, true, -1.0, -1.0, 0.0f, false },
+                                             StartLineCase { "beyond the timeline", true, true, 5000.0, -1.0, 0.0f, false },
+                                             StartLineCase { "left of the view", true, true, 4.0, -1.0, 8.0f, false },
+                                             StartLineCase { "setting off", true, false, 4.0, -1.0, 0.0f, false },
+                                             StartLineCase { "headless", false, true, 4.0, -1.0, 0.0f, false }));
 
 } // namespace
 } // namespace tq::test
