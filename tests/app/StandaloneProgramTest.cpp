@@ -269,6 +269,11 @@ TEST_P (StandaloneProgramTest, SelfTestExitsWithZeroAndWritesTheReport)
     EXPECT_EQ (selftest->wait (startTimeoutMs), 0);
     EXPECT_TRUE (report.loadFileAsString().contains ("SELFTEST PASS")) << report.loadFileAsString();
     EXPECT_EQ (queued ("first").size(), 1);
+
+    // Without "--selftest-out=" the report goes to the temporary folder.
+    auto plain = start ({ "--selftest" }, "plain");
+    EXPECT_EQ (plain->wait (startTimeoutMs), 0);
+    EXPECT_TRUE (dir.child ("tonquill-selftest.txt").loadFileAsString().contains ("SELFTEST PASS"));
 }
 
 std::vector<std::tuple<Program, bool>> cases()

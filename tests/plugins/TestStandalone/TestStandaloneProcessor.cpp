@@ -2,6 +2,8 @@
 // by "--selftest-out=" (or "tonquill-selftest.txt" in the temporary folder) and ends the
 // process with 0, as the real instrument does after its checks.
 
+#include "platform/AppFolders.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -12,7 +14,7 @@ namespace
 
 void runSelfTest()
 {
-    auto report = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tonquill-selftest.txt");
+    auto report = tq::platform::getUserFolder (tq::platform::UserFolder::temp).getChildFile ("tonquill-selftest.txt");
     for (const auto& a : juce::JUCEApplicationBase::getCommandLineParameterArray())
         if (a.startsWith ("--selftest-out="))
             report = juce::File::getCurrentWorkingDirectory().getChildFile (a.fromFirstOccurrenceOf ("=", false, false).unquoted());
