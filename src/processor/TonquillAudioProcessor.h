@@ -27,7 +27,7 @@
 #include "processor/FxChain.h"
 #include "processor/MidiGeneratorSlot.h"
 #include "processor/MetronomeClicks.h"
-#include "processor/seams/SynthHost.h"
+#include "hosting/SynthHost.h"
 #include "processor/seams/VoiceInput.h"
 #include "platform/VoiceBus.h"
 
