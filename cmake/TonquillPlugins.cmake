@@ -38,6 +38,35 @@ file(WRITE "${TQ_VST3_EXPORTS_FILE}"
 define_property(GLOBAL PROPERTY TQ_PLUGIN_TARGETS
   BRIEF_DOCS "plug-in targets" FULL_DOCS "plug-in targets made by tq_add_vst3_plugin")
 
+# The given definitions plus every default whose name is not given.
+function(_tq_merge_definitions out defaults given)
+  set(_definitions ${given})
+  foreach(d IN LISTS defaults)
+    string(REGEX REPLACE "=.*" "" _key "${d}")
+    set(_given FALSE)
+    foreach(g IN LISTS given)
+      if(g MATCHES "^${_key}(=|$)")
+        set(_given TRUE)
+      endif()
+    endforeach()
+    if(NOT _given)
+      list(APPEND _definitions "${d}")
+    endif()
+  endforeach()
+  set(${out} "${_definitions}" PARENT_SCOPE)
+endfunction()
+
+# "1.2.3" -> 0x10203
+function(_tq_version_code out version)
+  string(REPLACE "." ";" _parts "${version}")
+  list(APPEND _parts 0 0 0)
+  list(GET _parts 0 _major)
+  list(GET _parts 1 _minor)
+  list(GET _parts 2 _patch)
+  math(EXPR _code "(${_major} << 16) | (${_minor} << 8) | ${_patch}" OUTPUT_FORMAT HEXADECIMAL)
+  set(${out} "${_code}" PARENT_SCOPE)
+endfunction()
+
 function(tq_add_vst3_plugin target)
   cmake_parse_arguments(A "" "NAME;VERSION" "SOURCES;LINKS;DEFINITIONS;TESTED_BY" ${ARGN})
   if(NOT A_NAME)
@@ -47,12 +76,7 @@ function(tq_add_vst3_plugin target)
     set(A_VERSION "${PROJECT_VERSION}")
   endif()
 
-  string(REPLACE "." ";" _parts "${A_VERSION}")
-  list(APPEND _parts 0 0 0)
-  list(GET _parts 0 _major)
-  list(GET _parts 1 _minor)
-  list(GET _parts 2 _patch)
-  math(EXPR _version_code "(${_major} << 16) | (${_minor} << 8) | ${_patch}" OUTPUT_FORMAT HEXADECIMAL)
+  _tq_version_code(_version_code "${A_VERSION}")
 
   set(_wrappers
     "${TQ_JUCE_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
@@ -96,19 +120,7 @@ function(tq_add_vst3_plugin target)
     JucePlugin_VSTNumMidiInputs=16
     JucePlugin_VSTNumMidiOutputs=16)
 
-  set(_definitions ${A_DEFINITIONS})
-  foreach(d IN LISTS _defaults)
-    string(REGEX REPLACE "=.*" "" _key "${d}")
-    set(_given FALSE)
-    foreach(g IN LISTS A_DEFINITIONS)
-      if(g MATCHES "^${_key}(=|$)")
-        set(_given TRUE)
-      endif()
-    endforeach()
-    if(NOT _given)
-      list(APPEND _definitions "${d}")
-    endif()
-  endforeach()
+  _tq_merge_definitions(_definitions "${_defaults}" "${A_DEFINITIONS}")
   target_compile_definitions(${target} PRIVATE ${_definitions})
 
   set(_bundle "${CMAKE_BINARY_DIR}/VST3/${A_NAME}.vst3")
@@ -129,9 +141,96 @@ function(tq_add_vst3_plugin target)
   set_property(GLOBAL APPEND PROPERTY TQ_PLUGIN_TARGETS ${target})
 endfunction()
 
-# Called once after the tests are added: gives each plug-in's test executables the bundle's
-# path and builds the bundle first.
+# Standalone programs: the framework's standalone holder and window run a processor on the
+# audio and MIDI devices. Our application class (app/TonquillStandaloneApp.cpp, in the
+# tonquill layer) replaces the framework's own; the program compiles only the wrapper source
+# that provides main(), plus its SOURCES, and links our layers.
+#
+#   tq_add_standalone(<target>                # also the program's file name
+#     NAME "Tonquill"                         # product name seen by the wrapper
+#     SOURCES ...                             # at least the file defining createPluginFilter()
+#     LINKS tonquill                          # tq_juce_gui is always linked
+#     [VERSION 0.9.100]
+#     [DEFINITIONS JucePlugin_IsSynth=1 ...]
+#     [TESTED_BY <tests folder> ...])         # tq_tests_<folder> gets the program's path as
+#                                             # TQ_STANDALONE_<TARGET>_PROGRAM, built first
+#
+# The program is written to <build>/Standalone/<target>.
+
+define_property(GLOBAL PROPERTY TQ_STANDALONE_TARGETS
+  BRIEF_DOCS "standalone programs" FULL_DOCS "program targets made by tq_add_standalone")
+
+function(tq_add_standalone target)
+  cmake_parse_arguments(A "" "NAME;VERSION" "SOURCES;LINKS;DEFINITIONS;TESTED_BY" ${ARGN})
+  if(NOT A_NAME)
+    message(FATAL_ERROR "tq_add_standalone(${target}): NAME is required")
+  endif()
+  if(NOT A_VERSION)
+    set(A_VERSION "${PROJECT_VERSION}")
+  endif()
+  _tq_version_code(_version_code "${A_VERSION}")
+
+  set(_wrapper "${TQ_JUCE_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_Standalone.cpp")
+  add_executable(${target} ${A_SOURCES} ${_wrapper})
+  target_compile_options(${target} PRIVATE ${TQ_WARNINGS})
+  set_source_files_properties(${_wrapper} PROPERTIES COMPILE_OPTIONS "-w")
+  target_link_libraries(${target} PRIVATE ${A_LINKS} tq_juce_gui)
+
+  set(_defaults
+    JucePlugin_Build_Standalone=1
+    JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
+    JUCE_STANDALONE_APPLICATION=1
+    JucePlugin_Build_VST3=0
+    JucePlugin_Build_VST=0
+    JucePlugin_Build_AU=0
+    JucePlugin_Build_AUv3=0
+    JucePlugin_Build_AAX=0
+    JucePlugin_Build_RTAS=0
+    JucePlugin_Build_Unity=0
+    JucePlugin_Build_LV2=0
+    JucePlugin_Enable_IAA=0
+    JucePlugin_Enable_ARA=0
+    "JucePlugin_Name=\"${A_NAME}\""
+    "JucePlugin_Desc=\"${A_NAME}\""
+    "JucePlugin_Manufacturer=\"Tonquill\""
+    "JucePlugin_ManufacturerWebsite=\"\""
+    "JucePlugin_ManufacturerEmail=\"\""
+    JucePlugin_ManufacturerCode=0x546e716c
+    JucePlugin_PluginCode=0x54717031
+    JucePlugin_IsSynth=1
+    JucePlugin_WantsMidiInput=1
+    JucePlugin_ProducesMidiOutput=1
+    JucePlugin_IsMidiEffect=0
+    JucePlugin_EditorRequiresKeyboardFocus=1
+    JucePlugin_Version=${A_VERSION}
+    "JucePlugin_VersionString=\"${A_VERSION}\""
+    JucePlugin_VersionCode=${_version_code})
+  _tq_merge_definitions(_definitions "${_defaults}" "${A_DEFINITIONS}")
+  target_compile_definitions(${target} PRIVATE ${_definitions})
+
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Standalone"
+    TQ_TESTED_BY "${A_TESTED_BY}")
+  set_property(GLOBAL APPEND PROPERTY TQ_STANDALONE_TARGETS ${target})
+endfunction()
+
+# Called once after the tests are added: gives each plug-in's and program's test executables
+# the bundle's or program's path and builds it first.
 function(tq_connect_plugin_tests)
+  get_property(_programs GLOBAL PROPERTY TQ_STANDALONE_TARGETS)
+  foreach(p IN LISTS _programs)
+    get_target_property(_folders ${p} TQ_TESTED_BY)
+    string(TOUPPER "${p}" _upper)
+    string(MAKE_C_IDENTIFIER "${_upper}" _upper)
+    foreach(f IN LISTS _folders)
+      if(TARGET tq_tests_${f})
+        add_dependencies(tq_tests_${f} ${p})
+        target_compile_definitions(tq_tests_${f} PRIVATE
+          "TQ_STANDALONE_${_upper}_PROGRAM=\"$<TARGET_FILE:${p}>\"")
+      endif()
+    endforeach()
+  endforeach()
+
   get_property(_plugins GLOBAL PROPERTY TQ_PLUGIN_TARGETS)
   foreach(p IN LISTS _plugins)
     get_target_property(_bundle ${p} TQ_BUNDLE)

@@ -1,4 +1,5 @@
-// The factory the plug-in wrappers call for each new instance of the instrument.
+// The factory the standalone holder and the plug-in wrappers call for each new instance of
+// the instrument.
 
 #include "processor/TonquillAudioProcessor.h"
 
