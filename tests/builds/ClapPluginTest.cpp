@@ -337,6 +337,66 @@ TEST_F (ClapPluginTest, DamagedStateIsIgnored)
     EXPECT_EQ (host.saveState(), before);
 }
 
+TEST_F (ClapPluginTest, ProcessorChangesReachTheHost)
+{
+    ClapTestHost host (*module, "Tonquill Test Host");
+    const clap_id level = paramId (host, "Level");
+
+    // Outside processing the host is asked for a flush, which carries the value.
+    ClapTestHost source (*module, "Tonquill Test Host");
+    ASSERT_TRUE (source.activate (48000.0, 64));
+    source.process (16, { tq::test::paramEvent (0, level, 0.25) });
+    EXPECT_TRUE (host.loadState (source.saveState()));
+    EXPECT_GE (host.flushRequests, 1);
+    std::vector<ClapEventCopy> flushed;
+    clap_output_events_t out { &flushed, [] (const clap_output_events_t* l, const clap_event_header_t* h)
+                               {
+                                   ClapEventCopy c;
+                                   c.bytes.assign (reinterpret_cast<const uint8_t*> (h), reinterpret_cast<const uint8_t*> (h) + h->size);
+                                   static_cast<std::vector<ClapEventCopy>*> (l->ctx)->push_back (c);
+                                   return true;
+                               } };
+    host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS)->flush (host.plugin(), nullptr, &out);
+    auto values = ofType (flushed, CLAP_EVENT_PARAM_VALUE);
+    ASSERT_FALSE (values.empty());
+    EXPECT_EQ (values.back().as<clap_event_param_value_t>().param_id, level);
+    EXPECT_NEAR (values.back().as<clap_event_param_value_t>().value, 0.25, 1e-6);
+
+    // A gesture made while processing comes out of the block, in order.
+    ASSERT_TRUE (host.activate (48000.0, 64));
+    const auto block = host.process (32, { tq::test::midiEvent (0, 0xB0, 7, 127) });
+    std::vector<uint16_t> types;
+    for (const auto& e : block.events)
+        if (e.header().type != CLAP_EVENT_MIDI)
+            types.push_back (e.header().type);
+    EXPECT_EQ (types, (std::vector<uint16_t> { CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE, CLAP_EVENT_PARAM_GESTURE_END }));
+    EXPECT_NEAR (ofType (block.events, CLAP_EVENT_PARAM_VALUE)[0].as<clap_event_param_value_t>().value, 1.0, 1e-6);
+    EXPECT_NEAR (paramValue (host, level), 1.0, 1e-6);
+
+    // Values the host sets are not echoed back.
+    const auto quiet = host.process (32, { tq::test::paramEvent (0, level, 0.5) });
+    EXPECT_TRUE (ofType (quiet.events, CLAP_EVENT_PARAM_VALUE).empty());
+}
+
+TEST_F (ClapPluginTest, TransportReachesTheProcessorsPlayHead)
+{
+    ClapTestHost host (*module, "Tonquill Test Host");
+    ASSERT_TRUE (host.activate (48000.0, 64));
+    clap_event_transport_t t {};
+    t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
+    t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+    t.tempo = 132.0;
+    t.song_pos_beats = 6 * CLAP_BEATTIME_FACTOR;
+    const auto block = host.process (32, {}, &t);
+    // The test instrument answers a playing transport with a clock message a block.
+    const auto midi = ofType (block.events, CLAP_EVENT_MIDI);
+    ASSERT_EQ (midi.size(), 1u);
+    EXPECT_EQ (midi[0].as<clap_event_midi_t>().data[0], 0xF2); // song position, in sixteenths
+    EXPECT_EQ (midi[0].as<clap_event_midi_t>().data[1], 24);
+    EXPECT_EQ (midi[0].as<clap_event_midi_t>().data[2], 0);
+    EXPECT_TRUE (ofType (host.process (32).events, CLAP_EVENT_MIDI).empty());
+}
+
 TEST_F (ClapPluginTest, ParameterIdsAreStableAcrossInstances)
 {
     ClapTestHost a (*module, "Tonquill Test Host");

@@ -1,6 +1,7 @@
 // The test instrument: every output sample is the side-chain input plus "level" x 0.1 for
-// each held note; the block's incoming MIDI goes out unchanged, as CLAP notes with
-// expressions when the host is Bitwig Studio. The state records the wrapper that runs it.
+// each held note; controller 7 sets "level" as a user gesture; the block's incoming MIDI goes
+// out unchanged, with a song position while the host plays, as CLAP notes with expressions
+// when the host is Bitwig Studio. The state records the wrapper that runs it.
 
 #include "processor/ClapCapabilities.h"
 #include "processor/ClapOutboundEvents.h"
@@ -74,7 +75,17 @@ public:
                 ++held;
             else if (message.isNoteOff() && held > 0)
                 --held;
+            else if (message.isControllerOfType (7))
+            {
+                level->beginChangeGesture();
+                level->setValueNotifyingHost (static_cast<float> (message.getControllerValue()) / 127.0f);
+                level->endChangeGesture();
+            }
         }
+
+        if (auto* head = getPlayHead())
+            if (const auto position = head->getPosition(); position.hasValue() && position->getIsPlaying())
+                midi.addEvent (juce::MidiMessage::songPositionPointer (juce::roundToInt (position->getPpqPosition().orFallback (0.0) * 4.0)), 0);
 
         const float add = level->get() * 0.1f * static_cast<float> (held);
         const int inputs = getTotalNumInputChannels();
