@@ -29,6 +29,9 @@ public:
     void remapChannels(juce::MidiBuffer& midi, const NoteList* notes, const PlaybackEngine* engine,
                        int bendRange) noexcept;
 
+    // Reserves the scratch buffer so that blocks up to that many bytes do not allocate.
+    void reserveBuffers(int bytes) { scratch.ensureSize(static_cast<size_t>(bytes)); }
+
     int getLowChannel() const noexcept { return lowChannel; }
     int getHighChannel() const noexcept { return highChannel; }
     int getCursor() const noexcept { return cursor; }

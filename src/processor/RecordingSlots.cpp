@@ -1,0 +1,43 @@
+#include "processor/RecordingSlots.h"
+
+namespace tq
+{
+
+RecordingSlot* findFreeRecordingSlot(RecordingSlotTable& slots) noexcept
+{
+    for (auto& s : slots)
+        if (!s.active)
+            return &s;
+    return nullptr;
+}
+
+RecordingSlot* findRecordingSlot(RecordingSlotTable& slots, int channel, int note) noexcept
+{
+    for (auto& s : slots)
+        if (s.active && s.channel == channel && s.note == note)
+            return &s;
+    return nullptr;
+}
+
+RecordingSlot* findLatestRecordingSlot(RecordingSlotTable& slots, int channel) noexcept
+{
+    RecordingSlot* best = nullptr;
+    for (auto& s : slots)
+        if (s.active && s.channel == channel && (best == nullptr || s.startBeat > best->startBeat))
+            best = &s;
+    return best;
+}
+
+void resetRecordingSlot(RecordingSlot& slot) noexcept
+{
+    slot.active = false;
+    slot.channel = 0;
+    slot.note = 0;
+    slot.referenceValue = 0.0;
+    slot.pitch.clear();
+    slot.pressure.clear();
+    slot.slide.clear();
+    slot.pan.clear();
+}
+
+}  // namespace tq

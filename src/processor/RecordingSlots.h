@@ -1,0 +1,67 @@
+#pragma once
+
+// The audio thread's tables of live recording: the 32 recording slots that follow held
+// notes of the recorded input, and the 16 records that the roll draws while recording.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace tq
+{
+
+// One sample of a held note's curve.
+struct RecordedSample
+{
+    double beat = 0.0;
+    double value = 0.0;
+};
+
+struct RecordingSlot
+{
+    static constexpr int kReservedPoints = 2048;
+
+    bool active = false;
+    std::int32_t channel = 0;
+    std::int32_t note = 0;
+    std::int32_t velocity = 100;
+    double startBeat = 0.0;
+    double referenceValue = 0.0;
+    std::vector<RecordedSample> pitch, pressure, slide, pan;
+};
+
+struct LiveRecordingNote
+{
+    static constexpr int kMaxPoints = 128;
+    using Point = std::pair<float, float>;  // position in the note 0..1, value
+
+    bool active = false;
+    std::int32_t note = 0;
+    std::int32_t velocity = 100;
+    double startBeat = 0.0;
+    double currentBeat = 0.0;
+    std::array<Point, kMaxPoints> pitch{}, pressure{}, slide{};
+    std::int32_t pitchCount = 0, pressureCount = 0, slideCount = 0;
+};
+
+using RecordingSlotTable = std::array<RecordingSlot, 32>;
+using LiveRecordingTable = std::array<LiveRecordingNote, 16>;
+
+// The first inactive slot, or null.
+RecordingSlot* findFreeRecordingSlot(RecordingSlotTable& slots) noexcept;
+// The first active slot with that channel and note, or null.
+RecordingSlot* findRecordingSlot(RecordingSlotTable& slots, int channel, int note) noexcept;
+// The active slot on that channel with the largest start (the first of equal ones), or null.
+RecordingSlot* findLatestRecordingSlot(RecordingSlotTable& slots, int channel) noexcept;
+// Clears active, channel, note and the reference value and empties the point lists (keeping
+// their storage); velocity and start stay until the next note-on sets them.
+void resetRecordingSlot(RecordingSlot& slot) noexcept;
+
+inline void keepPeak(float& peak, float x) noexcept
+{
+    if (x > peak)
+        peak = x;
+}
+
+}  // namespace tq

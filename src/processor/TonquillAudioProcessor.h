@@ -1,0 +1,445 @@
+#pragma once
+
+// The one audio processor of the instrument: its buses, host parameters and members, the
+// prepare and release steps, hardware MIDI in and out, the lock-free channels between the
+// message thread and the audio thread, trigger cue publishing and the self-test.
+//
+// Threads: construction, destruction, state requests, mapping changes and every writer of the
+// shared channels run on the message thread; processBlock runs on the audio thread and never
+// waits (it only tries `callbackLock`); prepare and release hold `callbackLock` throughout;
+// hardware MIDI arrives on the framework's MIDI input thread; the MIDI output bridge has its
+// own thread.
+
+#include "model/NoteSequence.h"
+#include "model/PatternList.h"
+#include "processor/ChannelRemapper.h"
+#include "processor/HostParameters.h"
+#include "processor/MappableParameter.h"
+#include "processor/MidiBridgeOut.h"
+#include "processor/MidiInputQueue.h"
+#include "processor/PlaybackEngine.h"
+#include "processor/RecordingSlots.h"
+#include "processor/SharedChannels.h"
+#include "processor/TriggerPublishing.h"
+#include "instruments/sampler/BuiltInSampler.h"
+#include "instruments/soundfont/SoundFontPlayer.h"
+#include "instruments/synth/BuiltInSynth.h"
+#include "processor/seams/FxChain.h"
+#include "processor/seams/SynthHost.h"
+#include "processor/seams/VoiceInput.h"
+#include "platform/VoiceBus.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tq
+{
+
+// 0 none (a hosted instrument or silence), 1 synth, 2 sampler, 3 SoundFont.
+enum class BuiltInInstrumentType : std::uint8_t
+{
+    none = 0,
+    synth = 1,
+    sampler = 2,
+    soundFont = 3
+};
+
+class TonquillAudioProcessor : public juce::AudioProcessor, public juce::MidiInputCallback
+{
+public:
+    // ---- nested types ----
+
+    // The play head that hosted plug-ins see; the block writes it before it runs them.
+    class TonquillPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        std::atomic<double> bpm{ 120.0 };
+        std::atomic<double> ppqPosition{ 0.0 };
+        std::atomic<bool> isPlaying{ false };
+        std::atomic<double> sampleRate{ 44100.0 };
+    };
+
+    // Completes host-requested state switches on the message thread.
+    class StateSwitchAsync : public juce::AsyncUpdater
+    {
+    public:
+        explicit StateSwitchAsync(TonquillAudioProcessor& p) : processor(p) {}
+        ~StateSwitchAsync() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+
+    private:
+        TonquillAudioProcessor& processor;
+    };
+
+    // One channel's output record and one held-note record (block processing fills them).
+    struct OutputChannelRecord
+    {
+        std::int32_t note = -1;
+        double pitch = 0.0;
+    };
+    struct HeldNoteRecord
+    {
+        std::int32_t note = -1;
+        float expression = 0.5f;
+    };
+
+    // One trigger playback slot as prepare resets it.
+    struct TriggerSlotState
+    {
+        bool active = false;
+        std::int32_t cueIndex = -1;
+        double startedAt = 0.0, triggeredAt = 0.0, sourceStart = 0.0;
+        double gateLength = -1.0;
+        double loopBack = 0.0;
+        std::int32_t keyNote = -1;
+        std::int32_t channel = -1;
+        std::int32_t capturedBend = 8192;
+        std::int32_t capturedPressure = 0;
+        std::int32_t capturedSlide = 64;
+        std::int32_t capturedVelocity = 100;
+    };
+
+    static constexpr int kPlainRingSlots = 1024;
+    static constexpr int kPlainRingReserve = 256;
+    static constexpr int kPerformedRingSlots = 256;
+    static constexpr int kPerformedRingReserve = 64;
+    static constexpr int kTimedRingSlots = 1024;
+    static constexpr int kTimedRingReserve = 256;
+    static constexpr int kRecordedNoteSlots = 256;
+    static constexpr int kRecordedEventSlots = 4096;
+    static constexpr int kMaxTriggerCues = 16;
+    static constexpr int kNumTriggerSlots = 8;
+    static constexpr int kReservedNotes = 512;
+    static constexpr int kReservedBlockMidiBytes = 65536;
+    static constexpr int kReservedFlushMidiBytes = 2048;
+
+    TonquillAudioProcessor();
+    ~TonquillAudioProcessor() override;
+
+    // ---- framework overrides ----
+    const juce::String getName() const override { return "Tonquill"; }
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override { return 10.0; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return false; }
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    // ---- hardware MIDI input ----
+    void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
+    // The input callback's work for a port of the given name (none: no activity stamp).
+    void receiveHardwareMidi(const juce::String* portName, const juce::MidiMessage& message) noexcept;
+    bool setMidiInputEnabled(const juce::String& deviceName, bool enable);
+    juce::StringArray getMidiInputDeviceNames() const { return midiInputDeviceNames; }
+    void setMidiInputDeviceNames(const juce::StringArray& names) { midiInputDeviceNames = names; }
+    std::int32_t msSinceDeviceActivity(const juce::String& deviceName, bool channelOnly) const;
+
+    // ---- MIDI output ----
+    bool openMidiOutput(const juce::String& deviceName) { return midiBridge.openPort(deviceName); }
+    juce::String getMidiOutputDeviceName() const { return midiBridge.getPortName(); }
+
+    // ---- host parameters and mapping ----
+    MappableParameter* getMappableParameter(int slot) const noexcept;
+    juce::String getMappableParameterName(int slot) const;
+    void mapParameter(int slot, int targetIndex, const juce::String& targetName, int targetSlot);
+    void unmapParameter(int slot);
+    void resetParameterMappings();
+    int findOrAllocateMixMapping(int effectSlot, const juce::String& effectName);
+    void applyMappedParameterValue(int slot, float value) noexcept;
+    void onMappedSlotChanged(int slot, float value) noexcept;
+    void markHostAutomated(int slot) noexcept;
+    void clearHostAutomatedMask() noexcept;
+    void touchUndoGuard();
+    juce::AudioParameterFloat* getUndoGuardParameter() const noexcept { return undoGuardParam; }
+    juce::AudioParameterFloat* getPlayTriggerParameter() const noexcept { return playTriggerParam; }
+    juce::AudioParameterFloat* getStateSelectParameter() const noexcept { return stateSelectParam; }
+
+    // ---- transport ----
+    bool setTransportRange(double wrapStart, double effectiveEnd) noexcept { return transport.setTransportRange(wrapStart, effectiveEnd); }
+    bool setLoopRegion(bool on, double start, double end) noexcept { return transport.setLoopRegion(on, start, end); }
+    TransportValues readTransportSnapshot() noexcept { return transport.readSnapshot(); }
+    TransportChannel& getTransportChannel() noexcept { return transport; }
+
+    // ---- user interface MIDI (message thread; the voice input for the timed ring) ----
+    bool postUiEvent(const juce::MidiMessage& m) noexcept;
+    bool postPerformedNote(const juce::MidiMessage& m) noexcept;
+    // The time stamp it was posted with, or kUiEventDropped.
+    std::int64_t postTimedUiEvent(const juce::MidiMessage& m) noexcept;
+    float getUiEventQueueDelayMs() const noexcept { return voiceLatencyMs.load(); }
+
+    // ---- recorded notes and controller events ----
+    bool pushRecordedNote(NoteData&& note) noexcept;          // audio thread
+    bool pushKeyboardRecordedNote(NoteData&& note) noexcept;  // message thread
+    bool pushRecordedEvent(const RecordedControllerEvent& e) noexcept;  // audio thread
+    bool popRecordedNote(NoteData& out);                      // editor timer
+    bool popRecordedEvent(RecordedControllerEvent& out) noexcept;
+
+    // ---- revisions ----
+    void beginRevision(const juce::String& kind) { revisions.beginRevision(kind); }
+    void endRevision(bool success) { revisions.endRevision(success, mainSequence.getRevision()); }
+    void markNotesSaved() { revisions.markNotesSaved(mainSequence.getRevision()); }
+    const SketchRevisionRecord& getRevisionRecord() const noexcept { return revisions; }
+
+    // ---- state switching ----
+    void applyStateRequests();
+    void clearHostStateToken() noexcept { lastHostStateNotes.store(nullptr); }
+    void setStateSwitchBlocker(std::function<bool()> blocker) { stateSwitchBlocker = std::move(blocker); }
+    // Audio thread: the block's reading of "state_select".
+    void handleStateSelectValue(float value) noexcept;
+
+    // ---- small values ----
+    void setSoloCount(int count) noexcept;
+    int getEffectiveBendRange() const noexcept;
+    BuiltInInstrumentType getBuiltInKind() const noexcept { return static_cast<BuiltInInstrumentType>(builtInKind.load()); }
+    bool hasBuiltInInstrument() const noexcept { return builtInKind.load() != 0; }
+    void setBuiltInKind(BuiltInInstrumentType kind) noexcept { builtInKind.store(static_cast<std::uint8_t>(kind)); }
+    void renderActiveBuiltIn(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void renderBuiltInInstrument(BuiltInInstrumentType kind, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    std::pair<int, int> getTimeSignature() const noexcept;
+    void setTimeSignature(int numerator, int denominator) noexcept;
+    double getBarLengthInQuarters() const noexcept;
+    void refreshFxLatency();
+    void updateFxLatency();
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+    int getCurrentBlockSize() const noexcept { return currentBlockSize; }
+
+    // ---- trigger cues ----
+    void publishTriggerCues();
+    void publishTriggerModRoutes();
+    void republishTriggerData();
+    SnapshotPublisher<PublishedTriggerCues>::Handle acquireTriggerCues() noexcept { return cuePublisher.acquire(); }
+    SnapshotPublisher<PublishedTriggerModRoutes>::Handle acquireTriggerModRoutes() noexcept { return routePublisher.acquire(); }
+    void collectRetiredTriggerCues() { cuePublisher.collectRetired(); }
+    void collectRetiredTriggerModRoutes() { routePublisher.collectRetired(); }
+    size_t numRetiredTriggerCues() const noexcept { return cuePublisher.numRetired(); }
+    size_t numRetiredTriggerModRoutes() const noexcept { return routePublisher.numRetired(); }
+    bool requestTriggerLearn(int cueIndex, int note, std::uint64_t token) noexcept;
+    void applyPendingTriggerLearn();
+    void serviceTriggerPublishing();
+    // Message thread: starts teaching a cue its note; cancelling returns the old cue index.
+    void startTriggerLearn(int cueIndex) noexcept;
+    int cancelTriggerLearn() noexcept;
+    std::uint64_t getLearnToken() const noexcept { return learnToken.load(); }
+    int getCueBeingTaught() const noexcept { return cueBeingTaught.load(); }
+    void clearTriggerNoteTable() noexcept;
+
+    // ---- self-test ----
+    [[noreturn]] void runSelfTest();
+
+    std::weak_ptr<int> getLifetimeToken() const { return lifetimeWeak; }
+    StateSwitchAsync& getStateSwitchAsync() noexcept { return *stateSwitchAsync; }
+    juce::CriticalSection& getCallbackLock() noexcept { return callbackLock; }
+
+    // Block buffers that prepare sizes (read by tests to check that nothing reallocates).
+    const juce::MidiBuffer& getEngineOutputMidi() const noexcept { return engineOutputMidi; }
+    const NoteList& getPlaybackNotesCache() const noexcept { return playbackNotesCache; }
+    const std::array<TriggerSlotState, kNumTriggerSlots>& getTriggerSlots() const noexcept { return triggerSlots; }
+    const std::array<std::uint8_t, 128>& getNoteToSlot() const noexcept { return noteToSlot; }
+    int getHeldTriggerKeyCount() const noexcept { return heldTriggerKeyCount; }
+    const juce::AudioBuffer<float>& getVoiceBusBuffer() const noexcept { return voiceBusBuffer; }
+
+private:
+    void createParameters();
+    void applyUiScaleDefaults();
+    void registerWithLinkRegistry();
+    void sizeBlockBuffers();
+    bool isStandaloneBuild() const noexcept { return wrapperType == wrapperType_Standalone; }
+
+    // ---- members, in construction order (destroyed in reverse) ----
+    // Members that other parts of the program reach directly are public.
+
+    // 1. internal-audio memory and the flush scratch buffer
+public:
+    std::atomic<bool> iaOffBitwig{ false };
+private:
+    bool previousInternalAudio = true;
+    juce::MidiBuffer flushMidi;
+    // 2-8. voice input
+    InputRecorder inputRecorder;
+    VoiceEngineSettings voiceEngineSettings;
+    juce::String voiceRouteOrder, voiceRouteDivisions;
+public:
+    std::atomic<int> pendingTriggerHit{ -1 };
+private:
+    VoiceProfile voiceProfile;
+    VoiceBusReader voiceBusReader;
+    std::atomic<int> voiceSource{ 0 };
+public:
+    // 9-12. previews
+    NoteSequence previewSequence;
+    std::atomic<bool> previewActive{ false };
+    NoteSequence auditionSequence;
+    std::atomic<bool> auditionActive{ false };
+private:
+    // 13-14
+    int voiceBusIndex = 0;
+    juce::AudioBuffer<float> voiceBusBuffer;
+    std::vector<std::unique_ptr<juce::MidiInput>> midiInputs;
+public:
+    // 15-18. sequences
+    NoteSequence mainSequence;
+    PatternList patternList;
+    std::atomic<bool> playlistActive{ false };
+    NoteSequence playlistSequence;
+    NoteSequence secondPlaylistSequence;
+private:
+    // 19-20
+    std::array<OutputChannelRecord, 16> outputChannels{};
+    std::int32_t pendingPatternId = -2;
+    juce::String pendingPatternName;
+public:
+    // 21-29. engine, remapper, hosted slots, built-in instruments
+    PlaybackEngine engine;
+    ChannelRemapper channelRemapper;
+    SynthHost synthHost;
+    FxChain fxChain;
+    MidiGeneratorSlot midiGenerator;
+    BuiltInSynth builtInSynth;
+private:
+    std::shared_ptr<int> lifetimeOwner = std::make_shared<int>(1);
+    std::weak_ptr<int> lifetimeWeak = lifetimeOwner;
+public:
+    BuiltInSampler builtInSampler;
+    SoundFontPlayer soundFontPlayer;
+    // 31. transport values
+    std::atomic<double> tempoBpm{ 120.0 };
+private:
+    std::atomic<std::int32_t> timeSignature{ (4 << 16) | 4 };
+public:
+    std::atomic<int> recordOffsetMs{ 0 };
+private:
+    // 32
+    juce::CriticalSection callbackLock;
+public:
+    // 33. output settings (sketch attributes), read by the audio thread every block
+    std::atomic<bool> outputEnabled{ true };
+    std::atomic<bool> midiOutputEnabled{ true };
+    std::atomic<bool> internalAudioEnabled{ true };
+    std::atomic<bool> outputMuted{ false };
+    std::atomic<int> mpePitchBendRange{ 48 };
+    std::atomic<int> midiOutputMode{ 0 };
+    std::atomic<bool> multiChannelOut{ false };
+    std::atomic<int> multiChLo{ 1 };
+    std::atomic<int> multiChHi{ 8 };
+    std::atomic<int> monoBendRange{ 12 };
+    std::atomic<int> recordBendRangeOverride{ 0 };
+    // 34-37. hardware MIDI
+    MidiInputQueue midiInputQueue;
+    std::atomic<bool> midiInputOpen{ false };
+    MidiBridgeOut midiBridge;
+private:
+    juce::StringArray midiInputDeviceNames;
+public:
+    // 38-39. CLAP flags
+    std::atomic<bool> clapNoteOutput{ false };
+    std::atomic<bool> clapResetRequested{ false };
+private:
+    // 40
+    std::array<HeldNoteRecord, 16> heldNotes{};
+public:
+    // 42-47. trigger cues and routes
+    TriggerCueList triggerCues;
+private:
+    std::atomic<int> cueBeingTaught{ -1 };
+    std::array<TriggerSlotState, kNumTriggerSlots> triggerSlots{};
+    std::array<std::uint8_t, 128> noteToSlot{};
+    std::array<std::int32_t, 128> heldTriggerKeys{};
+    int heldTriggerKeyCount = 0;
+    NoteList triggerNotes;
+public:
+    TriggerModRouteList triggerModRoutes;
+private:
+    // 48-49. user-interface rings and the last expression values
+    UiEventRing<kPlainRingSlots, kPlainRingReserve> uiRing;
+    UiEventRing<kPerformedRingSlots, kPerformedRingReserve> performedNoteRing;
+    UiEventRing<kTimedRingSlots, kTimedRingReserve> timedRing;
+    std::atomic<float> voiceLatencyMs{ 0.0f };
+    std::atomic<int> lastPressure{ 127 }, lastSlide{ 64 }, lastPan{ 64 }, lastPitchBend{ 8192 };
+public:
+    // 50-51. editor size, transport block and view values
+    int editorW = 1400;
+    int editorH = 850;
+private:
+    TransportChannel transport;
+    double tuneSnapHz = 440.0;
+    // 53-54
+    juce::AudioParameterFloat* undoGuardParam = nullptr;
+    juce::AudioParameterFloat* playTriggerParam = nullptr;
+    juce::AudioParameterFloat* stateSelectParam = nullptr;
+    std::unique_ptr<StateSwitchAsync> stateSwitchAsync;
+    std::function<bool()> stateSwitchBlocker;
+public:
+    std::atomic<int> requestedHostState{ 0 };
+    std::atomic<bool> hostSwitchPending{ false };
+    std::atomic<bool> queuedStateReached{ false };
+    std::atomic<const void*> lastHostStateNotes{ nullptr };
+    std::atomic<bool> isRecording{ false };
+    int lastHostStateIndex = 0;    // audio thread
+    float lastPlayTrigger = 0.0f;  // audio thread
+    // 55. recording state: slots and display records (audio thread), rings to the editor
+    RecordingSlotTable recordingSlots;
+    LiveRecordingTable liveRecordingNotes;
+    std::atomic<std::int32_t> liveRecordingCounter{ 0 };
+    std::atomic<bool> noteRecordingArmed{ false };
+    std::atomic<int> notePushAttempts{ 0 };
+private:
+    SpscRing<NoteData, kRecordedNoteSlots> recordedNotes;          // audio thread -> editor
+    SpscRing<NoteData, kRecordedNoteSlots> keyboardRecordedNotes;  // message thread -> editor
+    SpscRing<RecordedControllerEvent, kRecordedEventSlots> laneEventRing;
+    // 58-59
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 512;
+    std::array<MappableParameter*, kNumMappableParameters> mappableParams{};
+    std::array<std::atomic<std::uint64_t>, 2> hostAutomatedMask{};
+public:
+    std::atomic<std::int32_t> lastTouchedMapping{ -1 };
+    std::atomic<std::int32_t> mappingTouchCounter{ 0 };
+private:
+    // 60-61. trigger learn and publication
+    TriggerLearnRequest learnRequest;
+    std::atomic<std::uint64_t> learnToken{ 0 };
+    std::uint64_t cueGeneration = 0, routeGeneration = 0;
+    SnapshotPublisher<PublishedTriggerCues> cuePublisher;
+    SnapshotPublisher<PublishedTriggerModRoutes> routePublisher;
+    // 62. block note lists and MIDI buffers
+    NoteList playbackNotesCache;
+    bool playbackNotesValid = false;
+    NoteList triggerMergedNotes, cueWindowNotes;
+    juce::MidiBuffer engineOutputMidi, triggerPassMidi, fxMidi;
+public:
+    // 63
+    TonquillPlayHead playHead;
+    int soloCount = 0;
+    std::atomic<bool> includeSynthLatency{ false };
+private:
+    SketchRevisionRecord revisions;
+    int fxLatency = 0;
+    int lastReportedLatency = 0;
+    std::atomic<std::uint8_t> builtInKind{ 0 };
+    std::uint8_t latchedBuiltInKind = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TonquillAudioProcessor)
+};
+
+}  // namespace tq

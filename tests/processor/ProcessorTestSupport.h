@@ -1,0 +1,37 @@
+#pragma once
+
+// Helpers of the processor tests: a private temporary folder and MIDI buffer inspection.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace tq::test
+{
+
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("tq-proc-test-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()), "", false))
+    {
+        folder.createDirectory();
+    }
+    ~ScratchFolder() { folder.deleteRecursively(); }
+    const juce::File& get() const noexcept { return folder; }
+    juce::File child(const juce::String& name) const { return folder.getChildFile(name); }
+
+private:
+    juce::File folder;
+};
+
+inline std::vector<juce::MidiMessage> messagesOf(const juce::MidiBuffer& buffer)
+{
+    std::vector<juce::MidiMessage> out;
+    for (const auto e : buffer)
+        out.push_back(e.getMessage());
+    return out;
+}
+
+}  // namespace tq::test
