@@ -136,6 +136,7 @@ TEST_P (ClapThirdPartyHostTest, QtractorScannerListsTheInstrumentWithMidiIn)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, ClapThirdPartyHostTest,
-                          ::testing::Values (ScanCase { TQ_CLAP_TQ_TEST_CLAP_SYNTH_BUNDLE, "Tonquill Test CLAP Synth" }));
+                          ::testing::Values (ScanCase { TQ_CLAP_TQ_TONQUILL_CLAP_BUNDLE, "Tonquill" },
+                                             ScanCase { TQ_CLAP_TQ_TEST_CLAP_SYNTH_BUNDLE, "Tonquill Test CLAP Synth" }));
 
 } // namespace
