@@ -64,8 +64,6 @@ clap_id hashId (const juce::String& text)
     return h == CLAP_INVALID_ID ? 0 : h;
 }
 
-thread_local bool applyingHostValue = false;
-
 // Transport of the current block, as JUCE's play head.
 class ClapPlayHead : public juce::AudioPlayHead
 {
@@ -343,10 +341,11 @@ private:
             return;
         auto* param = params[static_cast<size_t> (it->second)].param;
         const float v = static_cast<float> (juce::jlimit (0.0, 1.0, value));
-        applyingHostValue = true;
+        // The listener callbacks this raises are the host's own change: not sent back.
+        hostChangingIndex.store (it->second);
         param->setValue (v);
         param->sendValueChangedMessageToListeners (v);
-        applyingHostValue = false;
+        hostChangingIndex.store (-1);
     }
 
     void writeOutputEvents (const clap_output_events_t* out)
@@ -397,7 +396,7 @@ private:
 
     void markPending (int index, uint32_t what, float value)
     {
-        if (applyingHostValue || index < 0 || static_cast<size_t> (index) >= params.size())
+        if (index == hostChangingIndex.load() || index < 0 || static_cast<size_t> (index) >= params.size())
             return;
         auto& slot = pending[static_cast<size_t> (index)];
         if ((what & pendingValue) != 0)
@@ -615,6 +614,7 @@ private:
     clap_id timerId = CLAP_INVALID_ID;
     bool active = false;
     std::atomic<bool> processing { false };
+    std::atomic<int> hostChangingIndex { -1 };
 };
 
 const clap_plugin_audio_ports_t Plugin::audioPortsExt {
