@@ -239,12 +239,14 @@ TEST_F (ClapPluginTest, NotesInGiveAudioAndMidiOut)
     EXPECT_EQ (midi[1].as<clap_event_midi_t>().data[1], 64);
     EXPECT_TRUE (ofType (block.events, CLAP_EVENT_NOTE_ON).empty());
 
-    block = host.process (128, { tq::test::noteEvent (CLAP_EVENT_NOTE_OFF, 0, 2, 60, 0.5) });
+    block = host.process (128, { tq::test::noteEvent (CLAP_EVENT_NOTE_OFF, 0, 2, 60, 0.5), tq::test::noteEvent (CLAP_EVENT_NOTE_OFF, 9999, 2, 64, 0.0) });
     const auto off = ofType (block.events, CLAP_EVENT_MIDI);
-    ASSERT_EQ (off.size(), 1u);
+    ASSERT_EQ (off.size(), 2u);
     EXPECT_EQ (off[0].as<clap_event_midi_t>().data[0], 0x82);
     EXPECT_EQ (off[0].as<clap_event_midi_t>().data[2], 64);
-    EXPECT_NEAR (block.outputs[0][0][0], 0.05f, 1e-6);
+    EXPECT_EQ (off[1].header().time, 127u); // late event kept inside the block
+    EXPECT_EQ (off[1].as<clap_event_midi_t>().data[1], 64);
+    EXPECT_NEAR (block.outputs[0][0][0], 0.0f, 1e-6);
 }
 
 TEST_F (ClapPluginTest, BitwigHostGetsClapNotesWithExpressions)

@@ -224,6 +224,7 @@ private:
 
         const int frames = static_cast<int> (std::min<uint32_t> (p.frames_count, static_cast<uint32_t> (buffer.getNumSamples())));
         midi.clear();
+        blockFrames = frames;
         readInputEvents (p.in_events);
         playHead.transport = p.transport;
 
@@ -285,7 +286,8 @@ private:
 
     void readEvent (const clap_event_header_t& h)
     {
-        const int time = static_cast<int> (h.time);
+        // Events past the block's end (a faulty host) are played at its last sample.
+        const int time = static_cast<int> (std::min<uint32_t> (h.time, static_cast<uint32_t> (std::max (0, blockFrames - 1))));
         switch (h.type)
         {
             case CLAP_EVENT_NOTE_ON:
@@ -615,6 +617,7 @@ private:
     bool active = false;
     std::atomic<bool> processing { false };
     std::atomic<int> hostChangingIndex { -1 };
+    int blockFrames = 0;
 };
 
 const clap_plugin_audio_ports_t Plugin::audioPortsExt {
