@@ -18,6 +18,19 @@
 # The bundle is laid out as Linux VST3 hosts expect:
 #   <build>/VST3/<Name>.vst3/Contents/<arch>-linux/<Name>.so
 # The VST3 SDK headers are used in place from JUCE's module folder.
+#
+#   tq_add_clap_plugin(<target>
+#     NAME "Tonquill"                      # product name and file name
+#     ID com.tonquill.instrument           # the CLAP plug-in id
+#     SOURCES ...                          # at least the file defining createPluginFilter()
+#     LINKS tonquill                       # our layer(s); tonquill and tq_juce_gui are always linked
+#     [VERSION 0.1.0] [DESCRIPTION "..."]
+#     [FEATURES instrument synthesizer stereo]
+#     [TESTED_BY <tests folder> ...])      # tq_tests_<folder> gets the file's path as
+#                                          # TQ_CLAP_<TARGET>_BUNDLE and builds after it
+#
+# Our own wrapper (src/builds/clap/) runs the processor; the module is <build>/CLAP/<Name>.clap
+# and exports only clap_entry. The CLAP headers are used in place from Debian's dpf-source.
 
 set(TQ_JUCE_PLUGIN_CLIENT_DIR "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 set(TQ_VST3_SDK_DIR "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
@@ -34,6 +47,14 @@ endforeach()
 set(TQ_VST3_EXPORTS_FILE "${CMAKE_BINARY_DIR}/tq_vst3_exports.map")
 file(WRITE "${TQ_VST3_EXPORTS_FILE}"
   "{\n  global: GetPluginFactory; ModuleEntry; ModuleExit;\n  local: *;\n};\n")
+
+set(TQ_CLAP_INCLUDE_DIR "/usr/share/dpf/distrho/src" CACHE PATH "Folder holding the CLAP headers (clap/)")
+if(NOT EXISTS "${TQ_CLAP_INCLUDE_DIR}/clap/entry.h" OR NOT EXISTS "${TQ_CLAP_INCLUDE_DIR}/clap/ext/note-ports.h")
+  message(FATAL_ERROR "The CLAP headers (${TQ_CLAP_INCLUDE_DIR}/clap) are missing: run scripts/setup.sh")
+endif()
+
+set(TQ_CLAP_EXPORTS_FILE "${CMAKE_BINARY_DIR}/tq_clap_exports.map")
+file(WRITE "${TQ_CLAP_EXPORTS_FILE}" "{\n  global: clap_entry;\n  local: *;\n};\n")
 
 define_property(GLOBAL PROPERTY TQ_PLUGIN_TARGETS
   BRIEF_DOCS "plug-in targets" FULL_DOCS "plug-in targets made by tq_add_vst3_plugin")
@@ -134,6 +155,7 @@ function(tq_add_vst3_plugin target)
     VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS "${TQ_VST3_EXPORTS_FILE}"
     TQ_BUNDLE "${_bundle}"
+    TQ_FORMAT VST3
     TQ_TESTED_BY "${A_TESTED_BY}")
   target_link_options(${target} PRIVATE
     "-Wl,--version-script=${TQ_VST3_EXPORTS_FILE}" "-Wl,-z,defs")
@@ -214,6 +236,62 @@ function(tq_add_standalone target)
   set_property(GLOBAL APPEND PROPERTY TQ_STANDALONE_TARGETS ${target})
 endfunction()
 
+function(tq_add_clap_plugin target)
+  cmake_parse_arguments(A "" "NAME;ID;VERSION;DESCRIPTION" "SOURCES;LINKS;FEATURES;TESTED_BY" ${ARGN})
+  if(NOT A_NAME OR NOT A_ID)
+    message(FATAL_ERROR "tq_add_clap_plugin(${target}): NAME and ID are required")
+  endif()
+  if(NOT A_VERSION)
+    set(A_VERSION "${PROJECT_VERSION}")
+  endif()
+  if(NOT A_DESCRIPTION)
+    set(A_DESCRIPTION "${A_NAME}")
+  endif()
+  if(NOT A_FEATURES)
+    set(A_FEATURES instrument synthesizer stereo)
+  endif()
+
+  set(_features "")
+  foreach(f IN LISTS A_FEATURES)
+    string(APPEND _features "\"${f}\", ")
+  endforeach()
+  set(_info_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_info")
+  file(CONFIGURE OUTPUT "${_info_dir}/ClapPluginInfo.h" CONTENT "#pragma once
+#define TQ_CLAP_ID \"@A_ID@\"
+#define TQ_CLAP_NAME \"@A_NAME@\"
+#define TQ_CLAP_VENDOR \"Tonquill\"
+#define TQ_CLAP_VERSION \"@A_VERSION@\"
+#define TQ_CLAP_DESCRIPTION \"@A_DESCRIPTION@\"
+// each feature followed by a comma
+#define TQ_CLAP_FEATURES @_features@
+" @ONLY)
+
+  file(GLOB _wrapper CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/builds/clap/*.cpp")
+  add_library(${target} MODULE ${A_SOURCES} ${_wrapper})
+  target_compile_options(${target} PRIVATE ${TQ_WARNINGS})
+  target_include_directories(${target} PRIVATE "${_info_dir}" "${PROJECT_SOURCE_DIR}/src")
+  target_include_directories(${target} SYSTEM PRIVATE "${TQ_CLAP_INCLUDE_DIR}")
+  target_link_libraries(${target} PRIVATE ${A_LINKS} tonquill tq_juce_gui)
+
+  set(_dir "${CMAKE_BINARY_DIR}/CLAP")
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    SUFFIX ".clap"
+    OUTPUT_NAME "${A_NAME}"
+    LIBRARY_OUTPUT_DIRECTORY "${_dir}"
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS "${TQ_CLAP_EXPORTS_FILE}"
+    TQ_BUNDLE "${_dir}/${A_NAME}.clap"
+    TQ_FORMAT CLAP
+    TQ_TESTED_BY "${A_TESTED_BY}")
+  target_link_options(${target} PRIVATE
+    "-Wl,--version-script=${TQ_CLAP_EXPORTS_FILE}" "-Wl,-z,defs")
+
+  set_property(GLOBAL APPEND PROPERTY TQ_PLUGIN_TARGETS ${target})
+endfunction()
+
 # Called once after the tests are added: gives each plug-in's and program's test executables
 # the bundle's or program's path and builds it first.
 function(tq_connect_plugin_tests)
@@ -235,12 +313,13 @@ function(tq_connect_plugin_tests)
   foreach(p IN LISTS _plugins)
     get_target_property(_bundle ${p} TQ_BUNDLE)
     get_target_property(_folders ${p} TQ_TESTED_BY)
+    get_target_property(_format ${p} TQ_FORMAT)
     string(TOUPPER "${p}" _upper)
     string(MAKE_C_IDENTIFIER "${_upper}" _upper)
     foreach(f IN LISTS _folders)
       if(TARGET tq_tests_${f})
         add_dependencies(tq_tests_${f} ${p})
-        target_compile_definitions(tq_tests_${f} PRIVATE "TQ_VST3_${_upper}_BUNDLE=\"${_bundle}\"")
+        target_compile_definitions(tq_tests_${f} PRIVATE "TQ_${_format}_${_upper}_BUNDLE=\"${_bundle}\"")
       endif()
     endforeach()
   endforeach()

@@ -14,6 +14,8 @@
 #include "model/PatternList.h"
 #include "model/ScaleTable.h"
 #include "processor/ChannelRemapper.h"
+#include "processor/ClapCapabilities.h"
+#include "processor/ClapOutboundEvents.h"
 #include "processor/HostParameters.h"
 #include "processor/MappableParameter.h"
 #include "processor/MidiBridgeOut.h"
@@ -57,7 +59,7 @@ enum class BuiltInInstrumentType : std::uint8_t
     soundFont = 3
 };
 
-class TonquillAudioProcessor : public juce::AudioProcessor, public juce::MidiInputCallback
+class TonquillAudioProcessor : public juce::AudioProcessor, public juce::MidiInputCallback, public ClapCapabilities
 {
 public:
     // ---- nested types ----
@@ -366,6 +368,18 @@ public:
     // 38-39. CLAP flags
     std::atomic<bool> clapNoteOutput{ false };
     std::atomic<bool> clapResetRequested{ false };
+    // CLAP build: the outgoing stream's note mode, channel states and note-on count
+    ClapOutboundEvents clapOutbound;
+
+    // ---- CLAP hooks (ProcessorClap.cpp) ----
+    bool offersClapNoteDialect(bool isInput) const override;
+    bool prefersClapNoteDialect(bool isInput) const override;
+    bool supportsOutboundEvents() const override;
+    void addOutboundEventsToQueue(const clap_output_events* queue, const juce::MidiBuffer& midi,
+                                  int sampleOffset) override;
+    // The user's "clapNoteExpressions" toggle; internal audio goes off while CLAP notes are on.
+    // Returns whether internal audio changed.
+    bool setClapNoteExpressions(bool on);
 private:
     // 40
     std::array<HeldNoteRecord, 16> heldNotes{};
