@@ -1,0 +1,104 @@
+#include "model/SketchContainer.h"
+
+#include "model/XmlText.h"
+
+#include <cstring>
+
+namespace tq
+{
+namespace
+{
+
+std::uint32_t readLittleEndian32(const unsigned char* p) noexcept
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
+           | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+const char* describeSketchContainerError(SketchContainerError error) noexcept
+{
+    switch (error)
+    {
+        case SketchContainerError::none: return "no error";
+        case SketchContainerError::tooSmall: return "too small";
+        case SketchContainerError::badMagic: return "bad container";
+        case SketchContainerError::badLength: return "bad length";
+        case SketchContainerError::truncated: return "truncated";
+        case SketchContainerError::missingTerminator: return "missing terminator";
+        case SketchContainerError::invalidXml: return "invalid XML";
+    }
+    return "unknown";
+}
+
+SketchContainerText readSketchContainerText(const void* data, std::size_t numBytes) noexcept
+{
+    SketchContainerText result;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (bytes == nullptr || numBytes <= kSketchContainerHeaderSize)
+    {
+        result.error = SketchContainerError::tooSmall;
+        return result;
+    }
+    if (readLittleEndian32(bytes) != kSketchContainerMagic)
+    {
+        result.error = SketchContainerError::badMagic;
+        return result;
+    }
+
+    const std::uint64_t length = readLittleEndian32(bytes + 4);
+    const std::uint64_t room = numBytes - kSketchContainerHeaderSize;
+    if (length == 0)
+        result.error = SketchContainerError::badLength;
+    else if (length > room)
+        result.error = SketchContainerError::truncated;
+    else if (length == room || bytes[kSketchContainerHeaderSize + length] != 0)
+        result.error = SketchContainerError::missingTerminator;
+    if (!result.ok())
+        return result;
+
+    const char* text = reinterpret_cast<const char*>(bytes + kSketchContainerHeaderSize);
+    const void* zero = std::memchr(text, 0, static_cast<std::size_t>(length));
+    result.text = text;
+    result.numBytes = zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                                      : static_cast<std::size_t>(length);
+    return result;
+}
+
+std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
+                                                         SketchContainerError* error)
+{
+    const SketchContainerText text = readSketchContainerText(data, numBytes);
+    SketchContainerError reason = text.error;
+    std::unique_ptr<juce::XmlElement> root;
+    if (text.ok())
+    {
+        root = parseXmlBytes(text.text, text.numBytes);
+        if (root == nullptr)
+            reason = SketchContainerError::invalidXml;
+    }
+    if (error != nullptr)
+        *error = reason;
+    return root;
+}
+
+juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root)
+{
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out(block, false);
+        out.writeInt(static_cast<int>(kSketchContainerMagic));
+        out.writeInt(0);
+        root.writeTo(out, juce::XmlElement::TextFormat().singleLine());
+        out.writeByte(0);
+    }
+
+    const auto textLength = static_cast<std::uint32_t>(block.getSize() - kSketchContainerHeaderSize - 1);
+    auto* bytes = static_cast<unsigned char*>(block.getData());
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<unsigned char>(textLength >> (8 * i));
+    return block;
+}
+
+}  // namespace tq
