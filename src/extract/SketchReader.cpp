@@ -169,6 +169,15 @@ bool probeDocument(const XmlElement& root, ProbeResult& r)
     return true;
 }
 
+// The document of a checked text; null when it does not parse or stops inside its root.
+std::unique_ptr<XmlElement> parseSketchText(const char* text, std::size_t textBytes)
+{
+    auto root = parseXmlBytes(text, textBytes);
+    if (root != nullptr && !isFinishedXmlText(text, textBytes))
+        root.reset();
+    return root;
+}
+
 // Container check and parse; false with the message.
 bool parseSketch(const void* data, std::size_t size, std::unique_ptr<XmlElement>& root, juce::String& error,
                  juce::String* shaOut)
@@ -179,7 +188,7 @@ bool parseSketch(const void* data, std::size_t size, std::unique_ptr<XmlElement>
         return false;
     if (shaOut != nullptr)
         *shaOut = sha256Hex(data, size);
-    root = parseXmlBytes(text, textBytes);
+    root = parseSketchText(text, textBytes);
     return true;
 }
 
@@ -218,6 +227,7 @@ bool readSketchContainer(const void* data, std::size_t size, const char*& text, 
         case SketchContainerError::missingTerminator:
             error = "not a Tonquill sketch (missing terminator)";
             return false;
+        case SketchContainerError::unfinishedText:
         case SketchContainerError::invalidXml: error = "not a Tonquill sketch (root)"; return false;
     }
 
@@ -371,7 +381,7 @@ ExtractResult collectPatternNotes(const void* data, std::size_t size, const Extr
 
     ProbeResult probe;
     probe.sha256 = r.sourceSha256;
-    const std::unique_ptr<XmlElement> root = parseXmlBytes(text, textBytes);
+    const std::unique_ptr<XmlElement> root = parseSketchText(text, textBytes);
     if (root == nullptr)
         return fail(r, "refused", "not a Tonquill sketch (root)");
     if (!probeDocument(*root, probe))

@@ -27,6 +27,7 @@ const char* describeSketchContainerError(SketchContainerError error) noexcept
         case SketchContainerError::badLength: return "bad length";
         case SketchContainerError::truncated: return "truncated";
         case SketchContainerError::missingTerminator: return "missing terminator";
+        case SketchContainerError::unfinishedText: return "unfinished text";
         case SketchContainerError::invalidXml: return "invalid XML";
     }
     return "unknown";
@@ -66,6 +67,96 @@ SketchContainerText readSketchContainerText(const void* data, std::size_t numByt
     return result;
 }
 
+bool isFinishedXmlText(const char* text, std::size_t numBytes) noexcept
+{
+    const char* p = text;
+    const char* const end = text + numBytes;
+    const auto startsWith = [&](const char* word) {
+        const std::size_t n = std::strlen(word);
+        return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, word, n) == 0;
+    };
+    // Moves p past the marker; false when the text ends first.
+    const auto skipPast = [&](const char* marker) {
+        const std::size_t n = std::strlen(marker);
+        const void* hit = memmem(p, static_cast<std::size_t>(end - p), marker, n);
+        if (hit == nullptr)
+            return false;
+        p = static_cast<const char*>(hit) + n;
+        return true;
+    };
+
+    int depth = 0;
+    while (p < end)
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+        if (startsWith("<!--"))
+        {
+            p += 4;
+            if (!skipPast("-->"))
+                return false;
+            continue;
+        }
+        if (startsWith("<![CDATA["))
+        {
+            p += 9;
+            if (!skipPast("]]>"))
+                return false;
+            continue;
+        }
+        if (startsWith("<?"))
+        {
+            p += 2;
+            if (!skipPast("?>"))
+                return false;
+            continue;
+        }
+
+        const bool closing = startsWith("</");
+        const bool declaration = startsWith("<!");
+        char quote = 0;
+        char last = 0;
+        int brackets = 0;
+        ++p;
+        for (; p < end; ++p)
+        {
+            const char c = *p;
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+                continue;
+            }
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (declaration && c == '[')
+                ++brackets;
+            else if (declaration && c == ']')
+                --brackets;
+            else if (c == '>' && brackets <= 0)
+                break;
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+                last = c;
+        }
+        if (p >= end)
+            return false;  // the tag never ends
+        ++p;
+
+        if (declaration)
+            continue;
+        if (closing)
+            --depth;
+        else if (last != '/')
+            ++depth;
+        if (depth <= 0)
+            return true;  // the root element is complete; what follows it is not looked at
+    }
+    return false;
+}
+
 std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
                                                          SketchContainerError* error)
 {
@@ -77,6 +168,11 @@ std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::
         root = parseXmlBytes(text.text, text.numBytes);
         if (root == nullptr)
             reason = SketchContainerError::invalidXml;
+        else if (!isFinishedXmlText(text.text, text.numBytes))
+        {
+            root.reset();
+            reason = SketchContainerError::unfinishedText;
+        }
     }
     if (error != nullptr)
         *error = reason;

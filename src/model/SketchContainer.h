@@ -27,6 +27,7 @@ enum class SketchContainerError
     badLength,          // the length field is 0
     truncated,          // the length field runs past the end of the data
     missingTerminator,  // no zero byte right after the text
+    unfinishedText,     // the text stops inside its root element (only from readSketchContainerXml)
     invalidXml          // the text is not a well-formed document (only from readSketchContainerXml)
 };
 
@@ -46,6 +47,11 @@ struct SketchContainerText
 
 // Checks the framing of the bytes and finds the text; the text itself is not parsed.
 SketchContainerText readSketchContainerText(const void* data, std::size_t numBytes) noexcept;
+
+// Whether the text runs up to the end of its root element. The framework's parser accepts some
+// texts that stop early (an unfinished start tag, a missing closing tag at the very end) as
+// complete documents; a sketch cut short must not load as an emptier one.
+bool isFinishedXmlText(const char* text, std::size_t numBytes) noexcept;
 
 // The document of the container, or null with the reason in `error` (which may be null).
 std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,

@@ -191,9 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
         return n.substr(0, n.find('.'));
     });
 
-TEST(ExtractCliForeign, WrongRootIsRefusedAfterTheHashIsKnown)
+class ExtractCliForeign : public ::testing::TestWithParam<const char*>
 {
-    const juce::File f = testDataFile("wrong_root.tq");
+};
+
+TEST_P(ExtractCliForeign, IsRefusedAfterTheHashIsKnown)
+{
+    const juce::File f = testDataFile(GetParam());
     const std::string p = str(f.getFullPathName());
     expectFailure(runTool({"probe", p}), 2, "refused", "not a Tonquill sketch (root)");
 
@@ -203,6 +207,13 @@ TEST(ExtractCliForeign, WrongRootIsRefusedAfterTheHashIsKnown)
     expectFailure(ex, 2, "refused", "not a Tonquill sketch (root)");
     EXPECT_EQ(str(ex.member("source_sha256")), shaOf(b));
 }
+
+// A foreign root element, and a text that stops inside the root although its length is right.
+INSTANTIATE_TEST_SUITE_P(Files, ExtractCliForeign, ::testing::Values("wrong_root.tq", "cut_text.tq"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             return n.substr(0, n.find('.'));
+                         });
 
 // --- probe -------------------------------------------------------------------------------------
 

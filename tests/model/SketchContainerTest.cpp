@@ -77,7 +77,10 @@ TEST_P(SketchContainerDamage, IsRefusedWithItsReason)
     EXPECT_EQ(error, c.expected) << describeSketchContainerError(error);
     if (c.expected != SketchContainerError::invalidXml)
     {
-        EXPECT_EQ(readSketchContainerText(c.bytes.data(), c.bytes.size()).error, c.expected);
+        if (c.expected != SketchContainerError::unfinishedText)
+        {
+            EXPECT_EQ(readSketchContainerText(c.bytes.data(), c.bytes.size()).error, c.expected);
+        }
     }
 }
 
@@ -102,7 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"noTerminator", container(0x21324356u, 17, kDoc), SketchContainerError::missingTerminator},
         DamagedCase{"byteAfterTextNotZero", container(0x21324356u, 16, kDoc + '\0'),
                     SketchContainerError::missingTerminator},
-        DamagedCase{"unfinishedXml", container(0x21324356u, 9, kDoc.substr(0, 9) + '\0'),
+        DamagedCase{"unfinishedStartTag", container(0x21324356u, 9, kDoc.substr(0, 9) + '\0'),
+                    SketchContainerError::unfinishedText},
+        DamagedCase{"unfinishedAttributes", container(0x21324356u, 15, kDoc.substr(0, 15) + '\0'),
+                    SketchContainerError::unfinishedText},
+        DamagedCase{"unfinishedClosingTag", container(0x21324356u, 10, std::string("<a><b/></a") + '\0' + "xyz"),
+                    SketchContainerError::unfinishedText},
+        DamagedCase{"unfinishedComment", container(0x21324356u, 13, std::string("<a><!-- </a> ") + '\0'),
                     SketchContainerError::invalidXml},
         DamagedCase{"notXml", container(0x21324356u, 5, std::string("hello") + '\0'), SketchContainerError::invalidXml},
         DamagedCase{"malformedUtf8", withTail(container(0x21324356u, 9, "<a b=\""), {0xC3, 0x22, 0x3E, 0x00}),
@@ -117,6 +126,18 @@ TEST(SketchContainer, TextEndsAtAZeroByteInsideTheLength)
     ASSERT_TRUE(text.ok());
     EXPECT_EQ(std::string(text.text, text.numBytes), kDoc);
     EXPECT_NE(readSketchContainerXml(bytes.data(), bytes.size()), nullptr);
+}
+
+TEST(SketchContainer, FinishedTextsAreRecognised)
+{
+    const auto finished = [](const std::string& s) { return isFinishedXmlText(s.data(), s.size()); };
+    EXPECT_TRUE(finished("<?xml version=\"1.0\"?> <!-- <a --><a x=\"/>\" y='>'><![CDATA[</a>]]><b/></a>"));
+    EXPECT_TRUE(finished("<a/> trailing <junk"));
+    EXPECT_TRUE(finished("<a  /  >"));
+    EXPECT_FALSE(finished("<a x=\"/\">"));
+    EXPECT_FALSE(finished("<a><b></b>"));
+    EXPECT_FALSE(finished("<a></"));
+    EXPECT_FALSE(finished(""));
 }
 
 TEST(SketchContainer, BytesAfterTheTerminatorAreIgnored)
