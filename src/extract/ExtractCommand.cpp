@@ -288,7 +288,7 @@ CommandOutcome runExtract(const juce::StringArray& args, const std::vector<char>
         .set("source_sha256", r.sourceSha256)
         .set("clip_sha256", r.clipSha256)
         .set("out", target.getFullPathName())
-        .set("bytes", static_cast<juce::int64>(r.document.getNumBytesAsUTF8()))
+        .set("bytes", static_cast<juce::int64>(r.documentBytes))
         .set("cached", report.cached)
         .set("repaired", report.repaired)
         .set("notes", r.noteCount)

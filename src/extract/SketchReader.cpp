@@ -7,10 +7,13 @@
 #include "model/XmlText.h"
 #include "model/XmlValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace tq::extract
 {
@@ -190,6 +193,33 @@ bool parseSketch(const void* data, std::size_t size, std::unique_ptr<XmlElement>
         *shaOut = sha256Hex(data, size);
     root = parseSketchText(text, textBytes);
     return true;
+}
+
+// Reads the note elements; large lists are shared out among a few threads (reading is pure).
+std::vector<NoteData> parseNotes(const std::vector<const XmlElement*>& elements)
+{
+    std::vector<NoteData> notes(elements.size());
+    const auto parseRange = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            notes[i] = parseSketchNote(*elements[i]);
+    };
+
+    constexpr std::size_t kNotesPerThread = 2000;
+    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({4, hardware, elements.size() / kNotesPerThread});
+    if (threads <= 1)
+    {
+        parseRange(0, elements.size());
+        return notes;
+    }
+    const std::size_t chunk = (elements.size() + threads - 1) / threads;
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(parseRange, t * chunk, std::min(elements.size(), (t + 1) * chunk));
+    parseRange(0, std::min(elements.size(), chunk));
+    for (auto& w : workers)
+        w.join();
+    return notes;
 }
 
 ExtractResult fail(ExtractResult r, const char* code, const juce::String& message)
@@ -381,7 +411,7 @@ ExtractResult collectPatternNotes(const void* data, std::size_t size, const Extr
 
     ProbeResult probe;
     probe.sha256 = r.sourceSha256;
-    const std::unique_ptr<XmlElement> root = parseSketchText(text, textBytes);
+    std::unique_ptr<XmlElement> root = parseSketchText(text, textBytes);
     if (root == nullptr)
         return fail(r, "refused", "not a Tonquill sketch (root)");
     if (!probeDocument(*root, probe))
@@ -420,38 +450,54 @@ ExtractResult collectPatternNotes(const void* data, std::size_t size, const Extr
     }
     r.state = request.stateId >= 0 ? request.stateId : 0;
 
-    NoteList notes;
+    std::vector<const XmlElement*> elements;
+    bool tooMany = false;
     if (notesElement != nullptr)
     {
-        std::int64_t budget = kCurvePointBudget;
-        std::string reason;
-        int number = 0;
         for (auto* e : notesElement->getChildIterator())
         {
             if (!e->hasTagName("Note"))
                 continue;
-            ++number;
-            if (number > kMaxNotesPerExtraction)
-                return fail(r, "refused", "more than " + juce::String(kMaxNotesPerExtraction) + " notes");
-            if (e->getNumChildElements() > kMaxNoteChildElements)
-                return fail(r, "refused",
-                            "note " + juce::String(number) + " carries more elements than a note can");
-            NoteData note = parseSketchNote(*e);
-            if (!validateSketchNote(note, budget, reason))
-                return fail(r, "refused", "note " + juce::String(number) + ": " + juce::String(reason));
-            note.sgrp = 0;
-            note.solo = false;
-            note.exprCCLane = -1;
-            notes.push_back(std::move(note));
+            if (elements.size() == static_cast<std::size_t>(kMaxNotesPerExtraction))
+            {
+                tooMany = true;
+                break;
+            }
+            elements.push_back(e);
         }
     }
+
+    // Each note is checked in document order, so the first refusal is the one reported.
+    NoteList notes = parseNotes(elements);
+    std::int64_t budget = kCurvePointBudget;
+    std::string reason;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+    {
+        const juce::String number(static_cast<int>(i + 1));
+        if (elements[i]->getNumChildElements() > kMaxNoteChildElements)
+            return fail(r, "refused", "note " + number + " carries more elements than a note can");
+        NoteData& note = notes[i];
+        if (!validateSketchNote(note, budget, reason))
+            return fail(r, "refused", "note " + number + ": " + juce::String(reason));
+        note.sgrp = 0;
+        note.solo = false;
+        note.exprCCLane = -1;
+    }
+    if (tooMany)
+        return fail(r, "refused", "more than " + juce::String(kMaxNotesPerExtraction) + " notes");
+
+    // The parsed document is released while the notes document is built.
+    elements.clear();
+    std::thread release([doc = std::move(root)]() mutable { doc.reset(); });
 
     ClipHeader header;
     header.appVersion = request.appVersion;
     header.patternName = entry->name;
     header.bpm = probe.bpm > 0.0 ? probe.bpm : 120.0;
     r.document = buildClipDocument(notes, header);
-    r.clipSha256 = sha256Hex(r.document);
+    r.documentBytes = r.document.getNumBytesAsUTF8();
+    r.clipSha256 = sha256Hex(r.document.toRawUTF8(), r.documentBytes);
+    release.join();
     r.noteCount = static_cast<int>(notes.size());
     r.ok = true;
     return r;

@@ -65,6 +65,7 @@ struct ExtractResult
     juce::String sourceSha256;  // empty until the file was hashed
     juce::String clipSha256;
     juce::String document;
+    std::size_t documentBytes = 0;  // UTF-8 size of the document
     int patternId = -1;
     juce::String patternName;
     int state = 0;

@@ -483,6 +483,29 @@ TEST_F(ExtractCli, CacheWritesOnceThenReportsCachedAndRepairs)
     EXPECT_EQ(sha256Hex(file.loadFileAsString()), clip);
 }
 
+TEST_F(ExtractCli, RunsRacingIntoOneCacheAllSucceed)
+{
+    // Whichever run publishes first, the others find the same bytes: none reports a failure.
+    const std::string root = at("shared");
+    std::vector<PendingRun> pending;
+    for (int i = 0; i < 8; ++i)
+        pending.push_back(startTool({"extract", path, "--source-sha256", sha, "--cache-dir", root}));
+    int written = 0;
+    juce::String clip;
+    for (const auto& p : pending)
+    {
+        const ToolRun run = finishTool(p);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(run.json["repaired"], juce::var(false));
+        written += run.json["cached"] ? 0 : 1;
+        clip = run.member("clip_sha256");
+    }
+    EXPECT_GE(written, 1);
+    const juce::File clips = juce::File(root).getChildFile("cache/clips");
+    EXPECT_EQ(clips.findChildFiles(juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ(sha256Hex(clips.getChildFile(clip + ".tqnotes").loadFileAsString()), clip);
+}
+
 TEST_F(ExtractCli, OutWinsOverCacheDir)
 {
     const std::string root = at("store");

@@ -55,12 +55,20 @@ inline std::string readWhole(const juce::File& f)
     return std::string(static_cast<const char*>(b.getData()), b.getSize());
 }
 
-inline ToolRun runTool(const std::vector<std::string>& args)
+// A started run; finishTool waits for it.
+struct PendingRun
 {
-    const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getNonexistentChildFile("tq_extract_run", "", false);
-    folder.createDirectory();
-    const juce::File outFile = folder.getChildFile("stdout"), errFile = folder.getChildFile("stderr");
+    pid_t pid = -1;
+    juce::File folder;
+};
+
+inline PendingRun startTool(const std::vector<std::string>& args)
+{
+    PendingRun pending;
+    pending.folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                         .getNonexistentChildFile("tq_extract_run", "", false);
+    pending.folder.createDirectory();
+    const juce::File outFile = pending.folder.getChildFile("stdout"), errFile = pending.folder.getChildFile("stderr");
 
     std::vector<char*> argv;
     std::string exe = TQ_EXTRACT_EXE;
@@ -76,24 +84,35 @@ inline ToolRun runTool(const std::vector<std::string>& args)
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    pid_t pid = 0;
-    ToolRun run;
-    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pending.pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0) << "cannot start " << exe;
-    if (rc == 0)
+    if (rc != 0)
+        pending.pid = -1;
+    return pending;
+}
+
+inline ToolRun finishTool(const PendingRun& pending)
+{
+    ToolRun run;
+    if (pending.pid > 0)
     {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        while (waitpid(pending.pid, &status, 0) < 0 && errno == EINTR)
         {
         }
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    run.out = readWhole(outFile);
-    run.err = readWhole(errFile);
-    folder.deleteRecursively();
+    run.out = readWhole(pending.folder.getChildFile("stdout"));
+    run.err = readWhole(pending.folder.getChildFile("stderr"));
+    pending.folder.deleteRecursively();
     run.json = juce::JSON::parse(juce::String::fromUTF8(run.out.data(), static_cast<int>(run.out.size())));
     return run;
+}
+
+inline ToolRun runTool(const std::vector<std::string>& args)
+{
+    return finishTool(startTool(args));
 }
 
 }  // namespace tq::testextract
