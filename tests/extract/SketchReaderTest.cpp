@@ -351,3 +351,34 @@ TEST(SketchReaderCollect, ClearsGroupSoloAndControllerLink)
 
 }  // namespace
 }  // namespace tq::extract
+
+namespace tq::extract
+{
+namespace
+{
+
+using namespace testextract;
+
+// Large note lists are read on several threads; the document and the first refusal must be
+// those of a reading in document order.
+TEST(SketchReaderConcurrency, LargeListsGiveTheSameDocumentAndFirstRefusal)
+{
+    FixtureSketch s;
+    s.sketch.notes = plainNotes(9001);
+    const juce::MemoryBlock b = buildSketchBytes(s);
+    const ExtractResult r = collect(b);
+    ASSERT_TRUE(r.ok) << r.error;
+    NotesDocumentInfo info;
+    info.appVersion = "test";
+    info.pattern = "Sketch";
+    info.bpm = s.tempo;
+    EXPECT_EQ(r.document, buildNotesDocument(s.sketch.notes, info));
+
+    s.sketch.notes[7000].len = 0.0;
+    s.sketch.notes[8000].start = -1.0;
+    const ExtractResult refused = collect(buildSketchBytes(s));
+    EXPECT_EQ(refused.error, "note 7001: impossible timing");
+}
+
+}  // namespace
+}  // namespace tq::extract
