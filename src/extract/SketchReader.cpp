@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -207,20 +208,54 @@ std::vector<NoteData> parseNotes(const std::vector<const XmlElement*>& elements)
     constexpr std::size_t kNotesPerThread = 2000;
     const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads = std::min<std::size_t>({4, hardware, elements.size() / kNotesPerThread});
-    if (threads <= 1)
-    {
-        parseRange(0, elements.size());
-        return notes;
-    }
-    const std::size_t chunk = (elements.size() + threads - 1) / threads;
+    const std::size_t chunk = threads > 1 ? (elements.size() + threads - 1) / threads : elements.size();
     std::vector<std::thread> workers;
+    std::size_t handedOut = chunk;
     for (std::size_t t = 1; t < threads; ++t)
-        workers.emplace_back(parseRange, t * chunk, std::min(elements.size(), (t + 1) * chunk));
+    {
+        const std::size_t begin = t * chunk, end = std::min(elements.size(), (t + 1) * chunk);
+        try
+        {
+            workers.emplace_back(parseRange, begin, end);
+            handedOut = end;
+        }
+        catch (const std::system_error&)
+        {
+            break;  // no thread to be had: the rest is read here
+        }
+    }
     parseRange(0, std::min(elements.size(), chunk));
+    parseRange(std::min(elements.size(), handedOut), elements.size());
     for (auto& w : workers)
         w.join();
     return notes;
 }
+
+// Frees the parsed document on another thread while the caller goes on; wait() joins it.
+class BackgroundRelease
+{
+public:
+    explicit BackgroundRelease(std::unique_ptr<XmlElement> doc)
+    {
+        try
+        {
+            worker = std::thread([d = std::move(doc)]() mutable { d.reset(); });
+        }
+        catch (const std::system_error&)
+        {
+            // The document was freed with the failed thread's function object.
+        }
+    }
+    ~BackgroundRelease() { wait(); }
+    void wait()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+private:
+    std::thread worker;
+};
 
 ExtractResult fail(ExtractResult r, const char* code, const juce::String& message)
 {
@@ -450,45 +485,44 @@ ExtractResult collectPatternNotes(const void* data, std::size_t size, const Extr
     }
     r.state = request.stateId >= 0 ? request.stateId : 0;
 
+    // The elements up to the first one that may not be read; the reading of each note then
+    // follows document order, so the first refusal is the one reported.
     std::vector<const XmlElement*> elements;
-    bool tooMany = false;
+    juce::String stop;
     if (notesElement != nullptr)
     {
         for (auto* e : notesElement->getChildIterator())
         {
             if (!e->hasTagName("Note"))
                 continue;
+            const juce::String number(static_cast<int>(elements.size() + 1));
             if (elements.size() == static_cast<std::size_t>(kMaxNotesPerExtraction))
-            {
-                tooMany = true;
+                stop = "more than " + juce::String(kMaxNotesPerExtraction) + " notes";
+            else if (e->getNumChildElements() > kMaxNoteChildElements)
+                stop = "note " + number + " carries more elements than a note can";
+            if (stop.isNotEmpty())
                 break;
-            }
             elements.push_back(e);
         }
     }
 
-    // Each note is checked in document order, so the first refusal is the one reported.
     NoteList notes = parseNotes(elements);
     std::int64_t budget = kCurvePointBudget;
     std::string reason;
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
-        const juce::String number(static_cast<int>(i + 1));
-        if (elements[i]->getNumChildElements() > kMaxNoteChildElements)
-            return fail(r, "refused", "note " + number + " carries more elements than a note can");
         NoteData& note = notes[i];
         if (!validateSketchNote(note, budget, reason))
-            return fail(r, "refused", "note " + number + ": " + juce::String(reason));
+            return fail(r, "refused", "note " + juce::String(static_cast<int>(i + 1)) + ": " + juce::String(reason));
         note.sgrp = 0;
         note.solo = false;
         note.exprCCLane = -1;
     }
-    if (tooMany)
-        return fail(r, "refused", "more than " + juce::String(kMaxNotesPerExtraction) + " notes");
+    if (stop.isNotEmpty())
+        return fail(r, "refused", stop);
 
-    // The parsed document is released while the notes document is built.
     elements.clear();
-    std::thread release([doc = std::move(root)]() mutable { doc.reset(); });
+    BackgroundRelease release(std::move(root));
 
     ClipHeader header;
     header.appVersion = request.appVersion;
@@ -497,7 +531,7 @@ ExtractResult collectPatternNotes(const void* data, std::size_t size, const Extr
     r.document = buildClipDocument(notes, header);
     r.documentBytes = r.document.getNumBytesAsUTF8();
     r.clipSha256 = sha256Hex(r.document.toRawUTF8(), r.documentBytes);
-    release.join();
+    release.wait();
     r.noteCount = static_cast<int>(notes.size());
     r.ok = true;
     return r;

@@ -224,16 +224,23 @@ inline juce::File testDataFile(const char* name)
     return juce::File(juce::String(root != nullptr ? root : "tests/data")).getChildFile("extract").getChildFile(name);
 }
 
-// A fresh folder under the system's temporary folder, removed with its content at the end.
+// A new folder of its own under the system's temporary folder; tests run in parallel
+// processes, so the name is made by the system, not looked for.
+inline juce::File makeUniqueFolder(const char* prefix)
+{
+    std::string pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getChildFile(juce::String(prefix) + "XXXXXX")
+                              .getFullPathName()
+                              .toStdString();
+    const char* made = ::mkdtemp(pattern.data());
+    return made != nullptr ? juce::File(juce::String(made)) : juce::File();
+}
+
+// A fresh folder, removed with its content at the end.
 class ScratchFolder
 {
 public:
-    ScratchFolder()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("tq_extract_test", "", false))
-    {
-        folder.createDirectory();
-    }
+    ScratchFolder() : folder(makeUniqueFolder("tq_extract_test_")) {}
     ~ScratchFolder() { folder.deleteRecursively(); }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

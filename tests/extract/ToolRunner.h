@@ -3,6 +3,8 @@
 // Runs the built tonquill-extract program and collects its standard output, standard error
 // and exit code.
 
+#include "extract/SketchFixtures.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -65,9 +67,7 @@ struct PendingRun
 inline PendingRun startTool(const std::vector<std::string>& args)
 {
     PendingRun pending;
-    pending.folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                         .getNonexistentChildFile("tq_extract_run", "", false);
-    pending.folder.createDirectory();
+    pending.folder = makeUniqueFolder("tq_extract_run_");
     const juce::File outFile = pending.folder.getChildFile("stdout"), errFile = pending.folder.getChildFile("stderr");
 
     std::vector<char*> argv;
