@@ -173,13 +173,13 @@ bool probeDocument(const XmlElement& root, ProbeResult& r)
     return true;
 }
 
-// The document of a checked text; null when it does not parse or stops inside its root.
+// The document of a checked text; null when it stops inside its root (checked first: the
+// framework's parser reads past the end of some such texts) or does not parse.
 std::unique_ptr<XmlElement> parseSketchText(const char* text, std::size_t textBytes)
 {
-    auto root = parseXmlBytes(text, textBytes);
-    if (root != nullptr && !isFinishedXmlText(text, textBytes))
-        root.reset();
-    return root;
+    if (!isFinishedXmlText(text, textBytes))
+        return nullptr;
+    return parseXmlBytes(text, textBytes);
 }
 
 // Container check and parse; false with the message.

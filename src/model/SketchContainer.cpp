@@ -163,16 +163,15 @@ std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::
     const SketchContainerText text = readSketchContainerText(data, numBytes);
     SketchContainerError reason = text.error;
     std::unique_ptr<juce::XmlElement> root;
-    if (text.ok())
+    // A text that stops early is refused before the parser sees it: the framework's parser
+    // reads past the end of some texts that stop inside a tag.
+    if (text.ok() && !isFinishedXmlText(text.text, text.numBytes))
+        reason = SketchContainerError::unfinishedText;
+    else if (text.ok())
     {
         root = parseXmlBytes(text.text, text.numBytes);
         if (root == nullptr)
             reason = SketchContainerError::invalidXml;
-        else if (!isFinishedXmlText(text.text, text.numBytes))
-        {
-            root.reset();
-            reason = SketchContainerError::unfinishedText;
-        }
     }
     if (error != nullptr)
         *error = reason;

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "the sketch nests deeper than a Tonquill file can"},
         ContainerCase{"notXml", raw("hello"), "not a Tonquill sketch (root)"},
         ContainerCase{"wrongRoot", raw("<Other/>"), "not a Tonquill sketch (root)"},
+        ContainerCase{"referenceCutInsideATag", raw("<Tonquill><9&#x"), "not a Tonquill sketch (root)"},
         ContainerCase{"cutInsideTheRoot", raw("<Tonquill version=\"0.9.10.0\"><Notes><Note/></Notes></Tonq"),
                       "not a Tonquill sketch (root)"},
         ContainerCase{"unknownSchema", raw("<Tonquill schema=\"tonquill-sketch/2\"/>"),

@@ -112,10 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"unfinishedClosingTag", container(0x21324356u, 10, std::string("<a><b/></a") + '\0' + "xyz"),
                     SketchContainerError::unfinishedText},
         DamagedCase{"unfinishedComment", container(0x21324356u, 13, std::string("<a><!-- </a> ") + '\0'),
+                    SketchContainerError::unfinishedText},
+        DamagedCase{"notXml", container(0x21324356u, 5, std::string("hello") + '\0'), SketchContainerError::unfinishedText},
+        DamagedCase{"notXmlButFinished", container(0x21324356u, 6, std::string("<a &/>") + '\0'),
                     SketchContainerError::invalidXml},
-        DamagedCase{"notXml", container(0x21324356u, 5, std::string("hello") + '\0'), SketchContainerError::invalidXml},
+        // The framework's parser reads past the end of this one.
+        DamagedCase{"referenceCutInsideATag", container(0x21324356u, 8, std::string("<.><9&#x") + '\0'),
+                    SketchContainerError::unfinishedText},
         DamagedCase{"malformedUtf8", withTail(container(0x21324356u, 9, "<a b=\""), {0xC3, 0x22, 0x3E, 0x00}),
-                    SketchContainerError::invalidXml}),
+                    SketchContainerError::unfinishedText}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SketchContainer, TextEndsAtAZeroByteInsideTheLength)
