@@ -15,6 +15,51 @@ std::uint32_t readLittleEndian32(const unsigned char* p) noexcept
            | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+// Whether a text child is followed by an element somewhere in the tree. The framework's
+// one-line writer indents such an element as if lines were in use and then writes a missing
+// line break through a null pointer; our own documents never mix text and elements.
+bool hasElementAfterText(const juce::XmlElement& e)
+{
+    bool sawText = false;
+    for (auto* c : e.getChildIterator())
+    {
+        if (c->isTextElement())
+            sawText = true;
+        else if (sawText || hasElementAfterText(*c))
+            return true;
+    }
+    return false;
+}
+
+// The one-line text of an element, written piece by piece with the framework's escaping: the
+// same bytes the framework's writer gives wherever it does not fail.
+void writeOneLine(juce::OutputStream& out, const juce::XmlElement& e)
+{
+    const auto oneLine = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+    if (e.isTextElement())
+    {
+        juce::XmlElement holder("x");
+        holder.addTextElement(e.getText());
+        const juce::String text = holder.toString(oneLine);  // <x>...</x>
+        out << text.substring(3, text.length() - 4);
+        return;
+    }
+
+    juce::XmlElement shell(e.getTagName());
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+        shell.setAttribute(e.getAttributeName(i), e.getAttributeValue(i));
+    const juce::String tag = shell.toString(oneLine);  // <tag .../>
+    if (e.getNumChildElements() == 0)
+    {
+        out << tag;
+        return;
+    }
+    out << tag.dropLastCharacters(2) << ">";
+    for (auto* c : e.getChildIterator())
+        writeOneLine(out, *c);
+    out << "</" << e.getTagName() << ">";
+}
+
 }  // namespace
 
 const char* describeSketchContainerError(SketchContainerError error) noexcept
@@ -185,7 +230,13 @@ juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root)
         juce::MemoryOutputStream out(block, false);
         out.writeInt(static_cast<int>(kSketchContainerMagic));
         out.writeInt(0);
-        root.writeTo(out, juce::XmlElement::TextFormat().singleLine());
+        if (hasElementAfterText(root))
+        {
+            out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+            writeOneLine(out, root);
+        }
+        else
+            root.writeTo(out, juce::XmlElement::TextFormat().singleLine());
         out.writeByte(0);
     }
 

@@ -44,6 +44,23 @@ TEST(SketchContainer, WritesTheFrameworkStateLayout)
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "VC2!");
 }
 
+TEST(SketchContainer, WritesElementsThatFollowTextWithoutFailing)
+{
+    // Kept elements of other programs may mix text and elements; the framework's one-line
+    // writer fails on an element with children that follows a text.
+    const auto root = juce::parseXML(juce::String(juce::CharPointer_UTF8(
+        "<Tonquill a=\"1\"><Mobile>x &amp; y<Deep k=\"&lt;v&gt;\"><Leaf/></Deep>tail\xc3\xa9</Mobile></Tonquill>")));
+    ASSERT_NE(root, nullptr);
+    const juce::MemoryBlock block = writeSketchContainer(*root);
+    const auto bytes = bytesOf(block);
+    const std::string text(bytes.begin() + 8, bytes.end() - 1);
+    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Tonquill a=\"1\"><Mobile>x &amp; y<Deep "
+                    "k=\"&lt;v&gt;\"><Leaf/></Deep>tail&#233;</Mobile></Tonquill>");
+    const auto back = readSketchContainerXml(block.getData(), block.getSize());
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isEquivalentTo(root.get(), false));
+}
+
 TEST(SketchContainer, ReadsBackWhatItWrites)
 {
     juce::XmlElement root("Tonquill");
