@@ -20,6 +20,7 @@
 #include "processor/PlaybackEngine.h"
 #include "processor/RecordingSlots.h"
 #include "processor/SharedChannels.h"
+#include "processor/TriggerCues.h"
 #include "processor/TriggerPublishing.h"
 #include "instruments/sampler/BuiltInSampler.h"
 #include "instruments/soundfont/SoundFontPlayer.h"
@@ -244,6 +245,27 @@ public:
     int getCueBeingTaught() const noexcept { return cueBeingTaught.load(); }
     void clearTriggerNoteTable() noexcept;
 
+    // ---- trigger engine (audio thread) ----
+    void holdTriggerKey(int note, std::int32_t cue) noexcept;
+    bool releaseTriggerKey(int note) noexcept;
+    bool anyTriggerKeyHeld() const noexcept { return heldTriggerKeyCount > 0; }
+    void releaseAllTriggerKeys() noexcept { clearTriggerNoteTable(); }
+    std::int32_t heldTriggerKeyCue(int note) const noexcept;
+    std::int32_t readLiveSource(const TriggerModRoute& route) const noexcept { return tq::readLiveSource(route, liveInput); }
+    std::int32_t readSlotSource(const TriggerModRoute& route, int slot) const noexcept;
+    // The block's route pass into the engine's modulation records and controller routes; the
+    // caller resets those first.
+    void runTriggerRoutePass(const TriggerModRouteList& routes) noexcept;
+    // Appends the notes that a running slot plays in the block to `output`.
+    void emitTriggerSlot(int slot, const NoteList& regionNotes, TriggerLoopSettings settings, double blockStart,
+                         double blockEnd, NoteList& output);
+    int allocateTriggerVoice(std::int32_t sampleIndex, float gain, bool cutPrevious) noexcept
+    {
+        return tq::allocateTriggerVoice(triggerVoices, sampleIndex, gain, cutPrevious);
+    }
+    // Test access to a slot's running state.
+    TriggerSlotState& triggerSlotForTest(int slot) noexcept { return triggerSlots[static_cast<size_t>(slot & 7)]; }
+
     // ---- self-test ----
     [[noreturn]] void runSelfTest();
 
@@ -369,6 +391,11 @@ private:
     NoteList triggerNotes;
 public:
     TriggerModRouteList triggerModRoutes;
+    LiveControllerInput liveInput;   // audio thread: the latest incoming controller values
+    TriggerSampleVoices triggerVoices{};  // audio thread
+private:
+    TriggerTieTables triggerTieTables;  // audio thread scratch
+public:
 private:
     // 48-49. user-interface rings and the last expression values
     UiEventRing<kPlainRingSlots, kPlainRingReserve> uiRing;
