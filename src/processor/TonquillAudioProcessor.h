@@ -25,7 +25,9 @@
 #include "instruments/sampler/BuiltInSampler.h"
 #include "instruments/soundfont/SoundFontPlayer.h"
 #include "instruments/synth/BuiltInSynth.h"
-#include "processor/seams/FxChain.h"
+#include "processor/FxChain.h"
+#include "processor/MidiGeneratorSlot.h"
+#include "processor/MetronomeClicks.h"
 #include "processor/seams/SynthHost.h"
 #include "processor/seams/VoiceInput.h"
 #include "platform/VoiceBus.h"
@@ -337,6 +339,7 @@ public:
     SynthHost synthHost;
     FxChain fxChain;
     MidiGeneratorSlot midiGenerator;
+    MetronomeClicks metronomeClicks;
     BuiltInSynth builtInSynth;
 private:
     std::shared_ptr<int> lifetimeOwner = std::make_shared<int>(1);
