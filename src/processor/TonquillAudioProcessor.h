@@ -268,6 +268,35 @@ public:
     // Test access to a slot's running state.
     TriggerSlotState& triggerSlotForTest(int slot) noexcept { return triggerSlots[static_cast<size_t>(slot & 7)]; }
 
+    // ---- own transport, previews and the equation audition (message thread) ----
+    void togglePlayback(double fromBeat);
+    void stopOwnTransport();
+    bool startPreview(const NoteList& notes, double start, double length, bool loop, int mode);
+    void stopPreview(int mode);  // -1 stops any preview
+    bool loadPreviewSequence(const NoteList& notes, double start, double length);
+    bool isPreviewPlaying() const noexcept;
+    void republishNotes(const NoteList& candidates);
+    void refreshPublishedNotesIfChanged();
+    void clearPendingNoteBuffer();
+    std::uint64_t getAuditionHash() const noexcept { return auditionHash; }
+    const NoteList& getAuditionExtraNotes() const noexcept { return auditionExtraNotes; }
+
+    // ---- previews on the audio thread ----
+    // The sequence the block plays: preview, audition, playlist or main.
+    NoteSequence& sequenceToPlay() noexcept;
+    // Wraps a looping preview's position into its window; ends a one-shot preview at its end
+    // unless a new preview started since the block began (then the generation differs).
+    double applyPreviewWindow(double position, int generationAtBlockStart) noexcept;
+    // True once for the first block whose note snapshot carries the notes of the latest
+    // loadPreviewSequence: the engine should resynchronise.
+    bool takePreviewResync(std::int64_t snapshotRevision) noexcept;
+
+    // ---- sketch section import (message thread) ----
+    // Takes the notes and/or the sound of another sketch's bytes; merge adds its notes to the
+    // current ones; keep look keeps the current look. The caller pushes an undo step first.
+    void importSketchSections(const juce::MemoryBlock& bytes, bool importNotes, bool importSound, bool mergeNotes,
+                              bool keepLook);
+
     // ---- self-test ----
     [[noreturn]] void runSelfTest();
 
@@ -315,6 +344,27 @@ public:
     std::atomic<bool> previewActive{ false };
     NoteSequence auditionSequence;
     std::atomic<bool> auditionActive{ false };
+    // Own transport: the message thread starts and stops it, the audio thread advances it.
+    std::atomic<bool> ownTransportPlaying{ false };
+    std::atomic<double> ownTransportPosition{ 0.0 };
+    double ownTransportStartBeat = 0.0;
+    std::atomic<bool> ownTransportStopRequest{ false };
+    std::atomic<int> ownTransportPhase{ 0 };
+    std::atomic<bool> hostPlaying{ false };  // written by the audio thread
+    // Preview window (written by the message thread, read by the audio thread).
+    std::atomic<int> previewGeneration{ 0 };
+    std::atomic<double> previewStart{ 0.0 };
+    std::atomic<double> previewEnd{ 0.0 };
+    std::atomic<int> previewMode{ 0 };  // 0 dialog preview, 1 roll audition
+    std::atomic<bool> previewLoop{ true };
+    std::atomic<std::int64_t> previewNotesRevision{ 0 };
+private:
+    // Equation audition (message thread).
+    NoteList auditionExtraNotes;
+    std::int64_t auditionSourceRevision = 0;
+    bool auditionSourceIsPlaylist = false;
+    std::uint64_t auditionHash = 0;
+public:
 private:
     // 13-14
     int voiceBusIndex = 0;
