@@ -391,4 +391,29 @@ int allocateTriggerVoice(TriggerSampleVoices& voices, std::int32_t sampleIndex, 
     return chosen;
 }
 
+void renderTriggerSampleVoices(TriggerSampleVoices& voices, const juce::AudioBuffer<float>* const* samples,
+                               int numSamples, juce::AudioBuffer<float>& block, int startSample, int numBlockSamples) noexcept
+{
+    const int channels = block.getNumChannels();
+    for (auto& v : voices)
+    {
+        if (v.sampleIndex < 0)
+            continue;
+        const auto* sample = v.sampleIndex < numSamples ? samples[v.sampleIndex] : nullptr;
+        const int length = sample != nullptr ? sample->getNumSamples() : 0;
+        const int sampleChannels = sample != nullptr ? sample->getNumChannels() : 0;
+        if (length <= 0 || sampleChannels <= 0 || v.position < 0 || v.position >= length)
+        {
+            v.sampleIndex = -1;
+            continue;
+        }
+        const int n = std::min(numBlockSamples, length - v.position);
+        for (int ch = 0; ch < channels; ++ch)
+            block.addFrom(ch, startSample, *sample, std::min(ch, sampleChannels - 1), v.position, n, v.gain);
+        v.position += n;
+        if (v.position >= length)
+            v.sampleIndex = -1;
+    }
+}
+
 }  // namespace tq

@@ -11,6 +11,8 @@
 #include "processor/ExpressionModulation.h"
 #include "processor/TriggerRecords.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -211,5 +213,11 @@ using TriggerSampleVoices = std::array<TriggerSampleVoice, 8>;
 // Starts a voice for the sample; takes the longest-playing one when all are busy. Returns its
 // index.
 int allocateTriggerVoice(TriggerSampleVoices& voices, std::int32_t sampleIndex, float gain, bool cutPrevious) noexcept;
+
+// Adds every busy voice's next samples (times its gain) to the block and frees the voices that
+// reach their sample's end. `samples[i]` is the buffer of sample index i (null or empty: the
+// voice ends); a one-channel sample plays on every channel.
+void renderTriggerSampleVoices(TriggerSampleVoices& voices, const juce::AudioBuffer<float>* const* samples,
+                               int numSamples, juce::AudioBuffer<float>& block, int startSample, int numBlockSamples) noexcept;
 
 }  // namespace tq

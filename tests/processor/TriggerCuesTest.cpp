@@ -525,3 +525,49 @@ TEST(TriggerSampleVoices, Allocation)
 
 }  // namespace
 }  // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+TEST(TriggerSampleVoices, RenderMixesAndFreesAtTheEnd)
+{
+    juce::AudioBuffer<float> mono(1, 6), stereo(2, 3);
+    for (int i = 0; i < 6; ++i)
+        mono.setSample(0, i, static_cast<float>(i + 1));
+    for (int i = 0; i < 3; ++i)
+    {
+        stereo.setSample(0, i, 10.0f);
+        stereo.setSample(1, i, 20.0f);
+    }
+    const juce::AudioBuffer<float>* samples[] = { &mono, &stereo, nullptr };
+
+    TriggerSampleVoices v{};
+    allocateTriggerVoice(v, 0, 0.5f, false);
+    allocateTriggerVoice(v, 1, 1.0f, false);
+    allocateTriggerVoice(v, 2, 1.0f, false);  // no buffer: ends at once
+    allocateTriggerVoice(v, 7, 1.0f, false);  // out of range: ends at once
+
+    juce::AudioBuffer<float> block(2, 4);
+    block.clear();
+    renderTriggerSampleVoices(v, samples, 3, block, 0, 4);
+    EXPECT_FLOAT_EQ(block.getSample(0, 0), 0.5f + 10.0f);
+    EXPECT_FLOAT_EQ(block.getSample(1, 0), 0.5f + 20.0f);
+    EXPECT_FLOAT_EQ(block.getSample(0, 3), 2.0f);  // the stereo sample has ended
+    EXPECT_EQ(v[0].position, 4);
+    EXPECT_EQ(v[1].sampleIndex, -1);
+    EXPECT_EQ(v[2].sampleIndex, -1);
+    EXPECT_EQ(v[3].sampleIndex, -1);
+
+    block.clear();
+    renderTriggerSampleVoices(v, samples, 3, block, 1, 3);
+    EXPECT_FLOAT_EQ(block.getSample(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(block.getSample(1, 1), 2.5f);
+    EXPECT_FLOAT_EQ(block.getSample(0, 2), 3.0f);
+    EXPECT_FLOAT_EQ(block.getSample(0, 3), 0.0f);
+    EXPECT_EQ(v[0].sampleIndex, -1);
+}
+
+}  // namespace
+}  // namespace tq
