@@ -1,3 +1,5 @@
+#include "platform/AppFolders.h"
+#include "processor/DebugTrace.h"
 #include "processor/PlaybackEngine.h"
 #include "processor/TriggerCues.h"
 
@@ -567,6 +569,55 @@ TEST(TriggerSampleVoices, RenderMixesAndFreesAtTheEnd)
     EXPECT_FLOAT_EQ(block.getSample(0, 2), 3.0f);
     EXPECT_FLOAT_EQ(block.getSample(0, 3), 0.0f);
     EXPECT_EQ(v[0].sampleIndex, -1);
+}
+
+}  // namespace
+}  // namespace tq
+
+
+namespace tq
+{
+namespace
+{
+
+TEST(TriggerTrace, WindowAndEmitLines)
+{
+    juce::TemporaryFile desktopDir, appDataDir;
+    const auto desktop = desktopDir.getFile(), appData = appDataDir.getFile();
+    ASSERT_TRUE(desktop.createDirectory());
+    {
+        platform::ScopedFolderOverride desktopOverride{ platform::UserFolder::desktop, desktop };
+        platform::ScopedFolderOverride appDataOverride{ platform::UserFolder::applicationData, appData };
+        desktop.getChildFile("MPE_RECORD_LOG").create();
+        getDebugTrace().pollMarkerFiles();
+        ASSERT_TRUE(getDebugTrace().enabled.load());
+
+        NoteList out;
+        TriggerTieTables tables;
+        NoteData n;
+        n.id = 9;
+        n.nn = 61;
+        n.start = 8.0;
+        n.len = 0.25;
+        emitTriggerSlotNotes({ 100, 100, 8, 0.5, 0 }, 2, { n }, { true, false }, 102, 110, tables, out);
+
+        desktop.getChildFile("MPE_RECORD_STOP").create();
+        getDebugTrace().pollMarkerFiles();
+        ASSERT_FALSE(getDebugTrace().enabled.load());
+
+        juce::StringArray lines;
+        lines.addLines(DebugTrace::logFile().loadFileAsString());
+        lines.removeEmptyStrings();
+        ASSERT_EQ(lines.size(), 1 + 1 + 5 + 1) << lines.joinIntoString("\n");
+        EXPECT_TRUE(lines[1].endsWith("ms  TRIG window slot=2 kStart=4 kEnd=8 kBase=100.5000 loopSection=0.5000 lbo=0.0000 "
+                                      "block=[102.0000,110.0000)  <<< PASS CAP HIT"))
+            << lines[1];
+        EXPECT_TRUE(lines[2].endsWith("ms    TRIG emit slot=2 k=4 note=61 appearAt=102.0000 gateEnd=102.5000 id="
+                                      + juce::String(makeTriggerNoteId(9, 2, 4))))
+            << lines[2];
+    }
+    desktop.deleteRecursively();
+    appData.deleteRecursively();
 }
 
 }  // namespace
