@@ -374,6 +374,21 @@ public:
     float cameraShake = 0.0f;             // 0..1, reset at every load
     int assignWidthSource = 0;            // 0..3, mirrored from the sketch, reset at every load
     bool settingsFileMissing = false;     // the file did not exist at load
+    // preferences toggles of the piano roll kept only while the program runs
+    bool runtimeFlagA = false;
+    bool runtimeFlagB = false;
+    bool runtimeFlagC = true;
+    juce::String folderOverride;          // never set: choosers start from their own default
+
+    // Setters of the run-time-only values; they still rewrite the file.
+    void setRuntimeFlagA (bool value);
+    void setRuntimeFlagB (bool value);
+    void setRuntimeFlagC (bool value);
+    void setRecordingFlag (bool value);   // recordRawAndSimplified
+    juce::String getFolderOverride() const { return {}; }
+
+    // One line for the window report: the effective UI scale and what it was chosen from.
+    juce::String describeUiScale() const;
 
 private:
     void copyDamagedFileAside (const juce::String& reason) const;
@@ -384,6 +399,9 @@ private:
     mutable std::mutex scanPathsLock;
     std::atomic<int> recordOffsetShared { 0 };
 };
+
+// Name of the scan display's colour map; the index is clamped to 0..4.
+juce::String getColourMapName (int index);
 
 // Application folder: the user's application-data folder, then "Tonquill"; empty when unknown.
 juce::File getAppDataFolder();

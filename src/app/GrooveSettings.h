@@ -26,6 +26,16 @@ struct GrooveSettings
 
     // On, with an amount, and with something to apply: a template, swing or accent.
     bool isActive() const noexcept;
+
+    // The groove mapping between straight and grooved beat positions; the identity while the
+    // settings are not active.
+    static double stepOffset (long long step, const GrooveSettings& g) noexcept;  // in steps
+    static double toGrooved (double beat, const GrooveSettings& g) noexcept;
+    static double toStraight (double beat, const GrooveSettings& g) noexcept;
 };
+
+// The curve that shapes the movement inside a step: t for a shape of 0, steeper in the middle
+// as the shape grows to 1.
+double grooveShapeCurve (double t, float shape) noexcept;
 
 } // namespace tq

@@ -95,6 +95,12 @@ public:
     // True when key and alt key equal the defaults, or when the action is in only one map.
     bool isDefaultBinding (int actionId) const;
 
+    // Operations of the key editor; none of them saves.
+    juce::String getBindingName (int actionId) const;  // empty without a record
+    void clearBinding (int actionId);                   // both keys unbound
+    void setModifierKind (int actionId, int kind);
+    void resetToDefaults();                             // built-in bindings and modifiers
+
     std::map<int, ShortcutBinding> bindings;
     std::map<int, ShortcutBinding> defaultBindings;
     std::map<int, ModifierAction> modifierActions;

@@ -171,6 +171,12 @@ public:
     void setNotesKeepingIds(const NoteList& list);
     void clear();
     NoteList getNotes() const;
+    // Copies the notes into `out` under the mutex, reusing its storage (no allocation when the
+    // notes kept their shape).
+    void copyNotesInto(NoteList& out) const;
+    // The notes as a shared, immutable list: the published snapshot when it holds the current
+    // notes (no copy), else a fresh copy (edits inside an open update, nothing published yet).
+    std::shared_ptr<const NoteList> shareNotes() const;
     int getNumNotes() const;
     int countSoloNotes() const;
     // Pointer into the list, valid until the list changes; message thread only.
@@ -191,6 +197,7 @@ public:
 
     // ---- Controller lanes ----
     CCLaneList getCCLanes() const;
+    void copyCCLanesInto(CCLaneList& out) const;
     void setCCLanes(CCLaneList list);
     int addCCLane(int cc, const std::string& name, int colourIndex = -1);
     // Lane for editing in place on the message thread; published by the periodic flush.
@@ -198,6 +205,8 @@ public:
     std::int64_t getCCRevision() const noexcept { return ccRevision.load(std::memory_order_relaxed); }
     void appendCCLanePoints(int laneId, const CCPointList& points);
     void setCCLanePoints(int laneId, const CCPointList& points);
+    // Removes every lane with the id; publishes only when a lane went.
+    void removeCCLane(int laneId);
 
     // ---- Lane point edits (publish at once, also inside an update bracket) ----
     std::vector<CCPointRef> getCCPointsInRange(int laneId, double t0, double t1) const;

@@ -216,22 +216,7 @@ void TonquillAudioProcessor::prepareToPlay(double sampleRate, int blockSize)
     recordOffsetMs.store(AppSettings::getInstance().getRecordOffsetMsShared());
     fxChain.prepare(sampleRate, blockSize);
 
-    {
-        auto& gen = midiGenerator;
-        gen.sampleRate = sampleRate;
-        gen.blockSize = juce::jmax(16, blockSize);
-        if (gen.scratch.getNumChannels() != 2 || gen.scratch.getNumSamples() != gen.blockSize)
-            gen.scratch.setSize(2, gen.blockSize);
-        gen.scratch.clear();
-        acquireSpinFlag(gen.lock);
-        if (gen.instance != nullptr)
-        {
-            gen.instance->setRateAndBufferSizeDetails(sampleRate, gen.blockSize);
-            gen.instance->prepareToPlay(sampleRate, gen.blockSize);
-        }
-        gen.prepared = true;
-        releaseSpinFlag(gen.lock);
-    }
+    midiGenerator.prepare(sampleRate, blockSize);
 
     builtInSynth.prepareToPlay(sampleRate);
     builtInSampler.prepareToPlay(sampleRate);
@@ -262,11 +247,7 @@ void TonquillAudioProcessor::releaseResources()
 
     fxChain.releaseSlots();
 
-    acquireSpinFlag(midiGenerator.lock);
-    if (midiGenerator.instance != nullptr)
-        midiGenerator.instance->releaseResources();
-    midiGenerator.prepared = false;
-    releaseSpinFlag(midiGenerator.lock);
+    midiGenerator.releaseResources();
 
     engine.reset();
     clapResetRequested.store(true);
@@ -766,18 +747,16 @@ double TonquillAudioProcessor::getBarLengthInQuarters() const noexcept
 
 void TonquillAudioProcessor::refreshFxLatency()
 {
-    acquireSpinFlag(fxChain.slotLock);
     fxLatency = fxChain.getLatencySamples();
-    releaseSpinFlag(fxChain.slotLock);
     updateFxLatency();
 }
 
 void TonquillAudioProcessor::updateFxLatency()
 {
-    if (!fxChain.slotLock.exchange(true, std::memory_order_acquire))
+    if (fxChain.slotLock.tryEnter())
     {
-        fxLatency = fxChain.getLatencySamples();
-        releaseSpinFlag(fxChain.slotLock);
+        fxLatency = fxChain.getLatencySamplesWhileLocked();
+        fxChain.slotLock.exit();
     }
     int total = fxLatency;
     if (includeSynthLatency.load() && synthHost.isPluginLoaded())

@@ -1,0 +1,170 @@
+// The roll's copies of the notes and controller lanes, and the lengths derived from them.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+
+#include <cmath>
+
+namespace tq
+{
+
+namespace
+{
+// lround clamped to 0..127, inline: the loop below runs over every cached note.
+inline void setPitchBit (std::uint64_t (&words)[2], double pitch)
+{
+    const double r = pitch >= 0.0 ? std::floor (pitch + 0.5) : std::ceil (pitch - 0.5);
+    const int n = r <= 0.0 ? 0 : (r >= 127.0 ? 127 : static_cast<int> (r));
+    words[n >> 6] |= std::uint64_t { 1 } << (n & 63);
+}
+} // namespace
+
+std::bitset<128> NoteCache::computeUsedPitches (const NoteList& notes)
+{
+    std::uint64_t words[2] = { 0, 0 };
+    const auto* data = notes.data();
+    const size_t count = notes.size();
+    // The notes and their curves lie scattered in memory: fetch ahead, the notes first and
+    // their pitch points once the note itself has arrived.
+    constexpr size_t noteAhead = 32, pointsAhead = 16;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + noteAhead < count)
+            __builtin_prefetch (&data[i + noteAhead].PP);
+        if (i + pointsAhead < count)
+            __builtin_prefetch (data[i + pointsAhead].PP.data());
+        const auto& n = data[i];
+        setPitchBit (words, n.nn);
+        setPitchBit (words, n.nn + n.mp);
+        for (const auto& p : n.PP)
+            setPitchBit (words, n.nn + n.mp + p.p);
+    }
+    std::bitset<128> mask;
+    for (int b = 0; b < 128; ++b)
+        if ((words[b >> 6] >> (b & 63)) & 1u)
+            mask.set (static_cast<size_t> (b));
+    return mask;
+}
+
+void PianoRollEditor::refreshNoteCache()
+{
+    const auto version = sequence->getRevision();
+    if (version == cacheVersion)
+        return;
+
+    // The published note list is shared, not copied.
+    noteCache.share (sequence->shareNotes());
+    sequence->copyCCLanesInto (ccLaneCache);
+    cacheVersion = version;
+
+    // usedPitchMask follows the new list; it is derived when first read.
+}
+
+void PianoRollEditor::refreshCCLaneCache()
+{
+    const auto revision = sequence->getCCRevision();
+    if (revision == ccCacheVersion)
+        return;
+    sequence->copyCCLanesInto (ccLaneCache);
+    ccCacheVersion = revision;
+}
+
+void PianoRollEditor::showParameterLane (int i, const juce::String& name)
+{
+    const int code = CCAutomationLane::kHostParameterBase - i;
+    ccLaneCache = sequence->getCCLanes();
+    int laneId = -1;
+    for (const auto& lane : ccLaneCache)
+    {
+        if (lane.cc == code)
+        {
+            laneId = lane.id;
+            break;
+        }
+    }
+
+    if (laneId < 0)
+    {
+        juce::String laneName = name;
+        // The host parameter's own name is asked from the processor once it exists.
+        if (laneName.isEmpty())
+            laneName = "Param " + juce::String (i + 1);
+        sequence->addCCLane (code, laneName.toStdString());
+        ccLaneCache = sequence->getCCLanes();
+        if (! ccLaneCache.empty())
+        {
+            laneId = ccLaneCache.back().id;
+            // A host-parameter lane has no MIDI channel of its own.
+            if (auto* lane = sequence->getCCLaneForEdit (laneId))
+                lane->ch = -1;
+        }
+    }
+    if (laneId < 0)
+        return;
+
+    expressionLaneTab = 4;
+    expressionCcLaneId = laneId;
+    if (! expressionPanelOpen)
+    {
+        expressionPanelOpen = true;
+        if (! isTimerRunning())
+            startTimer (33);
+        repaint();
+    }
+    repaint();
+}
+
+int PianoRollEditor::getTimelineLengthBeats()
+{
+    double a = 0.0;
+    for (const auto& n : noteCache)
+        a = std::max (a, n.start + n.len);
+
+    // Scan layers and the host transport extend the content once the processor is bound.
+    if (processor != nullptr && playbackMode != 1 && playing.load())
+        a = std::max (a, playheadBeat.load());
+
+    const double bar = getBeatsPerBar();
+    const double e = std::ceil (std::ceil ((static_cast<int> (std::ceil (8.0 * bar)) + static_cast<int> (std::ceil (a))) / bar) * bar);
+    const bool autoExpand = AppSettings::getInstance().autoExpandTimeline;
+    const double x = (! autoExpand && timelineBeats > 0) ? static_cast<double> (timelineBeats) : std::max (64.0, e);
+    const double g = std::ceil (std::ceil ((static_cast<int> (std::ceil (x / zoomX + viewStartBeat)) + 4) / bar) * bar);
+    const double h = static_cast<int> (std::ceil (1024.0 * bar));
+    const int len = static_cast<int> (std::max ({ 64.0, e, std::min (g, std::max (e, h)) }));
+
+    if (autoExpand)
+        return len;
+    if (len > contentLengthFloor)
+    {
+        contentLengthFloor = len;
+        return len;
+    }
+    return contentLengthFloor;
+}
+
+double PianoRollEditor::getContentLengthBeats() const
+{
+    if (loopEndManual && loopEndBeat > 0.0)
+        return loopEndBeat;
+    const double bar = getBeatsPerBar();
+    if (noteCache.empty())
+        return 4.0 * bar;
+    double end = 0.0;
+    for (const auto& n : noteCache)
+        end = std::max (end, n.start + n.len);
+    return std::ceil (end / bar) * bar;
+}
+
+double PianoRollEditor::getBeatsPerBar() const
+{
+    return timeSigNumerator * 4.0 / timeSigDenominator;
+}
+
+void PianoRollEditor::clearScanLayers()
+{
+    // The scan layers and their preview belong to the processor's scan-layer list.
+    repaint();
+}
+
+} // namespace tq

@@ -1,0 +1,685 @@
+#pragma once
+
+// The piano roll: one immediate-mode canvas bound to one NoteSequence. Paint draws every
+// toolbar, panel and modal; the mouse and key handlers hit-test the rectangles the drawing
+// stored in members. Everything that works inside the roll keeps its state here, grouped by
+// the feature that owns it, in a fixed declaration order (construction and destruction
+// follow it).
+//
+// Units: beats (double, quarter notes from the sketch start), pitches (double, note number
+// plus a fractional semitone), rows (row r shows note 127 - r unless the rows are folded to
+// the scale) and pixels (float component coordinates).
+//
+// Threads: message thread only. playheadBeat and playing are the only members written with
+// an atomic exchange. The processor and its value pointers are set by the owner after
+// construction and may be null: every use tests them first.
+//
+// Names shared with the other roll files are listed in docs/pianoroll-names.md.
+
+#include "app/GrooveSettings.h"
+#include "model/NoteData.h"
+#include "model/NoteSequence.h"
+#include "model/ScaleTable.h"
+#include "pianoroll/NoteCache.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace tq
+{
+
+class TonquillAudioProcessor;
+class ScanLayerList;
+class SpectralAnalyzer;
+
+// The roll's tools: 0 Pencil, 1 Point, further ones added by the tool features.
+using PianoRollTool = int;
+inline constexpr PianoRollTool kToolPencil = 0;
+inline constexpr PianoRollTool kToolPoint = 1;
+
+// Base of the floating note dialogs that the roll keeps inside its note area
+// (childBoundsChanged). Each dialog class derives from it.
+class FloatingNoteDialog
+{
+public:
+    virtual ~FloatingNoteDialog() = default;
+};
+
+// One point of the live voice trace.
+struct VoiceTracePoint
+{
+    float beat = 0.0f;
+    float referencePitch = 0.0f;  // 0 or less: none
+    float pitch = 0.0f;
+    float routeValue = -1.0f;     // below 0: none
+    float pressure = -1.0f;
+    float slide = -1.0f;
+    float pan = -1.0f;
+};
+
+// Per-row settings of the Note Settings dialog.
+struct CustomNoteSetting
+{
+    juce::String name;
+    bool hasColour = false;
+    Argb colour = 0;
+};
+
+// The brush's note design.
+struct BrushDesign
+{
+    int outputChannel = 0;  // 0 keeps the note's channel
+    Argb colourA = 0xFF22C55E;
+    Argb colourB = 0xFF16A34A;
+    float lineWidth = -1.0f;
+    bool pointColourSet = false;
+    Argb pointColour = 0xFFFBBF24;
+    int exprColour = 0;
+    int exprGradient = 0;
+    std::vector<GradientStop> gradientStops;
+    int exprCCLane = -1;
+    bool designOn = false;
+    int index = -1;
+};
+
+// The custom tuning as far as the roll's rows read it (the tuning feature fills it).
+struct RollTuningState
+{
+    bool enabled = false;
+    bool loaded = false;
+    int divisions = 12;
+    bool rootDependent = false;
+};
+
+class PianoRollEditor : public juce::Component,
+                        public juce::FileDragAndDropTarget,
+                        public juce::SettableTooltipClient,
+                        public juce::Timer
+{
+public:
+    // The edited sequence must outlive the roll.
+    explicit PianoRollEditor (NoteSequence& sequenceToEdit);
+    ~PianoRollEditor() override;
+
+    // ---- nested types -------------------------------------------------------------------
+
+    class DeleteFxTimer : public juce::Timer
+    {
+    public:
+        std::function<void()> onTick;
+        void timerCallback() override
+        {
+            if (onTick)
+                onTick();
+        }
+    };
+
+    class ModTipPoll : public juce::Timer
+    {
+    public:
+        explicit ModTipPoll (PianoRollEditor& r) : roll (r) {}
+        void timerCallback() override {}
+        PianoRollEditor& roll;
+    };
+
+    class FoldReleaseWatcher : public juce::MouseListener
+    {
+    public:
+        explicit FoldReleaseWatcher (PianoRollEditor& r) : roll (r) {}
+        void mouseUp (const juce::MouseEvent&) override {}
+        PianoRollEditor& roll;
+    };
+
+    struct HoverTip
+    {
+        juce::String title, line1, line2;
+        float x = 0.0f, y = 0.0f;
+        double showTime = 0.0, hideTime = 0.0;
+        int noteId = 0, pointIndex = 0;
+        void clear();
+    };
+
+    // ---- component overrides ------------------------------------------------------------
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void childBoundsChanged (juce::Component* child) override;
+    void timerCallback() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
+    void filesDropped (const juce::StringArray&, int, int) override {}
+
+    // ---- state accessors and saved roll settings ------------------------------------------
+
+    void setPlayheadBeat (double beat);
+    double getPlayheadBeat() const;
+    void setPlaying (bool isPlaying);
+    bool isPlaying() const { return playing.load(); }
+
+    float getViewStartBeat() const { return viewStartBeat; }
+    float getScrollRows() const { return scrollRows; }
+    float getZoomX() const { return zoomX; }
+    float getZoomY() const { return zoomY; }
+    void restoreViewState (float startBeat, float rows, float savedZoomX, float savedZoomY);
+    float clampScrollRows (float rows) const;
+    float clampViewStartBeat (float maxStart, float start) const;
+    float getLeadInMargin() const;
+    float getNavTimelineBeats() const;
+    int getTotalRows() const;
+    NoteSequence* getSequence() const { return sequence; }
+
+    int getTool() const { return tool; }
+    void setTool (int t) { tool = t; }
+    void setViewStateInt (int v) { viewStateInt = v; }
+    bool getCleanUi() const { return uiClean; }
+    void setCleanUi (bool v) { uiClean = v; }
+    double getRampDuration() const { return rampDuration; }
+    void setRampDuration (double v) { rampDuration = v; }
+    double getRampTension() const { return rampTension; }
+    void setRampTension (double v) { rampTension = v; }
+    bool getRampExtend() const { return rampExtend; }
+    void setRampExtend (bool v) { rampExtend = v; }
+    bool getRampEnd() const { return rampEnd; }
+    void setRampEnd (bool v) { rampEnd = v; }
+    double getStrumAmount() const { return strumAmount; }
+    void setStrumAmount (double v) { strumAmount = v; }
+    int getStrumDirection() const { return strumDirection; }
+    void setStrumDirection (int v) { strumDirection = v; }
+    bool getStrumKeep() const { return strumKeep; }
+    void setStrumKeep (bool v) { strumKeep = v; }
+    double getNewNoteLength() const { return newNoteLength; }
+    void setNewNoteLength (double v) { newNoteLength = v; }
+    int getKeyboardOctave() const { return keyboardOctave; }
+    void setKeyboardOctave (int v) { keyboardOctave = v; }
+
+    void setScaleHighlight (bool on, int root, int mode, bool flats);
+    void setScaleFold (bool on);
+    void setScaleLock (bool on) { scaleLock = on; }
+    void setScaleKeyChosen (bool on) { scaleKeyChosen = on; }
+    void setScalePredictor (bool on) { scalePredictor = on; }
+    bool getScaleHighlight() const { return scaleHighlight; }
+    int getScaleRoot() const { return scaleRoot; }
+    int getScaleMode() const { return scaleMode; }
+    bool getScaleFlats() const { return scaleFlats; }
+    bool getScaleLock() const { return scaleLock; }
+    bool getScaleKeyChosen() const { return scaleKeyChosen; }
+    bool getScaleFold() const { return scaleFold; }
+    bool getScalePredictor() const { return scalePredictor; }
+    std::uint16_t getScalePitchClassMask() const;
+
+    bool isExpressionPanelOpen() const { return expressionPanelOpen; }
+    void setExpressionPanelOpen (bool open);
+    int getExpressionLaneTab() const { return expressionLaneTab; }
+
+    bool isLoopActive() const { return loopEndManual || ! loopMarkerGhosted; }
+    bool isLoopMarkerShown() const { return ! loopMarkerGhosted; }
+
+    void showHint (const juce::String& text, int durationMs);
+
+    void setLiveInputPitch (float referencePitch, float pitch);
+    void resetVoiceTrace (int routeKind);
+    void appendVoiceTracePoint (double beat, float referencePitch, float pitch, float routeValue,
+                                int routeKind, float pressure, float slide, float pan);
+
+    void applyGrooveSettings (const GrooveSettings& g);
+    void syncGrooveFromSequence();
+    void afterUndoRedo();
+    void clearNoteStrikes();
+
+    bool getSelectedNotesTimeSpan (double& start, double& end) const;
+    void loadThemeGridSettings();
+
+    // ---- view transform ------------------------------------------------------------------
+
+    float getVisibleBeats() const { return static_cast<float> (timelineBeats) / zoomX; }
+    float getVisibleRows() const { return 128.0f / zoomY; }
+    float getPixelsPerBeat() const;
+    float getRowHeight() const;
+    float getHeightF() const { return static_cast<float> (getHeight()); }
+
+    float beatToX (double beat) const;
+    double xToBeat (float x) const;
+    float groovedBeatToX (double beat) const;
+
+    double pitchToRow (double pitch) const;
+    double fractionalRowToPitch (double row) const;
+    int rowToPitch (int row) const;
+    float pitchToY (double pitch) const;
+    float noteNumberToY (int note) const;
+    double yToPitch (float y) const;
+    int yToNoteNumber (float y) const;
+    double yDeltaToPitchDelta (float dy) const { return -dy / static_cast<double> (getRowHeight()); }
+    float pitchDeltaToY (double dp) const { return static_cast<float> (-dp * getRowHeight()); }
+    double pixelsToPitchSpan (double pitch, float dy) const;
+    float pitchSpanToPixels (double pitch, double span) const;
+    bool areRowsFolded() const { return rowsFolded; }
+    float rowCentreY (float pitch) const;
+
+    void updateHeaderLayout();
+    juce::Rectangle<float> getRollContentArea() const;
+    juce::Rectangle<float> getAreaBelow() const;
+    float getExpressionPanelTop() const;
+    float getBottomBarsTop() const;
+    bool isExpressionPanelSettled() const;
+    void updatePanelBounds (juce::Rectangle<int> bounds);
+    void updateKeyboardWidth();
+
+    bool hitTestKeyboardEdge (float x, float y) const;
+    bool shouldFollowTranspose (int oldLow, int oldHigh, int newLow, int newHigh) const;
+    bool isOverlayActive() const;
+    void showMpeRecordModal();
+
+    // Fills the rows of the "Fold to Scale" view from a list of note numbers, highest first
+    // (an empty list or all 128 notes unfolds).
+    void setFoldedRows (const std::vector<int>& notesFromTop);
+
+    // ---- grid and snapping ---------------------------------------------------------------
+
+    int gridDivisionsPerBeat() const;
+    double snapBeatToGrid (double beat) const;
+    double snapBeat (double beat, bool bypass) const;
+    double snapBeatNonNegative (double beat, bool bypass) const;
+    void drawGroovedGridLine (juce::Graphics& g, double beat, juce::Colour colour, juce::Rectangle<float> area);
+    void drawStartLine (juce::Graphics& g, juce::Rectangle<float> area, double skipBeat, float thickness);
+
+    bool isEdoGridActive() const { return edoDivisions >= 2 && edoDivisions != 12; }
+    double getEdoStepSemitones() const;
+    double snapPitchToEdoGrid (double pitch) const;
+    double snapPitchDeltaToEdo (double pitch, double delta) const;
+    bool rowsFollowTuning() const;
+
+    bool isPitchClassInScale (int note) const;
+    int snapNoteToScale (int note) const;
+    const ScaleInfo& syncScaleSnapToProcessor();
+    double getPitchBendUnitsPerSemitone() const;
+
+    // ---- note cache and lane cache -------------------------------------------------------
+
+    void refreshNoteCache();
+    void refreshCCLaneCache();
+    void showParameterLane (int parameterIndex, const juce::String& name);
+    int getTimelineLengthBeats();
+    double getContentLengthBeats() const;
+    double getBeatsPerBar() const;
+    double getBeatUnit() const { return 4.0 / timeSigDenominator; }
+    double getBarStartBeat() const { return (loopStartBar - 1.0) * getBeatsPerBar(); }
+    void clearScanLayers();
+
+    // ---- naming ----------------------------------------------------------------------------
+
+    juce::String formatPitchOrFrequency (double pitch);
+    juce::String formatPitchLabel (double pitch) const;
+    void splitChordBass (int root, int noteCount, int* rootOut, int* bassOut) const;
+
+    // ---- colours ---------------------------------------------------------------------------
+
+    juce::Colour getDefaultNoteColour() const;
+    juce::Colour getThemeSelectionColour() const;
+    juce::MouseCursor getThemedCursorImage (bool rightEdge, bool withSide);
+    // Redraws the three cursor images when the accent changed; true when it redrew.
+    bool ensureThemedCursorImages();
+    int getCursorBuildCount() const { return cursorBuildCount; }
+
+    // ---- new-note defaults and small services ---------------------------------------------
+
+    void setFlatExpressionCurves (int noteId);
+    void applyBrushDesignToNote (int noteId);
+    void applyRowColourToNote (int noteId, int noteNumber);
+    void strikeNotesById (const std::set<int>& ids);
+    bool isPointInSelection (int noteId, int index) const;
+    bool canShowPointLabels() const;
+    void updateAuditionPitch();
+    juce::KeyPress getStampAuditionKey() const;
+    bool isPerfTraceOn() const;
+
+    // ---- helper operations ---------------------------------------------------------------
+
+    bool isPointInOpenPanel (float x, float y) const;
+    bool isOutsideNoteRows (float y) const;
+    double yToPitchCentred (float y) const;
+    double clampTransposeForNote (int noteId, double delta) const;
+    bool isSegmentSelected (int noteId, int segmentIndex) const;
+    void setEditLane (int mode);
+    void clearEditLane();
+    void ensurePitchPoints (int noteId);
+    void clearEditFlash();
+    void applyBrushDesignToSelection();
+    void applyColoursToSelection (Argb colourA, Argb colourB);
+    void selectNotesAlongStroke (float x, float y);
+    float getLoopEndX() const;
+    double getPlaybackEndBeat() const;
+
+    // Hit test of the note handlers: the id of the cached note under the point, or -1.
+    int findNoteAt (float x, float y) const;
+    void selectNoteAt (float x, float y);
+    void selectNoteWithTwins (int noteId);
+
+    // =====================================================================================
+    // Members, in declaration order. Groups that a later feature owns hold only what that
+    // feature has declared so far.
+    // =====================================================================================
+
+    // 1 view-state int: a double-click tests pitch-segment hits only while it is 0
+    int viewStateInt = 0;
+    // 3
+    bool childBoundsGuard = false;
+    // 13 EXPRESSION panel bounds reported to the owner
+    std::function<void (juce::Rectangle<int>)> onExpressionPanelBounds;
+    juce::Rectangle<int> reportedPanelBounds;
+    // 14
+    int uiFollow = 0;
+    // 16
+    std::function<void (double)> onTogglePlayback;
+    // 17
+    double uiMarker = 0.0;
+    // 18
+    const bool* processorPlayingFlag = nullptr;
+    const bool* hostDisabledFlag = nullptr;
+    // 19 modal flags, first block
+    bool designModalOpen = false;
+    bool helpStripOpen = false;
+    bool quickStartOnOpen = false;
+    bool preferencesOpen = false;
+    bool cameraModalOpen = false;
+    bool tuningSnapOpen = false;
+    bool exportModalOpen = false;
+    // 21 owner callbacks, first block
+    std::function<void (int)> onExportMidi;
+    std::function<void()> onExportAudio;
+    std::function<void (const juce::File&)> onOpenSketchFile;
+    // 22
+    bool scanSectionOpen = false;
+    // 23 preview callbacks
+    std::function<bool (const std::vector<NoteData>&, double, double)> onStartPreview;
+    std::function<void()> onStopPreview;
+    std::function<bool()> isPreviewPlaying;
+    // 25 owner callbacks, second block
+    std::function<void()> onSaveSketchAs;
+    std::function<void()> onSaveSketch;
+    std::function<void()> onCloseHostedEditor;
+    std::function<void()> onToggleFullscreen;
+    std::function<bool()> isFullscreen;
+    // 26 grid and playhead look
+    bool uiGridVis = true;
+    float uiGridOp = 0.65f;
+    float noteWidthFactor = 0.35f;
+    float pitchPointSize = 10.0f;
+    Argb playheadColor = 0xFFFBBF24;
+    float playheadOpacity = 1.0f;
+    float playheadThickness = 2.0f;
+    bool uiReveal = false;
+    // 28 grid division
+    bool uiTriplet = false;
+    int uiGridFixed = -1;
+    bool uiGridDotted = false;
+    // 31 layout
+    int keyboardWidth = 46;
+    int rulerH = 26;
+    int toolbarH = 40;
+    int stripH = 22;
+    int headerHeight = 88;
+    int contentLengthFloor = 64;
+    // 32 model binding
+    NoteSequence* sequence;
+    ScanLayerList* scanLayers = nullptr;
+    SpectralAnalyzer* activeAnalyzer = nullptr;
+    // 35
+    const double* tempoSource = nullptr;
+    // 37
+    std::array<float, 2> liveInputPitch { -1.0f, -1.0f };
+    // 38 voice trace
+    std::vector<VoiceTracePoint> voiceTrace;
+    int voiceTraceTake = -1;
+    // 39
+    bool linkPanelOpen = false;
+    // 40 note cache
+    NoteCache noteCache;
+    std::int64_t cacheVersion = -1;
+    // 45 transport, exchanged atomically
+    std::atomic<double> playheadBeat { 0.0 };
+    std::atomic<bool> playing { false };
+    // 47 selection and edit state
+    int focusedNoteId = -1;
+    std::set<int> selectedNoteIds;
+    double newNoteLength = 1.0;
+    PianoRollTool tool = kToolPencil;
+    PianoRollTool previousTool = kToolPencil;
+    // 49 themed resize cursors and the accent they were built with
+    std::array<juce::Image, 3> themedCursorImages;  // plain, right half, left half filled
+    std::array<juce::MouseCursor, 3> themedCursors;
+    bool themedCursorsStale = true;
+    std::optional<Argb> themedCursorAccent;
+    int cursorBuildCount = 0;
+    // 55 notes selected by the current stroke gesture
+    std::set<int> strokeSelectedIds;
+    // 56 view
+    float zoomX = 2.0f;
+    float zoomY = 5.12f;
+    float viewStartBeat = 0.0f;
+    float scrollRows = 55.0f;
+    bool initialScrollDone = false;
+    // 60
+    int timelineBeats = 64;
+    // 62 time selection
+    bool timeSelectionActive = false;
+    double timeSelectionStart = 0.0;
+    double timeSelectionEnd = 0.0;
+    // 63 point selection
+    std::set<std::pair<int, int>> selectedPoints;
+    std::set<std::pair<int, int>> selectedSegments;
+    // 64 status hint
+    juce::String statusText;
+    juce::String hintText;
+    juce::uint32 hintExpiry = 0;
+    float helpStripLeft = 1.0e9f;
+    // 65 paint stroke
+    float strokeLastX = 0.0f;
+    float strokeLastY = 0.0f;
+    bool strokeActive = false;
+    // 69, 71 modal flags
+    bool stretchBpmOpen = false;
+    bool playbackSettingsOpen = false;
+    // 76 panel rectangles tested by isPointInOpenPanel
+    juce::Rectangle<float> statesPanelRect, scanSectionRect, linkPanelRect;
+    // 79 colour picker and note colouring
+    bool colourPickerOpen = false;
+    int colourPickerTarget = -1;
+    bool autoColor = true;
+    bool exprPitchGlobal = false;
+    double exprPitchMin = 0.0;
+    double exprPitchMax = 127.0;
+    bool exprPitchHz = false;
+    // 85
+    bool aiConnectOpen = false;
+    // 87
+    bool uiClean = false;
+    // 88 tuning
+    bool tuneSnapOn = false;
+    int tuneSnapIdx = 0;
+    double tuneSnapHz = 440.0;
+    int tuneRootSrc = 0;
+    RollTuningState tuning;
+    int edoDivisions = 12;
+    bool setPitchOpen = false;
+    bool showFrequency = false;
+    double referenceA4Hz = 440.0;
+    // 90 edit mode
+    int editMode = 0;
+    float editModeSavedStart = 0.0f;
+    float editModeSavedRows = 0.0f;
+    bool editModeNoFollow = false;
+    bool engineEditFlag = false;  // what the processor's engine flag was last given
+    // 92, 93 folded rows
+    bool scaleFold = false;
+    bool rowsFolded = false;
+    std::vector<int> rowNoteTable;
+    std::array<double, 128> notePositionTable {};
+    // 94
+    UsedPitchMask usedPitchMask { noteCache };
+    // 95
+    FoldReleaseWatcher foldReleaseWatcher { *this };
+    // 100
+    bool statesPanelOpen = false;
+    // 102
+    DeleteFxTimer deleteFxTimer;
+    // 103 display mode: picks the selection colour and the default note colour
+    bool displayModeFlag = false;
+    // 108 ramp
+    double rampDuration = 7.0;
+    double rampTension = 0.25;
+    bool rampExtend = false;
+    bool rampEnd = false;
+    // 110 strum
+    double strumAmount = 0.125;
+    int strumDirection = 0;
+    bool strumKeep = true;
+    // 112 MPE expression defaults
+    int mpeDefaultsMode = 0;
+    double manualPressure = 1.0, manualSlide = 0.5, manualPan = 0.5;
+    double lastPressure = 1.0, lastSlide = 0.5, lastPan = 0.5;
+    // 113, 114
+    bool mpeDefaultsOpen = false;
+    bool mpeRecordOpen = false;
+    std::function<void()> onShowMidiSettings;
+    std::function<void()> onOwnerRelayout;
+    bool recArmOpen = false;
+    // 115 per-row note settings, pressed segment, point labels
+    std::map<int, CustomNoteSetting> customNoteSettings;
+    std::pair<int, int> pressedSegment { -1, -1 };
+    bool pointBoxRequested = false;
+    // 117
+    BrushDesign brushDesign;
+    // 121 groove and quantize
+    std::vector<NoteData> grooveSnapshot;
+    GrooveSettings grooveSettings;
+    GrooveSettings savedGrooveSettings;
+    std::vector<NoteData> quantizeSnapshot;
+    bool grooveDialogOpen = false;
+    // 125 EXPRESSION panel
+    bool expressionPanelOpen = false;
+    juce::Rectangle<float> expressionToggleRect;
+    double expressionPanelProgress = 0.0;
+    int expressionStripHeight = 40;
+    int expressionLaneHeight = 150;
+    int expressionLaneTab = 0;
+    int expressionCcLaneId = -1;
+    std::vector<CCAutomationLane> ccLaneCache;
+    std::int64_t ccCacheVersion = -1;
+    // 127
+    HoverTip hoverTip;
+    ModTipPoll modTipPoll { *this };
+    // 128 edit flash
+    int editFlashKind = 0;
+    bool editFlashVisible = false;
+    // 130 scale
+    bool scaleHighlight = false;
+    int scaleRoot = 0;
+    bool scaleFlats = false;
+    ScaleInfo keyInfo;
+    int keyInfoSignature = -1;
+    int scaleMode = 0;
+    bool scalePredictor = false;
+    // 133 chord bass options
+    bool chordBassOn = false;
+    bool chordBassBelow = true;
+    // 136
+    bool scaleLock = false;
+    bool scaleKeyChosen = false;
+    // 141 snapping
+    bool timeSnapping = true;
+    bool pitchSnapping = true;
+    // 142 loop and time signature
+    double loopStartBar = 1.0;
+    int timeSigNumerator = 4;
+    int timeSigDenominator = 4;
+    double loopEndBeat = -1.0;
+    bool loopEndManual = false;
+    bool loopMarkerGhosted = true;
+    double loopWrapStart = 0.0;
+    double loopCount = 0.0;
+    // 143
+    int playbackMode = 0;
+    int triggerNote = -1;
+    // 144 join settings
+    double joinLen = 0.5;
+    bool joinRand = false;
+    double joinRMin = 0.01;
+    double joinRMax = 1.0;
+    // 145
+    const bool* outputEnabledFlag = nullptr;
+    bool spaceBarDAW = false;
+    // 146
+    TonquillAudioProcessor* processor = nullptr;
+    std::optional<NoteData> auditionGhost;
+    int auditionTranspose = 0;
+    int auditionPitch = 0;
+    // 148
+    int keyboardOctave = 3;
+    // 150 navigation bar
+    bool navBarVisible = true;
+    bool navFloating = false;
+    juce::Rectangle<int> navPopupBounds { 100, 100, 360, 240 };
+    bool quickBarCollapsed = false;
+    bool scanAnchorSnap = true;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
+};
+
+// Moves the child out of the pointer, removes it from the parent and deletes it from a posted
+// message, so that it outlives the current call.
+void removeAndDeleteChildLater (juce::Component& parent, std::unique_ptr<juce::Component>& child);
+
+// Moves every soloed note from the list into the output, keeping both orders.
+void separateSoloNotes (std::vector<const NoteData*>& notes, std::vector<const NoteData*>& soloed);
+
+// Curve-point utilities shared by the point handlers.
+void clampBezierHandles (CCPoint& point);
+template <typename It>
+It lowerBoundByTime (It first, It last, double t)
+{
+    return std::lower_bound (first, last, t, [] (const auto& p, double v) { return p.t < v; });
+}
+template <typename It>
+void sortPointsByTime (It first, It last)
+{
+    std::stable_sort (first, last, [] (const auto& a, const auto& b) { return a.t < b.t; });
+}
+float brushDetailToTolerance (float detail);
+
+// The slices of a chop rhythm (period in beats, (onset, end) pairs within the period) laid
+// over a note from `start`, `length` beats long, shortened by a gap in per cent; each slice
+// lasts at least 0.01 beats. The chop dialog's tileRhythm passes its selected rhythm.
+std::vector<std::pair<double, double>> tileChopRhythm (double period, const std::vector<std::pair<double, double>>& pairs,
+                                                       double gapPercent, double start, double length);
+double mapLevelCurve (double level, double floorDb, double knee, double gamma);
+
+// Nests the edits made meanwhile into one update of the sequence, so that they publish once.
+class SequenceEditScope
+{
+public:
+    SequenceEditScope() = default;
+    explicit SequenceEditScope (NoteSequence& s) { take (s); }
+    ~SequenceEditScope() { release(); }
+    void take (NoteSequence& s);
+    void release();
+
+private:
+    NoteSequence* seq = nullptr;
+    bool active = false;
+    JUCE_DECLARE_NON_COPYABLE (SequenceEditScope)
+};
+
+} // namespace tq

@@ -1,0 +1,414 @@
+#include "processor/FxChain.h"
+
+namespace tq
+{
+
+namespace
+{
+
+bool validSlot (int slot) noexcept { return slot >= 0 && slot < FxChain::kNumSlots; }
+
+void multiplyAll (juce::AudioBuffer<float>& buffer, float gain) noexcept
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        buffer.applyGain (ch, 0, buffer.getNumSamples(), gain);
+}
+
+juce::String flagText (bool value) { return value ? "1" : "0"; }
+
+juce::String instanceStateText (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock block;
+    instance.getStateInformation (block);
+    return block.toBase64Encoding();
+}
+
+} // namespace
+
+void FxChain::FxLearnGesture::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    if (code == nullptr)
+        return;
+    int expected = -1;
+    code->compare_exchange_strong (expected, slot * 100000 + parameterIndex);
+}
+
+FxChain::FxChain()
+    : alive (std::make_shared<std::atomic<bool>> (true))
+{
+    for (int i = 0; i < kNumSlots; ++i)
+        learnGestures[static_cast<size_t> (i)].slot = i;
+}
+
+FxChain::~FxChain()
+{
+    alive->store (false);
+    for (int i = 0; i < kNumSlots; ++i)
+        forgetLearnSource (i);
+}
+
+void FxChain::forgetLearnSource (int slot)
+{
+    auto& source = learnSource[static_cast<size_t> (slot)];
+    if (source != nullptr)
+    {
+        source->removeListener (&learnGestures[static_cast<size_t> (slot)]);
+        source = nullptr;
+    }
+}
+
+void FxChain::loadSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formatManager,
+                        PluginSlotCallback callback)
+{
+    if (! validSlot (slot))
+    {
+        if (callback)
+            callback (false, "bad slot");
+        return;
+    }
+
+    juce::PluginDescription description;
+    juce::String error;
+    if (! findFirstPluginDescription (formatManager, path, description, error))
+    {
+        if (callback)
+            callback (false, error);
+        return;
+    }
+
+    const auto ticket = ++loadTicket[static_cast<size_t> (slot)];
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    const int block = blockSize >= 1 ? blockSize : 512;
+
+    formatManager.createPluginInstanceAsync (
+        description, rate, block,
+        [this, slot, callback = std::move (callback), path, aliveFlag = alive, ticket] (std::unique_ptr<juce::AudioPluginInstance> instance,
+                                                                                        const juce::String& creationError) mutable
+        {
+            if (! aliveFlag->load() || loadTicket[static_cast<size_t> (slot)].load() != ticket)
+                return;  // the instance, if any, is deleted here
+
+            if (instance == nullptr)
+            {
+                if (callback)
+                    callback (false, creationError);
+                return;
+            }
+
+            install (slot, std::move (instance), path);
+            if (callback)
+                callback (true, {});
+        });
+}
+
+void FxChain::install (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path)
+{
+    auto& s = slots[static_cast<size_t> (slot)];
+
+    instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    if (prepared)
+    {
+        instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        instance->prepareToPlay (sampleRate, blockSize);
+    }
+
+    if (onSlotWillChange)
+        onSlotWillChange (slot);
+    // A learn listener on the instance being replaced goes with it.
+    forgetLearnSource (slot);
+
+    const auto newName = instance->getPluginDescription().name;
+    {
+        const juce::SpinLock::ScopedLockType lock (slotLock);
+        std::swap (s.instance, instance);
+    }
+    instance.reset();  // the old one, outside the lock
+
+    s.name = newName;
+    s.file = path;
+    s.missing = false;
+    s.keptState = {};
+    s.bypass.store (false);
+    s.recvMidi.store (false);
+    s.mix.store (1.0f);
+    s.gain.store (1.0f);
+    ++revision;
+}
+
+void FxChain::clearSlot (int slot)
+{
+    if (! validSlot (slot))
+        return;
+    auto& s = slots[static_cast<size_t> (slot)];
+
+    forgetLearnSource (slot);
+    if (onSlotWillChange)
+        onSlotWillChange (slot);
+
+    std::unique_ptr<juce::AudioPluginInstance> old;
+    {
+        const juce::SpinLock::ScopedLockType lock (slotLock);
+        std::swap (old, s.instance);
+    }
+    old.reset();
+
+    s.name = {};
+    s.file = {};
+    s.missing = false;
+    s.keptState = {};
+    ++revision;
+}
+
+void FxChain::prepare (double rate, int block)
+{
+    sampleRate = rate;
+    blockSize = juce::jmax (block, 16);
+    dryBuffer.setSize (2, blockSize);
+    dryBuffer.clear();
+    monoScratch.setSize (2, blockSize);
+    monoScratch.clear();
+    slotMidi.ensureSize (65536);
+
+    const juce::SpinLock::ScopedLockType lock (slotLock);
+    for (auto& s : slots)
+        if (s.instance != nullptr)
+        {
+            s.instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            s.instance->prepareToPlay (sampleRate, blockSize);
+        }
+    prepared = true;
+}
+
+void FxChain::releaseSlots()
+{
+    const juce::SpinLock::ScopedLockType lock (slotLock);
+    for (auto& s : slots)
+        if (s.instance != nullptr)
+            s.instance->releaseResources();
+    prepared = false;
+}
+
+int FxChain::getLatencySamplesWhileLocked() const noexcept
+{
+    int total = 0;
+    for (const auto& s : slots)
+        if (s.instance != nullptr && ! s.bypass.load())
+            total += s.instance->getLatencySamples();
+    return total;
+}
+
+int FxChain::getLatencySamples()
+{
+    const juce::SpinLock::ScopedLockType lock (slotLock);
+    return getLatencySamplesWhileLocked();
+}
+
+bool FxChain::trySetSlotParameter (int slot, int parameterIndex, float value) noexcept
+{
+    if (! validSlot (slot))
+        return false;
+    const juce::SpinLock::ScopedTryLockType lock (slotLock);
+    if (! lock.isLocked())
+        return false;
+    auto* instance = slots[static_cast<size_t> (slot)].instance.get();
+    if (instance == nullptr)
+        return false;
+    const auto& params = instance->getParameters();
+    if (parameterIndex < 0 || parameterIndex >= params.size())
+        return false;
+    params.getUnchecked (parameterIndex)->setValue (juce::jlimit (0.0f, 1.0f, value));
+    return true;
+}
+
+void FxChain::setSlotMix (int slot, float value) noexcept
+{
+    if (validSlot (slot))
+        slots[static_cast<size_t> (slot)].mix.store (juce::jlimit (0.0f, 1.0f, value));
+}
+
+float FxChain::getSlotMix (int slot) const noexcept
+{
+    return validSlot (slot) ? slots[static_cast<size_t> (slot)].mix.load() : 1.0f;
+}
+
+bool FxChain::wantsMidi() const noexcept
+{
+    for (const auto& s : slots)
+        if (s.recvMidi.load() && ! s.bypass.load())
+            return true;
+    return false;
+}
+
+void FxChain::processSlotsLocked (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead,
+                                  const juce::MidiBuffer* midi) noexcept
+{
+    if (const float g = generatorGain.load(); g != 1.0f)
+        multiplyAll (buffer, g);
+
+    {
+        const juce::SpinLock::ScopedTryLockType lock (slotLock);
+        const int numSamples = buffer.getNumSamples();
+        if (lock.isLocked() && numSamples <= blockSize && buffer.getNumChannels() > 0
+            && dryBuffer.getNumSamples() >= numSamples && monoScratch.getNumSamples() >= numSamples)
+        {
+            const int n = juce::jmin (buffer.getNumChannels(), 2);
+            for (auto& s : slots)
+            {
+                auto* instance = s.instance.get();
+                if (instance == nullptr || s.bypass.load())
+                    continue;
+
+                for (int ch = 0; ch < n; ++ch)
+                    dryBuffer.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+
+                instance->setPlayHead (playHead);
+                slotMidi.clear();
+                if (midi != nullptr && s.recvMidi.load())
+                    for (const auto event : *midi)
+                        if (event.samplePosition >= 0)
+                            slotMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+
+                if (n == 2)
+                {
+                    juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, numSamples);
+                    instance->processBlock (view, slotMidi);
+                }
+                else
+                {
+                    // The instance plays two channels; a one-channel view would reach it with
+                    // its second channel missing. The mono signal goes in on both.
+                    monoScratch.copyFrom (0, 0, buffer, 0, 0, numSamples);
+                    monoScratch.copyFrom (1, 0, buffer, 0, 0, numSamples);
+                    juce::AudioBuffer<float> view (monoScratch.getArrayOfWritePointers(), 2, numSamples);
+                    instance->processBlock (view, slotMidi);
+                    buffer.copyFrom (0, 0, monoScratch, 0, 0, numSamples);
+                }
+
+                if (const float mix = s.mix.load(); mix < 0.999f)
+                    for (int ch = 0; ch < n; ++ch)
+                    {
+                        auto* wet = buffer.getWritePointer (ch);
+                        const auto* dry = dryBuffer.getReadPointer (ch);
+                        for (int i = 0; i < numSamples; ++i)
+                            wet[i] = mix * wet[i] + (1.0f - mix) * dry[i];
+                    }
+
+                if (const float g = s.gain.load(); g != 1.0f)
+                    for (int ch = 0; ch < n; ++ch)
+                        buffer.applyGain (ch, 0, numSamples, g);
+            }
+        }
+    }
+
+    if (const float g = masterGain.load(); g != 1.0f)
+        multiplyAll (buffer, g);
+}
+
+std::unique_ptr<juce::XmlElement> FxChain::writeState()
+{
+    auto element = std::make_unique<juce::XmlElement> ("FxChain");
+    element->setAttribute ("masterGain", juce::String (masterGain.load()));
+    element->setAttribute ("generatorGain", juce::String (generatorGain.load()));
+
+    const juce::SpinLock::ScopedLockType lock (slotLock);
+    for (int i = 0; i < kNumSlots; ++i)
+    {
+        auto& s = slots[static_cast<size_t> (i)];
+        const bool loaded = s.instance != nullptr;
+        if (! loaded && ! (s.missing && s.file.isNotEmpty()))
+            continue;
+
+        auto* child = element->createNewChildElement ("Slot");
+        child->setAttribute ("index", i);
+        child->setAttribute ("file", s.file);
+        child->setAttribute ("name", s.name);
+        child->setAttribute ("bypass", flagText (s.bypass.load()));
+        child->setAttribute ("recvMidi", flagText (s.recvMidi.load()));
+        child->setAttribute ("mix", juce::String (s.mix.load()));
+        child->setAttribute ("gain", juce::String (s.gain.load()));
+        child->setAttribute ("state", loaded ? instanceStateText (*s.instance) : s.keptState);
+    }
+    return element;
+}
+
+void FxChain::recordMissing (int slot, const juce::String& file, const juce::String& name, const juce::String& state,
+                             bool bypass, bool recvMidi, float mix, float gain)
+{
+    auto& s = slots[static_cast<size_t> (slot)];
+    s.missing = true;
+    s.file = file;
+    s.name = name;
+    s.keptState = state;
+    s.bypass.store (bypass);
+    s.recvMidi.store (recvMidi);
+    s.mix.store (mix);
+    s.gain.store (gain);
+    if (onSlotMissing)
+        onSlotMissing (slot, missingPluginDisplayName (name, file));
+    ++revision;
+}
+
+void FxChain::readState (const juce::XmlElement& element, juce::AudioPluginFormatManager& formatManager,
+                         std::function<void()> onRestored)
+{
+    masterGain.store (static_cast<float> (element.getDoubleAttribute ("masterGain", 1.0)));
+    generatorGain.store (static_cast<float> (element.getDoubleAttribute ("generatorGain", 1.0)));
+
+    for (int i = 0; i < kNumSlots; ++i)
+        if (slots[static_cast<size_t> (i)].instance != nullptr)
+            clearSlot (i);
+
+    const auto rule = fileRule.has_value() ? *fileRule : PluginFileRule::forCurrentUser();
+
+    for (auto* child : element.getChildWithTagNameIterator ("Slot"))
+    {
+        const int index = child->getIntAttribute ("index", -1);
+        if (! validSlot (index))
+            continue;
+
+        const auto file = child->getStringAttribute ("file");
+        const auto name = child->getStringAttribute ("name");
+        const bool bypass = child->getIntAttribute ("bypass", 0) != 0;
+        const bool recvMidi = child->getIntAttribute ("recvMidi", 0) != 0;
+        const float mix = static_cast<float> (child->getDoubleAttribute ("mix", 1.0));
+        const float gain = static_cast<float> (child->getDoubleAttribute ("gain", 1.0));
+        const auto state = child->getStringAttribute ("state");
+
+        // A missing file, a file outside the allowed plug-in folders, and a plug-in that
+        // does not instantiate all keep their record, so the next save loses nothing.
+        if (file.isEmpty() || ! juce::File::isAbsolutePath (file) || ! juce::File (file).exists()
+            || ! rule.allows (file))
+        {
+            recordMissing (index, file, name, state, bypass, recvMidi, mix, gain);
+            continue;
+        }
+
+        loadSlot (index, file, formatManager,
+                  [this, index, file, name, state, bypass, recvMidi, mix, gain, onRestored] (bool ok, const juce::String&)
+                  {
+                      if (! ok)
+                      {
+                          recordMissing (index, file, name, state, bypass, recvMidi, mix, gain);
+                          return;
+                      }
+
+                      auto& s = slots[static_cast<size_t> (index)];
+                      juce::MemoryBlock block;
+                      if (block.fromBase64Encoding (state) && block.getSize() > 0)
+                      {
+                          const juce::SpinLock::ScopedLockType lock (slotLock);
+                          if (s.instance != nullptr)
+                              s.instance->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+                      }
+                      s.bypass.store (bypass);
+                      s.recvMidi.store (recvMidi);
+                      s.mix.store (mix);
+                      s.gain.store (gain);
+                      ++revision;
+                      if (onRestored)
+                          onRestored();
+                  });
+    }
+}
+
+} // namespace tq

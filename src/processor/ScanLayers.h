@@ -1,0 +1,117 @@
+#pragma once
+
+// The scan layers that the roll shows over the notes and the audio thread auditions. Each
+// layer holds an analyzer of the scan machinery and the audio file it was made from; the
+// analyzer being auditioned is published to the audio thread through an atomic pointer and
+// freed only once the audio thread no longer reads it.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace tq
+{
+
+// What the layer list needs of a scan analyzer.
+class ScanLayerAnalyzer
+{
+public:
+    virtual ~ScanLayerAnalyzer() = default;
+
+    // Stops decoding and analysis and joins their threads; the analyzer can be started again.
+    virtual void stop() = 0;
+    // Drops the analyzer's retired result snapshots except the one its reader still uses.
+    virtual void pruneRetiredResults() = 0;
+};
+
+// True when `file` is a scan render that the program itself wrote: a file directly inside
+// `tempFolder` (the program's temporary folder) named "scan-render-*.wav". Only such files are
+// deleted with their layer, whatever a layer claims to own.
+bool isOwnedScanRender (const juce::File& file, const juce::File& tempFolder);
+
+class ScanLayerList
+{
+public:
+    struct Layer
+    {
+        int id = 0;
+        std::shared_ptr<ScanLayerAnalyzer> analyzer;
+        juce::String filePath;
+        bool ownsFile = false;
+    };
+
+    // `tempFolder`: the program's temporary folder, the only place owned files are deleted from.
+    explicit ScanLayerList (juce::File tempFolder);
+    ~ScanLayerList();
+
+    ScanLayerList (const ScanLayerList&) = delete;
+    ScanLayerList& operator= (const ScanLayerList&) = delete;
+
+    // Message thread. Stops and releases every analyzer, deletes the files the layers own (see
+    // isOwnedScanRender) and empties the list.
+    void clear();
+
+    // Message thread. Publishes the analyzer the audio thread may audition; the previous one
+    // is retired, not freed.
+    void setCurrent (std::shared_ptr<ScanLayerAnalyzer> analyzer);
+
+    // Message thread. Frees the retired analyzers the audio thread no longer reads.
+    void pruneRetired();
+
+    // Audio thread: holds the published analyzer for one block.
+    class ReaderGuard
+    {
+    public:
+        explicit ReaderGuard (ScanLayerList& list) noexcept;
+        ~ReaderGuard();
+        ScanLayerAnalyzer* get() const noexcept { return analyzer; }
+
+        ReaderGuard (const ReaderGuard&) = delete;
+        ReaderGuard& operator= (const ReaderGuard&) = delete;
+
+    private:
+        ScanLayerList& owner;
+        ScanLayerAnalyzer* analyzer = nullptr;
+    };
+
+    const juce::File& getTempFolder() const noexcept { return tempFolder; }
+    size_t getNumRetired() const noexcept { return retired.size(); }
+
+    std::vector<Layer> layers;
+    int activeLayerId = -1;
+    int compareIdA = -1;
+    int compareIdB = -1;
+    bool changed = false;
+
+private:
+    juce::File tempFolder;
+    std::shared_ptr<ScanLayerAnalyzer> current;
+    std::atomic<ScanLayerAnalyzer*> currentRaw { nullptr };
+    std::atomic<ScanLayerAnalyzer*> inUse { nullptr };
+    std::vector<std::shared_ptr<ScanLayerAnalyzer>> retired;
+};
+
+// What the audition of one layer reads for a block.
+struct ScanAuditionSource
+{
+    const float* signal = nullptr;  // the decoded mono signal
+    int length = 0;
+    double signalRate = 44100.0;    // R
+    double analyzerTempo = 120.0;   // the analyzer's own tempo
+    bool fixedTempo = false;        // the analyzer keeps its own tempo
+    double projectTempo = 0.0;      // the project tempo it follows; 0 or below when unknown
+    double layerTempo = 120.0;      // L, the layer's own tempo
+    double layerStartBeat = 0.0;
+    double sourceOffsetBeats = 0.0;
+    double sectionOffsetBeats = 0.0;
+    float gain = 1.0f;
+};
+
+// Adds the layer's audio for a block starting at `blockStartBeat` with `beatsPerSample` to
+// every channel of the block (cubic interpolation inside the signal, linear at its edges).
+void renderScanAudition (const ScanAuditionSource& source, double blockStartBeat, double beatsPerSample,
+                         juce::AudioBuffer<float>& block, int numSamples) noexcept;
+
+} // namespace tq

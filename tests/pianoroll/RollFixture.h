@@ -1,0 +1,60 @@
+#pragma once
+
+// A roll built headless on its own sequence, at the size the view tests use.
+
+#include "app/AppSettings.h"
+#include "model/NoteSequence.h"
+#include "pianoroll/PianoRollEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tq::test
+{
+
+class RollTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto& s = AppSettings::getInstance();
+        savedAutoExpand = s.autoExpandTimeline;
+        savedBeforeBarOne = s.viewBeforeBarOne;
+        savedFollow = s.transposeFollow;
+        savedKeyWidth = s.pianoKeyUserWidth;
+        savedStampKey = s.stampAuditionKey;
+        roll = std::make_unique<PianoRollEditor> (seq);
+        roll->setSize (1046, 600);
+    }
+
+    void TearDown() override
+    {
+        roll.reset();
+        auto& s = AppSettings::getInstance();
+        s.autoExpandTimeline = savedAutoExpand;
+        s.viewBeforeBarOne = savedBeforeBarOne;
+        s.transposeFollow = savedFollow;
+        s.pianoKeyUserWidth = savedKeyWidth;
+        s.stampAuditionKey = savedStampKey;
+    }
+
+    NoteData cached (int id) const
+    {
+        for (const auto& n : roll->noteCache)
+            if (n.id == id)
+                return n;
+        ADD_FAILURE() << "note " << id << " not cached";
+        return {};
+    }
+
+    NoteSequence seq;
+    std::unique_ptr<PianoRollEditor> roll;
+
+private:
+    bool savedAutoExpand = false, savedBeforeBarOne = true;
+    int savedFollow = 1, savedKeyWidth = 0;
+    juce::String savedStampKey;
+};
+
+} // namespace tq::test

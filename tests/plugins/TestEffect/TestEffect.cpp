@@ -1,0 +1,102 @@
+// The test effect: every sample becomes input x "gain" + "offset" (+ 0.5 per note-on received
+// in the block), note-ons and note-offs leave transposed by "transpose" semitones, and the
+// parameters travel in the state.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+
+class TestEffect : public juce::AudioProcessor
+{
+public:
+    TestEffect()
+        : AudioProcessor (BusesProperties()
+                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+        addParameter (gain = new juce::AudioParameterFloat (juce::ParameterID { "gain", 1 }, "Gain", 0.0f, 4.0f, 2.0f));
+        addParameter (offset = new juce::AudioParameterFloat (juce::ParameterID { "offset", 1 }, "Offset", -1.0f, 1.0f, 0.25f));
+        addParameter (transpose = new juce::AudioParameterInt (juce::ParameterID { "transpose", 1 }, "Transpose", -24, 24, 12));
+    }
+
+    const juce::String getName() const override { return JucePlugin_Name; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override
+    {
+        const auto in = layouts.getMainInputChannelSet();
+        const auto out = layouts.getMainOutputChannelSet();
+        return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+    }
+
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        juce::MidiBuffer out;
+        int noteOns = 0;
+        for (const auto m : midi)
+        {
+            auto message = m.getMessage();
+            if (message.isNoteOn())
+                ++noteOns;
+            if (message.isNoteOnOrOff())
+                message.setNoteNumber (juce::jlimit (0, 127, message.getNoteNumber() + transpose->get()));
+            out.addEvent (message, m.samplePosition);
+        }
+        midi.swapWith (out);
+
+        const float g = gain->get();
+        const float o = offset->get() + 0.5f * static_cast<float> (noteOns);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            auto* data = buffer.getWritePointer (ch);
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                data[i] = data[i] * g + o;
+        }
+    }
+
+    void getStateInformation (juce::MemoryBlock& data) override
+    {
+        juce::XmlElement xml ("TestEffect");
+        xml.setAttribute ("gain", gain->get());
+        xml.setAttribute ("offset", offset->get());
+        xml.setAttribute ("transpose", transpose->get());
+        copyXmlToBinary (xml, data);
+    }
+
+    void setStateInformation (const void* data, int size) override
+    {
+        if (const auto xml = getXmlFromBinary (data, size); xml != nullptr && xml->hasTagName ("TestEffect"))
+        {
+            *gain = static_cast<float> (xml->getDoubleAttribute ("gain", 2.0));
+            *offset = static_cast<float> (xml->getDoubleAttribute ("offset", 0.25));
+            *transpose = xml->getIntAttribute ("transpose", 12);
+        }
+    }
+
+private:
+    juce::AudioParameterFloat* gain = nullptr;
+    juce::AudioParameterFloat* offset = nullptr;
+    juce::AudioParameterInt* transpose = nullptr;
+};
+
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TestEffect();
+}
