@@ -471,7 +471,8 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
     const double length = numSamples / rate * tempo / 60.0;
 
-    // 6. own transport advance
+    // 6. own transport advance; an end missed by rounding alone still counts as reached
+    constexpr double kEndTolerance = 0.000000001;
     if (own.playing.load() && (triggerMode || !hostPlaying))
     {
         double e = start + length;
@@ -507,13 +508,15 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
             }
             else if (tv.loopOn && tv.loopEnd > tv.loopStart)
             {
-                if (e >= tv.loopEnd)
-                    e = tv.loopStart + std::fmod(e - tv.loopStart, tv.loopEnd - tv.loopStart);
+                if (e >= tv.loopEnd - kEndTolerance)
+                    e = tv.loopStart + std::max(0.0, std::fmod(e - tv.loopStart + kEndTolerance, tv.loopEnd - tv.loopStart) - kEndTolerance);
             }
-            else if (tv.loopEndEffective > 0.0 && e >= tv.loopEndEffective)
+            else if (tv.loopEndEffective > 0.0 && e >= tv.loopEndEffective - kEndTolerance)
             {
                 const double regionLength = tv.loopEndEffective - regionStart;
-                e = regionLength < 0.000000001 ? regionStart : regionStart + std::fmod(e - regionStart, regionLength);
+                e = regionLength < 0.000000001
+                        ? regionStart
+                        : regionStart + std::max(0.0, std::fmod(e - regionStart + kEndTolerance, regionLength) - kEndTolerance);
             }
             juce::ignoreUnused(before);  // a backward wrap shifts the trigger slots in trigger mode
         }
