@@ -3,7 +3,11 @@
 namespace tq
 {
 
-ExtractJob::ExtractJob() : worker([this] { workerLoop(); }) {}
+// Started in the body, once every member the worker reads is initialised.
+ExtractJob::ExtractJob()
+{
+    worker = std::thread([this] { workerLoop(); });
+}
 
 ExtractJob::~ExtractJob()
 {

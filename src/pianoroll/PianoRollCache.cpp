@@ -3,6 +3,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "processor/ScanLayers.h"
+#include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>
 
@@ -87,7 +89,8 @@ void PianoRollEditor::showParameterLane (int i, const juce::String& name)
     if (laneId < 0)
     {
         juce::String laneName = name;
-        // The host parameter's own name is asked from the processor once it exists.
+        if (laneName.isEmpty() && processor != nullptr)
+            laneName = processor->getMappableParameterName (i);
         if (laneName.isEmpty())
             laneName = "Param " + juce::String (i + 1);
         sequence->addCCLane (code, laneName.toStdString());
@@ -121,9 +124,21 @@ int PianoRollEditor::getTimelineLengthBeats()
     for (const auto& n : noteCache)
         a = std::max (a, n.start + n.len);
 
-    // Scan layers and the host transport extend the content once the processor is bound.
-    if (processor != nullptr && playbackMode != 1 && playing.load())
-        a = std::max (a, playheadBeat.load());
+    if (scanLayers != nullptr)
+        for (const auto& layer : scanLayers->layers)
+            if (layer.analyzer != nullptr && layer.analyzer->isVisible())
+                a = std::max (a, layer.analyzer->getResultLengthBeats());
+
+    // The playhead, else the host's song position while the host transport plays.
+    if (processor != nullptr && playbackMode != 1)
+    {
+        double b = -1.0;
+        if (playing.load())
+            b = playheadBeat.load();
+        else if (processor->isHostPlaying())
+            b = processor->getHostPosition() - getBarStartBeat();
+        a = std::max (a, b);
+    }
 
     const double bar = getBeatsPerBar();
     const double e = std::ceil (std::ceil ((static_cast<int> (std::ceil (8.0 * bar)) + static_cast<int> (std::ceil (a))) / bar) * bar);
@@ -163,7 +178,11 @@ double PianoRollEditor::getBeatsPerBar() const
 
 void PianoRollEditor::clearScanLayers()
 {
-    // The scan layers and their preview belong to the processor's scan-layer list.
+    if (scanLayers != nullptr)
+        scanLayers->clear();
+    activeAnalyzer = nullptr;  // no layers, no active one
+    if (processor != nullptr)
+        processor->scanRunning.store (false);
     repaint();
 }
 

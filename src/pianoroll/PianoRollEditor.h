@@ -520,7 +520,6 @@ public:
     float editModeSavedStart = 0.0f;
     float editModeSavedRows = 0.0f;
     bool editModeNoFollow = false;
-    bool engineEditFlag = false;  // what the processor's engine flag was last given
     // 92, 93 folded rows
     bool scaleFold = false;
     bool rowsFolded = false;
@@ -589,6 +588,7 @@ public:
     bool scaleFlats = false;
     ScaleInfo keyInfo;
     int keyInfoSignature = -1;
+    const TonquillAudioProcessor* keyInfoProcessor = nullptr;  // the processor last given keyInfo
     int scaleMode = 0;
     bool scalePredictor = false;
     // 133 chord bass options

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>
 
@@ -106,10 +107,20 @@ void PianoRollEditor::drawGroovedGridLine (juce::Graphics& g, double beat, juce:
 
 void PianoRollEditor::drawStartLine (juce::Graphics& g, juce::Rectangle<float> area, double skipBeat, float thickness)
 {
-    // The play-start beat is published by the processor's block processing.
     if (processor == nullptr || ! AppSettings::getInstance().showStartLine)
         return;
-    juce::ignoreUnused (g, area, skipBeat, thickness);
+    const double start = processor->getPlayStartBeat();
+    if (start < 0.0 || start > getTimelineLengthBeats())
+        return;
+    if (skipBeat >= 0.0 && std::abs (start - skipBeat) < 1.0e-6)
+        return;  // another marker is drawn there
+    const float x = beatToX (start);
+    if (x < area.getX() || x > area.getRight())
+        return;
+
+    const float dashes[] = { 3.0f, 5.0f };
+    g.setColour (getTheme().getAccentColour().withAlpha (static_cast<juce::uint8> (115)));
+    g.drawDashedLine (juce::Line<float> (x, area.getY(), x, getHeightF()), dashes, 2, std::max (1.0f, thickness * 0.75f));
 }
 
 // ---- pitch grid -----------------------------------------------------------------------------
@@ -192,23 +203,30 @@ int PianoRollEditor::snapNoteToScale (int n) const
 const ScaleInfo& PianoRollEditor::syncScaleSnapToProcessor()
 {
     const int signature = ((scaleHighlight ? 32 : 0) | (scaleFlats ? 16 : 0) | (scaleMode & 15)) << 4 | (scaleRoot & 15);
-    if (signature == keyInfoSignature)
-        return keyInfo;
-    keyInfoSignature = signature;
-    ScaleSettings settings;
-    settings.root = scaleRoot;
-    settings.rootFlat = scaleFlats;
-    settings.mask = getScalePitchClassMask();
-    settings.enabled = scaleHighlight;
-    keyInfo = analyseScale (settings);
-    // The processor's copy of the key record is written here once the processor exists.
+    if (signature != keyInfoSignature)
+    {
+        keyInfoSignature = signature;
+        ScaleSettings settings;
+        settings.root = scaleRoot;
+        settings.rootFlat = scaleFlats;
+        settings.mask = getScalePitchClassMask();
+        settings.enabled = scaleHighlight;
+        keyInfo = analyseScale (settings);
+        keyInfoProcessor = nullptr;
+    }
+    // A processor bound after the last rebuild gets the record too.
+    if (processor != nullptr && processor != keyInfoProcessor)
+    {
+        processor->keyInfo = keyInfo;
+        keyInfoProcessor = processor;
+    }
     return keyInfo;
 }
 
 double PianoRollEditor::getPitchBendUnitsPerSemitone() const
 {
     // Without a processor the range is 48 semitones.
-    int range = 48;
+    int range = processor != nullptr ? processor->mpePitchBendRange.load() : 48;
     range = std::min (range, 96);
     if (range < 1)
         return 8192.0;

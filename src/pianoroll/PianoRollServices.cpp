@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "pianoroll/RollColours.h"
+#include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>
 
@@ -102,8 +103,7 @@ juce::KeyPress PianoRollEditor::getStampAuditionKey() const
 
 bool PianoRollEditor::isPerfTraceOn() const
 {
-    // The performance trace flag lives in the processor.
-    return false;
+    return processor != nullptr && processor->isPerfTraceEnabled();
 }
 
 void removeAndDeleteChildLater (juce::Component& parent, std::unique_ptr<juce::Component>& child)
@@ -181,16 +181,16 @@ void PianoRollEditor::setEditLane (int mode)
     {
         flag = mode == 3 || mode == 4;
     }
-    // The processor's engine flag takes the value once the processor is bound.
+    // Edit modes 3 and 4 make the playback engine hold the notes being edited.
     if (processor != nullptr)
-        engineEditFlag = flag;
+        processor->engine.holdEditedNotes.store (flag);
 }
 
 void PianoRollEditor::clearEditLane()
 {
     editMode = 0;
     if (processor != nullptr)
-        engineEditFlag = false;
+        processor->engine.holdEditedNotes.store (false);
 }
 
 // ---- notes and selection --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>
 
@@ -218,9 +219,8 @@ float PianoRollEditor::getBottomBarsTop() const
 {
     const float s = AppSettings::getInstance().getUiScale();
     float top = getExpressionPanelTop() - 24.0f * s - 28.0f * s;
-    // The plug-in builds stack two more corner buttons; the wrapper type comes with the
-    // processor.
-    if (processor != nullptr && AppSettings::getInstance().pluginContext)
+    // The plug-in builds stack two more corner buttons.
+    if (processor != nullptr && processor->wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         top -= 28.0f * s;
     return top;
 }

@@ -20,7 +20,7 @@ void TonquillAudioProcessor::silenceBlock(juce::AudioBuffer<float>& buffer, juce
 void TonquillAudioProcessor::prepareBlockState(double sampleRate, int blockSize)
 {
     juce::ignoreUnused(blockSize);
-    block.metronome.clicks.buildSynthClicks(sampleRate);
+    juce::ignoreUnused(sampleRate);
     block.rotationMidi.ensureSize(static_cast<size_t>(kReservedBlockMidiBytes));
 }
 
@@ -90,7 +90,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     // 1. denormals, the SoundFont player's render counter, the timing probe
     const juce::ScopedNoDenormals noDenormals;
     soundFontPlayer.advanceRenderCounter();
-    const bool timingOn = block.timing.enabled.load();
+    const bool timingOn = perfTraceEnabled.load();
     const double probeStartMs = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     block.timing.numBlockMessages = 0;
     const int n = buffer.getNumSamples();
@@ -382,8 +382,8 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
     auto& own = block.own;
 
     // 3. host play head
-    double hostPosition = 0.0;
-    bool hostPlaying = false;
+    double hostPos = 0.0;
+    bool hostIsPlaying = false;
     double tempo = tempoBpm.load();
     if (tempo <= 0.0)
         tempo = 120.0;
@@ -393,8 +393,8 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
         {
             if (const auto ppq = position->getPpqPosition())
             {
-                hostPosition = *ppq;
-                pub.lastHostPosition.store(hostPosition);
+                hostPos = *ppq;
+                pub.lastHostPosition.store(hostPos);
                 pub.hostReportedPosition.store(true);
             }
             if (const auto bpm = position->getBpm(); bpm && *bpm > 0.0)
@@ -402,7 +402,7 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
                 tempo = *bpm;
                 tempoBpm.store(tempo);
             }
-            hostPlaying = position->getIsPlaying();
+            hostIsPlaying = position->getIsPlaying();
             std::int32_t packed = 0;
             if (const auto sig = position->getTimeSignature())
             {
@@ -414,11 +414,11 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
             pub.hostTimeSignature.store(packed);
         }
     }
-    pub.hostPosition.store(hostPosition);
-    pub.hostPlaying.store(hostPlaying);
+    hostPosition.store(hostPos);
+    hostPlaying.store(hostIsPlaying);
     playHead.bpm.store(tempo);
     block.blockTempo = tempo;
-    block.blockHostPlaying = hostPlaying;
+    block.blockHostPlaying = hostIsPlaying;
 
     // 4. block start
     const bool triggerMode = block.playbackMode.load() == 1;
@@ -432,7 +432,7 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
     }
     else
     {
-        double p = hostPosition - (block.loopStartBar.load() - 1.0) * barLength;
+        double p = hostPos - (block.loopStartBar.load() - 1.0) * barLength;
         if (p >= 0.0)
         {
             const double loopCount = block.loopCount.load();
@@ -448,21 +448,21 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
                 p = regionStart + std::fmod(p - regionStart, regionLength);
             }
         }
-        if (!hostPlaying && own.playing.load())
+        if (!hostIsPlaying && own.playing.load())
         {
             playing = true;
             start = own.position.load();
         }
         else
         {
-            playing = hostPlaying;
+            playing = hostIsPlaying;
             start = p;
-            if (hostPlaying && own.playing.load())
+            if (hostIsPlaying && own.playing.load())
             {
                 own.playing.store(false);
                 previewActive.store(false);
                 block.stopRequested.store(true);
-                pub.playStartBeat.store(p);
+                playStartBeat.store(p);
             }
         }
     }
@@ -473,7 +473,7 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
 
     // 6. own transport advance; an end missed by rounding alone still counts as reached
     constexpr double kEndTolerance = 0.000000001;
-    if (own.playing.load() && (triggerMode || !hostPlaying))
+    if (own.playing.load() && (triggerMode || !hostIsPlaying))
     {
         double e = start + length;
         const int generation = block.preview.generation.load();
@@ -542,7 +542,7 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
 
     const bool localPreview = previewActive.load() && block.preview.mode.load() == 1;
     if (playing && !pub.wasPlaying.load() && !localPreview)
-        pub.playStartBeat.store(triggerMode && own.startedByTrigger.load() == 1 ? -1.0 : start);
+        playStartBeat.store(triggerMode && own.startedByTrigger.load() == 1 ? -1.0 : start);
     pub.wasPlaying.store(playing);
 
     block.blockStartBeat = start;

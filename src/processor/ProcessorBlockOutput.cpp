@@ -171,8 +171,8 @@ void TonquillAudioProcessor::mixClickSamples(juce::AudioBuffer<float>& buffer) n
 {
     auto& m = block.metronome;
     const bool second = m.sound.load() == 1;
-    const auto& accent = second ? m.clicks.wavClickA : m.clicks.synthClickHigh;
-    const auto& normal = second ? m.clicks.wavClickB : m.clicks.synthClickLow;
+    const auto& accent = second ? metronomeClicks.wavClickA : metronomeClicks.synthClickHigh;
+    const auto& normal = second ? metronomeClicks.wavClickB : metronomeClicks.synthClickLow;
     const int n = buffer.getNumSamples();
     const float gain = m.volume.load() * 1.5f;
 
@@ -437,7 +437,7 @@ void TonquillAudioProcessor::finishTimingProbe(const juce::AudioBuffer<float>& b
             r.blockSize = n;
             r.clickIndex = first;
             r.numMessages = std::min(t.numBlockMessages, BlockTimingStats::kMaxLoggedMessages);
-            r.playing = block.own.playing.load() || block.published.hostPlaying.load();
+            r.playing = block.own.playing.load() || hostPlaying.load();
             for (int j = 0; j < 8; ++j)
                 r.samples[static_cast<size_t>(j)] = at(first - 4 + j);
             for (int j = 0; j < r.numMessages; ++j)

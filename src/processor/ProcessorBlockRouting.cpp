@@ -254,7 +254,7 @@ void TonquillAudioProcessor::drainUiRings() noexcept
     const bool hosted = synthHost.isPluginLoaded();
     const int mode = midiOutputMode.load();
     const bool stopped = !block.blockIsPlaying;
-    const bool timingOn = block.timing.enabled.load();
+    const bool timingOn = perfTraceEnabled.load();
 
     auto trackPreview = [this](const juce::MidiMessage& m) {
         if (m.isNoteOn())
@@ -412,7 +412,7 @@ void TonquillAudioProcessor::routeInstrumentAndOutput(juce::AudioBuffer<float>& 
         }
         else if (hosted)
         {
-            const bool timingOn = block.timing.enabled.load();
+            const bool timingOn = perfTraceEnabled.load();
             const double start = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
             synthHost.processBlock(buffer, engineOutputMidi);
             if (timingOn)
@@ -511,7 +511,7 @@ bool TonquillAudioProcessor::runStopPath(juce::AudioBuffer<float>& buffer, juce:
     else
         midi.clear();
     mainSequence.resetCCOutputCache();
-    const bool timingOn = block.timing.enabled.load();
+    const bool timingOn = perfTraceEnabled.load();
     const double start = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     runFxChain(buffer, nullptr);
     if (timingOn)

@@ -7,7 +7,6 @@
 // message thread or the editor's timer; plain members belong to the audio thread.
 
 #include "model/NoteData.h"
-#include "processor/MetronomeClicks.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -134,13 +133,10 @@ struct PreviewTransport
 // Transport values of the last block, for the editor and the engine.
 struct PublishedTransport
 {
-    std::atomic<double> hostPosition{ 0.0 };
     std::atomic<double> lastHostPosition{ 0.0 };
     std::atomic<bool> hostReportedPosition{ false };
-    std::atomic<bool> hostPlaying{ false };
     std::atomic<bool> blockPlaying{ false };
     std::atomic<std::int32_t> hostTimeSignature{ 0 };
-    std::atomic<double> playStartBeat{ 0.0 };
     std::atomic<bool> wasPlaying{ false };
     std::atomic<bool> blockWrapped{ false };
     std::atomic<bool> nextBlockCrossesBar{ false };
@@ -164,7 +160,6 @@ struct MetronomeState
     std::atomic<int> midiChannel{ 10 };
     std::atomic<int> midiNote{ 69 };
     std::atomic<double> latencyOffsetMs{ 0.0 };
-    MetronomeClicks clicks;
 
     // audio thread
     int accentPosition = -1, normalPosition = -1;
@@ -245,7 +240,7 @@ struct MeterFeeds
     std::atomic<int> lastNoteChannel{ 0 };
 };
 
-// Block timing, measured only while performance timing is on.
+// Block timing, measured only while performance timing (the processor's trace flag) is on.
 struct BlockTimingStats
 {
     static constexpr int kMaxClickRecords = 6;
@@ -267,7 +262,6 @@ struct BlockTimingStats
         std::array<LoggedMessage, kMaxLoggedMessages> messages{};
     };
 
-    std::atomic<bool> enabled{ false };
     std::atomic<int> lastBlockSize{ 0 }, minBlockSize{ 0 };
     std::atomic<std::int64_t> timedBlocks{ 0 };
     std::atomic<double> maxBlockMs{ 0.0 }, decayingMaxBlockMs{ 0.0 };

@@ -1,4 +1,5 @@
 #include "processor/ProcessorUtilities.h"
+#include "processor/FittingUiScale.h"
 
 #include "platform/AppFolders.h"
 
@@ -54,11 +55,7 @@ juce::Rectangle<int> findDisplayAreaUnderMouse()
 
 int computeFittingUiScale()
 {
-    return 100;
-}
-
-void buildSynthClicks(double)
-{
+    return queryFittingUiScale();
 }
 
 }  // namespace tq

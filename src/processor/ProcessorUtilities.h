@@ -24,10 +24,8 @@ int displayFitScale(int width, int height) noexcept;
 // no display or no message loop.
 juce::Rectangle<int> findDisplayAreaUnderMouse();
 
-// The display's recommended UI scale in percent; 100 until the display queries land.
+// The display's recommended UI scale in percent.
 int computeFittingUiScale();
 
-// Rebuilds the two synthetic metronome clicks for the rate; the clicks land with the metronome.
-void buildSynthClicks(double sampleRate);
 
 }  // namespace tq

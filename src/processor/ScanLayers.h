@@ -24,6 +24,11 @@ public:
     virtual void stop() = 0;
     // Drops the analyzer's retired result snapshots except the one its reader still uses.
     virtual void pruneRetiredResults() = 0;
+
+    // Whether the layer is shown over the notes.
+    virtual bool isVisible() const { return true; }
+    // The layer's length in beats once its analysis has a result; negative before.
+    virtual double getResultLengthBeats() const { return -1.0; }
 };
 
 // True when `file` is a scan render that the program itself wrote: a file directly inside

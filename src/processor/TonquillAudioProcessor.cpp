@@ -38,9 +38,9 @@ TonquillAudioProcessor::TonquillAudioProcessor()
 {
     noteToSlot.fill(255);
     heldTriggerKeys.fill(-1);
-    block.metronome.clicks.loadClickSounds();
 
     cleanupScanRenderFiles(getTempFolder(), juce::Time::getCurrentTime());
+    metronomeClicks.loadClickSounds();
     applyUiScaleDefaults();
     createParameters();
 
@@ -212,6 +212,7 @@ void TonquillAudioProcessor::prepareToPlay(double sampleRate, int blockSize)
         }
     }
 
+    metronomeClicks.buildSynthClicks(sampleRate);
     prepareBlockState(sampleRate, blockSize);
     synthHost.prepare(sampleRate, blockSize);
     recordOffsetMs.store(AppSettings::getInstance().getRecordOffsetMsShared());
@@ -671,10 +672,10 @@ void TonquillAudioProcessor::refreshFxLatency()
 
 void TonquillAudioProcessor::updateFxLatency()
 {
-    if (fxChain.slotLock.tryEnter())
     {
-        fxLatency = fxChain.getLatencySamplesWhileLocked();
-        fxChain.slotLock.exit();
+        const juce::SpinLock::ScopedTryLockType tryLock(fxChain.slotLock);
+        if (tryLock.isLocked())
+            fxLatency = fxChain.getLatencySamplesWhileLocked();
     }
     int total = fxLatency;
     if (includeSynthLatency.load() && synthHost.isPluginLoaded())

@@ -12,6 +12,7 @@
 
 #include "model/NoteSequence.h"
 #include "model/PatternList.h"
+#include "model/ScaleTable.h"
 #include "processor/ChannelRemapper.h"
 #include "processor/HostParameters.h"
 #include "processor/MappableParameter.h"
@@ -19,7 +20,9 @@
 #include "processor/MidiInputQueue.h"
 #include "processor/PlaybackEngine.h"
 #include "processor/ProcessorBlockState.h"
+#include "processor/ProcessorUtilities.h"
 #include "processor/RecordingSlots.h"
+#include "processor/ScanLayers.h"
 #include "processor/SharedChannels.h"
 #include "processor/TriggerPublishing.h"
 #include "instruments/sampler/BuiltInSampler.h"
@@ -27,7 +30,8 @@
 #include "instruments/synth/BuiltInSynth.h"
 #include "processor/FxChain.h"
 #include "processor/MidiGeneratorSlot.h"
-#include "processor/seams/SynthHost.h"
+#include "processor/MetronomeClicks.h"
+#include "hosting/SynthHost.h"
 #include "processor/seams/VoiceInput.h"
 #include "platform/VoiceBus.h"
 
@@ -194,6 +198,12 @@ public:
     bool setLoopRegion(bool on, double start, double end) noexcept { return transport.setLoopRegion(on, start, end); }
     TransportValues readTransportSnapshot() noexcept { return transport.readSnapshot(); }
     TransportChannel& getTransportChannel() noexcept { return transport; }
+
+    // ---- values block processing publishes for the editor (read without a lock) ----
+    bool isHostPlaying() const noexcept { return hostPlaying.load(); }
+    double getHostPosition() const noexcept { return hostPosition.load(); }
+    double getPlayStartBeat() const noexcept { return playStartBeat.load(); }
+    bool isPerfTraceEnabled() const noexcept { return perfTraceEnabled.load(); }
 
     // ---- user interface MIDI (message thread; the voice input for the timed ring) ----
     bool postUiEvent(const juce::MidiMessage& m) noexcept;
@@ -371,6 +381,7 @@ public:
     SynthHost synthHost;
     FxChain fxChain;
     MidiGeneratorSlot midiGenerator;
+    MetronomeClicks metronomeClicks;
     BuiltInSynth builtInSynth;
 private:
     std::shared_ptr<int> lifetimeOwner = std::make_shared<int>(1);
@@ -495,6 +506,19 @@ private:
     std::atomic<std::uint8_t> builtInKind{ 0 };
     std::uint8_t latchedBuiltInKind = 0;
 
+public:
+    // Editor-facing values. The host transport, the play-start beat and the performance
+    // trace flag are written by block processing (the trace flag also by the editor);
+    // the rest on the message thread.
+    std::atomic<bool> hostPlaying{ false };
+    std::atomic<double> hostPosition{ 0.0 };     // the host's play-head position in beats
+    std::atomic<double> playStartBeat{ -1.0 };   // the beat the current or last playback started from
+    std::atomic<bool> perfTraceEnabled{ false };
+    ScanLayerList scanLayers{ getTempFolder() };
+    std::atomic<bool> scanRunning{ false };
+    ScaleInfo keyInfo;                           // the roll's key record, for dialogs that spell notes
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TonquillAudioProcessor)
 };
 

@@ -14,9 +14,12 @@ using juce::MidiMessage;
 TEST(AllocationCounter, SeesAllocationsOfThisThread)
 {
     test::AllocationCounter count;
-    auto* p = new int(3);
-    delete p;
+    // Kept observable so that an optimiser may not elide the allocations.
+    static int* volatile sink = nullptr;
+    sink = new int(3);
+    delete sink;
     std::vector<int> v(10);
+    sink = v.data();
     EXPECT_EQ(count.count(), 2);
 }
 

@@ -23,7 +23,9 @@ public:
         appData = std::make_unique<tq::platform::ScopedFolderOverride> (UserFolder::applicationData, root->child ("config"));
         documents = std::make_unique<tq::platform::ScopedFolderOverride> (UserFolder::documents, root->child ("Documents"));
         desktop = std::make_unique<tq::platform::ScopedFolderOverride> (UserFolder::desktop, root->child ("Desktop"));
+        temp = std::make_unique<tq::platform::ScopedFolderOverride> (UserFolder::temp, root->child ("temp"));
         root->child ("config").createDirectory();
+        root->child ("temp").createDirectory();
         root->child ("Documents").createDirectory();
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
@@ -31,6 +33,7 @@ public:
     void TearDown() override
     {
         gui.reset();
+        temp.reset();
         desktop.reset();
         documents.reset();
         appData.reset();
@@ -39,7 +42,7 @@ public:
 
 private:
     std::unique_ptr<tq::test::TempFolder> root;
-    std::unique_ptr<tq::platform::ScopedFolderOverride> appData, documents, desktop;
+    std::unique_ptr<tq::platform::ScopedFolderOverride> appData, documents, desktop, temp;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
 };
 

@@ -1,0 +1,80 @@
+// The crash test instrument: a quiet tone until asked to fault. A fault is a write to a page
+// that allows no access, so it is a real memory-access fault at a known place in this module.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace
+{
+
+bool crashRequested (const char* when)
+{
+    const char* value = std::getenv ("TQ_TEST_CRASH");
+    return value != nullptr && std::strcmp (value, when) == 0;
+}
+
+[[gnu::noinline]] void faultNow()
+{
+    static void* const page = mmap (nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*> (page) = 1;
+}
+
+class TestCrash : public juce::AudioProcessor
+{
+public:
+    TestCrash()
+        : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+        if (crashRequested ("create"))
+            faultNow();
+        addParameter (crash = new juce::AudioParameterFloat (juce::ParameterID { "crash", 1 }, "Crash", 0.0f, 1.0f, 0.0f));
+    }
+
+    const juce::String getName() const override { return JucePlugin_Name; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override
+    {
+        return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    }
+
+    void prepareToPlay (double, int) override
+    {
+        if (crashRequested ("prepare"))
+            faultNow();
+    }
+
+    void releaseResources() override {}
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        if (crash->get() > 0.5f)
+            faultNow();
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.125f, buffer.getNumSamples());
+    }
+
+private:
+    juce::AudioParameterFloat* crash = nullptr;
+};
+
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TestCrash();
+}
