@@ -6,6 +6,7 @@
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 
+#include "hosting/FakeInstance.h"
 #include "instruments/Sf2Builder.h"
 #include "processor/TonquillAudioProcessor.h"
 
@@ -249,6 +250,81 @@ TEST(ProcessorBlockRouting, ChannelRotationMovesMemberNotesOntoTheRangeAfterRese
         EXPECT_LE(e.message.getChannel(), 6);
     }
     EXPECT_NE(ons[0].message.getChannel(), ons[1].message.getChannel());
+}
+
+// ---- hosted instrument ----------------------------------------------------------------------------
+
+struct HostedRig : BlockRig
+{
+    test::FakeInstance* fake = nullptr;
+    HostedRig() : BlockRig(4096)
+    {
+        auto instance = std::make_unique<test::FakeInstance>();
+        fake = instance.get();
+        EXPECT_TRUE(p.synthHost.adoptPluginInstance(std::move(instance), test::FakeInstance::describe()));
+        EXPECT_TRUE(p.synthHost.isPluginLoaded());
+        // A new instance stays quiet for a moment before it gets blocks.
+        for (int i = 0; i < 100 && fake->calls.load() == 0; ++i)
+            block(4096);
+        EXPECT_GT(fake->calls.load(), 0);
+        received.clear();
+    }
+
+    std::vector<juce::MidiMessage> instrumentGot(int channel) const
+    {
+        std::vector<juce::MidiMessage> out;
+        for (const auto& e : fake->events)
+            if ((e.bytes[0] & 0x0f) + 1 == channel)
+                out.push_back(juce::MidiMessage(e.bytes[0], e.bytes[1], e.bytes[2]));
+        return out;
+    }
+};
+
+TEST(ProcessorBlockHosted, PreviewNoteWhileStoppedArrivesOnChannel14AfterTheLastExpression)
+{
+    HostedRig rig;
+    rig.block(256);
+    rig.p.postUiEvent(juce::MidiMessage::noteOn(16, 64, 0.5f));
+    rig.block(256);
+    const auto got = rig.instrumentGot(14);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_TRUE(got[0].isChannelPressure());
+    EXPECT_EQ(got[0].getChannelPressureValue(), 127);
+    EXPECT_TRUE(got[1].isControllerOfType(74));
+    EXPECT_EQ(got[1].getControllerValue(), 64);
+    EXPECT_TRUE(got[2].isControllerOfType(10));
+    EXPECT_TRUE(got[3].isNoteOn());
+    EXPECT_EQ(got[3].getNoteNumber(), 64);
+    EXPECT_TRUE(rig.instrumentGot(16).empty());
+}
+
+TEST(ProcessorBlockHosted, OutsideMpeModePreviewsGoToChannelOneAndTheirBendIsDropped)
+{
+    HostedRig rig;
+    rig.p.midiOutputMode.store(1);
+    rig.block(256);
+    rig.p.postUiEvent(juce::MidiMessage::pitchWheel(16, 9000));
+    rig.p.postUiEvent(juce::MidiMessage::noteOn(16, 65, 0.5f));
+    rig.block(256);
+    bool bend = false, note = false;
+    for (const auto& e : rig.fake->events)
+    {
+        bend = bend || ((e.bytes[0] & 0xf0) == 0xe0 && (e.bytes[0] & 0x0f) == 15);
+        note = note || (e.bytes[0] == 0x90 && e.bytes[1] == 65);
+    }
+    EXPECT_FALSE(bend);
+    EXPECT_TRUE(note) << "note-on on channel 1";
+}
+
+TEST(ProcessorBlockHosted, InternalAudioOffClearsTheInstrumentButKeepsItsMidi)
+{
+    HostedRig rig;
+    rig.block(512);
+    EXPECT_GT(rig.lastPeak, 0.0f);
+    rig.p.internalAudioEnabled.store(false);
+    rig.block(512, [](juce::MidiBuffer& m) { m.addEvent(juce::MidiMessage::noteOn(2, 61, 0.5f), 0); });
+    EXPECT_EQ(rig.lastPeak, 0.0f);
+    EXPECT_EQ(rig.noteOns(61).size(), 1u) << "the host still receives the MIDI";
 }
 
 // ---- transport and loops --------------------------------------------------------------------------
