@@ -691,6 +691,90 @@ TEST(ProcessorBlockMetronome, MidiClicksLandOnTheBeatsWithAccentedDownbeats)
     EXPECT_EQ(m.ringCounter.load(), 6u);
 }
 
+struct ClickCase
+{
+    int numerator, denominator;
+    double bpm;
+    int clickSamples;           // note-on to note-off
+    double beatsBetweenClicks;  // in quarter notes
+    int beatsPerBar;
+};
+
+class MetronomeTimings : public ::testing::TestWithParam<ClickCase>
+{
+};
+
+TEST_P(MetronomeTimings, ClickSpacingAccentsAndLength)
+{
+    const auto c = GetParam();
+    BlockRig rig;
+    rig.p.setTimeSignature(c.numerator, c.denominator);
+    rig.host.bpm = c.bpm;
+    auto& m = rig.p.block.metronome;
+    m.on.store(true);
+    m.sound.store(2);
+    rig.host.playing = true;
+    const double samplesPerQuarter = kRate * 60.0 / c.bpm;
+    rig.runFor(static_cast<std::int64_t>(samplesPerQuarter * c.beatsBetweenClicks * (c.beatsPerBar + 0.5)), 256);
+
+    std::vector<HostEvent> ons, offs;
+    for (const auto& e : rig.received)
+    {
+        if (e.message.isNoteOn())
+            ons.push_back(e);
+        else if (e.message.isNoteOff())
+            offs.push_back(e);
+    }
+    ASSERT_EQ(ons.size(), static_cast<size_t>(c.beatsPerBar + 1));
+    for (size_t k = 0; k < ons.size(); ++k)
+    {
+        EXPECT_NEAR(static_cast<double>(ons[k].at), k * c.beatsBetweenClicks * samplesPerQuarter, 1.0);
+        EXPECT_EQ(ons[k].message.getNoteNumber(), k % static_cast<size_t>(c.beatsPerBar) == 0 ? 76 : 69);
+    }
+    ASSERT_FALSE(offs.empty());
+    EXPECT_NEAR(static_cast<double>(offs[0].at - ons[0].at), c.clickSamples, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signatures, MetronomeTimings,
+                         ::testing::Values(ClickCase{ 4, 4, 120.0, 5760, 1.0, 4 },   // 0.125 s clamped to 0.12
+                                           ClickCase{ 4, 4, 300.0, 2400, 1.0, 4 },   // 0.05 s
+                                           ClickCase{ 4, 4, 600.0, 1920, 1.0, 4 },   // 0.025 s clamped to 0.04
+                                           ClickCase{ 6, 8, 120.0, 3000, 0.5, 6 }));  // eighth notes, accent every sixth
+
+TEST(ProcessorBlockTransport, HostedInstrumentsSeeTheTransportPlayForFourSecondsAfterStop)
+{
+    BlockRig rig(512, false);
+    rig.p.getPlayTriggerParameter()->setValueNotifyingHost(0.6f);
+    rig.run(4, 512);
+    EXPECT_TRUE(rig.p.playHead.isPlaying.load());
+    rig.p.getPlayTriggerParameter()->setValueNotifyingHost(0.4f);
+    rig.runFor(static_cast<std::int64_t>(kRate * 4) - 1024, 512);
+    EXPECT_TRUE(rig.p.playHead.isPlaying.load()) << "the release tail";
+    rig.runFor(2048, 512);
+    EXPECT_FALSE(rig.p.playHead.isPlaying.load());
+}
+
+TEST(ProcessorBlockMeters, TimingProbeCountsTheClickAtASpike)
+{
+    BlockRig rig;
+    rig.p.perfTraceEnabled.store(true);
+    rig.block(512);  // silence: no click, and the carry is zero
+    EXPECT_EQ(rig.p.block.timing.clickCount.load(), 0);
+    rig.p.block.testTone.samplesRemaining.store(0);
+    // A block that is silent but for one sample of 1.0: the test tone cannot make that, so
+    // the spike comes from a pad sample of one sample.
+    auto& pads = rig.p.block.pads;
+    pads.samples[0].setSize(1, 1);
+    pads.samples[0].setSample(0, 0, 1.0f / 0.9f);
+    pads.lengths[0] = 1;
+    pads.pendingHit.store(0);
+    rig.block(8);
+    EXPECT_EQ(rig.p.block.timing.clickCount.load(), 3) << "the spike and the two samples after it";
+    EXPECT_EQ(rig.p.block.timing.numClickRecords.load(), 1);
+    EXPECT_EQ(rig.p.block.timing.clickRecords[0].clickIndex, 0);
+    EXPECT_EQ(rig.p.block.timing.timedBlocks.load(), 1) << "a block of 8 samples is not timed";
+}
+
 TEST(ProcessorBlockMetronome, SampleClicksAreMixedAfterTheMetersAndTheTestToneFades)
 {
     BlockRig rig;
