@@ -414,6 +414,69 @@ TEST(ProcessorBlockTransport, PlayTriggerStartsAtZeroAndItsReleaseStopsInTheNext
     EXPECT_FALSE(rig.sawNaN);
 }
 
+TEST(ProcessorBlockTransport, SuspensionStopsTheOwnTransportOnceAndTheNextBlockRunsTheStop)
+{
+    BlockRig rig(512, false);
+    rig.p.setBuiltInKind(BuiltInInstrumentType::synth);
+    rig.p.mainSequence.setNotes({ makeNote(60, 0.0, 8.0) });
+    rig.p.getPlayTriggerParameter()->setValueNotifyingHost(0.6f);
+    rig.run(2, 512);
+    ASSERT_EQ(rig.noteOns(60).size(), 1u);
+
+    rig.p.suspendProcessing(true);
+    rig.block(512);
+    EXPECT_TRUE(rig.p.block.blockSilenced.load());
+    EXPECT_FALSE(rig.p.block.own.playing.load());
+    EXPECT_TRUE(rig.p.block.stopRequested.load());
+    EXPECT_EQ(rig.lastPeak, 0.0f);
+    rig.p.block.stopRequested.store(false);
+    rig.block(512);
+    EXPECT_FALSE(rig.p.block.stopRequested.load()) << "only the first suspended block posts the stop";
+
+    rig.p.block.stopRequested.store(true);
+    rig.p.suspendProcessing(false);
+    rig.received.clear();
+    rig.block(512);
+    bool off = false;
+    for (const auto& e : rig.received)
+        off = off || (e.message.isNoteOff() && e.message.getNoteNumber() == 60);
+    EXPECT_TRUE(off);
+    EXPECT_FALSE(rig.p.block.blockSilenced.load());
+}
+
+TEST(ProcessorBlockTransport, StopWithAPreviewReturnsToThePreviewStart)
+{
+    BlockRig rig(512, false);
+    rig.p.previewSequence.setNotes({ makeNote(67, 2.0, 1.0) });
+    rig.p.block.preview.start.store(2.0);
+    rig.p.block.preview.end.store(3.0);
+    rig.p.previewActive.store(true);
+    rig.p.block.own.position.store(2.0);
+    rig.p.block.own.playing.store(true);
+    rig.run(10, 512);
+    EXPECT_EQ(rig.noteOns(67).size(), 1u) << "the preview's notes play";
+    EXPECT_GT(rig.p.block.own.position.load(), 2.0);
+    rig.p.block.stopRequested.store(true);
+    rig.block(512);
+    EXPECT_DOUBLE_EQ(rig.p.block.own.position.load(), 2.0);
+}
+
+TEST(ProcessorBlockTransport, NonLoopingPreviewStopsTheOwnTransportAtItsEnd)
+{
+    BlockRig rig(512, false);
+    rig.p.previewSequence.setNotes({ makeNote(67, 0.0, 0.5) });
+    rig.p.block.preview.end.store(0.5);
+    rig.p.previewActive.store(true);
+    rig.p.block.own.playing.store(true);
+    rig.runFor(static_cast<std::int64_t>(kSamplesPerBeat * 0.5) + 512, 512);
+    EXPECT_FALSE(rig.p.previewActive.load());
+    EXPECT_FALSE(rig.p.block.own.playing.load());
+    bool off = false;
+    for (const auto& e : rig.received)
+        off = off || (e.message.isNoteOff() && e.message.getNoteNumber() == 67);
+    EXPECT_TRUE(off);
+}
+
 // ---- state switching ---------------------------------------------------------------------------------
 
 struct StateCase
