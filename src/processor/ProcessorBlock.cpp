@@ -87,7 +87,7 @@ void TonquillAudioProcessor::pushEngineSettings() noexcept
 
 void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    // 1. denormals, the SoundFont player's render counter, the timing probe
+    // denormals, the SoundFont player's render counter, the timing probe
     const juce::ScopedNoDenormals noDenormals;
     soundFontPlayer.advanceRenderCounter();
     const bool timingOn = perfTraceEnabled.load();
@@ -108,11 +108,11 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
         }
     } probeCloser{ *this, buffer, timingOn, probeStartMs };
 
-    // 2. transport values
+    // transport values
     const auto tv = transport.readSnapshot();
     const double barLength = getBarLengthInQuarters();
 
-    // 3. note snapshot and state-switch arming
+    // note snapshot and state-switch arming
     NoteSequence* sequence = &mainSequence;
     bool previewOrAudition = false;
     std::atomic<std::int64_t>* restartMarker = nullptr;
@@ -145,7 +145,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     block.playbackNotesRevision = snapshot.revision();
     block.previousNotesSource = &chosenNotes;
 
-    // 4. input activity
+    // input activity
     const auto nowMs = juce::Time::getMillisecondCounter();
     midiInputQueue.lastDrainMs.store(nowMs);
     for (const auto event : midi)
@@ -158,7 +158,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
         }
     }
 
-    // 5. hardware MIDI input
+    // hardware MIDI input
     if (midiInputOpen.load())
     {
         if (block.midiInIgnoreHost.load())
@@ -166,21 +166,21 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
         midiInputQueue.drain([&](const juce::MidiMessage& m) { midi.addEvent(m, 0); });
     }
 
-    // 6. MIDI generator
+    // MIDI generator
     block.blockHostPlayHead = getPlayHead();
     if (block.playbackMode.load() != 1)
         midiGenerator.process(midi, block.blockHostPlayHead != nullptr ? block.blockHostPlayHead : &playHead, n);
 
-    // 7. voice input: the voice input stage feeds the recorder here (not built yet).
+    // voice input: the voice input stage feeds the recorder here (not built yet).
 
-    // 8. empty block
+    // empty block
     if (n < 1)
     {
         midi.clear();
         return;
     }
 
-    // 9. suspension
+    // suspension
     const bool suspended = isSuspended();
     block.blockSilenced.store(suspended);
     if (suspended)
@@ -196,14 +196,14 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     }
     block.silenceLatched = false;
 
-    // 10. export
+    // export
     if (block.exportRendering.load())
     {
         silenceBlock(buffer, midi);
         return;
     }
 
-    // 11. callback lock, only tried
+    // callback lock, only tried
     const juce::ScopedTryLock tryLock(callbackLock);
     if (!tryLock.isLocked() || block.exportRendering.load())
     {
@@ -211,28 +211,28 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
         return;
     }
 
-    // 12. built-in instrument latch
+    // built-in instrument latch
     latchBuiltInInstrument(buffer);
 
-    // 13.
+    // the block's outgoing MIDI starts empty
     engineOutputMidi.clear();
 
-    // 14. panic
+    // panic
     if (block.panicRequested.exchange(false))
     {
         runPanicPath(buffer, midi);
         return;
     }
 
-    // 15. stop request
+    // stop request
     if (block.stopRequested.exchange(false) && runStopPath(buffer, midi))
         return;
 
-    // 16. trace
+    // trace
     if (getDebugTrace().enabled.load())
         traceBlockInput(midi);
 
-    // 17. output disabled
+    // output disabled
     if (!outputEnabled.load())
     {
         runOutputDisabledPath(buffer, midi);
@@ -240,22 +240,22 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     }
     block.previousOutputEnabled = true;
 
-    // 18. host parameters
+    // host parameters
     handlePlayTriggerEdge();
     if (stateSelectParam != nullptr)
         handleStateSelectValue(stateSelectParam->get());
 
-    // 19. performed notes, voice trigger note, trigger learn
+    // performed notes, voice trigger note, trigger learn
     capturePerformedAndLearnNotes(midi);
 
-    // 20. trigger input: in trigger mode the trigger logic consumes `midi` here (not built yet).
+    // trigger input: in trigger mode the trigger logic consumes `midi` here (not built yet).
 
-    // 21. host and own transport
+    // host and own transport
     runHostTransport(n, tv, barLength);
 
-    // 22. trigger windows (not built yet).
+    // trigger windows (not built yet).
 
-    // 23. notes for the engine
+    // notes for the engine
     if (!playbackNotesValid)
     {
         const double buildStart = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
@@ -272,44 +272,44 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     }
     const NoteList& notes = playbackNotesCache;
 
-    // 24. engine settings
+    // engine settings
     pushEngineSettings();
 
-    // 25. trigger modulation: applied in trigger mode (not built yet); reset otherwise.
+    // trigger modulation: applied in trigger mode (not built yet); reset otherwise.
     if (block.playbackMode.load() != 1)
         engine.slotModulationEnabled = false;
 
-    // 26. engine
+    // engine
     const double engineStartMs = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     engine.renderNotesForBlock(engineOutputMidi, notes, block.blockStartBeat,
                                block.blockStartBeat + block.blockLengthBeats, n, block.blockIsPlaying);
 
-    // 27. channel rotation
+    // channel rotation
     applyChannelRotation(notes);
 
-    // 28. wrap and bar flags
+    // wrap and bar flags
     updateWrapAndBarFlags(barLength);
 
-    // 29. last expression values
+    // last expression values
     rememberLastExpression();
 
-    // 30. lane automation
+    // lane automation
     if (block.blockIsPlaying)
         applyAutomationInBlock(block.blockStartBeat, block.blockLengthBeats, n, engineOutputMidi);
 
-    // 31. user-interface and voice MIDI
+    // user-interface and voice MIDI
     drainUiRings();
 
-    // 32. live recording (not built yet); the block's playing flag for the editor
+    // live recording (not built yet); the block's playing flag for the editor
     block.published.blockPlaying.store(block.blockIsPlaying);
 
-    // 33. last controller seen
+    // last controller seen
     publishLastControllers(midi);
 
-    // 34. metronome
+    // metronome
     runMetronomeMidi(n);
 
-    // 35. internal audio switched off
+    // internal audio switched off
     const bool internalAudio = internalAudioEnabled.load();
     if (previousInternalAudio && !internalAudio)
     {
@@ -319,16 +319,16 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     }
     previousInternalAudio = internalAudio;
 
-    // 36-37. FX MIDI, instrument, MIDI output bridge and host
+    // FX MIDI, instrument, MIDI output bridge and host
     routeInstrumentAndOutput(buffer, midi);
 
-    // 38. held notes published
+    // held notes published
     publishHeldNotes();
 
-    // 39. pad samples
+    // pad samples
     runTriggerPads(buffer);
 
-    // 40. FX chain
+    // FX chain
     {
         const double fxStart = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
         runFxChain(buffer, fxChain.wantsMidi() ? &fxMidi : nullptr);
@@ -336,12 +336,12 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
             decayMax(block.timing.fxChainMs, juce::Time::getMillisecondCounterHiRes() - fxStart);
     }
 
-    // 41. meters and scope ring
+    // meters and scope ring
     publishMeters(buffer);
 
-    // 42. scan playback: the analysis worker's render is mixed in here (not built yet).
+    // scan playback: the analysis worker's render is mixed in here (not built yet).
 
-    // 43. click samples, mute, scope capture and tuner feed, test tone
+    // click samples, mute, scope capture and tuner feed, test tone
     mixClickSamples(buffer);
     if (outputMuted.load())
         buffer.clear();
@@ -350,7 +350,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
 
     if (timingOn)
         decayMax(block.timing.engineToEndMs, juce::Time::getMillisecondCounterHiRes() - engineStartMs);
-    // 44-45. the lock, the snapshot and the probe close as their owners go out of scope.
+    // the lock, the snapshot and the probe close as their owners go out of scope.
 }
 
 // ---- transport ---------------------------------------------------------------------------------
@@ -381,7 +381,7 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
     auto& pub = block.published;
     auto& own = block.own;
 
-    // 3. host play head
+    // host play head
     double hostPos = 0.0;
     bool hostIsPlaying = false;
     double tempo = tempoBpm.load();
@@ -420,7 +420,7 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
     block.blockTempo = tempo;
     block.blockHostPlaying = hostIsPlaying;
 
-    // 4. block start
+    // block start
     const bool triggerMode = block.playbackMode.load() == 1;
     double start = 0.0;
     bool playing = false;
@@ -467,11 +467,11 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
         }
     }
 
-    // 5. block length
+    // block length
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
     const double length = numSamples / rate * tempo / 60.0;
 
-    // 6. own transport advance; an end missed by rounding alone still counts as reached
+    // own transport advance; an end missed by rounding alone still counts as reached
     constexpr double kEndTolerance = 0.000000001;
     if (own.playing.load() && (triggerMode || !hostIsPlaying))
     {
@@ -523,7 +523,7 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
         own.position.store(e);
     }
 
-    // 7. after the advance
+    // after the advance
     if (playing)
     {
         pub.playTailSamples.store(0);
