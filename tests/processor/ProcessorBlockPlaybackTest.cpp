@@ -252,6 +252,54 @@ TEST(ProcessorBlockRouting, ChannelRotationMovesMemberNotesOntoTheRangeAfterRese
     EXPECT_NE(ons[0].message.getChannel(), ons[1].message.getChannel());
 }
 
+TEST(ProcessorBlockRouting, VoiceTriggerNoteIsLearnedWithoutTriggeringThenToggles)
+{
+    BlockRig rig;
+    auto& b = rig.p.block;
+    b.voiceTriggerLearn.store(true);
+    rig.block(64, [](juce::MidiBuffer& m) {
+        m.addEvent(juce::MidiMessage::noteOn(1, 36, 0.8f), 0);
+        m.addEvent(juce::MidiMessage::noteOn(1, 38, 0.8f), 5);
+    });
+    EXPECT_EQ(b.voiceTriggerNote.load(), 36);
+    EXPECT_FALSE(b.voiceTriggerLearn.load());
+    EXPECT_FALSE(b.voiceTriggerHeld.load()) << "the learning note-on is no trigger";
+    EXPECT_FALSE(b.voiceTriggerLatched.load());
+
+    rig.block(64, [](juce::MidiBuffer& m) { m.addEvent(juce::MidiMessage::noteOn(1, 36, 0.8f), 0); });
+    EXPECT_TRUE(b.voiceTriggerHeld.load());
+    EXPECT_TRUE(b.voiceTriggerLatched.load());
+    rig.block(64, [](juce::MidiBuffer& m) { m.addEvent(juce::MidiMessage::noteOff(1, 36), 0); });
+    EXPECT_FALSE(b.voiceTriggerHeld.load());
+    EXPECT_TRUE(b.voiceTriggerLatched.load());
+}
+
+TEST(ProcessorBlockRouting, TriggerLearnTakesTheFirstPlayedNoteOrAWaitingPreview)
+{
+    BlockRig rig;
+    rig.p.triggerCues = TriggerCueList(3);
+    rig.p.republishTriggerData();
+    rig.p.startTriggerLearn(2);
+    rig.block(64, [](juce::MidiBuffer& m) { m.addEvent(juce::MidiMessage::noteOn(1, 61, 0.8f), 9); });
+    rig.p.applyPendingTriggerLearn();
+    EXPECT_EQ(rig.p.triggerCues[2].note, 61);
+
+    rig.p.startTriggerLearn(1);
+    rig.p.postUiEvent(juce::MidiMessage::noteOn(16, 47, 0.8f));
+    rig.block(64);
+    rig.p.applyPendingTriggerLearn();
+    EXPECT_EQ(rig.p.triggerCues[1].note, 47) << "a preview note waiting in the ring teaches too";
+}
+
+TEST(ProcessorBlockRouting, IgnoringHostMidiNeedsAnOpenHardwareInput)
+{
+    BlockRig rig;
+    rig.p.setBuiltInKind(BuiltInInstrumentType::synth);
+    rig.p.block.midiInIgnoreHost.store(true);
+    rig.block(64, [](juce::MidiBuffer& m) { m.addEvent(juce::MidiMessage::noteOn(1, 52, 0.8f), 0); });
+    EXPECT_EQ(rig.noteOns(52).size(), 1u);
+}
+
 // ---- hosted instrument ----------------------------------------------------------------------------
 
 struct HostedRig : BlockRig
@@ -942,6 +990,36 @@ TEST(ProcessorBlockRealtime, BlocksOfAnySizeAllocateNothingAndOnlyTryTheCallback
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(locks, 0) << "blocks that took more than the callback lock's try";
+}
+
+TEST(ProcessorBlockRealtime, HostedInstrumentBlocksAllocateNothingAndOnlyTryTheCallbackLock)
+{
+    HostedRig rig;
+    rig.p.mainSequence.setNotes({ makeNote(60, 0.0, 0.5), makeNote(64, 0.5, 0.5), makeNote(67, 1.0, 2.0) });
+    rig.p.multiChannelOut.store(true);
+    rig.p.setLoopRegion(true, 0.0, 4.0);
+    rig.host.playing = true;
+    rig.run(4, 512);
+    long allocations = 0, locks = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        rig.p.postUiEvent(juce::MidiMessage::noteOn(16, 60 + round % 12, 0.7f));
+        rig.p.postUiEvent(juce::MidiMessage::noteOff(16, 60 + round % 12));
+        const int n = round % 3 == 0 ? 1 : 512;
+        juce::AudioBuffer<float> view(rig.audio.getArrayOfWritePointers(), 2, n);
+        rig.midi.clear();
+        rig.midi.addEvent(juce::MidiMessage::noteOn(1, 40, 0.5f), 0);
+        {
+            test::AllocationCounter allocationCounter;
+            test::LockCounter lockCounter;
+            rig.p.processBlock(view, rig.midi);
+            allocations += allocationCounter.count();
+            locks += lockCounter.count() > 1 ? 1 : 0;
+        }
+        rig.host.ppq += n / kRate * 2.0;
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(locks, 0);
 }
 
 }  // namespace
