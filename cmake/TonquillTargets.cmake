@@ -27,6 +27,9 @@ endfunction()
 
 function(tq_folder_tests dir)
   get_property(owner GLOBAL PROPERTY TQ_OWNER_${dir})
+  if(NOT owner AND TARGET tonquill)
+    set(owner tonquill)  # folders outside the layers (builds): test against everything
+  endif()
   if(NOT owner OR NOT TARGET ${owner})
     return()
   endif()

@@ -113,31 +113,19 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     const double barLength = getBarLengthInQuarters();
 
     // note snapshot and state-switch arming
-    NoteSequence* sequence = &mainSequence;
-    bool previewOrAudition = false;
-    std::atomic<std::int64_t>* restartMarker = nullptr;
-    if (previewActive.load())
-    {
-        sequence = &previewSequence;
-        previewOrAudition = true;
-        restartMarker = &block.preview.previewRestartRevision;
-    }
-    else if (auditionActive.load())
-    {
-        sequence = &auditionSequence;
-        previewOrAudition = true;
-        restartMarker = &block.preview.auditionRestartRevision;
-    }
-    else if (playlistActive.load())
-    {
-        sequence = &playlistSequence;
-    }
-    const auto snapshot = sequence->acquireSnapshot();
+    NoteSequence& sequence = sequenceToPlay();
+    const bool previewOrAudition = &sequence == &previewSequence || &sequence == &auditionSequence;
+    const auto snapshot = sequence.acquireSnapshot();
     const NoteList& chosenNotes = armStateSwitch(snapshot, previewOrAudition);
-    if (restartMarker != nullptr)
+    if (&sequence == &previewSequence)
     {
-        auto marker = restartMarker->load(std::memory_order_acquire);
-        if (marker != 0 && snapshot.revision() >= marker && restartMarker->compare_exchange_strong(marker, 0))
+        if (takePreviewResync(snapshot.revision()))
+            engine.requestResync();
+    }
+    else if (&sequence == &auditionSequence)
+    {
+        auto marker = block.auditionRestartRevision.load(std::memory_order_acquire);
+        if (marker != 0 && snapshot.revision() >= marker && block.auditionRestartRevision.compare_exchange_strong(marker, 0))
             engine.requestResync();
     }
     if (snapshot.revision() != block.playbackNotesRevision || &chosenNotes != block.previousNotesSource)
@@ -188,8 +176,8 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
         if (!block.silenceLatched)
         {
             block.silenceLatched = true;
-            block.own.playing.store(false);
-            block.stopRequested.store(true);
+            ownTransportPlaying.store(false);
+            ownTransportStopRequest.store(true);
         }
         silenceBlock(buffer, midi);
         return;
@@ -225,7 +213,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     }
 
     // stop request
-    if (block.stopRequested.exchange(false) && runStopPath(buffer, midi))
+    if (ownTransportStopRequest.exchange(false) && runStopPath(buffer, midi))
         return;
 
     // trace
@@ -363,15 +351,15 @@ void TonquillAudioProcessor::handlePlayTriggerEdge() noexcept
     const bool now = value >= 0.5f, before = lastPlayTrigger >= 0.5f;
     if (now && !before)
     {
-        block.stopRequested.store(false);
-        block.own.position.store(0.0);
-        block.own.playing.store(true);
-        block.own.startedByTrigger.store(0);
+        ownTransportStopRequest.store(false);
+        ownTransportPosition.store(0.0);
+        ownTransportPlaying.store(true);
+        block.transportStartedByTrigger.store(0);
     }
     else if (!now && before)
     {
-        block.own.playing.store(false);
-        block.stopRequested.store(true);
+        ownTransportPlaying.store(false);
+        ownTransportStopRequest.store(true);
     }
     lastPlayTrigger = value;
 }
@@ -379,7 +367,6 @@ void TonquillAudioProcessor::handlePlayTriggerEdge() noexcept
 void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportValues& tv, double barLength) noexcept
 {
     auto& pub = block.published;
-    auto& own = block.own;
 
     // host play head
     double hostPos = 0.0;
@@ -427,8 +414,8 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
     const double regionStart = TransportChannel::regionStart(tv);
     if (triggerMode)
     {
-        start = own.position.load();
-        playing = own.playing.load();
+        start = ownTransportPosition.load();
+        playing = ownTransportPlaying.load();
     }
     else
     {
@@ -448,20 +435,20 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
                 p = regionStart + std::fmod(p - regionStart, regionLength);
             }
         }
-        if (!hostIsPlaying && own.playing.load())
+        if (!hostIsPlaying && ownTransportPlaying.load())
         {
             playing = true;
-            start = own.position.load();
+            start = ownTransportPosition.load();
         }
         else
         {
             playing = hostIsPlaying;
             start = p;
-            if (hostIsPlaying && own.playing.load())
+            if (hostIsPlaying && ownTransportPlaying.load())
             {
-                own.playing.store(false);
+                ownTransportPlaying.store(false);
                 previewActive.store(false);
-                block.stopRequested.store(true);
+                ownTransportStopRequest.store(true);
                 playStartBeat.store(p);
             }
         }
@@ -473,11 +460,11 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
 
     // own transport advance; an end missed by rounding alone still counts as reached
     constexpr double kEndTolerance = 0.000000001;
-    if (own.playing.load() && (triggerMode || !hostIsPlaying))
+    if (ownTransportPlaying.load() && (triggerMode || !hostIsPlaying))
     {
         double e = start + length;
-        const int generation = block.preview.generation.load();
-        const bool startedByTrigger = own.startedByTrigger.load() == 1;
+        const int generation = previewGeneration.load();
+        const bool startedByTrigger = block.transportStartedByTrigger.load() == 1;
         if (triggerMode && startedByTrigger && block.triggerPolyMode.load() != 1)
         {
             // Cue windows and the end of the notes stop or wrap a triggered transport (not
@@ -488,23 +475,7 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
             const double before = e;
             if (previewActive.load())
             {
-                const double ps = block.preview.start.load(), pe = block.preview.end.load();
-                if (pe - ps > 0.000000001 && e >= pe)
-                {
-                    if (block.preview.loop.load())
-                    {
-                        e = ps + std::fmod(e - ps, pe - ps);
-                    }
-                    else if (block.preview.generation.load() == generation)
-                    {
-                        bool expected = true;
-                        if (previewActive.compare_exchange_strong(expected, false))
-                        {
-                            own.playing.store(false);
-                            block.stopRequested.store(true);
-                        }
-                    }
-                }
+                e = applyPreviewWindow(e, generation);
             }
             else if (tv.loopOn && tv.loopEnd > tv.loopStart)
             {
@@ -520,7 +491,7 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
             }
             juce::ignoreUnused(before);  // a backward wrap shifts the trigger slots in trigger mode
         }
-        own.position.store(e);
+        ownTransportPosition.store(e);
     }
 
     // after the advance
@@ -540,9 +511,9 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
     playHead.ppqPosition.store(start);
     playHead.isPlaying.store(headPlaying);
 
-    const bool localPreview = previewActive.load() && block.preview.mode.load() == 1;
+    const bool localPreview = previewActive.load() && previewMode.load() == 1;
     if (playing && !pub.wasPlaying.load() && !localPreview)
-        playStartBeat.store(triggerMode && own.startedByTrigger.load() == 1 ? -1.0 : start);
+        playStartBeat.store(triggerMode && block.transportStartedByTrigger.load() == 1 ? -1.0 : start);
     pub.wasPlaying.store(playing);
 
     block.blockStartBeat = start;
@@ -556,7 +527,7 @@ void TonquillAudioProcessor::updateWrapAndBarFlags(double barLength) noexcept
     const double start = block.blockStartBeat;
     const double lastStart = pub.lastBlockStart.load();
     const bool playing = block.blockIsPlaying;
-    const bool ownWrapped = block.own.playing.load() && start > block.own.position.load() + 0.000000001;
+    const bool ownWrapped = ownTransportPlaying.load() && start > ownTransportPosition.load() + 0.000000001;
     const bool hostJumpedBack = lastStart >= 0.0 && lastStart > start + 0.000000001;
     if (playing && (ownWrapped || hostJumpedBack))
     {

@@ -109,7 +109,7 @@ void TonquillAudioProcessor::runMetronomeMidi(int n) noexcept
         m.lastClickBeat = -1;
         return;
     }
-    if (previewActive.load() && block.preview.mode.load() == 1)
+    if (previewActive.load() && previewMode.load() == 1)
         return;
 
     const auto [numerator, denominator] = getTimeSignature();
@@ -199,30 +199,10 @@ void TonquillAudioProcessor::mixClickSamples(juce::AudioBuffer<float>& buffer) n
 void TonquillAudioProcessor::runTriggerPads(juce::AudioBuffer<float>& buffer) noexcept
 {
     auto& pads = block.pads;
-    auto start = [&pads](int pad, float gain, bool choke) {
-        if (pads.lengths[static_cast<size_t>(pad)] <= 0)
-            return;
-        if (choke)
-            for (auto& v : pads.voices)
-                if (v.pad == pad)
-                    v.pad = -1;
-        PadVoice* chosen = nullptr;
-        for (auto& v : pads.voices)
-            if (v.pad == -1)
-            {
-                chosen = &v;
-                break;
-            }
-        if (chosen == nullptr)
-        {
-            chosen = &pads.voices[0];
-            for (auto& v : pads.voices)
-                if (v.position > chosen->position)
-                    chosen = &v;
-        }
-        *chosen = { pad, 0, gain };
+    auto start = [this, &pads](int pad, float gain, bool choke) {
+        if (pads.samples[static_cast<size_t>(pad)].getNumSamples() > 0)
+            tq::allocateTriggerVoice(triggerVoices, pad, gain, choke);
     };
-
     if (const int hit = pads.pendingHit.exchange(-1); hit >= 0)
         start(std::min(8, hit), 0.9f, true);
     if (const auto counter = pads.hitCounter.load(); counter != pads.lastHitCounter)
@@ -231,25 +211,13 @@ void TonquillAudioProcessor::runTriggerPads(juce::AudioBuffer<float>& buffer) no
         start(juce::jlimit(0, 7, pads.hitPad.load()), 0.25f + pads.hitVelocity.load() * 0.75f / 127.0f, pads.hitChoke.load());
     }
 
+    // The voice panel holds the flag while it replaces a pad sample; the pads wait a block.
     if (!pads.lock.tryEnter())
         return;
-    const int n = buffer.getNumSamples();
-    for (auto& v : pads.voices)
-    {
-        if (v.pad < 0)
-            continue;
-        const auto& sample = pads.samples[static_cast<size_t>(v.pad)];
-        const int length = std::min(pads.lengths[static_cast<size_t>(v.pad)], sample.getNumSamples());
-        const int count = std::min(n, length - v.position);
-        if (count > 0 && sample.getNumChannels() > 0)
-        {
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                buffer.addFrom(ch, 0, sample, std::min(ch, sample.getNumChannels() - 1), v.position, count, v.gain);
-            v.position += count;
-        }
-        if (v.position >= length)
-            v.pad = -1;
-    }
+    std::array<const juce::AudioBuffer<float>*, TriggerPads::kNumPads> samples{};
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = &pads.samples[i];
+    renderTriggerSampleVoices(triggerVoices, samples.data(), TriggerPads::kNumPads, buffer, 0, buffer.getNumSamples());
     pads.lock.exit();
 }
 
@@ -437,7 +405,7 @@ void TonquillAudioProcessor::finishTimingProbe(const juce::AudioBuffer<float>& b
             r.blockSize = n;
             r.clickIndex = first;
             r.numMessages = std::min(t.numBlockMessages, BlockTimingStats::kMaxLoggedMessages);
-            r.playing = block.own.playing.load() || hostPlaying.load();
+            r.playing = ownTransportPlaying.load() || hostPlaying.load();
             for (int j = 0; j < 8; ++j)
                 r.samples[static_cast<size_t>(j)] = at(first - 4 + j);
             for (int j = 0; j < r.numMessages; ++j)

@@ -472,12 +472,12 @@ bool TonquillAudioProcessor::runStopPath(juce::AudioBuffer<float>& buffer, juce:
         engine.stop(engineOutputMidi);
     }
 
-    if (block.own.playing.load())
+    if (ownTransportPlaying.load())
     {
         if (previewActive.load())
-            block.own.position.store(block.preview.start.load());
+            ownTransportPosition.store(previewStart.load());
         else if (mode == 0)
-            block.own.position.store(block.own.returnPosition.load());
+            ownTransportPosition.store(ownTransportStartBeat.load());
     }
 
     addHeldNoteOffs(engineOutputMidi, true, false);

@@ -108,28 +108,6 @@ private:
     std::array<std::uint64_t, 32> bits{};
 };
 
-// The processor's own transport (standalone playback, previews, "play_trigger", trigger cues).
-struct OwnTransport
-{
-    std::atomic<double> position{ 0.0 };
-    std::atomic<bool> playing{ false };
-    std::atomic<double> returnPosition{ 0.0 };
-    std::atomic<int> startedByTrigger{ 0 };
-};
-
-// The preview that the own transport plays (written by the preview functions).
-struct PreviewTransport
-{
-    std::atomic<int> generation{ 0 };
-    std::atomic<double> start{ 0.0 };
-    std::atomic<double> end{ 0.0 };
-    std::atomic<int> mode{ 0 };  // 1 = local preview
-    std::atomic<bool> loop{ false };
-    // Revision from which the preview's and the audition's new notes play from scratch; 0 none.
-    std::atomic<std::int64_t> previewRestartRevision{ 0 };
-    std::atomic<std::int64_t> auditionRestartRevision{ 0 };
-};
-
 // Transport values of the last block, for the editor and the engine.
 struct PublishedTransport
 {
@@ -172,20 +150,10 @@ struct MetronomeState
     std::atomic<std::uint32_t> ringCounter{ 0 };
 };
 
-struct PadVoice
-{
-    int pad = -1;
-    int position = 0;
-    float gain = 0.0f;
-};
-
 struct TriggerPads
 {
     static constexpr int kNumPads = 9;
-    static constexpr int kNumVoices = 8;
-    std::array<juce::AudioBuffer<float>, kNumPads> samples;
-    std::array<int, kNumPads> lengths{};
-    std::array<PadVoice, kNumVoices> voices{};
+    std::array<juce::AudioBuffer<float>, kNumPads> samples;  // empty: no sample on the pad
     juce::SpinLock lock;  // held by the voice panel while it replaces a pad sample
     std::atomic<int> pendingHit{ -1 };
     // The voice engine's percussive trigger.
@@ -295,7 +263,6 @@ struct BlockState
     // Requests and settings (message thread writes, the block reads).
     std::atomic<bool> exportRendering{ false };
     std::atomic<bool> panicRequested{ false };
-    std::atomic<bool> stopRequested{ false };
     std::atomic<int> playbackMode{ 0 };  // 0 "AUTO", 1 "TRIGGER"
     std::atomic<int> mpeManagerBendRange{ 2 };
     std::atomic<bool> mpeWheelEnabled{ false };
@@ -309,9 +276,11 @@ struct BlockState
     // Published for the editor.
     std::atomic<bool> blockSilenced{ false };
 
-    OwnTransport own;
-    PreviewTransport preview;
     PublishedTransport published;
+    // 1 while a trigger cue started the own transport.
+    std::atomic<int> transportStartedByTrigger{ 0 };
+    // Revision from which the audition's new notes play from scratch; 0 none.
+    std::atomic<std::int64_t> auditionRestartRevision{ 0 };
 
     // State switching.
     std::atomic<bool> stateSwitchArmed{ false };

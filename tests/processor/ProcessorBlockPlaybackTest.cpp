@@ -435,7 +435,7 @@ TEST(ProcessorBlockTransport, PlayTriggerStartsAtZeroAndItsReleaseStopsInTheNext
     BlockRig rig(512, false);
     rig.p.setBuiltInKind(BuiltInInstrumentType::synth);
     rig.p.mainSequence.setNotes({ makeNote(60, 0.0, 8.0) });
-    rig.p.block.own.position.store(3.0);
+    rig.p.ownTransportPosition.store(3.0);
     auto* trigger = rig.p.getPlayTriggerParameter();
     trigger->setValueNotifyingHost(0.4f);
     rig.block(512);
@@ -445,14 +445,14 @@ TEST(ProcessorBlockTransport, PlayTriggerStartsAtZeroAndItsReleaseStopsInTheNext
     ASSERT_EQ(rig.noteOns(60).size(), 1u);
     EXPECT_LE(rig.noteOns(60)[0].at - 512, 1);
     EXPECT_DOUBLE_EQ(rig.p.block.blockStartBeat, 0.0) << "the rising edge starts at beat 0";
-    EXPECT_TRUE(rig.p.block.own.playing.load());
+    EXPECT_TRUE(rig.p.ownTransportPlaying.load());
 
     trigger->setValueNotifyingHost(0.4f);
     rig.block(512);  // falling edge: the transport stops and posts the stop
-    EXPECT_FALSE(rig.p.block.own.playing.load());
-    EXPECT_TRUE(rig.p.block.stopRequested.load());
+    EXPECT_FALSE(rig.p.ownTransportPlaying.load());
+    EXPECT_TRUE(rig.p.ownTransportStopRequest.load());
     rig.block(512);  // the stop path
-    EXPECT_FALSE(rig.p.block.stopRequested.load());
+    EXPECT_FALSE(rig.p.ownTransportStopRequest.load());
     bool off = false;
     for (const auto& e : rig.received)
         off = off || (e.message.isNoteOff() && e.message.getNoteNumber() == 60);
@@ -474,14 +474,14 @@ TEST(ProcessorBlockTransport, SuspensionStopsTheOwnTransportOnceAndTheNextBlockR
     rig.p.suspendProcessing(true);
     rig.block(512);
     EXPECT_TRUE(rig.p.block.blockSilenced.load());
-    EXPECT_FALSE(rig.p.block.own.playing.load());
-    EXPECT_TRUE(rig.p.block.stopRequested.load());
+    EXPECT_FALSE(rig.p.ownTransportPlaying.load());
+    EXPECT_TRUE(rig.p.ownTransportStopRequest.load());
     EXPECT_EQ(rig.lastPeak, 0.0f);
-    rig.p.block.stopRequested.store(false);
+    rig.p.ownTransportStopRequest.store(false);
     rig.block(512);
-    EXPECT_FALSE(rig.p.block.stopRequested.load()) << "only the first suspended block posts the stop";
+    EXPECT_FALSE(rig.p.ownTransportStopRequest.load()) << "only the first suspended block posts the stop";
 
-    rig.p.block.stopRequested.store(true);
+    rig.p.ownTransportStopRequest.store(true);
     rig.p.suspendProcessing(false);
     rig.received.clear();
     rig.block(512);
@@ -496,29 +496,30 @@ TEST(ProcessorBlockTransport, StopWithAPreviewReturnsToThePreviewStart)
 {
     BlockRig rig(512, false);
     rig.p.previewSequence.setNotes({ makeNote(67, 2.0, 1.0) });
-    rig.p.block.preview.start.store(2.0);
-    rig.p.block.preview.end.store(3.0);
+    rig.p.previewStart.store(2.0);
+    rig.p.previewEnd.store(3.0);
     rig.p.previewActive.store(true);
-    rig.p.block.own.position.store(2.0);
-    rig.p.block.own.playing.store(true);
+    rig.p.ownTransportPosition.store(2.0);
+    rig.p.ownTransportPlaying.store(true);
     rig.run(10, 512);
     EXPECT_EQ(rig.noteOns(67).size(), 1u) << "the preview's notes play";
-    EXPECT_GT(rig.p.block.own.position.load(), 2.0);
-    rig.p.block.stopRequested.store(true);
+    EXPECT_GT(rig.p.ownTransportPosition.load(), 2.0);
+    rig.p.ownTransportStopRequest.store(true);
     rig.block(512);
-    EXPECT_DOUBLE_EQ(rig.p.block.own.position.load(), 2.0);
+    EXPECT_DOUBLE_EQ(rig.p.ownTransportPosition.load(), 2.0);
 }
 
 TEST(ProcessorBlockTransport, NonLoopingPreviewStopsTheOwnTransportAtItsEnd)
 {
     BlockRig rig(512, false);
     rig.p.previewSequence.setNotes({ makeNote(67, 0.0, 0.5) });
-    rig.p.block.preview.end.store(0.5);
+    rig.p.previewEnd.store(0.5);
+    rig.p.previewLoop.store(false);
     rig.p.previewActive.store(true);
-    rig.p.block.own.playing.store(true);
+    rig.p.ownTransportPlaying.store(true);
     rig.runFor(static_cast<std::int64_t>(kSamplesPerBeat * 0.5) + 512, 512);
     EXPECT_FALSE(rig.p.previewActive.load());
-    EXPECT_FALSE(rig.p.block.own.playing.load());
+    EXPECT_FALSE(rig.p.ownTransportPlaying.load());
     bool off = false;
     for (const auto& e : rig.received)
         off = off || (e.message.isNoteOff() && e.message.getNoteNumber() == 67);
@@ -877,7 +878,6 @@ TEST(ProcessorBlockMeters, TimingProbeCountsTheClickAtASpike)
     auto& pads = rig.p.block.pads;
     pads.samples[0].setSize(1, 1);
     pads.samples[0].setSample(0, 0, 1.0f / 0.9f);
-    pads.lengths[0] = 1;
     pads.pendingHit.store(0);
     rig.block(8);
     EXPECT_EQ(rig.p.block.timing.clickCount.load(), 3) << "the spike and the two samples after it";
