@@ -160,8 +160,12 @@ bool writeOutputFile(const juce::File& target, const juce::String& document, boo
         }
     }
 
+    // Runs that share a cache may create the same folders at the same moment; a level that
+    // another run made first fails here but exists, so creation is tried again.
     const juce::File folder = target.getParentDirectory();
-    if (!folder.createDirectory())
+    for (int attempt = 0; attempt < 8 && !folder.isDirectory(); ++attempt)
+        folder.createDirectory();
+    if (!folder.isDirectory())
     {
         report.error = "cannot create " + folder.getFullPathName();
         return false;

@@ -1,20 +1,10 @@
 // A third-party host's view: Debian's qtractor ships a headless CLAP scanner; it must list our
 // instrument with MIDI in. Skipped, loudly, when qtractor is not installed.
 
+#include "ScannerProcess.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <fstream>
-#include <thread>
-
-extern char** environ;
 
 namespace
 {
@@ -28,78 +18,6 @@ juce::File findScanner()
         if (juce::File f (path); f.existsAsFile())
             return f;
     return {};
-}
-
-// The sanitizer runtimes this test runs with; a sanitized plug-in needs them preloaded into
-// the scanner, which is not built with them.
-juce::String sanitizerPreload()
-{
-    juce::StringArray libs;
-    std::ifstream maps ("/proc/self/maps"); // reports no size, so read it as a stream
-    for (std::string text; std::getline (maps, text);)
-    {
-        const auto path = juce::String (text).fromFirstOccurrenceOf ("/", true, false).trim();
-        const auto name = juce::File (path).getFileName();
-        if (name.startsWith ("libasan.so") || name.startsWith ("libtsan.so"))
-            libs.insert (0, path); // the main runtime has to come first
-        else if (name.startsWith ("libubsan.so"))
-            libs.add (path);
-    }
-    libs.removeDuplicates (false);
-    return libs.joinIntoString (" ");
-}
-
-// Runs the scanner with one request line on stdin; returns its output.
-juce::String runScanner (const juce::File& scanner, const juce::String& request)
-{
-    const auto dir = juce::File::createTempFile ("clapscan");
-    dir.createDirectory();
-    const auto in = dir.getChildFile ("in.txt");
-    const auto out = dir.getChildFile ("out.txt");
-    in.replaceWithText (request + "\n");
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 0, in.getFullPathName().toRawUTF8(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, 1, out.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp (*e, "LD_PRELOAD=", 11) != 0 && std::strncmp (*e, "ASAN_OPTIONS=", 13) != 0)
-            env.emplace_back (*e);
-    if (const auto preload = sanitizerPreload(); preload.isNotEmpty())
-        env.push_back ("LD_PRELOAD=" + preload.toStdString());
-    env.emplace_back ("ASAN_OPTIONS=detect_leaks=0");
-    env.emplace_back ("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back (e.data());
-    envp.push_back (nullptr);
-
-    std::string path = scanner.getFullPathName().toStdString();
-    char* argv[] = { path.data(), nullptr };
-    pid_t pid = 0;
-    const int rc = posix_spawn (&pid, path.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy (&actions);
-    if (rc != 0)
-        return {};
-
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-    while (waitpid (pid, &status, WNOHANG) == 0)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            kill (pid, SIGKILL);
-            waitpid (pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    }
-    const auto text = out.loadFileAsString();
-    dir.deleteRecursively();
-    return text;
 }
 
 struct ScanCase
@@ -121,7 +39,11 @@ TEST_P (ClapThirdPartyHostTest, QtractorScannerListsTheInstrumentWithMidiIn)
     const auto bundle = juce::File (GetParam().bundle);
     ASSERT_TRUE (bundle.existsAsFile()) << bundle.getFullPathName();
 
-    const auto output = runScanner (scanner, "CLAP:" + bundle.getFullPathName());
+    tq::test::ScannerRun run;
+    run.program = scanner;
+    run.standardInput = "CLAP:" + bundle.getFullPathName() + "\n";
+    run.environment = { "QT_QPA_PLATFORM=offscreen" };
+    const auto output = tq::test::runScannerProcess (run);
     juce::StringArray lines;
     lines.addLines (output);
     juce::StringArray fields;
