@@ -214,6 +214,7 @@ void TonquillAudioProcessor::prepareToPlay(double sampleRate, int blockSize)
     }
 
     metronomeClicks.buildSynthClicks(sampleRate);
+    prepareBlockState(sampleRate, blockSize);
     synthHost.prepare(sampleRate, blockSize);
     recordOffsetMs.store(AppSettings::getInstance().getRecordOffsetMsShared());
     fxChain.prepare(sampleRate, blockSize);
@@ -256,100 +257,7 @@ void TonquillAudioProcessor::releaseResources()
     synthHost.releaseResources();
 }
 
-// ---- block --------------------------------------------------------------------------------------
-
-void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    const juce::ScopedNoDenormals noDenormals;
-    soundFontPlayer.advanceRenderCounter();
-
-    const auto cues = acquireTriggerCues();
-    const auto routes = acquireTriggerModRoutes();
-    juce::ignoreUnused(cues, routes);
-    transport.readSnapshot();
-
-    const auto now = juce::Time::getMillisecondCounter();
-    midiInputQueue.lastDrainMs.store(now);
-    for (const auto event : midi)
-    {
-        const auto* d = event.data;
-        if (event.numBytes >= 1 && ((d[0] & 0xf0) == 0x90 || (d[0] & 0xf0) == 0x80))
-        {
-            midiInputQueue.lastHostNoteMs.store(now);
-            break;
-        }
-    }
-    if (midiInputOpen.load())
-        midiInputQueue.drain([&](const juce::MidiMessage& m) { midi.addEvent(m, 0); });
-
-    const auto silence = [&] {
-        buffer.clear();
-        midi.clear();
-    };
-
-    if (buffer.getNumSamples() < 1)
-    {
-        midi.clear();
-        return;
-    }
-    if (isSuspended())
-    {
-        silence();
-        return;
-    }
-    const juce::ScopedTryLock tryLock(callbackLock);
-    if (!tryLock.isLocked())
-    {
-        silence();
-        return;
-    }
-
-    latchedBuiltInKind = builtInKind.load();
-    engineOutputMidi.clear();
-
-    if (stateSelectParam != nullptr)
-        handleStateSelectValue(stateSelectParam->get());
-
-    performedNoteRing.drain([&](const juce::MidiMessage& m, std::int64_t) { midi.addEvent(m, 0); });
-
-    if (!outputEnabled.load())
-    {
-        uiRing.skipAll();
-        silence();
-        return;
-    }
-
-    uiRing.drain([&](const juce::MidiMessage& m, std::int64_t) { engineOutputMidi.addEvent(m, 0); });
-    if (const auto oldest = timedRing.oldestStamp(); oldest >= 0)
-    {
-        const double latency = juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - oldest) * 1000.0;
-        const float previous = voiceLatencyMs.load();
-        voiceLatencyMs.store(previous + 0.2f * (static_cast<float>(latency) - previous));
-    }
-    timedRing.drain([&](const juce::MidiMessage& m, std::int64_t) { engineOutputMidi.addEvent(m, 0); });
-
-    const bool hasInstrument = latchedBuiltInKind != 0;
-    if (hasInstrument)
-    {
-        engineOutputMidi.addEvents(midi, 0, -1, 0);
-        if (internalAudioEnabled.load())
-            renderActiveBuiltIn(buffer, engineOutputMidi);
-        else
-            buffer.clear();
-    }
-    else
-    {
-        buffer.clear();
-    }
-    midiBridge.push(engineOutputMidi, midi);
-
-    if (midiOutputEnabled.load())
-        midi.swapWith(engineOutputMidi);
-    else
-        midi.clear();
-    if (outputMuted.load())
-        buffer.clear();
-}
+// ---- built-in instruments -------------------------------------------------------------------
 
 void TonquillAudioProcessor::renderActiveBuiltIn(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
@@ -676,6 +584,17 @@ void TonquillAudioProcessor::StateSwitchAsync::handleAsyncUpdate()
     processor.applyStateRequests();
 }
 
+void TonquillAudioProcessor::StateSwitchAsync::timerCallback()
+{
+    pollSignal();
+}
+
+void TonquillAudioProcessor::StateSwitchAsync::pollSignal()
+{
+    if (processor.stateSwitchSignal.exchange(false, std::memory_order_acquire))
+        handleAsyncUpdate();
+}
+
 void TonquillAudioProcessor::handleStateSelectValue(float value) noexcept
 {
     const int index = stateParamToIndex(value);
@@ -685,8 +604,7 @@ void TonquillAudioProcessor::handleStateSelectValue(float value) noexcept
     if (index > 0)
     {
         requestedHostState.store(index);
-        if (stateSwitchAsync != nullptr)
-            stateSwitchAsync->triggerAsyncUpdate();
+        signalStateSwitchAsync();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "processor/MidiBridgeOut.h"
 #include "processor/MidiInputQueue.h"
 #include "processor/PlaybackEngine.h"
+#include "processor/ProcessorBlockState.h"
 #include "processor/ProcessorUtilities.h"
 #include "processor/RecordingSlots.h"
 #include "processor/ScanLayers.h"
@@ -77,13 +78,25 @@ public:
         std::atomic<double> sampleRate{ 44100.0 };
     };
 
-    // Completes host-requested state switches on the message thread.
-    class StateSwitchAsync : public juce::AsyncUpdater
+    // Completes host-requested state switches on the message thread. The audio thread only
+    // raises `stateSwitchSignal`, which a short timer polls, so it never posts a message.
+    class StateSwitchAsync : public juce::AsyncUpdater, private juce::Timer
     {
     public:
-        explicit StateSwitchAsync(TonquillAudioProcessor& p) : processor(p) {}
-        ~StateSwitchAsync() override { cancelPendingUpdate(); }
+        explicit StateSwitchAsync(TonquillAudioProcessor& p) : processor(p)
+        {
+            if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+                startTimer(10);
+        }
+        // Completes what the audio thread signalled (the timer's work; callable directly).
+        void pollSignal();
+        ~StateSwitchAsync() override
+        {
+            stopTimer();
+            cancelPendingUpdate();
+        }
         void handleAsyncUpdate() override;
+        void timerCallback() override;
 
     private:
         TonquillAudioProcessor& processor;
@@ -308,6 +321,15 @@ public:
     void importSketchSections(const juce::MemoryBlock& bytes, bool importNotes, bool importSound, bool mergeNotes,
                               bool keepLook);
 
+    // ---- block processing ----
+    // Controller-lane output of the main sequence at up to eight points of the block.
+    void applyAutomationInBlock(double startBeat, double lengthInBeats, int numSamples, juce::MidiBuffer& midi) noexcept;
+    // Sets a flag that the message thread's state-switch poll picks up (audio thread safe).
+    void signalStateSwitchAsync() noexcept;
+    std::atomic<bool> stateSwitchSignal{ false };
+    // The block's state and what it publishes for the editor.
+    BlockState block;
+
     // ---- self-test ----
     [[noreturn]] void runSelfTest();
 
@@ -328,6 +350,39 @@ private:
     void applyUiScaleDefaults();
     void registerWithLinkRegistry();
     void sizeBlockBuffers();
+    // Block stages (ProcessorBlock*.cpp).
+    void silenceBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void prepareBlockState(double sampleRate, int blockSize);
+    void latchBuiltInInstrument(juce::AudioBuffer<float>& buffer) noexcept;
+    void fillFlushMessages(juce::MidiBuffer& out) noexcept;
+    bool renderInstrumentOnce(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& events) noexcept;
+    void runPanicPath(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    bool runStopPath(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void runOutputDisabledPath(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void addHeldNoteOffs(juce::MidiBuffer& out, bool previewNotes, bool inputNotes) noexcept;
+    void traceBlockInput(const juce::MidiBuffer& midi);
+    void capturePerformedAndLearnNotes(juce::MidiBuffer& midi) noexcept;
+    void handlePlayTriggerEdge() noexcept;
+    void runHostTransport(int numSamples, const TransportValues& tv, double barLength) noexcept;
+    void updateWrapAndBarFlags(double barLength) noexcept;
+    const NoteList& armStateSwitch(const NoteSequence::SnapshotGuard& snapshot, bool previewOrAudition) noexcept;
+    void pushEngineSettings() noexcept;
+    void applyChannelRotation(const NoteList& notes) noexcept;
+    void rememberLastExpression() noexcept;
+    void drainUiRings() noexcept;
+    void publishLastControllers(const juce::MidiBuffer& midi) noexcept;
+    void runMetronomeMidi(int numSamples) noexcept;
+    void mixClickSamples(juce::AudioBuffer<float>& buffer) noexcept;
+    void routeInstrumentAndOutput(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void mergeHostMidi(const juce::MidiBuffer& midi, bool track) noexcept;
+    void publishHeldNotes() noexcept;
+    void runTriggerPads(juce::AudioBuffer<float>& buffer) noexcept;
+    void runTestTone(juce::AudioBuffer<float>& buffer) noexcept;
+    void publishMeters(const juce::AudioBuffer<float>& buffer) noexcept;
+    void feedScopeCapture(const juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& hostMidi) noexcept;
+    void finishTimingProbe(const juce::AudioBuffer<float>& buffer, double startMs) noexcept;
+    static void decayMax(std::atomic<float>& slot, double elapsedMs) noexcept;
+    void runFxChain(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer* events) noexcept;
     bool isStandaloneBuild() const noexcept { return wrapperType == wrapperType_Standalone; }
 
     // ---- members, in construction order (destroyed in reverse) ----
@@ -358,7 +413,7 @@ public:
     // Own transport: the message thread starts and stops it, the audio thread advances it.
     std::atomic<bool> ownTransportPlaying{ false };
     std::atomic<double> ownTransportPosition{ 0.0 };
-    double ownTransportStartBeat = 0.0;
+    std::atomic<double> ownTransportStartBeat{ 0.0 };  // where a stop returns to
     std::atomic<bool> ownTransportStopRequest{ false };
     std::atomic<int> ownTransportPhase{ 0 };
     // Preview window (written by the message thread, read by the audio thread).

@@ -63,6 +63,10 @@ TEST(ProcessorBlock, OutputDisabledDiscardsWaitingUiMidi)
     juce::AudioBuffer<float> audio(2, 64);
     juce::MidiBuffer midi;
     p.processBlock(audio, midi);
+    for (const auto e : midi)
+        EXPECT_FALSE(e.getMessage().isNoteOn()) << "switching off only ends notes";
+    midi.clear();
+    p.processBlock(audio, midi);
     EXPECT_TRUE(midi.isEmpty());
     p.outputEnabled.store(true);
     p.processBlock(audio, midi);

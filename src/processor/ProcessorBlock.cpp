@@ -1,0 +1,606 @@
+// The processor's audio block: the order of its stages, the silent and early-ending blocks,
+// the built-in instrument latch and the notes the engine plays.
+
+#include "processor/TonquillAudioProcessor.h"
+
+#include "model/PlaybackNotes.h"
+#include "processor/DebugTrace.h"
+
+#include <cmath>
+
+namespace tq
+{
+
+void TonquillAudioProcessor::silenceBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+{
+    buffer.clear();
+    midi.clear();
+}
+
+void TonquillAudioProcessor::prepareBlockState(double sampleRate, int blockSize)
+{
+    juce::ignoreUnused(blockSize);
+    juce::ignoreUnused(sampleRate);
+    block.rotationMidi.ensureSize(static_cast<size_t>(kReservedBlockMidiBytes));
+}
+
+void TonquillAudioProcessor::fillFlushMessages(juce::MidiBuffer& out) noexcept
+{
+    out.clear();
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        out.addEvent(juce::MidiMessage::allSoundOff(ch), 0);
+        out.addEvent(juce::MidiMessage::allNotesOff(ch), 0);
+    }
+}
+
+void TonquillAudioProcessor::latchBuiltInInstrument(juce::AudioBuffer<float>& buffer) noexcept
+{
+    latchedBuiltInKind = builtInKind.load();
+    if (latchedBuiltInKind != block.previousBuiltInType && block.previousBuiltInType != 0)
+    {
+        fillFlushMessages(flushMidi);
+        renderBuiltInInstrument(static_cast<BuiltInInstrumentType>(block.previousBuiltInType), buffer, flushMidi);
+        buffer.clear();
+    }
+    block.previousBuiltInType = latchedBuiltInKind;
+}
+
+bool TonquillAudioProcessor::renderInstrumentOnce(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& events) noexcept
+{
+    if (synthHost.isPluginLoaded())
+    {
+        synthHost.setPlayHead(&playHead);
+        synthHost.processBlock(buffer, events);
+        return true;
+    }
+    if (latchedBuiltInKind != 0)
+    {
+        renderActiveBuiltIn(buffer, events);
+        return true;
+    }
+    return false;
+}
+
+void TonquillAudioProcessor::runFxChain(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer* events) noexcept
+{
+    fxChain.processSlotsLocked(buffer, block.blockHostPlayHead, events);
+}
+
+void TonquillAudioProcessor::pushEngineSettings() noexcept
+{
+    const int mpeRange = juce::jlimit(1, 96, mpePitchBendRange.load());
+    const int monoRange = juce::jlimit(1, 96, monoBendRange.load());
+    const int mode = midiOutputMode.load();
+    engine.setMpeBendRange(mpeRange);
+    builtInSynth.setMemberBendRange(mpeRange);
+    builtInSampler.memberBendRange = mpeRange;
+    soundFontPlayer.setPitchBendRange(mpeRange);
+    builtInSampler.pitchWheelBendRange = monoRange;
+    builtInSampler.pitchWheelMode = mode == 1;
+    soundFontPlayer.setPitchWheelModeBendRange(monoRange, mode == 1);
+    engine.setManagerBendRange(block.mpeManagerBendRange.load());
+    engine.setMpeWheelEnabled(block.mpeWheelEnabled.load());
+    engine.setOutputMode(mode);
+    engine.setMonoBendRange(monoRange);
+}
+
+void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // denormals, the SoundFont player's render counter, the timing probe
+    const juce::ScopedNoDenormals noDenormals;
+    soundFontPlayer.advanceRenderCounter();
+    const bool timingOn = perfTraceEnabled.load();
+    const double probeStartMs = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
+    block.timing.numBlockMessages = 0;
+    const int n = buffer.getNumSamples();
+
+    struct ProbeCloser
+    {
+        TonquillAudioProcessor& p;
+        juce::AudioBuffer<float>& buffer;
+        bool on;
+        double startMs;
+        ~ProbeCloser()
+        {
+            if (on)
+                p.finishTimingProbe(buffer, startMs);
+        }
+    } probeCloser{ *this, buffer, timingOn, probeStartMs };
+
+    // transport values
+    const auto tv = transport.readSnapshot();
+    const double barLength = getBarLengthInQuarters();
+
+    // note snapshot and state-switch arming
+    NoteSequence& sequence = sequenceToPlay();
+    const bool previewOrAudition = &sequence == &previewSequence || &sequence == &auditionSequence;
+    const auto snapshot = sequence.acquireSnapshot();
+    const NoteList& chosenNotes = armStateSwitch(snapshot, previewOrAudition);
+    if (&sequence == &previewSequence)
+    {
+        if (takePreviewResync(snapshot.revision()))
+            engine.requestResync();
+    }
+    else if (&sequence == &auditionSequence)
+    {
+        auto marker = block.auditionRestartRevision.load(std::memory_order_acquire);
+        if (marker != 0 && snapshot.revision() >= marker && block.auditionRestartRevision.compare_exchange_strong(marker, 0))
+            engine.requestResync();
+    }
+    if (snapshot.revision() != block.playbackNotesRevision || &chosenNotes != block.previousNotesSource)
+        playbackNotesValid = false;
+    block.playbackNotesRevision = snapshot.revision();
+    block.previousNotesSource = &chosenNotes;
+
+    // input activity
+    const auto nowMs = juce::Time::getMillisecondCounter();
+    midiInputQueue.lastDrainMs.store(nowMs);
+    for (const auto event : midi)
+    {
+        const auto status = event.numBytes >= 1 ? (event.data[0] & 0xf0) : 0;
+        if (status == 0x90 || status == 0x80)
+        {
+            midiInputQueue.lastHostNoteMs.store(nowMs);
+            break;
+        }
+    }
+
+    // hardware MIDI input
+    if (midiInputOpen.load())
+    {
+        if (block.midiInIgnoreHost.load())
+            midi.clear();
+        midiInputQueue.drain([&](const juce::MidiMessage& m) { midi.addEvent(m, 0); });
+    }
+
+    // MIDI generator
+    block.blockHostPlayHead = getPlayHead();
+    if (block.playbackMode.load() != 1)
+        midiGenerator.process(midi, block.blockHostPlayHead != nullptr ? block.blockHostPlayHead : &playHead, n);
+
+    // voice input: the voice input stage feeds the recorder here (not built yet).
+
+    // empty block
+    if (n < 1)
+    {
+        midi.clear();
+        return;
+    }
+
+    // suspension
+    const bool suspended = isSuspended();
+    block.blockSilenced.store(suspended);
+    if (suspended)
+    {
+        if (!block.silenceLatched)
+        {
+            block.silenceLatched = true;
+            ownTransportPlaying.store(false);
+            ownTransportStopRequest.store(true);
+        }
+        silenceBlock(buffer, midi);
+        return;
+    }
+    block.silenceLatched = false;
+
+    // export
+    if (block.exportRendering.load())
+    {
+        silenceBlock(buffer, midi);
+        return;
+    }
+
+    // callback lock, only tried
+    const juce::ScopedTryLock tryLock(callbackLock);
+    if (!tryLock.isLocked() || block.exportRendering.load())
+    {
+        silenceBlock(buffer, midi);
+        return;
+    }
+
+    // built-in instrument latch
+    latchBuiltInInstrument(buffer);
+
+    // the block's outgoing MIDI starts empty
+    engineOutputMidi.clear();
+
+    // panic
+    if (block.panicRequested.exchange(false))
+    {
+        runPanicPath(buffer, midi);
+        return;
+    }
+
+    // stop request
+    if (ownTransportStopRequest.exchange(false) && runStopPath(buffer, midi))
+        return;
+
+    // trace
+    if (getDebugTrace().enabled.load())
+        traceBlockInput(midi);
+
+    // output disabled
+    if (!outputEnabled.load())
+    {
+        runOutputDisabledPath(buffer, midi);
+        return;
+    }
+    block.previousOutputEnabled = true;
+
+    // host parameters
+    handlePlayTriggerEdge();
+    if (stateSelectParam != nullptr)
+        handleStateSelectValue(stateSelectParam->get());
+
+    // performed notes, voice trigger note, trigger learn
+    capturePerformedAndLearnNotes(midi);
+
+    // trigger input: in trigger mode the trigger logic consumes `midi` here (not built yet).
+
+    // host and own transport
+    runHostTransport(n, tv, barLength);
+
+    // trigger windows (not built yet).
+
+    // notes for the engine
+    if (!playbackNotesValid)
+    {
+        const double buildStart = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
+        buildPlaybackNotes(chosenNotes, playbackNotesCache);
+        engine.indexNotes(playbackNotesCache);
+        playbackNotesValid = true;
+        if (timingOn)
+        {
+            const auto ms = static_cast<float>(juce::Time::getMillisecondCounterHiRes() - buildStart);
+            if (ms > block.timing.maxNotesBuildMs.load())
+                block.timing.maxNotesBuildMs.store(ms);
+            block.timing.notesBuilds.fetch_add(1);
+        }
+    }
+    const NoteList& notes = playbackNotesCache;
+
+    // engine settings
+    pushEngineSettings();
+
+    // trigger modulation: applied in trigger mode (not built yet); reset otherwise.
+    if (block.playbackMode.load() != 1)
+        engine.slotModulationEnabled = false;
+
+    // engine
+    const double engineStartMs = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
+    engine.renderNotesForBlock(engineOutputMidi, notes, block.blockStartBeat,
+                               block.blockStartBeat + block.blockLengthBeats, n, block.blockIsPlaying);
+
+    // channel rotation
+    applyChannelRotation(notes);
+
+    // wrap and bar flags
+    updateWrapAndBarFlags(barLength);
+
+    // last expression values
+    rememberLastExpression();
+
+    // lane automation
+    if (block.blockIsPlaying)
+        applyAutomationInBlock(block.blockStartBeat, block.blockLengthBeats, n, engineOutputMidi);
+
+    // user-interface and voice MIDI
+    drainUiRings();
+
+    // live recording (not built yet); the block's playing flag for the editor
+    block.published.blockPlaying.store(block.blockIsPlaying);
+
+    // last controller seen
+    publishLastControllers(midi);
+
+    // metronome
+    runMetronomeMidi(n);
+
+    // internal audio switched off
+    const bool internalAudio = internalAudioEnabled.load();
+    if (previousInternalAudio && !internalAudio)
+    {
+        fillFlushMessages(flushMidi);
+        renderInstrumentOnce(buffer, flushMidi);
+        buffer.clear();
+    }
+    previousInternalAudio = internalAudio;
+
+    // FX MIDI, instrument, MIDI output bridge and host
+    routeInstrumentAndOutput(buffer, midi);
+
+    // held notes published
+    publishHeldNotes();
+
+    // pad samples
+    runTriggerPads(buffer);
+
+    // FX chain
+    {
+        const double fxStart = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
+        runFxChain(buffer, fxChain.wantsMidi() ? &fxMidi : nullptr);
+        if (timingOn)
+            decayMax(block.timing.fxChainMs, juce::Time::getMillisecondCounterHiRes() - fxStart);
+    }
+
+    // meters and scope ring
+    publishMeters(buffer);
+
+    // scan playback: the analysis worker's render is mixed in here (not built yet).
+
+    // click samples, mute, scope capture and tuner feed, test tone
+    mixClickSamples(buffer);
+    if (outputMuted.load())
+        buffer.clear();
+    feedScopeCapture(buffer, midi);
+    runTestTone(buffer);
+
+    if (timingOn)
+        decayMax(block.timing.engineToEndMs, juce::Time::getMillisecondCounterHiRes() - engineStartMs);
+    // the lock, the snapshot and the probe close as their owners go out of scope.
+}
+
+// ---- transport ---------------------------------------------------------------------------------
+
+void TonquillAudioProcessor::handlePlayTriggerEdge() noexcept
+{
+    if (playTriggerParam == nullptr)
+        return;
+    const float value = playTriggerParam->get();
+    const bool now = value >= 0.5f, before = lastPlayTrigger >= 0.5f;
+    if (now && !before)
+    {
+        ownTransportStopRequest.store(false);
+        ownTransportPosition.store(0.0);
+        ownTransportPlaying.store(true);
+        block.transportStartedByTrigger.store(0);
+    }
+    else if (!now && before)
+    {
+        ownTransportPlaying.store(false);
+        ownTransportStopRequest.store(true);
+    }
+    lastPlayTrigger = value;
+}
+
+void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportValues& tv, double barLength) noexcept
+{
+    auto& pub = block.published;
+
+    // host play head
+    double hostPos = 0.0;
+    bool hostIsPlaying = false;
+    double tempo = tempoBpm.load();
+    if (tempo <= 0.0)
+        tempo = 120.0;
+    if (block.blockHostPlayHead != nullptr)
+    {
+        if (const auto position = block.blockHostPlayHead->getPosition())
+        {
+            if (const auto ppq = position->getPpqPosition())
+            {
+                hostPos = *ppq;
+                pub.lastHostPosition.store(hostPos);
+                pub.hostReportedPosition.store(true);
+            }
+            if (const auto bpm = position->getBpm(); bpm && *bpm > 0.0)
+            {
+                tempo = *bpm;
+                tempoBpm.store(tempo);
+            }
+            hostIsPlaying = position->getIsPlaying();
+            std::int32_t packed = 0;
+            if (const auto sig = position->getTimeSignature())
+            {
+                const int num = sig->numerator, den = sig->denominator;
+                const bool denOk = den == 1 || den == 2 || den == 4 || den == 8 || den == 16 || den == 32;
+                if (num >= 1 && num <= 32 && denOk)
+                    packed = num * 65536 + den;
+            }
+            pub.hostTimeSignature.store(packed);
+        }
+    }
+    hostPosition.store(hostPos);
+    hostPlaying.store(hostIsPlaying);
+    playHead.bpm.store(tempo);
+    block.blockTempo = tempo;
+    block.blockHostPlaying = hostIsPlaying;
+
+    // block start
+    const bool triggerMode = block.playbackMode.load() == 1;
+    double start = 0.0;
+    bool playing = false;
+    const double regionStart = TransportChannel::regionStart(tv);
+    if (triggerMode)
+    {
+        start = ownTransportPosition.load();
+        playing = ownTransportPlaying.load();
+    }
+    else
+    {
+        double p = hostPos - (block.loopStartBar.load() - 1.0) * barLength;
+        if (p >= 0.0)
+        {
+            const double loopCount = block.loopCount.load();
+            const double regionLength = tv.loopEndEffective - regionStart;
+            if (tv.loopOn && tv.loopEnd > tv.loopStart)
+            {
+                if (p >= tv.loopEnd)
+                    p = tv.loopStart + std::fmod(p - tv.loopStart, tv.loopEnd - tv.loopStart);
+            }
+            else if (tv.loopEndEffective > 0.0 && regionLength > 0.000000001 && p >= tv.loopEndEffective
+                     && (loopCount <= 0.0 || (loopCount > 1.0 && p < (loopCount - 1.0) * regionLength + tv.loopEndEffective)))
+            {
+                p = regionStart + std::fmod(p - regionStart, regionLength);
+            }
+        }
+        if (!hostIsPlaying && ownTransportPlaying.load())
+        {
+            playing = true;
+            start = ownTransportPosition.load();
+        }
+        else
+        {
+            playing = hostIsPlaying;
+            start = p;
+            if (hostIsPlaying && ownTransportPlaying.load())
+            {
+                ownTransportPlaying.store(false);
+                previewActive.store(false);
+                ownTransportStopRequest.store(true);
+                playStartBeat.store(p);
+            }
+        }
+    }
+
+    // block length
+    const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
+    const double length = numSamples / rate * tempo / 60.0;
+
+    // own transport advance; an end missed by rounding alone still counts as reached
+    constexpr double kEndTolerance = 0.000000001;
+    if (ownTransportPlaying.load() && (triggerMode || !hostIsPlaying))
+    {
+        double e = start + length;
+        const int generation = previewGeneration.load();
+        const bool startedByTrigger = block.transportStartedByTrigger.load() == 1;
+        if (triggerMode && startedByTrigger && block.triggerPolyMode.load() != 1)
+        {
+            // Cue windows and the end of the notes stop or wrap a triggered transport (not
+            // built yet); it runs on.
+        }
+        else if (!(triggerMode && startedByTrigger))
+        {
+            const double before = e;
+            if (previewActive.load())
+            {
+                e = applyPreviewWindow(e, generation);
+            }
+            else if (tv.loopOn && tv.loopEnd > tv.loopStart)
+            {
+                if (e >= tv.loopEnd - kEndTolerance)
+                    e = tv.loopStart + std::max(0.0, std::fmod(e - tv.loopStart + kEndTolerance, tv.loopEnd - tv.loopStart) - kEndTolerance);
+            }
+            else if (tv.loopEndEffective > 0.0 && e >= tv.loopEndEffective - kEndTolerance)
+            {
+                const double regionLength = tv.loopEndEffective - regionStart;
+                e = regionLength < 0.000000001
+                        ? regionStart
+                        : regionStart + std::max(0.0, std::fmod(e - regionStart + kEndTolerance, regionLength) - kEndTolerance);
+            }
+            juce::ignoreUnused(before);  // a backward wrap shifts the trigger slots in trigger mode
+        }
+        ownTransportPosition.store(e);
+    }
+
+    // after the advance
+    if (playing)
+    {
+        pub.playTailSamples.store(0);
+    }
+    else if (pub.wasPlaying.load())
+    {
+        pub.playTailSamples.store(4 * static_cast<int>(std::max(8000.0, rate)));
+    }
+    else if (!triggerMode)
+    {
+        pub.playTailSamples.store(std::max(0, pub.playTailSamples.load() - numSamples));
+    }
+    const bool headPlaying = playing || triggerMode || pub.playTailSamples.load() > 0;
+    playHead.ppqPosition.store(start);
+    playHead.isPlaying.store(headPlaying);
+
+    const bool localPreview = previewActive.load() && previewMode.load() == 1;
+    if (playing && !pub.wasPlaying.load() && !localPreview)
+        playStartBeat.store(triggerMode && block.transportStartedByTrigger.load() == 1 ? -1.0 : start);
+    pub.wasPlaying.store(playing);
+
+    block.blockStartBeat = start;
+    block.blockLengthBeats = length;
+    block.blockIsPlaying = playing;
+}
+
+void TonquillAudioProcessor::updateWrapAndBarFlags(double barLength) noexcept
+{
+    auto& pub = block.published;
+    const double start = block.blockStartBeat;
+    const double lastStart = pub.lastBlockStart.load();
+    const bool playing = block.blockIsPlaying;
+    const bool ownWrapped = ownTransportPlaying.load() && start > ownTransportPosition.load() + 0.000000001;
+    const bool hostJumpedBack = lastStart >= 0.0 && lastStart > start + 0.000000001;
+    if (playing && (ownWrapped || hostJumpedBack))
+    {
+        pub.blockWrapped.store(true);
+        pub.nextBlockCrossesBar.store(false);
+    }
+    else
+    {
+        pub.blockWrapped.store(false);
+        pub.nextBlockCrossesBar.store(false);
+        if (!playing)
+        {
+            pub.lastBlockStart.store(-1.0);
+            return;
+        }
+    }
+    if (lastHostStateIndex >= 1 && barLength > 0.0)
+    {
+        const double length = block.blockLengthBeats;
+        const double end = start + length;
+        const double bars = end / barLength;
+        const bool onBar = std::abs(bars - std::round(bars)) < 0.000001;
+        const bool crosses = std::floor((length + end) / barLength - 0.000000001) > std::floor(end / barLength - 0.000000001);
+        pub.nextBlockCrossesBar.store(onBar || crosses);
+    }
+    pub.lastBlockStart.store(start);
+}
+
+const NoteList& TonquillAudioProcessor::armStateSwitch(const NoteSequence::SnapshotGuard& snapshot,
+                                                       bool previewOrAudition) noexcept
+{
+    const NoteList* queued = previewOrAudition ? nullptr : snapshot.queuedStateNotes().get();
+    const bool stateMatch = queued != nullptr && static_cast<const void*>(queued) == lastHostStateNotes.load();
+    const int timing = block.stateAutoTiming.load();
+    const auto& pub = block.published;
+    const bool wrapped = pub.blockWrapped.load();
+    const bool wasPlaying = pub.wasPlaying.load();
+    const bool armNow = wrapped || !wasPlaying
+                        || (stateMatch && (timing == 0 || (timing == 1 && pub.nextBlockCrossesBar.load())));
+
+    if (queued == nullptr)
+    {
+        block.stateSwitchArmed.store(false);
+        block.armedStateNotes.store(nullptr);
+    }
+    else if (block.stateSwitchArmed.load())
+    {
+        if (stateMatch && timing == 0 && queued != block.armedStateNotes.load())
+        {
+            block.armedStateNotes.store(queued);
+            if (wasPlaying)
+                engine.requestResync();
+        }
+    }
+    else if (armNow)
+    {
+        block.stateSwitchArmed.store(true);
+        block.armedStateNotes.store(queued);
+        if (stateMatch && timing == 0 && wasPlaying && !wrapped)
+            engine.requestResync();
+        queuedStateReached.store(true, std::memory_order_release);
+        if (lastHostStateIndex > 0)
+        {
+            hostSwitchPending.store(true);
+            signalStateSwitchAsync();
+        }
+    }
+    return block.stateSwitchArmed.load() && queued != nullptr ? *queued : snapshot.notes();
+}
+
+void TonquillAudioProcessor::signalStateSwitchAsync() noexcept
+{
+    stateSwitchSignal.store(true, std::memory_order_release);
+}
+
+}  // namespace tq
