@@ -63,7 +63,8 @@ TEST(AudioThreadAllocation, SoundFontPlayerRendersWithoutAllocating)
 
 TEST(AudioThreadAllocation, SamplerRendersWithoutAllocating)
 {
-    const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_alloc_test.wav");
+    const juce::TemporaryFile temporary(".wav");  // its own file: other test runs may write theirs
+    const auto file = temporary.getFile();
     {
         juce::AudioBuffer<float> audio(2, 20000);
         for (int i = 0; i < 20000; ++i)

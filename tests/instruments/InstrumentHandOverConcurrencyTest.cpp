@@ -41,7 +41,9 @@ TEST(InstrumentHandOverConcurrency, SoundFontsAreReplacedWhileRendering)
     b.samples.push_back(B::sine("s", 441, 4000, 69));
     b.instruments.push_back({"i", {B::Zone{{B::gen(54, 1), B::gen(53, 0)}}}});
     b.presets.push_back({"p", 0, 0, {B::Zone{{B::gen(41, 0)}}}});
-    const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_handover.sf2");
+    // A file of its own: test runs of other builds may write theirs at the same time.
+    const juce::TemporaryFile temporary(".sf2");
+    const auto file = temporary.getFile();
     const auto bytes = b.build();
     file.replaceWithData(bytes.data(), bytes.size());
 
@@ -77,7 +79,8 @@ TEST(InstrumentHandOverConcurrency, SoundFontsAreReplacedWhileRendering)
 
 TEST(InstrumentHandOverConcurrency, SampleRecordsAndSettingsAreReplacedWhileRendering)
 {
-    const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq_handover.wav");
+    const juce::TemporaryFile temporary(".wav");  // its own file: other test runs may write theirs
+    const auto file = temporary.getFile();
     {
         juce::AudioBuffer<float> audio(1, 8000);
         for (int i = 0; i < 8000; ++i)
