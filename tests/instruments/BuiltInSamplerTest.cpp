@@ -1,5 +1,6 @@
 #include "instruments/sampler/BuiltInSampler.h"
 #include "AudioMeasure.h"
+#include "PlayInBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -52,22 +53,7 @@ struct Rig
 
     std::vector<float> play(int frames, std::vector<std::pair<int, juce::MidiMessage>> events = {})
     {
-        std::vector<float> left;
-        lastRight.clear();
-        juce::AudioBuffer<float> buffer(2, 256);
-        for (int start = 0; start < frames; start += 256)
-        {
-            const int n = std::min(256, frames - start);
-            juce::MidiBuffer midi;
-            for (const auto& [at, m] : events)
-                if (at >= start && at < start + n)
-                    midi.addEvent(m, at - start);
-            buffer.setSize(2, n, false, false, true);
-            sampler.renderBlock(buffer, midi);
-            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + n);
-            lastRight.insert(lastRight.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + n);
-        }
-        return left;
+        return test::playInBlocks(sampler, frames, events, &lastRight);
     }
     void send(const juce::MidiMessage& m) { play(1, {{0, m}}); }
 };
