@@ -150,6 +150,20 @@ void SamplerVoice::start(int midiNote, int velocity)
     forward = true;
 }
 
+void SamplerVoice::soundOff()
+{
+    if (active)
+    {
+        quickRelease = true;
+        stage = 5;
+    }
+    else
+    {
+        level = 0;
+        stage = 0;
+    }
+}
+
 void SamplerVoice::advanceEnvelope()
 {
     switch (stage)
@@ -588,18 +602,7 @@ void BuiltInSampler::handleMessage(const std::uint8_t* data, int size)
             v.pressureSeen = true;
         }
         else if (type == 0xB0 && d1 == 120)
-        {
-            if (v.active)
-            {
-                v.quickRelease = true;
-                v.stage = 5;
-            }
-            else
-            {
-                v.level = 0;
-                v.stage = 0;
-            }
-        }
+            v.soundOff();
         else if (type == 0xB0 && d1 == 74)
         {
             v.slide = d2 / 127.0;
@@ -678,16 +681,7 @@ void BuiltInSampler::handleMessage(const std::uint8_t* data, int size)
             channelOneNote[i] = -1;
             break;
         case 120:
-            if (v.active)
-            {
-                v.quickRelease = true;
-                v.stage = 5;
-            }
-            else
-            {
-                v.level = 0;
-                v.stage = 0;
-            }
+            v.soundOff();
             channelOneNote[i] = -1;
             break;
         default: break;
