@@ -226,6 +226,36 @@ TEST(BuiltInSampler, ChannelOneRoundRobinAndMemberChannelsOwnTheirVoices)
     EXPECT_EQ(rig.sampler.voice(1).stage, 5);
 }
 
+TEST(BuiltInSampler, AllSoundOffFadesSoundingVoicesOnChannelOneAndMemberChannels)
+{
+    TempDir tmp;
+    Rig rig;
+    ASSERT_TRUE(rig.sampler.loadSample(tmp.sine("s", 441, 44100).getFullPathName()));
+    rig.send(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100));
+    rig.send(juce::MidiMessage::noteOn(3, 50, (juce::uint8) 100));
+    ASSERT_TRUE(rig.sampler.voice(13).active);
+    ASSERT_TRUE(rig.sampler.voice(1).active);
+
+    rig.send(juce::MidiMessage::allSoundOff(1));
+    EXPECT_TRUE(rig.sampler.voice(13).quickRelease);
+    EXPECT_EQ(rig.sampler.voice(13).stage, 5);
+    EXPECT_FALSE(rig.sampler.voice(1).quickRelease);
+
+    rig.send(juce::MidiMessage::allSoundOff(3));
+    EXPECT_TRUE(rig.sampler.voice(1).quickRelease);
+    EXPECT_EQ(rig.sampler.voice(1).stage, 5);
+
+    rig.play(4410);
+    EXPECT_FALSE(rig.sampler.voice(13).active);
+    EXPECT_FALSE(rig.sampler.voice(1).active);
+
+    // A silent voice stays silent and idle.
+    rig.send(juce::MidiMessage::allSoundOff(3));
+    EXPECT_FALSE(rig.sampler.voice(1).active);
+    EXPECT_EQ(rig.sampler.voice(1).stage, 0);
+    EXPECT_EQ(rig.sampler.voice(1).level, 0);
+}
+
 TEST(BuiltInSampler, PressureBeforeTheNoteStaysButOldPressureDoesNot)
 {
     TempDir tmp;
