@@ -27,6 +27,9 @@ endfunction()
 
 function(tq_folder_tests dir)
   get_property(owner GLOBAL PROPERTY TQ_OWNER_${dir})
+  if(NOT owner AND TARGET tonquill)
+    set(owner tonquill)  # folders outside the layers (builds): test against everything
+  endif()
   if(NOT owner OR NOT TARGET ${owner})
     return()
   endif()
@@ -40,6 +43,7 @@ function(tq_folder_tests dir)
   add_executable(${exe} ${srcs} ${support})
   target_link_libraries(${exe} PRIVATE ${owner} tq_test_support GTest::gmock GTest::gtest_main)
   target_compile_options(${exe} PRIVATE ${TQ_WARNINGS})
+  # A hung test fails after five minutes instead of holding up the whole run.
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TQ_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "TQ_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" TIMEOUT 300)
 endfunction()

@@ -14,6 +14,8 @@ PACKAGES=(
   python3 python3-mido
   clang libclang-rt-14-dev
   fluidsynth timgm6mb-soundfont fluid-soundfont-gm
+  ardour
+  qtractor
 )
 
 missing=()

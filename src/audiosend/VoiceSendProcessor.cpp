@@ -1,4 +1,5 @@
 #include "audiosend/VoiceSendProcessor.h"
+#include "model/SketchContainer.h"
 
 #include "audiosend/VoiceSendEditor.h"
 
@@ -116,7 +117,10 @@ void VoiceSendProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto state = getXmlFromBinary (data, sizeInBytes);
+    // Host state bytes are outside input: framed and parsed by the hardened reader.
+    const auto state = data != nullptr && sizeInBytes > 0
+                           ? readSketchContainerXml (data, static_cast<std::size_t> (sizeInBytes))
+                           : nullptr;
     if (state == nullptr || ! state->hasTagName ("TonquillFX"))
         return;
 

@@ -2,6 +2,7 @@
 // this processor owns so far. The full sketch document replaces this writer and reader.
 
 #include "processor/TonquillAudioProcessor.h"
+#include "model/SketchContainer.h"
 
 namespace tq
 {
@@ -52,7 +53,8 @@ void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     auto* mappings = root.createNewChildElement("ParamMappings");
     for (auto* p : mappableParams)
     {
-        if (p == nullptr || !p->isMapped())
+        // Effect-mix mappings are stored too, so they survive reopening the sketch.
+        if (p == nullptr || !(p->isMapped() || p->getTargetIndex() == MappableParameter::kMixTarget))
             continue;
         auto* slot = mappings->createNewChildElement("Slot");
         slot->setAttribute("index", p->getSlotIndex());
@@ -67,7 +69,10 @@ void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TonquillAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto root = getXmlFromBinary(data, sizeInBytes);
+    // Host state bytes are outside input: framed and parsed by the hardened reader.
+    const auto root = data != nullptr && sizeInBytes > 0
+                          ? readSketchContainerXml(data, static_cast<std::size_t>(sizeInBytes))
+                          : nullptr;
     if (root == nullptr || !root->hasTagName(kRootTag))
         return;
 

@@ -1,4 +1,5 @@
 #include "processor/TonquillAudioProcessor.h"
+#include "processor/PluginWrapper.h"
 
 #include "app/AppSettings.h"
 #include "processor/ProcessorUtilities.h"
@@ -59,7 +60,7 @@ TonquillAudioProcessor::TonquillAudioProcessor()
     channelRemapper.reserveBuffers(32768);
 
     auto& settings = AppSettings::getInstance();
-    clapNoteOutput.store(settings.clapNoteExpressions && juce::PluginHostType().isBitwigStudio());
+    clapNoteOutput.store(settings.clapNoteExpressions && isBitwigHost());
 
     registerWithLinkRegistry();
 

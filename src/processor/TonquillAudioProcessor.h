@@ -14,6 +14,8 @@
 #include "model/PatternList.h"
 #include "model/ScaleTable.h"
 #include "processor/ChannelRemapper.h"
+#include "processor/ClapCapabilities.h"
+#include "processor/ClapOutboundEvents.h"
 #include "processor/HostParameters.h"
 #include "processor/MappableParameter.h"
 #include "processor/MidiBridgeOut.h"
@@ -23,6 +25,7 @@
 #include "processor/RecordingSlots.h"
 #include "processor/ScanLayers.h"
 #include "processor/SharedChannels.h"
+#include "processor/TriggerCues.h"
 #include "processor/TriggerPublishing.h"
 #include "instruments/sampler/BuiltInSampler.h"
 #include "instruments/soundfont/SoundFontPlayer.h"
@@ -57,7 +60,7 @@ enum class BuiltInInstrumentType : std::uint8_t
     soundFont = 3
 };
 
-class TonquillAudioProcessor : public juce::AudioProcessor, public juce::MidiInputCallback
+class TonquillAudioProcessor : public juce::AudioProcessor, public juce::MidiInputCallback, public ClapCapabilities
 {
 public:
     // ---- nested types ----
@@ -255,6 +258,56 @@ public:
     int getCueBeingTaught() const noexcept { return cueBeingTaught.load(); }
     void clearTriggerNoteTable() noexcept;
 
+    // ---- trigger engine (audio thread) ----
+    void holdTriggerKey(int note, std::int32_t cue) noexcept;
+    bool releaseTriggerKey(int note) noexcept;
+    bool anyTriggerKeyHeld() const noexcept { return heldTriggerKeyCount > 0; }
+    void releaseAllTriggerKeys() noexcept { clearTriggerNoteTable(); }
+    std::int32_t heldTriggerKeyCue(int note) const noexcept;
+    std::int32_t readLiveSource(const TriggerModRoute& route) const noexcept { return tq::readLiveSource(route, liveInput); }
+    std::int32_t readSlotSource(const TriggerModRoute& route, int slot) const noexcept;
+    // The block's route pass into the engine's modulation records and controller routes; the
+    // caller resets those first.
+    void runTriggerRoutePass(const TriggerModRouteList& routes) noexcept;
+    // Appends the notes that a running slot plays in the block to `output`.
+    void emitTriggerSlot(int slot, const NoteList& regionNotes, TriggerLoopSettings settings, double blockStart,
+                         double blockEnd, NoteList& output);
+    int allocateTriggerVoice(std::int32_t sampleIndex, float gain, bool cutPrevious) noexcept
+    {
+        return tq::allocateTriggerVoice(triggerVoices, sampleIndex, gain, cutPrevious);
+    }
+    // Test access to a slot's running state.
+    TriggerSlotState& triggerSlotForTest(int slot) noexcept { return triggerSlots[static_cast<size_t>(slot & 7)]; }
+
+    // ---- own transport, previews and the equation audition (message thread) ----
+    void togglePlayback(double fromBeat);
+    void stopOwnTransport();
+    bool startPreview(const NoteList& notes, double start, double length, bool loop, int mode);
+    void stopPreview(int mode);  // -1 stops any preview
+    bool loadPreviewSequence(const NoteList& notes, double start, double length);
+    bool isPreviewPlaying() const noexcept;
+    void republishNotes(const NoteList& candidates);
+    void refreshPublishedNotesIfChanged();
+    void clearPendingNoteBuffer();
+    std::uint64_t getAuditionHash() const noexcept { return auditionHash; }
+    const NoteList& getAuditionExtraNotes() const noexcept { return auditionExtraNotes; }
+
+    // ---- previews on the audio thread ----
+    // The sequence the block plays: preview, audition, playlist or main.
+    NoteSequence& sequenceToPlay() noexcept;
+    // Wraps a looping preview's position into its window; ends a one-shot preview at its end
+    // unless a new preview started since the block began (then the generation differs).
+    double applyPreviewWindow(double position, int generationAtBlockStart) noexcept;
+    // True once for the first block whose note snapshot carries the notes of the latest
+    // loadPreviewSequence: the engine should resynchronise.
+    bool takePreviewResync(std::int64_t snapshotRevision) noexcept;
+
+    // ---- sketch section import (message thread) ----
+    // Takes the notes and/or the sound of another sketch's bytes; merge adds its notes to the
+    // current ones; keep look keeps the current look. The caller pushes an undo step first.
+    void importSketchSections(const juce::MemoryBlock& bytes, bool importNotes, bool importSound, bool mergeNotes,
+                              bool keepLook);
+
     // ---- self-test ----
     [[noreturn]] void runSelfTest();
 
@@ -302,6 +355,26 @@ public:
     std::atomic<bool> previewActive{ false };
     NoteSequence auditionSequence;
     std::atomic<bool> auditionActive{ false };
+    // Own transport: the message thread starts and stops it, the audio thread advances it.
+    std::atomic<bool> ownTransportPlaying{ false };
+    std::atomic<double> ownTransportPosition{ 0.0 };
+    double ownTransportStartBeat = 0.0;
+    std::atomic<bool> ownTransportStopRequest{ false };
+    std::atomic<int> ownTransportPhase{ 0 };
+    // Preview window (written by the message thread, read by the audio thread).
+    std::atomic<int> previewGeneration{ 0 };
+    std::atomic<double> previewStart{ 0.0 };
+    std::atomic<double> previewEnd{ 0.0 };
+    std::atomic<int> previewMode{ 0 };  // 0 dialog preview, 1 roll audition
+    std::atomic<bool> previewLoop{ true };
+    std::atomic<std::int64_t> previewNotesRevision{ 0 };
+private:
+    // Equation audition (message thread).
+    NoteList auditionExtraNotes;
+    std::int64_t auditionSourceRevision = 0;
+    bool auditionSourceIsPlaylist = false;
+    std::uint64_t auditionHash = 0;
+public:
 private:
     // 13-14
     int voiceBusIndex = 0;
@@ -366,6 +439,18 @@ public:
     // 38-39. CLAP flags
     std::atomic<bool> clapNoteOutput{ false };
     std::atomic<bool> clapResetRequested{ false };
+    // CLAP build: the outgoing stream's note mode, channel states and note-on count
+    ClapOutboundEvents clapOutbound;
+
+    // ---- CLAP hooks (ProcessorClap.cpp) ----
+    bool offersClapNoteDialect(bool isInput) const override;
+    bool prefersClapNoteDialect(bool isInput) const override;
+    bool supportsOutboundEvents() const override;
+    void addOutboundEventsToQueue(const clap_output_events* queue, const juce::MidiBuffer& midi,
+                                  int sampleOffset) override;
+    // The user's "clapNoteExpressions" toggle; internal audio goes off while CLAP notes are on.
+    // Returns whether internal audio changed.
+    bool setClapNoteExpressions(bool on);
 private:
     // 40
     std::array<HeldNoteRecord, 16> heldNotes{};
@@ -381,6 +466,11 @@ private:
     NoteList triggerNotes;
 public:
     TriggerModRouteList triggerModRoutes;
+    LiveControllerInput liveInput;   // audio thread: the latest incoming controller values
+    TriggerSampleVoices triggerVoices{};  // audio thread
+private:
+    TriggerTieTables triggerTieTables;  // audio thread scratch
+public:
 private:
     // 48-49. user-interface rings and the last expression values
     UiEventRing<kPlainRingSlots, kPlainRingReserve> uiRing;

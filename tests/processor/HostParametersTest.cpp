@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tq
 {
 namespace
@@ -151,6 +153,47 @@ TEST(ParameterMapping, MixMappingIsFoundAgainAndNamed)
     for (int i = 2; i < 128; ++i)
         p.mapParameter(i, 0, "x", -1);
     EXPECT_EQ(p.findOrAllocateMixMapping(3, "Full"), -1);
+}
+
+// Effect-mix mappings are written with the others, so reopening the sketch keeps them.
+TEST(ParameterMapping, MixMappingsSurviveTheStateRoundTrip)
+{
+    TonquillAudioProcessor p;
+    const int mix = p.findOrAllocateMixMapping(2, "Delay");
+    p.mapParameter(5, 3, "Cutoff", 1);
+    p.getMappableParameter(mix)->setValueNotifyingHost(0.25f);
+    juce::MemoryBlock state;
+    p.getStateInformation(state);
+
+    TonquillAudioProcessor q;
+    q.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    const auto* restored = q.getMappableParameter(mix);
+    EXPECT_EQ(restored->getTargetIndex(), MappableParameter::kMixTarget);
+    EXPECT_EQ(restored->getTargetSlot(), 2);
+    EXPECT_EQ(restored->getName(100), "Delay Mix");
+    EXPECT_FLOAT_EQ(q.fxChain.getSlotMix(2), 0.25f);
+    EXPECT_EQ(q.getMappableParameter(5)->getTargetIndex(), 3);
+}
+
+// Host state is outside input: damaged bytes change nothing.
+TEST(ParameterMapping, DamagedHostStateChangesNothing)
+{
+    TonquillAudioProcessor p;
+    p.mapParameter(7, 3, "Cutoff", 1);
+    juce::MemoryBlock state;
+    p.getStateInformation(state);
+
+    const std::vector<juce::MemoryBlock> damaged = {
+        juce::MemoryBlock(state.getData(), state.getSize() / 2),           // cut short
+        juce::MemoryBlock("VC2!\xff\xff\xff\x7f<Tonquill/>", 18),        // length past the data
+        juce::MemoryBlock("not a state at all", 18),
+    };
+    for (const auto& bytes : damaged)
+    {
+        TonquillAudioProcessor q;
+        q.setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+        EXPECT_FALSE(q.getMappableParameter(7)->isMapped());
+    }
 }
 
 TEST(ParameterMapping, AutomationReachesTheBuiltInSynthOnlyWhileSelected)

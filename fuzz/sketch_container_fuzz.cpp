@@ -1,0 +1,35 @@
+// Feeds arbitrary bytes to the sketch container reader and to the extract tool's probe and
+// collection, which read the same bytes with their own checks; none may crash or hang.
+
+#include "extract/SketchReader.h"
+#include "model/CanonicalNotes.h"
+#include "model/SketchContainer.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+
+    const auto root = tq::readSketchContainerXml(data, size);
+    if (root != nullptr)
+        (void) tq::writeSketchContainer(*root);
+
+    const tq::extract::ProbeResult probe = tq::extract::readSketchIdentity(data, size);
+    if (probe.ok)
+    {
+        tq::extract::ExtractRequest request;
+        request.sourceSha256 = probe.sha256;
+        request.appVersion = "fuzz";
+        (void) tq::extract::collectPatternNotes(data, size, request);
+        if (!probe.patterns.empty() && !probe.patterns.front().states.empty())
+        {
+            request.patternId = probe.patterns.front().id;
+            request.stateId = probe.patterns.front().states.front().id;
+            (void) tq::extract::collectPatternNotes(data, size, request);
+        }
+    }
+    return 0;
+}

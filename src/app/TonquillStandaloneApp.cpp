@@ -1,0 +1,196 @@
+// The standalone program's application object: the framework's standalone holder and window
+// around the instrument processor, plus the single-instance hand-over of file arguments, the
+// queue of files for the editor and an orderly quit.
+
+#include "app/PendingOpenFiles.h"
+#include "app/StandaloneWindow.h"
+#include "platform/SingleInstance.h"
+
+#include <cstdlib>
+
+namespace tq
+{
+
+namespace
+{
+
+// Test hook: when TQ_TEST_OPEN_LOG names a file, every queued path is appended to it as
+// one line.
+void logQueuedFiles (const juce::Array<juce::File>& files)
+{
+    const char* log = std::getenv ("TQ_TEST_OPEN_LOG");
+    if (log == nullptr || log[0] != '/')
+        return;
+    juce::String lines;
+    for (const auto& f : files)
+        lines << f.getFullPathName() << "\n";
+    juce::File (juce::String::fromUTF8 (log)).appendText (lines, false, false, "\n");
+}
+
+class TonquillStandaloneApp : public juce::JUCEApplication,
+                              public juce::ActionListener
+{
+public:
+    TonquillStandaloneApp()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "Tonquill";
+        options.filenameSuffix = ".settings";
+        options.folderName = "";
+        options.osxLibrarySubFolder = "Application Support";
+        properties.setStorageParameters (options);
+    }
+
+    ~TonquillStandaloneApp() override
+    {
+        handOverListener.reset();
+        instanceLock.reset();
+        windowlessHolder.reset();
+        mainWindow.reset();
+    }
+
+    const juce::String getApplicationName() override { return "Tonquill"; }
+    const juce::String getApplicationVersion() override { return "0.9.100"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override
+    {
+        const auto files = platform::parseFileArguments (commandLine);
+
+        auto lock = std::make_unique<platform::InstanceLock> (platform::instanceLockName);
+        const auto result = lock->tryEnter();
+        if (result == platform::InstanceLock::Result::acquired)
+        {
+            instanceLock = std::move (lock);
+            startListening();
+        }
+        else
+        {
+            lock.reset();
+            // Without a usable runtime folder there is no one to hand over to: open the
+            // files here rather than lose them.
+            if (result == platform::InstanceLock::Result::heldElsewhere && ! files.isEmpty())
+            {
+                platform::sendHandOver (platform::instanceLockName, platform::makeOpenFilesMessage (files));
+                quit();
+                return;
+            }
+        }
+
+        if (juce::Desktop::getInstance().getDisplays().displays.size() > 0)
+        {
+            mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+                getApplicationName(),
+                juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                properties.getUserSettings(), false, juce::String(), nullptr,
+                juce::Array<juce::StandalonePluginHolder::PluginInOuts>(), false);
+            mainWindow->setVisible (true);
+        }
+        else
+        {
+            windowlessHolder = createPluginHolder();
+        }
+
+        openFiles (files);
+    }
+
+    void anotherInstanceStarted (const juce::String& commandLine) override
+    {
+        openFiles (platform::parseFileArguments (commandLine));
+    }
+
+    void actionListenerCallback (const juce::String& message) override
+    {
+        if (message.startsWith (platform::openFilesPrefix))
+            openFiles (platform::filesFromOpenFilesMessage (message));
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (windowlessHolder != nullptr)
+            windowlessHolder->savePluginState();
+        if (mainWindow != nullptr)
+            mainWindow->getPluginHolder()->savePluginState();
+
+        properties.saveIfNeeded();
+
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (100, []
+            {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
+            return;
+        }
+
+        quit();
+    }
+
+    void shutdown() override
+    {
+        if (instanceLock != nullptr)
+            stopListening();
+        instanceLock.reset();
+        properties.saveIfNeeded();
+        windowlessHolder.reset();
+        mainWindow.reset();
+        properties.saveIfNeeded();
+    }
+
+private:
+    std::unique_ptr<juce::StandalonePluginHolder> createPluginHolder()
+    {
+        return std::make_unique<juce::StandalonePluginHolder> (
+            properties.getUserSettings(), false, juce::String(), nullptr,
+            juce::Array<juce::StandalonePluginHolder::PluginInOuts>(), false);
+    }
+
+    void openFiles (const juce::Array<juce::File>& files)
+    {
+        if (files.isEmpty())
+            return;
+
+        getPendingOpenFiles().addArray (files);
+        logQueuedFiles (files);
+
+        if (mainWindow != nullptr)
+        {
+            if (mainWindow->isMinimised())
+                mainWindow->setMinimised (false);
+            mainWindow->toFront (true);
+        }
+    }
+
+    // Hand-over messages arrive on the listener's thread and are handled on the message
+    // thread, by whichever application object exists then.
+    void startListening()
+    {
+        handOverListener = std::make_unique<platform::HandOverListener> (
+            platform::instanceLockName,
+            [] (const juce::String& message)
+            {
+                juce::MessageManager::callAsync ([message]
+                {
+                    if (auto* app = dynamic_cast<TonquillStandaloneApp*> (juce::JUCEApplicationBase::getInstance()))
+                        app->actionListenerCallback (message);
+                });
+            });
+        if (! handOverListener->start())
+            handOverListener.reset();
+    }
+
+    void stopListening() { handOverListener.reset(); }
+
+    juce::ApplicationProperties properties;
+    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<juce::StandalonePluginHolder> windowlessHolder;
+    std::unique_ptr<platform::InstanceLock> instanceLock;
+    std::unique_ptr<platform::HandOverListener> handOverListener;
+};
+
+} // namespace
+
+} // namespace tq
+
+JUCE_CREATE_APPLICATION_DEFINE (tq::TonquillStandaloneApp)

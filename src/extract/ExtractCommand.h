@@ -1,0 +1,31 @@
+#pragma once
+
+// The command line of tonquill-extract: "probe" describes a sketch file, "extract" writes the
+// notes of one pattern or state as a notes document. Every run gives one JSON object and an
+// exit code from 0 to 5 by the class of its result.
+
+#include <juce_core/juce_core.h>
+
+namespace tq::extract
+{
+
+enum ExitCode
+{
+    kExitOk = 0,
+    kExitBadRequest = 1,
+    kExitRefused = 2,
+    kExitSourceChanged = 3,
+    kExitUnknown = 4,
+    kExitOutputExists = 5
+};
+
+struct CommandOutcome
+{
+    int exitCode = kExitOk;
+    juce::String json;  // the result object followed by one newline
+};
+
+// Runs one command; `args` are the arguments after the program name.
+CommandOutcome runExtractCommand(const juce::StringArray& args);
+
+}  // namespace tq::extract

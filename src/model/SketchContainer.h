@@ -1,0 +1,64 @@
+#pragma once
+
+// The container a sketch is stored in: a 32-bit little-endian magic 0x21324356 ("VC2!"), the
+// 32-bit little-endian byte length of the XML text, the UTF-8 XML text itself and one zero
+// byte. Hosts keep the same bytes as the plug-in state and sketch files hold them unchanged.
+//
+// Reading never trusts the bytes: every way a block can be damaged gives a reason instead of
+// a document.
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace tq
+{
+
+inline constexpr std::uint32_t kSketchContainerMagic = 0x21324356u;
+inline constexpr std::size_t kSketchContainerHeaderSize = 8;
+
+enum class SketchContainerError
+{
+    none,
+    tooSmall,           // not even the header and one byte of text
+    badMagic,           // the first four bytes are not the magic
+    badLength,          // the length field is 0
+    truncated,          // the length field runs past the end of the data
+    missingTerminator,  // no zero byte right after the text
+    unfinishedText,     // the text stops inside its root element (only from readSketchContainerXml)
+    invalidXml          // the text is not a well-formed document (only from readSketchContainerXml)
+};
+
+// A short English reason for the error, for messages.
+const char* describeSketchContainerError(SketchContainerError error) noexcept;
+
+// The XML text of a container, as a view into the caller's bytes. The text ends at the length
+// field or at the first zero byte inside it, whichever comes first.
+struct SketchContainerText
+{
+    SketchContainerError error = SketchContainerError::none;
+    const char* text = nullptr;
+    std::size_t numBytes = 0;
+
+    bool ok() const noexcept { return error == SketchContainerError::none; }
+};
+
+// Checks the framing of the bytes and finds the text; the text itself is not parsed.
+SketchContainerText readSketchContainerText(const void* data, std::size_t numBytes) noexcept;
+
+// Whether the text runs up to the end of its root element. The framework's parser accepts some
+// texts that stop early (an unfinished start tag, a missing closing tag at the very end) as
+// complete documents; a sketch cut short must not load as an emptier one.
+bool isFinishedXmlText(const char* text, std::size_t numBytes) noexcept;
+
+// The document of the container, or null with the reason in `error` (which may be null).
+std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
+                                                         SketchContainerError* error = nullptr);
+
+// The container bytes for the element, exactly as the plug-in framework packs a state: the
+// text on one line after the XML declaration and a space.
+juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root);
+
+}  // namespace tq

@@ -1,0 +1,192 @@
+#include "processor/SketchSectionImport.h"
+
+#include "model/NoteXml.h"
+#include "model/XmlText.h"
+#include "processor/TonquillAudioProcessor.h"
+
+#include <initializer_list>
+
+namespace tq
+{
+namespace
+{
+
+constexpr std::uint32_t kContainerMagic = 0x21324356;
+
+bool isOneOf(const juce::String& name, std::initializer_list<const char*> names)
+{
+    for (const auto* n : names)
+        if (name == n)
+            return true;
+    return false;
+}
+
+bool isSoundAttribute(const juce::String& a)
+{
+    return a.startsWith("bis")
+           || isOneOf(a, { "useBuiltInSynth", "useSamplerMode", "useSoundFontMode", "mpePitchBendRange", "midiOutputMode",
+                           "multiChannelOut", "multiChLo", "multiChHi", "monoBendRange", "outputEnabled",
+                           "midiOutputEnabled", "internalAudioEnabled", "mpeManagerBendRange", "mpeWheelEnabled" });
+}
+
+bool isNotesAttribute(const juce::String& a)
+{
+    return a.startsWith("triggerModRoute")
+           || isOneOf(a, { "loopStartBar", "loopEndBeat", "loopEndManual", "loopMarkerGhosted", "loopWrapStart",
+                           "loopCount", "triggerNote", "triggerEnabled", "triggerLoopWhileHeld", "triggerTieAtLoop",
+                           "triggerPolyMode", "triggerModRouteCount", "grooveOn", "grooveSwing", "grooveAmount",
+                           "grooveTighten", "grooveAccent", "grooveDiv", "tempoBpm", "schema", "sketchId", "revisionId",
+                           "parentRevisionId", "revisionKind", "createdAt", "displayName", "boundPattern", "liveState",
+                           "patternCount", "noteCount", "nativeSha256", "dirty" });
+}
+
+bool isLookAttribute(const juce::String& a)
+{
+    return isOneOf(a, { "noteWidthFactor", "assignWidthSrc", "pitchPointSize", "playheadColor", "playheadOpacity",
+                        "playheadThickness", "uiGridVis", "uiGridFixed", "uiTriplet" });
+}
+
+void stripNotesChild(juce::XmlElement* parent)
+{
+    if (parent != nullptr)
+        if (auto* notes = parent->getChildByName("Notes"))
+            stripLookAttributes(*notes);
+}
+
+}  // namespace
+
+std::unique_ptr<juce::XmlElement> parseSketchContainer(const void* data, std::size_t numBytes)
+{
+    if (data == nullptr || numBytes < 8)
+        return nullptr;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (juce::ByteOrder::littleEndianInt(bytes) != kContainerMagic)
+        return nullptr;
+    const auto length = static_cast<std::size_t>(juce::ByteOrder::littleEndianInt(bytes + 4));
+    return parseXmlBytes(bytes + 8, std::min(length, numBytes - 8));
+}
+
+void stripLookAttributes(juce::XmlElement& notes)
+{
+    for (auto* note : notes.getChildIterator())
+    {
+        for (const auto* a : { "colA", "colB", "desDef", "ptCol", "exprCol", "exprGrad", "exprCCLane" })
+            note->removeAttribute(a);
+        removeChildrenNamed(*note, "ExprGS");
+    }
+}
+
+void removeChildrenNamed(juce::XmlElement& element, const juce::String& tag)
+{
+    while (auto* child = element.getChildByName(tag))
+        element.removeChildElement(child, true);
+}
+
+void mergeSketchSections(juce::XmlElement& imported, const juce::XmlElement& current, bool importNotes,
+                         bool importSound, bool keepLook)
+{
+    if (!importSound)
+        for (const auto* tag : { "HostedPlugin", "FxChain", "ParamMappings", "BisModRoutes" })
+            removeChildrenNamed(imported, tag);
+
+    if (!importNotes)
+    {
+        for (const auto* tag : { "Notes", "States", "CCLanes", "TriggerCues", "Arrangement" })
+            removeChildrenNamed(imported, tag);
+        imported.setAttribute("keepArrangement", 1);
+    }
+
+    if (keepLook)
+    {
+        removeChildrenNamed(imported, "Theme");
+        removeChildrenNamed(imported, "SavedDesigns");
+        stripNotesChild(&imported);
+        for (auto* pattern : imported.getChildWithTagNameIterator("Pattern"))
+            stripNotesChild(pattern);
+        if (auto* arrangement = imported.getChildByName("Arrangement"))
+            for (auto* pattern : arrangement->getChildWithTagNameIterator("Pattern"))
+                stripNotesChild(pattern);
+    }
+
+    for (int i = 0; i < current.getNumAttributes(); ++i)
+    {
+        const auto name = current.getAttributeName(i);
+        bool keepImported = false;
+        if (!importNotes && importSound)
+            keepImported = isSoundAttribute(name);
+        else if (importNotes && !importSound)
+            keepImported = isNotesAttribute(name);
+        else if (importNotes && importSound)
+            keepImported = true;
+        if (keepLook && isLookAttribute(name))
+            keepImported = false;
+        if (!keepImported)
+            imported.setAttribute(name, current.getAttributeValue(i));
+    }
+
+    if (!importNotes)
+    {
+        for (int i = imported.getNumAttributes(); --i >= 0;)
+        {
+            const auto name = imported.getAttributeName(i);
+            // "keepArrangement" is never written, so the current root never has it; dropping
+            // it here would make the loader clear the arrangement the import must keep.
+            if (!name.startsWith("triggerModRoute") && name != "keepArrangement" && !current.hasAttribute(name))
+                imported.removeAttribute(name);
+        }
+    }
+}
+
+// ---- the processor's import ----
+
+void TonquillAudioProcessor::importSketchSections(const juce::MemoryBlock& bytes, bool importNotes, bool importSound,
+                                                  bool mergeNotes, bool keepLook)
+{
+    if (importNotes && mergeNotes)
+    {
+        if (importSound)
+            importSketchSections(bytes, false, true, false, keepLook);
+
+        const auto root = parseSketchContainer(bytes.getData(), bytes.getSize());
+        if (root == nullptr)
+            return;
+        if (auto* notes = root->getChildByName("Notes"))
+        {
+            if (keepLook)
+                stripLookAttributes(*notes);
+            for (const auto* child : notes->getChildIterator())
+            {
+                auto note = readNotesXml(*child);
+                note.sgrp = 0;
+                mainSequence.addNoteCopy(std::move(note));
+            }
+        }
+        mainSequence.raiseGroupCounter();
+        return;
+    }
+
+    if (importNotes && importSound && !keepLook)
+    {
+        setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+        return;
+    }
+
+    // Bytes that do not parse hold nothing a loader could take; they are not handed on.
+    const auto imported = parseSketchContainer(bytes.getData(), bytes.getSize());
+    if (imported == nullptr)
+        return;
+
+    juce::MemoryBlock currentState;
+    getStateInformation(currentState);
+    const auto current = parseSketchContainer(currentState.getData(), currentState.getSize());
+    if (current == nullptr)
+        return;  // our own state always parses
+
+    mergeSketchSections(*imported, *current, importNotes, importSound, keepLook);
+
+    juce::MemoryBlock merged;
+    copyXmlToBinary(*imported, merged);
+    setStateInformation(merged.getData(), static_cast<int>(merged.getSize()));
+}
+
+}  // namespace tq

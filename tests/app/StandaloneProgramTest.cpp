@@ -1,0 +1,295 @@
+// The standalone program end to end: start-up with file arguments, the hand-over from later
+// starts, "--selftest" and a clean exit. Each test gives the programs a private home and
+// runtime folder; the program appends every queued file to $TQ_TEST_OPEN_LOG.
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+struct Program
+{
+    const char* name;
+    const char* path;
+};
+
+void PrintTo (const Program& p, std::ostream* os)
+{
+    *os << p.name;
+}
+
+std::vector<Program> programs()
+{
+    std::vector<Program> list;
+#ifdef TQ_STANDALONE_TQ_TEST_STANDALONE_PROGRAM
+    list.push_back ({ "TestProcessor", TQ_STANDALONE_TQ_TEST_STANDALONE_PROGRAM });
+#endif
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    list.push_back ({ "Tonquill", TQ_STANDALONE_TONQUILL_PROGRAM });
+#endif
+    return list;
+}
+
+constexpr int startTimeoutMs = 90000;
+
+// One started program. Killed at the end if still running.
+class Process
+{
+public:
+    Process (const std::string& program, const std::vector<std::string>& args,
+             const std::map<std::string, std::string>& env, const juce::File& output)
+    {
+        std::map<std::string, std::string> merged;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            const std::string entry (*e);
+            const auto eq = entry.find ('=');
+            if (eq != std::string::npos)
+                merged[entry.substr (0, eq)] = entry.substr (eq + 1);
+        }
+        for (const auto& [k, v] : env)
+        {
+            if (v.empty())
+                merged.erase (k);
+            else
+                merged[k] = v;
+        }
+
+        std::vector<std::string> envStrings, argStrings { program };
+        for (const auto& [k, v] : merged)
+            envStrings.push_back (k + "=" + v);
+        argStrings.insert (argStrings.end(), args.begin(), args.end());
+
+        std::vector<char*> argv, envp;
+        for (auto& s : argStrings)
+            argv.push_back (s.data());
+        argv.push_back (nullptr);
+        for (auto& s : envStrings)
+            envp.push_back (s.data());
+        envp.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        const auto out = output.getFullPathName().toStdString();
+        posix_spawn_file_actions_addopen (&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+        if (::posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    ~Process()
+    {
+        if (running())
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+        }
+    }
+
+    bool started() const { return pid > 0; }
+    bool running() const { return pid > 0 && exitCode == notExited; }
+
+    // The exit code (128 + signal when killed), or notExited after the timeout.
+    int wait (int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (running())
+        {
+            int status = 0;
+            const auto r = ::waitpid (pid, &status, WNOHANG);
+            if (r == pid)
+                exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+            else if (juce::Time::getMillisecondCounter() > end)
+                break;
+            else
+                juce::Thread::sleep (20);
+        }
+        return exitCode;
+    }
+
+    void signal (int sig) { if (running()) ::kill (pid, sig); }
+
+    static constexpr int notExited = -1000;
+
+private:
+    pid_t pid = -1;
+    int exitCode = notExited;
+};
+
+class StandaloneProgramTest : public ::testing::TestWithParam<std::tuple<Program, bool>>
+{
+protected:
+    void SetUp() override
+    {
+        program = std::get<0> (GetParam()).path;
+        windowed = std::get<1> (GetParam());
+        if (windowed && std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no display (run under xvfb-run)";
+
+        home = dir.child ("home");
+        runtime = dir.child ("run");
+        home.createDirectory();
+        runtime.createDirectory();
+        ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+        sketchA = dir.child ("first.tq");
+        sketchB = dir.child ("second sketch.tq");
+        sketchC = dir.child ("third.tq");
+        for (auto* f : { &sketchA, &sketchB, &sketchC })
+            f->replaceWithText ("<Tonquill/>");
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            for (const auto& f : dir.get().findChildFiles (juce::File::findFiles, false, "*.out"))
+                std::cerr << "---- " << f.getFileName() << "\n" << f.loadFileAsString() << "\n";
+    }
+
+    std::unique_ptr<Process> start (const std::vector<std::string>& args, const juce::String& tag)
+    {
+        std::map<std::string, std::string> env {
+            { "HOME", home.getFullPathName().toStdString() },
+            { "XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString() },
+            { "TMPDIR", dir.get().getFullPathName().toStdString() },
+            { "TQ_TEST_OPEN_LOG", log (tag).getFullPathName().toStdString() },
+        };
+        if (! windowed)
+        {
+            env["DISPLAY"] = "";
+        }
+        else
+        {
+            // The X libraries, which the framework loads and unloads at run time, keep
+            // allocations to the end; leaks are checked in the runs without a display.
+            const char* asan = std::getenv ("ASAN_OPTIONS");
+            env["ASAN_OPTIONS"] = std::string (asan != nullptr ? asan : "") + ":detect_leaks=0";
+        }
+        auto p = std::make_unique<Process> (program, args, env, dir.child (tag + ".out"));
+        EXPECT_TRUE (p->started());
+        return p;
+    }
+
+    juce::File log (const juce::String& tag) const { return dir.child (tag + ".log"); }
+
+    juce::StringArray queued (const juce::String& tag) const
+    {
+        juce::StringArray lines;
+        lines.addLines (log (tag).loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    // Waits until the instance's queue has this many entries (or it ended or time ran out).
+    juce::StringArray waitForQueued (const juce::String& tag, int count, Process& p)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeoutMs;
+        while (queued (tag).size() < count && p.running() && juce::Time::getMillisecondCounter() < end)
+        {
+            p.wait (0);
+            juce::Thread::sleep (50);
+        }
+        return queued (tag);
+    }
+
+    static std::string path (const juce::File& f) { return f.getFullPathName().toStdString(); }
+
+    tq::test::TempFolder dir;
+    std::string program;
+    bool windowed = true;
+    juce::File home, runtime, sketchA, sketchB, sketchC;
+};
+
+TEST_P (StandaloneProgramTest, LaterStartsHandTheirFilesToTheFirstInstance)
+{
+    auto first = start ({ path (sketchA), "relative.tq", "--selftest-out=x.txt" }, "first");
+    ASSERT_EQ (waitForQueued ("first", 1, *first), juce::StringArray (sketchA.getFullPathName()));
+    ASSERT_TRUE (first->running());
+
+    // A start with files hands them over and ends at once, without a window of its own.
+    auto second = start ({ path (sketchB), path (dir.child ("missing.tq")) }, "second");
+    EXPECT_EQ (second->wait (startTimeoutMs), 0);
+    EXPECT_TRUE (queued ("second").isEmpty());
+    EXPECT_EQ (waitForQueued ("first", 2, *first),
+               juce::StringArray (sketchA.getFullPathName(), sketchB.getFullPathName()));
+
+    // A start without files runs as a second instance; files of a third start still go to
+    // the first.
+    auto plain = start ({}, "plain");
+    juce::Thread::sleep (2000);
+    ASSERT_TRUE (plain->running());
+    auto third = start ({ path (sketchC) }, "third");
+    EXPECT_EQ (third->wait (startTimeoutMs), 0);
+    EXPECT_EQ (waitForQueued ("first", 3, *first).size(), 3);
+    EXPECT_EQ (queued ("first")[2], sketchC.getFullPathName());
+    EXPECT_TRUE (queued ("plain").isEmpty());
+
+    // The first instance ends cleanly and takes its socket with it; the running second
+    // instance does not take over, the next start with a file becomes the listener.
+    first->signal (SIGINT);
+    EXPECT_EQ (first->wait (startTimeoutMs), 0);
+    EXPECT_FALSE (runtime.getChildFile ("tonquill/TonquillStandaloneOpen.socket").exists());
+    EXPECT_TRUE (home.getChildFile (".Tonquill/Tonquill.settings").existsAsFile());
+
+    auto next = start ({ path (sketchB) }, "next");
+    EXPECT_EQ (waitForQueued ("next", 1, *next), juce::StringArray (sketchB.getFullPathName()));
+    EXPECT_TRUE (next->running());
+
+    for (auto* p : { plain.get(), next.get() })
+    {
+        p->signal (SIGINT);
+        EXPECT_EQ (p->wait (startTimeoutMs), 0);
+    }
+}
+
+TEST_P (StandaloneProgramTest, SelfTestExitsWithZeroAndWritesTheReport)
+{
+    const auto report = dir.child ("report dir").getChildFile ("selftest.txt");
+    report.getParentDirectory().createDirectory();
+
+    // Also as a second instance: the self-test never counts as a file to hand over.
+    auto first = start ({ path (sketchA) }, "first");
+    ASSERT_EQ (waitForQueued ("first", 1, *first).size(), 1);
+
+    auto selftest = start ({ "--selftest", "--selftest-out=" + path (report) }, "selftest");
+    EXPECT_EQ (selftest->wait (startTimeoutMs), 0);
+    EXPECT_TRUE (report.loadFileAsString().contains ("SELFTEST PASS")) << report.loadFileAsString();
+    EXPECT_EQ (queued ("first").size(), 1);
+
+    // Without "--selftest-out=" the report goes to the temporary folder.
+    auto plain = start ({ "--selftest" }, "plain");
+    EXPECT_EQ (plain->wait (startTimeoutMs), 0);
+    EXPECT_TRUE (dir.child ("tonquill-selftest.txt").loadFileAsString().contains ("SELFTEST PASS"));
+}
+
+std::vector<std::tuple<Program, bool>> cases()
+{
+    std::vector<std::tuple<Program, bool>> list;
+    for (const auto& p : programs())
+        for (bool windowed : { true, false })
+            list.emplace_back (p, windowed);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P (Programs, StandaloneProgramTest, ::testing::ValuesIn (cases()),
+                          [] (const auto& info)
+                          {
+                              return std::string (std::get<0> (info.param).name)
+                                     + (std::get<1> (info.param) ? "Window" : "NoDisplay");
+                          });
+
+} // namespace

@@ -1,0 +1,123 @@
+// The built "Tonquill.vst3" bundle, loaded the way a host loads it: its description, buses,
+// parameters, a few processed blocks with notes, and its state.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#ifndef TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE
+#error "the build passes the bundle's path"
+#endif
+
+namespace
+{
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+class InstrumentVst3Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The plug-in keeps its own copy of our folders layer: point the user folders of
+        // this process at a scratch folder so nothing touches the real ones.
+        scratch = juce::File::createTempFile ("tq-vst3-home");
+        ASSERT_TRUE (scratch.createDirectory());
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" })
+            ::setenv (name, scratch.getFullPathName().toRawUTF8(), 1);
+
+        const juce::File bundle (TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE);
+        ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+        format.findAllTypesForFile (types, bundle.getFullPathName());
+        ASSERT_EQ (types.size(), 1);
+    }
+
+    void TearDown() override { scratch.deleteRecursively(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> create()
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::File scratch;
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+};
+
+TEST_F (InstrumentVst3Test, DescribesAnInstrumentWithMidiInAndOut)
+{
+    const auto& d = *types[0];
+    EXPECT_EQ (d.name, "Tonquill");
+    EXPECT_EQ (d.manufacturerName, "Tonquill");
+    EXPECT_TRUE (d.isInstrument);
+
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_TRUE (instance->producesMidi());
+
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (instance->getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    ASSERT_EQ (instance->getBusCount (true), 1);
+    EXPECT_EQ (instance->getBus (true, 0)->getName(), "Voice Sidechain");
+    EXPECT_FALSE (instance->getBus (true, 0)->isEnabled());
+}
+
+// The VST3 wrapper appends its own MIDI-controller parameters after ours (VST3 has no
+// controller events); the instrument's 131 come first, in their order.
+TEST_F (InstrumentVst3Test, Exposes131ParametersInTheirOrder)
+{
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    const auto& params = instance->getParameters();
+    ASSERT_GE (params.size(), 131);
+    for (int i = 0; i < 128; ++i)
+        EXPECT_EQ (params[i]->getName (100), "Param " + juce::String (i + 1)) << i;
+    EXPECT_EQ (params[130]->getName (100), "State");
+}
+
+TEST_F (InstrumentVst3Test, ProcessesBlocksWithNotesAndKeepsItsState)
+{
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int b = 0; b < 8; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 1)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+        if (b == 6)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        buffer.clear();
+        instance->processBlock (buffer, midi);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+    }
+    instance->releaseResources();
+
+    juce::MemoryBlock first;
+    instance->getStateInformation (first);
+    ASSERT_GT (first.getSize(), 0u);
+
+    auto second = create();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (first.getData(), static_cast<int> (first.getSize()));
+    juce::MemoryBlock again;
+    second->getStateInformation (again);
+    EXPECT_EQ (first, again);
+}
+
+}  // namespace

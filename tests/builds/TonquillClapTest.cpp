@@ -1,0 +1,156 @@
+// The instrument's CLAP build in our CLAP test host: ports, the 131 parameters, blocks with
+// notes and transport, and the state.
+
+#include "ClapTestHost.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <set>
+
+namespace
+{
+
+using tq::test::ClapEventCopy;
+using tq::test::ClapModule;
+using tq::test::ClapTestHost;
+
+class TonquillClapTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { module = new ClapModule (TQ_CLAP_TQ_TONQUILL_CLAP_BUNDLE); }
+    static void TearDownTestSuite()
+    {
+        delete module;
+        module = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE (module->isLoaded()) << module->error; }
+
+    static std::vector<clap_param_info_t> params (const ClapTestHost& host)
+    {
+        std::vector<clap_param_info_t> out;
+        const auto* ext = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+        for (uint32_t i = 0; ext != nullptr && i < ext->count (host.plugin()); ++i)
+        {
+            clap_param_info_t info {};
+            ext->get_info (host.plugin(), i, &info);
+            out.push_back (info);
+        }
+        return out;
+    }
+
+    static inline ClapModule* module = nullptr;
+};
+
+TEST_F (TonquillClapTest, DescriptorAndPorts)
+{
+    const auto* d = module->getFactory()->get_plugin_descriptor (module->getFactory(), 0);
+    ASSERT_NE (d, nullptr);
+    EXPECT_STREQ (d->name, "Tonquill");
+    EXPECT_STREQ (d->features[0], "instrument");
+
+    ClapTestHost host (*module, "Tonquill Test Host");
+    ASSERT_NE (host.plugin(), nullptr);
+    const auto* audio = host.extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
+    ASSERT_EQ (audio->count (host.plugin(), false), 1u);
+    ASSERT_EQ (audio->count (host.plugin(), true), 1u);
+    clap_audio_port_info_t out {}, in {};
+    audio->get (host.plugin(), 0, false, &out);
+    audio->get (host.plugin(), 0, true, &in);
+    EXPECT_STREQ (out.name, "Output");
+    EXPECT_EQ (out.channel_count, 2u);
+    EXPECT_STREQ (in.name, "Voice Sidechain");
+    EXPECT_EQ (in.channel_count, 2u);
+    EXPECT_NE (in.flags & CLAP_AUDIO_PORT_IS_MAIN, 0u);
+
+    const auto* notes = host.extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
+    ASSERT_EQ (notes->count (host.plugin(), true), 1u);
+    ASSERT_EQ (notes->count (host.plugin(), false), 1u);
+    clap_note_port_info_t noteOut {};
+    notes->get (host.plugin(), 0, false, &noteOut);
+    EXPECT_EQ (noteOut.supported_dialects, uint32_t (CLAP_NOTE_DIALECT_MIDI | CLAP_NOTE_DIALECT_MIDI_MPE));
+    EXPECT_EQ (noteOut.preferred_dialect, uint32_t (CLAP_NOTE_DIALECT_MIDI));
+}
+
+TEST_F (TonquillClapTest, HostSeesTheParameters)
+{
+    ClapTestHost host (*module, "Tonquill Test Host");
+    const auto list = params (host);
+    ASSERT_EQ (list.size(), 131u);
+    EXPECT_STREQ (list[0].name, "Param 1");
+    EXPECT_STREQ (list[127].name, "Param 128");
+    EXPECT_STREQ (list[128].name, "_internal");
+    EXPECT_STREQ (list[129].name, "Play Trigger");
+    EXPECT_STREQ (list[130].name, "State");
+    EXPECT_DOUBLE_EQ (list[128].default_value, 0.5);
+
+    std::set<clap_id> ids;
+    for (const auto& p : list)
+        ids.insert (p.id);
+    EXPECT_EQ (ids.size(), list.size());
+
+    const auto* ext = host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    char text[32] {};
+    ASSERT_TRUE (ext->value_to_text (host.plugin(), list[130].id, 0.0, text, sizeof (text)));
+    EXPECT_STREQ (text, "Off");
+    ASSERT_TRUE (ext->value_to_text (host.plugin(), list[130].id, 1.0, text, sizeof (text)));
+    EXPECT_STREQ (text, "8");
+    double v = -1.0;
+    ASSERT_TRUE (ext->text_to_value (host.plugin(), list[130].id, "3", &v));
+    EXPECT_DOUBLE_EQ (v, 0.375);
+}
+
+TEST_F (TonquillClapTest, RunsBlocksWithNotesAndTransport)
+{
+    ClapTestHost host (*module, "Tonquill Test Host");
+    ASSERT_TRUE (host.activate (48000.0, 512));
+
+    clap_event_transport_t t {};
+    t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
+    t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+    t.tempo = 120.0;
+    for (int i = 0; i < 8; ++i)
+    {
+        std::vector<ClapEventCopy> in;
+        if (i == 1)
+            in.push_back (tq::test::noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 60, 0.8));
+        if (i == 5)
+            in.push_back (tq::test::noteEvent (CLAP_EVENT_NOTE_OFF, 0, 0, 60, 0.0));
+        t.song_pos_beats = static_cast<clap_beattime> (i * 0.5 * CLAP_BEATTIME_FACTOR);
+        const auto block = host.process (512, in, &t);
+        ASSERT_EQ (block.status, CLAP_PROCESS_CONTINUE);
+        ASSERT_EQ (block.outputs.size(), 1u);
+        for (const auto& ch : block.outputs[0])
+            for (const float s : ch)
+                ASSERT_TRUE (std::isfinite (s) && s != -99.0f) << "block " << i;
+    }
+}
+
+TEST_F (TonquillClapTest, StateRoundTrips)
+{
+    std::vector<uint8_t> saved;
+    {
+        ClapTestHost host (*module, "Tonquill Test Host");
+        ASSERT_TRUE (host.activate (44100.0, 256));
+        host.process (64);
+        saved = host.saveState();
+    }
+    ASSERT_FALSE (saved.empty());
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.data(), int (saved.size()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("Tonquill"));
+
+    ClapTestHost other (*module, "Tonquill Test Host");
+    EXPECT_TRUE (other.loadState (saved));
+    const auto again = other.saveState();
+    const auto xml2 = juce::AudioProcessor::getXmlFromBinary (again.data(), int (again.size()));
+    ASSERT_NE (xml2, nullptr);
+    EXPECT_EQ (xml2->getNumAttributes(), xml->getNumAttributes());
+
+    std::vector<uint8_t> junk (300, 0x5a);
+    other.loadState (junk);
+    EXPECT_FALSE (other.saveState().empty());
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "model/SketchContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tq
+{
+namespace
+{
+
+std::vector<unsigned char> bytesOf(const juce::MemoryBlock& block)
+{
+    const auto* p = static_cast<const unsigned char*>(block.getData());
+    return {p, p + block.getSize()};
+}
+
+std::vector<unsigned char> container(std::uint32_t magic, std::uint32_t length, const std::string& body)
+{
+    std::vector<unsigned char> out;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(magic >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(length >> (8 * i)));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+TEST(SketchContainer, WritesTheFrameworkStateLayout)
+{
+    juce::XmlElement root("Tonquill");
+    root.setAttribute("version", "0.9.10.0");
+    root.setAttribute("name", juce::CharPointer_UTF8("Caf\xc3\xa9 & <co>"));
+    root.createNewChildElement("Notes")->createNewChildElement("Note")->setAttribute("nn", 60);
+
+    const auto bytes = bytesOf(writeSketchContainer(root));
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Tonquill version=\"0.9.10.0\" "
+                             "name=\"Caf&#233; &amp; &lt;co&gt;\"><Notes><Note nn=\"60\"/></Notes></Tonquill>";
+    std::string withZero = text;
+    withZero.push_back('\0');
+    EXPECT_EQ(bytes, container(0x21324356u, static_cast<std::uint32_t>(text.size()), withZero));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "VC2!");
+}
+
+TEST(SketchContainer, WritesElementsThatFollowTextWithoutFailing)
+{
+    // Kept elements of other programs may mix text and elements; the framework's one-line
+    // writer fails on an element with children that follows a text.
+    const auto root = juce::parseXML(juce::String(juce::CharPointer_UTF8(
+        "<Tonquill a=\"1\"><Mobile>x &amp; y<Deep k=\"&lt;v&gt;\"><Leaf/></Deep>tail\xc3\xa9</Mobile></Tonquill>")));
+    ASSERT_NE(root, nullptr);
+    const juce::MemoryBlock block = writeSketchContainer(*root);
+    const auto bytes = bytesOf(block);
+    const std::string text(bytes.begin() + 8, bytes.end() - 1);
+    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Tonquill a=\"1\"><Mobile>x &amp; y<Deep "
+                    "k=\"&lt;v&gt;\"><Leaf/></Deep>tail&#233;</Mobile></Tonquill>");
+    const auto back = readSketchContainerXml(block.getData(), block.getSize());
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isEquivalentTo(root.get(), false));
+}
+
+TEST(SketchContainer, ReadsBackWhatItWrites)
+{
+    juce::XmlElement root("Tonquill");
+    root.setAttribute("schema", "tonquill-sketch/1");
+    root.createNewChildElement("Arrangement")->createNewChildElement("Pattern")->setAttribute("id", 3);
+    const juce::MemoryBlock block = writeSketchContainer(root);
+
+    SketchContainerError error = SketchContainerError::invalidXml;
+    const auto back = readSketchContainerXml(block.getData(), block.getSize(), &error);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(error, SketchContainerError::none);
+    EXPECT_TRUE(back->isEquivalentTo(&root, false));
+}
+
+struct DamagedCase
+{
+    const char* name;
+    std::vector<unsigned char> bytes;
+    SketchContainerError expected;
+};
+
+class SketchContainerDamage : public ::testing::TestWithParam<DamagedCase>
+{
+};
+
+TEST_P(SketchContainerDamage, IsRefusedWithItsReason)
+{
+    const auto& c = GetParam();
+    SketchContainerError error = SketchContainerError::none;
+    EXPECT_EQ(readSketchContainerXml(c.bytes.data(), c.bytes.size(), &error), nullptr);
+    EXPECT_EQ(error, c.expected) << describeSketchContainerError(error);
+    if (c.expected != SketchContainerError::invalidXml)
+    {
+        if (c.expected != SketchContainerError::unfinishedText)
+        {
+            EXPECT_EQ(readSketchContainerText(c.bytes.data(), c.bytes.size()).error, c.expected);
+        }
+    }
+}
+
+const std::string kDoc = "<Tonquill a=\"1\"/>";
+
+std::vector<unsigned char> withTail(std::vector<unsigned char> v, std::initializer_list<unsigned char> tail)
+{
+    v.insert(v.end(), tail);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SketchContainerDamage,
+    ::testing::Values(
+        DamagedCase{"empty", {}, SketchContainerError::tooSmall},
+        DamagedCase{"headerOnly", container(0x21324356u, 1, ""), SketchContainerError::tooSmall},
+        DamagedCase{"wrongMagic", container(0x21324357u, 17, kDoc + '\0'), SketchContainerError::badMagic},
+        DamagedCase{"bigEndianMagic", container(0x56433221u, 17, kDoc + '\0'), SketchContainerError::badMagic},
+        DamagedCase{"zeroLength", container(0x21324356u, 0, kDoc + '\0'), SketchContainerError::badLength},
+        DamagedCase{"hugeLength", container(0x21324356u, 0xFFFFFFF0u, kDoc + '\0'), SketchContainerError::truncated},
+        DamagedCase{"cutShort", container(0x21324356u, 17, kDoc.substr(0, 9)), SketchContainerError::truncated},
+        DamagedCase{"noTerminator", container(0x21324356u, 17, kDoc), SketchContainerError::missingTerminator},
+        DamagedCase{"byteAfterTextNotZero", container(0x21324356u, 16, kDoc + '\0'),
+                    SketchContainerError::missingTerminator},
+        DamagedCase{"unfinishedStartTag", container(0x21324356u, 9, kDoc.substr(0, 9) + '\0'),
+                    SketchContainerError::unfinishedText},
+        DamagedCase{"unfinishedAttributes", container(0x21324356u, 15, kDoc.substr(0, 15) + '\0'),
+                    SketchContainerError::unfinishedText},
+        DamagedCase{"unfinishedClosingTag", container(0x21324356u, 10, std::string("<a><b/></a") + '\0' + "xyz"),
+                    SketchContainerError::unfinishedText},
+        DamagedCase{"unfinishedComment", container(0x21324356u, 13, std::string("<a><!-- </a> ") + '\0'),
+                    SketchContainerError::unfinishedText},
+        DamagedCase{"notXml", container(0x21324356u, 5, std::string("hello") + '\0'), SketchContainerError::unfinishedText},
+        DamagedCase{"notXmlButFinished", container(0x21324356u, 6, std::string("<a &/>") + '\0'),
+                    SketchContainerError::invalidXml},
+        // The framework's parser reads past the end of this one.
+        DamagedCase{"referenceCutInsideATag", container(0x21324356u, 8, std::string("<.><9&#x") + '\0'),
+                    SketchContainerError::unfinishedText},
+        DamagedCase{"malformedUtf8", withTail(container(0x21324356u, 9, "<a b=\""), {0xC3, 0x22, 0x3E, 0x00}),
+                    SketchContainerError::unfinishedText}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SketchContainer, TextEndsAtAZeroByteInsideTheLength)
+{
+    std::string body = kDoc + '\0' + "garbage" + '\0';
+    const auto bytes = container(0x21324356u, static_cast<std::uint32_t>(body.size() - 1), body);
+    const SketchContainerText text = readSketchContainerText(bytes.data(), bytes.size());
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(std::string(text.text, text.numBytes), kDoc);
+    EXPECT_NE(readSketchContainerXml(bytes.data(), bytes.size()), nullptr);
+}
+
+TEST(SketchContainer, FinishedTextsAreRecognised)
+{
+    const auto finished = [](const std::string& s) { return isFinishedXmlText(s.data(), s.size()); };
+    EXPECT_TRUE(finished("<?xml version=\"1.0\"?> <!-- <a --><a x=\"/>\" y='>'><![CDATA[</a>]]><b/></a>"));
+    EXPECT_TRUE(finished("<a/> trailing <junk"));
+    EXPECT_TRUE(finished("<a  /  >"));
+    EXPECT_FALSE(finished("<a x=\"/\">"));
+    EXPECT_FALSE(finished("<a><b></b>"));
+    EXPECT_FALSE(finished("<a></"));
+    EXPECT_FALSE(finished(""));
+}
+
+TEST(SketchContainer, BytesAfterTheTerminatorAreIgnored)
+{
+    const auto bytes = withTail(container(0x21324356u, 17, kDoc + '\0'), {0xAB, 0xCD});
+    EXPECT_NE(readSketchContainerXml(bytes.data(), bytes.size()), nullptr);
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,400 @@
+#include "platform/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using tq::platform::InstanceLock;
+
+class TempFolder
+{
+public:
+    TempFolder()
+        : folder (juce::File ("/tmp").getNonexistentChildFile ("tq-si-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
+    {
+        folder.createDirectory();
+    }
+    ~TempFolder() { folder.deleteRecursively(); }
+
+    juce::File child (const juce::String& name) const { return folder.getChildFile (name); }
+    const juce::File& get() const { return folder; }
+
+private:
+    juce::File folder;
+};
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv (const char* n, const char* value) : name (n)
+    {
+        if (const char* old = std::getenv (n))
+        {
+            had = true;
+            previous = old;
+        }
+        if (value != nullptr)
+            ::setenv (n, value, 1);
+        else
+            ::unsetenv (n);
+    }
+    ~ScopedEnv()
+    {
+        if (had)
+            ::setenv (name, previous.c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+private:
+    const char* name;
+    bool had = false;
+    std::string previous;
+};
+
+mode_t modeOf (const juce::File& f)
+{
+    struct stat info {};
+    ::lstat (f.getFullPathName().toRawUTF8(), &info);
+    return info.st_mode;
+}
+
+// ---- file arguments and the message ----------------------------------------------------------
+
+class FileArgumentsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        a = dir.child ("a.tq");
+        b = dir.child ("b.tq");
+        spaced = dir.child ("my sketch.tq");
+        for (auto* f : { &a, &b, &spaced })
+            ASSERT_TRUE (f->replaceWithText ("x"));
+        folder = dir.child ("folder");
+        ASSERT_TRUE (folder.createDirectory());
+        fifo = dir.child ("pipe");
+        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+        link = dir.child ("link.tq");
+        ASSERT_TRUE (a.createSymbolicLink (link, true));
+    }
+
+    juce::String q (const juce::File& f) const { return "\"" + f.getFullPathName() + "\""; }
+
+    TempFolder dir;
+    juce::File a, b, spaced, folder, fifo, link;
+};
+
+TEST_F (FileArgumentsTest, KeepsExistingAbsoluteRegularFilesInOrder)
+{
+    struct Case
+    {
+        juce::String text;
+        std::vector<juce::File> expected;
+    };
+    const juce::String relative = "a.tq";
+    const std::vector<Case> cases = {
+        { a.getFullPathName() + " " + relative + " " + b.getFullPathName(), { a, b } },
+        { b.getFullPathName() + " " + a.getFullPathName(), { b, a } },
+        { "--selftest " + a.getFullPathName() + " --selftest-out=/tmp/x.txt", { a } },
+        { q (spaced), { spaced } },
+        { spaced.getFullPathName(), {} },
+        { "'" + a.getFullPathName() + "'", { a } },
+        { "  " + q (a) + "   " + q (b) + "  ", { a, b } },
+        { folder.getFullPathName() + " " + fifo.getFullPathName() + " /dev/null", {} },
+        { dir.child ("missing.tq").getFullPathName(), {} },
+        { link.getFullPathName(), { link } },
+        { a.getFullPathName() + " " + a.getFullPathName(), { a, a } },
+        { "", {} },
+        { "\"\"", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto files = tq::platform::parseFileArguments (c.text);
+        std::vector<juce::File> got (files.begin(), files.end());
+        EXPECT_EQ (got, c.expected) << c.text;
+    }
+}
+
+TEST_F (FileArgumentsTest, MessageHasPrefixAndQuotedPathsJoinedBySpaces)
+{
+    const auto message = tq::platform::makeOpenFilesMessage ({ a, spaced });
+    EXPECT_EQ (message, "TonquillOpenFiles/" + q (a) + " " + q (spaced));
+    EXPECT_EQ (tq::platform::makeOpenFilesMessage ({}), "TonquillOpenFiles/");
+
+    const auto back = tq::platform::filesFromOpenFilesMessage (message);
+    ASSERT_EQ (back.size(), 2);
+    EXPECT_EQ (back[0], a);
+    EXPECT_EQ (back[1], spaced);
+}
+
+TEST_F (FileArgumentsTest, ReceiverRefusesOtherMessagesAndRechecksFiles)
+{
+    EXPECT_TRUE (tq::platform::filesFromOpenFilesMessage (q (a)).isEmpty());
+    EXPECT_TRUE (tq::platform::filesFromOpenFilesMessage (" TonquillOpenFiles/" + q (a)).isEmpty());
+    EXPECT_TRUE (tq::platform::filesFromOpenFilesMessage ("tonquillopenfiles/" + q (a)).isEmpty());
+
+    const auto message = tq::platform::makeOpenFilesMessage ({ a, b, folder, fifo });
+    ASSERT_TRUE (b.deleteFile());
+    const auto files = tq::platform::filesFromOpenFilesMessage (message);
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_EQ (files[0], a);
+}
+
+// ---- runtime folder --------------------------------------------------------------------------
+
+TEST (RuntimeFolderTest, PrivateFolderInsideTheUsersRuntimeFolder)
+{
+    TempFolder runtime;
+    ScopedEnv env ("XDG_RUNTIME_DIR", runtime.get().getFullPathName().toRawUTF8());
+
+    const auto folder = tq::platform::getRuntimeFolder();
+    EXPECT_EQ (folder, runtime.child ("tonquill"));
+    EXPECT_TRUE (S_ISDIR (modeOf (folder)));
+    EXPECT_EQ (modeOf (folder) & 0777, 0700u);
+
+    // Widened by someone: narrowed again.
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    EXPECT_EQ (tq::platform::getRuntimeFolder(), folder);
+    EXPECT_EQ (modeOf (folder) & 0777, 0700u);
+}
+
+TEST (RuntimeFolderTest, FallsBackToAPerUserTempFolder)
+{
+    TempFolder temp;
+    ScopedEnv tmp ("TMPDIR", temp.get().getFullPathName().toRawUTF8());
+    const auto expected = temp.child ("tonquill-" + juce::String ((juce::int64) ::geteuid()));
+
+    {
+        ScopedEnv env ("XDG_RUNTIME_DIR", nullptr);
+        EXPECT_EQ (tq::platform::getRuntimeFolder(), expected);
+        EXPECT_EQ (modeOf (expected) & 0777, 0700u);
+    }
+    {
+        ScopedEnv env ("XDG_RUNTIME_DIR", "relative/dir");
+        EXPECT_EQ (tq::platform::getRuntimeFolder(), expected);
+    }
+    {
+        // A link in place of the folder is not followed.
+        TempFolder runtime, elsewhere;
+        ASSERT_TRUE (elsewhere.get().createSymbolicLink (runtime.child ("tonquill"), true));
+        ScopedEnv env ("XDG_RUNTIME_DIR", runtime.get().getFullPathName().toRawUTF8());
+        EXPECT_EQ (tq::platform::getRuntimeFolder(), expected);
+    }
+    {
+        // A file where the fallback folder should be: nothing usable.
+        ASSERT_TRUE (expected.deleteRecursively());
+        ASSERT_TRUE (expected.replaceWithText ("x"));
+        ScopedEnv env ("XDG_RUNTIME_DIR", nullptr);
+        EXPECT_EQ (tq::platform::getRuntimeFolder(), juce::File());
+    }
+}
+
+// ---- the lock --------------------------------------------------------------------------------
+
+TEST (InstanceLockTest, OneHolderAtATimeWithinAProcess)
+{
+    TempFolder dir;
+    auto first = std::make_unique<InstanceLock> ("TonquillStandaloneOpen", dir.get());
+    InstanceLock second ("TonquillStandaloneOpen", dir.get());
+    InstanceLock other ("SomethingElse", dir.get());
+
+    EXPECT_EQ (first->tryEnter(), InstanceLock::Result::acquired);
+    EXPECT_EQ (first->tryEnter(), InstanceLock::Result::acquired);
+    EXPECT_EQ (second.tryEnter(), InstanceLock::Result::heldElsewhere);
+    EXPECT_FALSE (second.isHeld());
+    EXPECT_EQ (other.tryEnter(), InstanceLock::Result::acquired);
+
+    EXPECT_EQ (modeOf (dir.child ("TonquillStandaloneOpen.lock")) & 0777, 0600u);
+
+    first.reset();
+    EXPECT_EQ (second.tryEnter(), InstanceLock::Result::acquired);
+}
+
+TEST (InstanceLockTest, UnavailableWithoutAUsableFolder)
+{
+    TempFolder dir;
+    EXPECT_EQ (InstanceLock ("L", juce::File()).tryEnter(), InstanceLock::Result::unavailable);
+    EXPECT_EQ (InstanceLock ("L", dir.child ("missing")).tryEnter(), InstanceLock::Result::unavailable);
+
+    // A link planted at the lock's name is not followed.
+    const auto target = dir.child ("target");
+    ASSERT_TRUE (target.replaceWithText ("x"));
+    ASSERT_TRUE (target.createSymbolicLink (dir.child ("L.lock"), true));
+    EXPECT_EQ (InstanceLock ("L", dir.get()).tryEnter(), InstanceLock::Result::unavailable);
+}
+
+// Result of tryEnter in a child process, as its exit code.
+int tryInChild (const juce::File& folder)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        InstanceLock lock ("TonquillStandaloneOpen", folder);
+        ::_exit (static_cast<int> (lock.tryEnter()));
+    }
+    int status = 0;
+    ::waitpid (pid, &status, 0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+}
+
+TEST (InstanceLockTest, ExcludesOtherProcessesAndIsFreedWhenTheHolderDies)
+{
+    TempFolder dir;
+    EXPECT_EQ (tryInChild (dir.get()), static_cast<int> (InstanceLock::Result::acquired));
+
+    {
+        InstanceLock lock ("TonquillStandaloneOpen", dir.get());
+        ASSERT_EQ (lock.tryEnter(), InstanceLock::Result::acquired);
+        EXPECT_EQ (tryInChild (dir.get()), static_cast<int> (InstanceLock::Result::heldElsewhere));
+    }
+    EXPECT_EQ (tryInChild (dir.get()), static_cast<int> (InstanceLock::Result::acquired));
+
+    // A holder killed outright leaves its lock file behind, but not the lock.
+    int ready[2];
+    ASSERT_EQ (::pipe (ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0)
+    {
+        InstanceLock lock ("TonquillStandaloneOpen", dir.get());
+        const char ok = lock.tryEnter() == InstanceLock::Result::acquired ? 'y' : 'n';
+        (void) ::write (ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    char got = 0;
+    ASSERT_EQ (::read (ready[0], &got, 1), 1);
+    EXPECT_EQ (got, 'y');
+    InstanceLock mine ("TonquillStandaloneOpen", dir.get());
+    EXPECT_EQ (mine.tryEnter(), InstanceLock::Result::heldElsewhere);
+
+    ::kill (holder, SIGKILL);
+    ::waitpid (holder, nullptr, 0);
+    ::close (ready[0]);
+    ::close (ready[1]);
+    EXPECT_TRUE (dir.child ("TonquillStandaloneOpen.lock").existsAsFile());
+    EXPECT_EQ (mine.tryEnter(), InstanceLock::Result::acquired);
+}
+
+// ---- hand-over socket ------------------------------------------------------------------------
+
+// Collects the messages a listener delivers on its thread.
+class Inbox
+{
+public:
+    tq::platform::HandOverListener::Callback callback()
+    {
+        return [this] (const juce::String& m)
+        {
+            {
+                std::lock_guard<std::mutex> guard (mutex);
+                messages.add (m);
+            }
+            arrived.signal();
+        };
+    }
+
+    juce::StringArray waitFor (int count, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        for (;;)
+        {
+            {
+                std::lock_guard<std::mutex> guard (mutex);
+                if (messages.size() >= count || juce::Time::getMillisecondCounter() > end)
+                    return messages;
+            }
+            arrived.wait (50);
+        }
+    }
+
+private:
+    std::mutex mutex;
+    juce::StringArray messages;
+    juce::WaitableEvent arrived;
+};
+
+TEST (HandOverConcurrencyTest, DeliversEachMessageWhole)
+{
+    TempFolder dir;
+    Inbox inbox;
+    tq::platform::HandOverListener listener ("TonquillStandaloneOpen", inbox.callback(), dir.get());
+    ASSERT_TRUE (listener.start());
+
+    const auto socket = dir.child ("TonquillStandaloneOpen.socket");
+    EXPECT_EQ (modeOf (socket) & 0777, 0600u);
+    EXPECT_TRUE (S_ISSOCK (modeOf (socket)));
+
+    const auto first = juce::String (juce::CharPointer_UTF8 ("TonquillOpenFiles/\"/tmp/a b.tq\" \"/tmp/\xc3\xa9t\xc3\xa9.tq\""));
+    const juce::String big = "TonquillOpenFiles/" + juce::String::repeatedString ("x", 200000);
+    EXPECT_TRUE (tq::platform::sendHandOver ("TonquillStandaloneOpen", first, dir.get()));
+    EXPECT_TRUE (tq::platform::sendHandOver ("TonquillStandaloneOpen", big, dir.get()));
+    EXPECT_FALSE (tq::platform::sendHandOver ("OtherName", first, dir.get()));
+
+    const auto got = inbox.waitFor (2);
+    ASSERT_EQ (got.size(), 2);
+    EXPECT_EQ (got[0], first);
+    EXPECT_EQ (got[1], big);
+
+    listener.stop();
+    EXPECT_FALSE (socket.exists());
+    EXPECT_FALSE (tq::platform::sendHandOver ("TonquillStandaloneOpen", first, dir.get()));
+}
+
+TEST (HandOverConcurrencyTest, DropsSendersOfAnotherUser)
+{
+    TempFolder dir;
+    Inbox inbox;
+    tq::platform::HandOverListener listener ("L", inbox.callback(), dir.get(), ::geteuid() + 1);
+    ASSERT_TRUE (listener.start());
+
+    tq::platform::sendHandOver ("L", "TonquillOpenFiles/\"/tmp/a.tq\"", dir.get());
+    EXPECT_TRUE (inbox.waitFor (1, 500).isEmpty());
+}
+
+TEST (HandOverConcurrencyTest, DropsOverlongMessagesAndKeepsListening)
+{
+    TempFolder dir;
+    Inbox inbox;
+    tq::platform::HandOverListener listener ("L", inbox.callback(), dir.get());
+    ASSERT_TRUE (listener.start());
+
+    const auto huge = juce::String::repeatedString ("y", (int) tq::platform::HandOverListener::maxMessageBytes + 1);
+    tq::platform::sendHandOver ("L", huge, dir.get());
+    EXPECT_TRUE (tq::platform::sendHandOver ("L", "after", dir.get()));
+
+    const auto got = inbox.waitFor (1);
+    ASSERT_EQ (got.size(), 1);
+    EXPECT_EQ (got[0], "after");
+}
+
+TEST (HandOverConcurrencyTest, ReplacesAStaleSocketAndRefusesWhereNoneCanBeMade)
+{
+    TempFolder dir;
+    ASSERT_TRUE (dir.child ("L.socket").replaceWithText ("left over"));
+
+    Inbox inbox;
+    tq::platform::HandOverListener listener ("L", inbox.callback(), dir.get());
+    ASSERT_TRUE (listener.start());
+    EXPECT_TRUE (tq::platform::sendHandOver ("L", "hello", dir.get()));
+    EXPECT_EQ (inbox.waitFor (1).size(), 1);
+
+    tq::platform::HandOverListener nowhere ("L", inbox.callback(), dir.child ("missing"));
+    EXPECT_FALSE (nowhere.start());
+    tq::platform::HandOverListener noFolder ("L", inbox.callback(), juce::File());
+    EXPECT_FALSE (noFolder.start());
+    EXPECT_FALSE (tq::platform::sendHandOver ("L", "hello", juce::File()));
+}
+
+} // namespace
