@@ -4,6 +4,8 @@
 
 #include "hosting/SynthHost.h"
 
+#include "../tests/plugins/PluginDefaults.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
@@ -11,27 +13,13 @@
 namespace
 {
 
-class QuietInstance : public juce::AudioPluginInstance
+class QuietInstance : public tq::test::PluginDefaults<juce::AudioPluginInstance>
 {
 public:
-    explicit QuietInstance (int outputBuses) : AudioPluginInstance (makeBuses (outputBuses)) {}
+    explicit QuietInstance (int outputBuses) : PluginDefaults (makeBuses (outputBuses)) {}
 
     void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Quiet"; }
     const juce::String getName() const override { return "Quiet"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
     bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override

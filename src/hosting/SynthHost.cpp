@@ -157,10 +157,10 @@ SynthHost::~SynthHost()
     stopTimer();
 }
 
-PluginLoadRules SynthHost::getLoadRules() const
+PluginFileRule SynthHost::getLoadRules() const
 {
     auto& settings = settingsSource != nullptr ? *settingsSource : AppSettings::getInstance();
-    return PluginLoadRules::forScanPaths (settings.getCustomScanPathsCopy());
+    return PluginFileRule::forScanPaths (settings.getCustomScanPathsCopy());
 }
 
 void SynthHost::createIONodes()

@@ -11,7 +11,7 @@
 // audioInUse is empty. An instance whose wait timed out is retired and deleted later by the
 // timer; an instance that faulted is never called or deleted again.
 
-#include "hosting/PluginLocations.h"
+#include "hosting/PluginFileRule.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -76,7 +76,7 @@ public:
     // The settings whose scan paths say where plug-ins may be loaded from (the process-wide
     // settings when none is given).
     void setSettings (AppSettings* settings) noexcept { settingsSource = settings; }
-    PluginLoadRules getLoadRules() const;
+    PluginFileRule getLoadRules() const;
 
     juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
 

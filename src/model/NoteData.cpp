@@ -1,5 +1,7 @@
 #include "model/NoteData.h"
 
+#include "model/PointLists.h"
+
 #include <array>
 #include <cmath>
 
@@ -22,12 +24,6 @@ void ensureTwoPoints(CCPointList& list, double value)
     last.v = value;
     list.push_back(first);
     list.push_back(last);
-}
-
-template <typename List>
-bool isValidIndex(const List& list, std::int32_t index) noexcept
-{
-    return index >= 0 && static_cast<std::size_t>(index) < list.size();
 }
 
 // Keeps `anchor` when it names a point at `t` (within tol), else takes the first such point, else -1.

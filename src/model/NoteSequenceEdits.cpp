@@ -103,6 +103,25 @@ void lowerPitchCurve(NoteData& n, double d) noexcept
     }
 }
 
+// Maps the ends of every pitch-LFO and expression-LFO region of `n` through `regionMap` and
+// their shape points through `pointMap` (handles scaled by `factor`).
+template <typename RegionMap, typename PointMap>
+void remapRegions(NoteData& n, RegionMap&& regionMap, PointMap&& pointMap, double factor)
+{
+    for (auto& r : n.LFO)
+    {
+        r.t0 = regionMap(r.t0);
+        r.t1 = regionMap(r.t1);
+        remapPointTimes(r.GP, pointMap, factor);
+    }
+    for (auto& r : n.ExprLFO)
+    {
+        r.t0 = regionMap(r.t0);
+        r.t1 = regionMap(r.t1);
+        remapPointTimes(r.EAP, pointMap, factor);
+    }
+}
+
 // Maps every note fraction of `n` (curves, regions, chop range) through `map`; the chop range
 // goes through rescaleChopRange with the same offset and factor.
 template <typename Map>
@@ -113,18 +132,7 @@ void remapNoteFractions(NoteData& n, Map&& map, double chopOffset, double factor
     remapPointTimes(n.PressP, map, factor);
     remapPointTimes(n.SlideP, map, factor);
     remapPointTimes(n.PanP, map, factor);
-    for (auto& r : n.LFO)
-    {
-        r.t0 = map(r.t0);
-        r.t1 = map(r.t1);
-        remapPointTimes(r.GP, map, factor);
-    }
-    for (auto& r : n.ExprLFO)
-    {
-        r.t0 = map(r.t0);
-        r.t1 = map(r.t1);
-        remapPointTimes(r.EAP, map, factor);
-    }
+    remapRegions(n, map, map, factor);
 }
 
 }  // namespace
@@ -315,18 +323,7 @@ void NoteSequence::setNoteLengthById(int id, double beats)
             else
                 resetExpressionList(n.PanP, 0.5);
 
-            for (auto& region : n.LFO)
-            {
-                region.t0 = scale(region.t0);
-                region.t1 = scale(region.t1);
-                remapPointTimes(region.GP, map, r);
-            }
-            for (auto& region : n.ExprLFO)
-            {
-                region.t0 = scale(region.t0);
-                region.t1 = scale(region.t1);
-                remapPointTimes(region.EAP, map, r);
-            }
+            remapRegions(n, scale, map, r);
         }
 
         restoreExpressionEdgeState(n, edges);

@@ -2,10 +2,10 @@
 // Lane edits publish the lanes at once, also inside an update bracket.
 
 #include "model/NoteSequence.h"
+#include "model/PointLists.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace tq
 {
@@ -16,11 +16,6 @@ namespace
 constexpr double kTimeMatch = 1e-9;
 constexpr double kNoOffsetChange = 1e-12;
 constexpr double kDuplicateSpacing = 1e-7;
-
-bool isValidIndex(const CCPointList& list, int index) noexcept
-{
-    return index >= 0 && static_cast<std::size_t>(index) < list.size();
-}
 
 bool isIn(const std::vector<bool>& flags, std::int32_t index) noexcept
 {
@@ -121,20 +116,7 @@ void NoteSequence::moveCCPoints(int laneId, const std::vector<CCPointRef>& refs,
     }
 
     // Sort, then keep every anchor on the point it named.
-    std::vector<int> order(points.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&points](int a, int b) {
-        return points[static_cast<std::size_t>(a)].t < points[static_cast<std::size_t>(b)].t;
-    });
-    CCPointList sorted;
-    sorted.reserve(points.size());
-    std::vector<int> oldToNew(points.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-    {
-        sorted.push_back(points[static_cast<std::size_t>(order[i])]);
-        oldToNew[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-    }
-    points = std::move(sorted);
+    const auto oldToNew = sortByTimeKeepingIndices(points);
     for (auto& region : lane->lfos)
     {
         if (isValidIndex(points, region.ai0))

@@ -2,6 +2,7 @@
 // regions), tuning, removing, and baking a region into ordinary pitch points.
 
 #include "model/NoteSequence.h"
+#include "model/PointLists.h"
 
 #include <algorithm>
 
@@ -12,12 +13,6 @@ namespace
 {
 
 constexpr double kBakeMargin = 0.0001;
-
-template <typename List>
-bool isValidIndex(const List& list, int index) noexcept
-{
-    return index >= 0 && static_cast<std::size_t>(index) < list.size();
-}
 
 // Strict on both sides: regions that only touch at an end do not overlap.
 template <typename Region>

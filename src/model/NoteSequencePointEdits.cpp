@@ -3,10 +3,10 @@
 // the pitch curve in step.
 
 #include "model/NoteSequence.h"
+#include "model/PointLists.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace tq
 {
@@ -21,33 +21,6 @@ constexpr double kStartThreshold = 0.01;
 constexpr double kEndThreshold = 0.99;
 constexpr double kTrimTolerance = 1e-6;
 constexpr double kNoTrim = 1e-12;
-
-template <typename List>
-bool isValidIndex(const List& list, int index) noexcept
-{
-    return index >= 0 && static_cast<std::size_t>(index) < list.size();
-}
-
-// Stable sort of the pitch points by time; returns the old -> new index map.
-std::vector<int> sortPitchPoints(PitchPointList& points)
-{
-    std::vector<int> order(points.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&points](int a, int b) {
-        return points[static_cast<std::size_t>(a)].t < points[static_cast<std::size_t>(b)].t;
-    });
-
-    PitchPointList sorted;
-    sorted.reserve(points.size());
-    std::vector<int> oldToNew(points.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-    {
-        sorted.push_back(points[static_cast<std::size_t>(order[i])]);
-        oldToNew[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-    }
-    points = std::move(sorted);
-    return oldToNew;
-}
 
 void sortByTime(CCPointList& points)
 {
@@ -192,7 +165,7 @@ int NoteSequence::movePitchPoint(int id, int index, double t, double p)
         const bool afterNext = i + 1 < n.PP.size() && clamped > n.PP[i + 1].t;
         if (beforePrevious || afterNext)
         {
-            const auto oldToNew = sortPitchPoints(n.PP);
+            const auto oldToNew = sortByTimeKeepingIndices(n.PP);
             n.remapLfoAnchorIndices(oldToNew);
             result = oldToNew[i];
         }
@@ -254,7 +227,7 @@ void NoteSequence::applyPitchPointEdit(int id, const std::vector<PitchPointMove>
             n.PP[i].p = m.p;
         }
 
-        n.remapLfoAnchorIndices(sortPitchPoints(n.PP));
+        n.remapLfoAnchorIndices(sortByTimeKeepingIndices(n.PP));
         n.fillUnsetPointValues();
         n.syncAnchoredRegions();
         return true;

@@ -84,15 +84,15 @@ void forEachSliceBound(const NoteChop& c, F&& f)
         f(static_cast<int>(k), c.CSlice[k], c.CSlice[k + 1]);
 }
 
-void cutSegmentInto(const CCPointList& list, double a, double b, CCPointList& out)
+// Appends the points of list that lie inside (a, b) by more than kEdgeMargin, their times
+// rescaled from a..a + width to 0..1, between a point at 0 worth startValue and one at 1 worth
+// endValue.
+void appendRescaledInside(const CCPointList& list, double a, double b, double width, double startValue, double endValue,
+                          CCPointList& out)
 {
-    out.clear();
-    if (list.empty() || !(b - a >= 1e-4))
-        return;
-    const double width = b - a;
     CCPoint first;
     first.t = 0.0;
-    first.v = evaluatePointCurveAt(list, a);
+    first.v = startValue;
     out.push_back(first);
     for (const CCPoint& p : list)
     {
@@ -106,8 +106,16 @@ void cutSegmentInto(const CCPointList& list, double a, double b, CCPointList& ou
     }
     CCPoint last;
     last.t = 1.0;
-    last.v = evaluatePointCurveAt(list, b);
+    last.v = endValue;
     out.push_back(last);
+}
+
+void cutSegmentInto(const CCPointList& list, double a, double b, CCPointList& out)
+{
+    out.clear();
+    if (list.empty() || !(b - a >= 1e-4))
+        return;
+    appendRescaledInside(list, a, b, b - a, evaluatePointCurveAt(list, a), evaluatePointCurveAt(list, b), out);
 }
 
 // Expression list of one type over [a, b] of a note for a split piece, with the note's
@@ -134,24 +142,8 @@ void sampleExpressionSegment(const NoteData& n, int type, double a, double b, CC
                                         [](const CCPoint& p) { return p.hasHandles(); });
     if (!hasRegion && !anyHandles)
     {
-        CCPoint first;
-        first.t = 0.0;
-        first.v = n.getExpressionAtPhase(type, list, a);
-        out.push_back(first);
-        for (const CCPoint& p : list)
-        {
-            if (p.t > a + kEdgeMargin && p.t < b - kEdgeMargin)
-            {
-                CCPoint q;
-                q.t = std::clamp((p.t - a) / span, 0.0, 1.0);
-                q.v = p.v;
-                out.push_back(q);
-            }
-        }
-        CCPoint last;
-        last.t = 1.0;
-        last.v = n.getExpressionAtPhase(type, list, b);
-        out.push_back(last);
+        appendRescaledInside(list, a, b, span, n.getExpressionAtPhase(type, list, a),
+                             n.getExpressionAtPhase(type, list, b), out);
         return;
     }
 

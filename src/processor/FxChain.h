@@ -5,7 +5,7 @@
 // slot lock and goes through without effects for a block that finds it taken. Saved in the
 // sketch as the "FxChain" element.
 
-#include "processor/PluginFileRule.h"
+#include "hosting/PluginFileRule.h"
 #include "processor/PluginSlotLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

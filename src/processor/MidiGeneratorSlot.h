@@ -4,7 +4,7 @@
 // does and may rewrite it. Loads asynchronously; the audio thread only tries its lock. Saved in
 // the sketch as the "MidiGenerator" element.
 
-#include "processor/PluginFileRule.h"
+#include "hosting/PluginFileRule.h"
 #include "processor/PluginSlotLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

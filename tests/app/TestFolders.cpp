@@ -1,43 +1,10 @@
-// Every app test runs with the user's folders redirected into a private temporary folder,
-// so that nothing (the settings singleton included) touches the real user's files.
+// Every app test runs with the user's folders redirected into a private temporary folder.
 
-#include "TestSupport.h"
-#include "platform/AppFolders.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
+#include "support/RedirectedUserFolders.h"
 
 namespace
 {
 
-class RedirectedUserFolders : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        root = std::make_unique<tq::test::TempFolder>();
-        using tq::platform::UserFolder;
-        appData = std::make_unique<tq::platform::ScopedFolderOverride> (UserFolder::applicationData, root->child ("config"));
-        documents = std::make_unique<tq::platform::ScopedFolderOverride> (UserFolder::documents, root->child ("Documents"));
-        desktop = std::make_unique<tq::platform::ScopedFolderOverride> (UserFolder::desktop, root->child ("Desktop"));
-        root->child ("config").createDirectory();
-        root->child ("Documents").createDirectory();
-    }
-
-    void TearDown() override
-    {
-        desktop.reset();
-        documents.reset();
-        appData.reset();
-        root.reset();
-    }
-
-private:
-    std::unique_ptr<tq::test::TempFolder> root;
-    std::unique_ptr<tq::platform::ScopedFolderOverride> appData, documents, desktop;
-};
-
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new RedirectedUserFolders());
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new tq::test::RedirectedUserFolders ("tq-app-test-"));
 
 } // namespace

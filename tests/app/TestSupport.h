@@ -1,52 +1,5 @@
 #pragma once
 
-// Helpers of the app tests: a private temporary folder and a log catcher.
+// The app tests use the shared test helpers.
 
-#include <juce_core/juce_core.h>
-
-#include <cstdlib>
-
-namespace tq::test
-{
-
-// A fresh folder under the system temp folder, deleted with its content at the end.
-class TempFolder
-{
-public:
-    TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tq-app-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
-    {
-        folder.createDirectory();
-    }
-    ~TempFolder() { folder.deleteRecursively(); }
-
-    const juce::File& get() const noexcept { return folder; }
-    juce::File child (const juce::String& name) const { return folder.getChildFile (name); }
-
-private:
-    juce::File folder;
-};
-
-// Collects log lines while it exists.
-class LogCatcher : public juce::Logger
-{
-public:
-    LogCatcher() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~LogCatcher() override { juce::Logger::setCurrentLogger (previous); }
-
-    void logMessage (const juce::String& message) override { lines.add (message); }
-
-    juce::StringArray lines;
-
-private:
-    juce::Logger* previous;
-};
-
-inline juce::File testDataFile (const juce::String& relative)
-{
-    const char* base = std::getenv ("TQ_TEST_DATA");
-    return juce::File (juce::String (base != nullptr ? base : "")).getChildFile (relative);
-}
-
-} // namespace tq::test
+#include "support/TestSupport.h"

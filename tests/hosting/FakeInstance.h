@@ -4,6 +4,8 @@
 // filled with (c + 1) / 100, the MIDI of its last block recorded, optional blocking and
 // faulting inside its block processing, and plain parameters.
 
+#include "plugins/PluginDefaults.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -37,11 +39,11 @@ struct FakeEvent
     juce::uint8 bytes[3] {};
 };
 
-class FakeInstance : public juce::AudioPluginInstance
+class FakeInstance : public PluginDefaults<juce::AudioPluginInstance>
 {
 public:
     explicit FakeInstance (int outputBuses = 1, int numParameters = 4)
-        : AudioPluginInstance (makeBuses (outputBuses)),
+        : PluginDefaults (makeBuses (outputBuses)),
           destroyed (std::make_shared<std::atomic<bool>> (false))
     {
         for (int i = 0; i < numParameters; ++i)
@@ -70,18 +72,6 @@ public:
     }
 
     const juce::String getName() const override { return "Fake"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& data) override
     {
         data.reset();

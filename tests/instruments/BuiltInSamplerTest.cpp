@@ -1,5 +1,6 @@
 #include "instruments/sampler/BuiltInSampler.h"
 #include "AudioMeasure.h"
+#include "PlayInBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -52,22 +53,7 @@ struct Rig
 
     std::vector<float> play(int frames, std::vector<std::pair<int, juce::MidiMessage>> events = {})
     {
-        std::vector<float> left;
-        lastRight.clear();
-        juce::AudioBuffer<float> buffer(2, 256);
-        for (int start = 0; start < frames; start += 256)
-        {
-            const int n = std::min(256, frames - start);
-            juce::MidiBuffer midi;
-            for (const auto& [at, m] : events)
-                if (at >= start && at < start + n)
-                    midi.addEvent(m, at - start);
-            buffer.setSize(2, n, false, false, true);
-            sampler.renderBlock(buffer, midi);
-            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + n);
-            lastRight.insert(lastRight.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + n);
-        }
-        return left;
+        return test::playInBlocks(sampler, frames, events, &lastRight);
     }
     void send(const juce::MidiMessage& m) { play(1, {{0, m}}); }
 };
@@ -238,6 +224,36 @@ TEST(BuiltInSampler, ChannelOneRoundRobinAndMemberChannelsOwnTheirVoices)
     EXPECT_EQ(rig.sampler.voice(1).stage, 1);
     rig.send(juce::MidiMessage::noteOff(3, 99));  // member note offs ignore the note number
     EXPECT_EQ(rig.sampler.voice(1).stage, 5);
+}
+
+TEST(BuiltInSampler, AllSoundOffFadesSoundingVoicesOnChannelOneAndMemberChannels)
+{
+    TempDir tmp;
+    Rig rig;
+    ASSERT_TRUE(rig.sampler.loadSample(tmp.sine("s", 441, 44100).getFullPathName()));
+    rig.send(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100));
+    rig.send(juce::MidiMessage::noteOn(3, 50, (juce::uint8) 100));
+    ASSERT_TRUE(rig.sampler.voice(13).active);
+    ASSERT_TRUE(rig.sampler.voice(1).active);
+
+    rig.send(juce::MidiMessage::allSoundOff(1));
+    EXPECT_TRUE(rig.sampler.voice(13).quickRelease);
+    EXPECT_EQ(rig.sampler.voice(13).stage, 5);
+    EXPECT_FALSE(rig.sampler.voice(1).quickRelease);
+
+    rig.send(juce::MidiMessage::allSoundOff(3));
+    EXPECT_TRUE(rig.sampler.voice(1).quickRelease);
+    EXPECT_EQ(rig.sampler.voice(1).stage, 5);
+
+    rig.play(4410);
+    EXPECT_FALSE(rig.sampler.voice(13).active);
+    EXPECT_FALSE(rig.sampler.voice(1).active);
+
+    // A silent voice stays silent and idle.
+    rig.send(juce::MidiMessage::allSoundOff(3));
+    EXPECT_FALSE(rig.sampler.voice(1).active);
+    EXPECT_EQ(rig.sampler.voice(1).stage, 0);
+    EXPECT_EQ(rig.sampler.voice(1).level, 0);
 }
 
 TEST(BuiltInSampler, PressureBeforeTheNoteStaysButOldPressureDoesNot)

@@ -1,5 +1,6 @@
 #include "SynthTestSupport.h"
 
+#include "instruments/InstrumentOutput.h"
 #include "instruments/MultimodeFilter.h"
 
 #include <gtest/gtest.h>
@@ -95,12 +96,12 @@ TEST_F(SynthFixture, LoudChordStaysUnderTheClipperCeilingAndFinite)
 
 TEST(SoftClip, CurveAboveEightTenths)
 {
-    EXPECT_EQ(BuiltInSynth::softClip(0.5f), 0.5f);
-    EXPECT_EQ(BuiltInSynth::softClip(-0.8f), -0.8f);
-    EXPECT_NEAR(BuiltInSynth::softClip(1.0f), 0.8f + 0.2f * std::tanh(1.0f), 1e-6);
-    EXPECT_NEAR(BuiltInSynth::softClip(1.0f), 0.9523f, 1e-4);
-    EXPECT_NEAR(BuiltInSynth::softClip(-1.0f), -0.9523f, 1e-4);
-    EXPECT_LE(BuiltInSynth::softClip(100.0f), 1.0f);
+    EXPECT_EQ(softClip(0.5f), 0.5f);
+    EXPECT_EQ(softClip(-0.8f), -0.8f);
+    EXPECT_NEAR(softClip(1.0f), 0.8f + 0.2f * std::tanh(1.0f), 1e-6);
+    EXPECT_NEAR(softClip(1.0f), 0.9523f, 1e-4);
+    EXPECT_NEAR(softClip(-1.0f), -0.9523f, 1e-4);
+    EXPECT_LE(softClip(100.0f), 1.0f);
 }
 
 TEST_F(SynthFixture, ReleasedNoteLeavesNoSubnormalSamples)

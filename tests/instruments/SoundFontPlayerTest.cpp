@@ -1,5 +1,6 @@
 #include "instruments/soundfont/SoundFontPlayer.h"
 #include "AudioMeasure.h"
+#include "PlayInBlocks.h"
 #include "Sf2Builder.h"
 
 #include <gtest/gtest.h>
@@ -51,20 +52,7 @@ struct Rig
 
     std::vector<float> play(int frames, std::vector<std::pair<int, juce::MidiMessage>> events = {})
     {
-        std::vector<float> left;
-        juce::AudioBuffer<float> buffer(2, 256);
-        for (int start = 0; start < frames; start += 256)
-        {
-            const int n = std::min(256, frames - start);
-            juce::MidiBuffer midi;
-            for (const auto& [at, m] : events)
-                if (at >= start && at < start + n)
-                    midi.addEvent(m, at - start);
-            buffer.setSize(2, n, false, false, true);
-            player.renderBlock(buffer, midi);
-            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + n);
-        }
-        return left;
+        return test::playInBlocks(player, frames, events);
     }
     void send(const juce::MidiMessage& m) { play(1, {{0, m}}); }
 

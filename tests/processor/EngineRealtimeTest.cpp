@@ -6,6 +6,7 @@
 #include "support/LockCounter.h"
 
 #include "processor/ChannelRemapper.h"
+#include "processor/DebugTrace.h"
 #include "processor/MidiEventQueue.h"
 #include "processor/PlaybackEngine.h"
 #include "processor/TriggerPatternPlayer.h"
@@ -95,6 +96,9 @@ TEST(EngineRealtime, CountersSeeAllocationsAndLocks)
 
 TEST(EngineRealtime, BlockCallsAllocateNothingAndTakeNoLock)
 {
+    // The trace log is created on first use, and registering its destructor for exit may
+    // allocate; create it before counting.
+    getDebugTrace();
     for (int mode : {0, 1})
         for (bool indexed : {true, false})
             for (bool tie : {false, true})

@@ -4,6 +4,7 @@
 #include "processor/MidiGeneratorSlot.h"
 
 #include "PluginSlotTestSupport.h"
+#include "plugins/PluginDefaults.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -38,33 +39,19 @@ protected:
 // An in-process plug-in that halves its input and counts the MIDI it receives, so that the
 // chain's own audio path can be checked for allocations (a real bundle allocates inside its
 // own wrapper).
-class HalvingInstance : public juce::AudioPluginInstance
+class HalvingInstance : public test::PluginDefaults<juce::AudioPluginInstance>
 {
 public:
     HalvingInstance()
-        : AudioPluginInstance (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo()).withOutput ("Out", juce::AudioChannelSet::stereo())) {}
+        : PluginDefaults (BusesProperties().withInput ("In", juce::AudioChannelSet::stereo()).withOutput ("Out", juce::AudioChannelSet::stereo())) {}
 
     void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Halving"; d.pluginFormatName = "InProcess"; }
     const juce::String getName() const override { return "Halving"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
         buffer.applyGain (0.5f);
         midiEvents += midi.getNumEvents();
     }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     int midiEvents = 0;
 };

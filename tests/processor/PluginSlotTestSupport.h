@@ -2,7 +2,7 @@
 
 // Helpers of the tests that host the built test effect in the effect and generator slots.
 
-#include "processor/PluginFileRule.h"
+#include "hosting/PluginFileRule.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

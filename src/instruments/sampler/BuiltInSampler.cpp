@@ -1,5 +1,8 @@
 #include "instruments/sampler/BuiltInSampler.h"
 
+#include "instruments/InstrumentOutput.h"
+#include "instruments/RetiredObjects.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -13,29 +16,6 @@ namespace
 {
 
 constexpr double ln1000 = 6.907755;
-
-float softClip(float x)
-{
-    const float a = std::abs(x);
-    if (a <= 0.8f)
-        return x;
-    const float y = 0.8f + 0.2f * std::tanh((a - 0.8f) * 5.0f);
-    return x < 0 ? -y : y;
-}
-
-template <typename T>
-void freeRetired(std::vector<std::pair<T*, std::uint64_t>>& list, std::uint64_t now)
-{
-    auto keep = list.begin();
-    for (auto& r : list)
-    {
-        if (r.second + 2 <= now)
-            delete r.first;
-        else
-            *keep++ = r;
-    }
-    list.erase(keep, list.end());
-}
 
 }  // namespace
 
@@ -168,6 +148,20 @@ void SamplerVoice::start(int midiNote, int velocity)
     smoothedCutoff = baseCutoff;
     position = sample != nullptr ? std::max(sample->playStart, 0) : 0;
     forward = true;
+}
+
+void SamplerVoice::soundOff()
+{
+    if (active)
+    {
+        quickRelease = true;
+        stage = 5;
+    }
+    else
+    {
+        level = 0;
+        stage = 0;
+    }
 }
 
 void SamplerVoice::advanceEnvelope()
@@ -608,18 +602,7 @@ void BuiltInSampler::handleMessage(const std::uint8_t* data, int size)
             v.pressureSeen = true;
         }
         else if (type == 0xB0 && d1 == 120)
-        {
-            if (v.active)
-            {
-                v.quickRelease = true;
-                v.stage = 5;
-            }
-            else
-            {
-                v.level = 0;
-                v.stage = 0;
-            }
-        }
+            v.soundOff();
         else if (type == 0xB0 && d1 == 74)
         {
             v.slide = d2 / 127.0;
@@ -698,16 +681,7 @@ void BuiltInSampler::handleMessage(const std::uint8_t* data, int size)
             channelOneNote[i] = -1;
             break;
         case 120:
-            if (v.active)
-            {
-                v.quickRelease = true;
-                v.stage = 5;
-            }
-            else
-            {
-                v.level = 0;
-                v.stage = 0;
-            }
+            v.soundOff();
             channelOneNote[i] = -1;
             break;
         default: break;
@@ -743,26 +717,10 @@ void BuiltInSampler::renderBlock(juce::AudioBuffer<float>& buffer, const juce::M
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getWritePointer(1);
-    int rendered = 0;
-    for (const auto meta : midi)
-    {
-        const int at = std::clamp(meta.samplePosition, 0, n);
-        if (at > rendered)
-        {
-            renderVoices(left + rendered, right + rendered, at - rendered);
-            rendered = at;
-        }
-        handleMessage(meta.data, meta.numBytes);
-    }
-    renderVoices(left + rendered, right + rendered, n - rendered);
-
-    const float target = targetGain.load();
-    for (int i = 0; i < n; ++i)
-    {
-        smoothedGain += (target - smoothedGain) * (1.0f - 0.995f);
-        left[i] = softClip(left[i] * smoothedGain);
-        right[i] = softClip(right[i] * smoothedGain);
-    }
+    renderBetweenEvents(
+        midi, n, [&](int start, int count) { renderVoices(left + start, right + start, count); },
+        [&](const std::uint8_t* data, int size) { handleMessage(data, size); });
+    applyOutputGain(left, right, n, targetGain.load(), smoothedGain);
 }
 
 }  // namespace tq

@@ -88,6 +88,8 @@ struct SamplerVoice
 
     void start(int midiNote, int velocity);
     void noteOff() { if (active) stage = 5; }
+    // All sound off: a sounding voice fades out quickly, a silent one is reset.
+    void soundOff();
     void render(float* left, float* right, int n);
 
 private:

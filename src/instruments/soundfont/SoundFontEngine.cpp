@@ -26,6 +26,13 @@ std::int32_t toSamples(double seconds, double rate)
 
 float dbToGain(float db) { return db <= -100.0f ? 0.0f : std::pow(10.0f, db / 20.0f); }
 
+// Cubic (Catmull-Rom) interpolation between y0 and y1 at x in [0, 1).
+inline float cubicAt(float ym1, float y0, float y1, float y2, float x) noexcept
+{
+    return ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2 + ((y0 - y1) * 1.5f + (y2 - ym1) * 0.5f) * x) * x + (y1 - ym1) * 0.5f) * x
+           + y0;
+}
+
 }  // namespace
 
 float SoundFontVoice::crossfadeGain(float x) const noexcept
@@ -406,10 +413,7 @@ void SoundFontEngine::renderVoice(SoundFontVoice& v, float* out, int n)
                 const float* p = s + i;
                 const float ym1 = p[-1], y0 = p[0], y1 = p[1], y2 = p[2];
                 const float x = static_cast<float>(pos - static_cast<double>(i));
-                const float value = ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2 + ((y0 - y1) * 1.5f + (y2 - ym1) * 0.5f) * x) * x
-                                     + (y1 - ym1) * 0.5f)
-                                        * x
-                                    + y0;
+                const float value = cubicAt(ym1, y0, y1, y2, x);
                 l[k] += gl * value * xg;
                 rr[k] += gr * value * xg;
                 pos += step;
@@ -428,10 +432,7 @@ void SoundFontEngine::renderVoice(SoundFontVoice& v, float* out, int n)
                 const float* p = s + i;
                 const float ym1 = p[-1], y0 = p[0], y1 = p[1], y2 = p[2];
                 const float x = static_cast<float>(pos - static_cast<double>(i));
-                const float in = ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2 + ((y0 - y1) * 1.5f + (y2 - ym1) * 0.5f) * x) * x
-                                  + (y1 - ym1) * 0.5f)
-                                     * x
-                                 + y0;
+                const float in = cubicAt(ym1, y0, y1, y2, x);
                 const double y = (a0 * in + carry) - b1 * yPrev;
                 carry = a1 * in + z2;
                 z2 = a0 * in - b2 * y;
@@ -459,10 +460,7 @@ void SoundFontEngine::renderVoice(SoundFontVoice& v, float* out, int n)
             const float y1 = s[std::min(next, last)];
             const float y2 = s[std::min(next2, last)];
             const float x = static_cast<float>(pos - static_cast<double>(i));
-            float value = ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2 + ((y0 - y1) * 1.5f + (y2 - ym1) * 0.5f) * x) * x
-                           + (y1 - ym1) * 0.5f)
-                              * x
-                          + y0;
+            float value = cubicAt(ym1, y0, y1, y2, x);
             if (f.active)
             {
                 const double y = f.a0 * value + f.z1;

@@ -1,5 +1,8 @@
 #include "instruments/soundfont/SoundFontPlayer.h"
 
+#include "instruments/InstrumentOutput.h"
+#include "instruments/RetiredObjects.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -11,15 +14,6 @@ namespace tq
 
 namespace
 {
-
-float softClip(float x)
-{
-    const float a = std::abs(x);
-    if (a <= 0.8f)
-        return x;
-    const float y = 0.8f + 0.2f * std::tanh((a - 0.8f) * 5.0f);
-    return x < 0 ? -y : y;
-}
 
 int roundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 
@@ -144,16 +138,7 @@ void SoundFontPlayer::purgeRetired()
 {
     if (offlineRenderBusy.load() > 0)
         return;
-    const std::uint64_t now = renderCounter.load();
-    auto keep = retired.begin();
-    for (auto& r : retired)
-    {
-        if (r.second + 2 <= now)
-            delete r.first;
-        else
-            *keep++ = r;
-    }
-    retired.erase(keep, retired.end());
+    freeRetired(retired, renderCounter.load());
 }
 
 void SoundFontPlayer::retireFont(SoundFontEngine* old)
@@ -518,27 +503,10 @@ void SoundFontPlayer::renderBlock(juce::AudioBuffer<float>& buffer, const juce::
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getWritePointer(1);
-    int rendered = 0;
-    for (const auto meta : midi)
-    {
-        const int at = std::clamp(meta.samplePosition, 0, n);
-        if (at > rendered)
-        {
-            renderRange(*e, left + rendered, right + rendered, at - rendered);
-            rendered = at;
-        }
-        handleMessage(*e, meta.data, meta.numBytes);
-    }
-    if (rendered < n)
-        renderRange(*e, left + rendered, right + rendered, n - rendered);
-
-    const float target = targetGain.load();
-    for (int i = 0; i < n; ++i)
-    {
-        smoothedGain += (target - smoothedGain) * (1.0f - 0.995f);
-        left[i] = softClip(left[i] * smoothedGain);
-        right[i] = softClip(right[i] * smoothedGain);
-    }
+    renderBetweenEvents(
+        midi, n, [&](int start, int count) { renderRange(*e, left + start, right + start, count); },
+        [&](const std::uint8_t* data, int size) { handleMessage(*e, data, size); });
+    applyOutputGain(left, right, n, targetGain.load(), smoothedGain);
 }
 
 }  // namespace tq

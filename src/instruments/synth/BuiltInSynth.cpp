@@ -1,5 +1,6 @@
 #include "instruments/synth/BuiltInSynth.h"
 
+#include "instruments/InstrumentOutput.h"
 #include "instruments/synth/SynthCurves.h"
 #include "model/CurveEval.h"
 
@@ -14,15 +15,6 @@ namespace
 constexpr double beatsPerCycle[11] = { 16.0, 8.0, 4.0, 2.0, 1.0, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125 };
 
 }  // namespace
-
-float BuiltInSynth::softClip(float x) noexcept
-{
-    const float a = std::abs(x);
-    if (a <= 0.8f)
-        return x;
-    const float y = 0.8f + 0.2f * std::tanh((a - 0.8f) * 5.0f);
-    return x < 0.0f ? -y : y;
-}
 
 BuiltInSynth::BuiltInSynth()
 {
@@ -226,15 +218,7 @@ void BuiltInSynth::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     }
     renderRange(left + pos, right + pos, n - pos);
 
-    const float target = targetGain.load();
-    float g = currentGain;
-    for (int i = 0; i < n; ++i)
-    {
-        g += (target - g) * 0.004999995f;
-        left[i] = softClip(left[i] * g);
-        right[i] = softClip(right[i] * g);
-    }
-    currentGain = g;
+    applyOutputGain(left, right, n, targetGain.load(), currentGain);
 }
 
 void BuiltInSynth::renderRange(float* left, float* right, int n) noexcept

@@ -63,9 +63,6 @@ public:
     BuiltInSynth(const BuiltInSynth&) = delete;
     BuiltInSynth& operator=(const BuiltInSynth&) = delete;
 
-    // Output stage: magnitudes above 0.8 bend smoothly towards 1.0.
-    static float softClip(float x) noexcept;
-
     // Restores every default (run by the constructor).
     void init();
 

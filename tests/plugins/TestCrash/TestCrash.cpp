@@ -1,6 +1,8 @@
 // The crash test instrument: a quiet tone until asked to fault. A fault is a write to a page
 // that allows no access, so it is a real memory-access fault at a known place in this module.
 
+#include "../PluginDefaults.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
@@ -22,11 +24,11 @@ bool crashRequested (const char* when)
     *static_cast<volatile int*> (page) = 1;
 }
 
-class TestCrash : public juce::AudioProcessor
+class TestCrash : public tq::test::PluginDefaults<juce::AudioProcessor>
 {
 public:
     TestCrash()
-        : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+        : PluginDefaults (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
         if (crashRequested ("create"))
             faultNow();
@@ -34,18 +36,6 @@ public:
     }
 
     const juce::String getName() const override { return JucePlugin_Name; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override
     {
@@ -57,8 +47,6 @@ public:
         if (crashRequested ("prepare"))
             faultNow();
     }
-
-    void releaseResources() override {}
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {

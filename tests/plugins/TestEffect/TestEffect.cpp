@@ -2,16 +2,18 @@
 // in the block), note-ons and note-offs leave transposed by "transpose" semitones, and the
 // parameters travel in the state.
 
+#include "../PluginDefaults.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
 
-class TestEffect : public juce::AudioProcessor
+class TestEffect : public tq::test::PluginDefaults<juce::AudioProcessor>
 {
 public:
     TestEffect()
-        : AudioProcessor (BusesProperties()
+        : PluginDefaults (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
@@ -21,16 +23,7 @@ public:
     }
 
     const juce::String getName() const override { return JucePlugin_Name; }
-    bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override
     {
@@ -39,8 +32,6 @@ public:
         return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
     }
 
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {

@@ -1,16 +1,18 @@
 // The multi-output test instrument: output channel c (0 to 5) carries the constant
 // (c + 1) / 100 on every sample.
 
+#include "../PluginDefaults.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
 
-class TestMultiOut : public juce::AudioProcessor
+class TestMultiOut : public tq::test::PluginDefaults<juce::AudioProcessor>
 {
 public:
     TestMultiOut()
-        : AudioProcessor (BusesProperties()
+        : PluginDefaults (BusesProperties()
                               .withOutput ("Main", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Aux 1", juce::AudioChannelSet::stereo(), false)
                               .withOutput ("Aux 2", juce::AudioChannelSet::stereo(), false))
@@ -18,18 +20,6 @@ public:
     }
 
     const juce::String getName() const override { return JucePlugin_Name; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override
     {
@@ -41,8 +31,6 @@ public:
         return true;
     }
 
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {

@@ -2,6 +2,8 @@
 // "Gesture" above one half makes the plug-in move "Tone" to 0.75 inside a change gesture on
 // the message thread, as an editor would when the user drags a control.
 
+#include "../PluginDefaults.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -11,11 +13,11 @@
 namespace
 {
 
-class TestSynth : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
+class TestSynth : public tq::test::PluginDefaults<juce::AudioProcessor>, private juce::AudioProcessorParameter::Listener
 {
 public:
     TestSynth()
-        : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+        : PluginDefaults (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
         addParameter (level = new juce::AudioParameterFloat (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f));
         addParameter (tone = new juce::AudioParameterFloat (juce::ParameterID { "tone", 1 }, "Tone", 0.0f, 1.0f, 0.25f));
@@ -26,16 +28,6 @@ public:
     ~TestSynth() override { gesture->removeListener (this); }
 
     const juce::String getName() const override { return JucePlugin_Name; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override
     {
@@ -50,7 +42,6 @@ public:
         phases.fill (0.0);
     }
 
-    void releaseResources() override {}
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {

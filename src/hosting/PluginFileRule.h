@@ -24,8 +24,11 @@ public:
     // Allows exactly the given folders.
     static PluginFileRule allowingFolders (const juce::Array<juce::File>& allowedFolders) { return { allowedFolders, {} }; }
 
-    // The current user's rule: the standard folders, the scan paths of the settings and the
-    // files the plug-in scan reported (see setScannedPluginFiles). Message thread.
+    // The standard folders, the given scan paths (those that are plain absolute paths) and the
+    // files the plug-in scan reported (see setScannedPluginFiles).
+    static PluginFileRule forScanPaths (const juce::StringArray& customScanPaths);
+
+    // forScanPaths with the scan paths of the app's settings. Message thread.
     static PluginFileRule forCurrentUser();
 
     // ~/.vst3, /usr/lib/vst3 and /usr/local/lib/vst3.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers of the app tests: a private temporary folder and a log catcher.
+// Helpers of the tests: a private temporary folder, a log catcher and the test data folder.
 
 #include <juce_core/juce_core.h>
 
@@ -13,9 +13,9 @@ namespace tq::test
 class TempFolder
 {
 public:
-    TempFolder()
+    explicit TempFolder (const juce::String& prefix = "tq-test-")
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tq-roll-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
+                      .getNonexistentChildFile (prefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
     {
         folder.createDirectory();
     }

@@ -1,4 +1,4 @@
-#include "processor/PluginFileRule.h"
+#include "hosting/PluginFileRule.h"
 
 #include "app/AppSettings.h"
 
@@ -52,13 +52,18 @@ juce::Array<juce::File> PluginFileRule::standardFolders()
     return result;
 }
 
-PluginFileRule PluginFileRule::forCurrentUser()
+PluginFileRule PluginFileRule::forScanPaths (const juce::StringArray& customScanPaths)
 {
     auto allowed = standardFolders();
-    for (const auto& p : AppSettings::getInstance().getCustomScanPathsCopy())
+    for (const auto& p : customScanPaths)
         if (isPlainAbsolutePath (p.trim()))
             allowed.add (juce::File (p.trim()));
     return PluginFileRule (allowed, getScannedPluginFiles());
+}
+
+PluginFileRule PluginFileRule::forCurrentUser()
+{
+    return forScanPaths (AppSettings::getInstance().getCustomScanPathsCopy());
 }
 
 void PluginFileRule::setScannedPluginFiles (const juce::StringArray& list)
