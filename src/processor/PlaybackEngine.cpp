@@ -35,6 +35,10 @@ PlaybackEngine::PlaybackEngine()
     slotNoteOnThisBlock.fill(-1);
     heldNoteOnThisBlock.fill(-1);
     heldStartedByResync.fill(false);
+
+    // The trace log's first use registers an exit handler, which may allocate: do it here,
+    // not in the first audio block.
+    getDebugTrace();
 }
 
 //==============================================================================
