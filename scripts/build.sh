@@ -4,4 +4,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="$1"; shift
 cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
+
+# Sanitizer builds of the large JUCE modules take up to 2 GiB a compiler: keep the jobs
+# within the memory that is free, so a cold build does not run out of it.
+jobs="$(nproc)"
+avail_kib="$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)"
+if [[ "$avail_kib" -gt 0 ]]; then
+  by_memory=$((avail_kib / (2 * 1024 * 1024)))
+  ((by_memory < 1)) && by_memory=1
+  ((by_memory < jobs)) && jobs="$by_memory"
+fi
+cmake --build "$dir" -j"$jobs"
