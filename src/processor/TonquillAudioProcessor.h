@@ -36,6 +36,8 @@
 #include "processor/MetronomeClicks.h"
 #include "hosting/SynthHost.h"
 #include "processor/seams/VoiceInput.h"
+#include "processor/state/SketchDocumentMembers.h"
+#include "processor/state/SketchViewState.h"
 #include "platform/VoiceBus.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -47,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tq
@@ -607,6 +610,52 @@ public:
     ScanLayerList scanLayers{ getTempFolder() };
     std::atomic<bool> scanRunning{ false };
     ScaleInfo keyInfo;                           // the roll's key record, for dialogs that spell notes
+
+    // ---- sketch document members ----
+    // Trigger playback settings (message thread writes, the block reads).
+    std::atomic<int> triggerNote{ -1 };
+    std::atomic<bool> triggerEnabled{ false };
+    std::atomic<bool> triggerLoopWhileHeld{ true };
+    std::atomic<bool> triggerTieAtLoop{ false };
+    PlaybackGrooveValues playbackGroove;
+    // Loop and time-signature settings of the sketch.
+    std::atomic<bool> timeSigFollowHost{ false };
+    std::atomic<double> loopEndBeat{ -1.0 };
+    std::atomic<bool> loopEndManual{ false };
+    std::atomic<bool> loopMarkerGhosted{ true };
+    // The pattern open in the editor (0 none); the editor sets it.
+    std::atomic<int> boundPatternId{ 0 };
+    // Set by every accepted state load; the editor's timer takes stateLoadedPending back.
+    std::atomic<bool> hasRestoredState{ false };
+    std::atomic<bool> stateLoadedPending{ false };
+    // Raised by every state load; a file job whose number is behind does nothing.
+    std::atomic<std::uint32_t> soundFontLoadGeneration{ 0 };
+    std::atomic<std::uint32_t> sampleLoadGeneration{ 0 };
+    // The instance's name in the link registry (message thread).
+    juce::String instanceName;
+    // View, tool and look values; copy under viewStateLock.
+    SketchViewState viewState;
+    std::mutex viewStateLock;
+    SketchViewState copyViewState()
+    {
+        const std::lock_guard<std::mutex> lock(viewStateLock);
+        return viewState;
+    }
+    void setViewState(const SketchViewState& v)
+    {
+        const std::lock_guard<std::mutex> lock(viewStateLock);
+        viewState = v;
+    }
+    SketchRevisionRecord& getRevisionRecordForEdit() noexcept { return revisions; }
+    const NativeShaCache& getNativeShaCache() const noexcept { return nativeShaCache; }
+
+private:
+    // Root children tagged "Mobile", carried through load and save unchanged.
+    juce::CriticalSection preservedMobileLock;
+    juce::OwnedArray<juce::XmlElement> preservedMobileElements;
+    NativeShaCache nativeShaCache;
+    // The last "VoiceRoutes" element read, written back until the voice engine owns it.
+    std::unique_ptr<juce::XmlElement> keptVoiceRoutes;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TonquillAudioProcessor)
