@@ -1,0 +1,22 @@
+#pragma once
+
+// The sketch's "Arrangement" section: patterns (with the notes, states and lanes of the ones
+// that own their sequence), tracks with their clips and takes, and markers.
+
+#include "model/NoteSequence.h"
+#include "model/PatternList.h"
+
+#include <juce_core/juce_core.h>
+
+namespace tq
+{
+
+// Appends the "Arrangement" child to the sketch root.
+void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root);
+
+// Clears the pattern list and rebuilds it from the root's "Arrangement" child (absent: the
+// list stays cleared), then makes sure one pattern plays the main sequence. The caller
+// decides about "keepArrangement".
+void readArrangementXml(const juce::XmlElement& root, PatternList& patterns, NoteSequence& mainSequence);
+
+}  // namespace tq
