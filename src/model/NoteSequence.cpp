@@ -128,6 +128,13 @@ void NoteSequence::setNotesKeepingIds(const NoteList& list)
     commitEdit();
 }
 
+void NoteSequence::clearHistory()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    undoStack.clear();
+    redoStack.clear();
+}
+
 void NoteSequence::clear()
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -307,6 +307,8 @@ public:
     bool canRedo() const;
     void undo();
     void redo();
+    // Empties the undo and redo lists.
+    void clearHistory();
     void restoreUndoSnapshot(const UndoSnapshot& entry);  // mutex held
 
     // ---- Stored states ----

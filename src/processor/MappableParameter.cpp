@@ -21,8 +21,15 @@ juce::String MappableParameter::getName(int maximumStringLength) const
 
 void MappableParameter::valueChanged(float newValue)
 {
-    if (onValueChanged && !callbackCleared.load())
+    if (onValueChanged && !callbackCleared.load() && !forwardingSuspended.load())
         onValueChanged(slotIndex, newValue);
+}
+
+void MappableParameter::setValueNotifyingHostWithoutForwarding(float newValue)
+{
+    forwardingSuspended.store(true);
+    setValueNotifyingHost(newValue);
+    forwardingSuspended.store(false);
 }
 
 void MappableParameter::setMapping(int newTargetIndex, const juce::String& newTargetName, int newTargetSlot)

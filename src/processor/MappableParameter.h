@@ -33,6 +33,9 @@ public:
     // From now on value changes reach nothing.
     void clearChangeCallback() noexcept { callbackCleared.store(true); }
 
+    // Sets the value and tells the host, without sending it on to the mapped target.
+    void setValueNotifyingHostWithoutForwarding(float newValue);
+
     void setMapping(int targetIndex, const juce::String& targetName, int targetSlot);
     void clearMapping();
     bool isMapped() const noexcept { return targetIndex.load() >= 0; }
@@ -51,6 +54,7 @@ protected:
 private:
     const ChangeCallback onValueChanged;
     std::atomic<bool> callbackCleared{ false };
+    std::atomic<bool> forwardingSuspended{ false };
     const int slotIndex;
     std::atomic<int> targetIndex{ kUnmapped };
     std::atomic<int> targetSlot{ -1 };

@@ -1,6 +1,7 @@
 #include "processor/SketchSectionImport.h"
 
 #include "model/NoteXml.h"
+#include "model/SketchContainer.h"
 #include "model/XmlText.h"
 #include "processor/TonquillAudioProcessor.h"
 
@@ -10,8 +11,6 @@ namespace tq
 {
 namespace
 {
-
-constexpr std::uint32_t kContainerMagic = 0x21324356;
 
 bool isOneOf(const juce::String& name, std::initializer_list<const char*> names)
 {
@@ -54,17 +53,6 @@ void stripNotesChild(juce::XmlElement* parent)
 }
 
 }  // namespace
-
-std::unique_ptr<juce::XmlElement> parseSketchContainer(const void* data, std::size_t numBytes)
-{
-    if (data == nullptr || numBytes < 8)
-        return nullptr;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (juce::ByteOrder::littleEndianInt(bytes) != kContainerMagic)
-        return nullptr;
-    const auto length = static_cast<std::size_t>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    return parseXmlBytes(bytes + 8, std::min(length, numBytes - 8));
-}
 
 void stripLookAttributes(juce::XmlElement& notes)
 {
@@ -147,7 +135,7 @@ void TonquillAudioProcessor::importSketchSections(const juce::MemoryBlock& bytes
         if (importSound)
             importSketchSections(bytes, false, true, false, keepLook);
 
-        const auto root = parseSketchContainer(bytes.getData(), bytes.getSize());
+        const auto root = readSketchContainerXml(bytes.getData(), bytes.getSize());
         if (root == nullptr)
             return;
         if (auto* notes = root->getChildByName("Notes"))
@@ -167,18 +155,18 @@ void TonquillAudioProcessor::importSketchSections(const juce::MemoryBlock& bytes
 
     if (importNotes && importSound && !keepLook)
     {
-        setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+        (void) loadSketchState(bytes.getData(), bytes.getSize(), false);
         return;
     }
 
     // Bytes that do not parse hold nothing a loader could take; they are not handed on.
-    const auto imported = parseSketchContainer(bytes.getData(), bytes.getSize());
+    const auto imported = readSketchContainerXml(bytes.getData(), bytes.getSize());
     if (imported == nullptr)
         return;
 
     juce::MemoryBlock currentState;
     getStateInformation(currentState);
-    const auto current = parseSketchContainer(currentState.getData(), currentState.getSize());
+    const auto current = readSketchContainerXml(currentState.getData(), currentState.getSize());
     if (current == nullptr)
         return;  // our own state always parses
 
@@ -186,7 +174,7 @@ void TonquillAudioProcessor::importSketchSections(const juce::MemoryBlock& bytes
 
     juce::MemoryBlock merged;
     copyXmlToBinary(*imported, merged);
-    setStateInformation(merged.getData(), static_cast<int>(merged.getSize()));
+    (void) loadSketchState(merged.getData(), merged.getSize(), false);
 }
 
 }  // namespace tq

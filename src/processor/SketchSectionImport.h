@@ -11,10 +11,6 @@
 namespace tq
 {
 
-// The document element of a sketch container (magic, text length, UTF-8 text), parsed as
-// outside bytes; null when the bytes are no container or the text is not well-formed.
-std::unique_ptr<juce::XmlElement> parseSketchContainer(const void* data, std::size_t numBytes);
-
 // Removes the note look from every child (note) of the element.
 void stripLookAttributes(juce::XmlElement& notes);
 

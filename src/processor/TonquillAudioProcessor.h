@@ -542,7 +542,6 @@ public:
     int editorH = 850;
 private:
     TransportChannel transport;
-    double tuneSnapHz = 440.0;
     // 53-54
     juce::AudioParameterFloat* undoGuardParam = nullptr;
     juce::AudioParameterFloat* playTriggerParam = nullptr;
@@ -647,6 +646,21 @@ public:
         viewState = v;
     }
     SketchRevisionRecord& getRevisionRecordForEdit() noexcept { return revisions; }
+    void setSketchFile(const juce::File& file) { revisions.sketchFile = file; }
+    juce::File getSketchFile() const { return revisions.sketchFile; }
+
+    // The whole sketch document of the current state.
+    std::unique_ptr<juce::XmlElement> buildSketchDocument();
+    // Applies a container's document. A damaged container or a foreign root changes nothing
+    // and gives the reason. Host and standalone restores clear the main sequence's undo
+    // history when the document carries notes; an import into the open sketch keeps it.
+    juce::Result loadSketchState(const void* data, std::size_t numBytes, bool clearHistory);
+    void applySketchDocument(const juce::XmlElement& root, bool clearHistory);
+    // Clamped to 0..7; reopens the voice bus when the index changes.
+    void setVoiceBus(int index);
+    int getVoiceBus() const noexcept { return voiceBusIndex; }
+    // Set when a load asks the block to let go of held trigger notes.
+    std::atomic<bool> triggerResetRequested{ false };
     const NativeShaCache& getNativeShaCache() const noexcept { return nativeShaCache; }
 
 private:

@@ -1,4 +1,5 @@
 #include "model/NoteXml.h"
+#include "model/SketchContainer.h"
 #include "processor/SketchSectionImport.h"
 #include "processor/TonquillAudioProcessor.h"
 
@@ -148,47 +149,13 @@ juce::MemoryBlock container(const juce::XmlElement& root)
     return block;
 }
 
-TEST(SketchContainer, ParsesOnlyContainers)
-{
-    const auto good = container(*xml("<Tonquill a=\"1\"/>"));
-    const auto parsed = parseSketchContainer(good.getData(), good.getSize());
-    ASSERT_NE(parsed, nullptr);
-    EXPECT_EQ(parsed->getStringAttribute("a"), "1");
-
-    EXPECT_EQ(parseSketchContainer(good.getData(), 7), nullptr);
-    EXPECT_EQ(parseSketchContainer(nullptr, 100), nullptr);
-
-    auto wrongMagic = good;
-    static_cast<char*>(wrongMagic.getData())[0] ^= 1;
-    EXPECT_EQ(parseSketchContainer(wrongMagic.getData(), wrongMagic.getSize()), nullptr);
-
-    // A text length past the end is cut to the bytes there are.
-    auto longLength = good;
-    static_cast<std::uint8_t*>(longLength.getData())[7] = 0x7f;
-    EXPECT_NE(parseSketchContainer(longLength.getData(), longLength.getSize()), nullptr);
-
-    // Truncated text and malformed UTF-8 are read within their bytes (checked by the sanitizers).
-    for (size_t cut = 1; cut < good.getSize() - 8; ++cut)
-        parseSketchContainer(good.getData(), good.getSize() - cut);
-    juce::MemoryBlock bad;
-    const std::uint32_t magic = 0x21324356;
-    const char text[] = "<T a=\"\xC3\"/>";
-    const std::uint32_t len = sizeof(text) - 1;
-    bad.append(&magic, 4);
-    bad.append(&len, 4);
-    bad.append(text, len);
-    const auto repaired = parseSketchContainer(bad.getData(), bad.getSize());
-    ASSERT_NE(repaired, nullptr);
-    EXPECT_TRUE(repaired->hasTagName("T"));
-}
-
 // ---- through the processor ----
 
 juce::MemoryBlock sketchWithNotes(TonquillAudioProcessor& source, const NoteList& notes)
 {
     juce::MemoryBlock state;
     source.getStateInformation(state);
-    auto root = parseSketchContainer(state.getData(), state.getSize());
+    auto root = readSketchContainerXml(state.getData(), state.getSize());
     root->addChildElement(writeNoteListXml(notes).release());
     return container(*root);
 }

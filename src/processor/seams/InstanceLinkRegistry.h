@@ -70,6 +70,20 @@ public:
         instances.erase(instance);
     }
 
+    void renameInstance(const void* instance, const juce::String& name)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const auto it = instances.find(instance); it != instances.end())
+            it->second.name = name;
+    }
+
+    juce::String getInstanceName(const void* instance) const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto it = instances.find(instance);
+        return it != instances.end() ? it->second.name : juce::String();
+    }
+
     bool isRegistered(const void* instance) const
     {
         const std::lock_guard<std::mutex> lock(mutex);

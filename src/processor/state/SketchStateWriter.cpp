@@ -1,0 +1,222 @@
+// The sketch document: every member of the processor that makes up one sketch, written as
+// the root "Tonquill" in a fixed order of attributes and children.
+
+#include "app/AppSettings.h"
+#include "app/Theme.h"
+#include "model/CanonicalNotes.h"
+#include "model/CCLaneXml.h"
+#include "model/NoteXml.h"
+#include "model/StatesXml.h"
+#include "processor/TonquillAudioProcessor.h"
+#include "processor/state/SketchArrangementXml.h"
+#include "processor/state/SketchInstrumentState.h"
+#include "processor/state/SketchStateConstants.h"
+#include "processor/state/SketchTriggerXml.h"
+#include "processor/state/SketchViewState.h"
+
+namespace tq
+{
+
+namespace
+{
+
+void setFlag(juce::XmlElement& e, const char* name, bool value)
+{
+    e.setAttribute(name, value ? 1 : 0);
+}
+
+juce::String displayNameFor(const juce::File& sketchFile, const juce::String& instanceName)
+{
+    if (sketchFile != juce::File())
+        return sketchFile.getFileNameWithoutExtension();
+    if (instanceName.isNotEmpty())
+        return instanceName;
+    return "Untitled";
+}
+
+}  // namespace
+
+void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const auto root = buildSketchDocument();
+    destData.reset();
+    copyXmlToBinary(*root, destData);
+}
+
+std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
+{
+    auto root = std::make_unique<juce::XmlElement>(sketchdoc::kRootTag);
+    root->setAttribute("version", sketchdoc::kDocumentVersion);
+    root->setAttribute("schema", sketchdoc::kSchema);
+
+    // Identity: the document written inside a revision already names that revision.
+    if (revisions.sketchId.isEmpty())
+        revisions.sketchId = juce::Uuid().toDashedString();
+    const bool pending = revisions.isPending();
+    root->setAttribute("sketchId", revisions.sketchId);
+    root->setAttribute("revisionId", pending ? revisions.pendingRevisionId : revisions.revisionId);
+    root->setAttribute("parentRevisionId", pending ? revisions.revisionId : revisions.parentRevisionId);
+    root->setAttribute("revisionKind", pending ? revisions.pendingRevisionKind : revisions.revisionKind);
+    root->setAttribute("createdAt", pending ? revisions.pendingCreatedAt : revisions.createdAt);
+    root->setAttribute("displayName", displayNameFor(revisions.sketchFile, instanceName));
+    root->setAttribute("dirty", pending ? 0 : (mainSequence.getRevision() != revisions.savedNotesRevision ? 1 : 0));
+
+    // The pattern open in the editor, or the main sequence.
+    const int boundId = boundPatternId.load();
+    const Pattern* bound = boundId != 0 ? patternList.findPattern(boundId) : nullptr;
+    if (bound != nullptr && bound->sequence == nullptr)
+        bound = nullptr;
+    NoteSequence& boundSequence = bound != nullptr ? *bound->sequence : mainSequence;
+    const auto boundRevision = boundSequence.getRevision();
+    const NoteList boundNotes = boundSequence.getNotes();
+    root->setAttribute("boundPattern", bound != nullptr ? boundId : 0);
+    root->setAttribute("liveState", boundSequence.getCurrentStateId());
+    root->setAttribute("patternCount", static_cast<int>(patternList.patterns.size()));
+    root->setAttribute("noteCount", static_cast<int>(boundNotes.size()));
+
+    if (boundNotes.size() <= static_cast<size_t>(sketchdoc::kMaxHashedNotes))
+    {
+        const int cacheId = bound != nullptr ? boundId : 0;
+        if (nativeShaCache.hash.isEmpty() || nativeShaCache.revision != boundRevision
+            || nativeShaCache.boundPatternId != cacheId)
+        {
+            NotesDocumentInfo info;
+            info.appVersion = sketchdoc::kDocumentVersion;
+            info.bpm = tempoBpm.load();
+            const auto [num, den] = getTimeSignature();
+            info.meterNumerator = num;
+            info.meterDenominator = den;
+            if (bound != nullptr)
+                info.pattern = juce::String(juce::CharPointer_UTF8(bound->name.c_str()));
+            nativeShaCache.hash = sha256Hex(buildNotesDocument(boundNotes, info));
+            nativeShaCache.revision = boundRevision;
+            nativeShaCache.boundPatternId = cacheId;
+            ++nativeShaCache.rebuilds;
+        }
+        root->setAttribute("nativeSha256", nativeShaCache.hash);
+    }
+
+    if (instanceName.isNotEmpty())
+        root->setAttribute("instanceName", instanceName);
+    root->setAttribute("voiceBus", voiceBusIndex);
+
+    if (auto hosted = synthHost.saveState())
+        root->addChildElement(hosted.release());
+
+    auto* mappings = root->createNewChildElement("ParamMappings");
+    for (auto* p : mappableParams)
+    {
+        // Effect-mix mappings are kept too, so they survive reopening the sketch.
+        if (p == nullptr || !(p->isMapped() || p->getTargetIndex() == MappableParameter::kMixTarget))
+            continue;
+        auto* slot = mappings->createNewChildElement("Slot");
+        slot->setAttribute("index", p->getSlotIndex());
+        slot->setAttribute("hostedParam", p->getTargetIndex());
+        slot->setAttribute("fxSlot", p->getTargetSlot());
+        slot->setAttribute("name", p->getTargetName());
+        slot->setAttribute("value", static_cast<double>(p->get()));
+    }
+
+    if (auto fx = fxChain.writeState())
+        root->addChildElement(fx.release());
+    if (auto generator = writeMidiGeneratorState(midiGenerator))
+        root->addChildElement(generator.release());
+    if (keptVoiceRoutes != nullptr)
+        root->addChildElement(new juce::XmlElement(*keptVoiceRoutes));
+
+    root->addChildElement(writeNoteListXml(mainSequence.getNotes()).release());
+    if (auto states = writeStates(mainSequence))
+        root->addChildElement(states.release());
+
+    // Timing, loop, groove, output and playback settings.
+    auto& r = *root;
+    r.setAttribute("editorW", editorW);
+    r.setAttribute("editorH", editorH);
+    const auto [num, den] = getTimeSignature();
+    r.setAttribute("timeSigNum", num);
+    r.setAttribute("timeSigDen", den);
+    r.setAttribute("timeSigFollowHost", 0);
+    r.setAttribute("loopStartBar", block.loopStartBar.load());
+    r.setAttribute("loopEndBeat", loopEndBeat.load());
+    setFlag(r, "loopEndManual", loopEndManual.load());
+    r.setAttribute("tempoBpm", tempoBpm.load());
+    setFlag(r, "loopMarkerGhosted", loopMarkerGhosted.load());
+    const auto range = transport.current();
+    r.setAttribute("loopWrapStart", range.loopWrapStart);
+    r.setAttribute("loopEndEffective", range.loopEndEffective);
+    setFlag(r, "grooveOn", playbackGroove.on.load());
+    r.setAttribute("grooveSwing", static_cast<double>(playbackGroove.swing.load()));
+    r.setAttribute("grooveAmount", static_cast<double>(playbackGroove.amount.load()));
+    r.setAttribute("grooveTighten", static_cast<double>(playbackGroove.tighten.load()));
+    r.setAttribute("grooveAccent", static_cast<double>(playbackGroove.accent.load()));
+    r.setAttribute("grooveDiv", playbackGroove.division.load());
+    r.setAttribute("loopCount", block.loopCount.load());
+    setFlag(r, "outputEnabled", outputEnabled.load());
+    setFlag(r, "midiOutputEnabled", midiOutputEnabled.load());
+    setFlag(r, "internalAudioEnabled", internalAudioEnabled.load());
+    if (iaOffBitwig.load())
+        r.setAttribute("iaOffBitwig", 1);
+    r.setAttribute("mpePitchBendRange", mpePitchBendRange.load());
+    r.setAttribute("mpeManagerBendRange", block.mpeManagerBendRange.load());
+    setFlag(r, "mpeWheelEnabled", block.mpeWheelEnabled.load());
+    r.setAttribute("midiOutputMode", midiOutputMode.load());
+    setFlag(r, "multiChannelOut", multiChannelOut.load());
+    r.setAttribute("multiChLo", multiChLo.load());
+    r.setAttribute("multiChHi", multiChHi.load());
+    r.setAttribute("monoBendRange", monoBendRange.load());
+    r.setAttribute("playbackMode", block.playbackMode.load());
+    r.setAttribute("triggerNote", triggerNote.load());
+    setFlag(r, "triggerEnabled", triggerEnabled.load());
+    setFlag(r, "triggerLoopWhileHeld", triggerLoopWhileHeld.load());
+    setFlag(r, "triggerTieAtLoop", triggerTieAtLoop.load());
+    r.setAttribute("stateAutoTiming", block.stateAutoTiming.load());
+    r.setAttribute("triggerPolyMode", block.triggerPolyMode.load());
+
+    writeTriggerRouteAttributes(triggerModRoutes, r);
+    writeTriggerRouteCurves(triggerModRoutes, r);
+    writeTriggerCuesXml(triggerCues, r);
+
+    if (auto theme = writeThemeState(getTheme()))
+        r.addChildElement(theme.release());
+
+    const auto view = copyViewState();
+    writeScaleViewAttributes(view, AppSettings::getInstance().assignWidthSource, r);
+    writeInstrumentState(*this, r);
+    writeToolGridAttributes(view, r);
+
+    r.setAttribute("metroVol", static_cast<double>(block.metronome.volume.load()));
+    r.setAttribute("metroSound", block.metronome.sound.load());
+    r.setAttribute("midiClickCh", block.metronome.midiChannel.load());
+    r.setAttribute("midiClickNote", block.metronome.midiNote.load());
+    r.setAttribute("midiInDev", midiInputDeviceNames.joinIntoString("|"));
+    r.setAttribute("midiOutDev", midiBridge.getPortName());
+    r.setAttribute("midiOutRate", midiBridge.rate.load());
+    setFlag(r, "midiInIgnoreHost", block.midiInIgnoreHost.load());
+
+    writePanelAttributes(view, r);
+    r.setAttribute("sketchPath", revisions.sketchFile != juce::File() ? revisions.sketchFile.getFullPathName()
+                                                                      : juce::String());
+    writeGeneratorAttributes(view, r);
+    writeLookVideoAndCollections(view, r);
+
+    const auto lanes = mainSequence.getCCLanes();
+    if (!lanes.empty())
+    {
+        auto* laneList = r.createNewChildElement("CCLanes");
+        for (const auto& lane : lanes)
+            laneList->addChildElement(writeCCLaneXml(lane).release());
+    }
+
+    writeArrangementXml(patternList, r);
+    writeCustomNoteSettings(view, r);
+    writeTuneSnapAttributes(view, r);
+
+    {
+        const juce::ScopedLock lock(preservedMobileLock);
+        for (const auto* kept : preservedMobileElements)
+            r.addChildElement(new juce::XmlElement(*kept));
+    }
+    return root;
+}
+
+}  // namespace tq
