@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace tq
@@ -561,6 +562,59 @@ TEST(SketchDocument, SoloCountFollowsTheLoadedNotes)
     const auto doc = documentOf(p);
     EXPECT_EQ(doc->getChildByName("Notes")->getNumChildElements(), 2);
     EXPECT_EQ(p.soloCount, 1);
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+// Damaged copies of a full sketch (bytes changed, cut or repeated) go through the whole loader:
+// each either loads or is refused, and none crashes or trips the sanitizers.
+TEST(SketchDocument, DamagedCopiesOfARealSketchLoadOrAreRefused)
+{
+    TonquillAudioProcessor source;
+    fillSketch(source);
+    const auto good = stateOf(source);
+    const auto* bytes = static_cast<const std::uint8_t*>(good.getData());
+
+    juce::Random random(20261217);
+    TonquillAudioProcessor p;
+    int loaded = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        std::vector<std::uint8_t> copy(bytes, bytes + good.getSize());
+        switch (round % 3)
+        {
+            case 0:
+                for (int k = 0; k < 1 + random.nextInt(8); ++k)
+                    copy[static_cast<size_t>(8 + random.nextInt(static_cast<int>(copy.size()) - 8))] =
+                        static_cast<std::uint8_t>(random.nextInt(256));
+                break;
+            case 1:
+                copy.resize(static_cast<size_t>(random.nextInt(static_cast<int>(copy.size()))));
+                break;
+            default:
+            {
+                const auto at = static_cast<size_t>(8 + random.nextInt(static_cast<int>(copy.size()) - 9));
+                const auto n = std::min<size_t>(static_cast<size_t>(random.nextInt(64)), copy.size() - at);
+                copy.insert(copy.begin() + static_cast<long>(at), copy.begin() + static_cast<long>(at),
+                            copy.begin() + static_cast<long>(at + n));
+                const auto length = static_cast<std::uint32_t>(copy.size() - 9);
+                std::memcpy(copy.data() + 4, &length, 4);
+                break;
+            }
+        }
+        if (p.loadSketchState(copy.data(), copy.size(), true).wasOk())
+            ++loaded;
+        juce::MemoryBlock after;
+        p.getStateInformation(after);
+        ASSERT_NE(readSketchContainerXml(after.getData(), after.getSize()), nullptr) << round;
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 }  // namespace
