@@ -21,6 +21,7 @@
 #include "model/NoteSequence.h"
 #include "model/ScaleTable.h"
 #include "pianoroll/NoteCache.h"
+#include "processor/state/SketchViewState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -67,14 +68,6 @@ struct VoiceTracePoint
     float pressure = -1.0f;
     float slide = -1.0f;
     float pan = -1.0f;
-};
-
-// Per-row settings of the Note Settings dialog.
-struct CustomNoteSetting
-{
-    juce::String name;
-    bool hasColour = false;
-    Argb colour = 0;
 };
 
 // The brush's note design.
