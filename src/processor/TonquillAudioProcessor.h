@@ -656,6 +656,9 @@ public:
     // history when the document carries notes; an import into the open sketch keeps it.
     juce::Result loadSketchState(const void* data, std::size_t numBytes, bool clearHistory);
     void applySketchDocument(const juce::XmlElement& root, bool clearHistory);
+    // Opens a sketch file as the current sketch: its document, then the file itself as the
+    // sketch's file (whatever path the document names) with its notes counted as saved.
+    juce::Result openSketchFile(const juce::File& file);
     // Clamped to 0..7; reopens the voice bus when the index changes.
     void setVoiceBus(int index);
     int getVoiceBus() const noexcept { return voiceBusIndex; }

@@ -62,6 +62,24 @@ juce::Result TonquillAudioProcessor::loadSketchState(const void* data, std::size
     return juce::Result::ok();
 }
 
+juce::Result TonquillAudioProcessor::openSketchFile(const juce::File& file)
+{
+    constexpr std::int64_t kMaxSketchBytes = std::int64_t(1) << 30;
+    if (!file.existsAsFile())
+        return juce::Result::fail("The sketch file \"" + file.getFullPathName() + "\" does not exist.");
+    if (file.getSize() > kMaxSketchBytes)
+        return juce::Result::fail("The sketch file \"" + file.getFullPathName() + "\" is too large to be a sketch.");
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return juce::Result::fail("The sketch file \"" + file.getFullPathName() + "\" could not be read.");
+    const auto result = loadSketchState(bytes.getData(), bytes.getSize(), true);
+    if (result.failed())
+        return result;
+    revisions.sketchFile = file;
+    markNotesSaved();
+    return result;
+}
+
 void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, bool clearHistory)
 {
     hasRestoredState.store(true, std::memory_order_release);

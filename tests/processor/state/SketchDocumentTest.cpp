@@ -117,9 +117,11 @@ TEST(SketchDocument, RoundTripIsByteIdentical)
     b.setStateInformation(first.getData(), static_cast<int>(first.getSize()));
     const auto second = stateOf(b);
 
-    ASSERT_EQ(first.getSize(), second.getSize());
-    EXPECT_TRUE(first == second) << juce::String::fromUTF8(static_cast<const char*>(second.getData()) + 8,
-                                                           static_cast<int>(second.getSize()) - 9);
+    auto text = [](const juce::MemoryBlock& b) {
+        return juce::String::fromUTF8(static_cast<const char*>(b.getData()) + 8, static_cast<int>(b.getSize()) - 9);
+    };
+    EXPECT_EQ(text(first), text(second));
+    EXPECT_TRUE(first == second);
 
     const auto doc = documentOf(b);
     EXPECT_EQ(doc->getIntAttribute("viewZoomX"), 3);
@@ -145,7 +147,7 @@ TEST(SketchDocument, OrderOfTheFirstAttributesAndOfTheChildren)
         EXPECT_EQ(doc->getAttributeName(i), leading[i]) << i;
 
     const auto tags = childTags(*doc);
-    const std::vector<juce::String> expected{ "ParamMappings", "FxChain", "MidiGenerator", "Notes", "States",
+    const std::vector<juce::String> expected{ "HostedPlugin", "ParamMappings", "FxChain", "MidiGenerator", "Notes", "States",
                                               "triggerModRoute0Curve", "TriggerCues", "Theme" };
     ASSERT_GE(tags.size(), expected.size());
     EXPECT_EQ(std::vector<juce::String>(tags.begin(), tags.begin() + static_cast<long>(expected.size())), expected);
@@ -615,6 +617,44 @@ TEST(SketchDocument, DamagedCopiesOfARealSketchLoadOrAreRefused)
         ASSERT_NE(readSketchContainerXml(after.getData(), after.getSize()), nullptr) << round;
     }
     EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+TEST(SketchDocument, AnOpenedFileIsTheSketchFileWhateverItsDocumentNames)
+{
+    test::ScratchFolder folder;
+    const auto elsewhere = folder.child("elsewhere.tq");
+    elsewhere.replaceWithText("x");
+    const auto opened = folder.child("opened.tq");
+
+    TonquillAudioProcessor source;
+    source.mainSequence.addNote(60, 0.0, 1.0);
+    source.setSketchFile(elsewhere);
+    const auto bytes = stateOf(source);
+    ASSERT_TRUE(opened.replaceWithData(bytes.getData(), bytes.getSize()));
+
+    TonquillAudioProcessor p;
+    ASSERT_TRUE(p.openSketchFile(opened).wasOk());
+    EXPECT_EQ(p.getSketchFile(), opened);
+    EXPECT_EQ(p.mainSequence.getNumNotes(), 1);
+    EXPECT_EQ(documentOf(p)->getIntAttribute("dirty"), 0);
+    EXPECT_EQ(documentOf(p)->getStringAttribute("displayName"), "opened");
+
+    // A file that is not a sketch changes nothing and says why.
+    const auto text = folder.child("text.tq");
+    text.replaceWithText("just words");
+    const auto result = p.openSketchFile(text);
+    EXPECT_TRUE(result.failed());
+    EXPECT_TRUE(result.getErrorMessage().isNotEmpty());
+    EXPECT_EQ(p.getSketchFile(), opened);
+    EXPECT_TRUE(p.openSketchFile(folder.child("missing.tq")).failed());
 }
 
 }  // namespace
