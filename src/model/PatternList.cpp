@@ -140,4 +140,23 @@ void PatternList::resetToDefault(double length)
     changed = true;
 }
 
+void PatternList::bindMainSequence(NoteSequence& mainSequence)
+{
+    constexpr double kBoundPatternLength = 16.0;
+    if (patterns.empty())
+        resetToDefault(kBoundPatternLength);
+
+    if (findAdoptedPattern() == nullptr)
+    {
+        // Only a sequence with nothing in it is given up; lanes or stored states keep it.
+        const NoteSequence& own = *patterns.front()->ownSequence;
+        const auto states = own.getStates();
+        if (own.getNumNotes() == 0 && own.getCCLanes().empty() && (states == nullptr || states->empty()))
+            patterns.front()->setSequence(&mainSequence);
+        else
+            addPattern("", kBoundPatternLength).setSequence(&mainSequence);
+    }
+    changed = true;
+}
+
 }  // namespace tq

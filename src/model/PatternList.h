@@ -136,6 +136,12 @@ public:
     // clearAll, then "Pattern 1" of max(length, 4) beats and the track "MAIN".
     void resetToDefault(double length);
 
+    // Makes sure one pattern plays the main sequence: an empty list is reset to its default
+    // (16 beats) first; a pattern already bound elsewhere is left as it is; otherwise the first
+    // pattern is bound when its own sequence holds no notes, lanes or stored states, else a new
+    // pattern of 16 beats is added and bound. Sets `changed`.
+    void bindMainSequence(NoteSequence& mainSequence);
+
 private:
     Pattern& appendPattern(int id, const std::string& name, double length);
     TrackEntry& appendTrack(int id, const std::string& name);

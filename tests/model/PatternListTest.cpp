@@ -192,5 +192,81 @@ TEST(PatternList, ClearAllResetsCounters)
     EXPECT_EQ(list.addPattern("", 1.0).id, 1);
 }
 
+TEST(PatternList, BindMainSequenceOnAnEmptyListMakesTheDefault)
+{
+    PatternList list;
+    NoteSequence main;
+    list.changed = false;
+    list.bindMainSequence(main);
+    ASSERT_EQ(list.patterns.size(), 1u);
+    EXPECT_EQ(list.patterns[0]->name, "Pattern 1");
+    EXPECT_EQ(list.patterns[0]->len, 16.0);
+    EXPECT_EQ(list.patterns[0]->sequence, &main);
+    EXPECT_FALSE(list.patterns[0]->hasOwnSequence());
+    ASSERT_EQ(list.tracks.size(), 1u);
+    EXPECT_EQ(list.tracks[0].name, "MAIN");
+    EXPECT_TRUE(list.changed);
+}
+
+TEST(PatternList, BindMainSequenceKeepsAnAlreadyBoundPattern)
+{
+    PatternList list;
+    NoteSequence main, other;
+    list.addPattern("A", 4.0);
+    list.addPattern("B", 4.0).setSequence(&other);
+    list.changed = false;
+    list.bindMainSequence(main);
+    ASSERT_EQ(list.patterns.size(), 2u);
+    EXPECT_TRUE(list.patterns[0]->hasOwnSequence());
+    EXPECT_EQ(list.patterns[1]->sequence, &other);
+    EXPECT_TRUE(list.changed);
+}
+
+TEST(PatternList, BindMainSequenceTakesAnEmptyFirstPatternElseAddsOne)
+{
+    NoteSequence main;
+    {
+        PatternList list;
+        list.addPattern("A", 4.0);
+        list.addPattern("B", 4.0).sequence->addNote(60, 0.0, 1.0);
+        list.bindMainSequence(main);
+        ASSERT_EQ(list.patterns.size(), 2u);
+        EXPECT_EQ(list.patterns[0]->sequence, &main);
+        EXPECT_FALSE(list.patterns[0]->hasOwnSequence());
+        EXPECT_TRUE(list.patterns[1]->hasOwnSequence());
+    }
+    {
+        PatternList list;
+        list.addPatternWithId(3, "A", 4.0).sequence->addNote(60, 0.0, 1.0);
+        list.nextPatternId = 7;
+        list.bindMainSequence(main);
+        ASSERT_EQ(list.patterns.size(), 2u);
+        EXPECT_TRUE(list.patterns[0]->hasOwnSequence());
+        EXPECT_EQ(list.patterns[1]->id, 7);
+        EXPECT_EQ(list.patterns[1]->name, "Pattern 7");
+        EXPECT_EQ(list.patterns[1]->len, 16.0);
+        EXPECT_EQ(list.patterns[1]->sequence, &main);
+        EXPECT_EQ(list.nextPatternId, 8);
+    }
+}
+
+TEST(PatternList, BindMainSequenceKeepsAFirstPatternHoldingLanesOrStates)
+{
+    NoteSequence main;
+    for (const bool lanes : {true, false})
+    {
+        PatternList list;
+        NoteSequence& own = *list.addPattern("A", 4.0).ownSequence;
+        if (lanes)
+            own.addCCLane(1, "Mod");
+        else
+            own.addState("Empty");
+        list.bindMainSequence(main);
+        ASSERT_EQ(list.patterns.size(), 2u) << lanes;
+        EXPECT_TRUE(list.patterns[0]->hasOwnSequence());
+        EXPECT_EQ(list.patterns[1]->sequence, &main);
+    }
+}
+
 }  // namespace
 }  // namespace tq
