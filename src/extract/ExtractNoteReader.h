@@ -1,8 +1,8 @@
 #pragma once
 
-// The extract tool's reading of one "Note" element of a sketch: every value read or
-// defaulted, the anchors of LFO regions and chop ranges repaired, then the whole note checked
-// against hard limits. Values out of range are clamped; values that are not finite and lists
+// The extract tool's reading of one "Note" element of a sketch: the instrument's note reader
+// with every value read as written (model/NoteXml.h), the anchors of LFO regions and chop
+// ranges repaired, then the whole note checked against hard limits. Values out of range are clamped; values that are not finite and lists
 // that are too long refuse the note. A budget of curve points shared by all notes of one
 // extraction bounds the total work.
 

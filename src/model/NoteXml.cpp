@@ -5,6 +5,8 @@
 #include "model/XmlValues.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace tq
 {
@@ -50,19 +52,45 @@ int signedColour(Argb c) noexcept
     return static_cast<int>(static_cast<std::int32_t>(c));
 }
 
-CCPoint envelopePoint(const XmlElement& e)
+// Narrows as a float store does: out-of-range values become infinite, NaN stays NaN.
+float asFloatStore(double v) noexcept
 {
-    const PitchPoint pp = readPitchPointXml(e);
-    CCPoint pt;
-    pt.t = pp.t;
-    pt.v = pp.p;
-    pt.hix = pp.hix;
-    pt.hiy = pp.hiy;
-    pt.hox = pp.hox;
-    pt.hoy = pp.hoy;
-    pt.broken = pp.broken;
-    return pt;
+    if (std::isnan(v))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (v > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (v < -static_cast<double>(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
 }
+
+// Numbers and points read in one of the two ways.
+struct Reading
+{
+    bool asWritten;
+
+    NonFinite nonFinite() const noexcept { return asWritten ? NonFinite::kept : NonFinite::zero; }
+
+    double number(const Attributes& a, const Identifier& name, double def) const noexcept
+    {
+        return readDouble(a, name, def, nonFinite());
+    }
+
+    float narrow(double v) const noexcept { return asWritten ? asFloatStore(v) : toFloat(v); }
+
+    CCPoint point(const XmlElement& e, const Identifier& valueName, double valueDefault, bool withHandles,
+                  bool withBroken) const
+    {
+        return readPoint(e, valueName, valueDefault, withHandles, withBroken, nonFinite());
+    }
+
+    // "t", "p", the four handle components and "broken"; org stays 0.
+    PitchPoint pitchPoint(const XmlElement& e) const
+    {
+        const CCPoint pt = point(e, ids().p, 0.0, true, true);
+        return {pt.t, pt.v, pt.hix, pt.hiy, pt.hox, pt.hoy, pt.broken, 0};
+    }
+};
 
 template <class Sink>
 void emitLfo(Sink& out, const NoteLfo& r)
@@ -93,17 +121,17 @@ void emitLfo(Sink& out, const NoteLfo& r)
     out.end();
 }
 
-NoteLfo readLfo(const XmlElement& e)
+NoteLfo readLfo(const XmlElement& e, const Reading& rd)
 {
     const auto& id = ids();
     const Attributes a(e);
     NoteLfo r;
-    r.t0 = readDouble(a, id.t0, 0.0);
-    r.t1 = readDouble(a, id.t1, 1.0);
-    r.p0 = readDouble(a, id.p0, 0.0);
-    r.p1 = readDouble(a, id.p1, 0.0);
-    r.cy = readDouble(a, id.cy, 2.0);
-    r.dp = readDouble(a, id.dp, 2.0);
+    r.t0 = rd.number(a, id.t0, 0.0);
+    r.t1 = rd.number(a, id.t1, 1.0);
+    r.p0 = rd.number(a, id.p0, 0.0);
+    r.p1 = rd.number(a, id.p1, 0.0);
+    r.cy = rd.number(a, id.cy, 2.0);
+    r.dp = rd.number(a, id.dp, 2.0);
     r.tied = readFlag(a, id.tied, true);
     r.perp = readFlag(a, id.perp, false);
     r.sa = std::clamp(readInt(a, id.sa, 0), 0, 2);
@@ -114,13 +142,13 @@ NoteLfo readLfo(const XmlElement& e)
     for (auto* c : e.getChildIterator())
     {
         if (isTag(*c, id.SP))
-            r.SP.push_back(envelopePoint(*c));
+            r.SP.push_back(rd.point(*c, id.p, 0.0, true, true));
         else if (isTag(*c, id.DP))
-            r.DP.push_back(envelopePoint(*c));
+            r.DP.push_back(rd.point(*c, id.p, 0.0, true, true));
         else if (isTag(*c, id.EP))
-            r.EP.push_back(envelopePoint(*c));
+            r.EP.push_back(rd.point(*c, id.p, 0.0, true, true));
         else if (isTag(*c, id.GP))
-            r.GP.push_back(envelopePoint(*c));
+            r.GP.push_back(rd.point(*c, id.p, 0.0, true, true));
     }
     return r;
 }
@@ -153,20 +181,20 @@ void emitExprLfo(Sink& out, const ExprLfo& r)
     out.end();
 }
 
-ExprLfo readExprLfo(const XmlElement& e)
+ExprLfo readExprLfo(const XmlElement& e, const Reading& rd)
 {
     const auto& id = ids();
     const Attributes a(e);
     ExprLfo r;
     r.type = readInt(a, id.type, 0);
-    r.t0 = readDouble(a, id.t0, 0.0);
-    r.t1 = readDouble(a, id.t1, 1.0);
-    r.v0 = readDouble(a, id.v0, 0.5);
-    r.v1 = readDouble(a, id.v1, 0.5);
+    r.t0 = rd.number(a, id.t0, 0.0);
+    r.t1 = rd.number(a, id.t1, 1.0);
+    r.v0 = rd.number(a, id.v0, 0.5);
+    r.v1 = rd.number(a, id.v1, 0.5);
     r.ai0 = readInt(a, id.ai0, -1);
     r.ai1 = readInt(a, id.ai1, -1);
-    r.cy = readDouble(a, id.cy, 2.0);
-    r.dp = readDouble(a, id.dp, 2.0);
+    r.cy = rd.number(a, id.cy, 2.0);
+    r.dp = rd.number(a, id.dp, 2.0);
     r.tied = readFlag(a, id.tied, true);
     r.perp = readFlag(a, id.perp, false);
     r.xe = readFlag(a, id.xe, false);
@@ -174,13 +202,13 @@ ExprLfo readExprLfo(const XmlElement& e)
     for (auto* c : e.getChildIterator())
     {
         if (isTag(*c, id.ESP))
-            r.ESP.push_back(envelopePoint(*c));
+            r.ESP.push_back(rd.point(*c, id.p, 0.0, true, true));
         else if (isTag(*c, id.EDP))
-            r.EDP.push_back(envelopePoint(*c));
+            r.EDP.push_back(rd.point(*c, id.p, 0.0, true, true));
         else if (isTag(*c, id.EEP))
-            r.EEP.push_back(envelopePoint(*c));
+            r.EEP.push_back(rd.point(*c, id.p, 0.0, true, true));
         else if (isTag(*c, id.EAP))
-            r.EAP.push_back(readPoint(*c, id.v, 0.5, true, true));
+            r.EAP.push_back(rd.point(*c, id.v, 0.5, true, true));
     }
     return r;
 }
@@ -230,39 +258,63 @@ void emitChop(Sink& out, const NoteChop& ch)
     out.end();
 }
 
-NoteChop readChop(const XmlElement& e)
+NoteChop readChop(const XmlElement& e, const Reading& rd)
 {
     const auto& id = ids();
     const Attributes a(e);
     NoteChop ch;
     ch.mode = readInt(a, id.mode, 0);
     ch.slices = readInt(a, id.slices, 4);
-    ch.gap = readDouble(a, id.gap, 0.1);
+    ch.gap = rd.number(a, id.gap, 0.1);
     ch.curve = readFlag(a, id.curve, true);
-    ch.rs = readDouble(a, id.rs, 0.0);
-    ch.re = readDouble(a, id.re, 1.0);
+    ch.rs = rd.number(a, id.rs, 0.0);
+    ch.re = rd.number(a, id.re, 1.0);
     ch.ra0 = readInt(a, id.ra0, -1);
     ch.ra1 = readInt(a, id.ra1, -1);
-    ch.rlen = readDouble(a, id.rlen, 4.0);
-    ch.rrate = readDouble(a, id.rrate, 1.0);
+    ch.rlen = rd.number(a, id.rlen, 4.0);
+    ch.rrate = rd.number(a, id.rrate, 1.0);
 
     for (auto* c : e.getChildIterator())
     {
         if (isTag(*c, id.CSP))
-            ch.CSP.push_back(readPoint(*c, id.p, 0.0, false, false));
+            ch.CSP.push_back(rd.point(*c, id.p, 0.0, false, false));
         else if (isTag(*c, id.CVP))
-            ch.CVP.push_back(readPoint(*c, id.p, 1.0, true, false));
+            ch.CVP.push_back(rd.point(*c, id.p, 1.0, true, false));
         else if (isTag(*c, id.CGP))
-            ch.CGP.push_back(readPoint(*c, id.p, 1.0, true, false));
+            ch.CGP.push_back(rd.point(*c, id.p, 1.0, true, false));
         else if (isTag(*c, id.CSlice))
-            ch.CSlice.push_back(readDouble(Attributes(*c), id.t, 0.0));
+            ch.CSlice.push_back(rd.number(Attributes(*c), id.t, 0.0));
         else if (isTag(*c, id.CRG))
         {
             const Attributes range(*c);
-            ch.CRG.push_back({readDouble(range, id.s, 0.0), readDouble(range, id.e, 0.0)});
+            ch.CRG.push_back({rd.number(range, id.s, 0.0), rd.number(range, id.e, 0.0)});
         }
     }
     return ch;
+}
+
+// The origin flag as read: the instrument keeps the low byte of the number; read as written,
+// values other than 0 and 1 are marked for the caller's check.
+std::uint8_t pointOrigin(const XmlElement& e, const Reading& rd)
+{
+    const int org = readInt(Attributes(e), ids().org, 0);
+    if (!rd.asWritten)
+        return static_cast<std::uint8_t>(org);
+    return org == 0 || org == 1 ? static_cast<std::uint8_t>(org) : kOtherPointOrigin;
+}
+
+void sortByTime(PitchPointList& points, const Reading& rd)
+{
+    if (!rd.asWritten)
+    {
+        std::sort(points.begin(), points.end(), [](const PitchPoint& x, const PitchPoint& y) { return x.t < y.t; });
+        return;
+    }
+    // Keeps the order of equal times; a time that is not a number sorts last so that the order
+    // stays strict.
+    const auto key = [](double t) { return std::isnan(t) ? std::numeric_limits<double>::infinity() : t; };
+    std::stable_sort(points.begin(), points.end(),
+                     [&](const PitchPoint& x, const PitchPoint& y) { return key(x.t) < key(y.t); });
 }
 
 // Older files carry no origin flag: a trailing flat zero point after a bent one was the
@@ -362,32 +414,23 @@ void writeNoteText(const NoteData& note, xmlvalues::XmlTextWriter& out)
     emitNote(out, note);
 }
 
-PitchPoint readPitchPointXml(const juce::XmlElement& e)
+PitchPoint readPitchPointXml(const juce::XmlElement& e, NoteReading reading)
 {
-    const auto& id = ids();
-    const Attributes a(e);
-    PitchPoint pt;
-    pt.t = readDouble(a, id.t, 0.0);
-    pt.p = readDouble(a, id.p, 0.0);
-    pt.hix = readDouble(a, id.hix, 0.0);
-    pt.hiy = readDouble(a, id.hiy, 0.0);
-    pt.hox = readDouble(a, id.hox, 0.0);
-    pt.hoy = readDouble(a, id.hoy, 0.0);
-    pt.broken = readFlag(a, id.broken, false);
-    return pt;
+    return Reading{reading == NoteReading::asWritten}.pitchPoint(e);
 }
 
-NoteData readNotesXml(const juce::XmlElement& e)
+NoteData readNotesXml(const juce::XmlElement& e, NoteReading reading)
 {
     const auto& id = ids();
+    const Reading rd{reading == NoteReading::asWritten};
     const Attributes a(e);
     NoteData n;
 
     n.nn = readInt(a, id.nn, 60);
-    n.mp = readDouble(a, id.mp, 0.0);
-    n.start = readDouble(a, id.start, 0.0);
-    n.len = readDouble(a, id.len, 1.0);
-    if (!(n.len >= kMinLoadedNoteLength))
+    n.mp = rd.number(a, id.mp, 0.0);
+    n.start = rd.number(a, id.start, 0.0);
+    n.len = rd.number(a, id.len, 1.0);
+    if (!rd.asWritten && !(n.len >= kMinLoadedNoteLength))
         n.len = kMinLoadedNoteLength;  // a damaged length must not reach the evaluators
     n.vel = readInt(a, id.vel, 100);
     n.sgrp = readInt(a, id.sgrp, 0);
@@ -406,9 +449,9 @@ NoteData readNotesXml(const juce::XmlElement& e)
     n.slEd = readFlag(a, id.slEd, false);
     n.paEd = readFlag(a, id.paEd, false);
     if (a.has(id.lineW))
-        n.lineW = toFloat(readDouble(a, id.lineW, -1.0));
+        n.lineW = rd.narrow(rd.number(a, id.lineW, -1.0));
     if (a.has(id.opac))
-        n.opac = toFloat(readDouble(a, id.opac, 1.0));
+        n.opac = rd.narrow(rd.number(a, id.opac, 1.0));
     if (a.has(id.ptCol))
     {
         n.ptColSet = true;
@@ -425,38 +468,38 @@ NoteData readNotesXml(const juce::XmlElement& e)
 
     for (auto* c : e.getChildIterator())
     {
-        const auto& tag = c->getTagName();
-        if (tag == id.PP.toString())
+        if (isTag(*c, id.PP))
         {
-            PitchPoint pt = readPitchPointXml(*c);
-            pt.org = static_cast<std::uint8_t>(readInt(Attributes(*c), id.org, 0));
+            PitchPoint pt = rd.pitchPoint(*c);
+            pt.org = pointOrigin(*c, rd);
             n.PP.push_back(pt);
         }
-        else if (tag == id.PressP.toString())
-            n.PressP.push_back(readPoint(*c, id.v, 0.0, true, true));
-        else if (tag == id.SlideP.toString())
-            n.SlideP.push_back(readPoint(*c, id.v, 0.0, true, true));
-        else if (tag == id.PanP.toString())
-            n.PanP.push_back(readPoint(*c, id.v, 0.0, true, true));
-        else if (tag == id.ExprGS.toString())
+        else if (isTag(*c, id.PressP))
+            n.PressP.push_back(rd.point(*c, id.v, 0.0, true, true));
+        else if (isTag(*c, id.SlideP))
+            n.SlideP.push_back(rd.point(*c, id.v, 0.0, true, true));
+        else if (isTag(*c, id.PanP))
+            n.PanP.push_back(rd.point(*c, id.v, 0.0, true, true));
+        else if (isTag(*c, id.ExprGS))
         {
             const Attributes stop(*c);
-            n.ExprGS.push_back({toFloat(readDouble(stop, id.p, 0.0)), readInt(stop, id.c, -1)});
+            n.ExprGS.push_back({rd.narrow(rd.number(stop, id.p, 0.0)), readInt(stop, id.c, -1)});
         }
-        else if (tag == id.LFO.toString())
-            n.LFO.push_back(readLfo(*c));
-        else if (tag == id.ExprLFO.toString())
-            n.ExprLFO.push_back(readExprLfo(*c));
-        else if (tag == id.Chop.toString())
+        else if (isTag(*c, id.LFO))
+            n.LFO.push_back(readLfo(*c, rd));
+        else if (isTag(*c, id.ExprLFO))
+            n.ExprLFO.push_back(readExprLfo(*c, rd));
+        else if (isTag(*c, id.Chop))
         {
             n.chop = true;
-            n.chopSettings = readChop(*c);
+            n.chopSettings = readChop(*c, rd);
         }
     }
 
-    std::sort(n.PP.begin(), n.PP.end(), [](const PitchPoint& x, const PitchPoint& y) { return x.t < y.t; });
+    sortByTime(n.PP, rd);
     migrateOrigin(n.PP);
-    n.resolveLfoAnchors();
+    if (!rd.asWritten)
+        n.resolveLfoAnchors();
     return n;
 }
 

@@ -4,6 +4,7 @@
 // components and the broken-handles flag.
 
 #include "model/NoteData.h"
+#include "model/XmlValues.h"
 
 #include <juce_core/juce_core.h>
 
@@ -89,7 +90,7 @@ void emitPoints(Sink& out, const juce::Identifier& tag, const juce::Identifier& 
 // "t" (0), the value (valueDefault), the handles (0; left 0 without withHandles) and "broken"
 // (false; left false without withBroken).
 CCPoint readPoint(const juce::XmlElement& e, const juce::Identifier& valueName, double valueDefault,
-                  bool withHandles, bool withBroken);
+                  bool withHandles, bool withBroken, NonFinite nonFinite = NonFinite::zero);
 
 bool isTag(const juce::XmlElement& e, const juce::Identifier& tag);
 

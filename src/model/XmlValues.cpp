@@ -384,6 +384,18 @@ double parseDouble(const juce::String& text) noexcept
     return std::isfinite(v) ? v : 0.0;
 }
 
+double parseDouble(const juce::String& text, NonFinite nonFinite) noexcept
+{
+    const double v = parseDouble(text);
+    if (v != 0.0 || nonFinite == NonFinite::zero)
+        return v;
+    const char* raw = text.toRawUTF8();
+    if (std::strpbrk(raw, "nNiIeE") == nullptr)
+        return 0.0;
+    const double c = std::strtod(raw, nullptr);
+    return std::isfinite(c) ? 0.0 : c;
+}
+
 bool parseFlag(const juce::String& text) noexcept
 {
     const auto c = *text.getCharPointer().findEndOfWhitespace();

@@ -22,6 +22,15 @@ std::int32_t parseInt(const juce::String& text) noexcept;
 // The framework's conversion; a text that gives no finite number ("nan", "inf", 1e999) gives 0.
 double parseDouble(const juce::String& text) noexcept;
 
+// What a number text that gives no finite value reads as.
+enum class NonFinite
+{
+    zero,  // 0, as parseDouble above
+    kept,  // the value the C library reads from it, so that a caller can refuse it
+};
+
+double parseDouble(const juce::String& text, NonFinite nonFinite) noexcept;
+
 // A double narrowed to float, held inside the float range.
 float toFloat(double v) noexcept;
 
@@ -68,6 +77,12 @@ inline double readDouble(const Attributes& a, const juce::Identifier& name, doub
 {
     const auto* v = a.find(name);
     return v != nullptr ? parseDouble(*v) : def;
+}
+
+inline double readDouble(const Attributes& a, const juce::Identifier& name, double def, NonFinite nonFinite) noexcept
+{
+    const auto* v = a.find(name);
+    return v != nullptr ? parseDouble(*v, nonFinite) : def;
 }
 
 inline bool readFlag(const Attributes& a, const juce::Identifier& name, bool def) noexcept
