@@ -63,6 +63,8 @@ TonquillAudioProcessor::TonquillAudioProcessor()
     clapNoteOutput.store(settings.clapNoteExpressions && isBitwigHost());
 
     registerWithLinkRegistry();
+    // A sketch always has a pattern that plays the main sequence.
+    patternList.bindMainSequence(mainSequence);
 
     sendUsagePingOnce(settings.usageTelemetryEnabled);
     publishTriggerCues();

@@ -32,8 +32,10 @@ TEST(ProcessorConstruction, BusesAndDefaults)
     EXPECT_EQ(p.channelRemapper.getHighChannel(), 8);
     EXPECT_EQ(p.getTimeSignature(), std::make_pair(4, 4));
     EXPECT_EQ(p.tempoBpm.load(), 120.0);
-    EXPECT_TRUE(p.patternList.patterns.empty());
-    EXPECT_EQ(p.patternList.nextPatternId, 1);
+    // One pattern plays the main sequence from the start.
+    ASSERT_EQ(p.patternList.patterns.size(), 1u);
+    EXPECT_EQ(p.patternList.patterns[0]->sequence, &p.mainSequence);
+    EXPECT_EQ(p.patternList.nextPatternId, 2);
     EXPECT_FALSE(p.getLifetimeToken().expired());
     EXPECT_TRUE(InstanceLinkRegistry::getInstance().isRegistered(&p));
     EXPECT_FALSE(p.midiBridge.isThreadRunning());
@@ -238,6 +240,7 @@ TEST_F(StateRequests, QueuedStateIsAppliedWithoutAnEditor)
 TEST(ProcessorState, RoundTripOfTheOwnedSettings)
 {
     TonquillAudioProcessor a;
+    a.mainSequence.addNote(60, 0.0, 1.0);
     a.setBuiltInKind(BuiltInInstrumentType::sampler);
     a.mpePitchBendRange.store(24);
     a.midiOutputMode.store(1);
@@ -269,7 +272,10 @@ TEST(ProcessorState, RoundTripOfTheOwnedSettings)
 
     juce::MemoryBlock again;
     b.getStateInformation(again);
-    EXPECT_EQ(again, block);
+    const auto text = [](const juce::MemoryBlock& m) {
+        return juce::String::fromUTF8(static_cast<const char*>(m.getData()) + 8, static_cast<int>(m.getSize()) - 9);
+    };
+    EXPECT_EQ(text(again), text(block));
 }
 
 TEST(ProcessorState, DamagedStateChangesNothing)

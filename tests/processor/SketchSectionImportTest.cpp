@@ -156,6 +156,7 @@ juce::MemoryBlock sketchWithNotes(TonquillAudioProcessor& source, const NoteList
     juce::MemoryBlock state;
     source.getStateInformation(state);
     auto root = readSketchContainerXml(state.getData(), state.getSize());
+    removeChildrenNamed(*root, "Notes");
     root->addChildElement(writeNoteListXml(notes).release());
     return container(*root);
 }

@@ -141,7 +141,11 @@ void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, b
                 continue;
             p->setMapping(hosted, slot->getStringAttribute("name"), slot->getIntAttribute("fxSlot", -1));
             const auto value = juce::jlimit(0.0, 1.0, slot->getDoubleAttribute("value", 0.0));
-            p->setValueNotifyingHostWithoutForwarding(static_cast<float>(value));
+            // A hosted plug-in keeps its own restored value; an effect mix is the chain's own.
+            if (hosted == MappableParameter::kMixTarget)
+                p->setValueNotifyingHost(static_cast<float>(value));
+            else
+                p->setValueNotifyingHostWithoutForwarding(static_cast<float>(value));
         }
     }
     updateHostDisplay(ChangeDetails().withParameterInfoChanged(true));
@@ -294,6 +298,10 @@ void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, b
 
     if (!root.getBoolAttribute("keepArrangement", false))
         readArrangementXml(root, patternList, mainSequence);
+
+    // Notes saved clean load clean, so a restore does not make a saved sketch unsaved.
+    if (notes != nullptr && !root.getBoolAttribute("dirty", true))
+        markNotesSaved();
 
     stateLoadedPending.store(true);
     touchUndoGuard();

@@ -659,3 +659,29 @@ TEST(SketchDocument, AnOpenedFileIsTheSketchFileWhateverItsDocumentNames)
 
 }  // namespace
 }  // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+TEST(SketchDocument, ASavedSketchLoadsClean)
+{
+    for (const bool saved : { true, false })
+    {
+        TonquillAudioProcessor a;
+        a.mainSequence.addNote(60, 0.0, 1.0);
+        if (saved)
+            a.markNotesSaved();
+        const auto bytes = stateOf(a);
+        ASSERT_EQ(documentOf(a)->getIntAttribute("dirty"), saved ? 0 : 1);
+
+        TonquillAudioProcessor b;
+        b.setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+        EXPECT_EQ(documentOf(b)->getIntAttribute("dirty"), saved ? 0 : 1) << saved;
+        EXPECT_TRUE(stateOf(b) == bytes) << saved;
+    }
+}
+
+}  // namespace
+}  // namespace tq
