@@ -459,7 +459,7 @@ void BuiltInSynth::setFactoryWavetable(int kind, int osc)
     const int o = oscIndex(osc);
     factoryKind[o] = std::clamp(kind, 0, numFactoryWavetables - 1);
     wavetableKind[o] = 1;
-    std::shared_ptr<Wavetable> table = buildFactoryWavetable(factoryKind[o]);
+    std::shared_ptr<Wavetable> table = sharedFactoryWavetable(factoryKind[o]);
     setOscWavetable(o, nullptr, std::move(table));
 }
 

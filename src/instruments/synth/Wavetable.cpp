@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace tq
 {
@@ -447,6 +448,19 @@ void spectralFrame(int kind, int frame, double t, Wavetable::Spectrum& s)
 }
 
 }  // namespace
+
+std::shared_ptr<Wavetable> sharedFactoryWavetable(int kind)
+{
+    static std::mutex lock;
+    static std::weak_ptr<Wavetable> built[numFactoryWavetables];
+    kind = std::clamp(kind, 0, numFactoryWavetables - 1);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (auto table = built[kind].lock())
+        return table;
+    std::shared_ptr<Wavetable> table = buildFactoryWavetable(kind);
+    built[kind] = table;
+    return table;
+}
 
 std::unique_ptr<Wavetable> buildFactoryWavetable(int kind)
 {

@@ -21,6 +21,10 @@ class Wavetable;
 // Builds factory wavetable kind (clamped to 0..17).
 std::unique_ptr<Wavetable> buildFactoryWavetable(int kind);
 
+// The factory table of that kind, built once and shared while anyone holds it (tables never
+// change after they are built).
+std::shared_ptr<Wavetable> sharedFactoryWavetable(int kind);
+
 class Wavetable
 {
 public:

@@ -152,6 +152,7 @@ void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, b
 
     // Notes and stored states of the main sequence.
     const auto* notes = root.getChildByName("Notes");
+    int soloNotes = 0;
     if (notes != nullptr)
     {
         {
@@ -163,7 +164,11 @@ void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, b
         mainSequence.beginUpdate();
         mainSequence.clear();
         for (const auto* child : notes->getChildIterator())
-            mainSequence.addNoteCopy(readNotesXml(*child));
+        {
+            auto note = readNotesXml(*child);
+            soloNotes += note.solo ? 1 : 0;
+            mainSequence.addNoteCopy(std::move(note));
+        }
         mainSequence.raiseGroupCounter();
         mainSequence.endUpdate();
         readStates(mainSequence, root.getChildByName("States"));
@@ -269,12 +274,8 @@ void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, b
                 setMidiInputEnabled(name, true);
     }
 
-    {
-        int solo = 0;
-        for (const auto& n : mainSequence.getNotes())
-            solo += n.solo ? 1 : 0;
-        setSoloCount(solo);
-    }
+    if (notes != nullptr)
+        setSoloCount(soloNotes);
 
     if (root.hasAttribute("sketchPath"))
     {
