@@ -386,6 +386,29 @@ private:
     void finishTimingProbe(const juce::AudioBuffer<float>& buffer, double startMs) noexcept;
     static void decayMax(std::atomic<float>& slot, double elapsedMs) noexcept;
     void runFxChain(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer* events) noexcept;
+    // Trigger mode (ProcessorTriggerMode.cpp).
+    void runTriggerInput(juce::MidiBuffer& midi, const PublishedTriggerCues* cues, const PublishedTriggerModRoutes* routes,
+                         const NoteList& notes, double barLength) noexcept;
+    void leaveTriggerMode() noexcept;
+    void resetTriggerSlots() noexcept;
+    void publishTriggerSlot(int slot, const PublishedTriggerCues* cues) noexcept;
+    double triggerSyncPhase(int sync, double barLength) const noexcept;
+    void updateCueWindow(const PublishedTriggerCues* cues, const NoteList& notes, double barLength) noexcept;
+    // The own transport's end of block in mono trigger mode; false when it stopped.
+    void advanceTriggeredTransport(double& end) noexcept;
+    void applySlotShift() noexcept;
+    void buildTriggerWindows(const NoteList& notes, bool timingOn);
+    const NoteList& cueWindowNotesFor(const NoteList& notes, bool notesRebuilt);
+    void applyTriggerModulation(const PublishedTriggerModRoutes* routes) noexcept;
+    double triggerAutomationPosition() const noexcept;
+    // Live recording (ProcessorRecording.cpp).
+    void runLiveRecording(const juce::MidiBuffer& midi, int numSamples, const TransportValues& tv);
+    void copyLaneRouting() noexcept;
+    void finishRecordingVoice(RecordingSlot& voice, double endBeat, double maxLength, int releaseVelocity);
+    void finishKeyRecord(RecordingKeyRecord& record, double endBeat, double maxLength);
+    RecordingSlot* startRecordingVoice(int channel, int note, int velocity, double beat, double bendOffset);
+    void recordLaneEvent(const juce::MidiMessage& m, double beat) noexcept;
+    void publishRecordingSnapshots() noexcept;
     bool isStandaloneBuild() const noexcept { return wrapperType == wrapperType_Standalone; }
 
     // ---- members, in construction order (destroyed in reverse) ----
@@ -529,6 +552,41 @@ public:
 private:
     TriggerTieTables triggerTieTables;  // audio thread scratch
 public:
+    // Trigger mode: what a slot plays, copied for the editor (active is stored last).
+    struct PublishedTriggerSlot
+    {
+        std::atomic<bool> active{ false };
+        std::atomic<double> startBeat{ 0.0 }, patternOffset{ 0.0 }, loopLength{ -1.0 }, loopBackOffset{ 0.0 };
+        std::atomic<std::int32_t> cueIndex{ -1 }, cueColour{ 0 };
+    };
+    // The window a mono trigger cue plays; valid while the current cue names a cue.
+    struct CueWindow
+    {
+        bool valid = false;
+        double start = 0.0, end = 0.0, loopBack = -1.0;
+    };
+    std::array<PublishedTriggerSlot, kNumTriggerSlots> publishedTriggerSlots;
+    std::atomic<bool> triggerActive{ false };
+    std::atomic<int> publishedTriggerKeyCount{ 0 };
+    // Route learning: the dialog sets the flag; the next expression message on the trigger's
+    // channel (or a routed pitch wheel) records its source and clears it.
+    std::atomic<bool> triggerRouteLearn{ false };
+    std::atomic<bool> triggerRouteTouched{ false };
+    std::atomic<int> touchedRouteSource{ 0 };
+    std::atomic<int> touchedRouteController{ -1 };
+    int getCurrentCue() const noexcept { return currentCue; }
+    const CueWindow& getCueWindow() const noexcept { return cueWindow; }
+    const NoteList& getTriggerMergedNotes() const noexcept { return triggerMergedNotes; }
+private:
+    int currentCue = -1;
+    int lastTriggerChannel = -1;
+    std::array<double, 128> phaseTable{};
+    double slotShift = 0.0;
+    CueWindow cueWindow;
+    CueWindow builtCueWindow;        // the window cueWindowNotes was filtered for
+    const NoteList* triggerBlockNotes = nullptr;  // the chosen notes of the current block
+    NoteList triggerPlaybackNotes;   // triggerMergedNotes as the engine plays them
+public:
 private:
     // 48-49. user-interface rings and the last expression values
     UiEventRing<kPlainRingSlots, kPlainRingReserve> uiRing;
@@ -563,7 +621,32 @@ public:
     std::atomic<std::int32_t> liveRecordingCounter{ 0 };
     std::atomic<bool> noteRecordingArmed{ false };
     std::atomic<int> notePushAttempts{ 0 };
+    // Live recording settings (the recording modal and menus write them). Finished notes are
+    // posted while noteRecordingArmed is on.
+    std::atomic<bool> recordingArmed{ false };
+    std::atomic<bool> recordExpression{ false };
+    std::atomic<bool> recordPitch{ true }, recordPressure{ true }, recordSlide{ true }, recordPan{ true };
+    std::atomic<bool> highSampleCapture{ false };
+    RecordingStatus recordingStatus;
+    // Message thread: replaces the controller-lane routing list (at most 1024 entries are used).
+    void setLaneRouting(std::vector<LaneRoutingEntry> entries);
+    const RecordingSlotTable& getRecordingVoices() const noexcept { return recordingSlots; }
+    const std::array<RecordingKeyRecord, 128>& getKeyRecords() const noexcept { return keyRecords; }
+    int getLaneRoutingCount() const noexcept { return laneRoutingCount; }
+    bool isTakeRecording() const noexcept { return wasRecording; }
 private:
+    static constexpr int kMaxLaneRouting = 1024;
+    std::array<RecordingHeldKey, 128> heldKeys{};
+    std::array<RecordingKeyRecord, 128> keyRecords{};
+    double managerBend = 0.0;
+    double takeBlockStart = -1.0;
+    bool wasRecording = false;
+    bool wasArmed = false;
+    std::uint32_t snapshotBlockCounter = 0;
+    juce::SpinLock laneRoutingLock;  // the block only tries it
+    std::vector<LaneRoutingEntry> laneRoutingList;  // under laneRoutingLock
+    std::array<LaneRoutingEntry, kMaxLaneRouting> laneRouting{};
+    int laneRoutingCount = 0;
     SpscRing<NoteData, kRecordedNoteSlots> recordedNotes;          // audio thread -> editor
     SpscRing<NoteData, kRecordedNoteSlots> keyboardRecordedNotes;  // message thread -> editor
     SpscRing<RecordedControllerEvent, kRecordedEventSlots> laneEventRing;
