@@ -179,7 +179,7 @@ void TonquillAudioProcessor::runLiveRecording(const juce::MidiBuffer& midi, int 
             auto& key = heldKeys[static_cast<size_t>(d[1] & 0x7f)];
             if (status == 0x90 && d[2] > 0)
             {
-                key = { true, d[2], channelOf(d) };
+                key = { true, d[2] & 0x7f, channelOf(d) };
                 recordingStatus.noteOns.fetch_add(1);
                 recordingStatus.lastNoteOnKey.store((d[1] & 0x7f) + 256 * channelOf(d));
             }

@@ -182,7 +182,8 @@ void TonquillAudioProcessor::runTriggerInput(juce::MidiBuffer& midi, const Publi
         const int value = size >= 3 ? d[2] : 0;
         bool consumed = false;
 
-        if (status < 0x80 || status == 0xf0 || ch == 16)
+        const bool malformed = (size >= 2 && d[1] > 127) || (size >= 3 && d[2] > 127);
+        if (status < 0x80 || status == 0xf0 || ch == 16 || malformed)
         {
             triggerPassMidi.addEvent(d, size, event.samplePosition);
             continue;
@@ -500,7 +501,7 @@ void TonquillAudioProcessor::buildTriggerWindows(const NoteList& notes, bool tim
     const double buildStart = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     buildPlaybackNotes(triggerMergedNotes, triggerPlaybackNotes);
     if (timingOn)
-        block.timing.triggerBuildMs.store(static_cast<float>(juce::Time::getMillisecondCounterHiRes() - buildStart));
+        decayMax(block.timing.triggerBuildMs, juce::Time::getMillisecondCounterHiRes() - buildStart);
 }
 
 const NoteList& TonquillAudioProcessor::cueWindowNotesFor(const NoteList& notes, bool notesRebuilt)

@@ -342,6 +342,34 @@ TEST(TriggerPoly, BackwardWrapOfAnUntriggeredTransportShiftsTheSlots)
     EXPECT_DOUBLE_EQ(rig.p.publishedTriggerSlots[0].startBeat.load(), -1.0);
 }
 
+TEST(TriggerPoly, LaneAutomationFollowsThePositionInsideTheNewestCue)
+{
+    TriggerRig rig(true);
+    CCAutomationLane lane;
+    lane.cc = 20;
+    lane.ch = 1;
+    CCPoint a, b;
+    a.t = 0.0;
+    a.v = 0.0;
+    b.t = 16.0;
+    b.v = 1.0;
+    lane.points = { a, b };
+    rig.p.mainSequence.setCCLanes({ lane });
+    rig.cues({ makeCue(48, 8.0, 12.0) });
+
+    const auto lastCc20 = [&] {
+        int value = -1;
+        for (const auto& e : rig.received)
+            if (e.message.isControllerOfType(20))
+                value = e.message.getControllerValue();
+        return value;
+    };
+    rig.press(48);
+    EXPECT_NEAR(lastCc20(), 0.5 * 127.0, 1.0) << "the cue starts at beat 8 of the lane";
+    rig.runFor(static_cast<std::int64_t>(5.0 * kSpb) - 512, 512);
+    EXPECT_NEAR(lastCc20(), 9.0 / 16.0 * 127.0, 1.5) << "five beats in, a four-beat cue is one beat into its second pass";
+}
+
 // ---- mono cue windows ------------------------------------------------------------------------------------
 
 struct WindowCase
@@ -425,11 +453,15 @@ TEST(TriggerMono, AnotherKeyOfTheSameCueRunsOnAndAnotherCueJumpsToItsStart)
 TEST(TriggerMono, LeavingTriggerModeWithAKeyHeldEndsItsNotes)
 {
     TriggerRig rig(false);
+    rig.withInstrument();
+    rig.p.triggerTieAtLoop.store(true);
     rig.cues({ makeCue(48, 0.0, 4.0) });
     rig.press(48);
     ASSERT_EQ(rig.p.publishedTriggerKeyCount.load(), 1);
+    EXPECT_TRUE(rig.p.engine.tieOnResync.load()) << "mono mode ties through the engine";
     rig.p.block.playbackMode.store(0);
     rig.block(512);
+    EXPECT_FALSE(rig.p.engine.tieOnResync.load());
     EXPECT_TRUE(rig.hostGot([](const juce::MidiMessage& m) { return m.isAllNotesOff() && m.getChannel() == 1; }));
     EXPECT_EQ(rig.p.getHeldTriggerKeyCount(), 0);
     EXPECT_EQ(rig.p.publishedTriggerKeyCount.load(), 0);
