@@ -245,6 +245,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     {
         cueSnapshot = cuePublisher.acquire();
         routeSnapshot = routePublisher.acquire();
+        runPlaylistClips(midi, n);
         runTriggerInput(midi, cueSnapshot.get(), routeSnapshot.get(), chosenNotes, barLength);
         updateCueWindow(cueSnapshot.get(), chosenNotes, barLength);
     }

@@ -392,8 +392,40 @@ void TonquillAudioProcessor::runTriggerInput(juce::MidiBuffer& midi, const Publi
     }
 }
 
+void TonquillAudioProcessor::runPlaylistClips(juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    const bool kindInUse = playlistActive.load() && playlistClipsInUse.load();
+    if (!kindInUse && !playlistClipPlayer.hasActiveEntries())
+        return;
+
+    bool hostPlays = false;
+    bool hostReported = false;
+    double hostPos = 0.0;
+    if (block.blockHostPlayHead != nullptr)
+        if (const auto info = block.blockHostPlayHead->getPosition())
+        {
+            hostPlays = info->getIsPlaying();
+            if (const auto ppq = info->getPpqPosition())
+            {
+                hostPos = *ppq;
+                hostReported = true;
+            }
+        }
+    const bool play = kindInUse && !previewActive.load() && (hostPlays || ownTransportPlaying.load());
+    const double start = hostPlays && hostReported ? hostPos : ownTransportPosition.load();
+    const double tempo = std::clamp(tempoBpm.load(), 20.0, 400.0);
+    const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
+    const double length = numSamples / rate * tempo / 60.0;
+
+    const auto clips = secondPlaylistSequence.acquireSnapshot();
+    const auto& notes = clips.notes();
+    playlistClipPlayer.renderBlock(play, start, length, numSamples, notes.data(), static_cast<int>(notes.size()),
+                                   phaseTable, midi);
+}
+
 void TonquillAudioProcessor::leaveTriggerMode() noexcept
 {
+    playlistClipPlayer.markSilent();
     if (anyTriggerKeyHeld() || publishedTriggerKeyCount.load() != 0)
     {
         clearTriggerNoteTable();

@@ -27,6 +27,7 @@
 #include "processor/ScanLayers.h"
 #include "processor/SharedChannels.h"
 #include "processor/TriggerCues.h"
+#include "processor/TriggerPatternPlayer.h"
 #include "processor/TriggerPublishing.h"
 #include "instruments/sampler/BuiltInSampler.h"
 #include "instruments/soundfont/SoundFontPlayer.h"
@@ -390,6 +391,7 @@ private:
     void runTriggerInput(juce::MidiBuffer& midi, const PublishedTriggerCues* cues, const PublishedTriggerModRoutes* routes,
                          const NoteList& notes, double barLength) noexcept;
     void leaveTriggerMode() noexcept;
+    void runPlaylistClips(juce::MidiBuffer& midi, int numSamples) noexcept;
     void resetTriggerSlots() noexcept;
     void publishTriggerSlot(int slot, const PublishedTriggerCues* cues) noexcept;
     double triggerSyncPhase(int sync, double barLength) const noexcept;
@@ -574,6 +576,10 @@ public:
     std::atomic<bool> triggerRouteTouched{ false };
     std::atomic<int> touchedRouteSource{ 0 };
     std::atomic<int> touchedRouteController{ -1 };
+    // The playlist plays trigger clips (its second clip kind): their notes reach the trigger
+    // handling as channel-14 keys.
+    std::atomic<bool> playlistClipsInUse{ false };
+    const TriggerPatternPlayer& getPlaylistClipPlayer() const noexcept { return playlistClipPlayer; }
     int getCurrentCue() const noexcept { return currentCue; }
     const CueWindow& getCueWindow() const noexcept { return cueWindow; }
     const NoteList& getTriggerMergedNotes() const noexcept { return triggerMergedNotes; }
@@ -586,6 +592,7 @@ private:
     CueWindow builtCueWindow;        // the window cueWindowNotes was filtered for
     const NoteList* triggerBlockNotes = nullptr;  // the chosen notes of the current block
     NoteList triggerPlaybackNotes;   // triggerMergedNotes as the engine plays them
+    TriggerPatternPlayer playlistClipPlayer;
 public:
 private:
     // 48-49. user-interface rings and the last expression values

@@ -370,6 +370,41 @@ TEST(TriggerPoly, LaneAutomationFollowsThePositionInsideTheNewestCue)
     EXPECT_NEAR(lastCc20(), 9.0 / 16.0 * 127.0, 1.5) << "five beats in, a four-beat cue is one beat into its second pass";
 }
 
+TEST(TriggerPlaylistClips, ClipNotesPlayTheirCuesLikeKeysAndAJoinedClipCarriesItsPhase)
+{
+    TriggerRig rig(true);
+    rig.p.playlistSequence.setNotes({ plainNote(60, 8.0, 4.0) });  // the playlist plays its own notes
+    rig.cues({ makeCue(48, 8.0, 12.0) });
+    rig.p.secondPlaylistSequence.setNotes({ plainNote(48, 1.0, 1.0) });
+    rig.p.playlistActive.store(true);
+    rig.p.playlistClipsInUse.store(true);
+    rig.host.playing = true;
+
+    rig.runFor(static_cast<std::int64_t>(2.5 * kSpb), 512);
+    const auto ons = rig.noteOns(60);
+    ASSERT_EQ(ons.size(), 1u) << "the clip's note launched the cue";
+    EXPECT_NEAR(static_cast<double>(ons[0].at), kSpb, 512.0);
+    ASSERT_EQ(rig.noteOffs(60).size(), 1u) << "the clip's note end released it";
+    EXPECT_NEAR(static_cast<double>(rig.noteOffs(60)[0].at), 2.0 * kSpb, 512.0);
+    EXPECT_TRUE(rig.noteOns(48).empty());
+
+    TriggerRig joined(true);
+    joined.cues({ makeCue(48, 8.0, 12.0) });
+    joined.p.secondPlaylistSequence.setNotes({ plainNote(48, 1.0, 2.0) });
+    joined.p.playlistActive.store(true);
+    joined.p.playlistClipsInUse.store(true);
+    joined.host.playing = true;
+    joined.host.ppq = 1.5;
+    joined.block(512);
+    const auto& slot = joined.p.getTriggerSlots()[0];
+    ASSERT_TRUE(slot.active);
+    EXPECT_NEAR(slot.triggeredAt - slot.startedAt, 0.5, 1e-9) << "joined half a beat into the clip's note";
+
+    joined.p.block.playbackMode.store(0);
+    joined.block(512);
+    EXPECT_FALSE(joined.p.getPlaylistClipPlayer().hasActiveEntries()) << "leaving trigger mode forgets the clip voices";
+}
+
 // ---- mono cue windows ------------------------------------------------------------------------------------
 
 struct WindowCase
