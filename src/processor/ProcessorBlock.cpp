@@ -273,6 +273,9 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
             block.timing.notesBuilds.fetch_add(1);
         }
     }
+    if (notesRebuilt)
+        builtCueWindow.valid = false;  // the mono cue's notes come from the rebuilt list
+
     // trigger windows
     const bool polyTrigger = triggerMode && block.triggerPolyMode.load() == 1;
     if (triggerMode)
@@ -290,7 +293,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     for (const auto& slot : triggerSlots)
         anySlotActive = anySlotActive || slot.active;
     const NoteList& notes = polyTrigger && (anySlotActive || !triggerMergedNotes.empty()) ? triggerPlaybackNotes
-                            : triggerMode && !polyTrigger && cueWindow.valid ? cueWindowNotesFor(playbackNotesCache, notesRebuilt)
+                            : triggerMode && !polyTrigger && cueWindow.valid ? cueWindowNotesFor(playbackNotesCache)
                                                                             : playbackNotesCache;
 
     // engine settings

@@ -536,9 +536,9 @@ void TonquillAudioProcessor::buildTriggerWindows(const NoteList& notes, bool tim
         decayMax(block.timing.triggerBuildMs, juce::Time::getMillisecondCounterHiRes() - buildStart);
 }
 
-const NoteList& TonquillAudioProcessor::cueWindowNotesFor(const NoteList& notes, bool notesRebuilt)
+const NoteList& TonquillAudioProcessor::cueWindowNotesFor(const NoteList& notes)
 {
-    const bool changed = notesRebuilt || !builtCueWindow.valid || builtCueWindow.start != cueWindow.start
+    const bool changed = !builtCueWindow.valid || builtCueWindow.start != cueWindow.start
                          || builtCueWindow.end != cueWindow.end;
     if (changed)
     {

@@ -400,7 +400,8 @@ private:
     void advanceTriggeredTransport(double& end) noexcept;
     void applySlotShift() noexcept;
     void buildTriggerWindows(const NoteList& notes, bool timingOn);
-    const NoteList& cueWindowNotesFor(const NoteList& notes, bool notesRebuilt);
+    // The notes of the mono cue's window, filtered again when the window or the notes changed.
+    const NoteList& cueWindowNotesFor(const NoteList& notes);
     void applyTriggerModulation(const PublishedTriggerModRoutes* routes) noexcept;
     double triggerAutomationPosition() const noexcept;
     // Live recording (ProcessorRecording.cpp).

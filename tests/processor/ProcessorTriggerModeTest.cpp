@@ -447,6 +447,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerMonoWindow,
                                            WindowCase{ "FromTheLoopBackPoint", 5.0, 1, 4 }),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TriggerMono, NotesEditedWhileTheKeyIsHeldPlayInTheWindow)
+{
+    TriggerRig rig(false);
+    rig.p.mainSequence.setNotes({ plainNote(60, 0.0, 0.5) });
+    rig.cues({ makeCue(48, 0.0, 2.0) });
+    rig.press(48);
+    rig.runFor(static_cast<std::int64_t>(0.5 * kSpb), 512);
+    rig.p.mainSequence.setNotes({ plainNote(60, 0.0, 0.5), plainNote(62, 1.0, 0.5) });
+    rig.runFor(static_cast<std::int64_t>(3.0 * kSpb), 512);
+    EXPECT_EQ(rig.noteOns(62).size(), 2u) << "the added note plays in the current and the next pass";
+    EXPECT_EQ(rig.noteOns(60).size(), 2u);
+}
+
 TEST(TriggerMono, WithoutLoopWhileHeldTheTransportStopsHalfABeatAfterTheLastNote)
 {
     TriggerRig rig(false);
