@@ -314,7 +314,8 @@ void TonquillAudioProcessor::runLiveRecording(const juce::MidiBuffer& midi, int 
             const int n = d[1] & 0x7f;
             const int v = size >= 3 ? d[2] & 0x7f : 0;
 
-            double beat = blockStart + blockLength * (numSamples > 0 ? static_cast<double>(event.samplePosition) / numSamples : 0.0);
+            const double fraction = numSamples > 0 ? static_cast<double>(event.samplePosition) / numSamples : 0.0;
+            double beat = blockStart + blockLength * fraction;
             if (offsetMs != 0 && tempo > 0.0)
                 beat = std::max(0.0, beat + offsetMs * 0.001 * tempo / 60.0);
 
@@ -329,7 +330,8 @@ void TonquillAudioProcessor::runLiveRecording(const juce::MidiBuffer& midi, int 
                           + juce::String(blockStart, 4) + " recActive=" + juce::String(active ? 1 : 0)
                           + " effPlaying=" + juce::String(block.blockIsPlaying ? 1 : 0));
                 else if (status == 0xe0 && size >= 3)
-                    trace("MIDI PB ch=" + juce::String(ch) + " val=" + juce::String(n | (v << 7)) + " beat=" + juce::String(beat, 4));
+                    trace("MIDI PB ch=" + juce::String(ch) + " val=" + juce::String(n | (v << 7))
+                          + " beat=" + juce::String(beat, 4));
                 else if (status == 0xd0)
                     trace("MIDI AT ch=" + juce::String(ch) + " val=" + juce::String(n) + " beat=" + juce::String(beat, 4));
                 else if (status == 0xb0 && size >= 3)

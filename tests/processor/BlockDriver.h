@@ -3,6 +3,8 @@
 // Drives the processor's block like a host: a play head the test moves, MIDI fed per block at
 // chosen sample positions, and every message the host got back with its absolute sample.
 
+#include "platform/AppFolders.h"
+#include "processor/DebugTrace.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -125,6 +127,44 @@ struct BlockDriver
     }
 
     double sampleRate = kRate;
+};
+
+// Runs the engine trace log into private folders while it lives.
+class TraceCapture
+{
+public:
+    TraceCapture()
+    {
+        desktop.createDirectory();
+        desktop.getChildFile("MPE_RECORD_LOG").create();
+        getDebugTrace().pollMarkerFiles();
+    }
+    ~TraceCapture()
+    {
+        stop();
+        desktop.deleteRecursively();
+        appData.deleteRecursively();
+    }
+    bool running() const { return getDebugTrace().enabled.load(); }
+    // The log's text; the run is stopped first so that everything is written out.
+    juce::String text()
+    {
+        stop();
+        return DebugTrace::logFile().loadFileAsString();
+    }
+
+private:
+    void stop()
+    {
+        if (!getDebugTrace().enabled.load())
+            return;
+        desktop.getChildFile("MPE_RECORD_STOP").create();
+        getDebugTrace().pollMarkerFiles();
+    }
+    juce::TemporaryFile desktopDir, appDataDir;
+    juce::File desktop = desktopDir.getFile(), appData = appDataDir.getFile();
+    platform::ScopedFolderOverride desktopOverride{ platform::UserFolder::desktop, desktop };
+    platform::ScopedFolderOverride appDataOverride{ platform::UserFolder::applicationData, appData };
 };
 
 inline NoteData plainNote(int pitch, double start, double len, std::int32_t id = 0)

@@ -384,6 +384,29 @@ TEST(RecordingSnapshots, EveryEighthArmedBlockShowsTheSoundingVoicesAndDisarming
     EXPECT_GT(rig.p.liveRecordingCounter.load(), counter);
 }
 
+// ---- trace log ----------------------------------------------------------------------------------------------
+
+TEST(RecordingTrace, RecordingWritesItsMidiVoiceAndEvictionLines)
+{
+    test::TraceCapture trace;
+    ASSERT_TRUE(trace.running());
+    RecordRig rig(true);
+    for (int i = 0; i < 32; ++i)
+        rig.at(i * 10, juce::MidiMessage::noteOn(2 + i % 15, 30 + i, static_cast<juce::uint8>(100)));
+    rig.at(512, juce::MidiMessage::noteOn(5, 100, static_cast<juce::uint8>(90)));
+    rig.at(1024, juce::MidiMessage::pitchWheel(5, 9000));
+    rig.at(1536, juce::MidiMessage::noteOff(5, 100));
+    rig.runFor(2048, 512);
+    const auto log = trace.text();
+    const auto logged = [&](const char* line) { return log.contains(line); };
+    EXPECT_TRUE(logged("MIDI NOTE_ON  ch=2 note=30 vel=100 beat=0.0000 recBeat=0.0000 recActive=1 effPlaying=1"));
+    EXPECT_TRUE(logged("VOICE_ON: ch=2 note=30 vel=100 startBeat=0.0000"));
+    EXPECT_TRUE(logged("POOL_FULL: evicted oldest voice ch=2 note=30"));
+    EXPECT_TRUE(logged("MIDI PB ch=5 val=9000 beat=0.0427"));
+    EXPECT_TRUE(logged("MIDI NOTE_OFF ch=5 note=100 vel=0 beat=0.0640"));
+    EXPECT_TRUE(logged("VOICE_OFF: ch=5 note=100 start=0.0213 len=0.0625 pitchPts=2 pressPts=1"));
+}
+
 // ---- real time ------------------------------------------------------------------------------------------------
 
 TEST(RecordingRealtime, RecordingBlocksAllocateNothingAndOnlyTryTheCallbackLock)

@@ -51,7 +51,9 @@ struct TriggerRig : BlockDriver
     }
     void press(int note, int channel = 2, int velocity = 100, int at = 0)
     {
-        block(512, [&](juce::MidiBuffer& m) { m.addEvent(juce::MidiMessage::noteOn(channel, note, static_cast<juce::uint8>(velocity)), at); });
+        block(512, [&](juce::MidiBuffer& m) {
+            m.addEvent(juce::MidiMessage::noteOn(channel, note, static_cast<juce::uint8>(velocity)), at);
+        });
     }
     void release(int note, int channel = 2, int at = 0)
     {
@@ -403,6 +405,25 @@ TEST(TriggerPlaylistClips, ClipNotesPlayTheirCuesLikeKeysAndAJoinedClipCarriesIt
     joined.p.block.playbackMode.store(0);
     joined.block(512);
     EXPECT_FALSE(joined.p.getPlaylistClipPlayer().hasActiveEntries()) << "leaving trigger mode forgets the clip voices";
+}
+
+TEST(TriggerTrace, LoopWindowsAndRestBlocksAreTraced)
+{
+    test::TraceCapture trace;
+    ASSERT_TRUE(trace.running());
+    TriggerRig rig(true, 32000, 8000.0);
+    rig.p.mainSequence.setNotes({ plainNote(60, 0.0, 0.5), plainNote(62, 28.0, 0.5) });
+    rig.cues({ makeCue(48, 0.0, 1.0), makeCue(50, 16.0, 32.0) });
+    rig.block(32000, [](juce::MidiBuffer& m) { m.addEvent(juce::MidiMessage::noteOn(2, 48, 0.8f), 0); });
+    rig.block(32000, [](juce::MidiBuffer& m) {
+        m.addEvent(juce::MidiMessage::noteOff(2, 48), 0);
+        m.addEvent(juce::MidiMessage::noteOn(2, 50, 0.8f), 0);
+    });
+    const auto log = trace.text();
+    EXPECT_TRUE(log.contains("TRIG window slot=0 kStart=1 kEnd=5 kBase=1.0000 loopSection=1.0000 lbo=0.0000 "
+                             "block=[0.0000,8.0000)  <<< PASS CAP HIT"));
+    EXPECT_TRUE(log.contains("TRIG poly rest block: cue held, merged empty -> engine gets silence (was: whole-roll fallback)"))
+        << "the second cue's first note lies twelve beats in";
 }
 
 // ---- mono cue windows ------------------------------------------------------------------------------------
