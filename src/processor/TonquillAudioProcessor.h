@@ -396,7 +396,8 @@ private:
     void publishTriggerSlot(int slot, const PublishedTriggerCues* cues) noexcept;
     double triggerSyncPhase(int sync, double barLength) const noexcept;
     void updateCueWindow(const PublishedTriggerCues* cues, const NoteList& notes, double barLength) noexcept;
-    // The own transport's end of block in mono trigger mode; false when it stopped.
+    // Mono trigger mode: wraps the own transport's block end inside the cue's window, or stops
+    // the transport half a beat past the notes' end when cues do not loop.
     void advanceTriggeredTransport(double& end) noexcept;
     void applySlotShift() noexcept;
     void buildTriggerWindows(const NoteList& notes, bool timingOn);
