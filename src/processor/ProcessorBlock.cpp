@@ -236,14 +236,29 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     // performed notes, voice trigger note, trigger learn
     capturePerformedAndLearnNotes(midi);
 
-    // trigger input: in trigger mode the trigger logic consumes `midi` here (not built yet).
+    // trigger input: in trigger mode the trigger logic consumes `midi`
+    const bool triggerMode = block.playbackMode.load() == 1;
+    SnapshotPublisher<PublishedTriggerCues>::Handle cueSnapshot;
+    SnapshotPublisher<PublishedTriggerModRoutes>::Handle routeSnapshot;
+    triggerBlockNotes = &chosenNotes;
+    if (triggerMode)
+    {
+        cueSnapshot = cuePublisher.acquire();
+        routeSnapshot = routePublisher.acquire();
+        runPlaylistClips(midi, n);
+        runTriggerInput(midi, cueSnapshot.get(), routeSnapshot.get(), chosenNotes, barLength);
+        updateCueWindow(cueSnapshot.get(), chosenNotes, barLength);
+    }
+    else
+    {
+        leaveTriggerMode();
+    }
 
     // host and own transport
     runHostTransport(n, tv, barLength);
 
-    // trigger windows (not built yet).
-
-    // notes for the engine
+    // playback notes (the trigger windows place their copies)
+    const bool notesRebuilt = !playbackNotesValid;
     if (!playbackNotesValid)
     {
         const double buildStart = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
@@ -258,14 +273,34 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
             block.timing.notesBuilds.fetch_add(1);
         }
     }
-    const NoteList& notes = playbackNotesCache;
+    if (notesRebuilt)
+        builtCueWindow.valid = false;  // the mono cue's notes come from the rebuilt list
+
+    // trigger windows
+    const bool polyTrigger = triggerMode && block.triggerPolyMode.load() == 1;
+    if (triggerMode)
+    {
+        applySlotShift();
+        buildTriggerWindows(playbackNotesCache, timingOn);
+    }
+    else
+    {
+        engine.tieOnResync.store(false);
+    }
+
+    // notes for the engine
+    bool anySlotActive = false;
+    for (const auto& slot : triggerSlots)
+        anySlotActive = anySlotActive || slot.active;
+    const NoteList& notes = polyTrigger && (anySlotActive || !triggerMergedNotes.empty()) ? triggerPlaybackNotes
+                            : triggerMode && !polyTrigger && cueWindow.valid ? cueWindowNotesFor(playbackNotesCache)
+                                                                            : playbackNotesCache;
 
     // engine settings
     pushEngineSettings();
 
-    // trigger modulation: applied in trigger mode (not built yet); reset otherwise.
-    if (block.playbackMode.load() != 1)
-        engine.slotModulationEnabled = false;
+    // trigger modulation in trigger mode; reset otherwise
+    applyTriggerModulation(routeSnapshot.get());
 
     // engine
     const double engineStartMs = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
@@ -281,15 +316,16 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     // last expression values
     rememberLastExpression();
 
-    // lane automation
+    // lane automation, in poly trigger mode at the position inside the newest cue
     if (block.blockIsPlaying)
-        applyAutomationInBlock(block.blockStartBeat, block.blockLengthBeats, n, engineOutputMidi);
+        applyAutomationInBlock(triggerAutomationPosition(), block.blockLengthBeats, n, engineOutputMidi);
 
     // user-interface and voice MIDI
     drainUiRings();
 
-    // live recording (not built yet); the block's playing flag for the editor
+    // the block's playing flag for the editor, live recording
     block.published.blockPlaying.store(block.blockIsPlaying);
+    runLiveRecording(midi, n, tv);
 
     // last controller seen
     publishLastControllers(midi);
@@ -467,8 +503,7 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
         const bool startedByTrigger = block.transportStartedByTrigger.load() == 1;
         if (triggerMode && startedByTrigger && block.triggerPolyMode.load() != 1)
         {
-            // Cue windows and the end of the notes stop or wrap a triggered transport (not
-            // built yet); it runs on.
+            advanceTriggeredTransport(e);
         }
         else if (!(triggerMode && startedByTrigger))
         {
@@ -489,7 +524,8 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
                         ? regionStart
                         : regionStart + std::max(0.0, std::fmod(e - regionStart + kEndTolerance, regionLength) - kEndTolerance);
             }
-            juce::ignoreUnused(before);  // a backward wrap shifts the trigger slots in trigger mode
+            if (triggerMode && e < before)
+                slotShift += before - e;
         }
         ownTransportPosition.store(e);
     }

@@ -462,10 +462,9 @@ bool TonquillAudioProcessor::runStopPath(juce::AudioBuffer<float>& buffer, juce:
     if (mode == 1)
     {
         engine.allMemberNotesOff(engineOutputMidi);
-        for (auto& slot : triggerSlots)
-            slot = TriggerSlotState{};
-        noteToSlot.fill(255);
+        resetTriggerSlots();
         clearTriggerNoteTable();
+        triggerActive.store(false);
     }
     else
     {

@@ -27,8 +27,44 @@ struct RecordingSlot
     std::int32_t note = 0;
     std::int32_t velocity = 100;
     double startBeat = 0.0;
-    double referenceValue = 0.0;
+    double referenceValue = 0.0;  // the channel's bend offset in semitones
     std::vector<RecordedSample> pitch, pressure, slide, pan;
+};
+
+// A key of the recorded input as the last note-on left it.
+struct RecordingHeldKey
+{
+    bool held = false;
+    std::int32_t velocity = 0;
+    std::int32_t channel = 1;
+};
+
+// A plain note being recorded (expression recording off).
+struct RecordingKeyRecord
+{
+    bool active = false;
+    std::int32_t note = 0;
+    std::int32_t velocity = 100;
+    double startBeat = 0.0;
+};
+
+// One entry of the controller-lane routing: the controller (-1 pitch bend, -2 channel
+// pressure) and channel whose messages go to a lane.
+struct LaneRoutingEntry
+{
+    std::int32_t controller = 0;
+    std::int32_t channel = 1;
+    std::int32_t lane = 0;
+};
+
+// Counters the recording modal shows.
+struct RecordingStatus
+{
+    std::atomic<std::int32_t> lastNoteOnKey{ -1 };  // note + 256 x channel
+    std::atomic<std::int32_t> noteOns{ 0 }, noteOffs{ 0 };
+    std::atomic<std::int32_t> starts{ 0 };
+    std::atomic<std::int32_t> finishedPlainNotes{ 0 };
+    std::atomic<std::int32_t> recordingBlocks{ 0 };
 };
 
 struct LiveRecordingNote

@@ -227,23 +227,29 @@ void TonquillAudioProcessor::prepareToPlay(double sampleRate, int blockSize)
     builtInSampler.prepareToPlay(sampleRate);
     soundFontPlayer.prepareToPlay(sampleRate, blockSize);
 
-    for (auto& slot : triggerSlots)
-        slot = TriggerSlotState{ false, -1, 0.0, 0.0, 0.0, -1.0, 0.0, -1, -1, 8192, 0, 64, 100 };
-    noteToSlot.fill(255);
+    resetTriggerSlots();
     clearTriggerNoteTable();
+    slotShift = 0.0;
+    phaseTable.fill(0.0);
 
     sizeBlockBuffers();
 }
 
 void TonquillAudioProcessor::sizeBlockBuffers()
 {
-    for (auto* list : { &playbackNotesCache, &triggerMergedNotes, &cueWindowNotes, &triggerNotes })
+    for (auto* list : { &playbackNotesCache, &triggerMergedNotes, &cueWindowNotes, &triggerNotes, &triggerPlaybackNotes })
         if (list->capacity() < static_cast<size_t>(kReservedNotes))
             list->reserve(static_cast<size_t>(kReservedNotes));
     playbackNotesValid = false;
     for (auto* buffer : { &engineOutputMidi, &triggerPassMidi, &fxMidi })
         buffer->ensureSize(static_cast<size_t>(kReservedBlockMidiBytes));
     flushMidi.ensureSize(static_cast<size_t>(kReservedFlushMidiBytes));
+    // Recording voices keep their curve storage from voice to voice, so starting one never
+    // allocates; a longer note grows its curves up to the halving limit.
+    for (auto& voice : recordingSlots)
+        for (auto* curve : { &voice.pitch, &voice.pressure, &voice.slide, &voice.pan })
+            if (curve->capacity() < static_cast<size_t>(RecordingSlot::kReservedPoints))
+                curve->reserve(static_cast<size_t>(RecordingSlot::kReservedPoints));
 }
 
 void TonquillAudioProcessor::releaseResources()

@@ -27,6 +27,7 @@
 #include "processor/ScanLayers.h"
 #include "processor/SharedChannels.h"
 #include "processor/TriggerCues.h"
+#include "processor/TriggerPatternPlayer.h"
 #include "processor/TriggerPublishing.h"
 #include "instruments/sampler/BuiltInSampler.h"
 #include "instruments/soundfont/SoundFontPlayer.h"
@@ -386,6 +387,32 @@ private:
     void finishTimingProbe(const juce::AudioBuffer<float>& buffer, double startMs) noexcept;
     static void decayMax(std::atomic<float>& slot, double elapsedMs) noexcept;
     void runFxChain(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer* events) noexcept;
+    // Trigger mode (ProcessorTriggerMode.cpp).
+    void runTriggerInput(juce::MidiBuffer& midi, const PublishedTriggerCues* cues, const PublishedTriggerModRoutes* routes,
+                         const NoteList& notes, double barLength) noexcept;
+    void leaveTriggerMode() noexcept;
+    void runPlaylistClips(juce::MidiBuffer& midi, int numSamples) noexcept;
+    void resetTriggerSlots() noexcept;
+    void publishTriggerSlot(int slot, const PublishedTriggerCues* cues) noexcept;
+    double triggerSyncPhase(int sync, double barLength) const noexcept;
+    void updateCueWindow(const PublishedTriggerCues* cues, const NoteList& notes, double barLength) noexcept;
+    // Mono trigger mode: wraps the own transport's block end inside the cue's window, or stops
+    // the transport half a beat past the notes' end when cues do not loop.
+    void advanceTriggeredTransport(double& end) noexcept;
+    void applySlotShift() noexcept;
+    void buildTriggerWindows(const NoteList& notes, bool timingOn);
+    // The notes of the mono cue's window, filtered again when the window or the notes changed.
+    const NoteList& cueWindowNotesFor(const NoteList& notes);
+    void applyTriggerModulation(const PublishedTriggerModRoutes* routes) noexcept;
+    double triggerAutomationPosition() const noexcept;
+    // Live recording (ProcessorRecording.cpp).
+    void runLiveRecording(const juce::MidiBuffer& midi, int numSamples, const TransportValues& tv);
+    void copyLaneRouting() noexcept;
+    void finishRecordingVoice(RecordingSlot& voice, double endBeat, double maxLength, int releaseVelocity);
+    void finishKeyRecord(RecordingKeyRecord& record, double endBeat, double maxLength);
+    RecordingSlot* startRecordingVoice(int channel, int note, int velocity, double beat, double bendOffset);
+    void recordLaneEvent(const juce::MidiMessage& m, double beat) noexcept;
+    void publishRecordingSnapshots() noexcept;
     bool isStandaloneBuild() const noexcept { return wrapperType == wrapperType_Standalone; }
 
     // ---- members, in construction order (destroyed in reverse) ----
@@ -529,6 +556,46 @@ public:
 private:
     TriggerTieTables triggerTieTables;  // audio thread scratch
 public:
+    // Trigger mode: what a slot plays, copied for the editor (active is stored last).
+    struct PublishedTriggerSlot
+    {
+        std::atomic<bool> active{ false };
+        std::atomic<double> startBeat{ 0.0 }, patternOffset{ 0.0 }, loopLength{ -1.0 }, loopBackOffset{ 0.0 };
+        std::atomic<std::int32_t> cueIndex{ -1 }, cueColour{ 0 };
+    };
+    // The window a mono trigger cue plays; valid while the current cue names a cue.
+    struct CueWindow
+    {
+        bool valid = false;
+        double start = 0.0, end = 0.0, loopBack = -1.0;
+    };
+    std::array<PublishedTriggerSlot, kNumTriggerSlots> publishedTriggerSlots;
+    std::atomic<bool> triggerActive{ false };
+    std::atomic<int> publishedTriggerKeyCount{ 0 };
+    // Route learning: the dialog sets the flag; the next expression message on the trigger's
+    // channel (or a routed pitch wheel) records its source and clears it.
+    std::atomic<bool> triggerRouteLearn{ false };
+    std::atomic<bool> triggerRouteTouched{ false };
+    std::atomic<int> touchedRouteSource{ 0 };
+    std::atomic<int> touchedRouteController{ -1 };
+    // The playlist plays trigger clips (its second clip kind): their notes reach the trigger
+    // handling as channel-14 keys.
+    std::atomic<bool> playlistClipsInUse{ false };
+    const TriggerPatternPlayer& getPlaylistClipPlayer() const noexcept { return playlistClipPlayer; }
+    int getCurrentCue() const noexcept { return currentCue; }
+    const CueWindow& getCueWindow() const noexcept { return cueWindow; }
+    const NoteList& getTriggerMergedNotes() const noexcept { return triggerMergedNotes; }
+private:
+    int currentCue = -1;
+    int lastTriggerChannel = -1;
+    std::array<double, 128> phaseTable{};
+    double slotShift = 0.0;
+    CueWindow cueWindow;
+    CueWindow builtCueWindow;        // the window cueWindowNotes was filtered for
+    const NoteList* triggerBlockNotes = nullptr;  // the chosen notes of the current block
+    NoteList triggerPlaybackNotes;   // triggerMergedNotes as the engine plays them
+    TriggerPatternPlayer playlistClipPlayer;
+public:
 private:
     // 48-49. user-interface rings and the last expression values
     UiEventRing<kPlainRingSlots, kPlainRingReserve> uiRing;
@@ -562,7 +629,32 @@ public:
     std::atomic<std::int32_t> liveRecordingCounter{ 0 };
     std::atomic<bool> noteRecordingArmed{ false };
     std::atomic<int> notePushAttempts{ 0 };
+    // Live recording settings (the recording modal and menus write them). Finished notes are
+    // posted while noteRecordingArmed is on.
+    std::atomic<bool> recordingArmed{ false };
+    std::atomic<bool> recordExpression{ false };
+    std::atomic<bool> recordPitch{ true }, recordPressure{ true }, recordSlide{ true }, recordPan{ true };
+    std::atomic<bool> highSampleCapture{ false };
+    RecordingStatus recordingStatus;
+    // Message thread: replaces the controller-lane routing list (at most 1024 entries are used).
+    void setLaneRouting(std::vector<LaneRoutingEntry> entries);
+    const RecordingSlotTable& getRecordingVoices() const noexcept { return recordingSlots; }
+    const std::array<RecordingKeyRecord, 128>& getKeyRecords() const noexcept { return keyRecords; }
+    int getLaneRoutingCount() const noexcept { return laneRoutingCount; }
+    bool isTakeRecording() const noexcept { return wasRecording; }
 private:
+    static constexpr int kMaxLaneRouting = 1024;
+    std::array<RecordingHeldKey, 128> heldKeys{};
+    std::array<RecordingKeyRecord, 128> keyRecords{};
+    double managerBend = 0.0;
+    double takeBlockStart = -1.0;
+    bool wasRecording = false;
+    bool wasArmed = false;
+    std::uint32_t snapshotBlockCounter = 0;
+    juce::SpinLock laneRoutingLock;  // the block only tries it
+    std::vector<LaneRoutingEntry> laneRoutingList;  // under laneRoutingLock
+    std::array<LaneRoutingEntry, kMaxLaneRouting> laneRouting{};
+    int laneRoutingCount = 0;
     SpscRing<NoteData, kRecordedNoteSlots> recordedNotes;          // audio thread -> editor
     SpscRing<NoteData, kRecordedNoteSlots> keyboardRecordedNotes;  // message thread -> editor
     SpscRing<RecordedControllerEvent, kRecordedEventSlots> laneEventRing;

@@ -34,6 +34,12 @@ public:
                      std::array<double, 128>& noteOffsets, juce::MidiBuffer& midi) noexcept;
 
     bool hasActiveEntries() const noexcept;
+    // Forgets the sounding notes without ending them (their receiver was reset elsewhere).
+    void markSilent() noexcept
+    {
+        entries = {};
+        running = false;
+    }
 
     const std::array<PatternVoice, kNumEntries>& getEntries() const noexcept { return entries; }
     bool isRunning() const noexcept { return running; }
