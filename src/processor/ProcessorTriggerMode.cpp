@@ -133,6 +133,14 @@ void TonquillAudioProcessor::runTriggerInput(juce::MidiBuffer& midi, const Publi
                                              double barLength) noexcept
 {
     triggerPassMidi.clear();
+    // A loaded sketch brings its own cues: no key of the old ones stays held.
+    if (triggerResetRequested.exchange(false))
+    {
+        clearTriggerNoteTable();
+        resetTriggerSlots();
+        currentCue = -1;
+        triggerActive.store(false);
+    }
     const int count = cueCount(cues);
     const bool poly = block.triggerPolyMode.load() == 1;
     const int singleNote = triggerNote.load();

@@ -680,3 +680,31 @@ TEST(TriggerRealtime, HeldPolyCuesAllocateNothingAndOnlyTryTheCallbackLock)
 
 }  // namespace
 }  // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+// A sketch loaded with notes replaces the cues; a key held on the old ones is let go.
+TEST(TriggerModeLoad, LoadingASketchWithNotesReleasesHeldTriggerKeys)
+{
+    TriggerRig rig(true);
+    rig.cues({ makeCue(60, 0.0, 4.0) });
+    rig.press(60);
+    ASSERT_TRUE(rig.p.anyTriggerKeyHeld());
+    ASSERT_TRUE(rig.p.getTriggerSlots()[0].active);
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary(
+        *juce::parseXML(R"(<Tonquill playbackMode="1" triggerPolyMode="1"><Notes/><TriggerCues><Cue note="62"/></TriggerCues></Tonquill>)"),
+        state);
+    rig.p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    rig.block(512);
+    EXPECT_FALSE(rig.p.anyTriggerKeyHeld());
+    EXPECT_FALSE(rig.p.getTriggerSlots()[0].active);
+    EXPECT_EQ(rig.p.getCurrentCue(), -1);
+}
+
+}  // namespace
+}  // namespace tq
