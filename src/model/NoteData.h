@@ -137,6 +137,8 @@ struct NoteData
     float lineW = -1.0f;
     std::int32_t sgrp = 0;
     bool captured = false;
+    // Set when recording wrote the note's curves; never saved.
+    std::uint8_t curvesChanged = 0;
     float opac = 1.0f;
     bool ptColSet = false;
     Argb ptCol = 0xfffbbf24;

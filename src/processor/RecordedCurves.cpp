@@ -80,13 +80,14 @@ void buildPitchPointsFromSamples(const RecordingSlot& voice, NoteData& note, dou
             p.p = s.value;
             note.PP.push_back(p);
         }
+        note.curvesChanged = 1;
     }
     if (pressure && writeExpression(voice.pressure, note.PressP, start, length, [](double v) { return v > 0.01; }))
-        note.prEd = true;
+        note.prEd = true, note.curvesChanged = 1;
     if (slide && writeExpression(voice.slide, note.SlideP, start, length, [](double v) { return std::abs(v - 0.5) > 0.01; }))
-        note.slEd = true;
+        note.slEd = true, note.curvesChanged = 1;
     if (pan && writeExpression(voice.pan, note.PanP, start, length, [](double v) { return std::abs(v - 0.5) > 0.01; }))
-        note.paEd = true;
+        note.paEd = true, note.curvesChanged = 1;
 }
 
 }  // namespace tq

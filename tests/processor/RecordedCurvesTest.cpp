@@ -146,6 +146,7 @@ TEST_P(CurveThresholds, CurveIsWrittenOnlyWhenItLeavesItsRest)
     EXPECT_EQ(note.prEd, c.curve == 1 && c.written);
     EXPECT_EQ(note.slEd, c.curve == 2 && c.written);
     EXPECT_EQ(note.paEd, c.curve == 3 && c.written);
+    EXPECT_EQ(note.curvesChanged, c.written ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
