@@ -6,6 +6,7 @@
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 
+#include "BlockDriver.h"
 #include "hosting/FakeInstance.h"
 #include "instruments/Sf2Builder.h"
 #include "processor/TonquillAudioProcessor.h"
@@ -26,22 +27,7 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr double kSamplesPerBeat = 24000.0;  // 120 bpm at 48 kHz
 
-class FakeHostPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition(ppq);
-        info.setBpm(bpm);
-        info.setIsPlaying(playing);
-        info.setTimeSignature(TimeSignature{ 4, 4 });
-        return info;
-    }
-    double ppq = 0.0;
-    double bpm = 120.0;
-    bool playing = false;
-};
+using FakeHostPlayHead = test::DriverPlayHead;
 
 // One MIDI message the host received, with its sample position counted from the first block.
 struct HostEvent
