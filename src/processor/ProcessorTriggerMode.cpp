@@ -133,18 +133,14 @@ void TonquillAudioProcessor::runTriggerInput(juce::MidiBuffer& midi, const Publi
                                              double barLength) noexcept
 {
     triggerPassMidi.clear();
-    // A loaded sketch brings its own cues: no key of the old ones stays held.
-    if (triggerResetRequested.exchange(false))
-    {
+    // A loaded sketch brings its own cues: the keys held on the old ones count as released.
+    const bool resetRequested = triggerResetRequested.exchange(false);
+    if (resetRequested)
         clearTriggerNoteTable();
-        resetTriggerSlots();
-        currentCue = -1;
-        triggerActive.store(false);
-    }
     const int count = cueCount(cues);
     const bool poly = block.triggerPolyMode.load() == 1;
     const int singleNote = triggerNote.load();
-    const bool heldBefore = anyTriggerKeyHeld();
+    const bool heldBefore = resetRequested || anyTriggerKeyHeld();
     bool noteOnSeen = false;
 
     const auto findCue = [&](int n) -> int {
@@ -433,6 +429,7 @@ void TonquillAudioProcessor::runPlaylistClips(juce::MidiBuffer& midi, int numSam
 
 void TonquillAudioProcessor::leaveTriggerMode() noexcept
 {
+    triggerResetRequested.store(false);  // nothing is held once trigger mode is left
     playlistClipPlayer.markSilent();
     if (anyTriggerKeyHeld() || publishedTriggerKeyCount.load() != 0)
     {
