@@ -64,20 +64,25 @@ RecordingSlot* TonquillAudioProcessor::startRecordingVoice(int channel, int note
     if (v == nullptr)
         return nullptr;
     resetRecordingSlot(*v);
-    for (auto* curve : { &v->pitch, &v->pressure, &v->slide, &v->pan })
-        if (curve->capacity() < static_cast<size_t>(RecordingSlot::kReservedPoints))
-            curve->reserve(static_cast<size_t>(RecordingSlot::kReservedPoints));
-    v->active = true;
-    v->channel = channel;
-    v->note = note;
-    v->velocity = velocity;
-    v->startBeat = beat;
-    v->referenceValue = bendOffset;
-    v->pitch.push_back({ beat, bendOffset + managerBend });
-    v->pressure.push_back({ beat, 0.0 });
-    v->slide.push_back({ beat, 0.5 });
-    v->pan.push_back({ beat, 0.5 });
+    reserveRecordingCurves(*v);
+    beginRecordingVoice(*v, channel, note, velocity, beat, bendOffset,
+                        { bendOffset + managerBend, 0.0, 0.5, 0.5 });
     return v;
+}
+
+void TonquillAudioProcessor::beginRecordingVoice(RecordingSlot& v, int channel, int note, int velocity, double beat,
+                                                 double bendOffset, const std::array<double, 4>& firstValues) noexcept
+{
+    v.active = true;
+    v.channel = channel;
+    v.note = note;
+    v.velocity = velocity;
+    v.startBeat = beat;
+    v.referenceValue = bendOffset;
+    v.pitch.push_back({ beat, firstValues[0] });
+    v.pressure.push_back({ beat, firstValues[1] });
+    v.slide.push_back({ beat, firstValues[2] });
+    v.pan.push_back({ beat, firstValues[3] });
 }
 
 void TonquillAudioProcessor::finishRecordingVoice(RecordingSlot& voice, double endBeat, double maxLength,
@@ -241,21 +246,12 @@ void TonquillAudioProcessor::runLiveRecording(const juce::MidiBuffer& midi, int 
                 continue;
             const int ch = v.channel, note = v.note, velocity = v.velocity;
             const double offset = v.referenceValue;
-            const double lastPitch = v.pitch.empty() ? 0.0 : v.pitch.back().value;
-            const double lastPressure = v.pressure.empty() ? 0.0 : v.pressure.back().value;
-            const double lastSlide = v.slide.empty() ? 0.5 : v.slide.back().value;
-            const double lastPan = v.pan.empty() ? 0.5 : v.pan.back().value;
+            const std::array<double, 4> last{ v.pitch.empty() ? 0.0 : v.pitch.back().value,
+                                              v.pressure.empty() ? 0.0 : v.pressure.back().value,
+                                              v.slide.empty() ? 0.5 : v.slide.back().value,
+                                              v.pan.empty() ? 0.5 : v.pan.back().value };
             finishRecordingVoice(v, end, kMaxRecordedLength, -1);
-            v.active = true;
-            v.channel = ch;
-            v.note = note;
-            v.velocity = velocity;
-            v.startBeat = blockStart;
-            v.referenceValue = offset;
-            v.pitch.push_back({ blockStart, lastPitch });
-            v.pressure.push_back({ blockStart, lastPressure });
-            v.slide.push_back({ blockStart, lastSlide });
-            v.pan.push_back({ blockStart, lastPan });
+            beginRecordingVoice(v, ch, note, velocity, blockStart, offset, last);
         }
         for (auto& r : keyRecords)
         {

@@ -1,5 +1,7 @@
 #include "processor/RecordingSlots.h"
 
+#include <cstddef>
+
 namespace tq
 {
 
@@ -38,6 +40,13 @@ void resetRecordingSlot(RecordingSlot& slot) noexcept
     slot.pressure.clear();
     slot.slide.clear();
     slot.pan.clear();
+}
+
+void reserveRecordingCurves(RecordingSlot& slot)
+{
+    for (auto* curve : { &slot.pitch, &slot.pressure, &slot.slide, &slot.pan })
+        if (curve->capacity() < static_cast<std::size_t>(RecordingSlot::kReservedPoints))
+            curve->reserve(static_cast<std::size_t>(RecordingSlot::kReservedPoints));
 }
 
 }  // namespace tq

@@ -93,6 +93,8 @@ RecordingSlot* findLatestRecordingSlot(RecordingSlotTable& slots, int channel) n
 // Clears active, channel, note and the reference value and empties the point lists (keeping
 // their storage); velocity and start stay until the next note-on sets them.
 void resetRecordingSlot(RecordingSlot& slot) noexcept;
+// Gives each curve room for kReservedPoints samples (allocates only below that).
+void reserveRecordingCurves(RecordingSlot& slot);
 
 inline void keepPeak(float& peak, float x) noexcept
 {

@@ -247,9 +247,7 @@ void TonquillAudioProcessor::sizeBlockBuffers()
     // Recording voices keep their curve storage from voice to voice, so starting one never
     // allocates; a longer note grows its curves up to the halving limit.
     for (auto& voice : recordingSlots)
-        for (auto* curve : { &voice.pitch, &voice.pressure, &voice.slide, &voice.pan })
-            if (curve->capacity() < static_cast<size_t>(RecordingSlot::kReservedPoints))
-                curve->reserve(static_cast<size_t>(RecordingSlot::kReservedPoints));
+        reserveRecordingCurves(voice);
 }
 
 void TonquillAudioProcessor::releaseResources()

@@ -411,6 +411,10 @@ private:
     void finishRecordingVoice(RecordingSlot& voice, double endBeat, double maxLength, int releaseVelocity);
     void finishKeyRecord(RecordingKeyRecord& record, double endBeat, double maxLength);
     RecordingSlot* startRecordingVoice(int channel, int note, int velocity, double beat, double bendOffset);
+    // Marks the voice sounding from `beat` with one first sample on each curve (pitch,
+    // pressure, slide, pan).
+    void beginRecordingVoice(RecordingSlot& v, int channel, int note, int velocity, double beat, double bendOffset,
+                             const std::array<double, 4>& firstValues) noexcept;
     void recordLaneEvent(const juce::MidiMessage& m, double beat) noexcept;
     void publishRecordingSnapshots() noexcept;
     bool isStandaloneBuild() const noexcept { return wrapperType == wrapperType_Standalone; }
