@@ -3,6 +3,7 @@
 
 #include "processor/TonquillAudioProcessor.h"
 
+#include "model/TimeSignature.h"
 #include "model/PlaybackNotes.h"
 #include "processor/DebugTrace.h"
 
@@ -429,10 +430,8 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
             std::int32_t packed = 0;
             if (const auto sig = position->getTimeSignature())
             {
-                const int num = sig->numerator, den = sig->denominator;
-                const bool denOk = den == 1 || den == 2 || den == 4 || den == 8 || den == 16 || den == 32;
-                if (num >= 1 && num <= 32 && denOk)
-                    packed = num * 65536 + den;
+                if (isValidTimeSignature(sig->numerator, sig->denominator))
+                    packed = packTimeSignature(sig->numerator, sig->denominator);
             }
             pub.hostTimeSignature.store(packed);
         }

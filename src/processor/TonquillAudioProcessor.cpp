@@ -1,4 +1,5 @@
 #include "processor/TonquillAudioProcessor.h"
+#include "model/TimeSignature.h"
 #include "processor/PluginWrapper.h"
 
 #include "app/AppSettings.h"
@@ -656,13 +657,13 @@ int TonquillAudioProcessor::getEffectiveBendRange() const noexcept
 
 std::pair<int, int> TonquillAudioProcessor::getTimeSignature() const noexcept
 {
-    const auto packed = static_cast<std::uint32_t>(timeSignature.load());
-    return { static_cast<int>(packed >> 16), static_cast<int>(packed & 0xffffu) };
+    const auto sig = unpackTimeSignature(timeSignature.load());
+    return { sig.numerator, sig.denominator };
 }
 
 void TonquillAudioProcessor::setTimeSignature(int numerator, int denominator) noexcept
 {
-    timeSignature.store(static_cast<std::int32_t>((static_cast<std::uint32_t>(numerator) << 16) | (static_cast<std::uint32_t>(denominator) & 0xffffu)));
+    timeSignature.store(packTimeSignature(numerator, denominator));
 }
 
 double TonquillAudioProcessor::getBarLengthInQuarters() const noexcept

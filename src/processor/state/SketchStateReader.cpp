@@ -9,6 +9,7 @@
 #include "model/SketchContainer.h"
 #include "model/SketchIdentity.h"
 #include "model/StatesXml.h"
+#include "model/TimeSignature.h"
 #include "processor/TonquillAudioProcessor.h"
 #include "processor/seams/InstanceLinkRegistry.h"
 #include "processor/state/SketchArrangementXml.h"
@@ -22,12 +23,6 @@ namespace tq
 
 namespace
 {
-
-bool isValidTimeSignature(int num, int den) noexcept
-{
-    const bool denOk = den == 1 || den == 2 || den == 4 || den == 8 || den == 16 || den == 32;
-    return num >= 1 && num <= 32 && denOk;
-}
 
 // A sketch path taken from a document names the file a later Save overwrites: only an
 // existing sketch file qualifies.
