@@ -124,7 +124,11 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     if (keptVoiceRoutes != nullptr)
         root->addChildElement(new juce::XmlElement(*keptVoiceRoutes));
 
-    root->addChildElement(writeNoteListXml(mainSequence.getNotes()).release());
+    // The main sequence's notes were copied above when it is the bound one.
+    NoteList otherNotes;
+    if (&boundSequence != &mainSequence)
+        otherNotes = mainSequence.getNotes();
+    root->addChildElement(writeNoteListXml(&boundSequence == &mainSequence ? boundNotes : otherNotes).release());
     if (auto states = writeStates(mainSequence))
         root->addChildElement(states.release());
 
