@@ -908,77 +908,49 @@ int BuiltInSynth::setUnisonVoices(int osc, int n) noexcept
 {
     const int c = std::clamp(n, 1, SynthOscillator::maxCopies);
     oscSettings[oscIndex(osc)].unisonVoices = c;
-    forEachVoice([&](SynthVoice& v) {
-        auto& o = voiceOsc(v, osc);
-        o.unisonVoices = c;
-        o.markDirty();
-    });
+    updateVoiceOscillators(osc, [&](SynthOscillator& o) { o.unisonVoices = c; });
     return c;
 }
 
 void BuiltInSynth::setDetune(int osc, double cents) noexcept
 {
     oscSettings[oscIndex(osc)].detune = cents;
-    forEachVoice([&](SynthVoice& v) {
-        auto& o = voiceOsc(v, osc);
-        o.detune = cents;
-        o.markDirty();
-    });
+    updateVoiceOscillators(osc, [&](SynthOscillator& o) { o.detune = cents; });
 }
 
 void BuiltInSynth::setBlend(int osc, double x) noexcept
 {
     const double c = std::clamp(x, 0.0, 1.0);
     oscSettings[oscIndex(osc)].blend = c;
-    forEachVoice([&](SynthVoice& v) {
-        auto& o = voiceOsc(v, osc);
-        o.blend = c;
-        o.markDirty();
-    });
+    updateVoiceOscillators(osc, [&](SynthOscillator& o) { o.blend = c; });
 }
 
 void BuiltInSynth::setWidth(int osc, double x) noexcept
 {
     const double c = std::clamp(x, 0.0, 1.0);
     oscSettings[oscIndex(osc)].width = c;
-    forEachVoice([&](SynthVoice& v) {
-        auto& o = voiceOsc(v, osc);
-        o.width = c;
-        o.markDirty();
-    });
+    updateVoiceOscillators(osc, [&](SynthOscillator& o) { o.width = c; });
 }
 
 void BuiltInSynth::setUnisonMode(int osc, int m) noexcept
 {
     const int c = std::clamp(m, 0, 3);
     oscSettings[oscIndex(osc)].unisonMode = c;
-    forEachVoice([&](SynthVoice& v) {
-        auto& o = voiceOsc(v, osc);
-        o.unisonMode = c;
-        o.markDirty();
-    });
+    updateVoiceOscillators(osc, [&](SynthOscillator& o) { o.unisonMode = c; });
 }
 
 void BuiltInSynth::setUnisonStack(int osc, int s) noexcept
 {
     const int c = std::clamp(s, 0, 8);
     oscSettings[oscIndex(osc)].stack = c;
-    forEachVoice([&](SynthVoice& v) {
-        auto& o = voiceOsc(v, osc);
-        o.stack = c;
-        o.markDirty();
-    });
+    updateVoiceOscillators(osc, [&](SynthOscillator& o) { o.stack = c; });
 }
 
 void BuiltInSynth::setUnisonFalloff(int osc, double x) noexcept
 {
     const double c = std::clamp(x, 0.0, 1.0);
     oscSettings[oscIndex(osc)].falloff = c;
-    forEachVoice([&](SynthVoice& v) {
-        auto& o = voiceOsc(v, osc);
-        o.falloff = c;
-        o.markDirty();
-    });
+    updateVoiceOscillators(osc, [&](SynthOscillator& o) { o.falloff = c; });
 }
 
 void BuiltInSynth::setOscStartPhase(int osc, double x) noexcept

@@ -263,6 +263,16 @@ private:
         f(previewVoice);
     }
     SynthOscillator& voiceOsc(SynthVoice& v, int osc) noexcept { return oscIndex(osc) == 0 ? v.oscA : v.oscB; }
+    // Changes one oscillator of every voice and has it recompute its unison tables.
+    template <typename F>
+    void updateVoiceOscillators(int osc, F&& change)
+    {
+        forEachVoice([&](SynthVoice& v) {
+            auto& o = voiceOsc(v, osc);
+            change(o);
+            o.markDirty();
+        });
+    }
     void fillTable(float* table, const PitchPointList& points, bool bipolar);
     void releaseVoice(SynthVoice& v) noexcept;
     double lfoRate(int i) const noexcept;
