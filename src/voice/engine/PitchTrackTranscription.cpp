@@ -1,0 +1,490 @@
+#include "voice/engine/PitchTrackTranscription.h"
+
+#include "tuning/PitchTrackHelpers.h"
+#include "voice/engine/CurveReducer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+
+namespace
+{
+
+constexpr float kConfidence = 0.4f;
+constexpr std::size_t kMaxPitchPoints = 64;
+
+float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+double clamp01(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }  // NaN gives 0
+
+int clampNote(long long n) { return static_cast<int>(std::clamp<long long>(n, 0, 127)); }
+
+// A count of frames from a duration, held to a range that an int takes.
+long long framesFor(double beats, double dt) { return std::llround(std::clamp(beats / dt, 0.0, 1.0e9)); }
+
+double upperMedian(std::vector<double> values)
+{
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    return *mid;
+}
+
+struct Segment
+{
+    int s = 0, e = 0;  // inclusive
+};
+
+struct Piece
+{
+    int first = 0;  // frame index
+    int note = 0;   // before transposition
+};
+
+class Transcriber
+{
+public:
+    Transcriber(NoteSequence& seq, std::vector<TrackPoint> pts, const PitchTrackParams& p, const VoicePrintSettings& r)
+        : sequence(seq), track(std::move(pts)), params(p), print(r)
+    {
+        start.gateThreshold = params.startPeak;
+        hold.gateThreshold = params.holdPeak;
+        key.snapToKey = print.voiceNoteSnapKey;
+        key.mask = params.scaleMask;
+        key.root = params.keyRoot;
+        correctionKey = key;
+        correctionKey.snapToKey = true;
+    }
+
+    std::vector<int> run(const NotePolishCallback& polish);
+
+private:
+    const TrackPoint& at(int i) const { return track[static_cast<std::size_t>(i)]; }
+    bool startVoiced(int i) const { return isFrameVoicedToStart(start, at(i).pitch, at(i).clarity, at(i).peak); }
+    bool holdVoiced(int i) const { return isFrameVoicedToHold(hold, at(i).pitch, at(i).clarity, at(i).peak); }
+
+    std::vector<Segment> findSegments() const;
+    std::vector<double> framePitches(const Segment& seg) const;
+    int velocityAt(int first, int last) const;
+    void writePitchCurve(int id, const Segment& seg, const std::vector<double>& pitch, double noteStart,
+                         double noteLength, double notePitch);
+    void writeExpression(int id, int first, int last, double noteStart, double noteLength);
+
+    NoteSequence& sequence;
+    std::vector<TrackPoint> track;
+    const PitchTrackParams& params;
+    const VoicePrintSettings& print;
+    FrameVoicing start { kConfidence, 0.0f }, hold { kConfidence, 0.0f };
+    VoiceKey key, correctionKey;
+    int n = 0;
+    double dt = 0.0;   // beats per frame
+    double spf = 0.0;  // seconds per frame
+    double mpf = 0.0;  // milliseconds per frame
+    int gapFrames = 1, minFrames = 2;
+};
+
+std::vector<Segment> Transcriber::findSegments() const
+{
+    std::vector<Segment> segments;
+    bool open = false, dip = false;
+    int s = 0, v = 0, u = 0, d = 0;
+    double m = 0.0, E = 0.0;
+    auto emit = [&](int a, int b) {
+        if (b - a + 1 >= minFrames)
+            segments.push_back({ a, b });
+    };
+    for (int i = 0; i < n; ++i)
+    {
+        const double rms = at(i).rms;
+        if (!open)
+        {
+            if (startVoiced(i))
+                open = true, s = v = i, u = 0, dip = false, E = rms;
+            continue;
+        }
+        if (holdVoiced(i))
+        {
+            E = std::max(0.995 * E, rms);
+            if (!dip)
+            {
+                if (rms < 0.3 * E)
+                    dip = true, d = i, m = rms;
+            }
+            else
+            {
+                if (rms < m)
+                    m = rms, d = i;
+                if (rms > std::max(0.45 * E, 2.5 * m))
+                {
+                    emit(s, d);
+                    s = i, E = rms, dip = false;
+                }
+            }
+            v = i, u = 0;
+        }
+        else if (++u > gapFrames)
+        {
+            emit(s, v);
+            open = false;
+        }
+    }
+    if (open)
+        emit(s, v);
+    return segments;
+}
+
+std::vector<double> Transcriber::framePitches(const Segment& seg) const
+{
+    const int count = seg.e - seg.s + 1;
+    std::vector<double> out(static_cast<std::size_t>(count), 0.0);
+    bool hasHeld = false;
+    double P = 0.0, C = 0.0, E2 = 0.0, cPrev = 0.0;
+    int N = 0;
+    bool firstCorrection = true;
+    const double smoothing = 1.0 - std::exp(-mpf / std::max(static_cast<double>(params.correctionTimeMs), 5.0));
+
+    for (int k = seg.s; k <= seg.e; ++k)
+    {
+        const double rms = at(k).rms;
+        E2 = std::max(0.995 * E2, rms);
+        const bool strong = rms >= 0.5 * E2;
+        const double pitch = at(k).pitch;
+        double o;
+        if (!holdVoiced(k))
+        {
+            N = 0;
+            o = hasHeld ? P : 0.0;
+        }
+        else if (!hasHeld)
+        {
+            P = pitch, hasHeld = true, o = P, N = 0;
+        }
+        else if (pitch > P + 1.5 && !strong)
+        {
+            o = P, N = 0;
+        }
+        else if (std::abs(pitch - P) > 4.0)
+        {
+            if (N > 0 && std::abs(pitch - C) < 1.0 && strong)
+            {
+                if (++N >= 3)
+                    P = pitch, N = 0, o = pitch;
+                else
+                    C = pitch, o = P;
+            }
+            else
+            {
+                C = pitch, N = strong ? 1 : 0, o = P;
+            }
+        }
+        else
+        {
+            P = strong ? pitch : std::min(P + 0.05, pitch);
+            o = P, N = 0;
+        }
+
+        if (params.correctionAmount > 0.001f && o > 0.0)
+        {
+            double c = snapPitchToKey(correctionKey, o) - o;
+            if (!firstCorrection)
+                c = cPrev + (c - cPrev) * smoothing;
+            firstCorrection = false;
+            o += params.correctionAmount * c;
+            cPrev = c;
+        }
+        out[static_cast<std::size_t>(k - seg.s)] = o;
+    }
+
+    // Median of three where all three frames have a pitch.
+    if (count > 2)
+    {
+        const std::vector<double> raw = out;
+        for (std::size_t i = 1; i + 1 < raw.size(); ++i)
+            if (raw[i - 1] > 0.0 && raw[i] > 0.0 && raw[i + 1] > 0.0)
+                out[i] = std::max(std::min(raw[i - 1], raw[i]), std::min(std::max(raw[i - 1], raw[i]), raw[i + 1]));
+    }
+
+    // Unclear jumps faster than 45 semitones a second hold the last accepted pitch.
+    double W = 0.0;
+    for (int k = seg.s; k <= seg.e; ++k)
+    {
+        double& p = out[static_cast<std::size_t>(k - seg.s)];
+        if (!(p > 0.0))
+            continue;
+        if (W > 0.0 && std::abs(p - W) > 45.0 * spf && at(k).clarity < 0.75f)
+            p = W;
+        else
+            W = p;
+    }
+
+    // The attack takes the pitch it arrives at.
+    const int f = std::min(7, count - 1);
+    for (int i = 0; i < f; ++i)
+        out[static_cast<std::size_t>(i)] = out[static_cast<std::size_t>(f)];
+    return out;
+}
+
+int Transcriber::velocityAt(int first, int last) const
+{
+    const int length = last - first + 1;
+    int w = 1;
+    if (params.onsetWindowMs > 0.0f)
+        w = static_cast<int>(std::min(std::ceil(params.onsetWindowMs / std::max(mpf, 1.0)), 1.0e9));
+    w = std::clamp(w, 1, length);
+    double a = 0.0, sum = 0.0;
+    for (int k = first; k < first + w; ++k)
+        a = std::max(a, static_cast<double>(at(k).rms)), sum += at(k).rms;
+    const double p = 0.65 * a + 0.35 * (sum / w);
+    const float level = levelToVelocityLoudness(static_cast<float>(p), params.floorDb, params.ceilDb);
+
+    const int before = static_cast<int>(std::max(1.0, std::min(std::ceil(120.0 / std::max(mpf, 1.0)), 1.0e9)));
+    double punch = 0.0;
+    for (int k = std::max(0, first - before); k < first; ++k)
+        punch = std::max(punch, static_cast<double>(at(k).punch));
+    const double onset = punch > 0.0 ? 0.65 * punch + 0.35 : 0.0;
+    const double v = std::trunc(std::max(static_cast<double>(level), onset) * 102.0 + 25.0);
+    return static_cast<int>(std::clamp(v, 25.0, 127.0));
+}
+
+void Transcriber::writePitchCurve(int id, const Segment& seg, const std::vector<double>& pitch, double noteStart,
+                                  double noteLength, double notePitch)
+{
+    std::vector<CurveXY> xy;
+    const double base = std::round(notePitch);
+    double last = 0.0;
+    bool hasLast = false;
+    for (int k = seg.s; k <= seg.e; ++k)
+    {
+        double p = pitch[static_cast<std::size_t>(k - seg.s)];
+        if (p > 0.0)
+            last = p, hasLast = true;
+        else if (hasLast)
+            p = last;
+        else
+            continue;
+        xy.emplace_back(normalisedFrameTime(at(k).beat, noteStart, noteLength), p - base);
+    }
+    if (xy.empty())
+        return;
+    if (xy.back().first < 1.0)
+        xy.emplace_back(1.0, xy.back().second);
+
+    std::vector<std::uint8_t> keep;
+    markDouglasPeuckerPointsVertical(xy, keep, print.pitchCurveTolerance, 1e-9);
+    std::vector<CurveXY> kept;
+    for (std::size_t i = 0; i < xy.size(); ++i)
+        if (keep[i] != 0)
+            kept.push_back(xy[i]);
+    if (kept.size() > kMaxPitchPoints)
+    {
+        std::vector<CurveXY> picked;
+        for (std::size_t m = 0; m < kMaxPitchPoints; ++m)
+            picked.push_back(kept[m * (kept.size() - 1) / (kMaxPitchPoints - 1)]);
+        kept = std::move(picked);
+    }
+
+    PitchPointList points;
+    for (const auto& [x, y] : kept)
+    {
+        PitchPoint q;
+        q.t = x, q.p = y;
+        points.push_back(q);
+    }
+    sequence.setNotePitchPoints(id, points);
+}
+
+void Transcriber::writeExpression(int id, int first, int last, double noteStart, double noteLength)
+{
+    const int frames = last - first + 1;
+    std::array<int, 3> stride {};
+    for (int lane = 0; lane < 3; ++lane)
+        stride[static_cast<std::size_t>(lane)] = laneFrameStride(print.voicePrintPointsPerBeat,
+                                                                 print.voiceLanePointsPerBeat[static_cast<std::size_t>(lane)],
+                                                                 noteLength, frames);
+    const int step = *std::min_element(stride.begin(), stride.end());
+
+    CCPointList pressure, slide, pan;
+    auto add = [](CCPointList& list, double x, double v) {
+        CCPoint q;
+        q.t = x, q.v = clamp01(v);
+        list.push_back(q);
+    };
+    for (int offset = 0; offset < frames; offset += step)
+    {
+        const TrackPoint& pt = at(first + offset);
+        const double x = normalisedFrameTime(pt.beat, noteStart, noteLength);
+        if (offset % stride[0] == 0)
+            add(pressure, x, params.pressureMapper ? params.pressureMapper(pt) : levelToPressure(pt.rms));
+        if (offset % stride[1] == 0)
+            add(slide, x, params.slideMapper ? params.slideMapper(pt) : pt.brightness);
+        if (params.panMapper && offset % stride[2] == 0)
+            add(pan, x, params.panMapper(pt));
+    }
+    for (CCPointList* list : { &pressure, &slide, &pan })
+        if (!list->empty())
+            add(*list, 1.0, list->back().v);
+
+    sequence.setNoteSlidePoints(id, slide);
+    sequence.setNotePressurePoints(id, pressure);
+    if (params.panMapper)
+        sequence.setNotePanPoints(id, pan);
+}
+
+std::vector<int> Transcriber::run(const NotePolishCallback& polish)
+{
+    n = static_cast<int>(track.size());
+    std::vector<int> ids;
+    if (n < 4)
+        return ids;
+    for (int i = 1; i < n && dt <= 0.0; ++i)
+        if (at(i).beat > at(i - 1).beat)
+            dt = at(i).beat - at(i - 1).beat;
+    if (!(dt > 0.0))
+        return ids;
+
+    const double tempo = std::isfinite(print.tempoBpm) && print.tempoBpm > 0.0 ? print.tempoBpm : 120.0;
+    const double bps = tempo / 60.0;
+    spf = dt / bps;
+    mpf = 1000.0 * spf;
+    gapFrames = static_cast<int>(std::max<long long>(1, framesFor(0.12 * bps, dt)));
+    minFrames = static_cast<int>(std::max<long long>(2, std::min<long long>(n / 3, framesFor(0.08 * bps, dt))));
+
+    const std::vector<Segment> segments = findSegments();
+    if (segments.empty())
+        return ids;
+
+    sequence.pushUndo();
+    sequence.beginUpdate();
+    for (const Segment& seg : segments)
+    {
+        const std::vector<double> pitch = framePitches(seg);
+
+        // Note pitch: the median from where the pitch settled.
+        std::vector<double> voiced;
+        for (int k = seg.s; k <= seg.e; ++k)
+            if (holdVoiced(k))
+                voiced.push_back(pitch[static_cast<std::size_t>(k - seg.s)]);
+        if (voiced.empty())
+            continue;
+        const int count = static_cast<int>(voiced.size());
+        int settle = 0;
+        if (count >= 6)
+        {
+            const double settled = upperMedian(std::vector<double>(voiced.begin() + (2 * count) / 3, voiced.end()));
+            const int limit = std::min(count - 3, (count * 45) / 100);
+            settle = limit;
+            for (int i = 0; i < limit; ++i)
+                if (std::abs(voiced[static_cast<std::size_t>(i)] - settled) <= 0.55)
+                {
+                    settle = i;
+                    break;
+                }
+        }
+        const double notePitch = upperMedian(std::vector<double>(voiced.begin() + settle, voiced.end()));
+
+        const double noteStart = at(seg.s).beat;
+        const double noteLength = dt + at(seg.e).beat - noteStart;
+        if (!(noteLength >= 0.01))
+            continue;
+
+        std::vector<Piece> pieces { { seg.s, snapPitchToKey(key, notePitch) } };
+        if (print.scaleSplit)
+        {
+            const double threshold = print.splitThresholdCents / 100.0;
+            const double grid = print.splitGridBeats;
+            auto cellOf = [grid](double beat) { return std::floor(beat / grid); };
+            double previous = 0.0, lastCell = grid > 0.0 ? cellOf(at(seg.s).beat) : 0.0;
+            int lastSplit = seg.s;
+            for (int k = seg.s; k <= seg.e; ++k)
+            {
+                double p = pitch[static_cast<std::size_t>(k - seg.s)];
+                if (p > 0.0)
+                    previous = p;
+                else
+                    p = previous;
+                bool allowed = true;
+                if (grid > 0.0)
+                {
+                    const double cell = cellOf(at(k).beat);
+                    allowed = cell != lastCell;
+                    lastCell = cell;
+                }
+                if (!allowed || !(p > 0.0))
+                    continue;
+                const int q = pieces.back().note;
+                const int b = snapPitchToKey(key, p);
+                if (b != q && k - lastSplit >= 4 && std::abs(p - q) > std::abs(p - b) + 0.2 && std::abs(p - q) >= threshold)
+                {
+                    pieces.push_back({ k, b });
+                    lastSplit = k;
+                }
+            }
+        }
+
+        const long long firstNumber = print.scaleSplit ? pieces.front().note : std::llround(notePitch);
+        const int id = sequence.addNote(clampNote(params.transpose + firstNumber), noteStart, noteLength);
+        ids.push_back(id);
+        sequence.setNoteVelocity(id, velocityAt(seg.s, seg.e));
+
+        int firstNoteEnd = seg.e;  // last frame of the first note
+        double firstNoteLength = noteLength;
+        if (pieces.size() > 1)
+        {
+            auto pieceLength = [&](std::size_t i) {
+                const int end = i + 1 < pieces.size() ? pieces[i + 1].first : seg.e + 1;
+                const double endTime = pieceEndTime(print.voiceRenoteLegato, at(end - 1).beat, dt, end, seg.e + 1);
+                return std::max(endTime - at(pieces[i].first).beat, 0.01);
+            };
+            firstNoteEnd = pieces[1].first - 1;
+            firstNoteLength = pieceLength(0);
+            sequence.setNoteLengthById(id, firstNoteLength);
+            for (std::size_t i = 1; i < pieces.size(); ++i)
+            {
+                const int last = i + 1 < pieces.size() ? pieces[i + 1].first - 1 : seg.e;
+                const int pid = sequence.addNote(clampNote(params.transpose + static_cast<long long>(pieces[i].note)),
+                                                 at(pieces[i].first).beat, pieceLength(i));
+                ids.push_back(pid);
+                sequence.setNoteVelocity(pid, velocityAt(pieces[i].first, last));
+                sequence.setNotePitchPoints(pid, {});
+                sequence.setNotePressurePoints(pid, {});
+                sequence.setNoteSlidePoints(pid, {});
+            }
+        }
+
+        sequence.setNotePitchPoints(id, {});
+        if (!params.notesOnly && !print.scaleSplit)
+            writePitchCurve(id, seg, pitch, noteStart, noteLength, notePitch);
+        writeExpression(id, seg.s, firstNoteEnd, noteStart, firstNoteLength);
+    }
+
+    if (polish)
+        for (int id : ids)
+            polish(id);
+    sequence.endUpdate();
+    return ids;
+}
+
+}  // namespace
+
+std::vector<int> transcribePitchTrack(NoteSequence& sequence, const std::vector<TrackPoint>& track,
+                                      const PitchTrackParams& params, const VoicePrintSettings& print,
+                                      const NotePolishCallback& polish)
+{
+    // Frames without a finite beat, or earlier than the frame before, are skipped; levels
+    // that are not numbers count as silence.
+    std::vector<TrackPoint> usable;
+    usable.reserve(track.size());
+    for (TrackPoint p : track)
+    {
+        if (!std::isfinite(p.beat) || (!usable.empty() && p.beat < usable.back().beat))
+            continue;
+        p.rms = finiteOrZero(p.rms);
+        p.brightness = finiteOrZero(p.brightness);
+        p.punch = finiteOrZero(p.punch);
+        usable.push_back(p);
+    }
+    Transcriber transcriber(sequence, std::move(usable), params, print);
+    return transcriber.run(polish);
+}
+
+}  // namespace tq
