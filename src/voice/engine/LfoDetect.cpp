@@ -172,7 +172,8 @@ PitchPointList centreLine(const std::vector<Crossing>& crossings)
     if (line.size() >= 3)
         line = keepByVerticalDP(line, 0.12);
 
-    if (line.size() > 2)
+    // A level line (two points included, so that a clean vibrato rounds like a noisy one).
+    if (line.size() >= 2)
     {
         double lo = line[0].p, hi = lo, sum = 0.0;
         for (const auto& p : line)
@@ -187,7 +188,7 @@ PitchPointList centreLine(const std::vector<Crossing>& crossings)
             a.t = x0, b.t = x1, a.p = b.p = mean;
             line = { a, b };
         }
-        else if (w > 1e-12)
+        else if (line.size() > 2 && w > 1e-12)
         {
             const double y0 = line.front().p, y1 = line.back().p;
             double s11 = 0.0, s12 = 0.0, s22 = 0.0, bx1 = 0.0, bx2 = 0.0, by1 = 0.0, by2 = 0.0;
