@@ -470,15 +470,14 @@ std::vector<int> transcribePitchTrack(NoteSequence& sequence, const std::vector<
                                       const PitchTrackParams& params, const VoicePrintSettings& print,
                                       const NotePolishCallback& polish)
 {
-    // Frames without a finite beat, or earlier than the frame before, are skipped; levels
-    // that are not numbers count as silence.
+    // Frames without a finite beat or level, or earlier than the frame before, are skipped;
+    // other readings that are not numbers count as 0.
     std::vector<TrackPoint> usable;
     usable.reserve(track.size());
     for (TrackPoint p : track)
     {
-        if (!std::isfinite(p.beat) || (!usable.empty() && p.beat < usable.back().beat))
+        if (!std::isfinite(p.beat) || !std::isfinite(p.rms) || (!usable.empty() && p.beat < usable.back().beat))
             continue;
-        p.rms = finiteOrZero(p.rms);
         p.brightness = finiteOrZero(p.brightness);
         p.punch = finiteOrZero(p.punch);
         usable.push_back(p);

@@ -70,8 +70,8 @@ using NotePolishCallback = std::function<void(int noteId)>;
 
 // Adds the track's notes to the sequence as one undo step and one publication; returns the
 // new notes' ids (empty for a track of fewer than 4 usable points, without a time step or
-// without a qualifying segment, and then nothing changes). Frames without a finite beat, and
-// frames earlier than the one before, are skipped.
+// without a qualifying segment, and then nothing changes). Frames without a finite beat or
+// level, and frames earlier than the one before, are skipped.
 std::vector<int> transcribePitchTrack(NoteSequence& sequence, const std::vector<TrackPoint>& track,
                                       const PitchTrackParams& params, const VoicePrintSettings& print,
                                       const NotePolishCallback& polish = {});

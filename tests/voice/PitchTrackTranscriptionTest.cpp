@@ -1,0 +1,322 @@
+#include "voice/engine/PitchTrackTranscription.h"
+
+#include "model/CurveEval.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace tq
+{
+namespace
+{
+
+constexpr double kHop = 0.02;  // beats per frame: 10 ms at 120 BPM
+
+// Frames one hop apart from a start beat.
+struct Track
+{
+    std::vector<TrackPoint> points;
+    double beat = 0.0;
+
+    Track& add(int frames, const std::function<float(int)>& pitch, float rms = 0.1f, float clarity = 0.9f)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            TrackPoint p;
+            p.beat = beat;
+            p.pitch = pitch(i);
+            p.clarity = clarity;
+            p.rms = rms;
+            p.peak = 0.1f;
+            p.brightness = 0.6f;
+            points.push_back(p);
+            beat += kHop;
+        }
+        return *this;
+    }
+    Track& hold(int frames, float pitch, float rms = 0.1f) { return add(frames, [pitch](int) { return pitch; }, rms); }
+    Track& silence(int frames) { return add(frames, [](int) { return 0.0f; }, 0.0f, 0.0f); }
+};
+
+PitchTrackParams params()
+{
+    PitchTrackParams p;
+    p.startPeak = 0.05f;
+    p.holdPeak = 0.02f;
+    p.onsetWindowMs = 30.0f;
+    return p;
+}
+
+VoicePrintSettings print() { return VoicePrintSettings {}; }
+
+NoteData noteById(NoteSequence& seq, int id)
+{
+    const NoteData* n = seq.findNote(id);
+    EXPECT_NE(n, nullptr);
+    return n != nullptr ? *n : NoteData {};
+}
+
+void expectAllFinite(const NoteData& n)
+{
+    for (const auto& p : n.PP)
+        EXPECT_TRUE(std::isfinite(p.t) && std::isfinite(p.p));
+    for (const auto* list : { &n.PressP, &n.SlideP, &n.PanP })
+        for (const auto& p : *list)
+            EXPECT_TRUE(std::isfinite(p.t) && std::isfinite(p.v) && p.v >= 0.0 && p.v <= 1.0);
+    EXPECT_TRUE(std::isfinite(n.start) && std::isfinite(n.len));
+}
+
+TEST(TranscribePitchTrack, SteadyNote)
+{
+    Track t;
+    t.beat = 4.0;
+    t.hold(100, 60.2f);
+    NoteSequence seq;
+    const auto ids = transcribePitchTrack(seq, t.points, params(), print());
+    ASSERT_EQ(ids.size(), 1u);
+    const NoteData n = noteById(seq, ids[0]);
+    EXPECT_EQ(n.nn, 60);
+    EXPECT_DOUBLE_EQ(n.start, 4.0);
+    EXPECT_NEAR(n.len, 2.0, 1e-9);
+    EXPECT_EQ(n.vel, 79);  // -20 dB between -34 and -8
+    ASSERT_EQ(n.PP.size(), 2u);
+    EXPECT_NEAR(n.PP[0].p, 0.2, 1e-5);
+    EXPECT_EQ(n.PP[1].t, 1.0);
+    // 32 points wanted over 100 frames: every third frame, and the closing copy.
+    EXPECT_EQ(n.PressP.size(), 35u);
+    EXPECT_EQ(n.SlideP.size(), 35u);
+    EXPECT_NEAR(n.PressP[0].v, 14.0 / 26.0, 1e-5);
+    EXPECT_NEAR(n.SlideP[5].v, 0.6, 1e-6);
+    EXPECT_EQ(n.PressP.back().t, 1.0);
+    EXPECT_TRUE(n.prEd && n.slEd);
+    EXPECT_FALSE(n.paEd);  // no pan mapping
+    expectAllFinite(n);
+}
+
+TEST(TranscribePitchTrack, LaneDensityAndPanMapping)
+{
+    Track t;
+    t.hold(100, 60.0f);
+    NoteSequence seq;
+    PitchTrackParams p = params();
+    p.panMapper = [](const TrackPoint&) { return 0.25f; };
+    p.slideMapper = [](const TrackPoint&) { return std::numeric_limits<float>::quiet_NaN(); };
+    VoicePrintSettings r = print();
+    r.voiceLanePointsPerBeat = { 0, 64, 0 };
+    const auto ids = transcribePitchTrack(seq, t.points, p, r);
+    ASSERT_EQ(ids.size(), 1u);
+    const NoteData n = noteById(seq, ids[0]);
+    EXPECT_EQ(n.SlideP.size(), 101u);  // every frame
+    EXPECT_EQ(n.PressP.size(), 35u);
+    EXPECT_EQ(n.PanP.size(), 35u);
+    EXPECT_EQ(n.PanP[3].v, 0.25);
+    EXPECT_EQ(n.SlideP[3].v, 0.0);  // a mapping that gives no number writes 0
+    EXPECT_TRUE(n.paEd);
+}
+
+TEST(TranscribePitchTrack, ScoopTakesThePitchItArrivesAt)
+{
+    Track t;
+    t.add(7, [](int i) { return 57.0f + 3.0f * static_cast<float>(i) / 7.0f; }).hold(93, 60.0f);
+    NoteSequence seq;
+    const auto ids = transcribePitchTrack(seq, t.points, params(), print());
+    ASSERT_EQ(ids.size(), 1u);
+    const NoteData n = noteById(seq, ids[0]);
+    EXPECT_EQ(n.nn, 60);
+    for (const auto& p : n.PP)
+        EXPECT_NEAR(p.p, 0.0, 1e-6) << p.t;
+}
+
+TEST(TranscribePitchTrack, GlitchesAndJumps)
+{
+    // One unclear octave glitch; a weak 1.6-semitone rise is held; a strong 5-semitone jump is
+    // followed after three frames.
+    Track t;
+    t.hold(40, 60.0f);
+    t.add(1, [](int) { return 72.0f; }, 0.1f, 0.5f);
+    t.hold(19, 60.0f).hold(10, 61.6f, 0.04f).hold(30, 65.0f);
+    NoteSequence seq;
+    const auto ids = transcribePitchTrack(seq, t.points, params(), print());
+    ASSERT_EQ(ids.size(), 1u);
+    const NoteData n = noteById(seq, ids[0]);
+    EXPECT_EQ(n.nn, 65);  // the settled second part
+    for (const auto& p : n.PP)
+        EXPECT_LE(p.p, 1e-6) << p.t;  // nothing of the glitch
+    EXPECT_NEAR(evaluatePitchCurve(n.PP, 0.405), -5.0, 1e-6);
+    EXPECT_NEAR(evaluatePitchCurve(n.PP, 0.65), -5.0, 1e-6);  // the weak rise is held
+    EXPECT_NEAR(evaluatePitchCurve(n.PP, 0.71), -5.0, 1e-6);  // two frames before the jump is taken
+    EXPECT_NEAR(evaluatePitchCurve(n.PP, 0.8), 0.0, 1e-6);
+}
+
+TEST(TranscribePitchTrack, SegmentsFromDipsAndGaps)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Track&)> build;
+        int notes;
+    };
+    const Case cases[] = {
+        { "re-attack after a dip", [](Track& t) { t.hold(50, 60.0f).hold(5, 60.0f, 0.01f).hold(50, 60.0f); }, 2 },
+        { "dip without re-attack", [](Track& t) { t.hold(50, 60.0f).hold(5, 60.0f, 0.04f).hold(50, 60.0f); }, 1 },
+        { "gap of 13 frames", [](Track& t) { t.hold(50, 60.0f).silence(13).hold(50, 62.0f); }, 2 },
+        { "gap of 12 frames", [](Track& t) { t.hold(50, 60.0f).silence(12).hold(50, 60.0f); }, 1 },
+        { "too short", [](Track& t) { t.silence(20).hold(7, 60.0f).silence(20); }, 0 },
+        { "long enough", [](Track& t) { t.silence(20).hold(8, 60.0f).silence(20); }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        Track t;
+        c.build(t);
+        NoteSequence seq;
+        EXPECT_EQ(static_cast<int>(transcribePitchTrack(seq, t.points, params(), print()).size()), c.notes) << c.name;
+        EXPECT_EQ(seq.getNumNotes(), c.notes) << c.name;
+    }
+
+    Track t;
+    t.hold(50, 60.0f).hold(5, 60.0f, 0.01f).hold(50, 60.0f);
+    NoteSequence seq;
+    const auto ids = transcribePitchTrack(seq, t.points, params(), print());
+    ASSERT_EQ(ids.size(), 2u);
+    const NoteData a = noteById(seq, ids[0]), b = noteById(seq, ids[1]);
+    EXPECT_NEAR(a.len, 51 * kHop, 1e-9);  // up to the dip's lowest frame
+    EXPECT_NEAR(b.start, 55 * kHop, 1e-9);
+    EXPECT_NEAR(b.len, 50 * kHop, 1e-9);
+}
+
+TEST(TranscribePitchTrack, ScaleSplitWithLegato)
+{
+    for (const bool legato : { true, false })
+    {
+        Track t;
+        t.hold(101, 60.0f).hold(20, 62.0f);
+        NoteSequence seq;
+        PitchTrackParams p = params();
+        p.scaleMask = 0xAB5;  // C major
+        VoicePrintSettings r = print();
+        r.scaleSplit = true;
+        r.voiceRenoteLegato = legato;
+        const auto ids = transcribePitchTrack(seq, t.points, p, r);
+        ASSERT_EQ(ids.size(), 2u);
+        const NoteData a = noteById(seq, ids[0]), b = noteById(seq, ids[1]);
+        EXPECT_EQ(a.nn, 60);
+        EXPECT_EQ(b.nn, 62);
+        EXPECT_NEAR(a.len, 101 * kHop + (legato ? kHop : 0.0), 1e-9);
+        EXPECT_NEAR(b.start, 101 * kHop, 1e-9);
+        EXPECT_NEAR(b.len, 20 * kHop, 1e-9);
+        EXPECT_TRUE(a.PP.empty());
+        EXPECT_TRUE(b.PP.empty());
+        EXPECT_TRUE(b.PressP.empty() && b.prEd);
+        EXPECT_TRUE(b.SlideP.empty() && b.slEd);
+        EXPECT_FALSE(a.PressP.empty());
+        EXPECT_EQ(a.PressP.back().t, 1.0);
+        EXPECT_GE(b.vel, 1);
+    }
+}
+
+TEST(TranscribePitchTrack, NotesOnlyKeepsExpression)
+{
+    Track t;
+    t.hold(100, 60.3f);
+    NoteSequence seq;
+    PitchTrackParams p = params();
+    p.notesOnly = true;
+    p.transpose = 12;
+    const auto ids = transcribePitchTrack(seq, t.points, p, print());
+    ASSERT_EQ(ids.size(), 1u);
+    const NoteData n = noteById(seq, ids[0]);
+    EXPECT_EQ(n.nn, 72);
+    EXPECT_TRUE(n.PP.empty());
+    EXPECT_EQ(n.PressP.size(), 35u);
+    EXPECT_EQ(n.SlideP.size(), 35u);
+}
+
+TEST(TranscribePitchTrack, CorrectionPullsTowardsTheKey)
+{
+    for (const float amount : { 1.0f, 0.0f })
+    {
+        Track t;
+        t.hold(100, 61.3f);
+        NoteSequence seq;
+        PitchTrackParams p = params();
+        p.correctionAmount = amount;
+        p.correctionTimeMs = 20.0f;
+        p.scaleMask = 0xAB5;
+        const auto ids = transcribePitchTrack(seq, t.points, p, print());
+        ASSERT_EQ(ids.size(), 1u);
+        const NoteData n = noteById(seq, ids[0]);
+        EXPECT_EQ(n.nn, amount > 0.0f ? 62 : 61);
+        EXPECT_NEAR(evaluatePitchCurve(n.PP, 1.0), amount > 0.0f ? 0.0 : 0.3, 1e-3);
+    }
+}
+
+TEST(TranscribePitchTrack, VelocityFromOnset)
+{
+    Track t;
+    t.silence(10);
+    t.points[8].punch = 0.8f;
+    t.hold(60, 60.0f, 0.001f);  // quiet: the onset decides
+    NoteSequence seq;
+    PitchTrackParams p = params();
+    p.startPeak = 0.0f;
+    p.holdPeak = 0.0f;
+    const auto ids = transcribePitchTrack(seq, t.points, p, print());
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(noteById(seq, ids[0]).vel, static_cast<int>((0.65 * 0.8f + 0.35) * 102.0 + 25.0));
+}
+
+TEST(TranscribePitchTrack, OneUndoStepAndOnePolishPerNote)
+{
+    NoteSequence seq;
+    seq.addNote(40, 0.0, 1.0);
+    Track t;
+    t.hold(50, 60.0f).silence(20).hold(50, 64.0f).silence(20).hold(50, 67.0f);
+    std::vector<int> polished;
+    const auto ids = transcribePitchTrack(seq, t.points, params(), print(), [&](int id) { polished.push_back(id); });
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(polished, ids);
+    EXPECT_EQ(seq.getNumNotes(), 4);
+    seq.undo();
+    ASSERT_EQ(seq.getNumNotes(), 1);
+    EXPECT_EQ(seq.getNotes()[0].nn, 40);
+}
+
+TEST(TranscribePitchTrack, BadTracks)
+{
+    NoteSequence seq;
+    Track few;
+    few.hold(3, 60.0f);
+    EXPECT_TRUE(transcribePitchTrack(seq, few.points, params(), print()).empty());
+
+    Track still;
+    still.hold(50, 60.0f);
+    for (auto& p : still.points)
+        p.beat = 1.0;
+    EXPECT_TRUE(transcribePitchTrack(seq, still.points, params(), print()).empty());
+
+    Track unvoiced;
+    unvoiced.silence(50);
+    EXPECT_TRUE(transcribePitchTrack(seq, unvoiced.points, params(), print()).empty());
+    EXPECT_FALSE(seq.canUndo());  // nothing to undo when nothing was found
+
+    // NaN pitches, levels and beats, and a frame out of order, inside one sung note.
+    Track noisy;
+    noisy.hold(100, 60.0f);
+    noisy.points[30].pitch = std::numeric_limits<float>::quiet_NaN();
+    noisy.points[31].rms = std::numeric_limits<float>::quiet_NaN();
+    noisy.points[32].beat = std::numeric_limits<double>::quiet_NaN();
+    noisy.points[60].beat = 0.1;
+    noisy.points[70].clarity = std::numeric_limits<float>::infinity();
+    const auto ids = transcribePitchTrack(seq, noisy.points, params(), print());
+    ASSERT_EQ(ids.size(), 1u);
+    const NoteData n = noteById(seq, ids[0]);
+    expectAllFinite(n);
+    EXPECT_EQ(n.nn, 60);
+    EXPECT_NEAR(n.len, 2.0, 1e-9);
+}
+
+}  // namespace
+}  // namespace tq
