@@ -169,8 +169,10 @@ TEST(SimplifyCurvePoints, ShelfInsideAGlideIsNotAHold)
     });
     const auto out = simplifyCurvePoints(curve, musical());
     for (const auto& p : out)
+    {
         if (p.t > 0.01 && p.t < 0.99)
             EXPECT_NE(p.p, 0.5) << "no hold level written at " << p.t;
+    }
 }
 
 TEST(SimplifyCurvePoints, NothingBetweenTwoHoldsOfOneLevel)

@@ -5,7 +5,9 @@
 
 #include "model/NoteData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tq::curvepoint
 {
@@ -48,6 +50,23 @@ bool isTimeOrdered(const List& points) noexcept
         if (points[i].t < points[i - 1].t)
             return false;
     return true;
+}
+
+// Finite throughout and in time order: the lists the clean-up passes work on.
+template <typename List>
+bool isUsable(const List& points) noexcept
+{
+    return allFinite(points) && isTimeOrdered(points);
+}
+
+// The element at position count / 2 after ordering (the upper median); 0 for none.
+inline double upperMedian(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    return *mid;
 }
 
 }  // namespace tq::curvepoint

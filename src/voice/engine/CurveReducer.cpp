@@ -88,7 +88,7 @@ template <typename List>
 List simplifyImpl(const List& points, const CurveSimplifyOptions& o)
 {
     const int n = static_cast<int>(points.size());
-    if (n < 3 || !curvepoint::allFinite(points) || !curvepoint::isTimeOrdered(points))
+    if (n < 3 || !curvepoint::isUsable(points))
         return points;
 
     CurveSimplifyWork w;
@@ -457,22 +457,10 @@ double fitBezierSpan(const CurveSimplifyWork& work, const CurveSimplifyOptions& 
             return rms;
     }
 
-    // Least squares for the two inner control points, x and y separately.
-    double s11 = 0.0, s12 = 0.0, s22 = 0.0, bx1 = 0.0, bx2 = 0.0, by1 = 0.0, by2 = 0.0;
-    for (int k = first; k <= last; ++k)
-    {
-        const double u = (at(T, k) - x0) / w, iu = 1.0 - u;
-        const double b0 = iu * iu * iu, b1 = 3.0 * iu * iu * u, b2 = 3.0 * iu * u * u, b3 = u * u * u;
-        const double rx = at(T, k) - b0 * x0 - b3 * x1;
-        const double ry = at(V, k) - b0 * y0 - b3 * y1;
-        s11 += b1 * b1, s12 += b1 * b2, s22 += b2 * b2;
-        bx1 += b1 * rx, bx2 += b2 * rx, by1 += b1 * ry, by2 += b2 * ry;
-    }
-    const double det = s11 * s22 - s12 * s12;
-    if (std::abs(det) < 1e-12)
+    CubicControlPoints c;
+    if (!fitCubicControlPoints(T.data() + first, V.data() + first, count, x0, y0, x1, y1, c))
         return kRejected;
-    const double c1x = (bx1 * s22 - bx2 * s12) / det, c2x = (s11 * bx2 - s12 * bx1) / det;
-    const double c1y = (by1 * s22 - by2 * s12) / det, c2y = (s11 * by2 - s12 * by1) / det;
+    const double c1x = c.x1, c1y = c.y1, c2x = c.x2, c2y = c.y2;
 
     double lo = y0, hi = y0;
     for (int k = first; k <= last; ++k)
@@ -499,6 +487,30 @@ double fitBezierSpan(const CurveSimplifyWork& work, const CurveSimplifyOptions& 
     fit.inX = curve[1].hix, fit.inY = curve[1].hiy;
     fit.outSet = fit.inSet = true;
     return rms;
+}
+
+bool fitCubicControlPoints(const double* xs, const double* ys, int count, double x0, double y0, double x1, double y1,
+                           CubicControlPoints& out)
+{
+    const double w = x1 - x0;
+    if (!(w > 0.0))
+        return false;
+    double s11 = 0.0, s12 = 0.0, s22 = 0.0, bx1 = 0.0, bx2 = 0.0, by1 = 0.0, by2 = 0.0;
+    for (int k = 0; k < count; ++k)
+    {
+        const double u = (xs[k] - x0) / w, iu = 1.0 - u;
+        const double b0 = iu * iu * iu, b1 = 3.0 * iu * iu * u, b2 = 3.0 * iu * u * u, b3 = u * u * u;
+        const double rx = xs[k] - b0 * x0 - b3 * x1;
+        const double ry = ys[k] - b0 * y0 - b3 * y1;
+        s11 += b1 * b1, s12 += b1 * b2, s22 += b2 * b2;
+        bx1 += b1 * rx, bx2 += b2 * rx, by1 += b1 * ry, by2 += b2 * ry;
+    }
+    const double det = s11 * s22 - s12 * s12;
+    if (!(std::abs(det) >= 1e-12))
+        return false;
+    out.x1 = (bx1 * s22 - bx2 * s12) / det, out.x2 = (s11 * bx2 - s12 * bx1) / det;
+    out.y1 = (by1 * s22 - by2 * s12) / det, out.y2 = (s11 * by2 - s12 * by1) / det;
+    return true;
 }
 
 PitchPointList simplifyCurvePoints(const PitchPointList& points, const CurveSimplifyOptions& options)

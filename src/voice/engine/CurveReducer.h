@@ -75,6 +75,16 @@ struct CurveSimplifyWork
     double endValue(int i) const noexcept { return hasLevel[static_cast<std::size_t>(i)] ? level[static_cast<std::size_t>(i)] : v[static_cast<std::size_t>(i)]; }
 };
 
+// Inner control points of one cubic through the fixed ends (x0, y0) and (x1, y1), fitted by
+// least squares to the samples (xs[k], ys[k]) with the curve parameter taken from x (x1 > x0).
+// False when the system is singular.
+struct CubicControlPoints
+{
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+};
+bool fitCubicControlPoints(const double* xs, const double* ys, int count, double x0, double y0, double x1, double y1,
+                           CubicControlPoints& out);
+
 // One Bezier segment: the out handle of its first point and the in handle of its last.
 struct BezierSpanFit
 {

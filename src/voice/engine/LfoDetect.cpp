@@ -66,16 +66,6 @@ CCPointList mirrored(CCPointList shape)
     return shape;
 }
 
-// The element at position count / 2 after ordering (the upper median).
-double upperMedian(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), mid, values.end());
-    return *mid;
-}
-
 // Index of the first point nearest `x` by `key` (the first on ties).
 template <typename Seq, typename Key>
 std::size_t nearestIndex(const Seq& seq, double x, Key key)
@@ -191,23 +181,17 @@ PitchPointList centreLine(const std::vector<Crossing>& crossings)
         else if (line.size() > 2 && w > 1e-12)
         {
             const double y0 = line.front().p, y1 = line.back().p;
-            double s11 = 0.0, s12 = 0.0, s22 = 0.0, bx1 = 0.0, bx2 = 0.0, by1 = 0.0, by2 = 0.0;
+            std::vector<double> xs, ys;
             for (const auto& p : line)
-            {
-                const double u = (p.t - x0) / w, iu = 1.0 - u;
-                const double b0 = iu * iu * iu, b1 = 3.0 * iu * iu * u, b2 = 3.0 * iu * u * u, b3 = u * u * u;
-                const double rx = p.t - b0 * x0 - b3 * x1, ry = p.p - b0 * y0 - b3 * y1;
-                s11 += b1 * b1, s12 += b1 * b2, s22 += b2 * b2;
-                bx1 += b1 * rx, bx2 += b2 * rx, by1 += b1 * ry, by2 += b2 * ry;
-            }
-            const double det = s11 * s22 - s12 * s12;
-            if (std::abs(det) > 1e-12)
+                xs.push_back(p.t), ys.push_back(p.p);
+            CubicControlPoints c;
+            if (fitCubicControlPoints(xs.data(), ys.data(), static_cast<int>(line.size()), x0, y0, x1, y1, c))
             {
                 PitchPointList curve { line.front(), line.back() };
-                curve[0].hox = clamp((bx1 * s22 - bx2 * s12) / det - x0, 0.0, w);
-                curve[0].hoy = (by1 * s22 - by2 * s12) / det - y0;
-                curve[1].hix = clamp((s11 * bx2 - s12 * bx1) / det - x1, -w, 0.0);
-                curve[1].hiy = (s11 * by2 - s12 * by1) / det - y1;
+                curve[0].hox = clamp(c.x1 - x0, 0.0, w);
+                curve[0].hoy = c.y1 - y0;
+                curve[1].hix = clamp(c.x2 - x1, -w, 0.0);
+                curve[1].hiy = c.y2 - y1;
                 curve[0].broken = curve[1].broken = true;
                 double ss = 0.0;
                 for (const auto& p : line)
@@ -312,11 +296,11 @@ bool buildCandidate(const PitchPointList& W, const std::vector<TurningPoint>& tp
         A = std::max(A, a.second), smallest = std::min(smallest, a.second), values.push_back(a.second);
     if (A < o.minSwing * 0.5)
         return false;
-    const double m = upperMedian(values);
+    const double m = curvepoint::upperMedian(values);
     std::vector<double> deviations;
     for (double v : values)
         deviations.push_back(std::abs(v - m));
-    const double D = upperMedian(deviations);
+    const double D = curvepoint::upperMedian(deviations);
     region.dp = clamp(m + 4.4478 * D, m, std::max(A, m));
     if (region.dp < o.minSwing * 0.5)
         return false;
@@ -436,7 +420,7 @@ int LFODetect::run(NoteData& note, const LfoDetectOptions& o, LfoDetectReport* r
 
     const PitchPointList W = note.PP;
     const int n = static_cast<int>(W.size());
-    if (n < 16 || !note.LFO.empty() || !curvepoint::allFinite(W) || !curvepoint::isTimeOrdered(W))
+    if (n < 16 || !note.LFO.empty() || !curvepoint::isUsable(W))
         return 0;
 
     const std::vector<TurningPoint> tp = findTurningPoints(W, o.minSwing * 0.5);
@@ -478,7 +462,7 @@ int LFODetect::run(NoteData& note, const LfoDetectOptions& o, LfoDetectReport* r
         std::vector<double> hp;
         for (int j = s; j < e; ++j)
             hp.push_back(tp[static_cast<std::size_t>(j) + 1].time - tp[static_cast<std::size_t>(j)].time);
-        const double median = upperMedian(hp);
+        const double median = curvepoint::upperMedian(hp);
         if (median <= 1e-9)
             continue;
 

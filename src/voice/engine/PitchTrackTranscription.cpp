@@ -1,6 +1,7 @@
 #include "voice/engine/PitchTrackTranscription.h"
 
 #include "tuning/PitchTrackHelpers.h"
+#include "voice/engine/CurvePointAccess.h"
 #include "voice/engine/CurveReducer.h"
 
 #include <algorithm>
@@ -22,13 +23,6 @@ int clampNote(long long n) { return static_cast<int>(std::clamp<long long>(n, 0,
 
 // A count of frames from a duration, held to a range that an int takes.
 long long framesFor(double beats, double dt) { return std::llround(std::clamp(beats / dt, 0.0, 1.0e9)); }
-
-double upperMedian(std::vector<double> values)
-{
-    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), mid, values.end());
-    return *mid;
-}
 
 struct Segment
 {
@@ -370,7 +364,7 @@ std::vector<int> Transcriber::run(const NotePolishCallback& polish)
         int settle = 0;
         if (count >= 6)
         {
-            const double settled = upperMedian(std::vector<double>(voiced.begin() + (2 * count) / 3, voiced.end()));
+            const double settled = curvepoint::upperMedian(std::vector<double>(voiced.begin() + (2 * count) / 3, voiced.end()));
             const int limit = std::min(count - 3, (count * 45) / 100);
             settle = limit;
             for (int i = 0; i < limit; ++i)
@@ -380,7 +374,7 @@ std::vector<int> Transcriber::run(const NotePolishCallback& polish)
                     break;
                 }
         }
-        const double notePitch = upperMedian(std::vector<double>(voiced.begin() + settle, voiced.end()));
+        const double notePitch = curvepoint::upperMedian(std::vector<double>(voiced.begin() + settle, voiced.end()));
 
         const double noteStart = at(seg.s).beat;
         const double noteLength = dt + at(seg.e).beat - noteStart;

@@ -17,12 +17,6 @@ constexpr std::size_t kPreThinAbove = 4000;
 
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
-template <typename List>
-bool isUsable(const List& points)
-{
-    return curvepoint::allFinite(points) && curvepoint::isTimeOrdered(points);
-}
-
 // Musical reduction that leaves the points of the note's pitch-LFO regions as they are.
 void reduceAroundRegions(NoteData& note, const CurveSimplifyOptions& options)
 {
@@ -118,7 +112,7 @@ void RecordSimplify(NoteData& note, bool highSampleCapture, int mode, double gri
     const double geometricTolerance = highSampleCapture ? 0.002 : 0.008 * power;
 
     const bool noteUsable = std::isfinite(note.start) && std::isfinite(note.len);
-    if (noteUsable && isUsable(note.PP))
+    if (noteUsable && curvepoint::isUsable(note.PP))
     {
         if (lfosCaptured)
         {
@@ -156,7 +150,7 @@ void simplifyLanePoints(CCPointList& points, int mode, double strength, double n
                         double noteLengthBeats, double gridBeats, bool laneHasLfo, bool highSampleCapture,
                         double scale, double maxHoldBeats)
 {
-    if (points.size() <= 2 || (mode != kSimplifyMusical && mode != kSimplifyGeometric) || !isUsable(points))
+    if (points.size() <= 2 || (mode != kSimplifyMusical && mode != kSimplifyGeometric) || !curvepoint::isUsable(points))
         return;
     const double s = finiteOr(strength, 0.0);
     scale = finiteOr(scale, 1.0);

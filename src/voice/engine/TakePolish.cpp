@@ -177,12 +177,6 @@ void markCorners(const List& points, double spikeHeight, double flatLimit, std::
     }
 }
 
-template <typename List>
-bool isUsable(const List& points)
-{
-    return curvepoint::allFinite(points) && curvepoint::isTimeOrdered(points);
-}
-
 // Index of the point nearest time t (the first on ties) when within 1e-4, else `fallback`.
 int nearestPointIndex(const PitchPointList& points, double t, int fallback)
 {
@@ -234,7 +228,7 @@ bool TakePolish(NoteData& note, double gridBeats, const TakePolishParams& P)
     if (clearFlatPitchCurve(note))
         return true;
     const int n = static_cast<int>(note.PP.size());
-    if (n < 3 || !isUsable(note.PP) || !std::isfinite(note.len) || !std::isfinite(note.start))
+    if (n < 3 || !curvepoint::isUsable(note.PP) || !std::isfinite(note.len) || !std::isfinite(note.start))
         return false;
 
     PitchPointList W = note.PP;
@@ -334,7 +328,7 @@ bool TakePolish(NoteData& note, double gridBeats, const TakePolishParams& P)
 bool polishLanePoints(CCPointList& points, const LanePolishOptions& o)
 {
     const int n0 = static_cast<int>(points.size());
-    if (n0 < 3 || !isUsable(points))
+    if (n0 < 3 || !curvepoint::isUsable(points))
         return false;
 
     // Holds become two points at their mean.
