@@ -275,8 +275,10 @@ TEST(TranscribePitchTrack, OneUndoStepAndOnePolishPerNote)
     Track t;
     t.hold(50, 60.0f).silence(20).hold(50, 64.0f).silence(20).hold(50, 67.0f);
     std::vector<int> polished;
+    const auto revision = seq.getRevision();
     const auto ids = transcribePitchTrack(seq, t.points, params(), print(), [&](int id) { polished.push_back(id); });
     ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(seq.getRevision(), revision + 1);  // published once
     EXPECT_EQ(polished, ids);
     EXPECT_EQ(seq.getNumNotes(), 4);
     seq.undo();
