@@ -217,6 +217,26 @@ TEST(TranscribePitchTrack, ScaleSplitWithLegato)
     }
 }
 
+TEST(TranscribePitchTrack, ScaleSplitStartsOnTheFirstSungNote)
+{
+    // The segment settles on the second note; the first piece still gets the first one.
+    Track t;
+    t.hold(50, 60.0f).hold(50, 62.0f);
+    NoteSequence seq;
+    PitchTrackParams p = params();
+    p.scaleMask = 0xAB5;
+    VoicePrintSettings r = print();
+    r.scaleSplit = true;
+    const auto ids = transcribePitchTrack(seq, t.points, p, r);
+    ASSERT_EQ(ids.size(), 2u);
+    const NoteData a = noteById(seq, ids[0]), b = noteById(seq, ids[1]);
+    EXPECT_EQ(a.nn, 60);
+    EXPECT_DOUBLE_EQ(a.start, 0.0);
+    EXPECT_NEAR(a.len, 51 * kHop, 1e-9);
+    EXPECT_EQ(b.nn, 62);
+    EXPECT_NEAR(b.start, 50 * kHop, 1e-9);
+}
+
 TEST(TranscribePitchTrack, NotesOnlyKeepsExpression)
 {
     Track t;

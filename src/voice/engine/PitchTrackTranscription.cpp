@@ -413,6 +413,21 @@ std::vector<int> Transcriber::run(const NotePolishCallback& polish)
                     lastSplit = k;
                 }
             }
+
+            // The segment's note is its settled pitch, which is where a split segment ends up:
+            // a first piece that was itself sung on the second piece's note joins it.
+            if (pieces.size() > 1)
+            {
+                std::vector<double> firstPitches;
+                for (int k = seg.s; k < pieces[1].first; ++k)
+                    if (pitch[static_cast<std::size_t>(k - seg.s)] > 0.0)
+                        firstPitches.push_back(pitch[static_cast<std::size_t>(k - seg.s)]);
+                if (!firstPitches.empty() && snapPitchToKey(key, curvepoint::upperMedian(firstPitches)) == pieces[1].note)
+                {
+                    pieces[1].first = seg.s;
+                    pieces.erase(pieces.begin());
+                }
+            }
         }
 
         const long long firstNumber = print.scaleSplit ? pieces.front().note : std::llround(notePitch);
