@@ -187,6 +187,17 @@ TEST(TranscribePitchTrack, SegmentsFromDipsAndGaps)
     EXPECT_NEAR(b.len, 50 * kHop, 1e-9);
 }
 
+// Scale split in C major.
+std::vector<int> transcribeSplit(NoteSequence& seq, const Track& t, bool legato)
+{
+    PitchTrackParams p = params();
+    p.scaleMask = 0xAB5;
+    VoicePrintSettings r = print();
+    r.scaleSplit = true;
+    r.voiceRenoteLegato = legato;
+    return transcribePitchTrack(seq, t.points, p, r);
+}
+
 TEST(TranscribePitchTrack, ScaleSplitWithLegato)
 {
     for (const bool legato : { true, false })
@@ -194,12 +205,7 @@ TEST(TranscribePitchTrack, ScaleSplitWithLegato)
         Track t;
         t.hold(101, 60.0f).hold(20, 62.0f);
         NoteSequence seq;
-        PitchTrackParams p = params();
-        p.scaleMask = 0xAB5;  // C major
-        VoicePrintSettings r = print();
-        r.scaleSplit = true;
-        r.voiceRenoteLegato = legato;
-        const auto ids = transcribePitchTrack(seq, t.points, p, r);
+        const auto ids = transcribeSplit(seq, t, legato);
         ASSERT_EQ(ids.size(), 2u);
         const NoteData a = noteById(seq, ids[0]), b = noteById(seq, ids[1]);
         EXPECT_EQ(a.nn, 60);
@@ -223,11 +229,7 @@ TEST(TranscribePitchTrack, ScaleSplitStartsOnTheFirstSungNote)
     Track t;
     t.hold(50, 60.0f).hold(50, 62.0f);
     NoteSequence seq;
-    PitchTrackParams p = params();
-    p.scaleMask = 0xAB5;
-    VoicePrintSettings r = print();
-    r.scaleSplit = true;
-    const auto ids = transcribePitchTrack(seq, t.points, p, r);
+    const auto ids = transcribeSplit(seq, t, true);
     ASSERT_EQ(ids.size(), 2u);
     const NoteData a = noteById(seq, ids[0]), b = noteById(seq, ids[1]);
     EXPECT_EQ(a.nn, 60);
