@@ -334,7 +334,15 @@ TEST(TranscribePitchTrack, BadTracks)
     noisy.points[32].beat = std::numeric_limits<double>::quiet_NaN();
     noisy.points[60].beat = 0.1;
     noisy.points[70].clarity = std::numeric_limits<float>::infinity();
-    const auto ids = transcribePitchTrack(seq, noisy.points, params(), print());
+    PitchTrackParams odd = params();
+    odd.correctionAmount = 1.0f;
+    odd.scaleMask = 0xAB5;
+    odd.correctionTimeMs = std::numeric_limits<float>::quiet_NaN();
+    odd.onsetWindowMs = std::numeric_limits<float>::infinity();
+    VoicePrintSettings r = print();
+    r.tempoBpm = std::nan("");
+    r.pitchCurveTolerance = std::nan("");
+    const auto ids = transcribePitchTrack(seq, noisy.points, odd, r);
     ASSERT_EQ(ids.size(), 1u);
     const NoteData n = noteById(seq, ids[0]);
     expectAllFinite(n);

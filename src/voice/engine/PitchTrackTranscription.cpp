@@ -135,7 +135,9 @@ std::vector<double> Transcriber::framePitches(const Segment& seg) const
     double P = 0.0, C = 0.0, E2 = 0.0, cPrev = 0.0;
     int N = 0;
     bool firstCorrection = true;
-    const double smoothing = 1.0 - std::exp(-mpf / std::max(static_cast<double>(params.correctionTimeMs), 5.0));
+    const double timeMs = std::isfinite(params.correctionTimeMs) ? params.correctionTimeMs : 0.0;
+    const double smoothing = 1.0 - std::exp(-mpf / std::max(timeMs, 5.0));
+    const bool correcting = std::isfinite(params.correctionAmount) && params.correctionAmount > 0.001f;
 
     for (int k = seg.s; k <= seg.e; ++k)
     {
@@ -177,7 +179,7 @@ std::vector<double> Transcriber::framePitches(const Segment& seg) const
             o = P, N = 0;
         }
 
-        if (params.correctionAmount > 0.001f && o > 0.0)
+        if (correcting && o > 0.0)
         {
             double c = snapPitchToKey(correctionKey, o) - o;
             if (!firstCorrection)
