@@ -65,8 +65,10 @@ void expectRegionMatches(const Captured& c, const Vibrato& v, double depth)
     EXPECT_EQ(c.note.PP[static_cast<std::size_t>(r.ai1)].t, r.t1);
     // The wobble is gone from the pitch points: only the centre line is left inside the region.
     for (const auto& p : c.note.PP)
+    {
         if (p.t > r.t0 && p.t < r.t1)
             EXPECT_LT(std::abs(p.p - v.centre), 0.2) << p.t;
+    }
 }
 
 TEST(LfoDetect, SteadyVibratoBecomesOneRegion)
@@ -179,13 +181,18 @@ TEST(LfoDetect, NotesThatStayUntouched)
 
 TEST(LfoDetect, ShortAndIrregularRunsAreCounted)
 {
-    // Two and a half cycles: five turning points, fewer than a run of three cycles needs.
+    // Two wide cycles, then swings too small to count: one run of six turning points.
     Vibrato v;
-    v.phase = [](double t) { return 2.5 * t; };
+    v.phase = [](double t) { return 6.0 * t; };
+    v.depth = [](double t) { return 6.0 * t < 2.25 ? 0.5 : 0.04; };
     v.startPhase = 0.75;
     Captured shortRun = capture(v);
     EXPECT_EQ(shortRun.count, 0);
-    EXPECT_GE(shortRun.report.shortRuns + (shortRun.report.extremaCount < 7 ? 1 : 0), 1);
+    EXPECT_GE(shortRun.report.extremaCount, 7);
+    EXPECT_EQ(shortRun.report.runCount, 1);
+    EXPECT_EQ(shortRun.report.longestRun, 6);
+    EXPECT_EQ(shortRun.report.shortRuns, 1);
+    EXPECT_EQ(shortRun.report.candidateCount, 0);
 
     // Half periods alternating between short and five times as long.
     NoteData odd;
