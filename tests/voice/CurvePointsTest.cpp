@@ -167,7 +167,9 @@ TEST(LfoExpansion, ChangingSpeedKeepsHandlesInsideTheirGaps)
             EXPECT_LE(pts[i].hox, (pts[i + 1].t - pts[i].t) * 0.5 + 1e-12) << i;
         }
         if (i > 0)
+        {
             EXPECT_LE(-pts[i].hix, (pts[i].t - pts[i - 1].t) * 0.5 + 1e-12) << i;
+        }
     }
     // Faster at the start: the first cycle is shorter than the last.
     EXPECT_LT(pts[4].t - pts[0].t, pts.back().t - pts[pts.size() - 5].t);

@@ -171,7 +171,9 @@ TEST(SimplifyCurvePoints, ShelfInsideAGlideIsNotAHold)
     for (const auto& p : out)
     {
         if (p.t > 0.01 && p.t < 0.99)
+        {
             EXPECT_NE(p.p, 0.5) << "no hold level written at " << p.t;
+        }
     }
 }
 
@@ -185,7 +187,9 @@ TEST(SimplifyCurvePoints, NothingBetweenTwoHoldsOfOneLevel)
     const auto out = simplifyCurvePoints(curve, musical());
     ASSERT_GE(out.size(), 2u);
     for (const auto& p : out)
+    {
         EXPECT_EQ(p.p, 0.0) << "point at " << p.t;
+    }
 }
 
 TEST(SimplifyCurvePoints, PeaksSurviveAndLandmarksKeepTheirTimes)

@@ -67,7 +67,9 @@ void expectRegionMatches(const Captured& c, const Vibrato& v, double depth)
     for (const auto& p : c.note.PP)
     {
         if (p.t > r.t0 && p.t < r.t1)
+        {
             EXPECT_LT(std::abs(p.p - v.centre), 0.2) << p.t;
+        }
     }
 }
 

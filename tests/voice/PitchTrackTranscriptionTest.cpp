@@ -62,10 +62,14 @@ NoteData noteById(NoteSequence& seq, int id)
 void expectAllFinite(const NoteData& n)
 {
     for (const auto& p : n.PP)
+    {
         EXPECT_TRUE(std::isfinite(p.t) && std::isfinite(p.p));
+    }
     for (const auto* list : { &n.PressP, &n.SlideP, &n.PanP })
         for (const auto& p : *list)
+        {
             EXPECT_TRUE(std::isfinite(p.t) && std::isfinite(p.v) && p.v >= 0.0 && p.v <= 1.0);
+        }
     EXPECT_TRUE(std::isfinite(n.start) && std::isfinite(n.len));
 }
 
@@ -127,7 +131,9 @@ TEST(TranscribePitchTrack, ScoopTakesThePitchItArrivesAt)
     const NoteData n = noteById(seq, ids[0]);
     EXPECT_EQ(n.nn, 60);
     for (const auto& p : n.PP)
+    {
         EXPECT_NEAR(p.p, 0.0, 1e-6) << p.t;
+    }
 }
 
 TEST(TranscribePitchTrack, GlitchesAndJumps)

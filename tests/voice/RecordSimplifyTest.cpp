@@ -172,7 +172,9 @@ TEST(SimplifyLanePoints, LanesWithRegionsAreNotPolished)
     const CCPointList expected = simplifyCurvePoints(lane, o);
     ASSERT_EQ(reduced.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
+    {
         EXPECT_EQ(reduced[i].v, expected[i].v);
+    }
     EXPECT_LT(reduced.size(), 20u);
     const bool same = polished.size() == expected.size()
                       && std::equal(polished.begin(), polished.end(), expected.begin(),

@@ -138,7 +138,9 @@ TEST(TakePolish, LightTimeQuantise)
         ASSERT_EQ(n.PP.size(), 4u);
         EXPECT_NEAR(n.PP[2].t * L, c.expectedBeat, 1e-9) << c.beat;
         for (std::size_t i = 1; i < n.PP.size(); ++i)
+        {
             EXPECT_LE(n.PP[i - 1].hox - n.PP[i].hix, n.PP[i].t - n.PP[i - 1].t + 1e-12);
+        }
     }
 }
 
@@ -200,7 +202,9 @@ TEST(PolishLanePoints, ShortOrLongHolds)
     o.maxHoldBeats = 0.25;
     EXPECT_TRUE(polishLanePoints(longHold, o));
     for (std::size_t i = 1; i < longHold.size(); ++i)
+    {
         EXPECT_LE(longHold[i].t - longHold[i - 1].t, 0.25 + 1e-9);
+    }
 }
 
 }  // namespace
