@@ -1,10 +1,12 @@
 // The lowest sounding note at a beat (the automatic root) on the 12-tone grid and on the
 // roll's N-row grid, and the row a note stands for.
 
+#include "tuning/BassIndex.h"
 #include "tuning/NoteCoverage.h"
 #include "tuning/Retuning.h"
 #include "tuning/TuningMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq
@@ -23,33 +25,73 @@ const Tuning& defaultTuning()
 
 }  // namespace
 
+namespace
+{
+
+// One note's part in the 12-tone bass search: keeps the lowest pitch seen and its class.
+void considerForBass (const NoteData& n, double beat, double shift, double& best, int& result)
+{
+    const double f = n.getPitchOffsetAtTime (beat);
+    double l = 0.0;
+    int h = 0;
+    if (coverage::isFlat (n) && std::abs (f - coverage::firstPointValue (n)) < 1e-9)
+    {
+        h = n.PP.empty() ? n.nn : nominalPitchOfFlatNote (n, shift);
+        l = h;
+    }
+    else
+    {
+        l = n.nn + f - shift;
+        h = roundToInt (l);
+    }
+    if (l < best)
+    {
+        best = l;
+        result = floorMod (h, 12);
+    }
+}
+
+}  // namespace
+
 int findNoteAtBeat (const NoteList& notes, double beat, int includedId, double shift, bool atEnd)
 {
     double best = 1e9;
     int result = 0;
     for (const auto& n : notes)
+        if (coverage::covers (n, beat, includedId, atEnd))
+            considerForBass (n, beat, shift, best, result);
+    return result;
+}
+
+BassIndex::BassIndex (const NoteList& notes)
+{
+    byStart.reserve (notes.size());
+    for (const auto& n : notes)
     {
-        if (! coverage::covers (n, beat, includedId, atEnd))
-            continue;
-        const double f = n.getPitchOffsetAtTime (beat);
-        const double fv = coverage::firstPointValue (n);
-        double l = 0.0;
-        int h = 0;
-        if (coverage::isFlat (n) && std::abs (f - fv) < 1e-9)
-        {
-            h = n.PP.empty() ? n.nn : nominalPitchOfFlatNote (n, shift);
-            l = h;
-        }
-        else
-        {
-            l = n.nn + f - shift;
-            h = roundToInt (l);
-        }
-        if (l < best)
-        {
-            best = l;
-            result = floorMod (h, 12);
-        }
+        byStart.push_back (&n);
+        longest = std::max (longest, n.len);
+    }
+    std::stable_sort (byStart.begin(), byStart.end(),
+                      [] (const NoteData* a, const NoteData* b) { return a->start < b->start; });
+    starts.reserve (byStart.size());
+    for (const auto* n : byStart)
+        starts.push_back (n->start);
+}
+
+int BassIndex::findNoteAtBeat (double beat, int includedId, double shift, bool atEnd) const
+{
+    // Only notes starting within the longest length before the beat can cover it. Equal
+    // pitches give equal classes, so the order of the visit does not change the result.
+    constexpr double margin = 1e-6;
+    const auto first = std::lower_bound (starts.begin(), starts.end(), beat - longest - margin);
+    const auto last = std::upper_bound (first, starts.end(), beat + margin);
+    double best = 1e9;
+    int result = 0;
+    for (auto i = first - starts.begin(); i < last - starts.begin(); ++i)
+    {
+        const auto& n = *byStart[static_cast<size_t> (i)];
+        if (coverage::covers (n, beat, includedId, atEnd))
+            considerForBass (n, beat, shift, best, result);
     }
     return result;
 }

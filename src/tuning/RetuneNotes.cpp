@@ -1,6 +1,7 @@
 // Writing a tuning into notes' pitch points: a whole selection, or one note at a time.
 
 #include "model/NoteSequence.h"
+#include "tuning/BassIndex.h"
 #include "tuning/NoteCoverage.h"
 #include "tuning/Retuning.h"
 #include "tuning/TuningMath.h"
@@ -95,8 +96,9 @@ void applyTuningToNotes (NoteSequence& sequence, const std::set<int>& ids, const
     const double w = tuning.referenceOffsetSemitones (refHz);
     const bool automatic = ! fixedRoot && tuning.rootDependent;
     // The bass search reads the selection as it was before any point was written.
+    const BassIndex bass (selected);
     auto rootAt = [&] (const NoteData& note, double beat, bool atEnd) {
-        return automatic ? findNoteAtBeat (selected, beat, note.id, 0.0, atEnd) : root;
+        return automatic ? bass.findNoteAtBeat (beat, note.id, 0.0, atEnd) : root;
     };
 
     UpdateBracket bracket (sequence);

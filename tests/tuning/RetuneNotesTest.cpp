@@ -1,4 +1,5 @@
 #include "model/NoteSequence.h"
+#include "tuning/BassIndex.h"
 #include "tuning/Retuning.h"
 #include "tuning/TuningLibrary.h"
 
@@ -389,6 +390,46 @@ TEST (TuningLabels, TunedPitchLabels)
     Tuning table = fiveLimitMajor();
     table.noteTable.assign (128, 60.0);
     EXPECT_EQ (formatTunedPitchLabel (table, 60.0, 0, 440.0, 0.01), "");
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+TEST (BassIndexSearch, AgreesWithTheListSearchAtEdgesAndInside)
+{
+    juce::Random random (24);
+    NoteList notes;
+    for (int i = 0; i < 60; ++i)
+    {
+        PitchPointList points;
+        if (i % 3 == 1)
+            points = curve ({ { 0.0, 0.7 }, { 1.0, 0.7 } });
+        else if (i % 3 == 2)
+            points = curve ({ { 0.0, -1.4 }, { 0.5, 0.2 }, { 1.0, 2.6 } });
+        notes.push_back (noteData (i + 1, 40 + random.nextInt (30), random.nextInt (40) * 0.25,
+                                   0.25 * (1 + random.nextInt (12)), points));
+    }
+    const BassIndex index (notes);
+    for (const auto& n : notes)
+    {
+        for (double beat : { n.start, n.start + n.len * 0.5, n.start + n.len, n.start - 1e-10, n.start + n.len + 1e-10 })
+        {
+            for (bool atEnd : { false, true })
+            {
+                for (int included : { -1, n.id })
+                {
+                    ASSERT_EQ (index.findNoteAtBeat (beat, included, 0.3, atEnd),
+                               findNoteAtBeat (notes, beat, included, 0.3, atEnd))
+                        << "beat " << beat << " end " << atEnd << " included " << included;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
