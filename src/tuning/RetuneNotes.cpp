@@ -6,6 +6,7 @@
 #include "tuning/Retuning.h"
 #include "tuning/TuningMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq
@@ -152,25 +153,19 @@ double Tuning::snapPitchOffset (int nn, double x, int root, double refHz) const 
     }
 
     // An N-division fixed to absolute pitch: the nearest step, looking into the octaves on
-    // both sides so that a pitch just below an octave finds step 0 of the next one.
+    // both sides so that a pitch just below an octave finds step 0 of the next one. Only the
+    // two steps around the pitch can be nearest; of equally near ones the lower step wins.
     const double c = y * 100.0;
     const double k = std::floor (c / 1200.0);
     const double q = c - 1200.0 * k;
     const double s = 1200.0 / numIntervals;
-    double best = 0.0;
-    double bestDistance = 1e300;
-    for (int i = 0; i < numIntervals; ++i)
-    {
-        double candidate = i * s;
-        for (double v : { i * s + 1200.0, i * s - 1200.0 })
-            if (std::abs (v - q) < std::abs (candidate - q))
-                candidate = v;
-        if (std::abs (candidate - q) < bestDistance)
-        {
-            bestDistance = std::abs (candidate - q);
-            best = candidate;
-        }
-    }
+    const double below = std::clamp (std::floor (q / s), 0.0, numIntervals - 1.0);
+    const double lower = below * s;
+    const bool wraps = below + 1.0 >= numIntervals;
+    const double upper = wraps ? 1200.0 : (below + 1.0) * s;
+    const double dLower = std::abs (lower - q);
+    const double dUpper = std::abs (upper - q);
+    const double best = (dUpper < dLower || (wraps && dUpper == dLower)) ? upper : lower;
     return best / 100.0 + 12.0 * k - nn + d;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/AppFolders.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq
@@ -71,6 +72,14 @@ Tuning shrutiScale()
 bool isControlCharacter (juce::juce_wchar c) noexcept
 {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+// An integer value of a file; numbers outside the int range saturate.
+int readInt (const juce::var& value)
+{
+    if (value.isDouble())
+        return std::isnan (static_cast<double> (value)) ? 0 : static_cast<int> (std::clamp (static_cast<double> (value), -2147483648.0, 2147483647.0));
+    return static_cast<int> (value);
 }
 
 // The tuning name a file holds, when it holds one.
@@ -207,7 +216,7 @@ std::optional<Tuning> TuningLibrary::fromFileText (const juce::String& text)
     t.category = "Custom";
     t.name = json.getProperty ("name", "Custom").toString();
     t.rootDependent = static_cast<bool> (json.getProperty ("rootDependent", true));
-    t.numIntervals = static_cast<int> (json.getProperty ("numIntervals", 12));
+    t.numIntervals = readInt (json.getProperty ("numIntervals", 12));
     if (const auto* a = json.getProperty ("centOffsets", {}).getArray())
         for (const auto& v : *a)
             t.centOffsets.push_back (static_cast<double> (v));
@@ -223,7 +232,7 @@ std::optional<Tuning> TuningLibrary::fromFileText (const juce::String& text)
         t.numIntervals = static_cast<int> (t.scaleCents.size());
     }
 
-    t.kbmMiddleNote = static_cast<int> (json.getProperty ("kbmMiddleNote", -1));
+    t.kbmMiddleNote = readInt (json.getProperty ("kbmMiddleNote", -1));
     t.kbmShiftCents = static_cast<double> (json.getProperty ("kbmShiftCents", 0.0));
     t.kbmName = json.getProperty ("kbmName", juce::String()).toString();
     if (t.kbmMiddleNote >= 0)

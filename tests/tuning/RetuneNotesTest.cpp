@@ -273,10 +273,55 @@ TEST (SnapPitchOffset, EachKindOfTuning)
     const auto slendro = TuningLibrary::buildPresets()[16];
     EXPECT_NEAR (slendro.snapPitchOffset (60, 62.1, 3, 440.0), 2.31, 1e-9);
 
+    // A hand-edited division count of any size answers at once.
+    Tuning huge = edo19();
+    huge.numIntervals = 2000000000;
+    EXPECT_NEAR (huge.snapPitchOffset (60, 61.2345, 0, 440.0), 1.2345, 1e-6);
+
     Tuning table;
     for (int n = 0; n < 128; ++n)
         table.noteTable.push_back (n + 0.5);
     EXPECT_NEAR (table.snapPitchOffset (60, 61.0, 0, 440.0), 0.5, 1e-9);  // 60.5 and 61.5 tie: the first
+}
+
+// The step search of a fixed N-division, step by step: the nearest of each step's three
+// octave candidates, then the nearest step, earliest first on ties.
+double divisionSnapByScan (int n, int nn, double x)
+{
+    const double c = x * 100.0;
+    const double k = std::floor (c / 1200.0);
+    const double q = c - 1200.0 * k;
+    const double s = 1200.0 / n;
+    double best = 0.0, bestDistance = 1e300;
+    for (int i = 0; i < n; ++i)
+    {
+        double candidate = i * s;
+        for (double v : { i * s + 1200.0, i * s - 1200.0 })
+            if (std::abs (v - q) < std::abs (candidate - q))
+                candidate = v;
+        if (std::abs (candidate - q) < bestDistance)
+        {
+            bestDistance = std::abs (candidate - q);
+            best = candidate;
+        }
+    }
+    return best / 100.0 + 12.0 * k - nn;
+}
+
+TEST (SnapPitchOffset, DivisionSnapMatchesAStepByStepScan)
+{
+    juce::Random random (19);
+    for (int n : { 5, 7, 17, 19, 22, 31, 53, 128 })
+    {
+        const auto t = Tuning::equalDivision (n);
+        std::vector<double> pitches { 59.999, 60.0, 71.999, 72.0, 47.5 };
+        for (int i = 0; i < 2 * n; ++i)
+            pitches.push_back (60.0 + (i * 0.5) * 12.0 / n);  // on steps and halfway between them
+        for (int i = 0; i < 200; ++i)
+            pitches.push_back (20.0 + random.nextDouble() * 90.0);
+        for (double x : pitches)
+            ASSERT_DOUBLE_EQ (t.snapPitchOffset (60, x, 0, 440.0), divisionSnapByScan (n, 60, x)) << n << " " << x;
+    }
 }
 
 // ---- Bass searches and grid rows ----

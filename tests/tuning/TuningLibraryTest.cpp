@@ -242,10 +242,11 @@ TEST_F (TuningFolderTest, ReadsOddFilesWithDefaultsAndSkipsInvalidOnes)
     writeRaw ("empty.tqtune", "{\"name\": \"Empty\", \"numIntervals\": 7, \"scaleCents\": []}");
     writeRaw ("mapped.tqtune", "{\"name\": \"Mapped\", \"rootDependent\": true, \"kbmMiddleNote\": 60}");
     writeRaw ("typed.tqtune", "{\"name\": 5, \"centOffsets\": \"no\", \"numIntervals\": \"x\"}");
+    writeRaw ("huge.tqtune", "{\"name\": \"Huge\", \"numIntervals\": 1e20, \"kbmMiddleNote\": -1e20}");
     writeRaw ("other.txt", "{\"name\": \"Other\"}");
 
     const auto users = TuningLibrary::loadUserTunings();
-    EXPECT_EQ (users.size(), 6u);
+    EXPECT_EQ (users.size(), 7u);
     int customs = 0;
     for (const auto& t : users)
     {
@@ -276,6 +277,11 @@ TEST_F (TuningFolderTest, ReadsOddFilesWithDefaultsAndSkipsInvalidOnes)
     const auto mapped = loadedNamed ("Mapped");
     ASSERT_TRUE (mapped.has_value());
     EXPECT_FALSE (mapped->rootDependent);
+
+    const auto huge = loadedNamed ("Huge");
+    ASSERT_TRUE (huge.has_value());
+    EXPECT_EQ (huge->numIntervals, 2147483647);
+    EXPECT_EQ (huge->kbmMiddleNote, -2147483647 - 1);
 
     const auto typed = loadedNamed ("5");
     ASSERT_TRUE (typed.has_value());
