@@ -32,31 +32,30 @@ std::set<int> fillSequence (tq::NoteSequence& sequence, int count)
     return ids;
 }
 
-void BM_ApplyTuningAutomaticBass (benchmark::State& state)
+void applyTuning (benchmark::State& state, bool fixedRoot)
 {
     tq::NoteSequence sequence;
     const auto ids = fillSequence (sequence, static_cast<int> (state.range (0)));
     const auto tuning = tq::TuningLibrary::buildPresets()[0];
     for (auto _ : state)
     {
-        tq::applyTuningToNotes (sequence, ids, tuning, false, 0, 440.0);
+        tq::applyTuningToNotes (sequence, ids, tuning, fixedRoot, 0, 440.0);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed (state.iterations() * state.range (0));
 }
+
+void BM_ApplyTuningAutomaticBass (benchmark::State& state)
+{
+    applyTuning (state, false);
+}
 BENCHMARK (BM_ApplyTuningAutomaticBass)->Arg (2000)->Unit (benchmark::kMillisecond);
 
-}  // namespace
-
-namespace
-{
+// The same without the bass search, for comparison.
 void BM_ApplyTuningFixedRoot (benchmark::State& state)
 {
-    tq::NoteSequence sequence;
-    const auto ids = fillSequence (sequence, static_cast<int> (state.range (0)));
-    const auto tuning = tq::TuningLibrary::buildPresets()[0];
-    for (auto _ : state)
-        tq::applyTuningToNotes (sequence, ids, tuning, true, 0, 440.0);
+    applyTuning (state, true);
 }
 BENCHMARK (BM_ApplyTuningFixedRoot)->Arg (2000)->Unit (benchmark::kMillisecond);
+
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "tuning/ScalaReport.h"
 #include "tuning/Tuning.h"
+#include "tuning/TuningMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -47,18 +49,18 @@ double readPitch (const juce::String& line)
     double cents = unreadable;
     if (token.containsChar ('.'))
     {
-        cents = token.getDoubleValue();
+        cents = tuningmath::readLeadingNumber (token);
     }
     else if (token.containsChar ('/'))
     {
-        const double numerator = token.upToFirstOccurrenceOf ("/", false, false).getDoubleValue();
-        const double denominator = token.fromFirstOccurrenceOf ("/", false, false).getDoubleValue();
+        const double numerator = tuningmath::readLeadingNumber (token.upToFirstOccurrenceOf ("/", false, false));
+        const double denominator = tuningmath::readLeadingNumber (token.fromFirstOccurrenceOf ("/", false, false));
         if (numerator > 0.0 && denominator > 0.0)
             cents = 1200.0 * std::log2 (numerator / denominator);
     }
     else if (allDigits (token))
     {
-        const double value = token.getDoubleValue();
+        const double value = tuningmath::readLeadingNumber (token);
         if (value > 0.0)
             cents = 1200.0 * std::log2 (value);
     }
@@ -78,6 +80,8 @@ juce::String decodeOutsideText (const char* data, std::size_t size)
         data += 3;
         size -= 3;
     }
+    // Text ends at a NUL byte.
+    size = static_cast<std::size_t> (std::find (data, data + size, '\0') - data);
     if (juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
         return juce::String::fromUTF8 (data, static_cast<int> (size));
 

@@ -240,8 +240,8 @@ double frequencyToMidiPitch (double hz, double referenceHz) noexcept
 double ratioTextToCents (const juce::String& ratio)
 {
     const int slash = ratio.indexOfChar ('/');
-    const double numerator = (slash < 0 ? ratio : ratio.substring (0, slash)).getDoubleValue();
-    const double denominator = slash < 0 ? 1.0 : ratio.substring (slash + 1).getDoubleValue();
+    const double numerator = tuningmath::readLeadingNumber (slash < 0 ? ratio : ratio.substring (0, slash));
+    const double denominator = slash < 0 ? 1.0 : tuningmath::readLeadingNumber (ratio.substring (slash + 1));
     if (! (numerator > 0.0) || ! (denominator > 0.0))
         return 0.0;
     const double cents = 1200.0 * std::log2 (numerator / denominator);

@@ -2,7 +2,12 @@
 
 // Small numeric helpers shared by the tuning sources.
 
+#include <juce_core/juce_core.h>
+
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace tq::tuningmath
@@ -63,6 +68,35 @@ inline int roundToInt (double x) noexcept
     if (x > 2.0e9)
         return 2000000000;
     return static_cast<int> (std::round (x));
+}
+
+// The number at the start of a text as the framework's text-to-double conversion reads it
+// (leading white space skipped, an optional sign, digits, a decimal point, an exponent; reading
+// stops at the first other character; 0 when there is no number), without its integer
+// overflow on long exponents: numbers too large for a double give infinity, too small 0.
+inline double readLeadingNumber (const juce::String& text)
+{
+    const auto s = text.trimStart().toStdString();
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    if (p == end || ! ((*p >= '0' && *p <= '9') || *p == '.'))
+        return 0.0;
+
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars (p, end, value, std::chars_format::general);
+    if (error == std::errc::invalid_argument)
+        return 0.0;
+    if (error == std::errc::result_out_of_range)
+    {
+        const std::string number (p, stop);
+        const auto e = number.find_first_of ("eE");
+        const bool tiny = e != std::string::npos && e + 1 < number.size() && number[e + 1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    return negative ? -value : value;
 }
 
 }  // namespace tq::tuningmath

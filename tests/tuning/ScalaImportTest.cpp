@@ -139,6 +139,10 @@ TEST (ScalaText, PitchLines)
         { "0", skipped },
         { "5x", skipped },
         { "1e999.", skipped },
+        { "1e66792140173.", skipped },
+        { "1e-66792140173.", 0.0 },
+        { "inf.", 0.0 },
+        { "+2.5", 2.5 },
     };
     for (const auto& c : cases)
     {
@@ -223,6 +227,7 @@ TEST (ScalaFiles, TextIsUtf8WhenValidElseLatinOne)
     EXPECT_EQ (decodeOutsideText ("caf\xe9", 4), juce::String::fromUTF8 ("caf\xc3\xa9"));
     EXPECT_EQ (decodeOutsideText ("\xff\xfe", 2), juce::String::fromUTF8 ("\xc3\xbf\xc3\xbe"));
     EXPECT_EQ (decodeOutsideText (nullptr, 0), "");
+    EXPECT_EQ (decodeOutsideText ("ab\0\xff", 4), "ab");
 }
 
 }  // namespace

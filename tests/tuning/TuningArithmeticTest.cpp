@@ -59,6 +59,9 @@ TEST (TuningText, RatiosFrequenciesAndFormats)
     EXPECT_EQ (ratioTextToCents ("3/0"), 0.0);
     EXPECT_EQ (ratioTextToCents ("fifth"), 0.0);
     EXPECT_NEAR (ratioTextToCents ("  5/4 major third"), 386.3137, 0.0001);
+    EXPECT_NEAR (ratioTextToCents ("1.5e0/1"), 701.955, 0.001);
+    EXPECT_EQ (ratioTextToCents ("1e99999999999/1"), 0.0);
+    EXPECT_EQ (ratioTextToCents ("nan/1"), 0.0);
 
     EXPECT_DOUBLE_EQ (frequencyToMidiPitch (880.0, 440.0), 81.0);
     EXPECT_EQ (frequencyToMidiPitch (0.0, 440.0), -1.0);

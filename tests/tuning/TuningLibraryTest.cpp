@@ -243,10 +243,16 @@ TEST_F (TuningFolderTest, ReadsOddFilesWithDefaultsAndSkipsInvalidOnes)
     writeRaw ("mapped.tqtune", "{\"name\": \"Mapped\", \"rootDependent\": true, \"kbmMiddleNote\": 60}");
     writeRaw ("typed.tqtune", "{\"name\": 5, \"centOffsets\": \"no\", \"numIntervals\": \"x\"}");
     writeRaw ("huge.tqtune", "{\"name\": \"Huge\", \"numIntervals\": 1e20, \"kbmMiddleNote\": -1e20}");
+    writeRaw ("overlong.tqtune", "{\"name\": \"Overlong\", \"numIntervals\": 98765432109876543210}");
+    writeRaw ("exponent.tqtune", "{\"name\": \"Exponent\", \"periodCents\": 1e66792140173}");
+    writeRaw ("digits.tqtune", "{\"name\": \"1234567890123456789012345\", \"periodCents\": 0.1234567890123456789012}");
     writeRaw ("other.txt", "{\"name\": \"Other\"}");
 
     const auto users = TuningLibrary::loadUserTunings();
-    EXPECT_EQ (users.size(), 7u);
+    EXPECT_EQ (users.size(), 8u);
+    EXPECT_FALSE (loadedNamed ("Overlong").has_value());
+    EXPECT_FALSE (loadedNamed ("Exponent").has_value());
+    EXPECT_TRUE (loadedNamed ("1234567890123456789012345").has_value());
     int customs = 0;
     for (const auto& t : users)
     {
@@ -287,6 +293,25 @@ TEST_F (TuningFolderTest, ReadsOddFilesWithDefaultsAndSkipsInvalidOnes)
     ASSERT_TRUE (typed.has_value());
     EXPECT_TRUE (typed->centOffsets.empty());
     EXPECT_EQ (typed->numIntervals, 0);
+}
+
+TEST (TuningFileText, TextEndsAtANulCharacter)
+{
+    const std::string bytes = std::string ("{\"name\": \"A\"}") + '\0' + std::string (30, '8');
+    const auto t = TuningLibrary::fromFileText (juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size())));
+    ASSERT_TRUE (t.has_value());
+    EXPECT_EQ (t->name, "A");
+
+    for (const char* overlong : { "{\"a\": -.53444444444444444444444}", "{\"a\": -x5555555555555555555555}",
+                                  "{\"a\": 1e1234567890}", "[12345678901234567890.5]" })
+        EXPECT_FALSE (TuningLibrary::fromFileText (overlong).has_value()) << overlong;
+    for (const char* fine : { "{\"a\": 1.53444444444444444444444}", "{\"a\": \"1234567890123456789012\"}",
+                              "{\"a\": 1e123456789}" })
+        EXPECT_TRUE (TuningLibrary::fromFileText (fine).has_value()) << fine;
+
+    const std::string number = std::string ("-") + '\0' + std::string (40, '8');
+    EXPECT_FALSE (TuningLibrary::fromFileText (juce::String::fromUTF8 (number.data(), static_cast<int> (number.size())))
+                      .has_value());
 }
 
 TEST (TuningFileNames, OutsideNamesStayPlainFileNamesInTheFolder)
