@@ -78,7 +78,10 @@ bool isControlCharacter (juce::juce_wchar c) noexcept
 int readInt (const juce::var& value)
 {
     if (value.isDouble())
-        return std::isnan (static_cast<double> (value)) ? 0 : static_cast<int> (std::clamp (static_cast<double> (value), -2147483648.0, 2147483647.0));
+    {
+        const auto d = static_cast<double> (value);
+        return std::isnan (d) ? 0 : static_cast<int> (std::clamp (d, -2147483648.0, 2147483647.0));
+    }
     return static_cast<int> (value);
 }
 
