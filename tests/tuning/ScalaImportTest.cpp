@@ -1,0 +1,234 @@
+#include "support/TestSupport.h"
+#include "tuning/ScalaReport.h"
+#include "tuning/Tuning.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tq
+{
+namespace
+{
+
+double cents (double ratio)
+{
+    return 1200.0 * std::log2 (ratio);
+}
+
+Tuning parse (const char* text, ScalaReport* report = nullptr)
+{
+    return Tuning::parseScala (juce::String::fromUTF8 (text), "fallback", "/scales/x.scl", report);
+}
+
+void expectDegrees (const Tuning& t, const std::vector<double>& expected, double tolerance = 1e-6)
+{
+    ASSERT_EQ (t.scaleCents.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (t.scaleCents[i], expected[i], tolerance) << "degree " << i;
+    EXPECT_EQ (t.numIntervals, static_cast<int> (expected.size()));
+}
+
+TEST (ScalaFiles, JustChromaticScaleInRatios)
+{
+    const auto file = test::testDataFile ("tuning/just_chromatic.scl");
+    ScalaReport report;
+    const auto t = Tuning::fromScalaFile (file, &report);
+    EXPECT_FALSE (report.hasProblem());
+    EXPECT_TRUE (report.skippedLines.isEmpty());
+    EXPECT_EQ (t.name, "5-limit just chromatic scale on C");
+    EXPECT_EQ (t.category, "Custom");
+    EXPECT_TRUE (t.rootDependent);
+    EXPECT_FALSE (t.isBuiltIn);
+    EXPECT_EQ (t.sourcePath, file.getFullPathName());
+    EXPECT_TRUE (t.centOffsets.empty());
+    EXPECT_TRUE (t.degreeNames.isEmpty());
+    EXPECT_EQ (t.kbmMiddleNote, -1);
+    expectDegrees (t, { 0, cents (16.0 / 15), cents (9.0 / 8), cents (6.0 / 5), cents (5.0 / 4), cents (4.0 / 3),
+                        cents (45.0 / 32), cents (3.0 / 2), cents (8.0 / 5), cents (5.0 / 3), cents (9.0 / 5),
+                        cents (15.0 / 8) });
+    EXPECT_NEAR (t.periodCents, 1200.0, 1e-9);
+    // Its degrees lie on named ratios, so it can label pitches.
+    EXPECT_TRUE (t.canLabelWithRatios());
+}
+
+TEST (ScalaFiles, GamelanScaleWithCentsWordsAndAStretchedPeriod)
+{
+    const auto t = Tuning::fromScalaFile (test::testDataFile ("tuning/slendro_stretched.scl"));
+    EXPECT_EQ (t.name, "Slendro as measured on one village set, stretched octave");
+    expectDegrees (t, { 0, 231, 474, 717, 955 });
+    EXPECT_DOUBLE_EQ (t.periodCents, 1206.0);
+    // Repeats at its own period: one period above the root, degree 1 lies 1206 + 231 up.
+    EXPECT_DOUBLE_EQ (t.snapCents (1430.0), 1437.0);
+}
+
+TEST (ScalaFiles, EqualDivisionInCents)
+{
+    const auto t = Tuning::fromScalaFile (test::testDataFile ("tuning/edo17.scl"));
+    EXPECT_EQ (t.name, "17 equal divisions of the octave");
+    std::vector<double> expected;
+    for (int i = 0; i < 17; ++i)
+        expected.push_back (1200.0 * i / 17);
+    expectDegrees (t, expected, 1e-5);
+    EXPECT_DOUBLE_EQ (t.periodCents, 1200.0);
+    EXPECT_EQ (t.degreeCents (17).size(), 17u);
+}
+
+TEST (ScalaFiles, LatinOneDescriptionAndCrLfLines)
+{
+    const auto file = test::testDataFile ("tuning/rast_latin1.scl");
+    ScalaReport report;
+    const auto t = Tuning::fromScalaFile (file, &report);
+    EXPECT_FALSE (report.hasProblem());
+    EXPECT_EQ (t.name, juce::String::fromUTF8 ("\xc3\x89" "chelle arabe Rast \xc3\xa0 quarts de ton, d'apr\xc3\xa8s le Caire"));
+    expectDegrees (t, { 0, 200, 350, 500, 700, 900, 1050 });
+    EXPECT_DOUBLE_EQ (t.periodCents, 1200.0);
+}
+
+TEST (ScalaFiles, MalformedFilesGiveTheirProblemAndNoScale)
+{
+    struct Case
+    {
+        const char* file;
+        const char* problem;
+        const char* name;
+    };
+    const Case cases[] = {
+        { "tuning/only_comments.scl", "No description line", "" },
+        { "tuning/no_count.scl", "No count line", "A description and nothing else" },
+        { "tuning/zero_count.scl", "The count is 0 or less", "Empty scale" },
+        { "tuning/unreadable_pitches.scl", "No readable pitch line", "Three lines, none readable" },
+        { "tuning/missing.scl", "File not found: missing.scl", "" },
+        { "tuning", "Not a file: tuning", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        ScalaReport report;
+        const auto t = Tuning::fromScalaFile (test::testDataFile (c.file), &report);
+        EXPECT_EQ (report.problem, c.problem);
+        EXPECT_EQ (t.name, c.name);
+        EXPECT_TRUE (t.scaleCents.empty());
+        EXPECT_EQ (t.numIntervals, 0);
+    }
+
+    ScalaReport report;
+    Tuning::fromScalaFile (test::testDataFile ("tuning/unreadable_pitches.scl"), &report);
+    EXPECT_EQ (report.skippedLines, juce::StringArray ({ "major third", "3/0", "-5" }));
+}
+
+TEST (ScalaText, PitchLines)
+{
+    struct Case
+    {
+        const char* pitch;
+        double cents;  // NaN: the line is skipped
+    };
+    const double skipped = std::nan ("");
+    const Case cases[] = {
+        { "100", cents (100.0) },
+        { "100.", 100.0 },
+        { "-5.0", -5.0 },
+        { "701.955 ! fifth", 701.955 },
+        { "701.955!fifth", 701.955 },
+        { "3/2\tfifth", cents (1.5) },
+        { "1.5e2", 150.0 },
+        { "3/0", skipped },
+        { "0/2", skipped },
+        { "-5", skipped },
+        { "0", skipped },
+        { "5x", skipped },
+        { "1e999.", skipped },
+        { "1e66792140173.", skipped },
+        { "1e-66792140173.", 0.0 },
+        { "inf.", 0.0 },
+        { "+2.5", 2.5 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.pitch);
+        ScalaReport report;
+        const auto text = juce::String ("d\n 2\n ") + c.pitch + "\n 2/1\n";
+        const auto t = Tuning::parseScala (text, "f", "", &report);
+        if (std::isnan (c.cents))
+        {
+            EXPECT_EQ (t.scaleCents, std::vector<double> { 0.0 });
+            EXPECT_EQ (report.skippedLines.size(), 1);
+        }
+        else
+        {
+            ASSERT_EQ (t.scaleCents.size(), 2u);
+            EXPECT_NEAR (t.scaleCents[1], c.cents, 1e-9);
+        }
+    }
+}
+
+TEST (ScalaText, CountsDescriptionsAndPeriods)
+{
+    // Count 1 with the octave alone.
+    auto t = parse ("one\n1\n2/1\n");
+    EXPECT_EQ (t.scaleCents, std::vector<double> { 0.0 });
+    EXPECT_DOUBLE_EQ (t.periodCents, 1200.0);
+    EXPECT_EQ (t.numIntervals, 1);
+
+    // A blank line before the description is the description: the fallback name is used and
+    // the real description becomes a count line reading 0.
+    ScalaReport report;
+    t = parse ("! c\n\nMy scale\n2\n100.0\n2/1\n", &report);
+    EXPECT_EQ (t.name, "fallback");
+    EXPECT_TRUE (t.scaleCents.empty());
+    EXPECT_EQ (report.problem, "The count is 0 or less");
+
+    // A count line with a word after it; blank lines before the count are skipped.
+    t = parse ("d\n\n7 notes\n100.0\n200.0\n300.0\n400.0\n500.0\n600.0\n2/1\n");
+    EXPECT_EQ (t.numIntervals, 7);
+
+    // Periods of 1 or less count as the octave.
+    EXPECT_DOUBLE_EQ (parse ("d\n2\n100.0\n1\n").periodCents, 1200.0);
+    EXPECT_DOUBLE_EQ (parse ("d\n2\n100.0\n0.5\n").periodCents, 1200.0);
+
+    // The count limits the pitches; an unreadable line does not count.
+    juce::String twelve ("d\n12\n");
+    for (int i = 1; i <= 13; ++i)
+        twelve << juce::String (i * 100) << ".0\n";
+    t = parse (twelve.toRawUTF8());
+    EXPECT_EQ (t.numIntervals, 12);
+    EXPECT_DOUBLE_EQ (t.periodCents, 1200.0);
+
+    juce::String withBad ("d\n12\n");
+    for (int i = 1; i <= 12; ++i)
+        withBad << (i == 5 ? juce::String ("x") : juce::String (i * 100) + ".0") << "\n";
+    t = parse (withBad.toRawUTF8(), &report);
+    EXPECT_EQ (t.numIntervals, 11);
+    EXPECT_DOUBLE_EQ (t.periodCents, 1200.0);
+    EXPECT_NEAR (t.scaleCents.back(), 1100.0, 1e-9);
+    EXPECT_FALSE (report.hasProblem());
+
+    // Pitches are kept in file order, unsorted; lone CR line ends work too.
+    t = parse ("d\r3\r300.0\r100.0\r2/1\r");
+    EXPECT_EQ (t.scaleCents, (std::vector<double> { 0, 300, 100 }));
+}
+
+TEST (ScalaFiles, FallbackNameIsTheFileNameWithoutItsLastExtension)
+{
+    test::TempFolder folder;
+    const auto withDots = folder.child ("my.scale.scl");
+    withDots.replaceWithText ("\n1\n2/1\n");
+    EXPECT_EQ (Tuning::fromScalaFile (withDots).name, "my.scale");
+    const auto bare = folder.child ("plain");
+    bare.replaceWithText ("\n1\n2/1\n");
+    EXPECT_EQ (Tuning::fromScalaFile (bare).name, "plain");
+}
+
+TEST (ScalaFiles, TextIsUtf8WhenValidElseLatinOne)
+{
+    EXPECT_EQ (decodeOutsideText ("caf\xc3\xa9", 5), juce::String::fromUTF8 ("caf\xc3\xa9"));
+    EXPECT_EQ (decodeOutsideText ("\xef\xbb\xbf" "abc", 6), "abc");
+    EXPECT_EQ (decodeOutsideText ("caf\xe9", 4), juce::String::fromUTF8 ("caf\xc3\xa9"));
+    EXPECT_EQ (decodeOutsideText ("\xff\xfe", 2), juce::String::fromUTF8 ("\xc3\xbf\xc3\xbe"));
+    EXPECT_EQ (decodeOutsideText (nullptr, 0), "");
+    EXPECT_EQ (decodeOutsideText ("ab\0\xff", 4), "ab");
+}
+
+}  // namespace
+}  // namespace tq
