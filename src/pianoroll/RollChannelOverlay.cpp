@@ -8,6 +8,7 @@
 #include "model/CurveEval.h"
 
 #include <cmath>
+#include <map>
 
 namespace tq
 {
@@ -69,7 +70,16 @@ void PianoRollEditor::drawNoteChannelMarks (juce::Graphics& g)
     const float left = grid.getX(), right = grid.getRight();
     const juce::PathStrokeType stroke (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     const bool badges = rh >= 9.0f;
+    // Each channel number is laid out once per paint and placed in every badge of its channel.
+    std::map<int, juce::GlyphArrangement> numbers;
     const auto badgeFont = badges ? makeJuraSemiBoldFont (std::min (rh - 5.0f, 9.0f)) : juce::Font();
+    const auto numberOf = [&] (int channel) -> const juce::GlyphArrangement& {
+        auto [it, added] = numbers.try_emplace (channel);
+        if (added)
+            it->second.addFittedText (badgeFont, juce::String (channel), 0.0f, 0.0f, 13.0f, rh - 4.0f,
+                                      juce::Justification::centred, 1);
+        return it->second;
+    };
     juce::Path upper, lower;
 
     for (const auto& n : noteCache)
@@ -123,8 +133,7 @@ void PianoRollEditor::drawNoteChannelMarks (juce::Graphics& g)
             const juce::Rectangle<float> badge (x0 + 3.0f, y + 2.0f, 13.0f, rh - 4.0f);
             g.fillRoundedRectangle (badge, 2.0f);
             g.setColour (juce::Colour (0xFF0A0E1A));
-            g.setFont (badgeFont);
-            g.drawText (juce::String (n.och), badge, juce::Justification::centred, false);
+            numberOf (n.och).draw (g, juce::AffineTransform::translation (badge.getX(), badge.getY()));
         }
     }
 }
