@@ -190,15 +190,30 @@ void PianoRollEditor::buildToolIcons()
     auto& art = toolArt;
     using namespace RollArt;
 
-    art.hintGlyphs[kToolPencil] = loadToolGlyph (glyph_pencil_png, glyph_pencil_pngSize);
-    art.hintGlyphs[kToolPoint] = loadToolGlyph (glyph_point_png, glyph_point_pngSize);
-    art.hintGlyphs[kToolSelect] = loadToolGlyph (glyph_select_png, glyph_select_pngSize);
-    art.hintGlyphs[kToolCut] = loadToolGlyph (glyph_cut_png, glyph_cut_pngSize);
-    art.hintGlyphs[kToolBrush] = loadToolGlyph (glyph_brush_png, glyph_brush_pngSize);
-    art.hintGlyphs[kToolStamp] = loadToolGlyph (glyph_stamp_png, glyph_stamp_pngSize);
+    struct Art
+    {
+        int tool;
+        const char* data;
+        int size;
+    };
+    for (const auto& glyph : { Art { kToolPencil, glyph_pencil_png, glyph_pencil_pngSize },
+                               Art { kToolPoint, glyph_point_png, glyph_point_pngSize },
+                               Art { kToolSelect, glyph_select_png, glyph_select_pngSize },
+                               Art { kToolCut, glyph_cut_png, glyph_cut_pngSize },
+                               Art { kToolBrush, glyph_brush_png, glyph_brush_pngSize },
+                               Art { kToolStamp, glyph_stamp_png, glyph_stamp_pngSize } })
+        art.hintGlyphs[static_cast<size_t> (glyph.tool)] = loadToolGlyph (glyph.data, static_cast<size_t> (glyph.size));
+
+    for (const auto& icon : { Art { kToolPencil, tool_pencil_svg, tool_pencil_svgSize },
+                              Art { kToolPoint, tool_point_svg, tool_point_svgSize },
+                              Art { kToolSelect, tool_select_svg, tool_select_svgSize },
+                              Art { kToolCut, tool_cut_svg, tool_cut_svgSize },
+                              Art { kToolBrush, tool_brush_svg, tool_brush_svgSize },
+                              Art { kToolStamp, tool_stamp_svg, tool_stamp_svgSize },
+                              Art { kToolPerform, tool_perform_svg, tool_perform_svgSize } })
+        art.icons[static_cast<size_t> (icon.tool)] = parseToolSvg (icon.data, static_cast<size_t> (icon.size));
 
     // The Pencil's glyph is its own icon when that parses.
-    art.icons[kToolPencil] = parseToolSvg (tool_pencil_svg, tool_pencil_svgSize);
     if (art.icons[kToolPencil] != nullptr)
     {
         juce::Image glyph (juce::Image::ARGB, 48, 48, true);
@@ -206,12 +221,6 @@ void PianoRollEditor::buildToolIcons()
         art.icons[kToolPencil]->drawWithin (g, { 4.0f, 4.0f, 40.0f, 40.0f }, juce::RectanglePlacement::centred, 1.0f);
         art.hintGlyphs[kToolPencil] = glyph;
     }
-    art.icons[kToolPoint] = parseToolSvg (tool_point_svg, tool_point_svgSize);
-    art.icons[kToolSelect] = parseToolSvg (tool_select_svg, tool_select_svgSize);
-    art.icons[kToolCut] = parseToolSvg (tool_cut_svg, tool_cut_svgSize);
-    art.icons[kToolBrush] = parseToolSvg (tool_brush_svg, tool_brush_svgSize);
-    art.icons[kToolStamp] = parseToolSvg (tool_stamp_svg, tool_stamp_svgSize);
-    art.icons[kToolPerform] = parseToolSvg (tool_perform_svg, tool_perform_svgSize);
 
     art.hintGlyphs[kToolCamera] = drawCameraGlyph (juce::Colour (getTheme().getCurrentSkin().header));
 
