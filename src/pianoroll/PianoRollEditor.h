@@ -164,6 +164,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void childBoundsChanged (juce::Component* child) override;
+    // Keeps the cursor tip in step with the keys.
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void timerCallback() override;
 
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }

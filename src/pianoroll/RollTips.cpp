@@ -308,6 +308,8 @@ void PianoRollEditor::getCutToolHint (juce::Point<float> mouse)
         repaintGrown (*this, getHeaderTipBounds().getSmallestIntegerContainer());
 }
 
+void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys&) { getCutToolHint (clock->pointerPosition (*this)); }
+
 void PianoRollEditor::pollModifierTip()
 {
     if (! clock->isPointerOver (*this) && ! cutDragActive)

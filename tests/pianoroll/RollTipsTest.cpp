@@ -307,6 +307,17 @@ TEST_F (RollTipsTest, PollFollowsTheKeysAndStopsWhenThePointerLeaves)
     EXPECT_TRUE (roll->cursorTip.line1.isEmpty());
 }
 
+TEST_F (RollTipsTest, AKeyChangeUpdatesTheTip)
+{
+    clock.pointer = emptyGridPoint();
+    clock.modifiers = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    roll->modifierKeysChanged (clock.modifiers);
+    EXPECT_EQ (roll->cursorTip.line2, "Ctrl + right-drag: select points");
+    clock.modifiers = {};
+    roll->modifierKeysChanged (clock.modifiers);
+    EXPECT_TRUE (roll->cursorTip.line1.isEmpty());
+}
+
 TEST_F (RollTipsTest, PollKeepsRunningDuringACutDragOutsideTheRoll)
 {
     roll->modTipPoll.startTimer (33);
