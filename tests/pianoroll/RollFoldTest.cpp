@@ -219,6 +219,21 @@ TEST_F (RollFoldTest, CentrePitchStaysAtTheCentre)
     EXPECT_NEAR (roll->yToPitch (grid.getCentreY()), before, 1.0e-3);
 }
 
+TEST_F (RollFoldTest, ThePaintFoldsTheRows)
+{
+    roll->setScaleHighlight (true, 0, 0, false);
+    roll->setScaleFold (true);
+    EXPECT_FALSE (roll->areRowsFolded());
+    juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+    juce::Graphics g (image);
+    roll->paintEntireComponent (g, false);
+    EXPECT_TRUE (roll->areRowsFolded());
+
+    seq.addNote (61, 0.0, 1.0);  // the paint takes the new notes first
+    roll->paintEntireComponent (g, false);
+    EXPECT_EQ (roll->getTotalRows(), 76);
+}
+
 TEST_F (RollFoldTest, UnchangedInputsDoNotRebuild)
 {
     foldTo (0, 0);
