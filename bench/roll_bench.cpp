@@ -1,4 +1,4 @@
-// Costs of the piano roll's note cache.
+// Costs of the piano roll's note cache, its per-paint fold check and its channel overlay.
 
 #include "pianoroll/PianoRollEditor.h"
 #include "platform/AppFolders.h"
@@ -93,5 +93,66 @@ void BM_UsedPitchMaskAfterOneEdit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UsedPitchMaskAfterOneEdit)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The check every paint makes of the folded rows when nothing changed, on a folded roll of
+// 20,000 notes (target: under 5 microseconds).
+void BM_FoldCheckUnchanged(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    tq::SteppedRollClock clock;
+    roll.clock = &clock;
+    roll.setSize(1920, 1080);
+    roll.setScaleHighlight(true, 0, 0, false);
+    roll.setScaleFold(true);
+    roll.refreshNoteCache();
+    roll.refreshFoldedRows();
+    for (auto _ : state)
+    {
+        roll.refreshNoteCache();
+        roll.refreshFoldedRows();
+        benchmark::DoNotOptimize(roll.scrollRows);
+    }
+    state.counters["rows"] = static_cast<double>(roll.getTotalRows());
+}
+BENCHMARK(BM_FoldCheckUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The output-channel overlay of 2,000 visible notes with pitch curves on every channel, on a
+// 1920 x 1080 roll (target: under 3 milliseconds).
+void BM_DrawNoteChannelMarks(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    tq::NoteList notes;
+    notes.reserve(2000);
+    for (int i = 0; i < 2000; ++i)
+    {
+        tq::NoteData n;
+        n.id = i + 1;
+        n.nn = 40 + i % 48;
+        n.start = (i % 50) * 1.25;
+        n.len = 1.0 + (i % 3) * 0.5;
+        n.och = 1 + i % 15;
+        n.PP = { tq::PitchPoint { 0.0, 0.0 }, tq::PitchPoint { 0.5, 1.5 }, tq::PitchPoint { 1.0, -0.5 } };
+        notes.push_back(n);
+    }
+    seq.setNotesKeepingIds(notes);
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.zoomX = 1.0f;   // all 64 beats visible
+    roll.zoomY = 2.56f;  // 50 rows: pitches 39..88
+    roll.scrollRows = 39.0f;
+    roll.refreshNoteCache();
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.drawNoteChannelMarks(g);
+    }
+    state.counters["notes"] = static_cast<double>(roll.noteCache.size());
+}
+BENCHMARK(BM_DrawNoteChannelMarks)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -71,6 +71,39 @@ void buildModifierActions (ToolRegistry& r)
                                                          "Click on note to place pitch point" };
 }
 
+const ShortcutBinding& ToolRegistry::getBinding (int actionId) const
+{
+    static const ShortcutBinding empty { 0, 0, 0, false, {}, {} };
+    const auto it = bindings.find (actionId);
+    return it != bindings.end() ? it->second : empty;
+}
+
+juce::String ToolRegistry::getKeyText (int actionId) const
+{
+    return textFromKey (getBinding (actionId).key).toUpperCase();
+}
+
+bool ToolRegistry::hasKey (int actionId) const { return getBinding (actionId).key != 0; }
+
+const ModifierAction& ToolRegistry::getModifierBinding (int actionId) const
+{
+    static const ModifierAction empty { 0, 0, 0, {}, {} };
+    const auto it = modifierActions.find (actionId);
+    return it != modifierActions.end() ? it->second : empty;
+}
+
+juce::String formatModifierName (const ModifierAction& binding)
+{
+    switch (binding.modifier)
+    {
+        case modifierCtrl:
+        case modifierRawCtrl: return "Ctrl";
+        case modifierAlt: return "Alt";
+        case modifierShift: return "Shift";
+        default: return "?";
+    }
+}
+
 ToolRegistry& getToolRegistry()
 {
     static ToolRegistry registry;

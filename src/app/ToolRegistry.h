@@ -101,6 +101,12 @@ public:
     void setModifierKind (int actionId, int kind);
     void resetToDefaults();                             // built-in bindings and modifiers
 
+    // Lookups. An action id without a record gets an empty record (all fields 0 or empty).
+    const ShortcutBinding& getBinding (int actionId) const;
+    juce::String getKeyText (int actionId) const;  // the primary key upper-cased; empty when unbound
+    bool hasKey (int actionId) const;
+    const ModifierAction& getModifierBinding (int actionId) const;
+
     std::map<int, ShortcutBinding> bindings;
     std::map<int, ShortcutBinding> defaultBindings;
     std::map<int, ModifierAction> modifierActions;
@@ -111,6 +117,9 @@ ToolRegistry& getToolRegistry();
 
 void buildToolList (ToolRegistry& registry);
 void buildModifierActions (ToolRegistry& registry);
+
+// "Ctrl" for ctrl and rawCtrl, "Alt", "Shift", or "?" for any other modifier code.
+juce::String formatModifierName (const ModifierAction& binding);
 
 // The action's name under "shortcuts"; "unknown" for ids without one.
 juce::String toolIdToString (int actionId);

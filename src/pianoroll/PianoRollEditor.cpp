@@ -25,6 +25,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     loadThemeGridSettings();
     navBarVisible = settings.navBarVisible;
     updateHeaderLayout();
+    buildToolIcons();
     startTimer (33);
 }
 
@@ -46,12 +47,16 @@ PianoRollEditor::~PianoRollEditor()
 
 void PianoRollEditor::paint (juce::Graphics& g)
 {
+    const PaintTimeMeter meter (*clock, getPaintTimeFigures(), isPerfTraceOn());
+    refreshNoteCache();
+    refreshFoldedRows();
     g.fillAll (getTheme().getBackgroundColour());
 }
 
 void PianoRollEditor::timerCallback()
 {
     noteCache.releaseRetired();
+    followHostTimeSignature();
 }
 
 void PianoRollEditor::resized()
@@ -85,11 +90,9 @@ void PianoRollEditor::childBoundsChanged (juce::Component* child)
     if (dynamic_cast<FloatingNoteDialog*> (child) == nullptr)
         return;
 
-    const float s = AppSettings::getInstance().getUiScale();
-    int w = getWidth() - static_cast<int> (std::ceil (52.0f * s));
-    int h = getHeight() - headerHeight;
-    if (w < 2) w = 1;
-    if (h < 2) h = 1;
+    const auto area = getSidePanelArea();
+    const int w = area.getWidth();
+    const int h = area.getHeight();
 
     const auto b = child->getBounds();
     if (b.getWidth() > w || b.getHeight() > h)
@@ -226,7 +229,7 @@ void PianoRollEditor::setExpressionPanelOpen (bool open)
 void PianoRollEditor::showHint (const juce::String& text, int durationMs)
 {
     hintText = text;
-    hintExpiry = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (durationMs);
+    hintExpiry = clock->millisecondCounter() + static_cast<juce::uint32> (durationMs);
     repaint();
 }
 

@@ -21,6 +21,11 @@
 #include "model/NoteSequence.h"
 #include "model/ScaleTable.h"
 #include "pianoroll/NoteCache.h"
+#include "pianoroll/RollClock.h"
+#include "pianoroll/RollFold.h"
+#include "pianoroll/RollPaintHelpers.h"
+#include "pianoroll/RollTips.h"
+#include "pianoroll/RollToolArt.h"
 #include "processor/state/SketchViewState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -45,10 +50,16 @@ class TonquillAudioProcessor;
 class ScanLayerList;
 class SpectralAnalyzer;
 
-// The roll's tools: 0 Pencil, 1 Point, further ones added by the tool features.
+// The roll's tools.
 using PianoRollTool = int;
 inline constexpr PianoRollTool kToolPencil = 0;
 inline constexpr PianoRollTool kToolPoint = 1;
+inline constexpr PianoRollTool kToolSelect = 2;  // its button reads "Highlight"
+inline constexpr PianoRollTool kToolCut = 3;
+inline constexpr PianoRollTool kToolBrush = 4;
+inline constexpr PianoRollTool kToolStamp = 5;
+inline constexpr PianoRollTool kToolPerform = 6;
+inline constexpr PianoRollTool kToolCamera = 7;
 
 // Base of the floating note dialogs that the roll keeps inside its note area
 // (childBoundsChanged). Each dialog class derives from it.
@@ -123,7 +134,7 @@ public:
     {
     public:
         explicit ModTipPoll (PianoRollEditor& r) : roll (r) {}
-        void timerCallback() override {}
+        void timerCallback() override;  // pollModifierTip
         PianoRollEditor& roll;
     };
 
@@ -131,17 +142,21 @@ public:
     {
     public:
         explicit FoldReleaseWatcher (PianoRollEditor& r) : roll (r) {}
-        void mouseUp (const juce::MouseEvent&) override {}
+        void mouseUp (const juce::MouseEvent&) override;  // refreshFoldedRows
         PianoRollEditor& roll;
     };
 
-    struct HoverTip
+    using HoverTip = RollHoverTip;
+    using CursorTip = RollCursorTip;
+
+    // Where the header tip goes and how its bands are laid out.
+    struct HeaderTipLayout
     {
-        juce::String title, line1, line2;
-        float x = 0.0f, y = 0.0f;
-        double showTime = 0.0, hideTime = 0.0;
-        int noteId = 0, pointIndex = 0;
-        void clear();
+        juce::Rectangle<float> bounds;
+        juce::Point<float> margin;  // horizontal e, vertical d
+        float wrapWidth = 0.0f;
+        float titleBand = 0.0f, textBand = 0.0f, extraBand = 0.0f;
+        juce::TextLayout text, extra;
     };
 
     // ---- component overrides ------------------------------------------------------------
@@ -149,6 +164,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void childBoundsChanged (juce::Component* child) override;
+    // Keeps the cursor tip in step with the keys.
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void timerCallback() override;
 
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
@@ -274,9 +291,66 @@ public:
     bool isOverlayActive() const;
     void showMpeRecordModal();
 
-    // Fills the rows of the "Fold to Scale" view from a list of note numbers, highest first
-    // (an empty list or all 128 notes unfolds).
-    void setFoldedRows (const std::vector<int>& notesFromTop);
+    // ---- folded rows and row labels ------------------------------------------------------
+
+    // Rebuilds the folded rows when their inputs changed and no mouse button is held, keeping
+    // the pitch at the grid's centre; the only code that folds or unfolds the rows.
+    void refreshFoldedRows();
+    bool foldApplies() const;
+    juce::String getPitchRowLabel (int note);
+    int edoRowOfRoot() const;
+
+    // ---- tips ------------------------------------------------------------------------------
+
+    void setHeaderTip (juce::Rectangle<float> anchor, const juce::String& title, const juce::String& text,
+                       const juce::String& extra);
+    HeaderTipLayout layoutHeaderTip() const;
+    void drawHeaderTip (juce::Graphics& g);
+    void drawCursorTip (juce::Graphics& g);
+    // The cursor tip's rectangle for its texts and mousePos.
+    juce::Rectangle<float> getHeaderTipBounds() const;
+    // Recomputes the cursor tip from the gesture and the modifier keys at the pointer.
+    void getCutToolHint (juce::Point<float> mouse);
+    // Clears the cursor tip and repaints where it was.
+    void clearHeaderTip();
+    void pollModifierTip();
+    // The mouse-move and mouse-exit duties of the tips.
+    void trackTipsOnMouseMove (juce::Point<float> mouse);
+    void clearTipsOnMouseExit();
+
+    // ---- expression preview ------------------------------------------------------------------
+
+    void sendExpressionDefaultsPreview (int channel);
+    void sendExpressionDefaultsPreviewCh16();
+    void sendNoteExpressionPreview (int noteId, double t);
+
+    // ---- output-channel overlay ----------------------------------------------------------------
+
+    void drawNoteChannelMarks (juce::Graphics& g);
+    void followFocusedNoteChannel();
+
+    // ---- time signature ------------------------------------------------------------------------
+
+    // True when the roll's time signature is the requested one afterwards.
+    bool applyTimeSignature (int numerator, int denominator, bool fromHost);
+    // The timer's step: applies a changed host meter once nothing plays.
+    void followHostTimeSignature();
+    bool isProcessorPlaying() const;
+
+    // ---- layout and paint helpers ----------------------------------------------------------
+
+    juce::Rectangle<int> getSidePanelArea() const;
+    bool isPluginBuild() const;
+    void drawOverlayScrollbar (juce::Graphics& g, float x, float top, float visibleHeight, float contentHeight, float s);
+    void autoScrollWhileDragging (float mouseX, float mouseY, bool horizontalOnly);
+    void drawPitchPointMarker (juce::Graphics& g, const NoteData& note, float noteLeft, float noteWidth, float rowCentre,
+                               int pointIndex) const;
+    PaintTimeFigures getPaintTimeFigures() const;
+
+    // ---- tool artwork ------------------------------------------------------------------------
+
+    void buildToolIcons();
+    juce::MouseCursor makeEraserCursor (juce::Colour fill, juce::Colour rim);
 
     // ---- grid and snapping ---------------------------------------------------------------
 
@@ -364,6 +438,8 @@ public:
     // feature has declared so far.
     // =====================================================================================
 
+    // 0 where time, buttons and modifiers are read
+    RollClock* clock = &RollClock::system();
     // 1 view-state int: a double-click tests pitch-segment hits only while it is 0
     int viewStateInt = 0;
     // 3
@@ -520,6 +596,9 @@ public:
     std::array<double, 128> notePositionTable {};
     // 94
     UsedPitchMask usedPitchMask { noteCache };
+    RollFoldState foldState;
+    bool overlayVisible = false;     // the image overlay is shown
+    bool nameRowsByDegree = false;   // "Name rows 1-7"
     // 95
     FoldReleaseWatcher foldReleaseWatcher { *this };
     // 100
@@ -551,8 +630,9 @@ public:
     std::map<int, CustomNoteSetting> customNoteSettings;
     std::pair<int, int> pressedSegment { -1, -1 };
     bool pointBoxRequested = false;
-    // 117
+    // 117 brush design; its outputChannel is the channel of new notes
     BrushDesign brushDesign;
+    int lastChannelFocusId = -1;
     // 121 groove and quantize
     std::vector<NoteData> grooveSnapshot;
     GrooveSettings grooveSettings;
@@ -569,9 +649,14 @@ public:
     int expressionCcLaneId = -1;
     std::vector<CCAutomationLane> ccLaneCache;
     std::int64_t ccCacheVersion = -1;
-    // 127
+    // 127 tips
     HoverTip hoverTip;
+    CursorTip cursorTip;
+    int tipModifiers = 0;
     ModTipPoll modTipPoll { *this };
+    bool cutDragActive = false;        // a drag of the cut tool is in progress
+    bool shortcutOverlayOpen = false;  // the keyboard shortcut sheet is shown
+    OverlayScrollbarState shortcutScrollbar;
     // 128 edit flash
     int editFlashKind = 0;
     bool editFlashVisible = false;
@@ -626,8 +711,15 @@ public:
     juce::Rectangle<int> navPopupBounds { 100, 100, 360, 240 };
     bool quickBarCollapsed = false;
     bool scanAnchorSnap = true;
+    // 151 tool artwork
+    RollToolArtwork toolArt;
 
 private:
+    // The table step of refreshFoldedRows: the rows from a list of note numbers, highest
+    // first (an empty list or all 128 notes unfolds).
+    void setFoldedRows (const std::vector<int>& notesFromTop);
+    void postExpressionMessages (int channel, double pressure, double slide, double pan);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };
 
@@ -651,6 +743,19 @@ void sortPointsByTime (It first, It last)
     std::stable_sort (first, last, [] (const auto& a, const auto& b) { return a.t < b.t; });
 }
 float brushDetailToTolerance (float detail);
+
+// Text centred in a box of the given width and one font height, over a shadow 2·s right and
+// down in black at 0.7 × alpha.
+void drawBannerText (juce::Graphics& g, const juce::String& text, const juce::Font& font, float centreX, float width,
+                     float top, float alpha, float s);
+// An amber line dashed 5 on, 4 off.
+void drawDashedGuide (juce::Graphics& g, juce::Line<float> line, float alpha, float thickness);
+// An expression value 0..1 as a 7-bit MIDI value (halves away from zero, clamped to 0..127).
+int expressionTo7Bit (double value);
+// The outline colour of output channel 1..15: hue ((7·ch - 7) mod 15) / 15.
+juce::Colour outputChannelColour (int channel);
+// Segments of a curved channel outline for a note this many pixels wide (8..256).
+int channelOutlineSegments (float widthPixels);
 
 // The slices of a chop rhythm (period in beats, (onset, end) pairs within the period) laid
 // over a note from `start`, `length` beats long, shortened by a gap in per cent; each slice

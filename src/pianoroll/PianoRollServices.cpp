@@ -87,8 +87,6 @@ void PianoRollEditor::updateAuditionPitch()
     auditionPitch = auditionTranspose + (auditionGhost.has_value() ? auditionGhost->nn : 0);
 }
 
-void PianoRollEditor::HoverTip::clear() { *this = HoverTip(); }
-
 juce::KeyPress PianoRollEditor::getStampAuditionKey() const
 {
     const auto text = AppSettings::getInstance().stampAuditionKey;

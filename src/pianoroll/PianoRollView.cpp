@@ -132,42 +132,6 @@ float PianoRollEditor::rowCentreY (float pitch) const
     return (row - scrollRows) * rh + static_cast<float> (headerHeight) + rh / 2.0f;
 }
 
-void PianoRollEditor::setFoldedRows (const std::vector<int>& notesFromTop)
-{
-    if (notesFromTop.empty() || notesFromTop.size() >= 128)
-    {
-        rowsFolded = false;
-        rowNoteTable.clear();
-        notePositionTable.fill (0.0);
-        return;
-    }
-    rowNoteTable = notesFromTop;
-    const auto& t = rowNoteTable;
-    const int n = static_cast<int> (t.size());
-    for (int note = 0; note < 128; ++note)
-    {
-        double pos = 0.0;
-        if (note >= t.front())
-            pos = -(note - t.front());  // above the top row
-        else if (note <= t.back())
-            pos = (n - 1) + (t.back() - note);  // below the bottom row
-        else
-        {
-            for (int i = 0; i + 1 < n; ++i)
-            {
-                if (note <= t[static_cast<size_t> (i)] && note >= t[static_cast<size_t> (i + 1)])
-                {
-                    const double span = t[static_cast<size_t> (i)] - t[static_cast<size_t> (i + 1)];
-                    pos = i + (t[static_cast<size_t> (i)] - note) / span;
-                    break;
-                }
-            }
-        }
-        notePositionTable[static_cast<size_t> (note)] = pos;
-    }
-    rowsFolded = true;
-}
-
 // ---- areas ----------------------------------------------------------------------------------
 
 void PianoRollEditor::updateHeaderLayout()
@@ -220,7 +184,7 @@ float PianoRollEditor::getBottomBarsTop() const
     const float s = AppSettings::getInstance().getUiScale();
     float top = getExpressionPanelTop() - 24.0f * s - 28.0f * s;
     // The plug-in builds stack two more corner buttons.
-    if (processor != nullptr && processor->wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    if (isPluginBuild())
         top -= 28.0f * s;
     return top;
 }

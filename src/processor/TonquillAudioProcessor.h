@@ -211,6 +211,11 @@ public:
     double getHostPosition() const noexcept { return hostPosition.load(); }
     double getPlayStartBeat() const noexcept { return playStartBeat.load(); }
     bool isPerfTraceEnabled() const noexcept { return perfTraceEnabled.load(); }
+    // The roll's whole-paint times while the trace runs ("paint.total", a decaying peak, and
+    // the worst paint, which the trace writer takes once a second). Message thread writes.
+    std::atomic<double> paintTotalMs{ 0.0 };
+    std::atomic<double> worstPaintMs{ 0.0 };
+    double takeWorstPaintMs() noexcept { return worstPaintMs.exchange(0.0); }
 
     // ---- user interface MIDI (message thread; the voice input for the timed ring) ----
     bool postUiEvent(const juce::MidiMessage& m) noexcept;

@@ -169,3 +169,57 @@ TEST (ToolRegistry, BindingsTravelThroughTheSettingsFile)
 
 } // namespace
 } // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+TEST (ToolRegistryLookups, BindingsKeyTextsAndEmptyRecords)
+{
+    ToolRegistry r;
+    EXPECT_EQ (r.getBinding (toolSelect).name, "Select");
+    EXPECT_EQ (r.getKeyText (toolSelect), "E");
+    EXPECT_EQ (r.getKeyText (toggleHelp), "/");
+    EXPECT_EQ (r.getKeyText (toggleScanAB), "`");
+    EXPECT_TRUE (r.hasKey (toolCut));
+    EXPECT_FALSE (r.hasKey (toolPerform));
+    EXPECT_TRUE (r.getKeyText (toolPerform).isEmpty());
+
+    // Ids without a record give an empty record.
+    for (const int id : { static_cast<int> (openLFODialog), 99, -1 })
+    {
+        const auto& b = r.getBinding (id);
+        EXPECT_EQ (b.actionId, 0);
+        EXPECT_EQ (b.key, 0);
+        EXPECT_TRUE (b.name.isEmpty());
+        EXPECT_FALSE (r.hasKey (id));
+        EXPECT_TRUE (r.getKeyText (id).isEmpty());
+    }
+
+    r.clearBinding (zoomToFit);
+    EXPECT_FALSE (r.hasKey (zoomToFit));
+    EXPECT_TRUE (r.getKeyText (zoomToFit).isEmpty());
+}
+
+TEST (ToolRegistryLookups, ModifierBindingsAndTheirNames)
+{
+    ToolRegistry r;
+    EXPECT_EQ (r.getModifierBinding (highlightSelect).name, "Highlight Select");
+    EXPECT_EQ (formatModifierName (r.getModifierBinding (highlightSelect)), "Ctrl");
+    EXPECT_EQ (formatModifierName (r.getModifierBinding (addPitchPoints)), "Alt");
+    EXPECT_TRUE (r.getModifierBinding (7).name.isEmpty());
+
+    const struct { int kind; const char* text; } kinds[] = {
+        { modifierCtrl, "Ctrl" }, { modifierAlt, "Alt" }, { modifierShift, "Shift" }, { modifierRawCtrl, "Ctrl" }, { 9, "?" }, { -1, "?" }
+    };
+    for (const auto& k : kinds)
+    {
+        ModifierAction binding;
+        binding.modifier = k.kind;
+        EXPECT_EQ (formatModifierName (binding), k.text) << k.kind;
+    }
+}
+
+} // namespace
+} // namespace tq

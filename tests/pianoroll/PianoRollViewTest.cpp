@@ -79,20 +79,29 @@ TEST_F (RollTest, NoteNumbersOutsideTheRowsClampToTheEnds)
 
 TEST_F (RollTest, FoldedRowsInterpolateBetweenShownRows)
 {
-    roll->setFoldedRows ({ 72, 71, 69 });
+    // C major folded: 75 rows, the black keys between their neighbours.
+    roll->setScaleHighlight (true, 0, 0, false);
+    roll->setScaleFold (true);
+    roll->refreshFoldedRows();
     ASSERT_TRUE (roll->areRowsFolded());
-    EXPECT_DOUBLE_EQ (roll->pitchToRow (70.0), 1.5);
-    EXPECT_DOUBLE_EQ (roll->pitchToRow (73.0), -1.0);
-    EXPECT_DOUBLE_EQ (roll->fractionalRowToPitch (1.5), 70.0);
-    EXPECT_EQ (roll->rowToPitch (3), 68);
-    EXPECT_EQ (roll->rowToPitch (-2), 74);
+    ASSERT_EQ (roll->getTotalRows(), 75);
 
-    roll->scrollRows = 0.0f;
+    const double b4 = roll->pitchToRow (71.0);
+    EXPECT_EQ (roll->rowToPitch (static_cast<int> (b4)), 71);
+    EXPECT_EQ (roll->rowToPitch (static_cast<int> (b4) + 1), 69);
+    EXPECT_DOUBLE_EQ (roll->pitchToRow (70.0), b4 + 0.5);
+    EXPECT_DOUBLE_EQ (roll->fractionalRowToPitch (b4 + 0.5), 70.0);
+    EXPECT_DOUBLE_EQ (roll->pitchToRow (127.0), 0.0);
+    EXPECT_EQ (roll->rowToPitch (-2), 129);
+    EXPECT_EQ (roll->rowToPitch (75), -1);
+
+    roll->scrollRows = static_cast<float> (b4);
     const float rh = roll->getRowHeight();
     EXPECT_NEAR (roll->pixelsToPitchSpan (71.0, rh), -2.0, 1.0e-6);
-    EXPECT_EQ (roll->yToNoteNumber (80.0f), 72);       // above the first row
-    EXPECT_EQ (roll->yToNoteNumber (590.0f), 69);      // below the last row
-    EXPECT_EQ (roll->getTotalRows(), 3);
+    EXPECT_EQ (roll->yToNoteNumber (88.0f + rh * 0.5f), 71);
+    EXPECT_EQ (roll->yToNoteNumber (88.0f + rh * 1.5f), 69);
+    roll->scrollRows = -5.0f;
+    EXPECT_EQ (roll->yToNoteNumber (90.0f), 127);  // above the first row
 }
 
 TEST_F (RollTest, FirstResizeCentresPitch72)
