@@ -1,6 +1,6 @@
 #include "tools/generators/Arpeggiator.h"
 
-#include "tools/generators/EngineMath.h"
+#include "tools/generators/EngineHelpers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +13,8 @@ namespace
 {
 
 using engine::clampOrLow;
+using engine::ccPointAt;
+using engine::pitchPointAt;
 
 // Beyond this many grid steps a call stops: a rate far below any offered one would otherwise
 // build millions of notes.
@@ -42,27 +44,11 @@ NoteData makeArpNoteFromSource(const NoteData& s)
     return n;
 }
 
-CCPoint ccPoint(double t, double v)
-{
-    CCPoint p;
-    p.t = t;
-    p.v = v;
-    return p;
-}
-
-PitchPoint pitchPoint(double t, double v)
-{
-    PitchPoint p;
-    p.t = t;
-    p.p = v;
-    return p;
-}
-
 void addExpressionSamples(NoteData& n, const NoteData& s, double t, double atTime)
 {
-    n.PressP.push_back(ccPoint(t, s.getPressureAtTime(atTime)));
-    n.SlideP.push_back(ccPoint(t, s.getSlideAtTime(atTime)));
-    n.PanP.push_back(ccPoint(t, s.getPanAtTime(atTime)));
+    n.PressP.push_back(ccPointAt(t, s.getPressureAtTime(atTime)));
+    n.SlideP.push_back(ccPointAt(t, s.getSlideAtTime(atTime)));
+    n.PanP.push_back(ccPointAt(t, s.getPanAtTime(atTime)));
 }
 
 int patternIndex(std::int32_t pattern, long long c, int p, std::mt19937& rng)
@@ -109,7 +95,7 @@ void sampleSourceCurves(NoteData& n, const ArpStep& step, bool hold)
         const double d = k * 0.125;
         const double e = hold ? s.start + d * s.len : step.start + d * step.len;
         const double v = hold ? s.getPitchOffsetAtPhase(d) : s.getPitchOffsetAtTime(e);
-        pitch.push_back(pitchPoint(d, v));
+        pitch.push_back(pitchPointAt(d, v));
         largest = std::max(largest, std::abs(v));
         addExpressionSamples(n, s, d, e);
     }
@@ -142,7 +128,7 @@ NoteData glideNote(const std::vector<ArpStep>& steps, double end, double stepLen
     const auto add = [&n](double t, double value) {
         if (!n.PP.empty() && !(t > n.PP.back().t))
             t = std::min(n.PP.back().t + 0.0001, 1.0);
-        n.PP.push_back(pitchPoint(t, value));
+        n.PP.push_back(pitchPointAt(t, value));
     };
 
     double previousEnd = 0.0;
@@ -167,7 +153,7 @@ NoteData glideNote(const std::vector<ArpStep>& steps, double end, double stepLen
     }
 
     if (n.PP.back().t < 1.0)
-        n.PP.push_back(pitchPoint(1.0, previousEndValue));
+        n.PP.push_back(pitchPointAt(1.0, previousEndValue));
     n.PP.front().t = 0.0;
     n.PP.back().t = 1.0;
 

@@ -1,7 +1,7 @@
 #include "tools/generators/ChopPattern.h"
 
 #include "model/CurveEval.h"
-#include "tools/generators/EngineMath.h"
+#include "tools/generators/EngineHelpers.h"
 
 #include <array>
 #include <cmath>
@@ -47,15 +47,7 @@ const ChopRhythm* selectedRhythm(const ChopSettings& settings, const std::vector
 
 }  // namespace
 
-CCPointList ChopSettings::flatCurve()
-{
-    CCPoint a;
-    a.t = 0.0;
-    a.v = 1.0;
-    CCPoint b = a;
-    b.t = 1.0;
-    return { a, b };
-}
+CCPointList ChopSettings::flatCurve() { return { engine::ccPointAt(0.0, 1.0), engine::ccPointAt(1.0, 1.0) }; }
 
 std::vector<ChopRange> computeSliceTimes(const ChopSettings& settings, const std::vector<ChopRhythm>& rhythms)
 {

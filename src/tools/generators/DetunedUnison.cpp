@@ -2,7 +2,7 @@
 
 #include "model/CurveEval.h"
 #include "model/PointLists.h"
-#include "tools/generators/EngineMath.h"
+#include "tools/generators/EngineHelpers.h"
 #include "voice/engine/LfoExpansion.h"
 
 #include <algorithm>
@@ -40,12 +40,7 @@ void shiftFlat(NoteData& v, double offset)
 {
     if (v.PP.empty())
     {
-        PitchPoint a;
-        a.t = 0.0;
-        a.p = offset;
-        PitchPoint b = a;
-        b.t = 1.0;
-        v.PP = { a, b };
+        v.PP = { engine::pitchPointAt(0.0, offset), engine::pitchPointAt(1.0, offset) };
     }
     else
     {

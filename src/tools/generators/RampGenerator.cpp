@@ -1,6 +1,7 @@
 #include "tools/generators/RampGenerator.h"
 
 #include "model/CurveEval.h"
+#include "tools/generators/EngineHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +15,13 @@ namespace tq
 namespace
 {
 
-PitchPoint point(double t, double p)
-{
-    PitchPoint q;
-    q.t = t;
-    q.p = p;
-    return q;
-}
+using engine::pitchPointAt;
 
 PitchPointList points(std::initializer_list<std::pair<double, double>> list)
 {
     PitchPointList out;
     for (const auto& [t, p] : list)
-        out.push_back(point(t, p));
+        out.push_back(pitchPointAt(t, p));
     return out;
 }
 
@@ -126,9 +121,9 @@ RampedNote applyRampToNote(const PitchPointList& original, double start, double 
             ramp = buildRampPoints(settings, b, c);
             pullRamp();
             if (p.empty())
-                result.push_back(point(0.0, 0.0));
+                result.push_back(pitchPointAt(0.0, 0.0));
             else if (p.front().t > 0.01)
-                result.push_back(point(0.0, at(0.0)));
+                result.push_back(pitchPointAt(0.0, at(0.0)));
             for (auto q : p)
             {
                 q.t *= h;
@@ -136,7 +131,7 @@ RampedNote applyRampToNote(const PitchPointList& original, double start, double 
                 q.hox *= h;
                 result.push_back(q);
             }
-            result.push_back(point(h, c));
+            result.push_back(pitchPointAt(h, c));
             result.insert(result.end(), ramp.begin(), ramp.end());
             out.start = start;
         }
@@ -169,7 +164,7 @@ RampedNote applyRampToNote(const PitchPointList& original, double start, double 
                 if (q.t < 1.0 - r - 0.005)
                     result.push_back(q);
             if (result.empty() || result.front().t > 0.01)
-                result.insert(result.begin(), point(0.0, at(0.0)));
+                result.insert(result.begin(), pitchPointAt(0.0, at(0.0)));
             result.insert(result.end(), ramp.begin(), ramp.end());
         }
         else
@@ -182,7 +177,7 @@ RampedNote applyRampToNote(const PitchPointList& original, double start, double 
                 if (q.t > r + 0.005)
                     result.push_back(q);
             if (result.empty() || result.back().t < 0.99)
-                result.push_back(point(1.0, at(1.0)));
+                result.push_back(pitchPointAt(1.0, at(1.0)));
         }
     }
 

@@ -1,6 +1,6 @@
 #include "tools/timing/Quantize.h"
 
-#include "tools/generators/EngineMath.h"
+#include "tools/generators/EngineHelpers.h"
 
 #include <algorithm>
 #include <array>
