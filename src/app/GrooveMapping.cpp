@@ -79,4 +79,39 @@ double GrooveSettings::toStraight (double y, const GrooveSettings& g) noexcept
     return y;
 }
 
+void GrooveSettings::applyToNotes (std::vector<NoteData>& notes, const GrooveSettings& g, bool remove) noexcept
+{
+    if (! g.isActive())
+        return;
+    const double len = 1.0 / g.getStepsPerBeat();
+    const bool accenting = std::abs (g.accent) >= 1.0e-4f;
+    const long accentSteps = accenting ? std::lround (g.accent * g.amount * 28.0f) : 0;
+    const double tail = std::clamp (static_cast<double> (g.tailFollow), -1.0, 1.0);
+
+    for (auto& n : notes)
+    {
+        if (! std::isfinite (n.start) || ! std::isfinite (n.len))
+            continue;
+        const double s = remove ? toStraight (n.start, g) : n.start;
+        const double c = toGrooved (s, g);
+        if (! std::isfinite (s) || ! std::isfinite (c))
+            continue;
+
+        if (accenting && accentSteps != 0 && std::fmod (std::round (s / len), 2.0) != 0.0)
+        {
+            const long v = remove ? n.vel - accentSteps : n.vel + accentSteps;
+            n.vel = static_cast<std::int32_t> (std::clamp (v, 1L, 127L));
+        }
+
+        if (tail < 0.9999 && std::abs (c - s) > 1.0e-12)
+        {
+            const double d = (1.0 - tail) * (c - s);
+            const double newLength = remove ? n.len + d : n.len - d;
+            if (newLength > 0.001)
+                n.len = newLength;
+        }
+        n.start = std::max (remove ? s : c, 0.0);
+    }
+}
+
 } // namespace tq

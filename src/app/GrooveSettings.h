@@ -3,6 +3,8 @@
 // The groove (feel) the roll applies to timing and velocity: a plain value copied between the
 // roll, its dialogs and the note sequence on the message thread.
 
+#include "model/NoteData.h"
+
 #include <vector>
 
 namespace tq
@@ -32,6 +34,11 @@ struct GrooveSettings
     static double stepOffset (long long step, const GrooveSettings& g) noexcept;  // in steps
     static double toGrooved (double beat, const GrooveSettings& g) noexcept;
     static double toStraight (double beat, const GrooveSettings& g) noexcept;
+
+    // Writes the groove into the notes' starts, lengths (by tailFollow) and velocities (accent
+    // on odd steps), or takes it out again with `remove`. Nothing while not active; notes whose
+    // start or length is not a number are left alone.
+    static void applyToNotes (std::vector<NoteData>& notes, const GrooveSettings& g, bool remove) noexcept;
 };
 
 // The curve that shapes the movement inside a step: t for a shape of 0, steeper in the middle

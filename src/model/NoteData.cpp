@@ -222,6 +222,74 @@ void NoteData::syncAnchoredRegions()
 namespace
 {
 
+double warpTime(const std::vector<CurveTimeKnot>& knots, double t) noexcept
+{
+    double px = 0.0;
+    double py = 0.0;
+    for (const auto& k : knots)
+    {
+        if (t <= k.x)
+        {
+            const double w = k.x - px;
+            return w <= 1e-12 ? k.y : py + (t - px) / w * (k.y - py);
+        }
+        px = k.x;
+        py = k.y;
+    }
+    const double w = 1.0 - px;
+    return w <= 1e-12 ? 1.0 : py + (t - px) / w * (1.0 - py);
+}
+
+template <typename List>
+void warpPointTimes(const std::vector<CurveTimeKnot>& knots, List& points) noexcept
+{
+    for (auto& p : points)
+        p.t = warpTime(knots, p.t);
+}
+
+}  // namespace
+
+void NoteData::warpCurveTimes(const std::vector<CurveTimeKnot>& knots)
+{
+    if (knots.empty())
+        return;
+
+    warpPointTimes(knots, PP);
+    warpPointTimes(knots, PressP);
+    warpPointTimes(knots, SlideP);
+    warpPointTimes(knots, PanP);
+
+    for (auto& r : LFO)
+    {
+        r.t0 = warpTime(knots, r.t0);
+        r.t1 = warpTime(knots, r.t1);
+        warpPointTimes(knots, r.GP);
+    }
+    for (auto& r : ExprLFO)
+    {
+        r.t0 = warpTime(knots, r.t0);
+        r.t1 = warpTime(knots, r.t1);
+        warpPointTimes(knots, r.EAP);
+    }
+
+    if (chop)
+    {
+        auto& c = chopSettings;
+        c.rs = warpTime(knots, c.rs);
+        c.re = warpTime(knots, c.re);
+        for (auto& x : c.CSlice)
+            x = warpTime(knots, x);
+        for (auto& r : c.CRG)
+        {
+            r.s = warpTime(knots, r.s);
+            r.e = warpTime(knots, r.e);
+        }
+    }
+}
+
+namespace
+{
+
 // Display names of MIDI controllers, indexed by controller number; empty where unnamed.
 constexpr const char* CcNameTable[] = {
     "Bank Select",          // 0

@@ -15,6 +15,13 @@ namespace tq
 
 using Argb = std::uint32_t;
 
+// One knot of a time warp inside a note: note fraction x moves to note fraction y.
+struct CurveTimeKnot
+{
+    double x = 0.0;
+    double y = 0.0;
+};
+
 // One point of a note's pitch curve.
 struct PitchPoint
 {
@@ -164,6 +171,11 @@ struct NoteData
     // Puts the automatic end points after the last ordinary pitch point back at time 1 with
     // that point's value.
     void fillUnsetPointValues();
+
+    // Moves every time inside the note (curve points, LFO regions and their rendered curves,
+    // the chop range, cuts and slices while chopped) through the piecewise-linear map from
+    // (0, 0) through the knots in their order to (1, 1). Nothing happens for no knots.
+    void warpCurveTimes(const std::vector<CurveTimeKnot>& knots);
 
     // Curve values; allocation-free.
     double getPitchOffsetAtTime(double beats) const noexcept;
