@@ -143,7 +143,9 @@ TEST(GifDecoder, PillowFramesDecodeToTheComposedCanvases)
         decodeDroppedImageForTrace(partial, cut.data(), cut.size());
         ASSERT_LE(partial.size(), frames.size()) << n;
         if (!partial.empty())
+        {
             EXPECT_EQ(partial.front().image.width, 40);
+        }
     }
 }
 
@@ -294,11 +296,6 @@ TEST(GifDecoder, LongImagesWidenCodesToTwelveBits)
 TEST(GifDecoder, DamagedFilesKeepWhatWasDecoded)
 {
     const std::vector<int> white(4, 1);
-    struct Case
-    {
-        const char* name;
-        std::size_t frames;
-    };
     {
         // Data that ends early leaves the rest of the image as the canvas was.
         GifWriter g;

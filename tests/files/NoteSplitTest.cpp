@@ -79,9 +79,13 @@ void expectHalvesMatch(const NoteData& n, const NoteData& left, const NoteData& 
         const double beat = n.start + n.len * i / 400.0;
         const double want = eval(n, (beat - n.start) / n.len);
         if (beat <= left.getEnd())
+        {
             EXPECT_NEAR(eval(left, (beat - left.start) / left.len), want, tol) << what << " left at beat " << beat;
+        }
         if (beat >= right.start)
+        {
             EXPECT_NEAR(eval(right, (beat - right.start) / right.len), want, tol) << what << " right at beat " << beat;
+        }
     }
 }
 
