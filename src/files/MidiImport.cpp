@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace tq
@@ -32,6 +33,29 @@ struct TimedValue
 {
     double beat;
     double value;
+    std::size_t order;  // position in the event walk
+};
+
+struct Span
+{
+    const TimedValue* first = nullptr;
+    const TimedValue* last = nullptr;
+
+    bool empty() const noexcept { return first == last; }
+    const TimedValue* begin() const noexcept { return first; }
+    const TimedValue* end() const noexcept { return last; }
+};
+
+Span spanOf(const std::vector<TimedValue>& list, std::size_t from, std::size_t to)
+{
+    return { list.data() + from, list.data() + to };
+}
+
+// A channel's bends, pressures and slides reach every note sounding on it: each note keeps the
+// range of the channel's lists that arrived while it sounded, so memory stays linear in events.
+struct ChannelLists
+{
+    std::vector<TimedValue> pitch, pressure, slide;
 };
 
 struct ActiveNote
@@ -42,7 +66,10 @@ struct ActiveNote
     double start = 0.0;
     double end = 0.0;
     double startBend = 0.0;
-    std::vector<TimedValue> pitch, pressure, slide;
+    std::size_t pitchFrom = 0, pitchTo = 0;
+    std::size_t pressureFrom = 0, pressureTo = 0;
+    std::size_t slideFrom = 0, slideTo = 0;
+    std::vector<TimedValue> keyPressure;
 };
 
 struct ChannelState
@@ -51,11 +78,11 @@ struct ChannelState
     double bendRange = -1.0;
     int rpnMsb = 127, rpnLsb = 127;
     bool sawNoteOn = false;
-    std::vector<int> active;  // indices into the pool, in start order
+    ChannelLists lists;
 };
 
 // Thins an expression event list into curve points (times and values clamped to 0..1).
-CCPointList expressionPoints(const std::vector<TimedValue>& events, double start, double length)
+CCPointList expressionPoints(Span events, double start, double length)
 {
     CCPointList out;
     if (events.empty())
@@ -66,7 +93,7 @@ CCPointList expressionPoints(const std::vector<TimedValue>& events, double start
         p.v = juce::jlimit(0.0, 1.0, v);
         out.push_back(p);
     };
-    add(0.0, events.front().value);
+    add(0.0, events.first->value);
     for (const auto& e : events)
     {
         const double u = (e.beat - start) / length;
@@ -77,11 +104,11 @@ CCPointList expressionPoints(const std::vector<TimedValue>& events, double start
             continue;
         add(u, e.value);
     }
-    add(1.0, events.back().value);
+    add(1.0, (events.last - 1)->value);
     return out;
 }
 
-PitchPointList pitchPoints(const ActiveNote& n, double range, double length)
+PitchPointList pitchPoints(const ActiveNote& n, Span bends, double range, double length)
 {
     PitchPointList out;
     auto add = [&out](double t, double p) {
@@ -92,7 +119,7 @@ PitchPointList pitchPoints(const ActiveNote& n, double range, double length)
     };
     double lastValue = range * n.startBend;
     add(0.0, lastValue);
-    for (const auto& e : n.pitch)
+    for (const auto& e : bends)
     {
         const double u = (e.beat - n.start) / length;
         const double value = range * e.value;
@@ -154,18 +181,18 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
             return;
         const int index = stack.back();
         stack.pop_back();
-        pool[static_cast<std::size_t>(index)].end = beat;
-        auto& active = channels[static_cast<std::size_t>(ch)].active;
-        active.erase(std::find(active.begin(), active.end(), index));
+        auto& n = pool[static_cast<std::size_t>(index)];
+        const auto& lists = channels[static_cast<std::size_t>(ch)].lists;
+        n.end = beat;
+        n.pitchTo = lists.pitch.size();
+        n.pressureTo = lists.pressure.size();
+        n.slideTo = lists.slide.size();
         finished.push_back(index);
     };
-    auto appendToChannel = [&](int ch, std::vector<TimedValue> ActiveNote::*list, TimedValue v) {
-        for (int index : channels[static_cast<std::size_t>(ch)].active)
-            (pool[static_cast<std::size_t>(index)].*list).push_back(v);
-    };
 
-    for (const auto* m : events)
+    for (std::size_t order = 0; order < events.size(); ++order)
     {
+        const auto* m = events[order];
         const auto* raw = m->getRawData();
         if (m->getRawDataSize() < 1 || raw[0] >= 0xF0 || raw[0] < 0x80)
             continue;
@@ -186,20 +213,20 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
                 else if (d1 == 6 && state.rpnMsb == 0 && state.rpnLsb == 0)
                     state.bendRange = d2;
                 else if (d1 == 74)
-                    appendToChannel(ch, &ActiveNote::slide, { beat, d2 / 127.0 });
+                    state.lists.slide.push_back({ beat, d2 / 127.0, order });
                 break;
             case 0xE0:
                 state.bend = ((d2 * 128 + d1) - 8192) / 8192.0;
-                appendToChannel(ch, &ActiveNote::pitch, { beat, state.bend });
+                state.lists.pitch.push_back({ beat, state.bend, order });
                 break;
             case 0xD0:
-                appendToChannel(ch, &ActiveNote::pressure, { beat, d1 / 127.0 });
+                state.lists.pressure.push_back({ beat, d1 / 127.0, order });
                 break;
             case 0xA0:
             {
                 const auto& stack = stacks[static_cast<std::size_t>(ch * 128 + d1)];
                 if (!stack.empty())
-                    pool[static_cast<std::size_t>(stack.back())].pressure.push_back({ beat, d2 / 127.0 });
+                    pool[static_cast<std::size_t>(stack.back())].keyPressure.push_back({ beat, d2 / 127.0, order });
                 break;
             }
             case 0x90:
@@ -212,10 +239,11 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
                     n.channel = ch + 1;
                     n.start = beat;
                     n.startBend = state.bend;
-                    const int index = static_cast<int>(pool.size());
+                    n.pitchFrom = state.lists.pitch.size();
+                    n.pressureFrom = state.lists.pressure.size();
+                    n.slideFrom = state.lists.slide.size();
+                    stacks[static_cast<std::size_t>(ch * 128 + d1)].push_back(static_cast<int>(pool.size()));
                     pool.push_back(std::move(n));
-                    stacks[static_cast<std::size_t>(ch * 128 + d1)].push_back(index);
-                    state.active.push_back(index);
                 }
                 else
                 {
@@ -252,14 +280,30 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
         n.len = length;
         n.vel = juce::jlimit(1, 127, a.velocity);
         n.mp = 0.0;
-        if (std::abs(a.startBend) > 0.0001 || !a.pitch.empty())
+        const auto& lists = channels[static_cast<std::size_t>(a.channel - 1)].lists;
+        const Span bends = spanOf(lists.pitch, a.pitchFrom, a.pitchTo);
+        if (std::abs(a.startBend) > 0.0001 || !bends.empty())
         {
-            n.PP = pitchPoints(a, range, length);
+            n.PP = pitchPoints(a, bends, range, length);
             ++result.bentNoteCount;
         }
-        n.PressP = expressionPoints(a.pressure, a.start, length);
+        const Span channelPressure = spanOf(lists.pressure, a.pressureFrom, a.pressureTo);
+        if (a.keyPressure.empty())
+        {
+            n.PressP = expressionPoints(channelPressure, a.start, length);
+        }
+        else
+        {
+            // Channel and key pressure in the order they came.
+            std::vector<TimedValue> merged;
+            merged.reserve(a.keyPressure.size() + static_cast<std::size_t>(channelPressure.last - channelPressure.first));
+            std::merge(channelPressure.begin(), channelPressure.end(), a.keyPressure.begin(), a.keyPressure.end(),
+                       std::back_inserter(merged),
+                       [](const TimedValue& x, const TimedValue& y) { return x.order < y.order; });
+            n.PressP = expressionPoints(spanOf(merged, 0, merged.size()), a.start, length);
+        }
         n.prEd = !n.PressP.empty();
-        n.SlideP = expressionPoints(a.slide, a.start, length);
+        n.SlideP = expressionPoints(spanOf(lists.slide, a.slideFrom, a.slideTo), a.start, length);
         n.slEd = !n.SlideP.empty();
         result.notes.push_back(std::move(n));
     }
