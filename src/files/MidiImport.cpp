@@ -201,6 +201,8 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
         const int d1 = m->getRawDataSize() > 1 ? (raw[1] & 0x7F) : 0;
         const int d2 = m->getRawDataSize() > 2 ? (raw[2] & 0x7F) : 0;
         const double beat = m->getTimeStamp() * bpm / 60.0;
+        if (!std::isfinite(beat))
+            continue;  // a damaged time division gives no usable times
         auto& state = channels[static_cast<std::size_t>(ch)];
 
         switch (status)
@@ -271,7 +273,7 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
         result.bendRange = range;
 
         double length = a.end - a.start;
-        if (length < 0.01)
+        if (!(length >= 0.01))
             length = 0.25;
 
         NoteData n;

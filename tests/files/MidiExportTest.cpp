@@ -4,6 +4,7 @@
 #include "files/MidiExport.h"
 
 #include "FileTestSupport.h"
+#include "NoteFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,6 @@ namespace tq::test
 {
 namespace
 {
-
-NoteData makeNote(int nn, double start, double len)
-{
-    NoteData n;
-    n.nn = nn;
-    n.start = start;
-    n.len = len;
-    return n;
-}
-
-PitchPoint pp(double t, double p)
-{
-    PitchPoint q;
-    q.t = t, q.p = p;
-    return q;
-}
 
 struct Event
 {

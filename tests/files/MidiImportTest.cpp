@@ -235,6 +235,18 @@ TEST(MidiImportBytes, CsvmidiFileWithRepeatedNoteOnInOneTrack)
     EXPECT_DOUBLE_EQ(zero->bpm, 120.0);
 }
 
+TEST(MidiImportBytes, TimeCodeDivisionWithoutTicksGivesNoNotes)
+{
+    // 25 frames a second with 0 ticks a frame: every time stamp comes out infinite.
+    const std::uint8_t bytes[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0xE7, 0x00,
+                                   'M', 'T', 'r', 'k', 0, 0, 0, 12, 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0,
+                                   0x00, 0xFF, 0x2F, 0x00 };
+    juce::MemoryInputStream in(bytes, sizeof(bytes), false);
+    const auto read = readMidiFileInSeconds(in);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(importNotesFromMidi(read->file, read->bpm).notes.empty());
+}
+
 TEST_F(MidiImport, TruncatedOrGarbageBytesGiveNoNotes)
 {
     juce::MemoryBlock bytes;

@@ -6,6 +6,8 @@
 #include "model/NoteSequence.h"
 #include "voice/engine/LfoExpansion.h"
 
+#include "NoteFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -14,20 +16,6 @@ namespace tq::test
 {
 namespace
 {
-
-PitchPoint pp(double t, double p)
-{
-    PitchPoint q;
-    q.t = t, q.p = p;
-    return q;
-}
-
-CCPoint cc(double t, double v)
-{
-    CCPoint q;
-    q.t = t, q.v = v;
-    return q;
-}
 
 // A random Bezier curve from 0 to 1 whose handles stay inside their segments.
 template <typename Point>
@@ -60,15 +48,6 @@ std::vector<Point> randomCurve(std::mt19937& rng, double lo, double hi, int n)
     return out;
 }
 
-NoteData noteAt(double start, double len)
-{
-    NoteData n;
-    n.start = start;
-    n.len = len;
-    n.nn = 60;
-    return n;
-}
-
 // Checks that the halves, evaluated on their own time lines, match the note at absolute beats.
 template <typename Eval>
 void expectHalvesMatch(const NoteData& n, const NoteData& left, const NoteData& right, Eval&& eval, double tol,
@@ -94,7 +73,7 @@ TEST(NoteSplit, RandomBezierCurvesKeepTheirShapeOnBothHalves)
     std::mt19937 rng(38);
     for (int round = 0; round < 40; ++round)
     {
-        NoteData n = noteAt(2.0, 3.0);
+        NoteData n = makeNote(60, 2.0, 3.0);
         n.PP = randomCurve<PitchPoint>(rng, -5.0, 7.0, 2 + round % 6);
         n.PressP = randomCurve<CCPoint>(rng, 0.2, 0.8, 2 + round % 5);
         n.SlideP = randomCurve<CCPoint>(rng, 0.2, 0.8, 3);
@@ -175,7 +154,7 @@ TEST(NoteSplit, ChopRangeGoesToItsSide)
     };
     for (const auto& c : cases)
     {
-        NoteData n = noteAt(0.0, 4.0);
+        NoteData n = makeNote(60, 0.0, 4.0);
         n.chop = true;
         n.chopSettings.rs = c.rs;
         n.chopSettings.re = c.re;
@@ -229,7 +208,7 @@ TEST(NoteSplit, LfoRegionContinuesItsWaveAcrossTheCut)
     };
     for (const auto& c : cases)
     {
-        NoteData n = noteAt(0.0, 4.0);
+        NoteData n = makeNote(60, 0.0, 4.0);
         n.LFO = { wholeNoteLfo(c.cycles, c.speed) };
         const auto halves = splitNoteData(n, c.cutBeat);
         ASSERT_TRUE(halves.has_value());
@@ -244,7 +223,7 @@ TEST(NoteSplit, LfoRegionContinuesItsWaveAcrossTheCut)
 
     // Four cycles cut at a quarter: one cycle left, three right, the right wave starting where
     // the left one ended (phase 0 again).
-    NoteData n = noteAt(0.0, 4.0);
+    NoteData n = makeNote(60, 0.0, 4.0);
     n.LFO = { wholeNoteLfo(4.0, {}) };
     const auto halves = splitNoteData(n, 1.0);
     EXPECT_NEAR(halves->first.LFO[0].cy, 1.0, 1e-9);
@@ -255,7 +234,7 @@ TEST(NoteSplit, LfoRegionContinuesItsWaveAcrossTheCut)
 
 TEST(NoteSplit, RegionsOnOneSideMoveWholeAndExpressionRegionsSplit)
 {
-    NoteData n = noteAt(0.0, 4.0);
+    NoteData n = makeNote(60, 0.0, 4.0);
     NoteLfo early = wholeNoteLfo(2.0, {});
     early.t0 = 0.1, early.t1 = 0.4;
     NoteLfo late = wholeNoteLfo(2.0, {});
@@ -317,14 +296,14 @@ TEST(NoteSplit, ShapeHelpers)
 TEST(NoteSplit, SequenceGetsTwoFreshNotesAtTheEndInOnePublish)
 {
     NoteSequence seq;
-    NoteData a = noteAt(0.0, 2.0);
+    NoteData a = makeNote(60, 0.0, 2.0);
     a.sgrp = 5;
     a.captured = true;
     a.PP = { pp(0, 0), pp(1, 12) };
     a.endOverride = 1.5;
     a.curveOrigin = 0.5;
     const int first = seq.addNoteCopy(a);
-    const int second = seq.addNoteCopy(noteAt(3.0, 1.0));
+    const int second = seq.addNoteCopy(makeNote(60, 3.0, 1.0));
     const auto revision = seq.getRevision();
 
     const auto [l, r] = splitNoteAt(seq, first, 0.5);
@@ -352,7 +331,7 @@ TEST(NoteSplit, SequenceGetsTwoFreshNotesAtTheEndInOnePublish)
 TEST(NoteSplit, BadCutsChangeNothing)
 {
     NoteSequence seq;
-    const int id = seq.addNoteCopy(noteAt(1.0, 2.0));
+    const int id = seq.addNoteCopy(makeNote(60, 1.0, 2.0));
     const auto revision = seq.getRevision();
     const auto before = seq.getNotes();
     struct Case
