@@ -76,10 +76,7 @@ void BM_AppendImportedNotesInOneUpdate(benchmark::State& state)
         state.PauseTiming();
         auto seq = std::make_unique<tq::NoteSequence>();
         state.ResumeTiming();
-        seq->beginUpdate();
-        for (const auto& n : notes)
-            seq->addNoteCopy(n);
-        seq->endUpdate();
+        tq::installImportedNotes(*seq, notes, tq::NoteInstall::replace);
         benchmark::DoNotOptimize(seq->getRevision());
         state.PauseTiming();
         seq.reset();

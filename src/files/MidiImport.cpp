@@ -1,5 +1,7 @@
 #include "files/MidiImport.h"
 
+#include "model/NoteSequence.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -318,6 +320,19 @@ MidiImportResult importNotesFromMidiFile(const juce::File& file)
     if (!read)
         return {};
     return importNotesFromMidi(read->file, read->bpm);
+}
+
+void installImportedNotes(NoteSequence& sequence, const NoteList& notes, NoteInstall how)
+{
+    if (notes.empty())
+        return;
+    sequence.pushUndo();
+    sequence.beginUpdate();
+    if (how == NoteInstall::replace)
+        sequence.clear();
+    for (const auto& n : notes)
+        sequence.addNoteCopy(n);
+    sequence.endUpdate();
 }
 
 std::optional<double> readMidiFileTempo(const juce::File& file)

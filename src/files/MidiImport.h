@@ -13,6 +13,8 @@
 namespace tq
 {
 
+class NoteSequence;
+
 struct MidiImportResult
 {
     NoteList notes;          // in the order their note-offs came
@@ -39,6 +41,16 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm);
 
 // Reads and converts in one step; no notes when the file cannot be read.
 MidiImportResult importNotesFromMidiFile(const juce::File& file);
+
+// Installs read notes as the Import and Merge commands do: one undo step, the notes cleared
+// for an import (kept for a merge), then a copy of each appended with a fresh id, all in one
+// update so the sequence publishes once. Does nothing for an empty list.
+enum class NoteInstall
+{
+    replace,
+    add
+};
+void installImportedNotes(NoteSequence& sequence, const NoteList& notes, NoteInstall how);
 
 // The first tempo of the first track of a ".mid" or ".midi" file, clamped to 20..999 BPM;
 // empty for any other extension, an unreadable file, or no (or a zero) first tempo.

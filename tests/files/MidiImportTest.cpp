@@ -2,6 +2,8 @@
 
 #include "files/MidiImport.h"
 
+#include "model/NoteSequence.h"
+
 #include "FileTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +184,35 @@ TEST_F(MidiImport, TempoIsTheFirstOfTheFirstTrackClamped)
     ASSERT_TRUE(file.copyFileTo(other));
     EXPECT_FALSE(readMidiFileTempo(other).has_value());
     EXPECT_FALSE(readMidiFileTempo(dir.getFile().getChildFile("missing.mid")).has_value());
+}
+
+TEST_F(MidiImport, InstallReplacesOrAddsInOnePublishWithOneUndoStep)
+{
+    const auto r = import("mpe");
+    ASSERT_EQ(r.notes.size(), 2u);
+    for (const auto how : { NoteInstall::replace, NoteInstall::add })
+    {
+        NoteSequence seq;
+        NoteData old;
+        old.nn = 30;
+        const int oldId = seq.addNoteCopy(old);
+        const auto revision = seq.getRevision();
+        installImportedNotes(seq, r.notes, how);
+        EXPECT_EQ(seq.getRevision(), revision + 1);
+        const auto notes = seq.getNotes();
+        const std::size_t kept = how == NoteInstall::add ? 1 : 0;
+        ASSERT_EQ(notes.size(), kept + 2);
+        EXPECT_EQ(notes[kept].nn, 60);
+        EXPECT_GT(notes[kept].id, oldId);
+        EXPECT_EQ(notes[kept].PanP.size(), 2u);  // the model's flat default
+        EXPECT_EQ(notes[kept + 1].PressP.size(), 3u);
+
+        installImportedNotes(seq, {}, how);  // no notes: nothing changes
+        EXPECT_EQ(seq.getRevision(), revision + 1);
+        seq.undo();
+        ASSERT_EQ(seq.getNumNotes(), 1);
+        EXPECT_EQ(seq.getNotes()[0].id, oldId);
+    }
 }
 
 // Bytes written by csvmidi: a repeated note-on inside one track, velocity-0 note-offs, a tempo
