@@ -212,6 +212,16 @@ void addSingleChannelNoteEvents(MidiEventList& events, const std::vector<ExportN
         b = std::max(b, n.exportEnd());
     }
 
+    // Sweep with the set of sounding notes, kept in list order for the tie rule.
+    std::vector<int> byStart(notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        byStart[i] = static_cast<int>(i);
+    std::stable_sort(byStart.begin(), byStart.end(), [&notes](int x, int y) {
+        return notes[static_cast<std::size_t>(x)].exportStart < notes[static_cast<std::size_t>(y)].exportStart;
+    });
+    std::size_t nextToStart = 0;
+    std::vector<int> sounding;
+
     int lastWritten = 8192;
     if (s.bendStepBeats > 0.0)
     {
@@ -220,11 +230,19 @@ void addSingleChannelNoteEvents(MidiEventList& events, const std::vector<ExportN
             const double t = a + k * s.bendStepBeats;
             if (!(t < b))
                 break;
-            const ExportNote* lead = nullptr;
-            for (const auto& n : notes)
+            while (nextToStart < byStart.size() && notes[static_cast<std::size_t>(byStart[nextToStart])].exportStart <= t)
             {
-                if (!(n.exportStart <= t && t < n.exportEnd()))
-                    continue;
+                const int index = byStart[nextToStart++];
+                sounding.insert(std::upper_bound(sounding.begin(), sounding.end(), index), index);
+            }
+            sounding.erase(std::remove_if(sounding.begin(), sounding.end(),
+                                          [&](int i) { return !(t < notes[static_cast<std::size_t>(i)].exportEnd()); }),
+                           sounding.end());
+
+            const ExportNote* lead = nullptr;
+            for (int i : sounding)
+            {
+                const auto& n = notes[static_cast<std::size_t>(i)];
                 const bool bent = !n.note.PP.empty();
                 if (lead == nullptr || (bent && lead->note.PP.empty())
                     || (bent == !lead->note.PP.empty() && n.exportStart >= lead->exportStart))

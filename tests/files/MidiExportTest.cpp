@@ -176,6 +176,14 @@ TEST(MidiExport, BendLaneFollowsTheBentNote)
     const std::vector<Event> plainBends = { { 0, 0xE0, 1, 8192, 0 }, { 0, 0xE0, 1, 10240, 0 }, { 240, 0xE0, 1, 6144, 0 },
                                             { 720, 0xE0, 1, 8192, 0 } };
     EXPECT_EQ(onlyStatus(eventsOf(plainList), 0xE0), plainBends);
+
+    // Equal starts: the later note in the list leads.
+    auto c = makeNote(64, 0.0, 1.0);
+    c.mp = -0.5;
+    MidiEventList tieList;
+    addSingleChannelNoteEvents(tieList, collectExportNotes({ a, c }, s), s);
+    const std::vector<Event> tieBends = { { 0, 0xE0, 1, 8192, 0 }, { 0, 0xE0, 1, 6144, 0 }, { 480, 0xE0, 1, 8192, 0 } };
+    EXPECT_EQ(onlyStatus(eventsOf(tieList), 0xE0), tieBends);
 }
 
 TEST(MidiExport, BendValuesRoundHalvesToEvenAndClamp)
