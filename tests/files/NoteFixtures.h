@@ -3,23 +3,13 @@
 // Small note and point makers shared by the file tests.
 
 #include "model/NoteData.h"
+#include "voice/CurveFixtures.h"
 
 namespace tq::test
 {
 
-inline PitchPoint pp(double t, double p)
-{
-    PitchPoint q;
-    q.t = t, q.p = p;
-    return q;
-}
-
-inline CCPoint cc(double t, double v)
-{
-    CCPoint q;
-    q.t = t, q.v = v;
-    return q;
-}
+using testcurves::cc;
+using testcurves::pp;
 
 inline NoteData makeNote(int nn, double start, double len)
 {
