@@ -134,6 +134,17 @@ TEST_F(MidiImport, SameKeyOverlapAcrossTracksEndsTheLaterNoteFirst)
     EXPECT_NEAR(r.notes[1].start, 0.0, 1e-9);
     EXPECT_NEAR(r.notes[1].len, 3.0, 1e-9);
     EXPECT_EQ(r.bentNoteCount, 0);
+    // Key pressure on the stacked key reaches the later-started note only.
+    expectCurve(r.notes[0].PressP, { { 0, 1 }, { 0.5, 1 }, { 1, 1 } });
+    EXPECT_TRUE(r.notes[1].PressP.empty());
+}
+
+TEST_F(MidiImport, TempoChangesKeepSecondsButBeatsFollowTheFirstTempo)
+{
+    const auto r = import("tempo_change");
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_NEAR(r.notes[0].start, 3.0, 1e-9);  // 1.5 seconds at 120
+    EXPECT_NEAR(r.notes[0].len, 2.0, 1e-9);    // 1 second at 120
 }
 
 TEST_F(MidiImport, TempoOnlyInSecondTrackKeepsSecondsButMapsAt120)

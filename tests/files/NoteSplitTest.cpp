@@ -264,6 +264,38 @@ TEST(NoteSplit, RegionsOnOneSideMoveWholeAndExpressionRegionsSplit)
     EXPECT_TRUE(right.ExprLFO[0].EAP.empty());
 }
 
+TEST(NoteSplit, ExpressionRegionAnchorsAreFoundAgain)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        double t0, t1;
+        int ai0, ai1;  // before
+        int want0, want1;
+    };
+    const Case cases[] = {
+        { "anchored on pressure points", 0, 0.25, 0.75, 5, 9, 1, 2 },
+        { "anchored on slide points", 1, 0.0, 0.5, 0, 1, 0, 1 },
+        { "end not on a point", 0, 0.25, 0.6, 1, 2, -1, -1 },
+        { "unanchored stays so", 0, 0.25, 0.75, -1, -1, -1, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        NoteData n = makeNote(60, 0.0, 1.0);
+        n.PressP = { cc(0, 1), cc(0.2505, 1), cc(0.75, 1), cc(1, 1) };
+        n.SlideP = { cc(0, 0.5), cc(0.5, 0.5), cc(1, 0.5) };
+        ExprLfo r;
+        r.type = c.type;
+        r.t0 = c.t0, r.t1 = c.t1;
+        r.ai0 = c.ai0, r.ai1 = c.ai1;
+        n.ExprLFO = { r };
+        resolveExprLfoAnchors(n);
+        EXPECT_EQ(n.ExprLFO[0].ai0, c.want0) << c.name;
+        EXPECT_EQ(n.ExprLFO[0].ai1, c.want1) << c.name;
+    }
+}
+
 TEST(NoteSplit, ShapeHelpers)
 {
     // A window of a straight ramp is the straight ramp between its ends.

@@ -72,7 +72,8 @@ def one_channel():
 
 def overlap_tracks():
     t1 = track([(0, mido.MetaMessage('set_tempo', tempo=500000)), on(0, 60, 80, 0), off(0, 60, 2 * TPB)])
-    t2 = track([on(0, 60, 81, TPB), off(0, 60, 3 * TPB)])
+    t2 = track([on(0, 60, 81, TPB), (3 * TPB // 2, mido.Message('polytouch', channel=0, note=60, value=127)),
+                off(0, 60, 3 * TPB)])
     return [t1, t2]
 
 
@@ -80,6 +81,13 @@ def tempo_second_track():
     t1 = track([on(0, 60, 100, TPB), off(0, 60, 2 * TPB)])
     t2 = track([(0, mido.MetaMessage('set_tempo', tempo=1000000))])
     return [t1, t2]
+
+
+def tempo_change():
+    # 120 BPM, then 60 BPM from beat 1: the note at beat 2 starts 1.5 seconds in.
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=500000)), (TPB, mido.MetaMessage('set_tempo', tempo=1000000)),
+          on(0, 60, 100, 2 * TPB), off(0, 60, 3 * TPB)]
+    return [track(ev)]
 
 
 def dense_bends():
@@ -92,7 +100,7 @@ def dense_bends():
 
 
 CASES = {'mpe': mpe, 'one_channel': one_channel, 'overlap_tracks': overlap_tracks,
-         'tempo_second_track': tempo_second_track, 'dense_bends': dense_bends}
+         'tempo_second_track': tempo_second_track, 'tempo_change': tempo_change, 'dense_bends': dense_bends}
 
 if __name__ == '__main__':
     f = mido.MidiFile(type=1, ticks_per_beat=TPB)
