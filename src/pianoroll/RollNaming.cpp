@@ -1,6 +1,7 @@
 #include "pianoroll/RollNaming.h"
 
 #include "pianoroll/PianoRollEditor.h"
+#include "model/NoteSpelling.h"
 
 #include <cmath>
 
@@ -15,17 +16,7 @@ const char* const letterNames[] = { "C", "D", "E", "F", "G", "A", "B" };
 const char* const sharpNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 constexpr int fifthsOfLetter[] = { 0, 2, 4, -1, 1, 3, 5 };
 
-const char* accidentalText (int accidental)
-{
-    switch (accidental)
-    {
-        case -2: return "bb";
-        case -1: return "b";
-        case 1: return "#";
-        case 2: return "x";
-        default: return "";
-    }
-}
+const char* accidentalText (int accidental) { return accidentalSymbol (accidental); }
 
 int positiveMod (int a, int n) { return ((a % n) + n) % n; }
 

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Writes the MIDI files the import tests read: make_midi.py CASE OUT.mid"""
+import sys
+import mido
+
+TPB = 480
+
+
+def track(events):
+    """events: (tick, message) pairs in any order -> a track with delta times."""
+    t = mido.MidiTrack()
+    now = 0
+    for tick, msg in sorted(events, key=lambda e: e[0]):
+        t.append(msg.copy(time=tick - now))
+        now = tick
+    return t
+
+
+def rpn(ch, value):
+    return [mido.Message('control_change', channel=ch, control=101, value=0),
+            mido.Message('control_change', channel=ch, control=100, value=0),
+            mido.Message('control_change', channel=ch, control=6, value=value),
+            mido.Message('control_change', channel=ch, control=38, value=0),
+            mido.Message('control_change', channel=ch, control=101, value=127),
+            mido.Message('control_change', channel=ch, control=100, value=127)]
+
+
+def on(ch, key, vel, tick):
+    return (tick, mido.Message('note_on', channel=ch, note=key, velocity=vel))
+
+
+def off(ch, key, tick, zero_velocity_on=False):
+    if zero_velocity_on:
+        return (tick, mido.Message('note_on', channel=ch, note=key, velocity=0))
+    return (tick, mido.Message('note_off', channel=ch, note=key, velocity=99))
+
+
+def bend(ch, value14, tick):
+    return (tick, mido.Message('pitchwheel', channel=ch, pitch=value14 - 8192))
+
+
+def mpe():
+    # 100 BPM; member channels 2 and 3 (mido channels 1 and 2) with their own bend ranges.
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=600000))]
+    ev += [(0, m) for m in rpn(1, 48)] + [(4 * TPB, m) for m in rpn(2, 24)]  # ch 3: after its notes
+    ev.append(bend(2, 12288, 0))                          # half up, before its note
+    ev.append((0, mido.Message('program_change', channel=1, program=5)))
+    ev.append(on(1, 60, 90, 0))
+    ev.append(on(2, 64, 70, TPB))
+    for k in range(1, 8):                                 # per-note bend ramp on ch 2
+        ev.append(bend(1, 8192 + 512 * k, k * TPB // 4))
+    ev.append(bend(0, 0, TPB))                            # master channel: reaches no note
+    ev.append((TPB // 2, mido.Message('aftertouch', channel=1, value=64)))
+    ev.append((TPB, mido.Message('aftertouch', channel=1, value=127)))
+    ev.append((TPB // 2, mido.Message('control_change', channel=1, control=74, value=0)))
+    ev.append((TPB // 2, mido.Message('control_change', channel=1, control=10, value=3)))
+    ev.append((TPB * 2, mido.Message('polytouch', channel=2, note=64, value=127)))
+    ev.append((TPB * 2, mido.Message('polytouch', channel=2, note=65, value=10)))  # no such note
+    ev.append(off(1, 60, 2 * TPB))
+    ev.append(off(2, 64, 3 * TPB, zero_velocity_on=True))
+    ev.append(on(3, 70, 100, 3 * TPB))                    # never ends
+    return [track(ev)]
+
+
+def one_channel():
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=500000))]
+    ev += [on(0, 62, 100, 0), bend(0, 16383, TPB), off(0, 62, 2 * TPB)]
+    ev += [on(0, 64, 0, 2 * TPB)]                          # velocity 0 is a note-off
+    ev += [on(0, 65, 127, 2 * TPB), off(0, 65, 2 * TPB + 1)]   # very short
+    return [track(ev)]
+
+
+def overlap_tracks():
+    t1 = track([(0, mido.MetaMessage('set_tempo', tempo=500000)), on(0, 60, 80, 0), off(0, 60, 2 * TPB)])
+    t2 = track([on(0, 60, 81, TPB), (3 * TPB // 2, mido.Message('polytouch', channel=0, note=60, value=127)),
+                off(0, 60, 3 * TPB)])
+    return [t1, t2]
+
+
+def tempo_second_track():
+    t1 = track([on(0, 60, 100, TPB), off(0, 60, 2 * TPB)])
+    t2 = track([(0, mido.MetaMessage('set_tempo', tempo=1000000))])
+    return [t1, t2]
+
+
+def tempo_change():
+    # 120 BPM, then 60 BPM from beat 1: the note at beat 2 starts 1.5 seconds in.
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=500000)), (TPB, mido.MetaMessage('set_tempo', tempo=1000000)),
+          on(0, 60, 100, 2 * TPB), off(0, 60, 3 * TPB)]
+    return [track(ev)]
+
+
+def dense_bends():
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=500000)), on(0, 60, 100, 0), off(0, 60, 4 * TPB)]
+    # one bend a tick over beats 0..2, rising by 1 per tick; then a held value and a last jump.
+    for tick in range(1, 2 * TPB):
+        ev.append(bend(0, 8192 + tick, tick))
+    ev.append(bend(0, 8192 + 4096, 3 * TPB))
+    return [track(ev)]
+
+
+CASES = {'mpe': mpe, 'one_channel': one_channel, 'overlap_tracks': overlap_tracks,
+         'tempo_second_track': tempo_second_track, 'tempo_change': tempo_change, 'dense_bends': dense_bends}
+
+if __name__ == '__main__':
+    f = mido.MidiFile(type=1, ticks_per_beat=TPB)
+    f.tracks.extend(CASES[sys.argv[1]]())
+    f.save(sys.argv[2])
