@@ -181,14 +181,15 @@ void collectDependencies(const EquationProgram& p, std::int32_t root, std::vecto
         if (index < 0 || index >= static_cast<std::int32_t>(p.nodes.size()))
             continue;
         const EquationNode& n = p.nodes[static_cast<std::size_t>(index)];
-        const int number = static_cast<int>(n.value);
+        // Only reference kinds hold a definition number in `value`.
+        auto number = [&n] { return static_cast<int>(n.value); };
         switch (n.kind)
         {
             case EquationNodeKind::ValueRef:
-                out.push_back(number);
+                out.push_back(number());
                 break;
             case EquationNodeKind::UserCall:
-                out.push_back(number + valueCount);
+                out.push_back(number() + valueCount);
                 for (std::int32_t k = 0; k < n.third; ++k)
                 {
                     const auto at = static_cast<std::size_t>(n.second + k);
@@ -197,7 +198,7 @@ void collectDependencies(const EquationProgram& p, std::int32_t root, std::vecto
                 }
                 break;
             case EquationNodeKind::ListIndex:
-                out.push_back(number + valueCount + functionCount);
+                out.push_back(number() + valueCount + functionCount);
                 [[fallthrough]];
             default:
                 for (std::int32_t child : { n.first, n.second, n.third })

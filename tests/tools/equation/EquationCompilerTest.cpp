@@ -82,6 +82,7 @@ TEST(EquationCompiler, StatementsAndDefinitionsCompileToTheirValues)
         { "y = { 1 if x < 0\r\n2 otherwise }", -1.0, 1.0 },
         { "K(a, b, c, d) = a + b + c + d\ny = K(1, 2, 3, 4)", 0.0, 10.0 },
         { "K(pi) = 2 pi\ny = K(4)", 0.0, 8.0 },  // a function's input may take a reserved name
+        { "v = 1e300 + c[0]\nc = (-1e300, 2)\ny = v", 0.0, 0.0 },  // numbers far beyond any definition count
     };
     for (const auto& c : cases)
     {
