@@ -104,6 +104,16 @@ std::int32_t EquationProgram::makeNaN()
     return addNode(n);
 }
 
+std::int32_t EquationProgram::makeCond(std::int32_t condition, std::int32_t holds, std::int32_t otherwise)
+{
+    EquationNode n;
+    n.kind = EquationNodeKind::Cond;
+    n.first = condition;
+    n.second = holds;
+    n.third = otherwise;
+    return addNode(n);
+}
+
 std::int32_t EquationProgram::makeUserCall(int function, const std::vector<std::int32_t>& arguments)
 {
     const auto& f = functions[static_cast<std::size_t>(function)];
@@ -231,12 +241,7 @@ std::int32_t EquationProgram::parseConditional()
     {
         const std::int32_t c = parseTernaryOr();
         const std::int32_t w = (matchKeyword("else") || matchKeyword("otherwise")) ? parseConditional() : makeNaN();
-        EquationNode n;
-        n.kind = EquationNodeKind::Cond;
-        n.first = c;
-        n.second = v;
-        n.third = w;
-        v = addNode(n);
+        v = makeCond(c, v, w);
     }
     --depth;
     return v;
@@ -255,13 +260,7 @@ std::int32_t EquationProgram::parseTernaryOr()
             setError("expected ':'");
             return -1;
         }
-        const std::int32_t e = parseConditional();
-        EquationNode n;
-        n.kind = EquationNodeKind::Cond;
-        n.first = v;
-        n.second = t;
-        n.third = e;
-        v = addNode(n);
+        v = makeCond(v, t, parseConditional());
     }
     return v;
 }
@@ -376,19 +375,14 @@ std::int32_t EquationProgram::parsePrimary()
     if (c == '(')
     {
         ++pos;
-        const std::int32_t v = parseConditional();
-        if (!acceptText(")"))
-            setError("expected ')'");
-        return v;
+        return parseClosedBy(")");
     }
     if (c == '{')
         return parsePiecewise();
     if (c == '|')
     {
         ++pos;
-        const std::int32_t v = parseConditional();
-        if (!acceptText("|"))
-            setError("expected '|'");
+        const std::int32_t v = parseClosedBy("|");
         EquationNode n;
         n.kind = EquationNodeKind::Call1;
         n.op = kEquationOpAbs;
@@ -538,15 +532,7 @@ std::int32_t EquationProgram::resolveName(const std::string& name, std::int32_t 
             return makeListIndex(list, subscript);
         for (auto [open, close] : { std::pair<const char*, const char*> { "[", "]" }, { "(", ")" } })
             if (acceptText(open))
-            {
-                const std::int32_t index = parseConditional();
-                if (!acceptText(close))
-                {
-                    setError(std::string("expected '") + close + "'");
-                    return -1;
-                }
-                return makeListIndex(list, index);
-            }
+                return makeListIndex(list, parseClosedBy(close));
         setError(name + " is a list: write " + name + "[i]");
         return -1;
     }
@@ -644,14 +630,7 @@ std::int32_t EquationProgram::parsePiecewise()
     }
     std::int32_t result = fallback >= 0 ? fallback : makeNaN();
     for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
-    {
-        EquationNode n;
-        n.kind = EquationNodeKind::Cond;
-        n.first = it->first;
-        n.second = it->second;
-        n.third = result;
-        result = addNode(n);
-    }
+        result = makeCond(it->first, it->second, result);
     --depth;
     return result;
 }
@@ -659,20 +638,18 @@ std::int32_t EquationProgram::parsePiecewise()
 std::int32_t EquationProgram::parseGroup()
 {
     if (acceptText("{"))
-    {
-        const std::int32_t v = parseConditional();
-        if (!acceptText("}"))
-            setError("expected '}'");
-        return v;
-    }
+        return parseClosedBy("}");
     if (acceptText("("))
-    {
-        const std::int32_t v = parseConditional();
-        if (!acceptText(")"))
-            setError("expected ')'");
-        return v;
-    }
+        return parseClosedBy(")");
     return parsePrimary();
+}
+
+std::int32_t EquationProgram::parseClosedBy(std::string_view close)
+{
+    const std::int32_t v = parseConditional();
+    if (!acceptText(close))
+        setError("expected '" + std::string(close) + "'");
+    return v;
 }
 
 bool EquationProgram::parseArguments(std::vector<std::int32_t>& arguments)

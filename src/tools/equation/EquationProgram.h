@@ -154,6 +154,7 @@ public:
     std::int32_t addNode(const EquationNode& node);
     std::int32_t makeNode(EquationNodeKind kind, std::int32_t first, std::int32_t second);
     std::int32_t makeNaN();
+    std::int32_t makeCond(std::int32_t condition, std::int32_t holds, std::int32_t otherwise);
     std::int32_t makeUserCall(int function, const std::vector<std::int32_t>& arguments);
     std::int32_t makeListIndex(int list, std::int32_t index);
     std::int32_t parseBuiltinCall(const std::string& name, const std::vector<std::int32_t>& arguments);
@@ -180,6 +181,7 @@ private:
     std::int32_t parseName();
     std::int32_t resolveName(const std::string& name, std::int32_t subscript);
     std::int32_t parsePiecewise();
+    std::int32_t parseClosedBy(std::string_view close);  // one conditional, then `close`
     std::size_t longestKnownNameLength() const noexcept;
     double evaluateUserCall(const EquationNode& call, const EquationVars& vars, const double* inputs, int depth) noexcept;
 };

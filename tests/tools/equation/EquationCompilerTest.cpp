@@ -58,37 +58,27 @@ TEST(EquationCompiler, StatementErrorsCarryTheirExactMessages)
 
 TEST(EquationCompiler, StatementsAndDefinitionsCompileToTheirValues)
 {
-    struct Case
-    {
-        const char* text;
-        double x;
-        double expected;
+    const test::ValueCase cases[] = {
+        { "sin(x)", { 1.0 }, std::sin(1.0) },
+        { "Y = X", { 3.0 }, 3.0 },
+        { "f(t) = 2t", { 3.0 }, 6.0 },
+        { "pitch = x + 1", { 3.0 }, 4.0 },
+        { "g(u) = u^2\ny = g(x)", { 3.0 }, 9.0 },
+        { "f(u) = u + 1\ny = f(x)", { 3.0 }, 4.0 },
+        { "c = (0, 3, 7)\ny = c[2]", { 0.0 }, 7.0 },
+        { "c = [0, 3, 7]\ny = c[2]", { 0.0 }, 7.0 },
+        { "c = (5)\ny = c", { 0.0 }, 5.0 },
+        { "c = (x+1)*(x-1)\ny = c", { 3.0 }, 8.0 },
+        { "n = floor(4x),  m = n mod 2\ny = m", { 0.25 }, 1.0 },
+        { "y = x; k = 2", { 3.0 }, 3.0 },
+        { "n = 1, n = n + 1\ny = n", { 0.0 }, 1.0 },  // the first definition of a name wins
+        { "y = { 1 if x < 0\n2 otherwise }", { 1.0 }, 2.0 },
+        { "y = { 1 if x < 0\r\n2 otherwise }", { -1.0 }, 1.0 },
+        { "K(a, b, c, d) = a + b + c + d\ny = K(1, 2, 3, 4)", { 0.0 }, 10.0 },
+        { "K(pi) = 2 pi\ny = K(4)", { 0.0 }, 8.0 },  // a function's input may take a reserved name
+        { "v = 1e300 + c[0]\nc = (-1e300, 2)\ny = v", { 0.0 }, 0.0 },  // numbers far beyond any definition count
     };
-    const Case cases[] = {
-        { "sin(x)", 1.0, std::sin(1.0) },
-        { "Y = X", 3.0, 3.0 },
-        { "f(t) = 2t", 3.0, 6.0 },
-        { "pitch = x + 1", 3.0, 4.0 },
-        { "g(u) = u^2\ny = g(x)", 3.0, 9.0 },
-        { "f(u) = u + 1\ny = f(x)", 3.0, 4.0 },
-        { "c = (0, 3, 7)\ny = c[2]", 0.0, 7.0 },
-        { "c = [0, 3, 7]\ny = c[2]", 0.0, 7.0 },
-        { "c = (5)\ny = c", 0.0, 5.0 },
-        { "c = (x+1)*(x-1)\ny = c", 3.0, 8.0 },
-        { "n = floor(4x),  m = n mod 2\ny = m", 0.25, 1.0 },
-        { "y = x; k = 2", 3.0, 3.0 },
-        { "n = 1, n = n + 1\ny = n", 0.0, 1.0 },  // the first definition of a name wins
-        { "y = { 1 if x < 0\n2 otherwise }", 1.0, 2.0 },
-        { "y = { 1 if x < 0\r\n2 otherwise }", -1.0, 1.0 },
-        { "K(a, b, c, d) = a + b + c + d\ny = K(1, 2, 3, 4)", 0.0, 10.0 },
-        { "K(pi) = 2 pi\ny = K(4)", 0.0, 8.0 },  // a function's input may take a reserved name
-        { "v = 1e300 + c[0]\nc = (-1e300, 2)\ny = v", 0.0, 0.0 },  // numbers far beyond any definition count
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ(compileEquation(c.text).error, "") << c.text;
-        EXPECT_DOUBLE_EQ(evaluateText(c.text, { c.x }), c.expected) << c.text;
-    }
+    test::expectValues(cases);
 }
 
 TEST(EquationCompiler, DomainClausesRestrictTheCurveAndTheLastOneCounts)
@@ -152,39 +142,29 @@ TEST(EquationCompiler, LengthLimitCountsBytes)
 
 TEST(EquationCompiler, SymbolsAndStrayBytesAreNormalised)
 {
-    struct Case
-    {
-        const char* text;
-        double x;
-        double expected;
-    };
     const double pi = 3.141592653589793;
-    const Case cases[] = {
-        { "y = 2\xCF\x80x", 1.0, 2.0 * pi },                  // 2 pi x
-        { "\xCF\x84", 0.0, 2.0 * pi },                        // tau
-        { "3\xC2\xB7" "4 + 2\xC3\x97" "5", 0.0, 22.0 },       // middle dot, multiplication sign
-        { "2\xE2\x8B\x85" "3\xE2\x88\x99" "4", 0.0, 24.0 },   // dot and bullet operators
-        { "6\xC3\xB7" "3", 0.0, 2.0 },                        // division sign
-        { "5\xE2\x88\x92" "2\xE2\x80\x93" "1", 0.0, 2.0 },    // minus sign, en dash
-        { "(1\xE2\x89\xA4" "2) + (1\xE2\x89\xA5" "2) + (1\xE2\x89\xA0" "2)", 0.0, 2.0 },
-        { "\xE2\x8C\x8Ax\xE2\x8C\x8B + \xE2\x8C\x88x\xE2\x8C\x89", 1.5, 3.0 },  // floor and ceiling brackets
-        { "\xE2\x88\x9A" "4", 0.0, 2.0 },                     // root sign
-        { "x\xC2\xB2 + x\xC2\xB3", 2.0, 12.0 },               // superscripts
-        { "x\xE2\x82\x82", 3.0, 6.0 },                        // x_2
-        { "k_1 = 4\ny = k\xE2\x82\x81", 0.0, 4.0 },
-        { "k_k = 4\ny = k\xE2\x82\x96", 0.0, 4.0 },
-        { "k_n = 4\ny = k\xE2\x82\x99", 0.0, 4.0 },
-        { "2\xC2\xA0x", 3.0, 6.0 },                           // no-break space
-        { "3 \xE2\x82\xAC x", 2.0, 6.0 },                     // an unmapped symbol is one space
-        { "2\x80\x80x", 3.0, 6.0 },                           // stray continuation bytes
-        { "2\xFFx", 3.0, 6.0 },                               // invalid byte
-        { "2\xE2\x88x", 3.0, 6.0 },                           // cut-off sequence
+    const test::ValueCase cases[] = {
+        { "y = 2\xCF\x80x", { 1.0 }, 2.0 * pi },                  // 2 pi x
+        { "\xCF\x84", { 0.0 }, 2.0 * pi },                        // tau
+        { "3\xC2\xB7" "4 + 2\xC3\x97" "5", { 0.0 }, 22.0 },       // middle dot, multiplication sign
+        { "2\xE2\x8B\x85" "3\xE2\x88\x99" "4", { 0.0 }, 24.0 },   // dot and bullet operators
+        { "6\xC3\xB7" "3", { 0.0 }, 2.0 },                        // division sign
+        { "5\xE2\x88\x92" "2\xE2\x80\x93" "1", { 0.0 }, 2.0 },    // minus sign, en dash
+        { "(1\xE2\x89\xA4" "2) + (1\xE2\x89\xA5" "2) + (1\xE2\x89\xA0" "2)", { 0.0 }, 2.0 },
+        { "\xE2\x8C\x8Ax\xE2\x8C\x8B + \xE2\x8C\x88x\xE2\x8C\x89", { 1.5 }, 3.0 },  // floor and ceiling brackets
+        { "\xE2\x88\x9A" "4", { 0.0 }, 2.0 },                     // root sign
+        { "x\xC2\xB2 + x\xC2\xB3", { 2.0 }, 12.0 },               // superscripts
+        { "x\xE2\x82\x82", { 3.0 }, 6.0 },                        // x_2
+        { "k_1 = 4\ny = k\xE2\x82\x81", { 0.0 }, 4.0 },
+        { "k_k = 4\ny = k\xE2\x82\x96", { 0.0 }, 4.0 },
+        { "k_n = 4\ny = k\xE2\x82\x99", { 0.0 }, 4.0 },
+        { "2\xC2\xA0x", { 3.0 }, 6.0 },                           // no-break space
+        { "3 \xE2\x82\xAC x", { 2.0 }, 6.0 },                     // an unmapped symbol is one space
+        { "2\x80\x80x", { 3.0 }, 6.0 },                           // stray continuation bytes
+        { "2\xFFx", { 3.0 }, 6.0 },                               // invalid byte
+        { "2\xE2\x88x", { 3.0 }, 6.0 },                           // cut-off sequence
     };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ(compileEquation(c.text).error, "") << c.text;
-        EXPECT_NEAR(evaluateText(c.text, { c.x }), c.expected, 1e-12) << c.text;
-    }
+    test::expectValues(cases);
     EXPECT_EQ(compileEquation("x\xE2\x80\x99").error, "unexpected '''");
 }
 

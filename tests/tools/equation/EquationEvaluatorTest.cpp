@@ -15,34 +15,13 @@ namespace tq
 namespace
 {
 
-using test::EquationPoint;
 using test::evaluateText;
+using test::expectValues;
+using test::ValueCase;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNoValue = std::nan("");
-
-struct ValueCase
-{
-    const char* text;
-    double x;
-    double expected;  // NaN: no value
-};
-
-void expectValues(const ValueCase* begin, const ValueCase* end)
-{
-    for (auto c = begin; c != end; ++c)
-    {
-        EXPECT_EQ(compileEquation(c->text).error, "") << c->text;
-        const double v = evaluateText(c->text, { c->x });
-        if (std::isnan(c->expected))
-            EXPECT_TRUE(std::isnan(v)) << c->text << " at " << c->x << " gave " << v;
-        else if (std::isinf(c->expected))
-            EXPECT_EQ(v, c->expected) << c->text << " at " << c->x;
-        else
-            EXPECT_NEAR(v, c->expected, 1e-12) << c->text << " at " << c->x;
-    }
-}
 
 TEST(EquationEvaluator, FloorModTakesTheSignOfTheDivisor)
 {
@@ -65,105 +44,105 @@ TEST(EquationEvaluator, FloorModTakesTheSignOfTheDivisor)
 TEST(EquationEvaluator, DomainProblemsGiveNoValue)
 {
     const ValueCase cases[] = {
-        { "x mod 4", -1.0, 3.0 },
-        { "5 mod -3", 0.0, -1.0 },
-        { "x mod 0", 1.0, kNoValue },
-        { "mod(7, 2)", 0.0, 1.0 },
-        { "1/x", 0.0, kNoValue },
-        { "1/x", -0.0, kNoValue },
-        { "1/x", 1e-320, kInf },
-        { "0^-1", 0.0, kInf },
-        { "(-8)^(1/3)", 0.0, kNoValue },
-        { "sqrt(x)", -1.0, kNoValue },
-        { "sqrt(x)", 4.0, 2.0 },
-        { "log(x)", 0.0, kNoValue },
-        { "ln(x)", -1.0, kNoValue },
-        { "log10(x)", 0.0, kNoValue },
-        { "log2(x)", -2.0, kNoValue },
-        { "asin(2)", 0.0, kNoValue },
-        { "acos(-1.5)", 0.0, kNoValue },
-        { "cbrt(-8)", 0.0, -2.0 },
+        { "x mod 4", { -1.0 }, 3.0 },
+        { "5 mod -3", { 0.0 }, -1.0 },
+        { "x mod 0", { 1.0 }, kNoValue },
+        { "mod(7, 2)", { 0.0 }, 1.0 },
+        { "1/x", { 0.0 }, kNoValue },
+        { "1/x", { -0.0 }, kNoValue },
+        { "1/x", { 1e-320 }, kInf },
+        { "0^-1", { 0.0 }, kInf },
+        { "(-8)^(1/3)", { 0.0 }, kNoValue },
+        { "sqrt(x)", { -1.0 }, kNoValue },
+        { "sqrt(x)", { 4.0 }, 2.0 },
+        { "log(x)", { 0.0 }, kNoValue },
+        { "ln(x)", { -1.0 }, kNoValue },
+        { "log10(x)", { 0.0 }, kNoValue },
+        { "log2(x)", { -2.0 }, kNoValue },
+        { "asin(2)", { 0.0 }, kNoValue },
+        { "acos(-1.5)", { 0.0 }, kNoValue },
+        { "cbrt(-8)", { 0.0 }, -2.0 },
     };
-    expectValues(std::begin(cases), std::end(cases));
+    expectValues(cases);
 }
 
 TEST(EquationEvaluator, BuiltinFunctions)
 {
     const ValueCase cases[] = {
-        { "sin(x)", 0.5, std::sin(0.5) },     { "cos(x)", 0.5, std::cos(0.5) },    { "tan(x)", 0.5, std::tan(0.5) },
-        { "asin(x)", 0.5, std::asin(0.5) },   { "acos(x)", 0.5, std::acos(0.5) },  { "atan(x)", 0.5, std::atan(0.5) },
-        { "sinh(x)", 0.5, std::sinh(0.5) },   { "cosh(x)", 0.5, std::cosh(0.5) },  { "tanh(x)", 0.5, std::tanh(0.5) },
-        { "abs(x)", -2.0, 2.0 },              { "exp(x)", 1.0, std::exp(1.0) },    { "ln(x)", 2.0, std::log(2.0) },
-        { "log(x)", 2.0, std::log(2.0) },     { "log10(x)", 100.0, 2.0 },          { "log2(x)", 8.0, 3.0 },
-        { "floor(x)", -1.5, -2.0 },           { "ceil(x)", 1.2, 2.0 },             { "round(x)", -2.5, -3.0 },
-        { "round(x)", 2.5, 3.0 },             { "frac(x)", -0.25, 0.75 },          { "frac(x)", 1.75, 0.75 },
-        { "sign(x)", 0.0, 0.0 },              { "sign(x)", -3.0, -1.0 },           { "sign(x)", 3.0, 1.0 },
-        { "sign(sqrt(-1))", 0.0, 0.0 },       { "min(x, 2)", 3.0, 2.0 },           { "max(x, 2)", 3.0, 3.0 },
-        { "pow(2, x)", 10.0, 1024.0 },        { "atan2(1, x)", 1.0, kPi / 4.0 },   { "clamp(5, 0, 1)", 0.0, 1.0 },
-        { "clamp(-5, 0, 1)", 0.0, 0.0 },      { "clamp(0.5, 1, 0)", 0.0, 0.0 },    { "clamp(sqrt(-1), 0, 1)", 0.0, kNoValue },
-        { "min(sqrt(-1), 1)", 0.0, kNoValue }, { "min(1, sqrt(-1))", 0.0, 1.0 },   { "max(1, sqrt(-1))", 0.0, 1.0 },
+        { "sin(x)", { 0.5 }, std::sin(0.5) },     { "cos(x)", { 0.5 }, std::cos(0.5) },    { "tan(x)", { 0.5 }, std::tan(0.5) },
+        { "asin(x)", { 0.5 }, std::asin(0.5) },   { "acos(x)", { 0.5 }, std::acos(0.5) },  { "atan(x)", { 0.5 }, std::atan(0.5) },
+        { "sinh(x)", { 0.5 }, std::sinh(0.5) },   { "cosh(x)", { 0.5 }, std::cosh(0.5) },  { "tanh(x)", { 0.5 }, std::tanh(0.5) },
+        { "abs(x)", { -2.0 }, 2.0 },              { "exp(x)", { 1.0 }, std::exp(1.0) },    { "ln(x)", { 2.0 }, std::log(2.0) },
+        { "log(x)", { 2.0 }, std::log(2.0) },     { "log10(x)", { 100.0 }, 2.0 },          { "log2(x)", { 8.0 }, 3.0 },
+        { "floor(x)", { -1.5 }, -2.0 },           { "ceil(x)", { 1.2 }, 2.0 },             { "round(x)", { -2.5 }, -3.0 },
+        { "round(x)", { 2.5 }, 3.0 },             { "frac(x)", { -0.25 }, 0.75 },          { "frac(x)", { 1.75 }, 0.75 },
+        { "sign(x)", { 0.0 }, 0.0 },              { "sign(x)", { -3.0 }, -1.0 },           { "sign(x)", { 3.0 }, 1.0 },
+        { "sign(sqrt(-1))", { 0.0 }, 0.0 },       { "min(x, 2)", { 3.0 }, 2.0 },           { "max(x, 2)", { 3.0 }, 3.0 },
+        { "pow(2, x)", { 10.0 }, 1024.0 },        { "atan2(1, x)", { 1.0 }, kPi / 4.0 },   { "clamp(5, 0, 1)", { 0.0 }, 1.0 },
+        { "clamp(-5, 0, 1)", { 0.0 }, 0.0 },      { "clamp(0.5, 1, 0)", { 0.0 }, 0.0 },    { "clamp(sqrt(-1), 0, 1)", { 0.0 }, kNoValue },
+        { "min(sqrt(-1), 1)", { 0.0 }, kNoValue }, { "min(1, sqrt(-1))", { 0.0 }, 1.0 },   { "max(1, sqrt(-1))", { 0.0 }, 1.0 },
     };
-    expectValues(std::begin(cases), std::end(cases));
+    expectValues(cases);
 }
 
 TEST(EquationEvaluator, TruthRules)
 {
     const ValueCase cases[] = {
-        { "0.1 + 0.2 = 0.3", 0.0, 1.0 },
-        { "y = x = 1", 1.0 + 1e-10, 1.0 },
-        { "y = x = 1", 1.0 + 1e-8, 0.0 },
-        { "x == 1", 1.0, 1.0 },
-        { "x != 1", 1.0 + 1e-10, 0.0 },
-        { "x != 1", 1.0 + 1e-8, 1.0 },
-        { "y = sqrt(-1) = sqrt(-1)", 0.0, 0.0 },
-        { "sqrt(-1) != 1", 0.0, 0.0 },
-        { "sqrt(-1) < 1", 0.0, 0.0 },
-        { "sqrt(-1) >= 1", 0.0, 0.0 },
-        { "2 >= 2", 0.0, 1.0 },
-        { "2 <= 1", 0.0, 0.0 },
-        { "3 > 2", 0.0, 1.0 },
-        { "sqrt(-1) and 1", 0.0, 1.0 },
-        { "0 and sqrt(-1)", 0.0, 0.0 },
-        { "sqrt(-1) or 0", 0.0, 1.0 },
-        { "0 or 5", 0.0, 1.0 },
-        { "not sqrt(-1)", 0.0, 0.0 },
-        { "not 0", 0.0, 1.0 },
-        { "1 if sqrt(-1) else 2", 0.0, 2.0 },
-        { "if(sqrt(-1), 1, 2)", 0.0, 2.0 },
-        { "sqrt(-1) ? 1 : 2", 0.0, 2.0 },
-        { "{ 1 if sqrt(-1), 2 }", 0.0, 2.0 },
-        { "2 and 3", 0.0, 1.0 },
+        { "0.1 + 0.2 = 0.3", { 0.0 }, 1.0 },
+        { "y = x = 1", { 1.0 + 1e-10 }, 1.0 },
+        { "y = x = 1", { 1.0 + 1e-8 }, 0.0 },
+        { "x == 1", { 1.0 }, 1.0 },
+        { "x != 1", { 1.0 + 1e-10 }, 0.0 },
+        { "x != 1", { 1.0 + 1e-8 }, 1.0 },
+        { "y = sqrt(-1) = sqrt(-1)", { 0.0 }, 0.0 },
+        { "sqrt(-1) != 1", { 0.0 }, 0.0 },
+        { "sqrt(-1) < 1", { 0.0 }, 0.0 },
+        { "sqrt(-1) >= 1", { 0.0 }, 0.0 },
+        { "2 >= 2", { 0.0 }, 1.0 },
+        { "2 <= 1", { 0.0 }, 0.0 },
+        { "3 > 2", { 0.0 }, 1.0 },
+        { "sqrt(-1) and 1", { 0.0 }, 1.0 },
+        { "0 and sqrt(-1)", { 0.0 }, 0.0 },
+        { "sqrt(-1) or 0", { 0.0 }, 1.0 },
+        { "0 or 5", { 0.0 }, 1.0 },
+        { "not sqrt(-1)", { 0.0 }, 0.0 },
+        { "not 0", { 0.0 }, 1.0 },
+        { "1 if sqrt(-1) else 2", { 0.0 }, 2.0 },
+        { "if(sqrt(-1), 1, 2)", { 0.0 }, 2.0 },
+        { "sqrt(-1) ? 1 : 2", { 0.0 }, 2.0 },
+        { "{ 1 if sqrt(-1), 2 }", { 0.0 }, 2.0 },
+        { "2 and 3", { 0.0 }, 1.0 },
     };
-    expectValues(std::begin(cases), std::end(cases));
+    expectValues(cases);
 }
 
 TEST(EquationEvaluator, ListIndexesWrapAndNeedFiniteValues)
 {
     const ValueCase cases[] = {
-        { "c = (0, 3, 7)\ny = c[x]", 0.0, 0.0 },
-        { "c = (0, 3, 7)\ny = c[x]", -1.0, 7.0 },
-        { "c = (0, 3, 7)\ny = c[x]", 3.0, 0.0 },
-        { "c = (0, 3, 7)\ny = c[x]", 1.9, 3.0 },
-        { "c = (0, 3, 7)\ny = c[x]", -0.5, 7.0 },
-        { "c = (0, 3, 7)\ny = c[x]", 1e300, 0.0 },
-        { "c = (0, 3, 7)\ny = c[x]", kNoValue, kNoValue },
-        { "c = (0, 3, 7)\ny = c[x]", kInf, kNoValue },
-        { "c = (x, 2x)\ny = c[1]", 3.0, 6.0 },
-        { "c = (1, sqrt(-1))\ny = c[1]", 0.0, kNoValue },
+        { "c = (0, 3, 7)\ny = c[x]", { 0.0 }, 0.0 },
+        { "c = (0, 3, 7)\ny = c[x]", { -1.0 }, 7.0 },
+        { "c = (0, 3, 7)\ny = c[x]", { 3.0 }, 0.0 },
+        { "c = (0, 3, 7)\ny = c[x]", { 1.9 }, 3.0 },
+        { "c = (0, 3, 7)\ny = c[x]", { -0.5 }, 7.0 },
+        { "c = (0, 3, 7)\ny = c[x]", { 1e300 }, 0.0 },
+        { "c = (0, 3, 7)\ny = c[x]", { kNoValue }, kNoValue },
+        { "c = (0, 3, 7)\ny = c[x]", { kInf }, kNoValue },
+        { "c = (x, 2x)\ny = c[1]", { 3.0 }, 6.0 },
+        { "c = (1, sqrt(-1))\ny = c[1]", { 0.0 }, kNoValue },
     };
-    expectValues(std::begin(cases), std::end(cases));
+    expectValues(cases);
 }
 
 TEST(EquationEvaluator, UserFunctionsSeeOnlyTheirOwnInputs)
 {
     const ValueCase cases[] = {
-        { "K(q) = q\ny = K(1) + K(2)", 0.0, 3.0 },
-        { "K(p, q) = p - q\ny = K(x, 1)", 5.0, 4.0 },
-        { "K(p) = p + x\ny = K(2)", 5.0, 7.0 },
-        { "K(p) = 2p\nG(p) = K(p + 1)\ny = G(G(x))", 1.0, 10.0 },
-        { "K(p) = p\nv = K(3)\ny = v", 0.0, 3.0 },
+        { "K(q) = q\ny = K(1) + K(2)", { 0.0 }, 3.0 },
+        { "K(p, q) = p - q\ny = K(x, 1)", { 5.0 }, 4.0 },
+        { "K(p) = p + x\ny = K(2)", { 5.0 }, 7.0 },
+        { "K(p) = 2p\nG(p) = K(p + 1)\ny = G(G(x))", { 1.0 }, 10.0 },
+        { "K(p) = p\nv = K(3)\ny = v", { 0.0 }, 3.0 },
     };
-    expectValues(std::begin(cases), std::end(cases));
+    expectValues(cases);
 
     // An input read outside a function call has no value.
     EquationProgram p = compileEquation("K(q) = q\ny = 1");

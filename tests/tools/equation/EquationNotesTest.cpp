@@ -29,6 +29,16 @@ EquationGen::Settings fixedScale(const char* text, double clip = 40.0)
     return s;
 }
 
+// x counts beats from 0.
+EquationGen::Settings beatsCurve(const char* text, double length)
+{
+    EquationGen::Settings s = fixedScale(text);
+    s.beatsOctaves = true;
+    s.xFrom = s.xTo = 0.0;
+    s.lengthBeats = length;
+    return s;
+}
+
 EquationGen::Settings notesOf(const char* text, double length, double step)
 {
     EquationGen::Settings s = fixedScale(text);
@@ -83,11 +93,7 @@ TEST(EquationNotes, RefusalsGiveTheirMessageAndNoNotes)
 
 TEST(EquationNotes, BeatsModeAcceptsAFlatXRangeAndTheLongestLength)
 {
-    EquationGen::Settings s = fixedScale("x mod 2");
-    s.beatsOctaves = true;
-    s.xFrom = s.xTo = 0.0;
-    s.lengthBeats = 4096.0;
-    const EquationNotes r = equationToNotes(s, {});
+    const EquationNotes r = equationToNotes(beatsCurve("x mod 2", 4096.0), {});
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(r.notes.size(), 2048u);  // one glide a two-beat ramp
 }
@@ -305,10 +311,7 @@ TEST(EquationNotes, TheWindowCutsTheCurve)
 TEST(EquationNotes, GlideNoteLimit)
 {
     // Two pieces a beat: x in [k/2, k/2 + 1/4).
-    EquationGen::Settings s = fixedScale("0 if frac(2x) < 0.5");
-    s.beatsOctaves = true;
-    s.xFrom = s.xTo = 0.0;
-    s.lengthBeats = 2048.0;
+    EquationGen::Settings s = beatsCurve("0 if frac(2x) < 0.5", 2048.0);
     const EquationNotes exact = equationToNotes(s, {});
     EXPECT_EQ(exact.message, "");
     EXPECT_EQ(exact.notes.size(), 4096u);

@@ -14,30 +14,11 @@ namespace
 
 using test::EquationPoint;
 using test::evaluateText;
+using test::expectValues;
+using test::ValueCase;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kE = 2.718281828459045;
-
-struct ValueCase
-{
-    const char* text;
-    EquationPoint at;
-    double expected;  // NaN: no value
-};
-
-void expectValues(const ValueCase* begin, const ValueCase* end)
-{
-    for (auto c = begin; c != end; ++c)
-    {
-        const EquationProgram p = compileEquation(c->text);
-        EXPECT_EQ(p.error, "") << c->text;
-        const double v = evaluateText(c->text, c->at);
-        if (std::isnan(c->expected))
-            EXPECT_TRUE(std::isnan(v)) << c->text << " gave " << v;
-        else
-            EXPECT_NEAR(v, c->expected, 1e-12 * std::max(1.0, std::abs(c->expected))) << c->text << " at x = " << c->at.x;
-    }
-}
 
 const double kNoValue = std::nan("");
 
@@ -77,7 +58,7 @@ TEST(EquationParser, PrecedenceAndImplicitMultiplication)
         { "Sin(PI x)", { 0.5 }, 1.0 },
         { "2 if x < 0 else 3 if x < 1 else 4", { 0.5 }, 3.0 },
     };
-    expectValues(std::begin(cases), std::end(cases));
+    expectValues(cases);
 }
 
 TEST(EquationParser, ConditionsAndPiecewiseBlocks)
@@ -101,7 +82,7 @@ TEST(EquationParser, ConditionsAndPiecewiseBlocks)
         { "|x - 1|", { -2.0 }, 3.0 },
         { "if(x > 0, 1, 2)", { -1.0 }, 2.0 },
     };
-    expectValues(std::begin(cases), std::end(cases));
+    expectValues(cases);
 }
 
 TEST(EquationParser, NamesSplitIntoKnownPrefixesAndTakeSubscripts)
@@ -146,7 +127,7 @@ TEST(EquationParser, NamesSplitIntoKnownPrefixesAndTakeSubscripts)
         { "1E+3", {}, 1000.0 },
         { "2.5e-1", {}, 0.25 },
     };
-    expectValues(std::begin(cases), std::end(cases));
+    expectValues(cases);
 }
 
 TEST(EquationParser, ErrorsCarryTheirExactMessages)

@@ -4,6 +4,10 @@
 
 #include "tools/equation/EquationProgram.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -37,6 +41,30 @@ inline double evaluateText(const std::string& text, const EquationPoint& at = {}
 {
     EquationProgram program = compileEquation(text);
     return evaluateAt(program, at);
+}
+
+struct ValueCase
+{
+    const char* text;
+    EquationPoint at;
+    double expected;  // NaN: no value
+};
+
+// Each text compiles and has its value (NaN and infinities exactly, others within rounding).
+template <typename Cases>
+void expectValues(const Cases& cases)
+{
+    for (const ValueCase& c : cases)
+    {
+        EXPECT_EQ(compileEquation(c.text).error, "") << c.text;
+        const double v = evaluateText(c.text, c.at);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(v)) << c.text << " at " << c.at.x << " gave " << v;
+        else if (std::isinf(c.expected))
+            EXPECT_EQ(v, c.expected) << c.text << " at " << c.at.x;
+        else
+            EXPECT_NEAR(v, c.expected, 1e-12 * std::max(1.0, std::abs(c.expected))) << c.text << " at " << c.at.x;
+    }
 }
 
 // v1 = v0 + v0, v2 = v1 + v1, ...: the work doubles with every definition.
