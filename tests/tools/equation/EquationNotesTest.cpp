@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace tq
 {
@@ -63,6 +64,8 @@ TEST(EquationNotes, RefusalsGiveTheirMessageAndNoNotes)
     };
     const Case cases[] = {
         { "empty text", with([](auto& s) { s.text = ""; }), "type an equation, for example y = sin(x)" },
+        { "over-long text", with([](auto& s) { s.text = "x" + std::string(4000, ' '); }),
+          "the equation is too long (4000 characters at most)" },
         { "compile error", with([](auto& s) { s.text = "y = q"; }), "unknown name 'q'" },
         { "zero length", with([](auto& s) { s.lengthBeats = 0.0; }), "empty range" },
         { "negative length", with([](auto& s) { s.lengthBeats = -2.0; }), "empty range" },
@@ -268,6 +271,15 @@ TEST(EquationNotes, GlideNotesFollowTheCurve)
     EXPECT_NEAR(n.PP[1].p, 4.0, 1e-9);
     EXPECT_EQ(n.PP[1].org, 0);
     EXPECT_FALSE(n.PP[1].hasHandles());
+
+    // Snapped glides keep whole semitones.
+    s.snapMode = 1;
+    const EquationNotes snapped = equationToNotes(s, {});
+    ASSERT_EQ(snapped.notes.size(), 1u);
+    EXPECT_GT(snapped.notes[0].PP.size(), 2u);
+    for (const auto& q : snapped.notes[0].PP)
+        EXPECT_EQ(q.p, std::round(q.p));
+    s.snapMode = 0;
 
     // A steep stretch gains bisection points between the samples.
     s.text = "24 tanh(20 x)";
