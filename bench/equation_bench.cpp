@@ -52,14 +52,19 @@ BENCHMARK(BM_EvaluateSine)->Unit(benchmark::kMillisecond);
 void BM_EvaluateJerseyClub(benchmark::State& state) { evaluateSamples(state, example("Jersey Club").text); }
 BENCHMARK(BM_EvaluateJerseyClub)->Unit(benchmark::kMillisecond);
 
-// One sample whose work doubles with every definition, cut off by the visit budget.
-void BM_SampleThatExhaustsTheBudget(benchmark::State& state)
+// v1 = v0 + v0, ...: every sample runs out of its visit budget.
+std::string budgetExhaustingText()
 {
     std::string text = "v0 = x\n";
     for (int i = 1; i < 30; ++i)
         text += "v" + std::to_string(i) + " = v" + std::to_string(i - 1) + " + v" + std::to_string(i - 1) + "\n";
-    text += "y = v29";
-    tq::EquationProgram program = tq::compileEquation(text);
+    return text + "y = v29";
+}
+
+// One sample whose work doubles with every definition, cut off by the visit budget.
+void BM_SampleThatExhaustsTheBudget(benchmark::State& state)
+{
+    tq::EquationProgram program = tq::compileEquation(budgetExhaustingText());
     for (auto _ : state)
     {
         program.visitCount = 0;
@@ -92,5 +97,24 @@ void BM_JerseyClubToGlideNotes(benchmark::State& state)
     state.counters["notes"] = static_cast<double>(notes);
 }
 BENCHMARK(BM_JerseyClubToGlideNotes)->Unit(benchmark::kMillisecond);
+
+// Previews at the heavy end: 16 beats of samples that each exhaust the budget, and the longest
+// range of a fast glide whose every sample step is bridged by bisection.
+void BM_GlideNotesAtTheLimits(benchmark::State& state)
+{
+    tq::EquationGen::Settings s;
+    if (state.range(0) == 0)
+        s.text = budgetExhaustingText();
+    else
+    {
+        s.text = "sin(4x)";
+        s.beatsOctaves = true;
+        s.xFrom = s.xTo = 0.0;
+        s.lengthBeats = 4096.0;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tq::equationToNotes(s, {}).notes.size());
+}
+BENCHMARK(BM_GlideNotesAtTheLimits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
