@@ -281,7 +281,7 @@ bool readSketchContainer(const void* data, std::size_t size, const char*& text, 
         return false;
     }
 
-    const SketchContainerText container = readSketchContainerText(data, size);
+    const SketchContainerText container = readSketchContainerText(data, size, ContainerLength::withinData);
     switch (container.error)
     {
         case SketchContainerError::none: break;
@@ -289,9 +289,6 @@ bool readSketchContainer(const void* data, std::size_t size, const char*& text, 
         case SketchContainerError::badMagic: error = "not a Tonquill sketch (bad container)"; return false;
         case SketchContainerError::badLength:
         case SketchContainerError::truncated: error = "not a Tonquill sketch (bad length)"; return false;
-        case SketchContainerError::missingTerminator:
-            error = "not a Tonquill sketch (missing terminator)";
-            return false;
         case SketchContainerError::unfinishedText:
         case SketchContainerError::invalidXml: error = "not a Tonquill sketch (root)"; return false;
     }

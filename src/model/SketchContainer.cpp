@@ -71,14 +71,14 @@ const char* describeSketchContainerError(SketchContainerError error) noexcept
         case SketchContainerError::badMagic: return "bad container";
         case SketchContainerError::badLength: return "bad length";
         case SketchContainerError::truncated: return "truncated";
-        case SketchContainerError::missingTerminator: return "missing terminator";
         case SketchContainerError::unfinishedText: return "unfinished text";
         case SketchContainerError::invalidXml: return "invalid XML";
     }
     return "unknown";
 }
 
-SketchContainerText readSketchContainerText(const void* data, std::size_t numBytes) noexcept
+SketchContainerText readSketchContainerText(const void* data, std::size_t numBytes,
+                                            ContainerLength lengthRule) noexcept
 {
     SketchContainerText result;
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -93,16 +93,24 @@ SketchContainerText readSketchContainerText(const void* data, std::size_t numByt
         return result;
     }
 
-    const std::uint64_t length = readLittleEndian32(bytes + 4);
+    std::uint64_t length = readLittleEndian32(bytes + 4);
     const std::uint64_t room = numBytes - kSketchContainerHeaderSize;
-    if (length == 0)
+    // The framework reads the field as a signed 32-bit length.
+    if (length == 0 || length > 0x7fffffffu)
+    {
         result.error = SketchContainerError::badLength;
-    else if (length > room)
-        result.error = SketchContainerError::truncated;
-    else if (length == room || bytes[kSketchContainerHeaderSize + length] != 0)
-        result.error = SketchContainerError::missingTerminator;
-    if (!result.ok())
         return result;
+    }
+    if (length > room)
+    {
+        if (lengthRule == ContainerLength::withinData)
+        {
+            result.error = SketchContainerError::truncated;
+            return result;
+        }
+        length = room;
+        result.cutAtDataEnd = true;
+    }
 
     const char* text = reinterpret_cast<const char*>(bytes + kSketchContainerHeaderSize);
     const void* zero = std::memchr(text, 0, static_cast<std::size_t>(length));
@@ -211,7 +219,7 @@ std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::
     // A text that stops early is refused before the parser sees it: the framework's parser
     // reads past the end of some texts that stop inside a tag.
     if (text.ok() && !isFinishedXmlText(text.text, text.numBytes))
-        reason = SketchContainerError::unfinishedText;
+        reason = text.cutAtDataEnd ? SketchContainerError::truncated : SketchContainerError::unfinishedText;
     else if (text.ok())
     {
         root = parseXmlBytes(text.text, text.numBytes);
