@@ -1,5 +1,7 @@
 // The extract tool end to end on a 20,000-note sketch file: load, container check, parse,
 // probe or collect and validate, build the notes document, write it, print the JSON result.
+// Each case runs with the tool's compact parser and, for comparison, with the framework's
+// parser that the tool used before ("/framework"); the goal is a third of the latter's time.
 // Every note has a bent pitch curve (4 points, one with handles) and shaped pressure, slide
 // and pan curves (3, 2 and 2 points): 220,000 curve points, within the tool's budget.
 
@@ -93,11 +95,14 @@ SketchFile& sketch()
     return instance;
 }
 
+// Range 0: 0 the compact parser, 1 the framework's.
 void run(benchmark::State& state, const juce::StringArray& args)
 {
+    const auto parser = state.range(0) == 0 ? extract::SketchParser::compact : extract::SketchParser::framework;
+    state.SetLabel(state.range(0) == 0 ? "compact" : "framework");
     for (auto _ : state)
     {
-        const auto outcome = extract::runExtractCommand(args);
+        const auto outcome = extract::runExtractCommand(args, parser);
         if (outcome.exitCode != 0)
         {
             state.SkipWithError(outcome.json.toRawUTF8());
@@ -112,7 +117,7 @@ void BM_ExtractProbe(benchmark::State& state)
 {
     run(state, {"probe", sketch().file.getFullPathName()});
 }
-BENCHMARK(BM_ExtractProbe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractProbe)->ArgName("framework")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ExtractToFile(benchmark::State& state)
 {
@@ -120,7 +125,7 @@ void BM_ExtractToFile(benchmark::State& state)
     run(state, {"extract", sketch().file.getFullPathName(), "--source-sha256", sketch().sha, "--out", out,
                 "--overwrite"});
 }
-BENCHMARK(BM_ExtractToFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractToFile)->ArgName("framework")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Second and later runs find the clip in the cache and compare it instead of writing.
 void BM_ExtractToCache(benchmark::State& state)
@@ -128,6 +133,6 @@ void BM_ExtractToCache(benchmark::State& state)
     run(state, {"extract", sketch().file.getFullPathName(), "--source-sha256", sketch().sha, "--cache-dir",
                 sketch().folder.getChildFile("store").getFullPathName()});
 }
-BENCHMARK(BM_ExtractToCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractToCache)->ArgName("framework")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "extract/ExtractNoteReader.h"
 
 #include "model/NoteXml.h"
+#include "model/XmlPoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,9 +137,7 @@ PitchPoint readPitchPoint(const juce::XmlElement& e)
 
 NoteData parseSketchNote(const juce::XmlElement& e)
 {
-    NoteData n = readNotesXml(e, NoteReading::asWritten);
-    reanchorNoteLinks(n);
-    return n;
+    return parseSketchNoteIn<xmlvalues::FrameworkTree>(e);
 }
 
 void reanchorNoteLinks(NoteData& note)

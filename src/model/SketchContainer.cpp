@@ -120,17 +120,42 @@ SketchContainerText readSketchContainerText(const void* data, std::size_t numByt
     return result;
 }
 
+const char* findTagEnd(const char* p, const char* end) noexcept
+{
+    while (p < end)
+    {
+        const char c = *p;
+        if (c == '>')
+            return p;
+        if (c == '"' || c == '\'')
+        {
+            const void* close = std::memchr(p + 1, c, static_cast<std::size_t>(end - p - 1));
+            if (close == nullptr)
+                return end;
+            p = static_cast<const char*>(close);
+        }
+        ++p;
+    }
+    return end;
+}
+
+bool endsSelfClosed(const char* tagStart, const char* tagEnd) noexcept
+{
+    const char* q = tagEnd;
+    while (q > tagStart && (q[-1] == ' ' || q[-1] == '\t' || q[-1] == '\n' || q[-1] == '\r'))
+        --q;
+    return q > tagStart && q[-1] == '/';
+}
+
 bool isFinishedXmlText(const char* text, std::size_t numBytes) noexcept
 {
     const char* p = text;
     const char* const end = text + numBytes;
-    const auto startsWith = [&](const char* word) {
-        const std::size_t n = std::strlen(word);
+    const auto startsWith = [&](const char* word, std::size_t n) {
         return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, word, n) == 0;
     };
     // Moves p past the marker; false when the text ends first.
-    const auto skipPast = [&](const char* marker) {
-        const std::size_t n = std::strlen(marker);
+    const auto skipPast = [&](const char* marker, std::size_t n) {
         const void* hit = memmem(p, static_cast<std::size_t>(end - p), marker, n);
         if (hit == nullptr)
             return false;
@@ -143,66 +168,71 @@ bool isFinishedXmlText(const char* text, std::size_t numBytes) noexcept
     {
         if (*p != '<')
         {
+            const void* next = std::memchr(p, '<', static_cast<std::size_t>(end - p));
+            if (next == nullptr)
+                break;
+            p = static_cast<const char*>(next);
+        }
+        if (startsWith("<!--", 4))
+        {
+            p += 4;
+            if (!skipPast("-->", 3))
+                return false;
+            continue;
+        }
+        if (startsWith("<![CDATA[", 9))
+        {
+            p += 9;
+            if (!skipPast("]]>", 3))
+                return false;
+            continue;
+        }
+        if (startsWith("<?", 2))
+        {
+            p += 2;
+            if (!skipPast("?>", 2))
+                return false;
+            continue;
+        }
+
+        if (startsWith("<!", 2))
+        {
+            // A declaration, which may hold an internal subset in square brackets.
+            char quote = 0;
+            int brackets = 0;
+            for (p += 2; p < end; ++p)
+            {
+                const char c = *p;
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '[')
+                    ++brackets;
+                else if (c == ']')
+                    --brackets;
+                else if (c == '>' && brackets <= 0)
+                    break;
+            }
+            if (p >= end)
+                return false;  // the declaration never ends
             ++p;
             continue;
         }
-        if (startsWith("<!--"))
-        {
-            p += 4;
-            if (!skipPast("-->"))
-                return false;
-            continue;
-        }
-        if (startsWith("<![CDATA["))
-        {
-            p += 9;
-            if (!skipPast("]]>"))
-                return false;
-            continue;
-        }
-        if (startsWith("<?"))
-        {
-            p += 2;
-            if (!skipPast("?>"))
-                return false;
-            continue;
-        }
 
-        const bool closing = startsWith("</");
-        const bool declaration = startsWith("<!");
-        char quote = 0;
-        char last = 0;
-        int brackets = 0;
-        ++p;
-        for (; p < end; ++p)
-        {
-            const char c = *p;
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-                continue;
-            }
-            if (c == '"' || c == '\'')
-                quote = c;
-            else if (declaration && c == '[')
-                ++brackets;
-            else if (declaration && c == ']')
-                --brackets;
-            else if (c == '>' && brackets <= 0)
-                break;
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-                last = c;
-        }
-        if (p >= end)
+        const char* tagStart = p + 1;
+        const bool closing = tagStart < end && *tagStart == '/';
+        const char* tagEnd = findTagEnd(tagStart, end);
+        if (tagEnd >= end)
             return false;  // the tag never ends
-        ++p;
+        p = tagEnd + 1;
 
-        if (declaration)
-            continue;
         if (closing)
             --depth;
-        else if (last != '/')
+        else if (!endsSelfClosed(tagStart, tagEnd))
             ++depth;
         if (depth <= 0)
             return true;  // the root element is complete; what follows it is not looked at

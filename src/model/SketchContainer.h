@@ -66,6 +66,14 @@ SketchContainerText readSketchContainerText(const void* data, std::size_t numByt
 // complete documents; a sketch cut short must not load as an emptier one.
 bool isFinishedXmlText(const char* text, std::size_t numBytes) noexcept;
 
+// The position of the ">" that ends a tag whose text starts at p (just after its "<"),
+// skipping quoted values; end when the text ends first.
+const char* findTagEnd(const char* p, const char* end) noexcept;
+
+// Whether the tag from tagStart to its ">" at tagEnd is self-closing: the last character
+// before the ">" that is not a space, tab, line feed or carriage return is a slash.
+bool endsSelfClosed(const char* tagStart, const char* tagEnd) noexcept;
+
 // The document of the container, or null with the reason in `error` (which may be null). The
 // length field is taken as the framework's reader takes it; a text cut at the end of the data
 // still has to finish its root element.

@@ -220,6 +220,31 @@ void XmlTextWriter::attrDouble(const juce::Identifier& name, double value)
     endAttribute(start);
 }
 
+XmlTextWriter XmlTextWriter::childWriter(std::string& out) const
+{
+    jassert(!frames.empty());
+    XmlTextWriter writer(out);
+    writer.frames = frames;
+    writer.frames.back().startTagOpen = false;
+    writer.frames.back().hasChildren = true;
+    return writer;
+}
+
+void XmlTextWriter::appendChildren(const std::string& childText)
+{
+    jassert(!frames.empty());
+    if (childText.empty())
+        return;
+    auto& f = frames.back();
+    if (f.startTagOpen)
+    {
+        text += '>';
+        f.startTagOpen = false;
+    }
+    f.hasChildren = true;
+    text += childText;
+}
+
 void XmlTextWriter::end()
 {
     jassert(!frames.empty());

@@ -70,6 +70,12 @@ public:
     void attrDouble(const juce::Identifier& name, double value);
     void end();
 
+    // A writer that appends to out the text of children of the element open now, exactly as
+    // this writer would write them after children of its own. Writers made this way can fill
+    // their texts at the same time; appendChildren then adds each text in order.
+    XmlTextWriter childWriter(std::string& out) const;
+    void appendChildren(const std::string& childText);
+
 private:
     struct Frame
     {

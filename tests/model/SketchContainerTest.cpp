@@ -95,11 +95,15 @@ TEST_P(SketchContainerDamage, IsRefusedWithItsReason)
     const bool framing = c.expected == SketchContainerError::tooSmall || c.expected == SketchContainerError::badMagic
                          || c.expected == SketchContainerError::badLength;
     if (framing)
+    {
         EXPECT_EQ(readSketchContainerText(c.bytes.data(), c.bytes.size()).error, c.expected);
+    }
     // A length past the data is a framing error only where the length must lie within it.
     if (framing || c.expected == SketchContainerError::truncated)
+    {
         EXPECT_EQ(readSketchContainerText(c.bytes.data(), c.bytes.size(), ContainerLength::withinData).error,
                   c.expected);
+    }
 }
 
 const std::string kDoc = "<Tonquill a=\"1\"/>";
