@@ -46,18 +46,20 @@ const Names& names()
     return instance;
 }
 
-// Whether "<!DOCTYPE" or "<!ENTITY" occurs anywhere in the text (exact case).
+// Whether "<!DOCTYPE" or "<!ENTITY" occurs anywhere in the text (exact case). Sketches hold
+// few exclamation marks, so those are looked for.
 bool holdsDeclaration(const char* text, std::size_t numBytes) noexcept
 {
     const char* const end = text + numBytes;
-    for (const char* p = text; p < end;)
+    for (const char* p = text; p < end; ++p)
     {
-        const void* hit = memmem(p, static_cast<std::size_t>(end - p), "<!", 2);
-        if (hit == nullptr)
+        p = static_cast<const char*>(std::memchr(p, '!', static_cast<std::size_t>(end - p)));
+        if (p == nullptr)
             return false;
-        p = static_cast<const char*>(hit) + 2;
-        const auto rest = static_cast<std::size_t>(end - p);
-        if ((rest >= 7 && std::memcmp(p, "DOCTYPE", 7) == 0) || (rest >= 6 && std::memcmp(p, "ENTITY", 6) == 0))
+        if (p == text || p[-1] != '<')
+            continue;
+        const auto rest = static_cast<std::size_t>(end - p - 1);
+        if ((rest >= 7 && std::memcmp(p + 1, "DOCTYPE", 7) == 0) || (rest >= 6 && std::memcmp(p + 1, "ENTITY", 6) == 0))
             return true;
     }
     return false;
@@ -304,17 +306,33 @@ bool probeDocument(const typename Tree::Ref& rootRef, ProbeResult& r)
     return true;
 }
 
+struct ParsedNotes
+{
+    std::vector<NoteData> notes;
+    std::size_t firstCrowded = 0;  // index of the first note with too many child elements; notes.size() when none
+};
+
 // Reads the note elements; large lists are shared out among a few threads (reading is pure).
+// A note with more child elements than a note can have is counted, not read.
 template <class Tree>
-std::vector<NoteData> parseNotes(const std::vector<typename Tree::Ref>& elements)
+ParsedNotes parseNotes(const std::vector<typename Tree::Ref>& elements)
 {
     constexpr std::size_t kNotesPerThread = 2000;
-    std::vector<NoteData> notes(elements.size());
+    ParsedNotes parsed;
+    parsed.notes.resize(elements.size());
+    std::vector<std::uint8_t> crowded(elements.size(), 0);
     runInChunks(elements.size(), kNotesPerThread, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
-            notes[i] = parseSketchNoteIn<Tree>(Tree::element(elements[i]));
+        {
+            const auto& e = Tree::element(elements[i]);
+            if (Tree::childElementCount(e) > static_cast<std::size_t>(kMaxNoteChildElements))
+                crowded[i] = 1;
+            else
+                parsed.notes[i] = parseSketchNoteIn<Tree>(e);
+        }
     });
-    return notes;
+    parsed.firstCrowded = static_cast<std::size_t>(std::find(crowded.begin(), crowded.end(), 1) - crowded.begin());
+    return parsed;
 }
 
 // The SHA-256 of the file, computed on another thread while the caller parses; get() waits.
@@ -536,14 +554,14 @@ ExtractResult collectWith(const void* data, std::size_t size, const ExtractReque
     // The hash is checked before anything the parse found is used.
     BackgroundHash hash(data, size);
     auto document = std::make_unique<typename Tree::Document>();
-    const bool parsed = document->parse(text, textBytes);
+    const bool readable = document->parse(text, textBytes);
     r.sourceSha256 = hash.get();
     if (!r.sourceSha256.equalsIgnoreCase(wanted))
         return fail(r, "source_changed", "the file's bytes are not the ones probed");
 
     ProbeResult probe;
     probe.sha256 = r.sourceSha256;
-    if (!parsed)
+    if (!readable)
         return fail(r, "refused", "not a Tonquill sketch (root)");
     const typename Tree::Ref root = document->rootRef();
     if (!probeDocument<Tree>(root, probe))
@@ -584,8 +602,8 @@ ExtractResult collectWith(const void* data, std::size_t size, const ExtractReque
     }
     r.state = request.stateId >= 0 ? request.stateId : 0;
 
-    // The elements up to the first one that may not be read; the reading of each note then
-    // follows document order, so the first refusal is the one reported.
+    // The note elements up to the limit. The first note that may not be read ends the list;
+    // the notes before it are checked in document order, so the first refusal is reported.
     std::vector<typename Tree::Ref> elements;
     juce::String stop;
     if (notesElement)
@@ -593,17 +611,21 @@ ExtractResult collectWith(const void* data, std::size_t size, const ExtractReque
         Tree::forEachChild(Tree::element(notesElement), [&](const typename Tree::Element& e) {
             if (stop.isNotEmpty() || !Tree::isTag(e, n.Note))
                 return;
-            const juce::String number(static_cast<int>(elements.size() + 1));
             if (elements.size() == static_cast<std::size_t>(kMaxNotesPerExtraction))
                 stop = "more than " + juce::String(kMaxNotesPerExtraction) + " notes";
-            else if (Tree::childElementCount(e) > static_cast<std::size_t>(kMaxNoteChildElements))
-                stop = "note " + number + " carries more elements than a note can";
             else
                 elements.push_back(Tree::refTo(e));
         });
     }
 
-    NoteList notes = parseNotes<Tree>(elements);
+    ParsedNotes parsed = parseNotes<Tree>(elements);
+    NoteList& notes = parsed.notes;
+    if (parsed.firstCrowded < notes.size())
+    {
+        stop = "note " + juce::String(static_cast<int>(parsed.firstCrowded + 1))
+               + " carries more elements than a note can";
+        notes.resize(parsed.firstCrowded);
+    }
     std::int64_t budget = kCurvePointBudget;
     std::string reason;
     for (std::size_t i = 0; i < notes.size(); ++i)

@@ -129,10 +129,12 @@ const char* findTagEnd(const char* p, const char* end) noexcept
             return p;
         if (c == '"' || c == '\'')
         {
-            const void* close = std::memchr(p + 1, c, static_cast<std::size_t>(end - p - 1));
-            if (close == nullptr)
+            // Values are short: a plain walk beats a library call.
+            for (++p; p < end && *p != c; ++p)
+            {
+            }
+            if (p >= end)
                 return end;
-            p = static_cast<const char*>(close);
         }
         ++p;
     }

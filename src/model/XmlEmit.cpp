@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace tq::xmlvalues
 {
@@ -213,10 +214,28 @@ void XmlTextWriter::attrDouble(const juce::Identifier& name, double value)
         attr(name, formatDouble(value));
         return;
     }
-    char digits[kMaxDoubleText];
-    const std::size_t n = formatDouble(value, digits);
+    // Notes repeat many values (curve times, default levels): their texts are kept.
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    auto& slot = recentDoubles[(bits ^ (bits >> 29) ^ (bits >> 43)) % kRecentDoubles];
+    if (!slot.used || slot.bits != bits)
+    {
+        char digits[kMaxDoubleText];
+        const std::size_t n = formatDouble(value, digits);
+        if (n > sizeof(slot.text))
+        {
+            const std::size_t start = beginAttribute(name);
+            text.append(digits, n);
+            endAttribute(start);
+            return;
+        }
+        slot.used = true;
+        slot.bits = bits;
+        slot.length = static_cast<std::uint8_t>(n);
+        std::memcpy(slot.text, digits, n);
+    }
     const std::size_t start = beginAttribute(name);
-    text.append(digits, n);
+    text.append(slot.text, slot.length);
     endAttribute(start);
 }
 

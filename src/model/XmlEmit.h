@@ -13,6 +13,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,8 +93,19 @@ private:
     void endAttribute(std::size_t startPosition);
     void newLine(std::size_t spaces);
 
+    // Texts of recently written doubles, by a hash of their bits.
+    struct RecentDouble
+    {
+        std::uint64_t bits = 0;
+        bool used = false;
+        std::uint8_t length = 0;
+        char text[22];
+    };
+    static constexpr std::size_t kRecentDoubles = 256;
+
     std::string& text;
     std::vector<Frame> frames;
+    std::vector<RecentDouble> recentDoubles = std::vector<RecentDouble>(kRecentDoubles);
 };
 
 }  // namespace tq::xmlvalues
