@@ -283,8 +283,12 @@ TEST(CanonicalNotes, TextEqualsTheFrameworkWritingTheElementTree)
         ASSERT_EQ(ours, theirs) << "round " << round;
     }
     EXPECT_EQ(buildNotesDocument(goldenNotes(), goldenInfo()), referenceDocument(goldenNotes(), goldenInfo()));
+}
 
-    // Long lists are written in parts at the same time; the joined text is the same.
+// Long lists are written in parts on several threads; the joined text is the same.
+TEST(CanonicalNotesConcurrency, LongListsWrittenInPartsEqualTheFrameworkText)
+{
+    std::mt19937 rng(99);
     NoteList many;
     for (int i = 0; i < 6101; ++i)
         many.push_back(randomNote(rng));
