@@ -235,13 +235,28 @@ std::string utf8WithReplacements(const void* data, std::size_t numBytes)
 bool hasOnlyWellFormedReferences(const char* text, std::size_t numBytes) noexcept
 {
     const char* const end = text + numBytes;
-    for (const char* p = text; p < end; ++p)
+    bool allWellFormed = true;
+    for (const char* p = text; p < end && allWellFormed; ++p)
     {
         p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
         if (p == nullptr)
-            return true;
-        if (!isWellFormedReference(p, end))
+            break;
+        allWellFormed = isWellFormedReference(p, end);
+    }
+    if (allWellFormed)
+        return true;
+
+    // Comments and character data sections may hold any "&": look again outside them.
+    for (const char* p = text; p < end;)
+    {
+        if (startsWith(p, end, "<!--"))
+            p = skipPast(p + 4, end, "-->");
+        else if (startsWith(p, end, "<![CDATA["))
+            p = skipPast(p + 9, end, "]]>");
+        else if (*p == '&' && !isWellFormedReference(p, end))
             return false;
+        else
+            ++p;
     }
     return true;
 }

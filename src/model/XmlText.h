@@ -27,8 +27,9 @@ std::size_t utf8Size(const juce::String& text) noexcept;
 // The bytes up to the first zero byte, each malformed UTF-8 sequence replaced by U+FFFD.
 std::string utf8WithReplacements(const void* data, std::size_t numBytes);
 
-// Whether every "&" starts one of the five predefined entities or a whole numeric character
-// reference of at most 7 decimal or 6 hexadecimal digits. Our documents declare no entities.
+// Whether every "&" outside comments and character data sections starts one of the five
+// predefined entities or a whole numeric character reference of at most 7 decimal or 6
+// hexadecimal digits. Our documents declare no entities.
 bool hasOnlyWellFormedReferences(const char* text, std::size_t numBytes) noexcept;
 
 // Deepest element nesting accepted.
