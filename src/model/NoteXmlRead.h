@@ -212,8 +212,9 @@ inline void sortByTime(PitchPointList& points, const Reading& rd)
     // Keeps the order of equal times; a time that is not a number sorts last so that the order
     // stays strict.
     const auto key = [](double t) { return std::isnan(t) ? std::numeric_limits<double>::infinity() : t; };
-    std::stable_sort(points.begin(), points.end(),
-                     [&](const PitchPoint& x, const PitchPoint& y) { return key(x.t) < key(y.t); });
+    const auto earlier = [&](const PitchPoint& x, const PitchPoint& y) { return key(x.t) < key(y.t); };
+    if (!std::is_sorted(points.begin(), points.end(), earlier))  // the usual case needs no sort buffer
+        std::stable_sort(points.begin(), points.end(), earlier);
 }
 
 // Older files carry no origin flag: a trailing flat zero point after a bent one was the
