@@ -11,7 +11,6 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 
 namespace tq::extract
@@ -38,6 +37,17 @@ private:
 struct CompactTree
 {
     using Element = pugi::xml_node;
+
+    // Names are short: compared here rather than by a library call.
+    static bool sameName(const char* a, const char* b) noexcept
+    {
+        while (*a != 0 && *a == *b)
+        {
+            ++a;
+            ++b;
+        }
+        return *a == *b;
+    }
 
     // The attributes of one element, gathered once: a lookup then costs a few comparisons of
     // names in memory instead of calls into the parser's library.
@@ -69,7 +79,7 @@ struct CompactTree
                 return a ? a.value() : nullptr;
             }
             for (int i = 0; i < count; ++i)
-                if (names[i][0] == wanted[0] && std::strcmp(names[i], wanted) == 0)
+                if (sameName(names[i], wanted))
                     return values[i];
             return nullptr;
         }
@@ -85,9 +95,10 @@ struct CompactTree
 
     static AttributeSet attributes(const Element& e) noexcept { return AttributeSet(e); }
 
+    // Elements come from forEachChild or are the root, so only the name is compared.
     static bool isTag(const Element& e, const juce::Identifier& tag) noexcept
     {
-        return e.type() == pugi::node_element && std::strcmp(e.name(), tag.getCharPointer().getAddress()) == 0;
+        return sameName(e.name(), tag.getCharPointer().getAddress());
     }
 
     template <class Visit>

@@ -217,7 +217,7 @@ void XmlTextWriter::attrDouble(const juce::Identifier& name, double value)
     // Notes repeat many values (curve times, default levels): their texts are kept.
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
-    auto& slot = recentDoubles[(bits ^ (bits >> 29) ^ (bits >> 43)) % kRecentDoubles];
+    auto& slot = recentDoubles[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56) % kRecentDoubles];
     if (!slot.used || slot.bits != bits)
     {
         char digits[kMaxDoubleText];
