@@ -1,5 +1,8 @@
 // The extract tool end to end on a 20,000-note sketch file: load, container check, parse,
 // probe or collect and validate, build the notes document, write it, print the JSON result.
+// Each case runs with the tool's compact parser ("/compact") and, for comparison, with the
+// framework's parser that the tool used before ("/framework"); the goal for the compact
+// figures is at most a third of the framework's.
 // Every note has a bent pitch curve (4 points, one with handles) and shaped pressure, slide
 // and pan curves (3, 2 and 2 points): 220,000 curve points, within the tool's budget.
 
@@ -9,6 +12,9 @@
 #include "model/SketchContainer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -93,11 +99,11 @@ SketchFile& sketch()
     return instance;
 }
 
-void run(benchmark::State& state, const juce::StringArray& args)
+void run(benchmark::State& state, const juce::StringArray& args, extract::SketchParser parser)
 {
     for (auto _ : state)
     {
-        const auto outcome = extract::runExtractCommand(args);
+        const auto outcome = extract::runExtractCommand(args, parser);
         if (outcome.exitCode != 0)
         {
             state.SkipWithError(outcome.json.toRawUTF8());
@@ -108,26 +114,40 @@ void run(benchmark::State& state, const juce::StringArray& args)
     state.counters["sketch_bytes"] = static_cast<double>(sketch().size);
 }
 
-void BM_ExtractProbe(benchmark::State& state)
+// Five runs of each case, reported as mean, median, spread and the fastest run (the figure
+// least disturbed by other work on a shared machine).
+void fiveRuns(benchmark::internal::Benchmark* b)
 {
-    run(state, {"probe", sketch().file.getFullPathName()});
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
-BENCHMARK(BM_ExtractProbe)->Unit(benchmark::kMillisecond);
 
-void BM_ExtractToFile(benchmark::State& state)
+void BM_ExtractProbe(benchmark::State& state, extract::SketchParser parser)
+{
+    run(state, {"probe", sketch().file.getFullPathName()}, parser);
+}
+BENCHMARK_CAPTURE(BM_ExtractProbe, compact, extract::SketchParser::compact)->Apply(fiveRuns);
+BENCHMARK_CAPTURE(BM_ExtractProbe, framework, extract::SketchParser::framework)->Apply(fiveRuns);
+
+void BM_ExtractToFile(benchmark::State& state, extract::SketchParser parser)
 {
     const juce::String out = sketch().folder.getChildFile("out.tqnotes").getFullPathName();
-    run(state, {"extract", sketch().file.getFullPathName(), "--source-sha256", sketch().sha, "--out", out,
-                "--overwrite"});
+    run(state,
+        {"extract", sketch().file.getFullPathName(), "--source-sha256", sketch().sha, "--out", out, "--overwrite"},
+        parser);
 }
-BENCHMARK(BM_ExtractToFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExtractToFile, compact, extract::SketchParser::compact)->Apply(fiveRuns);
+BENCHMARK_CAPTURE(BM_ExtractToFile, framework, extract::SketchParser::framework)->Apply(fiveRuns);
 
 // Second and later runs find the clip in the cache and compare it instead of writing.
-void BM_ExtractToCache(benchmark::State& state)
+void BM_ExtractToCache(benchmark::State& state, extract::SketchParser parser)
 {
-    run(state, {"extract", sketch().file.getFullPathName(), "--source-sha256", sketch().sha, "--cache-dir",
-                sketch().folder.getChildFile("store").getFullPathName()});
+    run(state,
+        {"extract", sketch().file.getFullPathName(), "--source-sha256", sketch().sha, "--cache-dir",
+         sketch().folder.getChildFile("store").getFullPathName()},
+        parser);
 }
-BENCHMARK(BM_ExtractToCache)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExtractToCache, compact, extract::SketchParser::compact)->Apply(fiveRuns);
+BENCHMARK_CAPTURE(BM_ExtractToCache, framework, extract::SketchParser::framework)->Apply(fiveRuns);
 
 }  // namespace

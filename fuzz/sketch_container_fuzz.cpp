@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the sketch container reader and to the extract tool's probe and
-// collection, which read the same bytes with their own checks; none may crash or hang.
+// collection, which read the same bytes with their own checks, through the tool's compact
+// parser and through the framework's; none may crash or hang.
 
 #include "extract/SketchReader.h"
 #include "model/CanonicalNotes.h"
@@ -17,18 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (root != nullptr)
         (void) tq::writeSketchContainer(*root);
 
-    const tq::extract::ProbeResult probe = tq::extract::readSketchIdentity(data, size);
-    if (probe.ok)
+    for (const auto parser : {tq::extract::SketchParser::compact, tq::extract::SketchParser::framework})
     {
+        const tq::extract::ProbeResult probe = tq::extract::readSketchIdentity(data, size, parser);
+        if (!probe.ok)
+            continue;
         tq::extract::ExtractRequest request;
         request.sourceSha256 = probe.sha256;
         request.appVersion = "fuzz";
-        (void) tq::extract::collectPatternNotes(data, size, request);
+        (void) tq::extract::collectPatternNotes(data, size, request, parser);
         if (!probe.patterns.empty() && !probe.patterns.front().states.empty())
         {
             request.patternId = probe.patterns.front().id;
             request.stateId = probe.patterns.front().states.front().id;
-            (void) tq::extract::collectPatternNotes(data, size, request);
+            (void) tq::extract::collectPatternNotes(data, size, request, parser);
         }
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "model/CanonicalNotes.h"
 #include "model/NoteXml.h"
+#include "model/XmlText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -139,7 +140,7 @@ bool writeOutputFile(const juce::File& target, const juce::String& document, boo
 {
     report = {};
     const char* bytes = document.toRawUTF8();
-    const std::size_t size = document.getNumBytesAsUTF8();
+    const std::size_t size = utf8Size(document);
 
     report.existed = target.existsAsFile();
     if (report.existed)

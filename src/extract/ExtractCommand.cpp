@@ -251,7 +251,7 @@ juce::String parseOptions(const juce::StringArray& args, Options& o)
     return {};
 }
 
-CommandOutcome runExtract(const juce::StringArray& args, const std::vector<char>& bytes)
+CommandOutcome runExtract(const juce::StringArray& args, const std::vector<char>& bytes, SketchParser parser)
 {
     Options o;
     const juce::String badOption = parseOptions(args, o);
@@ -265,7 +265,7 @@ CommandOutcome runExtract(const juce::StringArray& args, const std::vector<char>
     request.patternId = o.pattern;
     request.stateId = o.state;
     request.appVersion = o.appVersion;
-    const ExtractResult r = collectPatternNotes(bytes.data(), bytes.size(), request);
+    const ExtractResult r = collectPatternNotes(bytes.data(), bytes.size(), request, parser);
     if (!r.ok)
     {
         JsonObject f;
@@ -301,7 +301,7 @@ CommandOutcome runExtract(const juce::StringArray& args, const std::vector<char>
 
 }  // namespace
 
-CommandOutcome runExtractCommand(const juce::StringArray& args)
+CommandOutcome runExtractCommand(const juce::StringArray& args, SketchParser parser)
 {
     if (args.size() < 2)
         return failure(kExitBadRequest, "bad_request", "usage: tonquill-extract probe|extract <file.tq> [options]");
@@ -319,14 +319,14 @@ CommandOutcome runExtractCommand(const juce::StringArray& args)
     const juce::String& command = args[0];
     if (command == "probe")
     {
-        const ProbeResult p = readSketchIdentity(bytes.data(), bytes.size());
+        const ProbeResult p = readSketchIdentity(bytes.data(), bytes.size(), parser);
         if (!p.ok)
             return failure(kExitRefused, "refused", p.error);
         return finish(kExitOk, probeResult(juce::File(path).getFullPathName(), bytes.size(), p));
     }
     if (command != "extract")
         return failure(kExitBadRequest, "bad_request", "command must be probe or extract");
-    return runExtract(args, bytes);
+    return runExtract(args, bytes, parser);
 }
 
 }  // namespace tq::extract

@@ -4,6 +4,8 @@
 // notes of one pattern or state as a notes document. Every run gives one JSON object and an
 // exit code from 0 to 5 by the class of its result.
 
+#include "extract/SketchReader.h"
+
 #include <juce_core/juce_core.h>
 
 namespace tq::extract
@@ -25,7 +27,8 @@ struct CommandOutcome
     juce::String json;  // the result object followed by one newline
 };
 
-// Runs one command; `args` are the arguments after the program name.
-CommandOutcome runExtractCommand(const juce::StringArray& args);
+// Runs one command; `args` are the arguments after the program name. The program uses the
+// compact parser; the framework's is there for comparison.
+CommandOutcome runExtractCommand(const juce::StringArray& args, SketchParser parser = SketchParser::compact);
 
 }  // namespace tq::extract

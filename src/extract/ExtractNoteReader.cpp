@@ -1,6 +1,7 @@
 #include "extract/ExtractNoteReader.h"
 
 #include "model/NoteXml.h"
+#include "model/XmlPoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,9 +137,7 @@ PitchPoint readPitchPoint(const juce::XmlElement& e)
 
 NoteData parseSketchNote(const juce::XmlElement& e)
 {
-    NoteData n = readNotesXml(e, NoteReading::asWritten);
-    reanchorNoteLinks(n);
-    return n;
+    return parseSketchNoteIn<xmlvalues::FrameworkTree>(e);
 }
 
 void reanchorNoteLinks(NoteData& note)
@@ -199,7 +198,9 @@ bool validateSketchNote(NoteData& n, std::int64_t& remainingPointBudget, std::st
         if (pt.org != 0 && pt.org != 1)
             pt.org = 0;
     }
-    std::stable_sort(n.PP.begin(), n.PP.end(), [](const PitchPoint& x, const PitchPoint& y) { return x.t < y.t; });
+    const auto earlier = [](const PitchPoint& x, const PitchPoint& y) { return x.t < y.t; };
+    if (!std::is_sorted(n.PP.begin(), n.PP.end(), earlier))  // the usual case needs no sort buffer
+        std::stable_sort(n.PP.begin(), n.PP.end(), earlier);
 
     for (auto* list : {&n.PressP, &n.SlideP, &n.PanP})
         if (!expressionList(*list, budget))

@@ -7,6 +7,7 @@
 // extraction bounds the total work.
 
 #include "model/NoteData.h"
+#include "model/NoteXmlRead.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,6 +30,10 @@ inline constexpr std::size_t kMaxChopSlices = 4096;
 // unflagged automatic end point gets its origin flag, and region anchors are repaired.
 NoteData parseSketchNote(const juce::XmlElement& e);
 
+// The same for an element of any tree (see FrameworkTree in model/XmlPoints.h).
+template <class Tree>
+NoteData parseSketchNoteIn(const typename Tree::Element& e);
+
 // One curve point from "t", "p", the four handle values and "broken".
 PitchPoint readPitchPoint(const juce::XmlElement& e);
 
@@ -39,5 +44,13 @@ void reanchorNoteLinks(NoteData& note);
 // Clamps the note into range in place and charges its point lists against the budget. False
 // with the reason when the note is refused.
 bool validateSketchNote(NoteData& note, std::int64_t& remainingPointBudget, std::string& reason);
+
+template <class Tree>
+NoteData parseSketchNoteIn(const typename Tree::Element& e)
+{
+    NoteData n = notexml::readNote<Tree>(e, NoteReading::asWritten);
+    reanchorNoteLinks(n);
+    return n;
+}
 
 }  // namespace tq::extract

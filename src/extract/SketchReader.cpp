@@ -1,9 +1,12 @@
 #include "extract/SketchReader.h"
 
 #include "extract/ClipDocument.h"
+#include "extract/CompactXml.h"
 #include "extract/ExtractNoteReader.h"
 #include "model/CanonicalNotes.h"
+#include "model/ParallelChunks.h"
 #include "model/SketchContainer.h"
+#include "model/XmlPoints.h"
 #include "model/XmlText.h"
 #include "model/XmlValues.h"
 
@@ -21,116 +24,246 @@ namespace tq::extract
 namespace
 {
 
+using juce::Identifier;
 using juce::XmlElement;
 
 const juce::String kSchema{"tonquill-sketch/1"};
 
-bool contains(const char* text, std::size_t numBytes, const char* word) noexcept
+struct Names
 {
-    return memmem(text, numBytes, word, std::strlen(word)) != nullptr;
+    Identifier Tonquill{"Tonquill"}, Orrowin{"Orrowin"}, Notes{"Notes"}, Note{"Note"}, States{"States"},
+        State{"State"}, Arrangement{"Arrangement"}, Pattern{"Pattern"};
+    Identifier version{"version"}, schema{"schema"}, sketchId{"sketchId"}, revisionId{"revisionId"},
+        parentRevisionId{"parentRevisionId"}, revisionKind{"revisionKind"}, createdAt{"createdAt"},
+        displayName{"displayName"}, dirty{"dirty"}, boundPattern{"boundPattern"}, liveState{"liveState"},
+        id{"id"}, name{"name"}, adopt{"adopt"}, current{"current"};
+    Identifier tempo[4]{Identifier{"bpm"}, Identifier{"tempo"}, Identifier{"tempoBpm"}, Identifier{"currentBPM"}};
+};
+
+const Names& names()
+{
+    static const Names instance;
+    return instance;
 }
 
-const juce::String* attribute(const XmlElement& e, const char* name)
+// Whether "<!DOCTYPE" or "<!ENTITY" occurs anywhere in the text (exact case). Sketches hold
+// few exclamation marks, so those are looked for.
+bool holdsDeclaration(const char* text, std::size_t numBytes) noexcept
 {
-    for (int i = 0, n = e.getNumAttributes(); i < n; ++i)
-        if (e.getAttributeName(i) == name)
-            return &e.getAttributeValue(i);
-    return nullptr;
+    const char* const end = text + numBytes;
+    for (const char* p = text; p < end; ++p)
+    {
+        p = static_cast<const char*>(std::memchr(p, '!', static_cast<std::size_t>(end - p)));
+        if (p == nullptr)
+            return false;
+        if (p == text || p[-1] != '<')
+            continue;
+        const auto rest = static_cast<std::size_t>(end - p - 1);
+        if ((rest >= 7 && std::memcmp(p + 1, "DOCTYPE", 7) == 0) || (rest >= 6 && std::memcmp(p + 1, "ENTITY", 6) == 0))
+            return true;
+    }
+    return false;
 }
 
-int intAttribute(const XmlElement& e, const char* name, int def)
+// The framework's tree: the document of parseXmlBytes; an element reference is a pointer.
+struct FrameworkSketch : xmlvalues::FrameworkTree
 {
-    const auto* v = attribute(e, name);
-    return v != nullptr ? xmlvalues::parseInt(*v) : def;
+    using Ref = const XmlElement*;
+
+    class Document
+    {
+    public:
+        bool parse(const char* text, std::size_t numBytes)
+        {
+            // Checked first: the framework's parser reads past the end of some texts that stop
+            // inside their root.
+            if (isFinishedXmlText(text, numBytes))
+                root = parseXmlBytes(text, numBytes);
+            return root != nullptr;
+        }
+        Ref rootRef() const { return root.get(); }
+
+    private:
+        std::unique_ptr<XmlElement> root;
+    };
+
+    static const Element& element(Ref r) { return *r; }
+    static Ref refTo(const Element& e) { return &e; }
+    static std::size_t childElementCount(const Element& e) { return static_cast<std::size_t>(e.getNumChildElements()); }
+};
+
+// The compact tree of the tool's own parser; an element reference is the node handle.
+struct CompactSketch : CompactTree
+{
+    using Ref = pugi::xml_node;
+
+    class Document
+    {
+    public:
+        bool parse(const char* text, std::size_t numBytes) { return compact.parse(text, numBytes); }
+        Ref rootRef() const { return compact.root(); }
+
+    private:
+        CompactDocument compact;
+    };
+
+    static const Element& element(const Ref& r) { return r; }
+    static Ref refTo(const Element& e) { return e; }
+    static std::size_t childElementCount(const Element& e)
+    {
+        std::size_t n = 0;
+        forEachChild(e, [&n](const Element&) { ++n; });
+        return n;
+    }
+};
+
+juce::String stringOf(const juce::String& value)
+{
+    return value;
 }
 
-int countChildren(const XmlElement* e, const char* tag)
+juce::String stringOf(const char* utf8)
 {
-    int n = 0;
-    if (e != nullptr)
-        for (auto* c : e->getChildIterator())
-            if (c->hasTagName(tag))
-                ++n;
-    return n;
+    return juce::String(juce::CharPointer_UTF8(utf8));
 }
 
-const XmlElement* lastChildWithId(const XmlElement* parent, const char* tag, int id, int absentId)
+template <class Tree>
+juce::String textOf(const typename Tree::Element& e, const Identifier& name)
 {
-    const XmlElement* found = nullptr;
-    if (parent != nullptr)
-        for (auto* c : parent->getChildIterator())
-            if (c->hasTagName(tag) && intAttribute(*c, "id", absentId) == id)
-                found = c;
+    const auto* v = Tree::attributes(e).find(name);
+    return v != nullptr ? stringOf(xmlvalues::valueText(v)) : juce::String();
+}
+
+// The first child element with the tag, or a null reference.
+template <class Tree>
+typename Tree::Ref firstChild(const typename Tree::Ref& parent, const Identifier& tag)
+{
+    typename Tree::Ref found{};
+    if (parent)
+        Tree::forEachChild(Tree::element(parent), [&](const typename Tree::Element& c) {
+            if (!found && Tree::isTag(c, tag))
+                found = Tree::refTo(c);
+        });
     return found;
 }
 
-double readTempo(const XmlElement& root)
+template <class Tree>
+int countChildren(const typename Tree::Ref& e, const Identifier& tag)
 {
-    for (const char* name : {"bpm", "tempo", "tempoBpm", "currentBPM"})
+    int n = 0;
+    if (e)
+        Tree::forEachChild(Tree::element(e), [&](const typename Tree::Element& c) {
+            if (Tree::isTag(c, tag))
+                ++n;
+        });
+    return n;
+}
+
+template <class Tree>
+typename Tree::Ref lastChildWithId(const typename Tree::Ref& parent, const Identifier& tag, int id, int absentId)
+{
+    typename Tree::Ref found{};
+    if (parent)
+        Tree::forEachChild(Tree::element(parent), [&](const typename Tree::Element& c) {
+            if (Tree::isTag(c, tag) && xmlvalues::readInt(Tree::attributes(c), names().id, absentId) == id)
+                found = Tree::refTo(c);
+        });
+    return found;
+}
+
+template <class Tree>
+double readTempo(const typename Tree::Element& root)
+{
+    const auto a = Tree::attributes(root);
+    for (const auto& name : names().tempo)
     {
-        if (const auto* v = attribute(root, name))
+        if (const auto* v = a.find(name))
         {
-            const double bpm = xmlvalues::parseDouble(*v);
+            const double bpm = xmlvalues::parseDouble(xmlvalues::valueText(v));
             return std::isfinite(bpm) && bpm >= 1.0 && bpm <= 999.0 ? bpm : 0.0;
         }
     }
     return 0.0;
 }
 
-// The probe of an already parsed document; false with the error set.
-bool probeDocument(const XmlElement& root, ProbeResult& r)
+template <class Tree>
+void readStatesOf(const typename Tree::Ref& states, PatternEntry& entry)
 {
-    if (!root.hasTagName("Tonquill") && !root.hasTagName("Orrowin"))
+    if (!states)
+        return;
+    const auto& n = names();
+    entry.liveState = xmlvalues::readInt(Tree::attributes(Tree::element(states)), n.current, 0);
+    Tree::forEachChild(Tree::element(states), [&](const typename Tree::Element& s) {
+        if (!Tree::isTag(s, n.State))
+            return;
+        StateEntry state;
+        state.id = xmlvalues::readInt(Tree::attributes(s), n.id, 0);
+        state.name = textOf<Tree>(s, n.name);
+        state.noteCount = countChildren<Tree>(firstChild<Tree>(Tree::refTo(s), n.Notes), n.Note);
+        if (state.id > 0)
+            entry.states.push_back(std::move(state));
+    });
+}
+
+// The probe of an already parsed document; false with the error set.
+template <class Tree>
+bool probeDocument(const typename Tree::Ref& rootRef, ProbeResult& r)
+{
+    const auto& n = names();
+    const auto& root = Tree::element(rootRef);
+    if (!Tree::isTag(root, n.Tonquill) && !Tree::isTag(root, n.Orrowin))
     {
         r.error = "not a Tonquill sketch (root)";
         return false;
     }
 
-    r.appVersion = root.getStringAttribute("version");
-    r.schema = root.getStringAttribute("schema");
+    const auto a = Tree::attributes(root);
+    r.appVersion = textOf<Tree>(root, n.version);
+    r.schema = textOf<Tree>(root, n.schema);
     if (r.schema.isNotEmpty() && r.schema != kSchema)
     {
         r.error = "unknown sketch schema \"" + r.schema + "\"";
         return false;
     }
-    r.sketchId = root.getStringAttribute("sketchId");
-    r.revisionId = root.getStringAttribute("revisionId");
-    r.parentRevisionId = root.getStringAttribute("parentRevisionId");
-    r.revisionKind = root.getStringAttribute("revisionKind");
-    r.createdAt = root.getStringAttribute("createdAt");
-    r.displayName = root.getStringAttribute("displayName");
-    const auto* dirty = attribute(root, "dirty");
-    r.dirty = dirty != nullptr && xmlvalues::parseFlag(*dirty);
-    r.bpm = readTempo(root);
+    r.sketchId = textOf<Tree>(root, n.sketchId);
+    r.revisionId = textOf<Tree>(root, n.revisionId);
+    r.parentRevisionId = textOf<Tree>(root, n.parentRevisionId);
+    r.revisionKind = textOf<Tree>(root, n.revisionKind);
+    r.createdAt = textOf<Tree>(root, n.createdAt);
+    r.displayName = textOf<Tree>(root, n.displayName);
+    r.dirty = xmlvalues::readFlag(a, n.dirty, false);
+    r.bpm = readTempo<Tree>(root);
 
-    const int sketchNotes = countChildren(root.getChildByName("Notes"), "Note");
-    const XmlElement* sketchStates = root.getChildByName("States");
+    const int sketchNotes = countChildren<Tree>(firstChild<Tree>(rootRef, n.Notes), n.Note);
+    const auto sketchStates = firstChild<Tree>(rootRef, n.States);
 
     r.patterns.clear();
-    if (const auto* arrangement = root.getChildByName("Arrangement"))
+    if (const auto arrangement = firstChild<Tree>(rootRef, n.Arrangement))
     {
-        for (auto* p : arrangement->getChildIterator())
-        {
-            if (!p->hasTagName("Pattern"))
-                continue;
+        Tree::forEachChild(Tree::element(arrangement), [&](const typename Tree::Element& p) {
+            if (!Tree::isTag(p, n.Pattern))
+                return;
+            const auto pa = Tree::attributes(p);
             PatternEntry entry;
-            entry.id = intAttribute(*p, "id", -1);
-            entry.name = p->getStringAttribute("name");
-            if (const auto* adopt = attribute(*p, "adopt"))
-                entry.adopt = xmlvalues::parseFlag(*adopt) || xmlvalues::parseInt(*adopt) == 1;
+            entry.id = xmlvalues::readInt(pa, n.id, -1);
+            entry.name = textOf<Tree>(p, n.name);
+            if (const auto* adopt = pa.find(n.adopt))
+                entry.adopt = xmlvalues::parseFlag(xmlvalues::valueText(adopt))
+                              || xmlvalues::parseInt(xmlvalues::valueText(adopt)) == 1;
             if (entry.adopt)
             {
                 entry.noteCount = sketchNotes;
-                readSketchStates(sketchStates, entry);
+                readStatesOf<Tree>(sketchStates, entry);
             }
             else
             {
-                entry.noteCount = countChildren(p->getChildByName("Notes"), "Note");
-                readSketchStates(p->getChildByName("States"), entry);
+                const auto ref = Tree::refTo(p);
+                entry.noteCount = countChildren<Tree>(firstChild<Tree>(ref, n.Notes), n.Note);
+                readStatesOf<Tree>(firstChild<Tree>(ref, n.States), entry);
             }
             if (entry.id >= 0)
                 r.patterns.push_back(std::move(entry));
-        }
+        });
     }
     if (r.patterns.empty())
     {
@@ -139,12 +272,12 @@ bool probeDocument(const XmlElement& root, ProbeResult& r)
         entry.name = "Sketch";
         entry.adopt = true;
         entry.noteCount = sketchNotes;
-        readSketchStates(sketchStates, entry);
+        readStatesOf<Tree>(sketchStates, entry);
         r.patterns.push_back(std::move(entry));
     }
 
     r.patternCount = static_cast<int>(r.patterns.size());
-    const int bound = intAttribute(root, "boundPattern", -1);
+    const int bound = xmlvalues::readInt(a, n.boundPattern, -1);
     if (bound >= 0)
         r.boundPattern = bound;
     else
@@ -166,76 +299,82 @@ bool probeDocument(const XmlElement& root, ProbeResult& r)
             r.noteCount = p.noteCount;
             r.liveState = p.liveState;
         }
-    if (attribute(root, "liveState") != nullptr)
-        r.liveState = intAttribute(root, "liveState", 0);
+    if (a.find(n.liveState) != nullptr)
+        r.liveState = xmlvalues::readInt(a, n.liveState, 0);
 
     r.ok = true;
     return true;
 }
 
-// The document of a checked text; null when it stops inside its root (checked first: the
-// framework's parser reads past the end of some such texts) or does not parse.
-std::unique_ptr<XmlElement> parseSketchText(const char* text, std::size_t textBytes)
+struct ParsedNotes
 {
-    if (!isFinishedXmlText(text, textBytes))
-        return nullptr;
-    return parseXmlBytes(text, textBytes);
-}
-
-// Container check and parse; false with the message.
-bool parseSketch(const void* data, std::size_t size, std::unique_ptr<XmlElement>& root, juce::String& error,
-                 juce::String* shaOut)
-{
-    const char* text = nullptr;
-    std::size_t textBytes = 0;
-    if (!readSketchContainer(data, size, text, textBytes, error))
-        return false;
-    if (shaOut != nullptr)
-        *shaOut = sha256Hex(data, size);
-    root = parseSketchText(text, textBytes);
-    return true;
-}
+    std::vector<NoteData> notes;
+    std::size_t firstCrowded = 0;  // index of the first note with too many child elements; notes.size() when none
+};
 
 // Reads the note elements; large lists are shared out among a few threads (reading is pure).
-std::vector<NoteData> parseNotes(const std::vector<const XmlElement*>& elements)
+// A note with more child elements than a note can have is counted, not read.
+template <class Tree>
+ParsedNotes parseNotes(const std::vector<typename Tree::Ref>& elements)
 {
-    std::vector<NoteData> notes(elements.size());
-    const auto parseRange = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            notes[i] = parseSketchNote(*elements[i]);
-    };
-
     constexpr std::size_t kNotesPerThread = 2000;
-    const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>({4, hardware, elements.size() / kNotesPerThread});
-    const std::size_t chunk = threads > 1 ? (elements.size() + threads - 1) / threads : elements.size();
-    std::vector<std::thread> workers;
-    std::size_t handedOut = chunk;
-    for (std::size_t t = 1; t < threads; ++t)
+    ParsedNotes parsed;
+    parsed.notes.resize(elements.size());
+    std::vector<std::uint8_t> crowded(elements.size(), 0);
+    runInChunks(elements.size(), kNotesPerThread, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+        {
+            const auto& e = Tree::element(elements[i]);
+            if (Tree::childElementCount(e) > static_cast<std::size_t>(kMaxNoteChildElements))
+                crowded[i] = 1;
+            else
+                parsed.notes[i] = parseSketchNoteIn<Tree>(e);
+        }
+    });
+    parsed.firstCrowded = static_cast<std::size_t>(std::find(crowded.begin(), crowded.end(), 1) - crowded.begin());
+    return parsed;
+}
+
+// The SHA-256 of the file, computed on another thread while the caller parses; get() waits.
+class BackgroundHash
+{
+public:
+    BackgroundHash(const void* data, std::size_t size) : data(data), size(size)
     {
-        const std::size_t begin = t * chunk, end = std::min(elements.size(), (t + 1) * chunk);
         try
         {
-            workers.emplace_back(parseRange, begin, end);
-            handedOut = end;
+            worker = std::thread([this] { hex = sha256Hex(this->data, this->size); });
         }
         catch (const std::system_error&)
         {
-            break;  // no thread to be had: the rest is read here
+            hex = sha256Hex(data, size);  // no thread to be had
         }
     }
-    parseRange(0, std::min(elements.size(), chunk));
-    parseRange(std::min(elements.size(), handedOut), elements.size());
-    for (auto& w : workers)
-        w.join();
-    return notes;
-}
+    ~BackgroundHash()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+    const juce::String& get()
+    {
+        if (worker.joinable())
+            worker.join();
+        return hex;
+    }
 
-// Frees the parsed document on another thread while the caller goes on; wait() joins it.
+private:
+    const void* data;
+    std::size_t size;
+    juce::String hex;
+    std::thread worker;
+};
+
+// Frees a parsed document on another thread while the caller goes on; wait() joins it.
+template <class Document>
 class BackgroundRelease
 {
 public:
-    explicit BackgroundRelease(std::unique_ptr<XmlElement> doc)
+    explicit BackgroundRelease(std::unique_ptr<Document> doc)
     {
         try
         {
@@ -281,7 +420,7 @@ bool readSketchContainer(const void* data, std::size_t size, const char*& text, 
         return false;
     }
 
-    const SketchContainerText container = readSketchContainerText(data, size);
+    const SketchContainerText container = readSketchContainerText(data, size, ContainerLength::withinData);
     switch (container.error)
     {
         case SketchContainerError::none: break;
@@ -289,15 +428,11 @@ bool readSketchContainer(const void* data, std::size_t size, const char*& text, 
         case SketchContainerError::badMagic: error = "not a Tonquill sketch (bad container)"; return false;
         case SketchContainerError::badLength:
         case SketchContainerError::truncated: error = "not a Tonquill sketch (bad length)"; return false;
-        case SketchContainerError::missingTerminator:
-            error = "not a Tonquill sketch (missing terminator)";
-            return false;
         case SketchContainerError::unfinishedText:
         case SketchContainerError::invalidXml: error = "not a Tonquill sketch (root)"; return false;
     }
 
-    if (contains(container.text, container.numBytes, "<!DOCTYPE")
-        || contains(container.text, container.numBytes, "<!ENTITY"))
+    if (holdsDeclaration(container.text, container.numBytes))
     {
         error = "declarations (DOCTYPE / ENTITY) are not allowed in a sketch file";
         return false;
@@ -318,13 +453,12 @@ int measureXmlDepth(const char* text, std::size_t numBytes) noexcept
     // walk over the bytes sees the same markup as a walk over the code points.
     const char* p = text;
     const char* const end = text + numBytes;
-    const auto startsWith = [&](const char* at, const char* word) {
-        const std::size_t n = std::strlen(word);
+    const auto startsWith = [&](const char* at, const char* word, std::size_t n) {
         return static_cast<std::size_t>(end - at) >= n && std::memcmp(at, word, n) == 0;
     };
     const auto skipPast = [&](const char* from, const char* marker) {
-        const void* hit = memmem(from, static_cast<std::size_t>(end - from), marker, std::strlen(marker));
-        return hit != nullptr ? static_cast<const char*>(hit) + std::strlen(marker) : end;
+        const void* hit = memmem(from, static_cast<std::size_t>(end - from), marker, 3);
+        return hit != nullptr ? static_cast<const char*>(hit) + 3 : end;
     };
 
     int depth = 0;
@@ -333,49 +467,29 @@ int measureXmlDepth(const char* text, std::size_t numBytes) noexcept
     {
         if (*p != '<')
         {
-            ++p;
-            continue;
+            const void* next = std::memchr(p, '<', static_cast<std::size_t>(end - p));
+            if (next == nullptr)
+                break;
+            p = static_cast<const char*>(next);
         }
-        if (startsWith(p, "<!--"))
+        if (startsWith(p, "<!--", 4))
         {
             p = skipPast(p + 4, "-->");
             continue;
         }
-        if (startsWith(p, "<!["))
+        if (startsWith(p, "<![", 3))
         {
             p = skipPast(p + 3, "]]>");
             continue;
         }
 
-        const char* q = p + 1;
-        const bool closing = q < end && *q == '/';
-        const bool declaration = q < end && (*q == '!' || *q == '?');
-        char quote = 0;
-        char lastSignificant = 0;
-        for (; q < end; ++q)
-        {
-            const char c = *q;
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-                lastSignificant = c;
-                continue;
-            }
-            if (c == '"' || c == '\'')
-            {
-                quote = c;
-                lastSignificant = c;
-                continue;
-            }
-            if (c == '>')
-                break;
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-                lastSignificant = c;
-        }
-        if (q >= end)
+        const char* tagStart = p + 1;
+        const bool closing = tagStart < end && *tagStart == '/';
+        const bool declaration = tagStart < end && (*tagStart == '!' || *tagStart == '?');
+        const char* tagEnd = findTagEnd(tagStart, end);
+        if (tagEnd >= end)
             break;  // unfinished tag
-        p = q + 1;
+        p = tagEnd + 1;
 
         if (declaration)
             continue;
@@ -385,8 +499,8 @@ int measureXmlDepth(const char* text, std::size_t numBytes) noexcept
                 --depth;
             continue;
         }
-        if (lastSignificant == '/')
-            continue;  // self-closing
+        if (endsSelfClosed(tagStart, tagEnd))
+            continue;
         if (depth + 1 > deepest)
             deepest = depth + 1;
         ++depth;
@@ -396,38 +510,35 @@ int measureXmlDepth(const char* text, std::size_t numBytes) noexcept
 
 void readSketchStates(const juce::XmlElement* states, PatternEntry& entry)
 {
-    if (states == nullptr)
-        return;
-    entry.liveState = intAttribute(*states, "current", 0);
-    for (auto* s : states->getChildIterator())
-    {
-        if (!s->hasTagName("State"))
-            continue;
-        StateEntry state;
-        state.id = intAttribute(*s, "id", 0);
-        state.name = s->getStringAttribute("name");
-        state.noteCount = countChildren(s->getChildByName("Notes"), "Note");
-        if (state.id > 0)
-            entry.states.push_back(std::move(state));
-    }
+    readStatesOf<FrameworkSketch>(states, entry);
 }
 
-ProbeResult readSketchIdentity(const void* data, std::size_t size)
+namespace
+{
+
+template <class Tree>
+ProbeResult probeWith(const void* data, std::size_t size)
 {
     ProbeResult r;
-    std::unique_ptr<XmlElement> root;
-    if (!parseSketch(data, size, root, r.error, &r.sha256))
+    const char* text = nullptr;
+    std::size_t textBytes = 0;
+    if (!readSketchContainer(data, size, text, textBytes, r.error))
         return r;
-    if (root == nullptr)
+    BackgroundHash hash(data, size);
+    typename Tree::Document document;
+    const bool parsed = document.parse(text, textBytes);
+    r.sha256 = hash.get();
+    if (!parsed)
     {
         r.error = "not a Tonquill sketch (root)";
         return r;
     }
-    probeDocument(*root, r);
+    probeDocument<Tree>(document.rootRef(), r);
     return r;
 }
 
-ExtractResult collectPatternNotes(const void* data, std::size_t size, const ExtractRequest& request)
+template <class Tree>
+ExtractResult collectWith(const void* data, std::size_t size, const ExtractRequest& request)
 {
     ExtractResult r;
     const juce::String wanted = request.sourceSha256.trim();
@@ -440,16 +551,20 @@ ExtractResult collectPatternNotes(const void* data, std::size_t size, const Extr
     if (!readSketchContainer(data, size, text, textBytes, error))
         return fail(r, "refused", error);
 
-    r.sourceSha256 = sha256Hex(data, size);
+    // The hash is checked before anything the parse found is used.
+    BackgroundHash hash(data, size);
+    auto document = std::make_unique<typename Tree::Document>();
+    const bool readable = document->parse(text, textBytes);
+    r.sourceSha256 = hash.get();
     if (!r.sourceSha256.equalsIgnoreCase(wanted))
         return fail(r, "source_changed", "the file's bytes are not the ones probed");
 
     ProbeResult probe;
     probe.sha256 = r.sourceSha256;
-    std::unique_ptr<XmlElement> root = parseSketchText(text, textBytes);
-    if (root == nullptr)
+    if (!readable)
         return fail(r, "refused", "not a Tonquill sketch (root)");
-    if (!probeDocument(*root, probe))
+    const typename Tree::Ref root = document->rootRef();
+    if (!probeDocument<Tree>(root, probe))
         return fail(r, "refused", probe.error);
 
     const int patternId = request.patternId >= 0 ? request.patternId : probe.boundPattern;
@@ -473,40 +588,44 @@ ExtractResult collectPatternNotes(const void* data, std::size_t size, const Extr
     }
 
     // The collection reads the document the probe has just checked.
-    const XmlElement* patternElement = lastChildWithId(root->getChildByName("Arrangement"), "Pattern", entry->id, -1);
-    const XmlElement* owner = entry->adopt || patternElement == nullptr ? root.get() : patternElement;
-    const XmlElement* notesElement = owner->getChildByName("Notes");
+    const auto& n = names();
+    const auto patternElement =
+        lastChildWithId<Tree>(firstChild<Tree>(root, n.Arrangement), n.Pattern, entry->id, -1);
+    const auto owner = entry->adopt || !patternElement ? root : patternElement;
+    auto notesElement = firstChild<Tree>(owner, n.Notes);
     if (request.stateId >= 0)
     {
-        const XmlElement* state = lastChildWithId(owner->getChildByName("States"), "State", request.stateId, 0);
-        notesElement = state != nullptr ? state->getChildByName("Notes") : nullptr;
-        if (notesElement == nullptr)
+        const auto state = lastChildWithId<Tree>(firstChild<Tree>(owner, n.States), n.State, request.stateId, 0);
+        notesElement = state ? firstChild<Tree>(state, n.Notes) : typename Tree::Ref{};
+        if (!notesElement)
             return fail(r, "unknown_state", "state " + juce::String(request.stateId) + " has no notes block");
     }
     r.state = request.stateId >= 0 ? request.stateId : 0;
 
-    // The elements up to the first one that may not be read; the reading of each note then
-    // follows document order, so the first refusal is the one reported.
-    std::vector<const XmlElement*> elements;
+    // The note elements up to the limit. The first note that may not be read ends the list;
+    // the notes before it are checked in document order, so the first refusal is reported.
+    std::vector<typename Tree::Ref> elements;
     juce::String stop;
-    if (notesElement != nullptr)
+    if (notesElement)
     {
-        for (auto* e : notesElement->getChildIterator())
-        {
-            if (!e->hasTagName("Note"))
-                continue;
-            const juce::String number(static_cast<int>(elements.size() + 1));
+        Tree::forEachChild(Tree::element(notesElement), [&](const typename Tree::Element& e) {
+            if (stop.isNotEmpty() || !Tree::isTag(e, n.Note))
+                return;
             if (elements.size() == static_cast<std::size_t>(kMaxNotesPerExtraction))
                 stop = "more than " + juce::String(kMaxNotesPerExtraction) + " notes";
-            else if (e->getNumChildElements() > kMaxNoteChildElements)
-                stop = "note " + number + " carries more elements than a note can";
-            if (stop.isNotEmpty())
-                break;
-            elements.push_back(e);
-        }
+            else
+                elements.push_back(Tree::refTo(e));
+        });
     }
 
-    NoteList notes = parseNotes(elements);
+    ParsedNotes parsed = parseNotes<Tree>(elements);
+    NoteList& notes = parsed.notes;
+    if (parsed.firstCrowded < notes.size())
+    {
+        stop = "note " + juce::String(static_cast<int>(parsed.firstCrowded + 1))
+               + " carries more elements than a note can";
+        notes.resize(parsed.firstCrowded);
+    }
     std::int64_t budget = kCurvePointBudget;
     std::string reason;
     for (std::size_t i = 0; i < notes.size(); ++i)
@@ -522,19 +641,34 @@ ExtractResult collectPatternNotes(const void* data, std::size_t size, const Extr
         return fail(r, "refused", stop);
 
     elements.clear();
-    BackgroundRelease release(std::move(root));
+    BackgroundRelease<typename Tree::Document> release(std::move(document));
 
     ClipHeader header;
     header.appVersion = request.appVersion;
     header.patternName = entry->name;
     header.bpm = probe.bpm > 0.0 ? probe.bpm : 120.0;
     r.document = buildClipDocument(notes, header);
-    r.documentBytes = r.document.getNumBytesAsUTF8();
+    r.documentBytes = utf8Size(r.document);
     r.clipSha256 = sha256Hex(r.document.toRawUTF8(), r.documentBytes);
     release.wait();
     r.noteCount = static_cast<int>(notes.size());
     r.ok = true;
     return r;
+}
+
+}  // namespace
+
+ProbeResult readSketchIdentity(const void* data, std::size_t size, SketchParser parser)
+{
+    return parser == SketchParser::framework ? probeWith<FrameworkSketch>(data, size)
+                                             : probeWith<CompactSketch>(data, size);
+}
+
+ExtractResult collectPatternNotes(const void* data, std::size_t size, const ExtractRequest& request,
+                                  SketchParser parser)
+{
+    return parser == SketchParser::framework ? collectWith<FrameworkSketch>(data, size, request)
+                                             : collectWith<CompactSketch>(data, size, request);
 }
 
 }  // namespace tq::extract

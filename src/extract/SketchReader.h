@@ -72,6 +72,14 @@ struct ExtractResult
     int noteCount = 0;
 };
 
+// Which parser reads the checked text: the tool's compact one, or the framework's, as the
+// instrument reads sketches (kept for comparison; both give the same results).
+enum class SketchParser
+{
+    compact,
+    framework,
+};
+
 // The XML text of the container as a view into the data, or false with the message.
 bool readSketchContainer(const void* data, std::size_t size, const char*& text, std::size_t& textBytes,
                          juce::String& error);
@@ -79,11 +87,12 @@ bool readSketchContainer(const void* data, std::size_t size, const char*& text, 
 // The greatest depth of elements that have content; self-closing elements do not count.
 int measureXmlDepth(const char* text, std::size_t numBytes) noexcept;
 
-ProbeResult readSketchIdentity(const void* data, std::size_t size);
+ProbeResult readSketchIdentity(const void* data, std::size_t size, SketchParser parser = SketchParser::compact);
 
 // Fills the entry's live state and states from a "States" element (null: none).
 void readSketchStates(const juce::XmlElement* states, PatternEntry& entry);
 
-ExtractResult collectPatternNotes(const void* data, std::size_t size, const ExtractRequest& request);
+ExtractResult collectPatternNotes(const void* data, std::size_t size, const ExtractRequest& request,
+                                  SketchParser parser = SketchParser::compact);
 
 }  // namespace tq::extract

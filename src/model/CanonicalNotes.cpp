@@ -1,8 +1,10 @@
 #include "model/CanonicalNotes.h"
 
 #include "model/NoteXml.h"
+#include "model/ParallelChunks.h"
 #include "model/Sha256.h"
 #include "model/XmlEmit.h"
+#include "model/XmlText.h"
 
 namespace tq
 {
@@ -16,7 +18,7 @@ juce::String buildNotesDocument(const NoteList& notes, const NotesDocumentInfo& 
         noteCount{"note_count"};
 
     std::string text;
-    text.reserve(512 + notes.size() * 1024);
+    text.reserve(512 + notes.size() * 512);
     text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     text += xmlvalues::XmlTextWriter::kNewLine;
     text += xmlvalues::XmlTextWriter::kNewLine;
@@ -34,8 +36,25 @@ juce::String buildNotesDocument(const NoteList& notes, const NotesDocumentInfo& 
     out.attr(scope, "live");
     out.attrInt(noteCount, static_cast<int>(notes.size()));
     out.begin(notesTag);
-    for (const auto& n : notes)
-        writeNoteText(n, out);
+    // Long lists are written in a few parts at once; each note's text depends only on the note.
+    constexpr std::size_t kNotesPerThread = 2000;
+    struct alignas(64) Part  // one cache line each: the writers grow them at the same time
+    {
+        std::string text;
+    };
+    Part parts[kMaxChunks];
+    const std::size_t numParts = runInChunks(notes.size(), kNotesPerThread, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        parts[part].text.reserve((end - begin) * 512);
+        xmlvalues::XmlTextWriter writer = out.childWriter(parts[part].text);
+        for (std::size_t i = begin; i < end; ++i)
+            writeNoteText(notes[i], writer);
+    });
+    std::size_t total = 0;
+    for (std::size_t part = 0; part < numParts; ++part)
+        total += parts[part].text.size();
+    text.reserve(text.size() + total + 64);
+    for (std::size_t part = 0; part < numParts; ++part)
+        out.appendChildren(parts[part].text);
     out.end();
     out.end();
     text += xmlvalues::XmlTextWriter::kNewLine;
@@ -52,7 +71,7 @@ juce::String sha256Hex(const void* data, std::size_t numBytes)
 juce::String sha256Hex(const juce::String& text)
 {
     const char* utf8 = text.toRawUTF8();
-    return sha256Hex(utf8, text.getNumBytesAsUTF8());
+    return sha256Hex(utf8, utf8Size(text));
 }
 
 }  // namespace tq

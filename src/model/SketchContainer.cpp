@@ -71,14 +71,14 @@ const char* describeSketchContainerError(SketchContainerError error) noexcept
         case SketchContainerError::badMagic: return "bad container";
         case SketchContainerError::badLength: return "bad length";
         case SketchContainerError::truncated: return "truncated";
-        case SketchContainerError::missingTerminator: return "missing terminator";
         case SketchContainerError::unfinishedText: return "unfinished text";
         case SketchContainerError::invalidXml: return "invalid XML";
     }
     return "unknown";
 }
 
-SketchContainerText readSketchContainerText(const void* data, std::size_t numBytes) noexcept
+SketchContainerText readSketchContainerText(const void* data, std::size_t numBytes,
+                                            ContainerLength lengthRule) noexcept
 {
     SketchContainerText result;
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -93,16 +93,24 @@ SketchContainerText readSketchContainerText(const void* data, std::size_t numByt
         return result;
     }
 
-    const std::uint64_t length = readLittleEndian32(bytes + 4);
+    std::uint64_t length = readLittleEndian32(bytes + 4);
     const std::uint64_t room = numBytes - kSketchContainerHeaderSize;
-    if (length == 0)
+    // The framework reads the field as a signed 32-bit length.
+    if (length == 0 || length > 0x7fffffffu)
+    {
         result.error = SketchContainerError::badLength;
-    else if (length > room)
-        result.error = SketchContainerError::truncated;
-    else if (length == room || bytes[kSketchContainerHeaderSize + length] != 0)
-        result.error = SketchContainerError::missingTerminator;
-    if (!result.ok())
         return result;
+    }
+    if (length > room)
+    {
+        if (lengthRule == ContainerLength::withinData)
+        {
+            result.error = SketchContainerError::truncated;
+            return result;
+        }
+        length = room;
+        result.cutAtDataEnd = true;
+    }
 
     const char* text = reinterpret_cast<const char*>(bytes + kSketchContainerHeaderSize);
     const void* zero = std::memchr(text, 0, static_cast<std::size_t>(length));
@@ -112,17 +120,44 @@ SketchContainerText readSketchContainerText(const void* data, std::size_t numByt
     return result;
 }
 
+const char* findTagEnd(const char* p, const char* end) noexcept
+{
+    while (p < end)
+    {
+        const char c = *p;
+        if (c == '>')
+            return p;
+        if (c == '"' || c == '\'')
+        {
+            // Values are short: a plain walk beats a library call.
+            for (++p; p < end && *p != c; ++p)
+            {
+            }
+            if (p >= end)
+                return end;
+        }
+        ++p;
+    }
+    return end;
+}
+
+bool endsSelfClosed(const char* tagStart, const char* tagEnd) noexcept
+{
+    const char* q = tagEnd;
+    while (q > tagStart && (q[-1] == ' ' || q[-1] == '\t' || q[-1] == '\n' || q[-1] == '\r'))
+        --q;
+    return q > tagStart && q[-1] == '/';
+}
+
 bool isFinishedXmlText(const char* text, std::size_t numBytes) noexcept
 {
     const char* p = text;
     const char* const end = text + numBytes;
-    const auto startsWith = [&](const char* word) {
-        const std::size_t n = std::strlen(word);
+    const auto startsWith = [&](const char* word, std::size_t n) {
         return static_cast<std::size_t>(end - p) >= n && std::memcmp(p, word, n) == 0;
     };
     // Moves p past the marker; false when the text ends first.
-    const auto skipPast = [&](const char* marker) {
-        const std::size_t n = std::strlen(marker);
+    const auto skipPast = [&](const char* marker, std::size_t n) {
         const void* hit = memmem(p, static_cast<std::size_t>(end - p), marker, n);
         if (hit == nullptr)
             return false;
@@ -135,66 +170,71 @@ bool isFinishedXmlText(const char* text, std::size_t numBytes) noexcept
     {
         if (*p != '<')
         {
+            const void* next = std::memchr(p, '<', static_cast<std::size_t>(end - p));
+            if (next == nullptr)
+                break;
+            p = static_cast<const char*>(next);
+        }
+        if (startsWith("<!--", 4))
+        {
+            p += 4;
+            if (!skipPast("-->", 3))
+                return false;
+            continue;
+        }
+        if (startsWith("<![CDATA[", 9))
+        {
+            p += 9;
+            if (!skipPast("]]>", 3))
+                return false;
+            continue;
+        }
+        if (startsWith("<?", 2))
+        {
+            p += 2;
+            if (!skipPast("?>", 2))
+                return false;
+            continue;
+        }
+
+        if (startsWith("<!", 2))
+        {
+            // A declaration, which may hold an internal subset in square brackets.
+            char quote = 0;
+            int brackets = 0;
+            for (p += 2; p < end; ++p)
+            {
+                const char c = *p;
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '[')
+                    ++brackets;
+                else if (c == ']')
+                    --brackets;
+                else if (c == '>' && brackets <= 0)
+                    break;
+            }
+            if (p >= end)
+                return false;  // the declaration never ends
             ++p;
             continue;
         }
-        if (startsWith("<!--"))
-        {
-            p += 4;
-            if (!skipPast("-->"))
-                return false;
-            continue;
-        }
-        if (startsWith("<![CDATA["))
-        {
-            p += 9;
-            if (!skipPast("]]>"))
-                return false;
-            continue;
-        }
-        if (startsWith("<?"))
-        {
-            p += 2;
-            if (!skipPast("?>"))
-                return false;
-            continue;
-        }
 
-        const bool closing = startsWith("</");
-        const bool declaration = startsWith("<!");
-        char quote = 0;
-        char last = 0;
-        int brackets = 0;
-        ++p;
-        for (; p < end; ++p)
-        {
-            const char c = *p;
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-                continue;
-            }
-            if (c == '"' || c == '\'')
-                quote = c;
-            else if (declaration && c == '[')
-                ++brackets;
-            else if (declaration && c == ']')
-                --brackets;
-            else if (c == '>' && brackets <= 0)
-                break;
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-                last = c;
-        }
-        if (p >= end)
+        const char* tagStart = p + 1;
+        const bool closing = tagStart < end && *tagStart == '/';
+        const char* tagEnd = findTagEnd(tagStart, end);
+        if (tagEnd >= end)
             return false;  // the tag never ends
-        ++p;
+        p = tagEnd + 1;
 
-        if (declaration)
-            continue;
         if (closing)
             --depth;
-        else if (last != '/')
+        else if (!endsSelfClosed(tagStart, tagEnd))
             ++depth;
         if (depth <= 0)
             return true;  // the root element is complete; what follows it is not looked at
@@ -211,7 +251,7 @@ std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::
     // A text that stops early is refused before the parser sees it: the framework's parser
     // reads past the end of some texts that stop inside a tag.
     if (text.ok() && !isFinishedXmlText(text.text, text.numBytes))
-        reason = SketchContainerError::unfinishedText;
+        reason = text.cutAtDataEnd ? SketchContainerError::truncated : SketchContainerError::unfinishedText;
     else if (text.ok())
     {
         root = parseXmlBytes(text.text, text.numBytes);

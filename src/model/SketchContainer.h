@@ -5,7 +5,8 @@
 // byte. Hosts keep the same bytes as the plug-in state and sketch files hold them unchanged.
 //
 // Reading never trusts the bytes: every way a block can be damaged gives a reason instead of
-// a document.
+// a document. The zero byte after the text is not required: the framework's own reader does
+// not look for it, and the text ends at the length or at the first zero byte.
 
 #include <juce_core/juce_core.h>
 
@@ -24,15 +25,25 @@ enum class SketchContainerError
     none,
     tooSmall,           // not even the header and one byte of text
     badMagic,           // the first four bytes are not the magic
-    badLength,          // the length field is 0
-    truncated,          // the length field runs past the end of the data
-    missingTerminator,  // no zero byte right after the text
+    badLength,          // the length field is 0, or above the largest signed 32-bit value
+    truncated,          // the length field runs past the end of the data (refused with
+                        // ContainerLength::withinData; otherwise only when the text is unfinished)
     unfinishedText,     // the text stops inside its root element (only from readSketchContainerXml)
     invalidXml          // the text is not a well-formed document (only from readSketchContainerXml)
 };
 
 // A short English reason for the error, for messages.
 const char* describeSketchContainerError(SketchContainerError error) noexcept;
+
+// How a length field that runs past the end of the data is taken.
+enum class ContainerLength
+{
+    // The text is what the data holds, as the framework's reader takes it (the instrument and
+    // the plug-ins reading host state).
+    cutAtDataEnd,
+    // The block is refused as truncated (the extract tool).
+    withinData,
+};
 
 // The XML text of a container, as a view into the caller's bytes. The text ends at the length
 // field or at the first zero byte inside it, whichever comes first.
@@ -41,19 +52,31 @@ struct SketchContainerText
     SketchContainerError error = SketchContainerError::none;
     const char* text = nullptr;
     std::size_t numBytes = 0;
+    bool cutAtDataEnd = false;  // the length field ran past the data
 
     bool ok() const noexcept { return error == SketchContainerError::none; }
 };
 
 // Checks the framing of the bytes and finds the text; the text itself is not parsed.
-SketchContainerText readSketchContainerText(const void* data, std::size_t numBytes) noexcept;
+SketchContainerText readSketchContainerText(const void* data, std::size_t numBytes,
+                                            ContainerLength length = ContainerLength::cutAtDataEnd) noexcept;
 
 // Whether the text runs up to the end of its root element. The framework's parser accepts some
 // texts that stop early (an unfinished start tag, a missing closing tag at the very end) as
 // complete documents; a sketch cut short must not load as an emptier one.
 bool isFinishedXmlText(const char* text, std::size_t numBytes) noexcept;
 
-// The document of the container, or null with the reason in `error` (which may be null).
+// The position of the ">" that ends a tag whose text starts at p (just after its "<"),
+// skipping quoted values; end when the text ends first.
+const char* findTagEnd(const char* p, const char* end) noexcept;
+
+// Whether the tag from tagStart to its ">" at tagEnd is self-closing: the last character
+// before the ">" that is not a space, tab, line feed or carriage return is a slash.
+bool endsSelfClosed(const char* tagStart, const char* tagEnd) noexcept;
+
+// The document of the container, or null with the reason in `error` (which may be null). The
+// length field is taken as the framework's reader takes it; a text cut at the end of the data
+// still has to finish its root element.
 std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
                                                          SketchContainerError* error = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace tq::xmlvalues
 {
@@ -213,11 +214,54 @@ void XmlTextWriter::attrDouble(const juce::Identifier& name, double value)
         attr(name, formatDouble(value));
         return;
     }
-    char digits[kMaxDoubleText];
-    const std::size_t n = formatDouble(value, digits);
+    // Notes repeat many values (curve times, default levels): their texts are kept.
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    auto& slot = recentDoubles[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56) % kRecentDoubles];
+    if (!slot.used || slot.bits != bits)
+    {
+        char digits[kMaxDoubleText];
+        const std::size_t n = formatDouble(value, digits);
+        if (n > sizeof(slot.text))
+        {
+            const std::size_t start = beginAttribute(name);
+            text.append(digits, n);
+            endAttribute(start);
+            return;
+        }
+        slot.used = true;
+        slot.bits = bits;
+        slot.length = static_cast<std::uint8_t>(n);
+        std::memcpy(slot.text, digits, n);
+    }
     const std::size_t start = beginAttribute(name);
-    text.append(digits, n);
+    text.append(slot.text, slot.length);
     endAttribute(start);
+}
+
+XmlTextWriter XmlTextWriter::childWriter(std::string& out) const
+{
+    jassert(!frames.empty());
+    XmlTextWriter writer(out);
+    writer.frames = frames;
+    writer.frames.back().startTagOpen = false;
+    writer.frames.back().hasChildren = true;
+    return writer;
+}
+
+void XmlTextWriter::appendChildren(const std::string& childText)
+{
+    jassert(!frames.empty());
+    if (childText.empty())
+        return;
+    auto& f = frames.back();
+    if (f.startTagOpen)
+    {
+        text += '>';
+        f.startTagOpen = false;
+    }
+    f.hasChildren = true;
+    text += childText;
 }
 
 void XmlTextWriter::end()

@@ -13,6 +13,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,12 @@ public:
     void attrDouble(const juce::Identifier& name, double value);
     void end();
 
+    // A writer that appends to out the text of children of the element open now, exactly as
+    // this writer would write them after children of its own. Writers made this way can fill
+    // their texts at the same time; appendChildren then adds each text in order.
+    XmlTextWriter childWriter(std::string& out) const;
+    void appendChildren(const std::string& childText);
+
 private:
     struct Frame
     {
@@ -86,8 +93,19 @@ private:
     void endAttribute(std::size_t startPosition);
     void newLine(std::size_t spaces);
 
+    // Texts of recently written doubles, by a hash of their bits.
+    struct RecentDouble
+    {
+        std::uint64_t bits = 0;
+        bool used = false;
+        std::uint8_t length = 0;
+        char text[22];
+    };
+    static constexpr std::size_t kRecentDoubles = 256;
+
     std::string& text;
     std::vector<Frame> frames;
+    std::vector<RecentDouble> recentDoubles = std::vector<RecentDouble>(kRecentDoubles);
 };
 
 }  // namespace tq::xmlvalues

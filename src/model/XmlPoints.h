@@ -87,8 +87,46 @@ void emitPoints(Sink& out, const juce::Identifier& tag, const juce::Identifier& 
         emitPoint(out, tag, valueName, fieldsOf(pt), handles, writeBroken);
 }
 
+// The framework's element tree, for the readers that take any tree. Another tree offers the
+// same: its element type, attributes(e) (a set whose find() gives a value or null), isTag and
+// forEachChild (child elements in document order).
+struct FrameworkTree
+{
+    using Element = juce::XmlElement;
+
+    static Attributes attributes(const Element& e) noexcept { return Attributes(e); }
+    static bool isTag(const Element& e, const juce::Identifier& tag) { return e.getTagName() == tag.toString(); }
+
+    template <class Visit>
+    static void forEachChild(const Element& e, Visit&& visit)
+    {
+        for (auto* c : e.getChildIterator())
+            visit(*c);
+    }
+};
+
 // "t" (0), the value (valueDefault), the handles (0; left 0 without withHandles) and "broken"
 // (false; left false without withBroken).
+template <class Tree>
+CCPoint readPointIn(const typename Tree::Element& e, const juce::Identifier& valueName, double valueDefault,
+                    bool withHandles, bool withBroken, NonFinite nonFinite = NonFinite::zero)
+{
+    const auto& id = pointIds();
+    const auto a = Tree::attributes(e);
+    CCPoint pt;
+    pt.t = readDouble(a, id.t, 0.0, nonFinite);
+    pt.v = readDouble(a, valueName, valueDefault, nonFinite);
+    if (withHandles)
+    {
+        pt.hix = readDouble(a, id.hix, 0.0, nonFinite);
+        pt.hiy = readDouble(a, id.hiy, 0.0, nonFinite);
+        pt.hox = readDouble(a, id.hox, 0.0, nonFinite);
+        pt.hoy = readDouble(a, id.hoy, 0.0, nonFinite);
+    }
+    pt.broken = withBroken && readFlag(a, id.broken, false);
+    return pt;
+}
+
 CCPoint readPoint(const juce::XmlElement& e, const juce::Identifier& valueName, double valueDefault,
                   bool withHandles, bool withBroken, NonFinite nonFinite = NonFinite::zero);
 

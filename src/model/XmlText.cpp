@@ -1,6 +1,8 @@
 #include "model/XmlText.h"
 
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <string>
 
 namespace tq
@@ -179,34 +181,91 @@ bool isSafeForParser(const std::string& text) noexcept
     return true;
 }
 
-std::string cleanUtf8(const void* data, std::size_t numBytes)
+}  // namespace
+
+std::size_t utf8Size(const juce::String& text) noexcept
+{
+    static_assert(std::is_same_v<juce::String::CharPointerType, juce::CharPointer_UTF8>);
+    return std::strlen(text.toRawUTF8());
+}
+
+std::string utf8WithReplacements(const void* data, std::size_t numBytes)
 {
     const auto* p = static_cast<const unsigned char*>(data);
     std::string clean;
+    if (p == nullptr)
+        return clean;
     clean.reserve(numBytes);
     std::size_t i = 0;
+    std::size_t runStart = 0;  // well-formed bytes not yet copied start here
     while (i < numBytes && p[i] != 0)
     {
-        const std::size_t n = sequenceLength(p + i, numBytes - i);
-        if (n == 0)
+        // Eight ASCII bytes without a zero at a time.
+        if (numBytes - i >= 8)
         {
-            clean += "\xEF\xBF\xBD";
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            const bool ascii = (word & 0x8080808080808080ull) == 0;
+            const bool zero = ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+            if (ascii && !zero)
+            {
+                i += 8;
+                continue;
+            }
+        }
+        if (p[i] < 0x80u)
+        {
             ++i;
             continue;
         }
-        clean.append(reinterpret_cast<const char*>(p + i), n);
-        i += n;
+        const std::size_t n = sequenceLength(p + i, numBytes - i);
+        if (n != 0)
+        {
+            i += n;
+            continue;
+        }
+        clean.append(reinterpret_cast<const char*>(p + runStart), i - runStart);
+        clean += "\xEF\xBF\xBD";
+        runStart = ++i;
     }
+    clean.append(reinterpret_cast<const char*>(p + runStart), i - runStart);
     return clean;
 }
 
-}  // namespace
+bool hasOnlyWellFormedReferences(const char* text, std::size_t numBytes) noexcept
+{
+    const char* const end = text + numBytes;
+    bool allWellFormed = true;
+    for (const char* p = text; p < end && allWellFormed; ++p)
+    {
+        p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
+        if (p == nullptr)
+            break;
+        allWellFormed = isWellFormedReference(p, end);
+    }
+    if (allWellFormed)
+        return true;
+
+    // Comments and character data sections may hold any "&": look again outside them.
+    for (const char* p = text; p < end;)
+    {
+        if (startsWith(p, end, "<!--"))
+            p = skipPast(p + 4, end, "-->");
+        else if (startsWith(p, end, "<![CDATA["))
+            p = skipPast(p + 9, end, "]]>");
+        else if (*p == '&' && !isWellFormedReference(p, end))
+            return false;
+        else
+            ++p;
+    }
+    return true;
+}
 
 juce::String stringFromUntrustedUtf8(const void* data, std::size_t numBytes)
 {
     if (data == nullptr || numBytes == 0)
         return {};
-    const std::string clean = cleanUtf8(data, numBytes);
+    const std::string clean = utf8WithReplacements(data, numBytes);
     return juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size()));
 }
 
@@ -214,7 +273,7 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t nu
 {
     if (data == nullptr || numBytes == 0)
         return nullptr;
-    const std::string clean = cleanUtf8(data, numBytes);
+    const std::string clean = utf8WithReplacements(data, numBytes);
     if (!isSafeForParser(clean))
         return nullptr;
     return juce::XmlDocument::parse(juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size())));

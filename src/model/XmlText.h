@@ -12,12 +12,25 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace tq
 {
 
 // The bytes as text, each malformed UTF-8 sequence replaced by U+FFFD. Stops at a zero byte.
 juce::String stringFromUntrustedUtf8(const void* data, std::size_t numBytes);
+
+// The number of UTF-8 bytes of the text. The framework keeps strings as UTF-8, so this is the
+// length of its raw text, found without walking the code points.
+std::size_t utf8Size(const juce::String& text) noexcept;
+
+// The bytes up to the first zero byte, each malformed UTF-8 sequence replaced by U+FFFD.
+std::string utf8WithReplacements(const void* data, std::size_t numBytes);
+
+// Whether every "&" outside comments and character data sections starts one of the five
+// predefined entities or a whole numeric character reference of at most 7 decimal or 6
+// hexadecimal digits. Our documents declare no entities.
+bool hasOnlyWellFormedReferences(const char* text, std::size_t numBytes) noexcept;
 
 // Deepest element nesting accepted.
 inline constexpr int kMaxXmlDepth = 256;

@@ -228,11 +228,16 @@ juce::String formatDouble(double v)
     return juce::String(text, formatDouble(v, text));
 }
 
-std::int32_t parseInt(const juce::String& text) noexcept
+std::int32_t parseInt(const char* text) noexcept
 {
     // atoi is strtol narrowed to int; strtol keeps the result defined for any length.
-    const long v = std::strtol(text.toRawUTF8(), nullptr, 10);
+    const long v = std::strtol(text, nullptr, 10);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long>(v)));
+}
+
+std::int32_t parseInt(const juce::String& text) noexcept
+{
+    return parseInt(text.toRawUTF8());
 }
 
 namespace
@@ -378,28 +383,42 @@ double readFrameworkDouble(const char* p) noexcept
 
 }  // namespace
 
-double parseDouble(const juce::String& text) noexcept
+double parseDouble(const char* text) noexcept
 {
-    const double v = readFrameworkDouble(text.toRawUTF8());
+    const double v = readFrameworkDouble(text);
     return std::isfinite(v) ? v : 0.0;
 }
 
-double parseDouble(const juce::String& text, NonFinite nonFinite) noexcept
+double parseDouble(const juce::String& text) noexcept
 {
-    const double v = parseDouble(text);
+    return parseDouble(text.toRawUTF8());
+}
+
+double parseDouble(const char* raw, NonFinite nonFinite) noexcept
+{
+    const double v = parseDouble(raw);
     if (v != 0.0 || nonFinite == NonFinite::zero)
         return v;
-    const char* raw = text.toRawUTF8();
     if (std::strpbrk(raw, "nNiIeE") == nullptr)
         return 0.0;
     const double c = std::strtod(raw, nullptr);
     return std::isfinite(c) ? 0.0 : c;
 }
 
+double parseDouble(const juce::String& text, NonFinite nonFinite) noexcept
+{
+    return parseDouble(text.toRawUTF8(), nonFinite);
+}
+
+bool parseFlag(const char* text) noexcept
+{
+    const auto c = *juce::CharPointer_UTF8(text).findEndOfWhitespace();
+    return c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
+}
+
 bool parseFlag(const juce::String& text) noexcept
 {
-    const auto c = *text.getCharPointer().findEndOfWhitespace();
-    return c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
+    return parseFlag(text.toRawUTF8());
 }
 
 Attributes::Attributes(const juce::XmlElement& e) noexcept : element(e)

@@ -18,9 +18,11 @@ namespace tq::xmlvalues
 // atoi: leading blanks and one sign, digits up to the first non-digit, 0 without digits.
 // Values beyond 32 bits wrap as the C library's conversion does.
 std::int32_t parseInt(const juce::String& text) noexcept;
+std::int32_t parseInt(const char* text) noexcept;
 
 // The framework's conversion; a text that gives no finite number ("nan", "inf", 1e999) gives 0.
 double parseDouble(const juce::String& text) noexcept;
+double parseDouble(const char* text) noexcept;
 
 // What a number text that gives no finite value reads as.
 enum class NonFinite
@@ -30,6 +32,7 @@ enum class NonFinite
 };
 
 double parseDouble(const juce::String& text, NonFinite nonFinite) noexcept;
+double parseDouble(const char* text, NonFinite nonFinite) noexcept;
 
 // A double narrowed to float, held inside the float range.
 float toFloat(double v) noexcept;
@@ -60,41 +63,59 @@ private:
     const juce::XmlElement& element;
     int count = 0;
     bool gathered = false;  // false: too many attributes, look names up on the element
-    const void* names[kMaxGathered] {};
-    const juce::String* values[kMaxGathered] {};
+    const void* names[kMaxGathered];  // the first `count` are set
+    const juce::String* values[kMaxGathered];
 };
 
 // A flag: true when the first non-blank character is 1, t, T, y or Y.
 bool parseFlag(const juce::String& text) noexcept;
+bool parseFlag(const char* text) noexcept;
 
-inline std::int32_t readInt(const Attributes& a, const juce::Identifier& name, std::int32_t def) noexcept
+// Attribute sets: this file's Attributes, whose find() gives a juce::String, or another
+// document's set whose find() gives the value as UTF-8 text; both null when absent.
+inline const juce::String& valueText(const juce::String* v) noexcept
 {
-    const auto* v = a.find(name);
-    return v != nullptr ? parseInt(*v) : def;
+    return *v;
 }
 
-inline double readDouble(const Attributes& a, const juce::Identifier& name, double def) noexcept
+inline const char* valueText(const char* v) noexcept
 {
-    const auto* v = a.find(name);
-    return v != nullptr ? parseDouble(*v) : def;
+    return v;
 }
 
-inline double readDouble(const Attributes& a, const juce::Identifier& name, double def, NonFinite nonFinite) noexcept
+template <class AttributeSet>
+std::int32_t readInt(const AttributeSet& a, const juce::Identifier& name, std::int32_t def) noexcept
 {
     const auto* v = a.find(name);
-    return v != nullptr ? parseDouble(*v, nonFinite) : def;
+    return v != nullptr ? parseInt(valueText(v)) : def;
 }
 
-inline bool readFlag(const Attributes& a, const juce::Identifier& name, bool def) noexcept
+template <class AttributeSet>
+double readDouble(const AttributeSet& a, const juce::Identifier& name, double def) noexcept
 {
     const auto* v = a.find(name);
-    return v != nullptr ? parseFlag(*v) : def;
+    return v != nullptr ? parseDouble(valueText(v)) : def;
 }
 
-inline std::uint32_t readColour(const Attributes& a, const juce::Identifier& name, std::uint32_t def) noexcept
+template <class AttributeSet>
+double readDouble(const AttributeSet& a, const juce::Identifier& name, double def, NonFinite nonFinite) noexcept
 {
     const auto* v = a.find(name);
-    return v != nullptr ? static_cast<std::uint32_t>(parseInt(*v)) : def;
+    return v != nullptr ? parseDouble(valueText(v), nonFinite) : def;
+}
+
+template <class AttributeSet>
+bool readFlag(const AttributeSet& a, const juce::Identifier& name, bool def) noexcept
+{
+    const auto* v = a.find(name);
+    return v != nullptr ? parseFlag(valueText(v)) : def;
+}
+
+template <class AttributeSet>
+std::uint32_t readColour(const AttributeSet& a, const juce::Identifier& name, std::uint32_t def) noexcept
+{
+    const auto* v = a.find(name);
+    return v != nullptr ? static_cast<std::uint32_t>(parseInt(valueText(v))) : def;
 }
 
 }  // namespace tq::xmlvalues

@@ -1,4 +1,5 @@
 #include "app/NativeWindowStacking.h"
+#include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,9 @@ class NativeWindowStacking : public ::testing::Test
 protected:
     void SetUp() override
     {
+        TQ_SKIP_WITHOUT_DISPLAY();
         if (! platform::nativeWindowsAvailable())
-            GTEST_SKIP() << "no X server";
+            GTEST_SKIP() << "the X library's window queries are not available";
 
         frame.setBounds (100, 100, 300, 200);
         frame.addToDesktop (0);

@@ -3,6 +3,7 @@
 // runtime folder; the program appends every queued file to $TQ_TEST_OPEN_LOG.
 
 #include "TestSupport.h"
+#include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>
 
@@ -138,8 +139,8 @@ protected:
     {
         program = std::get<0> (GetParam()).path;
         windowed = std::get<1> (GetParam());
-        if (windowed && std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "no display (run under xvfb-run)";
+        if (windowed)
+            TQ_SKIP_WITHOUT_DISPLAY();
 
         home = dir.child ("home");
         runtime = dir.child ("run");

@@ -2,6 +2,7 @@
 // feeding the voice bus that a reader in another process reads back.
 
 #include "AudioSendTestSupport.h"
+#include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,7 @@ void installHostXErrorHandler()
 
 TEST_F (AudioSendPluginTest, EditorOpensInAHostWindowWhileAudioRuns)
 {
+    TQ_SKIP_WITHOUT_DISPLAY();
     auto instance = load (R"(bus="3")");
     ASSERT_NE (instance, nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());

@@ -215,6 +215,80 @@ INSTANTIATE_TEST_SUITE_P(Files, ExtractCliForeign, ::testing::Values("wrong_root
                              return n.substr(0, n.find('.'));
                          });
 
+// --- container framing ---------------------------------------------------------------------------
+
+// The header and the given bytes; the length field is written as given.
+std::string framed(std::uint32_t length, const std::string& body)
+{
+    std::string bytes;
+    for (const std::uint32_t word : {kSketchContainerMagic, length})
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((word >> (8 * i)) & 0xffu));
+    return bytes + body;
+}
+
+// The header with the exact length of the body, which holds no terminator of its own.
+std::string exactly(const std::string& body)
+{
+    return framed(static_cast<std::uint32_t>(body.size()), body);
+}
+
+const std::string kSmallSketch = "<Tonquill version=\"0.9.10.0\"><Notes><Note nn=\"60\"/></Notes></Tonquill>";
+const auto kSmallLength = static_cast<std::uint32_t>(kSmallSketch.size());
+
+struct ContainerCase
+{
+    const char* name;
+    std::string bytes;
+    std::string error;  // empty: the probe succeeds and counts the one note
+};
+
+class ExtractCliContainer : public ::testing::TestWithParam<ContainerCase>
+{
+};
+
+TEST_P(ExtractCliContainer, ProbeFollowsTheContainerSteps)
+{
+    const auto& c = GetParam();
+    ScratchFolder scratch;
+    const juce::MemoryBlock bytes(c.bytes.data(), c.bytes.size());
+    const juce::File f = scratch.write("c.tq", bytes);
+    const ToolRun run = runTool({"probe", str(f.getFullPathName())});
+    expectOneObject(run);
+    if (c.error.empty())
+    {
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(str(run.member("sha256")), shaOf(bytes));
+        EXPECT_EQ(run.member("app_version"), "0.9.10.0");
+        EXPECT_EQ(static_cast<int>(run.json["note_count"]), 1) << run.out;
+        return;
+    }
+    expectFailure(run, 2, "refused", c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractCliContainer,
+    ::testing::Values(
+        ContainerCase{"exactLengthWithoutTerminator", exactly(kSmallSketch), ""},
+        ContainerCase{"withTerminator", framed(kSmallLength, kSmallSketch + '\0'), ""},
+        ContainerCase{"zeroByteAfterTheRoot", exactly(kSmallSketch + '\0' + "xyz"), ""},
+        ContainerCase{"lengthCutsTheText", framed(kSmallLength - 12, kSmallSketch + '\0'),
+                      "not a Tonquill sketch (root)"},
+        ContainerCase{"zeroByteInsideTheRoot", exactly(kSmallSketch.substr(0, 20) + '\0' + kSmallSketch.substr(21)),
+                      "not a Tonquill sketch (root)"},
+        ContainerCase{"nineBytes", framed(1, "<"), "not a Tonquill sketch (root)"},
+        ContainerCase{"nineBytesZeroText", framed(1, std::string(1, '\0')), "not a Tonquill sketch (root)"},
+        ContainerCase{"eightBytes", framed(1, ""), "not a Tonquill sketch (too small)"},
+        ContainerCase{"lengthZero", framed(0, kSmallSketch + '\0'), "not a Tonquill sketch (bad length)"},
+        ContainerCase{"lengthBeyondTheData", framed(kSmallLength + 2, kSmallSketch + '\0'),
+                      "not a Tonquill sketch (bad length)"},
+        ContainerCase{"lengthNegative", framed(0x80000000u, kSmallSketch + '\0'), "not a Tonquill sketch (bad length)"},
+        // Declarations and depth are checked on the text the length gives.
+        ContainerCase{"declarationWithoutTerminator", exactly("<!DOCTYPE Tonquill>" + kSmallSketch),
+                      "declarations (DOCTYPE / ENTITY) are not allowed in a sketch file"},
+        ContainerCase{"declarationBehindTheZeroByte", exactly(kSmallSketch + '\0' + "<!ENTITY"), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- probe -------------------------------------------------------------------------------------
 
 TEST(ExtractCliProbe, PrintsTheExactResultText)

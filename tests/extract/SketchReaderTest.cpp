@@ -1,6 +1,9 @@
 #include "extract/SketchReader.h"
 
+#include "extract/ExtractNoteReader.h"
+
 #include "extract/SketchFixtures.h"
+#include "model/ModelXmlFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "not a Tonquill sketch (bad length)"},
         ContainerCase{"lengthPastEnd", bytesOf({0x56, 0x43, 0x32, 0x21, 9, 0, 0, 0, 'x', 0}),
                       "not a Tonquill sketch (bad length)"},
-        ContainerCase{"noTerminator", bytesOf({0x56, 0x43, 0x32, 0x21, 2, 0, 0, 0, 'x', 'y'}),
-                      "not a Tonquill sketch (missing terminator)"},
+        ContainerCase{"noTerminatorNoXml", bytesOf({0x56, 0x43, 0x32, 0x21, 2, 0, 0, 0, 'x', 'y'}),
+                      "not a Tonquill sketch (root)"},
         ContainerCase{"entityInComment", raw("<!-- <!ENTITY x \"y\"> --><Tonquill/>"),
                       "declarations (DOCTYPE / ENTITY) are not allowed in a sketch file"},
         ContainerCase{"doctype", raw("<!DOCTYPE Tonquill><Tonquill/>"),
@@ -379,6 +382,77 @@ TEST(SketchReaderConcurrency, LargeListsGiveTheSameDocumentAndFirstRefusal)
     s.sketch.notes[8000].start = -1.0;
     const ExtractResult refused = collect(buildSketchBytes(s));
     EXPECT_EQ(refused.error, "note 7001: impossible timing");
+
+    // A note with too many elements ends the list where it stands: refusals of earlier notes
+    // come first, later ones are not looked at.
+    s.sketch.notes[8000].start = 0.0;
+    s.sketch.notes[6000].PP.resize(static_cast<std::size_t>(kMaxNoteChildElements) + 1);
+    EXPECT_EQ(collect(buildSketchBytes(s)).error, "note 6001 carries more elements than a note can");
+    s.sketch.notes[2000].len = 0.0;
+    EXPECT_EQ(collect(buildSketchBytes(s)).error, "note 2001: impossible timing");
+}
+
+// The tool's compact parser and the framework's read the same sketches to the same results.
+TEST(SketchReaderParsers, GiveTheSameProbeAndDocuments)
+{
+    FixtureSketch s = twoPatternSketch();
+    s.displayName = "Caf\xc3\xa9 & <Nacht> \"2\"";
+    s.sketch.notes.push_back(testxml::makeRichNote());
+    s.patterns[1].name = "Chorus \xf0\x9f\x8e\xb9 'b'";
+    s.patterns[1].own.notes.push_back(testxml::makeRichNote());
+    const juce::MemoryBlock b = buildSketchBytes(s);
+    const juce::String sha = sha256Hex(b.getData(), b.getSize());
+
+    const ProbeResult compact = readSketchIdentity(b.getData(), b.getSize(), SketchParser::compact);
+    const ProbeResult framework = readSketchIdentity(b.getData(), b.getSize(), SketchParser::framework);
+    ASSERT_TRUE(compact.ok) << compact.error;
+    ASSERT_TRUE(framework.ok) << framework.error;
+    EXPECT_EQ(compact.displayName, framework.displayName);
+    EXPECT_EQ(compact.displayName, juce::String::fromUTF8("Caf\xc3\xa9 & <Nacht> \"2\""));
+    EXPECT_EQ(compact.sketchId, framework.sketchId);
+    EXPECT_EQ(compact.bpm, framework.bpm);
+    EXPECT_EQ(compact.boundPattern, framework.boundPattern);
+    EXPECT_EQ(compact.liveState, framework.liveState);
+    ASSERT_EQ(compact.patterns.size(), framework.patterns.size());
+    for (std::size_t i = 0; i < compact.patterns.size(); ++i)
+    {
+        EXPECT_EQ(compact.patterns[i].name, framework.patterns[i].name);
+        EXPECT_EQ(compact.patterns[i].noteCount, framework.patterns[i].noteCount);
+        EXPECT_EQ(compact.patterns[i].states.size(), framework.patterns[i].states.size());
+    }
+
+    for (const auto& [pattern, state] : {std::pair{-1, -1}, std::pair{1, 2}, std::pair{2, -1}, std::pair{2, 4}})
+    {
+        ExtractRequest request;
+        request.sourceSha256 = sha;
+        request.patternId = pattern;
+        request.stateId = state;
+        request.appVersion = "0.9.10.0";
+        const ExtractResult a = collectPatternNotes(b.getData(), b.getSize(), request, SketchParser::compact);
+        const ExtractResult f = collectPatternNotes(b.getData(), b.getSize(), request, SketchParser::framework);
+        ASSERT_TRUE(a.ok) << a.error;
+        EXPECT_EQ(a.document, f.document) << pattern << "/" << state;
+        EXPECT_EQ(a.clipSha256, f.clipSha256);
+        EXPECT_EQ(a.patternName, f.patternName);
+        EXPECT_EQ(a.noteCount, f.noteCount);
+    }
+}
+
+// Texts that are not well-formed are refused by both parsers alike.
+TEST(SketchReaderParsers, RefuseTheSameDamagedTexts)
+{
+    for (const char* text : {"<Tonquill a=\"&bogus;\"/>", "<Tonquill><Notes></Tonquill>", "<Tonquill a=\"1\"><Notes>",
+                             "<Tonquill a=\"1></Tonquill>", "<Tonquill a=\"&#x110000000;\"/>", "<Tonquill>&#;</Tonquill>",
+                             "Tonquill/>"})
+    {
+        const juce::MemoryBlock b = rawContainer(text);
+        for (const SketchParser parser : {SketchParser::compact, SketchParser::framework})
+        {
+            const ProbeResult p = readSketchIdentity(b.getData(), b.getSize(), parser);
+            EXPECT_FALSE(p.ok) << text;
+            EXPECT_EQ(p.error, "not a Tonquill sketch (root)") << text;
+        }
+    }
 }
 
 }  // namespace

@@ -285,6 +285,16 @@ TEST(CanonicalNotes, TextEqualsTheFrameworkWritingTheElementTree)
     EXPECT_EQ(buildNotesDocument(goldenNotes(), goldenInfo()), referenceDocument(goldenNotes(), goldenInfo()));
 }
 
+// Long lists are written in parts on several threads; the joined text is the same.
+TEST(CanonicalNotesConcurrency, LongListsWrittenInPartsEqualTheFrameworkText)
+{
+    std::mt19937 rng(99);
+    NoteList many;
+    for (int i = 0; i < 6101; ++i)
+        many.push_back(randomNote(rng));
+    EXPECT_TRUE(buildNotesDocument(many, goldenInfo()) == referenceDocument(many, goldenInfo()));
+}
+
 TEST(CanonicalNotes, Sha256KnownVectors)
 {
     EXPECT_EQ(sha256Hex("", 0), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

@@ -92,12 +92,17 @@ TEST_P(SketchContainerDamage, IsRefusedWithItsReason)
     SketchContainerError error = SketchContainerError::none;
     EXPECT_EQ(readSketchContainerXml(c.bytes.data(), c.bytes.size(), &error), nullptr);
     EXPECT_EQ(error, c.expected) << describeSketchContainerError(error);
-    if (c.expected != SketchContainerError::invalidXml)
+    const bool framing = c.expected == SketchContainerError::tooSmall || c.expected == SketchContainerError::badMagic
+                         || c.expected == SketchContainerError::badLength;
+    if (framing)
     {
-        if (c.expected != SketchContainerError::unfinishedText)
-        {
-            EXPECT_EQ(readSketchContainerText(c.bytes.data(), c.bytes.size()).error, c.expected);
-        }
+        EXPECT_EQ(readSketchContainerText(c.bytes.data(), c.bytes.size()).error, c.expected);
+    }
+    // A length past the data is a framing error only where the length must lie within it.
+    if (framing || c.expected == SketchContainerError::truncated)
+    {
+        EXPECT_EQ(readSketchContainerText(c.bytes.data(), c.bytes.size(), ContainerLength::withinData).error,
+                  c.expected);
     }
 }
 
@@ -117,11 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"wrongMagic", container(0x21324357u, 17, kDoc + '\0'), SketchContainerError::badMagic},
         DamagedCase{"bigEndianMagic", container(0x56433221u, 17, kDoc + '\0'), SketchContainerError::badMagic},
         DamagedCase{"zeroLength", container(0x21324356u, 0, kDoc + '\0'), SketchContainerError::badLength},
-        DamagedCase{"hugeLength", container(0x21324356u, 0xFFFFFFF0u, kDoc + '\0'), SketchContainerError::truncated},
+        // The framework reads the length as a signed number.
+        DamagedCase{"negativeLength", container(0x21324356u, 0x80000000u, kDoc + '\0'), SketchContainerError::badLength},
+        DamagedCase{"hugeLength", container(0x21324356u, 0xFFFFFFF0u, kDoc + '\0'), SketchContainerError::badLength},
         DamagedCase{"cutShort", container(0x21324356u, 17, kDoc.substr(0, 9)), SketchContainerError::truncated},
-        DamagedCase{"noTerminator", container(0x21324356u, 17, kDoc), SketchContainerError::missingTerminator},
-        DamagedCase{"byteAfterTextNotZero", container(0x21324356u, 16, kDoc + '\0'),
-                    SketchContainerError::missingTerminator},
+        DamagedCase{"lengthCutsTheText", container(0x21324356u, 16, kDoc + '\0'), SketchContainerError::unfinishedText},
         DamagedCase{"unfinishedStartTag", container(0x21324356u, 9, kDoc.substr(0, 9) + '\0'),
                     SketchContainerError::unfinishedText},
         DamagedCase{"unfinishedAttributes", container(0x21324356u, 15, kDoc.substr(0, 15) + '\0'),
@@ -160,6 +165,26 @@ TEST(SketchContainer, FinishedTextsAreRecognised)
     EXPECT_FALSE(finished("<a><b></b>"));
     EXPECT_FALSE(finished("<a></"));
     EXPECT_FALSE(finished(""));
+}
+
+// The framework's reader needs no zero byte after the text and reads no further than the data.
+TEST(SketchContainer, ReadsWithoutTerminatorAndWithALengthPastTheData)
+{
+    for (const auto& bytes : {container(0x21324356u, 17, kDoc), container(0x21324356u, 40, kDoc + '\0'),
+                              container(0x21324356u, 0x7fffffffu, kDoc)})
+    {
+        SketchContainerError error = SketchContainerError::invalidXml;
+        EXPECT_NE(readSketchContainerXml(bytes.data(), bytes.size(), &error), nullptr);
+        EXPECT_EQ(error, SketchContainerError::none);
+        const SketchContainerText text = readSketchContainerText(bytes.data(), bytes.size());
+        ASSERT_TRUE(text.ok());
+        EXPECT_EQ(std::string(text.text, text.numBytes), kDoc);
+    }
+    // Where the length has to lie within the data, the exact length without terminator is whole.
+    const auto exact = container(0x21324356u, 17, kDoc);
+    const SketchContainerText text = readSketchContainerText(exact.data(), exact.size(), ContainerLength::withinData);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(std::string(text.text, text.numBytes), kDoc);
 }
 
 TEST(SketchContainer, BytesAfterTheTerminatorAreIgnored)

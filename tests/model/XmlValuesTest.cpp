@@ -204,6 +204,21 @@ TEST(XmlText, ParsesWellFormedBytesAndRejectsTheRest)
     EXPECT_EQ(parseXmlBytes(nullptr, 0), nullptr);
 }
 
+TEST(XmlText, ReferencesOutsideCommentsMustBeWellFormed)
+{
+    struct Case
+    {
+        std::string text;
+        bool wellFormed;
+    };
+    for (const Case& c : {Case{"<a b=\"x &amp; &lt;&gt;&quot;&apos; &#65; &#x1F3B9;\"/>", true},
+                          Case{"<a b=\"&bogus;\"/>", false}, Case{"<a>&#;</a>", false},
+                          Case{"<a>&#12345678;</a>", false}, Case{"<a>&#x1234567;</a>", false}, Case{"<a>&amp</a>", false},
+                          Case{"<a/>&", false}, Case{"<a><!-- & --><![CDATA[ &x ]]></a>", true},
+                          Case{"<a><!-- & --></a>&nbsp;", false}})
+        EXPECT_EQ(hasOnlyWellFormedReferences(c.text.data(), c.text.size()), c.wellFormed) << c.text;
+}
+
 TEST(XmlText, RefusesWhatTheParserCannotSurvive)
 {
     std::string deep;

@@ -377,7 +377,7 @@ TEST(SketchDocument, DamagedContainersAreRefusedAndChangeNothing)
 
     const std::vector<std::pair<const char*, juce::MemoryBlock>> cases{
         { "wrong magic", withByte(0, 0x00) },
-        { "length beyond the data", withByte(7, 0x7f) },
+        { "negative length", withByte(7, 0x80) },
         { "truncated text", truncated },
         { "invalid XML", invalid },
         { "foreign root", foreign },
@@ -397,6 +397,25 @@ TEST(SketchDocument, DamagedContainersAreRefusedAndChangeNothing)
         EXPECT_TRUE(stateOf(p) == before) << name;
         EXPECT_FALSE(p.hasRestoredState.load()) << name;
         EXPECT_TRUE(p.mainSequence.canUndo()) << name;
+    }
+}
+
+// As the framework's reader: the zero byte after the text is not needed, and a length past the
+// data reads the text the data holds.
+TEST(SketchDocument, ContainersTheFrameworkReadsLoad)
+{
+    TonquillAudioProcessor source;
+    fillSketch(source);
+    const auto good = stateOf(source);
+    juce::MemoryBlock withoutZero(good.getData(), good.getSize() - 1);
+    auto longLength = good;
+    static_cast<std::uint8_t*>(longLength.getData())[7] = 0x7f;
+
+    for (const auto* bytes : {&withoutZero, &longLength})
+    {
+        TonquillAudioProcessor p;
+        ASSERT_TRUE(p.loadSketchState(bytes->getData(), bytes->getSize(), true).wasOk());
+        EXPECT_TRUE(stateOf(p) == good);
     }
 }
 

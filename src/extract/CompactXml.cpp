@@ -1,0 +1,24 @@
+#include "extract/CompactXml.h"
+
+#include "model/XmlText.h"
+
+namespace tq::extract
+{
+
+bool CompactDocument::parse(const char* text, std::size_t numBytes)
+{
+    document.reset();
+    buffer.clear();
+    // References to entities that no declaration could define are refused, as on the
+    // framework's path. A text cut inside its root fails in the parser itself.
+    if (text == nullptr || !hasOnlyWellFormedReferences(text, numBytes))
+        return false;
+    buffer = utf8WithReplacements(text, numBytes);
+    // Only references are expanded: no document type, no processing instructions or comments
+    // kept, values exactly as written otherwise (as the framework's parser keeps them).
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_escapes, pugi::encoding_utf8);
+    return result && root();
+}
+
+}  // namespace tq::extract
