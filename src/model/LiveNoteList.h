@@ -1,0 +1,87 @@
+#pragma once
+
+// The writer's working list of a note store: shared notes, each written in place only while
+// no other list shares it. share() hands the current notes out as an immutable list; the
+// first write to a note after that gives the slot a private copy, later writes change the
+// copy in place. Whether a slot may be written follows from when it was last copied, never
+// from reference counts (other threads drop their references at any time).
+//
+// Writer thread only (the store's mutex held).
+
+#include "model/SharedNotes.h"
+
+#include <cstdint>
+
+namespace tq
+{
+
+class LiveNoteList
+{
+public:
+    using const_iterator = NoteView::const_iterator;
+
+    std::size_t size() const noexcept { return items.size(); }
+    bool empty() const noexcept { return items.empty(); }
+    const NoteData& operator[](std::size_t i) const noexcept { return *items[i]; }
+    const NoteData& back() const noexcept { return *items.back(); }
+    const_iterator begin() const noexcept { return { nullptr, items.data(), 0 }; }
+    const_iterator end() const noexcept { return { nullptr, items.data(), items.size() }; }
+    NoteView view() const noexcept { return { items.data(), items.size() }; }
+
+    // The note at i for writing.
+    NoteData& edit(std::size_t i);
+
+    void push_back(NoteData note);
+    void reserve(std::size_t n);
+    void clear() noexcept;
+    // Removes the notes for which pred(const NoteData&) holds; keeps the order of the rest.
+    template <typename Pred>
+    void removeIf(Pred&& pred);
+
+    // Replaces the notes by copies of `notes`, or by the notes of a shared list.
+    void assign(const NoteList& notes);
+    void assign(const SharedNoteListPtr& notes);
+
+    // The notes as an immutable list; later writes copy the notes they touch first.
+    SharedNoteListPtr share();
+
+    // Since the last markPublished(): whether anything changed, and per note whether it is
+    // new or written. Null flags when the list was replaced as a whole.
+    bool changedSincePublish() const noexcept { return changed; }
+    bool replacedSincePublish() const noexcept { return replaced; }
+    std::vector<char> changeFlags() const;
+    void markPublished() noexcept;
+
+    NoteList toList() const;
+
+private:
+    std::vector<NotePtr> items;
+    std::vector<std::uint64_t> stamps;  // epoch of each slot's last private copy
+    std::uint64_t epoch = 1;            // slots stamped with it may be written in place
+    std::uint64_t publishEpoch = 1;     // slots stamped from it on changed since publication
+    bool changed = false;
+    bool replaced = false;
+};
+
+template <typename Pred>
+void LiveNoteList::removeIf(Pred&& pred)
+{
+    size_t out = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (pred(static_cast<const NoteData&>(*items[i])))
+            continue;
+        if (out != i)
+        {
+            items[out] = std::move(items[i]);
+            stamps[out] = stamps[i];
+        }
+        ++out;
+    }
+    if (out != items.size())
+        changed = true;
+    items.resize(out);
+    stamps.resize(out);
+}
+
+}  // namespace tq

@@ -1,0 +1,92 @@
+#include "model/PlaybackList.h"
+
+#include "model/PlaybackNotes.h"
+
+namespace tq
+{
+
+void PlaybackListBuilder::reset() noexcept
+{
+    previous.reset();
+    pieces.clear();
+}
+
+void PlaybackListBuilder::appendEntries(const NotePtr& note, std::vector<NotePtr>& out)
+{
+    if (!playsAsPieces(*note))
+    {
+        out.push_back(note);
+        return;
+    }
+    // The parent held by the entry keeps its address from being reused: a found entry is
+    // of this very note, which never changes.
+    auto it = pieces.find(note.get());
+    Pieces entry;
+    if (it != pieces.end() && it->second.parent == note)
+    {
+        entry = std::move(it->second);
+    }
+    else
+    {
+        entry.parent = note;
+        appendPlaybackPieces(*note, entry.notes);
+    }
+    out.insert(out.end(), entry.notes.begin(), entry.notes.end());
+    nextPieces[note.get()] = std::move(entry);
+}
+
+// Positions of the previous list's entries in `list`; false when the kept entries are not
+// all found in order.
+bool PlaybackListBuilder::linkToPrevious(const PlaybackList& list, const std::vector<char>& entryChanged,
+                                         std::vector<int>& oldToNew, std::vector<int>& added) const
+{
+    const auto& before = previous->notes;
+    oldToNew.assign(before.size(), -1);
+    size_t i = 0;
+    for (size_t j = 0; j < list.notes.size(); ++j)
+    {
+        if (entryChanged[j] != 0)
+        {
+            added.push_back(static_cast<int>(j));
+            continue;
+        }
+        while (i < before.size() && before[i] != list.notes[j])
+            ++i;
+        if (i == before.size())
+            return false;
+        oldToNew[i++] = static_cast<int>(j);
+    }
+    return true;
+}
+
+PlaybackListPtr PlaybackListBuilder::build(const SharedNoteListPtr& source, const std::vector<char>* changed)
+{
+    auto list = std::make_shared<PlaybackList>();
+    list->source = source != nullptr ? source : std::make_shared<const SharedNoteList>();
+    const auto& stored = list->source->pointers();
+    const bool incremental = changed != nullptr && previous != nullptr && changed->size() == stored.size();
+
+    std::vector<char> entryChanged;
+    list->notes.reserve(stored.size());
+    nextPieces.clear();
+    for (size_t k = 0; k < stored.size(); ++k)
+    {
+        const bool c = !incremental || (*changed)[k] != 0;
+        appendEntries(stored[k], list->notes);
+        if (incremental)
+            entryChanged.resize(list->notes.size(), c ? 1 : 0);
+    }
+    pieces.swap(nextPieces);
+    nextPieces.clear();
+
+    std::vector<int> oldToNew, added;
+    if (incremental && linkToPrevious(*list, entryChanged, oldToNew, added))
+        list->index.rebuildFrom(previous->index, list->view(), oldToNew, added);
+    else
+        list->index.rebuild(list->view());
+
+    previous = list;
+    return list;
+}
+
+}  // namespace tq
