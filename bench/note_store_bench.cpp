@@ -1,0 +1,236 @@
+// Costs of editing a large sketch: a one-note edit with its undo entry, the memory the undo
+// history keeps, publishing a move of many notes, the memory of a loaded sketch, and the audio
+// block that first sees a new revision. Only the store's public interface and the processor's
+// block are used, so the same file measures any version of the store.
+
+#include "model/NoteSequence.h"
+#include "processor/TonquillAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace
+{
+
+// A note with dense curves: 17 points on each curve, Bezier handles on every other pitch
+// point; every 50th note chopped.
+tq::NoteData makeDenseNote(int index)
+{
+    tq::NoteData n;
+    n.nn = 48 + index % 24;
+    n.start = index * 0.25;
+    n.len = 2.0;
+    for (int k = 0; k <= 16; ++k)
+    {
+        const double t = k / 16.0;
+        tq::PitchPoint p;
+        p.t = t;
+        p.p = std::sin(t * 6.0 + index) * 2.0;
+        if (k % 2 == 1) { p.hox = 0.01; p.hoy = 0.3; p.hix = -0.01; p.hiy = -0.3; }
+        n.PP.push_back(p);
+        n.PressP.push_back({t, 0.5 + 0.4 * std::sin(t * 9.0)});
+        n.SlideP.push_back({t, 0.5 + 0.3 * std::cos(t * 7.0)});
+        n.PanP.push_back({t, 0.5 + 0.2 * std::sin(t * 5.0)});
+    }
+    if (index % 50 == 0)
+    {
+        n.chop = true;
+        n.chopSettings.CSlice = {0.0, 0.25, 0.5, 0.75, 1.0};
+    }
+    return n;
+}
+
+// A note as drawn most often: a bend of three points, default expression pairs.
+tq::NoteData makePlainNote(int index)
+{
+    tq::NoteData n;
+    n.nn = 48 + index % 24;
+    n.start = index * 0.25;
+    n.len = 2.0;
+    n.PP = {{0.0, 0.0}, {0.3, 0.0}, {1.0, 2.0}};
+    n.ensureDefaultPressurePoints();
+    n.ensureDefaultSlidePoints();
+    n.ensureDefaultPanPoints();
+    return n;
+}
+
+tq::NoteList makeNotes(int count, bool dense)
+{
+    tq::NoteList notes;
+    notes.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        notes.push_back(dense ? makeDenseNote(i) : makePlainNote(i));
+    return notes;
+}
+
+double residentMegabytes()
+{
+    malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// One velocity edit with the undo entry taken before it, as the editors do.
+void BM_OneNoteEditWithUndo(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    tq::NoteSequence seq;
+    seq.setNotes(makeNotes(count, state.range(1) != 0));
+    const int id = seq.getNotes()[static_cast<size_t>(count / 2)].id;
+    int vel = 1;
+    for (auto _ : state)
+    {
+        seq.pushUndo();
+        seq.setNoteVelocity(id, vel);
+        vel = vel % 127 + 1;
+    }
+}
+BENCHMARK(BM_OneNoteEditWithUndo)
+    ->ArgNames({"notes", "dense"})
+    ->Args({20000, 1})
+    ->Args({20000, 0})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// Resident memory that 100 one-note edits with undo add (a full undo history).
+void BM_ResidentAfter100EditsWithUndo(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const bool dense = state.range(1) != 0;
+    double perStep = 0.0;
+    for (auto _ : state)
+    {
+        tq::NoteSequence seq;
+        seq.setNotes(makeNotes(count, dense));
+        const int id = seq.getNotes()[static_cast<size_t>(count / 2)].id;
+        const double before = residentMegabytes();
+        for (int i = 0; i < tq::NoteSequence::kMaxHistory; ++i)
+        {
+            seq.pushUndo();
+            seq.setNoteVelocity(id, 1 + i % 127);
+        }
+        seq.flushPendingCCLanesAndPurge();
+        const double after = residentMegabytes();
+        perStep = (after - before) / tq::NoteSequence::kMaxHistory;
+        state.counters["MB_total"] = after - before;
+    }
+    state.counters["MB_per_step"] = perStep;
+}
+BENCHMARK(BM_ResidentAfter100EditsWithUndo)
+    ->ArgNames({"notes", "dense"})
+    ->Args({20000, 1})
+    ->Args({20000, 0})
+    ->Args({2000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Resident memory of a loaded sketch with its published snapshot.
+void BM_ResidentLoadedSketch(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        const double before = residentMegabytes();
+        tq::NoteSequence seq;
+        seq.setNotes(makeNotes(count, true));
+        const double after = residentMegabytes();
+        state.counters["MB"] = after - before;
+        benchmark::DoNotOptimize(seq.getRevision());
+    }
+}
+BENCHMARK(BM_ResidentLoadedSketch)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Moving 500 selected notes by a beat inside one update bracket, published once at its end.
+void BM_Move500NotesAndPublish(benchmark::State& state)
+{
+    tq::NoteSequence seq;
+    seq.setNotes(makeNotes(20000, state.range(0) != 0));
+    const auto notes = seq.getNotes();
+    double shift = 1.0;
+    for (auto _ : state)
+    {
+        seq.beginUpdate();
+        for (size_t k = 0; k < 500; ++k)
+        {
+            const auto& n = notes[5000 + k * 20];
+            seq.setNotePitchAndStartById(n.id, n.nn, n.start + shift);
+        }
+        seq.endUpdate();
+        shift = -shift;
+    }
+}
+BENCHMARK(BM_Move500NotesAndPublish)->ArgName("dense")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+class HostPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition(ppq);
+        info.setBpm(120.0);
+        info.setIsPlaying(true);
+        return info;
+    }
+    double ppq = 0.0;
+};
+
+// The audio block that first sees a new revision (after a one-note edit, made outside the
+// timing), against a block with nothing new: the difference is the audio thread's work for
+// the revision. No instrument: the block's own work only.
+void BM_BlockAfterEdit(benchmark::State& state)
+{
+    constexpr int kBlock = 128;
+    constexpr double kRate = 48000.0;
+    const int count = static_cast<int>(state.range(0));
+    const bool edit = state.range(1) != 0;
+    tq::TonquillAudioProcessor p;
+    HostPlayHead host;
+    p.setPlayHead(&host);
+    p.prepareToPlay(kRate, kBlock);
+    p.mainSequence.setNotes(makeNotes(count, true));
+    const int id = p.mainSequence.getNotes()[static_cast<size_t>(count / 2)].id;
+
+    juce::AudioBuffer<float> audio(2, kBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize(1 << 16);
+    const double beatsPerBlock = kBlock / kRate * 2.0;
+    for (int i = 0; i < 16; ++i, host.ppq += beatsPerBlock)
+    {
+        midi.clear();
+        p.processBlock(audio, midi);
+    }
+    int vel = 1;
+    for (auto _ : state)
+    {
+        if (edit)
+        {
+            p.mainSequence.setNoteVelocity(id, vel);
+            vel = vel % 127 + 1;
+        }
+        midi.clear();
+        const auto start = std::chrono::steady_clock::now();
+        p.processBlock(audio, midi);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        host.ppq += beatsPerBlock;
+        if (host.ppq > count * 0.25)
+            host.ppq = 0.0;
+    }
+}
+BENCHMARK(BM_BlockAfterEdit)
+    ->ArgNames({"notes", "edit"})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
