@@ -1,8 +1,9 @@
 #include "model/LiveNoteList.h"
 
+#include "model/PlaybackNotes.h"
+
 namespace tq
 {
-
 
 NoteList NoteView::toList() const
 {
@@ -33,15 +34,49 @@ NoteData& LiveNoteList::edit(std::size_t i)
         items[i] = std::make_shared<NoteData>(*items[i]);
         stamps[i] = epoch;
     }
+    if (written[i] == 0)
+    {
+        written[i] = 1;
+        writtenSlots.push_back(i);
+    }
     // Every slot stamped with the current epoch holds a note made here as non-const and
     // not shared since.
     return const_cast<NoteData&>(*items[i]);
 }
 
+void LiveNoteList::refresh() const noexcept
+{
+    // Notes handed out for writing may have changed since: read them again each time.
+    for (const auto i : writtenSlots)
+    {
+        ids[i] = items[i]->id;
+        pieces[i] = playsAsPieces(*items[i]) ? 1 : 0;
+    }
+}
+
+int LiveNoteList::find(std::int32_t id) const noexcept
+{
+    refresh();
+    const auto* p = ids.data();
+    const size_t n = ids.size();
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void LiveNoteList::appendSlot(NotePtr note, std::uint64_t stamp)
+{
+    ids.push_back(note->id);
+    pieces.push_back(playsAsPieces(*note) ? 1 : 0);
+    written.push_back(0);
+    stamps.push_back(stamp);
+    items.push_back(std::move(note));
+}
+
 void LiveNoteList::push_back(NoteData note)
 {
-    items.push_back(std::make_shared<NoteData>(std::move(note)));
-    stamps.push_back(epoch);
+    appendSlot(std::make_shared<NoteData>(std::move(note)), epoch);
     changed = true;
 }
 
@@ -49,6 +84,9 @@ void LiveNoteList::reserve(std::size_t n)
 {
     items.reserve(n);
     stamps.reserve(n);
+    ids.reserve(n);
+    pieces.reserve(n);
+    written.reserve(n);
 }
 
 void LiveNoteList::clear() noexcept
@@ -57,27 +95,30 @@ void LiveNoteList::clear() noexcept
         changed = true;
     items.clear();
     stamps.clear();
+    ids.clear();
+    pieces.clear();
+    written.clear();
+    writtenSlots.clear();
 }
 
 void LiveNoteList::assign(const NoteList& notes)
 {
-    items.clear();
-    stamps.clear();
+    clear();
     reserve(notes.size());
     for (const auto& n : notes)
-        push_back(n);
+        appendSlot(std::make_shared<NoteData>(n), epoch);
     changed = true;
     replaced = true;
 }
 
 void LiveNoteList::assign(const SharedNoteListPtr& notes)
 {
-    items.clear();
-    stamps.clear();
+    clear();
     if (notes != nullptr)
     {
-        items = notes->pointers();
-        stamps.assign(items.size(), 0);
+        reserve(notes->size());
+        for (const auto& n : notes->pointers())
+            appendSlot(n, 0);
     }
     changed = true;
     replaced = true;
@@ -97,8 +138,18 @@ std::vector<char> LiveNoteList::changeFlags() const
     return flags;
 }
 
+const std::vector<char>& LiveNoteList::pieceFlags() const noexcept
+{
+    refresh();
+    return pieces;
+}
+
 void LiveNoteList::markPublished() noexcept
 {
+    refresh();
+    for (const auto i : writtenSlots)
+        written[i] = 0;
+    writtenSlots.clear();
     publishEpoch = epoch;
     changed = false;
     replaced = false;

@@ -6,6 +6,9 @@
 // copy in place. Whether a slot may be written follows from when it was last copied, never
 // from reference counts (other threads drop their references at any time).
 //
+// The ids and the chop state of the notes are also kept side by side, so that finding a note
+// or walking the list for publication does not visit every note.
+//
 // Writer thread only (the store's mutex held).
 
 #include "model/SharedNotes.h"
@@ -24,12 +27,14 @@ public:
     bool empty() const noexcept { return items.empty(); }
     const NoteData& operator[](std::size_t i) const noexcept { return *items[i]; }
     const NoteData& back() const noexcept { return *items.back(); }
-    const_iterator begin() const noexcept { return { nullptr, items.data(), 0 }; }
-    const_iterator end() const noexcept { return { nullptr, items.data(), items.size() }; }
+    const_iterator begin() const noexcept { return { nullptr, nullptr, items.data(), 0 }; }
+    const_iterator end() const noexcept { return { nullptr, nullptr, items.data(), items.size() }; }
     NoteView view() const noexcept { return { items.data(), items.size() }; }
 
     // The note at i for writing.
     NoteData& edit(std::size_t i);
+    // Position of the first note with the id, or -1.
+    int find(std::int32_t id) const noexcept;
 
     void push_back(NoteData note);
     void reserve(std::size_t n);
@@ -45,20 +50,30 @@ public:
     // The notes as an immutable list; later writes copy the notes they touch first.
     SharedNoteListPtr share();
 
-    // Since the last markPublished(): whether anything changed, and per note whether it is
-    // new or written. Null flags when the list was replaced as a whole.
+    // Since the last markPublished(): whether anything changed, whether the list was replaced
+    // as a whole, and per note whether it is new or written.
     bool changedSincePublish() const noexcept { return changed; }
     bool replacedSincePublish() const noexcept { return replaced; }
     std::vector<char> changeFlags() const;
+    // Per note whether the playback list holds its pieces instead of it.
+    const std::vector<char>& pieceFlags() const noexcept;
     void markPublished() noexcept;
 
     NoteList toList() const;
 
 private:
+    // Reads the id and chop state of the notes handed out for writing since publication.
+    void refresh() const noexcept;
+    void appendSlot(NotePtr note, std::uint64_t stamp);
+
     std::vector<NotePtr> items;
     std::vector<std::uint64_t> stamps;  // epoch of each slot's last private copy
     std::uint64_t epoch = 1;            // slots stamped with it may be written in place
     std::uint64_t publishEpoch = 1;     // slots stamped from it on changed since publication
+    mutable std::vector<std::int32_t> ids;
+    mutable std::vector<char> pieces;
+    std::vector<char> written;          // handed out by edit() since publication
+    std::vector<std::size_t> writtenSlots;
     bool changed = false;
     bool replaced = false;
 };
@@ -66,6 +81,7 @@ private:
 template <typename Pred>
 void LiveNoteList::removeIf(Pred&& pred)
 {
+    refresh();
     size_t out = 0;
     for (size_t i = 0; i < items.size(); ++i)
     {
@@ -75,13 +91,24 @@ void LiveNoteList::removeIf(Pred&& pred)
         {
             items[out] = std::move(items[i]);
             stamps[out] = stamps[i];
+            ids[out] = ids[i];
+            pieces[out] = pieces[i];
+            written[out] = written[i];
         }
         ++out;
     }
-    if (out != items.size())
-        changed = true;
+    if (out == items.size())
+        return;
+    changed = true;
     items.resize(out);
     stamps.resize(out);
+    ids.resize(out);
+    pieces.resize(out);
+    written.resize(out);
+    writtenSlots.clear();
+    for (size_t i = 0; i < out; ++i)
+        if (written[i] != 0)
+            writtenSlots.push_back(i);
 }
 
 }  // namespace tq

@@ -39,10 +39,7 @@ NoteSequence::~NoteSequence() = default;
 
 int NoteSequence::findNoteIndexLocked(int id) const noexcept
 {
-    for (size_t i = 0; i < notes.size(); ++i)
-        if (notes[i].id == id)
-            return static_cast<int>(i);
-    return -1;
+    return notes.find(id);
 }
 
 NoteData* NoteSequence::findNoteLocked(int id) noexcept

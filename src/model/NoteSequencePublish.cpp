@@ -135,7 +135,7 @@ void NoteSequence::commitEdit()
     {
         const bool whole = notes.replacedSincePublish();
         const auto flags = whole ? std::vector<char>() : notes.changeFlags();
-        snapshot->playback = playbackBuilder.build(notes.share(), whole ? nullptr : &flags);
+        snapshot->playback = playbackBuilder.build(notes.share(), whole ? nullptr : &flags, &notes.pieceFlags());
         notes.markPublished();
     }
     else

@@ -8,31 +8,30 @@ namespace tq
 void PlaybackListBuilder::reset() noexcept
 {
     previous.reset();
-    pieces.clear();
+    cache.clear();
 }
 
-void PlaybackListBuilder::appendEntries(const NotePtr& note, std::vector<NotePtr>& out)
+void PlaybackListBuilder::appendPieces(const NotePtr& note, PlaybackList& list)
 {
-    if (!playsAsPieces(*note))
-    {
-        out.push_back(note);
-        return;
-    }
-    // The parent held by the entry keeps its address from being reused: a found entry is
-    // of this very note, which never changes.
-    auto it = pieces.find(note.get());
-    Pieces entry;
-    if (it != pieces.end() && it->second.parent == note)
+    // The parent held by the entry keeps its address from being reused: a found entry is of
+    // this very note, which never changes.
+    auto it = cache.find(note.get());
+    CachedPieces entry;
+    if (it != cache.end() && it->second.parent == note)
     {
         entry = std::move(it->second);
     }
     else
     {
+        auto made = std::make_shared<PlaybackList::Pieces>();
+        appendPlaybackPieces(*note, *made);
         entry.parent = note;
-        appendPlaybackPieces(*note, entry.notes);
+        entry.pieces = std::move(made);
     }
-    out.insert(out.end(), entry.notes.begin(), entry.notes.end());
-    nextPieces[note.get()] = std::move(entry);
+    for (const auto& p : *entry.pieces)
+        list.notes.push_back(p.get());
+    list.pieces.push_back(entry.pieces);
+    nextCache[note.get()] = std::move(entry);
 }
 
 // Positions of the previous list's entries in `list`; false when the kept entries are not
@@ -59,25 +58,32 @@ bool PlaybackListBuilder::linkToPrevious(const PlaybackList& list, const std::ve
     return true;
 }
 
-PlaybackListPtr PlaybackListBuilder::build(const SharedNoteListPtr& source, const std::vector<char>* changed)
+PlaybackListPtr PlaybackListBuilder::build(const SharedNoteListPtr& source, const std::vector<char>* changed,
+                                           const std::vector<char>* chopped)
 {
     auto list = std::make_shared<PlaybackList>();
     list->source = source != nullptr ? source : std::make_shared<const SharedNoteList>();
     const auto& stored = list->source->pointers();
     const bool incremental = changed != nullptr && previous != nullptr && changed->size() == stored.size();
+    const bool knownChops = chopped != nullptr && chopped->size() == stored.size();
 
     std::vector<char> entryChanged;
     list->notes.reserve(stored.size());
-    nextPieces.clear();
+    if (incremental)
+        entryChanged.reserve(stored.size());
+    nextCache.clear();
     for (size_t k = 0; k < stored.size(); ++k)
     {
-        const bool c = !incremental || (*changed)[k] != 0;
-        appendEntries(stored[k], list->notes);
+        const bool asPieces = knownChops ? (*chopped)[k] != 0 : playsAsPieces(*stored[k]);
+        if (asPieces)
+            appendPieces(stored[k], *list);
+        else
+            list->notes.push_back(stored[k].get());
         if (incremental)
-            entryChanged.resize(list->notes.size(), c ? 1 : 0);
+            entryChanged.resize(list->notes.size(), (*changed)[k]);
     }
-    pieces.swap(nextPieces);
-    nextPieces.clear();
+    cache.swap(nextCache);
+    nextCache.clear();
 
     std::vector<int> oldToNew, added;
     if (incremental && linkToPrevious(*list, entryChanged, oldToNew, added))

@@ -16,9 +16,12 @@ namespace tq
 
 struct PlaybackList
 {
-    SharedNoteListPtr source;    // the stored notes the list was built from
-    std::vector<NotePtr> notes;  // playback entries
-    PlaybackNoteIndex index;     // over `notes`
+    using Pieces = std::vector<NotePtr>;
+
+    SharedNoteListPtr source;                         // the stored notes the list was built from
+    std::vector<std::shared_ptr<const Pieces>> pieces;  // owners of the chopped notes' pieces
+    std::vector<const NoteData*> notes;               // playback entries, owned by the two above
+    PlaybackNoteIndex index;                          // over `notes`
 
     NoteView view() const noexcept { return { notes.data(), notes.size() }; }
 };
@@ -30,27 +33,27 @@ class PlaybackListBuilder
 public:
     // Builds the list of `source`. With `changed` (one flag a stored note, set for the notes
     // that are not in the previous build's source), the notes without the flag must appear
-    // in the previous source in the same order; null builds from scratch.
-    PlaybackListPtr build(const SharedNoteListPtr& source, const std::vector<char>* changed);
+    // in the previous source in the same order; null builds from scratch. `chopped` (one flag
+    // a stored note, null to look at the notes) tells which notes play as pieces.
+    PlaybackListPtr build(const SharedNoteListPtr& source, const std::vector<char>* changed,
+                          const std::vector<char>* chopped = nullptr);
 
     // Forgets the previous build (what it holds is freed with the last list that shares it).
     void reset() noexcept;
 
-    const PlaybackListPtr& last() const noexcept { return previous; }
-
 private:
-    struct Pieces
+    struct CachedPieces
     {
         NotePtr parent;  // keeps the key's note alive
-        std::vector<NotePtr> notes;
+        std::shared_ptr<const PlaybackList::Pieces> pieces;
     };
 
-    void appendEntries(const NotePtr& note, std::vector<NotePtr>& out);
+    void appendPieces(const NotePtr& note, PlaybackList& list);
     bool linkToPrevious(const PlaybackList& list, const std::vector<char>& entryChanged,
                         std::vector<int>& oldToNew, std::vector<int>& added) const;
 
     PlaybackListPtr previous;
-    std::unordered_map<const NoteData*, Pieces> pieces, nextPieces;
+    std::unordered_map<const NoteData*, CachedPieces> cache, nextCache;
 };
 
 }  // namespace tq

@@ -33,7 +33,10 @@ public:
         using reference = const NoteData&;
 
         const_iterator() noexcept = default;
-        const_iterator(const NoteData* v, const NotePtr* s, std::size_t i) noexcept : values(v), shared(s), index(i) {}
+        const_iterator(const NoteData* v, const NoteData* const* p, const NotePtr* s, std::size_t i) noexcept
+            : values(v), pointers(p), shared(s), index(i)
+        {
+        }
 
         reference operator*() const noexcept { return at(index); }
         pointer operator->() const noexcept { return &at(index); }
@@ -55,9 +58,13 @@ public:
         bool operator<(const const_iterator& o) const noexcept { return index < o.index; }
 
     private:
-        reference at(std::size_t i) const noexcept { return shared != nullptr ? *shared[i] : values[i]; }
+        reference at(std::size_t i) const noexcept
+        {
+            return values != nullptr ? values[i] : (pointers != nullptr ? *pointers[i] : *shared[i]);
+        }
 
         const NoteData* values = nullptr;
+        const NoteData* const* pointers = nullptr;
         const NotePtr* shared = nullptr;
         std::size_t index = 0;
     };
@@ -66,26 +73,33 @@ public:
     NoteView() noexcept = default;
     NoteView(const NoteList& list) noexcept : values(list.data()), count(list.size()) {}  // NOLINT: implicit
     NoteView(const NoteData* notes, std::size_t n) noexcept : values(notes), count(n) {}
+    NoteView(const NoteData* const* notes, std::size_t n) noexcept : pointers(notes), count(n) {}
     NoteView(const NotePtr* notes, std::size_t n) noexcept : shared(notes), count(n) {}
 
     std::size_t size() const noexcept { return count; }
     bool empty() const noexcept { return count == 0; }
-    const NoteData& operator[](std::size_t i) const noexcept { return shared != nullptr ? *shared[i] : values[i]; }
+    const NoteData& operator[](std::size_t i) const noexcept
+    {
+        return values != nullptr ? values[i] : (pointers != nullptr ? *pointers[i] : *shared[i]);
+    }
     const NoteData& front() const noexcept { return (*this)[0]; }
     const NoteData& back() const noexcept { return (*this)[count - 1]; }
-    const_iterator begin() const noexcept { return { values, shared, 0 }; }
-    const_iterator end() const noexcept { return { values, shared, count }; }
+    const_iterator begin() const noexcept { return { values, pointers, shared, 0 }; }
+    const_iterator end() const noexcept { return { values, pointers, shared, count }; }
 
     // The viewed storage: equal for two views of the same list.
     const void* storage() const noexcept
     {
-        return shared != nullptr ? static_cast<const void*>(shared) : static_cast<const void*>(values);
+        if (values != nullptr)
+            return values;
+        return pointers != nullptr ? static_cast<const void*>(pointers) : static_cast<const void*>(shared);
     }
 
     NoteList toList() const;
 
 private:
     const NoteData* values = nullptr;
+    const NoteData* const* pointers = nullptr;
     const NotePtr* shared = nullptr;
     std::size_t count = 0;
 };
@@ -109,8 +123,8 @@ public:
     const NoteData& back() const noexcept { return *items.back(); }
     NoteView view() const noexcept { return { items.data(), items.size() }; }
     operator NoteView() const noexcept { return view(); }  // NOLINT: implicit
-    const_iterator begin() const noexcept { return { nullptr, items.data(), 0 }; }
-    const_iterator end() const noexcept { return { nullptr, items.data(), items.size() }; }
+    const_iterator begin() const noexcept { return { nullptr, nullptr, items.data(), 0 }; }
+    const_iterator end() const noexcept { return { nullptr, nullptr, items.data(), items.size() }; }
 
     const NotePtr& pointer(std::size_t i) const noexcept { return items[i]; }
     const std::vector<NotePtr>& pointers() const noexcept { return items; }
