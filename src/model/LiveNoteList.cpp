@@ -5,7 +5,49 @@
 namespace tq
 {
 
+namespace
+{
+
+std::vector<NoteChunkPtr> chunksOf(const std::vector<NotePtr>& notes, const std::vector<NoteChunkPtr>* reuse,
+                                   const std::vector<char>* changed)
+{
+    const size_t count = (notes.size() + kNoteChunkSize - 1) >> kNoteChunkShift;
+    std::vector<NoteChunkPtr> out(count);
+    for (size_t c = 0; c < count; ++c)
+    {
+        const size_t from = c << kNoteChunkShift;
+        const size_t to = std::min(from + kNoteChunkSize, notes.size());
+        if (reuse != nullptr && c < reuse->size() && c < changed->size() && (*changed)[c] == 0
+            && (*reuse)[c] != nullptr && (*reuse)[c]->size() == to - from)
+            out[c] = (*reuse)[c];
+        else
+            out[c] = std::make_shared<const NoteChunk>(notes.begin() + static_cast<std::ptrdiff_t>(from),
+                                                       notes.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    return out;
+}
+
+}  // namespace
+
 NoteList NoteView::toList() const
+{
+    NoteList out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        out.push_back((*this)[i]);
+    return out;
+}
+
+SharedNoteList::SharedNoteList(const NoteList& notes) : count(notes.size())
+{
+    std::vector<NotePtr> items;
+    items.reserve(notes.size());
+    for (const auto& n : notes)
+        items.push_back(std::make_shared<const NoteData>(n));
+    noteChunks = chunksOf(items, nullptr, nullptr);
+}
+
+NoteList SharedNoteList::toList() const
 {
     NoteList out;
     out.reserve(count);
@@ -14,16 +56,11 @@ NoteList NoteView::toList() const
     return out;
 }
 
-SharedNoteList::SharedNoteList(const NoteList& notes)
+void LiveNoteList::markChunk(std::size_t slot)
 {
-    items.reserve(notes.size());
-    for (const auto& n : notes)
-        items.push_back(std::make_shared<const NoteData>(n));
-}
-
-NoteList SharedNoteList::toList() const
-{
-    return view().toList();
+    const size_t c = slot >> kNoteChunkShift;
+    if (c < chunkChanged.size())
+        chunkChanged[c] = 1;
 }
 
 NoteData& LiveNoteList::edit(std::size_t i)
@@ -33,6 +70,7 @@ NoteData& LiveNoteList::edit(std::size_t i)
     {
         items[i] = std::make_shared<NoteData>(*items[i]);
         stamps[i] = epoch;
+        markChunk(i);
     }
     if (written[i] == 0)
     {
@@ -71,6 +109,7 @@ void LiveNoteList::appendSlot(NotePtr note, std::uint64_t stamp)
     pieces.push_back(playsAsPieces(*note) ? 1 : 0);
     written.push_back(0);
     stamps.push_back(stamp);
+    markChunk(items.size());
     items.push_back(std::move(note));
 }
 
@@ -99,6 +138,8 @@ void LiveNoteList::clear() noexcept
     pieces.clear();
     written.clear();
     writtenSlots.clear();
+    sharedChunks.clear();
+    chunkChanged.clear();
 }
 
 void LiveNoteList::assign(const NoteList& notes)
@@ -117,8 +158,10 @@ void LiveNoteList::assign(const SharedNoteListPtr& notes)
     if (notes != nullptr)
     {
         reserve(notes->size());
-        for (const auto& n : notes->pointers())
-            appendSlot(n, 0);
+        for (size_t i = 0; i < notes->size(); ++i)
+            appendSlot(notes->pointer(i), 0);
+        sharedChunks = notes->chunks();
+        chunkChanged.assign(sharedChunks.size(), 0);
     }
     changed = true;
     replaced = true;
@@ -127,7 +170,9 @@ void LiveNoteList::assign(const SharedNoteListPtr& notes)
 SharedNoteListPtr LiveNoteList::share()
 {
     ++epoch;
-    return std::make_shared<const SharedNoteList>(items);
+    sharedChunks = chunksOf(items, &sharedChunks, &chunkChanged);
+    chunkChanged.assign(sharedChunks.size(), 0);
+    return std::make_shared<const SharedNoteList>(sharedChunks, items.size());
 }
 
 std::vector<char> LiveNoteList::changeFlags() const
@@ -157,7 +202,11 @@ void LiveNoteList::markPublished() noexcept
 
 NoteList LiveNoteList::toList() const
 {
-    return view().toList();
+    NoteList out;
+    out.reserve(items.size());
+    for (const auto& n : *this)
+        out.push_back(n);
+    return out;
 }
 
 }  // namespace tq

@@ -13,7 +13,9 @@
 
 #include "model/SharedNotes.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace tq
 {
@@ -21,14 +23,33 @@ namespace tq
 class LiveNoteList
 {
 public:
-    using const_iterator = NoteView::const_iterator;
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = NoteData;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const NoteData*;
+        using reference = const NoteData&;
+
+        explicit const_iterator(const NotePtr* p) noexcept : at(p) {}
+        reference operator*() const noexcept { return **at; }
+        pointer operator->() const noexcept { return at->get(); }
+        const_iterator& operator++() noexcept { ++at; return *this; }
+        const_iterator operator++(int) noexcept { auto c = *this; ++at; return c; }
+        bool operator==(const const_iterator& o) const noexcept { return at == o.at; }
+        bool operator!=(const const_iterator& o) const noexcept { return at != o.at; }
+
+    private:
+        const NotePtr* at;
+    };
 
     std::size_t size() const noexcept { return items.size(); }
     bool empty() const noexcept { return items.empty(); }
     const NoteData& operator[](std::size_t i) const noexcept { return *items[i]; }
     const NoteData& back() const noexcept { return *items.back(); }
-    const_iterator begin() const noexcept { return { nullptr, nullptr, items.data(), 0 }; }
-    const_iterator end() const noexcept { return { nullptr, nullptr, items.data(), items.size() }; }
+    const_iterator begin() const noexcept { return const_iterator(items.data()); }
+    const_iterator end() const noexcept { return const_iterator(items.data() + items.size()); }
     NoteView view() const noexcept { return { items.data(), items.size() }; }
 
     // The note at i for writing.
@@ -65,8 +86,11 @@ private:
     // Reads the id and chop state of the notes handed out for writing since publication.
     void refresh() const noexcept;
     void appendSlot(NotePtr note, std::uint64_t stamp);
+    void markChunk(std::size_t slot);
 
     std::vector<NotePtr> items;
+    std::vector<NoteChunkPtr> sharedChunks;  // the chunks of the last share()
+    std::vector<char> chunkChanged;          // per chunk: a slot in it changed since
     std::vector<std::uint64_t> stamps;  // epoch of each slot's last private copy
     std::uint64_t epoch = 1;            // slots stamped with it may be written in place
     std::uint64_t publishEpoch = 1;     // slots stamped from it on changed since publication
@@ -83,10 +107,14 @@ void LiveNoteList::removeIf(Pred&& pred)
 {
     refresh();
     size_t out = 0;
+    size_t first = items.size();
     for (size_t i = 0; i < items.size(); ++i)
     {
         if (pred(static_cast<const NoteData&>(*items[i])))
+        {
+            first = std::min(first, i);
             continue;
+        }
         if (out != i)
         {
             items[out] = std::move(items[i]);
@@ -100,6 +128,8 @@ void LiveNoteList::removeIf(Pred&& pred)
     if (out == items.size())
         return;
     changed = true;
+    for (size_t c = first >> kNoteChunkShift; c < chunkChanged.size(); ++c)
+        chunkChanged[c] = 1;
     items.resize(out);
     stamps.resize(out);
     ids.resize(out);

@@ -63,7 +63,7 @@ PlaybackListPtr PlaybackListBuilder::build(const SharedNoteListPtr& source, cons
 {
     auto list = std::make_shared<PlaybackList>();
     list->source = source != nullptr ? source : std::make_shared<const SharedNoteList>();
-    const auto& stored = list->source->pointers();
+    const SharedNoteList& stored = *list->source;
     const bool incremental = changed != nullptr && previous != nullptr && changed->size() == stored.size();
     const bool knownChops = chopped != nullptr && chopped->size() == stored.size();
 
@@ -74,13 +74,15 @@ PlaybackListPtr PlaybackListBuilder::build(const SharedNoteListPtr& source, cons
     nextCache.clear();
     for (size_t k = 0; k < stored.size(); ++k)
     {
-        const bool asPieces = knownChops ? (*chopped)[k] != 0 : playsAsPieces(*stored[k]);
+        const NotePtr& note = stored.pointer(k);
+        const bool asPieces = knownChops ? (*chopped)[k] != 0 : playsAsPieces(*note);
         if (asPieces)
-            appendPieces(stored[k], *list);
+            appendPieces(note, *list);
         else
-            list->notes.push_back(stored[k].get());
+            list->notes.push_back(note.get());
         if (incremental)
-            entryChanged.resize(list->notes.size(), (*changed)[k]);
+            while (entryChanged.size() < list->notes.size())
+                entryChanged.push_back((*changed)[k]);
     }
     cache.swap(nextCache);
     nextCache.clear();

@@ -19,6 +19,13 @@ namespace tq
 
 using NotePtr = std::shared_ptr<const NoteData>;
 
+// Shared lists hold their notes in chunks of this many (the last one may hold fewer), so that
+// lists taken one edit apart share all chunks but the edited ones.
+constexpr std::size_t kNoteChunkShift = 6;
+constexpr std::size_t kNoteChunkSize = std::size_t { 1 } << kNoteChunkShift;
+using NoteChunk = std::vector<NotePtr>;
+using NoteChunkPtr = std::shared_ptr<const NoteChunk>;
+
 // A read-only view of notes; valid while the viewed storage lives and does not change.
 class NoteView
 {
@@ -33,10 +40,7 @@ public:
         using reference = const NoteData&;
 
         const_iterator() noexcept = default;
-        const_iterator(const NoteData* v, const NoteData* const* p, const NotePtr* s, std::size_t i) noexcept
-            : values(v), pointers(p), shared(s), index(i)
-        {
-        }
+        const_iterator(const NoteView* v, std::size_t i) noexcept : view(v), index(i) {}
 
         reference operator*() const noexcept { return at(index); }
         pointer operator->() const noexcept { return &at(index); }
@@ -58,14 +62,9 @@ public:
         bool operator<(const const_iterator& o) const noexcept { return index < o.index; }
 
     private:
-        reference at(std::size_t i) const noexcept
-        {
-            return values != nullptr ? values[i] : (pointers != nullptr ? *pointers[i] : *shared[i]);
-        }
+        reference at(std::size_t i) const noexcept { return (*view)[i]; }
 
-        const NoteData* values = nullptr;
-        const NoteData* const* pointers = nullptr;
-        const NotePtr* shared = nullptr;
+        const NoteView* view = nullptr;
         std::size_t index = 0;
     };
     using value_type = NoteData;
@@ -75,24 +74,34 @@ public:
     NoteView(const NoteData* notes, std::size_t n) noexcept : values(notes), count(n) {}
     NoteView(const NoteData* const* notes, std::size_t n) noexcept : pointers(notes), count(n) {}
     NoteView(const NotePtr* notes, std::size_t n) noexcept : shared(notes), count(n) {}
+    NoteView(const NoteChunkPtr* noteChunks, std::size_t n) noexcept : chunks(noteChunks), count(n) {}
 
     std::size_t size() const noexcept { return count; }
     bool empty() const noexcept { return count == 0; }
     const NoteData& operator[](std::size_t i) const noexcept
     {
-        return values != nullptr ? values[i] : (pointers != nullptr ? *pointers[i] : *shared[i]);
+        if (values != nullptr)
+            return values[i];
+        if (pointers != nullptr)
+            return *pointers[i];
+        if (chunks != nullptr)
+            return *(*chunks[i >> kNoteChunkShift])[i & (kNoteChunkSize - 1)];
+        return *shared[i];
     }
     const NoteData& front() const noexcept { return (*this)[0]; }
     const NoteData& back() const noexcept { return (*this)[count - 1]; }
-    const_iterator begin() const noexcept { return { values, pointers, shared, 0 }; }
-    const_iterator end() const noexcept { return { values, pointers, shared, count }; }
+    // Iterators refer to this view object: keep it alive while iterating.
+    const_iterator begin() const noexcept { return { this, 0 }; }
+    const_iterator end() const noexcept { return { this, count }; }
 
     // The viewed storage: equal for two views of the same list.
     const void* storage() const noexcept
     {
         if (values != nullptr)
             return values;
-        return pointers != nullptr ? static_cast<const void*>(pointers) : static_cast<const void*>(shared);
+        if (pointers != nullptr)
+            return pointers;
+        return chunks != nullptr ? static_cast<const void*>(chunks) : static_cast<const void*>(shared);
     }
 
     NoteList toList() const;
@@ -101,6 +110,7 @@ private:
     const NoteData* values = nullptr;
     const NoteData* const* pointers = nullptr;
     const NotePtr* shared = nullptr;
+    const NoteChunkPtr* chunks = nullptr;
     std::size_t count = 0;
 };
 
@@ -108,32 +118,60 @@ private:
 class SharedNoteList
 {
 public:
-    using const_iterator = NoteView::const_iterator;
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = NoteData;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const NoteData*;
+        using reference = const NoteData&;
+
+        const_iterator(const NoteChunkPtr* c, std::size_t i) noexcept : chunks(c), index(i) {}
+        reference operator*() const noexcept { return *(*chunks[index >> kNoteChunkShift])[index & (kNoteChunkSize - 1)]; }
+        pointer operator->() const noexcept { return &**this; }
+        const_iterator& operator++() noexcept { ++index; return *this; }
+        const_iterator operator++(int) noexcept { auto c = *this; ++index; return c; }
+        bool operator==(const const_iterator& o) const noexcept { return index == o.index; }
+        bool operator!=(const const_iterator& o) const noexcept { return index != o.index; }
+
+    private:
+        const NoteChunkPtr* chunks;
+        std::size_t index;
+    };
     using value_type = NoteData;
 
     SharedNoteList() = default;
-    explicit SharedNoteList(std::vector<NotePtr> notes) noexcept : items(std::move(notes)) {}
+    // `chunks` full but the last, holding `count` notes.
+    SharedNoteList(std::vector<NoteChunkPtr> chunks, std::size_t count) noexcept
+        : noteChunks(std::move(chunks)), count(count)
+    {
+    }
     // Copies every note into a new shared note.
     explicit SharedNoteList(const NoteList& notes);
 
-    std::size_t size() const noexcept { return items.size(); }
-    bool empty() const noexcept { return items.empty(); }
-    const NoteData& operator[](std::size_t i) const noexcept { return *items[i]; }
-    const NoteData& front() const noexcept { return *items.front(); }
-    const NoteData& back() const noexcept { return *items.back(); }
-    NoteView view() const noexcept { return { items.data(), items.size() }; }
+    std::size_t size() const noexcept { return count; }
+    bool empty() const noexcept { return count == 0; }
+    const NotePtr& pointer(std::size_t i) const noexcept
+    {
+        return (*noteChunks[i >> kNoteChunkShift])[i & (kNoteChunkSize - 1)];
+    }
+    const NoteData& operator[](std::size_t i) const noexcept { return *pointer(i); }
+    const NoteData& front() const noexcept { return *pointer(0); }
+    const NoteData& back() const noexcept { return *pointer(count - 1); }
+    NoteView view() const noexcept { return { noteChunks.data(), count }; }
     operator NoteView() const noexcept { return view(); }  // NOLINT: implicit
-    const_iterator begin() const noexcept { return { nullptr, nullptr, items.data(), 0 }; }
-    const_iterator end() const noexcept { return { nullptr, nullptr, items.data(), items.size() }; }
+    const_iterator begin() const noexcept { return { noteChunks.data(), 0 }; }
+    const_iterator end() const noexcept { return { noteChunks.data(), count }; }
 
-    const NotePtr& pointer(std::size_t i) const noexcept { return items[i]; }
-    const std::vector<NotePtr>& pointers() const noexcept { return items; }
+    const std::vector<NoteChunkPtr>& chunks() const noexcept { return noteChunks; }
 
     // A deep copy as plain values.
     NoteList toList() const;
 
 private:
-    std::vector<NotePtr> items;
+    std::vector<NoteChunkPtr> noteChunks;
+    std::size_t count = 0;
 };
 
 using SharedNoteListPtr = std::shared_ptr<const SharedNoteList>;
