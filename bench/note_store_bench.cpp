@@ -154,6 +154,7 @@ void BM_Move500NotesAndPublish(benchmark::State& state)
     seq.setNotes(makeNotes(20000, state.range(0) != 0));
     const auto notes = seq.getNotes();
     double shift = 1.0;
+    double publishSeconds = 0.0;
     for (auto _ : state)
     {
         seq.beginUpdate();
@@ -162,9 +163,13 @@ void BM_Move500NotesAndPublish(benchmark::State& state)
             const auto& n = notes[5000 + k * 20];
             seq.setNotePitchAndStartById(n.id, n.nn, n.start + shift);
         }
+        const auto start = std::chrono::steady_clock::now();
         seq.endUpdate();
+        publishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         shift = -shift;
     }
+    // The publication alone (closing the bracket), in milliseconds.
+    state.counters["publish_ms"] = benchmark::Counter(publishSeconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Move500NotesAndPublish)->ArgName("dense")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

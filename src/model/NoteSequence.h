@@ -190,7 +190,8 @@ public:
     SharedNoteListPtr shareNotes();
     int getNumNotes() const;
     int countSoloNotes() const;
-    // Pointer into the list, valid until the list changes; message thread only.
+    // A private copy of the note in the working list, for writing in place; valid until the next
+    // call into the sequence (a later share would hand the note out); message thread only.
     NoteData* findNote(int id);
     void setNoteVelocity(int id, int velocity);
     void setNotePitchPoints(int id, const PitchPointList& points);
