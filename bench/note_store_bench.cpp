@@ -3,13 +3,14 @@
 // block that first sees a new revision. Only the store's public interface and the processor's
 // block are used, so the same file measures any version of the store.
 
+#include "BenchHost.h"
+#include "BenchSketches.h"
 #include "model/NoteSequence.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <fstream>
 #include <malloc.h>
 #include <unistd.h>
@@ -17,56 +18,7 @@
 namespace
 {
 
-// A note with dense curves: 17 points on each curve, Bezier handles on every other pitch
-// point; every 50th note chopped.
-tq::NoteData makeDenseNote(int index)
-{
-    tq::NoteData n;
-    n.nn = 48 + index % 24;
-    n.start = index * 0.25;
-    n.len = 2.0;
-    for (int k = 0; k <= 16; ++k)
-    {
-        const double t = k / 16.0;
-        tq::PitchPoint p;
-        p.t = t;
-        p.p = std::sin(t * 6.0 + index) * 2.0;
-        if (k % 2 == 1) { p.hox = 0.01; p.hoy = 0.3; p.hix = -0.01; p.hiy = -0.3; }
-        n.PP.push_back(p);
-        n.PressP.push_back({t, 0.5 + 0.4 * std::sin(t * 9.0)});
-        n.SlideP.push_back({t, 0.5 + 0.3 * std::cos(t * 7.0)});
-        n.PanP.push_back({t, 0.5 + 0.2 * std::sin(t * 5.0)});
-    }
-    if (index % 50 == 0)
-    {
-        n.chop = true;
-        n.chopSettings.CSlice = {0.0, 0.25, 0.5, 0.75, 1.0};
-    }
-    return n;
-}
-
-// A note as drawn most often: a bend of three points, default expression pairs.
-tq::NoteData makePlainNote(int index)
-{
-    tq::NoteData n;
-    n.nn = 48 + index % 24;
-    n.start = index * 0.25;
-    n.len = 2.0;
-    n.PP = {{0.0, 0.0}, {0.3, 0.0}, {1.0, 2.0}};
-    n.ensureDefaultPressurePoints();
-    n.ensureDefaultSlidePoints();
-    n.ensureDefaultPanPoints();
-    return n;
-}
-
-tq::NoteList makeNotes(int count, bool dense)
-{
-    tq::NoteList notes;
-    notes.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        notes.push_back(dense ? makeDenseNote(i) : makePlainNote(i));
-    return notes;
-}
+using tq::bench::makeNotes;
 
 double residentMegabytes()
 {
@@ -173,20 +125,6 @@ void BM_Move500NotesAndPublish(benchmark::State& state)
 }
 BENCHMARK(BM_Move500NotesAndPublish)->ArgName("dense")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-class HostPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition(ppq);
-        info.setBpm(120.0);
-        info.setIsPlaying(true);
-        return info;
-    }
-    double ppq = 0.0;
-};
-
 // The audio block that first sees a new revision (after a one-note edit, made outside the
 // timing), against a block with nothing new: the difference is the audio thread's work for
 // the revision. No instrument: the block's own work only.
@@ -197,7 +135,7 @@ void BM_BlockAfterEdit(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     const bool edit = state.range(1) != 0;
     tq::TonquillAudioProcessor p;
-    HostPlayHead host;
+    tq::bench::HostPlayHead host;
     p.setPlayHead(&host);
     p.prepareToPlay(kRate, kBlock);
     p.mainSequence.setNotes(makeNotes(count, true));

@@ -23,33 +23,14 @@ namespace tq
 class LiveNoteList
 {
 public:
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = NoteData;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const NoteData*;
-        using reference = const NoteData&;
-
-        explicit const_iterator(const NotePtr* p) noexcept : at(p) {}
-        reference operator*() const noexcept { return **at; }
-        pointer operator->() const noexcept { return at->get(); }
-        const_iterator& operator++() noexcept { ++at; return *this; }
-        const_iterator operator++(int) noexcept { auto c = *this; ++at; return c; }
-        bool operator==(const const_iterator& o) const noexcept { return at == o.at; }
-        bool operator!=(const const_iterator& o) const noexcept { return at != o.at; }
-
-    private:
-        const NotePtr* at;
-    };
+    using const_iterator = IndexedNoteIterator<LiveNoteList>;
 
     std::size_t size() const noexcept { return items.size(); }
     bool empty() const noexcept { return items.empty(); }
     const NoteData& operator[](std::size_t i) const noexcept { return *items[i]; }
     const NoteData& back() const noexcept { return *items.back(); }
-    const_iterator begin() const noexcept { return const_iterator(items.data()); }
-    const_iterator end() const noexcept { return const_iterator(items.data() + items.size()); }
+    const_iterator begin() const noexcept { return { this, 0 }; }
+    const_iterator end() const noexcept { return { this, items.size() }; }
     NoteView view() const noexcept { return { items.data(), items.size() }; }
 
     // The note at i for writing.

@@ -26,47 +26,50 @@ constexpr std::size_t kNoteChunkSize = std::size_t { 1 } << kNoteChunkShift;
 using NoteChunk = std::vector<NotePtr>;
 using NoteChunkPtr = std::shared_ptr<const NoteChunk>;
 
+// Iterates the notes of a list by position through the list's operator[]; valid while the
+// list object lives.
+template <typename List>
+class IndexedNoteIterator
+{
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = NoteData;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const NoteData*;
+    using reference = const NoteData&;
+
+    IndexedNoteIterator() noexcept = default;
+    IndexedNoteIterator(const List* l, std::size_t i) noexcept : list(l), index(i) {}
+
+    reference operator*() const noexcept { return (*list)[index]; }
+    pointer operator->() const noexcept { return &(*list)[index]; }
+    reference operator[](difference_type k) const noexcept { return (*list)[index + static_cast<std::size_t>(k)]; }
+    IndexedNoteIterator& operator++() noexcept { ++index; return *this; }
+    IndexedNoteIterator operator++(int) noexcept { auto c = *this; ++index; return c; }
+    IndexedNoteIterator& operator--() noexcept { --index; return *this; }
+    IndexedNoteIterator operator--(int) noexcept { auto c = *this; --index; return c; }
+    IndexedNoteIterator& operator+=(difference_type k) noexcept { index += static_cast<std::size_t>(k); return *this; }
+    IndexedNoteIterator& operator-=(difference_type k) noexcept { index -= static_cast<std::size_t>(k); return *this; }
+    IndexedNoteIterator operator+(difference_type k) const noexcept { auto c = *this; return c += k; }
+    IndexedNoteIterator operator-(difference_type k) const noexcept { auto c = *this; return c -= k; }
+    difference_type operator-(const IndexedNoteIterator& o) const noexcept
+    {
+        return static_cast<difference_type>(index) - static_cast<difference_type>(o.index);
+    }
+    bool operator==(const IndexedNoteIterator& o) const noexcept { return index == o.index; }
+    bool operator!=(const IndexedNoteIterator& o) const noexcept { return index != o.index; }
+    bool operator<(const IndexedNoteIterator& o) const noexcept { return index < o.index; }
+
+private:
+    const List* list = nullptr;
+    std::size_t index = 0;
+};
+
 // A read-only view of notes; valid while the viewed storage lives and does not change.
 class NoteView
 {
 public:
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = NoteData;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const NoteData*;
-        using reference = const NoteData&;
-
-        const_iterator() noexcept = default;
-        const_iterator(const NoteView* v, std::size_t i) noexcept : view(v), index(i) {}
-
-        reference operator*() const noexcept { return at(index); }
-        pointer operator->() const noexcept { return &at(index); }
-        reference operator[](difference_type k) const noexcept { return at(index + static_cast<std::size_t>(k)); }
-        const_iterator& operator++() noexcept { ++index; return *this; }
-        const_iterator operator++(int) noexcept { auto c = *this; ++index; return c; }
-        const_iterator& operator--() noexcept { --index; return *this; }
-        const_iterator operator--(int) noexcept { auto c = *this; --index; return c; }
-        const_iterator& operator+=(difference_type k) noexcept { index += static_cast<std::size_t>(k); return *this; }
-        const_iterator& operator-=(difference_type k) noexcept { index -= static_cast<std::size_t>(k); return *this; }
-        const_iterator operator+(difference_type k) const noexcept { auto c = *this; return c += k; }
-        const_iterator operator-(difference_type k) const noexcept { auto c = *this; return c -= k; }
-        difference_type operator-(const const_iterator& o) const noexcept
-        {
-            return static_cast<difference_type>(index) - static_cast<difference_type>(o.index);
-        }
-        bool operator==(const const_iterator& o) const noexcept { return index == o.index; }
-        bool operator!=(const const_iterator& o) const noexcept { return index != o.index; }
-        bool operator<(const const_iterator& o) const noexcept { return index < o.index; }
-
-    private:
-        reference at(std::size_t i) const noexcept { return (*view)[i]; }
-
-        const NoteView* view = nullptr;
-        std::size_t index = 0;
-    };
+    using const_iterator = IndexedNoteIterator<NoteView>;
     using value_type = NoteData;
 
     NoteView() noexcept = default;
@@ -118,27 +121,7 @@ private:
 class SharedNoteList
 {
 public:
-    class const_iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = NoteData;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const NoteData*;
-        using reference = const NoteData&;
-
-        const_iterator(const NoteChunkPtr* c, std::size_t i) noexcept : chunks(c), index(i) {}
-        reference operator*() const noexcept { return *(*chunks[index >> kNoteChunkShift])[index & (kNoteChunkSize - 1)]; }
-        pointer operator->() const noexcept { return &**this; }
-        const_iterator& operator++() noexcept { ++index; return *this; }
-        const_iterator operator++(int) noexcept { auto c = *this; ++index; return c; }
-        bool operator==(const const_iterator& o) const noexcept { return index == o.index; }
-        bool operator!=(const const_iterator& o) const noexcept { return index != o.index; }
-
-    private:
-        const NoteChunkPtr* chunks;
-        std::size_t index;
-    };
+    using const_iterator = IndexedNoteIterator<SharedNoteList>;
     using value_type = NoteData;
 
     SharedNoteList() = default;
@@ -161,8 +144,8 @@ public:
     const NoteData& back() const noexcept { return *pointer(count - 1); }
     NoteView view() const noexcept { return { noteChunks.data(), count }; }
     operator NoteView() const noexcept { return view(); }  // NOLINT: implicit
-    const_iterator begin() const noexcept { return { noteChunks.data(), 0 }; }
-    const_iterator end() const noexcept { return { noteChunks.data(), count }; }
+    const_iterator begin() const noexcept { return { this, 0 }; }
+    const_iterator end() const noexcept { return { this, count }; }
 
     const std::vector<NoteChunkPtr>& chunks() const noexcept { return noteChunks; }
 
