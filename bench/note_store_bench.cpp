@@ -51,6 +51,23 @@ BENCHMARK(BM_OneNoteEditWithUndo)
     ->Args({2000, 0})
     ->Unit(benchmark::kMicrosecond);
 
+// One undo and one redo of a one-note edit.
+void BM_UndoAndRedo(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    tq::NoteSequence seq;
+    seq.setNotes(makeNotes(count, state.range(1) != 0));
+    const int id = seq.getNotes()[static_cast<size_t>(count / 2)].id;
+    seq.pushUndo();
+    seq.setNoteVelocity(id, 5);
+    for (auto _ : state)
+    {
+        seq.undo();
+        seq.redo();
+    }
+}
+BENCHMARK(BM_UndoAndRedo)->ArgNames({"notes", "dense"})->Args({20000, 1})->Args({2000, 0})->Unit(benchmark::kMicrosecond);
+
 // Resident memory that 100 one-note edits with undo add (a full undo history).
 void BM_ResidentAfter100EditsWithUndo(benchmark::State& state)
 {

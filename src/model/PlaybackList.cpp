@@ -2,6 +2,8 @@
 
 #include "model/PlaybackNotes.h"
 
+#include <algorithm>
+
 namespace tq
 {
 
@@ -58,12 +60,41 @@ bool PlaybackListBuilder::linkToPrevious(const PlaybackList& list, const std::ve
     return true;
 }
 
+// Flags the notes of `now` that `before` does not hold at the same place.
+void PlaybackListBuilder::markChangedByPlace(const SharedNoteList& before, const SharedNoteList& now,
+                                            std::vector<char>& flags)
+{
+    flags.assign(now.size(), 1);
+    const auto& a = before.chunks();
+    const auto& b = now.chunks();
+    for (size_t c = 0; c < b.size() && c < a.size(); ++c)
+    {
+        const size_t from = c << kNoteChunkShift;
+        const size_t n = std::min(a[c]->size(), b[c]->size());
+        if (a[c] == b[c])
+        {
+            std::fill(flags.begin() + static_cast<std::ptrdiff_t>(from),
+                      flags.begin() + static_cast<std::ptrdiff_t>(from + n), 0);
+            continue;
+        }
+        for (size_t k = 0; k < n; ++k)
+            flags[from + k] = (*a[c])[k] == (*b[c])[k] ? 0 : 1;
+    }
+}
+
 PlaybackListPtr PlaybackListBuilder::build(const SharedNoteListPtr& source, const std::vector<char>* changed,
                                            const std::vector<char>* chopped)
 {
     auto list = std::make_shared<PlaybackList>();
     list->source = source != nullptr ? source : std::make_shared<const SharedNoteList>();
     const SharedNoteList& stored = *list->source;
+    std::vector<char> samePlace;
+    if (changed == nullptr && previous != nullptr)
+    {
+        // A replaced list (undo, redo) mostly holds the previous notes where they were.
+        markChangedByPlace(*previous->source, stored, samePlace);
+        changed = &samePlace;
+    }
     const bool incremental = changed != nullptr && previous != nullptr && changed->size() == stored.size();
     const bool knownChops = chopped != nullptr && chopped->size() == stored.size();
 

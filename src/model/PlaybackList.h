@@ -33,7 +33,8 @@ class PlaybackListBuilder
 public:
     // Builds the list of `source`. With `changed` (one flag a stored note, set for the notes
     // that are not in the previous build's source), the notes without the flag must appear
-    // in the previous source in the same order; null builds from scratch. `chopped` (one flag
+    // in the previous source in the same order; null compares with the previous source place
+    // by place. `chopped` (one flag
     // a stored note, null to look at the notes) tells which notes play as pieces.
     PlaybackListPtr build(const SharedNoteListPtr& source, const std::vector<char>* changed,
                           const std::vector<char>* chopped = nullptr);
@@ -49,6 +50,7 @@ private:
     };
 
     void appendPieces(const NotePtr& note, PlaybackList& list);
+    static void markChangedByPlace(const SharedNoteList& before, const SharedNoteList& now, std::vector<char>& flags);
     bool linkToPrevious(const PlaybackList& list, const std::vector<char>& entryChanged,
                         std::vector<int>& oldToNew, std::vector<int>& added) const;
 
