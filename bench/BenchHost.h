@@ -22,4 +22,21 @@ public:
     double ppq = 0.0;
 };
 
+// Sizes the block buffers and runs 16 blocks, the host advancing with them, so that the
+// processor has settled; returns the beats a block advances.
+template <typename Processor>
+double settleBlocks(Processor& p, HostPlayHead& host, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
+                    int blockSize, double rate)
+{
+    audio.setSize(2, blockSize);
+    midi.ensureSize(1 << 16);
+    const double beatsPerBlock = blockSize / rate * 2.0;
+    for (int i = 0; i < 16; ++i, host.ppq += beatsPerBlock)
+    {
+        midi.clear();
+        p.processBlock(audio, midi);
+    }
+    return beatsPerBlock;
+}
+
 }  // namespace tq::bench

@@ -158,15 +158,9 @@ void BM_BlockAfterEdit(benchmark::State& state)
     p.mainSequence.setNotes(makeNotes(count, true));
     const int id = p.mainSequence.getNotes()[static_cast<size_t>(count / 2)].id;
 
-    juce::AudioBuffer<float> audio(2, kBlock);
+    juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
-    midi.ensureSize(1 << 16);
-    const double beatsPerBlock = kBlock / kRate * 2.0;
-    for (int i = 0; i < 16; ++i, host.ppq += beatsPerBlock)
-    {
-        midi.clear();
-        p.processBlock(audio, midi);
-    }
+    const double beatsPerBlock = tq::bench::settleBlocks(p, host, audio, midi, kBlock, kRate);
     int vel = 1;
     for (auto _ : state)
     {

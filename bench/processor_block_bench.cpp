@@ -66,15 +66,9 @@ void BM_ProcessBlockBuiltInSynth(benchmark::State& state)
     p.mainSequence.setNotes(sketch());
     p.mainSequence.setCCLanes(lanes());
 
-    juce::AudioBuffer<float> audio(2, kBlock);
+    juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
-    midi.ensureSize(1 << 16);
-    const double beatsPerBlock = kBlock / kRate * 2.0;
-    for (int i = 0; i < 16; ++i, host.ppq += beatsPerBlock)
-    {
-        midi.clear();
-        p.processBlock(audio, midi);
-    }
+    const double beatsPerBlock = tq::bench::settleBlocks(p, host, audio, midi, kBlock, kRate);
 
     double seconds = 0.0;
     std::int64_t blocks = 0;
