@@ -1,5 +1,6 @@
 // Costs of the note model on the paths the audio thread and the editors take.
 
+#include "BenchSketches.h"
 #include "model/CurveEval.h"
 #include "model/NoteSequence.h"
 #include "model/PlaybackNotes.h"
@@ -11,58 +12,9 @@
 namespace
 {
 
-// A note with dense curves: 17 points on each curve, Bezier handles on every other pitch point.
-tq::NoteData makeCurvedNote(int index)
-{
-    tq::NoteData n;
-    n.nn = 48 + index % 24;
-    n.start = index * 0.25;
-    n.len = 2.0;
-    for (int k = 0; k <= 16; ++k)
-    {
-        const double t = k / 16.0;
-        tq::PitchPoint p;
-        p.t = t;
-        p.p = std::sin(t * 6.0 + index) * 2.0;
-        if (k % 2 == 1) { p.hox = 0.01; p.hoy = 0.3; p.hix = -0.01; p.hiy = -0.3; }
-        n.PP.push_back(p);
-        n.PressP.push_back({t, 0.5 + 0.4 * std::sin(t * 9.0)});
-        n.SlideP.push_back({t, 0.5 + 0.3 * std::cos(t * 7.0)});
-        n.PanP.push_back({t, 0.5 + 0.2 * std::sin(t * 5.0)});
-    }
-    return n;
-}
-
-tq::NoteList makeNotes(int count)
-{
-    tq::NoteList notes;
-    notes.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-    {
-        notes.push_back(makeCurvedNote(i));
-        if (i % 50 == 0)
-        {
-            auto& c = notes.back().chopSettings;
-            notes.back().chop = true;
-            c.CSlice = {0.0, 0.25, 0.5, 0.75, 1.0};
-        }
-    }
-    return notes;
-}
-
-// A note as drawn most often: a bend of three points, default expression pairs.
-tq::NoteData makePlainNote(int index)
-{
-    tq::NoteData n;
-    n.nn = 48 + index % 24;
-    n.start = index * 0.25;
-    n.len = 2.0;
-    n.PP = {{0.0, 0.0}, {0.3, 0.0}, {1.0, 2.0}};
-    n.ensureDefaultPressurePoints();
-    n.ensureDefaultSlidePoints();
-    n.ensureDefaultPanPoints();
-    return n;
-}
+using tq::bench::makeCurvedNote;
+using tq::bench::makeNotes;
+using tq::bench::makePlainNote;
 
 // Four curves of 16 notes at 512 sample positions: a block's worth of curve reads, sample by
 // sample (the engine itself reads once per sub-step of 32 samples).

@@ -2,6 +2,7 @@
 // carry pitch and expression curves, 8 controller lanes, host transport playing, 512 samples
 // at 48 kHz. "realtime" is the share of the block's duration the block took.
 
+#include "BenchHost.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -15,20 +16,6 @@ namespace
 
 constexpr int kBlock = 512;
 constexpr double kRate = 48000.0;
-
-class HostPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition(ppq);
-        info.setBpm(120.0);
-        info.setIsPlaying(true);
-        return info;
-    }
-    double ppq = 0.0;
-};
 
 tq::NoteList sketch()
 {
@@ -72,22 +59,16 @@ tq::CCLaneList lanes()
 void BM_ProcessBlockBuiltInSynth(benchmark::State& state)
 {
     tq::TonquillAudioProcessor p;
-    HostPlayHead host;
+    tq::bench::HostPlayHead host;
     p.setPlayHead(&host);
     p.prepareToPlay(kRate, kBlock);
     p.setBuiltInKind(tq::BuiltInInstrumentType::synth);
     p.mainSequence.setNotes(sketch());
     p.mainSequence.setCCLanes(lanes());
 
-    juce::AudioBuffer<float> audio(2, kBlock);
+    juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
-    midi.ensureSize(1 << 16);
-    const double beatsPerBlock = kBlock / kRate * 2.0;
-    for (int i = 0; i < 16; ++i, host.ppq += beatsPerBlock)
-    {
-        midi.clear();
-        p.processBlock(audio, midi);
-    }
+    const double beatsPerBlock = tq::bench::settleBlocks(p, host, audio, midi, kBlock, kRate);
 
     double seconds = 0.0;
     std::int64_t blocks = 0;

@@ -64,7 +64,7 @@ void BM_RefreshNoteCacheAfterOneEdit(benchmark::State& state)
         seq.setNoteVelocity(10000, velocity);
         state.ResumeTiming();
         roll.refreshNoteCache();
-        benchmark::DoNotOptimize(roll.noteCache.data());
+        benchmark::DoNotOptimize(&roll.noteCache.front());
     }
     state.counters["notes"] = static_cast<double>(roll.noteCache.size());
 }

@@ -20,6 +20,8 @@ NoteSequence::NoteSequence()
 {
     auto firstNotes = std::make_shared<PublishedNotes>();
     firstNotes->revision = 0;
+    firstNotes->playback = playbackBuilder.build(notes.share(), nullptr);
+    notes.markPublished();
     currentNotesSnapshot = firstNotes;
     publishedNotes.store(firstNotes.get());
 
@@ -35,12 +37,15 @@ NoteSequence::~NoteSequence() = default;
 
 // ---- Helpers (mutex held) ----
 
+int NoteSequence::findNoteIndexLocked(int id) const noexcept
+{
+    return notes.find(id);
+}
+
 NoteData* NoteSequence::findNoteLocked(int id) noexcept
 {
-    for (auto& n : notes)
-        if (n.id == id)
-            return &n;
-    return nullptr;
+    const int i = findNoteIndexLocked(id);
+    return i >= 0 ? &notes.edit(static_cast<size_t>(i)) : nullptr;
 }
 
 CCAutomationLane* NoteSequence::findLaneLocked(int id) noexcept
@@ -56,7 +61,7 @@ void NoteSequence::publishLanesLocked()
     publishCCLanes(ccRevision.fetch_add(1) + 1);
 }
 
-void NoteSequence::raiseNoteCountersLocked(const NoteList& list) noexcept
+void NoteSequence::raiseNoteCountersLocked(NoteView list) noexcept
 {
     for (const auto& n : list)
     {
@@ -87,9 +92,10 @@ int NoteSequence::addNote(int pitch, double start, double len)
     n.ensureDefaultPressurePoints();
     n.ensureDefaultSlidePoints();
     n.ensureDefaultPanPoints();
+    const int id = n.id;
     notes.push_back(std::move(n));
     commitEdit();
-    return notes.back().id;
+    return id;
 }
 
 int NoteSequence::addNoteCopy(NoteData note)
@@ -108,23 +114,22 @@ int NoteSequence::addNoteCopy(NoteData note)
 void NoteSequence::setNotes(const NoteList& list)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    notes.clear();
-    notes.reserve(list.size());
-    for (const auto& n : list)
+    NoteList renumbered(list);
+    for (auto& n : renumbered)
     {
-        notes.push_back(n);
-        notes.back().id = nextNoteId++;
+        n.id = nextNoteId++;
         if (n.sgrp >= nextGroupId)
             nextGroupId = n.sgrp + 1;
     }
+    notes.assign(renumbered);
     commitEdit();
 }
 
 void NoteSequence::setNotesKeepingIds(const NoteList& list)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    notes = list;
-    raiseNoteCountersLocked(notes);
+    notes.assign(list);
+    raiseNoteCountersLocked(notes.view());
     commitEdit();
 }
 
@@ -145,7 +150,7 @@ void NoteSequence::clear()
 NoteList NoteSequence::getNotes() const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return notes;
+    return notes.toList();
 }
 
 int NoteSequence::getNumNotes() const
@@ -211,8 +216,9 @@ void NoteSequence::scaleTime(double origin, double factor)
     };
 
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto& n : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
+        auto& n = notes.edit(i);
         n.start = map(n.start);
         const double scaled = factor * n.len;
         n.len = scaled > kShortestNote ? scaled : kShortestNote;
@@ -261,8 +267,7 @@ std::set<int> NoteSequence::splitChoppedNote(int id)
         piece.id = nextNoteId++;
         ids.insert(piece.id);
     }
-    notes.erase(std::remove_if(notes.begin(), notes.end(), [id](const NoteData& n) { return n.id == id; }),
-                notes.end());
+    notes.removeIf([id](const NoteData& n) { return n.id == id; });
     for (auto& piece : *pieces)
         notes.push_back(std::move(piece));
     commitEdit();
@@ -440,10 +445,10 @@ void NoteSequence::endUpdate()
 
 // ---- Undo and redo ----
 
-NoteSequence::UndoSnapshot NoteSequence::makeUndoSnapshotLocked() const
+NoteSequence::UndoSnapshot NoteSequence::makeUndoSnapshotLocked()
 {
     UndoSnapshot e;
-    e.notes = notes;
+    e.notes = shareNotesLocked();
     e.ccLanes = ccLanes;
     e.grooveSwing = grooveSwing;
     e.grooveTighten = grooveTighten;
@@ -505,7 +510,7 @@ void NoteSequence::restoreFromHistoryLocked(std::deque<UndoSnapshot>& from, std:
         to.pop_front();
 
     UndoSnapshot& entry = from.back();
-    notes = std::move(entry.notes);
+    notes.assign(entry.notes);
     ccLanes = std::move(entry.ccLanes);
     grooveSwing = entry.grooveSwing;
     grooveTighten = entry.grooveTighten;

@@ -11,8 +11,15 @@
 // Adding an edit: lock `mutex`, find the note or lane by id (findNoteLocked,
 // findLaneLocked), change it in place, then commitEdit() for notes or publishLanesLocked()
 // for lanes before unlocking. Edits take no undo snapshot; callers call pushUndo() first.
+//
+// Notes are shared between the working list, the published snapshots, the undo entries and
+// shareNotes(): an edit copies only the notes it writes (findNoteLocked and notes.edit() give
+// a private copy). A snapshot carries its playback list, built at publication from the
+// previous one for the notes that changed, so the audio side never builds one.
 
+#include "model/LiveNoteList.h"
 #include "model/NoteData.h"
+#include "model/PlaybackList.h"
 
 #include <array>
 #include <atomic>
@@ -83,7 +90,7 @@ public:
     // One undo or redo entry.
     struct UndoSnapshot
     {
-        NoteList notes;
+        SharedNoteListPtr notes;
         CCLaneList ccLanes;
         float grooveSwing = 0.0f;
         float grooveTighten = 0.0f;
@@ -107,8 +114,9 @@ public:
     struct PublishedNotes
     {
         std::int64_t revision = 0;
-        NoteList notes;
-        NoteListPtr queuedStateNotes;  // the queued state's notes, null when none
+        PlaybackListPtr playback;        // the notes and their playback list; never null
+        NoteListPtr queuedStateNotes;    // the queued state's notes, null when none
+        PlaybackListPtr queuedPlayback;  // their playback list, null when none
     };
 
     struct PublishedCCLanes
@@ -143,10 +151,13 @@ public:
         explicit operator bool() const noexcept { return isValid(); }
         const PublishedNotes* get() const noexcept { return snapshot; }
 
-        // Empty list and revision -1 for an empty handle.
-        const NoteList& notes() const noexcept;
+        // Empty lists and revision -1 for an empty handle.
+        const SharedNoteList& notes() const noexcept;
         std::int64_t revision() const noexcept { return snapshot != nullptr ? snapshot->revision : -1; }
         const NoteListPtr& queuedStateNotes() const noexcept;
+        const PlaybackList& playback() const noexcept;
+        // Null when no state is queued.
+        const PlaybackList* queuedPlayback() const noexcept;
 
     private:
         friend class NoteSequence;
@@ -174,12 +185,13 @@ public:
     // Copies the notes into `out` under the mutex, reusing its storage (no allocation when the
     // notes kept their shape).
     void copyNotesInto(NoteList& out) const;
-    // The notes as a shared, immutable list: the published snapshot when it holds the current
-    // notes (no copy), else a fresh copy (edits inside an open update, nothing published yet).
-    std::shared_ptr<const NoteList> shareNotes() const;
+    // The notes as a shared, immutable list: the published one when it holds the current notes,
+    // else the working list shared (no note is copied either way).
+    SharedNoteListPtr shareNotes();
     int getNumNotes() const;
     int countSoloNotes() const;
-    // Pointer into the list, valid until the list changes; message thread only.
+    // A private copy of the note in the working list, for writing in place; valid until the next
+    // call into the sequence (a later share would hand the note out); message thread only.
     NoteData* findNote(int id);
     void setNoteVelocity(int id, int velocity);
     void setNotePitchPoints(int id, const PitchPointList& points);
@@ -356,13 +368,17 @@ private:
         std::int32_t lastSent = -1;
     };
 
+    // A private copy of the note, writable in place (see LiveNoteList).
     NoteData* findNoteLocked(int id) noexcept;
+    int findNoteIndexLocked(int id) const noexcept;
+    // The notes for an undo entry or a state: the published list when nothing changed since.
+    SharedNoteListPtr shareNotesLocked();
     CCAutomationLane* findLaneLocked(int id) noexcept;
     // Raises the lane revision by one and publishes the lanes.
     void publishLanesLocked();
-    UndoSnapshot makeUndoSnapshotLocked() const;
+    UndoSnapshot makeUndoSnapshotLocked();
     void restoreFromHistoryLocked(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to);
-    void raiseNoteCountersLocked(const NoteList& list) noexcept;
+    void raiseNoteCountersLocked(NoteView list) noexcept;
     void raiseLaneCounterLocked(const CCLaneList& list) noexcept;
     void clearQueueLocked() noexcept;
     const SequenceState* findStateLocked(const StateList& list, int id) const noexcept;
@@ -386,7 +402,9 @@ private:
 
     mutable std::mutex mutex;
 
-    NoteList notes;
+    LiveNoteList notes;
+    PlaybackListBuilder playbackBuilder;
+    PlaybackListPtr queuedPlayback;
     std::atomic<std::int64_t> revision { 0 };
     std::shared_ptr<const PublishedNotes> currentNotesSnapshot;
     std::vector<std::shared_ptr<const PublishedNotes>> retiredNotesSnapshots;

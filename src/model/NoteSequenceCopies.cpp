@@ -19,17 +19,22 @@ void NoteSequence::removeCCLane(int laneId)
 void NoteSequence::copyNotesInto(NoteList& out) const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    out = notes;
+    out.resize(notes.size());
+    for (size_t i = 0; i < notes.size(); ++i)
+        out[i] = notes[i];
 }
 
-std::shared_ptr<const NoteList> NoteSequence::shareNotes() const
+SharedNoteListPtr NoteSequence::shareNotes()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    const auto snapshot = currentNotesSnapshot;
-    if (snapshot != nullptr && updateDepth <= 0 && ! commitPending
-        && snapshot->revision == revision.load(std::memory_order_relaxed))
-        return std::shared_ptr<const NoteList>(snapshot, &snapshot->notes);
-    return std::make_shared<const NoteList>(notes);
+    return shareNotesLocked();
+}
+
+SharedNoteListPtr NoteSequence::shareNotesLocked()
+{
+    if (!notes.changedSincePublish() && currentNotesSnapshot != nullptr)
+        return currentNotesSnapshot->playback->source;
+    return notes.share();
 }
 
 void NoteSequence::copyCCLanesInto(CCLaneList& out) const

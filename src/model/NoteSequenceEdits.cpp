@@ -270,16 +270,19 @@ void NoteSequence::replaceNote(int id, const NoteData& note)
 void NoteSequence::removeNoteById(int id)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    notes.erase(std::remove_if(notes.begin(), notes.end(), [id](const NoteData& n) { return n.id == id; }),
-                notes.end());
+    notes.removeIf([id](const NoteData& n) { return n.id == id; });
     commitEdit();
 }
 
 void NoteSequence::setSoloNotes(const std::set<int>& ids)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto& n : notes)
-        n.solo = ids.count(n.id) != 0;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const bool solo = ids.count(notes[i].id) != 0;
+        if (notes[i].solo != solo)
+            notes.edit(i).solo = solo;
+    }
     commitEdit();
 }
 
@@ -440,11 +443,11 @@ bool NoteSequence::dissolveSingleGroups()
         return false;
 
     bool changed = false;
-    for (auto& n : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
-        if (n.sgrp > 0 && members[n.sgrp] == 1)
+        if (notes[i].sgrp > 0 && members[notes[i].sgrp] == 1)
         {
-            n.sgrp = 0;
+            notes.edit(i).sgrp = 0;
             changed = true;
         }
     }
@@ -456,17 +459,18 @@ bool NoteSequence::dissolveSingleGroups()
 void NoteSequence::copyShapeToGroup(int id)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    const NoteData* source = findNoteLocked(id);
-    if (source == nullptr || source->sgrp <= 0)
+    const int sourceIndex = findNoteIndexLocked(id);
+    if (sourceIndex < 0 || notes[static_cast<size_t>(sourceIndex)].sgrp <= 0)
         return;
 
     // Copied first: assigning to other notes of the list must not read a half-changed source.
-    const NoteData shape = *source;
+    const NoteData shape = notes[static_cast<size_t>(sourceIndex)];
     bool changed = false;
-    for (auto& n : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
-        if (n.sgrp != shape.sgrp || n.id == shape.id)
+        if (notes[i].sgrp != shape.sgrp || notes[i].id == shape.id)
             continue;
+        auto& n = notes.edit(i);
         n.len = shape.len;
         n.PP = shape.PP;
         n.PressP = shape.PressP;
@@ -490,9 +494,7 @@ void NoteSequence::copyShapeToGroup(int id)
 std::set<int> NoteSequence::replaceNotes(const std::set<int>& remove, NoteList& added)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    notes.erase(std::remove_if(notes.begin(), notes.end(),
-                               [&remove](const NoteData& n) { return remove.count(n.id) != 0; }),
-                notes.end());
+    notes.removeIf([&remove](const NoteData& n) { return remove.count(n.id) != 0; });
 
     std::set<int> ids;
     for (auto& n : added)

@@ -21,7 +21,8 @@ namespace tq
 namespace
 {
 
-const NoteList kNoNotes;
+const SharedNoteList kNoNotes;
+const PlaybackList kNoPlayback;
 const NoteSequence::NoteListPtr kNoQueuedNotes;
 
 // Truncation toward zero that stays defined for values no lane should hold.
@@ -97,9 +98,19 @@ void NoteSequence::SnapshotGuard::release() noexcept
     snapshot = nullptr;
 }
 
-const NoteList& NoteSequence::SnapshotGuard::notes() const noexcept
+const SharedNoteList& NoteSequence::SnapshotGuard::notes() const noexcept
 {
-    return snapshot != nullptr ? snapshot->notes : kNoNotes;
+    return snapshot != nullptr ? *snapshot->playback->source : kNoNotes;
+}
+
+const PlaybackList& NoteSequence::SnapshotGuard::playback() const noexcept
+{
+    return snapshot != nullptr ? *snapshot->playback : kNoPlayback;
+}
+
+const PlaybackList* NoteSequence::SnapshotGuard::queuedPlayback() const noexcept
+{
+    return snapshot != nullptr ? snapshot->queuedPlayback.get() : nullptr;
 }
 
 const NoteSequence::NoteListPtr& NoteSequence::SnapshotGuard::queuedStateNotes() const noexcept
@@ -120,8 +131,19 @@ void NoteSequence::commitEdit()
     const std::int64_t r = revision.load(std::memory_order_relaxed) + 1;
     auto snapshot = std::make_shared<PublishedNotes>();
     snapshot->revision = r;
-    snapshot->notes = notes;
+    if (notes.changedSincePublish() || currentNotesSnapshot == nullptr)
+    {
+        const bool whole = notes.replacedSincePublish();
+        const auto flags = whole ? std::vector<char>() : notes.changeFlags();
+        snapshot->playback = playbackBuilder.build(notes.share(), whole ? nullptr : &flags, &notes.pieceFlags());
+        notes.markPublished();
+    }
+    else
+    {
+        snapshot->playback = currentNotesSnapshot->playback;
+    }
     snapshot->queuedStateNotes = queuedStateNotes;
+    snapshot->queuedPlayback = queuedPlayback;
 
     if (currentNotesSnapshot != nullptr)
         retiredNotesSnapshots.push_back(std::move(currentNotesSnapshot));

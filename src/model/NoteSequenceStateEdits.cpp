@@ -18,7 +18,7 @@ int NoteSequence::addState(const std::string& name)
     SequenceState state;
     state.id = nextStateId++;
     state.name = name.empty() ? defaultStateName(static_cast<int>(list->size())) : name;
-    state.notes = std::make_shared<const NoteList>(notes);
+    state.notes = std::make_shared<const NoteList>(notes.toList());
     state.ccLanes = std::make_shared<const CCLaneList>(ccLanes);
     state.userCreated = true;
     const int id = state.id;
@@ -72,7 +72,7 @@ bool NoteSequence::keepOnlyState(int id)
     list->push_back(*kept);
     if (wasCurrent)
     {
-        list->back().notes = std::make_shared<const NoteList>(notes);
+        list->back().notes = std::make_shared<const NoteList>(notes.toList());
         list->back().ccLanes = std::make_shared<const CCLaneList>(ccLanes);
     }
     states = std::move(list);

@@ -27,6 +27,7 @@ const NoteSequence::SequenceState* NoteSequence::findStateLocked(const StateList
 void NoteSequence::clearQueueLocked() noexcept
 {
     queuedStateNotes.reset();
+    queuedPlayback.reset();
     queuedStateId = 0;
 }
 
@@ -73,6 +74,7 @@ bool NoteSequence::queueState(int id)
     else
     {
         queuedStateNotes = state->notes;
+        queuedPlayback = PlaybackListBuilder().build(std::make_shared<const SharedNoteList>(*state->notes), nullptr);
         queuedStateId = id;
     }
     commitEdit();
@@ -102,7 +104,7 @@ void NoteSequence::storeNotesIntoState(StateList& list, int id)
     {
         if (s.id == id)
         {
-            s.notes = std::make_shared<const NoteList>(notes);
+            s.notes = std::make_shared<const NoteList>(notes.toList());
             s.ccLanes = std::make_shared<const CCLaneList>(ccLanes);
             return;
         }
@@ -127,7 +129,7 @@ bool NoteSequence::switchToState(int id)
         SequenceState saved;
         saved.id = nextStateId++;
         saved.name = defaultStateName(static_cast<int>(withAuto->size()));
-        saved.notes = std::make_shared<const NoteList>(notes);
+        saved.notes = std::make_shared<const NoteList>(notes.toList());
         saved.ccLanes = std::make_shared<const CCLaneList>(ccLanes);
         saved.userCreated = false;
         withAuto->push_back(std::move(saved));
@@ -152,8 +154,8 @@ bool NoteSequence::switchToState(int id)
     currentStateId = id;
     clearQueueLocked();
 
-    notes = *targetNotes;
-    raiseNoteCountersLocked(notes);
+    notes.assign(*targetNotes);
+    raiseNoteCountersLocked(notes.view());
 
     if (targetLanes != nullptr)
     {

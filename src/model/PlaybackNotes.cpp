@@ -368,12 +368,27 @@ void buildPlaybackNotes(const NoteList& notes, NoteList& out)
 
     for (const NoteData& n : notes)
     {
-        if (n.chop && hasSliceBounds(n.chopSettings))
+        if (playsAsPieces(n))
             emitPieces(n, Sampling::playback, nextPiece);
         else
             nextEntry() = n;
     }
     out.erase(out.begin() + static_cast<std::ptrdiff_t>(written), out.end());
+}
+
+bool playsAsPieces(const NoteData& note) noexcept
+{
+    return note.chop && hasSliceBounds(note.chopSettings);
+}
+
+void appendPlaybackPieces(const NoteData& note, std::vector<NotePtr>& out)
+{
+    emitPieces(note, Sampling::playback, [&]() -> NoteData& {
+        auto piece = std::make_shared<NoteData>();
+        NoteData& p = *piece;
+        out.push_back(std::move(piece));
+        return p;
+    });
 }
 
 NoteList buildPlaybackNotesCopy(const NoteList& notes)

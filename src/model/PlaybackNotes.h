@@ -5,7 +5,7 @@
 // curves cut out of the parent's. The same geometry, sampled finer and with the note's look
 // carried over, gives the notes that splitting a chopped note installs.
 
-#include "model/NoteData.h"
+#include "model/SharedNotes.h"
 
 #include <optional>
 
@@ -21,6 +21,12 @@ std::int32_t slicePieceId(std::int32_t parentId, int sliceIndex) noexcept;
 // overwritten in place, new ones appended, and the list is cut to the number written, so
 // unchopped notes are copied into already allocated entries.
 void buildPlaybackNotes(const NoteList& notes, NoteList& out);
+
+// Whether the playback list holds the note's pieces instead of the note.
+bool playsAsPieces(const NoteData& note) noexcept;
+
+// Appends the playback pieces of a note for which playsAsPieces() holds, as new shared notes.
+void appendPlaybackPieces(const NoteData& note, std::vector<NotePtr>& out);
 
 // The same into a new list.
 NoteList buildPlaybackNotesCopy(const NoteList& notes);

@@ -1,17 +1,17 @@
 #pragma once
 
-// The roll's copy of the notes: the sequence's published note list, shared rather than
-// copied, so that taking a new version costs no copy of the notes. Reads like a const vector;
-// edit() gives a private, writable copy (made once per version) for code that changes cached
-// notes in place.
+// The roll's copy of the notes: the sequence's note list, shared rather than copied, so that
+// taking a new version costs no copy of the notes. Reads like a const vector; edit() gives a
+// private, writable copy (made once per version) for code that changes cached notes in place.
 //
 // The mask of used pitches is derived from the list on first read after a change: a bit for
 // the rounded note number, the rounded exact pitch and the rounded pitch of every pitch point
 // of every note, clamped to 0..127.
 
-#include "model/NoteData.h"
+#include "model/SharedNotes.h"
 
 #include <bitset>
+#include <iterator>
 #include <memory>
 
 namespace tq
@@ -20,44 +20,49 @@ namespace tq
 class NoteCache
 {
 public:
-    using const_iterator = NoteList::const_iterator;
+    using const_iterator = NoteView::const_iterator;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
     using value_type = NoteData;
 
-    NoteCache() : list (emptyList()) {}
+    NoteCache() : list (emptyList()), notes (list->view()) {}
 
     // Shares `notes` (null means no notes). The list it replaces is kept until
     // releaseRetired(), so that freeing a large list does not fall into the refresh.
-    void share (std::shared_ptr<const NoteList> notes)
+    void share (SharedNoteListPtr shared)
     {
         retired = std::move (list);
-        list = notes != nullptr ? std::move (notes) : emptyList();
-        writable.reset();
+        retiredWritable = std::move (writable);
+        list = shared != nullptr ? std::move (shared) : emptyList();
+        notes = list->view();
         maskStale = true;
     }
 
     // Frees the list the last share() replaced (the roll's timer calls it).
-    void releaseRetired() noexcept { retired.reset(); }
+    void releaseRetired() noexcept
+    {
+        retired.reset();
+        retiredWritable.reset();
+    }
 
-    const NoteList& get() const noexcept { return *list; }
-    operator const NoteList&() const noexcept { return *list; }
+    NoteView get() const noexcept { return notes; }
+    operator NoteView() const noexcept { return notes; }
 
-    size_t size() const noexcept { return list->size(); }
-    bool empty() const noexcept { return list->empty(); }
-    const_iterator begin() const noexcept { return list->begin(); }
-    const_iterator end() const noexcept { return list->end(); }
-    NoteList::const_reverse_iterator rbegin() const noexcept { return list->rbegin(); }
-    NoteList::const_reverse_iterator rend() const noexcept { return list->rend(); }
-    const NoteData& operator[] (size_t i) const noexcept { return (*list)[i]; }
-    const NoteData& front() const noexcept { return list->front(); }
-    const NoteData& back() const noexcept { return list->back(); }
-    const NoteData* data() const noexcept { return list->data(); }
+    size_t size() const noexcept { return notes.size(); }
+    bool empty() const noexcept { return notes.empty(); }
+    const_iterator begin() const noexcept { return notes.begin(); }
+    const_iterator end() const noexcept { return notes.end(); }
+    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator (notes.end()); }
+    const_reverse_iterator rend() const noexcept { return const_reverse_iterator (notes.begin()); }
+    const NoteData& operator[] (size_t i) const noexcept { return notes[i]; }
+    const NoteData& front() const noexcept { return notes.front(); }
+    const NoteData& back() const noexcept { return notes.back(); }
 
     NoteList& edit()
     {
         if (writable == nullptr)
         {
-            writable = std::make_shared<NoteList> (*list);
-            list = writable;
+            writable = std::make_unique<NoteList> (notes.toList());
+            notes = *writable;
         }
         maskStale = true;
         return *writable;
@@ -67,24 +72,26 @@ public:
     {
         if (maskStale)
         {
-            mask = computeUsedPitches (*list);
+            mask = computeUsedPitches (notes);
             maskStale = false;
         }
         return mask;
     }
 
-    static std::bitset<128> computeUsedPitches (const NoteList& notes);
+    static std::bitset<128> computeUsedPitches (NoteView notes);
 
 private:
-    static std::shared_ptr<const NoteList> emptyList()
+    static SharedNoteListPtr emptyList()
     {
-        static const auto empty = std::make_shared<const NoteList>();
+        static const auto empty = std::make_shared<const SharedNoteList>();
         return empty;
     }
 
-    std::shared_ptr<const NoteList> list;
-    std::shared_ptr<NoteList> writable;
-    std::shared_ptr<const NoteList> retired;
+    SharedNoteListPtr list;
+    std::unique_ptr<NoteList> writable;  // a private copy made by edit(), read in place of `list`
+    NoteView notes;                      // what the reads see: `list` or `writable`
+    SharedNoteListPtr retired;
+    std::unique_ptr<NoteList> retiredWritable;
     mutable std::bitset<128> mask;
     mutable bool maskStale = true;
 };

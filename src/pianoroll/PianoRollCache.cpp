@@ -22,10 +22,10 @@ inline void setPitchBit (std::uint64_t (&words)[2], double pitch)
 }
 } // namespace
 
-std::bitset<128> NoteCache::computeUsedPitches (const NoteList& notes)
+std::bitset<128> NoteCache::computeUsedPitches (NoteView notes)
 {
     std::uint64_t words[2] = { 0, 0 };
-    const auto* data = notes.data();
+    const NoteView& data = notes;
     const size_t count = notes.size();
     // The notes and their curves lie scattered in memory: fetch ahead, the notes first and
     // their pitch points once the note itself has arrived.
@@ -55,7 +55,7 @@ void PianoRollEditor::refreshNoteCache()
     if (version == cacheVersion)
         return;
 
-    // The published note list is shared, not copied.
+    // The note list is shared, not copied.
     noteCache.share (sequence->shareNotes());
     sequence->copyCCLanesInto (ccLaneCache);
     cacheVersion = version;

@@ -36,7 +36,7 @@ void ChannelRemapper::setChannelRange(int low, int high) noexcept
     cursor = 0;
 }
 
-void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteList* notes, const PlaybackEngine* engine,
+void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* notes, const PlaybackEngine* engine,
                                     int bendRange) noexcept
 {
     if (midi.isEmpty())

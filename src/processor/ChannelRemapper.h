@@ -5,12 +5,13 @@
 // a source channel's later messages follow its note. Sends the bend sensitivity on every
 // pool channel before its first note. Runs on the audio thread after the engine.
 
-#include "model/NoteData.h"
+#include "model/SharedNotes.h"
 #include "processor/PlaybackEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace tq
@@ -26,8 +27,18 @@ public:
 
     // Rewrites the channels of `midi` in place. With a note list, a note whose `och` is 1..15
     // keeps that channel; `engine` supplies the member slots and the note lookup.
-    void remapChannels(juce::MidiBuffer& midi, const NoteList* notes, const PlaybackEngine* engine,
+    void remapChannels(juce::MidiBuffer& midi, const NoteView* notes, const PlaybackEngine* engine,
                        int bendRange) noexcept;
+    void remapChannels(juce::MidiBuffer& midi, const NoteList* notes, const PlaybackEngine* engine,
+                       int bendRange) noexcept
+    {
+        const NoteView view = notes != nullptr ? NoteView(*notes) : NoteView();
+        remapChannels(midi, notes != nullptr ? &view : nullptr, engine, bendRange);
+    }
+    void remapChannels(juce::MidiBuffer& midi, std::nullptr_t, const PlaybackEngine* engine, int bendRange) noexcept
+    {
+        remapChannels(midi, static_cast<const NoteView*>(nullptr), engine, bendRange);
+    }
 
     // Reserves the scratch buffer so that blocks up to that many bytes do not allocate.
     void reserveBuffers(int bytes) { scratch.ensureSize(static_cast<size_t>(bytes)); }

@@ -119,9 +119,10 @@ void PlaybackEngine::setOutputMode(int mode) noexcept
     outputMode = mode;
 }
 
-void PlaybackEngine::indexNotes(const NoteList& notes)
+void PlaybackEngine::indexNotes(NoteView notes)
 {
-    noteIndex.rebuild(notes);
+    ownIndex.rebuild(notes);
+    noteIndex = &ownIndex;
 }
 
 //==============================================================================
@@ -138,17 +139,20 @@ bool PlaybackEngine::startsIn(const NoteData& note, double a, double b, int solo
     return !note.ghosted && (solo < 1 || note.solo) && a <= note.start && note.start < b;
 }
 
-const NoteData* PlaybackEngine::findNote(const NoteList& notes, std::int32_t id) const noexcept
+int PlaybackEngine::findNoteIndex(NoteView notes, std::int32_t id) const noexcept
 {
-    if (noteIndex.covers(notes))
-    {
-        const int i = noteIndex.findById(id);
-        return i >= 0 ? &notes[static_cast<size_t>(i)] : nullptr;
-    }
-    for (const auto& n : notes)
-        if (n.id == id)
-            return &n;
-    return nullptr;
+    if (noteIndex->covers(notes))
+        return noteIndex->findById(id);
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const NoteData* PlaybackEngine::findNote(NoteView notes, std::int32_t id) const noexcept
+{
+    const int i = findNoteIndex(notes, id);
+    return i >= 0 ? &notes[static_cast<size_t>(i)] : nullptr;
 }
 
 void PlaybackEngine::traceBlockPath(bool mono) noexcept
@@ -169,7 +173,7 @@ void PlaybackEngine::traceBlockPath(bool mono) noexcept
 //==============================================================================
 // Block entry
 
-void PlaybackEngine::renderNotesForBlock(juce::MidiBuffer& midi, const NoteList& notes, double blockStartBeat,
+void PlaybackEngine::renderNotesForBlock(juce::MidiBuffer& midi, NoteView notes, double blockStartBeat,
                                          double blockEndBeat, int numSamples, bool isPlaying) noexcept
 {
     beginOutput(midi);
@@ -358,7 +362,7 @@ int PlaybackEngine::allocateMemberSlot(int sample, bool* stole) noexcept
     return k;
 }
 
-void PlaybackEngine::renderMpe(const NoteList& notes, double x, double blockEnd, int n) noexcept
+void PlaybackEngine::renderMpe(NoteView notes, double x, double blockEnd, int n) noexcept
 {
     const double L = blockEnd - x;
 
@@ -399,7 +403,7 @@ void PlaybackEngine::renderMpe(const NoteList& notes, double x, double blockEnd,
         mpeSubSteps(notes, x, L, n);
 }
 
-void PlaybackEngine::mpeNoteOffPass(const NoteList& notes, double x) noexcept
+void PlaybackEngine::mpeNoteOffPass(NoteView notes, double x) noexcept
 {
     const bool hold = holdEditedNotes.load(std::memory_order_relaxed);
     for (int k = 0; k < kNumMemberSlots; ++k)
@@ -434,11 +438,11 @@ void PlaybackEngine::mpeNoteOffPass(const NoteList& notes, double x) noexcept
             recountMembers();
         }
         else
-            slotNoteIndex[static_cast<size_t>(k)] = static_cast<int>(note - notes.data());
+            slotNoteIndex[static_cast<size_t>(k)] = findNoteIndex(notes, s.noteId);
     }
 }
 
-void PlaybackEngine::mpeNoteOnPass(const NoteList& notes, double x, double blockEnd, int n) noexcept
+void PlaybackEngine::mpeNoteOnPass(NoteView notes, double x, double blockEnd, int n) noexcept
 {
     const int solo = soloCount.load(std::memory_order_relaxed);
     forEachStartingIn(notes, x, blockEnd, [&](const NoteData& note, int index) {
@@ -515,7 +519,7 @@ void PlaybackEngine::mpeStartNote(const NoteData& note, int noteIndex, double x,
     recountMembers();
 }
 
-void PlaybackEngine::mpeSubSteps(const NoteList& notes, double x, double L, int n) noexcept
+void PlaybackEngine::mpeSubSteps(NoteView notes, double x, double L, int n) noexcept
 {
     int m = (n + 31) / 32;
     m = std::min(m, 16);
@@ -529,8 +533,7 @@ void PlaybackEngine::mpeSubSteps(const NoteList& notes, double x, double L, int 
         const auto& s = memberSlots[static_cast<size_t>(k)];
         if (!s.active)
             continue;
-        const NoteData* note = findNote(notes, s.noteId);
-        slotNoteIndex[static_cast<size_t>(k)] = note != nullptr ? static_cast<int>(note - notes.data()) : -1;
+        slotNoteIndex[static_cast<size_t>(k)] = findNoteIndex(notes, s.noteId);
     }
 
     const ExpressionModulation none{};
@@ -623,7 +626,7 @@ void PlaybackEngine::mpeSubSteps(const NoteList& notes, double x, double L, int 
         s.noteOnSample = -1;
 }
 
-void PlaybackEngine::resyncActiveNotes(const NoteList& notes, double x, int n) noexcept
+void PlaybackEngine::resyncActiveNotes(NoteView notes, double x, int n) noexcept
 {
     const int solo = soloCount.load(std::memory_order_relaxed);
     // Notes tied to a sounding slot, by list index (only the first 256 notes can tie).

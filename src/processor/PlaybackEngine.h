@@ -6,10 +6,10 @@
 // one held note). Runs on the audio thread: no lock, no allocation beyond the growth of the
 // output buffer (trace lines aside, which are built only while the trace log is on).
 
-#include "model/NoteData.h"
+#include "model/SharedNotes.h"
 #include "processor/ExpressionModulation.h"
 #include "processor/MidiEventQueue.h"
-#include "processor/PlaybackNoteIndex.h"
+#include "model/PlaybackNoteIndex.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -85,11 +85,16 @@ public:
     // Indexes the note list that the following blocks play, so that their cost does not grow
     // with the notes outside them. Call it whenever the list was rebuilt or changed (it may
     // allocate); a block whose list the index does not cover searches the list directly.
-    void indexNotes(const NoteList& notes);
-    const PlaybackNoteIndex& getNoteIndex() const noexcept { return noteIndex; }
+    void indexNotes(NoteView notes);
+    // Uses an index built elsewhere (with its list) until the next call of either; the index
+    // must outlive its use by the following blocks. Allocation-free.
+    void useNoteIndex(const PlaybackNoteIndex& index) noexcept { noteIndex = &index; }
+    // Back to the engine's own index (what indexNotes() built last).
+    void useOwnNoteIndex() noexcept { noteIndex = &ownIndex; }
+    const PlaybackNoteIndex& getNoteIndex() const noexcept { return *noteIndex; }
 
     // Appends one block's messages to `midi`.
-    void renderNotesForBlock(juce::MidiBuffer& midi, const NoteList& notes, double blockStartBeat,
+    void renderNotesForBlock(juce::MidiBuffer& midi, NoteView notes, double blockStartBeat,
                              double blockEndBeat, int numSamples, bool isPlaying) noexcept;
 
     void stop(juce::MidiBuffer& midi) noexcept;
@@ -100,7 +105,7 @@ public:
 
     // MonoBend path.
     void releaseHeldNotes(juce::MidiBuffer& midi) noexcept;
-    std::int32_t chooseDrivingNote(const NoteList& notes) noexcept;
+    std::int32_t chooseDrivingNote(NoteView notes) noexcept;
 
     // The prepare step clears these (setup resent, no previous block).
     void clearSetupSent() noexcept { setupSent = false; }
@@ -117,7 +122,9 @@ public:
     std::int32_t getMonoLastBend() const noexcept { return monoLastBend; }
 
     // First note of `notes` with this id (through the index when it covers the list), or null.
-    const NoteData* findNote(const NoteList& notes, std::int32_t id) const noexcept;
+    const NoteData* findNote(NoteView notes, std::int32_t id) const noexcept;
+    // Its position in `notes`, or -1.
+    int findNoteIndex(NoteView notes, std::int32_t id) const noexcept;
 
     // Conversions shared by both paths.
     static int bendValue(double semitones, double range) noexcept;
@@ -129,36 +136,36 @@ public:
 
 private:
     // MPE path.
-    void renderMpe(const NoteList& notes, double x, double blockEnd, int n) noexcept;
+    void renderMpe(NoteView notes, double x, double blockEnd, int n) noexcept;
     void sendMpeSetup() noexcept;
     void sendBendSensitivity(int channel, int semitones) noexcept;
     int allocateMemberSlot(int sample, bool* stole = nullptr) noexcept;
-    void resyncActiveNotes(const NoteList& notes, double x, int n) noexcept;
-    void mpeNoteOffPass(const NoteList& notes, double x) noexcept;
-    void mpeNoteOnPass(const NoteList& notes, double x, double blockEnd, int n) noexcept;
+    void resyncActiveNotes(NoteView notes, double x, int n) noexcept;
+    void mpeNoteOffPass(NoteView notes, double x) noexcept;
+    void mpeNoteOnPass(NoteView notes, double x, double blockEnd, int n) noexcept;
     void mpeStartNote(const NoteData& note, int noteIndex, double x, double blockEnd, int n) noexcept;
-    void mpeSubSteps(const NoteList& notes, double x, double blockLength, int n) noexcept;
+    void mpeSubSteps(NoteView notes, double x, double blockLength, int n) noexcept;
     void freeMemberSlot(int k) noexcept;
     void recountMembers() noexcept;
     int noteVelocity(const NoteData& note) const noexcept;
 
     // MonoBend path.
-    void renderMonoBend(const NoteList& notes, double x, double blockEnd, int n) noexcept;
-    void monoResync(const NoteList& notes, double x, int n) noexcept;
-    void monoNoteOffPass(const NoteList& notes, double x, double blockEnd, int n) noexcept;
-    void monoNoteOnPass(const NoteList& notes, double x, double blockEnd, int n) noexcept;
-    void monoSubSteps(const NoteList& notes, double x, double blockLength, int n) noexcept;
+    void renderMonoBend(NoteView notes, double x, double blockEnd, int n) noexcept;
+    void monoResync(NoteView notes, double x, int n) noexcept;
+    void monoNoteOffPass(NoteView notes, double x, double blockEnd, int n) noexcept;
+    void monoNoteOnPass(NoteView notes, double x, double blockEnd, int n) noexcept;
+    void monoSubSteps(NoteView notes, double x, double blockLength, int n) noexcept;
     int allocHeldSlot(int sample) noexcept;
     void sendMonoExpression(const NoteData& note, double beat, int sample) noexcept;
-    int chooseDrivingEntry(const NoteList& notes) noexcept;
+    int chooseDrivingEntry(NoteView notes) noexcept;
     void recountHeld() noexcept;
     void releaseHeldNotesQueued() noexcept;
 
     // Shared.
     bool sounds(const NoteData& note, double beat, int solo) const noexcept;
     bool startsIn(const NoteData& note, double a, double b, int solo) const noexcept;
-    template <typename Fn> void forEachStartingIn(const NoteList& notes, double a, double b, Fn&& fn) noexcept;
-    template <typename Fn> void forEachSpanning(const NoteList& notes, double x, Fn&& fn) noexcept;
+    template <typename Fn> void forEachStartingIn(NoteView notes, double a, double b, Fn&& fn) noexcept;
+    template <typename Fn> void forEachSpanning(NoteView notes, double x, Fn&& fn) noexcept;
     void traceBlockPath(bool mono) noexcept;
     void beginOutput(juce::MidiBuffer& midi) noexcept { queue.begin(midi); }
     void endOutput() noexcept { queue.flush(); }
@@ -190,7 +197,8 @@ private:
     std::array<int, kNumHeldNotes> heldNoteOnThisBlock{};
     std::array<bool, kNumHeldNotes> heldStartedByResync{};
 
-    PlaybackNoteIndex noteIndex;
+    PlaybackNoteIndex ownIndex;
+    const PlaybackNoteIndex* noteIndex = &ownIndex;
     MidiEventQueue queue;
     std::int64_t lastMpePathTraceMs = 0;
     std::int64_t lastMonoPathTraceMs = 0;
@@ -200,12 +208,12 @@ private:
 
 // Notes of the list with a <= start < b (or sounding at x by their times), in list order.
 template <typename Fn>
-inline void PlaybackEngine::forEachStartingIn(const NoteList& notes, double a, double b, Fn&& fn) noexcept
+inline void PlaybackEngine::forEachStartingIn(NoteView notes, double a, double b, Fn&& fn) noexcept
 {
-    if (noteIndex.covers(notes))
+    if (noteIndex->covers(notes))
     {
-        const int count = noteIndex.collectStartingIn(a, b);
-        const int* idx = noteIndex.results();
+        const int count = noteIndex->collectStartingIn(a, b);
+        const int* idx = noteIndex->results();
         for (int i = 0; i < count; ++i)
             fn(notes[static_cast<size_t>(idx[i])], idx[i]);
         return;
@@ -216,12 +224,12 @@ inline void PlaybackEngine::forEachStartingIn(const NoteList& notes, double a, d
 }
 
 template <typename Fn>
-inline void PlaybackEngine::forEachSpanning(const NoteList& notes, double x, Fn&& fn) noexcept
+inline void PlaybackEngine::forEachSpanning(NoteView notes, double x, Fn&& fn) noexcept
 {
-    if (noteIndex.covers(notes))
+    if (noteIndex->covers(notes))
     {
-        const int count = noteIndex.collectSpanning(x);
-        const int* idx = noteIndex.results();
+        const int count = noteIndex->collectSpanning(x);
+        const int* idx = noteIndex->results();
         for (int i = 0; i < count; ++i)
             fn(notes[static_cast<size_t>(idx[i])], idx[i]);
         return;

@@ -99,7 +99,7 @@ void PlaybackEngine::sendMonoExpression(const NoteData& note, double beat, int s
     }
 }
 
-int PlaybackEngine::chooseDrivingEntry(const NoteList& notes) noexcept
+int PlaybackEngine::chooseDrivingEntry(NoteView notes) noexcept
 {
     int best = -1;
     std::int32_t bestId = -1;
@@ -130,13 +130,13 @@ int PlaybackEngine::chooseDrivingEntry(const NoteList& notes) noexcept
     return best;
 }
 
-std::int32_t PlaybackEngine::chooseDrivingNote(const NoteList& notes) noexcept
+std::int32_t PlaybackEngine::chooseDrivingNote(NoteView notes) noexcept
 {
     const int i = chooseDrivingEntry(notes);
     return i >= 0 ? heldNotes[static_cast<size_t>(i)].noteId : -1;
 }
 
-void PlaybackEngine::renderMonoBend(const NoteList& notes, double x, double blockEnd, int n) noexcept
+void PlaybackEngine::renderMonoBend(NoteView notes, double x, double blockEnd, int n) noexcept
 {
     const double L = blockEnd - x;
 
@@ -168,7 +168,7 @@ void PlaybackEngine::renderMonoBend(const NoteList& notes, double x, double bloc
         monoSubSteps(notes, x, L, n);
 }
 
-void PlaybackEngine::monoResync(const NoteList& notes, double x, int n) noexcept
+void PlaybackEngine::monoResync(NoteView notes, double x, int n) noexcept
 {
     const int solo = soloCount.load(std::memory_order_relaxed);
     std::array<bool, 256> tied{};
@@ -253,7 +253,7 @@ void PlaybackEngine::monoResync(const NoteList& notes, double x, int n) noexcept
     recountHeld();
 }
 
-void PlaybackEngine::monoNoteOffPass(const NoteList& notes, double x, double blockEnd, int n) noexcept
+void PlaybackEngine::monoNoteOffPass(NoteView notes, double x, double blockEnd, int n) noexcept
 {
     const double L = blockEnd - x;
     for (int k = 0; k < kNumHeldNotes; ++k)
@@ -284,7 +284,7 @@ void PlaybackEngine::monoNoteOffPass(const NoteList& notes, double x, double blo
     }
 }
 
-void PlaybackEngine::monoNoteOnPass(const NoteList& notes, double x, double blockEnd, int n) noexcept
+void PlaybackEngine::monoNoteOnPass(NoteView notes, double x, double blockEnd, int n) noexcept
 {
     const int solo = soloCount.load(std::memory_order_relaxed);
     const double L = blockEnd - x;
@@ -327,7 +327,7 @@ void PlaybackEngine::monoNoteOnPass(const NoteList& notes, double x, double bloc
     });
 }
 
-void PlaybackEngine::monoSubSteps(const NoteList& notes, double x, double L, int n) noexcept
+void PlaybackEngine::monoSubSteps(NoteView notes, double x, double L, int n) noexcept
 {
     int m = (n + 31) / 32;
     m = std::min(m, 16);

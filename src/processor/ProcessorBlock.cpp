@@ -117,7 +117,8 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     NoteSequence& sequence = sequenceToPlay();
     const bool previewOrAudition = &sequence == &previewSequence || &sequence == &auditionSequence;
     const auto snapshot = sequence.acquireSnapshot();
-    const NoteList& chosenNotes = armStateSwitch(snapshot, previewOrAudition);
+    const PlaybackList& chosen = armStateSwitch(snapshot, previewOrAudition);
+    const NoteView chosenNotes = chosen.source->view();
     if (&sequence == &previewSequence)
     {
         if (takePreviewResync(snapshot.revision()))
@@ -129,10 +130,10 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
         if (marker != 0 && snapshot.revision() >= marker && block.auditionRestartRevision.compare_exchange_strong(marker, 0))
             engine.requestResync();
     }
-    if (snapshot.revision() != block.playbackNotesRevision || &chosenNotes != block.previousNotesSource)
+    if (snapshot.revision() != block.playbackNotesRevision || &chosen != block.previousNotesSource)
         playbackNotesValid = false;
     block.playbackNotesRevision = snapshot.revision();
-    block.previousNotesSource = &chosenNotes;
+    block.previousNotesSource = &chosen;
 
     // input activity
     const auto nowMs = juce::Time::getMillisecondCounter();
@@ -241,7 +242,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     const bool triggerMode = block.playbackMode.load() == 1;
     SnapshotPublisher<PublishedTriggerCues>::Handle cueSnapshot;
     SnapshotPublisher<PublishedTriggerModRoutes>::Handle routeSnapshot;
-    triggerBlockNotes = &chosenNotes;
+    triggerBlockNotes = chosenNotes;
     if (triggerMode)
     {
         cueSnapshot = cuePublisher.acquire();
@@ -258,13 +259,13 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     // host and own transport
     runHostTransport(n, tv, barLength);
 
-    // playback notes (the trigger windows place their copies)
+    // playback notes, built with the snapshot (the trigger windows place their copies)
     const bool notesRebuilt = !playbackNotesValid;
+    playbackNotes = chosen.view();
+    engine.useNoteIndex(chosen.index);
     if (!playbackNotesValid)
     {
         const double buildStart = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
-        buildPlaybackNotes(chosenNotes, playbackNotesCache);
-        engine.indexNotes(playbackNotesCache);
         playbackNotesValid = true;
         if (timingOn)
         {
@@ -282,7 +283,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     if (triggerMode)
     {
         applySlotShift();
-        buildTriggerWindows(playbackNotesCache, timingOn);
+        buildTriggerWindows(playbackNotes, timingOn);
     }
     else
     {
@@ -293,9 +294,9 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     bool anySlotActive = false;
     for (const auto& slot : triggerSlots)
         anySlotActive = anySlotActive || slot.active;
-    const NoteList& notes = polyTrigger && (anySlotActive || !triggerMergedNotes.empty()) ? triggerPlaybackNotes
-                            : triggerMode && !polyTrigger && cueWindow.valid ? cueWindowNotesFor(playbackNotesCache)
-                                                                            : playbackNotesCache;
+    const NoteView notes = polyTrigger && (anySlotActive || !triggerMergedNotes.empty()) ? NoteView(triggerPlaybackNotes)
+                           : triggerMode && !polyTrigger && cueWindow.valid ? NoteView(cueWindowNotesFor(playbackNotes))
+                                                                           : playbackNotes;
 
     // engine settings
     pushEngineSettings();
@@ -310,6 +311,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
 
     // channel rotation
     applyChannelRotation(notes);
+    engine.useOwnNoteIndex();  // the snapshot's index may go once the block ends
 
     // wrap and bar flags
     updateWrapAndBarFlags(barLength);
@@ -591,7 +593,7 @@ void TonquillAudioProcessor::updateWrapAndBarFlags(double barLength) noexcept
     pub.lastBlockStart.store(start);
 }
 
-const NoteList& TonquillAudioProcessor::armStateSwitch(const NoteSequence::SnapshotGuard& snapshot,
+const PlaybackList& TonquillAudioProcessor::armStateSwitch(const NoteSequence::SnapshotGuard& snapshot,
                                                        bool previewOrAudition) noexcept
 {
     const NoteList* queued = previewOrAudition ? nullptr : snapshot.queuedStateNotes().get();
@@ -630,7 +632,9 @@ const NoteList& TonquillAudioProcessor::armStateSwitch(const NoteSequence::Snaps
             signalStateSwitchAsync();
         }
     }
-    return block.stateSwitchArmed.load() && queued != nullptr ? *queued : snapshot.notes();
+    const PlaybackList* queuedPlayback = snapshot.queuedPlayback();
+    return block.stateSwitchArmed.load() && queued != nullptr && queuedPlayback != nullptr ? *queuedPlayback
+                                                                                           : snapshot.playback();
 }
 
 void TonquillAudioProcessor::signalStateSwitchAsync() noexcept

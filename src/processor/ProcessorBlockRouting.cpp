@@ -191,7 +191,7 @@ void TonquillAudioProcessor::publishLastControllers(const juce::MidiBuffer& midi
 
 // ---- engine output ----------------------------------------------------------------------------
 
-void TonquillAudioProcessor::applyChannelRotation(const NoteList& notes) noexcept
+void TonquillAudioProcessor::applyChannelRotation(NoteView notes) noexcept
 {
     const bool r = midiOutputMode.load() == 0 && multiChannelOut.load();
     const int low = multiChLo.load(), high = multiChHi.load();

@@ -310,7 +310,7 @@ struct BlockState
     // Audio thread, carried between blocks.
     bool silenceLatched = false;
     std::uint8_t previousBuiltInType = 0;
-    const NoteList* previousNotesSource = nullptr;
+    const void* previousNotesSource = nullptr;
     std::int64_t playbackNotesRevision = -1;
     bool previousRotation = false;
     int previousRotationLow = 1, previousRotationHigh = 8;

@@ -54,7 +54,7 @@ double syncPeriod(int sync, double barLength) noexcept
 }
 
 // Length of a cue without an end: its notes within 64 beats, at least a bar, in whole bars.
-double autoCueLength(double from, const NoteList& notes, double barLength) noexcept
+double autoCueLength(double from, NoteView notes, double barLength) noexcept
 {
     const double bar = barLength > 0.0 ? barLength : 4.0;
     double end = from + bar;
@@ -129,7 +129,7 @@ double TonquillAudioProcessor::triggerSyncPhase(int sync, double barLength) cons
 // ---- trigger input ---------------------------------------------------------------------------------
 
 void TonquillAudioProcessor::runTriggerInput(juce::MidiBuffer& midi, const PublishedTriggerCues* cues,
-                                             const PublishedTriggerModRoutes* routes, const NoteList& notes,
+                                             const PublishedTriggerModRoutes* routes, NoteView notes,
                                              double barLength) noexcept
 {
     triggerPassMidi.clear();
@@ -423,8 +423,7 @@ void TonquillAudioProcessor::runPlaylistClips(juce::MidiBuffer& midi, int numSam
 
     const auto clips = secondPlaylistSequence.acquireSnapshot();
     const auto& notes = clips.notes();
-    playlistClipPlayer.renderBlock(play, start, length, numSamples, notes.data(), static_cast<int>(notes.size()),
-                                   phaseTable, midi);
+    playlistClipPlayer.renderBlock(play, start, length, numSamples, notes.view(), phaseTable, midi);
 }
 
 void TonquillAudioProcessor::leaveTriggerMode() noexcept
@@ -444,7 +443,7 @@ void TonquillAudioProcessor::leaveTriggerMode() noexcept
 
 // ---- windows -----------------------------------------------------------------------------------------
 
-void TonquillAudioProcessor::updateCueWindow(const PublishedTriggerCues* cues, const NoteList& notes,
+void TonquillAudioProcessor::updateCueWindow(const PublishedTriggerCues* cues, NoteView notes,
                                              double barLength) noexcept
 {
     cueWindow = {};
@@ -480,10 +479,10 @@ void TonquillAudioProcessor::advanceTriggeredTransport(double& end) noexcept
         return;
     }
 
-    if (triggerBlockNotes == nullptr || triggerBlockNotes->empty())
+    if (triggerBlockNotes.empty())
         return;
     double latest = 0.0;
-    for (const auto& n : *triggerBlockNotes)
+    for (const auto& n : triggerBlockNotes)
         latest = std::max(latest, n.start + n.len);
     if (end > latest + 0.5)
     {
@@ -509,7 +508,7 @@ void TonquillAudioProcessor::applySlotShift() noexcept
     slotShift = 0.0;
 }
 
-void TonquillAudioProcessor::buildTriggerWindows(const NoteList& notes, bool timingOn)
+void TonquillAudioProcessor::buildTriggerWindows(NoteView notes, bool timingOn)
 {
     const bool poly = block.triggerPolyMode.load() == 1;
     engine.tieOnResync.store(!poly && triggerTieAtLoop.load());
@@ -541,7 +540,7 @@ void TonquillAudioProcessor::buildTriggerWindows(const NoteList& notes, bool tim
         decayMax(block.timing.triggerBuildMs, juce::Time::getMillisecondCounterHiRes() - buildStart);
 }
 
-const NoteList& TonquillAudioProcessor::cueWindowNotesFor(const NoteList& notes)
+const NoteList& TonquillAudioProcessor::cueWindowNotesFor(NoteView notes)
 {
     const bool changed = !builtCueWindow.valid || builtCueWindow.start != cueWindow.start
                          || builtCueWindow.end != cueWindow.end;

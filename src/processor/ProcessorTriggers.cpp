@@ -44,7 +44,7 @@ void TonquillAudioProcessor::runTriggerRoutePass(const TriggerModRouteList& rout
                             { engine.globalModulation, engine.slotModulation, engine.ccRoutes, engine.ccRouteCount });
 }
 
-void TonquillAudioProcessor::emitTriggerSlot(int slot, const NoteList& regionNotes, TriggerLoopSettings settings,
+void TonquillAudioProcessor::emitTriggerSlot(int slot, NoteView regionNotes, TriggerLoopSettings settings,
                                              double blockStart, double blockEnd, NoteList& output)
 {
     const auto& s = triggerSlots[static_cast<size_t>(slot & 7)];

@@ -238,7 +238,7 @@ void TonquillAudioProcessor::prepareToPlay(double sampleRate, int blockSize)
 
 void TonquillAudioProcessor::sizeBlockBuffers()
 {
-    for (auto* list : { &playbackNotesCache, &triggerMergedNotes, &cueWindowNotes, &triggerNotes, &triggerPlaybackNotes })
+    for (auto* list : { &triggerMergedNotes, &cueWindowNotes, &triggerNotes, &triggerPlaybackNotes })
         if (list->capacity() < static_cast<size_t>(kReservedNotes))
             list->reserve(static_cast<size_t>(kReservedNotes));
     playbackNotesValid = false;

@@ -292,8 +292,13 @@ public:
     // caller resets those first.
     void runTriggerRoutePass(const TriggerModRouteList& routes) noexcept;
     // Appends the notes that a running slot plays in the block to `output`.
-    void emitTriggerSlot(int slot, const NoteList& regionNotes, TriggerLoopSettings settings, double blockStart,
+    void emitTriggerSlot(int slot, NoteView regionNotes, TriggerLoopSettings settings, double blockStart,
                          double blockEnd, NoteList& output);
+    void emitTriggerSlot(int slot, const NoteList& regionNotes, TriggerLoopSettings settings, double blockStart,
+                         double blockEnd, NoteList& output)
+    {
+        emitTriggerSlot(slot, NoteView(regionNotes), settings, blockStart, blockEnd, output);
+    }
     int allocateTriggerVoice(std::int32_t sampleIndex, float gain, bool cutPrevious) noexcept
     {
         return tq::allocateTriggerVoice(triggerVoices, sampleIndex, gain, cutPrevious);
@@ -348,7 +353,7 @@ public:
 
     // Block buffers that prepare sizes (read by tests to check that nothing reallocates).
     const juce::MidiBuffer& getEngineOutputMidi() const noexcept { return engineOutputMidi; }
-    const NoteList& getPlaybackNotesCache() const noexcept { return playbackNotesCache; }
+    NoteView getPlaybackNotes() const noexcept { return playbackNotes; }
     const std::array<TriggerSlotState, kNumTriggerSlots>& getTriggerSlots() const noexcept { return triggerSlots; }
     const std::array<std::uint8_t, 128>& getNoteToSlot() const noexcept { return noteToSlot; }
     int getHeldTriggerKeyCount() const noexcept { return heldTriggerKeyCount; }
@@ -374,9 +379,9 @@ private:
     void handlePlayTriggerEdge() noexcept;
     void runHostTransport(int numSamples, const TransportValues& tv, double barLength) noexcept;
     void updateWrapAndBarFlags(double barLength) noexcept;
-    const NoteList& armStateSwitch(const NoteSequence::SnapshotGuard& snapshot, bool previewOrAudition) noexcept;
+    const PlaybackList& armStateSwitch(const NoteSequence::SnapshotGuard& snapshot, bool previewOrAudition) noexcept;
     void pushEngineSettings() noexcept;
-    void applyChannelRotation(const NoteList& notes) noexcept;
+    void applyChannelRotation(NoteView notes) noexcept;
     void rememberLastExpression() noexcept;
     void drainUiRings() noexcept;
     void publishLastControllers(const juce::MidiBuffer& midi) noexcept;
@@ -394,20 +399,20 @@ private:
     void runFxChain(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer* events) noexcept;
     // Trigger mode (ProcessorTriggerMode.cpp).
     void runTriggerInput(juce::MidiBuffer& midi, const PublishedTriggerCues* cues, const PublishedTriggerModRoutes* routes,
-                         const NoteList& notes, double barLength) noexcept;
+                         NoteView notes, double barLength) noexcept;
     void leaveTriggerMode() noexcept;
     void runPlaylistClips(juce::MidiBuffer& midi, int numSamples) noexcept;
     void resetTriggerSlots() noexcept;
     void publishTriggerSlot(int slot, const PublishedTriggerCues* cues) noexcept;
     double triggerSyncPhase(int sync, double barLength) const noexcept;
-    void updateCueWindow(const PublishedTriggerCues* cues, const NoteList& notes, double barLength) noexcept;
+    void updateCueWindow(const PublishedTriggerCues* cues, NoteView notes, double barLength) noexcept;
     // Mono trigger mode: wraps the own transport's block end inside the cue's window, or stops
     // the transport half a beat past the notes' end when cues do not loop.
     void advanceTriggeredTransport(double& end) noexcept;
     void applySlotShift() noexcept;
-    void buildTriggerWindows(const NoteList& notes, bool timingOn);
+    void buildTriggerWindows(NoteView notes, bool timingOn);
     // The notes of the mono cue's window, filtered again when the window or the notes changed.
-    const NoteList& cueWindowNotesFor(const NoteList& notes);
+    const NoteList& cueWindowNotesFor(NoteView notes);
     void applyTriggerModulation(const PublishedTriggerModRoutes* routes) noexcept;
     double triggerAutomationPosition() const noexcept;
     // Live recording (ProcessorRecording.cpp).
@@ -601,7 +606,7 @@ private:
     double slotShift = 0.0;
     CueWindow cueWindow;
     CueWindow builtCueWindow;        // the window cueWindowNotes was filtered for
-    const NoteList* triggerBlockNotes = nullptr;  // the chosen notes of the current block
+    NoteView triggerBlockNotes;  // the chosen notes of the current block
     NoteList triggerPlaybackNotes;   // triggerMergedNotes as the engine plays them
     TriggerPatternPlayer playlistClipPlayer;
 public:
@@ -683,7 +688,7 @@ private:
     SnapshotPublisher<PublishedTriggerCues> cuePublisher;
     SnapshotPublisher<PublishedTriggerModRoutes> routePublisher;
     // 62. block note lists and MIDI buffers
-    NoteList playbackNotesCache;
+    NoteView playbackNotes;  // the chosen snapshot's playback list, valid during a block
     bool playbackNotesValid = false;
     NoteList triggerMergedNotes, cueWindowNotes;
     juce::MidiBuffer engineOutputMidi, triggerPassMidi, fxMidi;

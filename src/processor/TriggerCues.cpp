@@ -262,7 +262,7 @@ TriggerPassRange triggerPassRange(double gateEnd, double loopSection, double blo
     return r;
 }
 
-void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, const NoteList& regionNotes,
+void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, NoteView regionNotes,
                           TriggerLoopSettings settings, double blockStart, double blockEnd, TriggerTieTables& tables,
                           NoteList& output)
 {

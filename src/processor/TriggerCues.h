@@ -7,7 +7,7 @@
 // Everything here runs on the audio thread unless noted and allocates nothing except where it
 // appends note copies to the caller's list.
 
-#include "model/NoteData.h"
+#include "model/SharedNotes.h"
 #include "processor/ExpressionModulation.h"
 #include "processor/TriggerRecords.h"
 
@@ -195,9 +195,15 @@ TriggerPassRange triggerPassRange(double gateEnd, double loopSection, double blo
 
 // Appends the copies of the region's notes that one slot plays in [blockStart, blockEnd).
 // `tables` is scratch space for the tie tables.
-void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, const NoteList& regionNotes,
+void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, NoteView regionNotes,
                           TriggerLoopSettings settings, double blockStart, double blockEnd, TriggerTieTables& tables,
                           NoteList& output);
+inline void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, const NoteList& regionNotes,
+                                 TriggerLoopSettings settings, double blockStart, double blockEnd,
+                                 TriggerTieTables& tables, NoteList& output)
+{
+    emitTriggerSlotNotes(slot, slotNumber, NoteView(regionNotes), settings, blockStart, blockEnd, tables, output);
+}
 
 // ---- percussive sample voices ----
 

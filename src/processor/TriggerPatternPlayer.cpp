@@ -33,11 +33,10 @@ bool TriggerPatternPlayer::hasActiveEntries() const noexcept
     return std::any_of(entries.begin(), entries.end(), [](const PatternVoice& v) { return v.active; });
 }
 
-void TriggerPatternPlayer::renderBlock(bool playing, double x, double L, int n, const NoteData* notes, int count,
+void TriggerPatternPlayer::renderBlock(bool playing, double x, double L, int n, NoteView notes,
                                        std::array<double, 128>& noteOffsets, juce::MidiBuffer& midi) noexcept
 {
-    if (notes == nullptr)
-        count = 0;
+    const int count = static_cast<int>(notes.size());
 
     if (!playing)
     {

@@ -4,10 +4,11 @@
 // the block's incoming MIDI, where the trigger handling takes them like played keys. A note
 // joined after its start reports how far into it playback begins.
 
-#include "model/NoteData.h"
+#include "model/SharedNotes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -30,8 +31,14 @@ public:
 
     // One block: x = start beat, L = length in beats, n = samples. `noteOffsets` holds one
     // entry per note number: the beats already played of a note joined after its start.
+    void renderBlock(bool playing, double x, double L, int n, NoteView notes, std::array<double, 128>& noteOffsets,
+                     juce::MidiBuffer& midi) noexcept;
     void renderBlock(bool playing, double x, double L, int n, const NoteData* notes, int count,
-                     std::array<double, 128>& noteOffsets, juce::MidiBuffer& midi) noexcept;
+                     std::array<double, 128>& noteOffsets, juce::MidiBuffer& midi) noexcept
+    {
+        renderBlock(playing, x, L, n, notes != nullptr ? NoteView(notes, static_cast<size_t>(std::max(count, 0))) : NoteView(),
+                    noteOffsets, midi);
+    }
 
     bool hasActiveEntries() const noexcept;
     // Forgets the sounding notes without ending them (their receiver was reset elsewhere).

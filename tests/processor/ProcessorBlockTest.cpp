@@ -5,6 +5,7 @@
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 
+#include "BlockDriver.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,49 @@ TEST(ProcessorBlock, PreparedBlocksAllocateNothingAndOnlyTryTheCallbackLock)
         EXPECT_EQ(allocations.count(), 0) << "block " << block;
         EXPECT_LE(locks.count(), 1) << "block " << block;
     }
+}
+
+// Every edit brings a new revision; the block takes its playback list as published.
+TEST(ProcessorBlock, BlocksAfterEditsOfAChoppedSketchAllocateNothing)
+{
+    TonquillAudioProcessor p;
+    test::DriverPlayHead host;
+    host.playing = true;
+    p.setPlayHead(&host);
+    p.prepareToPlay(48000.0, 256);
+    NoteList notes;
+    for (int i = 0; i < 64; ++i)
+    {
+        NoteData n;
+        n.nn = 48 + i % 24;
+        n.start = i * 0.25;
+        n.len = 1.0;
+        n.PP = { { 0.0, 0.0 }, { 1.0, 1.0 } };
+        n.chop = i % 3 == 0;
+        n.chopSettings.CSlice = { 0.0, 0.5, 1.0 };
+        notes.push_back(n);
+    }
+    p.mainSequence.setNotes(notes);
+    const auto ids = p.mainSequence.getNotes();
+    juce::AudioBuffer<float> audio(2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize(1 << 14);
+    p.processBlock(audio, midi);
+
+    int noteOns = 0;
+    for (int block = 0; block < 40; ++block)
+    {
+        p.mainSequence.setNoteVelocity(ids[static_cast<size_t>(block % 64)].id, 1 + block);
+        p.mainSequence.setNotePitchAndStartById(ids[static_cast<size_t>((block * 7) % 64)].id, 60, block * 0.25);
+        host.ppq = block * 256.0 / 24000.0;
+        midi.clear();
+        test::AllocationCounter allocations;
+        p.processBlock(audio, midi);
+        EXPECT_EQ(allocations.count(), 0) << "block " << block;
+        for (const auto e : midi)
+            noteOns += e.getMessage().isNoteOn() ? 1 : 0;
+    }
+    EXPECT_GT(noteOns, 0);
 }
 
 }  // namespace

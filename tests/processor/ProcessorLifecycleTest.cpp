@@ -97,7 +97,7 @@ TEST_P(PrepareSizes, BuffersFollowTheBlockSize)
     EXPECT_TRUE(p.fxChain.isPrepared());
     EXPECT_TRUE(p.synthHost.isPrepared());
     EXPECT_TRUE(p.clapResetRequested.load());
-    EXPECT_GE(p.getPlaybackNotesCache().capacity(), 512u);
+    EXPECT_GE(p.getTriggerMergedNotes().capacity(), 512u);
 }
 INSTANTIATE_TEST_SUITE_P(Blocks, PrepareSizes,
                          ::testing::Values(PrepareCase{ 100, 512, 100 }, PrepareCase{ 1024, 4096, 1024 },
@@ -109,11 +109,11 @@ TEST(ProcessorPrepare, SecondPrepareReallocatesNothing)
     p.prepareToPlay(44100.0, 256);
     const auto* voiceBus = p.getVoiceBusBuffer().getReadPointer(0);
     const auto* generator = p.midiGenerator.scratch.getReadPointer(0);
-    const auto* notes = p.getPlaybackNotesCache().data();
+    const auto* notes = p.getTriggerMergedNotes().data();
     p.prepareToPlay(44100.0, 256);
     EXPECT_EQ(p.getVoiceBusBuffer().getReadPointer(0), voiceBus);
     EXPECT_EQ(p.midiGenerator.scratch.getReadPointer(0), generator);
-    EXPECT_EQ(p.getPlaybackNotesCache().data(), notes);
+    EXPECT_EQ(p.getTriggerMergedNotes().data(), notes);
 }
 
 TEST(ProcessorPrepare, ResetsTriggerSlotsAndReleaseThenPrepareWorks)

@@ -3,8 +3,12 @@
 // Lookup tables over one playback note list, so that a block's work does not grow with the
 // number of notes outside it: notes by start, notes by id, and a scratch list for results.
 // Built (and allocating) when the list changes; every query is allocation-free.
+//
+// A built index may be handed to another thread with its list: building never happens
+// there, and the queries write only the scratch list, which belongs to the one thread that
+// queries.
 
-#include "model/NoteData.h"
+#include "model/SharedNotes.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,13 +20,19 @@ class PlaybackNoteIndex
 {
 public:
     // Indexes `notes`. Must run again after every change of the list.
-    void rebuild(const NoteList& notes);
+    void rebuild(NoteView notes);
     void clear() noexcept;
 
+    // Indexes `notes` from `previous`, the index of an earlier list. `oldToNew` gives for each
+    // entry of the earlier list its position in `notes`, or -1 when it is gone; kept entries
+    // keep their order. `added` lists, ascending, the positions of `notes` that are new.
+    void rebuildFrom(const PlaybackNoteIndex& previous, NoteView notes, const std::vector<int>& oldToNew,
+                     const std::vector<int>& added);
+
     // Whether the index was built from this list (same storage and size).
-    bool covers(const NoteList& notes) const noexcept
+    bool covers(NoteView notes) const noexcept
     {
-        return built && notes.data() == source && notes.size() == count;
+        return built && notes.storage() == source && notes.size() == count;
     }
 
     // List index of the first note with this id, or -1.
@@ -30,10 +40,10 @@ public:
 
     // List indices, ascending, of the notes with a <= start < b. The result stays valid
     // until the next query.
-    int collectStartingIn(double a, double b) noexcept;
+    int collectStartingIn(double a, double b) const noexcept;
 
     // List indices, ascending, of the notes with start <= x < end.
-    int collectSpanning(double x) noexcept;
+    int collectSpanning(double x) const noexcept;
 
     const int* results() const noexcept { return scratch.data(); }
 
@@ -52,13 +62,15 @@ private:
         int index;
     };
 
-    int finish(int n) noexcept;
+    int finish(int n) const noexcept;
+    void fillRunningEnds();
+    void setSource(NoteView notes);
 
     std::vector<ByStart> byStart;
     std::vector<double> maxEndUpTo;  // largest end among byStart[0..i]
     std::vector<ById> byId;
-    std::vector<int> scratch;
-    const NoteData* source = nullptr;
+    mutable std::vector<int> scratch;
+    const void* source = nullptr;
     size_t count = 0;
     bool built = false;
 };

@@ -1,0 +1,212 @@
+#include "model/LiveNoteList.h"
+
+#include "model/PlaybackNotes.h"
+
+namespace tq
+{
+
+namespace
+{
+
+std::vector<NoteChunkPtr> chunksOf(const std::vector<NotePtr>& notes, const std::vector<NoteChunkPtr>* reuse,
+                                   const std::vector<char>* changed)
+{
+    const size_t count = (notes.size() + kNoteChunkSize - 1) >> kNoteChunkShift;
+    std::vector<NoteChunkPtr> out(count);
+    for (size_t c = 0; c < count; ++c)
+    {
+        const size_t from = c << kNoteChunkShift;
+        const size_t to = std::min(from + kNoteChunkSize, notes.size());
+        if (reuse != nullptr && c < reuse->size() && c < changed->size() && (*changed)[c] == 0
+            && (*reuse)[c] != nullptr && (*reuse)[c]->size() == to - from)
+            out[c] = (*reuse)[c];
+        else
+            out[c] = std::make_shared<const NoteChunk>(notes.begin() + static_cast<std::ptrdiff_t>(from),
+                                                       notes.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    return out;
+}
+
+}  // namespace
+
+NoteList NoteView::toList() const
+{
+    NoteList out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        out.push_back((*this)[i]);
+    return out;
+}
+
+SharedNoteList::SharedNoteList(const NoteList& notes) : count(notes.size())
+{
+    std::vector<NotePtr> items;
+    items.reserve(notes.size());
+    for (const auto& n : notes)
+        items.push_back(std::make_shared<const NoteData>(n));
+    noteChunks = chunksOf(items, nullptr, nullptr);
+}
+
+NoteList SharedNoteList::toList() const
+{
+    NoteList out;
+    out.reserve(count);
+    for (const auto& n : *this)
+        out.push_back(n);
+    return out;
+}
+
+void LiveNoteList::markChunk(std::size_t slot)
+{
+    const size_t c = slot >> kNoteChunkShift;
+    if (c < chunkChanged.size())
+        chunkChanged[c] = 1;
+}
+
+NoteData& LiveNoteList::edit(std::size_t i)
+{
+    changed = true;
+    if (stamps[i] != epoch)
+    {
+        items[i] = std::make_shared<NoteData>(*items[i]);
+        stamps[i] = epoch;
+        markChunk(i);
+    }
+    if (written[i] == 0)
+    {
+        written[i] = 1;
+        writtenSlots.push_back(i);
+    }
+    // Every slot stamped with the current epoch holds a note made here as non-const and
+    // not shared since.
+    return const_cast<NoteData&>(*items[i]);
+}
+
+void LiveNoteList::refresh() const noexcept
+{
+    // Notes handed out for writing may have changed since: read them again each time.
+    for (const auto i : writtenSlots)
+    {
+        ids[i] = items[i]->id;
+        pieces[i] = playsAsPieces(*items[i]) ? 1 : 0;
+    }
+}
+
+int LiveNoteList::find(std::int32_t id) const noexcept
+{
+    refresh();
+    const auto* p = ids.data();
+    const size_t n = ids.size();
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void LiveNoteList::appendSlot(NotePtr note, std::uint64_t stamp)
+{
+    ids.push_back(note->id);
+    pieces.push_back(playsAsPieces(*note) ? 1 : 0);
+    written.push_back(0);
+    stamps.push_back(stamp);
+    markChunk(items.size());
+    items.push_back(std::move(note));
+}
+
+void LiveNoteList::push_back(NoteData note)
+{
+    appendSlot(std::make_shared<NoteData>(std::move(note)), epoch);
+    changed = true;
+}
+
+void LiveNoteList::reserve(std::size_t n)
+{
+    items.reserve(n);
+    stamps.reserve(n);
+    ids.reserve(n);
+    pieces.reserve(n);
+    written.reserve(n);
+}
+
+void LiveNoteList::clear() noexcept
+{
+    if (!items.empty())
+        changed = true;
+    items.clear();
+    stamps.clear();
+    ids.clear();
+    pieces.clear();
+    written.clear();
+    writtenSlots.clear();
+    sharedChunks.clear();
+    chunkChanged.clear();
+}
+
+void LiveNoteList::assign(const NoteList& notes)
+{
+    clear();
+    reserve(notes.size());
+    for (const auto& n : notes)
+        appendSlot(std::make_shared<NoteData>(n), epoch);
+    changed = true;
+    replaced = true;
+}
+
+void LiveNoteList::assign(const SharedNoteListPtr& notes)
+{
+    clear();
+    if (notes != nullptr)
+    {
+        reserve(notes->size());
+        for (size_t i = 0; i < notes->size(); ++i)
+            appendSlot(notes->pointer(i), 0);
+        sharedChunks = notes->chunks();
+        chunkChanged.assign(sharedChunks.size(), 0);
+    }
+    changed = true;
+    replaced = true;
+}
+
+SharedNoteListPtr LiveNoteList::share()
+{
+    ++epoch;
+    sharedChunks = chunksOf(items, &sharedChunks, &chunkChanged);
+    chunkChanged.assign(sharedChunks.size(), 0);
+    return std::make_shared<const SharedNoteList>(sharedChunks, items.size());
+}
+
+std::vector<char> LiveNoteList::changeFlags() const
+{
+    std::vector<char> flags(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        flags[i] = stamps[i] >= publishEpoch ? 1 : 0;
+    return flags;
+}
+
+const std::vector<char>& LiveNoteList::pieceFlags() const noexcept
+{
+    refresh();
+    return pieces;
+}
+
+void LiveNoteList::markPublished() noexcept
+{
+    refresh();
+    for (const auto i : writtenSlots)
+        written[i] = 0;
+    writtenSlots.clear();
+    publishEpoch = epoch;
+    changed = false;
+    replaced = false;
+}
+
+NoteList LiveNoteList::toList() const
+{
+    NoteList out;
+    out.reserve(items.size());
+    for (const auto& n : *this)
+        out.push_back(n);
+    return out;
+}
+
+}  // namespace tq

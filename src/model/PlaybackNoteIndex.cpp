@@ -1,0 +1,159 @@
+#include "model/PlaybackNoteIndex.h"
+
+#include <algorithm>
+
+namespace tq
+{
+
+namespace
+{
+
+template <typename Entry, typename Less>
+void mergeKept(const std::vector<Entry>& previous, const std::vector<int>& oldToNew, std::vector<Entry>& fresh,
+               Less less, std::vector<Entry>& out)
+{
+    std::sort(fresh.begin(), fresh.end(), less);
+    out.clear();
+    out.reserve(previous.size() + fresh.size());
+    auto f = fresh.begin();
+    for (const auto& e : previous)
+    {
+        const int to = oldToNew[static_cast<size_t>(e.index)];
+        if (to < 0)
+            continue;
+        Entry moved = e;
+        moved.index = to;
+        for (; f != fresh.end() && less(*f, moved); ++f)
+            out.push_back(*f);
+        out.push_back(moved);
+    }
+    out.insert(out.end(), f, fresh.end());
+}
+
+bool startLess(double as, int ai, double bs, int bi) noexcept
+{
+    return as != bs ? as < bs : ai < bi;
+}
+
+}  // namespace
+
+void PlaybackNoteIndex::setSource(NoteView notes)
+{
+    scratch.resize(std::max<size_t>(notes.size(), 1));
+    source = notes.storage();
+    count = notes.size();
+    built = true;
+}
+
+void PlaybackNoteIndex::fillRunningEnds()
+{
+    maxEndUpTo.resize(byStart.size());
+    double running = -1.0e300;
+    for (size_t i = 0; i < byStart.size(); ++i)
+    {
+        // A NaN end never sounds, so it must not raise the bound either.
+        if (byStart[i].end > running)
+            running = byStart[i].end;
+        maxEndUpTo[i] = running;
+    }
+}
+
+void PlaybackNoteIndex::rebuildFrom(const PlaybackNoteIndex& previous, NoteView notes,
+                                    const std::vector<int>& oldToNew, const std::vector<int>& added)
+{
+    std::vector<ByStart> freshStarts;
+    std::vector<ById> freshIds;
+    freshStarts.reserve(added.size());
+    freshIds.reserve(added.size());
+    for (const int i : added)
+    {
+        const auto& note = notes[static_cast<size_t>(i)];
+        if (note.start == note.start)
+            freshStarts.push_back({ note.start, noteEnd(note), i });
+        freshIds.push_back({ note.id, i });
+    }
+    mergeKept(previous.byStart, oldToNew, freshStarts,
+              [](const ByStart& a, const ByStart& b) { return startLess(a.start, a.index, b.start, b.index); },
+              byStart);
+    mergeKept(previous.byId, oldToNew, freshIds,
+              [](const ById& a, const ById& b) { return a.id != b.id ? a.id < b.id : a.index < b.index; }, byId);
+    fillRunningEnds();
+    setSource(notes);
+}
+
+void PlaybackNoteIndex::rebuild(NoteView notes)
+{
+    const size_t n = notes.size();
+    byStart.clear();
+    byStart.reserve(n);
+    byId.resize(n);
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto& note = notes[i];
+        // A note without a comparable start never starts or sounds.
+        if (note.start == note.start)
+            byStart.push_back({note.start, noteEnd(note), static_cast<int>(i)});
+        byId[i] = {note.id, static_cast<int>(i)};
+    }
+    std::sort(byStart.begin(), byStart.end(), [](const ByStart& a, const ByStart& b) {
+        return startLess(a.start, a.index, b.start, b.index);
+    });
+    std::sort(byId.begin(), byId.end(), [](const ById& a, const ById& b) {
+        return a.id != b.id ? a.id < b.id : a.index < b.index;
+    });
+    fillRunningEnds();
+    setSource(notes);
+}
+
+void PlaybackNoteIndex::clear() noexcept
+{
+    byStart.clear();
+    byId.clear();
+    maxEndUpTo.clear();
+    built = false;
+    source = nullptr;
+    count = 0;
+}
+
+int PlaybackNoteIndex::findById(std::int32_t id) const noexcept
+{
+    auto it = std::lower_bound(byId.begin(), byId.end(), id, [](const ById& e, std::int32_t v) { return e.id < v; });
+    if (it != byId.end() && it->id == id)
+        return it->index;
+    return -1;
+}
+
+int PlaybackNoteIndex::finish(int n) const noexcept
+{
+    if (n > 1)
+        std::sort(scratch.begin(), scratch.begin() + n);
+    return n;
+}
+
+int PlaybackNoteIndex::collectStartingIn(double a, double b) const noexcept
+{
+    const auto end = byStart.end();
+    auto it = std::lower_bound(byStart.begin(), end, a, [](const ByStart& e, double v) { return e.start < v; });
+    int n = 0;
+    for (; it != end && it->start < b; ++it)
+        scratch[static_cast<size_t>(n++)] = it->index;
+    return finish(n);
+}
+
+int PlaybackNoteIndex::collectSpanning(double x) const noexcept
+{
+    const auto first = byStart.begin();
+    const auto end = byStart.end();
+    // Notes after the last start <= x cannot sound; notes before the first position whose
+    // running largest end exceeds x have all ended.
+    const auto stop = std::upper_bound(first, end, x, [](double v, const ByStart& e) { return v < e.start; });
+    const auto from = std::upper_bound(maxEndUpTo.begin(), maxEndUpTo.begin() + (stop - first), x);
+    int n = 0;
+    for (auto it = first + (from - maxEndUpTo.begin()); it != stop; ++it)
+        if (it->start <= x && x < it->end)
+            scratch[static_cast<size_t>(n++)] = it->index;
+    return finish(n);
+}
+
+}  // namespace tq
