@@ -26,6 +26,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     navBarVisible = settings.navBarVisible;
     updateHeaderLayout();
     buildToolIcons();
+    paintSlots.fill (PaintSlot::headerTip, [this] (juce::Graphics& g) { drawHeaderTip (g); });
     startTimer (33);
 }
 
@@ -43,14 +44,6 @@ PianoRollEditor::~PianoRollEditor()
     }
 
     stopTimer();
-}
-
-void PianoRollEditor::paint (juce::Graphics& g)
-{
-    const PaintTimeMeter meter (*clock, getPaintTimeFigures(), isPerfTraceOn());
-    refreshNoteCache();
-    refreshFoldedRows();
-    g.fillAll (getTheme().getBackgroundColour());
 }
 
 void PianoRollEditor::timerCallback()

@@ -24,6 +24,7 @@
 #include "pianoroll/RollClock.h"
 #include "pianoroll/RollFold.h"
 #include "pianoroll/RollPaintHelpers.h"
+#include "pianoroll/RollPaintState.h"
 #include "pianoroll/RollTips.h"
 #include "pianoroll/RollToolArt.h"
 #include "processor/state/SketchViewState.h"
@@ -48,7 +49,7 @@ namespace tq
 
 class TonquillAudioProcessor;
 class ScanLayerList;
-class SpectralAnalyzer;
+class ScanLayerAnalyzer;
 
 // The roll's tools.
 using PianoRollTool = int;
@@ -411,6 +412,60 @@ public:
     juce::KeyPress getStampAuditionKey() const;
     bool isPerfTraceOn() const;
 
+    // ---- paint dispatch (RollPaintDispatch.cpp) ------------------------------------------
+
+    // Per-frame view work before the first phase: note cache, timeline length, zoom clamp,
+    // background, camera follow and the view clamp.
+    void preparePaintFrame (juce::Graphics& g);
+    // The camera path's value at a beat (0 with fewer than two points).
+    static double evaluateCameraPath (const std::vector<PitchPoint>& path, double beat);
+    // Runs one row of the phase list.
+    void runPaintRow (juce::Graphics& g, const RollPaintRow& row);
+    // Mode 3 of the camera: eases the scroll toward the followed note.
+    void followCameraNote (double beat);
+    float* paintPeak (PaintPeak p) { return &paintPeaks[static_cast<size_t> (p)]; }
+
+    // ---- paint probe (RollPaintProbe.cpp) ------------------------------------------------
+
+    void paintProbeStamp (const char* label);
+    // Paints the roll once more into an image, logging the pixel at (x, y) after every phase,
+    // and lists the components over that point.
+    juce::String dumpPaintProbe (int x, int y);
+    // The whole probe gesture: report, file, clipboard and hint.
+    void runPaintProbe (int x, int y);
+    static juce::File getPaintProbeFile();
+
+    // ---- layers paint draws itself (RollCanvasOverlays.cpp) -------------------------------
+
+    void setLinkedGhostIndex (juce::Graphics&);
+    void drawOverlayPicture (juce::Graphics& g);
+    void drawKeyboardEdgeShadow (juce::Graphics& g);
+    void storePhysicalPixelScale (juce::Graphics& g);
+    void drawHeaderShadow (juce::Graphics& g);
+    void drawScanBoxes (juce::Graphics& g);
+    void drawCrosshairGuides (juce::Graphics& g);
+    void drawLiveInputMarkers (juce::Graphics& g);
+    void drawCornerButtons (juce::Graphics& g);
+    void layoutCornerButtons();
+    void drawHelpStripWithFade (juce::Graphics& g);
+    void forgetHelpStripFade();
+    void drawBannersAndNotices (juce::Graphics& g);
+    void drawDisabledBanner (juce::Graphics& g);
+    void drawCentreBanner (juce::Graphics& g);
+    void drawHoldRing (juce::Graphics& g);
+    void drawHeldSegmentMarks (juce::Graphics& g);
+    void drawKeyboardMidiNotice (juce::Graphics& g);
+    void drawFileDragOverlay (juce::Graphics& g);
+    void drawRecArmedPill (juce::Graphics& g);
+    void countOldTuningNotesOnce (juce::Graphics&);
+    void clearOldTuningCount();
+    void clearScanSectionHitState();
+    void clearStatesPanelHitState();
+    void clearLinkPanelHitState();
+    void clearRecArmHitState();
+    bool isRecordArmed() const;
+    float uiScale() const;
+
     // ---- helper operations ---------------------------------------------------------------
 
     bool isPointInOpenPanel (float x, float y) const;
@@ -503,7 +558,7 @@ public:
     // 32 model binding
     NoteSequence* sequence;
     ScanLayerList* scanLayers = nullptr;
-    SpectralAnalyzer* activeAnalyzer = nullptr;
+    ScanLayerAnalyzer* activeAnalyzer = nullptr;
     // 35
     const double* tempoSource = nullptr;
     // 37
@@ -713,6 +768,36 @@ public:
     bool scanAnchorSnap = true;
     // 151 tool artwork
     RollToolArtwork toolArt;
+    // 152 paint dispatch: the features' draw slots, phase timings, probe, camera follow
+    RollPaintSlots paintSlots;
+    std::array<float, static_cast<size_t> (PaintPeak::count)> paintPeaks {};
+    RollProbeState probe;
+    RollCameraState camera;
+    bool noteDragging = false;  // the two note-drag flags: a note is moved or resized
+    bool noteResizing = false;
+    int linkedGhostIndex = 0;
+    float physicalPixelScale = 1.0f;
+    // 153 modal and panel flags read by the phase list
+    bool scanConfirmOpen = false;
+    bool saveStampDialogOpen = false;
+    bool voiceTraceVisible = false;
+    bool linkDragActive = false;
+    bool linkSwapConfirmOpen = false;
+    juce::Rectangle<float> recArmPanelRect;  // stored by the rec-arm panel
+    // 154 the picture under the notes and the layers paint draws itself
+    RollOverlayPicture overlayPicture;
+    RollCanvasOverlayState canvas;
+    bool oldTuningCounted = false;
+    int oldTuningNoteCount = 0;
+    int tuningModalOwner = 0;  // which of Tuning Snap and Playback settings owns hover and scroll
+    // Hooks the owning features fill: the number of the linked Link peer (0 none), the count
+    // of other instances, the note count on the old tuning, the live input channels (mask,
+    // and pitch of a channel 0..15).
+    std::function<int()> linkedPeerNumber;
+    std::function<int()> countOtherInstances;
+    std::function<int()> countNotesOnOldTuning;
+    std::function<std::uint16_t()> liveInputChannelMask;
+    std::function<float (int)> liveInputChannelPitch;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest
