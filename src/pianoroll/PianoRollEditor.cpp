@@ -46,12 +46,6 @@ PianoRollEditor::~PianoRollEditor()
     stopTimer();
 }
 
-void PianoRollEditor::timerCallback()
-{
-    noteCache.releaseRetired();
-    followHostTimeSignature();
-}
-
 void PianoRollEditor::resized()
 {
     for (auto* child : getChildren())

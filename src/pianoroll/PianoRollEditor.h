@@ -25,6 +25,8 @@
 #include "pianoroll/RollFold.h"
 #include "pianoroll/RollPaintHelpers.h"
 #include "pianoroll/RollPaintState.h"
+#include "pianoroll/RollStatus.h"
+#include "pianoroll/RollTimerState.h"
 #include "pianoroll/RollTips.h"
 #include "pianoroll/RollToolArt.h"
 #include "processor/state/SketchViewState.h"
@@ -466,6 +468,35 @@ public:
     bool isRecordArmed() const;
     float uiScale() const;
 
+    // ---- timer (RollTimer.cpp) -----------------------------------------------------------
+
+    // Restarts the idle timer when it stopped; the next reveal step is short.
+    void noteUserActivity();
+    void openHeldContextMenus();
+    int beatToXRounded (double beat) const;
+    // Count-in before playback: one click per beat of the bar, then playback (or Space to
+    // the host when forwardSpace is set).
+    void startCountIn (double startBeat, double tempo, bool forwardSpace);
+    void stepExpressionReveal();
+    void stepCountIn();
+    void stepPerformTake();
+    void finishPerformTake (double endBeat);
+    void stepSegmentHold();
+    void stepHostPlayhead();
+    bool stepScanProgress();
+    bool timerMayStop() const;
+
+    // ---- status line and banners (RollStatusHints.cpp) -----------------------------------
+
+    juce::String updateStatusHint (const juce::Image*& icon);
+    juce::String getModalBlockerMessage() const;
+    void showBanner (const juce::String& title, const juce::String& text);
+    void showStuckNotesBanner();
+    void showMaxPolyphonyBanner();
+    void showOutputDisabledBanner();
+    void showStoppedDawBanner();
+    void tickFadeAnimation();
+
     // ---- helper operations ---------------------------------------------------------------
 
     bool isPointInOpenPanel (float x, float y) const;
@@ -798,6 +829,10 @@ public:
     std::function<int()> countNotesOnOldTuning;
     std::function<std::uint16_t()> liveInputChannelMask;
     std::function<float (int)> liveInputChannelPitch;
+    // 155 timer and status line
+    RollTimerState timerState;
+    RollTimerHooks timerHooks;
+    RollStatusState status;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest

@@ -34,6 +34,13 @@ public:
     virtual float getLoadProgress() const { return 0.0f; }
     // The last start ended without a result because the file could not be decoded.
     virtual bool hasFailed() const { return false; }
+    // Analysing the decoded audio.
+    virtual bool isAnalysing() const { return false; }
+    // The source file's length and the part that was scanned, in seconds.
+    virtual double getSourceSeconds() const { return 0.0; }
+    virtual double getScannedSeconds() const { return 0.0; }
+    // The pitch the result centres on; 0 or less: none.
+    virtual double getCentrePitch() const { return 0.0; }
 };
 
 // True when `file` is a scan render that the program itself wrote: a file directly inside
