@@ -43,7 +43,14 @@ PianoRollEditor::~PianoRollEditor()
         grooveSettings = savedGrooveSettings;
     }
 
+    scanWaveform.latest->store (-1);  // a running waveform read stops at its next block
     stopTimer();
+}
+
+std::unique_ptr<juce::FileChooser> PianoRollEditor::choosePlayheadPicture (const juce::File& initialLocation) const
+{
+    return std::make_unique<juce::FileChooser> ("Choose a playhead picture", initialLocation,
+                                                "*.png;*.jpg;*.jpeg;*.gif;*.svg");
 }
 
 void PianoRollEditor::resized()

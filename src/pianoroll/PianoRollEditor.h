@@ -24,7 +24,9 @@
 #include "pianoroll/RollClock.h"
 #include "pianoroll/RollFold.h"
 #include "pianoroll/RollPaintHelpers.h"
+#include "pianoroll/PlayheadPicture.h"
 #include "pianoroll/RollPaintState.h"
+#include "pianoroll/RollScanWaveform.h"
 #include "pianoroll/RollStatus.h"
 #include "pianoroll/RollTimerState.h"
 #include "pianoroll/RollTips.h"
@@ -497,6 +499,13 @@ public:
     void showStoppedDawBanner();
     void tickFadeAnimation();
 
+    // ---- scan waveform and pictures --------------------------------------------------------
+
+    // Starts reading the file's peak overview on a background thread (RollScanWaveform.cpp).
+    void loadScanWaveform (const juce::String& path);
+    // The file chooser of a playhead picture; the caller launches it and keeps it alive.
+    std::unique_ptr<juce::FileChooser> choosePlayheadPicture (const juce::File& initialLocation) const;
+
     // ---- helper operations ---------------------------------------------------------------
 
     bool isPointInOpenPanel (float x, float y) const;
@@ -833,6 +842,9 @@ public:
     RollTimerState timerState;
     RollTimerHooks timerHooks;
     RollStatusState status;
+    // 156 scan waveform and the playhead picture
+    RollScanWaveform scanWaveform;
+    PlayheadPicture playheadPicture;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest
