@@ -156,3 +156,44 @@ void BM_DrawNoteChannelMarks(benchmark::State& state)
 BENCHMARK(BM_DrawNoteChannelMarks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace
+{
+
+// A whole paint of a 1920 x 1080 roll with 2,000 visible curved notes and the EXPRESSION panel
+// open, into an image (target: under 16 milliseconds). It measures whatever the filled paint
+// slots draw at the time it runs.
+void BM_FullPaint(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    tq::NoteList notes;
+    notes.reserve(2000);
+    for (int i = 0; i < 2000; ++i)
+    {
+        tq::NoteData n;
+        n.id = i + 1;
+        n.nn = 40 + i % 48;
+        n.start = (i % 50) * 1.25;
+        n.len = 1.0 + (i % 3) * 0.5;
+        n.PP = { tq::PitchPoint { 0.0, 0.0 }, tq::PitchPoint { 0.5, 1.5 }, tq::PitchPoint { 1.0, -0.5 } };
+        notes.push_back(n);
+    }
+    seq.setNotesKeepingIds(notes);
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.setExpressionPanelOpen(true);
+    roll.zoomX = 1.0f;
+    roll.zoomY = 2.56f;
+    roll.scrollRows = 39.0f;
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.paint(g);
+    }
+    state.counters["notes"] = static_cast<double>(roll.noteCache.size());
+}
+BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace

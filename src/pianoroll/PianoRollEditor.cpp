@@ -27,6 +27,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     updateHeaderLayout();
     buildToolIcons();
     paintSlots.fill (PaintSlot::headerTip, [this] (juce::Graphics& g) { drawHeaderTip (g); });
+    paintSlots.fill (PaintSlot::voiceTrace, [this] (juce::Graphics& g) { drawVoiceTrace (g); });
     startTimer (33);
 }
 

@@ -462,6 +462,7 @@ public:
     void drawFileDragOverlay (juce::Graphics& g);
     void drawRecArmedPill (juce::Graphics& g);
     void countOldTuningNotesOnce (juce::Graphics&);
+    void drawVoiceTrace (juce::Graphics& g);  // RollVoiceTrace.cpp
     void clearOldTuningCount();
     void clearScanSectionHitState();
     void clearStatesPanelHitState();
