@@ -463,6 +463,7 @@ public:
     void drawRecArmedPill (juce::Graphics& g);
     void countOldTuningNotesOnce (juce::Graphics&);
     void drawVoiceTrace (juce::Graphics& g);  // RollVoiceTrace.cpp
+    void drawLinkSwapConfirm (juce::Graphics& g);  // RollLinkSwapConfirm.cpp
     void clearOldTuningCount();
     void clearScanSectionHitState();
     void clearStatesPanelHitState();
@@ -823,7 +824,7 @@ public:
     bool saveStampDialogOpen = false;
     bool voiceTraceVisible = false;
     bool linkDragActive = false;
-    bool linkSwapConfirmOpen = false;
+    RollLinkSwapConfirm linkSwap;
     juce::Rectangle<float> recArmPanelRect;  // stored by the rec-arm panel
     // 154 the picture under the notes and the layers paint draws itself
     RollOverlayPicture overlayPicture;

@@ -254,23 +254,8 @@ void PianoRollEditor::drawCornerButtons (juce::Graphics& g)
     {
         const auto r = canvas.linkButtonRect;
         box (r, linkPanelOpen);
-        const float u = 14.0f * s / 24.0f;
-        const auto o = r.getCentre() - juce::Point<float> (12.0f * u, 12.0f * u);
-        const auto at = [&] (float px, float py) { return o + juce::Point<float> (px * u, py * u); };
-        juce::Path icon;
-        icon.startNewSubPath (at (8, 12));
-        icon.lineTo (at (16, 12));
-        icon.startNewSubPath (at (9, 17));
-        icon.lineTo (at (7, 17));
-        icon.addCentredArc (at (7, 12).x, at (7, 12).y, 5 * u, 5 * u, 0.0f, juce::MathConstants<float>::pi,
-                            juce::MathConstants<float>::twoPi);
-        icon.lineTo (at (9, 7));
-        icon.startNewSubPath (at (15, 7));
-        icon.lineTo (at (17, 7));
-        icon.addCentredArc (at (17, 12).x, at (17, 12).y, 5 * u, 5 * u, 0.0f, 0.0f, juce::MathConstants<float>::pi);
-        icon.lineTo (at (15, 17));
-        g.setColour (linkPanelOpen ? theme.getPlayColour() : chipText);
-        g.strokePath (icon, juce::PathStrokeType (2.0f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        drawLinkIcon (g, juce::Rectangle<float> (14.0f * s, 14.0f * s).withCentre (r.getCentre()),
+                      linkPanelOpen ? theme.getPlayColour() : chipText);
 
         const int others = processor != nullptr && countOtherInstances ? countOtherInstances() : 0;
         if (others > 0)

@@ -135,7 +135,9 @@ std::vector<Row> buildRows()
     t.push_back (otherwise (whenRow ("drawLinkPanel", S::linkPanel,
                                      [] (const E& e) { return e.linkPanelOpen && e.isPluginBuild(); }),
                             &E::clearLinkPanelHitState));
-    t.push_back (whenRow (nullptr, S::linkSwapConfirm, [] (const E& e) { return e.linkSwapConfirmOpen; }));
+    { Row r = ownRow (&E::drawLinkSwapConfirm);
+      r.condition = [] (const E& e) { return e.linkSwap.open; };
+      t.push_back (r); }
     t.push_back (whenRow ("drawLinkDragPreview", S::linkDragPreview, [] (const E& e) { return e.linkDragActive; }));
     t.push_back (ownRow (&E::drawRecArmedPill));
     t.push_back (otherwise (whenRow ("drawRecArmPanel", S::recArmPanel,

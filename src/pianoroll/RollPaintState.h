@@ -31,7 +31,7 @@ enum class PaintSlot : int
     gamepadCursor, scanPanel, pianoKeys, keyboardMarkers, velocityPanel, voiceTrace, modePills,
     imageOverlayPanel, statesHeaderBox, headerTip, timedNotice, colorPicker, helpStrip,
     designModal, exportModal, shortcutOverlay, preferencesModal, aiConnectModal, cameraModal,
-    scanConfirmModal, navPopup, scanSectionPicker, statesPanel, linkPanel, linkSwapConfirm,
+    scanConfirmModal, navPopup, scanSectionPicker, statesPanel, linkPanel,
     linkDragPreview, recArmPanel, mpeDefaultsModal, mpeRecordModal, tuningSnapModal,
     setPitchModal, stretchBpmModal, playbackSettingsModal,
     count
@@ -160,6 +160,15 @@ struct RollCanvasOverlayState
     // the help strip's fade start, 0: closed at the last paint
     double helpStripFadeStart = 0.0;
     bool helpStripFadeKnown = false;
+};
+
+// The confirmation card of a Link synth swap (the Link panel opens it and handles its buttons).
+struct RollLinkSwapConfirm
+{
+    bool open = false;
+    bool restore = false;  // give the own synth back; else take the peer's
+    juce::String peerName;
+    juce::Rectangle<float> confirmRect, cancelRect, cardRect;
 };
 
 // Pixel text: eight upper-case hex digits, alpha first; 00000000 outside the image.

@@ -278,3 +278,28 @@ TEST_F (RollCornerTest, RecArmedPillOnlyWhileArmed)
 
 } // namespace
 } // namespace tq::test
+
+namespace tq::test
+{
+namespace
+{
+
+TEST_F (RollOverlayTest, LinkSwapCardCoversTheRollAndStoresItsButtons)
+{
+    roll->linkSwap.open = true;
+    roll->linkSwap.peerName = "Other";
+    const auto image = paintInto (*roll);
+    EXPECT_TRUE (near (image.getPixelAt (5, 5), background().overlaidWith (juce::Colour (0xCC000000))));
+    const auto card = roll->linkSwap.cardRect;
+    EXPECT_EQ (card, juce::Rectangle<float> ((1046 - 420) / 2.0f, (600 - 240) / 2.0f, 420.0f, 240.0f));
+    EXPECT_EQ (roll->linkSwap.confirmRect, juce::Rectangle<float> (card.getRight() - 142.0f, card.getBottom() - 54.0f, 120.0f, 36.0f));
+    EXPECT_EQ (roll->linkSwap.cancelRect.getX(), card.getRight() - 274.0f);
+
+    roll->linkSwap.restore = true;
+    roll->setSize (300, 100);  // smaller than the card: nothing is clamped
+    paintInto (*roll);
+    EXPECT_EQ (roll->linkSwap.cardRect, juce::Rectangle<float> (-60.0f, -45.0f, 420.0f, 190.0f));
+}
+
+} // namespace
+} // namespace tq::test
