@@ -508,6 +508,18 @@ public:
     // The file chooser of a playhead picture; the caller launches it and keeps it alive.
     std::unique_ptr<juce::FileChooser> choosePlayheadPicture (const juce::File& initialLocation) const;
 
+    // ---- modal and gesture tests, small utilities (RollModalUtilities.cpp) ----------------
+
+    // Any in-canvas modal open (kModalOpenFlags) or any owned panel shown (ownedPanels).
+    bool isAnyModalOpen() const;
+    // Any drag or gesture flag set (kGestureFlags).
+    bool isMouseGestureActive() const;
+    // Empties the member, removes the dialog from the roll and deletes it on a later turn.
+    void releaseOwnedDialog (std::unique_ptr<juce::Component>& dialog);
+    bool isPointSelected (int noteId, int index) const;
+    // The selected segments of a note merged into (first, last + 1) runs, ascending.
+    std::vector<std::pair<int, int>> getSelectedSegmentRuns (int noteId) const;
+
     // ---- helper operations ---------------------------------------------------------------
 
     bool isPointInOpenPanel (float x, float y) const;
@@ -847,6 +859,9 @@ public:
     // 156 scan waveform and the playhead picture
     RollScanWaveform scanWaveform;
     PlayheadPicture playheadPicture;
+    // 157 the floating panels the roll owns (later features add theirs) and the point-selection mode
+    std::vector<std::unique_ptr<juce::Component>*> ownedPanels;
+    bool pointSelectionMode = false;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest
@@ -913,5 +928,65 @@ private:
     bool active = false;
     JUCE_DECLARE_NON_COPYABLE (SequenceEditScope)
 };
+
+// The open flags of the roll's in-canvas modals; isAnyModalOpen tests every one. Later
+// features add their flags here.
+inline constexpr bool PianoRollEditor::* kModalOpenFlags[] = {
+    &PianoRollEditor::designModalOpen,   &PianoRollEditor::playbackSettingsOpen, &PianoRollEditor::stretchBpmOpen,
+    &PianoRollEditor::setPitchOpen,      &PianoRollEditor::mpeRecordOpen,        &PianoRollEditor::mpeDefaultsOpen,
+    &PianoRollEditor::preferencesOpen,   &PianoRollEditor::cameraModalOpen,      &PianoRollEditor::tuningSnapOpen,
+    &PianoRollEditor::exportModalOpen,   &PianoRollEditor::aiConnectOpen,        &PianoRollEditor::scanConfirmOpen,
+    &PianoRollEditor::colourPickerOpen,  &PianoRollEditor::saveStampDialogOpen,
+};
+
+// The drag and gesture flags the mouse-up handler clears; isMouseGestureActive tests every
+// one. Later features add their flags here.
+inline constexpr bool PianoRollEditor::* kGestureFlags[] = {
+    &PianoRollEditor::noteDragging, &PianoRollEditor::noteResizing, &PianoRollEditor::cutDragActive,
+    &PianoRollEditor::strokeActive, &PianoRollEditor::linkDragActive,
+};
+
+// value x 100 with one decimal below 0.1, else truncated, followed by "%".
+juce::String formatPercent (float value);
+// The slider position of a scale value 0.02..2.0.
+float sliderPositionForScale (float value);
+// A stroke never thinner than 1.5 pixels.
+inline float minStrokeWidth (float width, float scale) { return std::max (width * scale, 1.5f); }
+
+// One colour slider row of the design modal: the letter, the bar of 1-pixel columns, its
+// outline and the value marker. Returns the y of the next row; `bar` receives the bar.
+struct ColourSliderRow
+{
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f, scale = 1.0f;
+};
+float drawHueSliderRow (juce::Graphics& g, const ColourSliderRow& row, float value, juce::Colour current,
+                        juce::Rectangle<float>* bar = nullptr);
+float drawSaturationSliderRow (juce::Graphics& g, const ColourSliderRow& row, float value, juce::Colour current,
+                               juce::Rectangle<float>* bar = nullptr);
+float drawBrightnessSliderRow (juce::Graphics& g, const ColourSliderRow& row, float value, juce::Colour current,
+                               juce::Rectangle<float>* bar = nullptr);
+
+// The LFO settings last applied, offered to the next controller-lane LFO.
+struct LastLfoSettings
+{
+    bool valid = false;
+    double rate = 4.0;  // cycles per beat
+    bool flag = false;
+    std::vector<CCPoint> shape;
+};
+LastLfoSettings& lastLfoSettings();
+// `start`, `end`: the LFO's bounds (note fractions or beats), scaled by lengthFactor.
+void rememberLastLfoSettings (double start, double end, double cycles, bool flag, const std::vector<CCPoint>& shape,
+                              double lengthFactor);
+
+// The confirmed "Replace preset?" question: writes the preset text with CRLF line ends into
+// `fileName` inside the chop preset folder. A name that is not a plain legal file name is
+// refused. Returns the written file, or a missing file after a refusal or failed write (the
+// caller then shows "Couldn't save preset").
+juce::File writeChopPreset (const juce::File& presetFolder, const juce::String& fileName, const juce::String& text);
+// The completion of the question: 0 writes nothing; otherwise writes and reports the result
+// through `done` (the written file, or none) and warns on failure.
+void onReplaceChopPresetResult (int result, const juce::File& presetFolder, const juce::String& fileName,
+                                const juce::String& text, std::function<void (const juce::File&)> done);
 
 } // namespace tq

@@ -95,7 +95,7 @@ void PianoRollEditor::timerCallback()
         refreshNoteCache();
         repaint();
     }
-    if (sequence->getRevision() != ts.handledRevision && editMode == 0)
+    if (sequence->getRevision() != ts.handledRevision && editMode == 0 && ! isMouseGestureActive())
     {
         if (sequence->dissolveSingleGroups())
         {
@@ -122,7 +122,7 @@ void PianoRollEditor::timerCallback()
     call (timerHooks.linkSwapStep);
 
     ts.linkTick = (ts.linkTick + 1) % 8;
-    if (ts.linkTick == 0 && ! clock->isAnyMouseButtonDown())
+    if (ts.linkTick == 0 && ! isMouseGestureActive())
         if (linkPanelOpen || (countOtherInstances && countOtherInstances() > 0))
             repaint();
     if (ts.linkNoticeLevel > 0.0f)
