@@ -28,6 +28,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     buildToolIcons();
     paintSlots.fill (PaintSlot::headerTip, [this] (juce::Graphics& g) { drawHeaderTip (g); });
     paintSlots.fill (PaintSlot::voiceTrace, [this] (juce::Graphics& g) { drawVoiceTrace (g); });
+    paintSlots.fill (PaintSlot::imageOverlayPanel, [this] (juce::Graphics& g) { drawImageOverlayPanel (g); });
     startTimer (33);
 }
 

@@ -21,6 +21,7 @@
 #include "model/NoteSequence.h"
 #include "model/ScaleTable.h"
 #include "pianoroll/NoteCache.h"
+#include "pianoroll/RollChordAudition.h"
 #include "pianoroll/RollClock.h"
 #include "pianoroll/RollFold.h"
 #include "pianoroll/RollPaintHelpers.h"
@@ -464,6 +465,8 @@ public:
     void countOldTuningNotesOnce (juce::Graphics&);
     void drawVoiceTrace (juce::Graphics& g);  // RollVoiceTrace.cpp
     void drawLinkSwapConfirm (juce::Graphics& g);  // RollLinkSwapConfirm.cpp
+    void drawImageOverlayPanel (juce::Graphics& g);  // RollImageOverlayPanel.cpp
+    juce::Rectangle<int> getColorPickerBounds() const;
     void clearOldTuningCount();
     void clearScanSectionHitState();
     void clearStatesPanelHitState();
@@ -862,6 +865,11 @@ public:
     // 157 the floating panels the roll owns (later features add theirs) and the point-selection mode
     std::vector<std::unique_ptr<juce::Component>*> ownedPanels;
     bool pointSelectionMode = false;
+    // 158 the Stamp tool's live chord audition; the stamp feature sets the chord source and
+    // the processor side the output, and drives it through timerHooks.chordAuditionStep
+    RollChordAudition chordAudition;
+    juce::Rectangle<float> scanPanelRect;     // stored by the scan layers panel
+    juce::Point<int> colourPickerOffset;      // the colour picker's drag offset
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest

@@ -112,7 +112,7 @@ void PianoRollEditor::drawScanBoxes (juce::Graphics& g)
         fillOutlined (g, { c.x - 120.0f, c.y - 22.0f, 240.0f, 44.0f }, 8.0f, juce::Colour (0xEE0A1520),
                       juce::Colour (0x44FFFFFF), 1.0f);
         g.setColour (juce::Colour (0xFF7DD3FC));
-        g.setFont (makeSairaBoldFont (10.0f));
+        g.setFont (makeSairaSemiBoldFont (10.0f));
         g.drawText ("Analyzing... " + juce::String (static_cast<int> (progress * 100.0f)) + "%",
                     juce::Rectangle<float> (c.x - 120.0f, c.y - 22.0f, 240.0f, 16.0f), juce::Justification::centred, true);
         const juce::Rectangle<float> track (c.x - 110.0f, c.y - 12.0f, 220.0f, 24.0f);
@@ -138,7 +138,7 @@ void PianoRollEditor::drawScanBoxes (juce::Graphics& g)
     fillOutlined (g, { c.x - 150.0f, c.y - 20.0f, 300.0f, 40.0f }, 8.0f, juce::Colour (0xEE1A0A0A),
                   juce::Colour (0xAAEF4444), 1.0f);
     g.setColour (juce::Colour (0xFFFCA5A5));
-    g.setFont (makeSairaBoldFont (9.0f));
+    g.setFont (makeSairaSemiBoldFont (9.0f));
     g.drawText (juce::CharPointer_UTF8 ("Scan failed \xe2\x80\x94 could not decode the file"),
                 juce::Rectangle<float> (c.x - 150.0f, c.y - 20.0f, 300.0f, 22.0f), juce::Justification::centred, true);
     g.setColour (juce::Colour (0xAAEF4444));
@@ -264,14 +264,14 @@ void PianoRollEditor::drawCornerButtons (juce::Graphics& g)
             g.setColour (c);
             g.fillEllipse (badge);
             g.setColour (juce::Colours::white);
-            g.setFont (makeSairaBoldFont (8.0f));
+            g.setFont (makeSairaSemiBoldFont (8.0f));
             g.drawText (juce::String (others), badge, juce::Justification::centred, false);
         }
     }
 
     box (canvas.helpButtonRect, false);
     g.setColour (chipText);
-    g.setFont (makeJuraBoldFont (16.0f));
+    g.setFont (makeJuraSemiBoldFont (16.0f));
     g.drawText ("?", canvas.helpButtonRect, juce::Justification::centred, false);
 }
 
@@ -326,7 +326,7 @@ void PianoRollEditor::drawDisabledBanner (juce::Graphics& g)
     g.fillRect (area);
 
     const juce::String title ("TONQUILL DISABLED"), subtitle ("Re-enable the plugin in your DAW to resume");
-    const auto titleFont = makeSairaBoldFont (22.0f), subFont = makeSairaRegularFont (11.0f);
+    const auto titleFont = makeSairaSemiBoldFont (22.0f), subFont = makeSairaRegularFont (11.0f);
     const float textW = std::max (titleFont.getStringWidthFloat (title), subFont.getStringWidthFloat (subtitle));
     const float w = std::min (std::max (280.0f * s, textW + 48.0f * s), std::max (120.0f, area.getWidth() - 16.0f * s));
     const auto card = juce::Rectangle<float> (w, 80.0f * s).withCentre (area.getCentre());
@@ -345,7 +345,7 @@ void PianoRollEditor::drawCentreBanner (juce::Graphics& g)
 {
     const float s = uiScale();
     const float alpha = juce::jlimit (0.0f, 1.0f, canvas.bannerAlpha);
-    const auto titleFont = makeSairaBoldFont (18.0f), textFont = makeSairaRegularFont (13.0f);
+    const auto titleFont = makeSairaSemiBoldFont (18.0f), textFont = makeSairaRegularFont (13.0f);
     const float block = 54.0f * s;
     const float textW = std::max (titleFont.getStringWidthFloat (canvas.bannerTitle),
                                   textFont.getStringWidthFloat (canvas.bannerText));
@@ -414,7 +414,7 @@ void PianoRollEditor::drawKeyboardMidiNotice (juce::Graphics& g)
     const auto area = getRollContentArea();
     const juce::String text (juce::CharPointer_UTF8 (
         "\xe2\x9a\xa0  Some Shortcuts disabled \xe2\x80\x94 Computer Keyboard active  \xe2\x9a\xa0"));
-    const auto font = makeSairaBoldFont (11.0f);
+    const auto font = makeSairaSemiBoldFont (11.0f);
     const float w = std::min (std::max (320.0f * s, font.getStringWidthFloat (text) + 24.0f * s),
                               std::max (120.0f, area.getWidth() - 16.0f * s));
     const juce::Rectangle<float> r (area.getCentreX() - w / 2.0f, area.getBottom() - 26.0f * s - 32.0f * s, w, 26.0f * s);
@@ -438,7 +438,7 @@ void PianoRollEditor::drawFileDragOverlay (juce::Graphics& g)
         g.setColour (accent.withAlpha (0.55f));
         g.drawRoundedRectangle (area.reduced (3.0f), 8.0f, 1.6f);
         const juce::String text ("Drop audio to scan   |   images overlay");
-        const auto font = makeJuraBoldFont (14.0f);
+        const auto font = makeJuraSemiBoldFont (14.0f);
         const auto pill = juce::Rectangle<float> (font.getStringWidthFloat (text) + 36.0f, 38.0f).withCentre (area.getCentre());
         g.setColour (juce::Colour (0xE0080C14));
         g.fillRoundedRectangle (pill, 19.0f);
@@ -473,7 +473,7 @@ void PianoRollEditor::drawFileDragOverlay (juce::Graphics& g)
                                        static_cast<float> (canvas.fileDragMouseY - 28), 80.0f, 22.0f);
     fillOutlined (g, pill, 4.0f, juce::Colour (0xDD0F172A), kCyan.withAlpha (0.7f), 1.0f);
     g.setColour (juce::Colours::white.withAlpha (0.9f));
-    g.setFont (makeSairaBoldFont (11.0f));
+    g.setFont (makeSairaSemiBoldFont (11.0f));
     g.drawText (juce::String (canvas.fileDragNotes.size()) + " notes", pill, juce::Justification::centred, true);
 }
 
@@ -485,7 +485,7 @@ void PianoRollEditor::drawRecArmedPill (juce::Graphics& g)
     if (! isRecordArmed())
         return;
     const float s = uiScale();
-    const auto bold = makeSairaBoldFont (11.0f), small = makeSairaRegularFont (10.0f);
+    const auto bold = makeSairaSemiBoldFont (11.0f), small = makeSairaRegularFont (10.0f);
     const juce::String smallText (recArmOpen ? "close" : "settings");
     const float label = bold.getStringWidthFloat ("REC ARMED") + 2.0f * s;
     const float other = small.getStringWidthFloat (smallText) + 2.0f * s;

@@ -45,7 +45,7 @@ void PianoRollEditor::drawLinkSwapConfirm (juce::Graphics& g)
     g.setColour (mark.withAlpha (0.3f));
     g.fillRect (juce::Rectangle<float> (x + 1.0f, y + 1.0f, 418.0f, 2.0f));
     text (g, c.restore ? juce::String ("Restore Your Synth") : "Swap to " + c.peerName + "'s Synth",
-          juce::Colour (0xFFF1F5F9), makeSairaBoldFont (18.0f), { x + 22.0f, y + 22.0f, 376.0f, 24.0f });
+          juce::Colour (0xFFF1F5F9), makeSairaSemiBoldFont (18.0f), { x + 22.0f, y + 22.0f, 376.0f, 24.0f });
     g.setColour (juce::Colour (0xFF1E293B));
     g.fillRect (juce::Rectangle<float> (x + 22.0f, y + 52.0f, 376.0f, 1.0f));
 
@@ -67,13 +67,13 @@ void PianoRollEditor::drawLinkSwapConfirm (juce::Graphics& g)
         g.setColour (amber.withAlpha (0.35f));
         g.drawRoundedRectangle (warn, 4.0f, 0.5f);
         text (g, juce::CharPointer_UTF8 ("\xe2\x9a\xa0  Automation & parameter mappings may change"),
-              juce::Colour (0xFFFBBF24), makeSairaBoldFont (11.0f), { x + 32.0f, y + 92.0f, 356.0f, 30.0f });
+              juce::Colour (0xFFFBBF24), makeSairaSemiBoldFont (11.0f), { x + 32.0f, y + 92.0f, 356.0f, 30.0f });
 
         juce::AttributedString body;
         body.setJustification (juce::Justification::centredLeft);
         const juce::Colour grey (0xFF94A3B8);
         body.append ("You can restore your original synth at any time by\nclicking the same ", makeSairaRegularFont (12.0f), grey);
-        body.append ("SYNTH", makeSairaBoldFont (12.0f), mark);
+        body.append ("SYNTH", makeSairaSemiBoldFont (12.0f), mark);
         body.append (" button again.", makeSairaRegularFont (12.0f), grey);
         body.draw (g, { x + 22.0f, y + 132.0f, 376.0f, 36.0f });
     }
@@ -91,11 +91,11 @@ void PianoRollEditor::drawLinkSwapConfirm (juce::Graphics& g)
         g.strokePath (path, juce::PathStrokeType (0.8f));
     };
     button (c.cancelRect, juce::Colour (0xE0101820), juce::Colour (0xF0040810), juce::Colour (0xFF475569));
-    text (g, "Cancel", juce::Colour (0xFFCBD5E1), makeSairaBoldFont (13.0f), c.cancelRect, juce::Justification::centred);
+    text (g, "Cancel", juce::Colour (0xFFCBD5E1), makeSairaSemiBoldFont (13.0f), c.cancelRect, juce::Justification::centred);
     button (c.confirmRect, darkened (mark, 0.1f), darkened (mark, 0.4f), darkened (mark, 0.5f));
     g.setColour (juce::Colours::white.withAlpha (0.15f));
     g.fillRect (juce::Rectangle<float> (c.confirmRect.getX() + 4.0f, c.confirmRect.getY(), c.confirmRect.getWidth() - 11.0f, 1.2f));
-    text (g, c.restore ? "Restore" : "Swap Synth", juce::Colours::white, makeSairaBoldFont (13.0f), c.confirmRect,
+    text (g, c.restore ? "Restore" : "Swap Synth", juce::Colours::white, makeSairaSemiBoldFont (13.0f), c.confirmRect,
           juce::Justification::centred);
 }
 

@@ -125,6 +125,9 @@ struct RollOverlayPicture
     float scaleX = 1.0f, scaleY = 1.0f;
     float refZoomX = 2.0f, refZoomY = 5.12f;
     float opacity = 0.5f;
+    bool aspectLocked = true;
+    // the panel's hit rectangles, rewritten by every paint (empty while hidden)
+    juce::Rectangle<float> panelRect, opacityRect, posXRect, posYRect, scaleXRect, scaleYRect, lockRect, clearRect;
 };
 
 // The small layers paint draws itself and the hit rectangles they leave.

@@ -303,3 +303,50 @@ TEST_F (RollOverlayTest, LinkSwapCardCoversTheRollAndStoresItsButtons)
 
 } // namespace
 } // namespace tq::test
+
+namespace tq::test
+{
+namespace
+{
+
+TEST_F (RollOverlayTest, ImageOverlayPanelPlacementAndBars)
+{
+    juce::Image red (juce::Image::ARGB, 10, 10, true);
+    roll->overlayPicture.image = red;
+    paintInto (*roll);
+    EXPECT_TRUE (roll->overlayPicture.panelRect.isEmpty());  // hidden
+
+    roll->overlayVisible = true;
+    const auto area = roll->getRollContentArea();
+    const float s = roll->uiScale();
+    paintInto (*roll);
+    auto panel = roll->overlayPicture.panelRect;
+    EXPECT_FLOAT_EQ (panel.getRight(), area.getRight() - 8.0f * s);
+    EXPECT_NEAR (panel.getCentreY(), area.getCentreY(), 1e-3);
+    roll->scanPanelRect = { 600, 100, 200, 80 };
+    paintInto (*roll);
+    EXPECT_FLOAT_EQ (roll->overlayPicture.panelRect.getY(), 180.0f + 8.0f * s);
+
+    // Position Y: full from note 147, empty at -20 or below.
+    for (const auto [note, full] : { std::pair { 147.0, true }, std::pair { -20.0, false } })
+    {
+        roll->overlayPicture.note = note;
+        const auto image = paintInto (*roll);
+        const auto r = roll->overlayPicture.posYRect;
+        const int yb = static_cast<int> (r.getY() + 4.0f * s + 3.0f * s);
+        const auto right = image.getPixelAt (static_cast<int> (r.getRight()) - 6, yb);
+        EXPECT_EQ (right.getBlue() > 200, full) << note;
+    }
+}
+
+TEST_F (RollOverlayTest, ColourPickerBoundsStayInside)
+{
+    const float s = roll->uiScale();
+    const int w = static_cast<int> (420 * s), h = std::min (580, static_cast<int> (500 * s));
+    EXPECT_EQ (roll->getColorPickerBounds(), juce::Rectangle<int> ((1046 - w) / 2, (600 - h) / 2, w, h));
+    roll->colourPickerOffset = { -5000, 5000 };
+    EXPECT_EQ (roll->getColorPickerBounds().getPosition(), juce::Point<int> (4, std::max (600 - h - 4, 4)));
+}
+
+} // namespace
+} // namespace tq::test
