@@ -497,6 +497,10 @@ public:
 
     juce::String updateStatusHint (const juce::Image*& icon);
     juce::String getModalBlockerMessage() const;
+    // The chord name of the notes played live, and of the cached notes under the playhead
+    // while playing; empty when there are none.
+    juce::String describeLiveInput();
+    juce::String updateChordReadout();
     void showBanner (const juce::String& title, const juce::String& text);
     void showStuckNotesBanner();
     void showMaxPolyphonyBanner();

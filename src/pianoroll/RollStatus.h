@@ -6,6 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace tq
 {
@@ -25,6 +27,10 @@ struct RollStatusState
     std::function<bool()> freeTransformActive;
     std::function<bool()> lfoGeneratorOpen;
     std::function<bool()> linkSwapActive;
+    // Live notes: held on the MIDI input (ascending), held on the computer keyboard, and the
+    // audition sweep's notes with their last 14-bit bend.
+    std::function<std::vector<int>()> midiInputNotes, keyboardHeldNotes;
+    std::function<std::vector<std::pair<int, int>>()> sweepNotes;
 };
 
 // The hint of one tool. K: the tool's key upper-cased; M: the highlight-select modifier's

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
+#include "pianoroll/RollNaming.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq
@@ -129,6 +130,52 @@ juce::String PianoRollEditor::getModalBlockerMessage() const
     if (timerState.take.recording || (processor != nullptr && processor->isRecording.load()))
         return "Stop recording first";
     return {};
+}
+
+juce::String PianoRollEditor::describeLiveInput()
+{
+    if (processor == nullptr || ask (status.triggerMode))
+        return {};
+    std::vector<int> pitches;
+    const auto add = [&pitches] (int p)
+    {
+        if (std::find (pitches.begin(), pitches.end(), p) == pitches.end())
+            pitches.push_back (p);
+    };
+    if (status.midiInputNotes)
+        for (const int p : status.midiInputNotes())
+            add (p);
+    if (status.keyboardHeldNotes)
+        for (const int p : status.keyboardHeldNotes())
+            add (p);
+    if (status.sweepNotes)
+    {
+        int range = processor->mpePitchBendRange.load();
+        range = range > 96 ? 96 : (range <= 0 ? 1 : range);
+        for (const auto& [note, bend] : status.sweepNotes())
+            add (juce::jlimit (0, 127, static_cast<int> (std::lround ((bend - 8192) / (8192.0 / range) + note))));
+    }
+    if (pitches.empty())
+        return {};
+    std::sort (pitches.begin(), pitches.end());
+    const auto key = syncScaleSnapToProcessor();
+    return buildChordReadout (pitches, [key] (int p) { return noteNameInKey (key, p, -1); });
+}
+
+juce::String PianoRollEditor::updateChordReadout()
+{
+    if (! playing.load())
+        return {};
+    const double t = playheadBeat.load();
+    std::vector<int> pitches;
+    for (const auto& n : noteCache)
+        if (n.start <= t && t < n.start + n.len)
+            pitches.push_back (n.nn);
+    if (pitches.empty())
+        return {};
+    std::sort (pitches.begin(), pitches.end());
+    const auto key = syncScaleSnapToProcessor();
+    return buildChordReadout (pitches, [key] (int p) { return noteNameInKey (key, p, -1); });
 }
 
 void PianoRollEditor::showBanner (const juce::String& title, const juce::String& body)

@@ -376,3 +376,38 @@ TEST_F (RollTimerProcessorTest, MidiInputNoticeUnlessRecording)
 
 } // namespace
 } // namespace tq::test
+
+namespace tq::test
+{
+namespace
+{
+
+TEST_F (RollTimerProcessorTest, LiveInputAndPlayheadChordNames)
+{
+    EXPECT_EQ (roll->describeLiveInput(), "");
+    std::vector<int> keys { 64, 60, 67 };
+    roll->status.keyboardHeldNotes = [&keys] { return keys; };
+    const auto held = roll->describeLiveInput();
+    EXPECT_FALSE (held.isEmpty());
+    // The same chord reached through a bent sweep note: 62 bent up two semitones is 64.
+    keys = { 60, 67 };
+    processor->mpePitchBendRange = 48;
+    roll->status.sweepNotes = [] { return std::vector<std::pair<int, int>> { { 62, 8192 + 2 * 8192 / 48 } }; };
+    EXPECT_EQ (roll->describeLiveInput(), held);
+    roll->status.triggerMode = [] { return true; };
+    EXPECT_EQ (roll->describeLiveInput(), "");
+
+    for (const int p : { 60, 64, 67 })
+        processor->mainSequence.addNote (p, 0.0, 2.0);
+    roll->refreshNoteCache();
+    EXPECT_EQ (roll->updateChordReadout(), "");  // not playing
+    roll->setPlaying (true);
+    roll->setPlayheadBeat (1.0);
+    EXPECT_EQ (roll->updateChordReadout(), held);
+    roll->setPlayheadBeat (3.0);
+    EXPECT_EQ (roll->updateChordReadout(), "");
+    roll->setPlaying (false);
+}
+
+} // namespace
+} // namespace tq::test
