@@ -44,6 +44,26 @@ tq::NoteList makeNotes()
     return notes;
 }
 
+// 2,000 notes with pitch curves on every output channel, all visible on a 1920 x 1080 roll at
+// zoom 1 x 2.56 scrolled to row 39.
+tq::NoteList makeVisibleCurvedNotes()
+{
+    tq::NoteList notes;
+    notes.reserve(2000);
+    for (int i = 0; i < 2000; ++i)
+    {
+        tq::NoteData n;
+        n.id = i + 1;
+        n.nn = 40 + i % 48;
+        n.start = (i % 50) * 1.25;
+        n.len = 1.0 + (i % 3) * 0.5;
+        n.och = 1 + i % 15;
+        n.PP = { tq::PitchPoint { 0.0, 0.0 }, tq::PitchPoint { 0.5, 1.5 }, tq::PitchPoint { 1.0, -0.5 } };
+        notes.push_back(n);
+    }
+    return notes;
+}
+
 // Rebuilding the cache after one note's velocity changed, in a sequence of 20,000 notes
 // with a short pitch curve each. The edit itself (which publishes a new note list) and the
 // release of the replaced list by the roll's timer are not timed.
@@ -125,20 +145,7 @@ void BM_DrawNoteChannelMarks(benchmark::State& state)
 {
     RollBenchEnvironment env;
     tq::NoteSequence seq;
-    tq::NoteList notes;
-    notes.reserve(2000);
-    for (int i = 0; i < 2000; ++i)
-    {
-        tq::NoteData n;
-        n.id = i + 1;
-        n.nn = 40 + i % 48;
-        n.start = (i % 50) * 1.25;
-        n.len = 1.0 + (i % 3) * 0.5;
-        n.och = 1 + i % 15;
-        n.PP = { tq::PitchPoint { 0.0, 0.0 }, tq::PitchPoint { 0.5, 1.5 }, tq::PitchPoint { 1.0, -0.5 } };
-        notes.push_back(n);
-    }
-    seq.setNotesKeepingIds(notes);
+    seq.setNotesKeepingIds(makeVisibleCurvedNotes());
     tq::PianoRollEditor roll(seq);
     roll.setSize(1920, 1080);
     roll.zoomX = 1.0f;   // all 64 beats visible
@@ -154,5 +161,34 @@ void BM_DrawNoteChannelMarks(benchmark::State& state)
     state.counters["notes"] = static_cast<double>(roll.noteCache.size());
 }
 BENCHMARK(BM_DrawNoteChannelMarks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace
+{
+
+// A whole paint of a 1920 x 1080 roll with 2,000 visible curved notes and the EXPRESSION panel
+// open, into an image (target: under 16 milliseconds). It measures whatever the filled paint
+// slots draw at the time it runs.
+void BM_FullPaint(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeVisibleCurvedNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.setExpressionPanelOpen(true);
+    roll.zoomX = 1.0f;
+    roll.zoomY = 2.56f;
+    roll.scrollRows = 39.0f;
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.paint(g);
+    }
+    state.counters["notes"] = static_cast<double>(roll.noteCache.size());
+}
+BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,6 +26,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     navBarVisible = settings.navBarVisible;
     updateHeaderLayout();
     buildToolIcons();
+    paintSlots.fill (PaintSlot::headerTip, [this] (juce::Graphics& g) { drawHeaderTip (g); });
+    paintSlots.fill (PaintSlot::voiceTrace, [this] (juce::Graphics& g) { drawVoiceTrace (g); });
+    paintSlots.fill (PaintSlot::imageOverlayPanel, [this] (juce::Graphics& g) { drawImageOverlayPanel (g); });
     startTimer (33);
 }
 
@@ -42,21 +45,14 @@ PianoRollEditor::~PianoRollEditor()
         grooveSettings = savedGrooveSettings;
     }
 
+    scanWaveform.latest->store (-1);  // a running waveform read stops at its next block
     stopTimer();
 }
 
-void PianoRollEditor::paint (juce::Graphics& g)
+std::unique_ptr<juce::FileChooser> PianoRollEditor::choosePlayheadPicture (const juce::File& initialLocation) const
 {
-    const PaintTimeMeter meter (*clock, getPaintTimeFigures(), isPerfTraceOn());
-    refreshNoteCache();
-    refreshFoldedRows();
-    g.fillAll (getTheme().getBackgroundColour());
-}
-
-void PianoRollEditor::timerCallback()
-{
-    noteCache.releaseRetired();
-    followHostTimeSignature();
+    return std::make_unique<juce::FileChooser> ("Choose a playhead picture", initialLocation,
+                                                "*.png;*.jpg;*.jpeg;*.gif;*.svg");
 }
 
 void PianoRollEditor::resized()

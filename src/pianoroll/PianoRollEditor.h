@@ -21,9 +21,15 @@
 #include "model/NoteSequence.h"
 #include "model/ScaleTable.h"
 #include "pianoroll/NoteCache.h"
+#include "pianoroll/RollChordAudition.h"
 #include "pianoroll/RollClock.h"
 #include "pianoroll/RollFold.h"
 #include "pianoroll/RollPaintHelpers.h"
+#include "pianoroll/PlayheadPicture.h"
+#include "pianoroll/RollPaintState.h"
+#include "pianoroll/RollScanWaveform.h"
+#include "pianoroll/RollStatus.h"
+#include "pianoroll/RollTimerState.h"
 #include "pianoroll/RollTips.h"
 #include "pianoroll/RollToolArt.h"
 #include "processor/state/SketchViewState.h"
@@ -48,7 +54,7 @@ namespace tq
 
 class TonquillAudioProcessor;
 class ScanLayerList;
-class SpectralAnalyzer;
+class ScanLayerAnalyzer;
 
 // The roll's tools.
 using PianoRollTool = int;
@@ -411,6 +417,116 @@ public:
     juce::KeyPress getStampAuditionKey() const;
     bool isPerfTraceOn() const;
 
+    // ---- paint dispatch (RollPaintDispatch.cpp) ------------------------------------------
+
+    // Per-frame view work before the first phase: note cache, timeline length, zoom clamp,
+    // background, camera follow and the view clamp.
+    void preparePaintFrame (juce::Graphics& g);
+    // The camera path's value at a beat (0 with fewer than two points).
+    static double evaluateCameraPath (const std::vector<PitchPoint>& path, double beat);
+    // Runs one row of the phase list.
+    void runPaintRow (juce::Graphics& g, const RollPaintRow& row);
+    // Mode 3 of the camera: eases the scroll toward the followed note.
+    void followCameraNote (double beat);
+    float* paintPeak (PaintPeak p) { return &paintPeaks[static_cast<size_t> (p)]; }
+
+    // ---- paint probe (RollPaintProbe.cpp) ------------------------------------------------
+
+    void paintProbeStamp (const char* label);
+    // Paints the roll once more into an image, logging the pixel at (x, y) after every phase,
+    // and lists the components over that point.
+    juce::String dumpPaintProbe (int x, int y);
+    // The whole probe gesture: report, file, clipboard and hint.
+    void runPaintProbe (int x, int y);
+    static juce::File getPaintProbeFile();
+
+    // ---- layers paint draws itself (RollCanvasOverlays.cpp) -------------------------------
+
+    void setLinkedGhostIndex (juce::Graphics&);
+    void drawOverlayPicture (juce::Graphics& g);
+    void drawKeyboardEdgeShadow (juce::Graphics& g);
+    void storePhysicalPixelScale (juce::Graphics& g);
+    void drawHeaderShadow (juce::Graphics& g);
+    void drawScanBoxes (juce::Graphics& g);
+    void drawCrosshairGuides (juce::Graphics& g);
+    void drawLiveInputMarkers (juce::Graphics& g);
+    void drawCornerButtons (juce::Graphics& g);
+    void layoutCornerButtons();
+    void drawHelpStripWithFade (juce::Graphics& g);
+    void forgetHelpStripFade();
+    void drawBannersAndNotices (juce::Graphics& g);
+    void drawDisabledBanner (juce::Graphics& g);
+    void drawCentreBanner (juce::Graphics& g);
+    void drawHoldRing (juce::Graphics& g);
+    void drawHeldSegmentMarks (juce::Graphics& g);
+    void drawKeyboardMidiNotice (juce::Graphics& g);
+    void drawFileDragOverlay (juce::Graphics& g);
+    void drawRecArmedPill (juce::Graphics& g);
+    void countOldTuningNotesOnce (juce::Graphics&);
+    void drawVoiceTrace (juce::Graphics& g);  // RollVoiceTrace.cpp
+    void drawLinkSwapConfirm (juce::Graphics& g);  // RollLinkSwapConfirm.cpp
+    void drawImageOverlayPanel (juce::Graphics& g);  // RollImageOverlayPanel.cpp
+    juce::Rectangle<int> getColorPickerBounds() const;
+    void clearOldTuningCount();
+    void clearScanSectionHitState();
+    void clearStatesPanelHitState();
+    void clearLinkPanelHitState();
+    void clearRecArmHitState();
+    bool isRecordArmed() const;
+    float uiScale() const;
+
+    // ---- timer (RollTimer.cpp) -----------------------------------------------------------
+
+    // Restarts the idle timer when it stopped; the next reveal step is short.
+    void noteUserActivity();
+    void openHeldContextMenus();
+    int beatToXRounded (double beat) const;
+    // Count-in before playback: one click per beat of the bar, then playback (or Space to
+    // the host when forwardSpace is set).
+    void startCountIn (double startBeat, double tempo, bool forwardSpace);
+    void stepExpressionReveal();
+    void stepCountIn();
+    void stepPerformTake();
+    void finishPerformTake (double endBeat);
+    void stepSegmentHold();
+    void stepHostPlayhead();
+    bool stepScanProgress();
+    bool timerMayStop() const;
+
+    // ---- status line and banners (RollStatusHints.cpp) -----------------------------------
+
+    juce::String updateStatusHint (const juce::Image*& icon);
+    juce::String getModalBlockerMessage() const;
+    // The chord name of the notes played live, and of the cached notes under the playhead
+    // while playing; empty when there are none.
+    juce::String describeLiveInput();
+    juce::String updateChordReadout();
+    void showBanner (const juce::String& title, const juce::String& text);
+    void showStuckNotesBanner();
+    void showMaxPolyphonyBanner();
+    void showOutputDisabledBanner();
+    void showStoppedDawBanner();
+    void tickFadeAnimation();
+
+    // ---- scan waveform and pictures --------------------------------------------------------
+
+    // Starts reading the file's peak overview on a background thread (RollScanWaveform.cpp).
+    void loadScanWaveform (const juce::String& path);
+    // The file chooser of a playhead picture; the caller launches it and keeps it alive.
+    std::unique_ptr<juce::FileChooser> choosePlayheadPicture (const juce::File& initialLocation) const;
+
+    // ---- modal and gesture tests, small utilities (RollModalUtilities.cpp) ----------------
+
+    // Any in-canvas modal open (kModalOpenFlags) or any owned panel shown (ownedPanels).
+    bool isAnyModalOpen() const;
+    // Any drag or gesture flag set (kGestureFlags).
+    bool isMouseGestureActive() const;
+    // Empties the member, removes the dialog from the roll and deletes it on a later turn.
+    void releaseOwnedDialog (std::unique_ptr<juce::Component>& dialog);
+    bool isPointSelected (int noteId, int index) const;
+    // The selected segments of a note merged into (first, last + 1) runs, ascending.
+    std::vector<std::pair<int, int>> getSelectedSegmentRuns (int noteId) const;
+
     // ---- helper operations ---------------------------------------------------------------
 
     bool isPointInOpenPanel (float x, float y) const;
@@ -503,7 +619,7 @@ public:
     // 32 model binding
     NoteSequence* sequence;
     ScanLayerList* scanLayers = nullptr;
-    SpectralAnalyzer* activeAnalyzer = nullptr;
+    ScanLayerAnalyzer* activeAnalyzer = nullptr;
     // 35
     const double* tempoSource = nullptr;
     // 37
@@ -713,6 +829,51 @@ public:
     bool scanAnchorSnap = true;
     // 151 tool artwork
     RollToolArtwork toolArt;
+    // 152 paint dispatch: the features' draw slots, phase timings, probe, camera follow
+    RollPaintSlots paintSlots;
+    std::array<float, static_cast<size_t> (PaintPeak::count)> paintPeaks {};
+    RollProbeState probe;
+    RollCameraState camera;
+    bool noteDragging = false;  // the two note-drag flags: a note is moved or resized
+    bool noteResizing = false;
+    int linkedGhostIndex = 0;
+    float physicalPixelScale = 1.0f;
+    // 153 modal and panel flags read by the phase list
+    bool scanConfirmOpen = false;
+    bool saveStampDialogOpen = false;
+    bool voiceTraceVisible = false;
+    bool linkDragActive = false;
+    RollLinkSwapConfirm linkSwap;
+    juce::Rectangle<float> recArmPanelRect;  // stored by the rec-arm panel
+    // 154 the picture under the notes and the layers paint draws itself
+    RollOverlayPicture overlayPicture;
+    RollCanvasOverlayState canvas;
+    bool oldTuningCounted = false;
+    int oldTuningNoteCount = 0;
+    int tuningModalOwner = 0;  // which of Tuning Snap and Playback settings owns hover and scroll
+    // Hooks the owning features fill: the number of the linked Link peer (0 none), the count
+    // of other instances, the note count on the old tuning, the live input channels (mask,
+    // and pitch of a channel 0..15).
+    std::function<int()> linkedPeerNumber;
+    std::function<int()> countOtherInstances;
+    std::function<int()> countNotesOnOldTuning;
+    std::function<std::uint16_t()> liveInputChannelMask;
+    std::function<float (int)> liveInputChannelPitch;
+    // 155 timer and status line
+    RollTimerState timerState;
+    RollTimerHooks timerHooks;
+    RollStatusState status;
+    // 156 scan waveform and the playhead picture
+    RollScanWaveform scanWaveform;
+    PlayheadPicture playheadPicture;
+    // 157 the floating panels the roll owns (later features add theirs) and the point-selection mode
+    std::vector<std::unique_ptr<juce::Component>*> ownedPanels;
+    bool pointSelectionMode = false;
+    // 158 the Stamp tool's live chord audition; the stamp feature sets the chord source and
+    // the processor side the output, and drives it through timerHooks.chordAuditionStep
+    RollChordAudition chordAudition;
+    juce::Rectangle<float> scanPanelRect;     // stored by the scan layers panel
+    juce::Point<int> colourPickerOffset;      // the colour picker's drag offset
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest
@@ -779,5 +940,65 @@ private:
     bool active = false;
     JUCE_DECLARE_NON_COPYABLE (SequenceEditScope)
 };
+
+// The open flags of the roll's in-canvas modals; isAnyModalOpen tests every one. Later
+// features add their flags here.
+inline constexpr bool PianoRollEditor::* kModalOpenFlags[] = {
+    &PianoRollEditor::designModalOpen,   &PianoRollEditor::playbackSettingsOpen, &PianoRollEditor::stretchBpmOpen,
+    &PianoRollEditor::setPitchOpen,      &PianoRollEditor::mpeRecordOpen,        &PianoRollEditor::mpeDefaultsOpen,
+    &PianoRollEditor::preferencesOpen,   &PianoRollEditor::cameraModalOpen,      &PianoRollEditor::tuningSnapOpen,
+    &PianoRollEditor::exportModalOpen,   &PianoRollEditor::aiConnectOpen,        &PianoRollEditor::scanConfirmOpen,
+    &PianoRollEditor::colourPickerOpen,  &PianoRollEditor::saveStampDialogOpen,
+};
+
+// The drag and gesture flags the mouse-up handler clears; isMouseGestureActive tests every
+// one. Later features add their flags here.
+inline constexpr bool PianoRollEditor::* kGestureFlags[] = {
+    &PianoRollEditor::noteDragging, &PianoRollEditor::noteResizing, &PianoRollEditor::cutDragActive,
+    &PianoRollEditor::strokeActive, &PianoRollEditor::linkDragActive,
+};
+
+// value x 100 with one decimal below 0.1, else truncated, followed by "%".
+juce::String formatPercent (float value);
+// The slider position of a scale value 0.02..2.0.
+float sliderPositionForScale (float value);
+// A stroke never thinner than 1.5 pixels.
+inline float minStrokeWidth (float width, float scale) { return std::max (width * scale, 1.5f); }
+
+// One colour slider row of the design modal: the letter, the bar of 1-pixel columns, its
+// outline and the value marker. Returns the y of the next row; `bar` receives the bar.
+struct ColourSliderRow
+{
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f, scale = 1.0f;
+};
+float drawHueSliderRow (juce::Graphics& g, const ColourSliderRow& row, float value, juce::Colour current,
+                        juce::Rectangle<float>* bar = nullptr);
+float drawSaturationSliderRow (juce::Graphics& g, const ColourSliderRow& row, float value, juce::Colour current,
+                               juce::Rectangle<float>* bar = nullptr);
+float drawBrightnessSliderRow (juce::Graphics& g, const ColourSliderRow& row, float value, juce::Colour current,
+                               juce::Rectangle<float>* bar = nullptr);
+
+// The LFO settings last applied, offered to the next controller-lane LFO.
+struct LastLfoSettings
+{
+    bool valid = false;
+    double rate = 4.0;  // cycles per beat
+    bool flag = false;
+    std::vector<CCPoint> shape;
+};
+LastLfoSettings& lastLfoSettings();
+// `start`, `end`: the LFO's bounds (note fractions or beats), scaled by lengthFactor.
+void rememberLastLfoSettings (double start, double end, double cycles, bool flag, const std::vector<CCPoint>& shape,
+                              double lengthFactor);
+
+// The confirmed "Replace preset?" question: writes the preset text with CRLF line ends into
+// `fileName` inside the chop preset folder. A name that is not a plain legal file name is
+// refused. Returns the written file, or a missing file after a refusal or failed write (the
+// caller then shows "Couldn't save preset").
+juce::File writeChopPreset (const juce::File& presetFolder, const juce::String& fileName, const juce::String& text);
+// The completion of the question: 0 writes nothing; otherwise writes and reports the result
+// through `done` (the written file, or none) and warns on failure.
+void onReplaceChopPresetResult (int result, const juce::File& presetFolder, const juce::String& fileName,
+                                const juce::String& text, std::function<void (const juce::File&)> done);
 
 } // namespace tq

@@ -32,6 +32,9 @@ public:
     int (*flush) (Display*) = nullptr;
     int (*getInputFocus) (Display*, Window*, int*) = nullptr;
     Window (*defaultRootWindow) (Display*) = nullptr;
+    // Optional: sending key events.
+    Status (*sendEvent) (Display*, Window, Bool, long, XEvent*) = nullptr;
+    KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
 
 private:
     X11()
@@ -48,6 +51,8 @@ private:
         getInputFocus = reinterpret_cast<decltype (getInputFocus)> (library.getFunction ("XGetInputFocus"));
         defaultRootWindow = reinterpret_cast<decltype (defaultRootWindow)> (library.getFunction ("XDefaultRootWindow"));
         closeDisplay = reinterpret_cast<decltype (closeDisplay)> (library.getFunction ("XCloseDisplay"));
+        sendEvent = reinterpret_cast<decltype (sendEvent)> (library.getFunction ("XSendEvent"));
+        keysymToKeycode = reinterpret_cast<decltype (keysymToKeycode)> (library.getFunction ("XKeysymToKeycode"));
 
         if (openDisplay == nullptr || queryTree == nullptr || xFree == nullptr || translateCoordinates == nullptr
             || raise == nullptr || flush == nullptr || getInputFocus == nullptr || defaultRootWindow == nullptr
@@ -149,6 +154,49 @@ bool windowContainsKeyboardFocus (NativeWindowHandle window)
         focus = parent;
     }
     return false;
+}
+
+NativeWindowHandle topLevelWindowOf (NativeWindowHandle window)
+{
+    auto& x = X11::get();
+    if (! x.ok() || window == 0)
+        return 0;
+    const auto root = x.defaultRootWindow (x.display);
+    auto current = static_cast<Window> (window);
+    for (int depth = 0; depth < 64; ++depth)
+    {
+        Window parent = 0;
+        childrenOf (x, current, &parent);
+        if (parent == 0 || parent == root)
+            return static_cast<NativeWindowHandle> (current);
+        current = parent;
+    }
+    return static_cast<NativeWindowHandle> (current);
+}
+
+bool sendSpaceKeyPress (NativeWindowHandle window)
+{
+    auto& x = X11::get();
+    if (! x.ok() || window == 0 || x.sendEvent == nullptr || x.keysymToKeycode == nullptr)
+        return false;
+    const auto code = x.keysymToKeycode (x.display, 0x20);  // XK_space
+    if (code == 0)
+        return false;
+    bool sent = true;
+    for (const int type : { KeyPress, KeyRelease })
+    {
+        XEvent event {};
+        event.xkey.type = type;
+        event.xkey.display = x.display;
+        event.xkey.window = static_cast<Window> (window);
+        event.xkey.root = x.defaultRootWindow (x.display);
+        event.xkey.keycode = code;
+        event.xkey.same_screen = True;
+        sent = x.sendEvent (x.display, static_cast<Window> (window), True,
+                            type == KeyPress ? KeyPressMask : KeyReleaseMask, &event) != 0 && sent;
+    }
+    x.flush (x.display);
+    return sent;
 }
 
 } // namespace tq::platform

@@ -27,4 +27,10 @@ void raiseWindow (NativeWindowHandle window);
 // True when the window that holds the keyboard focus is this window or lies inside it.
 bool windowContainsKeyboardFocus (NativeWindowHandle window);
 
+// The window's top-level ancestor (the window itself when it is one); 0 without X.
+NativeWindowHandle topLevelWindowOf (NativeWindowHandle window);
+
+// Best effort: sends a Space press and release to the window. False when nothing was sent.
+bool sendSpaceKeyPress (NativeWindowHandle window);
+
 } // namespace tq::platform

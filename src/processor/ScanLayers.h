@@ -29,6 +29,18 @@ public:
     virtual bool isVisible() const { return true; }
     // The layer's length in beats once its analysis has a result; negative before.
     virtual double getResultLengthBeats() const { return -1.0; }
+    // Decoding the source file, and how far it got (0..1).
+    virtual bool isLoading() const { return false; }
+    virtual float getLoadProgress() const { return 0.0f; }
+    // The last start ended without a result because the file could not be decoded.
+    virtual bool hasFailed() const { return false; }
+    // Analysing the decoded audio.
+    virtual bool isAnalysing() const { return false; }
+    // The source file's length and the part that was scanned, in seconds.
+    virtual double getSourceSeconds() const { return 0.0; }
+    virtual double getScannedSeconds() const { return 0.0; }
+    // The pitch the result centres on; 0 or less: none.
+    virtual double getCentrePitch() const { return 0.0; }
 };
 
 // True when `file` is a scan render that the program itself wrote: a file directly inside

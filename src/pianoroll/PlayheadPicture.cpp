@@ -1,0 +1,120 @@
+#include "pianoroll/PlayheadPicture.h"
+
+#include <cmath>
+
+namespace tq
+{
+
+void PlayheadPicture::clear()
+{
+    drawable.reset();
+    image = {};
+    cache = {};
+    nextSlot = 0;
+    aspect = 1.0f;
+}
+
+bool PlayheadPicture::loadSvgText (const juce::String& text)
+{
+    juce::String svg;
+    for (int from = 0;;)
+    {
+        const int at = text.indexOfIgnoreCase (from, "currentColor");
+        if (at < 0)
+        {
+            svg << text.substring (from);
+            break;
+        }
+        svg << text.substring (from, at) << "#000000";
+        from = at + 12;
+    }
+    const auto xml = juce::parseXML (svg);
+    if (xml == nullptr)
+        return false;
+    auto parsed = juce::Drawable::createFromSVG (*xml);
+    if (parsed == nullptr)
+        return false;
+    const auto bounds = parsed->getDrawableBounds();
+    if (! (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f))
+        return false;
+    clear();
+    aspect = bounds.getWidth() / bounds.getHeight();
+    drawable = std::move (parsed);
+    return true;
+}
+
+bool PlayheadPicture::loadFromFile (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return false;
+    const juce::File file (path);
+    if (file.isDirectory() || ! file.existsAsFile() || file.getSize() > maxFileBytes)
+        return false;
+    if (file.hasFileExtension ("svg"))
+        return loadSvgText (file.loadFileAsString());
+
+    const auto loaded = juce::ImageFileFormat::loadFrom (file);
+    if (! loaded.isValid() || loaded.getWidth() <= 0 || loaded.getHeight() <= 0)
+        return false;
+    clear();
+    aspect = static_cast<float> (loaded.getWidth()) / static_cast<float> (loaded.getHeight());
+    image = loaded.convertedToFormat (juce::Image::ARGB);
+    return true;
+}
+
+juce::Image PlayheadPicture::render (int size) const
+{
+    const int w = std::max (1, aspect >= 1.0f ? size : static_cast<int> (std::lround (size * aspect)));
+    const int h = std::max (1, aspect >= 1.0f ? static_cast<int> (std::lround (size / aspect)) : size);
+    if (drawable != nullptr)
+    {
+        juce::Image bitmap (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (bitmap);
+        drawable->drawWithin (g, { 0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h) },
+                              juce::RectanglePlacement::stretchToFit, 1.0f);
+        return bitmap;
+    }
+    if (! image.isValid())
+        return {};
+    if (image.getWidth() > w)
+        return image.rescaled (w, h, juce::Graphics::highResamplingQuality);
+    return image;
+}
+
+void PlayheadPicture::draw (juce::Graphics& g, juce::Rectangle<float> r, bool tint, juce::Colour colour, float opacity)
+{
+    if (isEmpty() || ! (r.getWidth() > 0.0f && r.getHeight() > 0.0f))
+        return;
+    const int size = juce::jlimit (8, 512, static_cast<int> (std::ceil (2.0f * std::max (r.getWidth(), r.getHeight()))));
+
+    const CacheEntry* hit = nullptr;
+    for (const auto& e : cache)
+        if (e.size == size && e.bitmap.isValid())
+            hit = &e;
+    if (hit == nullptr)
+    {
+        auto& e = cache[static_cast<size_t> (nextSlot)];
+        nextSlot = 1 - nextSlot;
+        e.size = size;
+        e.bitmap = render (size);
+        if (! e.bitmap.isValid())
+            return;
+        hit = &e;
+    }
+
+    juce::Graphics::ScopedSaveState save (g);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    if (tint)
+    {
+        const float alpha = std::min (255.0f, colour.getAlpha() * opacity);
+        g.setColour (colour.withAlpha (static_cast<juce::uint8> (std::max (0.0f, alpha))));
+        g.drawImage (hit->bitmap, r, juce::RectanglePlacement::stretchToFit, true);
+    }
+    else
+    {
+        g.setOpacity (opacity);
+        g.drawImage (hit->bitmap, r, juce::RectanglePlacement::stretchToFit, false);
+    }
+}
+
+} // namespace tq
