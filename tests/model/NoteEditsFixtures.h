@@ -3,45 +3,13 @@
 // Small builders shared by the note-edit tests.
 
 #include "model/NoteSequence.h"
+#include "support/PointBuilders.h"
 
 #include <initializer_list>
 #include <utility>
 
 namespace tq::testing
 {
-
-inline PitchPoint pitchPoint(double t, double p, int org = 0)
-{
-    PitchPoint pt;
-    pt.t = t;
-    pt.p = p;
-    pt.org = static_cast<std::uint8_t>(org);
-    return pt;
-}
-
-inline CCPoint ccPoint(double t, double v)
-{
-    CCPoint pt;
-    pt.t = t;
-    pt.v = v;
-    return pt;
-}
-
-inline PitchPointList pitchCurve(std::initializer_list<std::pair<double, double>> points)
-{
-    PitchPointList list;
-    for (const auto& [t, p] : points)
-        list.push_back(pitchPoint(t, p));
-    return list;
-}
-
-inline CCPointList ccCurve(std::initializer_list<std::pair<double, double>> points)
-{
-    CCPointList list;
-    for (const auto& [t, v] : points)
-        list.push_back(ccPoint(t, v));
-    return list;
-}
 
 inline std::vector<double> timesOf(const PitchPointList& points)
 {

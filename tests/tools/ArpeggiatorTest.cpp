@@ -241,8 +241,8 @@ TEST(Arpeggiator, NotesAreCleanCopiesOfTheirSource)
     src.mp = 0.25;
     src.och = 3;
     src.colA = 0xff112233;
-    src.PP = toolstest::pitchPoints({ { 0, 0 }, { 1, 2 } });
-    src.PressP = toolstest::ccPoints({ { 0, 0.3 } });
+    src.PP = toolstest::pitchCurve({ { 0, 0 }, { 1, 2 } });
+    src.PressP = toolstest::ccCurve({ { 0, 0.3 } });
     src.LFO.push_back(NoteLfo{});
     src.ExprLFO.push_back(ExprLfo{});
     src.chop = true;
@@ -295,8 +295,8 @@ TEST(Arpeggiator, SliceReadsUnderTheStepHoldSqueezesTheWholeCurve)
 {
     // A two-beat source bending linearly by 2 semitones; one-beat steps sounding half a beat.
     NoteData src = note(60, 0, 2);
-    src.PP = toolstest::pitchPoints({ { 0, 0 }, { 1, 2 } });
-    src.PanP = toolstest::ccPoints({ { 0, 0 }, { 1, 1 } });
+    src.PP = toolstest::pitchCurve({ { 0, 0 }, { 1, 2 } });
+    src.PanP = toolstest::ccCurve({ { 0, 0 }, { 1, 1 } });
     ArpSettings s;
     s.rateBeats = 1.0;
     s.gate = 0.5;

@@ -12,7 +12,7 @@ namespace tq
 namespace
 {
 
-using toolstest::ccPoints;
+using toolstest::ccCurve;
 
 ChopRhythm offBeat()
 {
@@ -69,7 +69,7 @@ TEST(ChopPattern, LowSpeedPacksBoundariesIntoTheFastHalf)
     // Speed 1 then 0 (taken as 0.05): total 0.525, and every inner boundary lies where the
     // cumulative speed equals the note time.
     ChopSettings s;
-    s.speedCurve = ccPoints({ { 0, 1 }, { 0.5, 1 }, { 0.5, 0 }, { 1, 0 } });
+    s.speedCurve = ccCurve({ { 0, 1 }, { 0.5, 1 }, { 0.5, 0 }, { 1, 0 } });
     const auto p = buildChopPattern(s, {});
     ASSERT_EQ(p.size(), 5u);
     expectValues({ p[0], p[1], p[2], p[3] }, { 0, 0.13125, 0.2625, 0.39375 });
@@ -80,9 +80,9 @@ TEST(ChopPattern, SpeedOutsideItsRangeIsClamped)
 {
     // A loaded value of 10 acts as 4; in rhythm mode that fits four repetitions at rate 1.
     ChopSettings s = rhythmMode(1.0);
-    s.speedCurve = ccPoints({ { 0, 10 }, { 1, 10 } });
+    s.speedCurve = ccCurve({ { 0, 10 }, { 1, 10 } });
     const auto ten = computeSliceTimes(s, { offBeat() });
-    s.speedCurve = ccPoints({ { 0, 4 }, { 1, 4 } });
+    s.speedCurve = ccCurve({ { 0, 4 }, { 1, 4 } });
     const auto four = computeSliceTimes(s, { offBeat() });
     ASSERT_EQ(ten.size(), 16u);
     ASSERT_EQ(four.size(), 16u);
@@ -241,7 +241,7 @@ TEST(ChopPattern, OddNumbersStayInsideTheNote)
     }
 
     ChopSettings s;
-    s.speedCurve = ccPoints({ { 0, nan }, { 1, nan } });
+    s.speedCurve = ccCurve({ { 0, nan }, { 1, nan } });
     expectValues(buildChopPattern(s, {}), { 0, 0.25, 0.5, 0.75, 1 }, 1e-9);
     s.speedCurve.clear();  // reads as 0, floored to 0.05: still equal slices
     expectValues(buildChopPattern(s, {}), { 0, 0.25, 0.5, 0.75, 1 }, 1e-9);

@@ -14,8 +14,7 @@ namespace
 {
 
 using toolstest::note;
-using toolstest::pitchPoints;
-using toolstest::pp;
+using toolstest::pitchCurve;
 
 struct OffsetCase
 {
@@ -68,7 +67,7 @@ TEST_P(UnisonSingleCopy, NoDetuningGivesOneCopyWithItsGroup)
     NoteData src = note(62, 1.5, 2.0);
     src.id = 31;
     src.sgrp = 6;
-    src.PP = pitchPoints({ { 0, 1 }, { 1, 0 } });
+    src.PP = pitchCurve({ { 0, 1 }, { 1, 0 } });
     const auto out = generateUnisonVoices(src, GetParam().voices, GetParam().detune, {});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].id, 0);
@@ -108,7 +107,7 @@ TEST(DetunedUnison, FlatVoicesWithoutPitchPoints)
 TEST(DetunedUnison, FlatVoicesShiftPointsAndLfoRegions)
 {
     NoteData src = note(60, 0, 1);
-    src.PP = pitchPoints({ { 0, 0.5 }, { 0.4, 1.0 }, { 1, 0 } });
+    src.PP = pitchCurve({ { 0, 0.5 }, { 0.4, 1.0 }, { 1, 0 } });
     src.PP[1].hox = 0.1;
     src.PP[1].hoy = 0.2;
     NoteLfo r;
@@ -116,7 +115,7 @@ TEST(DetunedUnison, FlatVoicesShiftPointsAndLfoRegions)
     r.t1 = 1.0;
     r.p0 = 1.0;
     r.p1 = 0.0;
-    r.GP = toolstest::ccPoints({ { 0.4, 1.0 }, { 0.7, 2.0 }, { 1.0, 0.0 } });
+    r.GP = toolstest::ccCurve({ { 0.4, 1.0 }, { 0.7, 2.0 }, { 1.0, 0.0 } });
     src.LFO.push_back(r);
 
     const auto out = generateUnisonVoices(src, 2, 0.5, {});
@@ -140,7 +139,7 @@ TEST(DetunedUnison, FlatVoicesShiftPointsAndLfoRegions)
 
 TEST(DetunedUnison, EnvelopeOnANoteWithoutPitchPoints)
 {
-    PitchPointList env = pitchPoints({ { 0, -0.3 }, { 0.5, 0.5 }, { 1, 1.7 } });
+    PitchPointList env = pitchCurve({ { 0, -0.3 }, { 0.5, 0.5 }, { 1, 1.7 } });
     env[1].hix = -0.1;
     env[1].hiy = 0.2;
     env[1].hox = 0.1;
@@ -172,8 +171,8 @@ TEST(DetunedUnison, EnvelopeOnANoteWithoutPitchPoints)
 TEST(DetunedUnison, DefaultEnvelopeShiftsEveryPointAndAddsNone)
 {
     NoteData src = note(60, 0, 1);
-    src.PP = pitchPoints({ { 0, 0 }, { 0.3, 1 }, { 1, -1 } });
-    const auto out = generateUnisonVoices(src, 2, 1.0, pitchPoints({ { 0, 1 }, { 1, 1 } }));
+    src.PP = pitchCurve({ { 0, 0 }, { 0.3, 1 }, { 1, -1 } });
+    const auto out = generateUnisonVoices(src, 2, 1.0, pitchCurve({ { 0, 1 }, { 1, 1 } }));
     ASSERT_EQ(out.size(), 2u);
     for (std::size_t k = 0; k < 2; ++k)
     {
@@ -198,8 +197,8 @@ class UnisonEnvelopeCrowding : public ::testing::TestWithParam<CrowdCase>
 TEST_P(UnisonEnvelopeCrowding, EnvelopePointAddedOnlyWhereRoom)
 {
     NoteData src = note(60, 0, 1);
-    src.PP = pitchPoints({ { 0, 0 }, { GetParam().existing, 1 }, { 1, 1 } });
-    const auto env = pitchPoints({ { 0, 1 }, { 0.5, 0.5 }, { 1, 1 } });
+    src.PP = pitchCurve({ { 0, 0 }, { GetParam().existing, 1 }, { 1, 1 } });
+    const auto env = pitchCurve({ { 0, 1 }, { 0.5, 0.5 }, { 1, 1 } });
     const auto out = generateUnisonVoices(src, 2, 1.0, env);
     const auto& pts = out[1].PP;
     ASSERT_EQ(pts.size(), GetParam().points);
@@ -220,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Times, UnisonEnvelopeCrowding,
 TEST(DetunedUnison, EnvelopeVoicesReexpandTheirLfoRegions)
 {
     NoteData src = note(60, 0, 2);
-    src.PP = pitchPoints({ { 0, 0 }, { 0.2, 1 }, { 0.8, 1 }, { 1, 0 } });
+    src.PP = pitchCurve({ { 0, 0 }, { 0.2, 1 }, { 0.8, 1 }, { 1, 0 } });
     NoteLfo r;
     r.t0 = 0.2;
     r.t1 = 0.8;
@@ -230,10 +229,10 @@ TEST(DetunedUnison, EnvelopeVoicesReexpandTheirLfoRegions)
     r.p1 = 1;
     r.cy = 3;
     r.dp = 0.5;
-    r.SP = toolstest::ccPoints({ { 0, 0 }, { 0.25, 1 }, { 0.75, -1 }, { 1, 0 } });
+    r.SP = toolstest::ccCurve({ { 0, 0 }, { 0.25, 1 }, { 0.75, -1 }, { 1, 0 } });
     src.LFO.push_back(r);
 
-    const auto env = pitchPoints({ { 0, 0 }, { 0.5, 1 }, { 1, 1 } });
+    const auto env = pitchCurve({ { 0, 0 }, { 0.5, 1 }, { 1, 1 } });
     const auto out = generateUnisonVoices(src, 2, 1.0, env);
     ASSERT_EQ(out.size(), 2u);
     const NoteData& v = out[1];
@@ -263,7 +262,7 @@ TEST(DetunedUnison, EnvelopeVoicesReexpandTheirLfoRegions)
 TEST(DetunedUnison, LostAnchorsKeepTheSpanUnlessAPointIsNear)
 {
     NoteData src = note(60, 0, 1);
-    src.PP = pitchPoints({ { 0, 0 }, { 0.33, 1 }, { 1, 0 } });
+    src.PP = pitchCurve({ { 0, 0 }, { 0.33, 1 }, { 1, 0 } });
     NoteLfo r;
     r.t0 = 0.3;   // no point within 0.001: the anchor is lost
     r.t1 = 0.9;
@@ -271,7 +270,7 @@ TEST(DetunedUnison, LostAnchorsKeepTheSpanUnlessAPointIsNear)
     r.ai1 = 2;
     src.LFO.push_back(r);
 
-    const auto out = generateUnisonVoices(src, 2, 1.0, pitchPoints({ { 0, 1 }, { 1, 1 } }));
+    const auto out = generateUnisonVoices(src, 2, 1.0, pitchCurve({ { 0, 1 }, { 1, 1 } }));
     const NoteLfo& g = out[0].LFO[0];
     EXPECT_DOUBLE_EQ(g.t0, 0.33);  // nearest point, 0.03 away
     EXPECT_DOUBLE_EQ(g.t1, 0.9);   // nearest is 0.1 away: stays

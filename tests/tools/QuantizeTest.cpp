@@ -12,7 +12,7 @@ namespace
 {
 
 using toolstest::note;
-using toolstest::pitchPoints;
+using toolstest::pitchCurve;
 
 std::vector<NoteData> notesAt(const std::vector<double>& starts, double len = 0.1)
 {
@@ -214,7 +214,7 @@ TEST(Quantize, EndPullNeverLeavesLessThanAQuarterStep)
 NoteData scoopingNote(double start)
 {
     NoteData n = note(60, start, 1.0);
-    n.PP = pitchPoints({ { 0, -2 }, { 0.1, 0 }, { 1, 0 } });
+    n.PP = pitchCurve({ { 0, -2 }, { 0.1, 0 }, { 1, 0 } });
     return n;
 }
 
@@ -239,17 +239,17 @@ TEST_P(QuantizeScoop, Arrival)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuantizeScoop,
-    ::testing::Values(ScoopCase{ "RisingScoop", pitchPoints({ { 0, -2 }, { 0.1, 0 }, { 1, 0 } }), 0.32, 0.1 },
-                      ScoopCase{ "FallingScoop", pitchPoints({ { 0, 3 }, { 0.2, 1 }, { 1, 1 } }), 0.32, 0.2 },
-                      ScoopCase{ "BeyondTheSearch", pitchPoints({ { 0, -2 }, { 0.1, 0 }, { 1, 0 } }), 0.05, 0.0 },
-                      ScoopCase{ "SearchBelowFloorCountsAs0025", pitchPoints({ { 0, -2 }, { 0.025, 0 }, { 1, 0 } }), 0.0,
+    ::testing::Values(ScoopCase{ "RisingScoop", pitchCurve({ { 0, -2 }, { 0.1, 0 }, { 1, 0 } }), 0.32, 0.1 },
+                      ScoopCase{ "FallingScoop", pitchCurve({ { 0, 3 }, { 0.2, 1 }, { 1, 1 } }), 0.32, 0.2 },
+                      ScoopCase{ "BeyondTheSearch", pitchCurve({ { 0, -2 }, { 0.1, 0 }, { 1, 0 } }), 0.05, 0.0 },
+                      ScoopCase{ "SearchBelowFloorCountsAs0025", pitchCurve({ { 0, -2 }, { 0.025, 0 }, { 1, 0 } }), 0.0,
                                  0.025 },
-                      ScoopCase{ "StartsOnPitch", pitchPoints({ { 0, 0.4 }, { 0.1, 0 }, { 1, 0 } }), 0.32, 0.0 },
-                      ScoopCase{ "OnePoint", pitchPoints({ { 0, -2 } }), 0.32, 0.0 },
-                      ScoopCase{ "NoSteadyPitch", pitchPoints({ { 0, -2 }, { 0.1, 0 }, { 0.5, 0 }, { 1, 1 } }), 0.32, 0.0 },
+                      ScoopCase{ "StartsOnPitch", pitchCurve({ { 0, 0.4 }, { 0.1, 0 }, { 1, 0 } }), 0.32, 0.0 },
+                      ScoopCase{ "OnePoint", pitchCurve({ { 0, -2 } }), 0.32, 0.0 },
+                      ScoopCase{ "NoSteadyPitch", pitchCurve({ { 0, -2 }, { 0.1, 0 }, { 0.5, 0 }, { 1, 1 } }), 0.32, 0.0 },
                       // Down, back up, then down: too few samples move toward the pitch.
                       ScoopCase{ "WrongWayMostly",
-                                 pitchPoints({ { 0, -2 }, { 0.025, -2.5 }, { 0.05, -3 }, { 0.075, -3.5 }, { 0.1, 0 }, { 1, 0 } }),
+                                 pitchCurve({ { 0, -2 }, { 0.025, -2.5 }, { 0.05, -3 }, { 0.075, -3.5 }, { 0.1, 0 }, { 1, 0 } }),
                                  0.32, 0.0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -266,7 +266,7 @@ TEST(Quantize, ScoopingNoteIsPlacedByItsArrival)
 
     // The same note with a steady pitch is placed by its start.
     NoteData steady = scoopingNote(0.9);
-    steady.PP = pitchPoints({ { 0, 0 }, { 1, 0 } });
+    steady.PP = pitchCurve({ { 0, 0 }, { 1, 0 } });
     r = quantizeNotes({ steady }, sixteenths(), 120.0);
     EXPECT_NEAR(r.notes[0].start, 0.98, 1e-7);
 
@@ -292,12 +292,12 @@ TEST(Quantize, MiddleAnchorWarpsTheCurveAroundThePlayedMidpoint)
     auto s = sixteenths();
     s.anchorMiddle = true;
     NoteData n = note(60, 0.02, 1.0);
-    n.PP = pitchPoints({ { 0, 0 }, { 0.25, 1 }, { 0.5, 2 }, { 0.75, 1 }, { 1, 0 } });
-    n.PressP = toolstest::ccPoints({ { 0.5, 0.7 } });
+    n.PP = pitchCurve({ { 0, 0 }, { 0.25, 1 }, { 0.5, 2 }, { 0.75, 1 }, { 1, 0 } });
+    n.PressP = toolstest::ccCurve({ { 0.5, 0.7 } });
     NoteLfo lfo;
     lfo.t0 = 0.25;
     lfo.t1 = 0.75;
-    lfo.GP = toolstest::ccPoints({ { 0.25, 0 }, { 0.5, 1 } });
+    lfo.GP = toolstest::ccCurve({ { 0.25, 0 }, { 0.5, 1 } });
     n.LFO.push_back(lfo);
     n.chop = true;
     n.chopSettings.rs = 0.5;
@@ -323,7 +323,7 @@ TEST(Quantize, MiddleAnchorWarpsTheCurveAroundThePlayedMidpoint)
 
     // A midpoint that did not move leaves the curve alone.
     NoteData onGrid = note(60, 0.0, 1.0);
-    onGrid.PP = pitchPoints({ { 0.3, 1 } });
+    onGrid.PP = pitchCurve({ { 0.3, 1 } });
     const auto still = quantizeNotes({ onGrid }, s, 120.0);
     EXPECT_EQ(still.notes[0].PP[0].t, 0.3);
 }

@@ -11,7 +11,7 @@ namespace tq
 namespace
 {
 
-using toolstest::pitchPoints;
+using toolstest::pitchCurve;
 using Expected = std::vector<std::pair<double, double>>;
 
 void expectPoints(const PitchPointList& got, const Expected& expected)
@@ -27,7 +27,7 @@ void expectPoints(const PitchPointList& got, const Expected& expected)
 TEST(RampGenerator, BuildScalesTheShapeIntoTheNote)
 {
     RampSettings s;
-    auto shape = pitchPoints({ { 0, -1 }, { 0.5, 0.5 }, { 1, 0 } });
+    auto shape = pitchCurve({ { 0, -1 }, { 0.5, 0.5 }, { 1, 0 } });
     shape[1].hix = -0.2;
     shape[1].hiy = 0.4;
     shape[1].hox = 0.2;
@@ -102,7 +102,7 @@ TEST_P(RampApply, PointsStartAndLength)
     s.extendMidi = c.extend;
     s.atEnd = c.atEnd;
     if (c.atEnd)
-        s.shape = pitchPoints({ { 0, 0 }, { 1, -1 } });  // the mirrored default
+        s.shape = pitchCurve({ { 0, 0 }, { 1, -1 } });  // the mirrored default
     const RampedNote r = applyRampToNote(c.points, 2.0, c.length, 0, s);
     expectPoints(r.points, c.expected);
     EXPECT_DOUBLE_EQ(r.start, c.start);
@@ -114,22 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ApplyCase{ "StartNoPoints", false, false, {}, 1.0, { { 0, -3.5 }, { 0.25, 0 }, { 1, 0 } }, 2.0, 1.0 },
         // The point at 0.253 is within 0.005 of the ramp's end and goes.
-        ApplyCase{ "StartKeepsLaterPoints", false, false, pitchPoints({ { 0, 1 }, { 0.253, 1 }, { 0.5, 2 }, { 1, 2 } }),
+        ApplyCase{ "StartKeepsLaterPoints", false, false, pitchCurve({ { 0, 1 }, { 0.253, 1 }, { 0.5, 2 }, { 1, 2 } }),
                    1.0, { { 0, -2.5 }, { 0.25, 1 }, { 0.5, 2 }, { 1, 2 } }, 2.0, 1.0 },
-        ApplyCase{ "StartAddsEndPoint", false, false, pitchPoints({ { 0, 0 }, { 0.5, 2 } }), 1.0,
+        ApplyCase{ "StartAddsEndPoint", false, false, pitchCurve({ { 0, 0 }, { 0.5, 2 } }), 1.0,
                    { { 0, -2.5 }, { 0.25, 1 }, { 0.5, 2 }, { 1, 2 } }, 2.0, 1.0 },
-        ApplyCase{ "EndInside", false, true, pitchPoints({ { 0, 0 }, { 0.5, 2 }, { 1, 0 } }), 1.0,
+        ApplyCase{ "EndInside", false, true, pitchCurve({ { 0, 0 }, { 0.5, 2 }, { 1, 0 } }), 1.0,
                    { { 0, 0 }, { 0.5, 2 }, { 0.75, 1 }, { 1, -2.5 } }, 2.0, 1.0 },
-        ApplyCase{ "EndAddsStartPoint", false, true, pitchPoints({ { 0.3, 1 }, { 1, 1 } }), 1.0,
+        ApplyCase{ "EndAddsStartPoint", false, true, pitchCurve({ { 0.3, 1 }, { 1, 1 } }), 1.0,
                    { { 0, 0 }, { 0.3, 1 }, { 0.75, 1 }, { 1, -2.5 } }, 2.0, 1.0 },
         // Shorter than TIME: the ramp covers the whole note and no former point stays.
-        ApplyCase{ "ShortNoteAtStart", false, false, pitchPoints({ { 0, 1 }, { 0.5, 2 }, { 1, 3 } }), 0.2,
+        ApplyCase{ "ShortNoteAtStart", false, false, pitchCurve({ { 0, 1 }, { 0.5, 2 }, { 1, 3 } }), 0.2,
                    { { 0, -0.5 }, { 1, 3 } }, 2.0, 0.2 },
-        ApplyCase{ "ShortNoteAtEnd", false, true, pitchPoints({ { 0, 1 }, { 0.5, 2 }, { 1, 3 } }), 0.2,
+        ApplyCase{ "ShortNoteAtEnd", false, true, pitchCurve({ { 0, 1 }, { 0.5, 2 }, { 1, 3 } }), 0.2,
                    { { 0, 1 }, { 0, 1 }, { 1, -2.5 } }, 2.0, 0.2 },
-        ApplyCase{ "ExtendAtStart", true, false, pitchPoints({ { 0, 0 }, { 1, 1 } }), 1.0,
+        ApplyCase{ "ExtendAtStart", true, false, pitchCurve({ { 0, 0 }, { 1, 1 } }), 1.0,
                    { { 0, -3.5 }, { 0.2, 0 }, { 0.2, 0 }, { 1, 1 } }, 1.75, 1.25 },
-        ApplyCase{ "ExtendAtEnd", true, true, pitchPoints({ { 0, 0 }, { 1, 1 } }), 1.0,
+        ApplyCase{ "ExtendAtEnd", true, true, pitchCurve({ { 0, 0 }, { 1, 1 } }), 1.0,
                    { { 0, 0 }, { 0.8, 1 }, { 0.8, 1 }, { 0.8, 1 }, { 1, -2.5 } }, 2.0, 1.25 },
         ApplyCase{ "ExtendAtEndNoPoints", true, true, {}, 1.0,
                    { { 0, 0 }, { 0.8, 0 }, { 0.8, 0 }, { 1, -3.5 } }, 2.0, 1.25 }),
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RampGenerator, ExtendScalesHandlesOfTheNotesPoints)
 {
-    auto pts = pitchPoints({ { 0, 0 }, { 0.5, 1 } });
+    auto pts = pitchCurve({ { 0, 0 }, { 0.5, 1 } });
     pts[1].hix = -0.1;
     pts[1].hox = 0.2;
     pts[1].hiy = 0.3;
@@ -178,7 +178,7 @@ TEST(RampGenerator, RandomDepthPullsTheRampTowardTheJunction)
     RampSettings s;
     s.randomDepth = true;
     s.randomSeed = 12345;
-    const auto pts = pitchPoints({ { 0, 1 }, { 1, 1 } });
+    const auto pts = pitchCurve({ { 0, 1 }, { 1, 1 } });
     const double g = rampDepthFactor(1, 12345);
     const RampedNote r = applyRampToNote(pts, 0.0, 1.0, 1, s);
     // C = 1; the ramp's -3.5 below C shrinks by g; the note's own point stays.
@@ -197,7 +197,7 @@ TEST(RampGenerator, RandomDepthPullsTheRampTowardTheJunction)
 TEST(RampGenerator, WritingIntoANoteRemapsAnchorsWhenTheCountChanged)
 {
     NoteData n = toolstest::note(60, 1.0, 1.0);
-    n.PP = pitchPoints({ { 0, 0 }, { 0.6, 1 }, { 1, 1 } });
+    n.PP = pitchCurve({ { 0, 0 }, { 0.6, 1 }, { 1, 1 } });
     NoteLfo r;
     r.t0 = 0.6;
     r.t1 = 1.0;
@@ -218,7 +218,7 @@ TEST(RampGenerator, WritingIntoANoteRemapsAnchorsWhenTheCountChanged)
 TEST(RampGenerator, BadInputGivesTheNoteBack)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const auto pts = pitchPoints({ { 0, 1 }, { 1, 2 } });
+    const auto pts = pitchCurve({ { 0, 1 }, { 1, 2 } });
     struct Case
     {
         double start, length, time;

@@ -3,6 +3,7 @@
 // Small note and point builders for the generator and timing engine tests.
 
 #include "model/NoteData.h"
+#include "support/PointBuilders.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -22,37 +23,8 @@ inline NoteData note(int nn, double start, double len, int vel = 100)
     return n;
 }
 
-inline PitchPoint pp(double t, double p)
-{
-    PitchPoint q;
-    q.t = t;
-    q.p = p;
-    return q;
-}
-
-inline CCPoint cc(double t, double v)
-{
-    CCPoint q;
-    q.t = t;
-    q.v = v;
-    return q;
-}
-
-inline PitchPointList pitchPoints(std::initializer_list<std::pair<double, double>> list)
-{
-    PitchPointList out;
-    for (const auto& [t, p] : list)
-        out.push_back(pp(t, p));
-    return out;
-}
-
-inline CCPointList ccPoints(std::initializer_list<std::pair<double, double>> list)
-{
-    CCPointList out;
-    for (const auto& [t, v] : list)
-        out.push_back(cc(t, v));
-    return out;
-}
+using testing::ccCurve;
+using testing::pitchCurve;
 
 // Every start and length is a number.
 inline bool allTimesFinite(const std::vector<NoteData>& notes)
