@@ -132,12 +132,24 @@ juce::Path noteOutlinePath (const NoteData& note, const NoteOutlineFrame& frame)
         return path;
     }
 
-    const int n = outlineSampleCount (frame.width);
+    return curveOutlinePath (note, frame, 0.0, 1.0, outlineSampleCount (frame.width),
+                             curveStrokeWidth (note, frame.rowH, frame.defaultLineWidth));
+}
+
+juce::Path curveOutlinePath (const NoteData& note, const NoteOutlineFrame& frame, double u0, double u1,
+                             int samples, float strokeWidth)
+{
+    juce::Path path;
+    if (! finitePositive (frame.width) || ! finitePositive (frame.rowH) || ! std::isfinite (frame.x)
+        || ! std::isfinite (frame.rowTop) || ! finitePositive (strokeWidth) || ! std::isfinite (u0)
+        || ! std::isfinite (u1) || u1 < u0 || samples < 1)
+        return path;
+
     const float yc = frame.rowTop + frame.rowH * 0.5f;
     juce::Path centre;
-    for (int i = 0; i <= n; ++i)
+    for (int i = 0; i <= samples; ++i)
     {
-        const double u = static_cast<double> (i) / n;
+        const double u = u0 + (u1 - u0) * i / samples;
         const double offset = note.getPitchOffsetAtPhase (u);
         const float dy = frame.offsetToPixels ? frame.offsetToPixels (offset)
                                               : static_cast<float> (-offset * frame.rowH);
@@ -148,8 +160,7 @@ juce::Path noteOutlinePath (const NoteData& note, const NoteOutlineFrame& frame)
         else
             centre.lineTo (px, py);
     }
-    const juce::PathStrokeType stroke (curveStrokeWidth (note, frame.rowH, frame.defaultLineWidth),
-                                       juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const juce::PathStrokeType stroke (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     stroke.createStrokedPath (path, centre);
     return path;
 }

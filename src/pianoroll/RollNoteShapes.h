@@ -59,6 +59,11 @@ float curveStrokeWidth (const NoteData& note, float rowH, float defaultLineWidth
 // Empty for bad input (non-finite or non-positive width or row height).
 juce::Path noteOutlinePath (const NoteData& note, const NoteOutlineFrame& frame);
 
+// The curve between note fractions u0 and u1 sampled at samples + 1 points and stroked round with
+// the given width. Empty for bad input or an empty range.
+juce::Path curveOutlinePath (const NoteData& note, const NoteOutlineFrame& frame, double u0, double u1,
+                             int samples, float strokeWidth);
+
 // ---- pitch markers -----------------------------------------------------------------------------
 
 struct NoteMarkerMetrics
