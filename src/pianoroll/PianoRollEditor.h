@@ -437,6 +437,10 @@ public:
     void drawNoteBody (juce::Graphics& g, const NoteData& note, bool selected);
     // The note's outline: rounded body box, or its curve stroked round.
     juce::Path getNoteOutlinePath (const NoteData& note) const;
+    // Shadow, fill (selection colour, or the body fill the caller sets) and link tint of a
+    // ribbon or curve outline.
+    void fillNoteShape (juce::Graphics& g, const juce::Path& path, const NoteData& note, bool selected, float a,
+                        const std::function<void()>& setBodyFill);
     // Edge lines and shading strips of a plain body.
     void drawNoteBodyShading (juce::Graphics& g, juce::Rectangle<float> body, float a);
     // The "drawNotes" phase.
@@ -865,6 +869,7 @@ public:
     std::map<int, NotePitchSpans> passPitchMap;
     const std::map<int, NotePitchSpans>* selectionPitchMap = nullptr;
     juce::Colour linkTint { 0x00000000 };
+    std::vector<float> ribbonSamples, ribbonSmoothing;  // scratch of the ribbon renderer
     std::array<float, static_cast<size_t> (PaintPeak::count)> paintPeaks {};
     RollProbeState probe;
     RollCameraState camera;

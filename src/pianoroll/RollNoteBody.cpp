@@ -152,25 +152,20 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
         if (path.isEmpty())
             return;
 
-        g.setColour (juce::Colours::black.withAlpha (0.22f * a));
-        g.fillPath (path, juce::AffineTransform::translation (2.5f, 2.5f));
         const juce::Rectangle<float> row (x, y, w, rowH);
-        if (selected)
-        {
-            g.setColour (selColour.withMultipliedAlpha (0.2f * a));
-            g.fillPath (path);
-            g.setColour (selColour.withMultipliedAlpha (a));
-        }
-        else
-        {
-            setBodyFill (row);
-        }
-        g.fillPath (path);
-        if (! linkTint.isTransparent())
-        {
-            g.setColour (linkTint.withMultipliedAlpha (0.28f * a));
-            g.fillPath (path);
-        }
+        fillNoteShape (g, path, note, selected, a, [&] { setBodyFill (row); });
+        return;
+    }
+
+    // Expression ribbon: a plain note whose thickness follows the width source.
+    const int widthSource = settings.assignWidthSource;
+    if (w > 8.0f && hasWidthSourceCurve (note, widthSource))
+    {
+        sampleRibbonThickness (note, widthSource, rowH, w, ribbonSamples, ribbonSmoothing);
+        const auto path = ribbonOutlinePath (ribbonSamples, x, w, yc);
+        if (path.isEmpty())
+            return;
+        fillNoteShape (g, path, note, selected, a, [&] { setBodyFill (path.getBounds()); });
         return;
     }
 
@@ -220,6 +215,30 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     }
 
     drawNoteBodyShading (g, body, a);
+}
+
+void PianoRollEditor::fillNoteShape (juce::Graphics& g, const juce::Path& path, const NoteData& note, bool selected,
+                                     float a, const std::function<void()>& setBodyFill)
+{
+    g.setColour (juce::Colours::black.withAlpha (0.22f * a));
+    g.fillPath (path, juce::AffineTransform::translation (2.5f, 2.5f));
+    if (selected)
+    {
+        const auto selColour = getNoteSelectionColour (note);
+        g.setColour (selColour.withMultipliedAlpha (0.2f * a));
+        g.fillPath (path);
+        g.setColour (selColour.withMultipliedAlpha (a));
+    }
+    else
+    {
+        setBodyFill();
+    }
+    g.fillPath (path);
+    if (! linkTint.isTransparent())
+    {
+        g.setColour (linkTint.withMultipliedAlpha (0.28f * a));
+        g.fillPath (path);
+    }
 }
 
 void PianoRollEditor::drawNoteBodyShading (juce::Graphics& g, juce::Rectangle<float> body, float a)

@@ -1,5 +1,7 @@
 #include "pianoroll/RollNoteShapes.h"
 
+#include "model/CurveEval.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -110,6 +112,80 @@ float ribbonThickness (float rowH, float value)
 {
     const float thin = 0.02f * rowH;
     return thin + ((rowH - 4.0f) * 1.5f - thin) * value;
+}
+
+bool hasWidthSourceCurve (const NoteData& note, int source)
+{
+    if (source < 1 || source > 3)
+        return false;
+    const int type = source - 1;
+    const bool edited = type == 0 ? note.prEd : (type == 1 ? note.slEd : note.paEd);
+    if (edited && note.expressionList (type).size() >= 2)
+        return true;
+    return std::any_of (note.ExprLFO.begin(), note.ExprLFO.end(),
+                        [type] (const ExprLfo& e) { return e.type == type && ! e.EAP.empty(); });
+}
+
+double widthSourceValueAt (const NoteData& note, int source, double phase)
+{
+    const int type = std::clamp (source - 1, 0, 2);
+    for (const auto& e : note.ExprLFO)
+        if (e.type == type && e.t0 <= phase && phase <= e.t1 && ! e.EAP.empty())
+            return evaluateExpressionCurve (e.EAP, phase);
+    const auto& list = note.expressionList (type);
+    if (list.empty())
+        return type == 0 ? 1.0 : 0.5;
+    return evaluateExpressionCurve (list, phase);
+}
+
+void sampleRibbonThickness (const NoteData& note, int source, float rowH, float widthPx,
+                            std::vector<float>& out, std::vector<float>& scratch)
+{
+    const int n = ribbonSampleCount (rowH, widthPx);
+    out.resize (static_cast<size_t> (n) + 1);
+    for (int k = 0; k <= n; ++k)
+    {
+        const double v = widthSourceValueAt (note, source, static_cast<double> (k) / n);
+        out[static_cast<size_t> (k)] = static_cast<float> (std::isfinite (v) ? std::clamp (v, 0.0, 1.0) : 0.0);
+    }
+    smoothGaussian (out, ribbonSmoothingRadius (widthPx, n, rowH), scratch);
+    for (auto& v : out)
+        v = ribbonThickness (rowH, v);
+}
+
+juce::Path ribbonOutlinePath (const std::vector<float>& thickness, float x, float widthPx, float yc)
+{
+    juce::Path path;
+    const int count = static_cast<int> (thickness.size());
+    if (count < 2 || ! finitePositive (widthPx) || ! std::isfinite (x) || ! std::isfinite (yc))
+        return path;
+
+    const auto px = [&] (int k) { return x + widthPx * static_cast<float> (k) / static_cast<float> (count - 1); };
+    const auto edge = [&] (int k, float side) {
+        return juce::Point<float> (px (k), yc + side * 0.5f * thickness[static_cast<size_t> (k)]);
+    };
+    // One edge through the midpoints of its samples; straight with two samples only.
+    const auto run = [&] (float side, bool forward) {
+        const auto pt = [&] (int i) { return edge (forward ? i : count - 1 - i, side); };
+        if (count <= 2)
+        {
+            for (int i = 0; i < count; ++i)
+                path.lineTo (pt (i));
+            return;
+        }
+        path.lineTo (pt (0));
+        for (int i = 1; i < count - 1; ++i)
+        {
+            const auto mid = (pt (i) + pt (i + 1)) * 0.5f;
+            path.quadraticTo (pt (i), mid);
+        }
+        path.lineTo (pt (count - 1));
+    };
+    path.startNewSubPath (edge (0, -1.0f));
+    run (-1.0f, true);
+    run (1.0f, false);
+    path.closeSubPath();
+    return path;
 }
 
 float curveStrokeWidth (const NoteData& note, float rowH, float defaultLineWidth)

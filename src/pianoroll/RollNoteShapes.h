@@ -42,6 +42,23 @@ void smoothGaussian (std::vector<float>& values, int radius, std::vector<float>&
 // Ribbon thickness in pixels for an expression value v on rows rowH high.
 float ribbonThickness (float rowH, float value);
 
+// ---- expression ribbon -------------------------------------------------------------------------
+
+// Width source: 1 pressure, 2 slide, 3 pan. True when the note has an edited curve of at least
+// two points or a rendered expression-LFO segment for it.
+bool hasWidthSourceCurve (const NoteData& note, int source);
+
+// The note's value of a width source at a note fraction (pressure defaults to 1, the others 0.5).
+double widthSourceValueAt (const NoteData& note, int source, double phase);
+
+// Ribbon thicknesses at samples + 1 evenly spaced note fractions, smoothed as the spacing asks.
+void sampleRibbonThickness (const NoteData& note, int source, float rowH, float widthPx,
+                            std::vector<float>& out, std::vector<float>& scratch);
+
+// Closed outline of thicknesses spread evenly over [x, x + w], centred on yc: the top edge
+// forward and the bottom edge back, each smoothed through the midpoints of its samples.
+juce::Path ribbonOutlinePath (const std::vector<float>& thickness, float x, float widthPx, float yc);
+
 // ---- outline -----------------------------------------------------------------------------------
 
 // The note's body box in pixels and how the curve is placed in it.

@@ -3,6 +3,7 @@
 #include "RollFixture.h"
 
 #include "app/Theme.h"
+#include "pianoroll/RollNoteShapes.h"
 
 #include <cmath>
 #include <limits>
@@ -23,6 +24,7 @@ protected:
         savedDepth = s.noteShadingDepth;
         savedHideGhosts = s.hideGhostsDuringPlayback;
         savedSkin = getTheme().current;
+        savedWidthSource = s.assignWidthSource;
         roll->viewStartBeat = 0.0f;
         roll->scrollRows = 55.0f;
     }
@@ -33,6 +35,7 @@ protected:
         s.noteShading = savedShading;
         s.noteShadingDepth = savedDepth;
         s.hideGhostsDuringPlayback = savedHideGhosts;
+        s.assignWidthSource = savedWidthSource;
         getTheme().setSkinIndex (savedSkin);
         RollTest::TearDown();
     }
@@ -59,7 +62,7 @@ protected:
         return img.getPixelAt (juce::roundToInt (x), juce::roundToInt (y));
     }
 
-    int savedShading = 0, savedSkin = 0;
+    int savedShading = 0, savedSkin = 0, savedWidthSource = 0;
     float savedDepth = 1.0f;
     bool savedHideGhosts = false;
 };
@@ -196,6 +199,37 @@ TEST_F (RollNoteBodyTest, CurveFollowsItsBend)
     const float yEnd = roll->pitchToY (63) + rowH / 2.0f;
     EXPECT_GT (at (img, x + w - 2.0f, yEnd).getAlpha(), 100);
     EXPECT_EQ (at (img, x + w - 2.0f, roll->pitchToY (60) + rowH / 2.0f).getAlpha(), 0);
+}
+
+TEST_F (RollNoteBodyTest, RibbonThicknessFollowsPressureAtTwoZooms)
+{
+    NoteData n;
+    n.nn = 60;
+    n.start = 1.0;
+    n.len = 4.0;
+    n.PressP = { CCPoint { 0.0, 0.1 }, CCPoint { 1.0, 1.0 } };
+    n.prEd = true;
+    seq.addNoteCopy (n);
+    auto& s = AppSettings::getInstance();
+    for (const float zoomY : { 4.0f, 8.0f })
+    {
+        roll->zoomX = 1.0f;
+        roll->zoomY = zoomY;
+        const float rowH = roll->getRowHeight();
+        const float yc = roll->pitchToY (60) + rowH / 2.0f;
+        const float x = roll->beatToX (1.0), w = 4.0f * roll->getPixelsPerBeat();
+        const float probe = 0.4f * ribbonThickness (rowH, 0.9f);  // inside the end only
+
+        s.assignWidthSource = 1;
+        auto img = paintNotes();
+        SCOPED_TRACE (zoomY);
+        EXPECT_GT (at (img, x + w - 4.0f, yc - probe).getAlpha(), 100);
+        EXPECT_EQ (at (img, x + 4.0f, yc - probe).getAlpha(), 0);
+
+        s.assignWidthSource = 0;  // no source: the plain body
+        img = paintNotes();
+        EXPECT_GT (at (img, x + 4.0f, yc - rowH / 2.0f + 3.0f).getAlpha(), 100);
+    }
 }
 
 TEST_F (RollNoteBodyTest, SoloDimsTheOthersAndGlowsAmber)

@@ -128,6 +128,62 @@ TEST (RollNoteShapes, RibbonThicknessSpansThinLineToOneAndAHalfRows)
     EXPECT_NEAR (ribbonThickness (20.0f, 0.5f), 12.2f, 1e-5f);
 }
 
+TEST (RollNoteShapes, WidthSourceCurves)
+{
+    NoteData n;
+    n.PressP = { CCPoint { 0.0, 0.2 }, CCPoint { 1.0, 0.8 } };
+    n.SlideP = { CCPoint { 0.0, 0.1 }, CCPoint { 1.0, 0.9 } };
+    n.slEd = true;
+    n.PanP = { CCPoint { 0.5, 0.3 } };
+    n.paEd = true;
+    struct Case { int source; bool has; };
+    const Case cases[] = { { 0, false }, { 1, false }, { 2, true }, { 3, false }, { 4, false } };
+    for (const auto& c : cases)
+        EXPECT_EQ (hasWidthSourceCurve (n, c.source), c.has) << c.source;
+
+    ExprLfo pan; pan.type = 2; pan.t0 = 0.2; pan.t1 = 0.6; pan.EAP = { CCPoint { 0.2, 0.9 }, CCPoint { 0.6, 0.9 } };
+    n.ExprLFO = { pan };
+    EXPECT_TRUE (hasWidthSourceCurve (n, 3));
+    EXPECT_NEAR (widthSourceValueAt (n, 3, 0.4), 0.9, 1e-9);
+    EXPECT_NEAR (widthSourceValueAt (n, 3, 0.9), 0.3, 1e-9);
+    EXPECT_NEAR (widthSourceValueAt (NoteData {}, 1, 0.5), 1.0, 1e-9);  // pressure defaults to full
+    EXPECT_NEAR (widthSourceValueAt (NoteData {}, 2, 0.5), 0.5, 1e-9);
+}
+
+TEST (RollNoteShapes, RibbonThicknessFollowsPressure)
+{
+    NoteData n;
+    n.PressP = { CCPoint { 0.0, 0.0 }, CCPoint { 1.0, 1.0 } };
+    n.prEd = true;
+    std::vector<float> thick, scratch;
+    sampleRibbonThickness (n, 1, 20.0f, 300.0f, thick, scratch);
+    ASSERT_EQ (thick.size(), 143u);  // 20 / 14 rows x 300 / 3 samples
+    EXPECT_NEAR (thick.front(), ribbonThickness (20.0f, 0.0f), 0.3f);
+    EXPECT_NEAR (thick.back(), ribbonThickness (20.0f, 1.0f), 0.3f);
+    EXPECT_NEAR (thick[71], ribbonThickness (20.0f, 0.5f), 0.1f);
+    for (size_t i = 1; i < thick.size(); ++i)
+        EXPECT_GE (thick[i], thick[i - 1] - 1e-4f);
+
+    const auto path = ribbonOutlinePath (thick, 100.0f, 300.0f, 50.0f);
+    EXPECT_TRUE (path.contains (390.0f, 50.0f + 10.0f));   // thick end
+    EXPECT_FALSE (path.contains (110.0f, 50.0f + 2.0f));   // thin start
+    EXPECT_TRUE (path.contains (110.0f, 50.0f));
+}
+
+TEST (RollNoteShapes, RibbonOutlineOfConstantThicknessIsABand)
+{
+    for (const size_t count : { size_t { 2 }, size_t { 3 }, size_t { 40 } })
+    {
+        const std::vector<float> thick (count, 10.0f);
+        const auto b = ribbonOutlinePath (thick, 0.0f, 200.0f, 100.0f).getBounds();
+        EXPECT_NEAR (b.getY(), 95.0f, 1e-3f) << count;
+        EXPECT_NEAR (b.getBottom(), 105.0f, 1e-3f);
+        EXPECT_NEAR (b.getWidth(), 200.0f, 1e-3f);
+    }
+    EXPECT_TRUE (ribbonOutlinePath ({ 5.0f }, 0.0f, 100.0f, 0.0f).isEmpty());
+    EXPECT_TRUE (ribbonOutlinePath ({ 5.0f, 5.0f }, 0.0f, 0.0f, 0.0f).isEmpty());
+}
+
 NoteOutlineFrame frame (float x, float top, float w, float rowH)
 {
     NoteOutlineFrame f;
