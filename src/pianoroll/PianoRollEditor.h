@@ -444,6 +444,8 @@ public:
     // Edge lines and shading strips of a plain body.
     void drawNoteBodyShading (juce::Graphics& g, juce::Rectangle<float> body, float a);
     // The "drawNotes" phase.
+    // Dashed lines at the base pitch of every curve note, from its curve's start.
+    void drawBasePitchDashes (juce::Graphics& g, juce::Rectangle<float> content);
     void drawNotes (juce::Graphics& g);
     // Alpha of a note's fills: opacity, ghosting and scan dimming.
     float getNoteAlpha (const NoteData& note, bool selected) const;

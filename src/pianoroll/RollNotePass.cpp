@@ -38,6 +38,27 @@ ExpressionPointHit PianoRollEditor::hitTestPanCurvePoint (float x, float y) cons
     return hitTestExpressionPoints (noteCache, 2, getExpressionPointView(), x, y);
 }
 
+void PianoRollEditor::drawBasePitchDashes (juce::Graphics& g, juce::Rectangle<float> content)
+{
+    const float rowH = getRowHeight(), ppb = getPixelsPerBeat();
+    g.setColour (juce::Colour (0xFF334155).withAlpha (0.65f));
+    for (const auto& n : noteCache)
+    {
+        if (n.ghosted || n.PP.empty())
+            continue;
+        const float x = beatToX (n.start), w = ppb * static_cast<float> (n.len);
+        const float y = std::floor (pitchToY (n.getExactPitch()) + rowH * 0.5f);
+        if (! std::isfinite (x) || ! (w > 0.0f) || ! std::isfinite (y) || x + w < content.getX() || x > content.getRight())
+            continue;
+        const double t0 = std::clamp (std::isfinite (n.PP.front().t) ? n.PP.front().t : 0.0, 0.0, 1.0);
+        const float from = x + w * static_cast<float> (t0), to = x + w;
+        // Dashes 4 px long every 8 px from the curve start; only the visible ones.
+        const float first = from + 8.0f * std::max (0.0f, std::floor ((content.getX() - from) / 8.0f));
+        for (float d = first; d < to && d <= content.getRight(); d += 8.0f)
+            g.fillRect (d, y, std::min (4.0f, to - d), 1.0f);
+    }
+}
+
 void PianoRollEditor::drawNotes (juce::Graphics& g)
 {
     const float rowH = getRowHeight();
@@ -54,6 +75,9 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState save (g);
     g.reduceClipRegion (clip.toNearestIntEdges());
+
+    if (! uiClean)
+        drawBasePitchDashes (g, content);
 
     // Lists: visible notes, split by emphasis; plain notes are also culled vertically.
     passUnselected.clear();

@@ -183,6 +183,35 @@ TEST_F (RollNoteBodyTest, CurveNoteCoversItsCurveButNotTheRowAbove)
     EXPECT_EQ (at (img, x + w / 2.0f, roll->pitchToY (60) - 1.0f).getAlpha(), 0);
 }
 
+TEST_F (RollNoteBodyTest, BasePitchDashesUnderABentCurve)
+{
+    roll->zoomX = 1.0f;
+    roll->zoomY = 4.0f;
+    NoteData n;
+    n.nn = 60;
+    n.start = 1.0;
+    n.len = 2.0;
+    n.PP = { PitchPoint { 0.25, 4.0 }, PitchPoint { 1.0, 4.0 } };  // far above its row
+    seq.addNoteCopy (n);
+    const float rowH = roll->getRowHeight();
+    const float x = roll->beatToX (1.0), w = 2.0f * roll->getPixelsPerBeat();
+    const float from = x + 0.25f * w;
+    const int y = static_cast<int> (std::floor (roll->pitchToY (60) + rowH / 2.0f));
+
+    for (const bool clean : { false, true })
+    {
+        roll->setCleanUi (clean);
+        const auto img = paintNotes();
+        SCOPED_TRACE (clean);
+        const auto onDash = img.getPixelAt (juce::roundToInt (from + 8.0f + 2.0f), y);
+        const auto inGap = img.getPixelAt (juce::roundToInt (from + 8.0f + 6.0f), y);
+        EXPECT_EQ (onDash.getAlpha() > 0, ! clean);
+        EXPECT_EQ (inGap.getAlpha(), 0);
+        EXPECT_EQ (img.getPixelAt (juce::roundToInt (from - 6.0f), y).getAlpha(), 0);  // before the curve starts
+    }
+    roll->setCleanUi (false);
+}
+
 TEST_F (RollNoteBodyTest, CurveFollowsItsBend)
 {
     roll->zoomX = 1.0f;
