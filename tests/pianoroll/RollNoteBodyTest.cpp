@@ -49,6 +49,21 @@ protected:
         return image;
     }
 
+    // Adds a note of pitch 60 from beat 1, two beats long, with the given curve, at the zoom most
+    // tests use; returns its pixel span.
+    std::pair<float, float> addCurveNote (PitchPointList points)
+    {
+        roll->zoomX = 1.0f;
+        roll->zoomY = 4.0f;
+        NoteData n;
+        n.nn = 60;
+        n.start = 1.0;
+        n.len = 2.0;
+        n.PP = std::move (points);
+        seq.addNoteCopy (n);
+        return { roll->beatToX (1.0), 2.0f * roll->getPixelsPerBeat() };
+    }
+
     // The plain body box of a note, as drawn.
     juce::Rectangle<float> bodyOf (double start, double len, int pitch) const
     {
@@ -166,17 +181,9 @@ TEST_F (RollNoteBodyTest, ShadingStripsLightTheTopAndDarkenTheBottom)
 
 TEST_F (RollNoteBodyTest, CurveNoteCoversItsCurveButNotTheRowAbove)
 {
-    roll->zoomX = 1.0f;
-    roll->zoomY = 4.0f;
-    NoteData n;
-    n.nn = 60;
-    n.start = 1.0;
-    n.len = 2.0;
-    n.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 0.0 }, PitchPoint { 1.0, 0.0 } };
-    seq.addNoteCopy (n);
+    const auto [x, w] = addCurveNote ({ PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 0.0 }, PitchPoint { 1.0, 0.0 } });
     const auto img = paintNotes();
     const float rowH = roll->getRowHeight();
-    const float x = roll->beatToX (1.0), w = 2.0f * roll->getPixelsPerBeat();
     const float yc = roll->pitchToY (60) + rowH / 2.0f;
     EXPECT_GT (at (img, x + w / 2.0f, yc).getAlpha(), 200);
     EXPECT_EQ (at (img, x + w / 2.0f, yc - rowH).getAlpha(), 0);
@@ -185,16 +192,8 @@ TEST_F (RollNoteBodyTest, CurveNoteCoversItsCurveButNotTheRowAbove)
 
 TEST_F (RollNoteBodyTest, BasePitchDashesUnderABentCurve)
 {
-    roll->zoomX = 1.0f;
-    roll->zoomY = 4.0f;
-    NoteData n;
-    n.nn = 60;
-    n.start = 1.0;
-    n.len = 2.0;
-    n.PP = { PitchPoint { 0.25, 4.0 }, PitchPoint { 1.0, 4.0 } };  // far above its row
-    seq.addNoteCopy (n);
+    const auto [x, w] = addCurveNote ({ PitchPoint { 0.25, 4.0 }, PitchPoint { 1.0, 4.0 } });  // far above its row
     const float rowH = roll->getRowHeight();
-    const float x = roll->beatToX (1.0), w = 2.0f * roll->getPixelsPerBeat();
     const float from = x + 0.25f * w;
     const int y = static_cast<int> (std::floor (roll->pitchToY (60) + rowH / 2.0f));
 
@@ -214,17 +213,9 @@ TEST_F (RollNoteBodyTest, BasePitchDashesUnderABentCurve)
 
 TEST_F (RollNoteBodyTest, CurveFollowsItsBend)
 {
-    roll->zoomX = 1.0f;
-    roll->zoomY = 4.0f;
-    NoteData n;
-    n.nn = 60;
-    n.start = 1.0;
-    n.len = 2.0;
-    n.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, 3.0 } };
-    seq.addNoteCopy (n);
+    const auto [x, w] = addCurveNote ({ PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, 3.0 } });
     const auto img = paintNotes();
     const float rowH = roll->getRowHeight();
-    const float x = roll->beatToX (1.0), w = 2.0f * roll->getPixelsPerBeat();
     const float yEnd = roll->pitchToY (63) + rowH / 2.0f;
     EXPECT_GT (at (img, x + w - 2.0f, yEnd).getAlpha(), 100);
     EXPECT_EQ (at (img, x + w - 2.0f, roll->pitchToY (60) + rowH / 2.0f).getAlpha(), 0);
