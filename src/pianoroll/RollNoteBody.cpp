@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "pianoroll/RollChopSlices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,16 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     const auto content = getRollContentArea();
     if (! std::isfinite (x) || ! (w > 0.0f) || content.getX() > x + w || x > content.getRight())
         return;
+
+    // A chopped note is drawn as its slices.
+    if (note.chop)
+    {
+        std::vector<NoteData> slices;
+        buildChopSlices (note, slices);
+        for (const auto& slice : slices)
+            drawNoteBody (g, slice, selected);
+        return;
+    }
 
     const auto& settings = AppSettings::getInstance();
     if (note.ghosted && isPlaying() && settings.hideGhostsDuringPlayback)

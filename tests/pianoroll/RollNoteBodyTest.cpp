@@ -252,6 +252,36 @@ TEST_F (RollNoteBodyTest, RibbonThicknessFollowsPressureAtTwoZooms)
     }
 }
 
+TEST_F (RollNoteBodyTest, ChoppedNoteLeavesGapsBetweenItsSlices)
+{
+    roll->zoomX = 1.0f;
+    roll->zoomY = 4.0f;
+    NoteData n;
+    n.nn = 60;
+    n.start = 1.0;
+    n.len = 4.0;
+    n.chop = true;
+    n.chopSettings.CSlice = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+    n.chopSettings.gap = 0.5;  // each slice keeps its first half
+    seq.addNoteCopy (n);
+    const auto img = paintNotes();
+    const float x = roll->beatToX (1.0), beat = roll->getPixelsPerBeat();
+    const float yc = roll->pitchToY (60) + roll->getRowHeight() / 2.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_GT (at (img, x + beat * (static_cast<float> (i) + 0.25f), yc).getAlpha(), 200);  // inside a slice
+        EXPECT_EQ (at (img, x + beat * (static_cast<float> (i) + 0.85f), yc).getAlpha(), 0);    // in its gap
+    }
+
+    NoteData empty = n;  // a range with no cuts and no head or tail draws nothing
+    empty.start = 8.0;
+    empty.chopSettings.CSlice.clear();
+    seq.addNoteCopy (empty);
+    const auto img2 = paintNotes();
+    EXPECT_EQ (at (img2, roll->beatToX (10.0), yc).getAlpha(), 0);
+}
+
 TEST_F (RollNoteBodyTest, SoloDimsTheOthersAndGlowsAmber)
 {
     roll->zoomX = 1.0f;
