@@ -443,6 +443,10 @@ public:
                         const std::function<void()>& setBodyFill);
     // Edge lines and shading strips of a plain body.
     void drawNoteBodyShading (juce::Graphics& g, juce::Rectangle<float> body, float a);
+    // The amber bracket above the curve between two pitch points, where an upward drag makes
+    // an LFO segment; records its hit area in lfoGenesisSpans. Index -1 or past the end means
+    // the note's start (first) or end (last).
+    void drawLfoGenesisBracket (juce::Graphics& g, const NoteData& note, int first, int last);
     // The "drawNotes" phase.
     // Dashed lines at the base pitch of every curve note, from its curve's start.
     void drawBasePitchDashes (juce::Graphics& g, juce::Rectangle<float> content);
@@ -872,6 +876,10 @@ public:
     const std::map<int, NotePitchSpans>* selectionPitchMap = nullptr;
     juce::Colour linkTint { 0x00000000 };
     std::vector<float> ribbonSamples, ribbonSmoothing;  // scratch of the ribbon renderer
+    // LFO-genesis brackets drawn this frame (hit area 8 px high around the line) and the hovered one
+    struct LfoGenesisSpan { int noteId = -1, first = -1, last = -1; juce::Rectangle<float> area; };
+    std::vector<LfoGenesisSpan> lfoGenesisSpans;
+    int lfoGenesisHoverIndex = -1;
     std::array<float, static_cast<size_t> (PaintPeak::count)> paintPeaks {};
     RollProbeState probe;
     RollCameraState camera;
