@@ -13,6 +13,15 @@ namespace tq::test
 namespace
 {
 
+NoteData noteAt (int pitch, double start, double len)
+{
+    NoteData n;
+    n.nn = pitch;
+    n.start = start;
+    n.len = len;
+    return n;
+}
+
 class RollNoteBodyTest : public RollTest
 {
 protected:
@@ -55,10 +64,7 @@ protected:
     {
         roll->zoomX = 1.0f;
         roll->zoomY = 4.0f;
-        NoteData n;
-        n.nn = 60;
-        n.start = 1.0;
-        n.len = 2.0;
+        auto n = noteAt (60, 1.0, 2.0);
         n.PP = std::move (points);
         seq.addNoteCopy (n);
         return { roll->beatToX (1.0), 2.0f * roll->getPixelsPerBeat() };
@@ -223,10 +229,7 @@ TEST_F (RollNoteBodyTest, CurveFollowsItsBend)
 
 TEST_F (RollNoteBodyTest, RibbonThicknessFollowsPressureAtTwoZooms)
 {
-    NoteData n;
-    n.nn = 60;
-    n.start = 1.0;
-    n.len = 4.0;
+    auto n = noteAt (60, 1.0, 4.0);
     n.PressP = { CCPoint { 0.0, 0.1 }, CCPoint { 1.0, 1.0 } };
     n.prEd = true;
     seq.addNoteCopy (n);
@@ -256,10 +259,7 @@ TEST_F (RollNoteBodyTest, ChoppedNoteLeavesGapsBetweenItsSlices)
 {
     roll->zoomX = 1.0f;
     roll->zoomY = 4.0f;
-    NoteData n;
-    n.nn = 60;
-    n.start = 1.0;
-    n.len = 4.0;
+    auto n = noteAt (60, 1.0, 4.0);
     n.chop = true;
     n.chopSettings.CSlice = { 0.0, 0.25, 0.5, 0.75, 1.0 };
     n.chopSettings.gap = 0.5;  // each slice keeps its first half
@@ -291,10 +291,7 @@ TEST_F (RollNoteBodyTest, SoloDimsTheOthersAndGlowsAmber)
     const auto a = bodyOf (1.0, 1.0, 60);
     const int plainAlpha = at (before, a.getCentreX(), a.getCentreY()).getAlpha();
 
-    NoteData soloed;
-    soloed.nn = 66;
-    soloed.start = 4.0;
-    soloed.len = 1.0;
+    auto soloed = noteAt (66, 4.0, 1.0);
     soloed.solo = true;
     seq.addNoteCopy (soloed);
     const auto img = paintNotes();
@@ -312,10 +309,7 @@ TEST_F (RollNoteBodyTest, GhostHiddenWhilePlayingWhenAsked)
 {
     roll->zoomX = 1.0f;
     roll->zoomY = 4.0f;
-    NoteData ghost;
-    ghost.nn = 60;
-    ghost.start = 1.0;
-    ghost.len = 1.0;
+    auto ghost = noteAt (60, 1.0, 1.0);
     ghost.ghosted = true;
     seq.addNoteCopy (ghost);
     const auto b = bodyOf (1.0, 1.0, 60);
@@ -415,10 +409,7 @@ TEST_F (RollNoteBodyTest, OutlineOfANoteMatchesItsDrawnBox)
 
 TEST_F (RollNoteBodyTest, ExpressionPointHitTestsOnTheRoll)
 {
-    NoteData n;
-    n.nn = 60;
-    n.start = 1.0;
-    n.len = 1.0;
+    auto n = noteAt (60, 1.0, 1.0);
     n.PressP = { CCPoint { 0.5, 0.5 } };
     n.prEd = true;
     const int id = seq.addNoteCopy (n);
