@@ -33,6 +33,7 @@
 #include "pianoroll/RollTips.h"
 #include "pianoroll/RollToolArt.h"
 #include "processor/state/SketchViewState.h"
+#include "pianoroll/RollNoteShapes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -429,6 +430,42 @@ public:
     // Mode 3 of the camera: eases the scroll toward the followed note.
     void followCameraNote (double beat);
     float* paintPeak (PaintPeak p) { return &paintPeaks[static_cast<size_t> (p)]; }
+
+    // ---- note drawing (RollNoteBody.cpp, RollNotePass.cpp) ------------------------------
+
+    // One note: body or curve, then its decorations. Changes nothing in the model.
+    void drawNoteBody (juce::Graphics& g, const NoteData& note, bool selected);
+    // The note's outline: rounded body box, or its curve stroked round.
+    juce::Path getNoteOutlinePath (const NoteData& note) const;
+    // Shadow, fill (selection colour, or the body fill the caller sets) and link tint of a
+    // ribbon or curve outline.
+    void fillNoteShape (juce::Graphics& g, const juce::Path& path, const NoteData& note, bool selected, float a,
+                        const std::function<void()>& setBodyFill);
+    // Edge lines and shading strips of a plain body.
+    void drawNoteBodyShading (juce::Graphics& g, juce::Rectangle<float> body, float a);
+    // The amber bracket above the curve between two pitch points, where an upward drag makes
+    // an LFO segment; records its hit area in lfoGenesisSpans. Index -1 or past the end means
+    // the note's start (first) or end (last).
+    void drawLfoGenesisBracket (juce::Graphics& g, const NoteData& note, int first, int last);
+    // The "drawNotes" phase.
+    // Dashed lines at the base pitch of every curve note, from its curve's start.
+    void drawBasePitchDashes (juce::Graphics& g, juce::Rectangle<float> content);
+    void drawNotes (juce::Graphics& g);
+    // Alpha of a note's fills: opacity, ghosting and scan dimming.
+    float getNoteAlpha (const NoteData& note, bool selected) const;
+    juce::Colour getNoteSelectionColour (const NoteData& note) const;
+
+    // Expression points on notes: hits (note id, point index), else (-1, -1).
+    ExpressionPointHit hitTestPressureCurvePoint (float x, float y) const;
+    ExpressionPointHit hitTestSlideCurvePoint (float x, float y) const;
+    ExpressionPointHit hitTestPanCurvePoint (float x, float y) const;
+    double pressureDragToValue (float dy) const { return expressionDragToValue (getRowHeight(), dy); }
+    double slideDragToValue (float dy) const { return expressionDragToValue (getRowHeight(), dy); }
+    double panDragToValue (float dy) const { return expressionDragToValue (getRowHeight(), dy); }
+    float pressureValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
+    float slideValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
+    float panValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
+    ExpressionPointView getExpressionPointView() const;
 
     // ---- paint probe (RollPaintProbe.cpp) ------------------------------------------------
 
@@ -831,6 +868,18 @@ public:
     RollToolArtwork toolArt;
     // 152 paint dispatch: the features' draw slots, phase timings, probe, camera follow
     RollPaintSlots paintSlots;
+    // note pass: reused lists, and the pitch map of the pass while selected notes are drawn
+    // (key round (pitch x 100), value sorted starts and ends)
+    struct NotePitchSpans { std::vector<double> starts, ends; };
+    std::vector<const NoteData*> passUnselected, passSelected, passSolo;
+    std::map<int, NotePitchSpans> passPitchMap;
+    const std::map<int, NotePitchSpans>* selectionPitchMap = nullptr;
+    juce::Colour linkTint { 0x00000000 };
+    std::vector<float> ribbonSamples, ribbonSmoothing;  // scratch of the ribbon renderer
+    // LFO-genesis brackets drawn this frame (hit area 8 px high around the line) and the hovered one
+    struct LfoGenesisSpan { int noteId = -1, first = -1, last = -1; juce::Rectangle<float> area; };
+    std::vector<LfoGenesisSpan> lfoGenesisSpans;
+    int lfoGenesisHoverIndex = -1;
     std::array<float, static_cast<size_t> (PaintPeak::count)> paintPeaks {};
     RollProbeState probe;
     RollCameraState camera;

@@ -1,0 +1,165 @@
+// The note pass: which cached notes are drawn, in which order and with which emphasis; and where
+// a note's expression points sit for the mouse handlers.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+
+ExpressionPointView PianoRollEditor::getExpressionPointView() const
+{
+    ExpressionPointView v;
+    v.keyboardWidth = static_cast<float> (keyboardWidth);
+    v.ppb = getPixelsPerBeat();
+    v.viewStartBeat = viewStartBeat;
+    v.headerHeight = static_cast<float> (headerHeight);
+    v.rowH = getRowHeight();
+    v.scrollRows = scrollRows;
+    v.tuningRows = areRowsFolded();
+    v.pitchToY = [this] (double pitch) { return pitchToY (pitch); };
+    return v;
+}
+
+ExpressionPointHit PianoRollEditor::hitTestPressureCurvePoint (float x, float y) const
+{
+    return hitTestExpressionPoints (noteCache, 0, getExpressionPointView(), x, y);
+}
+
+ExpressionPointHit PianoRollEditor::hitTestSlideCurvePoint (float x, float y) const
+{
+    return hitTestExpressionPoints (noteCache, 1, getExpressionPointView(), x, y);
+}
+
+ExpressionPointHit PianoRollEditor::hitTestPanCurvePoint (float x, float y) const
+{
+    return hitTestExpressionPoints (noteCache, 2, getExpressionPointView(), x, y);
+}
+
+void PianoRollEditor::drawBasePitchDashes (juce::Graphics& g, juce::Rectangle<float> content)
+{
+    const float rowH = getRowHeight(), ppb = getPixelsPerBeat();
+    g.setColour (juce::Colour (0xFF334155).withAlpha (0.65f));
+    for (const auto& n : noteCache)
+    {
+        if (n.ghosted || n.PP.empty())
+            continue;
+        const float x = beatToX (n.start), w = ppb * static_cast<float> (n.len);
+        const float y = std::floor (pitchToY (n.getExactPitch()) + rowH * 0.5f);
+        if (! std::isfinite (x) || ! (w > 0.0f) || ! std::isfinite (y) || x + w < content.getX() || x > content.getRight())
+            continue;
+        const double t0 = std::clamp (std::isfinite (n.PP.front().t) ? n.PP.front().t : 0.0, 0.0, 1.0);
+        const float from = x + w * static_cast<float> (t0), to = x + w;
+        // Dashes 4 px long every 8 px from the curve start; only the visible ones.
+        const float first = from + 8.0f * std::max (0.0f, std::floor ((content.getX() - from) / 8.0f));
+        for (float d = first; d < to && d <= content.getRight(); d += 8.0f)
+            g.fillRect (d, y, std::min (4.0f, to - d), 1.0f);
+    }
+}
+
+void PianoRollEditor::drawNotes (juce::Graphics& g)
+{
+    const float rowH = getRowHeight();
+    const float ppb = getPixelsPerBeat();
+    if (! (rowH >= 1.0f) || ! (ppb > 0.0f))
+        return;
+
+    const auto content = getRollContentArea();
+    const float height = getHeightF();
+    const float top = std::min (content.getY(), height);
+    const juce::Rectangle<float> clip (content.getX(), top, content.getWidth(), height - top);
+    if (clip.isEmpty())
+        return;
+
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (clip.toNearestIntEdges());
+
+    if (! uiClean)
+        drawBasePitchDashes (g, content);
+
+    // Lists: visible notes, split by emphasis; plain notes are also culled vertically.
+    passUnselected.clear();
+    passSelected.clear();
+    passSolo.clear();
+    const auto wide = clip.expanded (24.0f);
+    for (const auto& n : noteCache)
+    {
+        const float x = beatToX (n.start);
+        const float w = ppb * static_cast<float> (n.len);
+        if (! std::isfinite (x) || ! std::isfinite (w))
+            continue;
+        if (x + w < content.getX() || x > content.getRight() || x + w < wide.getX() || x > wide.getRight())
+            continue;
+        if (n.PP.empty() && n.LFO.empty())
+        {
+            const float y = pitchToY (n.getExactPitch());
+            if (! std::isfinite (y) || y < wide.getY() - 8.0f * rowH || y > wide.getBottom() + 8.0f * rowH)
+                continue;
+        }
+        const bool sel = n.id == focusedNoteId || selectedNoteIds.count (n.id) > 0;
+        (sel ? passSelected : passUnselected).push_back (&n);
+    }
+
+    // Solo: soloed notes leave both lists and are drawn last, the rest dimmed.
+    const bool soloActive = std::any_of (noteCache.begin(), noteCache.end(), [] (const NoteData& n) { return n.solo; });
+    if (soloActive)
+    {
+        for (auto* list : { &passUnselected, &passSelected })
+        {
+            for (auto* n : *list)
+                if (n->solo)
+                    passSolo.push_back (n);
+            list->erase (std::remove_if (list->begin(), list->end(), [] (const NoteData* n) { return n->solo; }), list->end());
+        }
+        g.beginTransparencyLayer (0.28f);
+    }
+
+    for (const auto* n : passUnselected)
+        drawNoteBody (g, *n, false);
+
+    if (! passSelected.empty())
+    {
+        passPitchMap.clear();
+        for (auto* list : { &passUnselected, &passSelected })
+            for (const auto* n : *list)
+            {
+                auto& spans = passPitchMap[static_cast<int> (std::lround (n->getExactPitch() * 100.0))];
+                spans.starts.push_back (n->start);
+                spans.ends.push_back (n->getEnd());
+            }
+        for (auto& [key, spans] : passPitchMap)
+        {
+            std::sort (spans.starts.begin(), spans.starts.end());
+            std::sort (spans.ends.begin(), spans.ends.end());
+        }
+        selectionPitchMap = &passPitchMap;
+        for (const auto* n : passSelected)
+            drawNoteBody (g, *n, true);
+        selectionPitchMap = nullptr;
+    }
+
+    if (soloActive)
+        g.endTransparencyLayer();
+
+    // Soloed notes: amber glow rings, the note, then an outline.
+    const juce::Colour amber (0xFFFACC15);
+    for (const auto* n : passSolo)
+    {
+        const juce::Rectangle<float> body (beatToX (n->start), pitchToY (n->getExactPitch()),
+                                           ppb * static_cast<float> (n->len), rowH);
+        if (! (n->len > 0.0) || ! std::isfinite (body.getX()) || ! std::isfinite (body.getY()))
+            continue;
+        for (int ring = 4; ring >= 1; --ring)
+        {
+            g.setColour (amber.withAlpha (0.08f + static_cast<float> (4 - ring) * 0.04f));
+            g.fillRoundedRectangle (body.expanded (3.0f * static_cast<float> (ring)), 3.0f * static_cast<float> (ring) + 4.0f);
+        }
+        drawNoteBody (g, *n, n->id == focusedNoteId || selectedNoteIds.count (n->id) > 0);
+        g.setColour (amber.withAlpha (0.9f));
+        g.drawRoundedRectangle (body.expanded (1.0f), 4.0f, 1.5f);
+    }
+}
+
+} // namespace tq
