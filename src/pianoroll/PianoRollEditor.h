@@ -527,6 +527,23 @@ public:
     // The selected segments of a note merged into (first, last + 1) runs, ascending.
     std::vector<std::pair<int, int>> getSelectedSegmentRuns (int noteId) const;
 
+    // ---- content extent, view scrolling and typed pitches (RollViewScroll.cpp) -----------
+
+    // Follow-playhead is on and the roll plays: no scroll operation moves the view then.
+    bool isViewFollowingPlayhead() const { return uiFollow != 0 && playing.load(); }
+    // The beat up to which the view may scroll.
+    float getContentEndBeats();
+    void scrollByBeats (float beats);
+    void centreViewOnBeat (double beat);
+    void centreViewOn (double beat, double pitch);
+    // One tenth of the visible rows per step (the Up and Down arrows give -1 and +1).
+    void scrollByRows (int delta);
+    // The playhead marker in the docked navigation strip; empty when there is none.
+    juce::Rectangle<int> getNavBarPlayheadRect (double beat);
+    // A typed 12-TET pitch such as "C5", "F#3 +25" or "Eb" as a note number (60 = C5);
+    // -1 when the text does not start with a note letter.
+    static double parsePitchText (const juce::String& text);
+
     // ---- helper operations ---------------------------------------------------------------
 
     bool isPointInOpenPanel (float x, float y) const;
