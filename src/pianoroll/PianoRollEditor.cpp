@@ -29,6 +29,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     paintSlots.fill (PaintSlot::headerTip, [this] (juce::Graphics& g) { drawHeaderTip (g); });
     paintSlots.fill (PaintSlot::voiceTrace, [this] (juce::Graphics& g) { drawVoiceTrace (g); });
     paintSlots.fill (PaintSlot::imageOverlayPanel, [this] (juce::Graphics& g) { drawImageOverlayPanel (g); });
+    fillChromeSlots();
     startTimer (33);
 }
 

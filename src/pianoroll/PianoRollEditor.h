@@ -27,6 +27,7 @@
 #include "pianoroll/RollPaintHelpers.h"
 #include "pianoroll/PlayheadPicture.h"
 #include "pianoroll/RollPaintState.h"
+#include "pianoroll/RollRuler.h"
 #include "pianoroll/RollScanWaveform.h"
 #include "pianoroll/RollStatus.h"
 #include "pianoroll/RollTimerState.h"
@@ -544,6 +545,14 @@ public:
     // -1 when the text does not start with a note letter.
     static double parsePitchText (const juce::String& text);
 
+    // ---- ruler, grid and keys column phases (RollRuler.cpp) -------------------------------
+
+    void drawBeatNumbers (juce::Graphics& g);
+    void drawTimelineBar (juce::Graphics& g);
+    juce::Colour getRulerColour() const;
+    // Fills the paint slots of the ruler, grid and keys column phases.
+    void fillChromeSlots();
+
     // ---- helper operations ---------------------------------------------------------------
 
     bool isPointInOpenPanel (float x, float y) const;
@@ -891,6 +900,8 @@ public:
     RollChordAudition chordAudition;
     juce::Rectangle<float> scanPanelRect;     // stored by the scan layers panel
     juce::Point<int> colourPickerOffset;      // the colour picker's drag offset
+    // 159 the ruler's ticks, scrub line, cursor and red range
+    RollRulerState ruler;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest
