@@ -27,6 +27,7 @@
 #include "pianoroll/RollPaintHelpers.h"
 #include "pianoroll/PlayheadPicture.h"
 #include "pianoroll/RollPaintState.h"
+#include "pianoroll/RollGridDraw.h"
 #include "pianoroll/RollRuler.h"
 #include "pianoroll/RollScanWaveform.h"
 #include "pianoroll/RollStatus.h"
@@ -547,6 +548,12 @@ public:
 
     // ---- ruler, grid and keys column phases (RollRuler.cpp) -------------------------------
 
+    void drawGrid (juce::Graphics& g);
+    // All grid layers onto a context (the screen or the cached image).
+    void renderGrid (juce::Graphics& g);
+    std::uint64_t computeGridCacheKey() const;
+    // Shades what lies below the lowest row, above the highest and left of beat 0.
+    void drawScrollApron (juce::Graphics& g);
     void drawBeatNumbers (juce::Graphics& g);
     void drawTimelineBar (juce::Graphics& g);
     juce::Colour getRulerColour() const;
@@ -902,6 +909,8 @@ public:
     juce::Point<int> colourPickerOffset;      // the colour picker's drag offset
     // 159 the ruler's ticks, scrub line, cursor and red range
     RollRulerState ruler;
+    RollGridCache gridCache;
+    bool flatBackground = false;  // the design's uniform row colours: no black-key rows or octave lines
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest

@@ -94,6 +94,8 @@ float rulerBeatNumberFade (float ppb, float s)
 
 void PianoRollEditor::fillChromeSlots()
 {
+    paintSlots.fill (PaintSlot::grid, [this] (juce::Graphics& g) { drawGrid (g); });
+    paintSlots.fill (PaintSlot::scrollApron, [this] (juce::Graphics& g) { drawScrollApron (g); });
     paintSlots.fill (PaintSlot::beatNumbers, [this] (juce::Graphics& g) { drawBeatNumbers (g); });
     paintSlots.fill (PaintSlot::timelineBar, [this] (juce::Graphics& g) { drawTimelineBar (g); });
 }
