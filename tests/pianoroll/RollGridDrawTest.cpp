@@ -1,6 +1,6 @@
 // Grid fade rules and the grid layers painted into an image.
 
-#include "RollFixture.h"
+#include "RollSkinScaleFixture.h"
 
 #include "app/Theme.h"
 #include "pianoroll/RollColours.h"
@@ -42,45 +42,15 @@ TEST (RollGridRules, BarGroups)
         EXPECT_EQ (gridBarGroupBars (c.bpb, c.ppb), c.bars) << c.bpb << " " << c.ppb;
 }
 
-struct GridParam
-{
-    bool lightSkin;
-    int scalePercent;
-};
-
-class RollGridPaintTest : public RollTest, public ::testing::WithParamInterface<GridParam>
+class RollGridPaintTest : public RollSkinScaleTest
 {
 protected:
     void SetUp() override
     {
-        RollTest::SetUp();
-        auto& s = AppSettings::getInstance();
-        savedScale = s.uiScale;
-        savedSkin = getTheme().current;
-        s.uiScale = GetParam().scalePercent;
-        s.autoExpandTimeline = true;
-        auto& theme = getTheme();
-        for (int i = 0; i <= theme.getLastSkinIndex(); ++i)
-        {
-            theme.setSkinIndex (i);
-            if (theme.isLightSkin() == GetParam().lightSkin)
-                break;
-        }
-        ASSERT_EQ (theme.isLightSkin(), GetParam().lightSkin);
-        roll->updateHeaderLayout();
-        roll->zoomX = 2.0f;
+        RollSkinScaleTest::SetUp();
         roll->zoomY = 5.12f;
         roll->scrollRows = 55.0f;
-        roll->viewStartBeat = 0.0f;
-        roll->timelineBeats = 64;
         roll->uiGridOp = 0.65f;
-    }
-
-    void TearDown() override
-    {
-        AppSettings::getInstance().uiScale = savedScale;
-        getTheme().setSkinIndex (savedSkin);
-        RollTest::TearDown();
     }
 
     juce::Image paintGrid()
@@ -98,7 +68,6 @@ protected:
         return image.getPixelAt (static_cast<int> (roll->beatToX (beat)), static_cast<int> (y));
     }
 
-    int savedScale = 100, savedSkin = 0;
 };
 
 TEST_P (RollGridPaintTest, RowBandsAlternateByKeyAndBarGroup)
@@ -369,14 +338,7 @@ TEST_F (RollGridCacheTest, KeyFollowsEveryInputItCovers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (SkinsAndScales, RollGridPaintTest,
-                          ::testing::Values (GridParam { false, 100 }, GridParam { true, 100 },
-                                             GridParam { false, 200 }, GridParam { true, 200 }),
-                          [] (const auto& info)
-                          {
-                              return std::string (info.param.lightSkin ? "Light" : "Dark") + "Scale"
-                                     + std::to_string (info.param.scalePercent);
-                          });
+INSTANTIATE_TEST_SUITE_P (SkinsAndScales, RollGridPaintTest, RollSkinScaleTest::skinsAndScales(), RollSkinScaleTest::paramName);
 
 } // namespace
 } // namespace tq::test

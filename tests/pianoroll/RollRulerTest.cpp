@@ -1,6 +1,6 @@
 // Ruler labels, tick levels and label stride, and the two ruler phases painted into an image.
 
-#include "RollFixture.h"
+#include "RollSkinScaleFixture.h"
 
 #include "app/Theme.h"
 #include "pianoroll/RollRuler.h"
@@ -138,46 +138,13 @@ TEST (RollRulerLabels, TickLevels)
 
 // ---- painted ----------------------------------------------------------------------------------
 
-struct RulerPaintParam
-{
-    bool lightSkin;
-    int scalePercent;
-};
-
-class RollRulerPaintTest : public RollTest, public ::testing::WithParamInterface<RulerPaintParam>
+class RollRulerPaintTest : public RollSkinScaleTest
 {
 protected:
     void SetUp() override
     {
-        RollTest::SetUp();
-        auto& s = AppSettings::getInstance();
-        savedScale = s.uiScale;
-        savedSkin = getTheme().current;
-        s.uiScale = GetParam().scalePercent;
-        s.autoExpandTimeline = true;
-        auto& theme = getTheme();
-        for (int i = 0; i <= theme.getLastSkinIndex(); ++i)
-        {
-            theme.setSkinIndex (i);
-            if (theme.isLightSkin() == GetParam().lightSkin)
-                break;
-        }
-        ASSERT_EQ (theme.isLightSkin(), GetParam().lightSkin);
-        savedRulerBg = theme.skins[static_cast<size_t> (theme.current)].rulerBg;
-        roll->updateHeaderLayout();
-        roll->zoomX = 2.0f;
-        roll->viewStartBeat = 0.0f;
-        roll->timelineBeats = 64;
+        RollSkinScaleTest::SetUp();
         roll->ruler.pastePosition = -100.0;  // the ruler cursor off screen unless a test sets it
-    }
-
-    void TearDown() override
-    {
-        AppSettings::getInstance().uiScale = savedScale;
-        auto& theme = getTheme();
-        theme.skins[static_cast<size_t> (theme.current)].rulerBg = savedRulerBg;
-        theme.setSkinIndex (savedSkin);
-        RollTest::TearDown();
     }
 
     juce::Image paintRuler()
@@ -194,8 +161,6 @@ protected:
     int hh() const { return roll->headerHeight; }
     int rulerTop() const { return roll->headerHeight - roll->rulerH; }
 
-    int savedScale = 100, savedSkin = 0;
-    Argb savedRulerBg = 0;
 };
 
 TEST_P (RollRulerPaintTest, BackgroundAndBarTicks)
@@ -337,14 +302,7 @@ TEST_P (RollRulerPaintTest, DegenerateRollsDrawNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (SkinsAndScales, RollRulerPaintTest,
-                          ::testing::Values (RulerPaintParam { false, 100 }, RulerPaintParam { true, 100 },
-                                             RulerPaintParam { false, 200 }, RulerPaintParam { true, 200 }),
-                          [] (const auto& info)
-                          {
-                              return std::string (info.param.lightSkin ? "Light" : "Dark") + "Scale"
-                                     + std::to_string (info.param.scalePercent);
-                          });
+INSTANTIATE_TEST_SUITE_P (SkinsAndScales, RollRulerPaintTest, RollSkinScaleTest::skinsAndScales(), RollSkinScaleTest::paramName);
 
 } // namespace
 } // namespace tq::test
