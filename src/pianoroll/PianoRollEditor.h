@@ -27,6 +27,8 @@
 #include "pianoroll/RollPaintHelpers.h"
 #include "pianoroll/PlayheadPicture.h"
 #include "pianoroll/RollPaintState.h"
+#include "pianoroll/RollGridDraw.h"
+#include "pianoroll/RollRuler.h"
 #include "pianoroll/RollScanWaveform.h"
 #include "pianoroll/RollStatus.h"
 #include "pianoroll/RollTimerState.h"
@@ -564,6 +566,37 @@ public:
     // The selected segments of a note merged into (first, last + 1) runs, ascending.
     std::vector<std::pair<int, int>> getSelectedSegmentRuns (int noteId) const;
 
+    // ---- content extent, view scrolling and typed pitches (RollViewScroll.cpp) -----------
+
+    // Follow-playhead is on and the roll plays: no scroll operation moves the view then.
+    bool isViewFollowingPlayhead() const { return uiFollow != 0 && playing.load(); }
+    // The beat up to which the view may scroll.
+    float getContentEndBeats();
+    void scrollByBeats (float beats);
+    void centreViewOnBeat (double beat);
+    void centreViewOn (double beat, double pitch);
+    // One tenth of the visible rows per step (the Up and Down arrows give -1 and +1).
+    void scrollByRows (int delta);
+    // The playhead marker in the docked navigation strip; empty when there is none.
+    juce::Rectangle<int> getNavBarPlayheadRect (double beat);
+    // A typed 12-TET pitch such as "C5", "F#3 +25" or "Eb" as a note number (60 = C5);
+    // -1 when the text does not start with a note letter.
+    static double parsePitchText (const juce::String& text);
+
+    // ---- ruler, grid and keys column phases (RollRuler.cpp) -------------------------------
+
+    void drawGrid (juce::Graphics& g);
+    // All grid layers onto a context (the screen or the cached image).
+    void renderGrid (juce::Graphics& g);
+    std::uint64_t computeGridCacheKey() const;
+    // Shades what lies below the lowest row, above the highest and left of beat 0.
+    void drawScrollApron (juce::Graphics& g);
+    void drawBeatNumbers (juce::Graphics& g);
+    void drawTimelineBar (juce::Graphics& g);
+    juce::Colour getRulerColour() const;
+    // Fills the paint slots of the ruler, grid and keys column phases.
+    void fillChromeSlots();
+
     // ---- helper operations ---------------------------------------------------------------
 
     bool isPointInOpenPanel (float x, float y) const;
@@ -923,6 +956,10 @@ public:
     RollChordAudition chordAudition;
     juce::Rectangle<float> scanPanelRect;     // stored by the scan layers panel
     juce::Point<int> colourPickerOffset;      // the colour picker's drag offset
+    // 159 the ruler's ticks, scrub line, cursor and red range
+    RollRulerState ruler;
+    RollGridCache gridCache;
+    bool flatBackground = false;  // the design's uniform row colours: no black-key rows or octave lines
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest

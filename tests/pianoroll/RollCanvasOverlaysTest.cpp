@@ -40,6 +40,7 @@ protected:
     {
         RollTest::SetUp();
         roll->clock = &clock;
+        roll->paintSlots.fill (PaintSlot::grid, nullptr);  // a plain canvas under the layer
     }
     SteppedRollClock clock;
 };

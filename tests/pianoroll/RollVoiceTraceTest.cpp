@@ -18,6 +18,7 @@ protected:
         roll->voiceTraceVisible = true;
         roll->resetVoiceTrace (-1);
         roll->scrollRows = 55.0f;  // pitch 60 twelve rows down
+        roll->paintSlots.fill (PaintSlot::grid, nullptr);  // a plain canvas under the layer
     }
 
     juce::Image paint()
