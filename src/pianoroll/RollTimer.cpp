@@ -79,8 +79,7 @@ void PianoRollEditor::timerCallback()
     stepHostPlayhead();
 
     noteCache.releaseRetired();
-    sequence->purgeRetiredNotes();
-    sequence->purgeRetiredCCLanes();
+    sequence->flushPendingCCLanesAndPurge();
     call (timerHooks.pruneScanJobs);
     ts.beatsPerBar = timeSigNumerator * 4.0 / std::max (1, timeSigDenominator);
     followHostTimeSignature();

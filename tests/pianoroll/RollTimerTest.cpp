@@ -21,6 +21,26 @@ protected:
     SteppedRollClock clock;
 };
 
+TEST_F (RollTimerTest, TickPublishesLanesEditedInPlace)
+{
+    const int lane = seq.addCCLane (74, "Slide");
+    seq.setCCLanePoints (lane, { CCPoint { 0.0, 0.0 } });
+    seq.getCCLaneForEdit (lane)->points[0].v = 1.0;  // edited in place, not yet published
+
+    const double beat = 0.0;
+    const int offset = 0;
+    NoteSequence::CCOutputEvent events[NoteSequence::kMaxOutputEvents];
+    int offsets[NoteSequence::kMaxOutputEvents];
+    ASSERT_EQ (seq.collectCCOutput (&beat, &offset, 1, events, offsets), 1);
+    EXPECT_EQ (events[0].value, 0);
+
+    roll->timerCallback();
+    seq.resetCCOutputCache();
+    ASSERT_EQ (seq.collectCCOutput (&beat, &offset, 1, events, offsets), 1);
+    EXPECT_EQ (events[0].value, 127);
+    EXPECT_EQ (seq.getNumRetiredCCSnapshots(), 0);
+}
+
 TEST_F (RollTimerTest, RatesRestartsAndIdleSelfStop)
 {
     EXPECT_EQ (roll->getTimerInterval(), 33);
