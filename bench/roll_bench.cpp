@@ -139,55 +139,44 @@ void BM_FoldCheckUnchanged(benchmark::State& state)
 }
 BENCHMARK(BM_FoldCheckUnchanged)->Unit(benchmark::kMicrosecond);
 
-// The output-channel overlay of 2,000 visible notes with pitch curves on every channel, on a
-// 1920 x 1080 roll (target: under 3 milliseconds).
-void BM_DrawNoteChannelMarks(benchmark::State& state)
+// Paints the 2,000 visible curved notes of a 1920 x 1080 roll (all 64 beats, 50 rows: pitches
+// 39..88) into an image with `draw`, once per iteration.
+template <typename Draw>
+void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&& draw)
 {
     RollBenchEnvironment env;
     tq::NoteSequence seq;
     seq.setNotesKeepingIds(makeVisibleCurvedNotes());
     tq::PianoRollEditor roll(seq);
     roll.setSize(1920, 1080);
-    roll.zoomX = 1.0f;   // all 64 beats visible
-    roll.zoomY = 2.56f;  // 50 rows: pitches 39..88
+    if (expressionOpen)
+        roll.setExpressionPanelOpen(true);
+    roll.zoomX = 1.0f;
+    roll.zoomY = 2.56f;
     roll.scrollRows = 39.0f;
     roll.refreshNoteCache();
     juce::Image image(juce::Image::ARGB, 1920, 1080, true);
     for (auto _ : state)
     {
         juce::Graphics g(image);
-        roll.drawNoteChannelMarks(g);
+        draw(roll, g);
     }
     state.counters["notes"] = static_cast<double>(roll.noteCache.size());
 }
+
+// The output-channel overlay of 2,000 visible notes with pitch curves on every channel
+// (target: under 3 milliseconds).
+void BM_DrawNoteChannelMarks(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, [](tq::PianoRollEditor& roll, juce::Graphics& g) { roll.drawNoteChannelMarks(g); });
+}
 BENCHMARK(BM_DrawNoteChannelMarks)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-namespace
-{
-
-// A whole paint of a 1920 x 1080 roll with 2,000 visible curved notes and the EXPRESSION panel
-// open, into an image (target: under 16 milliseconds). It measures whatever the filled paint
-// slots draw at the time it runs.
+// A whole paint with the EXPRESSION panel open (target: under 16 milliseconds). It measures
+// whatever the filled paint slots draw at the time it runs.
 void BM_FullPaint(benchmark::State& state)
 {
-    RollBenchEnvironment env;
-    tq::NoteSequence seq;
-    seq.setNotesKeepingIds(makeVisibleCurvedNotes());
-    tq::PianoRollEditor roll(seq);
-    roll.setSize(1920, 1080);
-    roll.setExpressionPanelOpen(true);
-    roll.zoomX = 1.0f;
-    roll.zoomY = 2.56f;
-    roll.scrollRows = 39.0f;
-    juce::Image image(juce::Image::ARGB, 1920, 1080, true);
-    for (auto _ : state)
-    {
-        juce::Graphics g(image);
-        roll.paint(g);
-    }
-    state.counters["notes"] = static_cast<double>(roll.noteCache.size());
+    paintVisibleCurvedNotes(state, true, [](tq::PianoRollEditor& roll, juce::Graphics& g) { roll.paint(g); });
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
 
