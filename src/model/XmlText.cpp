@@ -142,8 +142,12 @@ bool isSafeForParser(const std::string& text) noexcept
         }
         if (startsWith(p, end, "</"))
         {
+            // An end tag without its ">" leaves the parser reading what follows as text.
             --depth;
-            p = skipPast(p + 2, end, ">");
+            const char* const tagEnd = skipPast(p + 2, end, ">");
+            for (p += 2; p < tagEnd; ++p)
+                if (*p == '&' && !isWellFormedReference(p, end))
+                    return false;
             continue;
         }
 
