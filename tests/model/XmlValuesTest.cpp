@@ -254,7 +254,7 @@ TEST(XmlText, RefusesWhatTheParserCannotSurvive)
         {"unknown entity", "<a>&nbsp;</a>", false},
         {"unfinished name at the end", "<a>x&A#2", false},
         {"unfinished reference inside a broken tag", "<a><\nF&#X25", false},
-        {"unfinished reference after an unclosed end tag", "<8>/<-?x</&-99\xff&#X99999", false},
+        {"unfinished reference after an unclosed end tag", "<8>/<-?\xf0\x91<\nD\x91" "D\xb8/<-\t..</&-99\xff&#X99999", false},
         {"too deep", deep, false},
         {"deepest accepted", deepest, true},
         {"self-closing tags do not nest", std::string(300, ' ').replace(0, 3, "<r>") + [] {
