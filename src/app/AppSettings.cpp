@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 
 #include "app/ToolRegistry.h"
+#include "model/JsonText.h"
 #include "platform/AppFolders.h"
 
 #include <algorithm>
@@ -419,6 +420,13 @@ void AppSettings::loadSettings()
     {
         if (settingsFile.getSize() > 0)
             copyDamagedFileAside ("could not be read");
+        return;
+    }
+
+    // The reader's integers overflow on very long digit runs; such a file is damaged.
+    if (hasOverlongJsonNumber (text))
+    {
+        copyDamagedFileAside ("holds a number too long to read");
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "tuning/TuningLibrary.h"
 
+#include "model/JsonText.h"
 #include "platform/AppFolders.h"
 
 #include <algorithm>
@@ -83,52 +84,6 @@ int readInt (const juce::var& value)
         return std::isnan (d) ? 0 : static_cast<int> (std::clamp (d, -2147483648.0, 2147483647.0));
     }
     return static_cast<int> (value);
-}
-
-// True when the text holds a digit run JUCE 7's JSON reader could overflow an integer on:
-// 19 or more digits read as an integer part (anything but the fraction of a number with an
-// integer part), or 10 or more exponent digits. Such a file counts as unreadable.
-bool hasOverlongNumber (const juce::String& text)
-{
-    juce::juce_wchar quote = 0;
-    juce::juce_wchar before = 0, previous = 0;  // the two characters before the current one
-    int run = 0;
-    bool fraction = false, exponent = false;
-    for (auto p = text.getCharPointer();; ++p)
-    {
-        const auto c = *p;
-        if (juce::CharacterFunctions::isDigit (c) && quote == 0)
-        {
-            if (run++ == 0)
-            {
-                fraction = previous == '.' && juce::CharacterFunctions::isDigit (before);
-                exponent = previous == 'e' || previous == 'E'
-                           || ((previous == '+' || previous == '-') && (before == 'e' || before == 'E'));
-            }
-            if ((exponent && run >= 10) || (! exponent && ! fraction && run >= 19))
-                return true;
-        }
-        else
-        {
-            run = 0;
-        }
-        if (c == 0)
-            return false;
-
-        if (quote != 0)
-        {
-            if (c == '\\' && ! (p + 1).isEmpty())
-                ++p;
-            else if (c == quote)
-                quote = 0;
-            before = previous = 0;
-            continue;
-        }
-        if (c == '"' || c == '\'')
-            quote = c;
-        before = previous;
-        previous = c;
-    }
 }
 
 // The tuning name a file holds, when it holds one.
@@ -252,7 +207,7 @@ std::optional<Tuning> TuningLibrary::fromFileText (const juce::String& fileText)
 {
     // The reader would step over a NUL character; the text ends there.
     const juce::String text (fileText.getCharPointer());
-    if (hasOverlongNumber (text))
+    if (hasOverlongJsonNumber (text))
         return std::nullopt;
 
     juce::var json;

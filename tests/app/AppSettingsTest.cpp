@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P (
                        DamagedCase { "garbage", "not json at all", true, false },
                        DamagedCase { "whitespace", "  \n ", true, false },
                        DamagedCase { "empty", "", false, false },
-                       DamagedCase { "array", "[1, 2, 3]", true, true }),
+                       DamagedCase { "array", "[1, 2, 3]", true, true },
+                       DamagedCase { "overlongNumber", "{\"uiScale\": 98765432109876543210987}", true, false }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (SettingsFileTest, CopiesAsideNeverOverwriteEachOther)

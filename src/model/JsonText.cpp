@@ -1,0 +1,49 @@
+#include "model/JsonText.h"
+
+namespace tq
+{
+
+bool hasOverlongJsonNumber (const juce::String& text)
+{
+    juce::juce_wchar quote = 0;
+    juce::juce_wchar before = 0, previous = 0;  // the two characters before the current one
+    int run = 0;
+    bool fraction = false, exponent = false;
+    for (auto p = text.getCharPointer();; ++p)
+    {
+        const auto c = *p;
+        if (juce::CharacterFunctions::isDigit (c) && quote == 0)
+        {
+            if (run++ == 0)
+            {
+                fraction = previous == '.' && juce::CharacterFunctions::isDigit (before);
+                exponent = previous == 'e' || previous == 'E'
+                           || ((previous == '+' || previous == '-') && (before == 'e' || before == 'E'));
+            }
+            if ((exponent && run >= 10) || (! exponent && ! fraction && run >= 19))
+                return true;
+        }
+        else
+        {
+            run = 0;
+        }
+        if (c == 0)
+            return false;
+
+        if (quote != 0)
+        {
+            if (c == '\\' && ! (p + 1).isEmpty())
+                ++p;
+            else if (c == quote)
+                quote = 0;
+            before = previous = 0;
+            continue;
+        }
+        if (c == '"' || c == '\'')
+            quote = c;
+        before = previous;
+        previous = c;
+    }
+}
+
+}  // namespace tq

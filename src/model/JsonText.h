@@ -1,0 +1,15 @@
+#pragma once
+
+// Checks on JSON texts that come from outside (settings and tuning files).
+
+#include <juce_core/juce_core.h>
+
+namespace tq
+{
+
+// True when the text holds a digit run the framework's JSON reader could overflow an integer
+// on: 19 or more digits read as an integer part (anything but the fraction of a number with an
+// integer part), or 10 or more exponent digits. Such a text counts as unreadable.
+bool hasOverlongJsonNumber (const juce::String& text);
+
+}  // namespace tq
