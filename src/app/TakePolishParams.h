@@ -23,10 +23,10 @@ struct TakePolishParams
     double blipMinNeighbour = 0.03;     // only when both neighbouring segments are longer
     double timeSnapMax = 0.1;           // largest time snap, beats
 
-    // The level step of an N-tone equal grid; 1 for the usual 12.
+    // The level step of an N-tone equal grid; 1 for the usual 12 and below two tones.
     static double levelStepForGrid (int tonesPerOctave) noexcept
     {
-        return tonesPerOctave > 0 ? 12.0 / tonesPerOctave : 1.0;
+        return tonesPerOctave >= 2 ? 12.0 / tonesPerOctave : 1.0;
     }
 };
 

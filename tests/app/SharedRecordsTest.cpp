@@ -110,6 +110,7 @@ TEST (TakePolishParams, Defaults)
     EXPECT_EQ (TakePolishParams::levelStepForGrid (12), 1.0);
     EXPECT_EQ (TakePolishParams::levelStepForGrid (24), 0.5);
     EXPECT_EQ (TakePolishParams::levelStepForGrid (0), 1.0);
+    EXPECT_EQ (TakePolishParams::levelStepForGrid (1), 1.0);
 }
 
 } // namespace
