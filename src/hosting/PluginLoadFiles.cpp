@@ -1,5 +1,6 @@
 #include "hosting/PluginLoadFiles.h"
 
+#include "model/XmlText.h"
 #include "platform/AppFolders.h"
 
 #include <cerrno>
@@ -66,7 +67,7 @@ std::optional<juce::PluginDescription> readCachedPluginDescription (const juce::
     const auto file = getCachedDescriptionFile (path);
     if (! file.existsAsFile())
         return std::nullopt;
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = parseXmlFile (file);
     if (xml == nullptr)
         return std::nullopt;
 

@@ -1,7 +1,10 @@
 #include "model/XmlText.h"
 
+#include <pugixml.hpp>
+
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <string>
 
@@ -52,6 +55,9 @@ bool startsWith(const char* p, const char* end, const char* prefix) noexcept
 }
 
 // Position just past the next occurrence of marker, or end.
+// Zero bytes kept after a text handed to the framework's parser.
+constexpr std::size_t kParserPadding = 16;
+
 const char* skipPast(const char* p, const char* end, const char* marker) noexcept
 {
     const std::size_t n = std::strlen(marker);
@@ -277,10 +283,30 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t nu
 {
     if (data == nullptr || numBytes == 0)
         return nullptr;
-    const std::string clean = utf8WithReplacements(data, numBytes);
+    std::string clean = utf8WithReplacements(data, numBytes);
+    // The framework's parser reads malformed tags in ways the scan below cannot follow, so only
+    // well-formed text reaches it.
+    {
+        pugi::xml_document wellFormed;
+        if (!wellFormed.load_buffer(clean.data(), clean.size(), pugi::parse_minimal, pugi::encoding_utf8))
+            return nullptr;
+    }
     if (!isSafeForParser(clean))
         return nullptr;
+    // On some malformed input the parser steps once past a terminating zero before it stops;
+    // the zeros after the text keep such a step inside the buffer.
+    clean.append(kParserPadding, '\0');
+    if (clean.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return nullptr;
     return juce::XmlDocument::parse(juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size())));
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlFile(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return nullptr;
+    return parseXmlBytes(bytes.getData(), bytes.getSize());
 }
 
 }  // namespace tq

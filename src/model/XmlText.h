@@ -39,4 +39,7 @@ inline constexpr int kMaxXmlDepth = 256;
 // the refused constructs.
 std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t numBytes);
 
+// The same for a file's bytes; null when the file cannot be read.
+std::unique_ptr<juce::XmlElement> parseXmlFile(const juce::File& file);
+
 }  // namespace tq

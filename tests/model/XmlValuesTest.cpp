@@ -255,6 +255,13 @@ TEST(XmlText, RefusesWhatTheParserCannotSurvive)
         {"unfinished name at the end", "<a>x&A#2", false},
         {"unfinished reference inside a broken tag", "<a><\nF&#X25", false},
         {"unfinished reference after an unclosed end tag", "<8>/<-?\xf0\x91<\nD\x91" "D\xb8/<-\t..</&-99\xff&#X99999", false},
+        {"quote after a tag name the parser stops at", "<z><7'<z 1='<!--'&#X", false},
+        {"nesting behind a malformed tag", "<z><7'" + [] {
+             std::string s;
+             for (int i = 0; i < 20000; ++i)
+                 s += "<a>";
+             return s;
+         }(), false},
         {"too deep", deep, false},
         {"deepest accepted", deepest, true},
         {"self-closing tags do not nest", std::string(300, ' ').replace(0, 3, "<r>") + [] {
