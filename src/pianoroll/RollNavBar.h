@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace tq
@@ -31,9 +32,9 @@ struct RollNavState
     juce::Rectangle<float> stripRect, popOutRect, leftButtonRect, rightButtonRect, viewportRect, dockRect,
         popupContentRect;
 
-    // Rows shown, recomputed when the note version changes (-1: never).
+    // Rows shown, recomputed when the note version changes.
     int lowestRow = 0, highestRow = 127;
-    std::int64_t rangeVersion = -1;
+    std::int64_t rangeVersion = std::numeric_limits<std::int64_t>::min();
 
     // The docked strip's miniature and what it was rendered for.
     struct OverviewKey
