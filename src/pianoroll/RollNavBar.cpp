@@ -24,6 +24,24 @@ constexpr double kOverviewThrottleMs = 250.0;
 bool meets (const juce::Rectangle<float>& r) { return r.getWidth() >= 1.0f && r.getHeight() >= 1.0f; }
 
 bool askHook (const std::function<bool()>& f) { return f && f(); }
+
+// In trigger mode, a 1-pixel line over the area for every cue inside it; `tag` draws more at x.
+template <typename Tag>
+void drawNavCueLines (juce::Graphics& g, const PianoRollEditor& roll, juce::Rectangle<float> area, double length,
+                      juce::uint8 alpha, Tag&& tag)
+{
+    if (! (length > 0.0) || ! askHook (roll.status.triggerMode) || ! roll.nav.triggerCues)
+        return;
+    for (const auto& cue : roll.nav.triggerCues())
+    {
+        const float x = area.getX() + static_cast<float> (cue.beat * area.getWidth() / length);
+        if (x < area.getX() || x > area.getRight())
+            continue;
+        g.setColour (cue.colour.withAlpha (alpha));
+        g.fillRect (static_cast<float> (static_cast<int> (x)), area.getY(), 1.0f, area.getHeight());
+        tag (cue, x);
+    }
+}
 } // namespace
 
 double navCurveValue (const PitchPointList& points, double u)
@@ -335,30 +353,18 @@ void PianoRollEditor::drawNavBar (juce::Graphics& g)
         g.drawImageAt (nav.overview, static_cast<int> (area.getX()), static_cast<int> (area.getY()));
     }
 
-    if (length > 0.0)
-    {
-        if (askHook (status.triggerMode) && nav.triggerCues)
-            for (const auto& cue : nav.triggerCues())
-            {
-                const float x = area.getX() + static_cast<float> (cue.beat * area.getWidth() / length);
-                if (x < area.getX() || x > area.getRight())
-                    continue;
-                g.setColour (cue.colour.withAlpha (static_cast<juce::uint8> (153)));
-                g.fillRect (static_cast<float> (static_cast<int> (x)), area.getY(), 1.0f, area.getHeight());
-            }
+    drawNavCueLines (g, *this, area, length, 153, [] (const RollNavCue&, float) {});
 
-        const double stop = nav.hostStopBeat ? nav.hostStopBeat() : -1.0;
-        if (! playing.load() && AppSettings::getInstance().showStopLine2 && isPluginBuild() && stop >= 0.0)
-        {
-            const double v = stop - getBeatsPerBar() * (loopStartBar - 1.0);
-            if (v >= 0.0 && v <= length)
-            {
-                const float x = area.getX() + static_cast<float> (v / length) * area.getWidth();
-                const float dashes[] = { 3.0f, 3.0f };
-                g.setColour (juce::Colour (playheadColor).withAlpha (static_cast<juce::uint8> (140)));
-                g.drawDashedLine ({ x, area.getY(), x, area.getBottom() }, dashes, 2, 1.2f);
-            }
-        }
+    // The host's stop position, from the first bar shown.
+    const double stop = nav.hostStopBeat ? nav.hostStopBeat() : -1.0;
+    const double v = stop - getBeatsPerBar() * (loopStartBar - 1.0);
+    if (stop >= 0.0 && length > 0.0 && v >= 0.0 && v <= length && ! playing.load()
+        && AppSettings::getInstance().showStopLine2 && isPluginBuild())
+    {
+        const float x = area.getX() + static_cast<float> (v / length) * area.getWidth();
+        const float dashes[] = { 3.0f, 3.0f };
+        g.setColour (juce::Colour (playheadColor).withAlpha (static_cast<juce::uint8> (140)));
+        g.drawDashedLine ({ x, area.getY(), x, area.getBottom() }, dashes, 2, 1.2f);
     }
 
     drawNavViewport (g, area, 0.0, length, nav.lowestRow, nav.highestRow, false);
@@ -426,27 +432,19 @@ void PianoRollEditor::drawNavPopup (juce::Graphics& g)
     const double length = static_cast<double> (getTimelineLengthBeats());
     renderNavNotes (g, content, 0.0, length, r0, r1);
 
-    if (length > 0.0 && askHook (status.triggerMode) && nav.triggerCues)
+    const auto tagFont = makeJuraSemiBoldFont (8.0f);
+    drawNavCueLines (g, *this, content, length, 128, [&] (const RollNavCue& cue, float cx)
     {
-        const auto tagFont = makeJuraSemiBoldFont (8.0f);
-        for (const auto& cue : nav.triggerCues())
-        {
-            const float cx = content.getX() + static_cast<float> (cue.beat * content.getWidth() / length);
-            if (cx < content.getX() || cx > content.getRight())
-                continue;
-            g.setColour (cue.colour.withAlpha (static_cast<juce::uint8> (128)));
-            g.fillRect (static_cast<float> (static_cast<int> (cx)), content.getY(), 1.0f, content.getHeight());
-            const juce::String text = cue.anyKey ? juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))
-                                                 : getPitchRowLabel (cue.note);
-            const float tagW = tagFont.getStringWidthFloat (text) + 6.0f * s;
-            const juce::Rectangle<float> tag (cx - tagW / 2.0f, content.getY() + s, tagW, 11.0f * s);
-            g.setColour (cue.colour.withAlpha (static_cast<juce::uint8> (178)));
-            g.fillRoundedRectangle (tag, 2.5f * s);
-            g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (204)));
-            g.setFont (tagFont);
-            g.drawText (text, tag, juce::Justification::centred, false);
-        }
-    }
+        const juce::String text = cue.anyKey ? juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))
+                                             : getPitchRowLabel (cue.note);
+        const float tagW = tagFont.getStringWidthFloat (text) + 6.0f * s;
+        const juce::Rectangle<float> tag (cx - tagW / 2.0f, content.getY() + s, tagW, 11.0f * s);
+        g.setColour (cue.colour.withAlpha (static_cast<juce::uint8> (178)));
+        g.fillRoundedRectangle (tag, 2.5f * s);
+        g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (204)));
+        g.setFont (tagFont);
+        g.drawText (text, tag, juce::Justification::centred, false);
+    });
 
     drawNavViewport (g, content, 0.0, length, r0, r1, true);
 

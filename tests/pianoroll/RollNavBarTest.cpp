@@ -287,6 +287,58 @@ TEST_P (RollNavPaintTest, TriggerCuesShowOnlyInTriggerMode)
     EXPECT_GT (cue.getGreen(), cue.getRed() + 60);
 }
 
+TEST_P (RollNavPaintTest, PopupTagsCuesWithTheirRowLabel)
+{
+    roll->navFloating = true;
+    roll->updateHeaderLayout();
+    roll->status.triggerMode = [] { return true; };
+    roll->nav.triggerCues = [] { return std::vector<RollNavCue> { { 8.0, 60, false, juce::Colour (0xFF00FF00u) } }; };
+    roll->navPopupBounds = { 300, 200, 360, 240 };
+    roll->viewStartBeat = 40.0f;
+    const auto image = paintPopup();
+    const auto c = roll->nav.popupContentRect;
+    const float s = AppSettings::getInstance().getUiScale();
+    const float x = c.getX() + static_cast<float> (8.0 * c.getWidth() / roll->getTimelineLengthBeats());
+    // The tag's fill beside its text, and the line below it.
+    const auto tag = image.getPixelAt (static_cast<int> (x), static_cast<int> (c.getY() + 1.5f * s));
+    EXPECT_GT (tag.getGreen(), 120);
+    const auto line = image.getPixelAt (static_cast<int> (x), static_cast<int> (c.getBottom() - 4.0f));
+    EXPECT_GT (line.getGreen(), line.getRed() + 40);
+}
+
+TEST_P (RollNavPaintTest, WholePaintDrawsTheStripOnlyWhenShownAndDocked)
+{
+    const auto paintAll = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+        juce::Graphics g (image);
+        roll->paint (g);
+    };
+    roll->navBarVisible = false;
+    roll->updateHeaderLayout();
+    EXPECT_EQ (roll->stripH, 0);
+    paintAll();
+    EXPECT_TRUE (roll->nav.stripRect.isEmpty());
+    EXPECT_TRUE (roll->nav.dockRect.isEmpty());
+
+    roll->navBarVisible = true;
+    roll->updateHeaderLayout();
+    paintAll();
+    EXPECT_FALSE (roll->nav.stripRect.isEmpty());
+    EXPECT_EQ (roll->nav.overviewRenders, 1);
+
+    // A repaint that does not reach the strip stores only the pop-out box and renders nothing.
+    roll->nav.leftButtonRect = {};
+    roll->setSize (roll->getWidth() + 10, roll->getHeight());
+    juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+    juce::Graphics g (image);
+    g.reduceClipRegion (0, roll->headerHeight + 50, roll->getWidth(), 100);
+    roll->drawNavBar (g);
+    EXPECT_FALSE (roll->nav.popOutRect.isEmpty());
+    EXPECT_TRUE (roll->nav.leftButtonRect.isEmpty());
+    EXPECT_EQ (roll->nav.overviewRenders, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P (SkinsAndScales, RollNavPaintTest, RollSkinScaleTest::skinsAndScales(), RollSkinScaleTest::paramName);
 
 } // namespace
