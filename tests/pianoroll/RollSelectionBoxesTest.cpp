@@ -359,6 +359,17 @@ TEST_P (RollSelectionBoxPaintTest, CameraPathCurveDotsAndLabels)
     EXPECT_GT (amber.getRed(), 230);
     EXPECT_LT (amber.getBlue(), 80);
 
+    // With the Point tool a point's handle is a line to an amber diamond.
+    roll->tool = kToolPoint;
+    roll->camera.path[0].hox = 2.0;
+    roll->camera.path[0].hoy = -3.0;
+    image = paintWith ([this] (juce::Graphics& g) { roll->drawCameraPath (g); });
+    const auto handle = pointAt (6.0, -1.0);
+    const auto diamond = image.getPixelAt (juce::roundToInt (handle.x), juce::roundToInt (handle.y));
+    EXPECT_GT (diamond.getRed(), 200);
+    EXPECT_LT (diamond.getBlue(), 120);
+    roll->camera.path[0].hox = roll->camera.path[0].hoy = 0.0;
+
     // Dimmed with another tool; nothing while playing.
     roll->tool = kToolSelect;
     roll->boxes.selectedCameraPoint = -1;
