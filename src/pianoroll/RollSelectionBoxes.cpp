@@ -134,8 +134,8 @@ SelectionExtent PianoRollEditor::getSelectionBounds() const
         double lo = base, hi = base;
         for (const auto& p : n.PP)
         {
-            lo = std::min (lo, n.nn + p.p);
-            hi = std::max (hi, n.nn + p.p);
+            lo = std::min (lo, base + p.p);
+            hi = std::max (hi, base + p.p);
         }
         for (int k = 0; k <= 20; ++k)
         {
@@ -381,7 +381,7 @@ void PianoRollEditor::drawCameraPath (juce::Graphics& g)
     }
 
     const auto& drag = boxes.cameraDrag;
-    const auto font = makeJuraMediumFont (9.0f);
+    const auto font = makeJuraMediumFont (9.0f).withExtraKerningFactor (0.01f);
     for (size_t i = 0; i < path.size(); ++i)
     {
         const auto& p = path[i];
