@@ -71,7 +71,7 @@ TEST_F (RollSelectionExtentTest, NoteBoundsIncludeFinePitchAndCurves)
 
     const int a = seq.addNote (60, 2.0, 1.0);
     const int b = seq.addNote (64, 5.0, 2.0);
-    const int other = seq.addNote (90, 0.0, 20.0);
+    seq.addNote (90, 0.0, 20.0);  // not selected
     {
         NoteData n = *seq.findNote (b);
         n.mp = 0.25;
@@ -85,7 +85,6 @@ TEST_F (RollSelectionExtentTest, NoteBoundsIncludeFinePitchAndCurves)
     EXPECT_DOUBLE_EQ (e.endBeat, 7.0);
     EXPECT_DOUBLE_EQ (e.lowPitch, 60.0);
     EXPECT_NEAR (e.highPitch, 67.25, 1.0e-9);  // 64.25 plus the curve's top of 3 semitones
-    (void) other;
 }
 
 TEST_F (RollSelectionExtentTest, PointBoxSpansTheSelectedPointsOnly)
