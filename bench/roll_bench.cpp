@@ -180,4 +180,23 @@ void BM_FullPaint(benchmark::State& state)
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
 
+// The navigation popup at its largest (800 x 500) drawing its miniature of the 2,000 curved
+// notes directly, as it does on every paint, and the docked strip drawing its cached one.
+void BM_NavPopupMiniature(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, [](tq::PianoRollEditor& roll, juce::Graphics& g)
+    {
+        roll.navFloating = true;
+        roll.navPopupBounds = { 200, 200, 800, 500 };
+        roll.drawNavPopup(g);
+    });
+}
+BENCHMARK(BM_NavPopupMiniature)->Unit(benchmark::kMillisecond);
+
+void BM_NavBarCachedStrip(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, [](tq::PianoRollEditor& roll, juce::Graphics& g) { roll.drawNavBar(g); });
+}
+BENCHMARK(BM_NavBarCachedStrip)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -28,6 +28,8 @@
 #include "pianoroll/PlayheadPicture.h"
 #include "pianoroll/RollPaintState.h"
 #include "pianoroll/RollGridDraw.h"
+#include "pianoroll/RollNavBar.h"
+#include "pianoroll/RollSelectionBoxes.h"
 #include "pianoroll/RollRuler.h"
 #include "pianoroll/RollScanWaveform.h"
 #include "pianoroll/RollStatus.h"
@@ -299,6 +301,37 @@ public:
     bool shouldFollowTranspose (int oldLow, int oldHigh, int newLow, int newHigh) const;
     bool isOverlayActive() const;
     void showMpeRecordModal();
+
+    // ---- selection boxes, marquee, razor, camera path (RollSelectionBoxes.cpp) and the
+    // navigation overview (RollNavBar.cpp) --------------------------------------------------
+
+    // Earliest start, latest end, lowest and highest pitch (with the pitch curves) of the
+    // selected cached notes; zeros when none.
+    SelectionExtent getSelectionBounds() const;
+    // Earliest and latest beat, lowest and highest pitch of the selected pitch points.
+    SelectionExtent getSelectedPointsBox() const;
+    bool canShowRepeatSpan() const;
+    bool isFreeTransformActive() const;
+    BoxCanvas getBoxCanvas() const;
+    void fillSelectionBoxSlots();
+    void drawCameraPath (juce::Graphics& g);
+    void drawHighlightRect (juce::Graphics& g);
+    void drawSelectionBoundingBox (juce::Graphics& g);
+    void drawPointSelectionBoundingBox (juce::Graphics& g);
+    void drawRazorLine (juce::Graphics& g);
+
+    void fillNavSlots();
+    void updateNavPitchRange();
+    void drawNavBar (juce::Graphics& g);
+    void drawNavPopup (juce::Graphics& g);
+    void drawNavArrowButton (juce::Graphics& g, juce::Rectangle<float> r, bool left, bool highlighted);
+    void renderNavNotes (juce::Graphics& g, juce::Rectangle<float> r, double firstBeat, double lastBeat, int lowestRow,
+                         int highestRow);
+    void drawNavViewport (juce::Graphics& g, juce::Rectangle<float> r, double firstBeat, double lastBeat, int lowestRow,
+                          int highestRow, bool popup);
+
+    RollSelectionBoxState boxes;
+    RollNavState nav;
 
     // ---- folded rows and row labels ------------------------------------------------------
 
