@@ -180,4 +180,76 @@ void BM_FullPaint(benchmark::State& state)
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
 
+// ---- the note pass ---------------------------------------------------------------------------
+
+// 2,000 notes spread over the 64 visible beats and 50 rows of a 1920 x 1080 roll; dense ones carry
+// 32 pitch points with handles and an 8-cycle LFO segment with its rendered curve.
+tq::NoteList makeVisibleNotes(bool dense)
+{
+    tq::NoteList notes;
+    notes.reserve(2000);
+    for (int i = 0; i < 2000; ++i)
+    {
+        tq::NoteData n;
+        n.id = i + 1;
+        n.nn = 40 + i % 48;
+        n.start = (i % 50) * 1.25;
+        n.len = 1.0 + (i % 3) * 0.5;
+        if (dense)
+        {
+            for (int k = 0; k < 32; ++k)
+            {
+                tq::PitchPoint p;
+                p.t = k / 31.0;
+                p.p = std::sin(k * 0.7 + i) * 1.5;
+                p.hix = -0.01;
+                p.hox = 0.01;
+                p.hiy = 0.2;
+                p.hoy = -0.2;
+                n.PP.push_back(p);
+            }
+            tq::NoteLfo lfo;
+            lfo.t0 = 0.25;
+            lfo.t1 = 0.75;
+            lfo.cy = 8.0;
+            for (int k = 0; k <= 128; ++k)
+            {
+                const double t = lfo.t0 + (lfo.t1 - lfo.t0) * k / 128.0;
+                lfo.GP.push_back({ t, std::sin((t - lfo.t0) / (lfo.t1 - lfo.t0) * 8.0 * 6.2831853) });
+            }
+            n.LFO.push_back(lfo);
+        }
+        notes.push_back(n);
+    }
+    return notes;
+}
+
+void paintVisibleNotes(benchmark::State& state, bool dense)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeVisibleNotes(dense));
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.zoomX = 1.0f;
+    roll.zoomY = 2.56f;
+    roll.scrollRows = 39.0f;
+    roll.refreshNoteCache();
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.drawNotes(g);
+    }
+    state.counters["notes"] = static_cast<double>(roll.noteCache.size());
+}
+
+// "drawNotes" of 2,000 visible dense-curve notes (target: under 16 milliseconds).
+void BM_DrawNotesDenseCurves(benchmark::State& state) { paintVisibleNotes(state, true); }
+BENCHMARK(BM_DrawNotesDenseCurves)->Unit(benchmark::kMillisecond);
+
+// "drawNotes" of 2,000 visible plain notes (target: under 8 milliseconds).
+void BM_DrawNotesPlain(benchmark::State& state) { paintVisibleNotes(state, false); }
+BENCHMARK(BM_DrawNotesPlain)->Unit(benchmark::kMillisecond);
+
 }  // namespace

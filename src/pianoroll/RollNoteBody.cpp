@@ -23,22 +23,17 @@ juce::Colour towardWhite (juce::Colour c, float amount)
 // Fills the shadow of a rounded box, only inside the strips right of it (unless held) and below it.
 void fillBoxShadow (juce::Graphics& g, juce::Rectangle<float> box, float a, bool rightHeld)
 {
-    const auto drawShadow = [&] {
-        g.setColour (juce::Colours::black.withAlpha (0.18f * a));
-        g.fillRoundedRectangle (box.translated (2.5f, 2.5f), 3.0f);
-        g.setColour (juce::Colours::black.withAlpha (0.08f * a));
-        g.fillRoundedRectangle (box.translated (4.0f, 4.0f), 3.0f);
-    };
+    juce::RectangleList<int> strips (juce::Rectangle<float> (box.getX(), box.getBottom(), box.getWidth() + (rightHeld ? 0.0f : 8.0f), 8.0f)
+                                         .toNearestIntEdges());
     if (! rightHeld)
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (juce::Rectangle<float> (box.getRight(), box.getY(), 8.0f, box.getHeight()).toNearestIntEdges());
-        drawShadow();
-    }
+        strips.add (juce::Rectangle<float> (box.getRight(), box.getY(), 8.0f, box.getHeight()).toNearestIntEdges());
     juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion (juce::Rectangle<float> (box.getX(), box.getBottom(), box.getWidth() + (rightHeld ? 0.0f : 8.0f), 8.0f)
-                            .toNearestIntEdges());
-    drawShadow();
+    if (! g.reduceClipRegion (strips))
+        return;
+    g.setColour (juce::Colours::black.withAlpha (0.18f * a));
+    g.fillRoundedRectangle (box.translated (2.5f, 2.5f), 3.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.08f * a));
+    g.fillRoundedRectangle (box.translated (4.0f, 4.0f), 3.0f);
 }
 
 // True when a value of the sorted list lies within tol of v, not counting one copy of self.
@@ -288,7 +283,10 @@ void PianoRollEditor::drawNoteBodyShading (juce::Graphics& g, juce::Rectangle<fl
         return top ? body.withHeight (hh) : body.withTrimmedTop (h - hh);
     };
 
+    // The strips are clipped to the rounded body; the box clip first keeps the path clip small.
     juce::Graphics::ScopedSaveState save (g);
+    if (! g.reduceClipRegion (body.getSmallestIntegerContainer()))
+        return;
     g.reduceClipRegion (outline);
     const auto fill = [&] (juce::Rectangle<float> area, juce::Colour c) {
         if (! area.isEmpty())

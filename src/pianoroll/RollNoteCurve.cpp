@@ -209,9 +209,14 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
             default:
                 band (true, e1 * d, 0.45f, white.withAlpha (0.2f * a));
                 band (false, e2 * d, 0.35f, black.withAlpha (0.22f * a));
-                band (true, 1.0f, 0.5f, white.withAlpha (0.1f * a));
-                band (false, 1.0f, 0.5f, white.withAlpha (0.1f * a));
+            {
+                // The two 1 px rims share a colour and never overlap: one fill.
+                auto rims = envelopeBandPath (st.edges, true, 1.0f, 0.5f);
+                rims.addPath (envelopeBandPath (st.edges, false, 1.0f, 0.5f));
+                g.setColour (white.withAlpha (0.1f * a));
+                g.fillPath (rims);
                 break;
+            }
         }
     }
 

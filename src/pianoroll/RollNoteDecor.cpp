@@ -133,10 +133,31 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
                           ? juce::Colour (0xFFF1F5F9)
                           : juce::Colour (getTheme().getCurrentSkin().accent).darker (0.75f).darker (0.3f);
     g.setColour (text.withAlpha (note.ghosted ? 0.5f : 0.85f));
-    g.setFont (makeSairaBoldFont (size));
+    auto& st = noteDraw;
+    if (st.labelFontSize != size)
+    {
+        st.labelFont = makeSairaBoldFont (size);
+        st.labelFontSize = size;
+        st.labelGlyphs.clear();
+    }
     const juce::String name = isEdoGridActive() ? formatPitchLabel (note.getExactPitch()) : getPitchRowLabel (note.nn);
-    g.drawText (name, juce::Rectangle<float> (left, std::floor (y + 1.0f), right - left, std::floor (rowH - 2.0f)),
-                juce::Justification::centredLeft, false);
+    const juce::Rectangle<float> box (left, std::floor (y + 1.0f), right - left, std::floor (rowH - 2.0f));
+    g.setFont (st.labelFont);
+
+    // Names are laid out once and moved into place; one that does not fit is cut by drawText.
+    if (st.labelGlyphs.size() > 512)
+        st.labelGlyphs.clear();
+    auto [it, added] = st.labelGlyphs.try_emplace (name);
+    if (added)
+        it->second.addLineOfText (st.labelFont, name, 0.0f, 0.0f);
+    const auto& glyphs = it->second;
+    if (glyphs.getBoundingBox (0, -1, true).getRight() > box.getWidth())
+    {
+        g.drawText (name, box, juce::Justification::centredLeft, false);
+        return;
+    }
+    const float baseline = box.getY() + (box.getHeight() - st.labelFont.getHeight()) * 0.5f + st.labelFont.getAscent();
+    glyphs.draw (g, juce::AffineTransform::translation (box.getX(), baseline));
 }
 
 void PianoRollEditor::drawLfoBaseOverlay (juce::Graphics& g, const NoteData& note, float x, float y, float w)

@@ -49,6 +49,11 @@ struct RollNoteDrawState
     // The note's pitch-point handles, drawn last for each note (owned by the marker drawing).
     std::function<void (juce::Graphics&, const NoteData&, bool selected)> drawHandles;
 
+    // The label font and the laid-out names (baseline at 0), remade when the size changes.
+    juce::Font labelFont;
+    float labelFontSize = -1.0f;
+    std::unordered_map<juce::String, juce::GlyphArrangement> labelGlyphs;
+
     // Scratch of the curve renderers, only resized.
     std::vector<float> xs, ys, values, thickness, smoothing;
     CurveColumns columns;
