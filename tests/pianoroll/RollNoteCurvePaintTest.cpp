@@ -236,6 +236,37 @@ TEST_P (RollNoteCurvePaintTest, GradientDesignColoursTheBody)
     }
 }
 
+TEST_P (RollNoteCurvePaintTest, PlainBodyGlowAndShadingAtEveryScale)
+{
+    roll->setCleanUi (true);
+    auto& s = AppSettings::getInstance();
+    s.noteShading = 1;
+    s.noteShadingDepth = 1.0f;
+    for (const auto z : kZooms)
+    {
+        seq.clear();
+        roll->zoomX = z.x;
+        roll->zoomY = z.y;
+        seq.addNote (60, 1.0, 2.0);
+        const int chosen = seq.addNote (64, 4.0, 2.0);
+        roll->selectedNoteIds = { chosen };
+        const auto img = paintNotes();
+        const float rowH = roll->getRowHeight();
+        const float x = roll->beatToX (2.0), xs = roll->beatToX (5.0);
+        const float top = roll->pitchToY (60) + 2.0f, bottom = roll->pitchToY (60) + rowH - 2.0f;
+        SCOPED_TRACE (::testing::Message() << z.x << "x" << z.y);
+        const auto mid = at (img, x, 0.5f * (top + bottom));
+        EXPECT_GT (mid.getAlpha(), 200);
+        // Lit top strip, darker bottom strip.
+        EXPECT_GT (at (img, x, top + 1.5f).getPerceivedBrightness(), mid.getPerceivedBrightness());
+        EXPECT_LT (at (img, x, bottom - 1.5f).getPerceivedBrightness(), mid.getPerceivedBrightness());
+        // The selected note glows 2 px past its body; the other has nothing above it.
+        EXPECT_GT (at (img, xs, roll->pitchToY (64) + 2.0f - 1.5f).getAlpha(), 20);
+        EXPECT_EQ (at (img, x, top - 1.5f).getAlpha(), 0);
+    }
+    roll->selectedNoteIds.clear();
+}
+
 INSTANTIATE_TEST_SUITE_P (SkinsAndScales, RollNoteCurvePaintTest, RollSkinScaleTest::skinsAndScales(),
                           RollSkinScaleTest::paramName);
 
