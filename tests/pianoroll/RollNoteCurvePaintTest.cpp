@@ -37,15 +37,6 @@ protected:
         RollSkinScaleTest::TearDown();
     }
 
-    juce::Image paintNotes()
-    {
-        roll->refreshNoteCache();
-        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        roll->paintSlots[PaintSlot::notes](g);
-        return image;
-    }
-
     static juce::Colour at (const juce::Image& img, float x, float y)
     {
         return img.getPixelAt (juce::roundToInt (x), juce::roundToInt (y));
