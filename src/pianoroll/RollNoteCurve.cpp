@@ -56,7 +56,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
 
     const double t0 = std::clamp (std::isfinite (note.PP.front().t) ? note.PP.front().t : 0.0, 0.0, 1.0);
     const float cw = w - w * static_cast<float> (t0);
-    if (! (cw > 0.0f))
+    if (! (cw > 0.0f) || ! std::isfinite (cw))
         return;
 
     // Only the visible part (plus 32 px) is sampled when that saves enough.

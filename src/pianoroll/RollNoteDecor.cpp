@@ -177,9 +177,9 @@ void PianoRollEditor::drawLfoBaseOverlay (juce::Graphics& g, const NoteData& not
         if (! (seg.t1 > seg.t0) || ! std::isfinite (seg.t0) || ! std::isfinite (seg.t1))
             continue;
         const float sx0 = x + w * static_cast<float> (seg.t0), sx1 = x + w * static_cast<float> (seg.t1);
-        if (sx1 < -50.0f || sx0 > limitRight)
-            continue;
         const float span = sx1 - sx0;
+        if (! std::isfinite (span) || sx1 < -50.0f || sx0 > limitRight)
+            continue;
         const int n = std::max (2, static_cast<int> (std::min (span / 2.0f, 4000.0f)));
         juce::Path line;
         line.preallocateSpace (3 * (n + 1));

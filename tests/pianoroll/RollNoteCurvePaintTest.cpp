@@ -331,10 +331,14 @@ TEST_F (RollNoteDrawStateTest, OddCurvesWithWidthSourcesDrawWithoutFaults)
     noCycles.LFO[0].cy = 0.0;
     auto tiny = single;
     tiny.len = 1.0e-6;
+    auto huge = single;  // wider than a float holds
+    huge.len = 1.0e300;
+    auto hugePlain = base;
+    hugePlain.len = 1.0e300;
 
     juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
     juce::Graphics g (image);
-    for (const auto& n : { single, backwards, nanPoints, noCycles, tiny })
+    for (const auto& n : { single, backwards, nanPoints, noCycles, tiny, huge, hugePlain })
         for (const bool sel : { false, true })
             roll->drawNoteBody (g, n, sel);
     // The single point is drawn from its time to the note's end, a row up.
