@@ -5,7 +5,6 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "pianoroll/RollChopSlices.h"
 
 #include <algorithm>
 #include <cmath>
