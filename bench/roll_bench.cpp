@@ -173,14 +173,6 @@ void BM_DrawNoteChannelMarks(benchmark::State& state)
 }
 BENCHMARK(BM_DrawNoteChannelMarks)->Unit(benchmark::kMillisecond);
 
-// A whole paint with the EXPRESSION panel open (target: under 16 milliseconds). It measures
-// whatever the filled paint slots draw at the time it runs.
-void BM_FullPaint(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, true, [](tq::PianoRollEditor& roll, juce::Graphics& g) { roll.paint(g); });
-}
-BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
-
 // ---- the note pass ---------------------------------------------------------------------------
 
 // The 2,000 visible notes above without channels; dense ones carry 32 pitch points with handles
@@ -228,5 +220,13 @@ BENCHMARK(BM_DrawNotesDenseCurves)->Unit(benchmark::kMillisecond);
 // "drawNotes" of 2,000 visible plain notes (target: under 8 milliseconds).
 void BM_DrawNotesPlain(benchmark::State& state) { paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false)); }
 BENCHMARK(BM_DrawNotesPlain)->Unit(benchmark::kMillisecond);
+
+// A whole paint with the EXPRESSION panel open (target: under 16 milliseconds). It measures
+// whatever the filled paint slots draw at the time it runs.
+void BM_FullPaint(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, true, [](tq::PianoRollEditor& roll, juce::Graphics& g) { roll.paint(g); });
+}
+BENCHMARK(BM_FullPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
