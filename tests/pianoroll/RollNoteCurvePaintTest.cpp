@@ -258,6 +258,68 @@ TEST_P (RollNoteCurvePaintTest, PlainBodyGlowAndShadingAtEveryScale)
     roll->selectedNoteIds.clear();
 }
 
+TEST_P (RollNoteCurvePaintTest, RibbonChopSoloAndGhostAtEveryScale)
+{
+    roll->setCleanUi (true);
+    auto& s = AppSettings::getInstance();
+    s.assignWidthSource = 1;
+    const bool savedHide = s.hideGhostsDuringPlayback;
+    s.hideGhostsDuringPlayback = true;
+    for (const auto z : kZooms)
+    {
+        seq.clear();
+        roll->zoomX = z.x;
+        roll->zoomY = z.y;
+        NoteData ribbon;
+        ribbon.nn = 66;
+        ribbon.start = 1.0;
+        ribbon.len = 4.0;
+        ribbon.PressP = { CCPoint { 0.0, 0.05 }, CCPoint { 1.0, 1.0 } };
+        ribbon.prEd = true;
+        NoteData chopped = ribbon;
+        chopped.nn = 64;
+        chopped.PressP.clear();
+        chopped.prEd = false;
+        chopped.chop = true;
+        chopped.chopSettings.CSlice = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+        chopped.chopSettings.gap = 0.5;
+        NoteData ghost = chopped;
+        ghost.nn = 62;
+        ghost.chop = false;
+        ghost.ghosted = true;
+        NoteData soloed = ghost;
+        soloed.nn = 60;
+        soloed.ghosted = false;
+        soloed.solo = true;
+        for (const auto& n : { ribbon, chopped, ghost, soloed })
+            seq.addNoteCopy (n);
+
+        const float x = roll->beatToX (1.0), beat = roll->getPixelsPerBeat(), rowH = roll->getRowHeight();
+        SCOPED_TRACE (::testing::Message() << z.x << "x" << z.y);
+        auto img = paintNotes();
+        // The ribbon is thick where the pressure is high and thin where it is low (dimmed by the solo).
+        const float probe = centreY (66) - 0.4f * ribbonThickness (rowH, 0.9f);
+        EXPECT_GT (at (img, x + 3.8f * beat, probe).getAlpha(), 20);
+        EXPECT_EQ (at (img, x + 0.2f * beat, probe).getAlpha(), 0);
+        // Each slice keeps its first half; its second half is a gap.
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_GT (at (img, x + beat * (static_cast<float> (i) + 0.25f), centreY (64)).getAlpha(), 20) << i;
+            EXPECT_EQ (at (img, x + beat * (static_cast<float> (i) + 0.85f), centreY (64)).getAlpha(), 0) << i;
+        }
+        // Solo: the soloed note at full strength, the others dimmed to about 0.28.
+        EXPECT_GT (at (img, x + 2.0f * beat, centreY (60)).getAlpha(), 200);
+        EXPECT_LT (at (img, x + 0.25f * beat, centreY (64)).getAlpha(), 100);
+        EXPECT_GT (at (img, x + 2.0f * beat, centreY (62)).getAlpha(), 0);
+
+        roll->setPlaying (true);  // the ghost leaves no trace while playing
+        img = paintNotes();
+        EXPECT_EQ (at (img, x + 2.0f * beat, centreY (62)).getAlpha(), 0);
+        roll->setPlaying (false);
+    }
+    s.hideGhostsDuringPlayback = savedHide;
+}
+
 INSTANTIATE_TEST_SUITE_P (SkinsAndScales, RollNoteCurvePaintTest, RollSkinScaleTest::skinsAndScales(),
                           RollSkinScaleTest::paramName);
 
