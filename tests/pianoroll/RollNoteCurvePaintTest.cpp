@@ -3,6 +3,8 @@
 
 #include "RollSkinScaleFixture.h"
 
+#include "files/NoteFixtures.h"
+
 #include <cmath>
 #include <limits>
 
@@ -42,14 +44,19 @@ protected:
         return img.getPixelAt (juce::roundToInt (x), juce::roundToInt (y));
     }
 
+    // An empty sequence at the given zoom.
+    void startCase (Zoom z)
+    {
+        seq.clear();
+        roll->zoomX = z.x;
+        roll->zoomY = z.y;
+    }
+
     float centreY (double pitch) const { return roll->pitchToY (pitch) + roll->getRowHeight() * 0.5f; }
 
     static NoteData curveNote (double start, double len, PitchPointList points)
     {
-        NoteData n;
-        n.nn = 60;
-        n.start = start;
-        n.len = len;
+        auto n = makeNote (60, start, len);
         n.PP = std::move (points);
         return n;
     }
@@ -63,10 +70,8 @@ TEST_P (RollNoteCurvePaintTest, CurveCoversItsCurveButNotTheRowAbove)
     for (const int bent : { 0, 1, 2 })
         for (const auto z : kZooms)
         {
-            seq.clear();
+            startCase (z);
             AppSettings::getInstance().bentNoteShading = bent;
-            roll->zoomX = z.x;
-            roll->zoomY = z.y;
             seq.addNoteCopy (curveNote (1.0, 2.0, { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 0.0 }, PitchPoint { 1.0, 2.0 } }));
             const auto img = paintNotes();
             const float x = roll->beatToX (1.0), w = 2.0f * roll->getPixelsPerBeat(), rowH = roll->getRowHeight();
@@ -87,9 +92,7 @@ TEST_P (RollNoteCurvePaintTest, CurveThicknessFollowsTheWidthSource)
     for (const auto& c : cases)
         for (const auto z : kZooms)
         {
-            seq.clear();
-            roll->zoomX = z.x;
-            roll->zoomY = z.y;
+            startCase (z);
             auto n = curveNote (1.0, 4.0, { PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, 0.0 } });
             n.expressionList (c.list) = { CCPoint { 0.0, 0.02 }, CCPoint { 1.0, 1.0 } };
             (c.list == 0 ? n.prEd : c.list == 1 ? n.slEd : n.paEd) = true;
@@ -116,9 +119,7 @@ TEST_P (RollNoteCurvePaintTest, LabelNamesTheNoteUnlessCleanOrCramped)
     const float scale = static_cast<float> (GetParam().scalePercent) / 100.0f;
     for (const auto z : kZooms)
     {
-        seq.clear();
-        roll->zoomX = z.x;
-        roll->zoomY = z.y;
+        startCase (z);
         seq.addNote (60, 1.0, 8.0);
         seq.addNote (64, 12.0, 0.25);  // too short for a label
         const auto body = [&] (double start, double len, int pitch) {
@@ -152,9 +153,7 @@ TEST_P (RollNoteCurvePaintTest, LfoBaseCurveShowsOnlyWhileStopped)
     roll->setCleanUi (true);  // no base-pitch dashes on the row
     for (const auto z : kZooms)
     {
-        seq.clear();
-        roll->zoomX = z.x;
-        roll->zoomY = z.y;
+        startCase (z);
         auto n = curveNote (1.0, 4.0, { PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, 0.0 } });
         NoteLfo lfo;
         lfo.t0 = 0.25;
@@ -195,13 +194,8 @@ TEST_P (RollNoteCurvePaintTest, GradientDesignColoursTheBody)
     roll->setCleanUi (true);
     for (const auto z : kZooms)
     {
-        seq.clear();
-        roll->zoomX = z.x;
-        roll->zoomY = z.y;
-        NoteData hot;
-        hot.nn = 60;
-        hot.start = 1.0;
-        hot.len = 2.0;
+        startCase (z);
+        auto hot = makeNote (60, 1.0, 2.0);
         hot.exprCol = 1;  // velocity, "Cool -> Hot"
         hot.vel = 127;
         NoteData cold = hot;
@@ -235,9 +229,7 @@ TEST_P (RollNoteCurvePaintTest, PlainBodyGlowAndShadingAtEveryScale)
     s.noteShadingDepth = 1.0f;
     for (const auto z : kZooms)
     {
-        seq.clear();
-        roll->zoomX = z.x;
-        roll->zoomY = z.y;
+        startCase (z);
         seq.addNote (60, 1.0, 2.0);
         const int chosen = seq.addNote (64, 4.0, 2.0);
         roll->selectedNoteIds = { chosen };
@@ -267,13 +259,8 @@ TEST_P (RollNoteCurvePaintTest, RibbonChopSoloAndGhostAtEveryScale)
     s.hideGhostsDuringPlayback = true;
     for (const auto z : kZooms)
     {
-        seq.clear();
-        roll->zoomX = z.x;
-        roll->zoomY = z.y;
-        NoteData ribbon;
-        ribbon.nn = 66;
-        ribbon.start = 1.0;
-        ribbon.len = 4.0;
+        startCase (z);
+        auto ribbon = makeNote (66, 1.0, 4.0);
         ribbon.PressP = { CCPoint { 0.0, 0.05 }, CCPoint { 1.0, 1.0 } };
         ribbon.prEd = true;
         NoteData chopped = ribbon;
@@ -329,10 +316,7 @@ class RollNoteDrawStateTest : public RollTest
 
 TEST_F (RollNoteDrawStateTest, ChopSlicesAreCachedPerNoteAndZoom)
 {
-    NoteData n;
-    n.nn = 60;
-    n.start = 1.0;
-    n.len = 4.0;
+    auto n = makeNote (60, 1.0, 4.0);
     n.chop = true;
     n.chopSettings.CSlice = { 0.0, 0.5, 1.0 };
     n.chopSettings.gap = 0.0;
@@ -369,10 +353,7 @@ TEST_F (RollNoteDrawStateTest, OddCurvesWithWidthSourcesDrawWithoutFaults)
     roll->scrollRows = 55.0f;
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
-    NoteData base;
-    base.nn = 60;
-    base.start = 1.0;
-    base.len = 1.0;
+    auto base = makeNote (60, 1.0, 1.0);
     base.PressP = { CCPoint { 0.0, 0.2 }, CCPoint { 1.0, 0.9 } };
     base.prEd = true;
     auto single = base;
