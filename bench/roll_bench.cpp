@@ -142,11 +142,12 @@ BENCHMARK(BM_FoldCheckUnchanged)->Unit(benchmark::kMicrosecond);
 // Paints the 2,000 visible curved notes of a 1920 x 1080 roll (all 64 beats, 50 rows: pitches
 // 39..88) into an image with `draw`, once per iteration.
 template <typename Draw>
-void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&& draw)
+void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&& draw,
+                             tq::NoteList notes = makeVisibleCurvedNotes())
 {
     RollBenchEnvironment env;
     tq::NoteSequence seq;
-    seq.setNotesKeepingIds(makeVisibleCurvedNotes());
+    seq.setNotesKeepingIds(std::move(notes));
     tq::PianoRollEditor roll(seq);
     roll.setSize(1920, 1080);
     if (expressionOpen)
@@ -171,6 +172,54 @@ void BM_DrawNoteChannelMarks(benchmark::State& state)
     paintVisibleCurvedNotes(state, false, [](tq::PianoRollEditor& roll, juce::Graphics& g) { roll.drawNoteChannelMarks(g); });
 }
 BENCHMARK(BM_DrawNoteChannelMarks)->Unit(benchmark::kMillisecond);
+
+// ---- the note pass ---------------------------------------------------------------------------
+
+// The 2,000 visible notes above without channels; dense ones carry 32 pitch points with handles
+// and an 8-cycle LFO segment with its rendered curve, plain ones no curve.
+tq::NoteList makeVisibleNotes(bool dense)
+{
+    auto notes = makeVisibleCurvedNotes();
+    for (auto& n : notes)
+    {
+        n.och = 0;
+        n.PP.clear();
+        if (! dense)
+            continue;
+        for (int k = 0; k < 32; ++k)
+        {
+            tq::PitchPoint p;
+            p.t = k / 31.0;
+            p.p = std::sin(k * 0.7 + n.id) * 1.5;
+            p.hix = -0.01;
+            p.hox = 0.01;
+            p.hiy = 0.2;
+            p.hoy = -0.2;
+            n.PP.push_back(p);
+        }
+        tq::NoteLfo lfo;
+        lfo.t0 = 0.25;
+        lfo.t1 = 0.75;
+        lfo.cy = 8.0;
+        for (int k = 0; k <= 128; ++k)
+        {
+            const double t = lfo.t0 + (lfo.t1 - lfo.t0) * k / 128.0;
+            lfo.GP.push_back({ t, std::sin((t - lfo.t0) / (lfo.t1 - lfo.t0) * 8.0 * 6.2831853) });
+        }
+        n.LFO.push_back(lfo);
+    }
+    return notes;
+}
+
+void drawNotes(tq::PianoRollEditor& roll, juce::Graphics& g) { roll.drawNotes(g); }
+
+// "drawNotes" of 2,000 visible dense-curve notes (target: under 16 milliseconds).
+void BM_DrawNotesDenseCurves(benchmark::State& state) { paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true)); }
+BENCHMARK(BM_DrawNotesDenseCurves)->Unit(benchmark::kMillisecond);
+
+// "drawNotes" of 2,000 visible plain notes (target: under 8 milliseconds).
+void BM_DrawNotesPlain(benchmark::State& state) { paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false)); }
+BENCHMARK(BM_DrawNotesPlain)->Unit(benchmark::kMillisecond);
 
 // A whole paint with the EXPRESSION panel open (target: under 16 milliseconds). It measures
 // whatever the filled paint slots draw at the time it runs.

@@ -38,6 +38,7 @@
 #include "pianoroll/RollToolArt.h"
 #include "processor/state/SketchViewState.h"
 #include "pianoroll/RollNoteShapes.h"
+#include "pianoroll/RollNoteDrawState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -501,6 +502,27 @@ public:
     float slideValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
     float panValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
     ExpressionPointView getExpressionPointView() const;
+
+    // ---- note curves, labels and gradients (RollNoteCurve.cpp, RollNoteDecor.cpp) --------
+
+    // The curve of a curve note from its first point: envelope or polyline outline, fills and
+    // shading; records the tops of its LFO segments. setBodyFill sets the unselected fill.
+    void drawCurveNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w,
+                            float a, const std::function<void()>& setBodyFill);
+    // Name label, LFO base overlay and handles, after the body.
+    void drawNoteDecorations (juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w);
+    void drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w);
+    void drawLfoBaseOverlay (juce::Graphics& g, const NoteData& note, float x, float y, float w);
+    // The slices a chopped note is drawn as, from the slice cache.
+    const std::vector<NoteData>& getChopSlices (const NoteData& note);
+    // Sets the note's gradient design over area at alpha a; false when the note has none.
+    bool setNoteGradientFill (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> area, float a);
+    const GradientPreset& getGradientPreset (int index) const;
+    juce::ColourGradient buildNoteGradient (const NoteData& note, juce::Rectangle<float> area);
+    // Colour of a note at a position 0..1 along it.
+    juce::Colour getNoteColourAt (const NoteData& note, double t);
+    NoteGradientContext makeNoteGradientContext (const NoteData& note);
+    RollNoteDrawState noteDraw;
 
     // ---- paint probe (RollPaintProbe.cpp) ------------------------------------------------
 

@@ -5,7 +5,6 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "pianoroll/RollChopSlices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,22 +22,17 @@ juce::Colour towardWhite (juce::Colour c, float amount)
 // Fills the shadow of a rounded box, only inside the strips right of it (unless held) and below it.
 void fillBoxShadow (juce::Graphics& g, juce::Rectangle<float> box, float a, bool rightHeld)
 {
-    const auto drawShadow = [&] {
-        g.setColour (juce::Colours::black.withAlpha (0.18f * a));
-        g.fillRoundedRectangle (box.translated (2.5f, 2.5f), 3.0f);
-        g.setColour (juce::Colours::black.withAlpha (0.08f * a));
-        g.fillRoundedRectangle (box.translated (4.0f, 4.0f), 3.0f);
-    };
+    juce::RectangleList<int> strips (juce::Rectangle<float> (box.getX(), box.getBottom(), box.getWidth() + (rightHeld ? 0.0f : 8.0f), 8.0f)
+                                         .toNearestIntEdges());
     if (! rightHeld)
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (juce::Rectangle<float> (box.getRight(), box.getY(), 8.0f, box.getHeight()).toNearestIntEdges());
-        drawShadow();
-    }
+        strips.add (juce::Rectangle<float> (box.getRight(), box.getY(), 8.0f, box.getHeight()).toNearestIntEdges());
     juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion (juce::Rectangle<float> (box.getX(), box.getBottom(), box.getWidth() + (rightHeld ? 0.0f : 8.0f), 8.0f)
-                            .toNearestIntEdges());
-    drawShadow();
+    if (! g.reduceClipRegion (strips))
+        return;
+    g.setColour (juce::Colours::black.withAlpha (0.18f * a));
+    g.fillRoundedRectangle (box.translated (2.5f, 2.5f), 3.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.08f * a));
+    g.fillRoundedRectangle (box.translated (4.0f, 4.0f), 3.0f);
 }
 
 // True when a value of the sorted list lies within tol of v, not counting one copy of self.
@@ -97,13 +91,13 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     if (! std::isfinite (x) || ! (w > 0.0f) || content.getX() > x + w || x > content.getRight())
         return;
 
-    // A chopped note is drawn as its slices.
+    // A chopped note is drawn as its slices, then only its handles.
     if (note.chop)
     {
-        std::vector<NoteData> slices;
-        buildChopSlices (note, slices);
-        for (const auto& slice : slices)
+        for (const auto& slice : getChopSlices (note))
             drawNoteBody (g, slice, selected);
+        if (noteDraw.drawHandles)
+            noteDraw.drawHandles (g, note, selected);
         return;
     }
 
@@ -116,8 +110,10 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     const float a = getNoteAlpha (note, selected);
     const auto selColour = getNoteSelectionColour (note);
 
-    // Body fill over an area: custom colours or the default gradient, at the note alpha.
+    // Body fill over an area: gradient design, custom colours or the default gradient, at the note alpha.
     const auto setBodyFill = [&] (juce::Rectangle<float> area) {
+        if (setNoteGradientFill (g, note, area, a))
+            return;
         if (note.customCol && note.colA == note.colB)
             g.setColour (juce::Colour (note.colA).withMultipliedAlpha (a));
         else if (note.customCol)
@@ -130,41 +126,9 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
 
     if (! note.PP.empty())
     {
-        // Curve note: the curve from its first point to the note's end.
-        const double t0 = std::clamp (std::isfinite (note.PP.front().t) ? note.PP.front().t : 0.0, 0.0, 1.0);
-        const float cw = w - w * static_cast<float> (t0);
-        float lineRowH = rowH;
-        if (isEdoGridActive())
-            lineRowH = std::min (rowH, static_cast<float> (getEdoStepSemitones()) * rowH);
-        NoteOutlineFrame frame;
-        frame.x = x;
-        frame.rowTop = y;
-        frame.width = w;
-        frame.rowH = rowH;
-        frame.defaultLineWidth = noteWidthFactor;
-        const double pitch = note.getExactPitch();
-        frame.offsetToPixels = [this, pitch] (double offset) { return pitchSpanToPixels (pitch, offset); };
-
-        // Only the visible part (plus 32 px) is sampled when that saves enough.
-        double u0 = t0, u1 = 1.0;
-        if (cw > 4.0f)
-        {
-            const float lo = std::max (x + w * static_cast<float> (t0), content.getX() - 32.0f);
-            const float hi = std::min (x + w, content.getRight() + 32.0f);
-            if (hi > lo && hi - lo < 0.98f * cw)
-            {
-                u0 = (lo - x) / w;
-                u1 = (hi - x) / w;
-            }
-        }
-        const float shownW = static_cast<float> (u1 - u0) * w;
-        const auto path = curveOutlinePath (note, frame, u0, u1, curveSampleCount (shownW),
-                                            curveStrokeWidth (note, lineRowH, noteWidthFactor));
-        if (path.isEmpty())
-            return;
-
         const juce::Rectangle<float> row (x, y, w, rowH);
-        fillNoteShape (g, path, note, selected, a, [&] { setBodyFill (row); });
+        drawCurveNoteBody (g, note, selected, x, y, w, a, [&] { setBodyFill (row); });
+        drawNoteDecorations (g, note, selected, x, y, w);
         return;
     }
 
@@ -174,9 +138,9 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     {
         sampleRibbonThickness (note, widthSource, rowH, w, ribbonSamples, ribbonSmoothing);
         const auto path = ribbonOutlinePath (ribbonSamples, x, w, yc);
-        if (path.isEmpty())
-            return;
-        fillNoteShape (g, path, note, selected, a, [&] { setBodyFill (path.getBounds()); });
+        if (! path.isEmpty())
+            fillNoteShape (g, path, note, selected, a, [&] { setBodyFill (path.getBounds()); });
+        drawNoteDecorations (g, note, selected, x, y, w);
         return;
     }
 
@@ -211,7 +175,8 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
         fillBoxShadow (g, glow, a, holdRight);
         g.setColour (selColour.withMultipliedAlpha (0.3f * a));
         g.fillRoundedRectangle (glow, 4.0f);
-        g.setColour (selColour.withMultipliedAlpha (a));
+        if (! setNoteGradientFill (g, note, body, a))
+            g.setColour (selColour.withMultipliedAlpha (a));
     }
     else
     {
@@ -226,6 +191,7 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     }
 
     drawNoteBodyShading (g, body, a);
+    drawNoteDecorations (g, note, selected, x, y, w);
 }
 
 void PianoRollEditor::fillNoteShape (juce::Graphics& g, const juce::Path& path, const NoteData& note, bool selected,
@@ -238,7 +204,10 @@ void PianoRollEditor::fillNoteShape (juce::Graphics& g, const juce::Path& path, 
         const auto selColour = getNoteSelectionColour (note);
         g.setColour (selColour.withMultipliedAlpha (0.2f * a));
         g.fillPath (path);
-        g.setColour (selColour.withMultipliedAlpha (a));
+        if (note.exprCol != 0)
+            setBodyFill();  // the gradient design over the caller's area
+        else
+            g.setColour (selColour.withMultipliedAlpha (a));
     }
     else
     {
@@ -313,7 +282,10 @@ void PianoRollEditor::drawNoteBodyShading (juce::Graphics& g, juce::Rectangle<fl
         return top ? body.withHeight (hh) : body.withTrimmedTop (h - hh);
     };
 
+    // The strips are clipped to the rounded body; the box clip first keeps the path clip small.
     juce::Graphics::ScopedSaveState save (g);
+    if (! g.reduceClipRegion (body.getSmallestIntegerContainer()))
+        return;
     g.reduceClipRegion (outline);
     const auto fill = [&] (juce::Rectangle<float> area, juce::Colour c) {
         if (! area.isEmpty())

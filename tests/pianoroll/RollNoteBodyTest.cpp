@@ -49,15 +49,6 @@ protected:
         RollTest::TearDown();
     }
 
-    juce::Image paintNotes()
-    {
-        roll->refreshNoteCache();
-        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        roll->paintSlots[PaintSlot::notes](g);
-        return image;
-    }
-
     // Adds a note of pitch 60 from beat 1, two beats long, with the given curve, at the zoom most
     // tests use; returns its pixel span.
     std::pair<float, float> addCurveNote (PitchPointList points)
@@ -128,9 +119,10 @@ TEST_F (RollNoteBodyTest, BodyAndSelectedGlowAtTwoZoomsAndSkins)
         EXPECT_EQ (at (img, a.getCentreX(), a.getY() - 1.5f).getAlpha(), 0);
         // The row above stays clear.
         EXPECT_EQ (at (img, a.getCentreX(), a.getY() - roll->getRowHeight() + 1.0f).getAlpha(), 0);
-        // The selected body is drawn in the selection colour, not the default gradient.
+        // The selected body is drawn in the selection colour, not the default gradient (sampled
+        // near its right end, clear of the name label).
         const auto sel = roll->getNoteSelectionColour (roll->noteCache[1]);
-        const auto mid = at (img, b.getCentreX(), b.getCentreY());
+        const auto mid = at (img, b.getRight() - 3.0f, b.getCentreY());
         EXPECT_NEAR (mid.getRed(), sel.getRed(), 40);
         EXPECT_NEAR (mid.getGreen(), sel.getGreen(), 40);
         EXPECT_NEAR (mid.getBlue(), sel.getBlue(), 40);

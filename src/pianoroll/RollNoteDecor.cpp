@@ -1,0 +1,201 @@
+// What is drawn on a note after its body (name label, the base curve under LFO segments, the
+// handles), the chop slice cache, and the colour gradients of note designs.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "app/Theme.h"
+#include "app/UiStyle.h"
+#include "model/CurveEval.h"
+#include "pianoroll/RollChopSlices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+
+// ---- gradients -----------------------------------------------------------------------------------
+
+const GradientPreset& PianoRollEditor::getGradientPreset (int index) const
+{
+    return gradientPresetAt (noteDraw.gradientPresets, index);
+}
+
+NoteGradientContext PianoRollEditor::makeNoteGradientContext (const NoteData& note)
+{
+    NoteGradientContext c;
+    c.presets = &noteDraw.gradientPresets;
+    c.globalPitch = exprPitchGlobal;
+    c.pitchMin = exprPitchMin;
+    c.pitchMax = exprPitchMax;
+    if (note.exprCol == 3 && ! exprPitchGlobal)
+        relativePitchRange (noteCache, c.relativeLo, c.relativeHi);
+    if (note.exprCol == 7 && note.exprCCLane >= 0)
+    {
+        refreshCCLaneCache();
+        for (const auto& lane : ccLaneCache)
+            if (lane.id == note.exprCCLane)
+            {
+                c.laneCurve = &lane.points;
+                for (const auto& lfo : lane.lfos)
+                    if (! lfo.CGP.empty())
+                    {
+                        c.laneCurve = &lfo.CGP;
+                        break;
+                    }
+                break;
+            }
+    }
+    return c;
+}
+
+juce::ColourGradient PianoRollEditor::buildNoteGradient (const NoteData& note, juce::Rectangle<float> area)
+{
+    return tq::buildNoteGradient (note, makeNoteGradientContext (note), area);
+}
+
+juce::Colour PianoRollEditor::getNoteColourAt (const NoteData& note, double t)
+{
+    if (note.exprCol != 0)
+    {
+        const auto gradient = buildNoteGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f });
+        return gradient.getColourAtPosition (std::isfinite (t) ? std::clamp (t, 0.0, 1.0) : 0.0);
+    }
+    if (note.customCol)
+        return juce::Colour (note.colA).interpolatedWith (juce::Colour (note.colB), 0.5f);
+    return getDefaultNoteColour().interpolatedWith (juce::Colour (getTheme().getCurrentSkin().note), 0.5f);
+}
+
+bool PianoRollEditor::setNoteGradientFill (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> area, float a)
+{
+    if (note.exprCol == 0)
+        return false;
+    auto gradient = buildNoteGradient (note, area);
+    gradient.multiplyOpacity (a);
+    g.setGradientFill (gradient);
+    return true;
+}
+
+// ---- chop slices ---------------------------------------------------------------------------------
+
+const std::vector<NoteData>& PianoRollEditor::getChopSlices (const NoteData& note)
+{
+    auto& st = noteDraw;
+    const float ppb = getPixelsPerBeat();
+    if (st.slicesVersion != cacheVersion || st.slicesPpb != ppb)
+    {
+        st.slices.clear();
+        st.slicesVersion = cacheVersion;
+        st.slicesPpb = ppb;
+    }
+    auto& entry = st.slices[note.id];
+    const double pitch = note.getExactPitch();
+    if (entry.start != note.start || entry.len != note.len || entry.pitch != pitch || ! entry.built)
+    {
+        entry.start = note.start;
+        entry.len = note.len;
+        entry.pitch = pitch;
+        entry.built = true;
+        buildChopSlices (note, entry.slices);
+    }
+    return entry.slices;
+}
+
+// ---- after the body --------------------------------------------------------------------------------
+
+void PianoRollEditor::drawNoteDecorations (juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w)
+{
+    if (! uiClean)
+        drawNoteLabel (g, note, x, y, w);
+    if (! isPlaying())
+        drawLfoBaseOverlay (g, note, x, y, w);
+    if (noteDraw.drawHandles)
+        noteDraw.drawHandles (g, note, selected);
+}
+
+void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w)
+{
+    const float rowH = getRowHeight();
+    const float scale = AppSettings::getInstance().getUiScale();
+    const float size = std::min (13.0f, (rowH - 2.0f) / scale);
+    if (! (scale * size >= 7.0f))
+        return;
+
+    const double t0 = note.PP.empty() ? 1.0 : std::clamp (std::isfinite (note.PP.front().t) ? note.PP.front().t : 0.0, 0.0, 1.0);
+    const float left = std::max (x + 8.0f, static_cast<float> (keyboardWidth) + 2.0f);
+    const float right = std::min (x + w * static_cast<float> (t0) - 4.0f, x + w - 2.0f);
+    if (! (right - left > 18.0f * scale))
+        return;
+
+    const auto base = getNoteColourAt (note, 0.0);
+    const auto text = base.getPerceivedBrightness() < 0.5f
+                          ? juce::Colour (0xFFF1F5F9)
+                          : juce::Colour (getTheme().getCurrentSkin().accent).darker (0.75f).darker (0.3f);
+    g.setColour (text.withAlpha (note.ghosted ? 0.5f : 0.85f));
+    auto& st = noteDraw;
+    if (st.labelFontSize != size)
+    {
+        st.labelFont = makeSairaBoldFont (size);
+        st.labelFontSize = size;
+        st.labelGlyphs.clear();
+    }
+    const juce::String name = isEdoGridActive() ? formatPitchLabel (note.getExactPitch()) : getPitchRowLabel (note.nn);
+    const juce::Rectangle<float> box (left, std::floor (y + 1.0f), right - left, std::floor (rowH - 2.0f));
+    g.setFont (st.labelFont);
+
+    // Names are laid out once and moved into place; one that does not fit is cut by drawText.
+    if (st.labelGlyphs.size() > 512)
+        st.labelGlyphs.clear();
+    auto [it, added] = st.labelGlyphs.try_emplace (name);
+    if (added)
+        it->second.addLineOfText (st.labelFont, name, 0.0f, 0.0f);
+    const auto& glyphs = it->second;
+    if (glyphs.getBoundingBox (0, -1, true).getRight() > box.getWidth())
+    {
+        g.drawText (name, box, juce::Justification::centredLeft, false);
+        return;
+    }
+    const float baseline = box.getY() + (box.getHeight() - st.labelFont.getHeight()) * 0.5f + st.labelFont.getAscent();
+    glyphs.draw (g, juce::AffineTransform::translation (box.getX(), baseline));
+}
+
+void PianoRollEditor::drawLfoBaseOverlay (juce::Graphics& g, const NoteData& note, float x, float y, float w)
+{
+    if (note.LFO.empty())
+        return;
+    const float yc = y + getRowHeight() * 0.5f;
+    const double pitch = note.getExactPitch();
+    const float limitRight = static_cast<float> (getWidth()) + 50.0f;
+    const auto colour = (note.customCol ? juce::Colour (note.colA) : juce::Colour (getTheme().getCurrentSkin().note))
+                            .withAlpha (static_cast<juce::uint8> (76));
+    for (size_t k = 0; k < note.LFO.size(); ++k)
+    {
+        const auto& seg = note.LFO[k];
+        if (note.id == noteDraw.lfoGeneratorNoteId && static_cast<int> (k) == noteDraw.lfoGeneratorSegment)
+            continue;
+        if (! (seg.t1 > seg.t0) || ! std::isfinite (seg.t0) || ! std::isfinite (seg.t1))
+            continue;
+        const float sx0 = x + w * static_cast<float> (seg.t0), sx1 = x + w * static_cast<float> (seg.t1);
+        const float span = sx1 - sx0;
+        if (! std::isfinite (span) || sx1 < -50.0f || sx0 > limitRight)
+            continue;
+        const int n = std::max (2, static_cast<int> (std::min (span / 2.0f, 4000.0f)));
+        juce::Path line;
+        line.preallocateSpace (3 * (n + 1));
+        for (int i = 0; i <= n; ++i)
+        {
+            const double t = seg.t0 + (seg.t1 - seg.t0) * i / n;
+            const float dy = pitchSpanToPixels (pitch, evaluatePitchCurve (note.PP, t));
+            const float py = yc + (std::isfinite (dy) ? dy : 0.0f);
+            if (i == 0)
+                line.startNewSubPath (x + w * static_cast<float> (t), py);
+            else
+                line.lineTo (x + w * static_cast<float> (t), py);
+        }
+        g.setColour (colour);
+        g.strokePath (line, juce::PathStrokeType (1.5f));
+    }
+}
+
+} // namespace tq
