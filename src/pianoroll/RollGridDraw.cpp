@@ -1,5 +1,5 @@
 // The note-area grid: row bands by bar group, octave separators, row, bar and beat lines and
-// the dimming before the start bar.
+// the dimming before the start bar; the other layers are in RollGridLayers.cpp.
 
 #include "pianoroll/RollGridDraw.h"
 
@@ -7,6 +7,7 @@
 #include "app/Theme.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/RollColours.h"
+#include "pianoroll/RollGridLayers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +202,9 @@ void PianoRollEditor::renderGrid (juce::Graphics& g)
     const float o = uiGridOp;
     const auto rowVisible = [&clip, rowH] (float y) { return y + rowH >= clip.getY() && y <= clip.getBottom(); };
     const auto snap = [s] (float v) { return std::round (v * s) / s; };
+    const RollGridFrame frame { w, h, kw, hh, ppb, rowH, o, s, bpb, firstBeat, lastBeat, firstRow, lastRow, clip };
+
+    drawGridEdoBands (*this, g, frame);
 
     // Row bands, alternating by bar group.
     if (! edo)
@@ -252,6 +256,9 @@ void PianoRollEditor::renderGrid (juce::Graphics& g)
         }
     }
 
+    drawGridScaleWash (*this, g, frame);
+    drawGridIntervalHighlight (*this, g, frame);
+
     if (uiGridVis)
     {
         // Row lines, one row further so that the last row's lower edge shows.
@@ -302,6 +309,10 @@ void PianoRollEditor::renderGrid (juce::Graphics& g)
             }
         }
     }
+
+    drawGridSubdivisionLines (*this, g, frame);
+    drawGridDottedLines (*this, g, frame);
+    drawGridGrooveLines (*this, g, frame);
 
     // Dimmed before the start bar.
     if (const double e = bpb * (loopStartBar - 1.0); e > 0.0)

@@ -1,5 +1,6 @@
 // The ruler: background, sub-beat ticks, beat and bar numbers, then its lower strip with the
-// ticks, the scrub line, the ruler cursor and the red range with its close button.
+// ticks, the scrub line, the ruler cursor, the red range with its close button and the
+// trigger cues (RollRulerCues.cpp).
 
 #include "pianoroll/RollRuler.h"
 
@@ -94,6 +95,8 @@ float rulerBeatNumberFade (float ppb, float s)
 
 void PianoRollEditor::fillChromeSlots()
 {
+    paintSlots.fill (PaintSlot::pianoKeys, [this] (juce::Graphics& g) { drawPianoKeys (g); });
+    paintSlots.fill (PaintSlot::noteStrikes, [this] (juce::Graphics& g) { drawNoteStrikes (g); });
     paintSlots.fill (PaintSlot::grid, [this] (juce::Graphics& g) { drawGrid (g); });
     paintSlots.fill (PaintSlot::scrollApron, [this] (juce::Graphics& g) { drawScrollApron (g); });
     paintSlots.fill (PaintSlot::beatNumbers, [this] (juce::Graphics& g) { drawBeatNumbers (g); });
@@ -270,6 +273,8 @@ void PianoRollEditor::drawTimelineBar (juce::Graphics& g)
             }
         }
     }
+
+    drawTriggerCues (g);
 }
 
 } // namespace tq
