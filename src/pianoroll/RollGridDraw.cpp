@@ -138,9 +138,16 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         return;
     }
 
+    // Only the note area holds grid pixels: blending the header and keys column is skipped.
     const auto drawImage = [&]
     {
-        if (! g.getClipBounds().isEmpty())
+        if (g.getClipBounds().isEmpty())
+            return;
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (keyboardWidth, headerHeight, getWidth() - keyboardWidth, getHeight() - headerHeight);
+        if (scale == 1.0f)
+            g.drawImageAt (cache.image, 0, 0);
+        else
             g.drawImageTransformed (cache.image, juce::AffineTransform::scale (1.0f / scale));
     };
     const bool sized = cache.image.isValid() && cache.image.getWidth() == iw && cache.image.getHeight() == ih;
@@ -197,6 +204,9 @@ void PianoRollEditor::renderGrid (juce::Graphics& g)
     const int firstRow = std::max (0, static_cast<int> (scrollRows));
     const int lastRow = std::min (static_cast<int> (128.0f / zoomY + scrollRows) + 1, rowCount - 1);
     const float s = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    // The grid stays inside the note area (a part-visible top row would reach into the header).
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (keyboardWidth, headerHeight, width - keyboardWidth, height - headerHeight);
     const auto clip = g.getClipBounds().toFloat().expanded (0.0f, 4.0f);
     const bool edo = isEdoGridActive();
     const float o = uiGridOp;
