@@ -35,6 +35,16 @@ struct RollRulerState
     juce::Rectangle<float> rangeCloseRect;
 };
 
+// A span marked on the ruler and the note area below it (the red range, the selected cue):
+// the ruler band, the area under it and 1-pixel edges at both ends, each at its own alpha.
+struct RulerSpanStyle
+{
+    juce::Colour colour;
+    float rulerAlpha = 0.0f, areaAlpha = 0.0f, edgeAlpha = 0.0f;
+};
+void fillRulerSpan (juce::Graphics& g, float x0, float x1, float rulerTop, float headerH, float bottom,
+                    const RulerSpanStyle& style);
+
 // The cues of the open MIDI Triggers dialog: its working copy and its selected cue.
 struct RollTriggerDialogCues
 {

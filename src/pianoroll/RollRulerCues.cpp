@@ -66,16 +66,9 @@ void PianoRollEditor::drawTriggerCues (juce::Graphics& g)
         const auto c = triggerCueDrawColour (cue, false);
         const float xs = std::max (kw, beatToX (cue.beat));
         const float xe = std::min (w, beatToX (cue.endBeat > 0.0 ? cue.endBeat : getContentLengthBeats()));
-        if (xe > xs)
-        {
-            g.setColour (c.withAlpha (0.18f));
-            g.fillRect (xs, rulerTop, xe - xs, static_cast<float> (rulerH));
-            g.setColour (c.withAlpha (0.04f));
-            g.fillRect (xs, hh, xe - xs, h - hh);
-            g.setColour (c.withAlpha (0.6f));
-            g.fillRect (xs, rulerTop, 1.0f, h - rulerTop);
-            g.fillRect (xe, rulerTop, 1.0f, h - rulerTop);
-        }
+        const bool spanShown = std::isfinite (cue.beat) && xe > xs;
+        if (spanShown)
+            fillRulerSpan (g, xs, xe, rulerTop, hh, h, { c, 0.18f, 0.04f, 0.6f });
 
         if (const float xl = beatToX (cue.loopBack); cue.loopBack >= 0.0 && cue.loopBack > cue.beat && xl > kw && xl < w)
         {
@@ -94,7 +87,7 @@ void PianoRollEditor::drawTriggerCues (juce::Graphics& g)
             g.drawText (arrow, pill, juce::Justification::centred, false);
         }
 
-        if (xe > xs)
+        if (spanShown)
         {
             const auto name = triggerCueName (cue, selected);
             const float ph = std::min (static_cast<float> (rulerH) - 4.0f, 13.0f * s);
