@@ -1,6 +1,7 @@
 // The keyboard column: its label and trigger-voice rules, the tuning root, and the column
 // painted into an image under each skin and UI scale.
 
+#include "RollProcessorFixture.h"
 #include "RollSkinScaleFixture.h"
 
 #include "app/Theme.h"
@@ -280,6 +281,49 @@ TEST_P (RollKeysPaintTest, BadViewsDrawNothing)
         roll->zoomY = zoom;
         EXPECT_NO_FATAL_FAILURE (paintKeys());
     }
+}
+
+TEST_P (RollKeysPaintTest, TuningRootRowIsMarkedAmber)
+{
+    const auto plain = paintKeys();
+    roll->tuneSnapOn = true;
+    roll->tuning.loaded = true;
+    roll->tuningView.tuning = Tuning::fromDegreeCents ("Just", "Test", justCents(), {});
+    roll->tuningView.valid = true;
+    roll->scaleRoot = 7;  // nothing sounds: the root is G
+    const auto image = paintKeys();
+    const auto strip = [&] (const juce::Image& i, int note) { return i.getPixelAt (roll->keyboardWidth - 1, rowMid (note)); };
+    const auto g = strip (image, 67);
+    EXPECT_NE (g, strip (plain, 67));
+    EXPECT_GT (g.getRed(), g.getBlue());  // amber
+    EXPECT_EQ (strip (image, 66), strip (plain, 66));
+}
+
+class RollKeysHeldInputTest : public RollProcessorTest
+{
+};
+
+TEST_F (RollKeysHeldInputTest, KeysHeldAtTheProcessorInputAreMarked)
+{
+    bind();
+    const auto paint = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+        juce::Graphics g (image);
+        roll->drawPianoKeys (g);
+        return image;
+    };
+    const auto strip = [this] (const juce::Image& i, int note)
+    { return i.getPixelAt (roll->keyboardWidth - 1, static_cast<int> (roll->noteNumberToY (note) + roll->getRowHeight() / 2.0f)); };
+    const auto plain = paint();
+    processor->block.heldNoteMask[0].store (std::uint64_t { 1 } << 60);
+    processor->block.heldNoteMask[1].store (std::uint64_t { 1 } << (70 - 64));
+    const auto held = paint();
+    processor->block.heldNoteMask[0].store (0);
+    processor->block.heldNoteMask[1].store (0);
+    EXPECT_NE (strip (held, 60), strip (plain, 60));
+    EXPECT_NE (strip (held, 70), strip (plain, 70));
+    EXPECT_EQ (strip (held, 61), strip (plain, 61));
 }
 
 INSTANTIATE_TEST_SUITE_P (SkinsAndScales, RollKeysPaintTest, RollSkinScaleTest::skinsAndScales(), RollSkinScaleTest::paramName);
