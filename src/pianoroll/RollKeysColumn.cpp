@@ -165,7 +165,8 @@ void PianoRollEditor::drawPianoKeys (juce::Graphics& g)
         if (n >= 0 && n < 128)
             keys.set (static_cast<size_t> (n));
     };
-    marks[0] = { keysInput.computerKeyboardHeld, alphaByte (0.45f), alphaByte (0.7f), accent };
+    marks[0] = { canvas.keyboardMidiActive ? keysInput.computerKeyboardHeld : std::bitset<128> {}, alphaByte (0.45f),
+                 alphaByte (0.7f), accent };
     setKey (marks[0].keys, keysInput.mousePressedKey);
     setKey (marks[0].keys, keysInput.previewNote);
     if (auditionGhost.has_value())

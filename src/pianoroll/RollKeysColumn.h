@@ -19,7 +19,7 @@ struct RollKeysInput
 {
     int mousePressedKey = -1;                 // the key pressed in the column, -1 none
     int previewNote = -1;                     // the note sounding on channel 16, -1 none
-    std::bitset<128> computerKeyboardHeld;    // keys held while computer-keyboard MIDI is on
+    std::bitset<128> computerKeyboardHeld;    // keys held from the computer keyboard (marked while its MIDI is on)
     std::vector<int> scrubAuditionNotes;      // notes sounded by the ruler scrub
     std::vector<int> chordBuildNotes;         // the chord palette's chord being built
     std::vector<int> chordAuditionNotes;      // notes auditioned from the chord palette

@@ -219,8 +219,12 @@ TEST_P (RollKeysPaintTest, ScaleTintAndMarks)
     EXPECT_EQ (image.getPixelAt (1, rowMid (61)), plain.getPixelAt (1, rowMid (61)));
     roll->setScaleHighlight (false, 0, 0, false);
 
-    // The mouse-pressed key, a note sounding at the playhead (not a ghost), and a held chord.
+    // The mouse-pressed key, a note sounding at the playhead (not a ghost), a held chord, and
+    // a computer-keyboard key only while computer-keyboard MIDI is on.
     roll->keysInput.mousePressedKey = 64;
+    roll->keysInput.computerKeyboardHeld.set (65);
+    roll->keysInput.computerKeyboardHeld.set (62);
+    roll->canvas.keyboardMidiActive = false;
     const int sounding = seq.addNote (67, 0.0, 4.0);
     NoteData ghost;
     ghost.nn = 69;
@@ -248,6 +252,10 @@ TEST_P (RollKeysPaintTest, ScaleTintAndMarks)
     }
     EXPECT_EQ (strip (image, 69), strip (plain, 69));  // ghosts never sound
     EXPECT_EQ (strip (image, 65), strip (plain, 65));
+    roll->canvas.keyboardMidiActive = true;
+    image = paintKeys();
+    EXPECT_NE (strip (image, 65), strip (plain, 65));
+    EXPECT_NE (strip (image, 62), strip (plain, 62));
 }
 
 TEST_P (RollKeysPaintTest, NamesOnEveryRowOnlyWhenRowsAreTall)
