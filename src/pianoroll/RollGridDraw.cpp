@@ -266,8 +266,7 @@ void PianoRollEditor::renderGrid (juce::Graphics& g)
         }
     }
 
-    drawGridScaleWash (*this, g, frame);
-    drawGridIntervalHighlight (*this, g, frame);
+    drawGridRowTints (*this, g, frame);
 
     if (uiGridVis)
     {

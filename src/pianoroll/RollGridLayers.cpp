@@ -146,51 +146,55 @@ void drawGridEdoBands (PianoRollEditor& roll, juce::Graphics& g, const RollGridF
     }
 }
 
-void drawGridScaleWash (PianoRollEditor& roll, juce::Graphics& g, const RollGridFrame& f)
+void drawGridRowTints (PianoRollEditor& roll, juce::Graphics& g, const RollGridFrame& f)
 {
+    // Scale wash.
     const float b = AppSettings::getInstance().scaleWashBrightness;
-    if (! roll.scaleHighlight || roll.isEdoGridActive() || roll.areRowsFolded() || ! (b > 0.001f))
-        return;
+    const bool wash = roll.scaleHighlight && ! roll.isEdoGridActive() && ! roll.areRowsFolded() && b > 0.001f;
     const auto accent = getTheme().getAccentColour();
-    const auto root = lightenBy (accent, 0.7407407f).withAlpha (juce::jlimit (0.0f, 0.45f, b * 0.115f));
-    const auto other = accent.withAlpha (juce::jlimit (0.0f, 0.3f, b * 0.04f));
-    for (int row = f.firstRow; row <= f.lastRow; ++row)
-    {
-        const int note = roll.rowToPitch (row);
-        const float y = roll.noteNumberToY (note);
-        if (! f.rowVisible (y) || ! roll.isPitchClassInScale (note))
-            continue;
-        g.setColour (positiveModulo (note, 12) == positiveModulo (roll.scaleRoot, 12) ? root : other);
-        g.fillRect (f.keyboardWidth, y, f.width - f.keyboardWidth, f.rowH);
-    }
-}
+    const auto washRoot = lightenBy (accent, 0.7407407f).withAlpha (juce::jlimit (0.0f, 0.45f, b * 0.115f));
+    const auto washOther = accent.withAlpha (juce::jlimit (0.0f, 0.3f, b * 0.04f));
 
-void drawGridIntervalHighlight (PianoRollEditor& roll, juce::Graphics& g, const RollGridFrame& f)
-{
-    if (! roll.scalePredictor || roll.focusedNoteId < 0)
-        return;
+    // Interval highlight around the focused note.
     const NoteData* focused = nullptr;
-    for (const auto& n : roll.noteCache)
-        if (n.id == roll.focusedNoteId)
-        {
-            focused = &n;
-            break;
-        }
-    if (focused == nullptr || focused->nn < 0)
+    if (roll.scalePredictor && roll.focusedNoteId >= 0)
+        for (const auto& n : roll.noteCache)
+            if (n.id == roll.focusedNoteId)
+            {
+                focused = n.nn >= 0 ? &n : nullptr;
+                break;
+            }
+    if (! wash && focused == nullptr)
         return;
-    const auto colour = focused->customCol ? juce::Colour (focused->colA) : getTheme().getAccentColour();
-    const int notePc = positiveModulo (focused->nn, 12);
+    const auto intervalColour = focused != nullptr && focused->customCol ? juce::Colour (focused->colA) : accent;
+    const int focusedPc = focused != nullptr ? positiveModulo (focused->nn, 12) : 0;
+    const int rootPc = positiveModulo (roll.scaleRoot, 12);
+
     for (int row = f.firstRow; row <= f.lastRow; ++row)
     {
         const int note = roll.rowToPitch (row);
         const float y = roll.noteNumberToY (note);
-        if (! f.rowVisible (y) || (roll.scaleHighlight && ! roll.isPitchClassInScale (note)))
+        if (! f.rowVisible (y))
             continue;
-        const float weight = kIntervalWeights[static_cast<size_t> (positiveModulo (note - notePc, 12))];
-        g.setColour (colour.withAlpha (weight * 0.15f));
-        g.fillRect (f.keyboardWidth, y, f.width - f.keyboardWidth, f.rowH);
-        g.setColour (colour.withAlpha (weight * 0.5f));
-        g.fillRect (f.keyboardWidth, y, 3.0f, f.rowH);
+        const bool inScale = roll.isPitchClassInScale (note);
+        // The wash and the highlight's row fill composed into one fill.
+        auto tint = juce::Colours::transparentBlack;
+        if (wash && inScale)
+            tint = positiveModulo (note, 12) == rootPc ? washRoot : washOther;
+        const bool highlighted = focused != nullptr && (! roll.scaleHighlight || inScale);
+        const float weight = highlighted ? kIntervalWeights[static_cast<size_t> (positiveModulo (note - focusedPc, 12))] : 0.0f;
+        if (highlighted)
+            tint = tint.overlaidWith (intervalColour.withAlpha (weight * 0.15f));
+        if (! tint.isTransparent())
+        {
+            g.setColour (tint);
+            g.fillRect (f.keyboardWidth, y, f.width - f.keyboardWidth, f.rowH);
+        }
+        if (highlighted)
+        {
+            g.setColour (intervalColour.withAlpha (weight * 0.5f));
+            g.fillRect (f.keyboardWidth, y, 3.0f, f.rowH);
+        }
     }
 }
 

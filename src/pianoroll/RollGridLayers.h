@@ -51,8 +51,8 @@ std::vector<GridSubdivisionLevel> gridSubdivisionLevels (bool triplet, int divis
 juce::String edoStepLabel (int degree, int divisions, const juce::String& pitchName);
 
 void drawGridEdoBands (PianoRollEditor& roll, juce::Graphics& g, const RollGridFrame& f);
-void drawGridScaleWash (PianoRollEditor& roll, juce::Graphics& g, const RollGridFrame& f);
-void drawGridIntervalHighlight (PianoRollEditor& roll, juce::Graphics& g, const RollGridFrame& f);
+// The scale wash and the interval highlight, composed into one fill per row.
+void drawGridRowTints (PianoRollEditor& roll, juce::Graphics& g, const RollGridFrame& f);
 void drawGridSubdivisionLines (PianoRollEditor& roll, juce::Graphics& g, const RollGridFrame& f);
 void drawGridDottedLines (PianoRollEditor& roll, juce::Graphics& g, const RollGridFrame& f);
 void drawGridGrooveLines (PianoRollEditor& roll, juce::Graphics& g, const RollGridFrame& f);
