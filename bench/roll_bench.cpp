@@ -219,7 +219,8 @@ void BM_GridDirectRender(benchmark::State& state)
 }
 BENCHMARK(BM_GridDirectRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Drawing the cached grid image once it is built (target: under 2 milliseconds).
+// Drawing the cached grid image once it is built (target: under 2 milliseconds), onto an
+// opaque image like an opaque window's (argument 0) or onto an image with alpha (argument 1).
 void BM_GridCachedDraw(benchmark::State& state)
 {
     RollBenchEnvironment env;
@@ -227,7 +228,7 @@ void BM_GridCachedDraw(benchmark::State& state)
     tq::PianoRollEditor roll(seq);
     setUpGridBench(roll, seq, false);
     tq::AppSettings::getInstance().useSoftwareRenderer = false;
-    juce::Image image(juce::Image::ARGB, 1920, 1080, true);
+    juce::Image image(state.range(0) != 0 ? juce::Image::ARGB : juce::Image::RGB, 1920, 1080, true);
     for (int i = 0; i < 2; ++i)
     {
         juce::Graphics g(image);
@@ -240,6 +241,6 @@ void BM_GridCachedDraw(benchmark::State& state)
     }
     state.counters["builds"] = static_cast<double>(roll.gridCache.builds);
 }
-BENCHMARK(BM_GridCachedDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridCachedDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -97,7 +97,8 @@ std::uint64_t PianoRollEditor::computeGridCacheKey() const
     k.add (settings.scaleWashBrightness);
     for (const auto c : { getThemeGridColour (theme), getThemeShadeStrong (theme), getThemeShadeLight (theme),
                           getThemeBackgroundShadeC (theme), getThemeShadeDark (theme), getThemeGridTextColour (theme),
-                          getThemeGridLineColour (theme), getThemeGridTextColourDim (theme), theme.getAccentColour() })
+                          getThemeGridLineColour (theme), getThemeGridTextColourDim (theme), theme.getAccentColour(),
+                          theme.getBackgroundColour() })
         k.add (static_cast<std::uint64_t> (c.getARGB()));
     k.add (grooveSettings.swing);
     k.add (grooveSettings.amount);
@@ -150,7 +151,13 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         else
             g.drawImageTransformed (cache.image, juce::AffineTransform::scale (1.0f / scale));
     };
-    const bool sized = cache.image.isValid() && cache.image.getWidth() == iw && cache.image.getHeight() == ih;
+    // The paint fills the background just before the grid. An opaque background is baked into
+    // an RGB image, which the renderer copies onto an opaque window instead of blending it.
+    const auto background = getTheme().getBackgroundColour();
+    const bool opaque = background.isOpaque();
+    const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
+    const bool sized = cache.image.isValid() && cache.image.getWidth() == iw && cache.image.getHeight() == ih
+                       && cache.image.getFormat() == format;
     if (sized && key == cache.cachedKey && scale == cache.cachedScale)
     {
         drawImage();
@@ -163,16 +170,15 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         return;
     }
 
-    if (sized)
-        cache.image.clear (cache.image.getBounds());
-    else
-        cache.image = juce::Image (juce::Image::ARGB, iw, ih, true);
+    if (! sized)
+        cache.image = juce::Image (format, iw, ih, false);
     if (! cache.image.isValid())
     {
         cache.cachedKey = 0;
         renderGrid (g);
         return;
     }
+    cache.image.clear (cache.image.getBounds(), opaque ? background : juce::Colours::transparentBlack);
     {
         juce::Graphics ig (cache.image);
         ig.addTransform (juce::AffineTransform::scale (scale));

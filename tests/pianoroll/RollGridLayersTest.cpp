@@ -301,10 +301,12 @@ TEST_P (RollGridLayerPaintTest, EveryLayerOnDrawsAndCachesLikeADirectRender)
     roll->grooveSettings.swing = 0.4f;
     roll->loopStartBar = 1.5;
 
+    // Over the background, as the paint draws the grid.
     const auto paintThrough = [this] (bool direct)
     {
         juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
         juce::Graphics g (image);
+        g.fillAll (getTheme().getBackgroundColour());
         if (direct)
             roll->renderGrid (g);
         else
