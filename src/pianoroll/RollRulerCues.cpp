@@ -35,7 +35,7 @@ juce::String triggerCueName (const TriggerCue& cue, int index)
 
 void PianoRollEditor::drawTriggerCues (juce::Graphics& g)
 {
-    if (playbackMode != 1 || getWidth() <= 0 || getHeight() <= 0)
+    if (! status.triggerMode || ! status.triggerMode() || getWidth() <= 0 || getHeight() <= 0)
         return;
 
     const TriggerCueList* cues = nullptr;

@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         RollSkinScaleTest::SetUp();
-        roll->playbackMode = 1;
+        roll->status.triggerMode = [this] { return triggerMode; };
         cues = { makeCue (4.0, 0), makeCue (12.0, 3, false) };
         cues[0].endBeat = 8.0;
         cues[0].loopBack = 6.0;
@@ -70,6 +70,7 @@ protected:
 
     TriggerCueList cues;
     int selected = -1;
+    bool triggerMode = true;
 };
 
 TEST_P (RollRulerCuePaintTest, DialogShowsEveryCueAndTheSelectedSpan)
@@ -98,7 +99,7 @@ TEST_P (RollRulerCuePaintTest, DialogShowsEveryCueAndTheSelectedSpan)
 
 TEST_P (RollRulerCuePaintTest, NothingOutsideTriggerMode)
 {
-    roll->playbackMode = 0;
+    triggerMode = false;
     selected = 0;
     const auto image = paint();
     for (int y = 0; y < image.getHeight(); y += 3)
@@ -113,7 +114,7 @@ class RollRulerProcessorCueTest : public RollProcessorTest
 TEST_F (RollRulerProcessorCueTest, ProcessorCuesShowOnlyEnabledOnesFaintly)
 {
     bind();
-    roll->playbackMode = 1;
+    roll->status.triggerMode = [] { return true; };
     processor->triggerCues = { makeCue (4.0, 0), makeCue (12.0, 3, false) };
     juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
     {
