@@ -1,5 +1,6 @@
 // Costs of the piano roll's note cache, its per-paint fold check and its channel overlay.
 
+#include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "platform/AppFolders.h"
 
@@ -247,5 +248,67 @@ void BM_NavBarCachedStrip(benchmark::State& state)
     paintVisibleCurvedNotes(state, false, [](tq::PianoRollEditor& roll, juce::Graphics& g) { roll.drawNavBar(g); });
 }
 BENCHMARK(BM_NavBarCachedStrip)->Unit(benchmark::kMicrosecond);
+
+// A 1920 x 1080 roll with every grid layer on: scale wash, interval highlight, dotted eighths,
+// groove, dimmed start bar, at about 120 pixels a beat; argument 1 adds a 19-step EDO grid
+// (its step bands and labels replace the 12-note rows).
+void setUpGridBench(tq::PianoRollEditor& roll, tq::NoteSequence& seq, bool edo)
+{
+    roll.setSize(1920, 1080);
+    seq.addNote(64, 0.0, 1.0);
+    roll.refreshNoteCache();
+    roll.timelineBeats = 32;
+    roll.zoomX = 2.0f;
+    roll.setScaleHighlight(true, 2, 0, false);
+    roll.scalePredictor = true;
+    roll.focusedNoteId = roll.noteCache[0].id;
+    roll.uiGridFixed = 3;
+    roll.uiGridDotted = true;
+    roll.grooveSettings.enabled = true;
+    roll.grooveSettings.swing = 0.4f;
+    roll.loopStartBar = 1.5;
+    if (edo)
+        roll.edoDivisions = 19;
+}
+
+// Rendering the grid directly (target: under 6 milliseconds).
+void BM_GridDirectRender(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll(seq);
+    setUpGridBench(roll, seq, state.range(0) != 0);
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.renderGrid(g);
+    }
+}
+BENCHMARK(BM_GridDirectRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Drawing the cached grid image once it is built (target: under 2 milliseconds), onto an
+// opaque image like an opaque window's (argument 0) or onto an image with alpha (argument 1).
+void BM_GridCachedDraw(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll(seq);
+    setUpGridBench(roll, seq, false);
+    tq::AppSettings::getInstance().useSoftwareRenderer = false;
+    juce::Image image(state.range(0) != 0 ? juce::Image::ARGB : juce::Image::RGB, 1920, 1080, true);
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::Graphics g(image);
+        roll.drawGrid(g);
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.drawGrid(g);
+    }
+    state.counters["builds"] = static_cast<double>(roll.gridCache.builds);
+}
+BENCHMARK(BM_GridCachedDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

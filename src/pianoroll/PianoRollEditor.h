@@ -30,6 +30,8 @@
 #include "pianoroll/RollGridDraw.h"
 #include "pianoroll/RollNavBar.h"
 #include "pianoroll/RollSelectionBoxes.h"
+#include "pianoroll/RollKeysColumn.h"
+#include "pianoroll/RollStrikeLabels.h"
 #include "pianoroll/RollRuler.h"
 #include "pianoroll/RollScanWaveform.h"
 #include "pianoroll/RollStatus.h"
@@ -414,6 +416,33 @@ public:
     int snapNoteToScale (int note) const;
     const ScaleInfo& syncScaleSnapToProcessor();
     double getPitchBendUnitsPerSemitone() const;
+
+    // ---- grid division label, keys column, ruler cues, playback pitch labels --------------
+    // (RollGridLayers.cpp, RollKeysColumn.cpp, RollRulerCues.cpp, RollStrikeLabels.cpp)
+
+    // "Bar", "1/8", "1/8T" ... for a number of divisions per beat.
+    juce::String gridDivisionLabel (int divisionsPerBeat) const;
+    // The current grid division: "1/8D" when dotted, "Auto 1/16" when automatic.
+    juce::String getGridDivisionLabel() const;
+    void drawPianoKeys (juce::Graphics& g);
+    // Tuning Snap on with a tuning in force that holds data: the keys show interval names.
+    bool isTuningLabelMode() const;
+    // The pitch class the keys' interval names count from.
+    int getTuningLabelRoot() const;
+    // The key's label text (interval names in tuning-label mode, root pitch class r).
+    juce::String getPianoKeyLabel (int note, int r);
+    // The trigger cues on the ruler (the last step of drawTimelineBar).
+    void drawTriggerCues (juce::Graphics& g);
+    void drawNoteStrikes (juce::Graphics& g);
+    NoteStrikeLabelPlacement noteStrikeLabelBounds (const NoteStrikeLabel& label, double now) const;
+    // Up to 8 pitches sounding now, lowest first.
+    std::vector<SoundingPitch> collectSoundingPitches() const;
+
+    RollKeysInput keysInput;
+    RollTuningView tuningView;
+    std::vector<NoteStrikeLabel> noteStrikeLabels;  // oldest first
+    // The open MIDI Triggers dialog's working cues and selection; unset or null cues: closed.
+    std::function<RollTriggerDialogCues()> triggerDialogCues;
 
     // ---- note cache and lane cache -------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // The note-area grid: row bands by bar group, octave separators, row, bar and beat lines and
-// the dimming before the start bar.
+// the dimming before the start bar; the other layers are in RollGridLayers.cpp.
 
 #include "pianoroll/RollGridDraw.h"
 
@@ -7,6 +7,7 @@
 #include "app/Theme.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/RollColours.h"
+#include "pianoroll/RollGridLayers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,8 @@ std::uint64_t PianoRollEditor::computeGridCacheKey() const
     k.add (settings.scaleWashBrightness);
     for (const auto c : { getThemeGridColour (theme), getThemeShadeStrong (theme), getThemeShadeLight (theme),
                           getThemeBackgroundShadeC (theme), getThemeShadeDark (theme), getThemeGridTextColour (theme),
-                          getThemeGridLineColour (theme), getThemeGridTextColourDim (theme), theme.getAccentColour() })
+                          getThemeGridLineColour (theme), getThemeGridTextColourDim (theme), theme.getAccentColour(),
+                          theme.getBackgroundColour() })
         k.add (static_cast<std::uint64_t> (c.getARGB()));
     k.add (grooveSettings.swing);
     k.add (grooveSettings.amount);
@@ -137,12 +139,25 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         return;
     }
 
+    // Only the note area holds grid pixels: blending the header and keys column is skipped.
     const auto drawImage = [&]
     {
-        if (! g.getClipBounds().isEmpty())
+        if (g.getClipBounds().isEmpty())
+            return;
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (keyboardWidth, headerHeight, getWidth() - keyboardWidth, getHeight() - headerHeight);
+        if (scale == 1.0f)
+            g.drawImageAt (cache.image, 0, 0);
+        else
             g.drawImageTransformed (cache.image, juce::AffineTransform::scale (1.0f / scale));
     };
-    const bool sized = cache.image.isValid() && cache.image.getWidth() == iw && cache.image.getHeight() == ih;
+    // The paint fills the background just before the grid. An opaque background is baked into
+    // an RGB image, which the renderer copies onto an opaque window instead of blending it.
+    const auto background = getTheme().getBackgroundColour();
+    const bool opaque = background.isOpaque();
+    const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
+    const bool sized = cache.image.isValid() && cache.image.getWidth() == iw && cache.image.getHeight() == ih
+                       && cache.image.getFormat() == format;
     if (sized && key == cache.cachedKey && scale == cache.cachedScale)
     {
         drawImage();
@@ -155,16 +170,15 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
         return;
     }
 
-    if (sized)
-        cache.image.clear (cache.image.getBounds());
-    else
-        cache.image = juce::Image (juce::Image::ARGB, iw, ih, true);
+    if (! sized)
+        cache.image = juce::Image (format, iw, ih, false);
     if (! cache.image.isValid())
     {
         cache.cachedKey = 0;
         renderGrid (g);
         return;
     }
+    cache.image.clear (cache.image.getBounds(), opaque ? background : juce::Colours::transparentBlack);
     {
         juce::Graphics ig (cache.image);
         ig.addTransform (juce::AffineTransform::scale (scale));
@@ -196,11 +210,17 @@ void PianoRollEditor::renderGrid (juce::Graphics& g)
     const int firstRow = std::max (0, static_cast<int> (scrollRows));
     const int lastRow = std::min (static_cast<int> (128.0f / zoomY + scrollRows) + 1, rowCount - 1);
     const float s = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    // The grid stays inside the note area (a part-visible top row would reach into the header).
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (keyboardWidth, headerHeight, width - keyboardWidth, height - headerHeight);
     const auto clip = g.getClipBounds().toFloat().expanded (0.0f, 4.0f);
     const bool edo = isEdoGridActive();
     const float o = uiGridOp;
     const auto rowVisible = [&clip, rowH] (float y) { return y + rowH >= clip.getY() && y <= clip.getBottom(); };
     const auto snap = [s] (float v) { return std::round (v * s) / s; };
+    const RollGridFrame frame { w, h, kw, hh, ppb, rowH, o, s, bpb, firstBeat, lastBeat, firstRow, lastRow, clip };
+
+    drawGridEdoBands (*this, g, frame);
 
     // Row bands, alternating by bar group.
     if (! edo)
@@ -252,6 +272,8 @@ void PianoRollEditor::renderGrid (juce::Graphics& g)
         }
     }
 
+    drawGridRowTints (*this, g, frame);
+
     if (uiGridVis)
     {
         // Row lines, one row further so that the last row's lower edge shows.
@@ -302,6 +324,10 @@ void PianoRollEditor::renderGrid (juce::Graphics& g)
             }
         }
     }
+
+    drawGridSubdivisionLines (*this, g, frame);
+    drawGridDottedLines (*this, g, frame);
+    drawGridGrooveLines (*this, g, frame);
 
     // Dimmed before the start bar.
     if (const double e = bpb * (loopStartBar - 1.0); e > 0.0)

@@ -1,5 +1,6 @@
 // The ruler: background, sub-beat ticks, beat and bar numbers, then its lower strip with the
-// ticks, the scrub line, the ruler cursor and the red range with its close button.
+// ticks, the scrub line, the ruler cursor, the red range with its close button and the
+// trigger cues (RollRulerCues.cpp).
 
 #include "pianoroll/RollRuler.h"
 
@@ -90,10 +91,24 @@ float rulerBeatNumberFade (float ppb, float s)
     return juce::jlimit (0.0f, 1.0f, (ppb - 14.0f * s) / (10.0f * s));
 }
 
+void fillRulerSpan (juce::Graphics& g, float x0, float x1, float rulerTop, float headerH, float bottom,
+                    const RulerSpanStyle& style)
+{
+    g.setColour (style.colour.withAlpha (style.rulerAlpha));
+    g.fillRect (x0, rulerTop, x1 - x0, headerH - rulerTop);
+    g.setColour (style.colour.withAlpha (style.areaAlpha));
+    g.fillRect (x0, headerH, x1 - x0, bottom - headerH);
+    g.setColour (style.colour.withAlpha (style.edgeAlpha));
+    g.fillRect (x0, rulerTop, 1.0f, bottom - rulerTop);
+    g.fillRect (x1, rulerTop, 1.0f, bottom - rulerTop);
+}
+
 // ---- paint phases ---------------------------------------------------------------------------
 
 void PianoRollEditor::fillChromeSlots()
 {
+    paintSlots.fill (PaintSlot::pianoKeys, [this] (juce::Graphics& g) { drawPianoKeys (g); });
+    paintSlots.fill (PaintSlot::noteStrikes, [this] (juce::Graphics& g) { drawNoteStrikes (g); });
     paintSlots.fill (PaintSlot::grid, [this] (juce::Graphics& g) { drawGrid (g); });
     paintSlots.fill (PaintSlot::scrollApron, [this] (juce::Graphics& g) { drawScrollApron (g); });
     paintSlots.fill (PaintSlot::beatNumbers, [this] (juce::Graphics& g) { drawBeatNumbers (g); });
@@ -248,13 +263,7 @@ void PianoRollEditor::drawTimelineBar (juce::Graphics& g)
         if (x1 > x0)
         {
             const juce::Colour red (0xffef4444u);
-            g.setColour (red.withAlpha (0.35f));
-            g.fillRect (x0, rulerTop, x1 - x0, static_cast<float> (rulerH));
-            g.setColour (red.withAlpha (0.06f));
-            g.fillRect (x0, hh, x1 - x0, h - hh);
-            g.setColour (red.withAlpha (0.5f));
-            g.fillRect (x0, rulerTop, 1.0f, h - rulerTop);
-            g.fillRect (x1, rulerTop, 1.0f, h - rulerTop);
+            fillRulerSpan (g, x0, x1, rulerTop, hh, h, { red, 0.35f, 0.06f, 0.5f });
 
             const float u = std::min (12.0f * uiScale(), static_cast<float> (rulerH) - 4.0f);
             if (x1 - x0 > 2.5f * u && u > 0.0f)
@@ -270,6 +279,8 @@ void PianoRollEditor::drawTimelineBar (juce::Graphics& g)
             }
         }
     }
+
+    drawTriggerCues (g);
 }
 
 } // namespace tq

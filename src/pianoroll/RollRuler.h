@@ -3,6 +3,8 @@
 // The ruler above the note area: its state (collected ticks, scrub line, ruler cursor, red
 // range and its close button) and the label and tick rules it draws by.
 
+#include "processor/TriggerRecords.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -32,6 +34,30 @@ struct RollRulerState
     bool rangeCloseHovered = false;
     juce::Rectangle<float> rangeCloseRect;
 };
+
+// A span marked on the ruler and the note area below it (the red range, the selected cue):
+// the ruler band, the area under it and 1-pixel edges at both ends, each at its own alpha.
+struct RulerSpanStyle
+{
+    juce::Colour colour;
+    float rulerAlpha = 0.0f, areaAlpha = 0.0f, edgeAlpha = 0.0f;
+};
+void fillRulerSpan (juce::Graphics& g, float x0, float x1, float rulerTop, float headerH, float bottom,
+                    const RulerSpanStyle& style);
+
+// The cues of the open MIDI Triggers dialog: its working copy and its selected cue.
+struct RollTriggerDialogCues
+{
+    const TriggerCueList* cues = nullptr;
+    int selected = -1;
+};
+
+// The cue palette by colour index (mod 8).
+juce::Colour getTriggerCueColour (int colorIndex);
+// The colour a cue is drawn in: grey when disabled, lightened when selected and enabled.
+juce::Colour triggerCueDrawColour (const TriggerCue& cue, bool selected);
+// The name pill's text: the cue's name, or "Trigger " and its number.
+juce::String triggerCueName (const TriggerCue& cue, int index);
 
 // One level of sub-beat ticks: the positions inside a beat, their alpha and length in pixels.
 struct RulerTickLevel

@@ -1,6 +1,6 @@
 // Grid fade rules and the grid layers painted into an image.
 
-#include "RollSkinScaleFixture.h"
+#include "RollGridPaintFixture.h"
 
 #include "app/Theme.h"
 #include "pianoroll/RollColours.h"
@@ -41,34 +41,6 @@ TEST (RollGridRules, BarGroups)
                            Case { 3.0, 2.0, 16 }, Case { 3.0, 1.0, 32 }, Case { 3.0, 0.01, 64 }, Case { 4.0, 0.0, 64 } })
         EXPECT_EQ (gridBarGroupBars (c.bpb, c.ppb), c.bars) << c.bpb << " " << c.ppb;
 }
-
-class RollGridPaintTest : public RollSkinScaleTest
-{
-protected:
-    void SetUp() override
-    {
-        RollSkinScaleTest::SetUp();
-        roll->zoomY = 5.12f;
-        roll->scrollRows = 55.0f;
-        roll->uiGridOp = 0.65f;
-    }
-
-    juce::Image paintGrid()
-    {
-        juce::Image image (juce::Image::ARGB, std::max (1, roll->getWidth()), std::max (1, roll->getHeight()), true);
-        juce::Graphics g (image);
-        roll->renderGrid (g);
-        return image;
-    }
-
-    // The pixel in the middle of a note's row, at a beat.
-    juce::Colour at (const juce::Image& image, double beat, int note) const
-    {
-        const float y = roll->noteNumberToY (note) + roll->getRowHeight() / 2.0f;
-        return image.getPixelAt (static_cast<int> (roll->beatToX (beat)), static_cast<int> (y));
-    }
-
-};
 
 TEST_P (RollGridPaintTest, RowBandsAlternateByKeyAndBarGroup)
 {
