@@ -2,7 +2,11 @@
 
 #include "RollPhaseFixture.h"
 
+#include "app/Theme.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tq::test
 {
@@ -191,6 +195,29 @@ TEST_P (RollQuickBarPaintTest, HoveredButtonLitInTheAccent)
     EXPECT_NEAR (px.getRed(), accent.getRed() / 1.2f, 12.0f);
     EXPECT_NEAR (px.getGreen(), accent.getGreen() / 1.2f, 12.0f);
     EXPECT_NEAR (px.getBlue(), accent.getBlue() / 1.2f, 12.0f);
+}
+
+TEST_P (RollQuickBarPaintTest, MainFlipShowsTheChosenDirection)
+{
+    roll->focusedNoteId = 3;
+    const auto iconPixel = [this] (const juce::Image& image)
+    {
+        // (70, 95) of the icon's 256-unit box lies inside a vertical-flip triangle and in the
+        // gap of the horizontal one.
+        const auto flip = roll->quickBar.flipRect;
+        const float box = 16.5f * roll->quickBar.barScale;
+        const auto origin = flip.getCentre() - juce::Point<float> (box / 2.0f, box / 2.0f);
+        return image.getPixelAt (static_cast<int> (origin.x + 70.0f / 256.0f * box),
+                                 static_cast<int> (origin.y + 95.0f / 256.0f * box));
+    };
+    roll->quickBar.flipVerticalFirst = false;
+    const auto horizontal = iconPixel (paint());
+    roll->quickBar.flipVerticalFirst = true;
+    const auto vertical = iconPixel (paint());
+    const auto icon = juce::Colour (getTheme().isLightSkin() ? 0xff1e293bu : 0xffcbd5e1u);
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    { return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()); };
+    EXPECT_LT (distance (vertical, icon), distance (horizontal, icon));
 }
 
 TEST_P (RollQuickBarPaintTest, ZeroSizedRollStoresNothing)
