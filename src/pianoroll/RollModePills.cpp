@@ -205,10 +205,10 @@ void PianoRollEditor::drawPlaybackCursor (juce::Graphics& g)
     const bool stopLineOn = AppSettings::getInstance().showStopLine2;
     const auto hostStopLine = [&]
     {
-        if (! plugin || ! stopLineOn || ! playbackCursor.hostStopBeat)
+        if (! plugin || ! stopLineOn || ! nav.hostStopBeat)
             return;
-        if (const auto host = playbackCursor.hostStopBeat())
-            drawStopLine (g, *host - getBarStartBeat(), lastEnd);
+        if (const double host = nav.hostStopBeat(); host >= 0.0)
+            drawStopLine (g, host - getBarStartBeat(), lastEnd);
     };
     const auto band = [&] (float x, float halfWidth, juce::Colour colour, float a)
     {

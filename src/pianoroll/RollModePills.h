@@ -75,9 +75,6 @@ struct RollPlaybackCursorState
 {
     double lastPlayingBeat = -1.0;
     double stopBeat = -1.0;
-    // The host's stop position in beats, when a plug-in host reports one (filled by the host
-    // transport feature).
-    std::function<std::optional<double>()> hostStopBeat;
     // The stamp and brush panels, left out of the cursor (stored by their panels).
     juce::Rectangle<float> stampPanelRect, brushPanelRect;
 };

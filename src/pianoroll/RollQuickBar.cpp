@@ -85,13 +85,19 @@ struct IdleLook
     juce::Colour top, bottom, line, outline;
 };
 
+// The skin's button colour, or the light or dark default.
+juce::Colour quickButtonColour (const Theme& theme)
+{
+    const auto& skin = theme.getCurrentSkin();
+    return juce::Colour (skin.button != 0 ? skin.button : (theme.isLightSkin() ? 0xFFE2E8F0u : 0xFF0A0E18u));
+}
+
 IdleLook idleLook (const Theme& theme)
 {
     const bool light = theme.isLightSkin();
     const auto top = theme.getCustomColourOr (juce::Colour (light ? 0xFFE2E8F0u : 0xFF0A0E18u), false);
-    const auto button = theme.getCurrentSkin().button != 0 ? juce::Colour (theme.getCurrentSkin().button) : top;
     return { top, theme.getDimmedCustomColour (juce::Colour (light ? 0xFFCBD5E1u : 0xFF050810u)),
-             juce::Colour (light || isLightColour (button) ? 0x10000000u : 0x15FFFFFFu),
+             juce::Colour (light || isLightColour (quickButtonColour (theme)) ? 0x10000000u : 0x15FFFFFFu),
              theme.getMutedCustomColour (juce::Colour (light ? 0xFF94A3B8u : 0xFF475569u)) };
 }
 
@@ -340,9 +346,7 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
         const bool hasSelection = ! selectedNoteIds.empty() || focusedNoteId >= 0;
         const auto look = idleLook (theme);
         const auto accent = theme.getAccentColour();
-        const auto buttonColour = theme.getCurrentSkin().button != 0 ? juce::Colour (theme.getCurrentSkin().button)
-                                                                     : juce::Colour (light ? 0xFFE2E8F0u : 0xFF0A0E18u);
-        const auto idleIcon = juce::Colour (perceivedBrightness (buttonColour) > 0.5f ? 0xFF1E293Bu : 0xFFDBE4F0u);
+        const auto idleIcon = juce::Colour (perceivedBrightness (quickButtonColour (theme)) > 0.5f ? 0xFF1E293Bu : 0xFFDBE4F0u);
 
         for (int i = 0; i < kQuickActionCount; ++i)
         {

@@ -151,5 +151,39 @@ TEST_F (RollProcessorChromeTest, TriggerVoicesReplaceTheCursor)
     processor->block.triggerPolyMode.store (0);
 }
 
+TEST_F (RollProcessorChromeTest, PluginStopLineAtTheHostStopPosition)
+{
+    auto& settings = AppSettings::getInstance();
+    const bool savedStopLine = settings.showStopLine2;
+    settings.showStopLine2 = true;
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    bind();
+    roll->loopStartBar = 2.0;  // the ruler starts at beat 4
+    roll->nav.hostStopBeat = [] { return 10.0; };
+    const auto paint = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+        juce::Graphics g (image);
+        roll->drawPlaybackCursor (g);
+        return image;
+    };
+    const int x = static_cast<int> (roll->beatToX (6.0));
+    const int top = static_cast<int> (roll->getRollContentArea().getY());
+    const auto dashedPixels = [&] (const juce::Image& image)
+    {
+        int n = 0;
+        for (int y = top; y < top + 90; ++y)
+            n += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return n;
+    };
+    const auto stopped = paint();
+    EXPECT_GT (dashedPixels (stopped), 30);
+    EXPECT_LT (dashedPixels (stopped), 80);
+
+    roll->nav.hostStopBeat = [] { return -1.0; };  // none reported
+    EXPECT_EQ (dashedPixels (paint()), 0);
+    settings.showStopLine2 = savedStopLine;
+}
+
 } // namespace
 } // namespace tq::test
