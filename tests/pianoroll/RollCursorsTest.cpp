@@ -151,6 +151,14 @@ TEST_F (RollCursorTest, PencilRebuiltOnTheTickAfterANoteColourChange)
     EXPECT_EQ (at (roll->cursors.pencil, 4.6f, 19.4f), juce::Colour (0xff123456));
 }
 
+TEST_F (RollCursorTest, ShippedBrushHeadIsClosed)
+{
+    // The brush artwork the roll starts with has a head the fill can find.
+    ASSERT_TRUE (roll->cursors.brushBase.isValid());
+    EXPECT_TRUE (isBrushInteriorUsable (roll->cursors.brushInterior));
+    EXPECT_EQ (roll->cursors.brushFill, roll->getNoteColour (60).getARGB());
+}
+
 TEST_F (RollCursorTest, BrushFollowsTheRowColourOnlyWhenItDiffers)
 {
     roll->cursors.brushBase = brushBase (false);
