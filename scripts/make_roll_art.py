@@ -153,10 +153,12 @@ def glyph_cut():
 
 
 def glyph_brush():
+    # The head's outline is closed around (10/24, 8/24) of the size: the brush cursor fills it
+    # with the colour of a new note.
     c = Canvas(64, 64)
-    tip = [(6, 6), (20, 8), (28, 16), (30, 30), (16, 28), (8, 20)]
-    outlined_strokes(c, closed(tip) + [(30, 22, 56, 48), (22, 30, 48, 56), (48, 56, 56, 48)], 3.5)
-    c.ring(28, 28, 5, 3, WHITE)
+    tip = [(4, 4), (22, 6), (36, 18), (38, 38), (18, 36), (6, 22)]
+    outlined_strokes(c, closed(tip) + [(38, 28, 58, 48), (28, 38, 48, 58), (48, 58, 58, 48)], 3.5)
+    c.ring(43, 43, 4, 3, WHITE)
     return c
 
 

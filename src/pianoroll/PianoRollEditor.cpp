@@ -31,6 +31,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     paintSlots.fill (PaintSlot::imageOverlayPanel, [this] (juce::Graphics& g) { drawImageOverlayPanel (g); });
     paintSlots.fill (PaintSlot::notes, [this] (juce::Graphics& g) { drawNotes (g); });
     fillChromeSlots();
+    initToolChrome();
     fillSelectionBoxSlots();
     fillNavSlots();
     startTimer (33);

@@ -38,6 +38,7 @@
 #include "pianoroll/RollTimerState.h"
 #include "pianoroll/RollTips.h"
 #include "pianoroll/RollToolArt.h"
+#include "pianoroll/RollToolChrome.h"
 #include "processor/state/SketchViewState.h"
 #include "pianoroll/RollNoteShapes.h"
 #include "pianoroll/RollNoteDrawState.h"
@@ -68,7 +69,8 @@ class ScanLayerAnalyzer;
 using PianoRollTool = int;
 inline constexpr PianoRollTool kToolPencil = 0;
 inline constexpr PianoRollTool kToolPoint = 1;
-inline constexpr PianoRollTool kToolSelect = 2;  // its button reads "Highlight"
+inline constexpr PianoRollTool kToolHighlight = 2;
+inline constexpr PianoRollTool kToolSelect = kToolHighlight;  // the earlier name
 inline constexpr PianoRollTool kToolCut = 3;
 inline constexpr PianoRollTool kToolBrush = 4;
 inline constexpr PianoRollTool kToolStamp = 5;
@@ -396,6 +398,46 @@ public:
 
     void buildToolIcons();
     juce::MouseCursor makeEraserCursor (juce::Colour fill, juce::Colour rim);
+
+    // ---- tool strip, cursors, quick bar, pills, playback cursor, export ranges --------------
+    // (RollToolStrip.cpp, RollCursors.cpp, RollQuickBar.cpp, RollModePills.cpp, RollExportRange.cpp)
+
+    // The tool strip's layout for the current width and UI scale.
+    PlaybackBarLayout getPlaybackBarLayout() const;
+    void drawToolIcons (juce::Graphics& g);
+    void drawToolButton (juce::Graphics& g, int index, bool active, const juce::Drawable* icon, float iconSize);
+    // Builds every run-time cursor and fills the phases and the timer step of this group.
+    void initToolChrome();
+    void rebuildPencilCursor();
+    void setBrushCursorColour (Argb colour);
+    // Rebuilds the brush cursor when the row under y gives another colour.
+    void updateBrushCursorForY (float y);
+    // The colour a new note gets on the row of this note number.
+    juce::Colour getNoteColour (int noteNumber) const;
+    void buildResizeCursors();
+    // Shows a resize cursor and holds it for 450 ms.
+    void setResizeCursor (bool horizontal);
+    void buildArrowBadgeCursors();
+    // The speaker cursors, rebuilt when the accent changed.
+    const RollImageCursor& getScrubCursor (bool sounding);
+    // Where the right-hand tools above the EXPRESSION panel end.
+    float getRightToolsBottom() const;
+    void drawQuickActionBar (juce::Graphics& g);
+    void drawModePills (juce::Graphics& g);
+    void drawPlaybackCursor (juce::Graphics& g);
+    void drawPlayheadMarker (juce::Graphics& g, juce::Colour colour, float x, float halfWidth, float height, float alpha);
+    // The dashed line where playback stopped (or the host will stop), when inside the content.
+    void drawStopLine (juce::Graphics& g, double beat, float lastEnd);
+    // A two-line notice in the roll's banner at full opacity.
+    void showHeaderTip (const juce::String& title, const juce::String& text) { showBanner (title, text); }
+    // Whether an export range choice (ExportRange) can be used.
+    bool isExportRangeAvailable (int range) const;
+
+    RollCursorState cursors;
+    RollQuickBarState quickBar;
+    RollPillState pills;
+    RollPlaybackCursorState playbackCursor;
+    static constexpr float kPillLeftLimit = 100.0f;  // the pills start no further left (plus 8 s)
 
     // ---- grid and snapping ---------------------------------------------------------------
 

@@ -51,7 +51,10 @@ const juce::StringArray& defaultLabels()
         "start", "prep: fillAll(background)", "prep (background, scroll clamp)", "drawGrid", "drawScrollApron",
         "drawLinkedGhostNotes", "drawSpectrogramLayer (under notes)", "drawBeatNumbers", "drawPlaybackBar",
         "drawTimelineBar", "drawNavBar", "drawLoopMarker", "drawToolIcons", "drawCameraPath", "drawNotes",
-        "drawExtractPreview", "drawLFODepthHandles", "drawSegmentButtonBar", "drawQuickActionBar", "drawHighlightRect",
+        "drawExtractPreview", "drawLFODepthHandles", "drawSegmentButtonBar",
+        // the quick action bar's own stamps, then its row
+        "  qab: after fit rule", "  qab: after 8 buttons", "  qab: after flip pair", "  qab: after join flyout",
+        "  qab: before chevron", "drawQuickActionBar", "drawHighlightRect",
         "drawSelectionBoundingBox", "drawRepeatSpan", "drawPointSelectionBoundingBox", "drawFreeTransform",
         "drawQuickDetune", "drawRazorLine", "drawBrushPreview", "drawTracePreview", "drawStampPreview",
         "drawCustomStampGhost", "drawStampPanel", "drawBrushPanel", "drawPlaybackCursor", "drawNoteStrikes",

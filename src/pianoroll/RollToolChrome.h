@@ -1,0 +1,10 @@
+#pragma once
+
+// The state headers of the tool strip, the cursors, the quick action bar, the mode pills and
+// playback cursor, and the export ranges.
+
+#include "pianoroll/RollCursors.h"
+#include "pianoroll/RollExportRange.h"
+#include "pianoroll/RollModePills.h"
+#include "pianoroll/RollQuickBar.h"
+#include "pianoroll/RollToolStrip.h"

@@ -1,0 +1,101 @@
+// The tool strip: layout, buttons and their icons.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include "app/Theme.h"
+#include "app/UiStyle.h"
+#include "pianoroll/RollColours.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+
+PlaybackBarLayout computePlaybackBarLayout (float width, float s, float toolbarHeight, float playbackLabelWidth)
+{
+    PlaybackBarLayout layout;
+    layout.toolButtonHeight = 24.0f * s;
+    layout.toolButtonY = (toolbarHeight - 24.0f * s) / 2.0f;
+    const float gaps = 6.0f * layout.toolButtonGap;
+    const float groupWidth = 196.0f * s + playbackLabelWidth;
+    const float groupStart = (width - groupWidth) / 2.0f - 31.0f * s;
+    const float room = ((width - 6.0f) - gaps - (groupStart + groupWidth + 30.0f)) / 7.0f;
+    // Not std::clamp: the bounds must win over a NaN room.
+    layout.toolButtonWidth = std::max (26.0f * s, std::min (room, 36.0f * s));
+    layout.firstToolButtonX = (width - 6.0f) - 7.0f * layout.toolButtonWidth - gaps;
+    return layout;
+}
+
+float perceivedBrightness (juce::Colour c)
+{
+    const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
+    return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
+}
+
+void fillGlossyPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
+{
+    const auto b = path.getBounds();
+    if (b.isEmpty())
+        return;
+    g.setGradientFill (juce::ColourGradient (lightenBy (colour, 0.952381f), b.getX(), b.getY(),
+                                             darkenBy (colour, 0.7692308f), b.getX(), b.getBottom(), false));
+    g.fillPath (path);
+
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (path);
+    g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (18)));
+    g.drawRect (b.reduced (1.0f), 1.0f);
+    g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (41)));
+    g.fillRect (b.getX() + 1.0f, b.getY() + 1.0f, b.getWidth() - 2.0f, 1.0f);
+}
+
+PlaybackBarLayout PianoRollEditor::getPlaybackBarLayout() const
+{
+    const float labelWidth = makeSairaSemiBoldFont (15.0f).getStringWidthFloat ("Playback:") + 8.0f;
+    return computePlaybackBarLayout (static_cast<float> (getWidth()), uiScale(), static_cast<float> (toolbarH), labelWidth);
+}
+
+void PianoRollEditor::drawToolIcons (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+    const auto layout = getPlaybackBarLayout();
+    const float s = uiScale();
+    for (int i = 0; i < layout.toolButtonCount; ++i)
+    {
+        const float iconSize = (i == kToolPencil || i == kToolStamp ? 16.0f : 18.0f) * s;
+        drawToolButton (g, i, tool == i, toolArt.icons[static_cast<size_t> (i)].get(), iconSize);
+    }
+}
+
+void PianoRollEditor::drawToolButton (juce::Graphics& g, int index, bool active, const juce::Drawable* icon, float iconSize)
+{
+    const auto& theme = getTheme();
+    const auto& skin = theme.getCurrentSkin();
+    const auto r = getPlaybackBarLayout().getButton (index);
+    juce::Path shape;
+    shape.addRoundedRectangle (r, 2.5f);
+
+    if (active)
+    {
+        fillGlossyPath (g, shape, darkenBy (theme.getPlayColour(), 0.8f));
+    }
+    else
+    {
+        const auto button = juce::Colour (skin.button != 0 ? skin.button : 0xff0a0e18);
+        g.setGradientFill (juce::ColourGradient (theme.getDimmedCustomColour (juce::Colour (0xff050810)), r.getX(), r.getY(),
+                                                 button, r.getX(), r.getBottom(), false));
+        g.fillPath (shape);
+        g.setColour (juce::Colour (isLightColour (button) ? 0x10000000u : 0x15ffffffu));
+        g.fillRect (r.getX() + 2.5f, r.getY(), r.getWidth() - 5.0f, 1.0f);
+        g.setColour (theme.getMutedCustomColour (juce::Colour (0xff475569)));
+        g.strokePath (shape, juce::PathStrokeType (0.8f));
+    }
+
+    if (icon != nullptr)
+        icon->drawWithin (g, juce::Rectangle<float> (iconSize, iconSize).withCentre (r.getCentre()),
+                          juce::RectanglePlacement::centred, 1.0f);
+}
+
+} // namespace tq
