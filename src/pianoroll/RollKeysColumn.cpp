@@ -67,12 +67,6 @@ bool isBlackKey (int note)
     return m == 1 || m == 3 || m == 6 || m == 8 || m == 10;
 }
 
-float perceivedBrightness (juce::Colour c)
-{
-    const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
-    return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-}
-
 juce::uint8 alphaByte (float fraction)
 {
     return static_cast<juce::uint8> (juce::roundToInt (juce::jlimit (0.0f, 1.0f, fraction) * 255.0f));

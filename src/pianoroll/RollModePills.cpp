@@ -96,8 +96,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     in.tuningSnap = tuneSnapOn;
     if (pills.tuningName)
         in.tuningName = pills.tuningName();
-    if (pills.gridDivisionLabel)
-        in.gridDivisionLabel = pills.gridDivisionLabel();
+    in.gridDivisionLabel = getGridDivisionLabel();
     in.scaleHighlight = scaleHighlight;
     in.scaleLock = scaleLock;
     in.play = theme.getPlayColour();

@@ -66,8 +66,7 @@ struct RollPillState
 {
     std::array<juce::Rectangle<float>, 7> rects;  // by pill id - 1; empty when not drawn
 
-    // Filled by the features that own them: the grid division text and the loaded tuning's name.
-    std::function<juce::String()> gridDivisionLabel;
+    // Filled by the tuning feature: the loaded tuning's name.
     std::function<juce::String()> tuningName;
 };
 

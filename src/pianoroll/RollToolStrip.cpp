@@ -27,12 +27,6 @@ PlaybackBarLayout computePlaybackBarLayout (float width, float s, float toolbarH
     return layout;
 }
 
-float perceivedBrightness (juce::Colour c)
-{
-    const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
-    return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-}
-
 void fillGlossyPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
 {
     const auto b = path.getBounds();

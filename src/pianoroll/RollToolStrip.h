@@ -34,7 +34,4 @@ PlaybackBarLayout computePlaybackBarLayout (float width, float s, float toolbarH
 // inside the path, a faint white rim inset by 1 and a brighter top line.
 void fillGlossyPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
 
-// Perceived brightness 0..1: sqrt (0.241 R² + 0.691 G² + 0.068 B²).
-float perceivedBrightness (juce::Colour c);
-
 } // namespace tq

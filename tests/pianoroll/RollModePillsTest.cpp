@@ -137,7 +137,6 @@ protected:
     void SetUp() override
     {
         RollPhaseTest::SetUp();
-        roll->pills.gridDivisionLabel = [] { return juce::String ("1/16"); };
         roll->setTool (kToolPencil);
     }
 
