@@ -30,6 +30,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     paintSlots.fill (PaintSlot::voiceTrace, [this] (juce::Graphics& g) { drawVoiceTrace (g); });
     paintSlots.fill (PaintSlot::imageOverlayPanel, [this] (juce::Graphics& g) { drawImageOverlayPanel (g); });
     paintSlots.fill (PaintSlot::notes, [this] (juce::Graphics& g) { drawNotes (g); });
+    paintSlots.fill (PaintSlot::noteStrikeImages, [this] (juce::Graphics& g) { drawNoteStrikeFlashes (g); });
+    deleteFxTimer.onTick = [this] { tickNoteStrikes(); };
     fillChromeSlots();
     startTimer (33);
 }
@@ -288,8 +290,6 @@ void PianoRollEditor::syncGrooveFromSequence()
     grooveSettings.shape = values.tighten;
     grooveSettings.division = values.division;
 }
-
-void PianoRollEditor::clearNoteStrikes() {}
 
 void PianoRollEditor::afterUndoRedo()
 {

@@ -36,6 +36,7 @@
 #include "pianoroll/RollToolArt.h"
 #include "processor/state/SketchViewState.h"
 #include "pianoroll/RollNoteShapes.h"
+#include "pianoroll/RollNotePassState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -468,6 +469,66 @@ public:
     float slideValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
     float panValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
     ExpressionPointView getExpressionPointView() const;
+
+    // ---- note pass overlays, point markers, strikes, long-press ring ---------------------
+    // (RollNotePassOverlays.cpp, RollPitchPoints.cpp, RollNoteStrikes.cpp, RollEditFlash.cpp)
+
+    // In Reveal mode while playing, clips to the canvas left of the playhead; true when it did.
+    bool clipToRevealedArea (juce::Graphics& g);
+    // The band of the single mono bend along a note, where it differs from the note's curve.
+    void drawMonoBendGlide (juce::Graphics& g, const NoteData& note);
+    // Brings the stacked-note sets up to date when the cache version or the selection changed.
+    void computeSelectionSignature();
+    void drawStackedNoteMarks (juce::Graphics& g, const NoteData& note);
+    void drawLfoTags (juce::Graphics& g);
+    // The LFO tag of a note: its square, and its centre height; empty without a curve.
+    juce::Rectangle<float> getLfoTagSquare (const NoteData& note) const;
+    void drawQuantizePreviewOutlines (juce::Graphics& g);
+    void drawLiveTakes (juce::Graphics& g);
+    void drawChopRangeCurves (juce::Graphics& g);
+    // The curve value of a note at a note fraction: a covering LFO segment's rendered points,
+    // else the pitch points.
+    static double noteCurveValueAt (const NoteData& note, double fraction);
+
+    // Pitch point markers of one note, and the Bezier handles of its selected points.
+    void drawPitchPoints (juce::Graphics& g, const NoteData& note, const NoteMarkerMetrics& metrics, bool soloActive);
+    void drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool selected);
+    juce::Colour getPointMarkerColour (const NoteData& note, double t) const;
+    NoteMarkerMetrics getNoteMarkerMetrics() const;
+    // Draws a note's handles as the outermost drawNoteBody returns (a chopped note's slices go
+    // through drawNoteBody too and get none).
+    class HandlesLast
+    {
+    public:
+        HandlesLast (PianoRollEditor& r, juce::Graphics& gc, const NoteData& n, bool sel);
+        ~HandlesLast();
+
+    private:
+        PianoRollEditor& roll;
+        juce::Graphics& g;
+        const NoteData& note;
+        bool selected, outer;
+    };
+    int noteBodyDepth = 0;
+
+    // Strike flashes over notes an edit just changed.
+    void addNoteStrikes (const std::vector<int>& ids);
+    void tickNoteStrikes();
+    void drawNoteStrikeFlashes (juce::Graphics& g);
+    void strikeNote (int id) { strikeNotesById ({ id }); }
+    juce::Rectangle<float> getNoteStrikeRect (const NoteStrike& strike) const;
+
+    // The long press on a curve handle: arms the ring (kind, target, point, in-handle flag,
+    // press position); the ring of the kinds of a layer is drawn by that layer.
+    void startEditFlash (int kind, int target, int point, bool inHandle, float x, float y, const juce::MouseEvent& e);
+    void drawEditFlash (juce::Graphics& g, int layer);
+
+    // Point-marker inputs kept by the mouse handlers, and the pass's stacked sets, hover and
+    // resize state, the equation preview list and the live take copy.
+    RollPointMarkState pointMarks;
+    RollNotePassState notePass;
+    std::vector<NoteStrike> noteStrikes;
+    RollEditFlash editFlash;
 
     // ---- paint probe (RollPaintProbe.cpp) ------------------------------------------------
 

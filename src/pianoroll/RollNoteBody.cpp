@@ -97,6 +97,8 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     if (! std::isfinite (x) || ! (w > 0.0f) || content.getX() > x + w || x > content.getRight())
         return;
 
+    const HandlesLast handles (*this, g, note, selected);
+
     // A chopped note is drawn as its slices.
     if (note.chop)
     {
