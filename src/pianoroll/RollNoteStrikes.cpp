@@ -28,7 +28,7 @@ juce::Rectangle<int> strikeRepaintArea (juce::Rectangle<float> r)
 void PianoRollEditor::addNoteStrikes (const std::vector<int>& ids)
 {
     if (! AppSettings::getInstance().deleteAnimation || ids.empty() || ids.size() > static_cast<size_t> (kMaxStruckIds)
-        || ! isShowing())
+        || ! clock->isShowing (*this))
         return;
 
     std::vector<const NoteData*> notes;
