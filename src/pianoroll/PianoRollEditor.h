@@ -480,6 +480,7 @@ public:
     // Brings the stacked-note sets up to date when the cache version or the selection changed.
     void computeSelectionSignature();
     void drawStackedNoteMarks (juce::Graphics& g, const NoteData& note);
+    const juce::Image& stackedHatchTile (float scale);
     void drawLfoTags (juce::Graphics& g);
     // The LFO tag of a note: its square, and its centre height; empty without a curve.
     juce::Rectangle<float> getLfoTagSquare (const NoteData& note) const;
@@ -495,6 +496,7 @@ public:
     void drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool selected);
     juce::Colour getPointMarkerColour (const NoteData& note, double t) const;
     NoteMarkerMetrics getNoteMarkerMetrics() const;
+    const juce::Image& quietMarkerSprite (juce::Colour c, float q, float d, float scale);
     // Draws a note's handles as the outermost drawNoteBody returns (a chopped note's slices go
     // through drawNoteBody too and get none).
     class HandlesLast
@@ -529,6 +531,9 @@ public:
     RollNotePassState notePass;
     std::vector<NoteStrike> noteStrikes;
     RollEditFlash editFlash;
+    // The output-channel overlay drawn once into an image while the notes and the view hold.
+    void renderNoteChannelMarks (juce::Graphics& g);
+    RollGridCache channelMarksCache;
 
     // ---- paint probe (RollPaintProbe.cpp) ------------------------------------------------
 

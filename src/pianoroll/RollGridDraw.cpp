@@ -122,18 +122,17 @@ std::uint64_t PianoRollEditor::computeGridCacheKey() const
     return k.get();
 }
 
-void PianoRollEditor::drawGrid (juce::Graphics& g)
+void drawThroughLayerCache (juce::Graphics& g, RollGridCache& cache, std::uint64_t key, juce::Point<int> size, bool direct,
+                            const std::function<void (juce::Graphics&)>& render)
 {
-    const auto key = computeGridCacheKey();
     const float scale = juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const int iw = std::max (1, static_cast<int> (std::ceil (getWidth() * scale)));
-    const int ih = std::max (1, static_cast<int> (std::ceil (getHeight() * scale)));
-    auto& cache = gridCache;
+    const int iw = std::max (1, static_cast<int> (std::ceil (size.x * scale)));
+    const int ih = std::max (1, static_cast<int> (std::ceil (size.y * scale)));
 
-    if (AppSettings::getInstance().useSoftwareRenderer)
+    if (direct)
     {
         cache.lastKey = key;
-        renderGrid (g);
+        render (g);
         return;
     }
 
@@ -151,7 +150,7 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
     if (key != cache.lastKey)
     {
         cache.lastKey = key;
-        renderGrid (g);
+        render (g);
         return;
     }
 
@@ -162,18 +161,24 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
     if (! cache.image.isValid())
     {
         cache.cachedKey = 0;
-        renderGrid (g);
+        render (g);
         return;
     }
     {
         juce::Graphics ig (cache.image);
         ig.addTransform (juce::AffineTransform::scale (scale));
-        renderGrid (ig);
+        render (ig);
     }
     cache.cachedKey = key;
     cache.cachedScale = scale;
     ++cache.builds;
     drawImage();
+}
+
+void PianoRollEditor::drawGrid (juce::Graphics& g)
+{
+    drawThroughLayerCache (g, gridCache, computeGridCacheKey(), { getWidth(), getHeight() },
+                           AppSettings::getInstance().useSoftwareRenderer, [this] (juce::Graphics& c) { renderGrid (c); });
 }
 
 void PianoRollEditor::renderGrid (juce::Graphics& g)

@@ -120,6 +120,24 @@ void PianoRollEditor::drawMonoBendGlide (juce::Graphics& g, const NoteData& note
 
 // ---- stacked notes -----------------------------------------------------------------------------
 
+const juce::Image& PianoRollEditor::stackedHatchTile (float scale)
+{
+    auto& tile = notePass.hatchTile;
+    if (tile.isValid() && notePass.hatchTileScale == scale)
+        return tile;
+    // One period of the lines x + y = 5m: black at 0.42, 1.5 px wide, drawn over the tile's
+    // edges so that the tiles join.
+    const int side = std::max (1, juce::roundToInt (5.0f * scale));
+    tile = juce::Image (juce::Image::ARGB, side, side, true, juce::SoftwareImageType());
+    juce::Graphics tg (tile);
+    tg.addTransform (juce::AffineTransform::scale (static_cast<float> (side) / 5.0f));
+    tg.setColour (juce::Colours::black.withAlpha (0.42f));
+    for (float c = -5.0f; c <= 15.0f; c += 5.0f)
+        tg.drawLine (c + 5.0f, -5.0f, c - 10.0f, 10.0f, 1.5f);
+    notePass.hatchTileScale = scale;
+    return tile;
+}
+
 void PianoRollEditor::computeSelectionSignature()
 {
     const auto signature = stackedNotesSignature (cacheVersion, selectedNoteIds, focusedNoteId);
@@ -141,13 +159,13 @@ void PianoRollEditor::drawStackedNoteMarks (juce::Graphics& g, const NoteData& n
         return;
     if (under)
     {
-        // Hatching: 45-degree lines every 5 px across the outline, clipped to it.
-        juce::Graphics::ScopedSaveState save (g);
-        g.reduceClipRegion (outline);
+        // Hatching: 45-degree lines every 5 px, laid from the outline's corner and filled
+        // through the outline as one repeating tile.
+        const float scale = std::clamp (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f, 4.0f);
         const auto b = outline.getBounds();
-        g.setColour (juce::Colours::black.withAlpha (0.42f));
-        for (float x0 = b.getX() - b.getHeight(); x0 <= b.getRight(); x0 += 5.0f)
-            g.drawLine (x0, b.getBottom(), x0 + b.getHeight(), b.getY(), 1.5f);
+        g.setFillType (juce::FillType (stackedHatchTile (scale),
+                                       juce::AffineTransform::scale (1.0f / scale).translated (b.getX(), b.getY())));
+        g.fillPath (outline);
         return;
     }
     g.setColour (juce::Colours::black.withAlpha (0.7f));
@@ -192,7 +210,15 @@ void PianoRollEditor::drawLfoTags (juce::Graphics& g)
         if (emphasised)
             square = square.withSizeKeepingCentre (square.getWidth() * 1.1f, square.getHeight() * 1.1f);
         const float l = emphasised ? 1.0f : 0.45f;
-        auto colour = note.ptColSet ? juce::Colour (note.ptCol) : getPointMarkerColour (note, 0.5);
+        // The point colour, else the note's colour at its middle.
+        auto colour = juce::Colour (note.ptCol);
+        if (! note.ptColSet)
+        {
+            if (note.exprCol != 0 || note.customCol)
+                colour = getPointMarkerColour (note, 0.5);
+            else
+                colour = getDefaultNoteColour().interpolatedWith (getThemeSelectionColour(), 0.5f);
+        }
         if (emphasised)
         {
             const auto lift = [] (juce::uint8 c) { return static_cast<juce::uint8> (255 - (255 - c) * 5 / 7); };

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -47,6 +48,8 @@ struct RollPointMarkState
     RollLfoGeneratorView lfoGenerator;
     // The colour of a note's gradient design at a fraction 0..1; unset: colour A toward B.
     std::function<juce::Colour (const NoteData&, double)> gradientColourAt;
+    // Ring sprites of the markers of unselected notes, by colour, strength, size and scale.
+    std::map<std::int64_t, juce::Image> quietSprites;
 };
 
 struct RollNotePassState
@@ -59,6 +62,9 @@ struct RollNotePassState
     int resizeNoteId = -1;
     // The open equation dialog's preview notes; filled by that dialog.
     std::vector<NoteData> equationPreviewNotes;
+    // The hatching of covered notes as one tile, at the pixel scale it was drawn for.
+    juce::Image hatchTile;
+    float hatchTileScale = 0.0f;
     // The paint's copy of the processor's live take records.
     std::unique_ptr<LiveRecordingTable> liveTakes = std::make_unique<LiveRecordingTable>();
 };

@@ -25,14 +25,20 @@ juce::Image noteStrikeOutline (const juce::Image& snapshot, int d)
 
     std::vector<char> inside (static_cast<size_t> (w) * static_cast<size_t> (h));
     {
+        const bool argb = snapshot.getFormat() == juce::Image::ARGB;
         const juce::Image::BitmapData src (snapshot, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                inside[static_cast<size_t> (y * w + x)] = src.getPixelColour (x, y).getAlpha() >= 128 ? 1 : 0;
+            {
+                const auto alpha = argb ? reinterpret_cast<const juce::PixelARGB*> (src.getPixelPointer (x, y))->getAlpha()
+                                        : src.getPixelColour (x, y).getAlpha();
+                inside[static_cast<size_t> (y * w + x)] = alpha >= 128 ? 1 : 0;
+            }
     }
     const auto in = [&] (int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && inside[static_cast<size_t> (y * w + x)] != 0; };
 
     const juce::Image::BitmapData dst (out, juce::Image::BitmapData::writeOnly);
+    const juce::PixelARGB white (255, 255, 255, 255);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
@@ -42,7 +48,7 @@ juce::Image noteStrikeOutline (const juce::Image& snapshot, int d)
             for (int l = 1; l <= d && ! edge; ++l)
                 edge = ! in (x - l, y) || ! in (x + l, y) || ! in (x, y - l) || ! in (x, y + l);
             if (edge)
-                dst.setPixelColour (x, y, juce::Colours::white);
+                *reinterpret_cast<juce::PixelARGB*> (dst.getPixelPointer (x, y)) = white;
         }
     return out;
 }

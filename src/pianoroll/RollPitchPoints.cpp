@@ -47,6 +47,33 @@ juce::Colour PianoRollEditor::getPointMarkerColour (const NoteData& note, double
     return getDefaultNoteColour().interpolatedWith (toward, 0.5f);
 }
 
+const juce::Image& PianoRollEditor::quietMarkerSprite (juce::Colour c, float q, float d, float scale)
+{
+    auto& sprites = pointMarks.quietSprites;
+    const auto quantise = [] (float v) { return static_cast<std::int64_t> (std::lround (v * 64.0f)) & 0xFFFF; };
+    const std::int64_t key = (static_cast<std::int64_t> (c.getARGB()) << 32) ^ (quantise (q) << 16) ^ quantise (d)
+                             ^ (quantise (scale) << 48);
+    if (const auto it = sprites.find (key); it != sprites.end())
+        return it->second;
+    if (sprites.size() > 256)
+        sprites.clear();
+
+    // Shadow ring 0.8 px right and down, then the coloured ring, both 1.6 px, centred.
+    const int side = static_cast<int> (std::ceil ((d + 5.0f) * scale));
+    juce::Image sprite (juce::Image::ARGB, std::max (1, side), std::max (1, side), true, juce::SoftwareImageType());
+    {
+        juce::Graphics sg (sprite);
+        sg.addTransform (juce::AffineTransform::scale (scale));
+        const float centre = 0.5f * static_cast<float> (side) / scale;
+        const juce::Rectangle<float> disc (centre - d * 0.5f, centre - d * 0.5f, d, d);
+        sg.setColour (juce::Colours::black.withAlpha (0.35f * q));
+        sg.drawEllipse (disc.translated (0.8f, 0.8f), 1.6f);
+        sg.setColour (c.withMultipliedAlpha (0.55f * q));
+        sg.drawEllipse (disc, 1.6f);
+    }
+    return sprites.emplace (key, std::move (sprite)).first->second;
+}
+
 void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, const NoteMarkerMetrics& m, bool soloActive)
 {
     if (note.ghosted || (soloActive && ! note.solo) || note.PP.empty() || ! (m.rowH > 0.0f) || ! (note.len > 0.0))
@@ -188,11 +215,13 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         }
         else
         {
+            // The many quiet markers are stamped from a sprite at whole physical pixels.
             const float q = (anchored ? 0.45f : 0.75f) * (hovered ? 1.0f : a);
-            g.setColour (juce::Colours::black.withAlpha (0.35f * q));
-            g.drawEllipse (disc.translated (0.8f, 0.8f), 1.6f);
-            g.setColour (c.withMultipliedAlpha (0.55f * q));
-            g.drawEllipse (disc, 1.6f);
+            const float scale = std::clamp (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f, 4.0f);
+            const auto& sprite = quietMarkerSprite (c, q, d, scale);
+            const float half = 0.5f * static_cast<float> (sprite.getWidth()) / scale;
+            const float sx = std::round ((px - half) * scale) / scale, sy = std::round ((py - half) * scale) / scale;
+            g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / scale).translated (sx, sy));
         }
     }
 }

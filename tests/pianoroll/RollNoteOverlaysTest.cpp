@@ -5,6 +5,7 @@
 #include "RollSkinScaleFixture.h"
 
 #include "app/Theme.h"
+#include "model/NoteEditsFixtures.h"
 #include "processor/LiveTakeTable.h"
 #include "processor/TonquillAudioProcessor.h"
 
@@ -44,16 +45,10 @@ protected:
     juce::Image paintNotes()
     {
         roll->refreshNoteCache();
-        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        roll->paintSlots[PaintSlot::notes](g);
-        return image;
+        return paintSlot (PaintSlot::notes);
     }
 
-    static juce::Colour at (const juce::Image& img, float x, float y)
-    {
-        return img.getPixelAt (juce::roundToInt (x), juce::roundToInt (y));
-    }
+    static juce::Colour at (const juce::Image& img, float x, float y) { return pixelAt (img, x, y); }
 
     float rowCentre (double pitch) const { return roll->pitchToY (pitch) + roll->getRowHeight() / 2.0f; }
 
@@ -63,12 +58,7 @@ protected:
 
 NoteData curveNote (int pitch, double start, double len, PitchPointList points)
 {
-    NoteData n;
-    n.nn = pitch;
-    n.start = start;
-    n.len = len;
-    n.PP = std::move (points);
-    return n;
+    return tq::testing::noteWith (pitch, start, len, std::move (points));
 }
 
 TEST_P (RollNoteOverlaysTest, CoveredDuplicateIsHatchedAndTheCoverOutlined)

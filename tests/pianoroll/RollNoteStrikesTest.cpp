@@ -109,13 +109,7 @@ protected:
         RollTest::TearDown();
     }
 
-    juce::Image paintFlashes()
-    {
-        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        roll->paintSlots[PaintSlot::noteStrikeImages](g);
-        return image;
-    }
+    juce::Image paintFlashes() { return paintSlot (PaintSlot::noteStrikeImages); }
 
     SteppedRollClock clock;
     bool savedAnimation = true;

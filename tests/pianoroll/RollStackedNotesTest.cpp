@@ -1,6 +1,7 @@
 // Stacked notes and the long-press ring's pure parts: which note of a near-identical pair is
 // on top, the signature that decides a rebuild, ring progress and layers.
 
+#include "model/NoteEditsFixtures.h"
 #include "pianoroll/RollEditFlash.h"
 #include "pianoroll/RollStackedNotes.h"
 
@@ -13,12 +14,9 @@ namespace
 
 NoteData note (int id, int nn, double start, double len, double mp = 0.0)
 {
-    NoteData n;
+    auto n = tq::testing::noteWith (nn, start, len);
     n.id = id;
-    n.nn = nn;
     n.mp = mp;
-    n.start = start;
-    n.len = len;
     return n;
 }
 
