@@ -162,6 +162,40 @@ TEST_P (RollNoteOverlaysTest, SelectedPointShowsItsMarkerAndHandlesForThePointTo
     }
 }
 
+TEST_P (RollNoteOverlaysTest, HandlesOfAChoppedNoteAndNoneOfAHiddenGhost)
+{
+    auto n = curveNote (60, 1.0, 8.0, { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 0.0 }, PitchPoint { 1.0, 0.0 } });
+    n.PP[1].hoy = 2.0;  // out-handle two rows up
+    n.chop = true;
+    n.chopSettings.CSlice = { 0.0, 0.5, 1.0 };
+    const int id = seq.addNoteCopy (n);
+    roll->selectedPoints = { { id, 1 } };
+    roll->setTool (kToolPoint);
+    const auto orange = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 160 && c.getBlue() < 80; };
+    for (int z = 0; z < 2; ++z)
+    {
+        setZoom (z);
+        SCOPED_TRACE (z);
+        const float x = roll->beatToX (1.0) + 4.0f * roll->getPixelsPerBeat();
+        EXPECT_TRUE (orange (at (paintNotes(), x, rowCentre (62.0))));
+    }
+
+    // A ghost hidden during playback leaves no handle either.
+    auto& settings = AppSettings::getInstance();
+    const bool savedHide = settings.hideGhostsDuringPlayback;
+    settings.hideGhostsDuringPlayback = true;
+    seq.clear();
+    n.chop = false;
+    n.ghosted = true;
+    const int ghost = seq.addNoteCopy (n);
+    roll->selectedPoints = { { ghost, 1 } };
+    roll->setPlaying (true);
+    setZoom (0);
+    EXPECT_FALSE (orange (at (paintNotes(), roll->beatToX (1.0) + 4.0f * roll->getPixelsPerBeat(), rowCentre (62.0))));
+    roll->setPlaying (false);
+    settings.hideGhostsDuringPlayback = savedHide;
+}
+
 TEST_P (RollNoteOverlaysTest, FocusedCurveNoteGetsItsLfoTag)
 {
     const int id = seq.addNoteCopy (curveNote (60, 1.0, 2.0, { PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, 2.0 } }));
