@@ -39,6 +39,16 @@ protected:
         s.stampAuditionKey = savedStampKey;
     }
 
+    // The "drawNotes" phase painted into a clear image of the roll's size.
+    juce::Image paintNotes()
+    {
+        roll->refreshNoteCache();
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        roll->paintSlots[PaintSlot::notes](g);
+        return image;
+    }
+
     NoteData cached (int id) const
     {
         for (const auto& n : roll->noteCache)

@@ -42,12 +42,6 @@ protected:
         roll->zoomY = z == 0 ? 4.0f : 8.0f;
     }
 
-    juce::Image paintNotes()
-    {
-        roll->refreshNoteCache();
-        return paintSlot (PaintSlot::notes);
-    }
-
     static juce::Colour at (const juce::Image& img, float x, float y) { return pixelAt (img, x, y); }
 
     float rowCentre (double pitch) const { return roll->pitchToY (pitch) + roll->getRowHeight() / 2.0f; }
