@@ -24,6 +24,7 @@
 #include "pianoroll/RollChordAudition.h"
 #include "pianoroll/RollClock.h"
 #include "pianoroll/RollFold.h"
+#include "pianoroll/RollNotePassState.h"
 #include "pianoroll/RollPaintHelpers.h"
 #include "pianoroll/PlayheadPicture.h"
 #include "pianoroll/RollPaintState.h"
@@ -36,7 +37,6 @@
 #include "pianoroll/RollToolArt.h"
 #include "processor/state/SketchViewState.h"
 #include "pianoroll/RollNoteShapes.h"
-#include "pianoroll/RollNotePassState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

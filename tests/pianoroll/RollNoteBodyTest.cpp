@@ -49,15 +49,6 @@ protected:
         RollTest::TearDown();
     }
 
-    juce::Image paintNotes()
-    {
-        roll->refreshNoteCache();
-        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        roll->paintSlots[PaintSlot::notes](g);
-        return image;
-    }
-
     // Adds a note of pitch 60 from beat 1, two beats long, with the given curve, at the zoom most
     // tests use; returns its pixel span.
     std::pair<float, float> addCurveNote (PitchPointList points)
