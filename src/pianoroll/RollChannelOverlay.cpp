@@ -76,6 +76,10 @@ void PianoRollEditor::drawNoteChannelMarks (juce::Graphics& g)
     if (rowsFolded)
         for (const int n : rowNoteTable)
             k.add (n);
+    // Only the note area is blended, whether drawn or taken from the image.
+    const float top = std::min (getHeightF(), area.getY());
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (juce::Rectangle<float> (area.getX(), top, area.getWidth(), getHeightF() - top).getSmallestIntegerContainer());
     drawThroughLayerCache (g, channelMarksCache, k.get(), { getWidth(), getHeight() },
                            AppSettings::getInstance().useSoftwareRenderer, [this] (juce::Graphics& c) { renderNoteChannelMarks (c); });
 }
