@@ -1,4 +1,5 @@
-// Costs of the piano roll's note cache, its per-paint fold check and its channel overlay.
+// Costs of the piano roll's note cache, its per-paint fold check, its channel overlay and its
+// note strikes.
 
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -310,5 +311,33 @@ void BM_GridCachedDraw(benchmark::State& state)
     state.counters["builds"] = static_cast<double>(roll.gridCache.builds);
 }
 BENCHMARK(BM_GridCachedDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Striking 64 of the 2,000 visible curved notes: snapshots, outlines and records (target:
+// under 5 milliseconds). The list is emptied between calls, untimed.
+void BM_AddNoteStrikes(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeVisibleCurvedNotes());
+    tq::PianoRollEditor roll(seq);
+    tq::SteppedRollClock clock;  // reports the roll as showing
+    roll.clock = &clock;
+    roll.setSize(1920, 1080);
+    roll.zoomX = 1.0f;
+    roll.zoomY = 2.56f;
+    roll.scrollRows = 39.0f;
+    roll.refreshNoteCache();
+    std::vector<int> ids;
+    for (int id = 1; id <= 64 * 31; id += 31)
+        ids.push_back(id);
+    for (auto _ : state)
+    {
+        roll.addNoteStrikes(ids);
+        state.PauseTiming();
+        roll.clearNoteStrikes();
+        state.ResumeTiming();
+    }
+    state.counters["struck"] = static_cast<double>(ids.size());
+}
+BENCHMARK(BM_AddNoteStrikes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,6 +30,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     paintSlots.fill (PaintSlot::voiceTrace, [this] (juce::Graphics& g) { drawVoiceTrace (g); });
     paintSlots.fill (PaintSlot::imageOverlayPanel, [this] (juce::Graphics& g) { drawImageOverlayPanel (g); });
     paintSlots.fill (PaintSlot::notes, [this] (juce::Graphics& g) { drawNotes (g); });
+    paintSlots.fill (PaintSlot::noteStrikeImages, [this] (juce::Graphics& g) { drawNoteStrikeFlashes (g); });
+    deleteFxTimer.onTick = [this] { tickNoteStrikes(); };
+    pointMarks.gradientColourAt = [this] (const NoteData& n, double t) { return getNoteColourAt (n, t); };
     fillChromeSlots();
     initToolChrome();
     fillSelectionBoxSlots();
@@ -291,8 +294,6 @@ void PianoRollEditor::syncGrooveFromSequence()
     grooveSettings.shape = values.tighten;
     grooveSettings.division = values.division;
 }
-
-void PianoRollEditor::clearNoteStrikes() {}
 
 void PianoRollEditor::afterUndoRedo()
 {

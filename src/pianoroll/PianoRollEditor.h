@@ -24,6 +24,7 @@
 #include "pianoroll/RollChordAudition.h"
 #include "pianoroll/RollClock.h"
 #include "pianoroll/RollFold.h"
+#include "pianoroll/RollNotePassState.h"
 #include "pianoroll/RollPaintHelpers.h"
 #include "pianoroll/PlayheadPicture.h"
 #include "pianoroll/RollPaintState.h"
@@ -594,6 +595,55 @@ public:
     juce::Colour getNoteColourAt (const NoteData& note, double t);
     NoteGradientContext makeNoteGradientContext (const NoteData& note);
     RollNoteDrawState noteDraw;
+    // ---- note pass overlays, point markers, strikes, long-press ring ---------------------
+    // (RollNotePassOverlays.cpp, RollPitchPoints.cpp, RollNoteStrikes.cpp, RollEditFlash.cpp)
+
+    // In Reveal mode while playing, clips to the canvas left of the playhead; true when it did.
+    bool clipToRevealedArea (juce::Graphics& g);
+    // The band of the single mono bend along a note, where it differs from the note's curve.
+    void drawMonoBendGlide (juce::Graphics& g, const NoteData& note);
+    // Brings the stacked-note sets up to date when the cache version or the selection changed.
+    void computeSelectionSignature();
+    void drawStackedNoteMarks (juce::Graphics& g, const NoteData& note);
+    const juce::Image& stackedHatchTile (float scale);
+    void drawLfoTags (juce::Graphics& g);
+    // The LFO tag of a note: its square, and its centre height; empty without a curve.
+    juce::Rectangle<float> getLfoTagSquare (const NoteData& note) const;
+    void drawQuantizePreviewOutlines (juce::Graphics& g);
+    void drawLiveTakes (juce::Graphics& g);
+    void drawChopRangeCurves (juce::Graphics& g);
+    // The curve value of a note at a note fraction: a covering LFO segment's rendered points,
+    // else the pitch points.
+    static double noteCurveValueAt (const NoteData& note, double fraction);
+
+    // Pitch point markers of one note, and the Bezier handles of its selected points.
+    void drawPitchPoints (juce::Graphics& g, const NoteData& note, const NoteMarkerMetrics& metrics, bool soloActive);
+    void drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool selected);
+    juce::Colour getPointMarkerColour (const NoteData& note, double t) const;
+    NoteMarkerMetrics getNoteMarkerMetrics() const;
+    const juce::Image& quietMarkerSprite (juce::Colour c, float q, float d, float scale);
+
+    // Strike flashes over notes an edit just changed.
+    void addNoteStrikes (const std::vector<int>& ids);
+    void tickNoteStrikes();
+    void drawNoteStrikeFlashes (juce::Graphics& g);
+    void strikeNote (int id) { strikeNotesById ({ id }); }
+    juce::Rectangle<float> getNoteStrikeRect (const NoteStrike& strike) const;
+
+    // The long press on a curve handle: arms the ring (kind, target, point, in-handle flag,
+    // press position); the ring of the kinds of a layer is drawn by that layer.
+    void startEditFlash (int kind, int target, int point, bool inHandle, float x, float y, const juce::MouseEvent& e);
+    void drawEditFlash (juce::Graphics& g, int layer);
+
+    // Point-marker inputs kept by the mouse handlers, and the pass's stacked sets, hover and
+    // resize state, the equation preview list and the live take copy.
+    RollPointMarkState pointMarks;
+    RollNotePassState notePass;
+    std::vector<NoteStrike> noteStrikes;
+    RollEditFlash editFlash;
+    // The output-channel overlay drawn once into an image while the notes and the view hold.
+    void renderNoteChannelMarks (juce::Graphics& g);
+    RollGridCache channelMarksCache;
 
     // ---- paint probe (RollPaintProbe.cpp) ------------------------------------------------
 

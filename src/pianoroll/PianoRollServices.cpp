@@ -60,9 +60,7 @@ void PianoRollEditor::applyRowColourToNote (int noteId, int noteNumber)
 
 void PianoRollEditor::strikeNotesById (const std::set<int>& ids)
 {
-    // The strike effect itself is drawn by the note drawing.
-    std::vector<int> list (ids.begin(), ids.end());
-    juce::ignoreUnused (list);
+    addNoteStrikes (std::vector<int> (ids.begin(), ids.end()));
 }
 
 bool PianoRollEditor::isPointInSelection (int noteId, int index) const
@@ -209,6 +207,7 @@ void PianoRollEditor::clearEditFlash()
 {
     editFlashKind = 0;
     editFlashVisible = false;
+    editFlash = {};
 }
 
 void PianoRollEditor::applyBrushDesignToSelection()

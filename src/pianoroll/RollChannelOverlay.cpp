@@ -4,11 +4,13 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
+#include "app/AppSettings.h"
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace tq
 {
@@ -60,6 +62,32 @@ void PianoRollEditor::drawNoteChannelMarks (juce::Graphics& g)
     if (! any)
         return;
 
+    // The overlay changes only with the notes and the view: drawn through a cached layer.
+    GridKeyHash k;
+    k.add (static_cast<std::uint64_t> (cacheVersion));
+    k.add (static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (noteCache.get().storage())));
+    for (const float v : { beatToX (0.0), getPixelsPerBeat(), pitchToY (0.0), pitchToY (127.0), getRowHeight() })
+        k.add (v);
+    const auto area = getRollContentArea();
+    for (const float v : { area.getX(), area.getY(), area.getWidth(), area.getHeight() })
+        k.add (v);
+    k.add (getWidth());
+    k.add (getHeight());
+    if (rowsFolded)
+        for (const int n : rowNoteTable)
+            k.add (n);
+    // Only the note area is blended, whether drawn or taken from the image.
+    const float top = std::min (getHeightF(), area.getY());
+    juce::Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (juce::Rectangle<float> (area.getX(), top, area.getWidth(), getHeightF() - top).getSmallestIntegerContainer());
+    drawThroughLayerCache (g, channelMarksCache, k.get(), { getWidth(), getHeight() },
+                           AppSettings::getInstance().useSoftwareRenderer, getLocalBounds(), juce::Colours::transparentBlack,
+                           [this] (juce::Graphics& c) { renderNoteChannelMarks (c); });
+}
+
+void PianoRollEditor::renderNoteChannelMarks (juce::Graphics& g)
+{
+
     const auto grid = getRollContentArea();
     const float hc = getHeightF();
     const float top = std::min (hc, grid.getY());
@@ -68,7 +96,6 @@ void PianoRollEditor::drawNoteChannelMarks (juce::Graphics& g)
 
     const float rh = getRowHeight();
     const float left = grid.getX(), right = grid.getRight();
-    const juce::PathStrokeType stroke (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     const bool badges = rh >= 9.0f;
     // Each channel number is laid out once per paint and placed in every badge of its channel.
     std::map<int, juce::GlyphArrangement> numbers;
@@ -80,7 +107,11 @@ void PianoRollEditor::drawNoteChannelMarks (juce::Graphics& g)
                                       juce::Justification::centred, 1);
         return it->second;
     };
-    juce::Path upper, lower;
+
+    // The outlines and badges of each channel go into one path each and are drawn once: a
+    // stroke and a fill per channel rather than per note.
+    std::map<int, std::pair<juce::Path, juce::Path>> byChannel;  // channel -> (outlines, badges)
+    std::vector<std::pair<int, juce::Point<float>>> badgeNumbers;
 
     for (const auto& n : noteCache)
     {
@@ -90,52 +121,53 @@ void PianoRollEditor::drawNoteChannelMarks (juce::Graphics& g)
         const float x1 = x0 + static_cast<float> (n.len) * getPixelsPerBeat();
         if (x1 < left || x0 > right || x1 - x0 < 2.0f)
             continue;
-        const auto colour = outputChannelColour (n.och);
         const double pitch = n.getExactPitch();
-        g.setColour (colour);
+        auto& [outlines, badgeBoxes] = byChannel[n.och];
 
         float y = 0.0f;
         if (n.PP.empty() && n.LFO.empty())
         {
             y = pitchToY (pitch);
-            g.drawRoundedRectangle (x0 + 1.0f, y + 1.0f, std::max (x1 - x0 - 2.0f, 2.0f), rh - 2.0f, 3.0f, 1.6f);
+            outlines.addRoundedRectangle (x0 + 1.0f, y + 1.0f, std::max (x1 - x0 - 2.0f, 2.0f), rh - 2.0f, 3.0f);
         }
         else
         {
             const int segments = channelOutlineSegments (x1 - x0);
-            upper.clear();
-            lower.clear();
-            upper.preallocateSpace (3 * (segments + 1));
-            lower.preallocateSpace (3 * (segments + 1));
-            for (int i = 0; i <= segments; ++i)
-            {
-                const double f = static_cast<double> (i) / segments;
-                const float yi = pitchToY (pitch + pitchOffsetAt (n, f));
-                const float xi = x0 + (x1 - x0) * static_cast<float> (f);
-                if (i == 0)
+            for (const float edge : { 1.0f, rh - 1.0f })
+                for (int i = 0; i <= segments; ++i)
                 {
-                    y = yi;
-                    upper.startNewSubPath (xi, yi + 1.0f);
-                    lower.startNewSubPath (xi, yi + rh - 1.0f);
+                    const double f = static_cast<double> (i) / segments;
+                    const float yi = pitchToY (pitch + pitchOffsetAt (n, f));
+                    const float xi = x0 + (x1 - x0) * static_cast<float> (f);
+                    if (i == 0)
+                    {
+                        y = yi;
+                        outlines.startNewSubPath (xi, yi + edge);
+                    }
+                    else
+                    {
+                        outlines.lineTo (xi, yi + edge);
+                    }
                 }
-                else
-                {
-                    upper.lineTo (xi, yi + 1.0f);
-                    lower.lineTo (xi, yi + rh - 1.0f);
-                }
-            }
-            g.strokePath (upper, stroke);
-            g.strokePath (lower, stroke);
         }
 
         if (badges && x1 - x0 > 24.0f)
         {
-            const juce::Rectangle<float> badge (x0 + 3.0f, y + 2.0f, 13.0f, rh - 4.0f);
-            g.fillRoundedRectangle (badge, 2.0f);
-            g.setColour (juce::Colour (0xFF0A0E1A));
-            numberOf (n.och).draw (g, juce::AffineTransform::translation (badge.getX(), badge.getY()));
+            badgeBoxes.addRoundedRectangle (x0 + 3.0f, y + 2.0f, 13.0f, rh - 4.0f, 2.0f);
+            badgeNumbers.emplace_back (n.och, juce::Point<float> (x0 + 3.0f, y + 2.0f));
         }
     }
+
+    const juce::PathStrokeType stroke (1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    for (const auto& [channel, paths] : byChannel)
+    {
+        g.setColour (outputChannelColour (channel));
+        g.strokePath (paths.first, stroke);
+        g.fillPath (paths.second);
+    }
+    g.setColour (juce::Colour (0xFF0A0E1A));
+    for (const auto& [channel, at] : badgeNumbers)
+        numberOf (channel).draw (g, juce::AffineTransform::translation (at.x, at.y));
 }
 
 } // namespace tq

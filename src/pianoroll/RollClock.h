@@ -26,6 +26,8 @@ public:
     // The pointer over the component or one of its children, and its position there.
     virtual bool isPointerOver (const juce::Component& c) const;
     virtual juce::Point<float> pointerPosition (const juce::Component& c) const;
+    // The component is on screen.
+    virtual bool isShowing (const juce::Component& c) const { return c.isShowing(); }
 
     // The clock every roll starts with.
     static RollClock& system();
@@ -42,6 +44,7 @@ public:
     juce::ModifierKeys currentModifiers() const override { return modifiers; }
     bool isPointerOver (const juce::Component&) const override { return pointerOver; }
     juce::Point<float> pointerPosition (const juce::Component&) const override { return pointer; }
+    bool isShowing (const juce::Component&) const override { return showing; }
 
     void advance (double ms) { nowMs += ms; }
 
@@ -51,6 +54,7 @@ public:
     juce::ModifierKeys modifiers;
     bool pointerOver = true;
     juce::Point<float> pointer;
+    bool showing = true;
 };
 
 } // namespace tq

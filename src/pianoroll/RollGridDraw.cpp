@@ -124,36 +124,35 @@ std::uint64_t PianoRollEditor::computeGridCacheKey() const
     return k.get();
 }
 
-void PianoRollEditor::drawGrid (juce::Graphics& g)
+void drawThroughLayerCache (juce::Graphics& g, RollGridCache& cache, std::uint64_t key, juce::Point<int> size, bool direct,
+                            juce::Rectangle<int> shownArea, juce::Colour background,
+                            const std::function<void (juce::Graphics&)>& render)
 {
-    const auto key = computeGridCacheKey();
     const float scale = juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const int iw = std::max (1, static_cast<int> (std::ceil (getWidth() * scale)));
-    const int ih = std::max (1, static_cast<int> (std::ceil (getHeight() * scale)));
-    auto& cache = gridCache;
+    const int iw = std::max (1, static_cast<int> (std::ceil (size.x * scale)));
+    const int ih = std::max (1, static_cast<int> (std::ceil (size.y * scale)));
 
-    if (AppSettings::getInstance().useSoftwareRenderer)
+    if (direct)
     {
         cache.lastKey = key;
-        renderGrid (g);
+        render (g);
         return;
     }
 
-    // Only the note area holds grid pixels: blending the header and keys column is skipped.
+    // Only the shown area holds layer pixels: blending the rest is skipped.
     const auto drawImage = [&]
     {
         if (g.getClipBounds().isEmpty())
             return;
         juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (keyboardWidth, headerHeight, getWidth() - keyboardWidth, getHeight() - headerHeight);
+        g.reduceClipRegion (shownArea);
         if (scale == 1.0f)
             g.drawImageAt (cache.image, 0, 0);
         else
             g.drawImageTransformed (cache.image, juce::AffineTransform::scale (1.0f / scale));
     };
-    // The paint fills the background just before the grid. An opaque background is baked into
-    // an RGB image, which the renderer copies onto an opaque window instead of blending it.
-    const auto background = getTheme().getBackgroundColour();
+    // A layer drawn over an opaque background fill is baked onto it in an RGB image, which the
+    // renderer copies onto an opaque window instead of blending it.
     const bool opaque = background.isOpaque();
     const auto format = opaque ? juce::Image::RGB : juce::Image::ARGB;
     const bool sized = cache.image.isValid() && cache.image.getWidth() == iw && cache.image.getHeight() == ih
@@ -166,7 +165,7 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
     if (key != cache.lastKey)
     {
         cache.lastKey = key;
-        renderGrid (g);
+        render (g);
         return;
     }
 
@@ -175,19 +174,28 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
     if (! cache.image.isValid())
     {
         cache.cachedKey = 0;
-        renderGrid (g);
+        render (g);
         return;
     }
     cache.image.clear (cache.image.getBounds(), opaque ? background : juce::Colours::transparentBlack);
     {
         juce::Graphics ig (cache.image);
         ig.addTransform (juce::AffineTransform::scale (scale));
-        renderGrid (ig);
+        render (ig);
     }
     cache.cachedKey = key;
     cache.cachedScale = scale;
     ++cache.builds;
     drawImage();
+}
+
+void PianoRollEditor::drawGrid (juce::Graphics& g)
+{
+    // The paint fills the background just before the grid; only the note area holds grid pixels.
+    drawThroughLayerCache (g, gridCache, computeGridCacheKey(), { getWidth(), getHeight() },
+                           AppSettings::getInstance().useSoftwareRenderer,
+                           { keyboardWidth, headerHeight, getWidth() - keyboardWidth, getHeight() - headerHeight },
+                           getTheme().getBackgroundColour(), [this] (juce::Graphics& c) { renderGrid (c); });
 }
 
 void PianoRollEditor::renderGrid (juce::Graphics& g)

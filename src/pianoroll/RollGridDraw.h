@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace tq
 {
@@ -19,6 +20,15 @@ struct RollGridCache
     float cachedScale = 1.0f;
     int builds = 0;  // images rendered so far
 };
+
+// Draws a layer of `size` through its cached image in physical pixels: from the image while
+// the key holds; straight onto the context when the key changed since the last paint; into a
+// new image on the second paint with the same key. `direct` never uses the image. The image
+// is drawn inside `shownArea` only. An opaque `background` is the fill under the layer: the
+// image is then RGB with it baked in; otherwise the image is transparent ARGB.
+void drawThroughLayerCache (juce::Graphics& g, RollGridCache& cache, std::uint64_t key, juce::Point<int> size, bool direct,
+                            juce::Rectangle<int> shownArea, juce::Colour background,
+                            const std::function<void (juce::Graphics&)>& render);
 
 // 64-bit FNV-1a, one value at a time.
 class GridKeyHash

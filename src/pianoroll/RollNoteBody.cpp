@@ -96,8 +96,7 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     {
         for (const auto& slice : getChopSlices (note))
             drawNoteBody (g, slice, selected);
-        if (noteDraw.drawHandles)
-            noteDraw.drawHandles (g, note, selected);
+        drawPitchPointHandles (g, note, selected);
         return;
     }
 

@@ -110,8 +110,7 @@ void PianoRollEditor::drawNoteDecorations (juce::Graphics& g, const NoteData& no
         drawNoteLabel (g, note, x, y, w);
     if (! isPlaying())
         drawLfoBaseOverlay (g, note, x, y, w);
-    if (noteDraw.drawHandles)
-        noteDraw.drawHandles (g, note, selected);
+    drawPitchPointHandles (g, note, selected);
 }
 
 void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w)

@@ -46,9 +46,6 @@ struct RollNoteDrawState
     int lfoGeneratorNoteId = -1;
     int lfoGeneratorSegment = -1;
 
-    // The note's pitch-point handles, drawn last for each note (owned by the marker drawing).
-    std::function<void (juce::Graphics&, const NoteData&, bool selected)> drawHandles;
-
     // The label font and the laid-out names (baseline at 0), remade when the size changes.
     juce::Font labelFont;
     float labelFontSize = -1.0f;

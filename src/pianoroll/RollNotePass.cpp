@@ -3,8 +3,12 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
+#include "app/UiStyle.h"
+#include "processor/TonquillAudioProcessor.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tq
 {
@@ -73,11 +77,19 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
     if (clip.isEmpty())
         return;
 
-    juce::Graphics::ScopedSaveState save (g);
+    std::optional<juce::Graphics::ScopedSaveState> save (std::in_place, g);
     g.reduceClipRegion (clip.toNearestIntEdges());
+    clipToRevealedArea (g);
 
     if (! uiClean)
         drawBasePitchDashes (g, content);
+
+    // Mono-bend output plays one bend: show where it differs from each note's own curve.
+    if (processor != nullptr && processor->midiOutputMode.load() == 1
+        && std::any_of (noteCache.begin(), noteCache.end(), [] (const NoteData& n) { return ! n.ghosted && ! n.PP.empty(); }))
+        for (const auto& n : noteCache)
+            if (! n.ghosted)
+                drawMonoBendGlide (g, n);
 
     // Lists: visible notes, split by emphasis; plain notes are also culled vertically.
     passUnselected.clear();
@@ -113,8 +125,10 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
                     passSolo.push_back (n);
             list->erase (std::remove_if (list->begin(), list->end(), [] (const NoteData* n) { return n->solo; }), list->end());
         }
-        g.beginTransparencyLayer (0.28f);
     }
+    computeSelectionSignature();
+    if (soloActive)
+        g.beginTransparencyLayer (0.28f);
 
     for (const auto* n : passUnselected)
         drawNoteBody (g, *n, false);
@@ -140,8 +154,16 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
         selectionPitchMap = nullptr;
     }
 
+    if (! notePass.stackedUnderIds.empty() || ! notePass.stackedOverIds.empty())
+        for (auto* list : { &passUnselected, &passSelected })
+            for (const auto* n : *list)
+                drawStackedNoteMarks (g, *n);
+
     if (soloActive)
         g.endTransparencyLayer();
+
+    for (const auto& n : notePass.equationPreviewNotes)
+        drawNoteBody (g, n, false);
 
     // Soloed notes: amber glow rings, the note, then an outline.
     const juce::Colour amber (0xFFFACC15);
@@ -160,6 +182,25 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
         g.setColour (amber.withAlpha (0.9f));
         g.drawRoundedRectangle (body.expanded (1.0f), 4.0f, 1.5f);
     }
+
+    if (! pointMarks.pointsHidden)
+    {
+        const auto metrics = getNoteMarkerMetrics();
+        g.setFont (makeJuraMediumFont (9.0f * uiScale()));
+        for (const auto& n : noteCache)
+            drawPitchPoints (g, n, metrics, soloActive);
+    }
+    drawEditFlash (g, 0);
+    drawLfoTags (g);
+    drawQuantizePreviewOutlines (g);
+    drawLiveTakes (g);
+
+    // Chop-range curves over everything, with the same clip.
+    save.reset();
+    juce::Graphics::ScopedSaveState chopState (g);
+    g.reduceClipRegion (clip.toNearestIntEdges());
+    clipToRevealedArea (g);
+    drawChopRangeCurves (g);
 }
 
 } // namespace tq

@@ -134,12 +134,13 @@ void PianoRollEditor::timerCallback()
     if (helpStripOpen && isShowing())
         repaint();
 
-    if (editFlashKind != 0 && ! ts.editFlashApplied)
+    // The long-press ring fills; at 400 ms the press fires once and the full ring stays.
+    if (editFlashKind != 0 && ! editFlash.held)
     {
         repaint();
-        if (now - ts.editFlashStartMs >= 400)
+        if (now - editFlash.startMillis >= 400)
         {
-            ts.editFlashApplied = true;
+            editFlash.held = true;
             call (timerHooks.applyEditFlash);
         }
     }
@@ -466,7 +467,7 @@ bool PianoRollEditor::timerMayStop() const
     const double target = expressionPanelOpen ? 1.0 : 0.0;
     return ! playing.load() && ! (timerHooks.auditionBusy && timerHooks.auditionBusy()) && ! ts.take.recording
            && ! ts.take.pending && ts.keysDrawn == std::pair<std::uint64_t, std::uint64_t> { 0, 0 } && ! ts.countIn.active
-           && ! ts.segmentHold.holding && (editFlashKind == 0 || ts.editFlashApplied) && ts.linkNoticeLevel <= 0.0f
+           && ! ts.segmentHold.holding && (editFlashKind == 0 || editFlash.held) && ts.linkNoticeLevel <= 0.0f
            && ts.handCursorDeadline == 0 && expressionPanelProgress == target;
 }
 

@@ -56,8 +56,6 @@ struct RollTimerState
     std::int64_t handledRevision = -1;
     juce::String linkNotice;
     float linkNoticeLevel = 0.0f;
-    juce::uint32 editFlashStartMs = 0;
-    bool editFlashApplied = false;
 
     struct HeldMenu
     {

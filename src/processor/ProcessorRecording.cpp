@@ -2,6 +2,7 @@
 // pressure, slide and pan are sampled into curves; finished notes and lane events go to the
 // editor through their rings.
 
+#include "processor/LiveTakeTable.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include "processor/DebugTrace.h"
@@ -467,16 +468,17 @@ void TonquillAudioProcessor::runLiveRecording(const juce::MidiBuffer& midi, int 
 
 void TonquillAudioProcessor::publishRecordingSnapshots() noexcept
 {
+    auto& stage = liveRecordingStage;
     if (!recordingArmed.load())
     {
         bool any = false;
-        for (auto& s : liveRecordingNotes)
+        for (auto& s : stage)
         {
             any = any || s.active;
             s.active = false;
         }
         if (any)
-            liveRecordingCounter.fetch_add(1, std::memory_order_release);
+            publishLiveTakes(liveRecordingNotes, liveRecordingCounter, stage);
         return;
     }
     if ((snapshotBlockCounter++ & 7u) != 0)
@@ -501,9 +503,9 @@ void TonquillAudioProcessor::publishRecordingSnapshots() noexcept
 
     for (const auto& v : recordingSlots)
     {
-        if (!v.active || next >= liveRecordingNotes.size())
+        if (!v.active || next >= stage.size())
             continue;
-        auto& s = liveRecordingNotes[next++];
+        auto& s = stage[next++];
         s.active = true;
         s.note = v.note;
         s.velocity = v.velocity;
@@ -515,9 +517,9 @@ void TonquillAudioProcessor::publishRecordingSnapshots() noexcept
     }
     for (const auto& r : keyRecords)
     {
-        if (!r.active || next >= liveRecordingNotes.size())
+        if (!r.active || next >= stage.size())
             continue;
-        auto& s = liveRecordingNotes[next++];
+        auto& s = stage[next++];
         s.active = true;
         s.note = r.note;
         s.velocity = r.velocity;
@@ -525,9 +527,14 @@ void TonquillAudioProcessor::publishRecordingSnapshots() noexcept
         s.currentBeat = current;
         s.pitchCount = s.pressureCount = s.slideCount = 0;
     }
-    for (; next < liveRecordingNotes.size(); ++next)
-        liveRecordingNotes[next].active = false;
-    liveRecordingCounter.fetch_add(1, std::memory_order_release);
+    for (; next < stage.size(); ++next)
+        stage[next].active = false;
+    publishLiveTakes(liveRecordingNotes, liveRecordingCounter, stage);
+}
+
+bool TonquillAudioProcessor::copyLiveRecordingNotes(LiveRecordingTable& out) const noexcept
+{
+    return copyLiveTakes(liveRecordingNotes, liveRecordingCounter, out);
 }
 
 }  // namespace tq

@@ -639,8 +639,14 @@ public:
     float lastPlayTrigger = 0.0f;  // audio thread
     // 55. recording state: slots and display records (audio thread), rings to the editor
     RecordingSlotTable recordingSlots;
+    // The live take records the roll draws: staged by the audio thread, published under the
+    // counter (odd while a write is under way), read through copyLiveRecordingNotes.
+    LiveRecordingTable liveRecordingStage;
     LiveRecordingTable liveRecordingNotes;
     std::atomic<std::int32_t> liveRecordingCounter{ 0 };
+    // A consistent copy of the 16 live take records; false when none was made (retries while
+    // the audio thread writes).
+    bool copyLiveRecordingNotes(LiveRecordingTable& out) const noexcept;
     std::atomic<bool> noteRecordingArmed{ false };
     std::atomic<int> notePushAttempts{ 0 };
     // Live recording settings (the recording modal and menus write them). Finished notes are

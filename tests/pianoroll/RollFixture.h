@@ -58,6 +58,20 @@ protected:
         return {};
     }
 
+    // One slot of the phase table painted into a transparent image of the roll's size.
+    juce::Image paintSlot (PaintSlot slot)
+    {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        roll->paintSlots[slot](g);
+        return image;
+    }
+
+    static juce::Colour pixelAt (const juce::Image& img, float x, float y)
+    {
+        return img.getPixelAt (juce::roundToInt (x), juce::roundToInt (y));
+    }
+
     NoteSequence seq;
     std::unique_ptr<PianoRollEditor> roll;
 

@@ -1,0 +1,292 @@
+// The markers of a note's pitch points (and the in-canvas LFO generator's preview on its
+// note), and the Bezier handles of selected points.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "app/Theme.h"
+#include "model/CurveEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+
+namespace
+{
+juce::Colour darkShade (juce::Colour c)
+{
+    const auto f = [] (juce::uint8 v) { return static_cast<juce::uint8> (v * 2 / 3); };
+    return juce::Colour (f (c.getRed()), f (c.getGreen()), f (c.getBlue()), c.getAlpha());
+}
+
+constexpr juce::uint32 kAmber = 0xFFFBBF24;
+} // namespace
+
+NoteMarkerMetrics PianoRollEditor::getNoteMarkerMetrics() const
+{
+    return makeNoteMarkerMetrics (getRowHeight(), getPixelsPerBeat(), getRollContentArea());
+}
+
+juce::Colour PianoRollEditor::getPointMarkerColour (const NoteData& note, double t) const
+{
+    if (note.ptColSet)
+        return juce::Colour (note.ptCol);
+    const double u = std::clamp (std::isfinite (t) ? t : 0.0, 0.0, 1.0);
+    if (note.exprCol != 0)
+    {
+        if (pointMarks.gradientColourAt)
+            return pointMarks.gradientColourAt (note, u);
+        return juce::Colour (note.colA).interpolatedWith (juce::Colour (note.colB), static_cast<float> (u));
+    }
+    if (note.customCol)
+        return juce::Colour (note.colA).interpolatedWith (juce::Colour (note.colB), 0.5f);
+    const auto& skin = getTheme().getCurrentSkin();
+    const auto toward = pointMarks.accent2Colouring ? juce::Colour (skin.accent2) : juce::Colour (skin.note);
+    return getDefaultNoteColour().interpolatedWith (toward, 0.5f);
+}
+
+const juce::Image& PianoRollEditor::quietMarkerSprite (juce::Colour c, float q, float d, float scale)
+{
+    auto& sprites = pointMarks.quietSprites;
+    const auto quantise = [] (float v) { return static_cast<std::int64_t> (std::lround (v * 64.0f)) & 0xFFFF; };
+    const std::int64_t key = (static_cast<std::int64_t> (c.getARGB()) << 32) ^ (quantise (q) << 16) ^ quantise (d)
+                             ^ (quantise (scale) << 48);
+    if (const auto it = sprites.find (key); it != sprites.end())
+        return it->second;
+    if (sprites.size() > 256)
+        sprites.clear();
+
+    // Shadow ring 0.8 px right and down, then the coloured ring, both 1.6 px, centred.
+    const int side = static_cast<int> (std::ceil ((d + 5.0f) * scale));
+    juce::Image sprite (juce::Image::ARGB, std::max (1, side), std::max (1, side), true, juce::SoftwareImageType());
+    {
+        juce::Graphics sg (sprite);
+        sg.addTransform (juce::AffineTransform::scale (scale));
+        const float centre = 0.5f * static_cast<float> (side) / scale;
+        const juce::Rectangle<float> disc (centre - d * 0.5f, centre - d * 0.5f, d, d);
+        sg.setColour (juce::Colours::black.withAlpha (0.35f * q));
+        sg.drawEllipse (disc.translated (0.8f, 0.8f), 1.6f);
+        sg.setColour (c.withMultipliedAlpha (0.55f * q));
+        sg.drawEllipse (disc, 1.6f);
+    }
+    return sprites.emplace (key, std::move (sprite)).first->second;
+}
+
+void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, const NoteMarkerMetrics& m, bool soloActive)
+{
+    if (note.ghosted || (soloActive && ! note.solo) || note.PP.empty() || ! (m.rowH > 0.0f) || ! (note.len > 0.0))
+        return;
+    const float x = beatToX (note.start), w = m.ppb * static_cast<float> (note.len);
+    if (! std::isfinite (x) || ! std::isfinite (w) || x + w < m.content.getX() || x > m.content.getRight())
+        return;
+    const double pitch = note.getExactPitch();
+    const float yc = pitchToY (pitch) + m.rowH * 0.5f;
+    if (! std::isfinite (yc))
+        return;
+    const float left = m.content.getX() - 12.0f, right = m.content.getRight() + 12.0f;
+    const float dot = pitchPointSize;
+    const auto& gen = pointMarks.lfoGenerator;
+    const bool generatorHere = gen.open && gen.noteId == note.id;
+
+    // The LFO generator's preview curve and control points.
+    if (generatorHere && gen.startIndex >= 0 && gen.startIndex < gen.endIndex && gen.endIndex < static_cast<int> (gen.points.size()))
+    {
+        const double t0 = gen.points[static_cast<size_t> (gen.startIndex)].t, t1 = gen.points[static_cast<size_t> (gen.endIndex)].t;
+        const float span = static_cast<float> (t1 - t0) * w;
+        const float sx = x + w * static_cast<float> (t0);
+        const auto colour = getPointMarkerColour (note, (t0 + t1) * 0.5);
+        if (span > 2.0f && sx + span >= left && sx <= right)
+        {
+            const int n = std::max (16, static_cast<int> (std::min (span / 4.0f, 100000.0f)));
+            juce::Path curve;
+            for (int i = 0; i <= n; ++i)
+            {
+                const double t = t0 + (t1 - t0) * i / n;
+                const juce::Point<float> p (x + w * static_cast<float> (t), yc + pitchSpanToPixels (pitch, evaluatePitchCurve (gen.points, t)));
+                if (i == 0)
+                    curve.startNewSubPath (p);
+                else
+                    curve.lineTo (p);
+            }
+            juce::Path dashed;
+            const float dashes[] = { 5.0f, 3.0f };
+            juce::PathStrokeType (1.2f).createDashedStroke (dashed, curve, dashes, 2);
+            g.setColour (colour.withAlpha (static_cast<juce::uint8> (140)));
+            g.fillPath (dashed);
+        }
+        const float s = m.markerScale * dot;
+        if (s > 0.5f)
+            for (int i = gen.startIndex + 1; i < gen.endIndex; ++i)
+            {
+                const auto& p = gen.points[static_cast<size_t> (i)];
+                const float px = x + w * static_cast<float> (p.t);
+                if (px < left || px > right)
+                    continue;
+                const float py = yc + pitchSpanToPixels (pitch, p.p);
+                const auto c = (gen.dragging && gen.dragIndex == i ? juce::Colour (kAmber) : getPointMarkerColour (note, p.t))
+                                   .withAlpha (static_cast<juce::uint8> (242));
+                const juce::Rectangle<float> disc (px - s * 0.5f, py - s * 0.5f, s, s);
+                g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (89)));
+                g.fillEllipse (disc.translated (0.8f, 0.8f));
+                g.setColour (c);
+                g.fillEllipse (disc);
+                g.setColour (darkShade (c));
+                g.drawEllipse (disc, 1.0f);
+            }
+    }
+
+    const bool noteSelected = note.id == focusedNoteId || selectedNoteIds.count (note.id) > 0;
+    const bool pointTool = tool == kToolPoint;
+    const bool showPoints = AppSettings::getInstance().showPitchPoints;
+    const int count = static_cast<int> (note.PP.size());
+    const int step = markerDecimationStep (count);
+    const double r0 = std::min (gen.rangeStart, gen.rangeEnd), r1 = std::max (gen.rangeStart, gen.rangeEnd);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& p = note.PP[static_cast<size_t> (i)];
+        const bool pointSelected = selectedPoints.count ({ note.id, i }) > 0
+                                   || (note.id == focusedNoteId && pointMarks.pointDragActive && pointMarks.pointDragAnchor == i);
+        if (i % step != 0 && ! pointSelected)
+            continue;
+        if (generatorHere && p.t > r0 + 1e-4 && p.t < r1 - 1e-4)
+            continue;
+        const float px = x + w * static_cast<float> (p.t);
+        if (! std::isfinite (px) || px < left || px > right)
+            continue;
+        const bool anchored = p.org == 1;
+        const double value = anchored ? noteCurveValueAt (note, p.t) : p.p;
+        const float py = yc + pitchSpanToPixels (pitch, value);
+        if (! std::isfinite (py))
+            continue;
+        const bool hovered = pointMarks.hoveredPoint == std::make_pair (note.id, i);
+
+        const float s = showPoints ? m.markerScale * dot : 0.0f;
+        const float r = hovered ? s * 0.5f + 0.75f : s * 0.5f;
+        const float d = hovered ? s + 1.5f : s;
+        if (d <= 0.5f)
+            continue;
+        float a = 1.0f;
+        if (! noteSelected && ! pointTool)
+        {
+            a = pointSelected ? 0.6f : 0.6f * m.markerFade;
+            if (! pointSelected && a <= 0.02f)
+                continue;
+        }
+        if (anchored)
+            a *= 0.5f;
+        auto c = pointSelected ? juce::Colour (kAmber) : getPointMarkerColour (note, p.t);
+        if (hovered && ! pointSelected)
+            c = c.interpolatedWith (juce::Colours::white.withAlpha (c.getFloatAlpha()), 0.38f);
+        const auto dark = darkShade (c);
+        const juce::Rectangle<float> disc (px - d * 0.5f, py - d * 0.5f, d, d);
+
+        if (pointSelected || noteSelected)
+        {
+            if (! anchored)
+            {
+                g.setColour (juce::Colours::black.withAlpha (0.35f * a));
+                g.fillEllipse (disc.translated (1.0f, 1.5f));
+                g.setColour (c.withMultipliedAlpha (a));
+                g.fillEllipse (disc);
+                g.setColour (dark.withMultipliedAlpha (a));
+                g.drawEllipse (disc, 1.2f);
+                if (d >= 8.0f)
+                {
+                    const float hr = 0.55f * r;
+                    const auto shine = juce::Rectangle<float> (px - 0.22f * r - hr, py - 0.22f * r - hr, 2.0f * hr, 2.0f * hr);
+                    g.setColour (juce::Colours::white.withAlpha (0.45f * a));
+                    g.fillEllipse (shine);
+                    g.setColour (c.withMultipliedAlpha (a));
+                    g.fillEllipse (shine.translated (0.275f * r, 0.275f * r));
+                }
+                g.setColour (dark.withMultipliedAlpha (0.7f * a));
+                g.drawEllipse (disc, 1.0f);
+            }
+            else
+            {
+                g.setColour (dark.withMultipliedAlpha (a));
+                g.drawEllipse (disc, 1.8f);
+                g.setColour (c.withMultipliedAlpha (0.15f * a));
+                g.fillEllipse (disc);
+            }
+        }
+        else
+        {
+            // The many quiet markers are stamped from a sprite at whole physical pixels.
+            const float q = (anchored ? 0.45f : 0.75f) * (hovered ? 1.0f : a);
+            const float scale = std::clamp (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f, 4.0f);
+            const auto& sprite = quietMarkerSprite (c, q, d, scale);
+            const float half = 0.5f * static_cast<float> (sprite.getWidth()) / scale;
+            const float sx = std::round ((px - half) * scale) / scale, sy = std::round ((py - half) * scale) / scale;
+            g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / scale).translated (sx, sy));
+        }
+    }
+}
+
+void PianoRollEditor::drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool)
+{
+    if (note.PP.empty() || ! (note.len > 0.0))
+        return;
+    if (note.ghosted && isPlaying() && AppSettings::getInstance().hideGhostsDuringPlayback)
+        return;
+    if (tool != kToolPencil && tool != kToolPoint && tool != kToolBrush && tool != kToolStamp)
+        return;
+    const auto& gen = pointMarks.lfoGenerator;
+    if ((gen.open && gen.noteId == note.id) || pointMarks.lfoHoverNoteId == note.id || pointMarks.lfoDragNoteId == note.id)
+        return;
+    const bool noteSelected = note.id == focusedNoteId || selectedNoteIds.count (note.id) > 0;
+    const auto firstPoint = selectedPoints.lower_bound ({ note.id, std::numeric_limits<int>::min() });
+    const bool ownsPoint = firstPoint != selectedPoints.end() && firstPoint->first == note.id;
+    if (! noteSelected && ! ownsPoint)
+        return;
+
+    const float rowH = getRowHeight();
+    const float x = beatToX (note.start), w = getPixelsPerBeat() * static_cast<float> (note.len);
+    const double pitch = note.getExactPitch();
+    const float yc = pitchToY (pitch) + rowH * 0.5f;
+    if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (yc))
+        return;
+    const int hoveredSeg = pointMarks.hoveredSegment.first == note.id ? pointMarks.hoveredSegment.second : -2;
+    const int draggedSeg = pointMarks.segmentDragActive && pointMarks.draggedSegment.first == note.id
+                               ? pointMarks.draggedSegment.second : -2;
+    const juce::Colour orange (0xFFF97316);
+    const float dashes[] = { 4.0f, 3.0f };
+
+    for (int i = 0; i < static_cast<int> (note.PP.size()); ++i)
+    {
+        const auto& p = note.PP[static_cast<size_t> (i)];
+        if (! p.hasHandles())
+            continue;
+        const bool shown = (selectedPoints.count ({ note.id, i }) > 0 || i == hoveredSeg || i == hoveredSeg + 1)
+                           && ! (i == draggedSeg || i == draggedSeg + 1);
+        if (! shown)
+            continue;
+        const juce::Point<float> at (x + w * static_cast<float> (p.t), yc + pitchSpanToPixels (pitch, p.p));
+        const auto drawHandle = [&] (double hx, double hy) {
+            if (hx == 0.0 && hy == 0.0)
+                return;
+            const juce::Point<float> end (at.x + w * static_cast<float> (hx), at.y - rowH * static_cast<float> (hy));
+            if (! std::isfinite (end.x) || ! std::isfinite (end.y))
+                return;
+            g.setColour (juce::Colour (0x99F97316));
+            if (p.broken)
+                g.drawDashedLine ({ at, end }, dashes, 2, 1.0f);
+            else
+                g.drawLine ({ at, end }, 1.0f);
+            juce::Path diamond;
+            const float r = 5.2f;
+            diamond.addQuadrilateral (end.x, end.y - r, end.x + r, end.y, end.x, end.y + r, end.x - r, end.y);
+            g.setColour (orange);
+            g.fillPath (diamond);
+            g.setColour (juce::Colours::white.withAlpha (0.8f));
+            g.strokePath (diamond, juce::PathStrokeType (1.0f));
+        };
+        drawHandle (p.hix, p.hiy);
+        drawHandle (p.hox, p.hoy);
+    }
+}
+
+} // namespace tq

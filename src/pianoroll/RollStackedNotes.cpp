@@ -1,0 +1,108 @@
+#include "pianoroll/RollStackedNotes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tq
+{
+
+namespace
+{
+constexpr double kSpanTolerance = 1.0 / 32.0;
+constexpr double kPitchTolerance = 0.35;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+double pitchAt (const NoteData& n, double beat)
+{
+    return n.getExactPitch() + n.getPitchOffsetAtTime (beat);
+}
+} // namespace
+
+std::int64_t stackedNotesSignature (std::int64_t cacheVersion, const std::set<int>& selectedIds, int focusedId)
+{
+    std::uint64_t h = static_cast<std::uint64_t> (cacheVersion) * kFnvPrime;
+    for (const int id : selectedIds)
+        h = (h ^ static_cast<std::uint64_t> (static_cast<std::int64_t> (id) + 7)) * kFnvPrime;
+    h ^= static_cast<std::uint64_t> (static_cast<std::int64_t> (focusedId) + 3) << 40;
+    return static_cast<std::int64_t> (h);
+}
+
+bool stackedPitchesMatch (const NoteData& a, const NoteData& b)
+{
+    for (int k = 0; k <= 6; ++k)
+    {
+        const double t = a.start + k * a.len / 6.0;
+        const double tb = std::clamp (t, b.start, b.start + std::max (0.0, b.len));
+        if (! (std::abs (pitchAt (a, t) - pitchAt (b, tb)) <= kPitchTolerance))
+            return false;
+    }
+    return true;
+}
+
+void findStackedNotes (NoteView notes, const std::function<bool (const NoteData&)>& isSelected,
+                       std::set<int>& under, std::set<int>& over)
+{
+    under.clear();
+    over.clear();
+    if (notes.size() < 2)
+        return;
+
+    std::vector<size_t> byStart (notes.size());
+    std::iota (byStart.begin(), byStart.end(), size_t { 0 });
+    std::stable_sort (byStart.begin(), byStart.end(), [&] (size_t i, size_t j) { return notes[i].start < notes[j].start; });
+    double maxLen = 0.0;
+    std::vector<char> selected (notes.size());
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        if (std::isfinite (notes[i].len))
+            maxLen = std::max (maxLen, notes[i].len);
+        selected[i] = isSelected && isSelected (notes[i]) ? 1 : 0;
+    }
+
+    // True when B (index j) is drawn on top of A (index i).
+    const auto bOnTop = [&] (size_t i, size_t j) {
+        const auto &a = notes[i], &b = notes[j];
+        if (selected[i] != selected[j])
+            return selected[j] != 0;
+        if (a.start != b.start)
+            return b.start > a.start;
+        if (a.nn != b.nn)
+            return b.nn > a.nn;
+        if (a.len != b.len)
+            return a.len > b.len;
+        return j > i;
+    };
+
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& a = notes[i];
+        if (! std::isfinite (a.start) || ! std::isfinite (a.len))
+            continue;
+        const double ea = a.start + a.len;
+        const double u = ea - kSpanTolerance;
+        auto it = std::lower_bound (byStart.begin(), byStart.end(), u - maxLen,
+                                    [&] (size_t k, double v) { return notes[k].start < v; });
+        bool covers = false, covered = false;
+        for (; it != byStart.end() && notes[*it].start <= a.start + kSpanTolerance; ++it)
+        {
+            const size_t j = *it;
+            const auto& b = notes[j];
+            if (j == i || b.start + b.len < u || ! stackedPitchesMatch (a, b))
+                continue;
+            if (bOnTop (i, j))
+            {
+                covered = true;
+                break;
+            }
+            covers = true;
+        }
+        // A note covered after it covered another is in both sets.
+        if (covered)
+            under.insert (a.id);
+        if (covers)
+            over.insert (a.id);
+    }
+}
+
+} // namespace tq

@@ -1,0 +1,92 @@
+// Stacked notes and the long-press ring's pure parts: which note of a near-identical pair is
+// on top, the signature that decides a rebuild, ring progress and layers.
+
+#include "model/NoteEditsFixtures.h"
+#include "pianoroll/RollEditFlash.h"
+#include "pianoroll/RollStackedNotes.h"
+
+#include <gtest/gtest.h>
+
+namespace tq
+{
+namespace
+{
+
+NoteData note (int id, int nn, double start, double len, double mp = 0.0)
+{
+    auto n = tq::testing::noteWith (nn, start, len);
+    n.id = id;
+    n.mp = mp;
+    return n;
+}
+
+TEST (StackedNotes, WhichNoteOfANearIdenticalPairIsOnTop)
+{
+    auto bent = note (2, 60, 1.0, 1.0);
+    bent.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 1.0 }, PitchPoint { 1.0, 0.0 } };
+    struct Case
+    {
+        const char* name;
+        std::vector<NoteData> notes;
+        std::set<int> selected, under, over;
+    };
+    const std::vector<Case> cases = {
+        { "identical: the later in the list on top", { note (1, 60, 1.0, 1.0), note (2, 60, 1.0, 1.0) }, {}, { 1 }, { 2 } },
+        { "selected beats list order", { note (1, 60, 1.0, 1.0), note (2, 60, 1.0, 1.0) }, { 1 }, { 2 }, { 1 } },
+        { "later start on top", { note (1, 60, 1.02, 1.0), note (2, 60, 1.0, 1.0) }, {}, { 2 }, { 1 } },
+        { "higher note number on top", { note (1, 61, 1.0, 1.0, -0.9), note (2, 60, 1.0, 1.0, 0.2) }, {}, { 2 }, { 1 } },
+        { "shorter on top", { note (1, 60, 1.0, 1.0), note (2, 60, 1.0, 1.02) }, {}, { 2 }, { 1 } },
+        { "short note inside a long one covers nothing", { note (1, 60, 0.0, 4.0), note (2, 60, 1.0, 1.0) }, {}, {}, { 2 } },
+        { "half a semitone apart", { note (1, 60, 1.0, 1.0), note (2, 60, 1.0, 1.0, 0.5) }, {}, {}, {} },
+        { "spans differ by more than 1/32", { note (1, 60, 1.0, 1.0), note (2, 60, 1.05, 1.0) }, {}, {}, {} },
+        { "curves part in the middle", { note (1, 60, 1.0, 1.0), bent }, {}, {}, {} },
+        { "one note", { note (1, 60, 1.0, 1.0) }, {}, {}, {} },
+    };
+    for (const auto& c : cases)
+    {
+        std::set<int> under { 99 }, over { 99 };
+        findStackedNotes (c.notes, [&] (const NoteData& n) { return c.selected.count (n.id) > 0; }, under, over);
+        EXPECT_EQ (under, c.under) << c.name;
+        EXPECT_EQ (over, c.over) << c.name;
+    }
+}
+
+TEST (StackedNotes, ThreeCopiesLeaveOnlyTheTopUncovered)
+{
+    const std::vector<NoteData> notes { note (1, 60, 1.0, 1.0), note (2, 60, 1.0, 1.0), note (3, 60, 1.0, 1.0) };
+    std::set<int> under, over;
+    findStackedNotes (notes, {}, under, over);
+    EXPECT_EQ (under, (std::set<int> { 1, 2 }));
+    EXPECT_EQ (over, (std::set<int> { 2, 3 }));  // the middle one is in both: it is hatched only
+}
+
+TEST (StackedNotes, SignatureFollowsVersionSelectionAndFocus)
+{
+    constexpr std::uint64_t prime = 1099511628211ull;
+    EXPECT_EQ (static_cast<std::uint64_t> (stackedNotesSignature (1, {}, -1)), prime ^ (2ull << 40));
+    EXPECT_EQ (static_cast<std::uint64_t> (stackedNotesSignature (1, { 5 }, -1)), ((prime ^ 12ull) * prime) ^ (2ull << 40));
+    const auto base = stackedNotesSignature (7, { 1, 2 }, 3);
+    EXPECT_EQ (base, stackedNotesSignature (7, { 2, 1 }, 3));
+    EXPECT_NE (base, stackedNotesSignature (8, { 1, 2 }, 3));
+    EXPECT_NE (base, stackedNotesSignature (7, { 1 }, 3));
+    EXPECT_NE (base, stackedNotesSignature (7, { 1, 2 }, 4));
+}
+
+TEST (EditFlashRing, ProgressFromTheCounterAndLayersOfKinds)
+{
+    struct Case { juce::uint32 elapsed; bool held; float progress; };
+    const Case cases[] = {
+        { 0, false, -1.0f }, { 100, false, -1.0f }, { 119, false, -1.0f }, { 120, false, 0.0f }, { 260, false, 0.5f },
+        { 400, false, 1.0f }, { 5000, false, 1.0f }, { 50, true, 1.0f },
+        { 0x00000060u - 0xFFFFFF00u, false, (352.0f - 120.0f) / 280.0f },  // the counter wrapped
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (editFlashProgress (c.elapsed, c.held), c.progress) << c.elapsed;
+
+    const int layers[] = { 0, 0, 0, 1, 1, 2, 2, 0 };
+    for (int kind = 0; kind < 8; ++kind)
+        EXPECT_EQ (editFlashLayer (kind), layers[kind]) << kind;
+}
+
+} // namespace
+} // namespace tq
