@@ -106,6 +106,7 @@ const std::vector<NoteData>& PianoRollEditor::getChopSlices (const NoteData& not
 
 void PianoRollEditor::drawNoteDecorations (juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w)
 {
+    noteSprites.decorated = true;
     if (! uiClean)
         drawNoteLabel (g, note, x, y, w);
     if (! isPlaying())
