@@ -157,7 +157,9 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
         g.drawText (name, box, juce::Justification::centredLeft, false);
         return;
     }
-    const float baseline = box.getY() + (box.getHeight() - st.labelFont.getHeight()) * 0.5f + st.labelFont.getAscent();
+    // Glyphs land on whole pixels; rounding here keeps a half-pixel baseline from rounding by parity.
+    const float baseline = std::floor (box.getY() + (box.getHeight() - st.labelFont.getHeight()) * 0.5f
+                                       + st.labelFont.getAscent() + 0.5f);
     glyphs.draw (g, juce::AffineTransform::translation (box.getX(), baseline));
 }
 
