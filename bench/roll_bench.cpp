@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -143,9 +144,13 @@ BENCHMARK(BM_FoldCheckUnchanged)->Unit(benchmark::kMicrosecond);
 
 // Paints the 2,000 visible curved notes of a 1920 x 1080 roll (all 64 beats, 50 rows: pitches
 // 39..88) into an image with `draw`, once per iteration.
+// How the note images are used: drawn by two paints before timing (warm: a repaint or a scroll by
+// whole pixels), dropped before each paint (cold: the first paint after a zoom), or not at all.
+enum class Sprites { warm, cold, off };
+
 template <typename Draw>
 void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&& draw,
-                             tq::NoteList notes = makeVisibleCurvedNotes())
+                             tq::NoteList notes = makeVisibleCurvedNotes(), Sprites sprites = Sprites::warm)
 {
     RollBenchEnvironment env;
     tq::NoteSequence seq;
@@ -159,12 +164,24 @@ void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&
     roll.scrollRows = 39.0f;
     roll.refreshNoteCache();
     juce::Image image(juce::Image::ARGB, 1920, 1080, true);
-    for (auto _ : state)
+    roll.noteSprites.enabled = sprites != Sprites::off;
+    for (int i = 0; sprites == Sprites::warm && i < 2; ++i)
     {
         juce::Graphics g(image);
         draw(roll, g);
     }
+    for (auto _ : state)
+    {
+        if (sprites == Sprites::cold)
+            roll.noteSprites.clear();
+        juce::Graphics g(image);
+        draw(roll, g);
+    }
     state.counters["notes"] = static_cast<double>(roll.noteCache.size());
+    state.counters["drawn"] = roll.noteSprites.drawn;
+    state.counters["blitted"] = roll.noteSprites.blitted;
+    state.counters["MB"] = static_cast<double>(roll.noteSprites.bytes) / (1 << 20);
+    state.counters["direct"] = static_cast<double>(std::count_if(roll.noteSprites.entries.begin(), roll.noteSprites.entries.end(), [](auto& e) { return e.second.direct; }));
 }
 
 // The output-channel overlay of 2,000 visible notes with pitch curves on every channel
@@ -215,13 +232,34 @@ tq::NoteList makeVisibleNotes(bool dense)
 
 void drawNotes(tq::PianoRollEditor& roll, juce::Graphics& g) { roll.drawNotes(g); }
 
-// "drawNotes" of 2,000 visible dense-curve notes (target: under 16 milliseconds).
+// "drawNotes" of 2,000 visible dense-curve notes (target: under 16 milliseconds), repainted and
+// after a zoom.
 void BM_DrawNotesDenseCurves(benchmark::State& state) { paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true)); }
 BENCHMARK(BM_DrawNotesDenseCurves)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesDenseCurvesCold(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::cold);
+}
+BENCHMARK(BM_DrawNotesDenseCurvesCold)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesDenseCurvesNoImages(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::off);
+}
+BENCHMARK(BM_DrawNotesDenseCurvesNoImages)->Unit(benchmark::kMillisecond);
 
-// "drawNotes" of 2,000 visible plain notes (target: under 8 milliseconds).
+// "drawNotes" of 2,000 visible plain notes (target: under 8 milliseconds), repainted and after a zoom.
 void BM_DrawNotesPlain(benchmark::State& state) { paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false)); }
 BENCHMARK(BM_DrawNotesPlain)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesPlainCold(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::cold);
+}
+BENCHMARK(BM_DrawNotesPlainCold)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesPlainNoImages(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::off);
+}
+BENCHMARK(BM_DrawNotesPlainNoImages)->Unit(benchmark::kMillisecond);
 
 // A whole paint with the EXPRESSION panel open (target: under 16 milliseconds). It measures
 // whatever the filled paint slots draw at the time it runs.

@@ -45,6 +45,11 @@ public:
     }
 
     NoteView get() const noexcept { return notes; }
+    // The shared note at position i; null while reads see the private copy made by edit().
+    NotePtr sharedAt (size_t i) const
+    {
+        return writable == nullptr && i < list->size() ? list->pointer (i) : nullptr;
+    }
     operator NoteView() const noexcept { return notes; }
 
     size_t size() const noexcept { return notes.size(); }

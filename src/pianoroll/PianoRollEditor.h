@@ -43,6 +43,7 @@
 #include "processor/state/SketchViewState.h"
 #include "pianoroll/RollNoteShapes.h"
 #include "pianoroll/RollNoteDrawState.h"
+#include "pianoroll/RollNoteSprites.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -644,6 +645,19 @@ public:
     // The output-channel overlay drawn once into an image while the notes and the view hold.
     void renderNoteChannelMarks (juce::Graphics& g);
     RollGridCache channelMarksCache;
+
+    // ---- note images (RollNoteSprites.cpp) -----------------------------------------------
+
+    // Blits the note's cached image (drawing it first when its inputs changed), then its handles;
+    // false when the note must be drawn directly.
+    bool drawNoteSprite (juce::Graphics& g, const NoteData& note, bool selected);
+    // Hash of the roll-wide inputs of a note's drawing.
+    std::uint64_t noteSpriteViewKey() const;
+    // The shared note of the roll's list at that address; null for other notes.
+    NotePtr findSharedNote (const NoteData* note);
+    // Whether a selected body's glow is held at its left and right end by a touching neighbour.
+    std::pair<bool, bool> getSelectionHolds (const NoteData& note) const;
+    NoteSpriteCache noteSprites;
 
     // ---- paint probe (RollPaintProbe.cpp) ------------------------------------------------
 

@@ -47,6 +47,22 @@ bool anyWithin (const std::vector<double>& sorted, double v, double tol, double 
 }
 } // namespace
 
+std::pair<bool, bool> PianoRollEditor::getSelectionHolds (const NoteData& note) const
+{
+    bool holdRight = false, holdLeft = false;
+    if (selectionPitchMap != nullptr)
+    {
+        const int key = static_cast<int> (std::lround (note.getExactPitch() * 100.0));
+        if (const auto it = selectionPitchMap->find (key); it != selectionPitchMap->end())
+        {
+            const double tol = 2.0 / getPixelsPerBeat();
+            holdRight = anyWithin (it->second.starts, note.getEnd(), tol, note.start);
+            holdLeft = anyWithin (it->second.ends, note.start, tol, note.getEnd());
+        }
+    }
+    return { holdLeft, holdRight };
+}
+
 float PianoRollEditor::getNoteAlpha (const NoteData& note, bool) const
 {
     float a = std::clamp (std::isfinite (note.opac) ? note.opac : 1.0f, 0.0f, 1.0f);
@@ -99,6 +115,9 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
         drawPitchPointHandles (g, note, selected);
         return;
     }
+
+    if (drawNoteSprite (g, note, selected))
+        return;
 
     const auto& settings = AppSettings::getInstance();
     if (note.ghosted && isPlaying() && settings.hideGhostsDuringPlayback)
@@ -156,17 +175,7 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     if (selected)
     {
         auto glow = body.expanded (2.0f);
-        bool holdRight = false, holdLeft = false;
-        if (selectionPitchMap != nullptr)
-        {
-            const int key = static_cast<int> (std::lround (note.getExactPitch() * 100.0));
-            if (const auto it = selectionPitchMap->find (key); it != selectionPitchMap->end())
-            {
-                const double tol = 2.0 / ppb;
-                holdRight = anyWithin (it->second.starts, note.getEnd(), tol, note.start);
-                holdLeft = anyWithin (it->second.ends, note.start, tol, note.getEnd());
-            }
-        }
+        const auto [holdLeft, holdRight] = getSelectionHolds (note);
         if (holdRight)
             glow.setRight (body.getRight());
         if (holdLeft)

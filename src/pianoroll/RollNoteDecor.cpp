@@ -106,6 +106,7 @@ const std::vector<NoteData>& PianoRollEditor::getChopSlices (const NoteData& not
 
 void PianoRollEditor::drawNoteDecorations (juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w)
 {
+    noteSprites.decorated = true;
     if (! uiClean)
         drawNoteLabel (g, note, x, y, w);
     if (! isPlaying())
@@ -155,7 +156,9 @@ void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
         g.drawText (name, box, juce::Justification::centredLeft, false);
         return;
     }
-    const float baseline = box.getY() + (box.getHeight() - st.labelFont.getHeight()) * 0.5f + st.labelFont.getAscent();
+    // Glyphs land on whole pixels; rounding here keeps a half-pixel baseline from rounding by parity.
+    const float baseline = std::floor (box.getY() + (box.getHeight() - st.labelFont.getHeight()) * 0.5f
+                                       + st.labelFont.getAscent() + 0.5f);
     glyphs.draw (g, juce::AffineTransform::translation (box.getX(), baseline));
 }
 

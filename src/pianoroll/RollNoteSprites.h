@@ -1,0 +1,127 @@
+#pragma once
+
+// Notes drawn once into small images and blitted on later paints. An image belongs to one shared
+// note (held by the entry, so its address is not reused while the entry lives) and to the view
+// inputs it was drawn with; any change of those inputs draws the note again.
+
+#include "model/SharedNotes.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tq
+{
+
+struct NoteSpriteCache
+{
+    // Everything about a note's image that is not the note itself.
+    struct Key
+    {
+        std::uint64_t view = 0;   // the roll-wide inputs, see PianoRollEditor::noteSpriteViewKey
+        std::uint64_t label = 0;  // hash of the name drawn on the note
+        std::uint8_t phaseX = 0, phaseY = 0;  // sub-pixel position in quarter pixels
+        bool selected = false, holdLeft = false, holdRight = false;
+        bool operator== (const Key& o) const
+        {
+            return view == o.view && label == o.label && phaseX == o.phaseX && phaseY == o.phaseY
+                   && selected == o.selected && holdLeft == o.holdLeft && holdRight == o.holdRight;
+        }
+    };
+
+    struct Entry
+    {
+        NotePtr note;
+        Key key;
+        juce::Image image;              // the drawn note, cropped to what it covers; null when it drew nothing
+        juce::Point<int> offset;        // image top-left from the note's anchor pixel
+        bool direct = false;            // reaches past the estimated area: always drawn directly
+        bool decorated = false;         // the drawing reached the handles, drawn live after the image
+        bool seen = false;              // painted once with seenKey, not yet drawn into an image
+        Key seenKey;
+        std::vector<std::pair<int, float>> lfoTops;  // segment, top of the curve relative to the note's row
+        size_t bytes = 0;
+        std::list<const NoteData*>::iterator lru;
+    };
+
+    // Off: every note is drawn directly (tests compare both).
+    bool enabled = true;
+    // Set while a note is drawn into its image; decorated when that drawing reached the handles.
+    bool rendering = false;
+    bool decorated = false;
+    // The image memory kept; the least recently drawn images go first.
+    size_t maxBytes = size_t { 64 } << 20;
+    // Notes whose image would exceed this many pixels are drawn directly.
+    static constexpr int maxPixels = 384 * 384;
+
+    std::unordered_map<const NoteData*, Entry> entries;
+    std::list<const NoteData*> lru;  // most recent first
+    size_t bytes = 0;
+    int drawn = 0, blitted = 0;  // images drawn and blitted so far
+    std::uint64_t view = 0;  // the view key of the cached images; a new one empties the cache
+
+    // Position of every shared note of the roll's list, to find its owner on a miss.
+    std::unordered_map<const NoteData*, size_t> index;
+    const void* indexStorage = nullptr;
+    size_t indexSize = 0;
+    std::int64_t indexVersion = -1;
+
+    Entry* find (const NoteData* n)
+    {
+        const auto it = entries.find (n);
+        if (it == entries.end())
+            return nullptr;
+        lru.splice (lru.begin(), lru, it->second.lru);
+        return &it->second;
+    }
+
+    Entry& insert (const NoteData* n, NotePtr owner)
+    {
+        auto [it, added] = entries.try_emplace (n);
+        if (added)
+        {
+            lru.push_front (n);
+            it->second.lru = lru.begin();
+        }
+        else
+        {
+            lru.splice (lru.begin(), lru, it->second.lru);
+            bytes -= it->second.bytes;
+            it->second.image = {};
+            it->second.bytes = 0;
+            it->second.lfoTops.clear();
+            it->second.direct = false;
+            it->second.seen = false;
+        }
+        it->second.note = std::move (owner);
+        return it->second;
+    }
+
+    void account (Entry& e, size_t newBytes)
+    {
+        e.bytes = newBytes;
+        bytes += newBytes;
+        // Evict from the old end, never the entry just drawn (it is at the front).
+        while (bytes > maxBytes && lru.size() > 1)
+        {
+            const auto* victim = lru.back();
+            lru.pop_back();
+            const auto it = entries.find (victim);
+            bytes -= it->second.bytes;
+            entries.erase (it);
+        }
+    }
+
+    void clear()
+    {
+        entries.clear();
+        lru.clear();
+        bytes = 0;
+    }
+};
+
+} // namespace tq

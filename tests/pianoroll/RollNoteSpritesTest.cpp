@@ -1,0 +1,265 @@
+// Notes blitted from their cached images paint what drawing them directly paints, after any
+// input of their drawing changes; the cache keeps its memory bound.
+
+#include "RollFixture.h"
+
+#include "app/Theme.h"
+#include "files/NoteFixtures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+
+namespace tq::test
+{
+namespace
+{
+
+// Largest difference of any premultiplied channel between two images of one size; the first
+// pixel where it occurs is traced.
+int maxChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    juce::Point<int> where;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y).getPixelARGB(), q = b.getPixelAt (x, y).getPixelARGB();
+            const int d = std::max ({ std::abs (p.getAlpha() - q.getAlpha()), std::abs (p.getRed() - q.getRed()),
+                                      std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) });
+            if (d > worst)
+                worst = d, where = { x, y };
+        }
+    if (worst > 0)
+        std::cerr << "largest difference " << worst << " at " << where.x << ", " << where.y << " ("
+                  << a.getPixelAt (where.x, where.y).toDisplayString (true) << " vs "
+                  << b.getPixelAt (where.x, where.y).toDisplayString (true) << ")\n";
+    return worst;
+}
+
+class RollNoteSpritesTest : public RollTest
+{
+protected:
+    void SetUp() override
+    {
+        RollTest::SetUp();
+        auto& s = AppSettings::getInstance();
+        saved = { s.uiScale, s.noteShading, s.bentNoteShading, s.noteShadingDepth, s.assignWidthSource,
+                  s.hideGhostsDuringPlayback, getTheme().current };
+        s.autoExpandTimeline = false;
+    }
+
+    void TearDown() override
+    {
+        auto& s = AppSettings::getInstance();
+        s.uiScale = saved.uiScale;
+        s.noteShading = saved.shading;
+        s.bentNoteShading = saved.bent;
+        s.noteShadingDepth = saved.depth;
+        s.assignWidthSource = saved.widthSource;
+        s.hideGhostsDuringPlayback = saved.hideGhosts;
+        getTheme().setSkinIndex (saved.skin);
+        RollTest::TearDown();
+    }
+
+    // A fresh roll on notes of every kind: plain, ghosted, translucent, coloured, a curve with an
+    // LFO segment, a pressure ribbon, a pitch-gradient design, and two touching notes of one pitch.
+    void makeRoll()
+    {
+        NoteList notes;
+        notes.push_back (makeNote (60, 1.0, 1.0));
+        auto ghost = makeNote (62, 2.5, 1.0);
+        ghost.ghosted = true;
+        notes.push_back (ghost);
+        auto faint = makeNote (64, 4.0, 1.5);
+        faint.opac = 0.5f;
+        faint.customCol = true;
+        faint.colA = 0xff3b82f6;
+        faint.colB = 0xff1d4ed8;
+        notes.push_back (faint);
+        auto curve = makeNote (57, 6.0, 3.0);
+        curve.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.4, 1.0 }, PitchPoint { 1.0, -0.5 } };
+        NoteLfo lfo;
+        lfo.t0 = 0.5;
+        lfo.t1 = 0.9;
+        lfo.cy = 3.0;
+        for (int k = 0; k <= 24; ++k)
+            lfo.GP.push_back ({ lfo.t0 + (lfo.t1 - lfo.t0) * k / 24.0, 0.5 * std::sin (k * 0.8) });
+        curve.LFO.push_back (lfo);
+        notes.push_back (curve);
+        auto ribbon = makeNote (55, 10.0, 2.0);
+        ribbon.PressP = { CCPoint { 0.0, 0.2 }, CCPoint { 0.5, 1.0 }, CCPoint { 1.0, 0.1 } };
+        notes.push_back (ribbon);
+        auto designed = makeNote (59, 12.5, 1.5);
+        designed.exprCol = 3;
+        notes.push_back (designed);
+        notes.push_back (makeNote (52, 14.0, 1.0));
+        notes.push_back (makeNote (52, 15.0, 1.0));
+        for (size_t i = 0; i < notes.size(); ++i)
+            notes[i].id = static_cast<int> (i) + 1;
+        seq.setNotesKeepingIds (notes);
+
+        // 16 pixels a beat and 4 a row at zoom 1, so that notes sit on whole pixels.
+        roll = std::make_unique<PianoRollEditor> (seq);
+        roll->timelineBeats = 64;
+        roll->setSize (roll->keyboardWidth + 1024, roll->headerHeight + 512);
+        roll->zoomX = 2.0f;
+        roll->zoomY = 4.0f;
+        roll->viewStartBeat = 0.0f;
+        roll->scrollRows = 55.0f;
+        roll->exprPitchGlobal = true;
+    }
+
+    // The notes as the cache paints them once its images are drawn.
+    juce::Image paintCached()
+    {
+        roll->noteSprites.enabled = true;
+        paintNotes();
+        paintNotes();
+        return paintNotes();
+    }
+
+    juce::Image paintDirect()
+    {
+        roll->noteSprites.enabled = false;
+        auto image = paintNotes();
+        roll->noteSprites.enabled = true;
+        return image;
+    }
+
+    struct Saved { int uiScale, shading, bent; float depth; int widthSource; bool hideGhosts; int skin; } saved {};
+};
+
+// Blending a note's layers into its image first and then onto the canvas rounds differently from
+// blending each layer onto the canvas (the blend scales by 256 - alpha), by a few levels on
+// notes of several translucent layers.
+constexpr int kRounding = 8;
+// Notes off the quarter-pixel grid are drawn up to an eighth of a pixel away: edge pixels change
+// by up to an eighth of their coverage.
+constexpr int kEighthPixel = 256 / 8 + kRounding;
+
+TEST_F (RollNoteSpritesTest, CachedPaintMatchesDirectPaintAfterEachInputChanges)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (PianoRollEditor&)> change;
+        int tolerance = kRounding;
+    };
+    const auto otherSkin = [] (PianoRollEditor&) {
+        auto& theme = getTheme();
+        const bool light = theme.isLightSkin();
+        for (int i = 0; i <= theme.getLastSkinIndex(); ++i)
+            if (theme.setSkinIndex (i); theme.isLightSkin() != light)
+                return;
+    };
+    auto& s = AppSettings::getInstance();
+    const Case cases[] = {
+        { "nothing", [] (PianoRollEditor&) {} },
+        { "zoom x", [] (PianoRollEditor& r) { r.zoomX = 3.0f; } },
+        { "zoom y", [] (PianoRollEditor& r) { r.zoomY = 5.0f; } },
+        { "ui scale", [&] (PianoRollEditor&) { s.uiScale = 200; } },
+        { "skin", otherSkin },
+        { "body shading", [&] (PianoRollEditor&) { s.noteShading = (s.noteShading + 1) % 4; } },
+        { "shading depth", [&] (PianoRollEditor&) { s.noteShadingDepth = 2.5f; } },
+        { "curve shading", [&] (PianoRollEditor&) { s.bentNoteShading = (s.bentNoteShading + 1) % 3; } },
+        { "width source", [&] (PianoRollEditor&) { s.assignWidthSource = s.assignWidthSource == 1 ? 0 : 1; } },
+        { "clean ui", [] (PianoRollEditor& r) { r.setCleanUi (true); } },
+        { "link tint", [] (PianoRollEditor& r) { r.linkTint = juce::Colour (0xFFEF4444); } },
+        { "playing hides ghosts", [&] (PianoRollEditor& r) { s.hideGhostsDuringPlayback = true; r.setPlaying (true); } },
+        { "selection", [] (PianoRollEditor& r) { r.selectedNoteIds = { 1, 4, 5 }; } },
+        { "focus", [] (PianoRollEditor& r) { r.focusedNoteId = 3; } },
+        { "touching selection", [] (PianoRollEditor& r) { r.selectedNoteIds = { 7, 8 }; } },
+        // Rows of 19 steps fall between pixels; notes are drawn within an eighth of a pixel.
+        { "edo grid", [] (PianoRollEditor& r) { r.edoDivisions = 19; }, kEighthPixel },
+        { "line width", [] (PianoRollEditor& r) { r.noteWidthFactor = 0.6f; } },
+        { "pitch colour range", [] (PianoRollEditor& r) { r.exprPitchMin = 50.0; r.exprPitchMax = 62.0; } },
+        { "lfo generator", [] (PianoRollEditor& r) { r.noteDraw.lfoGeneratorNoteId = 4; r.noteDraw.lfoGeneratorSegment = 0; } },
+        { "scroll by a quarter pixel", [] (PianoRollEditor& r) { r.viewStartBeat += 0.25f / r.getPixelsPerBeat(); } },
+        { "scroll by pixels", [] (PianoRollEditor& r) { r.viewStartBeat += 7.0f / r.getPixelsPerBeat(); } },
+        { "scroll rows", [] (PianoRollEditor& r) { r.scrollRows += 2.0f; } },
+        { "note edited", [this] (PianoRollEditor&) {
+              auto n = cached (1);
+              n.customCol = true;
+              n.colA = n.colB = 0xfff97316;
+              seq.replaceNote (1, n);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        makeRoll();
+        paintCached();
+        c.change (*roll);
+        const auto cached = paintCached();
+        const int blitted = roll->noteSprites.blitted;
+        const auto direct = paintDirect();
+        EXPECT_LE (maxChannelDifference (cached, direct), c.tolerance);
+        // The last cached paint blitted images rather than drawing every note directly.
+        EXPECT_GT (blitted, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F (RollNoteSpritesTest, NotesDrawnDirectlyWhereImagesCannotStandIn)
+{
+    makeRoll();
+    const auto countBlits = [this] {
+        paintCached();
+        const int before = roll->noteSprites.blitted;
+        paintNotes();
+        return roll->noteSprites.blitted - before;
+    };
+    const int all = countBlits();
+    EXPECT_GT (all, 0);
+
+    // A note cut by the left edge of the view, and one whose design reads the other notes' pitches.
+    roll->viewStartBeat = 1.5f;
+    roll->exprPitchGlobal = false;
+    const int fewer = countBlits();
+    EXPECT_LT (fewer, all);
+    EXPECT_LE (maxChannelDifference (paintCached(), paintDirect()), kRounding);
+
+    // Copies that are not the roll's own notes (previews) are drawn directly, every time.
+    const auto copy = cached (1);
+    juce::Image image (juce::Image::ARGB, 200, 200, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    const int before = roll->noteSprites.blitted;
+    for (int i = 0; i < 3; ++i)
+        roll->drawNoteBody (g, copy, false);
+    EXPECT_EQ (roll->noteSprites.blitted, before);
+}
+
+TEST_F (RollNoteSpritesTest, LfoTopsAreRecordedWhenBlitted)
+{
+    makeRoll();
+    paintDirect();
+    const auto key = RollNoteDrawState::lfoBandKey (4, 0);
+    ASSERT_EQ (roll->noteDraw.lfoBandTop.count (key), 1u);
+    const float top = roll->noteDraw.lfoBandTop[key];
+    paintCached();
+    roll->noteDraw.lfoBandTop.clear();
+    const int before = roll->noteSprites.blitted;
+    paintNotes();
+    ASSERT_GT (roll->noteSprites.blitted, before);
+    ASSERT_EQ (roll->noteDraw.lfoBandTop.count (key), 1u);
+    EXPECT_FLOAT_EQ (roll->noteDraw.lfoBandTop[key], top);
+}
+
+TEST_F (RollNoteSpritesTest, MemoryStaysWithinItsBound)
+{
+    makeRoll();
+    paintCached();
+    const size_t full = roll->noteSprites.bytes;
+    ASSERT_GT (full, 0u);
+    roll->noteSprites.clear();
+    roll->noteSprites.maxBytes = full / 3;
+    const auto cached = paintCached();
+    EXPECT_LE (roll->noteSprites.bytes, full / 3);
+    EXPECT_LE (maxChannelDifference (cached, paintDirect()), kRounding);
+}
+
+} // namespace
+} // namespace tq::test
