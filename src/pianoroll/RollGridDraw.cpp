@@ -146,6 +146,7 @@ void drawThroughLayerCache (juce::Graphics& g, RollGridCache& cache, std::uint64
             return;
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (shownArea);
+        g.setOpacity (1.0f);  // an image is drawn at the alpha of the current colour
         if (scale == 1.0f)
             g.drawImageAt (cache.image, 0, 0);
         else

@@ -350,6 +350,7 @@ void PianoRollEditor::drawNavBar (juce::Graphics& g)
             nav.overviewRenderedMs = now;
             ++nav.overviewRenders;
         }
+        g.setOpacity (1.0f);  // an image is drawn at the alpha of the current colour
         g.drawImageAt (nav.overview, static_cast<int> (area.getX()), static_cast<int> (area.getY()));
     }
 

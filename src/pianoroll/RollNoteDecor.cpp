@@ -111,7 +111,8 @@ void PianoRollEditor::drawNoteDecorations (juce::Graphics& g, const NoteData& no
         drawNoteLabel (g, note, x, y, w);
     if (! isPlaying())
         drawLfoBaseOverlay (g, note, x, y, w);
-    drawPitchPointHandles (g, note, selected);
+    if (! noteSprites.rendering)
+        drawPitchPointHandles (g, note, selected);
 }
 
 void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w)

@@ -235,13 +235,11 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
             const float dy = static_cast<float> (ay) + key.phaseY * 0.25f - y;
             if (dx != 0.0f || dy != 0.0f)
                 sg.addTransform (juce::AffineTransform::translation (dx, dy));
-            auto handles = std::move (noteDraw.drawHandles);
-            noteDraw.drawHandles = nullptr;
+            // Handles follow the pointer and the point selection: drawn live after the image.
             sc.rendering = true;
             sc.decorated = false;
             drawNoteBody (sg, note, selected);
             sc.rendering = false;
-            noteDraw.drawHandles = std::move (handles);
         }
         entry.decorated = sc.decorated;
         ++sc.drawn;
@@ -289,8 +287,8 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         g.setOpacity (1.0f);
         g.drawImageAt (e->image, ax + e->offset.x, ay + e->offset.y);
     }
-    if (e->decorated && noteDraw.drawHandles)
-        noteDraw.drawHandles (g, note, selected);
+    if (e->decorated)
+        drawPitchPointHandles (g, note, selected);
     return true;
 }
 

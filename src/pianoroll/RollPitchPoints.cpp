@@ -221,6 +221,8 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
             const auto& sprite = quietMarkerSprite (c, q, d, scale);
             const float half = 0.5f * static_cast<float> (sprite.getWidth()) / scale;
             const float sx = std::round ((px - half) * scale) / scale, sy = std::round ((py - half) * scale) / scale;
+            // An image is drawn at the alpha of the current colour: stamp it whole.
+            g.setOpacity (1.0f);
             g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / scale).translated (sx, sy));
         }
     }
