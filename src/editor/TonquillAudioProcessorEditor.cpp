@@ -152,7 +152,7 @@ void TonquillAudioProcessorEditor::applyInitialSize()
                 ed.setSize (w, h);
         };
         clampNow (e);
-        callAfterDelayIfAlive (400, e, clampNow);
+        e.oneShots.after (400, [&e, clampNow] { clampNow (e); });
     });
 }
 
@@ -241,8 +241,9 @@ void TonquillAudioProcessorEditor::bindRoll()
 void TonquillAudioProcessorEditor::scheduleOneShots()
 {
     if (isStandalone())
-        callAfterDelayIfAlive (400, *this, [] (TonquillAudioProcessorEditor& e)
+        oneShots.after (400, [this]
         {
+            auto& e = *this;
             // The standalone window's own options button.
             if (auto* top = e.getTopLevelComponent())
                 for (auto* child : top->getChildren())
@@ -253,22 +254,22 @@ void TonquillAudioProcessorEditor::scheduleOneShots()
                     }
         });
     if (! isStandalone())
-        callAfterDelayIfAlive (4000, *this, [] (TonquillAudioProcessorEditor& e)
+        oneShots.after (4000, [this]
         {
-            if (e.onWriteWindowReport)
-                e.onWriteWindowReport();
+            if (onWriteWindowReport)
+                onWriteWindowReport();
         });
-    callAfterDelayIfAlive (600, *this, [] (TonquillAudioProcessorEditor& e)
+    oneShots.after (600, [this]
     {
-        if (e.onOfferOutputModeOnboarding)
-            e.onOfferOutputModeOnboarding();
+        if (onOfferOutputModeOnboarding)
+            onOfferOutputModeOnboarding();
     });
     const auto& s = AppSettings::getInstance();
     if (wrapperKindOf (*processor) == WrapperKind::clap && isBitwigHost() && ! s.bitwigTipShown && ! s.clapNoteExpressions)
-        callAfterDelayIfAlive (2500, *this, [] (TonquillAudioProcessorEditor& e)
+        oneShots.after (2500, [this]
         {
-            if (e.onShowBitwigTip)
-                e.onShowBitwigTip();
+            if (onShowBitwigTip)
+                onShowBitwigTip();
         });
 }
 

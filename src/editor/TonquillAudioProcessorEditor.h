@@ -10,6 +10,7 @@
 // construction table of docs/editor-names.md; until they exist the layout and paint treat them
 // as hidden.
 
+#include "editor/EditorDeferred.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorPaint.h"
 #include "editor/EditorStatusFeed.h"
@@ -165,7 +166,9 @@ private:
     void applyLayout (const EditorLayout& l);
 
     struct EditorSides;
-    int tabValue = 0;  // activeTab as the view exchange table holds it
+    int tabValue = 0;
+    // Declared last: pending one-shot calls go first when the editor is destroyed.
+    OwnedDelayedCalls oneShots;  // activeTab as the view exchange table holds it
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonquillAudioProcessorEditor)
 };
 
