@@ -42,6 +42,8 @@ protected:
         s.showStatusHints = saved.showStatusHints;
         s.showChordReadout = saved.showChordReadout;
         s.jiRootSource = saved.jiRootSource;
+        s.pluginContext = saved.pluginContext;
+        s.uiScalePlugin = saved.uiScalePlugin;
     }
 
     void makeProcessor (juce::AudioProcessor::WrapperType type)
@@ -76,8 +78,12 @@ private:
         int uiScale = 100;
         bool pillCalloutDismissed = false, showSynthQuickStart = true, showStatusHints = true, showChordReadout = true;
         int jiRootSource = 0;
+        bool pluginContext = false;
+        int uiScalePlugin = -1;
         Saved& operator= (const AppSettings& s)
         {
+            pluginContext = s.pluginContext;
+            uiScalePlugin = s.uiScalePlugin;
             uiScale = s.uiScale;
             pillCalloutDismissed = s.pillCalloutDismissed;
             showSynthQuickStart = s.showSynthQuickStart;
