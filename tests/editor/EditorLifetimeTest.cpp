@@ -253,5 +253,42 @@ TEST_F (EditorTest, HoverHelpFollowsTheMouse)
     EXPECT_TRUE (e.hoverHelpText.isEmpty());
 }
 
+TEST_F (EditorTest, SpaceKeyPerBuild)
+{
+    struct Case
+    {
+        const char* name;
+        juce::AudioProcessor::WrapperType type;
+        bool spaceBarDaw, outputEnabled, hostPlaying;
+        const char* banner;  // empty: none
+        bool startsPlayback;
+    };
+    const Case cases[] = {
+        { "plug-in with Space to the host", juce::AudioProcessor::wrapperType_VST3, true, true, false, "", false },
+        { "standalone ignores Space to the host", juce::AudioProcessor::wrapperType_Standalone, true, true, false, "", true },
+        { "output disabled", juce::AudioProcessor::wrapperType_Standalone, false, false, false, "Output is disabled", false },
+        { "host playing", juce::AudioProcessor::wrapperType_VST3, false, true, true, "Stopped your DAW", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        makeProcessor (c.type);
+        processor->outputEnabled.store (c.outputEnabled);
+        processor->hostPlaying.store (c.hostPlaying);
+        auto& e = openEditor();
+        e.roll.spaceBarDAW = c.spaceBarDaw;
+        int toggles = 0;
+        e.roll.onTogglePlayback = [&toggles] (double) { ++toggles; };
+        const bool used = e.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
+        if (c.type == juce::AudioProcessor::wrapperType_Standalone || c.spaceBarDaw || ! c.outputEnabled)
+            EXPECT_TRUE (used);
+        EXPECT_EQ (e.roll.canvas.bannerVisible, juce::String (c.banner).isNotEmpty());
+        if (e.roll.canvas.bannerVisible)
+            EXPECT_EQ (e.roll.canvas.bannerTitle, c.banner);
+        EXPECT_EQ (toggles, c.startsPlayback ? 1 : 0);
+        EXPECT_FALSE (e.keyPressed (juce::KeyPress ('q')));
+    }
+}
+
 } // namespace
 } // namespace tq
