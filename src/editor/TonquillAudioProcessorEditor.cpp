@@ -170,7 +170,7 @@ void TonquillAudioProcessorEditor::addHeaderControls()
     fullscreenButton.isOn = [this] { return fullscreen; };
     addAndMakeVisible (followButton);
     addAndMakeVisible (revealButton);
-    recordButton.setTooltip ("Arm MIDI recording \xe2\x80\x94 right-click for record options");
+    recordButton.setTooltip (juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
     addAndMakeVisible (recordButton);
     micButton.setTooltip ("Voice input on/off - right-click for voice settings");
     addAndMakeVisible (micButton);
