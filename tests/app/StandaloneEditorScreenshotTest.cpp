@@ -1,0 +1,238 @@
+// The real standalone program under the X server: its saved state is seeded with notes, the
+// program starts, its window is grabbed with XGetImage and kept as a PNG next to the test
+// program, and the picture shows the header and the notes in the roll's area.
+
+#include "SpawnedProcess.h"
+#include "TestSupport.h"
+#include "support/DisplayRequirement.h"
+
+#include "app/Theme.h"
+#include "processor/TonquillAudioProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+#include <optional>
+
+namespace
+{
+
+// The few Xlib calls the grab needs, from libX11 loaded at run time.
+class XGrabber
+{
+public:
+    XGrabber()
+    {
+        lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr)
+            return;
+        load (openDisplay, "XOpenDisplay");
+        load (closeDisplay, "XCloseDisplay");
+        load (defaultRoot, "XDefaultRootWindow");
+        load (queryTree, "XQueryTree");
+        load (xfree, "XFree");
+        load (getAttributes, "XGetWindowAttributes");
+        load (getImage, "XGetImage");
+        load (setErrorHandler, "XSetErrorHandler");
+        if (setErrorHandler != nullptr)
+            setErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        // The server may still be starting when the test begins.
+        for (int i = 0; i < 50 && openDisplay != nullptr && display == nullptr; ++i)
+        {
+            display = openDisplay (nullptr);
+            if (display == nullptr)
+                juce::Thread::sleep (100);
+        }
+    }
+
+    ~XGrabber()
+    {
+        if (display != nullptr && closeDisplay != nullptr)
+            closeDisplay (display);
+        if (lib != nullptr)
+            dlclose (lib);
+    }
+
+    bool ready() const
+    {
+        return display != nullptr && defaultRoot != nullptr && queryTree != nullptr
+               && xfree != nullptr && getAttributes != nullptr && getImage != nullptr;
+    }
+
+    // The largest viewable top-level window at least 300 pixels wide (without a window
+    // manager the program's window is a direct child of the root).
+    Window findLargestWindow()
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (queryTree (display, defaultRoot (display), &root, &parent, &children, &count) == 0)
+            return 0;
+        Window found = 0;
+        int area = 0;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes a {};
+            if (getAttributes (display, children[i], &a) != 0 && a.width >= 300 && a.map_state == IsViewable
+                && a.width * a.height > area)
+            {
+                found = children[i];
+                area = a.width * a.height;
+            }
+        }
+        if (children != nullptr)
+            xfree (children);
+        return found;
+    }
+
+    std::optional<juce::Image> grab (Window w)
+    {
+        XWindowAttributes a {};
+        if (getAttributes (display, w, &a) == 0)
+            return std::nullopt;
+        auto* image = getImage (display, w, 0, 0, static_cast<unsigned> (a.width), static_cast<unsigned> (a.height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return std::nullopt;
+        juce::Image out (juce::Image::RGB, a.width, a.height, false);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+            {
+                const auto p = XGetPixel (image, x, y);
+                out.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> ((p >> 16) & 0xFF), static_cast<juce::uint8> ((p >> 8) & 0xFF),
+                                                    static_cast<juce::uint8> (p & 0xFF)));
+            }
+        XDestroyImage (image);
+        return out;
+    }
+
+private:
+    template <typename F>
+    void load (F& f, const char* name)
+    {
+        f = reinterpret_cast<F> (dlsym (lib, name));
+    }
+
+    void* lib = nullptr;
+    Display* display = nullptr;
+    Display* (*openDisplay) (const char*) = nullptr;
+    int (*closeDisplay) (Display*) = nullptr;
+    Window (*defaultRoot) (Display*) = nullptr;
+    Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+    int (*xfree) (void*) = nullptr;
+    Status (*getAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
+    XImage* (*getImage) (Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+    int (*setErrorHandler) (int (*) (Display*, XErrorEvent*)) = nullptr;
+};
+
+constexpr tq::Argb kNoteColour = 0xFFFF00FF;
+
+// The processor's state with three long notes in a colour that nothing else uses.
+juce::MemoryBlock seededState()
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    tq::TonquillAudioProcessor processor;
+    for (const int pitch : { 60, 64, 67 })
+    {
+        tq::NoteData n;
+        n.nn = pitch;
+        n.start = 0.5;
+        n.len = 6.0;
+        n.customCol = true;
+        n.colA = kNoteColour;
+        n.colB = kNoteColour;
+        processor.mainSequence.addNoteCopy (n);
+    }
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+TEST (StandaloneEditorScreenshot, ShowsTheHeaderAndTheSeededNotes)
+{
+#ifndef TQ_STANDALONE_TONQUILL_PROGRAM
+    GTEST_SKIP() << "the standalone program is not built";
+#else
+    TQ_SKIP_WITHOUT_DISPLAY();
+    XGrabber x;
+    ASSERT_TRUE (x.ready());
+
+    tq::test::TempFolder dir ("tq-screenshot-");
+    const auto home = dir.child ("home"), runtime = dir.child ("run");
+    home.getChildFile (".Tonquill").createDirectory();
+    runtime.createDirectory();
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tonquill";
+    options.filenameSuffix = ".settings";
+    juce::PropertiesFile settings (home.getChildFile (".Tonquill/Tonquill.settings"), options);
+    settings.setValue ("filterState", seededState().toBase64Encoding());
+    ASSERT_TRUE (settings.saveIfNeeded());
+
+    const char* asan = std::getenv ("ASAN_OPTIONS");
+    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {},
+                               { { "HOME", home.getFullPathName().toStdString() },
+                                 { "XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString() },
+                                 { "TMPDIR", dir.get().getFullPathName().toStdString() },
+                                 { "ASAN_OPTIONS", std::string (asan != nullptr ? asan : "") + ":detect_leaks=0" } },
+                               dir.child ("program.out"));
+    ASSERT_TRUE (program.started());
+
+    Window window = 0;
+    const auto deadline = juce::Time::getMillisecondCounter() + 90000u;
+    while (window == 0 && program.running() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        juce::Thread::sleep (200);
+        program.wait (0);
+        window = x.findLargestWindow();
+    }
+    ASSERT_NE (window, 0u) << dir.child ("program.out").loadFileAsString();
+    juce::Thread::sleep (4000);  // the first paints and the deferred relayout
+
+    const auto image = x.grab (window);
+    ASSERT_TRUE (image.has_value());
+    const auto png = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("standalone-editor.png");
+    png.deleteFile();
+    {
+        juce::FileOutputStream out (png);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (*image, out));
+    }
+
+    // The header bar: rows under the window's title bar carry the header's colour (left of the
+    // logo, inside the window's frame).
+    const auto& skin = tq::getTheme().getCurrentSkin();
+    const auto shaded = skin.getShadedCustomBackground();
+    int headerRows = 0;
+    for (int y = 0; y < std::min (image->getHeight(), 120); ++y)
+    {
+        const auto c = image->getPixelAt (12, y);
+        if (std::abs (c.getRed() - shaded.getRed()) < 24 && std::abs (c.getGreen() - shaded.getGreen()) < 24
+            && std::abs (c.getBlue() - shaded.getBlue()) < 24)
+            ++headerRows;
+    }
+    juce::String column;
+    for (int y = 0; y < 100; y += 5)
+        column << y << ":" << image->getPixelAt (12, y).toDisplayString (false) << " ";
+    EXPECT_GE (headerRows, 20) << "header band at the top; picture in " << png.getFullPathName() << "\n"
+                               << shaded.toDisplayString (false) << "\n" << column;
+
+    // The notes: magenta pixels below the header.
+    int notePixels = 0;
+    for (int y = 48; y < image->getHeight(); ++y)
+        for (int x0 = 0; x0 < image->getWidth(); ++x0)
+        {
+            const auto c = image->getPixelAt (x0, y);
+            if (c.getRed() > 180 && c.getGreen() < 90 && c.getBlue() > 180)
+                ++notePixels;
+        }
+    EXPECT_GT (notePixels, 200) << "the seeded notes in the roll; picture in " << png.getFullPathName();
+
+    program.signal (SIGTERM);
+    program.wait (20000);
+#endif
+}
+
+} // namespace
