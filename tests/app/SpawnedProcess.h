@@ -74,6 +74,7 @@ public:
     }
 
     bool started() const { return pid > 0; }
+    pid_t getPid() const { return pid; }
     bool running() const { return pid > 0 && exitCode == notExited; }
 
     // The exit code (128 + signal when killed), or notExited after the timeout.

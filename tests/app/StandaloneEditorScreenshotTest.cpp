@@ -13,6 +13,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
@@ -37,6 +38,9 @@ public:
         load (xfree, "XFree");
         load (getAttributes, "XGetWindowAttributes");
         load (getImage, "XGetImage");
+        load (internAtom, "XInternAtom");
+        load (raiseWindow, "XRaiseWindow");
+        load (getProperty, "XGetWindowProperty");
         load (setErrorHandler, "XSetErrorHandler");
         if (setErrorHandler != nullptr)
             setErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
@@ -60,13 +64,17 @@ public:
     bool ready() const
     {
         return display != nullptr && defaultRoot != nullptr && queryTree != nullptr
-               && xfree != nullptr && getAttributes != nullptr && getImage != nullptr;
+               && xfree != nullptr && getAttributes != nullptr && getImage != nullptr && internAtom != nullptr
+               && getProperty != nullptr;
     }
 
-    // The largest viewable top-level window at least 300 pixels wide (without a window
-    // manager the program's window is a direct child of the root).
-    Window findLargestWindow()
+    // The largest viewable top-level window of the process, at least 300 pixels wide (without
+    // a window manager the program's window is a direct child of the root).
+    Window findLargestWindow (long pid)
     {
+        const Atom pidAtom = internAtom (display, "_NET_WM_PID", True);
+        if (pidAtom == None)
+            return 0;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         if (queryTree (display, defaultRoot (display), &root, &parent, &children, &count) == 0)
@@ -76,8 +84,8 @@ public:
         for (unsigned i = 0; i < count; ++i)
         {
             XWindowAttributes a {};
-            if (getAttributes (display, children[i], &a) != 0 && a.width >= 300 && a.map_state == IsViewable
-                && a.width * a.height > area)
+            if (windowPid (children[i], pidAtom) == pid && getAttributes (display, children[i], &a) != 0 && a.width >= 300
+                && a.map_state == IsViewable && a.width * a.height > area)
             {
                 found = children[i];
                 area = a.width * a.height;
@@ -86,6 +94,12 @@ public:
         if (children != nullptr)
             xfree (children);
         return found;
+    }
+
+    void raise (Window w)
+    {
+        if (raiseWindow != nullptr)
+            raiseWindow (display, w);
     }
 
     std::optional<juce::Image> grab (Window w)
@@ -109,6 +123,21 @@ public:
     }
 
 private:
+    long windowPid (Window w, Atom pidAtom)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (getProperty (display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+            && data != nullptr && items == 1 && format == 32)
+            pid = static_cast<long> (*reinterpret_cast<unsigned long*> (data));
+        if (data != nullptr)
+            xfree (data);
+        return pid;
+    }
+
     template <typename F>
     void load (F& f, const char* name)
     {
@@ -124,6 +153,10 @@ private:
     int (*xfree) (void*) = nullptr;
     Status (*getAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
     XImage* (*getImage) (Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+    int (*raiseWindow) (Display*, Window) = nullptr;
+    Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
+    int (*getProperty) (Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
+                        unsigned char**) = nullptr;
     int (*setErrorHandler) (int (*) (Display*, XErrorEvent*)) = nullptr;
 };
 
@@ -148,6 +181,42 @@ juce::MemoryBlock seededState()
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     return state;
+}
+
+// What the grabbed picture shows: rows of the header colour at the left edge inside the frame,
+// logo pixels in the accent colour near the top left, and note pixels below the header.
+struct PictureCheck
+{
+    int headerRows = 0, logoPixels = 0, notePixels = 0;
+    bool passes() const { return headerRows >= 20 && logoPixels > 20 && notePixels > 200; }
+};
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) < tolerance && std::abs (a.getGreen() - b.getGreen()) < tolerance
+           && std::abs (a.getBlue() - b.getBlue()) < tolerance;
+}
+
+PictureCheck checkPicture (const juce::Image& image, juce::Colour shaded, juce::Colour accent)
+{
+    PictureCheck c;
+    const int top = std::min (image.getHeight(), 120);
+    for (int y = 0; y < top; ++y)
+    {
+        if (near (image.getPixelAt (12, y), shaded, 24))
+            ++c.headerRows;
+        for (int x = 0; x < std::min (image.getWidth(), 120); ++x)
+            if (near (image.getPixelAt (x, y), accent, 40))
+                ++c.logoPixels;
+    }
+    for (int y = 48; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (p.getRed() > 180 && p.getGreen() < 90 && p.getBlue() > 180)
+                ++c.notePixels;
+        }
+    return c;
 }
 
 TEST (StandaloneEditorScreenshot, ShowsTheHeaderAndTheSeededNotes)
@@ -186,13 +255,27 @@ TEST (StandaloneEditorScreenshot, ShowsTheHeaderAndTheSeededNotes)
     {
         juce::Thread::sleep (200);
         program.wait (0);
-        window = x.findLargestWindow();
+        window = x.findLargestWindow (static_cast<long> (program.getPid()));
     }
     ASSERT_NE (window, 0u) << dir.child ("program.out").loadFileAsString();
-    juce::Thread::sleep (4000);  // the first paints and the deferred relayout
 
-    const auto image = x.grab (window);
+    // Raised above other windows (X keeps no hidden content), grabbed until the first paints
+    // and the deferred relayout have landed.
+    const auto shaded = tq::getTheme().getCurrentSkin().getShadedCustomBackground();
+    const auto accent = tq::getTheme().getCurrentSkin().getAccentColour();
+    PictureCheck check;
+    std::optional<juce::Image> image;
+    const auto paintDeadline = juce::Time::getMillisecondCounter() + 60000u;
+    do
+    {
+        juce::Thread::sleep (500);
+        x.raise (window);
+        image = x.grab (window);
+        if (image.has_value())
+            check = checkPicture (*image, shaded, accent);
+    } while (! check.passes() && program.running() && juce::Time::getMillisecondCounter() < paintDeadline);
     ASSERT_TRUE (image.has_value());
+
     const auto png = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("standalone-editor.png");
     png.deleteFile();
     {
@@ -200,35 +283,9 @@ TEST (StandaloneEditorScreenshot, ShowsTheHeaderAndTheSeededNotes)
         ASSERT_TRUE (out.openedOk());
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (*image, out));
     }
-
-    // The header bar: rows under the window's title bar carry the header's colour (left of the
-    // logo, inside the window's frame).
-    const auto& skin = tq::getTheme().getCurrentSkin();
-    const auto shaded = skin.getShadedCustomBackground();
-    int headerRows = 0;
-    for (int y = 0; y < std::min (image->getHeight(), 120); ++y)
-    {
-        const auto c = image->getPixelAt (12, y);
-        if (std::abs (c.getRed() - shaded.getRed()) < 24 && std::abs (c.getGreen() - shaded.getGreen()) < 24
-            && std::abs (c.getBlue() - shaded.getBlue()) < 24)
-            ++headerRows;
-    }
-    juce::String column;
-    for (int y = 0; y < 100; y += 5)
-        column << y << ":" << image->getPixelAt (12, y).toDisplayString (false) << " ";
-    EXPECT_GE (headerRows, 20) << "header band at the top; picture in " << png.getFullPathName() << "\n"
-                               << shaded.toDisplayString (false) << "\n" << column;
-
-    // The notes: magenta pixels below the header.
-    int notePixels = 0;
-    for (int y = 48; y < image->getHeight(); ++y)
-        for (int x0 = 0; x0 < image->getWidth(); ++x0)
-        {
-            const auto c = image->getPixelAt (x0, y);
-            if (c.getRed() > 180 && c.getGreen() < 90 && c.getBlue() > 180)
-                ++notePixels;
-        }
-    EXPECT_GT (notePixels, 200) << "the seeded notes in the roll; picture in " << png.getFullPathName();
+    EXPECT_GE (check.headerRows, 20) << "header band under the title bar; picture in " << png.getFullPathName();
+    EXPECT_GT (check.logoPixels, 20) << "the logo in the header; picture in " << png.getFullPathName();
+    EXPECT_GT (check.notePixels, 200) << "the seeded notes in the roll; picture in " << png.getFullPathName();
 
     program.signal (SIGTERM);
     program.wait (20000);
