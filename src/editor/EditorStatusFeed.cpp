@@ -38,4 +38,18 @@ bool isStatusBarVisible (bool showStatusHints, bool rollModalOpen, bool overlayO
     return showStatusHints && ! rollModalOpen && ! overlayOpen && activeTab == 0 && ! statusAreaEmpty;
 }
 
+std::optional<StatusBarPlacement> placeStatusBar (juce::Rectangle<int> area, juce::Point<int> rollTopLeft, float s,
+                                                  int editorWidth)
+{
+    if (area.getWidth() <= 0 || area.getHeight() <= 0)
+        return std::nullopt;
+    const auto k = [s] (double v) { return static_cast<int> (v * static_cast<double> (s)); };
+    StatusBarPlacement p;
+    const int x = rollTopLeft.x + area.getX();
+    const int y = rollTopLeft.y + area.getY() + (area.getHeight() - k (22)) / 2 - k (20);
+    p.bounds = { x, y, std::max (k (100), area.getWidth()), k (22) + k (20) };
+    p.centringOffset = static_cast<float> (editorWidth) * 0.5f - static_cast<float> (x);
+    return p;
+}
+
 } // namespace tq

@@ -2,9 +2,10 @@
 
 // The status line's text choice, its chord readout pacing and its visibility, as pure rules.
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <optional>
 
 namespace tq
 {
@@ -52,5 +53,16 @@ StatusChoice chooseStatus (const StatusInputs& in, ChordReadoutPacer& pacer,
 // The bar shows only with hints on, no modal or overlay, the roll view and a status area.
 bool isStatusBarVisible (bool showStatusHints, bool rollModalOpen, bool overlayOpen, int activeTab,
                          bool statusAreaEmpty);
+
+struct StatusBarPlacement
+{
+    juce::Rectangle<int> bounds;
+    float centringOffset = 0.0f;
+};
+
+// Where the status bar goes for the status area the roll reports (roll coordinates): centred
+// on the area's height and lifted by 20 x s, at least 100 x s wide; none for an empty area.
+std::optional<StatusBarPlacement> placeStatusBar (juce::Rectangle<int> area, juce::Point<int> rollTopLeft, float s,
+                                                  int editorWidth);
 
 } // namespace tq

@@ -405,10 +405,34 @@ void TonquillAudioProcessorEditor::updateStatusBar()
             statusBar.getLocalPoint (nullptr, juce::Desktop::getMousePosition()));
     statusBar.animate();
 
+    bool areaEmpty = layout.statusBar.isEmpty();
+    if (statusArea.has_value())
+    {
+        const auto placed = placeStatusBar (*statusArea, roll.getPosition(), AppSettings::getInstance().getUiScale(), getWidth());
+        areaEmpty = ! placed.has_value();
+        if (placed.has_value())
+        {
+            statusBar.setBounds (placed->bounds);
+            statusBar.centringOffset = placed->centringOffset;
+        }
+    }
     const bool overlayOpen = routingDialog != nullptr || onboardingDialog != nullptr || guideDialog != nullptr
                              || exportSettingsOverlay != nullptr || exportProgressOverlay != nullptr;
-    statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, roll.isAnyModalOpen(), overlayOpen, tab,
-                                              layout.statusBar.isEmpty()));
+    statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, roll.isAnyModalOpen(), overlayOpen, tab, areaEmpty));
+}
+
+void TonquillAudioProcessorEditor::setStatusArea (juce::Rectangle<int> area)
+{
+    statusArea = area;
+    if (const auto placed = placeStatusBar (area, roll.getPosition(), AppSettings::getInstance().getUiScale(), getWidth()))
+    {
+        statusBar.setBounds (placed->bounds);
+        statusBar.centringOffset = placed->centringOffset;
+    }
+    else
+    {
+        statusBar.setVisible (false);
+    }
 }
 
 // ---- keys ------------------------------------------------------------------------------------

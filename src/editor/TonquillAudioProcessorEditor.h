@@ -21,6 +21,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
 
     // One status feed step (the timer's status duty).
     void updateStatusBar();
+    // The status area the roll reports (roll coordinates); until it reports one the bar keeps
+    // the layout's place.
+    void setStatusArea (juce::Rectangle<int> area);
+    std::optional<juce::Rectangle<int>> statusArea;
 
     // The view values moved into the processor, as the destructor does (closing) or as the
     // timer does on every tick.

@@ -290,5 +290,36 @@ TEST_F (EditorTest, SpaceKeyPerBuild)
     }
 }
 
+TEST_F (EditorTest, HostScaleHistoryAndPostedRelayoutAfterClosing)
+{
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    auto& e = openEditor();
+    e.setScaleFactor (1.5f);
+    e.setScaleFactor (1.5f);
+    EXPECT_EQ (e.hostScaleCalls, "1.500 1.500 ");
+
+    // A relayout posted by the roll and the one-shots still pending when the editor closes
+    // find nothing to do.
+    e.roll.onOwnerRelayout();
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    SUCCEED();
+}
+
+TEST_F (EditorTest, StatusAreaFromTheRollPlacesOrHidesTheBar)
+{
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    AppSettings::getInstance().showStatusHints = true;
+    auto& e = openEditor();
+    e.setStatusArea ({ 40, 300, 500, 30 });
+    e.updateStatusBar();
+    EXPECT_EQ (e.statusBar.getX(), e.roll.getX() + 40);
+    EXPECT_EQ (e.statusBar.getWidth(), 500);
+    EXPECT_TRUE (e.statusBar.isVisible());
+    e.setStatusArea ({});
+    e.updateStatusBar();
+    EXPECT_FALSE (e.statusBar.isVisible());
+}
+
 } // namespace
 } // namespace tq

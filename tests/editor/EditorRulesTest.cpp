@@ -137,3 +137,38 @@ TEST (EditorStatusFeed, Visibility)
 
 } // namespace
 } // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+TEST (EditorStatusFeed, PlacementFromTheRollsStatusArea)
+{
+    struct Case
+    {
+        juce::Rectangle<int> area;
+        float s;
+        std::optional<juce::Rectangle<int>> bounds;
+        float offset;
+    };
+    const Case cases[] = {
+        { { 60, 500, 400, 30 }, 1.0f, juce::Rectangle<int> (60, 48 + 500 + 4 - 20, 400, 42), 1000.0f * 0.5f - 60.0f },
+        { { 60, 500, 50, 30 }, 2.0f, juce::Rectangle<int> (60, 48 + 500 - 7 - 40, 200, 84), 500.0f - 60.0f },
+        { { 60, 500, 0, 30 }, 1.0f, std::nullopt, 0.0f },
+        { { 60, 500, 300, -1 }, 1.0f, std::nullopt, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto p = placeStatusBar (c.area, { 0, 48 }, c.s, 1000);
+        ASSERT_EQ (p.has_value(), c.bounds.has_value());
+        if (p.has_value())
+        {
+            EXPECT_EQ (p->bounds, *c.bounds);
+            EXPECT_FLOAT_EQ (p->centringOffset, c.offset);
+        }
+    }
+}
+
+} // namespace
+} // namespace tq
