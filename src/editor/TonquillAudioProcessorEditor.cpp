@@ -405,17 +405,7 @@ void TonquillAudioProcessorEditor::updateStatusBar()
             statusBar.getLocalPoint (nullptr, juce::Desktop::getMousePosition()));
     statusBar.animate();
 
-    bool areaEmpty = layout.statusBar.isEmpty();
-    if (statusArea.has_value())
-    {
-        const auto placed = placeStatusBar (*statusArea, roll.getPosition(), AppSettings::getInstance().getUiScale(), getWidth());
-        areaEmpty = ! placed.has_value();
-        if (placed.has_value())
-        {
-            statusBar.setBounds (placed->bounds);
-            statusBar.centringOffset = placed->centringOffset;
-        }
-    }
+    const bool areaEmpty = statusArea.has_value() ? ! placeStatusBarInArea() : layout.statusBar.isEmpty();
     const bool overlayOpen = routingDialog != nullptr || onboardingDialog != nullptr || guideDialog != nullptr
                              || exportSettingsOverlay != nullptr || exportProgressOverlay != nullptr;
     statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, roll.isAnyModalOpen(), overlayOpen, tab, areaEmpty));
@@ -424,15 +414,20 @@ void TonquillAudioProcessorEditor::updateStatusBar()
 void TonquillAudioProcessorEditor::setStatusArea (juce::Rectangle<int> area)
 {
     statusArea = area;
-    if (const auto placed = placeStatusBar (area, roll.getPosition(), AppSettings::getInstance().getUiScale(), getWidth()))
-    {
-        statusBar.setBounds (placed->bounds);
-        statusBar.centringOffset = placed->centringOffset;
-    }
-    else
-    {
+    if (! placeStatusBarInArea())
         statusBar.setVisible (false);
-    }
+}
+
+bool TonquillAudioProcessorEditor::placeStatusBarInArea()
+{
+    const auto placed = statusArea.has_value()
+                            ? placeStatusBar (*statusArea, roll.getPosition(), AppSettings::getInstance().getUiScale(), getWidth())
+                            : std::nullopt;
+    if (! placed.has_value())
+        return false;
+    statusBar.setBounds (placed->bounds);
+    statusBar.centringOffset = placed->centringOffset;
+    return true;
 }
 
 // ---- keys ------------------------------------------------------------------------------------
@@ -446,9 +441,7 @@ bool TonquillAudioProcessorEditor::handleSpace()
         auto* peer = getPeer();
         if (peer == nullptr)
             return false;
-        const auto own = reinterpret_cast<platform::NativeWindowHandle> (peer->getNativeHandle());
-        const auto top = platform::topLevelWindowOf (own);
-        return top != 0 && top != own && platform::sendSpaceKeyPress (top);
+        return platform::sendSpaceToOutermostWindow (reinterpret_cast<platform::NativeWindowHandle> (peer->getNativeHandle()));
     };
     switch (action)
     {

@@ -169,6 +169,8 @@ private:
     juce::String rollViewTabLabel() const;
     EditorLayoutInputs makeLayoutInputs() const;
     void applyLayout (const EditorLayout& l);
+    // Places the bar by the reported status area; false when there is none or it is empty.
+    bool placeStatusBarInArea();
 
     struct EditorSides;
     int tabValue = 0;

@@ -12,153 +12,13 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <dlfcn.h>
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "support/XTestWindow.h"
 
 #include <optional>
 
 namespace
 {
-
-// The few Xlib calls the grab needs, from libX11 loaded at run time.
-class XGrabber
-{
-public:
-    XGrabber()
-    {
-        lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (lib == nullptr)
-            return;
-        load (openDisplay, "XOpenDisplay");
-        load (closeDisplay, "XCloseDisplay");
-        load (defaultRoot, "XDefaultRootWindow");
-        load (queryTree, "XQueryTree");
-        load (xfree, "XFree");
-        load (getAttributes, "XGetWindowAttributes");
-        load (getImage, "XGetImage");
-        load (internAtom, "XInternAtom");
-        load (raiseWindow, "XRaiseWindow");
-        load (getProperty, "XGetWindowProperty");
-        load (setErrorHandler, "XSetErrorHandler");
-        if (setErrorHandler != nullptr)
-            setErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-        // The server may still be starting when the test begins.
-        for (int i = 0; i < 50 && openDisplay != nullptr && display == nullptr; ++i)
-        {
-            display = openDisplay (nullptr);
-            if (display == nullptr)
-                juce::Thread::sleep (100);
-        }
-    }
-
-    ~XGrabber()
-    {
-        if (display != nullptr && closeDisplay != nullptr)
-            closeDisplay (display);
-        if (lib != nullptr)
-            dlclose (lib);
-    }
-
-    bool ready() const
-    {
-        return display != nullptr && defaultRoot != nullptr && queryTree != nullptr
-               && xfree != nullptr && getAttributes != nullptr && getImage != nullptr && internAtom != nullptr
-               && getProperty != nullptr;
-    }
-
-    // The largest viewable top-level window of the process, at least 300 pixels wide (without
-    // a window manager the program's window is a direct child of the root).
-    Window findLargestWindow (long pid)
-    {
-        const Atom pidAtom = internAtom (display, "_NET_WM_PID", True);
-        if (pidAtom == None)
-            return 0;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (queryTree (display, defaultRoot (display), &root, &parent, &children, &count) == 0)
-            return 0;
-        Window found = 0;
-        int area = 0;
-        for (unsigned i = 0; i < count; ++i)
-        {
-            XWindowAttributes a {};
-            if (windowPid (children[i], pidAtom) == pid && getAttributes (display, children[i], &a) != 0 && a.width >= 300
-                && a.map_state == IsViewable && a.width * a.height > area)
-            {
-                found = children[i];
-                area = a.width * a.height;
-            }
-        }
-        if (children != nullptr)
-            xfree (children);
-        return found;
-    }
-
-    void raise (Window w)
-    {
-        if (raiseWindow != nullptr)
-            raiseWindow (display, w);
-    }
-
-    std::optional<juce::Image> grab (Window w)
-    {
-        XWindowAttributes a {};
-        if (getAttributes (display, w, &a) == 0)
-            return std::nullopt;
-        auto* image = getImage (display, w, 0, 0, static_cast<unsigned> (a.width), static_cast<unsigned> (a.height), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return std::nullopt;
-        juce::Image out (juce::Image::RGB, a.width, a.height, false);
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-            {
-                const auto p = XGetPixel (image, x, y);
-                out.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> ((p >> 16) & 0xFF), static_cast<juce::uint8> ((p >> 8) & 0xFF),
-                                                    static_cast<juce::uint8> (p & 0xFF)));
-            }
-        XDestroyImage (image);
-        return out;
-    }
-
-private:
-    long windowPid (Window w, Atom pidAtom)
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        long pid = -1;
-        if (getProperty (display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
-            && data != nullptr && items == 1 && format == 32)
-            pid = static_cast<long> (*reinterpret_cast<unsigned long*> (data));
-        if (data != nullptr)
-            xfree (data);
-        return pid;
-    }
-
-    template <typename F>
-    void load (F& f, const char* name)
-    {
-        f = reinterpret_cast<F> (dlsym (lib, name));
-    }
-
-    void* lib = nullptr;
-    Display* display = nullptr;
-    Display* (*openDisplay) (const char*) = nullptr;
-    int (*closeDisplay) (Display*) = nullptr;
-    Window (*defaultRoot) (Display*) = nullptr;
-    Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
-    int (*xfree) (void*) = nullptr;
-    Status (*getAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
-    XImage* (*getImage) (Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
-    int (*raiseWindow) (Display*, Window) = nullptr;
-    Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
-    int (*getProperty) (Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
-                        unsigned char**) = nullptr;
-    int (*setErrorHandler) (int (*) (Display*, XErrorEvent*)) = nullptr;
-};
 
 constexpr tq::Argb kNoteColour = 0xFFFF00FF;
 
@@ -225,8 +85,8 @@ TEST (StandaloneEditorScreenshot, ShowsTheHeaderAndTheSeededNotes)
     GTEST_SKIP() << "the standalone program is not built";
 #else
     TQ_SKIP_WITHOUT_DISPLAY();
-    XGrabber x;
-    ASSERT_TRUE (x.ready());
+    tq::test::XTestDisplay x;
+    ASSERT_TRUE (x.ok());
 
     tq::test::TempFolder dir ("tq-screenshot-");
     const auto home = dir.child ("home"), runtime = dir.child ("run");
@@ -255,7 +115,7 @@ TEST (StandaloneEditorScreenshot, ShowsTheHeaderAndTheSeededNotes)
     {
         juce::Thread::sleep (200);
         program.wait (0);
-        window = x.findLargestWindow (static_cast<long> (program.getPid()));
+        window = x.findLargestWindowOf (static_cast<long> (program.getPid()));
     }
     ASSERT_NE (window, 0u) << dir.child ("program.out").loadFileAsString();
 
@@ -270,7 +130,14 @@ TEST (StandaloneEditorScreenshot, ShowsTheHeaderAndTheSeededNotes)
     {
         juce::Thread::sleep (500);
         x.raise (window);
-        image = x.grab (window);
+        image.reset();
+        if (const auto picture = x.grab (window))
+        {
+            image = juce::Image (juce::Image::RGB, picture->width, picture->height, false);
+            for (int y = 0; y < picture->height; ++y)
+                for (int x0 = 0; x0 < picture->width; ++x0)
+                    image->setPixelAt (x0, y, juce::Colour (0xFF000000 | picture->at (x0, y)));
+        }
         if (image.has_value())
             check = checkPicture (*image, shaded, accent);
     } while (! check.passes() && program.running() && juce::Time::getMillisecondCounter() < paintDeadline);

@@ -3,70 +3,16 @@
 
 #include "ClapTestHost.h"
 #include "platform/NativeWindows.h"
+#include "support/XTestWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <thread>
 
 namespace
 {
-
-// A plain X11 window of the test's own (libX11 loaded at run time), standing in for a host's.
-// Like a host it keeps a forgiving X error handler: under Xvfb without a window manager some
-// window-manager atoms are missing, and Xlib's default handler would end the process.
-class HostWindow
-{
-public:
-    HostWindow (int x, int y, unsigned w, unsigned h)
-    {
-        lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (lib == nullptr)
-            return;
-        auto open = reinterpret_cast<Display* (*) (const char*)> (dlsym (lib, "XOpenDisplay"));
-        auto root = reinterpret_cast<Window (*) (Display*)> (dlsym (lib, "XDefaultRootWindow"));
-        auto create = reinterpret_cast<Window (*) (Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
-                                                   unsigned long)> (dlsym (lib, "XCreateSimpleWindow"));
-        auto map = reinterpret_cast<int (*) (Display*, Window)> (dlsym (lib, "XMapWindow"));
-        sync = reinterpret_cast<int (*) (Display*, Bool)> (dlsym (lib, "XSync"));
-        destroy = reinterpret_cast<int (*) (Display*, Window)> (dlsym (lib, "XDestroyWindow"));
-        close = reinterpret_cast<int (*) (Display*)> (dlsym (lib, "XCloseDisplay"));
-        using Handler = int (*) (Display*, XErrorEvent*);
-        if (auto setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (lib, "XSetErrorHandler")))
-            setHandler ([] (Display*, XErrorEvent*) { return 0; });
-        if (open == nullptr || root == nullptr || create == nullptr || map == nullptr || sync == nullptr)
-            return;
-        display = open (nullptr);
-        if (display == nullptr)
-            return;
-        window = create (display, root (display), x, y, w, h, 0, 0, 0);
-        map (display, window);
-        sync (display, False);
-    }
-
-    ~HostWindow()
-    {
-        if (display != nullptr)
-        {
-            destroy (display, window);
-            close (display);
-        }
-        if (lib != nullptr)
-            dlclose (lib);
-    }
-
-    Window window = 0;
-
-private:
-    void* lib = nullptr;
-    Display* display = nullptr;
-    int (*sync) (Display*, Bool) = nullptr;
-    int (*destroy) (Display*, Window) = nullptr;
-    int (*close) (Display*) = nullptr;
-};
 
 using tq::test::ClapModule;
 using tq::test::ClapTestHost;
@@ -109,9 +55,10 @@ TEST (TonquillClapGui, EmbedsTheEditorInAnX11Window)
         EXPECT_GE (huge, 2000u);
 
         // The host's own window.
-        HostWindow frame (40, 40, 1000, 700);
-        ASSERT_NE (frame.window, 0u);
-        const auto parent = static_cast<tq::platform::NativeWindowHandle> (frame.window);
+        tq::test::XTestDisplay x;
+        ASSERT_TRUE (x.ok());
+        const auto frame = x.create (0, 40, 40, 1000, 700);
+        const auto parent = static_cast<tq::platform::NativeWindowHandle> (frame);
         clap_window_t window {};
         window.api = CLAP_WINDOW_API_X11;
         window.x11 = static_cast<clap_xwnd> (parent);

@@ -281,10 +281,14 @@ TEST_F (EditorTest, SpaceKeyPerBuild)
         e.roll.onTogglePlayback = [&toggles] (double) { ++toggles; };
         const bool used = e.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
         if (c.type == juce::AudioProcessor::wrapperType_Standalone || c.spaceBarDaw || ! c.outputEnabled)
+        {
             EXPECT_TRUE (used);
+        }
         EXPECT_EQ (e.roll.canvas.bannerVisible, juce::String (c.banner).isNotEmpty());
         if (e.roll.canvas.bannerVisible)
+        {
             EXPECT_EQ (e.roll.canvas.bannerTitle, c.banner);
+        }
         EXPECT_EQ (toggles, c.startsPlayback ? 1 : 0);
         EXPECT_FALSE (e.keyPressed (juce::KeyPress ('q')));
     }

@@ -90,11 +90,17 @@ TEST_P (EditorPaintTest, BackgroundHeaderAndShadows)
     const auto clear = image.getPixelAt (pill.getX() - 12, y);
     const bool shadows = perceivedBrightness (skin.getShadedCustomBackground()) <= 0.5f;
     if (! GetParam().lightSkin)
+    {
         EXPECT_TRUE (shadows);
+    }
     if (shadows)
+    {
         EXPECT_LT (brightness (underPill), brightness (clear)) << "a shadow under the pill";
+    }
     else
+    {
         EXPECT_EQ (underPill, clear) << "no shadows on a light background";
+    }
 
     // The transport strip's frame spans the grouped buttons.
     EXPECT_EQ (e.layout.transportGroup.getX(), e.soundButton.getX());
