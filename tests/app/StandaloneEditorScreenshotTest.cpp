@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "support/DisplayRequirement.h"
 
+#include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "processor/TonquillAudioProcessor.h"
 
@@ -25,6 +26,20 @@ constexpr tq::Argb kNoteColour = 0xFFFF00FF;
 // The processor's state with three long notes in a colour that nothing else uses.
 juce::MemoryBlock seededState()
 {
+    // The processor sets the scale values of the process-wide settings; they are put back.
+    auto& s = tq::AppSettings::getInstance();
+    const auto pluginContext = s.pluginContext;
+    const auto uiScale = s.uiScale, uiScaleFit = s.uiScaleFit, uiScaleDefault = s.uiScaleDefault, uiScalePlugin = s.uiScalePlugin;
+    const auto uiScaleChosen = s.uiScaleChosen;
+    const juce::ScopeGuard restore { [&]
+    {
+        s.pluginContext = pluginContext;
+        s.uiScale = uiScale;
+        s.uiScaleFit = uiScaleFit;
+        s.uiScaleDefault = uiScaleDefault;
+        s.uiScalePlugin = uiScalePlugin;
+        s.uiScaleChosen = uiScaleChosen;
+    } };
     juce::ScopedJuceInitialiser_GUI gui;
     tq::TonquillAudioProcessor processor;
     for (const int pitch : { 60, 64, 67 })
