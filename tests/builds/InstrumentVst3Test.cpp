@@ -10,6 +10,10 @@
 #include "support/DisplayRequirement.h"
 
 #include <dlfcn.h>
+#include <set>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "support/XTestWindow.h"
 
 #include <cstdlib>
 
@@ -164,6 +168,20 @@ TEST_F (InstrumentVst3Test, OpensTheTonquillEditorInAHostWindow)
     }
     EXPECT_NE (child, 0u) << "the plug-in's window sits inside the host's";
     EXPECT_TRUE (editor->isShowing());
+
+    // The roll is drawn below the header: its rows and grid lines give the lower half of the
+    // window many colours (an empty or unpainted window has one or two).
+    for (int i = 0; i < 50; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    tq::test::XTestDisplay x;
+    ASSERT_TRUE (x.ok());
+    const auto picture = x.grab (static_cast<Window> (host));
+    ASSERT_TRUE (picture.has_value());
+    std::set<std::uint32_t> colours;
+    for (int y = picture->height / 2; y < picture->height; y += 3)
+        for (int x0 = picture->width / 4; x0 < picture->width; x0 += 3)
+            colours.insert (picture->at (x0, y));
+    EXPECT_GT (colours.size(), 3u) << "the roll's rows and lines in the lower half";
     window.clearContentComponent();
     editor.reset();
 }
