@@ -199,4 +199,10 @@ bool sendSpaceKeyPress (NativeWindowHandle window)
     return sent;
 }
 
+bool sendSpaceToOutermostWindow (NativeWindowHandle window)
+{
+    const auto top = topLevelWindowOf (window);
+    return top != 0 && top != window && sendSpaceKeyPress (top);
+}
+
 } // namespace tq::platform

@@ -33,4 +33,8 @@ NativeWindowHandle topLevelWindowOf (NativeWindowHandle window);
 // Best effort: sends a Space press and release to the window. False when nothing was sent.
 bool sendSpaceKeyPress (NativeWindowHandle window);
 
+// Best effort: sends a Space press and release to the outermost ancestor of the window, the
+// host's own window, when that is not the window itself. False when nothing was sent.
+bool sendSpaceToOutermostWindow (NativeWindowHandle window);
+
 } // namespace tq::platform

@@ -1,4 +1,6 @@
 #include "processor/TonquillAudioProcessor.h"
+
+#include "editor/TonquillAudioProcessorEditor.h"
 #include "model/TimeSignature.h"
 #include "processor/PluginWrapper.h"
 
@@ -161,7 +163,7 @@ void TonquillAudioProcessor::registerWithLinkRegistry()
 
 juce::AudioProcessorEditor* TonquillAudioProcessor::createEditor()
 {
-    return nullptr;  // the main editor window lands with the editor
+    return new TonquillAudioProcessorEditor(*this);
 }
 
 bool TonquillAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

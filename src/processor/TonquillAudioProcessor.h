@@ -158,7 +158,7 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 10.0; }
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return false; }
+    bool hasEditor() const override { return true; }
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
@@ -718,6 +718,9 @@ public:
     std::atomic<double> hostPosition{ 0.0 };     // the host's play-head position in beats
     std::atomic<double> playStartBeat{ -1.0 };   // the beat the current or last playback started from
     std::atomic<bool> perfTraceEnabled{ false };
+    // Claimed once per processor: by its first editor, and by the default template check.
+    std::atomic<bool> firstEditorClaimed{ false };
+    std::atomic<bool> templateChecked{ false };
     ScanLayerList scanLayers{ getTempFolder() };
     std::atomic<bool> scanRunning{ false };
     ScaleInfo keyInfo;                           // the roll's key record, for dialogs that spell notes

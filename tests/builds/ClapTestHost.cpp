@@ -129,6 +129,15 @@ ClapTestHost::ClapTestHost (const ClapModule& module, std::string hostName, cons
     hostParams.rescan = [] (const clap_host_t*, clap_param_rescan_flags) {};
     hostParams.clear = [] (const clap_host_t*, clap_id, clap_param_clear_flags) {};
     hostParams.request_flush = [] (const clap_host_t* h) { ++static_cast<ClapTestHost*> (h->host_data)->flushRequests; };
+    hostGui.resize_hints_changed = [] (const clap_host_t*) {};
+    hostGui.request_resize = [] (const clap_host_t* h, uint32_t w, uint32_t ht)
+    {
+        static_cast<ClapTestHost*> (h->host_data)->resizeRequests.emplace_back (w, ht);
+        return true;
+    };
+    hostGui.request_show = [] (const clap_host_t*) { return false; };
+    hostGui.request_hide = [] (const clap_host_t*) { return false; };
+    hostGui.closed = [] (const clap_host_t*, bool) {};
 
     if (! module.isLoaded())
         return;
@@ -159,6 +168,8 @@ const void* ClapTestHost::getExtension (const clap_host_t* h, const char* id)
 {
     if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
         return &static_cast<ClapTestHost*> (h->host_data)->hostParams;
+    if (std::strcmp (id, CLAP_EXT_GUI) == 0)
+        return &static_cast<ClapTestHost*> (h->host_data)->hostGui;
     return nullptr;
 }
 

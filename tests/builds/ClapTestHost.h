@@ -5,6 +5,7 @@
 
 #include <clap/entry.h>
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tq::test
@@ -93,6 +95,8 @@ public:
     bool loadState (const std::vector<uint8_t>& bytes) const;
 
     int flushRequests = 0;
+    // Sizes the plug-in asked for through the GUI extension's request_resize.
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
 
 private:
     static const void* getExtension (const clap_host_t*, const char*);
@@ -104,6 +108,7 @@ private:
     bool processing = false;
     uint32_t maxFrames = 0;
     clap_host_params_t hostParams {};
+    clap_host_gui_t hostGui {};
 };
 
 } // namespace tq::test

@@ -6,6 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/NativeWindows.h"
+#include "support/DisplayRequirement.h"
+
+#include <dlfcn.h>
+#include <set>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "support/XTestWindow.h"
+
 #include <cstdlib>
 
 #ifndef TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE
@@ -118,6 +127,63 @@ TEST_F (InstrumentVst3Test, ProcessesBlocksWithNotesAndKeepsItsState)
     juce::MemoryBlock again;
     second->getStateInformation (again);
     EXPECT_EQ (first, again);
+}
+
+// A host keeps a forgiving X error handler (JUCE installs one only in a standalone program):
+// under Xvfb without a window manager some window-manager atoms are missing.
+void installForgivingXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto set = reinterpret_cast<Handler (*) (Handler)> (::dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
+TEST_F (InstrumentVst3Test, OpensTheTonquillEditorInAHostWindow)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_GE (editor->getWidth(), 320);
+    EXPECT_GE (editor->getHeight(), 240);
+
+    installForgivingXErrors();
+    juce::DocumentWindow window ("host", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (30, 30);
+    window.setVisible (true);
+    ASSERT_NE (window.getPeer(), nullptr);
+    const auto host = reinterpret_cast<tq::platform::NativeWindowHandle> (window.getPeer()->getNativeHandle());
+    tq::platform::NativeWindowHandle child = 0;
+    for (int i = 0; i < 60 && child == 0; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        const auto at = editor->getScreenPosition();
+        child = tq::platform::findDescendantWindowNear (host, at.x, at.y, 2);
+    }
+    EXPECT_NE (child, 0u) << "the plug-in's window sits inside the host's";
+    EXPECT_TRUE (editor->isShowing());
+
+    // The roll is drawn below the header: its rows and grid lines give the lower half of the
+    // window many colours (an empty or unpainted window has one or two).
+    for (int i = 0; i < 50; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    tq::test::XTestDisplay x;
+    ASSERT_TRUE (x.ok());
+    const auto picture = x.grab (static_cast<Window> (host));
+    ASSERT_TRUE (picture.has_value());
+    std::set<std::uint32_t> colours;
+    for (int y = picture->height / 2; y < picture->height; y += 3)
+        for (int x0 = picture->width / 4; x0 < picture->width; x0 += 3)
+            colours.insert (picture->at (x0, y));
+    EXPECT_GT (colours.size(), 3u) << "the roll's rows and lines in the lower half";
+    window.clearContentComponent();
+    editor.reset();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "builds/clap/ClapWrapper.h"
 
+#include "builds/clap/ClapGui.h"
+
 #include "processor/ClapCapabilities.h"
 #include "processor/PluginWrapper.h"
 
@@ -32,7 +34,8 @@ namespace
 {
 
 constexpr int maxDispatchPerCall = 64;
-constexpr uint32_t dispatchTimerMs = 20;
+// Also pumps the editor's X11 events: at most 16 ms so that the editor's own 60 Hz ticks keep up.
+constexpr uint32_t dispatchTimerMs = 16;
 constexpr size_t midiBufferBytes = 64 * 1024;
 
 // JUCE's message queue for code that posts to the message thread: the host's main thread
@@ -130,6 +133,7 @@ public:
     {
         if (timerId != CLAP_INVALID_ID && hostTimer != nullptr)
             hostTimer->unregister_timer (host, timerId);
+        gui.reset();
         if (processor != nullptr)
         {
             if (active)
@@ -141,9 +145,10 @@ public:
     }
 
     const clap_plugin_t* clapPlugin() const noexcept { return &plugin; }
+    ClapGui* getGui() const noexcept { return gui.get(); }
+    static Plugin& self (const clap_plugin_t* p) { return *static_cast<Plugin*> (p->plugin_data); }
 
 private:
-    static Plugin& self (const clap_plugin_t* p) { return *static_cast<Plugin*> (p->plugin_data); }
 
     bool init()
     {
@@ -171,6 +176,8 @@ private:
         }
         pending = std::make_unique<Pending[]> (params.size());
         processor->addListener (this);
+        if (processor->hasEditor())
+            gui = std::make_unique<ClapGui> (*processor, host);
 
         hostParams = static_cast<const clap_host_params_t*> (host->get_extension (host, CLAP_EXT_PARAMS));
         hostTimer = static_cast<const clap_host_timer_support_t*> (host->get_extension (host, CLAP_EXT_TIMER_SUPPORT));
@@ -477,6 +484,8 @@ private:
             return &latencyExt;
         if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0)
             return &timerExt;
+        if (std::strcmp (id, CLAP_EXT_GUI) == 0 && gui != nullptr)
+            return ClapGui::extension();
         return nullptr;
     }
 
@@ -604,6 +613,7 @@ private:
     const clap_host_t* host;
     clap_plugin_t plugin {};
     std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<ClapGui> gui;
     ClapCapabilities* capabilities = nullptr;
     ClapPlayHead playHead;
     juce::AudioBuffer<float> buffer;
@@ -720,6 +730,11 @@ const clap_plugin_t* factoryCreate (const clap_plugin_factory_t*, const clap_hos
 const clap_plugin_factory_t factory { factoryCount, factoryDescriptor, factoryCreate };
 
 } // namespace
+
+ClapGui* clapGuiOf (const clap_plugin_t* plugin)
+{
+    return plugin->plugin_data != nullptr ? Plugin::self (plugin).getGui() : nullptr;
+}
 
 bool entryInit (const char*)
 {

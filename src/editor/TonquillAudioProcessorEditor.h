@@ -1,0 +1,182 @@
+#pragma once
+
+// The main editor window: the header bar over the piano roll (or the synth view), bound to the
+// processor's main sequence. It builds its children in a fixed order, restores the view the
+// processor kept from the last editor, lays itself out from its size and the UI scale, feeds the
+// status line and hands the view back to the processor when it closes.
+//
+// Children that later features add (hosted synth editor, built-in instrument shell, mixer, side
+// panel, mapping strip, playlist, header scope, update banner) take their place in the
+// construction table of docs/editor-names.md; until they exist the layout and paint treat them
+// as hidden.
+
+#include "editor/EditorDeferred.h"
+#include "editor/EditorLayout.h"
+#include "editor/EditorPaint.h"
+#include "editor/EditorStatusFeed.h"
+#include "editor/header/HeaderControls.h"
+#include "pianoroll/PianoRollEditor.h"
+#include "processor/state/SketchViewState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <optional>
+#include <memory>
+#include <vector>
+
+namespace tq
+{
+
+class TonquillAudioProcessor;
+
+class TonquillAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     private juce::Timer
+{
+public:
+    enum class Tab
+    {
+        PianoRoll = 0,
+        Synth = 1
+    };
+
+    using StatusBar = tq::StatusBar;
+    using OutputModePill = tq::OutputModePill;
+
+    explicit TonquillAudioProcessorEditor (TonquillAudioProcessor& processorToEdit);
+    ~TonquillAudioProcessorEditor() override;
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void resized() override;
+    void setScaleFactor (float newScale) override;
+
+    void setActiveTab (Tab tab);
+    void flushPendingToast();
+    Tab getActiveTab() const { return activeTab; }
+
+    // One status feed step (the timer's status duty).
+    void updateStatusBar();
+    // The status area the roll reports (roll coordinates); until it reports one the bar keeps
+    // the layout's place.
+    void setStatusArea (juce::Rectangle<int> area);
+    std::optional<juce::Rectangle<int>> statusArea;
+
+    // The view values moved into the processor, as the destructor does (closing) or as the
+    // timer does on every tick.
+    void copyViewStateToProcessor (bool closing);
+
+    // ---- members -------------------------------------------------------------------------
+
+    TonquillAudioProcessor* const processor;
+    Tab activeTab = Tab::PianoRoll;
+
+    // Synth quick-start notice (its card is drawn by the synth views' feature).
+    struct QuickStartNotice
+    {
+        bool visible = false;
+        bool dontShowAgain = false;
+        bool shownByThisEditor = false;
+        float fade = 0.0f;
+    } notice;
+    std::unique_ptr<juce::Component> noticeOverlay;
+    juce::String pendingToastTitle, pendingToastText;
+
+    // Header controls, in construction order.
+    SynthTabButton synthTabButton;
+    FileButton fileButton;
+    UndoRedoButton undoButton { false };
+    UndoRedoButton redoButton { true };
+    SettingsButton settingsButton;
+    FullscreenButton fullscreenButton;
+    MixerNavButton mixerNavButton;
+    PlaylistNavButton playlistNavButton;
+    FollowButton followButton;
+    RevealButton revealButton;
+    RecordButton recordButton;
+    MicButton micButton;
+    PlayButton playButton;
+    SoundButton soundButton;
+    BpmDisplay bpmDisplay;
+    MetronomeButton metronomeButton;
+    LoopButton loopButton;
+    OutputModePill outputModePill;
+    StatusBar statusBar;
+    PianoRollEditor roll;
+
+    int currentPatternId = 1;
+    int playbackSource = 0;  // 0 roll, 1 timeline
+
+    // Help text of the header control under the mouse, and the listeners that set it.
+    juce::String hoverHelpText;
+    std::vector<std::unique_ptr<juce::MouseListener>> hoverHelpListeners;
+
+    // Editor-side view values.
+    std::vector<SavedNoteDesign> savedDesigns;
+    std::vector<SavedExprGradient> savedExprGradients;
+
+    juce::uint32 openTimeMs = 0;
+    juce::String hostScaleCalls;
+    bool firstEditor = false;  // this editor claimed the processor's first-editor flag
+    bool fullscreen = false;
+
+    // The layout's results.
+    HeaderFit headerFit;
+    EditorLayout layout;
+
+    // Paint's rectangles and the logo link.
+    juce::Rectangle<float> calloutRect, calloutCloseRect, logoRect;
+    bool logoCursor = false;
+    std::unique_ptr<juce::Drawable> logo;
+    LogoColours logoColours;
+    juce::String statusLabelText;  // the status word and suffix paint drew
+    juce::Colour statusLabelColour;
+
+    // Overlay slots: full-window components owned by the editor (null while closed).
+    std::unique_ptr<juce::Component> routingDialog, exportSettingsOverlay, exportProgressOverlay, whatsNewDialog,
+        sketchOpenDialog, confirmDialog, onboardingDialog, guideDialog;
+
+    // Hooks of features built elsewhere; an empty hook does nothing.
+    std::function<void()> onOfferOutputModeOnboarding;  // 600 ms after opening
+    std::function<void()> onWriteWindowReport;          // 4000 ms after opening, plug-in builds
+    std::function<void()> onShowBitwigTip;              // 2500 ms after opening, CLAP in Bitwig
+    // The default template: where it lies and how it is applied (quietly), installed once per
+    // process by the template feature; the constructor calls them before any member hook is set.
+    static std::function<juce::File()> findDefaultTemplate;
+    static std::function<void (TonquillAudioProcessorEditor&, const juce::File&)> applyDefaultTemplate;
+    // Whether a hosted synth is still loading (the synth picker sets it).
+    bool synthLoading = false;
+
+    bool isStandalone() const;
+
+private:
+    void timerCallback() override;
+
+    void restoreFirstViewValues();
+    void restoreRemainingViewValues();
+    void applyInitialSize();
+    void addHeaderControls();
+    void registerHoverHelp();
+    void bindRoll();
+    void scheduleOneShots();
+    void checkDefaultTemplate();
+    bool handleSpace();
+    void openQuickStartNotice();
+    juce::String rollViewTabLabel() const;
+    EditorLayoutInputs makeLayoutInputs() const;
+    void applyLayout (const EditorLayout& l);
+    // Places the bar by the reported status area; false when there is none or it is empty.
+    bool placeStatusBarInArea();
+
+    struct EditorSides;
+    int tabValue = 0;
+    // Declared last: pending one-shot calls go first when the editor is destroyed.
+    OwnedDelayedCalls oneShots;  // activeTab as the view exchange table holds it
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonquillAudioProcessorEditor)
+};
+
+} // namespace tq

@@ -1,0 +1,90 @@
+// The instrument's CLAP build shows its editor through the GUI extension: "x11" embedded in a
+// window of the test's own, sized from the editor's limits, own resizes asked of the host.
+
+#include "ClapTestHost.h"
+#include "platform/NativeWindows.h"
+#include "support/XTestWindow.h"
+
+#include <gtest/gtest.h>
+
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+using tq::test::ClapModule;
+using tq::test::ClapTestHost;
+
+TEST (TonquillClapGui, EmbedsTheEditorInAnX11Window)
+{
+    if (! tq::platform::nativeWindowsAvailable())
+        GTEST_SKIP() << "needs an X server";
+    ClapModule module (TQ_CLAP_TQ_TONQUILL_CLAP_BUNDLE);
+    ASSERT_TRUE (module.isLoaded()) << module.error;
+    {
+        ClapTestHost host (module, "Test Host");
+        const auto* ext = host.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+        ASSERT_NE (ext, nullptr);
+        const auto* p = host.plugin();
+        EXPECT_TRUE (ext->is_api_supported (p, CLAP_WINDOW_API_X11, false));
+        EXPECT_FALSE (ext->is_api_supported (p, CLAP_WINDOW_API_X11, true)) << "embedded only";
+        EXPECT_FALSE (ext->is_api_supported (p, CLAP_WINDOW_API_WIN32, false));
+        const char* api = nullptr;
+        bool floating = true;
+        ASSERT_TRUE (ext->get_preferred_api (p, &api, &floating));
+        EXPECT_STREQ (api, CLAP_WINDOW_API_X11);
+        EXPECT_FALSE (floating);
+
+        ASSERT_TRUE (ext->create (p, CLAP_WINDOW_API_X11, false));
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE (ext->get_size (p, &w, &h));
+        EXPECT_GE (w, 320u);
+        EXPECT_GE (h, 240u);
+        EXPECT_TRUE (ext->can_resize (p));
+
+        // Sizes are held to the editor's limits.
+        uint32_t small = 10, smallH = 10;
+        ASSERT_TRUE (ext->adjust_size (p, &small, &smallH));
+        EXPECT_GE (small, 320u);
+        EXPECT_GE (smallH, 240u);
+        uint32_t huge = 100000, hugeH = 100000;
+        ASSERT_TRUE (ext->adjust_size (p, &huge, &hugeH));
+        EXPECT_LE (huge, 100000u);
+        EXPECT_GE (huge, 2000u);
+
+        // The host's own window.
+        tq::test::XTestDisplay x;
+        ASSERT_TRUE (x.ok());
+        const auto frame = x.create (0, 40, 40, 1000, 700);
+        const auto parent = static_cast<tq::platform::NativeWindowHandle> (frame);
+        clap_window_t window {};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = static_cast<clap_xwnd> (parent);
+        ASSERT_TRUE (ext->set_parent (p, &window));
+        ASSERT_TRUE (ext->set_size (p, 900, 600));
+        ASSERT_TRUE (ext->get_size (p, &w, &h));
+        EXPECT_EQ (w, 900u);
+        EXPECT_EQ (h, 600u);
+        EXPECT_TRUE (host.resizeRequests.empty()) << "a host resize is not asked back";
+        ASSERT_TRUE (ext->show (p));
+
+        // The host's main-thread callbacks pump the plug-in's messages until its window is inside ours.
+        tq::platform::NativeWindowHandle child = 0;
+        for (int i = 0; i < 100 && child == 0; ++i)
+        {
+            p->on_main_thread (p);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            child = tq::platform::findDescendantWindowNear (parent, 40, 40, 2);
+        }
+        EXPECT_NE (child, 0u) << "the editor's window is a child of the host's window";
+        EXPECT_NE (child, parent);
+
+        ASSERT_TRUE (ext->hide (p));
+        ext->destroy (p);
+        EXPECT_FALSE (ext->get_size (p, &w, &h));
+    }
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#pragma once
+
+// Plain X11 windows for tests that stand in for a host's windows, and the grab of another
+// program's window, on a connection of their own (libX11 loaded at run time). Like a host, the helper keeps a forgiving X error handler:
+// under Xvfb without a window manager some window-manager atoms are missing, and Xlib's
+// default handler would end the process.
+
+// The X headers' macros (None, Bool, Status) clash with names in gtest: gtest comes first.
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tq::test
+{
+
+class XTestDisplay
+{
+public:
+    XTestDisplay()
+    {
+        lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (lib == nullptr)
+            return;
+        load (openDisplay, "XOpenDisplay");
+        load (closeDisplay, "XCloseDisplay");
+        load (defaultRoot, "XDefaultRootWindow");
+        load (createWindow, "XCreateSimpleWindow");
+        load (mapWindow, "XMapWindow");
+        load (destroyWindow, "XDestroyWindow");
+        load (sync, "XSync");
+        load (selectInput, "XSelectInput");
+        load (checkWindowEvent, "XCheckWindowEvent");
+        load (keysymToKeycode, "XKeysymToKeycode");
+        load (queryTree, "XQueryTree");
+        load (xfree, "XFree");
+        load (getAttributes, "XGetWindowAttributes");
+        load (getImage, "XGetImage");
+        load (internAtom, "XInternAtom");
+        load (getProperty, "XGetWindowProperty");
+        load (raiseWindow, "XRaiseWindow");
+        using Handler = int (*) (Display*, XErrorEvent*);
+        if (auto setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (lib, "XSetErrorHandler")))
+            setHandler ([] (Display*, XErrorEvent*) { return 0; });
+        // The server may still be starting when a test begins.
+        for (int i = 0; i < 50 && openDisplay != nullptr && display == nullptr; ++i)
+        {
+            display = openDisplay (nullptr);
+            if (display == nullptr)
+                juce::Thread::sleep (100);
+        }
+    }
+
+    ~XTestDisplay()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+        if (lib != nullptr)
+            dlclose (lib);
+    }
+
+    bool ok() const
+    {
+        return display != nullptr && defaultRoot != nullptr && createWindow != nullptr && mapWindow != nullptr
+               && destroyWindow != nullptr && sync != nullptr && selectInput != nullptr && checkWindowEvent != nullptr
+               && keysymToKeycode != nullptr && queryTree != nullptr && xfree != nullptr && getAttributes != nullptr
+               && getImage != nullptr && internAtom != nullptr && getProperty != nullptr && raiseWindow != nullptr;
+    }
+
+    // A mapped window inside the parent (the root when 0).
+    Window create (Window parent, int x, int y, unsigned w, unsigned h)
+    {
+        const auto window = createWindow (display, parent != 0 ? parent : defaultRoot (display), x, y, w, h, 0, 0, 0);
+        mapWindow (display, window);
+        sync (display, False);
+        return window;
+    }
+
+    void destroy (Window w)
+    {
+        destroyWindow (display, w);
+        sync (display, False);
+    }
+
+    // The largest viewable top-level window of the process, at least 300 pixels wide (without
+    // a window manager a program's window is a direct child of the root); 0 when none.
+    Window findLargestWindowOf (long pid)
+    {
+        const Atom pidAtom = internAtom (display, "_NET_WM_PID", True);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (pidAtom == None || queryTree (display, defaultRoot (display), &root, &parent, &children, &count) == 0)
+            return 0;
+        Window found = 0;
+        int area = 0;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes a {};
+            if (windowPid (children[i], pidAtom) == pid && getAttributes (display, children[i], &a) != 0 && a.width >= 300
+                && a.map_state == IsViewable && a.width * a.height > area)
+            {
+                found = children[i];
+                area = a.width * a.height;
+            }
+        }
+        if (children != nullptr)
+            xfree (children);
+        return found;
+    }
+
+    void raise (Window w)
+    {
+        raiseWindow (display, w);
+        sync (display, False);
+    }
+
+    // The window's content as the server has it (covered parts are not kept), 0xRRGGBB per
+    // pixel, rows top to bottom.
+    struct Picture
+    {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> rgb;
+        std::uint32_t at (int x, int y) const { return rgb[static_cast<size_t> (y * width + x)]; }
+    };
+
+    std::optional<Picture> grab (Window w)
+    {
+        XWindowAttributes a {};
+        if (getAttributes (display, w, &a) == 0)
+            return std::nullopt;
+        auto* image = getImage (display, w, 0, 0, static_cast<unsigned> (a.width), static_cast<unsigned> (a.height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return std::nullopt;
+        Picture out { a.width, a.height, {} };
+        out.rgb.reserve (static_cast<size_t> (a.width * a.height));
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                out.rgb.push_back (static_cast<std::uint32_t> (XGetPixel (image, x, y) & 0xFFFFFF));
+        XDestroyImage (image);
+        return out;
+    }
+
+    Display* display = nullptr;
+    int (*sync) (Display*, Bool) = nullptr;
+    int (*selectInput) (Display*, Window, long) = nullptr;
+    Bool (*checkWindowEvent) (Display*, Window, long, XEvent*) = nullptr;
+    KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
+
+private:
+    long windowPid (Window w, Atom pidAtom)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (getProperty (display, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+            && data != nullptr && items == 1 && format == 32)
+            pid = static_cast<long> (*reinterpret_cast<unsigned long*> (data));
+        if (data != nullptr)
+            xfree (data);
+        return pid;
+    }
+
+    template <typename F>
+    void load (F& f, const char* name)
+    {
+        f = reinterpret_cast<F> (dlsym (lib, name));
+    }
+
+    void* lib = nullptr;
+    Display* (*openDisplay) (const char*) = nullptr;
+    int (*closeDisplay) (Display*) = nullptr;
+    Window (*defaultRoot) (Display*) = nullptr;
+    Window (*createWindow) (Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long, unsigned long) = nullptr;
+    int (*mapWindow) (Display*, Window) = nullptr;
+    int (*destroyWindow) (Display*, Window) = nullptr;
+    Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+    int (*xfree) (void*) = nullptr;
+    Status (*getAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
+    XImage* (*getImage) (Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+    Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
+    int (*getProperty) (Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
+                        unsigned char**) = nullptr;
+    int (*raiseWindow) (Display*, Window) = nullptr;
+};
+
+} // namespace tq::test
