@@ -1,5 +1,7 @@
 #include "app/Theme.h"
 
+#include <cmath>
+
 namespace tq
 {
 namespace
@@ -228,6 +230,12 @@ void readThemeState (Theme& theme, const juce::XmlElement& element)
     for (const auto& attribute : customAttributes)
         if (element.hasAttribute (attribute.name))
             custom.*(attribute.field) = static_cast<Argb> (largeIntAttribute (element, attribute.name) & 0xffffffff);
+}
+
+float perceivedBrightness (juce::Colour c)
+{
+    const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
+    return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
 }
 
 } // namespace tq

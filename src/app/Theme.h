@@ -19,6 +19,9 @@ using Argb = std::uint32_t;
 // Brightness (largest of red, green and blue, / 255) above 0.5.
 bool isLightColour (juce::Colour colour);
 
+// Perceived brightness 0..1: sqrt (0.241 R² + 0.691 G² + 0.068 B²).
+float perceivedBrightness (juce::Colour c);
+
 struct Skin
 {
     juce::String name;

@@ -40,12 +40,6 @@ void replaceColour (juce::Drawable& d, juce::Colour from, juce::Colour to)
 
 } // namespace
 
-float perceivedBrightness (juce::Colour c)
-{
-    const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
-    return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-}
-
 StatusWord getStatusWord (const StatusWordInputs& in)
 {
     StatusWord w;

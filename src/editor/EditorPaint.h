@@ -10,9 +10,6 @@
 namespace tq
 {
 
-// sqrt (0.241 R^2 + 0.691 G^2 + 0.068 B^2), channels in 0..1.
-float perceivedBrightness (juce::Colour c);
-
 struct StatusWordInputs
 {
     bool ownPlaying = false;

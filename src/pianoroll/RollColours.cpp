@@ -263,10 +263,4 @@ juce::MouseCursor PianoRollEditor::getThemedCursorImage (bool rightEdge, bool wi
     return rightEdge ? themedCursors[2] : themedCursors[1];
 }
 
-float perceivedBrightness (juce::Colour c)
-{
-    const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
-    return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-}
-
 } // namespace tq

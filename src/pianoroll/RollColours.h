@@ -49,7 +49,4 @@ void drawBevelPanel (juce::Graphics& g, const juce::Path& path, juce::Colour col
 // The horizontal double arrow over note edges; side -1 fills the left half, 1 the right.
 juce::Image drawResizeCursorImage (int side, juce::Colour accent);
 
-// Perceived brightness 0..1: sqrt (0.241 R² + 0.691 G² + 0.068 B²).
-float perceivedBrightness (juce::Colour c);
-
 } // namespace tq

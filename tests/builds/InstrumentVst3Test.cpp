@@ -159,8 +159,9 @@ TEST_F (InstrumentVst3Test, OpensTheTonquillEditorInAHostWindow)
     window.setVisible (true);
     ASSERT_NE (window.getPeer(), nullptr);
     const auto host = reinterpret_cast<tq::platform::NativeWindowHandle> (window.getPeer()->getNativeHandle());
+    // Waits are long and end early: a loaded machine maps and paints windows late.
     tq::platform::NativeWindowHandle child = 0;
-    for (int i = 0; i < 60 && child == 0; ++i)
+    for (int i = 0; i < 500 && child == 0; ++i)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         const auto at = editor->getScreenPosition();
@@ -171,16 +172,19 @@ TEST_F (InstrumentVst3Test, OpensTheTonquillEditorInAHostWindow)
 
     // The roll is drawn below the header: its rows and grid lines give the lower half of the
     // window many colours (an empty or unpainted window has one or two).
-    for (int i = 0; i < 50; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     tq::test::XTestDisplay x;
     ASSERT_TRUE (x.ok());
-    const auto picture = x.grab (static_cast<Window> (host));
-    ASSERT_TRUE (picture.has_value());
     std::set<std::uint32_t> colours;
-    for (int y = picture->height / 2; y < picture->height; y += 3)
-        for (int x0 = picture->width / 4; x0 < picture->width; x0 += 3)
-            colours.insert (picture->at (x0, y));
+    for (int attempt = 0; attempt < 100 && colours.size() <= 3u; ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        const auto picture = x.grab (static_cast<Window> (host));
+        ASSERT_TRUE (picture.has_value());
+        colours.clear();
+        for (int y = picture->height / 2; y < picture->height; y += 3)
+            for (int x0 = picture->width / 4; x0 < picture->width; x0 += 3)
+                colours.insert (picture->at (x0, y));
+    }
     EXPECT_GT (colours.size(), 3u) << "the roll's rows and lines in the lower half";
     window.clearContentComponent();
     editor.reset();

@@ -70,9 +70,10 @@ TEST (TonquillClapGui, EmbedsTheEditorInAnX11Window)
         EXPECT_TRUE (host.resizeRequests.empty()) << "a host resize is not asked back";
         ASSERT_TRUE (ext->show (p));
 
-        // The host's main-thread callbacks pump the plug-in's messages until its window is inside ours.
+        // The host's main-thread callbacks pump the plug-in's messages until its window is inside
+        // ours (for up to 10 s: a loaded machine maps windows late).
         tq::platform::NativeWindowHandle child = 0;
-        for (int i = 0; i < 100 && child == 0; ++i)
+        for (int i = 0; i < 1000 && child == 0; ++i)
         {
             p->on_main_thread (p);
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
