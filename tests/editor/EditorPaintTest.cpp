@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "editor/EditorPaint.h"
+#include "support/SkinChoice.h"
 
 namespace tq
 {
@@ -23,14 +24,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        auto& theme = getTheme();
-        for (int i = 0; i <= theme.getLastSkinIndex(); ++i)
-        {
-            theme.setSkinIndex (i);
-            if (theme.isLightSkin() == GetParam().lightSkin)
-                break;
-        }
-        ASSERT_EQ (theme.isLightSkin(), GetParam().lightSkin);
+        ASSERT_TRUE (test::selectSkinOfLightness (GetParam().lightSkin));
         makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
         // After the processor, which reads the settings.
         auto& settings = AppSettings::getInstance();

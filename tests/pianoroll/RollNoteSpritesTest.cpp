@@ -5,6 +5,7 @@
 
 #include "app/Theme.h"
 #include "files/NoteFixtures.h"
+#include "support/SkinChoice.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -147,13 +148,7 @@ TEST_F (RollNoteSpritesTest, CachedPaintMatchesDirectPaintAfterEachInputChanges)
         std::function<void (PianoRollEditor&)> change;
         int tolerance = kRounding;
     };
-    const auto otherSkin = [] (PianoRollEditor&) {
-        auto& theme = getTheme();
-        const bool light = theme.isLightSkin();
-        for (int i = 0; i <= theme.getLastSkinIndex(); ++i)
-            if (theme.setSkinIndex (i); theme.isLightSkin() != light)
-                return;
-    };
+    const auto otherSkin = [] (PianoRollEditor&) { test::selectSkinOfLightness (! getTheme().isLightSkin()); };
     auto& s = AppSettings::getInstance();
     const Case cases[] = {
         { "nothing", [] (PianoRollEditor&) {} },

@@ -6,6 +6,7 @@
 #include "RollFixture.h"
 
 #include "app/Theme.h"
+#include "support/SkinChoice.h"
 
 #include <string>
 
@@ -29,14 +30,8 @@ protected:
         savedSkin = getTheme().current;
         settings.uiScale = GetParam().scalePercent;
         settings.autoExpandTimeline = true;
+        ASSERT_TRUE (test::selectSkinOfLightness (GetParam().lightSkin));
         auto& theme = getTheme();
-        for (int i = 0; i <= theme.getLastSkinIndex(); ++i)
-        {
-            theme.setSkinIndex (i);
-            if (theme.isLightSkin() == GetParam().lightSkin)
-                break;
-        }
-        ASSERT_EQ (theme.isLightSkin(), GetParam().lightSkin);
         savedRulerBg = theme.skins[static_cast<size_t> (theme.current)].rulerBg;
         roll->updateHeaderLayout();
         roll->zoomX = 2.0f;
