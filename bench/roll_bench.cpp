@@ -57,9 +57,10 @@ tq::NoteList makeVisibleCurvedNotes()
     {
         tq::NoteData n;
         n.id = i + 1;
-        n.nn = 40 + i % 48;
+        // 40 rows of 50 notes, none covering another (stacked duplicates are drawn with extra marks).
+        n.nn = 40 + i / 50;
         n.start = (i % 50) * 1.25;
-        n.len = 1.0 + (i % 3) * 0.5;
+        n.len = 0.5 + (i % 3) * 0.25;
         n.och = 1 + i % 15;
         n.PP = { tq::PitchPoint { 0.0, 0.0 }, tq::PitchPoint { 0.5, 1.5 }, tq::PitchPoint { 1.0, -0.5 } };
         notes.push_back(n);
