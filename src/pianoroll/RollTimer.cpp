@@ -329,10 +329,7 @@ void PianoRollEditor::stepCountIn()
             }
             else if (auto* peer = getPeer())
             {
-                const auto own = reinterpret_cast<platform::NativeWindowHandle> (peer->getNativeHandle());
-                const auto top = platform::topLevelWindowOf (own);
-                if (top != 0 && top != own)
-                    platform::sendSpaceKeyPress (top);
+                platform::sendSpaceToOutermostWindow (reinterpret_cast<platform::NativeWindowHandle> (peer->getNativeHandle()));
             }
         }
         else if (onTogglePlayback)
