@@ -7,6 +7,7 @@
 #include "app/Theme.h"
 #include "editor/TonquillAudioProcessorEditor.h"
 #include "processor/TonquillAudioProcessor.h"
+#include "support/ProcessorOfType.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,7 @@ protected:
     {
         editor.reset();
         processor.reset();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (type);
-        processor = std::make_unique<TonquillAudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor = test::makeProcessorOfType (type);
     }
 
     TonquillAudioProcessorEditor& openEditor()

@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "processor/TonquillAudioProcessor.h"
+#include "support/ProcessorOfType.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,7 @@ protected:
     {
         roll.reset();
         processor.reset();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (type);
-        processor = std::make_unique<TonquillAudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor = test::makeProcessorOfType (type);
         roll = std::make_unique<PianoRollEditor> (processor->mainSequence);
         roll->setSize (1046, 600);
     }
