@@ -147,7 +147,10 @@ BENCHMARK(BM_FoldCheckUnchanged)->Unit(benchmark::kMicrosecond);
 // 39..88) into an image with `draw`, once per iteration.
 // How the note images are used: drawn by two paints before timing (warm: a repaint or a scroll by
 // whole pixels), dropped before each paint (cold: the first paint after a zoom), or not at all.
-enum class Sprites { warm, cold, off };
+// warm: repainted unchanged (note layer and sprites kept); sprites: the note layer redrawn
+// every paint from warm sprites (the pointer or the selection changed); cold: after a zoom;
+// off: every note drawn directly.
+enum class Sprites { warm, sprites, cold, off };
 
 template <typename Draw>
 void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&& draw,
@@ -166,7 +169,8 @@ void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&
     roll.refreshNoteCache();
     juce::Image image(juce::Image::ARGB, 1920, 1080, true);
     roll.noteSprites.enabled = sprites != Sprites::off;
-    for (int i = 0; sprites == Sprites::warm && i < 2; ++i)
+    roll.noteLayer.enabled = sprites == Sprites::warm;
+    for (int i = 0; (sprites == Sprites::warm || sprites == Sprites::sprites) && i < 2; ++i)
     {
         juce::Graphics g(image);
         draw(roll, g);
@@ -233,10 +237,15 @@ tq::NoteList makeVisibleNotes(bool dense)
 
 void drawNotes(tq::PianoRollEditor& roll, juce::Graphics& g) { roll.drawNotes(g); }
 
-// "drawNotes" of 2,000 visible dense-curve notes (target: under 16 milliseconds), repainted and
-// after a zoom.
+// "drawNotes" of 2,000 visible dense-curve notes (target: under 16 milliseconds): repainted,
+// with the note layer redrawn, after a zoom and with no images.
 void BM_DrawNotesDenseCurves(benchmark::State& state) { paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true)); }
 BENCHMARK(BM_DrawNotesDenseCurves)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesDenseCurvesLayerRedrawn(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::sprites);
+}
+BENCHMARK(BM_DrawNotesDenseCurvesLayerRedrawn)->Unit(benchmark::kMillisecond);
 void BM_DrawNotesDenseCurvesCold(benchmark::State& state)
 {
     paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::cold);
@@ -248,9 +257,14 @@ void BM_DrawNotesDenseCurvesNoImages(benchmark::State& state)
 }
 BENCHMARK(BM_DrawNotesDenseCurvesNoImages)->Unit(benchmark::kMillisecond);
 
-// "drawNotes" of 2,000 visible plain notes (target: under 8 milliseconds), repainted and after a zoom.
+// "drawNotes" of 2,000 visible plain notes (target: under 8 milliseconds), in the same four ways.
 void BM_DrawNotesPlain(benchmark::State& state) { paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false)); }
 BENCHMARK(BM_DrawNotesPlain)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesPlainLayerRedrawn(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::sprites);
+}
+BENCHMARK(BM_DrawNotesPlainLayerRedrawn)->Unit(benchmark::kMillisecond);
 void BM_DrawNotesPlainCold(benchmark::State& state)
 {
     paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::cold);

@@ -11,6 +11,7 @@
 #include "model/SharedNotes.h"
 
 #include <bitset>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -35,6 +36,7 @@ public:
         list = shared != nullptr ? std::move (shared) : emptyList();
         notes = list->view();
         maskStale = true;
+        ++generation;
     }
 
     // Frees the list the last share() replaced (the roll's timer calls it).
@@ -45,6 +47,10 @@ public:
     }
 
     NoteView get() const noexcept { return notes; }
+    // Changes with every share() and edit(): equal values mean the same unchanged notes, as long
+    // as no private copy is held (its notes can change in place).
+    std::uint64_t getGeneration() const noexcept { return generation; }
+    bool hasPrivateCopy() const noexcept { return writable != nullptr; }
     // The shared note at position i; null while reads see the private copy made by edit().
     NotePtr sharedAt (size_t i) const
     {
@@ -70,6 +76,7 @@ public:
             notes = *writable;
         }
         maskStale = true;
+        ++generation;
         return *writable;
     }
 
@@ -99,6 +106,7 @@ private:
     std::unique_ptr<NoteList> retiredWritable;
     mutable std::bitset<128> mask;
     mutable bool maskStale = true;
+    std::uint64_t generation = 0;
 };
 
 // The roll's usedPitchMask: reads like a bitset, derived from the note cache.

@@ -43,6 +43,7 @@
 #include "processor/state/SketchViewState.h"
 #include "pianoroll/RollNoteShapes.h"
 #include "pianoroll/RollNoteDrawState.h"
+#include "pianoroll/RollNoteLayer.h"
 #include "pianoroll/RollNoteSprites.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -560,6 +561,12 @@ public:
     // Dashed lines at the base pitch of every curve note, from its curve's start.
     void drawBasePitchDashes (juce::Graphics& g, juce::Rectangle<float> content);
     void drawNotes (juce::Graphics& g);
+    // The notes' static layer (base dashes to point markers) through its cached image; `direct`
+    // draws it straight onto the context. renderNoteLayer draws it.
+    void drawNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip, bool direct);
+    void renderNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip);
+    // Every input of the static layer besides the notes' own fields; 0 when it cannot be cached.
+    std::uint64_t noteLayerKey (juce::Rectangle<float> content, juce::Rectangle<float> clip);
     // Alpha of a note's fills: opacity, ghosting and scan dimming.
     float getNoteAlpha (const NoteData& note, bool selected) const;
     juce::Colour getNoteSelectionColour (const NoteData& note) const;
@@ -658,6 +665,7 @@ public:
     // Whether a selected body's glow is held at its left and right end by a touching neighbour.
     std::pair<bool, bool> getSelectionHolds (const NoteData& note) const;
     NoteSpriteCache noteSprites;
+    RollNoteLayer noteLayer;
 
     // ---- paint probe (RollPaintProbe.cpp) ------------------------------------------------
 

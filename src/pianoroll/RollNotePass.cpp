@@ -63,23 +63,12 @@ void PianoRollEditor::drawBasePitchDashes (juce::Graphics& g, juce::Rectangle<fl
     }
 }
 
-void PianoRollEditor::drawNotes (juce::Graphics& g)
+void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip)
 {
     const float rowH = getRowHeight();
     const float ppb = getPixelsPerBeat();
-    if (! (rowH >= 1.0f) || ! (ppb > 0.0f))
-        return;
-
-    const auto content = getRollContentArea();
-    const float height = getHeightF();
-    const float top = std::min (content.getY(), height);
-    const juce::Rectangle<float> clip (content.getX(), top, content.getWidth(), height - top);
-    if (clip.isEmpty())
-        return;
-
-    std::optional<juce::Graphics::ScopedSaveState> save (std::in_place, g);
+    juce::Graphics::ScopedSaveState clipped (g);
     g.reduceClipRegion (clip.toNearestIntEdges());
-    clipToRevealedArea (g);
 
     if (! uiClean)
         drawBasePitchDashes (g, content);
@@ -190,6 +179,28 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
         for (const auto& n : noteCache)
             drawPitchPoints (g, n, metrics, soloActive);
     }
+}
+
+void PianoRollEditor::drawNotes (juce::Graphics& g)
+{
+    const float rowH = getRowHeight();
+    const float ppb = getPixelsPerBeat();
+    if (! (rowH >= 1.0f) || ! (ppb > 0.0f))
+        return;
+
+    const auto content = getRollContentArea();
+    const float height = getHeightF();
+    const float top = std::min (content.getY(), height);
+    const juce::Rectangle<float> clip (content.getX(), top, content.getWidth(), height - top);
+    if (clip.isEmpty())
+        return;
+
+    std::optional<juce::Graphics::ScopedSaveState> save (std::in_place, g);
+    g.reduceClipRegion (clip.toNearestIntEdges());
+    // While the reveal clip follows the playhead the layer is drawn directly.
+    const bool revealing = clipToRevealedArea (g);
+    drawNoteLayer (g, content, clip, revealing);
+
     drawEditFlash (g, 0);
     drawLfoTags (g);
     drawQuantizePreviewOutlines (g);

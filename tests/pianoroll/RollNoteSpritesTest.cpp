@@ -1,5 +1,6 @@
-// Notes blitted from their cached images paint what drawing them directly paints, after any
-// input of their drawing changes; the cache keeps its memory bound.
+// Notes blitted from their cached images, and the whole note layer taken from its cached image,
+// paint what drawing them directly paints, after any input of their drawing changes; the sprite
+// cache keeps its memory bound.
 
 #include "RollFixture.h"
 
@@ -110,6 +111,8 @@ protected:
         roll->viewStartBeat = 0.0f;
         roll->scrollRows = 55.0f;
         roll->exprPitchGlobal = true;
+        // The sprite tests look at the notes drawn one by one: the layer would stand in for them.
+        roll->noteLayer.enabled = false;
     }
 
     // The notes as the cache paints them once its images are drawn.
@@ -126,6 +129,23 @@ protected:
         roll->noteSprites.enabled = false;
         auto image = paintNotes();
         roll->noteSprites.enabled = true;
+        return image;
+    }
+
+    // The layer as a repaint shows it: from its image once it is built (the third paint).
+    juce::Image paintLayered()
+    {
+        roll->noteLayer.enabled = roll->noteSprites.enabled = true;
+        paintNotes();
+        paintNotes();
+        return paintNotes();
+    }
+
+    juce::Image paintWithoutCaches()
+    {
+        roll->noteLayer.enabled = roll->noteSprites.enabled = false;
+        auto image = paintNotes();
+        roll->noteLayer.enabled = roll->noteSprites.enabled = true;
         return image;
     }
 
@@ -254,6 +274,112 @@ TEST_F (RollNoteSpritesTest, MemoryStaysWithinItsBound)
     const auto cached = paintCached();
     EXPECT_LE (roll->noteSprites.bytes, full / 3);
     EXPECT_LE (maxChannelDifference (cached, paintDirect()), kRounding);
+}
+
+TEST_F (RollNoteSpritesTest, NoteLayerMatchesDirectPaintAfterEachInputChanges)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (PianoRollEditor&)> change;
+        bool cached = true;  // the repaint comes from the image
+    };
+    auto& s = AppSettings::getInstance();
+    const bool showPoints = s.showPitchPoints;
+    const Case cases[] = {
+        { "nothing", [] (PianoRollEditor&) {} },
+        { "zoom x", [] (PianoRollEditor& r) { r.zoomX = 3.0f; } },
+        { "skin", [] (PianoRollEditor&) { test::selectSkinOfLightness (! getTheme().isLightSkin()); } },
+        { "scroll", [] (PianoRollEditor& r) { r.viewStartBeat += 7.0f / r.getPixelsPerBeat(); } },
+        { "scroll rows", [] (PianoRollEditor& r) { r.scrollRows += 2.0f; } },
+        // Keeps whole pixels a beat (the zoom follows the width).
+        { "size", [] (PianoRollEditor& r) { r.setSize (r.getWidth() - 256, r.getHeight() - 64); } },
+        { "selection", [] (PianoRollEditor& r) { r.selectedNoteIds = { 1, 4, 5 }; } },
+        { "focus", [] (PianoRollEditor& r) { r.focusedNoteId = 4; } },
+        { "selected point", [] (PianoRollEditor& r) { r.selectedPoints = { { 4, 1 } }; } },
+        { "hovered point", [] (PianoRollEditor& r) { r.focusedNoteId = 4; r.pointMarks.hoveredPoint = { 4, 1 }; } },
+        { "hovered segment", [] (PianoRollEditor& r) { r.focusedNoteId = 4; r.pointMarks.hoveredSegment = { 4, 0 }; } },
+        { "points hidden", [] (PianoRollEditor& r) { r.pointMarks.pointsHidden = true; } },
+        { "point size", [] (PianoRollEditor& r) { r.pitchPointSize = 16.0f; } },
+        { "marker setting", [&] (PianoRollEditor&) { s.showPitchPoints = ! s.showPitchPoints; } },
+        { "tool", [] (PianoRollEditor& r) { r.focusedNoteId = 4; r.setTool (kToolPoint == r.tool ? kToolPencil : kToolPoint); } },
+        { "solo", [this] (PianoRollEditor&) {
+              auto n = cached (2);
+              n.solo = true;
+              seq.replaceNote (2, n);
+          } },
+        { "note edited", [this] (PianoRollEditor&) {
+              auto n = cached (1);
+              n.nn = 70;
+              seq.replaceNote (1, n);
+          } },
+        { "row names by degree", [] (PianoRollEditor& r) { r.nameRowsByDegree = ! r.nameRowsByDegree; } },
+        { "lfo generator open", [] (PianoRollEditor& r) {
+              auto& gen = r.pointMarks.lfoGenerator;
+              gen.open = true;
+              gen.noteId = 4;
+              gen.points = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 1.5 }, PitchPoint { 1.0, 0.0 } };
+              gen.startIndex = 0;
+              gen.endIndex = 2;
+          } },
+        // Notes changed in place and previews are drawn directly on every paint.
+        { "notes edited in place", [] (PianoRollEditor& r) { r.noteCache.edit()[0].nn = 48; }, false },
+        { "equation preview", [this] (PianoRollEditor& r) { r.notePass.equationPreviewNotes = { cached (3) }; }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        makeRoll();
+        paintLayered();
+        const int builds = roll->noteLayer.cache.builds;
+        c.change (*roll);
+        const auto layered = paintLayered();
+        // A repaint from the image draws no note.
+        const int blitted = roll->noteSprites.blitted, drawn = roll->noteSprites.drawn;
+        const auto again = paintNotes();
+        EXPECT_EQ (roll->noteLayer.cache.lastKey != 0, c.cached);
+        if (c.cached)
+            EXPECT_TRUE (roll->noteSprites.blitted == blitted && roll->noteSprites.drawn == drawn);
+        EXPECT_EQ (roll->noteLayer.cache.builds > builds, c.cached && std::string (c.name) != "nothing");
+        EXPECT_LE (maxChannelDifference (again, layered), 0);
+        EXPECT_LE (maxChannelDifference (layered, paintWithoutCaches()), kRounding);
+        s.showPitchPoints = showPoints;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F (RollNoteSpritesTest, NoteLayerGivesBackTheLfoTopsAndStepsAsideWhileRevealing)
+{
+    makeRoll();
+    roll->noteLayer.enabled = true;
+    paintLayered();
+    const auto key = RollNoteDrawState::lfoBandKey (4, 0);
+    ASSERT_EQ (roll->noteDraw.lfoBandTop.count (key), 1u);
+    const float top = roll->noteDraw.lfoBandTop[key];
+    roll->noteDraw.lfoBandTop.clear();
+    const int builds = roll->noteLayer.cache.builds;
+    paintNotes();
+    EXPECT_EQ (roll->noteLayer.cache.builds, builds);
+    ASSERT_EQ (roll->noteDraw.lfoBandTop.count (key), 1u);
+    EXPECT_FLOAT_EQ (roll->noteDraw.lfoBandTop[key], top);
+
+    // The reveal clip follows the playhead: every paint draws the notes it has reached.
+    roll->uiReveal = true;
+    roll->setPlaying (true);
+    roll->playheadBeat = 5.0;
+    const auto early = paintNotes();
+    roll->playheadBeat = 13.0;
+    const auto late = paintNotes();
+    roll->setPlaying (false);
+    const auto countOpaque = [] (const juce::Image& image) {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT (countOpaque (late), countOpaque (early));
 }
 
 } // namespace

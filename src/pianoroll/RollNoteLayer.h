@@ -1,0 +1,23 @@
+#pragma once
+
+// The notes' static layer (bodies, base dashes, stacked marks, solo rings and point markers)
+// kept as one image while nothing it shows changes, so a repaint for the playhead, a flash or
+// the pointer blends one image instead of drawing every note.
+
+#include "pianoroll/RollGridDraw.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace tq
+{
+
+struct RollNoteLayer
+{
+    RollGridCache cache;
+    // The LFO segment tops the drawing recorded, given back when the image stands in for it.
+    std::unordered_map<std::int64_t, float> lfoBandTop;
+    bool enabled = true;  // off: always drawn directly
+};
+
+} // namespace tq
