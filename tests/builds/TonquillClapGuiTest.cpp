@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -81,6 +81,21 @@ TEST (TonquillClapGui, EmbedsTheEditorInAnX11Window)
         }
         EXPECT_NE (child, 0u) << "the editor's window is a child of the host's window";
         EXPECT_NE (child, parent);
+
+        // Once its window exists the editor puts back its own opening size, clamped to the
+        // display: a resize of its own, which it asks of the host.
+        for (int i = 0; i < 1000 && host.resizeRequests.empty(); ++i)
+        {
+            p->on_main_thread (p);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+        ASSERT_FALSE (host.resizeRequests.empty()) << "the editor's own resize reaches the host";
+        ASSERT_TRUE (ext->get_size (p, &w, &h));
+        EXPECT_EQ (host.resizeRequests.back(), std::make_pair (w, h));
+        EXPECT_NE (host.resizeRequests.back(), std::make_pair (900u, 600u));
+        uint32_t adjustedW = w, adjustedH = h;
+        ASSERT_TRUE (ext->adjust_size (p, &adjustedW, &adjustedH));
+        EXPECT_EQ (std::make_pair (adjustedW, adjustedH), std::make_pair (w, h)) << "within the editor's limits";
 
         ASSERT_TRUE (ext->hide (p));
         ext->destroy (p);
