@@ -20,4 +20,16 @@ struct RoutingDialog::Layout
     bool hot (juce::Rectangle<float> r) const { return r.contains (mouse); }
 };
 
+namespace routing
+{
+// One line of text in its box, ellipsed when too long.
+inline void text (juce::Graphics& g, const juce::String& t, juce::Rectangle<float> r, const juce::Font& f, juce::Colour c,
+                  juce::Justification j = juce::Justification::centredLeft)
+{
+    g.setFont (f);
+    g.setColour (c);
+    g.drawText (t, r, j, true);
+}
+} // namespace routing
+
 } // namespace tq

@@ -10,14 +10,7 @@ namespace
 
 using juce::Colour;
 using juce::Rectangle;
-
-void text (juce::Graphics& g, const juce::String& t, Rectangle<float> r, const juce::Font& f, Colour c,
-           juce::Justification j = juce::Justification::centredLeft)
-{
-    g.setFont (f);
-    g.setColour (c);
-    g.drawText (t, r, j, true);
-}
+using routing::text;
 
 } // namespace
 

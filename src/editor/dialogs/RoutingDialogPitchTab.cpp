@@ -10,16 +10,9 @@ namespace
 
 using juce::Colour;
 using juce::Rectangle;
+using routing::text;
 
 const Colour unselectedTop (0xE0080C14), unselectedBottom (0xF0040810), unselectedOutline (dialog::noteArgb);
-
-void text (juce::Graphics& g, const juce::String& t, Rectangle<float> r, const juce::Font& f, Colour c,
-           juce::Justification j = juce::Justification::centredLeft)
-{
-    g.setFont (f);
-    g.setColour (c);
-    g.drawText (t, r, j, true);
-}
 
 // One segment of a segmented control: selected in the colour's gradient, else dark.
 void drawSegment (juce::Graphics& g, Rectangle<float> r, bool selected, Colour colour, bool roundLeft, bool roundRight)
@@ -128,22 +121,24 @@ void RoutingDialog::paintPitchTab (juce::Graphics& g, Layout& l)
     drawSwitch (g, hits.wheelSwitch, mpeWheelEnabled, l.accent, Colour (0x33FFFFFF));
     if (mpeWheelEnabled)
         drawBendRangeChooser (g, l, globalWheelRange, l.x + C, l.y, mpeManagerBendRange, l.accent);
-    l.y += 26.0f * s;
-    const auto hintFont = makeSairaRegularFont (10.0f);
-    text (g, mpeWheelEnabled ? "Ch1 pitch wheel - bends every sounding note together (MPE convention: 2)"
-                             : "Off - per-note bend only. Turn on to also bend every sounding note with the wheel.",
-          { l.x, l.y, l.w - 20.0f * s, 16.0f * s }, hintFont, hint);
-    l.y += 14.0f * s;
-    if (mpeWheelEnabled)
+    // A switch's row is followed by its hint and, while it is on, a note.
+    const auto hintAndNote = [&] (bool on, const char* onHint, const char* offHint, const char* onNote, float noteStep)
     {
-        text (g, "Always recorded and correct on playback; live preview needs synth master-bend support.", { l.x, l.y, l.w - 20.0f * s, 14.0f * s },
-              hintFont, note);
-        l.y += 20.0f * s;
-    }
-    else
-    {
+        const auto hintFont = makeSairaRegularFont (10.0f);
+        l.y += 26.0f * s;
+        text (g, on ? onHint : offHint, { l.x, l.y, l.w - 20.0f * s, 16.0f * s }, hintFont, hint);
+        l.y += 14.0f * s;
+        if (on)
+        {
+            text (g, onNote, { l.x, l.y, l.w - 20.0f * s, 14.0f * s }, hintFont, note);
+            l.y += noteStep;
+        }
+    };
+    hintAndNote (mpeWheelEnabled, "Ch1 pitch wheel - bends every sounding note together (MPE convention: 2)",
+                 "Off - per-note bend only. Turn on to also bend every sounding note with the wheel.",
+                 "Always recorded and correct on playback; live preview needs synth master-bend support.", 20.0f * s);
+    if (! mpeWheelEnabled)
         l.y += 4.0f * s;
-    }
 
     drawSection (g, l, "SYNTH COMPATIBILITY");
     l.y += 4.0f * s;
@@ -182,17 +177,9 @@ void RoutingDialog::paintPitchTab (juce::Graphics& g, Layout& l)
         value (multiChHi);
         stepButton (3, "+");
     }
-    l.y += 26.0f * s;
-    text (g, multiChannelOut ? "Experimental. For multitimbral synths that are not MPE: one part per channel, bend range matched."
-                             : "Experimental. Off = standard MPE. Turn on to play a non-MPE multitimbral synth, one note per channel.",
-          { l.x, l.y, l.w - 20.0f * s, 16.0f * s }, hintFont, hint);
-    l.y += 14.0f * s;
-    if (multiChannelOut)
-    {
-        text (g, "Notes set to a channel (right-click a note > Channel) go out on exactly that channel.", { l.x, l.y, l.w - 20.0f * s, 14.0f * s },
-              hintFont, note);
-        l.y += 14.0f * s;
-    }
+    hintAndNote (multiChannelOut, "Experimental. For multitimbral synths that are not MPE: one part per channel, bend range matched.",
+                 "Experimental. Off = standard MPE. Turn on to play a non-MPE multitimbral synth, one note per channel.",
+                 "Notes set to a channel (right-click a note > Channel) go out on exactly that channel.", 14.0f * s);
     l.y += 8.0f * s;
 }
 
