@@ -215,6 +215,13 @@ TEST (RoutingDialog, BuildFlagsByWrapperAndHost)
     }
 }
 
+TEST (RoutingDialog, OpeningTab)
+{
+    const std::array<int, 3> cases[] = { { 0, 2, 0 }, { 1, 0, 1 }, { 2, 0, 2 }, { 5, 0, 2 }, { -1, 0, 0 }, { -1, 2, 2 } };
+    for (const auto& [requested, last, tab] : cases)
+        EXPECT_EQ (routingTabToShow (requested, last), tab) << requested << " after " << last;
+}
+
 TEST_P (RoutingDialogTest, ChannelStepsStayInRange)
 {
     struct Case

@@ -78,7 +78,7 @@ bool AnswerOnceOverlay::claimAnswer()
 
 void AnswerOnceOverlay::visibilityChanged()
 {
-    if (isVisible())
+    if (isShowing())
         grabKeyboardFocus();
 }
 
@@ -92,8 +92,8 @@ void showInSlot (juce::Component& owner, std::unique_ptr<juce::Component>& slot,
         return;
     owner.addAndMakeVisible (*slot);
     slot->setBounds (owner.getLocalBounds());
-    slot->toFront (giveFocus);
-    if (giveFocus)
+    slot->toFront (giveFocus && slot->isShowing());
+    if (giveFocus && slot->isShowing())
         slot->grabKeyboardFocus();
 }
 

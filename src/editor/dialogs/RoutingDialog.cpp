@@ -332,6 +332,11 @@ bool RoutingDialog::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+int routingTabToShow (int requested, int lastReported)
+{
+    return requested < 0 ? juce::jlimit (0, 2, lastReported) : std::min (requested, 2);
+}
+
 // ---- build flags -----------------------------------------------------------------------------
 
 RoutingBuildFlags routingBuildFlags (WrapperKind kind, bool bitwigHost)

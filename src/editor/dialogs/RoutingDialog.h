@@ -188,6 +188,10 @@ private:
 
 // What the build shows: the "BITWIG" section only in the CLAP build inside Bitwig Studio, the
 // "HOST" section only in the plug-in builds.
+// The tab the dialog opens on: the one asked for (above 2 becomes 2), or for -1 the one last
+// reported through onTabChanged (0 before any).
+int routingTabToShow (int requested, int lastReported);
+
 struct RoutingBuildFlags
 {
     bool isBitwigClap = false;
