@@ -3,6 +3,7 @@
 // rows' status, the output port menu, scrolling and the panel's growth.
 
 #include "app/AppSettings.h"
+#include "app/Theme.h"
 #include "editor/DialogTestSupport.h"
 #include "editor/dialogs/RoutingDialog.h"
 
@@ -502,6 +503,48 @@ TEST_P (RoutingDialogTest, ChooserHighlightsThePresetOrTheCustomValue)
             EXPECT_EQ (lit (image, d->hits.choosers[2][i]), expected[i]) << "value " << value << " button " << i;
     }
     EXPECT_GE (d->hits.choosers[2][4].getWidth(), 52.0f * s());
+}
+
+// A flashed port row is outlined in the accent for 2.6 seconds; the range hint shows while the
+// typed value is outside 1-96.
+TEST_P (RoutingDialogTest, FlashOutlineAndRangeHint)
+{
+    d->activeTab = 1;
+    d->flashRow = 0;  // "Keys", not enabled: normally a dark outline
+    const auto accent = getTheme().getAccentColour();
+    const auto outlineIsAccent = [&] (juce::uint32 now)
+    {
+        d->clock = [now] { return now; };
+        const auto image = test::paintToImage (*d);
+        const auto row = d->hits.inputRows[0];
+        const auto c = image.getPixelAt (juce::roundToInt (row.getCentreX()), juce::roundToInt (row.getY()));
+        return std::abs (c.getGreen() - accent.getGreen()) < 40 && std::abs (c.getRed() - accent.getRed()) < 40;
+    };
+    d->flashStartTime = 50000;
+    EXPECT_TRUE (outlineIsAccent (50000 + 2599));
+    EXPECT_FALSE (outlineIsAccent (50000 + 2600));
+
+    d->activeTab = 0;
+    d->openBendRangeEditor (RoutingDialog::mpeRange);
+    const auto amberPixels = [&] (const juce::String& typed)
+    {
+        d->bendEditorText = typed;
+        const auto image = test::paintToImage (*d);
+        const auto box = d->hits.editorBox;
+        const auto area = juce::Rectangle<float> (box.getX(), d->hits.apply.getY() - 20.0f * s(), box.getWidth(), 16.0f * s()).toNearestInt();
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                count += c.getRed() > 150 && c.getGreen() > 100 && c.getBlue() < 90 ? 1 : 0;
+            }
+        return count;
+    };
+    for (const auto* bad : { "0", "00", "97", "99" })
+        EXPECT_GT (amberPixels (bad), 0) << bad;
+    for (const auto* fine : { "", "1", "48", "96" })
+        EXPECT_EQ (amberPixels (fine), 0) << fine;
 }
 
 TEST_P (RoutingDialogTest, PollsOnItsTimer)
