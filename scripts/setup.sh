@@ -11,7 +11,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libpng-dev libjpeg-dev zlib1g-dev
   libpugixml-dev
-  xvfb xauth
+  xvfb xauth openbox
   python3 python3-mido python3-pil midicsv
   clang libclang-rt-14-dev
   fluidsynth timgm6mb-soundfont fluid-soundfont-gm

@@ -73,6 +73,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     // The roll, bound to the processor; the first editor of the processor claims the flag.
     firstEditor = ! p.firstEditorClaimed.exchange (true);
     addAndMakeVisible (roll);
+    installWindowHelpers();
     synthTabButton.setLabel (tq::rollViewTabLabel (p.synthHost.isPluginLoaded(), p.synthHost.getPluginName(),
                                                static_cast<int> (p.getBuiltInKind())));
     bindRoll();
@@ -96,6 +97,7 @@ TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
     stopTimer();
     copyViewStateToProcessor (true);
     roll.onTogglePlayback = nullptr;
+    removeWindowHelpers();
     for (auto& l : hoverHelpListeners)
         for (auto* child : getChildren())
             child->removeMouseListener (l.get());

@@ -14,6 +14,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/EditorPaint.h"
 #include "editor/EditorStatusFeed.h"
+#include "editor/SmartZOrderListener.h"
 #include "editor/header/HeaderControls.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "processor/state/SketchViewState.h"
@@ -153,7 +154,24 @@ public:
 
     bool isStandalone() const;
 
+    // ---- window helpers (EditorWindowHelpers.cpp) ------------------------------------------
+    using SmartZOrderListener = tq::SmartZOrderListener;
+    // Registered on the editor and all its children; the hosted-editor feature sets its
+    // hostedView getter.
+    std::unique_ptr<SmartZOrderListener> smartZOrderListener;
+    PianoRollEditor& getPianoRoll() { return roll; }
+    // The built-in instrument's shell slot and its floating content, filled by the built-in
+    // instrument panels; hideBuiltInSynthShell re-docks floating content and hides the shell.
+    std::unique_ptr<juce::Component> builtInSynthShell;
+    bool builtInSynthShown = false;
+    std::function<bool()> isSynthContentFloating;
+    std::function<void()> closeFloatingSynthContent;
+    void hideBuiltInSynthShell();
+
 private:
+    void installWindowHelpers();
+    void removeWindowHelpers();
+
     void timerCallback() override;
 
     void restoreFirstViewValues();

@@ -1,8 +1,6 @@
 #include "platform/NativeWindows.h"
 
-#include <juce_core/juce_core.h>
-
-#include <X11/Xlib.h>
+#include "platform/X11Library.h"
 
 #include <cstdlib>
 #include <vector>
@@ -12,84 +10,8 @@ namespace tq::platform
 namespace
 {
 
-// The few libX11 calls used here, loaded once; a missing library or display leaves them null.
-class X11
-{
-public:
-    static X11& get()
-    {
-        static X11 instance;
-        return instance;
-    }
-
-    bool ok() const noexcept { return display != nullptr; }
-
-    Display* display = nullptr;
-    Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned int*) = nullptr;
-    int (*xFree) (void*) = nullptr;
-    Bool (*translateCoordinates) (Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
-    int (*raise) (Display*, Window) = nullptr;
-    int (*flush) (Display*) = nullptr;
-    int (*getInputFocus) (Display*, Window*, int*) = nullptr;
-    Window (*defaultRootWindow) (Display*) = nullptr;
-    // Optional: sending key events.
-    Status (*sendEvent) (Display*, Window, Bool, long, XEvent*) = nullptr;
-    KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
-
-private:
-    X11()
-    {
-        if (! library.open ("libX11.so.6"))
-            return;
-
-        auto openDisplay = reinterpret_cast<Display* (*) (const char*)> (library.getFunction ("XOpenDisplay"));
-        queryTree = reinterpret_cast<decltype (queryTree)> (library.getFunction ("XQueryTree"));
-        xFree = reinterpret_cast<decltype (xFree)> (library.getFunction ("XFree"));
-        translateCoordinates = reinterpret_cast<decltype (translateCoordinates)> (library.getFunction ("XTranslateCoordinates"));
-        raise = reinterpret_cast<decltype (raise)> (library.getFunction ("XRaiseWindow"));
-        flush = reinterpret_cast<decltype (flush)> (library.getFunction ("XFlush"));
-        getInputFocus = reinterpret_cast<decltype (getInputFocus)> (library.getFunction ("XGetInputFocus"));
-        defaultRootWindow = reinterpret_cast<decltype (defaultRootWindow)> (library.getFunction ("XDefaultRootWindow"));
-        closeDisplay = reinterpret_cast<decltype (closeDisplay)> (library.getFunction ("XCloseDisplay"));
-        sendEvent = reinterpret_cast<decltype (sendEvent)> (library.getFunction ("XSendEvent"));
-        keysymToKeycode = reinterpret_cast<decltype (keysymToKeycode)> (library.getFunction ("XKeysymToKeycode"));
-
-        if (openDisplay == nullptr || queryTree == nullptr || xFree == nullptr || translateCoordinates == nullptr
-            || raise == nullptr || flush == nullptr || getInputFocus == nullptr || defaultRootWindow == nullptr
-            || closeDisplay == nullptr)
-            return;
-
-        if (std::getenv ("DISPLAY") != nullptr)
-            display = openDisplay (nullptr);
-    }
-
-    ~X11()
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-    }
-
-    juce::DynamicLibrary library;
-    int (*closeDisplay) (Display*) = nullptr;
-};
-
-std::vector<Window> childrenOf (X11& x, Window window, Window* parent = nullptr)
-{
-    Window root = 0, parentWindow = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::vector<Window> result;
-    if (x.queryTree (x.display, window, &root, &parentWindow, &children, &count) == 0)
-        return result;
-    if (children != nullptr)
-    {
-        result.assign (children, children + count);
-        x.xFree (children);
-    }
-    if (parent != nullptr)
-        *parent = parentWindow;
-    return result;
-}
+using X11 = x11::Library;
+using x11::childrenOf;
 
 Window findNear (X11& x, Window root, Window window, int sx, int sy, int tolerance, int depth)
 {

@@ -1,54 +1,16 @@
 #include "app/NativeWindowStacking.h"
 #include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 
 #include <gtest/gtest.h>
-
-#if defined(__SANITIZE_ADDRESS__)
- #include <sanitizer/lsan_interface.h>
-#endif
 
 namespace tq
 {
 namespace
 {
 
-// JUCE installs its forgiving X error handler only in a standalone application; without it
-// the first harmless error (a missing window-manager atom under Xvfb) would end the test.
-class ForgivingXErrors
-{
-public:
-    ForgivingXErrors()
-    {
-        if (library.open ("libX11.so.6"))
-            setHandler = reinterpret_cast<Handler (*) (Handler)> (library.getFunction ("XSetErrorHandler"));
-        if (setHandler != nullptr)
-            previous = setHandler (&ignore);
-    }
-
-    ~ForgivingXErrors()
-    {
-        if (setHandler != nullptr)
-            setHandler (previous);
-    }
-
-private:
-    using Handler = int (*) (void*, void*);
-    static int ignore (void*, void*) { return 0; }
-
-    juce::DynamicLibrary library;
-    Handler (*setHandler) (Handler) = nullptr;
-    Handler previous = nullptr;
-};
-
-// Outside a standalone application JUCE's own X11 windows leave Xlib allocations behind at
-// shutdown; they are not ours to report.
-struct PausedLeakCheck
-{
-#if defined(__SANITIZE_ADDRESS__)
-    PausedLeakCheck() { __lsan_disable(); }
-    ~PausedLeakCheck() { __lsan_enable(); }
-#endif
-};
+using test::ForgivingXErrors;
+using test::PausedLeakCheck;
 
 class NativeWindowStacking : public ::testing::Test
 {

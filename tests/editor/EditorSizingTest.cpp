@@ -50,7 +50,7 @@ TEST (EditorSizing, OpeningSizeAndLimits)
 struct ClampCase
 {
     const char* name;
-    int w, h, minW, minH;
+    int w, h, minW, minH, margin;
     juce::Rectangle<int> area;
     juce::Point<int> topLeft;
     bool changed;
@@ -60,18 +60,25 @@ struct ClampCase
 TEST (EditorSizing, ClampToDisplayArea)
 {
     const ClampCase cases[] = {
-        { "fits: unchanged", 1000, 700, 600, 400, { 0, 0, 1500 + 8, 900 + 8 }, { 0, 0 }, false, 1000, 700 },
-        { "cut to the space right of the window", 800, 600, 300, 300, { 0, 0, 1920, 1080 }, { 1600, 0 }, true, 312, 600 },
-        { "320 is always allowed above the space", 800, 600, 400, 300, { 0, 0, 1920, 1080 }, { 1600, 0 }, true, 320, 600 },
-        { "minimum kept when there is room", 500, 300, 600, 400, { 0, 0, 1920, 1080 }, { 0, 0 }, true, 600, 400 },
-        { "usable area 150 high changes nothing", 800, 600, 600, 400, { 0, 0, 1920, 150 }, { 0, 0 }, false, 800, 600 },
-        { "height cut by the bottom edge and margin", 800, 900, 600, 400, { 0, 0, 1920, 1000 }, { 0, 200 }, true, 800, 792 },
+        { "fits: unchanged", 1000, 700, 600, 400, 8, { 0, 0, 1500 + 8, 900 + 8 }, { 0, 0 }, false, 1000, 700 },
+        { "cut to the space right of the window", 800, 600, 300, 300, 8, { 0, 0, 1920, 1080 }, { 1600, 0 }, true, 312, 600 },
+        { "320 is always allowed above the space", 800, 600, 400, 300, 8, { 0, 0, 1920, 1080 }, { 1600, 0 }, true, 320, 600 },
+        { "minimum kept when there is room", 500, 300, 600, 400, 8, { 0, 0, 1920, 1080 }, { 0, 0 }, true, 600, 400 },
+        { "usable area 150 high changes nothing", 800, 600, 600, 400, 8, { 0, 0, 1920, 150 }, { 0, 0 }, false, 800, 600 },
+        { "usable area 199 wide changes nothing", 800, 600, 600, 400, 8, { 0, 0, 199, 1080 }, { 0, 0 }, false, 800, 600 },
+        { "height cut by the bottom edge and margin", 800, 900, 600, 400, 8, { 0, 0, 1920, 1000 }, { 0, 200 }, true, 800, 792 },
+        { "no margin: exactly to the edge", 2000, 1200, 600, 400, 0, { 0, 0, 1920, 1080 }, { 0, 0 }, true, 1920, 1080 },
+        { "wide margin", 2000, 1200, 600, 400, 40, { 0, 0, 1920, 1080 }, { 100, 80 }, true, 1780, 960 },
+        { "second display to the right", 1800, 700, 600, 400, 8, { 1920, 0, 1280, 1024 }, { 2000, 100 }, true, 1192, 700 },
+        { "window left of and above the area", 1000, 800, 600, 400, 8, { 100, 100, 800, 600 }, { 0, 0 }, true, 892, 692 },
+        { "240 high always allowed", 800, 600, 600, 500, 8, { 0, 0, 1920, 1080 }, { 0, 900 }, true, 800, 240 },
+        { "space below both floors", 800, 600, 600, 400, 8, { 0, 0, 1920, 1080 }, { 1700, 1000 }, true, 320, 240 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         int w = c.w, h = c.h;
-        EXPECT_EQ (clampSizeToArea (w, h, c.minW, c.minH, 8, c.area, c.topLeft), c.changed);
+        EXPECT_EQ (clampSizeToArea (w, h, c.minW, c.minH, c.margin, c.area, c.topLeft), c.changed);
         EXPECT_EQ (w, c.outW);
         EXPECT_EQ (h, c.outH);
     }

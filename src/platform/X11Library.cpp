@@ -1,0 +1,71 @@
+#include "platform/X11Library.h"
+
+#include <cstdlib>
+
+namespace tq::platform::x11
+{
+
+Library& Library::get()
+{
+    static Library instance;
+    return instance;
+}
+
+Library::Library()
+{
+    if (! library.open ("libX11.so.6"))
+        return;
+
+    const auto load = [this] (auto& f, const char* name) { f = reinterpret_cast<std::decay_t<decltype (f)>> (library.getFunction (name)); };
+    Display* (*openDisplay) (const char*) = nullptr;
+    load (openDisplay, "XOpenDisplay");
+    load (queryTree, "XQueryTree");
+    load (xFree, "XFree");
+    load (translateCoordinates, "XTranslateCoordinates");
+    load (raise, "XRaiseWindow");
+    load (flush, "XFlush");
+    load (getInputFocus, "XGetInputFocus");
+    load (defaultRootWindow, "XDefaultRootWindow");
+    load (closeDisplay, "XCloseDisplay");
+    load (sendEvent, "XSendEvent");
+    load (keysymToKeycode, "XKeysymToKeycode");
+    load (internAtom, "XInternAtom");
+    load (getWindowProperty, "XGetWindowProperty");
+    load (configureWindow, "XConfigureWindow");
+    load (sync, "XSync");
+    load (getWindowAttributes, "XGetWindowAttributes");
+
+    if (openDisplay == nullptr || queryTree == nullptr || xFree == nullptr || translateCoordinates == nullptr
+        || raise == nullptr || flush == nullptr || getInputFocus == nullptr || defaultRootWindow == nullptr
+        || closeDisplay == nullptr)
+        return;
+
+    if (std::getenv ("DISPLAY") != nullptr)
+        display = openDisplay (nullptr);
+}
+
+Library::~Library()
+{
+    if (display != nullptr)
+        closeDisplay (display);
+}
+
+std::vector<Window> childrenOf (Library& x, Window window, Window* parent)
+{
+    Window root = 0, parentWindow = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (x.queryTree (x.display, window, &root, &parentWindow, &children, &count) == 0)
+        return result;
+    if (children != nullptr)
+    {
+        result.assign (children, children + count);
+        x.xFree (children);
+    }
+    if (parent != nullptr)
+        *parent = parentWindow;
+    return result;
+}
+
+} // namespace tq::platform::x11

@@ -1,0 +1,42 @@
+#pragma once
+
+// Synthetic input and painting for the overlay dialogs' tests.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tq::test
+{
+
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = {})
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (source, at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false);
+}
+
+inline void click (juce::Component& c, juce::Point<float> at)
+{
+    c.mouseDown (mouseAt (c, at, juce::ModifierKeys::leftButtonModifier));
+}
+
+inline void hover (juce::Component& c, juce::Point<float> at)
+{
+    c.mouseMove (mouseAt (c, at));
+}
+
+inline juce::Image paintToImage (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+inline void runMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+} // namespace tq::test
