@@ -36,7 +36,12 @@ inline juce::Font makeFont (const FontOptions& options)
 {
     juce::Font font = options.getTypeface() != nullptr ? juce::Font (options.getTypeface()) : juce::Font();
     font.setHeight (options.getHeight());
-    font.setStyleFlags (options.getStyleFlags());
+    // A given typeface carries its own weight and slant: setting style flags on it would drop
+    // the typeface (JUCE looks the face up again by style), so only underlining applies.
+    if (options.getTypeface() != nullptr)
+        font.setUnderline ((options.getStyleFlags() & juce::Font::underlined) != 0);
+    else
+        font.setStyleFlags (options.getStyleFlags());
     font.setExtraKerningFactor (options.getKerningFactor());
     return font;
 }

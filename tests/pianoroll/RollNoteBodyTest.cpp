@@ -163,16 +163,18 @@ TEST_F (RollNoteBodyTest, ShadingStripsLightTheTopAndDarkenTheBottom)
         s.noteShadingDepth = 1.0f;
         const auto img = paintNotes();
         const auto b = bodyOf (1.0, 2.0, 60);
-        const auto top = at (img, b.getCentreX(), b.getY() + 0.5f);
-        const auto mid = at (img, b.getCentreX(), b.getCentreY());
-        const auto bottom = at (img, b.getCentreX(), b.getBottom() - 0.7f);
+        // Near the right end, clear of the name at the left.
+        const float x = b.getRight() - 4.0f;
+        const auto top = at (img, x, b.getY() + 0.5f);
+        const auto mid = at (img, x, b.getCentreY());
+        const auto bottom = at (img, x, b.getBottom() - 0.7f);
         SCOPED_TRACE (mode);
         EXPECT_GT (top.getPerceivedBrightness(), mid.getPerceivedBrightness());
         EXPECT_LT (bottom.getPerceivedBrightness(), mid.getPerceivedBrightness());
 
         s.noteShadingDepth = 0.0f;
         const auto flat = paintNotes();
-        EXPECT_NEAR (at (flat, b.getCentreX(), b.getY() + 0.5f).getPerceivedBrightness(),
+        EXPECT_NEAR (at (flat, x, b.getY() + 0.5f).getPerceivedBrightness(),
                      mid.getPerceivedBrightness(), 0.06f);
     }
 }
