@@ -160,6 +160,7 @@ private:
     void restoreRemainingViewValues();
     void applyInitialSize();
     void addHeaderControls();
+    void enableWiredHeaderControls();
     void registerHoverHelp();
     void bindRoll();
     void scheduleOneShots();
