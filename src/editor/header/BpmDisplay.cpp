@@ -136,7 +136,8 @@ void BpmDisplay::beginTextEntry()
     tempoEditor.setText (tempoEntryText (v), false);
     tempoEditor.setVisible (true);
     tempoEditor.toFront (false);
-    tempoEditor.grabKeyboardFocus();
+    if (tempoEditor.isShowing())
+        tempoEditor.grabKeyboardFocus();
     tempoEditor.selectAll();
 }
 
