@@ -56,7 +56,7 @@ VoiceKnob::VoiceKnob (const juce::String& labelText) : label (labelText)
 
 bool VoiceKnob::showsValue()
 {
-    return isEnabled() && isMouseOverOrDragging();
+    return isEnabled() && isPointerEngaged();
 }
 
 juce::String VoiceKnob::getCaptionText()

@@ -49,6 +49,10 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
+
+protected:
+    // The pointer is over the knob or dragging it.
+    virtual bool isPointerEngaged() { return isMouseOverOrDragging(); }
 };
 
 } // namespace tq
