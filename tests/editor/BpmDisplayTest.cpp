@@ -251,6 +251,31 @@ TEST (BpmDisplayText, NumberAndEntryTexts)
     EXPECT_EQ (parseTypedTempo ("85.5.1"), 85.5) << "the leading number";
 }
 
+TEST (BpmDisplayText, BeatDots)
+{
+    struct Case
+    {
+        float w, scale;
+        int beat, perBar;
+        int count;
+        float gap;
+    };
+    const Case cases[] = { { 200, 1, 0, 20, 16, 1 }, { 200, 1, 3, 12, 12, 1 }, { 200, 1, 0, 8, 8, 2 },
+                           { 400, 2, 0, 4, 4, 4 },   { 400, 2, 1, 9, 9, 2 } };
+    for (const auto& c : cases)
+    {
+        const auto row = layoutBeatDots (c.w, 28.0f * c.scale, c.scale, c.beat, c.perBar);
+        ASSERT_TRUE (row.has_value()) << c.perBar;
+        EXPECT_EQ (row->count, c.count) << c.perBar;
+        EXPECT_FLOAT_EQ (row->gap, c.gap) << c.perBar;
+        const float right = row->x0 + static_cast<float> (row->count) * row->width + static_cast<float> (row->count - 1) * row->gap;
+        EXPECT_NEAR (right, (c.w - 0.5f - 22.0f * c.scale) - 4.0f * c.scale, 1.0e-3f) << "the row fills the space between the zones";
+    }
+    EXPECT_FALSE (layoutBeatDots (200, 28, 1, -1, 4).has_value()) << "stopped";
+    EXPECT_FALSE (layoutBeatDots (200, 28, 1, 0, 0).has_value());
+    EXPECT_FALSE (layoutBeatDots (60, 28, 1, 0, 16).has_value()) << "dots thinner than half a pixel are not drawn";
+}
+
 TEST (BpmDisplayText, ZonesScaleWithTheUi)
 {
     struct Case

@@ -167,6 +167,42 @@ TEST_P (HeaderPaintTest, FollowOnFillsInThePlayColour)
     EXPECT_LE (test::colourDistance (on.withAlpha (1.0f), expected.withAlpha (1.0f)), 60);
 }
 
+// How many pixels lie within a small distance of the colour.
+int pixelsNear (const juce::Image& image, juce::Colour colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            n += test::colourDistance (image.getPixelAt (x, y), colour) <= 12 ? 1 : 0;
+    return n;
+}
+
+TEST_P (HeaderPaintTest, IconColoursFollowTheirState)
+{
+    MicButton mic;
+    place (mic, 28, 28);
+    const juce::Colour red (0xFFEF4444);
+    EXPECT_EQ (pixelsNear (test::paintToImage (mic), red), 0);
+    mic.armed = true;
+    EXPECT_GT (pixelsNear (test::paintToImage (mic), red), 10 * k (1)) << "armed voice recording in red";
+
+    SoundButton sound;
+    place (sound, 28, 28);
+    const juce::Colour mutedRed (0xFFDC2626);
+    EXPECT_EQ (pixelsNear (test::paintToImage (sound), mutedRed), 0);
+    sound.outputOn = false;
+    EXPECT_GT (pixelsNear (test::paintToImage (sound), mutedRed), 5 * k (1)) << "muted output in red";
+
+    UndoRedoButton undo (false);
+    place (undo, 28, 28);
+    const juce::Colour enabledArrow (0xFFD0D8E0), disabledArrow (0xFF5B6577);
+    EXPECT_GT (pixelsNear (test::paintToImage (undo), enabledArrow), 5 * k (1));
+    undo.enabled = false;
+    const auto disabled = test::paintToImage (undo);
+    EXPECT_EQ (pixelsNear (disabled, enabledArrow), 0);
+    EXPECT_GT (pixelsNear (disabled, disabledArrow), 5 * k (1)) << "nothing to undo: the arrow dims";
+}
+
 INSTANTIATE_TEST_SUITE_P (Skins, HeaderPaintTest,
                           ::testing::Values (SkinScale { false, 100 }, SkinScale { true, 100 }, SkinScale { false, 200 },
                                              SkinScale { true, 200 }),

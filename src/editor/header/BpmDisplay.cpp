@@ -77,6 +77,24 @@ std::optional<double> registerTap (std::vector<double>& tapTimesMs, double nowMs
     return clampTempo (std::round (600000.0 / meanInterval) / 10.0);
 }
 
+std::optional<BeatDotRow> layoutBeatDots (float w, float h, float s, int currentBeat, int beatsPerBar)
+{
+    if (currentBeat < 0 || beatsPerBar < 1)
+        return std::nullopt;
+    const float z = 22.0f * s;
+    BeatDotRow row;
+    row.count = juce::jmin (beatsPerBar, 16);
+    row.gap = (row.count <= 8 ? 2.0f : 1.0f) * s;
+    row.x0 = z + 0.5f + 4.0f * s;
+    const float x1 = (w - 0.5f - z) - 4.0f * s;
+    row.width = ((x1 - row.x0) - static_cast<float> (row.count - 1) * row.gap) / static_cast<float> (row.count);
+    row.height = juce::jmax (2.0f * s, 1.5f);
+    row.top = (h - 0.5f) - 3.5f * s;
+    if (row.width <= 0.5f)
+        return std::nullopt;
+    return row;
+}
+
 std::vector<TempoMenuItem> tempoMenuItems (bool lockedToHost)
 {
     return { { 1, "Type BPM...", ! lockedToHost }, { 2, "Tap Tempo...", ! lockedToHost }, { 3, "Stretch MIDI to BPM...", true } };
@@ -323,26 +341,18 @@ void BpmDisplay::paint (juce::Graphics& g)
     g.setColour (amber ? kAmber : kNumberColour);
     g.drawText (text, numberBounds, juce::Justification::centred, false);
 
-    if (currentBeat >= 0 && beatsPerBar >= 1)
-    {
-        const int n = juce::jmin (beatsPerBar, 16);
-        const float gap = (n <= 8 ? 2.0f : 1.0f) * s;
-        const float x0 = z + 0.5f + 4.0f * s, x1 = (w - 0.5f - z) - 4.0f * s;
-        const float dotW = ((x1 - x0) - static_cast<float> (n - 1) * gap) / static_cast<float> (n);
-        const float dotH = juce::jmax (2.0f * s, 1.5f);
-        const float top = (h - 0.5f) - 3.5f * s;
-        if (dotW > 0.5f)
-            for (int i = 0; i < n; ++i)
-            {
-                juce::Colour c (0xFF2A3446);
-                if (i < currentBeat)
-                    c = juce::Colour (0xFF475569);
-                else if (i == currentBeat)
-                    c = i == 0 ? accent : juce::Colour (0xFFE2E8F0);
-                g.setColour (c);
-                g.fillRoundedRectangle (x0 + static_cast<float> (i) * (dotW + gap), top, dotW, dotH, 0.4f * dotH);
-            }
-    }
+    if (const auto row = layoutBeatDots (w, h, s, currentBeat, beatsPerBar))
+        for (int i = 0; i < row->count; ++i)
+        {
+            juce::Colour c (0xFF2A3446);
+            if (i < currentBeat)
+                c = juce::Colour (0xFF475569);
+            else if (i == currentBeat)
+                c = i == 0 ? accent : juce::Colour (0xFFE2E8F0);
+            g.setColour (c);
+            g.fillRoundedRectangle (row->x0 + static_cast<float> (i) * (row->width + row->gap), row->top, row->width, row->height,
+                                    0.4f * row->height);
+        }
 
     if (hoverZone == 0)
     {

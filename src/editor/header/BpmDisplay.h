@@ -27,6 +27,14 @@ int tempoZoneAt (float x, float width, float scale);
 // the mean interval's tempo to one decimal, clamped to 20..999.
 std::optional<double> registerTap (std::vector<double>& tapTimesMs, double nowMs);
 
+// The beat dots' row: at most 16 dots between the zones, with a narrower gap above 8.
+struct BeatDotRow
+{
+    int count = 0;
+    float x0 = 0.0f, top = 0.0f, width = 0.0f, height = 0.0f, gap = 0.0f;  // width of one dot
+};
+std::optional<BeatDotRow> layoutBeatDots (float w, float h, float scale, int currentBeat, int beatsPerBar);
+
 struct TempoMenuItem
 {
     int id;

@@ -13,6 +13,12 @@ namespace
 const juce::Colour kIconColour (0xFFD0D8E0);
 const juce::Colour kIconHoverColour (0xFFE0E8F0);
 
+// The smaller of the inner width and height, which the icons scale with.
+float innerSide (float w, float h)
+{
+    return juce::jmin (juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));
+}
+
 void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Font font, juce::Colour colour)
 {
     g.setFont (font);
@@ -127,7 +133,7 @@ void UndoRedoButton::paint (juce::Graphics& g)
     g.setColour (muted);
     g.strokePath (outline, juce::PathStrokeType (0.8f));
 
-    const float u = juce::jmin (juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f)) * 0.62f / 24.0f;
+    const float u = innerSide (w, h) * 0.62f / 24.0f;
     g.setColour (hovered ? juce::Colours::white : (enabled ? kIconColour : juce::Colour (0xFF5B6577)));
     g.strokePath (makeUndoArrowPath (isRedo),
                   juce::PathStrokeType (2.0f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
@@ -191,7 +197,7 @@ void SettingsButton::paint (juce::Graphics& g)
     const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
     const bool hovered = isHovered();
     drawHeaderPanel (g, w, h, hovered);
-    const float u = juce::jmin (juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f)) * 0.58f / 24.0f;
+    const float u = innerSide (w, h) * 0.58f / 24.0f;
     g.setColour (hovered ? kIconHoverColour : kIconColour);
     g.strokePath (makeGearPath(), juce::PathStrokeType (1.5f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
                   gridToButton (w, h, u));
@@ -215,7 +221,7 @@ void FullscreenButton::paint (juce::Graphics& g)
     const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
     const bool hovered = isHovered();
     drawHeaderPanel (g, w, h, hovered);
-    const float side = juce::jmin (juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f)) * 0.54f;
+    const float side = innerSide (w, h) * 0.54f;
     const auto icon = juce::Rectangle<float> (side, side).withCentre ({ w * 0.5f, h * 0.5f });
     drawIconPath (g,
                   queryFullscreen() ? "M14 10 21 3 M20 10 14 10 14 4 M3 21 10 14 M4 14 10 14 10 20"
@@ -265,7 +271,7 @@ void MixerNavButton::paint (juce::Graphics& g)
 {
     const auto colour = paintNavPanel (g);
     const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    const float a = std::round (0.56f * juce::jmin (w - 1.0f, h - 1.0f));
+    const float a = std::round (0.56f * innerSide (w, h));
     const float cx = std::round ((w - 1.0f) / 2.0f + 0.5f), cy = std::round ((h - 1.0f) / 2.0f + 0.5f);
     const float d = std::round (a / 2.0f);
     const float j = juce::jmax (1.0f, std::round (0.08f * a));
@@ -286,7 +292,7 @@ void PlaylistNavButton::paint (juce::Graphics& g)
 {
     const auto colour = paintNavPanel (g);
     const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    const float s = 0.62f * juce::jmin (w - 1.0f, h - 1.0f);
+    const float s = 0.62f * innerSide (w, h);
     const float x0 = (w - 1.0f) / 2.0f + 0.5f - s / 2.0f, cy = (h - 1.0f) / 2.0f + 0.5f;
     g.setColour (colour.withAlpha (static_cast<juce::uint8> (0x73)));
     g.drawLine (x0, cy - 0.42f * s, x0 + s, cy - 0.42f * s, 1.2f);
