@@ -36,7 +36,9 @@ inline juce::Font makeFont (const FontOptions& options)
 {
     juce::Font font = options.getTypeface() != nullptr ? juce::Font (options.getTypeface()) : juce::Font();
     font.setHeight (options.getHeight());
-    font.setStyleFlags (options.getStyleFlags());
+    // Setting the flags of a bold typeface to plain would drop the typeface itself.
+    if (options.getTypeface() == nullptr || options.getStyleFlags() != juce::Font::plain)
+        font.setStyleFlags (options.getStyleFlags());
     font.setExtraKerningFactor (options.getKerningFactor());
     return font;
 }

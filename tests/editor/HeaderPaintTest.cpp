@@ -203,6 +203,28 @@ TEST_P (HeaderPaintTest, IconColoursFollowTheirState)
     EXPECT_GT (pixelsNear (disabled, disabledArrow), 5 * k (1)) << "nothing to undo: the arrow dims";
 }
 
+TEST_P (HeaderPaintTest, SynthTabShowsItsMenuMarkEvenWithoutALabel)
+{
+    SynthTabButton tab;
+    place (tab, 80, 28);
+    const auto accent = getTheme().getAccentColour();
+    // Accent pixels inside the outline (the label and the mark), away from the frame.
+    const auto inner = [&tab, accent]
+    {
+        const auto image = test::paintToImage (tab);
+        int n = 0;
+        for (int y = 4; y < tab.getHeight() - 4; ++y)
+            for (int x = 8; x < tab.getWidth() - 8; ++x)
+                n += test::colourDistance (image.getPixelAt (x, y), accent) <= 40 ? 1 : 0;
+        return n;
+    };
+    const int withLabel = inner();
+    tab.setLabel ({});
+    const int markOnly = inner();
+    EXPECT_GT (markOnly, 3 * k (1)) << "the mark stays";
+    EXPECT_GT (withLabel, markOnly + 10);
+}
+
 INSTANTIATE_TEST_SUITE_P (Skins, HeaderPaintTest,
                           ::testing::Values (SkinScale { false, 100 }, SkinScale { true, 100 }, SkinScale { false, 200 },
                                              SkinScale { true, 200 }),

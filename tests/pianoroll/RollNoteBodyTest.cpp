@@ -155,14 +155,15 @@ TEST_F (RollNoteBodyTest, ShadingStripsLightTheTopAndDarkenTheBottom)
     roll->zoomX = 1.0f;
     roll->zoomY = 8.0f;  // tall rows
     getTheme().setSkinIndex (0);
-    seq.addNote (60, 1.0, 2.0);
+    // Long enough that the body's middle lies clear of the note name at its left.
+    seq.addNote (60, 1.0, 6.0);
     auto& s = AppSettings::getInstance();
     for (const int mode : { 0, 1, 3 })
     {
         s.noteShading = mode;
         s.noteShadingDepth = 1.0f;
         const auto img = paintNotes();
-        const auto b = bodyOf (1.0, 2.0, 60);
+        const auto b = bodyOf (1.0, 6.0, 60);
         const auto top = at (img, b.getCentreX(), b.getY() + 0.5f);
         const auto mid = at (img, b.getCentreX(), b.getCentreY());
         const auto bottom = at (img, b.getCentreX(), b.getBottom() - 0.7f);

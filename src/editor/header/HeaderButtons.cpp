@@ -167,8 +167,20 @@ void SynthTabButton::paint (juce::Graphics& g)
     const auto outline = fillHeaderPanel (g, w, h, isHovered());
     g.setColour (accent.withAlpha (static_cast<juce::uint8> (0xB2)));
     g.strokePath (outline, juce::PathStrokeType (1.0f));
-    drawLabel (g, label + "  " + juce::String::charToString (0x25BE), getLocalBounds().reduced (6, 0), makeJuraBoldFont (15.0f),
-               accent);
+    // The label, two spaces and a small down triangle (the embedded face has no glyph for it).
+    const auto font = makeJuraBoldFont (15.0f);
+    const auto area = getLocalBounds().reduced (6, 0).toFloat();
+    const float mark = font.getHeight() * 0.36f;
+    const auto text = label + "  ";
+    const float textWidth = juce::jmin (font.getStringWidthFloat (text), juce::jmax (0.0f, area.getWidth() - mark));
+    const float left = area.getX() + juce::jmax (0.0f, (area.getWidth() - textWidth - mark) / 2.0f);
+    g.setFont (font);
+    g.setColour (accent);
+    g.drawText (text, juce::Rectangle<float> (left, area.getY(), textWidth, area.getHeight()), juce::Justification::centredLeft, true);
+    juce::Path triangle;
+    const float tx = left + textWidth, ty = area.getCentreY() - mark * 0.3f;
+    triangle.addTriangle (tx, ty, tx + mark, ty, tx + mark * 0.5f, ty + mark * 0.6f);
+    g.fillPath (triangle);
 }
 
 void SynthTabButton::mouseDown (const juce::MouseEvent& e)
