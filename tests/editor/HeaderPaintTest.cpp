@@ -57,6 +57,18 @@ public:
     }
 };
 
+// How many pixels (of the area, else the whole image) lie within the distance of the colour.
+int pixelsNear (const juce::Image& image, juce::Colour colour, int tolerance = 12, juce::Rectangle<int> area = {})
+{
+    if (area.isEmpty())
+        area = image.getBounds();
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += test::colourDistance (image.getPixelAt (x, y), colour) <= tolerance ? 1 : 0;
+    return n;
+}
+
 TEST_P (HeaderPaintTest, ArmedRecordDot)
 {
     RecordButton b;
@@ -167,16 +179,6 @@ TEST_P (HeaderPaintTest, FollowOnFillsInThePlayColour)
     EXPECT_LE (test::colourDistance (on.withAlpha (1.0f), expected.withAlpha (1.0f)), 60);
 }
 
-// How many pixels lie within a small distance of the colour.
-int pixelsNear (const juce::Image& image, juce::Colour colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            n += test::colourDistance (image.getPixelAt (x, y), colour) <= 12 ? 1 : 0;
-    return n;
-}
-
 TEST_P (HeaderPaintTest, IconColoursFollowTheirState)
 {
     MicButton mic;
@@ -210,14 +212,7 @@ TEST_P (HeaderPaintTest, SynthTabShowsItsMenuMarkEvenWithoutALabel)
     const auto accent = getTheme().getAccentColour();
     // Accent pixels inside the outline (the label and the mark), away from the frame.
     const auto inner = [&tab, accent]
-    {
-        const auto image = test::paintToImage (tab);
-        int n = 0;
-        for (int y = 4; y < tab.getHeight() - 4; ++y)
-            for (int x = 8; x < tab.getWidth() - 8; ++x)
-                n += test::colourDistance (image.getPixelAt (x, y), accent) <= 40 ? 1 : 0;
-        return n;
-    };
+    { return pixelsNear (test::paintToImage (tab), accent, 40, tab.getLocalBounds().reduced (8, 4)); };
     const int withLabel = inner();
     tab.setLabel ({});
     const int markOnly = inner();
