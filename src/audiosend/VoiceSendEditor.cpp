@@ -89,7 +89,8 @@ VoiceSendEditor::VoiceSendEditor (VoiceSendProcessor& owner)
     trimKnob.setRange (VoiceSendProcessor::minGainDb, VoiceSendProcessor::maxGainDb, 0.5);
     trimKnob.setValue (processor->getGainDb(), juce::dontSendNotification);
     trimKnob.setTextValueSuffix (" dB");
-    trimKnob.setDefaultValue (0.0);
+    trimKnob.resetValue = 0.0;
+    trimKnob.hasResetValue = true;
     trimKnob.setTooltip ("Trim on the SENT copy only - your track is untouched.\nRaise it if the receiving Tonquill reads too quiet.");
     trimKnob.onValueChange = [this] { processor->setGainDb (static_cast<float> (trimKnob.getValue())); };
 

@@ -4,7 +4,7 @@
 // sent copy and a status line telling whether an instrument listens on the bus. Its 50 ms
 // timer also runs the voice bus's foreign-block takeover.
 
-#include "audiosend/VoiceKnob.h"
+#include "app/VoiceKnob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -6,20 +6,6 @@
 namespace tq
 {
 
-juce::String outputPillText (const OutputPillValues& v, bool compact)
-{
-    const auto st = [] (int range) { return juce::String (range) + "st"; };
-    if (compact)
-        return st (v.bendRange);
-    if (v.multiChannel)
-        return "MULTI " + juce::String (v.firstChannel) + "-" + juce::String (v.lastChannel) + ": " + st (v.bendRange);
-    if (v.pitchWheelMode)
-        return "PW: " + st (v.bendRange);
-    if (v.globalWheelRange > 0)
-        return "PW: " + st (v.globalWheelRange) + "   MPE: " + st (v.bendRange);
-    return "MPE: " + st (v.bendRange);
-}
-
 int tempoDisplayWidth (double tempo, float s)
 {
     if (std::abs (tempo - std::round (tempo)) <= 0.0005)

@@ -41,12 +41,12 @@ struct OutputPillValues
 {
     bool pitchWheelMode = false;
     int bendRange = 48;        // range of the current mode
-    int globalWheelRange = 0;  // 0 when unset
+    int globalWheelRange = 2;  // the master wheel's range; 0 when it is off
     bool multiChannel = false;
-    int firstChannel = 2, lastChannel = 16;
+    int firstChannel = 1, lastChannel = 8;
 };
 
-// The pill's text: full, or the bend range alone when compact.
+// The pill's text: full, or the bend range alone when compact (built in header/OutputModePill.cpp).
 juce::String outputPillText (const OutputPillValues& v, bool compact);
 
 // Width of the tempo display for the tempo it shows.

@@ -253,7 +253,12 @@ void TonquillAudioProcessorEditor::paint (juce::Graphics& g)
     {
         headerFit.brandFullWidth = brandFullWidth;
         headerFit.logoEnd = logoEnd;
-        callAsyncIfAlive (*this, [] (TonquillAudioProcessorEditor& e) { e.resized(); });
+        // The relayout moves the status label: repaint so no copy stays at the old place.
+        callAsyncIfAlive (*this, [] (TonquillAudioProcessorEditor& e)
+        {
+            e.resized();
+            e.repaint();
+        });
     }
     if (headerFit.brandShown && headerFit.versionShown)
     {

@@ -88,6 +88,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     if (activeTab == Tab::Synth)
         setActiveTab (Tab::Synth);
     checkDefaultTemplate();
+    enableWiredHeaderControls();
     resized();
 }
 
@@ -169,13 +170,13 @@ void TonquillAudioProcessorEditor::addHeaderControls()
     addAndMakeVisible (settingsButton);
     if (isStandalone())
         addAndMakeVisible (fullscreenButton);
-    fullscreenButton.isOn = [this] { return fullscreen; };
+    fullscreenButton.isFullscreen = [this] { return fullscreen; };
     addAndMakeVisible (followButton);
     addAndMakeVisible (revealButton);
     recordButton.setTooltip (juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
     addAndMakeVisible (recordButton);
+    // Voice input comes in a later wave: the mic button stays out of the header until then.
     micButton.setTooltip ("Voice input on/off - right-click for voice settings");
-    addAndMakeVisible (micButton);
     addAndMakeVisible (statusBar);
 
     playButton.onClick = [this]
@@ -187,18 +188,19 @@ void TonquillAudioProcessorEditor::addHeaderControls()
     };
     addAndMakeVisible (playButton);
     addAndMakeVisible (loopButton);
-    soundButton.muted = ! p.outputEnabled.load();
+    soundButton.outputOn = p.outputEnabled.load();
     addAndMakeVisible (soundButton);
 
-    bpmDisplay.followsHost = ! isStandalone();
-    bpmDisplay.hostTempo = bpmDisplay.ownTempo = p.tempoBpm.load();
-    bpmDisplay.setTooltip ("Tempo - follows your DAW");
+    bpmDisplay.lockedToHost = bpmDisplay.highlightSetTempo = ! isStandalone();
+    bpmDisplay.followedTempo = bpmDisplay.tempo = p.tempoBpm.load();
+    if (bpmDisplay.lockedToHost)
+        bpmDisplay.setTooltip ("Tempo - follows your DAW");
     addAndMakeVisible (bpmDisplay);
 
     auto& pill = outputModePill.values;
     pill.pitchWheelMode = p.midiOutputMode.load() == 1;
     pill.bendRange = pill.pitchWheelMode ? p.monoBendRange.load() : p.mpePitchBendRange.load();
-    pill.globalWheelRange = 0;
+    pill.globalWheelRange = p.block.mpeWheelEnabled.load() ? p.block.mpeManagerBendRange.load() : 0;
     pill.multiChannel = p.multiChannelOut.load();
     pill.firstChannel = p.multiChLo.load();
     pill.lastChannel = p.multiChHi.load();
@@ -288,6 +290,29 @@ void TonquillAudioProcessorEditor::checkDefaultTemplate()
     if (shouldApplyDefaultTemplate (false, processor->hasRestoredState.load(), hasNotes, file.existsAsFile())
         && applyDefaultTemplate)
         applyDefaultTemplate (*this, file);
+}
+
+// A header control whose action is not wired is disabled (and drawn dimmed) rather than inert.
+void TonquillAudioProcessorEditor::enableWiredHeaderControls()
+{
+    const auto wired = [] (juce::Component& c, bool hasAction) { c.setEnabled (hasAction); };
+    wired (fileButton, fileButton.onClick != nullptr);
+    wired (undoButton, undoButton.onClick != nullptr);
+    wired (redoButton, redoButton.onClick != nullptr);
+    wired (settingsButton, settingsButton.onClick != nullptr);
+    wired (fullscreenButton, fullscreenButton.onClick != nullptr);
+    wired (mixerNavButton, mixerNavButton.onClick != nullptr);
+    wired (playlistNavButton, playlistNavButton.onClick != nullptr);
+    wired (followButton, followButton.onClick != nullptr);
+    wired (revealButton, revealButton.onClick != nullptr);
+    wired (recordButton, recordButton.onClick != nullptr || recordButton.onRightClick != nullptr);
+    wired (micButton, micButton.onClick != nullptr || micButton.onRightClick != nullptr);
+    wired (playButton, playButton.onClick != nullptr);
+    wired (soundButton, soundButton.onClick != nullptr);
+    wired (metronomeButton, metronomeButton.onClick != nullptr || metronomeButton.onRightClick != nullptr);
+    wired (loopButton, loopButton.onClick != nullptr);
+    wired (bpmDisplay, bpmDisplay.onTempoChanged != nullptr);
+    wired (outputModePill, outputModePill.onClick != nullptr);
 }
 
 // ---- view state --------------------------------------------------------------------------------
@@ -385,7 +410,7 @@ void TonquillAudioProcessorEditor::updateStatusBar()
     if (settings.showChordReadout && (tab == 0 || tab == 1))
         in.live = roll.describeLiveInput();
 
-    const auto glyph = juce::String::charToString (StatusBar::kIdleGlyph);
+    const auto glyph = juce::String::charToString (StatusBar::kTwoLineGlyph);
     const auto choice = chooseStatus (in, chordReadoutPacer(), [this] { return roll.updateChordReadout(); });
     switch (choice.source)
     {
@@ -401,10 +426,10 @@ void TonquillAudioProcessorEditor::updateStatusBar()
         }
     }
 
-    statusBar.highlightTarget = false;
-    if (statusBar.isShowingIdleGlyph() && ! statusBar.detailArea.isEmpty() && isShowing())
-        statusBar.highlightTarget = statusBar.detailArea.contains (
-            statusBar.getLocalPoint (nullptr, juce::Desktop::getMousePosition()));
+    statusBar.hoverTarget = false;
+    if (statusBar.isTwoLineMode() && ! statusBar.panelBounds.isEmpty() && isShowing())
+        statusBar.hoverTarget = statusBar.panelBounds.contains (
+            statusBar.getLocalPoint (nullptr, juce::Desktop::getMousePosition()).toFloat());
     statusBar.animate();
 
     const bool areaEmpty = statusArea.has_value() ? ! placeStatusBarInArea() : layout.statusBar.isEmpty();
@@ -428,7 +453,7 @@ bool TonquillAudioProcessorEditor::placeStatusBarInArea()
     if (! placed.has_value())
         return false;
     statusBar.setBounds (placed->bounds);
-    statusBar.centringOffset = placed->centringOffset;
+    statusBar.centreX = placed->centringOffset;
     return true;
 }
 
@@ -488,12 +513,11 @@ EditorLayoutInputs TonquillAudioProcessorEditor::makeLayoutInputs() const
     h.longLabelIsTimeline = timeline;
     h.longLabelWidth = labelFont.getStringWidthFloat (timeline ? "PLAYING TIMELINE" : "PLAYING");
     h.shortLabelWidth = labelFont.getStringWidthFloat ("PLAYING");
-    h.tempo = bpmDisplay.getShownTempo();
-    const auto pillFont = makeJuraBoldFont (15.0f);
-    h.pillTextWidth = pillFont.getStringWidthFloat (outputPillText (outputModePill.values, false));
-    h.compactPillTextWidth = pillFont.getStringWidthFloat (outputPillText (outputModePill.values, true));
-    h.followOn = followButton.mode != 0;
-    h.revealOn = revealButton.lit;
+    h.tempo = bpmDisplay.getEffectiveTempo();
+    h.pillTextWidth = OutputModePill::measureText (outputPillText (outputModePill.values, false));
+    h.compactPillTextWidth = OutputModePill::measureText (outputPillText (outputModePill.values, true));
+    h.followOn = followButton.followMode != 0;
+    h.revealOn = revealButton.revealOn;
     return in;
 }
 
@@ -516,10 +540,6 @@ void TonquillAudioProcessorEditor::applyLayout (const EditorLayout& l)
     place (redoButton, l.redoButton, fit.undoRedoShown);
     outputModePill.setBounds (l.pill);
     outputModePill.compact = fit.compactPill;
-    for (auto* b : { static_cast<HeaderControl*> (&soundButton), static_cast<HeaderControl*> (&playButton),
-                     static_cast<HeaderControl*> (&micButton), static_cast<HeaderControl*> (&recordButton),
-                     static_cast<HeaderControl*> (&metronomeButton), static_cast<HeaderControl*> (&loopButton) })
-        b->grouped = true;
     soundButton.setBounds (l.soundButton);
     playButton.setBounds (l.playButton);
     micButton.setBounds (l.micButton);

@@ -178,6 +178,7 @@ private:
     void restoreRemainingViewValues();
     void applyInitialSize();
     void addHeaderControls();
+    void enableWiredHeaderControls();
     void registerHoverHelp();
     void bindRoll();
     void scheduleOneShots();

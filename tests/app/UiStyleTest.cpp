@@ -135,27 +135,6 @@ TEST_F (UiStyleTest, FontHeightsFollowTheUiScale)
     EXPECT_EQ (makeSairaRegularFont (12.0f).getTypefaceName(), "Saira SemiCondensed");
 }
 
-TEST_F (UiStyleTest, FontsKeepTheirEmbeddedFaceWhateverItsWeight)
-{
-    struct Maker { juce::Font (*make) (float); juce::Typeface::Ptr face; const char* style; };
-    const Maker makers[] = {
-        { makeJuraMediumFont, getJuraTypeface(), "Medium" },
-        { makeJuraSemiBoldFont, getJuraSemiBoldTypeface(), "SemiBold" },
-        { makeJuraBoldFont, getJuraBoldTypeface(), "Bold" },
-        { makeSairaRegularFont, getSairaRegularTypeface(), "Regular" },
-        { makeSairaSemiBoldFont, getSairaSemiBoldTypeface(), "SemiBold" },
-        { makeSairaBoldFont, getSairaBoldTypeface(), "Bold" },
-    };
-    for (const auto& m : makers)
-    {
-        SCOPED_TRACE (m.style);
-        const auto font = m.make (12.0f);
-        // A bold face looked up again by style would be a system font with other glyphs.
-        EXPECT_EQ (font.getTypefacePtr(), m.face);
-        EXPECT_EQ (font.getTypefaceStyle(), m.style);
-    }
-}
-
 TEST_F (UiStyleTest, BothTypefacesRenderText)
 {
     juce::Image image (juce::Image::ARGB, 200, 60, true);

@@ -108,22 +108,6 @@ TEST (EditorLayout, TempoWidth)
     EXPECT_EQ (tempoDisplayWidth (99.5, 1.0f), 96);  // "99.5": 4 x 4 + 80
 }
 
-TEST (EditorLayout, PillText)
-{
-    OutputPillValues v;
-    EXPECT_EQ (outputPillText (v, false), "MPE: 48st");
-    v.globalWheelRange = 2;
-    EXPECT_EQ (outputPillText (v, false), "PW: 2st   MPE: 48st");
-    v.pitchWheelMode = true;
-    v.bendRange = 12;
-    EXPECT_EQ (outputPillText (v, false), "PW: 12st");
-    v.multiChannel = true;
-    v.firstChannel = 2;
-    v.lastChannel = 9;
-    EXPECT_EQ (outputPillText (v, false), "MULTI 2-9: 12st");
-    EXPECT_EQ (outputPillText (v, true), "12st");
-}
-
 TEST (EditorLayout, Rows)
 {
     struct Case

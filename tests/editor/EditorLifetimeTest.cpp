@@ -38,11 +38,11 @@ TEST_F (EditorTest, CreateEditorPerBuild)
         EXPECT_TRUE (e.roll.isVisible());
         EXPECT_EQ (e.fullscreenButton.getParentComponent() == &e, b.standalone) << "fullscreen only in the standalone";
         EXPECT_EQ (e.roll.linkPanelOpen, ! b.standalone) << "link panel restored only in the plug-ins";
-        EXPECT_TRUE (e.bpmDisplay.followsHost != b.standalone);
+        EXPECT_TRUE (e.bpmDisplay.lockedToHost != b.standalone);
         EXPECT_GE (e.getWidth(), 600);
         EXPECT_GE (e.getHeight(), 400);
         EXPECT_EQ (e.roll.getY(), scaledLength (48, AppSettings::getInstance().getUiScale()));
-        EXPECT_EQ (e.synthTabButton.getCaption(), "Synth");
+        EXPECT_EQ (e.synthTabButton.label, "Synth");
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F (EditorTest, RestoreClampsAndOpensTheSavedTab)
         EXPECT_EQ (e.roll.edoDivisions, c.expectedEdo);
         EXPECT_EQ (e.getActiveTab(), c.expectedTab);
         EXPECT_EQ (e.roll.isVisible(), c.expectedTab == Tab::PianoRoll);
-        EXPECT_EQ (e.synthTabButton.getCaption(), c.expectedTab == Tab::Synth ? "Piano Roll" : "Synth");
+        EXPECT_EQ (e.synthTabButton.label, c.expectedTab == Tab::Synth ? "Piano Roll" : "Synth");
     }
 }
 
@@ -222,13 +222,13 @@ TEST_F (EditorTest, StatusFeedPrefersHoverHelp)
     auto& e = openEditor();
     e.hoverHelpText = "Mute/unmute audio output";
     e.updateStatusBar();
-    EXPECT_EQ (e.statusBar.getText(), "Mute/unmute audio output");
-    EXPECT_TRUE (e.statusBar.getIcon().isEmpty());
+    EXPECT_EQ (e.statusBar.shownText, "Mute/unmute audio output");
+    EXPECT_TRUE (e.statusBar.shownGlyph.isEmpty());
 
     e.hoverHelpText.clear();
     e.setActiveTab (Tab::Synth);
     e.updateStatusBar();
-    EXPECT_TRUE (e.statusBar.getText().isEmpty()) << "the synth view clears the bar";
+    EXPECT_TRUE (e.statusBar.targetText.isEmpty()) << "the synth view clears the bar";
     EXPECT_FALSE (e.statusBar.isVisible());
 }
 

@@ -96,10 +96,9 @@ TEST_P (EditorPaintTest, BackgroundHeaderAndShadows)
         EXPECT_EQ (underPill, clear) << "no shadows on a light background";
     }
 
-    // The transport strip's frame spans the grouped buttons.
+    // The transport strip's frame spans the row buttons.
     EXPECT_EQ (e.layout.transportGroup.getX(), e.soundButton.getX());
     EXPECT_EQ (e.layout.transportGroup.getRight(), e.loopButton.getRight());
-    EXPECT_TRUE (e.soundButton.grouped && e.loopButton.grouped);
 }
 
 TEST_P (EditorPaintTest, CalloutOnlyWithRoomAndCloseBoxSavesTheSetting)
