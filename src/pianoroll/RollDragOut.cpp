@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "platform/AppFolders.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <fcntl.h>
@@ -51,11 +52,9 @@ juce::File checkedPrivateFolder (const juce::File& folder, bool create)
 
 juce::File exportTempFolder()
 {
-    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-    if (runtime.startsWithChar ('/'))
-        if (auto folder = checkedPrivateFolder (juce::File (runtime), false); folder != juce::File())
-            return folder;
-    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto temp = platform::getUserFolder (platform::UserFolder::temp);
+    if (temp == juce::File())
+        return {};
     return checkedPrivateFolder (temp.getChildFile ("tonquill-" + juce::String (static_cast<int> (::geteuid()))), true);
 }
 

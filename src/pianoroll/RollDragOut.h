@@ -10,9 +10,9 @@ namespace tq
 
 inline constexpr juce::int64 kExportTempMaxAgeMs = 604800000;  // 7 days
 
-// The folder drag-out files go to: $XDG_RUNTIME_DIR, else a "tonquill-<uid>" folder in the
-// system temporary folder (made with owner-only rights). A folder that is a symbolic link,
-// belongs to someone else or grants rights to others gives a missing file.
+// The folder drag-out files go to: a "tonquill-<uid>" folder in the user's temporary folder,
+// made with owner-only rights. A folder that is a symbolic link, belongs to someone else or
+// grants rights to others gives a missing file.
 juce::File exportTempFolder();
 // The same checks on a given folder (made when missing and `create` is set).
 juce::File checkedPrivateFolder (const juce::File& folder, bool create);
