@@ -8,7 +8,7 @@
 
 #include "model/NoteData.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
 #include <functional>
@@ -103,6 +103,8 @@ struct RollInputHooks
     std::function<void()> copySelection, joinSelection, simplifySelection;
     // The expression and controller lanes drop their point selections (and stale note ids).
     std::function<void()> pruneLaneSelections;
+    // Shows the selection menu at a screen point instead of the framework's popup (tests).
+    std::function<void (const juce::String& firstItem, juce::Point<int> screen)> selectionMenuShown;
     // The controller's stick calibration restarts.
     std::function<void()> recalibrateSticks;
     // Writes the drag-out file (with deleteOldExportTempFiles and writeMidiStreamToFile);

@@ -42,8 +42,15 @@ void PianoRollEditor::showSelectionMenu()
                                      + static_cast<float> (c.snappedBeat - viewStartBeat) * getPixelsPerBeat());
     const auto y = static_cast<int> (noteNumberToY (c.noteNumber));
     const auto screen = localPointToGlobal (juce::Point<int> (x, y));
+    auto menu = buildSelectionMenu();
+    if (inputHooks.selectionMenuShown)
+    {
+        juce::PopupMenu::MenuItemIterator first (menu);
+        inputHooks.selectionMenuShown (first.next() ? first.getItem().text : juce::String(), screen);
+        return;
+    }
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    buildSelectionMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
                                         [safe] (int result)
                                         {
                                             if (safe != nullptr)
