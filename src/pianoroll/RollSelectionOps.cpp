@@ -295,24 +295,7 @@ PitchPoint curvePointAtBoundary (const PitchPointList& points, double t, double 
 
 double interpolateLaneValue (const CCPointList& points, double t)
 {
-    if (points.empty())
-        return 0.5;
-    if (t <= points.front().t)
-        return points.front().v;
-    if (t >= points.back().t)
-        return points.back().v;
-    for (size_t i = 1; i < points.size(); ++i)
-    {
-        const auto& a = points[i - 1];
-        const auto& b = points[i];
-        if (t <= b.t)
-        {
-            if (b.t - a.t <= 0.0)
-                return a.v;
-            return a.v + (b.v - a.v) * (t - a.t) / (b.t - a.t);
-        }
-    }
-    return points.back().v;
+    return points.empty() ? 0.5 : evaluatePointCurveAt (points, t);
 }
 
 } // namespace tq
