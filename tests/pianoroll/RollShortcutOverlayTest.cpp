@@ -43,6 +43,9 @@ protected:
     void SetUp() override
     {
         RollSkinScaleTest::SetUp();
+        // The scale under test is the stand-alone one, whatever an earlier test left behind.
+        savedPluginContext = AppSettings::getInstance().pluginContext;
+        AppSettings::getInstance().pluginContext = false;
         getToolRegistry().resetToDefaults();
         roll->shortcutOverlayOpen = true;
         roll->setSize (1046, 1000);  // tall enough for the first key-editor rows at scale 2
@@ -57,8 +60,11 @@ protected:
     void TearDown() override
     {
         getToolRegistry().resetToDefaults();
+        AppSettings::getInstance().pluginContext = savedPluginContext;
         RollSkinScaleTest::TearDown();
     }
+
+    bool savedPluginContext = false;
 
     juce::Colour at (const juce::Image& img, float px, float py) { return pixelAt (img, px, py); }
 
