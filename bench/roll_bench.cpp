@@ -393,4 +393,25 @@ void BM_AddNoteStrikes(benchmark::State& state)
 }
 BENCHMARK(BM_AddNoteStrikes)->Unit(benchmark::kMillisecond);
 
+// Rubber-band selection over 20,000 curved notes that all lie in the box's time span, the box
+// covering a band of rows in the middle (target: under 4 milliseconds a call).
+void BM_SelectNotesInRect(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.timelineBeats = 5008;
+    roll.zoomX = 1.0f;
+    roll.zoomY = 2.56f;
+    roll.scrollRows = 39.0f;
+    roll.refreshNoteCache();
+    const float top = roll.pitchToY(70.0), bottom = roll.pitchToY(60.0);
+    for (auto _ : state)
+        roll.selectNotesInRect(static_cast<float>(roll.keyboardWidth), top, 1919.0f, bottom, false);
+    state.counters["selected"] = static_cast<double>(roll.selectedNoteIds.size());
+}
+BENCHMARK(BM_SelectNotesInRect)->Unit(benchmark::kMillisecond);
+
 }  // namespace

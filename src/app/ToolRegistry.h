@@ -8,6 +8,13 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <vector>
+
+namespace juce
+{
+class KeyPress;
+class ModifierKeys;
+} // namespace juce
 
 namespace tq
 {
@@ -74,6 +81,17 @@ struct ModifierAction
     juce::String help;
 };
 
+// What a character would collide with: `valid` false for characters that can never be bound
+// (0, tab, newline, space); `actionId` kNoShortcutAction when no other action holds it.
+inline constexpr int kNoShortcutAction = 23;
+struct KeyConflict
+{
+    bool valid = false;
+    bool conflict = false;
+    int actionId = kNoShortcutAction;
+    juce::String name;
+};
+
 class ToolRegistry
 {
 public:
@@ -107,6 +125,29 @@ public:
     bool hasKey (int actionId) const;
     const ModifierAction& getModifierBinding (int actionId) const;
 
+    // Key texts: the alt key upper-cased (empty when none); the key, then "/" and the alt key.
+    bool hasAltKey (int actionId) const;
+    juce::String getAltKeyText (int actionId) const;
+    juce::String getBindingText (int actionId) const;
+
+    // The press's text character, lower-cased, equals the key or the alt key; never while Ctrl
+    // is held for a plainKeyOnly binding.
+    bool keyMatchesAction (int actionId, const juce::KeyPress& key) const;
+    // The first action in id order other than `excludedActionId` holding the character.
+    KeyConflict findActionForKey (int excludedActionId, int character) const;
+    // Binds the character (lower-cased), taking it from every other action first.
+    void setKey (int actionId, int character);
+    void setAltKey (int actionId, int character);
+    void clearAltKey (int actionId);
+
+    bool isModifierActionHeld (int actionId, const juce::ModifierKeys& mods) const;
+    bool isModifierAtDefault (int actionId) const;
+    // Ctrl and raw Ctrl count as different kinds here.
+    bool hasModifierConflict (int actionId) const;
+    bool hasAnyModifierConflict() const;
+    // The name of the first other modifier action on the same kind; empty when none.
+    juce::String getModifierConflictText (int actionId) const;
+
     std::map<int, ShortcutBinding> bindings;
     std::map<int, ShortcutBinding> defaultBindings;
     std::map<int, ModifierAction> modifierActions;
@@ -117,6 +158,10 @@ ToolRegistry& getToolRegistry();
 
 void buildToolList (ToolRegistry& registry);
 void buildModifierActions (ToolRegistry& registry);
+
+// The key editor's display orders of the shortcut and modifier actions.
+const std::vector<int>& getShortcutActionList();
+const std::vector<int>& getModifierActionList();
 
 // "Ctrl" for ctrl and rawCtrl, "Alt", "Shift", or "?" for any other modifier code.
 juce::String formatModifierName (const ModifierAction& binding);

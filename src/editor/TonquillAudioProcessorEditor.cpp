@@ -482,13 +482,18 @@ bool TonquillAudioProcessorEditor::handleSpace()
 
 bool TonquillAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // While the roll is shown the computer keyboard plays notes first.
+    if (roll.isVisible() && roll.canvas.keyboardMidiActive && roll.handleComputerKeyboardKey (key))
+        return true;
     if (key.getKeyCode() == juce::KeyPress::spaceKey)
         return handleSpace();
     return false;
 }
 
-bool TonquillAudioProcessorEditor::keyStateChanged (bool)
+bool TonquillAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 {
+    if (roll.isVisible() && roll.canvas.keyboardMidiActive)
+        return roll.keyStateChanged (isKeyDown);
     return false;
 }
 

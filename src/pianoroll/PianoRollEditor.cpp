@@ -31,6 +31,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     paintSlots.fill (PaintSlot::imageOverlayPanel, [this] (juce::Graphics& g) { drawImageOverlayPanel (g); });
     paintSlots.fill (PaintSlot::notes, [this] (juce::Graphics& g) { drawNotes (g); });
     paintSlots.fill (PaintSlot::noteStrikeImages, [this] (juce::Graphics& g) { drawNoteStrikeFlashes (g); });
+    paintSlots.fill (PaintSlot::shortcutOverlay, [this] (juce::Graphics& g) { drawShortcutOverlay (g); });
     deleteFxTimer.onTick = [this] { tickNoteStrikes(); };
     pointMarks.gradientColourAt = [this] (const NoteData& n, double t) { return getNoteColourAt (n, t); };
     fillChromeSlots();
@@ -55,6 +56,7 @@ PianoRollEditor::~PianoRollEditor()
 
     scanWaveform.latest->store (-1);  // a running waveform read stops at its next block
     stopTimer();
+    releaseAllAuditionNotes();
 }
 
 std::unique_ptr<juce::FileChooser> PianoRollEditor::choosePlayheadPicture (const juce::File& initialLocation) const

@@ -45,6 +45,11 @@
 #include "pianoroll/RollNoteDrawState.h"
 #include "pianoroll/RollNoteLayer.h"
 #include "pianoroll/RollNoteSprites.h"
+#include "pianoroll/GamepadState.h"
+#include "pianoroll/RollInlineEntry.h"
+#include "pianoroll/RollKeyboardState.h"
+#include "pianoroll/RollSelectionOpsState.h"
+#include "pianoroll/RollShortcutSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -1158,6 +1163,102 @@ public:
     RollRulerState ruler;
     RollGridCache gridCache;
     bool flatBackground = false;  // the design's uniform row colours: no black-key rows or octave lines
+
+    // ---- keyboard input, auditions, Space, selection operations, drag-out, inline entries,
+    // selection menu, gamepad and the shortcut sheet (RollKeyboardInput.cpp,
+    // RollComputerKeyboard.cpp, RollAudition.cpp, RollPlaybackToggle.cpp, RollSelectionOps.cpp,
+    // RollNudge.cpp, RollDragOut.cpp, RollInlineEntry.cpp, RollSelectionMenu.cpp, RollGamepad.cpp,
+    // RollShortcutOverlay.cpp, RollKeyBindingEditor.cpp) ------------------------------------
+
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusLost (FocusChangeType cause) override;
+    void visibilityChanged() override;
+    void beginToolHoldKey (int keyCode);
+    bool isToolHoldKeyDown();
+    void updateToolCursor();
+    juce::MouseCursor getToolCursor (int toolNumber);
+    bool isPointInEditableRoll (float x, float y) const;
+    // The Stamp tool's audition key ("stampAuditionKey", Shift+Space by default).
+    bool isAuditionKeyPress (const juce::KeyPress& key) const;
+    juce::String formatAuditionKeyText() const;
+
+    bool handleComputerKeyboardKey (const juce::KeyPress& key);
+    int computerKeyToNote (int keyCode) const;
+    void releaseComputerKeyboardNotes();
+    void sendKeyboardMidi (const juce::MidiMessage& m);
+    void sendKeyboardMidiForKey (int keyCode, const juce::MidiMessage& m);
+    // The key-release step of keyStateChanged; the number of keys released.
+    int releaseKeyboardKeysNowUp();
+    int noteBendValueAt (const NoteData& note, double t) const;
+
+    void updateChordPreviewAudition();
+    void auditionNotesAtBeat (double beat);
+    void previewStampAtHover();
+    void releaseSelectionAuditionNotes();
+    void releasePreviewNotes();
+    void stopAuditionNotes();
+    void releaseAllAuditionNotes();
+    // Sends the selection audition's delayed releases that are due (the release timer's tick).
+    void runDueAuditionReleases();
+    void postAuditionMessage (const juce::MidiMessage& m);
+    void postAuditionNoteOff (int channel, int note);
+
+    void togglePlayback();
+    bool forwardSpaceToHost();
+
+    // Handle under the point of the selected-notes box (0..7) or the points box (0..8); -1 none.
+    int hitTestNoteSelectionBox (float x, float y) const;
+    int hitTestPointSelectionBox (float x, float y) const;
+    double beginSelectionBoxDrag (int handle, float x, float y);
+    void selectNotesInRect (float x1, float y1, float x2, float y2, bool addToSelection);
+    void addPitchPointToNote (int noteId, double t, double value);
+    void pasteNotes (bool linked);
+    bool moveSelectionInTime (double deltaBeats);
+    struct PitchResult { int noteNumber = 60; double fineOffset = 0.0; };
+    PitchResult transposeNotePitch (const NoteData& note, int steps) const;
+    bool hasActivePointSelection() const;
+    void pruneStaleSelection();
+
+    juce::String exportDragFile();
+    int resolveExportMidiFormat() const;
+
+    void closeInlineTextEditor (bool commit);
+    void openInlineNumberEditor (const juce::String& audioFilePath);
+    void showDesignHexEditor (juce::Rectangle<int> bounds, const juce::String& text);
+
+    juce::PopupMenu buildSelectionMenu() const;
+    void showSelectionMenu();
+    void handleSelectionMenuResult (int result);
+    // Undo step, strike flash, then each selected id removed with its own commit.
+    void deleteSelectedNotes();
+
+    void handleGamepadInput (const GamepadState& state, const ButtonEdges& edges);
+    double gamepadStepBeats() const;
+    void gamepadBoxSelect();
+    void gamepadDeleteSelection();
+    void cycleTool (int delta);
+
+    void drawShortcutOverlay (juce::Graphics& g);
+    // Key capture, chip clicks, modifier cycling and leaving of the key-binding editor.
+    RollKeyBindingEditor keyBindingEditor();
+
+    RollToolHold toolHold;
+    RollComputerKeyboard computerKeyboard;
+    RollAuditionState audition;
+    RollInputHooks inputHooks;
+    // Areas the Stamp palette and the help strip record when drawn; the audition-key picker.
+    juce::Rectangle<float> stampPaletteRect, helpStripRect;
+    bool auditionKeyPickerOpen = false;
+    struct AuditionRelease { juce::uint32 dueMs = 0; int generation = 0; AuditionVoice voice; };
+    std::vector<AuditionRelease> auditionReleases;
+    std::unique_ptr<juce::Timer> auditionReleaseTimer;
+    BoxDragState boxDrag;
+    std::vector<NoteData> clipboardNotes;
+    std::unique_ptr<juce::TextEditor> hexColourEditor;
+    std::unique_ptr<juce::TextEditor> scanTempoEditor;
+    RollInlineEntryState inlineEntry;
+    RollGamepadState gamepad;
+    RollShortcutSheetState shortcutSheet;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest

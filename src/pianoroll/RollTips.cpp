@@ -308,7 +308,6 @@ void PianoRollEditor::getCutToolHint (juce::Point<float> mouse)
         repaintGrown (*this, getHeaderTipBounds().getSmallestIntegerContainer());
 }
 
-void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys&) { getCutToolHint (clock->pointerPosition (*this)); }
 
 void PianoRollEditor::pollModifierTip()
 {

@@ -220,6 +220,11 @@ public:
     // ---- user interface MIDI (message thread; the voice input for the timed ring) ----
     bool postUiEvent(const juce::MidiMessage& m) noexcept;
     bool postPerformedNote(const juce::MidiMessage& m) noexcept;
+    // Test access: takes the messages waiting in the UI ring or the performed-note ring, in order.
+    template <typename Fn>
+    int drainUiEventsForTest(Fn&& fn) { return uiRing.drain([&](const juce::MidiMessage& m, std::int64_t) { fn(m); }); }
+    template <typename Fn>
+    int drainPerformedNotesForTest(Fn&& fn) { return performedNoteRing.drain([&](const juce::MidiMessage& m, std::int64_t) { fn(m); }); }
     // The time stamp it was posted with, or kUiEventDropped.
     std::int64_t postTimedUiEvent(const juce::MidiMessage& m) noexcept;
     float getUiEventQueueDelayMs() const noexcept { return voiceLatencyMs.load(); }

@@ -1,0 +1,33 @@
+#pragma once
+
+// The temporary MIDI file of a drag out of the roll (and of "Export MIDI"): a private folder
+// of the user's, clean-up of old export files there, and an exclusive, all-or-nothing write.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace tq
+{
+
+inline constexpr juce::int64 kExportTempMaxAgeMs = 604800000;  // 7 days
+
+// The folder drag-out files go to: a "tonquill-<uid>" folder in the user's temporary folder,
+// made with owner-only rights. A folder that is a symbolic link, belongs to someone else or
+// grants rights to others gives a missing file.
+juce::File exportTempFolder();
+// The same checks on a given folder (made when missing and `create` is set).
+juce::File checkedPrivateFolder (const juce::File& folder, bool create);
+
+// Deletes the user's own regular files matching "Tonquill_*export*.mid" older than 7 days
+// from the folder, and returns a fresh file there named baseName + "_" + 32 hex digits +
+// ".mid" (not created). A missing folder gives a missing file.
+juce::File deleteOldExportTempFiles (const juce::String& baseName);
+juce::File deleteOldExportTempFiles (const juce::String& baseName, const juce::File& folder, juce::int64 nowMs);
+
+// 32 lower-case hex digits of 128 random bits in the version-4 layout.
+juce::String makeExportFileId();
+
+// Writes the MIDI file (format 1) to a file it creates exclusively (owner-only rights); false
+// when the file exists or cannot be written, and then nothing it wrote is left behind.
+bool writeMidiStreamToFile (const juce::MidiFile& midiFile, const juce::File& file);
+
+} // namespace tq

@@ -1,0 +1,35 @@
+#pragma once
+
+// The inline text entries the roll creates over its canvas: the design modal's hex colour
+// entry and the scan set-up's tempo entry, with the values they edit.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace tq
+{
+
+struct RollInlineEntryState
+{
+    int pickerColourSlot = 1;  // theme colour slot the picker edits, 1..14; 6 is the playhead
+    float pickerHue = 0.0f, pickerSaturation = 0.0f, pickerBrightness = 1.0f;
+    juce::String pendingScanFile;
+    bool scanMatchProjectTempo = false;
+    bool scanAddAsNewLayer = true;
+    int scanChannel = 0;  // 0 "Mono", 1 "Left", 2 "Right"
+    int scanDetail = 4;
+};
+
+// The colour typed into the hex entry: "#", spaces and a leading "0x" ignored; 6 digits are
+// RRGGBB (opaque), 8 are AARRGGBB; anything else gives none.
+std::optional<std::uint32_t> parseHexColourText (const juce::String& text);
+
+// A tempo from digits next to "bpm" in a file name ("Loop_128bpm", "bpm-90"), 40..300; 0 none.
+double guessBpmFromFileName (const juce::String& name);
+
+// The scan tempo entry's text for a guessed tempo: one decimal unless whole.
+juce::String formatGuessedTempo (double bpm);
+
+} // namespace tq
