@@ -373,6 +373,8 @@ void TonquillAudioProcessorEditor::setActiveTab (Tab tab)
     }
     else
     {
+        // Notes still held on the computer keyboard are released.
+        roll.releaseComputerKeyboardNotes();
         roll.setVisible (true);
         synthTabButton.setLabel (rollViewTabLabel());
     }

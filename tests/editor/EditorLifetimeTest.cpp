@@ -203,6 +203,22 @@ TEST_F (EditorTest, TabsNoticeAndPendingToast)
     EXPECT_EQ (e.getActiveTab(), Tab::PianoRoll);
 }
 
+TEST_F (EditorTest, ShowingTheRollViewReleasesComputerKeyboardNotes)
+{
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    auto& e = openEditor();
+    e.roll.canvas.keyboardMidiActive = true;
+    ASSERT_TRUE (e.roll.handleComputerKeyboardKey (juce::KeyPress ('z')));
+    ASSERT_FALSE (e.roll.computerKeyboard.heldNotes.empty());
+    processor->drainUiEventsForTest ([] (const juce::MidiMessage&) {});
+
+    e.setActiveTab (Tab::PianoRoll);
+    int noteOffs = 0;
+    processor->drainUiEventsForTest ([&] (const juce::MidiMessage& m) { noteOffs += m.isNoteOff() ? 1 : 0; });
+    EXPECT_EQ (noteOffs, 1);
+    EXPECT_TRUE (e.roll.computerKeyboard.heldNotes.empty());
+}
+
 TEST_F (EditorTest, RemembersSizeFromTheRollViewOnly)
 {
     makeProcessor (juce::AudioProcessor::wrapperType_VST3);
