@@ -455,6 +455,23 @@ bool TonquillAudioProcessorEditor::handleSpace()
 
 bool TonquillAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // The performance trace: F10 switches it, "c" copies the report while it runs.
+    if (key.getKeyCode() == juce::KeyPress::F10Key)
+    {
+        if (perf.on)
+            stopPerfTrace();
+        else
+            startPerfTrace();
+        processor->perfTraceEnabled.store (perf.on);
+        repaint();
+        return true;
+    }
+    if (perf.on && key.getTextCharacter() == 'c')
+    {
+        juce::SystemClipboard::copyTextToClipboard (buildPerfReport());
+        roll.showHint ("Perf report copied to clipboard", 4000);
+        return true;
+    }
     if (key.getKeyCode() == juce::KeyPress::spaceKey)
         return handleSpace();
     return false;
