@@ -385,7 +385,7 @@ void TonquillAudioProcessorEditor::runTick()
 
 bool TonquillAudioProcessorEditor::isMouseHeldOverRoll() const
 {
-    if (! clock->isAnyMouseButtonDown() || ! roll.isShowing())
+    if (! clock->isAnyMouseButtonDown() || ! clock->isShowing (roll))
         return false;
     for (auto& source : juce::Desktop::getInstance().getMouseSources())
         if (source.isDragging())

@@ -366,11 +366,6 @@ void TonquillAudioProcessorEditor::flushPendingToast()
 
 // ---- timer and status ------------------------------------------------------------------------
 
-void TonquillAudioProcessorEditor::timerCallback()
-{
-    updateStatusBar();
-}
-
 void TonquillAudioProcessorEditor::updateStatusBar()
 {
     const auto& settings = AppSettings::getInstance();
