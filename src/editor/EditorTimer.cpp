@@ -313,7 +313,7 @@ void TonquillAudioProcessorEditor::runTick()
     updateBeatIndicator();
     // 38
     item (TickItem::queuedFiles);
-    if (sketchOpenDialog == nullptr && isShowing())
+    if (sketchOpenDialog == nullptr && clock->isShowing (*this))
         if (auto& queued = getPendingOpenFiles(); ! queued.isEmpty())
         {
             const auto files = std::exchange (queued, {});

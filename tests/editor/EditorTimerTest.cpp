@@ -3,6 +3,7 @@
 
 #include "EditorFixture.h"
 
+#include "app/PendingOpenFiles.h"
 #include "pianoroll/RollClock.h"
 
 namespace tq
@@ -268,6 +269,24 @@ TEST_F (EditorTimerTest, ComputerKeyNotesReleasedOnTheSynthTabWithoutRollFocus)
     held = false;
     e.runTick();
     EXPECT_EQ (released, 1);
+}
+
+TEST_F (EditorTimerTest, QueuedStartupFilesOpenTheFirstSketchAndDropTheRest)
+{
+    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    std::vector<juce::File> opened;
+    e.onOpenQueuedSketch = [&] (const juce::File& f) { opened.push_back (f); };
+    auto& queued = getPendingOpenFiles();
+    queued = { juce::File ("/tmp/a.mid"), juce::File ("/tmp/b.tq"), juce::File ("/tmp/c.tq") };
+    clock.showing = false;
+    e.runTick();
+    EXPECT_TRUE (opened.empty()) << "not on screen yet";
+    EXPECT_EQ (queued.size(), 3);
+
+    clock.showing = true;
+    e.runTick();
+    EXPECT_EQ (opened, (std::vector<juce::File> { juce::File ("/tmp/b.tq") }));
+    EXPECT_TRUE (queued.isEmpty());
 }
 
 } // namespace
