@@ -1,61 +1,29 @@
 // Cost of one editor timer tick on a processor holding a 20,000-note sketch while its own
 // transport plays: the plain tick, and a tick on which the chord readout is recomputed.
 
+#include "BenchGui.h"
 #include "app/AppSettings.h"
 #include "editor/TonquillAudioProcessorEditor.h"
-#include "platform/AppFolders.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
 namespace
 {
 
-// The settings the editor reads come from a private folder, not the user's.
-struct EditorBenchEnvironment
-{
-    juce::TemporaryFile folder { "tq-editor-bench" };
-    tq::platform::ScopedFolderOverride appData { tq::platform::UserFolder::applicationData, folder.getFile() };
-    juce::ScopedJuceInitialiser_GUI gui;
-
-    EditorBenchEnvironment() { folder.getFile().createDirectory(); }
-    ~EditorBenchEnvironment() { folder.getFile().deleteRecursively(); }
-};
-
-tq::NoteList makeNotes()
-{
-    tq::NoteList notes;
-    notes.reserve(20000);
-    for (int i = 0; i < 20000; ++i)
-    {
-        tq::NoteData n;
-        n.id = i + 1;
-        n.nn = 36 + i % 60;
-        n.start = i * 0.25;
-        n.len = 0.5;
-        n.PP = { tq::PitchPoint { 0.0, 0.0 }, tq::PitchPoint { 1.0, std::sin(i * 0.1) } };
-        n.ensureDefaultPressurePoints();
-        n.ensureDefaultSlidePoints();
-        n.ensureDefaultPanPoints();
-        notes.push_back(n);
-    }
-    return notes;
-}
-
 struct PlayingEditor
 {
-    EditorBenchEnvironment env;
+    tq::bench::GuiBenchEnvironment env { "tq-editor-bench" };
     std::unique_ptr<tq::TonquillAudioProcessor> processor = std::make_unique<tq::TonquillAudioProcessor>();
     std::unique_ptr<tq::TonquillAudioProcessorEditor> editor;
 
     PlayingEditor()
     {
-        processor->mainSequence.setNotes(makeNotes());
+        processor->mainSequence.setNotes(tq::bench::makeShortCurveNotes());
         editor.reset(dynamic_cast<tq::TonquillAudioProcessorEditor*>(processor->createEditor()));
         editor->stopTicking();
         editor->setBounds(0, 0, 1600, 1000);

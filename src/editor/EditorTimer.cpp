@@ -276,8 +276,8 @@ void TonquillAudioProcessorEditor::runTick()
     call (tickHooks.timedPreviewAndHover);
     // 33
     item (TickItem::builtInKeyboard);
-    if (p.hasBuiltInInstrument() && tickHooks.builtInKeysDown)
-        if (const auto keys = tickHooks.builtInKeysDown(); keys != ts.builtInKeys)
+    if (p.hasBuiltInInstrument() && roll.timerHooks.builtInKeysDown)
+        if (const auto keys = roll.timerHooks.builtInKeysDown(); keys != ts.builtInKeys)
         {
             ts.builtInKeys = keys;
             roll.repaint (0, 0, roll.keyboardWidth + 4, roll.getHeight());

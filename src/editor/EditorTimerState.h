@@ -105,8 +105,6 @@ struct EditorTickHooks
     std::function<bool()> computerKeysHeld;
     std::function<bool()> rollHasKeyboardFocus;
     std::function<void()> releaseComputerKeyboardNotes;
-    // Item 33: the built-in instrument's held keys (notes 0..63, 64..127).
-    std::function<std::pair<std::uint64_t, std::uint64_t>()> builtInKeysDown;
     // Item 44: the Space key's physical state and whether the focus lies inside the editor or
     // the hosted editor's floating window (default: the platform layer).
     std::function<bool()> spaceKeyDown;

@@ -5,6 +5,7 @@
 
 #include "app/PendingOpenFiles.h"
 #include "pianoroll/RollClock.h"
+#include "support/SkinChoice.h"
 
 namespace tq
 {
@@ -287,6 +288,24 @@ TEST_F (EditorTimerTest, QueuedStartupFilesOpenTheFirstSketchAndDropTheRest)
     e.runTick();
     EXPECT_EQ (opened, (std::vector<juce::File> { juce::File ("/tmp/b.tq") }));
     EXPECT_TRUE (queued.isEmpty());
+}
+
+TEST_F (EditorTimerTest, PopupMenuColoursFollowTheSkin)
+{
+    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    using PM = juce::PopupMenu;
+    ASSERT_TRUE (test::selectSkinOfLightness (true));
+    e.runTick();
+    auto& lf = e.getLookAndFeel();
+    EXPECT_EQ (lf.findColour (PM::backgroundColourId).getARGB(), 0xFFF0F0F0u);
+    EXPECT_EQ (lf.findColour (PM::textColourId).getARGB(), 0xFF111111u);
+    EXPECT_EQ (lf.findColour (PM::highlightedBackgroundColourId).getARGB(), 0xFF333333u);
+
+    ASSERT_TRUE (test::selectSkinOfLightness (false));
+    e.runTick();
+    EXPECT_EQ (lf.findColour (PM::backgroundColourId), getTheme().getPanelColour());
+    EXPECT_EQ (lf.findColour (PM::highlightedBackgroundColourId), getTheme().getAccentColour());
+    EXPECT_EQ (lf.findColour (PM::highlightedTextColourId), juce::Colours::white);
 }
 
 } // namespace
