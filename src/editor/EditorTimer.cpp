@@ -468,7 +468,6 @@ void TonquillAudioProcessorEditor::updateHeaderButtons()
     ts.lastPulse = pulse;
     ts.lastArmed = armed;
     ts.lastRecordHover = hover;
-    recordButton.lit = armed;
 
     // Output-mode pill.
     const bool wheel = p.midiOutputMode.load() == 1;

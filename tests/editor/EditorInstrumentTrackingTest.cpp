@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "app/ToolRegistry.h"
+#include "hosting/PluginBreadcrumbs.h"
 #include "pianoroll/RollClock.h"
 
 #ifndef TQ_VST3_TQ_TEST_SYNTH_VST3_BUNDLE
@@ -303,6 +304,32 @@ TEST_F (EditorTest, TabLabelAndHostedEditorFollowTheTestSynth)
     e.runTick();
     EXPECT_EQ (view.floatDestroyed, 1) << "the same instrument is handled once";
     EXPECT_EQ (strip.refreshes, 1);
+
+    // Space lock: with a hosted instrument and the focus inside, the key's down edge hands
+    // Space to the roll once.
+    auto& global = AppSettings::getInstance();
+    const bool savedLock = global.synthSpaceLock;
+    global.synthSpaceLock = true;
+    bool down = false, focusInside = true;
+    e.tickHooks.spaceKeyDown = [&] { return down; };
+    e.tickHooks.focusInsideEditor = [&] { return focusInside; };
+    const auto crumbs = [] { return getPluginBreadcrumbFile().loadFileAsString(); };
+    const juce::String phrase ("space lock: poll fired");
+    const auto countLines = [&] { return (crumbs().length() - crumbs().replace (phrase, "").length()) / phrase.length(); };
+    const int before = countLines();
+    down = true;
+    e.runTick();
+    e.runTick();
+    const int afterPress = countLines();
+    EXPECT_EQ (afterPress - before, 1) << "once per press";
+    EXPECT_TRUE (crumbs().contains ("space lock: poll fired - focus inside the hosted synth, handing Space to the roll (mode: PLUGIN)"));
+    down = false;
+    e.runTick();
+    focusInside = false;
+    down = true;
+    e.runTick();
+    EXPECT_EQ (countLines(), afterPress) << "focus outside: nothing";
+    global.synthSpaceLock = savedLock;
 
     view.editor.reset();  // the plug-in's editor goes before the plug-in
     host.unloadPlugin();
