@@ -111,6 +111,17 @@ TempoFeedResult feedTempo (double tempo, bool untouched, bool followsHost, doubl
     return r;
 }
 
+WhatsNewAction decideWhatsNew (const WhatsNewInputs& in, const juce::String& currentVersion)
+{
+    if (in.sinceOpenMs < 1400 || ! in.settingOn)
+        return WhatsNewAction::wait;
+    if (in.firstRun)
+        return WhatsNewAction::markSeen;
+    if (in.unseenNews > 0 || in.lastSeenVersion != currentVersion)
+        return WhatsNewAction::markAndShow;
+    return WhatsNewAction::wait;
+}
+
 bool soundActivity (bool wasActive, float level)
 {
     if (! wasActive)
@@ -236,7 +247,7 @@ void TonquillAudioProcessorEditor::runTick()
     item (TickItem::updateBanner);
     call (tickHooks.updateBanner);
     item (TickItem::whatsNew);
-    call (tickHooks.whatsNew);
+    runWhatsNewDecision();
     // 25
     item (TickItem::quickStart);
     if (roll.quickStartOnOpen && clock->millisecondCounter() - openTimeMs >= 1400)
@@ -558,6 +569,32 @@ void TonquillAudioProcessorEditor::updateBeatIndicator()
     }
     if (metronomeFlashVisible (metronomeButton.flashingEnabled, metronomeButton.lastFlashMs, now))
         metronomeButton.repaint();
+}
+
+void TonquillAudioProcessorEditor::runWhatsNewDecision()
+{
+    auto& ts = timerState;
+    call (tickHooks.startReleaseNotesFetch);
+    if (ts.whatsNewHandled || ! tickHooks.countUnseenNews || ! tickHooks.showWhatsNew)
+        return;
+    auto& settings = AppSettings::getInstance();
+    const juce::uint32 sinceOpen = clock->millisecondCounter() - openTimeMs;
+    if (sinceOpen < 1400 || ! settings.showWhatsNewOnStartup)
+        return;
+    WhatsNewInputs in;
+    in.sinceOpenMs = sinceOpen;
+    in.settingOn = settings.showWhatsNewOnStartup;
+    in.firstRun = tickHooks.isFirstRun && tickHooks.isFirstRun();
+    in.unseenNews = tickHooks.countUnseenNews();
+    in.lastSeenVersion = settings.lastSeenWhatsNewVersion;
+    const auto action = decideWhatsNew (in, kVersionText);
+    if (action == WhatsNewAction::wait)
+        return;
+    ts.whatsNewHandled = true;
+    settings.lastSeenWhatsNewVersion = kVersionText;
+    settings.saveSettings();
+    if (action == WhatsNewAction::markAndShow)
+        tickHooks.showWhatsNew (in.unseenNews > 0);
 }
 
 } // namespace tq

@@ -89,7 +89,13 @@ struct EditorTickHooks
     std::function<void()> voiceInputPoll;       // 15: standalone voice input and tracker checks
     std::function<void()> onceASecondTrace;     // 16
     std::function<void()> updateBanner;         // 23
-    std::function<void()> whatsNew;             // 24
+    // 24: the news store (the fetch starts at most once; the unseen count; whether no settings
+    // file existed) and the what's-new dialog (true: there is unseen news). Without the count
+    // or the dialog the decision waits.
+    std::function<void()> startReleaseNotesFetch;
+    std::function<int()> countUnseenNews;
+    std::function<bool()> isFirstRun;
+    std::function<void (bool unseenNews)> showWhatsNew;
     std::function<void()> timedPreviewAndHover; // 32: the roll's timed preview and debounced hover
     std::function<void()> timedSequence;        // 34
     std::function<void()> queuedFiles;          // 38: the standalone start-up files
@@ -123,6 +129,7 @@ struct EditorTimerState
     float pulsePhase = 0.0f;
     std::array<int, 6> lastPillValues { -1, -1, -1, -1, -1, -1 };
     bool nativeTitleBarDone = false;
+    bool whatsNewHandled = false;
     int lastFollowMode = -1;
     bool lastReveal = false;
     bool soundActive = false;
@@ -184,6 +191,28 @@ struct TempoFeedResult
 // Writes the processor's tempo into the display's shown value (the first while untouched,
 // else the second unless the display follows the host).
 TempoFeedResult feedTempo (double tempo, bool untouched, bool followsHost, double& firstValue, double& secondValue);
+
+// ---- what's new ------------------------------------------------------------------------------
+
+enum class WhatsNewAction
+{
+    wait,         // decide again on a later tick
+    markSeen,     // first run: record the version as seen, show nothing
+    markAndShow   // record the version as seen and open the dialog
+};
+
+struct WhatsNewInputs
+{
+    juce::uint32 sinceOpenMs = 0;
+    bool settingOn = true;  // "showWhatsNewOnStartup"
+    bool firstRun = false;
+    int unseenNews = 0;
+    juce::String lastSeenVersion;
+};
+
+// Not before 1400 ms after the editor was built; waits while the setting is off or there is
+// nothing new.
+WhatsNewAction decideWhatsNew (const WhatsNewInputs& in, const juce::String& currentVersion);
 
 // ---- sound button --------------------------------------------------------------------------
 

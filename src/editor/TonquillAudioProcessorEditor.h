@@ -190,6 +190,7 @@ public:
     void updateHeaderButtons();
     void feedTempoDisplay();
     void pollSpaceLock();
+    void runWhatsNewDecision();
     void chooseTickRate();
     void paintPerfOverlay (juce::Graphics& g);
     bool isMouseHeldOverRoll() const;

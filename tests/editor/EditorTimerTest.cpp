@@ -308,5 +308,69 @@ TEST_F (EditorTimerTest, PopupMenuColoursFollowTheSkin)
     EXPECT_EQ (lf.findColour (PM::highlightedTextColourId), juce::Colours::white);
 }
 
+TEST (EditorWhatsNew, DecisionTable)
+{
+    struct Case
+    {
+        const char* name;
+        juce::uint32 since;
+        bool settingOn, firstRun;
+        int unseen;
+        const char* lastSeen;
+        WhatsNewAction action;
+    };
+    const Case cases[] = {
+        { "too early", 1399, true, false, 3, "", WhatsNewAction::wait },
+        { "setting off: retried later", 2000, false, false, 3, "", WhatsNewAction::wait },
+        { "first run: seen, nothing shown", 2000, true, true, 3, "", WhatsNewAction::markSeen },
+        { "unseen news", 1400, true, false, 2, "0.9.10.0", WhatsNewAction::markAndShow },
+        { "a new version", 1400, true, false, 0, "0.9.9.0", WhatsNewAction::markAndShow },
+        { "nothing new: retried later", 5000, true, false, 0, "0.9.10.0", WhatsNewAction::wait },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WhatsNewInputs in;
+        in.sinceOpenMs = c.since;
+        in.settingOn = c.settingOn;
+        in.firstRun = c.firstRun;
+        in.unseenNews = c.unseen;
+        in.lastSeenVersion = c.lastSeen;
+        EXPECT_EQ (decideWhatsNew (in, "0.9.10.0"), c.action);
+    }
+}
+
+TEST_F (EditorTimerTest, WhatsNewOpensOnceAndNotBefore1400Ms)
+{
+    auto& settings = AppSettings::getInstance();
+    const auto savedSeen = settings.lastSeenWhatsNewVersion;
+    const bool savedOn = settings.showWhatsNewOnStartup;
+    settings.lastSeenWhatsNewVersion = "0.9.9.0";
+    settings.showWhatsNewOnStartup = true;
+
+    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    e.openTimeMs = clock.millisecondCounter();
+    int fetches = 0;
+    std::vector<bool> shown;
+    e.tickHooks.startReleaseNotesFetch = [&] { ++fetches; };
+    e.tickHooks.countUnseenNews = [] { return 1; };
+    e.tickHooks.showWhatsNew = [&] (bool unseen) { shown.push_back (unseen); };
+    e.runTick();
+    clock.advance (1399.0);
+    e.runTick();
+    EXPECT_TRUE (shown.empty());
+    clock.advance (1.0);
+    e.runTick();
+    clock.advance (5000.0);
+    e.runTick();
+    EXPECT_EQ (shown, std::vector<bool> { true });
+    EXPECT_EQ (settings.lastSeenWhatsNewVersion, "0.9.10.0");
+    EXPECT_EQ (fetches, 4) << "the store starts its fetch at most once itself";
+
+    settings.lastSeenWhatsNewVersion = savedSeen;
+    settings.showWhatsNewOnStartup = savedOn;
+    settings.saveSettings();
+}
+
 } // namespace
 } // namespace tq
