@@ -40,7 +40,8 @@ struct PlayingEditor
     }
 };
 
-void BM_EditorTickPlaying(benchmark::State& state)
+// Ticks while the playhead moves; with the chord readout also recomputed on every tick.
+void runPlayingTicks(benchmark::State& state, bool chordReadout)
 {
     PlayingEditor p;
     double position = 2000.0;
@@ -49,23 +50,16 @@ void BM_EditorTickPlaying(benchmark::State& state)
         position += 0.05;
         p.processor->ownTransportPosition.store(position);
         p.editor->runTick();
+        if (chordReadout)
+            benchmark::DoNotOptimize(p.editor->roll.updateChordReadout());
     }
 }
+
+void BM_EditorTickPlaying(benchmark::State& state) { runPlayingTicks(state, false); }
 BENCHMARK(BM_EditorTickPlaying)->Unit(benchmark::kMicrosecond);
 
 // The tick on which the 15-tick pacer recomputes the chord under the playhead.
-void BM_EditorTickWithChordReadout(benchmark::State& state)
-{
-    PlayingEditor p;
-    double position = 2000.0;
-    for (auto _ : state)
-    {
-        position += 0.05;
-        p.processor->ownTransportPosition.store(position);
-        p.editor->runTick();
-        benchmark::DoNotOptimize(p.editor->roll.updateChordReadout());
-    }
-}
+void BM_EditorTickWithChordReadout(benchmark::State& state) { runPlayingTicks(state, true); }
 BENCHMARK(BM_EditorTickWithChordReadout)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

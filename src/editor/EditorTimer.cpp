@@ -441,24 +441,17 @@ void TonquillAudioProcessorEditor::updatePopupMenuColours()
         return;
     pv.lastThemeColourId = id;
     const auto& theme = getTheme();
-    auto& lf = getLookAndFeel();
     using PM = juce::PopupMenu;
-    if (isLightColour (theme.getBackgroundColour()))
-    {
-        lf.setColour (PM::backgroundColourId, juce::Colour (0xFFF0F0F0));
-        lf.setColour (PM::textColourId, juce::Colour (0xFF111111));
-        lf.setColour (PM::highlightedBackgroundColourId, juce::Colour (0xFF333333));
-        lf.setColour (PM::highlightedTextColourId, juce::Colours::white);
-        lf.setColour (PM::headerTextColourId, juce::Colour (0xFF444444));
-    }
-    else
-    {
-        lf.setColour (PM::backgroundColourId, theme.getPanelColour());
-        lf.setColour (PM::textColourId, theme.getSecondaryTextColour());
-        lf.setColour (PM::highlightedBackgroundColourId, theme.getAccentColour());
-        lf.setColour (PM::highlightedTextColourId, juce::Colours::white);
-        lf.setColour (PM::headerTextColourId, theme.getFaintTextColour());
-    }
+    const bool light = isLightColour (theme.getBackgroundColour());
+    const std::pair<int, juce::Colour> colours[] = {
+        { PM::backgroundColourId, light ? juce::Colour (0xFFF0F0F0) : theme.getPanelColour() },
+        { PM::textColourId, light ? juce::Colour (0xFF111111) : theme.getSecondaryTextColour() },
+        { PM::highlightedBackgroundColourId, light ? juce::Colour (0xFF333333) : theme.getAccentColour() },
+        { PM::highlightedTextColourId, juce::Colours::white },
+        { PM::headerTextColourId, light ? juce::Colour (0xFF444444) : theme.getFaintTextColour() },
+    };
+    for (const auto& [id, colour] : colours)
+        getLookAndFeel().setColour (id, colour);
 }
 
 void TonquillAudioProcessorEditor::updateHeaderButtons()

@@ -13,20 +13,16 @@ namespace
 
 using test::EditorTest;
 
-class EditorExchangeTest : public EditorTest
+class EditorExchangeTest : public test::SteppedEditorTest
 {
 protected:
     TonquillAudioProcessorEditor& open()
     {
-        auto& e = openEditor();
-        e.stopTicking();
-        e.clock = &clock;
-        e.roll.clock = &clock;
+        auto& e = openSteppedEditor();
         e.runTick();
         return e;
     }
     juce::String document() { return processor->buildSketchDocument()->toString(); }
-    SteppedRollClock clock;
 };
 
 void setEveryViewValue (SketchViewState& v)

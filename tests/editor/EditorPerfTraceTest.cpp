@@ -218,19 +218,10 @@ TEST (EditorFrame, BevelledEdges)
     EXPECT_EQ (image.getPixelAt (15, 15).getARGB(), 0xFF808080u) << "the inside is untouched";
 }
 
-class EditorPerfTest : public EditorTest
+class EditorPerfTest : public test::SteppedEditorTest
 {
 protected:
-    TonquillAudioProcessorEditor& open()
-    {
-        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
-        auto& e = openEditor();
-        e.stopTicking();
-        e.clock = &clock;
-        e.roll.clock = &clock;
-        return e;
-    }
-    SteppedRollClock clock;
+    TonquillAudioProcessorEditor& open() { return openStepped (juce::AudioProcessor::wrapperType_Standalone); }
 };
 
 TEST_F (EditorPerfTest, TraceFileHeaderLinesAndMemory)

@@ -183,21 +183,16 @@ TEST (EditorPlayhead, StripCoversOldAndNewPositions)
     EXPECT_GE (playheadHalfWidth (8.0f), 12) << "covers the glow band";
 }
 
-class EditorPlayheadFollowTest : public EditorTest
+class EditorPlayheadFollowTest : public test::SteppedEditorTest
 {
 protected:
     TonquillAudioProcessorEditor& open()
     {
-        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
-        auto& e = openEditor();
-        e.stopTicking();
-        e.clock = &clock;
-        e.roll.clock = &clock;
+        auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
         e.setBounds (0, 0, 1200, 800);
         e.runTick();  // the first tick
         return e;
     }
-    SteppedRollClock clock;
 };
 
 TEST_F (EditorPlayheadFollowTest, RefreshCallbackOnlyOnTheRollWhilePlayingOutsideTriggerMode)

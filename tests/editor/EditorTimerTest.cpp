@@ -23,26 +23,11 @@ std::vector<TickItem> itemsUpTo (TickItem last)
     return items;
 }
 
-class EditorTimerTest : public EditorTest
-{
-protected:
-    TonquillAudioProcessorEditor& open (juce::AudioProcessor::WrapperType type)
-    {
-        makeProcessor (type);
-        auto& e = openEditor();
-        e.stopTicking();
-        e.clock = &clock;
-        e.roll.clock = &clock;
-        clock.buttonDown = false;
-        return e;
-    }
-
-    SteppedRollClock clock;
-};
+using EditorTimerTest = test::SteppedEditorTest;
 
 TEST_F (EditorTimerTest, FirstTickEndsAfterTheHostedStepLaterTicksRunEveryItem)
 {
-    auto& e = open (juce::AudioProcessor::wrapperType_VST3);
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_VST3);
     std::vector<TickItem> log;
     e.timerState.tickLog = &log;
     // Steps of later features run where their items stand, from the second tick only.
@@ -98,7 +83,7 @@ TEST (EditorTickRate, SixtyOnlyOnTheRollWhilePlayingOrHeldRestartingBeyondFiveMs
 
 TEST_F (EditorTimerTest, TickRateFollowsTransportMouseAndTab)
 {
-    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
     e.runTick();
     e.runTick();
     EXPECT_EQ (e.getTickPeriodMs(), 33);
@@ -217,7 +202,7 @@ TEST (EditorRecordPulse, PhaseWrapsPastTwoPi)
 
 TEST_F (EditorTimerTest, HeaderMirrorsTheRollAndTheProcessor)
 {
-    auto& e = open (juce::AudioProcessor::wrapperType_VST3);
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_VST3);
     e.roll.uiFollow = 7;  // an unknown mode shows as off
     e.roll.uiReveal = true;
     processor->outputEnabled.store (false);
@@ -242,7 +227,7 @@ TEST_F (EditorTimerTest, HeaderMirrorsTheRollAndTheProcessor)
 
 TEST_F (EditorTimerTest, QuickStartFadeRisesToOne)
 {
-    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
     e.notice.visible = true;
     e.notice.fade = 0.3f;
     for (int i = 0; i < 8; ++i)
@@ -254,7 +239,7 @@ TEST_F (EditorTimerTest, QuickStartFadeRisesToOne)
 
 TEST_F (EditorTimerTest, ComputerKeyNotesReleasedOnTheSynthTabWithoutRollFocus)
 {
-    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
     int released = 0;
     bool held = true, focus = true;
     e.tickHooks.computerKeysHeld = [&] { return held; };
@@ -274,7 +259,7 @@ TEST_F (EditorTimerTest, ComputerKeyNotesReleasedOnTheSynthTabWithoutRollFocus)
 
 TEST_F (EditorTimerTest, QueuedStartupFilesOpenTheFirstSketchAndDropTheRest)
 {
-    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
     std::vector<juce::File> opened;
     e.onOpenQueuedSketch = [&] (const juce::File& f) { opened.push_back (f); };
     auto& queued = getPendingOpenFiles();
@@ -292,7 +277,7 @@ TEST_F (EditorTimerTest, QueuedStartupFilesOpenTheFirstSketchAndDropTheRest)
 
 TEST_F (EditorTimerTest, PopupMenuColoursFollowTheSkin)
 {
-    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
     using PM = juce::PopupMenu;
     ASSERT_TRUE (test::selectSkinOfLightness (true));
     e.runTick();
@@ -348,7 +333,7 @@ TEST_F (EditorTimerTest, WhatsNewOpensOnceAndNotBefore1400Ms)
     settings.lastSeenWhatsNewVersion = "0.9.9.0";
     settings.showWhatsNewOnStartup = true;
 
-    auto& e = open (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
     e.openTimeMs = clock.millisecondCounter();
     int fetches = 0;
     std::vector<bool> shown;
