@@ -104,4 +104,50 @@ juce::Rectangle<int> playheadStrip (int oldX, int newX, int halfWidth, int heigh
     return { left, 0, right - left, height };
 }
 
+VideoFeed computeVideoFeed (VideoFeedState& s, const VideoFeedInputs& in)
+{
+    VideoFeed f;
+    f.followBeat = true;
+    f.playing = in.running;
+    f.beat = in.running ? in.position : in.markerBeat;
+    juce::String label = in.running ? "roll" : "roll marker";
+    bool markerRule = ! in.running;
+    if (in.playlistPlay)
+    {
+        if (in.clipBeat.has_value())
+        {
+            f.beat = *in.clipBeat;
+            f.playing = true;
+            label = "playlist";
+            markerRule = false;
+        }
+        else if (in.running)
+        {
+            f.followBeat = false;
+            label = "playlist (pattern silent)";
+            markerRule = false;
+        }
+    }
+    if (markerRule && in.pluginBuild)
+    {
+        if (in.hostCursorValid && std::abs (in.hostCursor - s.lastHostCursor) > 1.0e-6)
+        {
+            s.lastHostCursor = in.hostCursor;
+            s.hostCursorMoved = true;
+        }
+        if (s.hostCursorMoved)
+        {
+            const double beat = in.hostCursor - (in.loopStartBar - 1.0) * in.barLength;
+            f.beat = beat >= 0.0 ? beat : in.markerBeat;
+            label = "DAW cursor";
+        }
+        else
+        {
+            label = "roll marker (DAW cursor idle)";
+        }
+    }
+    f.label = ! in.pluginBuild && ! in.playlistPlay ? juce::String() : label;
+    return f;
+}
+
 } // namespace tq

@@ -8,6 +8,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tq
@@ -104,5 +105,37 @@ struct PlayheadFollowState
     double lastMarkerBeat = -1.0e9;
     double tickStartSeconds = 0.0, positionSampledSeconds = 0.0;
 };
+
+// ---- the video window's feed ---------------------------------------------------------------------
+
+struct VideoFeedInputs
+{
+    bool running = false;
+    double position = 0.0;
+    double markerBeat = 0.0;
+    bool playlistPlay = false;           // the pattern playlist plays
+    std::optional<double> clipBeat;      // the playing clip's position in playlist play
+    bool pluginBuild = false;
+    bool hostCursorValid = false;
+    double hostCursor = 0.0;             // beats from the host's start
+    double loopStartBar = 1.0, barLength = 4.0;
+};
+
+// Host cursor change detection (plug-in builds).
+struct VideoFeedState
+{
+    double lastHostCursor = -1.0e9;
+    bool hostCursorMoved = false;
+};
+
+struct VideoFeed
+{
+    bool followBeat = false;  // false: the video only keeps its clock
+    double beat = 0.0;
+    bool playing = false;
+    juce::String label;       // the status label handed to the window
+};
+
+VideoFeed computeVideoFeed (VideoFeedState& s, const VideoFeedInputs& in);
 
 } // namespace tq

@@ -71,7 +71,7 @@ void TonquillAudioProcessorEditor::followPlayhead()
     const bool runningChanged = st.transportRunning != t.running;
     st.transportRunning = t.running;
 
-    call (tickHooks.videoFeed);
+    feedVideoWindow (t.running, position);
 
     if (playbackSource == 1)
     {
@@ -107,6 +107,33 @@ void TonquillAudioProcessorEditor::followPlayhead()
     call (tickHooks.learnCompletion);
     if (runningChanged)
         playButton.repaint();
+}
+
+void TonquillAudioProcessorEditor::feedVideoWindow (bool running, double position)
+{
+    if (videoWindow == nullptr)
+        return;
+    auto& p = *processor;
+    VideoFeedInputs in;
+    in.running = running;
+    in.position = position;
+    in.markerBeat = roll.uiMarker;
+    in.playlistPlay = playbackSource == 1;
+    if (in.playlistPlay && playingClipBeat)
+        in.clipBeat = playingClipBeat();
+    in.pluginBuild = ! isStandalone();
+    in.hostCursorValid = p.block.published.hostReportedPosition.load();
+    in.hostCursor = p.block.published.lastHostPosition.load();
+    in.loopStartBar = p.block.loopStartBar.load();
+    in.barLength = p.getBarLengthInQuarters();
+    const auto feed = computeVideoFeed (videoFeedState, in);
+    if (feed.label != videoWindow->getStatusLabel())
+        videoWindow->setStatusLabel (feed.label);
+    videoWindow->setTickTimes (playheadState.tickStartSeconds, playheadState.positionSampledSeconds);
+    if (feed.followBeat)
+        videoWindow->pollPlayerEvents (feed.beat, feed.playing);
+    else
+        videoWindow->stepSyncClock();
 }
 
 void TonquillAudioProcessorEditor::onDisplayRefresh()
@@ -157,7 +184,8 @@ void TonquillAudioProcessorEditor::updatePlayheadStrips()
     }
     else
     {
-        m = playbackSource == 1 ? roll.getPlayheadBeat() : st.playPosition;
+        const auto clip = playbackSource == 1 && playingClipBeat ? playingClipBeat() : std::nullopt;
+        m = playbackSource == 1 ? clip.value_or (-1.0) : st.playPosition;
         if (m < 0.0 && st.playheadX >= 0)
         {
             roll.repaint (st.playheadX - h, 0, 2 * h, height);

@@ -99,7 +99,6 @@ struct EditorTickHooks
     std::function<void()> timedPreviewAndHover; // 32: the roll's timed preview and debounced hover
     std::function<void()> timedSequence;        // 34
     std::function<void()> queuedFiles;          // 38: the standalone start-up files
-    std::function<void()> videoFeed;            // part of 43
     std::function<void()> playlistPlayhead;     // part of 43
     std::function<void()> learnCompletion;      // with 43: the roll's controller-learn completion
     std::function<void()> recordingReset;       // 48

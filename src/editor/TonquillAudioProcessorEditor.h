@@ -20,6 +20,7 @@
 #include "editor/EditorViewExchange.h"
 #include "editor/seams/HostedView.h"
 #include "editor/seams/InstrumentPanels.h"
+#include "editor/seams/VideoWindowFeed.h"
 #include "editor/EditorPaint.h"
 #include "editor/EditorStatusFeed.h"
 #include "editor/header/HeaderControls.h"
@@ -185,6 +186,7 @@ public:
     void updatePlayheadStrips();
     void updateHostCursorStrip();
     void onDisplayRefresh();
+    void feedVideoWindow (bool running, double position);
     void updateLiveNoteStrip();
     void updatePopupMenuColours();
     void updateHeaderButtons();
@@ -209,6 +211,8 @@ public:
     HostedView* hostedView = nullptr;
     BuiltInInstrumentShell* builtInShell = nullptr;
     ParamMappingStripView* mappingStrip = nullptr;
+    VideoWindowFeed* videoWindow = nullptr;
+    VideoFeedState videoFeedState;
     // Hooks of features built elsewhere that the tick's steps call.
     std::function<void (int patternId, double key)> onRestorePatternAfterLoad;  // pattern, playlist, video settings
     std::function<void()> onFullscreenAfterLoad;
@@ -222,6 +226,7 @@ public:
     std::function<double()> standaloneOutputLatencyMs;   // 0 without an open device
     std::function<void (int beat, int beatsPerBar)> onShowBeat;  // the tempo display's beat fields
     std::function<void (const juce::File&)> onOpenQueuedSketch;   // a start-up file (".tq")
+    std::function<std::optional<double>()> playingClipBeat;      // the playlist's clip under the playhead
 
 private:
     void timerCallback() override;

@@ -183,6 +183,70 @@ TEST (EditorPlayhead, StripCoversOldAndNewPositions)
     EXPECT_GE (playheadHalfWidth (8.0f), 12) << "covers the glow band";
 }
 
+TEST (EditorVideoFeed, BeatAndStatusPerModeAndBuild)
+{
+    struct Case
+    {
+        const char* name;
+        bool running, playlist, plugin;
+        std::optional<double> clip;
+        bool follow;
+        double beat;
+        bool playing;
+        const char* label;
+    };
+    // position 9, marker 3
+    const Case cases[] = {
+        { "standalone playing: no label", true, false, false, std::nullopt, true, 9.0, true, "" },
+        { "standalone stopped: the marker", false, false, false, std::nullopt, true, 3.0, false, "" },
+        { "plug-in playing", true, false, true, std::nullopt, true, 9.0, true, "roll" },
+        { "playlist clip", true, true, false, 5.5, true, 5.5, true, "playlist" },
+        { "playlist silent", true, true, false, std::nullopt, false, 9.0, true, "playlist (pattern silent)" },
+        { "playlist stopped, no clip", false, true, false, std::nullopt, true, 3.0, false, "roll marker" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VideoFeedState s;
+        VideoFeedInputs in;
+        in.running = c.running;
+        in.position = 9.0;
+        in.markerBeat = 3.0;
+        in.playlistPlay = c.playlist;
+        in.clipBeat = c.clip;
+        in.pluginBuild = c.plugin;
+        const auto f = computeVideoFeed (s, in);
+        EXPECT_EQ (f.followBeat, c.follow);
+        if (c.follow)
+            EXPECT_EQ (f.beat, c.beat);
+        EXPECT_EQ (f.playing, c.playing);
+        EXPECT_EQ (f.label, c.label);
+    }
+}
+
+TEST (EditorVideoFeed, PluginFollowsTheHostCursorOnceItMoves)
+{
+    VideoFeedState s;
+    VideoFeedInputs in;
+    in.pluginBuild = true;
+    in.markerBeat = 3.0;
+    in.loopStartBar = 2.0;
+    in.barLength = 4.0;
+    auto f = computeVideoFeed (s, in);
+    EXPECT_EQ (f.label, "roll marker (DAW cursor idle)");
+    EXPECT_EQ (f.beat, 3.0);
+
+    in.hostCursorValid = true;
+    in.hostCursor = 10.0;
+    f = computeVideoFeed (s, in);
+    EXPECT_EQ (f.label, "DAW cursor");
+    EXPECT_EQ (f.beat, 6.0) << "the host's bar offset is taken off";
+    in.hostCursor = 2.0;  // before the sketch's start: the marker
+    f = computeVideoFeed (s, in);
+    EXPECT_EQ (f.label, "DAW cursor");
+    EXPECT_EQ (f.beat, 3.0);
+}
+
 class EditorPlayheadFollowTest : public test::SteppedEditorTest
 {
 protected:

@@ -33,7 +33,7 @@ TEST_F (EditorTimerTest, FirstTickEndsAfterTheHostedStepLaterTicksRunEveryItem)
     // Steps of later features run where their items stand, from the second tick only.
     int drained = 0, exchanged = 0, fed = 0;
     e.tickHooks.recordedNoteDrain = [&] { ++drained; };
-    e.tickHooks.videoFeed = [&] { ++fed; };
+    e.onSyncNavigationPanels = [&] { ++fed; };
     e.laneOutputs = [&] { ++exchanged; return LaneOutputSource {}; };
 
     e.runTick();
