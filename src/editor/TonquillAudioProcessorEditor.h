@@ -201,7 +201,6 @@ public:
     EditorTimerState timerState;
     EditorTickHooks tickHooks;
     PlayheadFollowState playheadState;
-    bool playlistVisible = false;
     std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
     SnappingWatch snappingWatch;
     LaneRoutingWatch laneRoutingWatch;
