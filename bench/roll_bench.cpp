@@ -1,6 +1,7 @@
 // Costs of the piano roll's note cache, its per-paint fold check, its channel overlay and its
 // note strikes.
 
+#include "BenchGui.h"
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "platform/AppFolders.h"
@@ -15,37 +16,12 @@
 namespace
 {
 
-// The settings the roll reads at construction come from a private folder, not the user's.
-struct RollBenchEnvironment
+struct RollBenchEnvironment : tq::bench::GuiBenchEnvironment
 {
-    juce::TemporaryFile folder { "tq-roll-bench" };
-    tq::platform::ScopedFolderOverride appData { tq::platform::UserFolder::applicationData, folder.getFile() };
-    juce::ScopedJuceInitialiser_GUI gui;
-
-    RollBenchEnvironment() { folder.getFile().createDirectory(); }
-    ~RollBenchEnvironment() { folder.getFile().deleteRecursively(); }
+    RollBenchEnvironment() : GuiBenchEnvironment("tq-roll-bench") {}
 };
 
-// 20,000 notes with a short pitch curve each.
-tq::NoteList makeNotes()
-{
-    tq::NoteList notes;
-    notes.reserve(20000);
-    for (int i = 0; i < 20000; ++i)
-    {
-        tq::NoteData n;
-        n.id = i + 1;
-        n.nn = 36 + i % 60;
-        n.start = i * 0.25;
-        n.len = 0.5;
-        n.PP = { tq::PitchPoint { 0.0, 0.0 }, tq::PitchPoint { 1.0, std::sin(i * 0.1) } };
-        n.ensureDefaultPressurePoints();
-        n.ensureDefaultSlidePoints();
-        n.ensureDefaultPanPoints();
-        notes.push_back(n);
-    }
-    return notes;
-}
+tq::NoteList makeNotes() { return tq::bench::makeShortCurveNotes(); }
 
 // 2,000 notes with pitch curves on every output channel, all visible on a 1920 x 1080 roll at
 // zoom 1 x 2.56 scrolled to row 39.

@@ -374,8 +374,11 @@ void TonquillAudioProcessorEditor::paint (juce::Graphics& g)
                 juce::Justification::centredLeft, false);
 }
 
-void TonquillAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+void TonquillAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
+    paintEditorFrame (g, getWidth(), getHeight());
+    if (perf.on)
+        paintPerfOverlay (g);
     // The synth quick-start card is drawn here by the synth views' feature.
 }
 

@@ -353,4 +353,58 @@ void copyBackViewValues (const EditorViewSide& from, ProcessorViewSide& to, bool
     }
 }
 
+// ---- the timer's share of the exchange ------------------------------------------------------
+
+LoopRegionSend decideLoopRegion (bool rollLoopOn, bool dragging, double start, double end, double currentStart,
+                                 double currentEnd)
+{
+    LoopRegionSend r;
+    if (dragging)
+        return r;
+    r.send = true;
+    if (rollLoopOn && end - start >= 0.03125)
+    {
+        r.on = true;
+        r.start = start;
+        r.end = end;
+    }
+    else
+    {
+        r.start = currentStart;
+        r.end = currentEnd;
+    }
+    return r;
+}
+
+bool SnappingWatch::changed (bool timeSnapping, bool pitchSnapping)
+{
+    const bool differs = known && (time != timeSnapping || pitch != pitchSnapping);
+    known = true;
+    time = timeSnapping;
+    pitch = pitchSnapping;
+    return differs;
+}
+
+std::vector<LaneRoutingEntry> buildLaneRouting (const CCLaneList& lanes, const std::function<bool (int)>& marksOutput)
+{
+    std::vector<LaneRoutingEntry> list;
+    if (! marksOutput)
+        return list;
+    for (const auto& lane : lanes)
+        if (marksOutput (lane.id))
+            list.push_back ({ lane.cc, lane.ch, lane.id });
+    return list;
+}
+
+bool LaneRoutingWatch::changed (std::int64_t revision, std::uint64_t mapIdentity)
+{
+    if (seen && revision == ccRevision && mapIdentity == identity)
+        return false;
+    seen = true;
+    ccRevision = revision;
+    identity = mapIdentity;
+    return true;
+}
+
 } // namespace tq
+

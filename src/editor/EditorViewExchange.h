@@ -5,8 +5,12 @@
 // that holds the live value, and which way the value moves. The editor's constructor restores
 // from it, its destructor copies back through it, and the timer reuses both walks.
 
+#include "model/NoteData.h"
+#include "processor/RecordingSlots.h"
 #include "processor/state/SketchViewState.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tq
@@ -70,5 +74,48 @@ void restoreViewValues (const ProcessorViewSide& from, EditorViewSide& to, unsig
 
 // Copies back every entry that moves back; with closing set only those written on close.
 void copyBackViewValues (const EditorViewSide& from, ProcessorViewSide& to, bool closing);
+
+// ---- the timer's share of the exchange ------------------------------------------------------
+
+// What the timer sends for the loop region: the roll's loop when it is on and at least 1/32
+// beat long, else off with the processor's current start and end; nothing during a drag.
+struct LoopRegionSend
+{
+    bool send = false;
+    bool on = false;
+    double start = 0.0, end = 0.0;
+};
+LoopRegionSend decideLoopRegion (bool rollLoopOn, bool dragging, double start, double end, double currentStart,
+                                 double currentEnd);
+
+// The roll's time and pitch snapping as last written into the settings.
+struct SnappingWatch
+{
+    bool known = false;
+    bool time = true, pitch = true;
+    // True when either differs from the last values (and stores them); the first call only stores.
+    bool changed (bool timeSnapping, bool pitchSnapping);
+};
+
+// The roll's lane output map as the exchange reads it: an identity that changes whenever the
+// map is replaced, and whether a lane (by id) is marked for output.
+struct LaneOutputSource
+{
+    std::uint64_t identity = 0;
+    std::function<bool (int laneId)> marksOutput;
+};
+
+// The routing list: {controller, channel, lane id} of every lane marked for output.
+std::vector<LaneRoutingEntry> buildLaneRouting (const CCLaneList& lanes, const std::function<bool (int)>& marksOutput);
+
+// The controller revision and map identity the routing list was last built from.
+struct LaneRoutingWatch
+{
+    bool seen = false;
+    std::int64_t ccRevision = -1;
+    std::uint64_t identity = 0;
+    // True when either differs (and stores them).
+    bool changed (std::int64_t revision, std::uint64_t mapIdentity);
+};
 
 } // namespace tq

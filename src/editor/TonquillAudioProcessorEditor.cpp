@@ -395,11 +395,6 @@ void TonquillAudioProcessorEditor::flushPendingToast()
 
 // ---- timer and status ------------------------------------------------------------------------
 
-void TonquillAudioProcessorEditor::timerCallback()
-{
-    updateStatusBar();
-}
-
 void TonquillAudioProcessorEditor::updateStatusBar()
 {
     const auto& settings = AppSettings::getInstance();
@@ -484,7 +479,24 @@ bool TonquillAudioProcessorEditor::handleSpace()
 
 bool TonquillAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    // While the roll is shown the computer keyboard plays notes first.
+    // The performance trace: F10 switches it, "c" copies the report while it runs.
+    if (key.getKeyCode() == juce::KeyPress::F10Key)
+    {
+        if (perf.on)
+            stopPerfTrace();
+        else
+            startPerfTrace();
+        processor->perfTraceEnabled.store (perf.on);
+        repaint();
+        return true;
+    }
+    if (perf.on && key.getTextCharacter() == 'c')
+    {
+        juce::SystemClipboard::copyTextToClipboard (buildPerfReport());
+        roll.showHint ("Perf report copied to clipboard", 4000);
+        return true;
+    }
+    // While the roll is shown the computer keyboard plays notes before Space.
     if (roll.isVisible() && roll.canvas.keyboardMidiActive && roll.handleComputerKeyboardKey (key))
         return true;
     if (key.getKeyCode() == juce::KeyPress::spaceKey)

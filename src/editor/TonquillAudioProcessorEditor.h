@@ -10,8 +10,17 @@
 // construction table of docs/editor-names.md; until they exist the layout and paint treat them
 // as hidden.
 
+#include "editor/EditorBeatIndicator.h"
 #include "editor/EditorDeferred.h"
+#include "editor/EditorInstrumentTracking.h"
 #include "editor/EditorLayout.h"
+#include "editor/EditorPerfTrace.h"
+#include "editor/EditorPlayhead.h"
+#include "editor/EditorTimerState.h"
+#include "editor/EditorViewExchange.h"
+#include "editor/seams/HostedView.h"
+#include "editor/seams/InstrumentPanels.h"
+#include "editor/seams/VideoWindowFeed.h"
 #include "editor/EditorPaint.h"
 #include "editor/EditorStatusFeed.h"
 #include "editor/SmartZOrderListener.h"
@@ -167,6 +176,70 @@ public:
     std::function<bool()> isSynthContentFloating;
     std::function<void()> closeFloatingSynthContent;
     void hideBuiltInSynthShell();
+    // ---- timer, playhead, view exchange, instrument tracking, beat display, performance trace
+    // (EditorTimer.cpp, EditorPlayheadFollow.cpp, EditorExchangeTick.cpp,
+    // EditorInstrumentTracking.cpp, EditorBeatIndicator.cpp, EditorPerfTraceSteps.cpp)
+
+    // One tick of the timer (what timerCallback runs), and the tick rate it runs at.
+    void runTick();
+    int getTickPeriodMs() const { return getTimerInterval(); }
+    void stopTicking() { stopTimer(); }
+    // Kind 0 synth, 1 sampler, 2 SoundFont player; unloadHosted also drops the hosted instrument.
+    void selectBuiltInInstrument (int kind, bool unloadHosted);
+    void updateBeatIndicator();
+    void startPerfTrace();
+    void stopPerfTrace();
+    void appendPerfTraceLine();
+    juce::String buildPerfReport() const;
+    PerfFigures collectPerfFigures() const;
+    // Steps of the tick with more than a few lines.
+    void checkHostWindowFit();
+    void trackHostedInstrument();
+    void exchangeViewState();
+    void followPlayhead();
+    void updatePlayheadStrips();
+    void updateHostCursorStrip();
+    void onDisplayRefresh();
+    void feedVideoWindow (bool running, double position);
+    void updateLiveNoteStrip();
+    void updatePopupMenuColours();
+    void updateHeaderButtons();
+    void feedTempoDisplay();
+    void pollSpaceLock();
+    void runWhatsNewDecision();
+    void chooseTickRate();
+    void paintPerfOverlay (juce::Graphics& g);
+    bool isMouseHeldOverRoll() const;
+
+    RollClock* clock = &RollClock::system();
+    EditorTimerState timerState;
+    EditorTickHooks tickHooks;
+    PlayheadFollowState playheadState;
+    std::unique_ptr<juce::VBlankAttachment> vblankAttachment;
+    SnappingWatch snappingWatch;
+    LaneRoutingWatch laneRoutingWatch;
+    BeatIndicatorState beatIndicator;
+    InstrumentTrackingState tracking;
+    PerfTraceState perf;
+    HostedView* hostedView = nullptr;
+    BuiltInInstrumentShell* builtInShell = nullptr;
+    ParamMappingStripView* mappingStrip = nullptr;
+    VideoWindowFeed* videoWindow = nullptr;
+    VideoFeedState videoFeedState;
+    // Hooks of features built elsewhere that the tick's steps call.
+    std::function<void (int patternId, double key)> onRestorePatternAfterLoad;  // pattern, playlist, video settings
+    std::function<void()> onFullscreenAfterLoad;
+    std::function<void()> onFullscreenUpkeep;
+    std::function<void()> onSyncNavigationPanels;
+    std::function<LaneOutputSource()> laneOutputs;       // the roll's lane output map
+    std::function<bool()> loopDragActive;                // a loop drag of the roll is in progress
+    std::function<void()> onUpdateLfoGeneratorPreview;
+    std::function<void()> onRefreshMtsEspStatus;
+    std::function<void()> onUpdateMixerPanelPlacement;
+    std::function<double()> standaloneOutputLatencyMs;   // 0 without an open device
+    std::function<void (int beat, int beatsPerBar)> onShowBeat;  // the tempo display's beat fields
+    std::function<void (const juce::File&)> onOpenQueuedSketch;   // a start-up file (".tq")
+    std::function<std::optional<double>()> playingClipBeat;      // the playlist's clip under the playhead
 
 private:
     void installWindowHelpers();

@@ -248,6 +248,11 @@ struct BlockTimingStats
     std::atomic<float> hostedRenderMs{ 0.0f }, fxChainMs{ 0.0f }, engineToEndMs{ 0.0f }, triggerBuildMs{ 0.0f };
     std::atomic<float> maxNotesBuildMs{ 0.0f };
     std::atomic<std::int64_t> notesBuilds{ 0 };
+
+    // The editor timer's figures: its longest tick of the second (while the trace runs) and
+    // a peak of its tick time that decays by 0.995 per tick.
+    std::atomic<float> uiTimerMaxMs{ 0.0f };
+    std::atomic<float> uiTickPeakMs{ 0.0f };
 };
 
 // The last controller, pitch bend (-1) or channel pressure (-2) seen in the block's input.

@@ -135,7 +135,8 @@ TEST (StandaloneEditorScreenshot, ShowsTheHeaderAndTheSeededNotes)
     ASSERT_NE (window, 0u) << dir.child ("program.out").loadFileAsString();
 
     // Raised above other windows (X keeps no hidden content), grabbed until the first paints
-    // and the deferred relayout have landed.
+    // and the deferred relayout have landed. The editor's first tick gives the window the
+    // native title bar, which replaces it: a window that cannot be grabbed is looked up again.
     const auto shaded = tq::getTheme().getCurrentSkin().getShadedCustomBackground();
     const auto accent = tq::getTheme().getCurrentSkin().getAccentColour();
     PictureCheck check;
@@ -144,6 +145,8 @@ TEST (StandaloneEditorScreenshot, ShowsTheHeaderAndTheSeededNotes)
     do
     {
         juce::Thread::sleep (500);
+        if (const auto current = x.findLargestWindowOf (static_cast<long> (program.getPid())); current != 0)
+            window = current;
         x.raise (window);
         image.reset();
         if (const auto picture = x.grab (window))

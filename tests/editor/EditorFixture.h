@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "editor/TonquillAudioProcessorEditor.h"
+#include "pianoroll/RollClock.h"
 #include "processor/TonquillAudioProcessor.h"
 #include "support/ProcessorOfType.h"
 
@@ -93,6 +94,29 @@ private:
         }
     } saved;
     int savedSkin = 0;
+};
+
+// An editor whose timer is stopped (the test runs its ticks) and whose clock, shared with its
+// roll, only moves when told.
+class SteppedEditorTest : public EditorTest
+{
+protected:
+    TonquillAudioProcessorEditor& openStepped (juce::AudioProcessor::WrapperType type)
+    {
+        makeProcessor (type);
+        return openSteppedEditor();
+    }
+    // For the processor made already.
+    TonquillAudioProcessorEditor& openSteppedEditor()
+    {
+        auto& e = openEditor();
+        e.stopTicking();
+        e.clock = &clock;
+        e.roll.clock = &clock;
+        return e;
+    }
+
+    SteppedRollClock clock;
 };
 
 } // namespace tq::test

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace tq
 {
 
@@ -15,6 +17,17 @@ public:
     virtual ~HostedView() = default;
 
     // Timer, instrument tracking and window fit.
+    // The view as a child of the editor (bounds, visibility, layout).
+    virtual juce::Component& getComponent() = 0;
+    virtual bool hasHostedEditor() const = 0;
+    // Installs the hosted plug-in's editor component under the plug-in's name.
+    virtual void setHostedEditor (std::unique_ptr<juce::Component> editor, const juce::String& name) = 0;
+    virtual void clearHostedEditor() = 0;
+    virtual void destroyFloatWindow() = 0;
+    virtual bool hasFloatWindow() const = 0;
+    virtual void setDetached (bool detached) = 0;
+    // The floating window's native handle (0 when none), for the Space lock's focus test.
+    virtual std::uintptr_t getFloatWindowHandle() const { return 0; }
 
     // Floating window stacking (the z-order listener).
     // Whether the hosted editor is detached into its own floating window, and that window

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the window benchmarks share: the framework's GUI side with the settings read from a
+// private folder, and a 20,000-note sketch.
+
+#include "model/NoteData.h"
+#include "platform/AppFolders.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+
+namespace tq::bench
+{
+
+// The settings the windows read at construction come from a private folder, not the user's.
+struct GuiBenchEnvironment
+{
+    explicit GuiBenchEnvironment(const char* prefix) : folder(prefix) { folder.getFile().createDirectory(); }
+    ~GuiBenchEnvironment() { folder.getFile().deleteRecursively(); }
+
+    juce::TemporaryFile folder;
+    platform::ScopedFolderOverride appData { platform::UserFolder::applicationData, folder.getFile() };
+    juce::ScopedJuceInitialiser_GUI gui;
+};
+
+// 20,000 notes with a short pitch curve each.
+inline NoteList makeShortCurveNotes()
+{
+    NoteList notes;
+    notes.reserve(20000);
+    for (int i = 0; i < 20000; ++i)
+    {
+        NoteData n;
+        n.id = i + 1;
+        n.nn = 36 + i % 60;
+        n.start = i * 0.25;
+        n.len = 0.5;
+        n.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, std::sin(i * 0.1) } };
+        n.ensureDefaultPressurePoints();
+        n.ensureDefaultSlidePoints();
+        n.ensureDefaultPanPoints();
+        notes.push_back(n);
+    }
+    return notes;
+}
+
+}  // namespace tq::bench

@@ -1,0 +1,68 @@
+// The timer's view-state exchange: the restore after a load, the copy back on every tick, the
+// loop region and the controller-lane output list.
+
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "processor/TonquillAudioProcessor.h"
+
+namespace tq
+{
+
+void TonquillAudioProcessorEditor::exchangeViewState()
+{
+    auto& p = *processor;
+
+    // A: once after each load.
+    if (p.stateLoadedPending.exchange (false))
+    {
+        if (onRestorePatternAfterLoad)
+            onRestorePatternAfterLoad (currentPatternId, 0.0);
+        p.markNotesSaved();
+        {
+            auto view = p.copyViewState();
+            ProcessorViewSide from { view, p };
+            EditorViewSide to { roll, savedDesigns, savedExprGradients, tabValue, isStandalone(),
+                                AppSettings::getInstance().jiRootSource };
+            restoreViewValues (from, to, 0);
+        }
+        roll.loadThemeGridSettings();
+        roll.updateKeyboardWidth();
+        if (onRefreshMtsEspStatus)
+            onRefreshMtsEspStatus();
+        if (fullscreen && onFullscreenAfterLoad)
+            onFullscreenAfterLoad();
+        roll.repaint();
+    }
+
+    // B
+    if (fullscreen && onFullscreenUpkeep)
+        onFullscreenUpkeep();
+
+    // C: the live values back into the processor.
+    copyViewStateToProcessor (false);
+    p.setTransportRange (roll.loopWrapStart, roll.getPlaybackEndBeat());
+    if (onUpdateLfoGeneratorPreview)
+        onUpdateLfoGeneratorPreview();
+
+    if (snappingWatch.changed (roll.timeSnapping, roll.pitchSnapping))
+    {
+        auto& settings = AppSettings::getInstance();
+        settings.timeSnapping = roll.timeSnapping;
+        settings.pitchSnapping = roll.pitchSnapping;
+        settings.saveSettings();
+    }
+
+    const auto current = p.getTransportChannel().current();
+    const auto loop = decideLoopRegion (roll.timeSelectionActive, loopDragActive && loopDragActive(), roll.timeSelectionStart,
+                                        roll.timeSelectionEnd, current.loopStart, current.loopEnd);
+    if (loop.send)
+        p.setLoopRegion (loop.on, loop.start, loop.end);
+
+    // D: the controller lanes marked for output.
+    const auto outputs = laneOutputs ? laneOutputs() : LaneOutputSource {};
+    if (laneRoutingWatch.changed (p.mainSequence.getCCRevision(), outputs.identity))
+        p.setLaneRouting (buildLaneRouting (p.mainSequence.getCCLanes(), outputs.marksOutput));
+}
+
+} // namespace tq

@@ -1,0 +1,593 @@
+// The editor's timer: one tick's items in their fixed order, the tick rate and the small
+// duties. Larger steps live in their own files (playhead, exchange, tracking, trace).
+
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "app/PendingOpenFiles.h"
+#include "app/Theme.h"
+#include "hosting/PluginBreadcrumbs.h"
+#include "platform/NativeWindows.h"
+#include "processor/TonquillAudioProcessor.h"
+
+#include <cmath>
+
+namespace tq
+{
+namespace
+{
+
+void call (const std::function<void()>& hook)
+{
+    if (hook)
+        hook();
+}
+
+// Closes the tick's two timing scopes when the tick ends (also after the first-tick cut).
+struct TickTimingScope
+{
+    TickTimingScope (const RollClock& c, BlockTimingStats& t, const bool& traceOn)
+        : clock (c), timing (t), trace (traceOn), startMs (c.highResolutionMs())
+    {
+    }
+    ~TickTimingScope()
+    {
+        const auto duration = static_cast<float> (clock.highResolutionMs() - startMs);
+        if (trace && duration > timing.uiTimerMaxMs.load())
+            timing.uiTimerMaxMs.store (duration);
+        timing.uiTickPeakMs.store (std::max (timing.uiTickPeakMs.load() * 0.995f, duration));
+    }
+    const RollClock& clock;
+    BlockTimingStats& timing;
+    const bool& trace;
+    const double startMs;
+};
+
+int themeColourId()
+{
+    const auto& theme = getTheme();
+    const auto bg = theme.getBackgroundColour().getARGB(), accent = theme.getAccentColour().getARGB();
+    return static_cast<int> ((bg * 31u) ^ (accent * 17u) ^ static_cast<juce::uint32> (theme.current));
+}
+
+} // namespace
+
+ProcessTimerValues& processTimerValues()
+{
+    static ProcessTimerValues values;
+    return values;
+}
+
+// ---- pure decisions ----------------------------------------------------------------------------
+
+TickRateChoice chooseTickRate (bool transportRunning, bool mouseHeldOverRoll, int activeTab, int runningPeriodMs)
+{
+    TickRateChoice c;
+    if ((transportRunning || mouseHeldOverRoll) && activeTab == 0)
+    {
+        c.ticksPerSecond = 60;
+        c.referenceMs = 16;
+    }
+    c.restart = std::abs (runningPeriodMs - c.referenceMs) > 5;
+    return c;
+}
+
+BannerDecision paceBanners (ProcessTimerValues& v, int outputChannels, bool anyTransportPlays, int latchedNotes)
+{
+    BannerDecision d;
+    if (v.polyphonyCooldown > 0)
+        --v.polyphonyCooldown;
+    if (outputChannels >= 15 && v.polyphonyCooldown == 0)
+    {
+        d.polyphony = true;
+        v.polyphonyCooldown = 180;
+    }
+    if (v.stuckCooldown > 0)
+        --v.stuckCooldown;
+    if (outputChannels >= 1 && ! anyTransportPlays && latchedNotes == 0)
+        ++v.stuckCount;
+    else
+        v.stuckCount = 0;
+    if (v.stuckCount > 90 && v.stuckCooldown == 0)
+    {
+        d.stuckNotes = true;
+        v.stuckCooldown = 300;
+    }
+    return d;
+}
+
+TempoFeedResult feedTempo (double tempo, bool untouched, bool followsHost, double& firstValue, double& secondValue)
+{
+    TempoFeedResult r;
+    if (! untouched && followsHost)
+        return r;
+    double& slot = untouched ? firstValue : secondValue;
+    if (! (tempo > 0.0) || tempo == slot)
+        return r;
+    const auto fractional = [] (double t) { return std::abs (t - std::round (t)) > 0.0005; };
+    r.repaint = true;
+    r.relayout = fractional (slot) != fractional (tempo);
+    slot = tempo;
+    return r;
+}
+
+WhatsNewAction decideWhatsNew (const WhatsNewInputs& in, const juce::String& currentVersion)
+{
+    if (in.sinceOpenMs < 1400 || ! in.settingOn)
+        return WhatsNewAction::wait;
+    if (in.firstRun)
+        return WhatsNewAction::markSeen;
+    if (in.unseenNews > 0 || in.lastSeenVersion != currentVersion)
+        return WhatsNewAction::markAndShow;
+    return WhatsNewAction::wait;
+}
+
+bool soundActivity (bool wasActive, float level)
+{
+    if (! wasActive)
+        return level > 0.004f;
+    return level > 0.0008f;
+}
+
+float advancePulsePhase (float phase)
+{
+    phase += 0.25f;
+    if (phase > juce::MathConstants<float>::twoPi)
+        phase -= juce::MathConstants<float>::twoPi;
+    return phase;
+}
+
+// ---- the tick ------------------------------------------------------------------------------------
+
+void TonquillAudioProcessorEditor::timerCallback()
+{
+    runTick();
+}
+
+void TonquillAudioProcessorEditor::runTick()
+{
+    auto& p = *processor;
+    auto& ts = timerState;
+    auto& pv = processTimerValues();
+    const auto item = [&ts] (TickItem i)
+    {
+        if (ts.tickLog != nullptr)
+            ts.tickLog->push_back (i);
+    };
+    const float s = AppSettings::getInstance().getUiScale();
+
+    // 1
+    item (TickItem::stamp);
+    const double tickStartMs = clock->highResolutionMs();
+    ts.lastTickStartSeconds = tickStartMs / 1000.0;
+    playheadState.tickStartSeconds = ts.lastTickStartSeconds;
+    const TickTimingScope timing (*clock, p.block.timing, perf.on);
+    ++ts.tickCounter;
+    // 2
+    item (TickItem::perfTraceLine);
+    if (perf.on)
+        appendPerfTraceLine();
+    // 3
+    item (TickItem::publishedNotes);
+    p.refreshPublishedNotesIfChanged();
+    // 4
+    item (TickItem::windowFit);
+    if (! isStandalone())
+        checkHostWindowFit();
+    // 5, 6
+    item (TickItem::mappingStrip);
+    call (tickHooks.mappingStrip);
+    item (TickItem::loopTooltip);
+    call (tickHooks.loopTooltip);
+    // 7
+    item (TickItem::fxLatency);
+    p.updateFxLatency();
+    // 8, 9
+    item (TickItem::autosave);
+    call (tickHooks.autosave);
+    item (TickItem::voiceRouteTexts);
+    call (tickHooks.voiceRouteTexts);
+    // 10
+    item (TickItem::nativeTitleBar);
+    if (isStandalone() && ! ts.nativeTitleBarDone)
+        if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
+        {
+            ts.nativeTitleBarDone = true;
+            if (! fullscreen)
+                window->setUsingNativeTitleBar (true);
+        }
+    // 11 - 13
+    item (TickItem::analysisMode);
+    call (tickHooks.analysisMode);
+    item (TickItem::feedbackCheck);
+    call (tickHooks.feedbackCheck);
+    item (TickItem::firstRunMidiInputs);
+    call (tickHooks.firstRunMidiInputs);
+    // 14
+    item (TickItem::liveNoteStrip);
+    updateLiveNoteStrip();
+    // 15, 16
+    item (TickItem::voiceInputPoll);
+    call (tickHooks.voiceInputPoll);
+    item (TickItem::onceASecondTrace);
+    call (tickHooks.onceASecondTrace);
+    // 17
+    item (TickItem::popupMenuColours);
+    updatePopupMenuColours();
+    // 18 - 22
+    item (TickItem::undoRedoButtons);
+    if (const bool u = p.mainSequence.canUndo(); u != ts.lastCanUndo)
+    {
+        ts.lastCanUndo = u;
+        undoButton.repaint();
+    }
+    if (const bool r = p.mainSequence.canRedo(); r != ts.lastCanRedo)
+    {
+        ts.lastCanRedo = r;
+        redoButton.repaint();
+    }
+    const bool internalPlays = p.ownTransportPlaying.load(), hostPlays = p.isHostPlaying();
+    item (TickItem::headerRepaint);
+    if (internalPlays != ts.lastInternalPlaying || hostPlays != ts.lastHostPlaying)
+    {
+        ts.lastInternalPlaying = internalPlays;
+        ts.lastHostPlaying = hostPlays;
+        repaint (0, 0, getWidth(), static_cast<int> (48.0f * s));
+    }
+    item (TickItem::quickStartFade);
+    if (notice.visible && notice.fade < 1.0f)
+    {
+        notice.fade = std::min (1.0f, notice.fade + 0.08f);
+        repaint();
+    }
+    item (TickItem::recordButton);
+    item (TickItem::outputPill);
+    updateHeaderButtons();
+    // 23, 24
+    item (TickItem::updateBanner);
+    call (tickHooks.updateBanner);
+    item (TickItem::whatsNew);
+    runWhatsNewDecision();
+    // 25
+    item (TickItem::quickStart);
+    if (roll.quickStartOnOpen && clock->millisecondCounter() - openTimeMs >= 1400)
+    {
+        roll.quickStartOnOpen = false;
+        roll.helpStripOpen = true;
+        roll.repaint();
+    }
+    // 26
+    item (TickItem::headerStrip);
+    if (const bool anyPlays = hostPlays || internalPlays; anyPlays != pv.lastHeaderPlaying)
+    {
+        pv.lastHeaderPlaying = anyPlays;
+        repaint (0, 0, getWidth(), 40);
+    }
+    // 27
+    item (TickItem::tempoDisplay);
+    feedTempoDisplay();
+    // 28
+    item (TickItem::perfOverlay);
+    if (perf.on && ! perf.overlayBounds.isEmpty())
+        repaint (perf.overlayBounds.expanded (2));
+    // 29
+    item (TickItem::fadeAnimation);
+    roll.tickFadeAnimation();
+    // 30, 31
+    const auto banners = paceBanners (pv, p.engine.getActiveMemberCount(), hostPlays || internalPlays,
+                                      p.publishedTriggerKeyCount.load());
+    item (TickItem::polyphonyBanner);
+    if (banners.polyphony)
+        roll.showMaxPolyphonyBanner();
+    item (TickItem::stuckNotesBanner);
+    if (banners.stuckNotes)
+        roll.showStuckNotesBanner();
+    // 32
+    item (TickItem::timedPreviewAndHover);
+    call (tickHooks.timedPreviewAndHover);
+    // 33
+    item (TickItem::builtInKeyboard);
+    if (p.hasBuiltInInstrument() && roll.timerHooks.builtInKeysDown)
+        if (const auto keys = roll.timerHooks.builtInKeysDown(); keys != ts.builtInKeys)
+        {
+            ts.builtInKeys = keys;
+            roll.repaint (0, 0, roll.keyboardWidth + 4, roll.getHeight());
+        }
+    // 34
+    item (TickItem::timedSequence);
+    call (tickHooks.timedSequence);
+    // 35
+    item (TickItem::followRevealButtons);
+    {
+        const int follow = roll.uiFollow >= 1 && roll.uiFollow <= 3 ? roll.uiFollow : 0;
+        if (follow != followButton.mode)
+        {
+            followButton.mode = follow;
+            followButton.repaint();
+        }
+        if (roll.uiReveal != revealButton.lit)
+        {
+            revealButton.lit = roll.uiReveal;
+            revealButton.repaint();
+        }
+    }
+    // 36
+    item (TickItem::computerKeyRelease);
+    if (activeTab == Tab::Synth && tickHooks.computerKeysHeld && tickHooks.computerKeysHeld())
+    {
+        const bool rollFocus = tickHooks.rollHasKeyboardFocus ? tickHooks.rollHasKeyboardFocus() : roll.hasKeyboardFocus (true);
+        if (! rollFocus || ! juce::Process::isForegroundProcess())
+            call (tickHooks.releaseComputerKeyboardNotes);
+    }
+    // 37
+    item (TickItem::beatIndicator);
+    updateBeatIndicator();
+    // 38
+    item (TickItem::queuedFiles);
+    if (sketchOpenDialog == nullptr && clock->isShowing (*this))
+        if (auto& queued = getPendingOpenFiles(); ! queued.isEmpty())
+        {
+            const auto files = std::exchange (queued, {});
+            for (const auto& f : files)
+                if (f.hasFileExtension (".tq"))
+                {
+                    if (onOpenQueuedSketch)
+                        onOpenQueuedSketch (f);
+                    break;
+                }
+        }
+    // 39
+    item (TickItem::statusBar);
+    updateStatusBar();
+    // 40
+    item (TickItem::hostedTracking);
+    trackHostedInstrument();
+    // 41
+    item (TickItem::firstTickCut);
+    if (! ts.firstTickDone)
+    {
+        ts.firstTickDone = true;
+        return;
+    }
+
+    // 42
+    item (TickItem::viewExchange);
+    exchangeViewState();
+    // 43
+    item (TickItem::playheadFollow);
+    followPlayhead();
+    // 44
+    item (TickItem::spaceLock);
+    pollSpaceLock();
+    // 45
+    item (TickItem::soundButton);
+    {
+        const bool muted = ! p.outputEnabled.load();
+        const bool active = soundActivity (ts.soundActive, p.block.meters.peak.load());
+        if (muted != soundButton.muted || active != ts.soundActive)
+        {
+            soundButton.muted = muted;
+            ts.soundActive = active;
+            soundButton.repaint();
+        }
+    }
+    // 46
+    item (TickItem::playheadStrips);
+    if (activeTab == Tab::PianoRoll)
+    {
+        updatePlayheadStrips();
+        updateHostCursorStrip();
+    }
+    // 47
+    item (TickItem::tickRate);
+    chooseTickRate();
+    // 48 - 51
+    item (TickItem::recordingReset);
+    call (tickHooks.recordingReset);
+    item (TickItem::recordingModalInputs);
+    call (tickHooks.recordingModalInputs);
+    item (TickItem::recordedNoteDrain);
+    call (tickHooks.recordedNoteDrain);
+    item (TickItem::controllerTakes);
+    call (tickHooks.controllerTakes);
+}
+
+// ---- small duties ------------------------------------------------------------------------------
+
+bool TonquillAudioProcessorEditor::isMouseHeldOverRoll() const
+{
+    if (! clock->isAnyMouseButtonDown() || ! clock->isShowing (roll))
+        return false;
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.isDragging())
+            if (auto* under = source.getComponentUnderMouse(); under == &roll || roll.isParentOf (under))
+                return true;
+    return clock->isPointerOver (roll);
+}
+
+void TonquillAudioProcessorEditor::chooseTickRate()
+{
+    const bool held = isMouseHeldOverRoll();
+    const auto c = tq::chooseTickRate (playheadState.transportRunning, held, static_cast<int> (activeTab), getTimerInterval());
+    if (c.restart)
+        startTimerHz (c.ticksPerSecond);
+}
+
+void TonquillAudioProcessorEditor::updateLiveNoteStrip()
+{
+    auto& b = processor->block;
+    auto& pv = processTimerValues();
+    const auto low = b.heldNoteMask[0].load(), high = b.heldNoteMask[1].load();
+    const auto channels = b.heldChannelMask.load() & 0xFFFFu;
+    float sum = 0.0f;
+    for (int ch = 0; ch < 16; ++ch)
+        if ((channels >> ch) & 1u)
+            sum += b.channelPitch[static_cast<size_t> (ch)].load();
+    if (low == pv.liveNotesLow && high == pv.liveNotesHigh && channels == pv.liveChannels
+        && std::abs (sum - pv.liveBendSum) <= 0.002f)
+        return;
+    pv.liveNotesLow = low;
+    pv.liveNotesHigh = high;
+    pv.liveChannels = channels;
+    pv.liveBendSum = sum;
+    roll.repaint (0, 0, roll.keyboardWidth + 24, roll.getHeight());
+}
+
+void TonquillAudioProcessorEditor::updatePopupMenuColours()
+{
+    auto& pv = processTimerValues();
+    const int id = themeColourId();
+    if (id == pv.lastThemeColourId)
+        return;
+    pv.lastThemeColourId = id;
+    const auto& theme = getTheme();
+    using PM = juce::PopupMenu;
+    const bool light = isLightColour (theme.getBackgroundColour());
+    const std::pair<int, juce::Colour> colours[] = {
+        { PM::backgroundColourId, light ? juce::Colour (0xFFF0F0F0) : theme.getPanelColour() },
+        { PM::textColourId, light ? juce::Colour (0xFF111111) : theme.getSecondaryTextColour() },
+        { PM::highlightedBackgroundColourId, light ? juce::Colour (0xFF333333) : theme.getAccentColour() },
+        { PM::highlightedTextColourId, juce::Colours::white },
+        { PM::headerTextColourId, light ? juce::Colour (0xFF444444) : theme.getFaintTextColour() },
+    };
+    for (const auto& [id, colour] : colours)
+        getLookAndFeel().setColour (id, colour);
+}
+
+void TonquillAudioProcessorEditor::updateHeaderButtons()
+{
+    auto& p = *processor;
+    auto& ts = timerState;
+    // Record button: pulses while armed and the host plays.
+    const bool armed = p.recordingArmed.load();
+    const bool pulse = armed && p.isHostPlaying();
+    const bool hover = recordButton.isMouseOver();
+    if (pulse != ts.lastPulse || armed != ts.lastArmed || hover != ts.lastRecordHover)
+        recordButton.repaint();
+    if (pulse)
+    {
+        ts.pulsePhase = advancePulsePhase (ts.pulsePhase);
+        recordButton.repaint();
+    }
+    ts.lastPulse = pulse;
+    ts.lastArmed = armed;
+    ts.lastRecordHover = hover;
+
+    // Output-mode pill.
+    const bool wheel = p.midiOutputMode.load() == 1;
+    const std::array<int, 6> values { wheel ? 1 : 0,
+                                      wheel ? p.monoBendRange.load() : p.mpePitchBendRange.load(),
+                                      p.block.mpeWheelEnabled.load() ? p.block.mpeManagerBendRange.load() : 0,
+                                      p.multiChannelOut.load() ? 1 : 0,
+                                      p.multiChLo.load(),
+                                      p.multiChHi.load() };
+    if (values != ts.lastPillValues)
+    {
+        ts.lastPillValues = values;
+        auto& pill = outputModePill.values;
+        pill.pitchWheelMode = values[0] == 1;
+        pill.bendRange = values[1];
+        pill.globalWheelRange = values[2];
+        pill.multiChannel = values[3] == 1;
+        pill.firstChannel = values[4];
+        pill.lastChannel = values[5];
+        outputModePill.repaint();
+        resized();
+    }
+}
+
+void TonquillAudioProcessorEditor::feedTempoDisplay()
+{
+    const auto r = feedTempo (processor->tempoBpm.load(), bpmDisplay.untouched, bpmDisplay.followsHost,
+                              bpmDisplay.hostTempo, bpmDisplay.ownTempo);
+    if (r.repaint)
+        bpmDisplay.repaint();
+    if (r.relayout)
+        resized();
+}
+
+void TonquillAudioProcessorEditor::pollSpaceLock()
+{
+    auto& ts = timerState;
+    if (! AppSettings::getInstance().synthSpaceLock || ! processor->synthHost.isPluginLoaded())
+        return;
+    const bool down = tickHooks.spaceKeyDown ? tickHooks.spaceKeyDown()
+                                             : juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::spaceKey);
+    const bool wentDown = down && ! ts.spaceWasDown;
+    ts.spaceWasDown = down;
+    if (! wentDown || juce::Component::getCurrentlyModalComponent() != nullptr)
+        return;
+    bool focusInside = false;
+    if (tickHooks.focusInsideEditor)
+        focusInside = tickHooks.focusInsideEditor();
+    else if (auto* peer = getPeer())
+    {
+        // The focus lies in a foreign window inside ours or inside the floating window, not in
+        // one of our own components (those get Space themselves).
+        const auto own = reinterpret_cast<platform::NativeWindowHandle> (peer->getNativeHandle());
+        const auto floating = hostedView != nullptr ? hostedView->getFloatWindowHandle() : 0;
+        focusInside = (platform::windowContainsKeyboardFocus (own)
+                       || (floating != 0 && platform::windowContainsKeyboardFocus (floating)))
+                      && ! hasKeyboardFocus (true);
+    }
+    if (! focusInside)
+        return;
+    logHostBreadcrumb (juce::String ("space lock: poll fired - focus inside the hosted synth, handing Space to the roll (mode: ")
+                              + (roll.spaceBarDAW ? "DAW" : "PLUGIN") + ")");
+    roll.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
+}
+
+void TonquillAudioProcessorEditor::updateBeatIndicator()
+{
+    auto& p = *processor;
+    auto& metronome = p.block.metronome;
+    const bool playing = p.isHostPlaying() || p.ownTransportPlaying.load();
+    const double now = clock->highResolutionMs();
+    const auto r = readBeatRing (beatIndicator, metronome, now, playing);
+    if (r.latencyDue)
+    {
+        const double latency = isStandalone() && standaloneOutputLatencyMs ? standaloneOutputLatencyMs() : 0.0;
+        metronome.latencyOffsetMs.exchange (latency);
+    }
+    if (r.repaintTempo)
+    {
+        if (onShowBeat)
+            onShowBeat (beatIndicator.shownBeat, beatIndicator.shownBeatsPerBar);
+        bpmDisplay.repaint();
+    }
+    if (r.flashed)
+    {
+        metronomeButton.lastFlashMs = r.flashTimeMs;
+        metronomeButton.accent = r.accent;
+    }
+    if (metronomeFlashVisible (metronomeButton.flashingEnabled, metronomeButton.lastFlashMs, now))
+        metronomeButton.repaint();
+}
+
+void TonquillAudioProcessorEditor::runWhatsNewDecision()
+{
+    auto& ts = timerState;
+    call (tickHooks.startReleaseNotesFetch);
+    if (ts.whatsNewHandled || ! tickHooks.countUnseenNews || ! tickHooks.showWhatsNew)
+        return;
+    auto& settings = AppSettings::getInstance();
+    const juce::uint32 sinceOpen = clock->millisecondCounter() - openTimeMs;
+    if (sinceOpen < 1400 || ! settings.showWhatsNewOnStartup)
+        return;
+    WhatsNewInputs in;
+    in.sinceOpenMs = sinceOpen;
+    in.settingOn = settings.showWhatsNewOnStartup;
+    in.firstRun = tickHooks.isFirstRun && tickHooks.isFirstRun();
+    in.unseenNews = tickHooks.countUnseenNews();
+    in.lastSeenVersion = settings.lastSeenWhatsNewVersion;
+    const auto action = decideWhatsNew (in, kVersionText);
+    if (action == WhatsNewAction::wait)
+        return;
+    ts.whatsNewHandled = true;
+    settings.lastSeenWhatsNewVersion = kVersionText;
+    settings.saveSettings();
+    if (action == WhatsNewAction::markAndShow)
+        tickHooks.showWhatsNew (in.unseenNews > 0);
+}
+
+} // namespace tq
