@@ -195,7 +195,7 @@ TEST_F (RollZoomTest, ViewBeforeBarOneAllowsAQuarterOfTheVisibleSpan)
         roll->zoomX = 2.0f;
         roll->viewStartBeat = 0.0f;
         // Zooming out around the right edge pushes the view start below 0.
-        roll->zoomXAround (static_cast<float> (roll->getWidth()) - 1.0f, 0.75f);
+        roll->zoomXAround (static_cast<float> (roll->getWidth()) - 1.0f, 0.5f);
         const float visible = static_cast<float> (roll->timelineBeats) / roll->zoomX;
         EXPECT_FLOAT_EQ (roll->viewStartBeat, before ? -visible * 0.25f : 0.0f) << before;
     }
