@@ -379,4 +379,48 @@ void BM_AddNoteStrikes(benchmark::State& state)
 }
 BENCHMARK(BM_AddNoteStrikes)->Unit(benchmark::kMillisecond);
 
+// Hit tests over 20,000 cached notes with pitch curves, the mouse on the start point of note
+// 10,000 where two notes overlap (target: under 0.1 ms each).
+struct HitBenchRoll
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll { seq };
+    float x = 0.0f, y = 0.0f;
+
+    HitBenchRoll()
+    {
+        seq.setNotesKeepingIds(makeNotes());
+        roll.setSize(1920, 1080);
+        roll.timelineBeats = 64;
+        roll.zoomX = 4.0f;
+        roll.zoomY = 4.0f;
+        roll.viewStartBeat = 2496.0f;
+        roll.refreshNoteCache();
+        const auto& note = roll.noteCache[9999];
+        roll.scrollRows = static_cast<float>(roll.pitchToRow(note.getExactPitch())) - 10.0f;
+        const auto at = roll.pitchPointPosition(note, roll.placeNote(note), 0);
+        x = at.x;
+        y = at.y;
+    }
+};
+
+void BM_FindNoteAt(benchmark::State& state)
+{
+    HitBenchRoll b;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.roll.findNoteAt(b.x + 3.0f, b.y, true, false));
+    state.counters["hit"] = b.roll.findNoteAt(b.x + 3.0f, b.y, true, false);
+}
+BENCHMARK(BM_FindNoteAt)->Unit(benchmark::kMicrosecond);
+
+void BM_FindPitchPointAt(benchmark::State& state)
+{
+    HitBenchRoll b;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.roll.findPitchPointAt(b.x, b.y));
+    state.counters["hit"] = b.roll.findPitchPointAt(b.x, b.y).first;
+}
+BENCHMARK(BM_FindPitchPointAt)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -880,6 +880,7 @@ public:
     int exportModalTab = 0;  // 0 MIDI, 1 Audio, 2 Sketch
 
     bool isFocusedOrSelected (int noteId) const;
+    RollBeatWindow beatWindow (float x, float marginPx) const;
     bool lfoGeneratorHiddenSpan (const NoteData& note, double& a, double& b) const;
     bool inLfoTagHitBox (const NoteData& note, float x, float y) const;
     bool inLfoXRange (const NoteData& note, float x, float margin) const;

@@ -35,6 +35,14 @@ inline juce::Point<float> pitchHandlePosition (juce::Point<float> at, const Note
     return { at.x + place.w * static_cast<float> (hx), at.y - place.rowH * static_cast<float> (hy) };
 }
 
+// Beats around a mouse x: a note entirely outside is rejected before any pixel arithmetic.
+struct RollBeatWindow
+{
+    double lo = 0.0, hi = 0.0;
+    template <typename Note>
+    bool misses (const Note& n) const { return n.start > hi || n.start + n.len < lo; }
+};
+
 // (note id, index) of a pair hit test; both -1 when nothing is hit.
 using RollHit = std::pair<int, int>;
 inline constexpr RollHit kNoHit { -1, -1 };

@@ -26,6 +26,15 @@ const NoteData* PianoRollEditor::findCachedNote (int noteId) const
     return nullptr;
 }
 
+RollBeatWindow PianoRollEditor::beatWindow (float x, float marginPx) const
+{
+    // One pixel wider than asked: the exact pixel tests run on what passes.
+    const double ppb = getPixelsPerBeat();
+    const double offset = static_cast<double> (x) - keyboardWidth;
+    const double margin = static_cast<double> (marginPx) + 1.0;
+    return { viewStartBeat + (offset - margin) / ppb, viewStartBeat + (offset + margin) / ppb };
+}
+
 bool PianoRollEditor::isFocusedOrSelected (int noteId) const
 {
     return noteId == focusedNoteId || selectedNoteIds.count (noteId) > 0;
@@ -88,9 +97,10 @@ int PianoRollEditor::findNoteAt (float x, float y, bool curveOnly, bool includeG
 {
     const NoteData* best = nullptr;
     bool bestSelected = false;
+    const auto window = beatWindow (x, 0.0f);
     for (const auto& n : noteCache)
     {
-        if ((n.ghosted && ! includeGhosts) || ! noteContainsPoint (n, x, y, curveOnly))
+        if (window.misses (n) || (n.ghosted && ! includeGhosts) || ! noteContainsPoint (n, x, y, curveOnly))
             continue;
         if (n.id == focusedNoteId)
             return n.id;
@@ -124,10 +134,13 @@ int PianoRollEditor::hitTestNoteStartEdge (float x, float y) const
             return y >= place.top && y <= place.top + place.rowH;
         return std::abs (y - curveYAt (place, n.getPitchOffsetAtTime (n.start))) <= place.rowH / 2.0f;
     };
+    const auto window = beatWindow (x, 6.0f);
+    const bool anyChosen = focusedNoteId >= 0 || ! selectedNoteIds.empty();
     for (const bool chosen : { true, false })
-        for (const auto& n : noteCache)
-            if (isFocusedOrSelected (n.id) == chosen && passes (n))
-                return n.id;
+        if (chosen ? anyChosen : true)
+            for (const auto& n : noteCache)
+                if (! window.misses (n) && (! anyChosen || isFocusedOrSelected (n.id) == chosen) && passes (n))
+                    return n.id;
     return -1;
 }
 
@@ -147,10 +160,15 @@ RollHit PianoRollEditor::findPitchPointAt (float x, float y) const
 {
     const float ppb = getPixelsPerBeat();
     const float minRadius = 5.0f * uiScale();
+    const auto window = beatWindow (x, 12.0f);
+    const bool anyChosen = focusedNoteId >= 0 || ! selectedNoteIds.empty();
     for (const bool chosen : { true, false })
+    {
+        if (chosen && ! anyChosen)
+            continue;
         for (const auto& n : noteCache)
         {
-            if (n.ghosted || n.PP.empty() || isFocusedOrSelected (n.id) != chosen)
+            if (window.misses (n) || n.ghosted || n.PP.empty() || (anyChosen && isFocusedOrSelected (n.id) != chosen))
                 continue;
             const float noteX = beatToX (n.start), noteW = ppb * static_cast<float> (n.len);
             if (! (x >= noteX - 12.0f && x <= noteX + noteW + 12.0f))
@@ -188,6 +206,7 @@ RollHit PianoRollEditor::findPitchPointAt (float x, float y) const
                 j = k;
             }
         }
+    }
     return kNoHit;
 }
 
@@ -232,9 +251,10 @@ RollHit PianoRollEditor::hitTestPitchSegment (float x, float y) const
     const float ppb = getPixelsPerBeat();
     float best = 12.0f;
     RollHit result = kNoHit;
+    const auto window = beatWindow (x, 2.0f);
     for (const auto& n : noteCache)
     {
-        if (n.ghosted || n.PP.size() < 2)
+        if (window.misses (n) || n.ghosted || n.PP.size() < 2)
             continue;
         const float noteX = beatToX (n.start), noteW = ppb * static_cast<float> (n.len);
         if (! (x >= noteX - 2.0f && x <= noteX + noteW + 2.0f) || inLfoTagHitBox (n, x, y))
@@ -272,9 +292,10 @@ RollHit PianoRollEditor::hitTestCurveLfoSegment (float x, float y) const
     const float ppb = getPixelsPerBeat();
     float best = 144.0f;
     RollHit result = kNoHit;
+    const auto window = beatWindow (x, 12.0f);
     for (const auto& n : noteCache)
     {
-        if (n.LFO.empty() || n.PP.size() < 2)
+        if (window.misses (n) || n.LFO.empty() || n.PP.size() < 2)
             continue;
         const float noteX = beatToX (n.start), noteW = ppb * static_cast<float> (n.len);
         if (! (x >= noteX - 12.0f && x <= noteX + noteW + 12.0f))
@@ -321,9 +342,10 @@ int PianoRollEditor::hitTestNoteBadge (float x, float y) const
     const float ppb = getPixelsPerBeat();
     if (! (ppb >= 8.0f))
         return -1;
+    const auto window = beatWindow (x + 14.0f, 10.0f);  // the badge lies 4..24 px left of the start
     for (const auto& n : noteCache)
     {
-        if (n.ghosted || n.sgrp <= 0)
+        if (n.ghosted || n.sgrp <= 0 || n.start > window.hi || n.start < window.lo)
             continue;
         const float noteX = beatToX (n.start);
         if (! (x >= noteX - 24.0f && x < noteX - 4.0f))
