@@ -32,6 +32,8 @@ int PianoRollEditor::tuningPitchBendFor (int note)
         if (! t.matchesDivisions (N))
             return 8192;
         const auto cents = t.degreeCents (N);
+        if (static_cast<int> (cents.size()) != N)
+            return 8192;
         const double step = 12.0 / N;
         const long long f = std::llround ((note - 60) / step);
         int h = tuningSnap.rootRowAt ? tuningSnap.rootRowAt (getPlayheadBeat()) : -1;
