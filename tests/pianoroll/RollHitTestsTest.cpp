@@ -12,14 +12,14 @@ namespace
 
 TEST_P (RollHitTest, FindNoteAtTieBreaks)
 {
-    struct Spec { NoteData note; bool selected, focused; };
+    struct Entry { NoteData note; bool selected, focused; };
     const auto flat = [] (double start, double len) { return makeNote (60, start, len); };
     // Note 59 whose curve sits one semitone up, on the row of note 60.
     const auto raised = [] (double start, double len) { return curve (59, start, len, { pp (0, 1), pp (1, 1) }); };
     struct Case
     {
         const char* name;
-        std::vector<Spec> notes;
+        std::vector<Entry> notes;
         int winner;  // index into notes
     };
     const Case cases[] = {
