@@ -380,7 +380,9 @@ void BM_AddNoteStrikes(benchmark::State& state)
 BENCHMARK(BM_AddNoteStrikes)->Unit(benchmark::kMillisecond);
 
 // Hit tests over 20,000 cached notes with pitch curves, the mouse on the start point of note
-// 10,000 where two notes overlap (target: under 0.1 ms each).
+// 10,000 where two notes overlap (target: under 0.1 ms each). findNoteAt walks the whole cache
+// for its tie-breaks; findPitchPointAt stops at the first hit. BM_WalkNoteCache is the floor:
+// one read of every cached note's start.
 struct HitBenchRoll
 {
     RollBenchEnvironment env;
@@ -422,5 +424,18 @@ void BM_FindPitchPointAt(benchmark::State& state)
     state.counters["hit"] = b.roll.findPitchPointAt(b.x, b.y).first;
 }
 BENCHMARK(BM_FindPitchPointAt)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkNoteCache(benchmark::State& state)
+{
+    HitBenchRoll b;
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (const auto& n : b.roll.noteCache)
+            sum += n.start;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_WalkNoteCache)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
