@@ -73,6 +73,9 @@ public:
         return *writable;
     }
 
+    // The notes are the private copy edit() made (they may change in place).
+    bool isPrivateCopy() const noexcept { return writable != nullptr; }
+
     const std::bitset<128>& usedPitches() const
     {
         if (maskStale)

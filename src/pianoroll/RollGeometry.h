@@ -3,6 +3,8 @@
 // The place of a note on the roll, shared by the note drawing and the hit tests, and the
 // members the hit tests read besides the note cache.
 
+#include "pianoroll/NoteCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -43,6 +45,50 @@ struct RollBeatWindow
     bool misses (const Note& n) const { return n.start > hi || n.start + n.len < lo; }
 };
 
+// The start and end of every note of one published note list, packed, so that the hit tests
+// pass over thousands of notes without touching each. A published list never changes, so the
+// spans hold while the cache shows that same list; a private copy (edit()) is walked directly.
+struct RollNoteSpans
+{
+    const void* storage = nullptr;
+    size_t count = 0;
+    std::vector<double> starts, ends;
+
+    void rebuild (const NoteCache& cache)
+    {
+        storage = cache.get().storage();
+        count = cache.size();
+        starts.resize (count);
+        ends.resize (count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            starts[i] = cache[i].start;
+            ends[i] = cache[i].start + cache[i].len;
+        }
+    }
+    bool matches (const NoteCache& cache) const
+    {
+        return ! cache.isPrivateCopy() && cache.get().storage() == storage && cache.size() == count;
+    }
+};
+
+// Calls visit (note) for every cached note the window may touch, in cache order, until it
+// returns true.
+template <typename Visit>
+void visitNotesNear (const NoteCache& cache, const RollNoteSpans& spans, const RollBeatWindow& window, Visit&& visit)
+{
+    if (spans.matches (cache))
+    {
+        for (size_t i = 0; i < spans.count; ++i)
+            if (! (spans.starts[i] > window.hi || spans.ends[i] < window.lo) && visit (cache[i]))
+                return;
+        return;
+    }
+    for (const auto& n : cache)
+        if (! window.misses (n) && visit (n))
+            return;
+}
+
 // (note id, index) of a pair hit test; both -1 when nothing is hit.
 using RollHit = std::pair<int, int>;
 inline constexpr RollHit kNoHit { -1, -1 };
@@ -82,6 +128,7 @@ struct RollHitState
     juce::Rectangle<float> activeLfoHandleBounds;
     RollColourPickerBoxes colourPicker;
     RollRepeatSpanRange repeatSpan;
+    RollNoteSpans noteSpans;  // rebuilt with every refresh of the note cache
     // The y of an expression value in the EXPRESSION panel's lane area (its owner connects it);
     // empty: the panel's curves are never hit.
     std::function<float (double value, juce::Rectangle<float> lane)> expressionValueToY;

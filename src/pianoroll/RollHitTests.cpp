@@ -97,13 +97,15 @@ int PianoRollEditor::findNoteAt (float x, float y, bool curveOnly, bool includeG
 {
     const NoteData* best = nullptr;
     bool bestSelected = false;
-    const auto window = beatWindow (x, 0.0f);
-    for (const auto& n : noteCache)
-    {
-        if (window.misses (n) || (n.ghosted && ! includeGhosts) || ! noteContainsPoint (n, x, y, curveOnly))
-            continue;
+    const NoteData* focused = nullptr;
+    visitNotesNear (noteCache, hits.noteSpans, beatWindow (x, 0.0f), [&] (const NoteData& n) {
+        if ((n.ghosted && ! includeGhosts) || ! noteContainsPoint (n, x, y, curveOnly))
+            return false;
         if (n.id == focusedNoteId)
-            return n.id;
+        {
+            focused = &n;
+            return true;
+        }
         const bool selected = selectedNoteIds.count (n.id) > 0;
         bool replace = best == nullptr;
         if (! replace && selected != bestSelected)
@@ -117,7 +119,10 @@ int PianoRollEditor::findNoteAt (float x, float y, bool curveOnly, bool includeG
             best = &n;
             bestSelected = selected;
         }
-    }
+        return false;
+    });
+    if (focused != nullptr)
+        return focused->id;
     return best != nullptr ? best->id : -1;
 }
 
@@ -136,12 +141,16 @@ int PianoRollEditor::hitTestNoteStartEdge (float x, float y) const
     };
     const auto window = beatWindow (x, 6.0f);
     const bool anyChosen = focusedNoteId >= 0 || ! selectedNoteIds.empty();
+    int found = -1;
     for (const bool chosen : { true, false })
-        if (chosen ? anyChosen : true)
-            for (const auto& n : noteCache)
-                if (! window.misses (n) && (! anyChosen || isFocusedOrSelected (n.id) == chosen) && passes (n))
-                    return n.id;
-    return -1;
+        if (found < 0 && (chosen ? anyChosen : true))
+            visitNotesNear (noteCache, hits.noteSpans, window, [&] (const NoteData& n) {
+                if ((anyChosen && isFocusedOrSelected (n.id) != chosen) || ! passes (n))
+                    return false;
+                found = n.id;
+                return true;
+            });
+    return found;
 }
 
 bool PianoRollEditor::isNoteAtPitchAndBeat (double pitch, double beat) const
@@ -162,19 +171,19 @@ RollHit PianoRollEditor::findPitchPointAt (float x, float y) const
     const float minRadius = 5.0f * uiScale();
     const auto window = beatWindow (x, 12.0f);
     const bool anyChosen = focusedNoteId >= 0 || ! selectedNoteIds.empty();
+    RollHit found = kNoHit;
     for (const bool chosen : { true, false })
     {
-        if (chosen && ! anyChosen)
+        if ((chosen && ! anyChosen) || found != kNoHit)
             continue;
-        for (const auto& n : noteCache)
-        {
-            if (window.misses (n) || n.ghosted || n.PP.empty() || (anyChosen && isFocusedOrSelected (n.id) != chosen))
-                continue;
+        visitNotesNear (noteCache, hits.noteSpans, window, [&] (const NoteData& n) {
+            if (n.ghosted || n.PP.empty() || (anyChosen && isFocusedOrSelected (n.id) != chosen))
+                return false;
             const float noteX = beatToX (n.start), noteW = ppb * static_cast<float> (n.len);
             if (! (x >= noteX - 12.0f && x <= noteX + noteW + 12.0f))
-                continue;
+                return false;
             if (chosen && inLfoTagHitBox (n, x, y))
-                continue;
+                return false;
             double a = 0.0, b = 0.0;
             const bool generator = lfoGeneratorHiddenSpan (n, a, b);
             const int count = static_cast<int> (n.PP.size());
@@ -199,15 +208,19 @@ RollHit PianoRollEditor::findPitchPointAt (float x, float y) const
                     d = std::min (d, at.getDistanceFrom (next));
                 const float radius = std::isinf (d) ? 12.0f : std::min (12.0f, std::max (0.4f * d, minRadius));
                 if (distance (at, x, y) < radius)
-                    return { n.id, j };
+                {
+                    found = { n.id, j };
+                    return true;
+                }
                 previous = at;
                 hasPrevious = true;
                 at = next;
                 j = k;
             }
-        }
+            return false;
+        });
     }
-    return kNoHit;
+    return found;
 }
 
 int PianoRollEditor::hitTestPitchHandle (int noteId, float x, float y, bool& inHandle) const
@@ -251,14 +264,12 @@ RollHit PianoRollEditor::hitTestPitchSegment (float x, float y) const
     const float ppb = getPixelsPerBeat();
     float best = 12.0f;
     RollHit result = kNoHit;
-    const auto window = beatWindow (x, 2.0f);
-    for (const auto& n : noteCache)
-    {
-        if (window.misses (n) || n.ghosted || n.PP.size() < 2)
-            continue;
+    visitNotesNear (noteCache, hits.noteSpans, beatWindow (x, 2.0f), [&] (const NoteData& n) {
+        if (n.ghosted || n.PP.size() < 2)
+            return false;
         const float noteX = beatToX (n.start), noteW = ppb * static_cast<float> (n.len);
         if (! (x >= noteX - 2.0f && x <= noteX + noteW + 2.0f) || inLfoTagHitBox (n, x, y))
-            continue;
+            return false;
         double a = 0.0, b = 0.0;
         const bool generator = lfoGeneratorHiddenSpan (n, a, b);
         const auto place = placeNote (n);
@@ -283,7 +294,8 @@ RollHit PianoRollEditor::hitTestPitchSegment (float x, float y) const
                 }
             }
         }
-    }
+        return false;
+    });
     return result;
 }
 

@@ -124,6 +124,25 @@ TEST_F (RollHitHelpersTest, RepeatSpanRangeFollowsTheSelection)
     EXPECT_EQ (range.end, 7.0);
 }
 
+TEST_F (RollHitHelpersTest, HitTestsFollowNotesEditedInTheCacheAndAfterARefresh)
+{
+    const int id = add (makeNote (60, 1, 1));
+    const float y = roll->pitchToY (60.0) + roll->getRowHeight() * 0.5f;
+    EXPECT_EQ (roll->findNoteAt (roll->beatToX (1.5), y, true, false), id);
+
+    // Moved in the cache's private copy: found where it now is, not where it was published.
+    roll->noteCache.edit()[0].start = 5.0;
+    EXPECT_EQ (roll->findNoteAt (roll->beatToX (5.5), y, true, false), id);
+    EXPECT_EQ (roll->findNoteAt (roll->beatToX (1.5), y, true, false), -1);
+    EXPECT_EQ (roll->hitTestNoteStartEdge (roll->beatToX (5.0), y), id);
+
+    // Moved in the sequence: found at its new place after the refresh.
+    seq.setNotePitchAndStartById (id, 60, 9.0);
+    roll->refreshNoteCache();
+    EXPECT_EQ (roll->findNoteAt (roll->beatToX (9.5), y, true, false), id);
+    EXPECT_EQ (roll->findNoteAt (roll->beatToX (5.5), y, true, false), -1);
+}
+
 TEST (RollDepthSnap, WholeSemitonesWithinATolerance)
 {
     struct Case { double v, expected; };
