@@ -389,5 +389,63 @@ void BM_SelectNotesInRect(benchmark::State& state)
     state.counters["selected"] = static_cast<double>(roll.selectedNoteIds.size());
 }
 BENCHMARK(BM_SelectNotesInRect)->Unit(benchmark::kMillisecond);
+// Hit tests over 20,000 cached notes with pitch curves, the mouse on the start point of note
+// 10,000 where two notes overlap (target: under 0.1 ms each). findNoteAt walks the whole cache
+// for its tie-breaks; findPitchPointAt stops at the first hit. BM_WalkNoteCache is the floor:
+// one read of every cached note's start.
+struct HitBenchRoll
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll { seq };
+    float x = 0.0f, y = 0.0f;
+
+    HitBenchRoll()
+    {
+        seq.setNotesKeepingIds(makeNotes());
+        roll.setSize(1920, 1080);
+        roll.timelineBeats = 64;
+        roll.zoomX = 4.0f;
+        roll.zoomY = 4.0f;
+        roll.viewStartBeat = 2496.0f;
+        roll.refreshNoteCache();
+        const auto& note = roll.noteCache[9999];
+        roll.scrollRows = static_cast<float>(roll.pitchToRow(note.getExactPitch())) - 10.0f;
+        const auto at = roll.pitchPointPosition(note, roll.placeNote(note), 0);
+        x = at.x;
+        y = at.y;
+    }
+};
+
+void BM_FindNoteAt(benchmark::State& state)
+{
+    HitBenchRoll b;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.roll.findNoteAt(b.x + 3.0f, b.y, true, false));
+    state.counters["hit"] = b.roll.findNoteAt(b.x + 3.0f, b.y, true, false);
+}
+BENCHMARK(BM_FindNoteAt)->Unit(benchmark::kMicrosecond);
+
+void BM_FindPitchPointAt(benchmark::State& state)
+{
+    HitBenchRoll b;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.roll.findPitchPointAt(b.x, b.y));
+    state.counters["hit"] = b.roll.findPitchPointAt(b.x, b.y).first;
+}
+BENCHMARK(BM_FindPitchPointAt)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkNoteCache(benchmark::State& state)
+{
+    HitBenchRoll b;
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (const auto& n : b.roll.noteCache)
+            sum += n.start;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_WalkNoteCache)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -48,9 +48,9 @@ public:
 
     NoteView get() const noexcept { return notes; }
     // Changes with every share() and edit(): equal values mean the same unchanged notes, as long
-    // as no private copy is held (its notes can change in place).
+    // as the notes are not the private copy edit() made (they may change in place).
     std::uint64_t getGeneration() const noexcept { return generation; }
-    bool hasPrivateCopy() const noexcept { return writable != nullptr; }
+    bool isPrivateCopy() const noexcept { return writable != nullptr; }
     // The shared note at position i; null while reads see the private copy made by edit().
     NotePtr sharedAt (size_t i) const
     {

@@ -57,6 +57,7 @@ void PianoRollEditor::refreshNoteCache()
 
     // The note list is shared, not copied.
     noteCache.share (sequence->shareNotes());
+    hits.noteSpans.rebuild (noteCache);
     sequence->copyCCLanesInto (ccLaneCache);
     cacheVersion = version;
 

@@ -50,6 +50,8 @@
 #include "pianoroll/RollKeyboardState.h"
 #include "pianoroll/RollSelectionOpsState.h"
 #include "pianoroll/RollShortcutSheet.h"
+#include "pianoroll/RollGeometry.h"
+#include "pianoroll/seams/RollScopeWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -817,8 +819,87 @@ public:
     float getLoopEndX() const;
     double getPlaybackEndBeat() const;
 
-    // Hit test of the note handlers: the id of the cached note under the point, or -1.
-    int findNoteAt (float x, float y) const;
+    // ---- geometry, hit tests, snap menu, zoom, preview bend, deferred closes --------------
+    // (RollGeometry.cpp, RollHitTests.cpp, RollLfoHitTests.cpp, RollHitHelpers.cpp,
+    // RollSnapMenu.cpp, RollZoom.cpp, RollTuningBend.cpp, RollDeferredClose.cpp)
+
+    // A note's place, the y of a curve offset on its centre line, a pitch point's place (a
+    // point with the origin flag sits on the curve) and the y of an LFO segment's band curve
+    // at a fraction u of the segment. The note drawing places through the same functions.
+    NotePlace placeNote (const NoteData& note) const;
+    float curveYAt (const NotePlace& place, double offset) const;
+    juce::Point<float> pitchPointPosition (const NoteData& note, const NotePlace& place, int index) const;
+    float lfoBandCurveY (const NoteData& note, const NotePlace& place, const NoteLfo& seg, double u) const;
+
+    // Note tests give a note id or -1, pair tests (note id, index) or kNoHit.
+    bool noteContainsPoint (const NoteData& note, float x, float y, bool curveOnly) const;
+    int findNoteAt (float x, float y, bool curveOnly, bool includeGhosts) const;
+    int hitTestNoteStartEdge (float x, float y) const;
+    bool isNoteAtPitchAndBeat (double pitch, double beat) const;
+    RollHit findPitchPointAt (float x, float y) const;
+    // The point whose handle is hit, or -1; inHandle tells which handle.
+    int hitTestPitchHandle (int noteId, float x, float y, bool& inHandle) const;
+    RollHit hitTestPitchSegment (float x, float y) const;
+    RollHit hitTestCurveLfoSegment (float x, float y) const;
+    int hitTestNoteBadge (float x, float y) const;
+    bool getNoteLfoTagRect (const NoteData& note, juce::Rectangle<float>& tag, juce::Rectangle<float>& hitBox) const;
+    int hitTestNoteLfoTag (float x, float y) const;
+    bool getLfoSegmentCurveBounds (const NoteData& note, int seg, float& x, float& y, double& time) const;
+    bool getLfoSegmentXRange (const NoteData& note, int seg, float& left, float& right, float& bandTop) const;
+    float getLfoCurveY (const NoteData& note, int seg, float x) const;
+    bool getLfoShapePointScreenPos (const NoteData& note, int seg, int k, float& x, float& y) const;
+    bool getLfoDepthHandlePos (const NoteData& note, int seg, float& x, float& top, float& bottom) const;
+    bool isLfoSegmentHighlighted (const NoteData& note, int seg) const;
+    RollHit hitTestLfoSegmentArea (float x, float y) const;
+    RollHit hitTestLfoCurve (float x, float y) const;
+    RollHit hitTestLfoDepthHandle (float x, float y) const;
+    RollHit hitTestLfoSegment (float x, float y) const;
+    // The EXPRESSION panel's hover over a note's curve of the current tab; true when claimed.
+    bool hoverExpressionCurve (const NoteData& note, juce::Rectangle<float> lane, float x, float y);
+    bool isOverFloatingPanel (float x, float y) const;
+    void trackRepeatSpanRange();
+    const NoteData* findCachedNote (int noteId) const;
+
+    juce::PopupMenu showSnapDivisionMenu() const;
+    bool handleSnapDivisionChoice (unsigned int itemId);
+
+    void zoomXAround (float x, float factor);
+    void zoomYAround (float y, float factor);
+    // The middle-button zoom drag around zoomDragAnchor.
+    void zoomDragHorizontal (float delta);
+    void zoomDragVertical (float delta);
+    void setInputSpeedFromSlider (int slider, float v);
+
+    // 14-bit bend (8192 none) that retunes a preview of the note to the Tuning Snap tuning.
+    int tuningPitchBendFor (int note);
+
+    void closeJoinSettingsDialog();
+    void closeScopeWindow (RollScopeWindow* scope);
+    void postCloseJoinSettingsDialog();
+    void postCloseScopeWindow (RollScopeWindow* scope);
+    juce::Rectangle<int> getExportModalBounds() const;
+
+    RollHitState hits;
+    juce::Point<float> zoomDragAnchor;  // set by the zoom drag's press
+    // The Tuning Snap state's calls (its feature connects them): refresh the tuning into
+    // tuningView, and the tuning's root row at a beat (-1: none).
+    struct TuningSnapSource
+    {
+        std::function<void()> refresh;
+        std::function<int (double beat)> rootRowAt;
+    } tuningSnap;
+    std::unique_ptr<juce::Component> joinSettingsDialog;
+    std::vector<std::unique_ptr<RollScopeWindow>> scopeWindows;  // at most 6
+    int exportModalTab = 0;  // 0 MIDI, 1 Audio, 2 Sketch
+
+    bool isFocusedOrSelected (int noteId) const;
+    RollBeatWindow beatWindow (float x, float marginPx) const;
+    bool lfoGeneratorHiddenSpan (const NoteData& note, double& a, double& b) const;
+    bool inLfoTagHitBox (const NoteData& note, float x, float y) const;
+    bool inLfoXRange (const NoteData& note, float x, float margin) const;
+    float lfoBandLift (const NoteData& note, const NotePlace& place, const NoteLfo& seg, float bandTop) const;
+    void clampViewAfterZoom();
+    void clampRowsAfterZoom();
     void selectNoteAt (float x, float y);
     void selectNoteWithTwins (int noteId);
 

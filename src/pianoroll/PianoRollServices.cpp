@@ -226,16 +226,6 @@ void PianoRollEditor::applyColoursToSelection (Argb colourA, Argb colourB)
             sequence->setNoteColours (id, colourA, colourB);
 }
 
-int PianoRollEditor::findNoteAt (float x, float y) const
-{
-    const double beat = xToBeat (x);
-    const int note = yToNoteNumber (y);
-    for (auto it = noteCache.rbegin(); it != noteCache.rend(); ++it)
-        if (it->nn == note && beat >= it->start && beat < it->start + it->len)
-            return it->id;
-    return -1;
-}
-
 void PianoRollEditor::selectNoteWithTwins (int noteId)
 {
     selectedNoteIds.insert (noteId);
@@ -244,7 +234,7 @@ void PianoRollEditor::selectNoteWithTwins (int noteId)
 
 void PianoRollEditor::selectNoteAt (float x, float y)
 {
-    const int id = findNoteAt (x, y);
+    const int id = findNoteAt (x, y, true, false);
     if (id >= 0)
         selectNoteWithTwins (id);
 }
@@ -258,7 +248,8 @@ void PianoRollEditor::selectNotesAlongStroke (float x, float y)
         for (int i = 1; i <= n; ++i)
         {
             const float f = static_cast<float> (i) / static_cast<float> (n);
-            const int id = findNoteAt (strokeLastX + (x - strokeLastX) * f, strokeLastY + (y - strokeLastY) * f);
+            const int id = findNoteAt (strokeLastX + (x - strokeLastX) * f, strokeLastY + (y - strokeLastY) * f, true,
+                                        false);
             if (id >= 0 && strokeSelectedIds.count (id) == 0)
             {
                 selectNoteWithTwins (id);

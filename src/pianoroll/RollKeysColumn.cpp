@@ -71,8 +71,8 @@ juce::uint8 alphaByte (float fraction)
 {
     return static_cast<juce::uint8> (juce::roundToInt (juce::jlimit (0.0f, 1.0f, fraction) * 255.0f));
 }
+} // namespace
 
-// The notes that sound at a beat as the bass search counts them, copied into a short list.
 NoteList notesCovering (const NoteCache& notes, double beat, int includedId, bool atEnd)
 {
     NoteList covering;
@@ -81,7 +81,6 @@ NoteList notesCovering (const NoteCache& notes, double beat, int includedId, boo
             covering.push_back (n);
     return covering;
 }
-} // namespace
 
 bool PianoRollEditor::isTuningLabelMode() const
 {

@@ -3,6 +3,7 @@
 // The keyboard column: what it reads besides the roll's view (the keys held or sounded by
 // the other features, the tuning whose interval names it shows) and its pure label rules.
 
+#include "pianoroll/NoteCache.h"
 #include "tuning/Tuning.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -41,6 +42,9 @@ std::optional<double> triggerVoiceLocalBeat (double playhead, double start, doub
 // The interval name of degree k of the tuning: its own degree name when it names every
 // degree, else the nearest just interval of the degree's cents. Empty without cent offsets.
 juce::String tuningDegreeIntervalName (const Tuning& tuning, int degree);
+
+// The notes that sound at a beat as the bass search counts them, copied into a short list.
+NoteList notesCovering (const NoteCache& notes, double beat, int includedId, bool atEnd);
 
 // A tuning key label too wide for its box: the row name without its octave, a space and the
 // interval ("C#5  5/4" gives "C# 5/4").

@@ -90,12 +90,8 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
     const bool narrowCycles = lfoCycle > 0.0f && lfoCycle < 8.0f;
     const bool polyline = exprWidth && ! narrowCycles;
 
-    const double pitch = note.getExactPitch();
-    const float yc = y + rowH * 0.5f;
-    const auto curveY = [&] (double offset) {
-        const float dy = pitchSpanToPixels (pitch, offset);
-        return yc + (std::isfinite (dy) ? dy : 0.0f);
-    };
+    const auto place = NotePlace::at (x, y, w, rowH, note.getExactPitch());
+    const auto curveY = [&] (double offset) { return curveYAt (place, offset); };
     const auto halfAt = [&] (double u) {
         if (! exprWidth)
             return 0.5f * s;

@@ -167,8 +167,7 @@ void PianoRollEditor::drawLfoBaseOverlay (juce::Graphics& g, const NoteData& not
 {
     if (note.LFO.empty())
         return;
-    const float yc = y + getRowHeight() * 0.5f;
-    const double pitch = note.getExactPitch();
+    const auto place = NotePlace::at (x, y, w, getRowHeight(), note.getExactPitch());
     const float limitRight = static_cast<float> (getWidth()) + 50.0f;
     const auto colour = (note.customCol ? juce::Colour (note.colA) : juce::Colour (getTheme().getCurrentSkin().note))
                             .withAlpha (static_cast<juce::uint8> (76));
@@ -189,8 +188,7 @@ void PianoRollEditor::drawLfoBaseOverlay (juce::Graphics& g, const NoteData& not
         for (int i = 0; i <= n; ++i)
         {
             const double t = seg.t0 + (seg.t1 - seg.t0) * i / n;
-            const float dy = pitchSpanToPixels (pitch, evaluatePitchCurve (note.PP, t));
-            const float py = yc + (std::isfinite (dy) ? dy : 0.0f);
+            const float py = curveYAt (place, evaluatePitchCurve (note.PP, t));
             if (i == 0)
                 line.startNewSubPath (x + w * static_cast<float> (t), py);
             else

@@ -24,7 +24,7 @@ void addPoints (GridKeyHash& h, const PitchPointList& points)
 std::uint64_t PianoRollEditor::noteLayerKey (juce::Rectangle<float> content, juce::Rectangle<float> clip)
 {
     // Notes edited in place, a preview list or a lane-coloured design: drawn directly.
-    if (noteCache.hasPrivateCopy() || ! notePass.equationPreviewNotes.empty())
+    if (noteCache.isPrivateCopy() || ! notePass.equationPreviewNotes.empty())
         return 0;
     if (std::any_of (noteCache.begin(), noteCache.end(),
                      [this] (const NoteData& n) { return n.exprCol == 3 && ! exprPitchGlobal; }))

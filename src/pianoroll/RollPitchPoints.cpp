@@ -82,7 +82,8 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < m.content.getX() || x > m.content.getRight())
         return;
     const double pitch = note.getExactPitch();
-    const float yc = pitchToY (pitch) + m.rowH * 0.5f;
+    const auto place = NotePlace::at (x, pitchToY (pitch), w, m.rowH, pitch);
+    const float yc = place.centreY;
     if (! std::isfinite (yc))
         return;
     const float left = m.content.getX() - 12.0f, right = m.content.getRight() + 12.0f;
@@ -104,7 +105,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
             for (int i = 0; i <= n; ++i)
             {
                 const double t = t0 + (t1 - t0) * i / n;
-                const juce::Point<float> p (x + w * static_cast<float> (t), yc + pitchSpanToPixels (pitch, evaluatePitchCurve (gen.points, t)));
+                const juce::Point<float> p (x + w * static_cast<float> (t), curveYAt (place, evaluatePitchCurve (gen.points, t)));
                 if (i == 0)
                     curve.startNewSubPath (p);
                 else
@@ -157,8 +158,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         if (! std::isfinite (px) || px < left || px > right)
             continue;
         const bool anchored = p.org == 1;
-        const double value = anchored ? noteCurveValueAt (note, p.t) : p.p;
-        const float py = yc + pitchSpanToPixels (pitch, value);
+        const float py = pitchPointPosition (note, place, i).y;
         if (! std::isfinite (py))
             continue;
         const bool hovered = pointMarks.hoveredPoint == std::make_pair (note.id, i);
@@ -248,8 +248,8 @@ void PianoRollEditor::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
     const float rowH = getRowHeight();
     const float x = beatToX (note.start), w = getPixelsPerBeat() * static_cast<float> (note.len);
     const double pitch = note.getExactPitch();
-    const float yc = pitchToY (pitch) + rowH * 0.5f;
-    if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (yc))
+    const auto place = NotePlace::at (x, pitchToY (pitch), w, rowH, pitch);
+    if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (place.centreY))
         return;
     const int hoveredSeg = pointMarks.hoveredSegment.first == note.id ? pointMarks.hoveredSegment.second : -2;
     const int draggedSeg = pointMarks.segmentDragActive && pointMarks.draggedSegment.first == note.id
@@ -266,11 +266,11 @@ void PianoRollEditor::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
                            && ! (i == draggedSeg || i == draggedSeg + 1);
         if (! shown)
             continue;
-        const juce::Point<float> at (x + w * static_cast<float> (p.t), yc + pitchSpanToPixels (pitch, p.p));
+        const auto at = pitchPointPosition (note, place, i);
         const auto drawHandle = [&] (double hx, double hy) {
             if (hx == 0.0 && hy == 0.0)
                 return;
-            const juce::Point<float> end (at.x + w * static_cast<float> (hx), at.y - rowH * static_cast<float> (hy));
+            const auto end = pitchHandlePosition (at, place, hx, hy);
             if (! std::isfinite (end.x) || ! std::isfinite (end.y))
                 return;
             g.setColour (juce::Colour (0x99F97316));

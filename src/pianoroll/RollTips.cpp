@@ -273,7 +273,7 @@ void PianoRollEditor::getCutToolHint (juce::Point<float> mouse)
                               : binding.modifier == modifierShift ? mods.isShiftDown()
                                                                   : mods.isCtrlDown();
             if (held && ! mods.isShiftDown() && ! mods.isAltDown() && getRollContentArea().contains (mouse)
-                && findNoteAt (mouse.x, mouse.y) < 0)
+                && findNoteAt (mouse.x, mouse.y, true, false) < 0)
             {
                 const auto name = formatModifierName (binding);
                 line1 = name + " + drag: select notes";

@@ -1,0 +1,82 @@
+// The hover test of the EXPRESSION panel's curves, the colour picker's boxes, and the range the
+// repeat span follows.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include "model/CurveEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+
+bool PianoRollEditor::hoverExpressionCurve (const NoteData& note, juce::Rectangle<float> lane, float x, float y)
+{
+    const auto& toY = hits.expressionValueToY;
+    const CCPointList* curve = expressionLaneTab == 0 ? &note.PressP
+                               : expressionLaneTab == 1 ? &note.SlideP
+                               : expressionLaneTab == 2 ? &note.PanP : nullptr;
+    const float noteX = beatToX (note.start), noteW = getPixelsPerBeat() * static_cast<float> (note.len);
+    if (! toY || curve == nullptr || ! (noteW > 1.0f))
+        return false;
+    const auto claim = [&] (const char* hint) {
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        status.modeHint = hint;
+        repaint();
+        return true;
+    };
+    for (const auto& p : *curve)
+        if (std::hypot (noteX + noteW * static_cast<float> (p.t) - x, toY (p.v, lane) - y) < 10.0f)
+            return claim ("Drag to move  |  Alt+Click: bezier handles  |  RClick: menu");
+    if (curve->size() >= 2 && x >= noteX && x <= noteX + noteW)
+    {
+        const double v = evaluateExpressionCurve (*curve, std::clamp (static_cast<double> ((x - noteX) / noteW), 0.0, 1.0));
+        if (std::abs (y - toY (v, lane)) <= 12.0f)
+            return claim ("Segment  |  Alt+Drag: Bend curve  |  Alt+Click: clear its handles  |  Click: Add point");
+    }
+    return false;
+}
+
+bool PianoRollEditor::isOverFloatingPanel (float x, float y) const
+{
+    if (! colourPickerOpen && ! designModalOpen)
+        return false;
+    const auto& boxes = hits.colourPicker;
+    if (std::any_of (boxes.fixed.begin(), boxes.fixed.end(), [&] (const auto& r) { return rectHolds (r, x, y); }))
+        return true;
+    return rectHolds (boxes.visibleContent, x, y)
+           && std::any_of (boxes.content.begin(), boxes.content.end(), [&] (const auto& r) { return rectHolds (r, x, y); });
+}
+
+void PianoRollEditor::trackRepeatSpanRange()
+{
+    double s = 1.0e9, e = -1.0e9;
+    std::vector<int> ids;
+    for (const auto& n : noteCache)
+        if (selectedNoteIds.count (n.id) > 0)
+        {
+            s = std::min (s, n.start);
+            e = std::max (e, n.start + n.len);
+        }
+    ids.assign (selectedNoteIds.begin(), selectedNoteIds.end());  // a set: already sorted
+
+    auto& r = hits.repeatSpan;
+    if (ids != r.ids)
+    {
+        r.ids = std::move (ids);
+        if (s < e)
+            r.start = s, r.end = e;
+    }
+    else if (s < e && (s != r.lastStart || e != r.lastEnd))
+    {
+        r.start += s - r.lastStart;
+        r.end += e - r.lastEnd;
+        if (r.end - r.start < 0.001)
+            r.start = s, r.end = e;
+    }
+    r.lastStart = s;
+    r.lastEnd = e;
+}
+
+} // namespace tq

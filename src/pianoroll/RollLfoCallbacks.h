@@ -1,0 +1,28 @@
+#pragma once
+
+// Base curves for the LFO renderer and the LFO dialog: a position x to the value of the curve
+// under the LFO, in semitones. Values of pressure, slide, pan and controller lanes (0..1) enter
+// that space as 12 v - 6.
+
+#include "model/NoteData.h"
+#include "voice/engine/LfoExpansion.h"
+
+namespace tq
+{
+
+// A 0..1 curve value in the LFO's semitone space, and back.
+inline double unitToLfoSpace (double v) noexcept { return 12.0 * v - 6.0; }
+inline double lfoSpaceToUnit (double s) noexcept { return (s + 6.0) / 12.0; }
+
+// The pitch curve of a copy of the points (x: note fraction).
+LfoBaseCurve pitchCurveBase (PitchPointList points);
+// The LFO generator's working points as they are when called. The list must outlive the
+// callback (the roll's generator points do).
+LfoBaseCurve liveGeneratorBase (const PitchPointList& generatorPoints);
+// A copy of a pressure, slide or pan curve (x: note fraction, not clamped).
+LfoBaseCurve expressionCurveBase (CCPointList points);
+// A copy of a controller lane over the stretch from beat a to beat b (x: fraction of the
+// stretch, clamped to 0..1).
+LfoBaseCurve laneCurveBase (CCPointList points, double a, double b);
+
+} // namespace tq

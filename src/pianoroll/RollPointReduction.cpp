@@ -1,0 +1,131 @@
+// Reduction of a point list to a target count: Douglas-Peucker to the segment, with a bisected
+// tolerance.
+
+#include "pianoroll/RollPointReduction.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+
+void douglasPeuckerSplit (const CCPointList& points, int first, int last, double tolerance, std::vector<bool>& kept)
+{
+    int f = first;
+    const int l = last;
+    while (l - f > 1)
+    {
+        const auto& p0 = points[static_cast<size_t> (f)];
+        const auto& pl = points[static_cast<size_t> (l)];
+        const double dx = pl.t - p0.t, dy = pl.v - p0.v;
+        const double lengthSq = dx * dx + dy * dy;
+        int m = -1;
+        double largest = -1.0;
+        for (int i = f + 1; i < l; ++i)
+        {
+            const auto& p = points[static_cast<size_t> (i)];
+            double ex = p.t - p0.t, ey = p.v - p0.v;
+            if (lengthSq >= 1e-12)
+            {
+                const double u = std::clamp ((ex * dx + ey * dy) / lengthSq, 0.0, 1.0);
+                ex -= u * dx;
+                ey -= u * dy;
+            }
+            const double d = std::sqrt (ex * ex + ey * ey);
+            if (d > largest)
+                largest = d, m = i;
+        }
+        if (m < 0 || largest <= tolerance)
+            return;
+        kept[static_cast<size_t> (m)] = true;
+        douglasPeuckerSplit (points, f, m, tolerance, kept);
+        f = m;
+    }
+}
+
+namespace
+{
+std::vector<bool> keptFlags (const CCPointList& points, double tolerance)
+{
+    std::vector<bool> kept (points.size(), false);
+    if (points.empty())
+        return kept;
+    kept.front() = kept.back() = true;
+    douglasPeuckerSplit (points, 0, static_cast<int> (points.size()) - 1, tolerance, kept);
+    return kept;
+}
+} // namespace
+
+int countKeptPoints (const CCPointList& points, double tolerance)
+{
+    if (points.size() < 2)
+        return static_cast<int> (points.size());
+    const auto kept = keptFlags (points, tolerance);
+    return static_cast<int> (std::count (kept.begin(), kept.end(), true));
+}
+
+std::vector<int> keptPointIndices (const CCPointList& points, double tolerance)
+{
+    const auto kept = keptFlags (points, tolerance);
+    std::vector<int> indices;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i])
+            indices.push_back (static_cast<int> (i));
+    return indices;
+}
+
+CCPointList reducePointsToCount (const CCPointList& points, int target)
+{
+    const int n = static_cast<int> (points.size());
+    if (n <= target)
+        return points;
+    const int wanted = std::max (target, 2);
+
+    double lo = 0.0, hi = 1.0, best = 0.0, tolerance = -1.0;
+    for (int i = 0; i < 50; ++i)
+    {
+        const double mid = (lo + hi) * 0.5;
+        const int k = countKeptPoints (points, mid);
+        if (k == wanted)
+        {
+            tolerance = mid;
+            break;
+        }
+        if (k < wanted)
+            best = hi = mid;
+        else
+            lo = mid;
+    }
+    if (tolerance < 0.0)
+        tolerance = best;
+
+    auto indices = keptPointIndices (points, tolerance);
+    while (static_cast<int> (indices.size()) > wanted && tolerance < 1.0)
+    {
+        tolerance = std::max (0.0001, tolerance * 1.1);
+        indices = keptPointIndices (points, tolerance);
+    }
+
+    CCPointList out;
+    out.reserve (indices.size());
+    for (const int i : indices)
+    {
+        CCPoint p;
+        p.t = points[static_cast<size_t> (i)].t;
+        p.v = points[static_cast<size_t> (i)].v;
+        out.push_back (p);
+    }
+    return out;
+}
+
+int initialSimplifyTarget (int pointCount, int rememberedTarget)
+{
+    const int c = std::clamp (pointCount, 2, 64);
+    if (rememberedTarget >= 2)
+        return std::min (c, rememberedTarget);
+    const float r = static_cast<float> (c) * 0.75f;
+    const int rounded = static_cast<int> (std::nearbyint (r));  // default rounding: halves to even
+    return std::max (2, std::min (c, rounded));
+}
+
+} // namespace tq
