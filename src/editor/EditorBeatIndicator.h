@@ -32,10 +32,4 @@ struct BeatIndicatorResult
 // beat in the future waits), clears the shown beat once the transport stopped.
 BeatIndicatorResult readBeatRing (BeatIndicatorState& s, const MetronomeState& metronome, double nowMs, bool playing);
 
-// The metronome button is repainted while its last flash is less than 220 ms old.
-inline bool metronomeFlashVisible (bool flashingOn, double lastFlashMs, double nowMs)
-{
-    return flashingOn && nowMs - lastFlashMs < 220.0;
-}
-
 } // namespace tq

@@ -122,21 +122,6 @@ WhatsNewAction decideWhatsNew (const WhatsNewInputs& in, const juce::String& cur
     return WhatsNewAction::wait;
 }
 
-bool soundActivity (bool wasActive, float level)
-{
-    if (! wasActive)
-        return level > 0.004f;
-    return level > 0.0008f;
-}
-
-float advancePulsePhase (float phase)
-{
-    phase += 0.25f;
-    if (phase > juce::MathConstants<float>::twoPi)
-        phase -= juce::MathConstants<float>::twoPi;
-    return phase;
-}
-
 // ---- the tick ------------------------------------------------------------------------------------
 
 void TonquillAudioProcessorEditor::timerCallback()
@@ -300,16 +285,8 @@ void TonquillAudioProcessorEditor::runTick()
     item (TickItem::followRevealButtons);
     {
         const int follow = roll.uiFollow >= 1 && roll.uiFollow <= 3 ? roll.uiFollow : 0;
-        if (follow != followButton.mode)
-        {
-            followButton.mode = follow;
-            followButton.repaint();
-        }
-        if (roll.uiReveal != revealButton.lit)
-        {
-            revealButton.lit = roll.uiReveal;
-            revealButton.repaint();
-        }
+        followButton.setField (followButton.followMode, follow);
+        revealButton.setField (revealButton.revealOn, static_cast<bool> (roll.uiReveal));
     }
     // 36
     item (TickItem::computerKeyRelease);
@@ -325,17 +302,8 @@ void TonquillAudioProcessorEditor::runTick()
     // 38
     item (TickItem::queuedFiles);
     if (sketchOpenDialog == nullptr && clock->isShowing (*this))
-        if (auto& queued = getPendingOpenFiles(); ! queued.isEmpty())
-        {
-            const auto files = std::exchange (queued, {});
-            for (const auto& f : files)
-                if (f.hasFileExtension (".tq"))
-                {
-                    if (onOpenQueuedSketch)
-                        onOpenQueuedSketch (f);
-                    break;
-                }
-        }
+        if (const auto file = takeSketchToOpen(); file && onOpenQueuedSketch)
+            onOpenQueuedSketch (*file);
     // 39
     item (TickItem::statusBar);
     updateStatusBar();
@@ -361,16 +329,7 @@ void TonquillAudioProcessorEditor::runTick()
     pollSpaceLock();
     // 45
     item (TickItem::soundButton);
-    {
-        const bool muted = ! p.outputEnabled.load();
-        const bool active = soundActivity (ts.soundActive, p.block.meters.peak.load());
-        if (muted != soundButton.muted || active != ts.soundActive)
-        {
-            soundButton.muted = muted;
-            ts.soundActive = active;
-            soundButton.repaint();
-        }
-    }
+    soundButton.refresh (p.outputEnabled.load(), p.block.meters.peak.load());
     // 46
     item (TickItem::playheadStrips);
     if (activeTab == Tab::PianoRoll)
@@ -459,19 +418,8 @@ void TonquillAudioProcessorEditor::updateHeaderButtons()
     auto& p = *processor;
     auto& ts = timerState;
     // Record button: pulses while armed and the host plays.
-    const bool armed = p.recordingArmed.load();
-    const bool pulse = armed && p.isHostPlaying();
-    const bool hover = recordButton.isMouseOver();
-    if (pulse != ts.lastPulse || armed != ts.lastArmed || hover != ts.lastRecordHover)
-        recordButton.repaint();
-    if (pulse)
-    {
-        ts.pulsePhase = advancePulsePhase (ts.pulsePhase);
-        recordButton.repaint();
-    }
-    ts.lastPulse = pulse;
-    ts.lastArmed = armed;
-    ts.lastRecordHover = hover;
+    recordButton.tick (p.recordingArmed.load(), p.isHostPlaying());
+    metronomeButton.setField (metronomeButton.on, p.block.metronome.on.load());
 
     // Output-mode pill.
     const bool wheel = p.midiOutputMode.load() == 1;
@@ -498,8 +446,8 @@ void TonquillAudioProcessorEditor::updateHeaderButtons()
 
 void TonquillAudioProcessorEditor::feedTempoDisplay()
 {
-    const auto r = feedTempo (processor->tempoBpm.load(), bpmDisplay.untouched, bpmDisplay.followsHost,
-                              bpmDisplay.hostTempo, bpmDisplay.ownTempo);
+    const auto r = feedTempo (processor->tempoBpm.load(), bpmDisplay.showingFollowedTempo, bpmDisplay.lockedToHost,
+                              bpmDisplay.followedTempo, bpmDisplay.tempo);
     if (r.repaint)
         bpmDisplay.repaint();
     if (r.relayout)
@@ -551,17 +499,13 @@ void TonquillAudioProcessorEditor::updateBeatIndicator()
     }
     if (r.repaintTempo)
     {
-        if (onShowBeat)
-            onShowBeat (beatIndicator.shownBeat, beatIndicator.shownBeatsPerBar);
+        bpmDisplay.currentBeat = beatIndicator.shownBeat;
+        bpmDisplay.beatsPerBar = beatIndicator.shownBeatsPerBar;
         bpmDisplay.repaint();
     }
     if (r.flashed)
-    {
-        metronomeButton.lastFlashMs = r.flashTimeMs;
-        metronomeButton.accent = r.accent;
-    }
-    if (metronomeFlashVisible (metronomeButton.flashingEnabled, metronomeButton.lastFlashMs, now))
-        metronomeButton.repaint();
+        metronomeButton.noteBeat (r.flashTimeMs, r.accent ? 0 : 1);
+    metronomeButton.tick();
 }
 
 void TonquillAudioProcessorEditor::runWhatsNewDecision()

@@ -124,14 +124,11 @@ struct EditorTimerState
     double lastTickStartSeconds = 0.0;
     bool lastCanUndo = false, lastCanRedo = false;
     bool lastInternalPlaying = false, lastHostPlaying = false;
-    bool lastPulse = false, lastArmed = false, lastRecordHover = false;
-    float pulsePhase = 0.0f;
     std::array<int, 6> lastPillValues { -1, -1, -1, -1, -1, -1 };
     bool nativeTitleBarDone = false;
     bool whatsNewHandled = false;
     int lastFollowMode = -1;
     bool lastReveal = false;
-    bool soundActive = false;
     bool lastSoundMuted = false;
     bool spaceWasDown = false;
     std::pair<std::uint64_t, std::uint64_t> builtInKeys { 0, 0 };
@@ -212,15 +209,5 @@ struct WhatsNewInputs
 // Not before 1400 ms after the editor was built; waits while the setting is off or there is
 // nothing new.
 WhatsNewAction decideWhatsNew (const WhatsNewInputs& in, const juce::String& currentVersion);
-
-// ---- sound button --------------------------------------------------------------------------
-
-// Activity with hysteresis: on above 0.004, off again only at 0.0008 or less.
-bool soundActivity (bool wasActive, float level);
-
-// ---- record button pulse -------------------------------------------------------------------
-
-// Advances the pulse phase by 0.25 radians, wrapping past 2 pi.
-float advancePulsePhase (float phase);
 
 } // namespace tq

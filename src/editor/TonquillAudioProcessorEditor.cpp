@@ -78,6 +78,9 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
                                                static_cast<int> (p.getBuiltInKind())));
     bindRoll();
     setWantsKeyboardFocus (true);
+    // The tick releases computer-keyboard notes held while the synth view shows.
+    tickHooks.computerKeysHeld = [this] { return ! roll.computerKeyboard.heldNotes.empty(); };
+    tickHooks.releaseComputerKeyboardNotes = [this] { roll.releaseComputerKeyboardNotes(); };
 
     restoreRemainingViewValues();
 

@@ -237,7 +237,6 @@ public:
     std::function<void()> onRefreshMtsEspStatus;
     std::function<void()> onUpdateMixerPanelPlacement;
     std::function<double()> standaloneOutputLatencyMs;   // 0 without an open device
-    std::function<void (int beat, int beatsPerBar)> onShowBeat;  // the tempo display's beat fields
     std::function<void (const juce::File&)> onOpenQueuedSketch;   // a start-up file (".tq")
     std::function<std::optional<double>()> playingClipBeat;      // the playlist's clip under the playhead
 

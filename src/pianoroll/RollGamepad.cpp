@@ -190,7 +190,7 @@ void PianoRollEditor::handleGamepadInput (const GamepadState& state, const Butto
     if (edges[E::aPressed] && gamepad.grabMode == 0)
     {
         gamepad.holdTicks = 0;
-        const int hit = findNoteAt (beatToX (c.snappedBeat), noteNumberToY (c.noteNumber) + getRowHeight() * 0.5f);
+        const int hit = findNoteAt (beatToX (c.snappedBeat), noteNumberToY (c.noteNumber) + getRowHeight() * 0.5f, true, false);
         const auto selectOnly = [this] (int id)
         {
             focusedNoteId = id;

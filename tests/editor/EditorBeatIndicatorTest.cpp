@@ -94,9 +94,6 @@ TEST (EditorBeatRing, LatencyIsMeasuredEverySixtiethCall)
     for (int i = 0; i < 180; ++i)
         due += readBeatRing (s, m, 0.0, false).latencyDue ? 1 : 0;
     EXPECT_EQ (due, 3);
-    EXPECT_TRUE (metronomeFlashVisible (true, 1000.0, 1219.0));
-    EXPECT_FALSE (metronomeFlashVisible (true, 1000.0, 1220.0));
-    EXPECT_FALSE (metronomeFlashVisible (false, 1000.0, 1010.0));
 }
 
 TEST_F (EditorTest, BeatIndicatorFlashesTheMetronomeAndStoresLatencyPerBuild)
@@ -120,16 +117,15 @@ TEST_F (EditorTest, BeatIndicatorFlashesTheMetronomeAndStoresLatencyPerBuild)
         SteppedRollClock clock;
         e.clock = &clock;
         e.standaloneOutputLatencyMs = [] { return 12.5; };
-        std::vector<std::pair<int, int>> shown;
-        e.onShowBeat = [&] (int beat, int perBar) { shown.emplace_back (beat, perBar); };
         auto& m = processor->block.metronome;
         m.latencyOffsetMs.store (-1.0);
         processor->ownTransportPlaying.store (true);
         pushBeat (m, clock.nowMs - 10.0, 0, 4);
         e.updateBeatIndicator();
-        EXPECT_EQ (shown, (std::vector<std::pair<int, int>> { { 0, 4 } }));
-        EXPECT_EQ (e.metronomeButton.lastFlashMs, clock.nowMs - 10.0);
-        EXPECT_TRUE (e.metronomeButton.accent);
+        EXPECT_EQ (e.bpmDisplay.currentBeat, 0);
+        EXPECT_EQ (e.bpmDisplay.beatsPerBar, 4);
+        EXPECT_EQ (e.metronomeButton.lastBeatMs, clock.nowMs - 10.0);
+        EXPECT_TRUE (e.metronomeButton.isDownbeat);
         for (int i = 0; i < 59; ++i)
             e.updateBeatIndicator();
         EXPECT_EQ (m.latencyOffsetMs.load(), c.expectedLatency);

@@ -246,7 +246,7 @@ TEST_F (EditorTest, SelectBuiltInInstrumentSwitchesPanelsAndMode)
         if (c.unload)
         {
             EXPECT_EQ (shell.component.getBounds(), juce::Rectangle<int> (10, 60, 800, 500));
-            EXPECT_EQ (e.synthTabButton.getCaption(), "Piano Roll");
+            EXPECT_EQ (e.synthTabButton.label, "Piano Roll");
         }
         e.hostedView = nullptr;
         e.builtInShell = nullptr;
@@ -288,7 +288,7 @@ TEST_F (EditorTest, TabLabelAndHostedEditorFollowTheTestSynth)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);  // the posted opening size
     e.runTick();
     e.runTick();
-    EXPECT_EQ (e.synthTabButton.getCaption(), "Synth");
+    EXPECT_EQ (e.synthTabButton.label, "Synth");
     const auto sizeBefore = e.getBounds();
 
     bool done = false, ok = false;
@@ -296,7 +296,7 @@ TEST_F (EditorTest, TabLabelAndHostedEditorFollowTheTestSynth)
     ASSERT_TRUE (pumpUntil ([&] { return done; }, 20000));
     ASSERT_TRUE (ok);
     e.runTick();
-    EXPECT_EQ (e.synthTabButton.getCaption(), "Tonquill Test Synth");
+    EXPECT_EQ (e.synthTabButton.label, "Tonquill Test Synth");
     EXPECT_EQ (view.floatDestroyed, 1) << "a new instrument replaces the hosted editor";
     EXPECT_EQ (view.installs, 0) << "the test synth has no editor to install";
     EXPECT_EQ (e.getBounds(), sizeBefore) << "no editor: no resize";
@@ -334,7 +334,7 @@ TEST_F (EditorTest, TabLabelAndHostedEditorFollowTheTestSynth)
     view.editor.reset();  // the plug-in's editor goes before the plug-in
     host.unloadPlugin();
     e.runTick();
-    EXPECT_EQ (e.synthTabButton.getCaption(), "Synth");
+    EXPECT_EQ (e.synthTabButton.label, "Synth");
     EXPECT_FALSE (view.hasHostedEditor());
     EXPECT_EQ (view.floatDestroyed, 2);
 

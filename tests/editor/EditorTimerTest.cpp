@@ -175,31 +175,6 @@ TEST (EditorTempoFeed, WritesTheShownValueAndRelaysOutOnWholeFractionalChanges)
     }
 }
 
-TEST (EditorSoundButton, ActivityHasHysteresis)
-{
-    struct Case
-    {
-        bool was;
-        float level;
-        bool expected;
-    };
-    const Case cases[] = {
-        { false, 0.004f, false }, { false, 0.0041f, true }, { true, 0.001f, true },
-        { true, 0.0008f, false }, { true, 0.0f, false },    { false, 0.002f, false },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (soundActivity (c.was, c.level), c.expected) << c.was << " " << c.level;
-}
-
-TEST (EditorRecordPulse, PhaseWrapsPastTwoPi)
-{
-    float phase = 0.0f;
-    for (int i = 0; i < 26; ++i)
-        phase = advancePulsePhase (phase);
-    EXPECT_NEAR (phase, 6.5f - juce::MathConstants<float>::twoPi, 1.0e-4f);
-    EXPECT_GE (phase, 0.0f);
-}
-
 TEST_F (EditorTimerTest, HeaderMirrorsTheRollAndTheProcessor)
 {
     auto& e = openStepped (juce::AudioProcessor::wrapperType_VST3);
@@ -211,18 +186,18 @@ TEST_F (EditorTimerTest, HeaderMirrorsTheRollAndTheProcessor)
     processor->monoBendRange.store (24);
     e.runTick();
     e.runTick();
-    EXPECT_EQ (e.followButton.mode, 0);
-    EXPECT_TRUE (e.revealButton.lit);
-    EXPECT_TRUE (e.soundButton.muted);
-    EXPECT_TRUE (e.timerState.soundActive);
+    EXPECT_EQ (e.followButton.followMode, 0);
+    EXPECT_TRUE (e.revealButton.revealOn);
+    EXPECT_FALSE (e.soundButton.outputOn);
+    EXPECT_TRUE (e.soundButton.sounding);
     EXPECT_TRUE (e.outputModePill.values.pitchWheelMode);
     EXPECT_EQ (e.outputModePill.values.bendRange, 24);
 
     e.roll.uiFollow = 2;
     processor->tempoBpm.store (97.5);
     e.runTick();
-    EXPECT_EQ (e.followButton.mode, 2);
-    EXPECT_EQ (e.bpmDisplay.hostTempo, 97.5);
+    EXPECT_EQ (e.followButton.followMode, 2);
+    EXPECT_EQ (e.bpmDisplay.getEffectiveTempo(), 97.5);
 }
 
 TEST_F (EditorTimerTest, QuickStartFadeRisesToOne)

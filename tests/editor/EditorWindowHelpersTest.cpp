@@ -1,6 +1,7 @@
 // The editor's window helpers: the z-order listener sees the pointer over any child, the
 // shared look-and-feel is the default, the built-in synth shell is hidden and re-docked.
 
+#include "support/BareHostedView.h"
 #include "editor/EditorFixture.h"
 #include "editor/SafeFontLookAndFeel.h"
 #include "support/DisplayRequirement.h"
@@ -11,7 +12,7 @@ namespace tq::test
 namespace
 {
 
-struct CountingView : HostedView
+struct CountingView : BareHostedView
 {
     mutable int asked = 0;
     int raised = 0;

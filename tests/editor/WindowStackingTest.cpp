@@ -2,6 +2,7 @@
 // stand-in synth window against a stand-in editor window, on a private X server of its own,
 // bare and under a window manager.
 
+#include "support/BareHostedView.h"
 #include "app/AppSettings.h"
 #include "editor/DialogTestSupport.h"
 #include "editor/SmartZOrderListener.h"
@@ -18,7 +19,7 @@ namespace tq
 namespace
 {
 
-struct FakeHostedView : HostedView
+struct FakeHostedView : test::BareHostedView
 {
     bool detached = true, restacked = false, blocking = false;
     juce::Component* floating = nullptr;
