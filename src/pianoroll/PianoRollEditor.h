@@ -30,6 +30,7 @@
 #include "pianoroll/RollPaintState.h"
 #include "pianoroll/RollGridDraw.h"
 #include "pianoroll/RollNavBar.h"
+#include "pianoroll/RollNavInput.h"
 #include "pianoroll/RollSelectionBoxes.h"
 #include "pianoroll/RollKeysColumn.h"
 #include "pianoroll/RollStrikeLabels.h"
@@ -1150,6 +1151,23 @@ public:
     RollRulerState ruler;
     RollGridCache gridCache;
     bool flatBackground = false;  // the design's uniform row colours: no black-key rows or octave lines
+
+    // ---- transport bar, loop, EXPRESSION lanes, navigation input --------------------------
+    // (RollNavInput.cpp)
+
+    // The navigation strip's and popup's mouse handlers; the roll's mouse handlers call them
+    // first and stop when they return true.
+    bool navBarMouseMove (const juce::MouseEvent& e);
+    bool navBarMouseDown (const juce::MouseEvent& e);
+    bool navBarMouseDrag (const juce::MouseEvent& e);
+    // Ends every navigation drag; true when one was under way.
+    bool navBarMouseUp();
+    // The map the navigation drags measure against: the popup's, or the strip between its arrows.
+    juce::Rectangle<float> getNavMapArea() const;
+    float clampNavViewStart (float start);
+    void startNavViewDrag (juce::Point<float> p);
+
+    RollNavDragState navDrag;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest
