@@ -37,6 +37,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     initToolChrome();
     fillSelectionBoxSlots();
     fillNavSlots();
+    fillTransportSlots();
     startTimer (33);
 }
 

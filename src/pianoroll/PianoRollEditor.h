@@ -31,6 +31,8 @@
 #include "pianoroll/RollGridDraw.h"
 #include "pianoroll/RollNavBar.h"
 #include "pianoroll/RollNavInput.h"
+#include "pianoroll/RollMenus.h"
+#include "pianoroll/RollTransportBar.h"
 #include "pianoroll/RollSelectionBoxes.h"
 #include "pianoroll/RollKeysColumn.h"
 #include "pianoroll/RollStrikeLabels.h"
@@ -1168,6 +1170,46 @@ public:
     void startNavViewDrag (juce::Point<float> p);
 
     RollNavDragState navDrag;
+
+    // The loop (RollLoop.cpp). States: no loop (no hand-placed end, switched off), on, and off
+    // with a placed range kept.
+    bool isNoLoop() const;
+    bool isLoopOn() const;
+    void setLoopRange (double start, double end);
+    void toggleLoop();
+    void showLoopMarkerMenu (float x, float y);
+    RollMenuItems getLoopMarkerMenuItems (float x) const;
+    void applyLoopMarkerMenuResult (int result, float x);
+    double getContentEndRoundedToBar() const;
+    bool hasTimeSelectionRange() const;
+    bool canLoopTimeSelection() const;
+    bool isHostLoopInCharge() const;
+    juce::String getLoopTooltip() const;
+    void drawLoopMarker (juce::Graphics& g);
+    struct LoopBar
+    {
+        double start = 0.0, length = 4.0;
+        int number = 1;  // 1-based
+    };
+    LoopBar getLoopBarAt (float x) const;
+
+    bool loopStartFlagDragging = false;  // set and cleared by the mouse handlers
+    bool loopEndFlagDragging = false;
+    bool loopFlagHovered = false;
+
+    // The top bar (RollTransportBar.cpp).
+    void fillTransportSlots();
+    void drawPlaybackBar (juce::Graphics& g);
+    // A null output flag reads as enabled; disabled output shows OFF.
+    bool isOutputEnabled() const;
+    struct PlaybackGroupLayout
+    {
+        float labelWidth = 0.0f;  // "Playback:" + 8
+        float x0 = 0.0f;          // where the group starts
+        bool spaceShown = false;  // the plug-in builds' Space pill fits
+    };
+    PlaybackGroupLayout getPlaybackGroupLayout() const;
+    RollTransportRects transportRects;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest
