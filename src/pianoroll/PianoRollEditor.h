@@ -33,6 +33,7 @@
 #include "pianoroll/RollNavInput.h"
 #include "pianoroll/RollMenus.h"
 #include "pianoroll/RollTransportBar.h"
+#include "pianoroll/RollExpressionPanelState.h"
 #include "pianoroll/RollSelectionBoxes.h"
 #include "pianoroll/RollKeysColumn.h"
 #include "pianoroll/RollStrikeLabels.h"
@@ -1210,6 +1211,61 @@ public:
     };
     PlaybackGroupLayout getPlaybackGroupLayout() const;
     RollTransportRects transportRects;
+
+    // The EXPRESSION panel (RollExpressionPanel.cpp, RollExpressionLanes.cpp). Lane values 0..1
+    // span -0.1 at the lane's bottom to 1.0 at its top; velocities 1..127 the whole height.
+    static float expressionValueToY (double v, juce::Rectangle<float> lane);
+    static double yToExpressionValue (float y, juce::Rectangle<float> lane);
+    static float expressionValueToHeight (double v, juce::Rectangle<float> lane);
+    static double expressionPixelsToValue (float dy, juce::Rectangle<float> lane);
+    static int yToVelocity (float y, juce::Rectangle<float> lane);
+    static float velocityToY (double v, juce::Rectangle<float> lane);
+    juce::Rectangle<float> getExpressionHeaderBar() const;
+    juce::Rectangle<float> getExpressionLaneArea() const;
+    // Open, or still sliding closed.
+    bool isExpressionPanelShown() const;
+    void toggleExpressionPanel();
+    bool isNoteSelectedForLane (const NoteData& note) const;
+    // The note whose start is within 10 px of x (selected notes only when any are selected).
+    int hitTestExpressionLane (float x) const;
+    // The note whose velocity dot is at the point: selected notes first, then one per start.
+    int hitTestVelocityDot (float x, float y) const;
+    const CCAutomationLane* findCachedLane (int laneId) const;
+    juce::Colour getExpressionGridColour() const;
+    void fillExpressionSlot();
+    void drawVelocityPanel (juce::Graphics& g);
+    void drawExpressionRulerBar (juce::Graphics& g);
+    void drawRulerCursor (juce::Graphics& g, float x, juce::Rectangle<float> bar);
+    void drawExpressionLaneBackground (juce::Graphics& g, juce::Rectangle<float> r);
+    void drawVelocityLane (juce::Graphics& g);
+    void drawExpressionLane (juce::Graphics& g);
+    void drawControllerLane (juce::Graphics& g);
+    double getLaneGridSpacing() const;
+    void drawLaneTimeGrid (juce::Graphics& g, juce::Rectangle<float> lane, float otherAlpha);
+    void drawLanePoint (juce::Graphics& g, const LanePointArgs& point, juce::Rectangle<float> lane, juce::Colour colour);
+    static bool isLanePointDragged (const ExpressionPointRef& point, const ExpressionPointRef& segment, int owner, int index);
+    RollExpressionPanelState expr;
+
+    // Controller-lane menus, picker and learn (RollControllerLanes.cpp). Picker codes: 0..127
+    // controllers, -1 pitch bend, -2 channel pressure, -1000 - s parameter slot s, and the
+    // learn code, which is never stored in a lane.
+    static constexpr int kPickerLearnCode = -99;
+    // "Pitch Bend", "Aftertouch", the parameter's name or the controller's name.
+    juce::String controllerCodeName (int code) const;
+    RollMenuItems getCcLaneMenuItems (int laneId) const;
+    void showCcLaneMenu (int laneId, juce::Point<int> screen);
+    void handleCcLaneMenuResult (int laneId, int result);
+    RollMenuItems getControllerPickerItems() const;
+    void showControllerPicker (juce::Point<int> screen, std::function<void (int)> onPicked);
+    static std::optional<int> decodePickerId (int id);
+    void decodePickerResult (int id);
+    void applyPickedController (int laneId, int code);
+    void applyPickedLaneColour (int laneId, juce::Colour colour);
+    void startControllerLearn (int laneId);
+    // The editor timer's step of learn: when a controller message arrived since learn started,
+    // the waiting lane takes its controller, channel and name. True when learn ended.
+    bool completeControllerLearn();
+    std::function<void (int)> pickerCallback;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest

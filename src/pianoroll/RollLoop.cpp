@@ -194,6 +194,8 @@ void drawLoopFlag (juce::Graphics& g, const LoopFlagLook& f)
 
 void PianoRollEditor::drawLoopMarker (juce::Graphics& g)
 {
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
     const float kb = static_cast<float> (keyboardWidth);
     const float W = static_cast<float> (getWidth());
     const float H = static_cast<float> (getHeight());

@@ -60,10 +60,15 @@ const RollMenuItem* findRollMenuItem (const RollMenuItems& items, int id)
 void showRollPopupMenu (PianoRollEditor& roll, const RollMenuItems& items, juce::Point<float> at,
                         std::function<void (PianoRollEditor&, int)> onResult)
 {
-    const auto screen = roll.localPointToGlobal (at).roundToInt();
+    showRollPopupMenuAtScreen (roll, items, roll.localPointToGlobal (at).roundToInt(), std::move (onResult));
+}
+
+void showRollPopupMenuAtScreen (PianoRollEditor& roll, const RollMenuItems& items, juce::Point<int> screen,
+                                std::function<void (PianoRollEditor&, int)> onResult)
+{
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);
     buildRollPopupMenu (items).showMenuAsync (
-        juce::PopupMenu::Options().withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
         [safe, onResult = std::move (onResult)] (int result)
         {
             if (result == 0 || safe == nullptr || ! onResult)

@@ -41,5 +41,8 @@ const RollMenuItem* findRollMenuItem (const RollMenuItems& items, int id);
 // non-zero result while the roll lives.
 void showRollPopupMenu (PianoRollEditor& roll, const RollMenuItems& items, juce::Point<float> at,
                         std::function<void (PianoRollEditor&, int)> onResult);
+// The same at a point in screen coordinates.
+void showRollPopupMenuAtScreen (PianoRollEditor& roll, const RollMenuItems& items, juce::Point<int> screen,
+                                std::function<void (PianoRollEditor&, int)> onResult);
 
 } // namespace tq

@@ -179,6 +179,7 @@ void PianoRollEditor::fillTransportSlots()
 {
     paintSlots.fill (PaintSlot::playbackBar, [this] (juce::Graphics& g) { drawPlaybackBar (g); });
     paintSlots.fill (PaintSlot::loopMarker, [this] (juce::Graphics& g) { drawLoopMarker (g); });
+    fillExpressionSlot();
 }
 
 bool PianoRollEditor::isOutputEnabled() const { return outputEnabledFlag == nullptr || *outputEnabledFlag; }
@@ -200,6 +201,8 @@ PianoRollEditor::PlaybackGroupLayout PianoRollEditor::getPlaybackGroupLayout() c
 
 void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
 {
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
     const auto& theme = getTheme();
     const auto& skin = theme.getCurrentSkin();
     const bool light = theme.isLightSkin();
