@@ -34,6 +34,8 @@
 #include "pianoroll/RollMenus.h"
 #include "pianoroll/RollTransportBar.h"
 #include "pianoroll/RollExpressionPanelState.h"
+#include "pianoroll/MidiTriggerDialog.h"
+#include "pianoroll/TriggerPopoutWindow.h"
 #include "pianoroll/RollSelectionBoxes.h"
 #include "pianoroll/RollKeysColumn.h"
 #include "pianoroll/RollStrikeLabels.h"
@@ -1266,6 +1268,23 @@ public:
     // the waiting lane takes its controller, channel and name. True when learn ended.
     bool completeControllerLearn();
     std::function<void (int)> pickerCallback;
+
+    // The MIDI trigger dialog, docked or popped out (RollTriggerWindow.cpp). The playback
+    // gear opens and closes it in TRIGGER mode.
+    void showMidiTriggerDialog();
+    void closeMidiTriggerDialog();
+    void dockMidiTriggerDialog();
+    void popOutMidiTriggerDialog();
+    void toggleTriggerPopOut();
+    void applyTriggerCues();
+    // The time selection, else the span of the selected notes, else (-1, -1).
+    std::pair<double, double> getTriggerSelectionRange() const;
+    void placeDockedTriggerDialog();
+    // Cues, switches and the dialog's learn index to the processor, republished; endLearning
+    // sets no index and drops a learned note not applied yet.
+    void handTriggerStateToProcessor (bool endLearning);
+    std::unique_ptr<MidiTriggerDialog> triggerDialog;
+    std::unique_ptr<TriggerPopoutWindow> triggerPopoutWindow;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest
