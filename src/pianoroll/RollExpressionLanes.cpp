@@ -30,11 +30,6 @@ juce::Colour laneColourOf (int tab)
     }
 }
 
-const CCPointList& lanePoints (const NoteData& n, int tab)
-{
-    return tab == kExpressionPressure ? n.PressP : tab == kExpressionSlide ? n.SlideP : n.PanP;
-}
-
 void drawGuideLabel (juce::Graphics& g, const juce::String& text, float y, float kb)
 {
     g.setColour (juce::Colour (0xff8a99adu));
@@ -302,7 +297,7 @@ void PianoRollEditor::drawExpressionLane (juce::Graphics& g)
         const bool stopped = ! isPlaying();
         for (const auto& n : noteCache)
         {
-            const auto& points = lanePoints (n, tab);
+            const auto& points = n.expressionList (tab - 1);
             if (! isNoteSelectedForLane (n) || points.empty())
                 continue;
             const float x0 = beatToX (n.start), x1 = beatToX (n.start + n.len);
@@ -390,6 +385,8 @@ void PianoRollEditor::drawExpressionLane (juce::Graphics& g)
         g.setFont (makeSairaRegularFont (12.0f));
         g.drawText ("Select a note to edit expression", L, juce::Justification::centred, false);
     }
+    editFlash.lanePlotTop = L.getY();
+    editFlash.lanePlotHeight = L.getHeight();
     drawEditFlash (g, 1);
 }
 
@@ -512,6 +509,8 @@ void PianoRollEditor::drawControllerLane (juce::Graphics& g)
         ++expr.ccPointsDrawn;
     }
     drawBox (g, expr.ccBoxSelect);
+    editFlash.lanePlotTop = L.getY();
+    editFlash.lanePlotHeight = L.getHeight();
     drawEditFlash (g, 2);
 }
 
