@@ -1170,7 +1170,8 @@ public:
     // The map the navigation drags measure against: the popup's, or the strip between its arrows.
     juce::Rectangle<float> getNavMapArea() const;
     float clampNavViewStart (float start);
-    void startNavViewDrag (juce::Point<float> p);
+    // A press on the view window: an edge or corner drag, else a drag of the whole window.
+    void startNavWindowDrag (juce::Point<float> p, NavEdge edge);
 
     RollNavDragState navDrag;
 
@@ -1243,6 +1244,7 @@ public:
     void drawExpressionLane (juce::Graphics& g);
     void drawControllerLane (juce::Graphics& g);
     double getLaneGridSpacing() const;
+    const juce::Image& getLaneDotSprite (juce::Colour colour);
     void drawLaneTimeGrid (juce::Graphics& g, juce::Rectangle<float> lane, float otherAlpha);
     void drawLanePoint (juce::Graphics& g, const LanePointArgs& point, juce::Rectangle<float> lane, juce::Colour colour);
     static bool isLanePointDragged (const ExpressionPointRef& point, const ExpressionPointRef& segment, int owner, int index);

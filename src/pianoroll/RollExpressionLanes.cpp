@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace tq
 {
@@ -59,8 +60,7 @@ void drawBox (juce::Graphics& g, const ExpressionBoxSelect& box)
 
 // The curve sampled n + 1 times across [x0, x1]; `valueAt` takes the sample's fraction 0..1.
 template <typename ValueAt>
-juce::Path sampleCurve (float x0, float x1, int n, juce::Rectangle<float> L, ValueAt&& valueAt, juce::Path* fill,
-                        float fillBottom)
+juce::Path sampleCurve (float x0, float x1, int n, juce::Rectangle<float> L, ValueAt&& valueAt)
 {
     juce::Path line;
     for (int i = 0; i <= n; ++i)
@@ -73,14 +73,66 @@ juce::Path sampleCurve (float x0, float x1, int n, juce::Rectangle<float> L, Val
         else
             line.lineTo (p);
     }
-    if (fill != nullptr)
-    {
-        *fill = line;
-        fill->lineTo (x1, fillBottom);
-        fill->lineTo (x0, fillBottom);
-        fill->closeSubPath();
-    }
     return line;
+}
+
+// The sampled curve filled down to fillBottom and stroked 1.5 px wide. A curve that turns
+// often (more than one turn per 16 samples) is drawn as whole-pixel columns instead: a path
+// of it would cross each scan line hundreds of times.
+template <typename ValueAt>
+void drawFilledCurve (juce::Graphics& g, float x0, float x1, int n, juce::Rectangle<float> L, ValueAt&& valueAt,
+                      float fillBottom, juce::Colour fillColour, juce::Colour strokeColour)
+{
+    std::vector<float> ys (static_cast<size_t> (n) + 1);
+    int turns = 0;
+    for (int i = 0; i <= n; ++i)
+    {
+        ys[static_cast<size_t> (i)] = PianoRollEditor::expressionValueToY (valueAt (static_cast<double> (i) / n), L);
+        if (i >= 2)
+        {
+            const float a = ys[static_cast<size_t> (i - 1)] - ys[static_cast<size_t> (i - 2)];
+            const float b = ys[static_cast<size_t> (i)] - ys[static_cast<size_t> (i - 1)];
+            turns += (a * b < 0.0f) ? 1 : 0;
+        }
+    }
+    const auto xAt = [&] (int i) { return x0 + (x1 - x0) * static_cast<float> (i) / static_cast<float> (n); };
+    if (turns * 16 > n)
+    {
+        // Whole-pixel rectangles fill without building an edge table.
+        const auto span = [] (float a, float b) { return std::make_pair (juce::roundToInt (std::min (a, b)), juce::roundToInt (std::max (a, b))); };
+        g.setColour (fillColour);
+        for (int i = 0; i < n; ++i)
+        {
+            const int xa = juce::roundToInt (xAt (i)), xb = juce::roundToInt (xAt (i + 1));
+            const auto [top, bottom] = span (ys[static_cast<size_t> (i)], fillBottom);
+            g.fillRect (xa, top, xb - xa, bottom - top);
+        }
+        g.setColour (strokeColour);
+        for (int i = 0; i < n; ++i)
+        {
+            const int xa = juce::roundToInt (xAt (i)), xb = juce::roundToInt (xAt (i + 1));
+            const auto [top, bottom] = span (ys[static_cast<size_t> (i)], ys[static_cast<size_t> (i + 1)]);
+            g.fillRect (xa, top - 1, xb - xa, bottom - top + 2);
+        }
+        return;
+    }
+    juce::Path line, area;
+    for (int i = 0; i <= n; ++i)
+    {
+        const juce::Point<float> p (xAt (i), ys[static_cast<size_t> (i)]);
+        if (i == 0)
+            line.startNewSubPath (p);
+        else
+            line.lineTo (p);
+    }
+    area = line;
+    area.lineTo (x1, fillBottom);
+    area.lineTo (x0, fillBottom);
+    area.closeSubPath();
+    g.setColour (fillColour);
+    g.fillPath (area);
+    g.setColour (strokeColour);
+    g.strokePath (line, juce::PathStrokeType (1.5f));
 }
 
 void strokeDashed (juce::Graphics& g, const juce::Path& path)
@@ -142,6 +194,24 @@ void PianoRollEditor::drawLanePoint (juce::Graphics& g, const LanePointArgs& a, 
     }
     if (a.hovered && ! a.controller)
         drawValueText (g, juce::String (static_cast<int> (std::lround (p.v * 127.0))), a.at, ink);
+}
+
+const juce::Image& PianoRollEditor::getLaneDotSprite (juce::Colour colour)
+{
+    const auto ink = juce::Colour (getTheme().isLightSkin() ? 0xff111111u : 0xfff1f5f9u);
+    auto& cache = expr.dotSprite;
+    if (cache.image.isValid() && cache.colour == colour.getARGB() && cache.ink == ink.getARGB())
+        return cache.image;
+    cache.colour = colour.getARGB();
+    cache.ink = ink.getARGB();
+    cache.image = juce::Image (juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
+    juce::Graphics g (cache.image);
+    const float r = 2.25f, c = 4.0f;
+    g.setColour (colour.withAlpha (static_cast<juce::uint8> (230)));
+    g.fillEllipse (c - r, c - r, 2.0f * r, 2.0f * r);
+    g.setColour (ink);
+    g.drawEllipse (c - r, c - r, 2.0f * r, 2.0f * r, 1.0f);
+    return cache.image;
 }
 
 double PianoRollEditor::getLaneGridSpacing() const
@@ -316,12 +386,8 @@ void PianoRollEditor::drawExpressionLane (juce::Graphics& g)
                 return evaluateExpressionCurve (points, u);
             };
             const int samples = std::max (2, static_cast<int> (w / 2.0f));
-            juce::Path fill;
-            const auto line = sampleCurve (x0, x1, samples, L, valueAt, &fill, L.getBottom());
-            g.setColour (colour.withAlpha (0.12f * f));
-            g.fillPath (fill);
-            g.setColour (colour.withAlpha (0.8f * f));
-            g.strokePath (line, juce::PathStrokeType (1.5f));
+            drawFilledCurve (g, x0, x1, samples, L, valueAt, L.getBottom(), colour.withAlpha (0.12f * f),
+                             colour.withAlpha (0.8f * f));
 
             if (stopped)
                 for (const auto& region : n.ExprLFO)
@@ -336,8 +402,7 @@ void PianoRollEditor::drawExpressionLane (juce::Graphics& g)
                                                   {
                                                       return evaluateExpressionCurve (
                                                           points, region.t0 + (region.t1 - region.t0) * frac);
-                                                  },
-                                                  nullptr, 0.0f);
+                                                  });
                     g.setColour (colour.withAlpha (0.45f * f));
                     strokeDashed (g, own);
                 }
@@ -444,12 +509,8 @@ void PianoRollEditor::drawControllerLane (juce::Graphics& g)
                         return evaluateExpressionCurve (region.CGP, t);
                 return evaluateExpressionCurve (pts, t);
             };
-            juce::Path fill;
-            const auto line = sampleCurve (x0, x1, n, L, valueAt, &fill, zeroY);
-            g.setColour (colour.withAlpha (static_cast<juce::uint8> (20)));
-            g.fillPath (fill);
-            g.setColour (colour.withAlpha (static_cast<juce::uint8> (204)));
-            g.strokePath (line, juce::PathStrokeType (1.5f));
+            drawFilledCurve (g, x0, x1, n, L, valueAt, zeroY, colour.withAlpha (static_cast<juce::uint8> (20)),
+                             colour.withAlpha (static_cast<juce::uint8> (204)));
         }
         if (! isPlaying())
             for (const auto& region : lane->lfos)
@@ -461,8 +522,7 @@ void PianoRollEditor::drawControllerLane (juce::Graphics& g)
                     continue;
                 const double b0 = xToBeat (rx0), b1 = xToBeat (rx1);
                 const auto own = sampleCurve (rx0, rx1, std::max (2, static_cast<int> ((rx1 - rx0) / 2.0f)), L,
-                                              [&] (double f) { return evaluateExpressionCurve (pts, b0 + (b1 - b0) * f); },
-                                              nullptr, 0.0f);
+                                              [&] (double f) { return evaluateExpressionCurve (pts, b0 + (b1 - b0) * f); });
                 g.setColour (colour.withAlpha (static_cast<juce::uint8> (115)));
                 strokeDashed (g, own);
             }
@@ -493,21 +553,51 @@ void PianoRollEditor::drawControllerLane (juce::Graphics& g)
     const int maxPoints = std::max (1, static_cast<int> (L.getWidth() / 4.0f));
     const int stride = count > maxPoints ? (count + maxPoints - 1) / maxPoints : 1;
     const float ppb = getPixelsPerBeat();
-    for (int j = firstIndex; j < firstIndex + count; ++j)
+    // Hovered, selected and dragged points are always drawn; the rest every stride-th.
+    std::set<int> special;
+    const auto addSpecial = [&] (int j)
+    {
+        if (j >= firstIndex && j < firstIndex + count)
+            special.insert (j);
+    };
+    if (expr.ccHoverPoint.on && expr.ccHoverPoint.owner == lane->id)
+        addSpecial (expr.ccHoverPoint.index);
+    if (expr.ccPointSelection.owner == lane->id)
+        for (const int j : expr.ccPointSelection.indices)
+            addSpecial (j);
+    if (expr.ccDragPoint.on && expr.ccDragPoint.owner == lane->id)
+        for (int d = -1; d <= 1; ++d)
+            addSpecial (expr.ccDragPoint.index + d);
+    if (expr.ccDragSegment.on && expr.ccDragSegment.owner == lane->id)
+        for (int d = 0; d <= 1; ++d)
+            addSpecial (expr.ccDragSegment.index + d);
+
+    const auto drawPoint = [&] (int j)
     {
         LanePointArgs a;
         a.point = &pts[static_cast<size_t> (j)];
         a.hovered = expr.ccHoverPoint.on && expr.ccHoverPoint.owner == lane->id && expr.ccHoverPoint.index == j;
         a.selected = expr.ccPointSelection.has (lane->id, j);
         a.dragged = isLanePointDragged (expr.ccDragPoint, expr.ccDragSegment, lane->id, j);
-        if ((j - firstIndex) % stride != 0 && ! a.hovered && ! a.selected && ! a.dragged)
-            continue;
         a.at = { beatToX (a.point->t), expressionValueToY (a.point->v, L) };
+        ++expr.ccPointsDrawn;
+        if (! a.hovered && ! a.selected && ! a.dragged && ! a.point->hasHandles())
+        {
+            // The common dot from an image drawn once per colour.
+            const auto& sprite = getLaneDotSprite (colour);
+            g.drawImageAt (sprite, juce::roundToInt (a.at.x) - sprite.getWidth() / 2,
+                           juce::roundToInt (a.at.y) - sprite.getHeight() / 2);
+            return;
+        }
         a.handleScaleX = ppb;
         a.controller = true;
         drawLanePoint (g, a, L, colour);
-        ++expr.ccPointsDrawn;
-    }
+    };
+    for (int j = firstIndex; j < firstIndex + count; j += stride)
+        if (special.count (j) == 0)
+            drawPoint (j);
+    for (const int j : special)
+        drawPoint (j);
     drawBox (g, expr.ccBoxSelect);
     editFlash.lanePlotTop = L.getY();
     editFlash.lanePlotHeight = L.getHeight();

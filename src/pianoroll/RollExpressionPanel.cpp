@@ -370,8 +370,14 @@ void PianoRollEditor::drawExpressionLaneBackground (juce::Graphics& g, juce::Rec
         top = darkenBy (b, light ? 0.9803922f : 0.9090909f);
         bottom = darkenBy (b, light ? 0.9259259f : 0.7246377f);
     }
-    g.setGradientFill (juce::ColourGradient (top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false));
-    g.fillRect (r);
+    // The vertical gradient row by row: whole-pixel rows of one colour fill fastest.
+    const int y0 = juce::roundToInt (r.getY()), y1 = juce::roundToInt (r.getBottom());
+    const int x0 = juce::roundToInt (r.getX()), x1 = juce::roundToInt (r.getRight());
+    for (int y = y0; y < y1; ++y)
+    {
+        g.setColour (top.interpolatedWith (bottom, (static_cast<float> (y) + 0.5f - r.getY()) / r.getHeight()));
+        g.fillRect (x0, y, x1 - x0, 1);
+    }
     const float kb = static_cast<float> (keyboardWidth);
     if (r.getX() <= 0.5f && kb > 0.0f)
     {
@@ -440,7 +446,10 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     g.fillRect (labelTabW - 1.0f, contentBottom + 3.0f * s, 1.0f, strip + 1.0f - 3.0f * s);
 
     // 5 - 7
-    if (shown)
+    // Once fully open the ruler bar and the lane cover this area with opaque fills.
+    const bool covered = expressionPanelProgress >= 1.0 && laneColour.isOpaque()
+                         && juce::Colour (skin.rulerBg != 0 ? skin.rulerBg : skin.header).isOpaque();
+    if (shown && ! covered)
     {
         g.setColour (laneColour);
         g.fillRect (0.0f, contentBottom + strip, W, H - contentBottom - strip);

@@ -160,6 +160,12 @@ struct RollExpressionPanelState
 
     // Points of the controller lane the last paint drew (the thinning).
     int ccPointsDrawn = 0;
+    // The controller lane's plain dot, drawn once per lane colour and skin.
+    struct DotSprite
+    {
+        juce::Image image;
+        Argb colour = 0, ink = 0;
+    } dotSprite;
 
     void clearRecorded()
     {

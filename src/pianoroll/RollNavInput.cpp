@@ -55,20 +55,7 @@ PitchSpan popupJumpSpan (const NoteCache& notes)
     {
         if (n.ghosted)
             continue;
-        double low = 0.0, high = 0.0;
-        for (const auto& p : n.PP)
-        {
-            low = std::min (low, p.p);
-            high = std::max (high, p.p);
-        }
-        for (const auto& region : n.LFO)
-            for (const auto& p : region.GP)
-            {
-                low = std::min (low, p.v);
-                high = std::max (high, p.v);
-            }
-        const int l = n.nn + static_cast<int> (std::floor (low));
-        const int h = n.nn + static_cast<int> (std::ceil (high));
+        const auto [l, h] = navNotePitchExtent (n);
         lowest = any ? std::min (lowest, l) : l;
         highest = any ? std::max (highest, h) : h;
         any = true;
@@ -126,8 +113,14 @@ float PianoRollEditor::clampNavViewStart (float start)
     return clampViewStartBeat (getContentEndBeats() - getVisibleBeats(), start);
 }
 
-void PianoRollEditor::startNavViewDrag (juce::Point<float> p)
+void PianoRollEditor::startNavWindowDrag (juce::Point<float> p, NavEdge edge)
 {
+    if (edge != NavEdge::none)
+    {
+        navDrag.edgeDragging = true;
+        navDrag.edge = edge;
+        return;
+    }
     navDrag.viewDragging = true;
     navDrag.viewDragStartMouse = p;
     navDrag.viewDragStartBeat = viewStartBeat;
@@ -200,16 +193,7 @@ bool PianoRollEditor::navBarMouseDown (const juce::MouseEvent& e)
         }
         if (nav.viewportRect.contains (p))
         {
-            const auto edge = navEdgeAt (nav.viewportRect, p, kPopupEdgeMargin, true);
-            if (edge != NavEdge::none)
-            {
-                navDrag.edgeDragging = true;
-                navDrag.edge = edge;
-            }
-            else
-            {
-                startNavViewDrag (p);
-            }
+            startNavWindowDrag (p, navEdgeAt (nav.viewportRect, p, kPopupEdgeMargin, true));
             return true;
         }
         const auto& map = nav.popupContentRect;
@@ -263,16 +247,7 @@ bool PianoRollEditor::navBarMouseDown (const juce::MouseEvent& e)
     }
     if (nav.viewportRect.contains (p))
     {
-        const auto edge = navEdgeAt (nav.viewportRect, p, kStripEdgeMargin, false);
-        if (edge != NavEdge::none)
-        {
-            navDrag.edgeDragging = true;
-            navDrag.edge = edge;
-        }
-        else
-        {
-            startNavViewDrag (p);
-        }
+        startNavWindowDrag (p, navEdgeAt (nav.viewportRect, p, kStripEdgeMargin, false));
         return true;
     }
     if (nav.stripRect.contains (p))
