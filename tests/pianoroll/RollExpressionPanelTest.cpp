@@ -280,6 +280,35 @@ TEST_F (RollExpressionPanelTest, ControllerLanesAreThinnedToOnePointPerFourPixel
     EXPECT_EQ (roll->expr.ccPointsDrawn, 103) << "hovered and selected points are always drawn";
 }
 
+TEST_F (RollExpressionPanelTest, DenseControllerCurveFillsEveryColumnDownToTheZeroLineOnly)
+{
+    CCPointList zigzag;
+    for (int i = 0; i < 330; ++i)  // a turn about every 3 px, against samples every 2 px
+        zigzag.push_back (CCPoint { i * 0.096, i % 2 == 0 ? 0.1 : 0.9 });
+    const int lane = addLane (1, "", zigzag);
+    if (auto* l = seq.getCCLaneForEdit (lane))
+        l->color = 0xffef4444;
+    seq.flushPendingCCLanesAndPurge();
+    showLane (lane);
+    const auto dense = paintPanel();
+    seq.setCCLanePoints (lane, {});
+    seq.flushPendingCCLanesAndPurge();
+    const auto empty = paintPanel();
+
+    const auto L = roll->getExpressionLaneArea();
+    const int yMid = static_cast<int> (PianoRollEditor::expressionValueToY (0.5, L));
+    const int yZero = static_cast<int> (PianoRollEditor::expressionValueToY (0.0, L));
+    for (int x = static_cast<int> (roll->beatToX (1.0)); x < static_cast<int> (roll->beatToX (31.0)); x += 37)
+    {
+        SCOPED_TRACE (x);
+        int crossed = 0;
+        for (int dx = 0; dx < 6; ++dx)
+            crossed += dense.getPixelAt (x + dx, yMid) != empty.getPixelAt (x + dx, yMid) ? 1 : 0;
+        EXPECT_GT (crossed, 0) << "the curve runs through every few pixels";
+        EXPECT_EQ (dense.getPixelAt (x, yZero + 3), empty.getPixelAt (x, yZero + 3)) << "nothing below value 0";
+    }
+}
+
 class RollExpressionPaintTest : public RollSkinScaleTest
 {
 protected:
