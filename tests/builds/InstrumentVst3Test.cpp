@@ -8,7 +8,6 @@
 
 #include "platform/NativeWindows.h"
 #include "support/DisplayRequirement.h"
-#include "support/ForgivingXErrors.h"
 
 #include <dlfcn.h>
 #include <set>
@@ -130,6 +129,16 @@ TEST_F (InstrumentVst3Test, ProcessesBlocksWithNotesAndKeepsItsState)
     EXPECT_EQ (first, again);
 }
 
+// A host keeps a forgiving X error handler (JUCE installs one only in a standalone program):
+// under Xvfb without a window manager some window-manager atoms are missing.
+void installForgivingXErrors()
+{
+    using Handler = int (*) (void*, void*);
+    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        if (auto set = reinterpret_cast<Handler (*) (Handler)> (::dlsym (x11, "XSetErrorHandler")))
+            set ([] (void*, void*) { return 0; });
+}
+
 TEST_F (InstrumentVst3Test, OpensTheTonquillEditorInAHostWindow)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
@@ -141,7 +150,7 @@ TEST_F (InstrumentVst3Test, OpensTheTonquillEditorInAHostWindow)
     EXPECT_GE (editor->getWidth(), 320);
     EXPECT_GE (editor->getHeight(), 240);
 
-    tq::test::installForgivingXErrors();
+    installForgivingXErrors();
     juce::DocumentWindow window ("host", juce::Colours::black, 0);
     window.setUsingNativeTitleBar (false);
     window.setTitleBarHeight (0);

@@ -114,7 +114,8 @@ TEST_F (RollTriggerWindowTest, ChangesAndClosingHandTheCuesOver)
 TEST_F (RollTriggerWindowTest, PopOutAndTheWindowsCloseButtonDocks)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
-    installForgivingXErrors();
+    ForgivingXErrors forgiving;
+    PausedLeakCheck paused;
     auto& d = open();
     roll->toggleTriggerPopOut();
     ASSERT_NE (roll->triggerPopoutWindow, nullptr);

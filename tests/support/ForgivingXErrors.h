@@ -1,20 +1,52 @@
 #pragma once
 
-// A host keeps a forgiving X error handler (JUCE installs one only in a standalone program):
-// under Xvfb without a window manager some window-manager atoms are missing, and Xlib's
-// default handler would end the process.
+// For tests that open JUCE windows outside a standalone application.
 
-#include <dlfcn.h>
+#include <juce_core/juce_core.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+ #include <sanitizer/lsan_interface.h>
+#endif
 
 namespace tq::test
 {
 
-inline void installForgivingXErrors()
+// JUCE installs its forgiving X error handler only in a standalone application; without it
+// the first harmless error (a missing window-manager atom under Xvfb) would end the test.
+class ForgivingXErrors
 {
+public:
+    ForgivingXErrors()
+    {
+        if (library.open ("libX11.so.6"))
+            setHandler = reinterpret_cast<Handler (*) (Handler)> (library.getFunction ("XSetErrorHandler"));
+        if (setHandler != nullptr)
+            previous = setHandler (&ignore);
+    }
+
+    ~ForgivingXErrors()
+    {
+        if (setHandler != nullptr)
+            setHandler (previous);
+    }
+
+private:
     using Handler = int (*) (void*, void*);
-    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto set = reinterpret_cast<Handler (*) (Handler)> (::dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
+    static int ignore (void*, void*) { return 0; }
+
+    juce::DynamicLibrary library;
+    Handler (*setHandler) (Handler) = nullptr;
+    Handler previous = nullptr;
+};
+
+// Outside a standalone application JUCE's own X11 windows leave Xlib allocations behind at
+// shutdown; they are not ours to report.
+struct PausedLeakCheck
+{
+#if defined(__SANITIZE_ADDRESS__)
+    PausedLeakCheck() { __lsan_disable(); }
+    ~PausedLeakCheck() { __lsan_enable(); }
+#endif
+};
 
 } // namespace tq::test
