@@ -475,8 +475,11 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     if (! shown)
     {
         float right = getRollContentArea().getRight() - 42.0f * s;
-        if (isAnyModalOpen() && ! getSidePanelArea().isEmpty())
-            right = std::min (right, static_cast<float> (getSidePanelArea().getX()) - 10.0f * s);
+        // An open floating panel at the right keeps the owner's control clear of it.
+        for (const auto& [open, rect] : { std::make_pair (statesPanelOpen, statesPanelRect),
+                                          std::make_pair (linkPanelOpen, linkPanelRect) })
+            if (open && ! rect.isEmpty())
+                right = std::min (right, rect.getX() - 10.0f * s);
         expr.headerContentRight = labelTabW + 12.0f * s;
         const float free = right - expr.headerContentRight;
         updatePanelBounds (free >= 60.0f * s ? juce::Rectangle<float> (expr.headerContentRight, contentBottom, free, strip)

@@ -227,9 +227,17 @@ TEST_F (RollExpressionPanelTest, ClosedPanelOffersItsFreeStripToTheOwnerAndTakes
     paintPanel();
     EXPECT_EQ (reported.size(), 1u) << "an unchanged rectangle is not reported again";
 
-    roll->setExpressionPanelOpen (true);
+    // An open floating panel at the right shortens it.
+    roll->statesPanelOpen = true;
+    roll->statesPanelRect = { 700.0f, 100.0f, 300.0f, 300.0f };
     paintPanel();
     ASSERT_EQ (reported.size(), 2u);
+    EXPECT_NEAR (static_cast<float> (reported.back().getRight()), 700.0f - 10.0f * roll->uiScale(), 1.0f);
+    roll->statesPanelOpen = false;
+
+    roll->setExpressionPanelOpen (true);
+    paintPanel();
+    ASSERT_EQ (reported.size(), 3u);
     EXPECT_TRUE (reported.back().isEmpty());
 
     // While sliding closed the panel still counts as shown.
@@ -237,7 +245,7 @@ TEST_F (RollExpressionPanelTest, ClosedPanelOffersItsFreeStripToTheOwnerAndTakes
     roll->expressionPanelProgress = 0.5;
     paintPanel();
     EXPECT_FALSE (roll->expr.recRect.isEmpty());
-    EXPECT_EQ (reported.size(), 2u);
+    EXPECT_EQ (reported.size(), 3u);
 }
 
 TEST_F (RollExpressionPanelTest, ManyLanesScrollTheTabIntoViewOnceThenOnlyClamp)
