@@ -447,5 +447,35 @@ void BM_WalkNoteCache(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WalkNoteCache)->Unit(benchmark::kMicrosecond);
+// The EXPRESSION panel showing a controller lane of 100,000 points, all in view, on a roll
+// 1920 px wide: the lane is thinned to one drawn point per 4 px.
+void BM_VelocityPanelControllerLane(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    const int lane = seq.addCCLane(74, "");
+    tq::CCPointList points;
+    points.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        points.push_back(tq::CCPoint { i * 0.0006, 0.5 + 0.45 * std::sin(i * 0.01) });
+    seq.setCCLanePoints(lane, points);
+    seq.flushPendingCCLanesAndPurge();
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.timelineBeats = 64;
+    roll.zoomX = 1.0f;  // 64 visible beats: every point in view
+    roll.viewStartBeat = 0.0f;
+    roll.setExpressionPanelOpen(true);
+    roll.expressionLaneTab = tq::kExpressionController;
+    roll.expressionCcLaneId = lane;
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.drawVelocityPanel(g);
+    }
+    state.counters["drawnPoints"] = roll.expr.ccPointsDrawn;
+}
+BENCHMARK(BM_VelocityPanelControllerLane)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -81,6 +81,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     // The tick releases computer-keyboard notes held while the synth view shows.
     tickHooks.computerKeysHeld = [this] { return ! roll.computerKeyboard.heldNotes.empty(); };
     tickHooks.releaseComputerKeyboardNotes = [this] { roll.releaseComputerKeyboardNotes(); };
+    tickHooks.learnCompletion = [this] { roll.completeControllerLearn(); };
 
     restoreRemainingViewValues();
 

@@ -163,13 +163,7 @@ double PianoRollEditor::getContentLengthBeats() const
 {
     if (loopEndManual && loopEndBeat > 0.0)
         return loopEndBeat;
-    const double bar = getBeatsPerBar();
-    if (noteCache.empty())
-        return 4.0 * bar;
-    double end = 0.0;
-    for (const auto& n : noteCache)
-        end = std::max (end, n.start + n.len);
-    return std::ceil (end / bar) * bar;
+    return getContentEndRoundedToBar();
 }
 
 double PianoRollEditor::getBeatsPerBar() const

@@ -38,6 +38,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     initToolChrome();
     fillSelectionBoxSlots();
     fillNavSlots();
+    fillTransportSlots();
     startTimer (33);
 }
 

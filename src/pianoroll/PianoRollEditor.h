@@ -30,6 +30,12 @@
 #include "pianoroll/RollPaintState.h"
 #include "pianoroll/RollGridDraw.h"
 #include "pianoroll/RollNavBar.h"
+#include "pianoroll/RollNavInput.h"
+#include "pianoroll/RollMenus.h"
+#include "pianoroll/RollTransportBar.h"
+#include "pianoroll/RollExpressionPanelState.h"
+#include "pianoroll/MidiTriggerDialog.h"
+#include "pianoroll/TriggerPopoutWindow.h"
 #include "pianoroll/RollSelectionBoxes.h"
 #include "pianoroll/RollKeysColumn.h"
 #include "pianoroll/RollStrikeLabels.h"
@@ -1340,6 +1346,136 @@ public:
     RollInlineEntryState inlineEntry;
     RollGamepadState gamepad;
     RollShortcutSheetState shortcutSheet;
+    // ---- transport bar, loop, EXPRESSION lanes, navigation input --------------------------
+    // (RollNavInput.cpp)
+
+    // The navigation strip's and popup's mouse handlers; the roll's mouse handlers call them
+    // first and stop when they return true.
+    bool navBarMouseMove (const juce::MouseEvent& e);
+    bool navBarMouseDown (const juce::MouseEvent& e);
+    bool navBarMouseDrag (const juce::MouseEvent& e);
+    // Ends every navigation drag; true when one was under way.
+    bool navBarMouseUp();
+    // The map the navigation drags measure against: the popup's, or the strip between its arrows.
+    juce::Rectangle<float> getNavMapArea() const;
+    float clampNavViewStart (float start);
+    // A press on the view window: an edge or corner drag, else a drag of the whole window.
+    void startNavWindowDrag (juce::Point<float> p, NavEdge edge);
+
+    RollNavDragState navDrag;
+
+    // The loop (RollLoop.cpp). States: no loop (no hand-placed end, switched off), on, and off
+    // with a placed range kept.
+    bool isNoLoop() const;
+    bool isLoopOn() const;
+    void setLoopRange (double start, double end);
+    void toggleLoop();
+    void showLoopMarkerMenu (float x, float y);
+    RollMenuItems getLoopMarkerMenuItems (float x) const;
+    void applyLoopMarkerMenuResult (int result, float x);
+    double getContentEndRoundedToBar() const;
+    bool hasTimeSelectionRange() const;
+    bool canLoopTimeSelection() const;
+    bool isHostLoopInCharge() const;
+    juce::String getLoopTooltip() const;
+    void drawLoopMarker (juce::Graphics& g);
+    struct LoopBar
+    {
+        double start = 0.0, length = 4.0;
+        int number = 1;  // 1-based
+    };
+    LoopBar getLoopBarAt (float x) const;
+
+    bool loopStartFlagDragging = false;  // set and cleared by the mouse handlers
+    bool loopEndFlagDragging = false;
+    bool loopFlagHovered = false;
+
+    // The top bar (RollTransportBar.cpp).
+    void fillTransportSlots();
+    void drawPlaybackBar (juce::Graphics& g);
+    // A null output flag reads as enabled; disabled output shows OFF.
+    bool isOutputEnabled() const;
+    struct PlaybackGroupLayout
+    {
+        float labelWidth = 0.0f;  // "Playback:" + 8
+        float x0 = 0.0f;          // where the group starts
+        bool spaceShown = false;  // the plug-in builds' Space pill fits
+    };
+    PlaybackGroupLayout getPlaybackGroupLayout() const;
+    RollTransportRects transportRects;
+
+    // The EXPRESSION panel (RollExpressionPanel.cpp, RollExpressionLanes.cpp). Lane values 0..1
+    // span -0.1 at the lane's bottom to 1.0 at its top; velocities 1..127 the whole height.
+    static float expressionValueToY (double v, juce::Rectangle<float> lane);
+    static double yToExpressionValue (float y, juce::Rectangle<float> lane);
+    static float expressionValueToHeight (double v, juce::Rectangle<float> lane);
+    static double expressionPixelsToValue (float dy, juce::Rectangle<float> lane);
+    static int yToVelocity (float y, juce::Rectangle<float> lane);
+    static float velocityToY (double v, juce::Rectangle<float> lane);
+    juce::Rectangle<float> getExpressionHeaderBar() const;
+    juce::Rectangle<float> getExpressionLaneArea() const;
+    // Open, or still sliding closed.
+    bool isExpressionPanelShown() const;
+    void toggleExpressionPanel();
+    bool isNoteSelectedForLane (const NoteData& note) const;
+    // The note whose start is within 10 px of x (selected notes only when any are selected).
+    int hitTestExpressionLane (float x) const;
+    // The note whose velocity dot is at the point: selected notes first, then one per start.
+    int hitTestVelocityDot (float x, float y) const;
+    const CCAutomationLane* findCachedLane (int laneId) const;
+    juce::Colour getExpressionGridColour() const;
+    void fillExpressionSlot();
+    void drawVelocityPanel (juce::Graphics& g);
+    void drawExpressionRulerBar (juce::Graphics& g);
+    void drawRulerCursor (juce::Graphics& g, float x, juce::Rectangle<float> bar);
+    void drawExpressionLaneBackground (juce::Graphics& g, juce::Rectangle<float> r);
+    void drawVelocityLane (juce::Graphics& g);
+    void drawExpressionLane (juce::Graphics& g);
+    void drawControllerLane (juce::Graphics& g);
+    double getLaneGridSpacing() const;
+    const juce::Image& getLaneDotSprite (juce::Colour colour);
+    void drawLaneTimeGrid (juce::Graphics& g, juce::Rectangle<float> lane, float otherAlpha);
+    void drawLanePoint (juce::Graphics& g, const LanePointArgs& point, juce::Rectangle<float> lane, juce::Colour colour);
+    static bool isLanePointDragged (const ExpressionPointRef& point, const ExpressionPointRef& segment, int owner, int index);
+    RollExpressionPanelState expr;
+
+    // Controller-lane menus, picker and learn (RollControllerLanes.cpp). Picker codes: 0..127
+    // controllers, -1 pitch bend, -2 channel pressure, -1000 - s parameter slot s, and the
+    // learn code, which is never stored in a lane.
+    static constexpr int kPickerLearnCode = -99;
+    // "Pitch Bend", "Aftertouch", the parameter's name or the controller's name.
+    juce::String controllerCodeName (int code) const;
+    RollMenuItems getCcLaneMenuItems (int laneId) const;
+    void showCcLaneMenu (int laneId, juce::Point<int> screen);
+    void handleCcLaneMenuResult (int laneId, int result);
+    RollMenuItems getControllerPickerItems() const;
+    void showControllerPicker (juce::Point<int> screen, std::function<void (int)> onPicked);
+    static std::optional<int> decodePickerId (int id);
+    void decodePickerResult (int id);
+    void applyPickedController (int laneId, int code);
+    void applyPickedLaneColour (int laneId, juce::Colour colour);
+    void startControllerLearn (int laneId);
+    // The editor timer's step of learn: when a controller message arrived since learn started,
+    // the waiting lane takes its controller, channel and name. True when learn ended.
+    bool completeControllerLearn();
+    std::function<void (int)> pickerCallback;
+
+    // The MIDI trigger dialog, docked or popped out (RollTriggerWindow.cpp). The playback
+    // gear opens and closes it in TRIGGER mode.
+    void showMidiTriggerDialog();
+    void closeMidiTriggerDialog();
+    void dockMidiTriggerDialog();
+    void popOutMidiTriggerDialog();
+    void toggleTriggerPopOut();
+    void applyTriggerCues();
+    // The time selection, else the span of the selected notes, else (-1, -1).
+    std::pair<double, double> getTriggerSelectionRange() const;
+    void placeDockedTriggerDialog();
+    // Cues, switches and the dialog's learn index to the processor, republished; endLearning
+    // sets no index and drops a learned note not applied yet.
+    void handTriggerStateToProcessor (bool endLearning);
+    std::unique_ptr<MidiTriggerDialog> triggerDialog;
+    std::unique_ptr<TriggerPopoutWindow> triggerPopoutWindow;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest

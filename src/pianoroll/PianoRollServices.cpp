@@ -268,13 +268,6 @@ void PianoRollEditor::selectNotesAlongStroke (float x, float y)
 
 // ---- loop -----------------------------------------------------------------------------------
 
-double PianoRollEditor::getPlaybackEndBeat() const
-{
-    if (! isLoopActive())
-        return 999999.0;
-    return getContentLengthBeats();
-}
-
 float PianoRollEditor::getLoopEndX() const
 {
     const double ppb = (getWidth() - keyboardWidth) / (static_cast<double> (timelineBeats) / zoomX);

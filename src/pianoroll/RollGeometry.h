@@ -129,9 +129,6 @@ struct RollHitState
     RollColourPickerBoxes colourPicker;
     RollRepeatSpanRange repeatSpan;
     RollNoteSpans noteSpans;  // rebuilt with every refresh of the note cache
-    // The y of an expression value in the EXPRESSION panel's lane area (its owner connects it);
-    // empty: the panel's curves are never hit.
-    std::function<float (double value, juce::Rectangle<float> lane)> expressionValueToY;
 };
 
 // A point is inside a rectangle when left <= x < right and top <= y < bottom; an empty

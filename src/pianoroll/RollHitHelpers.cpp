@@ -13,12 +13,11 @@ namespace tq
 
 bool PianoRollEditor::hoverExpressionCurve (const NoteData& note, juce::Rectangle<float> lane, float x, float y)
 {
-    const auto& toY = hits.expressionValueToY;
     const CCPointList* curve = expressionLaneTab == 0 ? &note.PressP
                                : expressionLaneTab == 1 ? &note.SlideP
                                : expressionLaneTab == 2 ? &note.PanP : nullptr;
     const float noteX = beatToX (note.start), noteW = getPixelsPerBeat() * static_cast<float> (note.len);
-    if (! toY || curve == nullptr || ! (noteW > 1.0f))
+    if (curve == nullptr || ! (noteW > 1.0f))
         return false;
     const auto claim = [&] (const char* hint) {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -27,12 +26,12 @@ bool PianoRollEditor::hoverExpressionCurve (const NoteData& note, juce::Rectangl
         return true;
     };
     for (const auto& p : *curve)
-        if (std::hypot (noteX + noteW * static_cast<float> (p.t) - x, toY (p.v, lane) - y) < 10.0f)
+        if (std::hypot (noteX + noteW * static_cast<float> (p.t) - x, expressionValueToY (p.v, lane) - y) < 10.0f)
             return claim ("Drag to move  |  Alt+Click: bezier handles  |  RClick: menu");
     if (curve->size() >= 2 && x >= noteX && x <= noteX + noteW)
     {
         const double v = evaluateExpressionCurve (*curve, std::clamp (static_cast<double> ((x - noteX) / noteW), 0.0, 1.0));
-        if (std::abs (y - toY (v, lane)) <= 12.0f)
+        if (std::abs (y - expressionValueToY (v, lane)) <= 12.0f)
             return claim ("Segment  |  Alt+Drag: Bend curve  |  Alt+Click: clear its handles  |  Click: Add point");
     }
     return false;

@@ -60,6 +60,23 @@ double navCurveValue (const PitchPointList& points, double u)
     return points.back().p;
 }
 
+std::pair<int, int> navNotePitchExtent (const NoteData& n)
+{
+    double top = 0.0, bottom = 0.0;
+    for (const auto& p : n.PP)
+    {
+        top = std::max (top, p.p);
+        bottom = std::min (bottom, p.p);
+    }
+    for (const auto& region : n.LFO)
+        for (const auto& p : region.GP)
+        {
+            top = std::max (top, p.v);
+            bottom = std::min (bottom, p.v);
+        }
+    return { n.nn + static_cast<int> (std::floor (bottom)), n.nn + static_cast<int> (std::ceil (top)) };
+}
+
 void PianoRollEditor::fillNavSlots()
 {
     paintSlots.fill (PaintSlot::navBar, [this] (juce::Graphics& g) { drawNavBar (g); });
@@ -78,20 +95,7 @@ void PianoRollEditor::updateNavPitchRange()
     {
         if (n.ghosted)
             continue;
-        double top = 0.0, bottom = 0.0;
-        for (const auto& p : n.PP)
-        {
-            top = std::max (top, p.p);
-            bottom = std::min (bottom, p.p);
-        }
-        for (const auto& region : n.LFO)
-            for (const auto& p : region.GP)
-            {
-                top = std::max (top, p.v);
-                bottom = std::min (bottom, p.v);
-            }
-        const int h = n.nn + static_cast<int> (std::ceil (top));
-        const int l = n.nn + static_cast<int> (std::floor (bottom));
+        const auto [l, h] = navNotePitchExtent (n);
         hi = any ? std::max (hi, h) : h;
         lo = any ? std::min (lo, l) : l;
         any = true;

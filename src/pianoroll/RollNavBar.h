@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace tq
@@ -65,5 +66,9 @@ struct RollNavState
 // A pitch curve's value at note fraction u as the overview samples it: the curve for fewer
 // than 32 points, else straight lines between the points that bracket u.
 double navCurveValue (const PitchPointList& points, double u);
+
+// The lowest and highest note number a note reaches with its pitch points and the rendered
+// curves of its pitch LFOs (offsets rounded outward, never inside the note number).
+std::pair<int, int> navNotePitchExtent (const NoteData& note);
 
 } // namespace tq

@@ -1,10 +1,6 @@
 #include "platform/PhysicalKeys.h"
 
-#include <juce_core/juce_core.h>
-
-#include <X11/Xlib.h>
-
-#include <cstdlib>
+#include "platform/X11Library.h"
 
 namespace tq::platform
 {
@@ -14,47 +10,23 @@ namespace
 // The framework's flag on key codes that are not characters.
 constexpr int kExtendedKeyFlag = 0x10000000;
 
-// XQueryKeymap on a connection of our own, loaded at run time; without X every key is up.
+// XQueryKeymap on the platform layer's own connection; without X every key is up.
 class X11Keymap : public PhysicalKeys
 {
 public:
-    X11Keymap()
-    {
-        if (! library.open ("libX11.so.6") || std::getenv ("DISPLAY") == nullptr)
-            return;
-        auto openDisplay = reinterpret_cast<Display* (*) (const char*)> (library.getFunction ("XOpenDisplay"));
-        queryKeymap = reinterpret_cast<decltype (queryKeymap)> (library.getFunction ("XQueryKeymap"));
-        keysymToKeycode = reinterpret_cast<decltype (keysymToKeycode)> (library.getFunction ("XKeysymToKeycode"));
-        closeDisplay = reinterpret_cast<decltype (closeDisplay)> (library.getFunction ("XCloseDisplay"));
-        if (openDisplay != nullptr && queryKeymap != nullptr && keysymToKeycode != nullptr && closeDisplay != nullptr)
-            display = openDisplay (nullptr);
-    }
-
-    ~X11Keymap() override
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-    }
-
     bool isKeyDown (int keyCode) const override
     {
+        auto& x = x11::Library::get();
         const auto sym = keySymbolForKeyCode (keyCode);
-        if (display == nullptr || sym == 0)
+        if (! x.ok() || x.keysymToKeycode == nullptr || x.queryKeymap == nullptr || sym == 0)
             return false;
-        const auto code = keysymToKeycode (display, static_cast<KeySym> (sym));
+        const auto code = x.keysymToKeycode (x.display, static_cast<KeySym> (sym));
         if (code == 0)
             return false;
         char keys[32] = {};
-        queryKeymap (display, keys);
+        x.queryKeymap (x.display, keys);
         return (keys[code >> 3] & (1 << (code & 7))) != 0;
     }
-
-private:
-    juce::DynamicLibrary library;
-    Display* display = nullptr;
-    int (*queryKeymap) (Display*, char*) = nullptr;
-    KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
-    int (*closeDisplay) (Display*) = nullptr;
 };
 
 PhysicalKeys*& current()

@@ -7,8 +7,10 @@ namespace tq::platform::x11
 
 Library& Library::get()
 {
-    static Library instance;
-    return instance;
+    // Kept for the life of the process: unloading libX11 at exit would orphan what it allocated
+    // for itself (key maps, locale data), and the system closes the connection anyway.
+    static Library* const instance = new Library();
+    return *instance;
 }
 
 Library::Library()
@@ -29,6 +31,7 @@ Library::Library()
     load (closeDisplay, "XCloseDisplay");
     load (sendEvent, "XSendEvent");
     load (keysymToKeycode, "XKeysymToKeycode");
+    load (queryKeymap, "XQueryKeymap");
     load (internAtom, "XInternAtom");
     load (getWindowProperty, "XGetWindowProperty");
     load (configureWindow, "XConfigureWindow");

@@ -30,6 +30,7 @@ public:
     // Optional: sending events, properties and stacking.
     Status (*sendEvent) (Display*, Window, Bool, long, XEvent*) = nullptr;
     KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
+    int (*queryKeymap) (Display*, char*) = nullptr;
     Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
     int (*getWindowProperty) (Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
                               unsigned long*, unsigned char**) = nullptr;

@@ -186,6 +186,10 @@ void TonquillAudioProcessor::publishLastControllers(const juce::MidiBuffer& midi
         block.lastController.number.store(number);
         block.lastController.channel.store(channelOf(d));
         block.lastController.counter.fetch_add(1, std::memory_order_release);
+        // The audio thread is the only writer of the packed value.
+        auto& seen = block.lastController.packed;
+        const auto count = LastControllerSeen::unpack(seen.load(std::memory_order_relaxed)).count + 1u;
+        seen.store(LastControllerSeen::pack({ number, channelOf(d), count }), std::memory_order_release);
     }
 }
 

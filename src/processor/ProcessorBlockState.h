@@ -261,6 +261,27 @@ struct LastControllerSeen
     std::atomic<int> number{ 0 };
     std::atomic<int> channel{ 1 };
     std::atomic<std::uint32_t> counter{ 0 };
+
+    // The same three as one value, so that a reader never pairs one message's controller
+    // with another's channel: count (bits 32-63), channel 1..16 (bits 16-23), controller code
+    // + 128 (bits 0-15; codes -2..127).
+    struct Seen
+    {
+        int number = 0, channel = 1;
+        std::uint32_t count = 0;
+    };
+    std::atomic<std::uint64_t> packed{ pack({}) };
+
+    static constexpr std::uint64_t pack(Seen s) noexcept
+    {
+        return (static_cast<std::uint64_t>(s.count) << 32) | (static_cast<std::uint64_t>(s.channel & 0xff) << 16)
+               | static_cast<std::uint64_t>((s.number + 128) & 0xffff);
+    }
+    static constexpr Seen unpack(std::uint64_t v) noexcept
+    {
+        return { static_cast<int>(v & 0xffff) - 128, static_cast<int>((v >> 16) & 0xff), static_cast<std::uint32_t>(v >> 32) };
+    }
+    Seen read() const noexcept { return unpack(packed.load(std::memory_order_acquire)); }
 };
 
 struct BlockState

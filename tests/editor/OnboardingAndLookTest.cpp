@@ -103,12 +103,23 @@ TEST (Onboarding, RepaintsOnlyWhenTheHoveredCardChanges)
     test::runMessages (300);
     ASSERT_FALSE (d.mpeCard.isEmpty());
 
+    // Runs messages until no paint came for 100 ms (a loaded machine paints late).
+    const auto settle = [&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            const int seen = d.paints;
+            test::runMessages (100);
+            if (d.paints == seen)
+                return;
+        }
+    };
     const auto paintsAfter = [&] (juce::Point<float> at)
     {
-        test::runMessages (150);  // settle any paint still pending
+        settle();
         const int before = d.paints;
         test::hover (d, at);
-        test::runMessages (150);
+        settle();
         return d.paints - before;
     };
     EXPECT_EQ (paintsAfter (d.mpeCard.getCentre()), 1);

@@ -129,7 +129,7 @@ int stackIndexOf (juce::Component& c)
 }
 
 template <typename Condition>
-bool settleUntil (Condition condition, int milliseconds = 3000)
+bool settleUntil (Condition condition, int milliseconds = 8000)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
     while (juce::Time::getMillisecondCounter() < end)

@@ -13,14 +13,6 @@ namespace
 class RollHitHelpersTest : public RollTest
 {
 protected:
-    void SetUp() override
-    {
-        RollTest::SetUp();
-        // The panel's value mapping, as its owner connects it.
-        roll->hits.expressionValueToY = [] (double v, juce::Rectangle<float> lane) {
-            return lane.getBottom() - lane.getHeight() * static_cast<float> (juce::jlimit (0.0, 1.0, (v + 0.1) / 1.1));
-        };
-    }
     int add (NoteData n)
     {
         const int id = seq.addNoteCopy (std::move (n));
@@ -50,10 +42,6 @@ TEST_F (RollHitHelpersTest, ExpressionCurveHoverFindsPointsWhereTheyAreDrawn)
     EXPECT_FALSE (roll->hoverExpressionCurve (note, lane, x0 + 0.25f * w, segmentY + 12.5f));
     // Another tab reads another curve (the slide curve is empty here).
     roll->expressionLaneTab = 1;
-    EXPECT_FALSE (roll->hoverExpressionCurve (note, lane, x0 + 0.5f * w, lane.getY()));
-    // Without the panel's mapping nothing is hit.
-    roll->expressionLaneTab = 0;
-    roll->hits.expressionValueToY = nullptr;
     EXPECT_FALSE (roll->hoverExpressionCurve (note, lane, x0 + 0.5f * w, lane.getY()));
 }
 

@@ -224,6 +224,7 @@ TEST_F (RollTimerProcessorTest, PerformTakeAcrossALoopWrapBecomesOneNote)
 {
     roll->setTool (kToolPerform);
     roll->loopEndManual = true;
+    roll->loopMarkerGhosted = false;
     roll->setPlaying (true);
     const float y = roll->noteNumberToY (60) + roll->getRowHeight() / 2.0f;
     clock.pointer = { 300.0f, y };

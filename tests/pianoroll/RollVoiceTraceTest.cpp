@@ -78,13 +78,14 @@ TEST_F (RollVoiceTraceTest, LevelLineOnlyInTheOpenPanelWhileARouteRecords)
     const float laneTop = area.getBottom() + roll->expressionStripHeight + 18.0f;
     const int y = static_cast<int> (laneTop + roll->expressionLaneHeight * 0.5f);
 
+    // Compared with the lane as painted without a recording route.
     roll->voiceTraceTake = -1;
-    EXPECT_TRUE (isBackground (paint().getPixelAt (xOf (2.0), y)));
+    const auto lane = paint().getPixelAt (xOf (2.0), y);
     roll->voiceTraceTake = 1;
-    EXPECT_FALSE (isBackground (paint().getPixelAt (xOf (2.0), y)));
+    EXPECT_NE (paint().getPixelAt (xOf (2.0), y), lane);
     roll->appendVoiceTracePoint (5.0, -1.0f, 60.0f, 0.5f, 2, -1.0f, -1.0f, -1.0f);  // another route
     const auto image = paint();
-    EXPECT_TRUE (isBackground (image.getPixelAt (xOf (2.0), y)));  // the old level line is gone
+    EXPECT_EQ (image.getPixelAt (xOf (2.0), y), lane);  // the old level line is gone
     EXPECT_FALSE (isBackground (image.getPixelAt (xOf (2.0), static_cast<int> (yOf (60.0f)))));  // its pitch stays
 }
 

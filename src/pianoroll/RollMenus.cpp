@@ -1,0 +1,80 @@
+// Item lists to framework popup menus, shown asynchronously with a safe pointer to the roll.
+
+#include "pianoroll/RollMenus.h"
+
+#include "pianoroll/PianoRollEditor.h"
+
+namespace tq
+{
+
+namespace
+{
+std::unique_ptr<juce::Drawable> makeSwatch (juce::Colour c)
+{
+    auto swatch = std::make_unique<juce::DrawableRectangle>();
+    swatch->setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 12.0f, 12.0f)));
+    swatch->setFill (c);
+    return swatch;
+}
+} // namespace
+
+juce::PopupMenu buildRollPopupMenu (const RollMenuItems& items)
+{
+    juce::PopupMenu menu;
+    for (const auto& item : items)
+    {
+        if (item.isSeparator())
+        {
+            menu.addSeparator();
+            continue;
+        }
+        if (! item.subItems.empty())
+        {
+            menu.addSubMenu (item.text, buildRollPopupMenu (item.subItems), item.enabled, nullptr, item.ticked);
+            continue;
+        }
+        juce::PopupMenu::Item entry (item.text);
+        entry.itemID = item.id;
+        entry.isEnabled = item.enabled;
+        entry.isTicked = item.ticked;
+        if (item.colour)
+            entry.image = makeSwatch (*item.colour);
+        menu.addItem (std::move (entry));
+    }
+    return menu;
+}
+
+const RollMenuItem* findRollMenuItem (const RollMenuItems& items, int id)
+{
+    for (const auto& item : items)
+    {
+        if (! item.subItems.empty())
+            if (const auto* inner = findRollMenuItem (item.subItems, id))
+                return inner;
+        if (item.id == id && id != 0)
+            return &item;
+    }
+    return nullptr;
+}
+
+void showRollPopupMenu (PianoRollEditor& roll, const RollMenuItems& items, juce::Point<float> at,
+                        std::function<void (PianoRollEditor&, int)> onResult)
+{
+    showRollPopupMenuAtScreen (roll, items, roll.localPointToGlobal (at).roundToInt(), std::move (onResult));
+}
+
+void showRollPopupMenuAtScreen (PianoRollEditor& roll, const RollMenuItems& items, juce::Point<int> screen,
+                                std::function<void (PianoRollEditor&, int)> onResult)
+{
+    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    buildRollPopupMenu (items).showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+        [safe, onResult = std::move (onResult)] (int result)
+        {
+            if (result == 0 || safe == nullptr || ! onResult)
+                return;
+            onResult (*safe, result);
+        });
+}
+
+} // namespace tq
