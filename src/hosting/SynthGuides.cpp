@@ -11,26 +11,6 @@ const char* const builtInGuideData =
 #include "tq_synth_guides.inc"
     ;
 
-bool startsWith (const juce::String& text, const juce::String& prefix)
-{
-    return text.length() >= prefix.length() && text.substring (0, prefix.length()) == prefix;
-}
-
-// The longest key matching the rule, the first in key order among equals.
-template <typename Rule>
-const SynthGuide* longestMatch (const SynthGuideMap& map, Rule matches)
-{
-    const SynthGuide* best = nullptr;
-    int bestLength = -1;
-    for (const auto& [k, guide] : map)
-        if (matches (k) && k.length() > bestLength)
-        {
-            best = &guide;
-            bestLength = k.length();
-        }
-    return best;
-}
-
 int tierFromWord (const juce::String& word)
 {
     const auto w = word.toLowerCase().trim();
@@ -98,9 +78,35 @@ const SynthGuide* findSynthGuide (const SynthGuideMap& map, const juce::String& 
 {
     if (const auto exact = map.find (key); exact != map.end())
         return &exact->second;
-    if (const auto* prefix = longestMatch (map, [&key] (const juce::String& k) { return startsWith (key, k); }))
-        return prefix;
-    return longestMatch (map, [&key] (const juce::String& k) { return startsWith (k, key); });
+
+    // The longest key that is a prefix of key is the greatest such key below key. Walk down
+    // from key; a key that is not a prefix shares c characters with key, and every prefix key
+    // below it is a prefix of key's first c characters, so the walk jumps there.
+    auto it = map.upper_bound (key);
+    while (it != map.begin())
+    {
+        --it;
+        const auto& k = it->first;
+        if (key.startsWith (k))
+            return &it->second;
+        int common = 0;
+        for (auto a = k.getCharPointer(), b = key.getCharPointer(); ! a.isEmpty() && *a == *b; ++a, ++b)
+            ++common;
+        if (common == 0)
+            break;
+        it = map.upper_bound (key.substring (0, common));
+    }
+
+    // The keys that start with key follow it in key order; keep the longest, the first among equals.
+    const SynthGuide* best = nullptr;
+    int bestLength = -1;
+    for (auto it = map.lower_bound (key); it != map.end() && it->first.startsWith (key); ++it)
+        if (const int length = it->first.length(); length > bestLength)
+        {
+            best = &it->second;
+            bestLength = length;
+        }
+    return best;
 }
 
 juce::String joinWithSemicolons (const juce::String& text)

@@ -71,6 +71,22 @@ TEST (SynthGuides, FindsExactThenLongestPrefixThenLongestExtension)
     }
 }
 
+TEST (SynthGuides, FindSkipsKeysBetweenThePrefixesAndKeepsTheFirstOfEqualLength)
+{
+    SynthGuideMap map;
+    for (const auto* k : { "a", "ab", "abc x", "abd", "abcz9", "zeba", "zebb", "x\u00e9" })
+        map[juce::String::fromUTF8 (k)] = SynthGuide { 1, juce::String::fromUTF8 (k), {} };
+    const struct { const char* key; const char* row; } cases[] = {
+        { "abcz", "ab" }, { "abc xy", "abc x" }, { "abzz", "ab" }, { "b", nullptr },
+        { "zeb", "zeba" }, { "ze", "zeba" }, { "x\u00e9t", "x\u00e9" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto* found = findSynthGuide (map, juce::String::fromUTF8 (c.key));
+        EXPECT_EQ (found == nullptr ? juce::String ("none") : found->text, c.row == nullptr ? juce::String ("none") : juce::String::fromUTF8 (c.row)) << c.key;
+    }
+}
+
 TEST (SynthGuides, JoinsStepsOnOneLine)
 {
     EXPECT_EQ (joinWithSemicolons ("a" + sep + "b" + sep + "c"), "a; b; c");
