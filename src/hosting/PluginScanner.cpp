@@ -145,8 +145,7 @@ void PluginScanner::addEntries (const EntryList& list)
     if (copy.size() > 1)
         sortEntries (copy);
     mergeEntries (copy);
-    const std::lock_guard<std::recursive_mutex> lock (listMutex);
-    entries = std::move (copy);
+    replaceCatalogue (std::move (copy), false);
 }
 
 void PluginScanner::applyColumnOverrides (EntryList& list) const

@@ -54,9 +54,9 @@ public:
         std::function<void()> cancelDownload; // set while a guide download is open
     };
 
-    // One HTTP GET of the guide list: the body, or an empty optional on any failure. `cancelled`
-    // receives a function that aborts the request from another thread; the fetcher must return
-    // promptly once it has been called.
+    // One GET of the guide list: the body, or an empty optional on any failure. The fetcher hands
+    // setCancel a function that aborts the request from another thread (and an empty one when
+    // done); it must return promptly once that function has been called.
     struct GuideRequest
     {
         juce::String address;

@@ -33,7 +33,11 @@ struct GuideFetchFixture : ::testing::Test
     }
 };
 
-TEST_F (GuideFetchFixture, FailedOrInvalidDownloadsChangeNothing)
+// Suites named *Concurrency* also run under ThreadSanitizer; the web-stream suite stays out of
+// it because libcurl is not instrumented.
+using GuideFetchConcurrency = GuideFetchFixture;
+
+TEST_F (GuideFetchConcurrency, FailedOrInvalidDownloadsChangeNothing)
 {
     const struct { const char* what; std::optional<juce::String> body; } cases[] = {
         { "error status / no connection", std::nullopt },
@@ -65,7 +69,7 @@ TEST_F (GuideFetchFixture, FailedOrInvalidDownloadsChangeNothing)
     }
 }
 
-TEST_F (GuideFetchFixture, ValidDownloadIsSavedAndDeliveredOnTheMessageThread)
+TEST_F (GuideFetchConcurrency, ValidDownloadIsSavedAndDeliveredOnTheMessageThread)
 {
     PluginScanner scanner;
     scanner.addEntries ({ hive() });
@@ -83,7 +87,7 @@ TEST_F (GuideFetchFixture, ValidDownloadIsSavedAndDeliveredOnTheMessageThread)
     EXPECT_EQ (fetches.load(), 1);
 }
 
-TEST_F (GuideFetchFixture, DeliveryAfterTheScannerIsGoneDoesNothing)
+TEST_F (GuideFetchConcurrency, DeliveryAfterTheScannerIsGoneDoesNothing)
 {
     {
         PluginScanner scanner;
@@ -95,7 +99,7 @@ TEST_F (GuideFetchFixture, DeliveryAfterTheScannerIsGoneDoesNothing)
     SUCCEED();
 }
 
-TEST_F (GuideFetchFixture, EmptyAddressFetchesNothingButReadsTheSavedFile)
+TEST_F (GuideFetchConcurrency, EmptyAddressFetchesNothingButReadsTheSavedFile)
 {
     PluginScanner::setGuideListAddress ({});
     getRemoteGuidesFile().getParentDirectory().createDirectory();
@@ -109,7 +113,7 @@ TEST_F (GuideFetchFixture, EmptyAddressFetchesNothingButReadsTheSavedFile)
     EXPECT_EQ (scanner.copyRemoteGuides().at ("hive").tier, 0);
 }
 
-TEST_F (GuideFetchFixture, StopEndsAHangingDownload)
+TEST_F (GuideFetchConcurrency, StopEndsAHangingDownload)
 {
     PluginScanner scanner;
     std::mutex m;
@@ -181,7 +185,9 @@ private:
     std::thread thread;
 };
 
-TEST_F (GuideFetchFixture, RealWebStreamAgainstLoopbackServer)
+using GuideFetchWebStream = GuideFetchFixture;
+
+TEST_F (GuideFetchWebStream, RealWebStreamAgainstLoopbackServer)
 {
     const auto big = "[" + juce::String::repeatedString (R"({"name":"x","tier":"verified"},)", 20000) + R"({"name":"y"}])";
     const struct { const char* what; juce::String response; bool plainAllowed; bool delivered; } cases[] = {
@@ -206,7 +212,7 @@ TEST_F (GuideFetchFixture, RealWebStreamAgainstLoopbackServer)
     }
 }
 
-TEST_F (GuideFetchFixture, StopEndsAHangingWebStream)
+TEST_F (GuideFetchWebStream, StopEndsAHangingWebStream)
 {
     LoopbackServer server ([] { return juce::String(); });
     PluginScanner::setGuideListAddress (server.address());

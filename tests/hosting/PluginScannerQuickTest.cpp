@@ -151,7 +151,9 @@ TEST_F (QuickScanFixture, MatchingCacheIsUsedWithoutProbing)
     EXPECT_FALSE (folders.readLog().contains ("quick scan done"));
 }
 
-TEST_F (QuickScanFixture, TwoScannersShareOneScan)
+using QuickScanConcurrency = QuickScanFixture;
+
+TEST_F (QuickScanConcurrency, TwoScannersShareOneScan)
 {
     makeBundle (plugins, "Vital.vst3");
     makeBundle (plugins, "Diva.vst3");
@@ -173,7 +175,7 @@ TEST_F (QuickScanFixture, TwoScannersShareOneScan)
     EXPECT_EQ (shared, 1);
 }
 
-TEST_F (QuickScanFixture, WaitForAnotherInstanceEndsWhenThisScannerStops)
+TEST_F (QuickScanConcurrency, WaitForAnotherInstanceEndsWhenThisScannerStops)
 {
     auto& share = getQuickScanShare();
     {
