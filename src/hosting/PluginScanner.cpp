@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tq
 {
@@ -251,7 +252,8 @@ bool writeScanFile (const juce::File& target, const juce::MemoryBlock& data)
         out.flush();
         written = written && out.getStatus().wasOk();
     }
-    if (written && temp.moveFileTo (target))
+    // rename() replaces the target in one step (File::moveFileTo deletes it first).
+    if (written && std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
         return true;
     temp.deleteFile();
     return false;

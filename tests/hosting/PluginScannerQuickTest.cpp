@@ -132,6 +132,24 @@ TEST_F (QuickScanFixture, DamagedOldStaleAndMissingCachesAreMisses)
     }
 }
 
+TEST_F (QuickScanFixture, WriteFailureKeepsTheListAndLeavesNoTemporary)
+{
+    makeBundle (plugins, "Vital.vst3");
+    getQuickScanCacheFile().createDirectory(); // a folder where the cache file should go
+    PluginScanner scanner ({}, smallTable());
+    EXPECT_EQ (scan (scanner, true).size(), 1u);
+    EXPECT_TRUE (folders.readLog().contains ("cache NOT SAVED (write failed) - the list will be rebuilt next time -> "
+                                             + getQuickScanCacheFile().getFullPathName()));
+    EXPECT_TRUE (getQuickScanCacheFile().isDirectory());
+    EXPECT_EQ (getQuickScanCacheFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.tmp-*").size(), 0);
+
+    const juce::MemoryBlock bytes ("abc", 3);
+    EXPECT_TRUE (writeScanFile (folders.getRoot().getChildFile ("new/sub/file.txt"), bytes));
+    EXPECT_EQ (folders.getRoot().getChildFile ("new/sub/file.txt").loadFileAsString(), "abc");
+    folders.getRoot().getChildFile ("plain").replaceWithText ("x");
+    EXPECT_FALSE (writeScanFile (folders.getRoot().getChildFile ("plain/below.txt"), bytes));
+}
+
 TEST_F (QuickScanFixture, MatchingCacheIsUsedWithoutProbing)
 {
     const auto vital = makeBundle (plugins, "Vital.vst3");
