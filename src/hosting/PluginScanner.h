@@ -113,6 +113,8 @@ public:
     void startGuideFetch();
     static void setGuideListAddress (const juce::String& address); // tests; default from the build
     void setGuideFetcher (GuideFetcher fetcher);                    // before the first fetch
+    // The default fetcher: JUCE's web stream, HTTPS only, no redirects, body capped.
+    static GuideFetcher webStreamFetcher();
     void setAllowPlainHttpForTests (bool allow) { allowPlainHttp = allow; }
 
     const SynthGuideMap& getGuideTable() const noexcept { return guideTable; }

@@ -66,6 +66,11 @@ void PluginScanner::setGuideListAddress (const juce::String& address)
     guideListAddress() = address;
 }
 
+PluginScanner::GuideFetcher PluginScanner::webStreamFetcher()
+{
+    return fetchWithWebStream;
+}
+
 void PluginScanner::setGuideFetcher (GuideFetcher fetcher)
 {
     guideFetcher = std::move (fetcher);

@@ -187,10 +187,10 @@ private:
 
 using GuideFetchWebStream = GuideFetchFixture;
 
-TEST_F (GuideFetchWebStream, RealWebStreamAgainstLoopbackServer)
+TEST_F (GuideFetchWebStream, RefusesPlainHttpErrorsRedirectsAndOversizedBodies)
 {
     const auto big = "[" + juce::String::repeatedString (R"({"name":"x","tier":"verified"},)", 20000) + R"({"name":"y"}])";
-    const struct { const char* what; juce::String response; bool plainAllowed; bool delivered; } cases[] = {
+    const struct { const char* what; juce::String response; bool plainAllowed; bool gotBody; } cases[] = {
         { "ok", LoopbackServer::reply ("200 OK", validList), true, true },
         { "plain http refused", LoopbackServer::reply ("200 OK", validList), false, false },
         { "server error", LoopbackServer::reply ("500 Internal Server Error", validList), true, false },
@@ -199,17 +199,27 @@ TEST_F (GuideFetchWebStream, RealWebStreamAgainstLoopbackServer)
     };
     for (const auto& c : cases)
     {
-        getRemoteGuidesFile().deleteFile();
         LoopbackServer server ([&c] { return c.response; });
-        PluginScanner::setGuideListAddress (server.address());
-        PluginScanner scanner;
-        scanner.setAllowPlainHttpForTests (c.plainAllowed);
-        scanner.startGuideFetch();
-        const bool arrived = test::pumpUntil ([&] { return scanner.copyRemoteGuides().count ("hive") == 1; }, c.delivered ? 10000 : 1500);
-        EXPECT_EQ (arrived, c.delivered) << c.what;
-        EXPECT_EQ (getRemoteGuidesFile().existsAsFile(), c.delivered) << c.what;
-        scanner.stopAndJoin();
+        PluginScanner::GuideRequest request;
+        request.address = server.address();
+        request.allowPlainHttp = c.plainAllowed;
+        const auto body = PluginScanner::webStreamFetcher() (request, [] (std::function<void()>) {});
+        EXPECT_EQ (body.has_value(), c.gotBody) << c.what;
+        if (c.gotBody)
+            EXPECT_EQ (*body, validList);
     }
+}
+
+TEST_F (GuideFetchWebStream, DownloadThroughTheScannerIsSavedAndDelivered)
+{
+    LoopbackServer server ([] { return LoopbackServer::reply ("200 OK", validList); });
+    PluginScanner::setGuideListAddress (server.address());
+    PluginScanner scanner;
+    scanner.setAllowPlainHttpForTests (true);
+    scanner.startGuideFetch();
+    EXPECT_TRUE (test::pumpUntil ([&] { return scanner.copyRemoteGuides().count ("hive") == 1; }, 10000));
+    EXPECT_EQ (getRemoteGuidesFile().loadFileAsString(), validList);
+    scanner.stopAndJoin();
 }
 
 TEST_F (GuideFetchWebStream, StopEndsAHangingWebStream)
