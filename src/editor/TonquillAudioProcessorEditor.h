@@ -240,6 +240,19 @@ public:
     std::function<void (const juce::File&)> onOpenQueuedSketch;   // a start-up file (".tq")
     std::function<std::optional<double>()> playingClipBeat;      // the playlist's clip under the playhead
 
+    // ---- plug-in scan paths menu (EditorScanPaths.cpp) -------------------------------------
+    // Item ids: 100 add a folder, 200 + index remove that custom path, 301..303 display mode.
+    juce::PopupMenu buildPluginScanPathsMenu() const;
+    // Shows the menu at the anchor (the synth browser's settings button; null: at the mouse).
+    void showPluginScanPaths (juce::Component* anchor);
+    void onScanPathsMenuResult (int result);
+    void onScanPathChosen (const juce::File& chosen);
+    // Filled by the hosted-editor feature: the browser's deep-scan question, and reopening a
+    // loaded synth's editor after a display-mode change. Empty: nothing happens.
+    std::function<void()> confirmDeepScan;
+    std::function<void()> reopenHostedEditor;
+    std::unique_ptr<juce::FileChooser> scanPathChooser;
+
 private:
     void installWindowHelpers();
     void removeWindowHelpers();

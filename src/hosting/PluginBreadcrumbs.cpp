@@ -59,11 +59,21 @@ void appendPluginLoadBreadcrumb (const juce::String& text)
                                     + "  " + text);
 }
 
-void logHostBreadcrumb (const juce::String& text)
+static void appendTaggedBreadcrumb (const char* tag, const juce::String& text)
 {
     const auto file = getPluginBreadcrumbFile();
     file.getParentDirectory().createDirectory();
-    appendBreadcrumbLine (file, juce::Time::getCurrentTime().formatted ("%H:%M:%S") + "  [host] " + text);
+    appendBreadcrumbLine (file, juce::Time::getCurrentTime().formatted ("%H:%M:%S") + "  " + tag + " " + text);
+}
+
+void logHostBreadcrumb (const juce::String& text)
+{
+    appendTaggedBreadcrumb ("[host]", text);
+}
+
+void logScanBreadcrumb (const juce::String& text)
+{
+    appendTaggedBreadcrumb ("[scan]", text);
 }
 
 } // namespace tq

@@ -22,6 +22,9 @@ void appendPluginLoadBreadcrumb (const juce::String& text);
 // The hosted windows' writer (message thread): "HH:MM:SS", "  [host] ", the text; no size check.
 void logHostBreadcrumb (const juce::String& text);
 
+// The plug-in scanner's writer (any thread): "HH:MM:SS", "  [scan] ", the text; no size check.
+void logScanBreadcrumb (const juce::String& text);
+
 // Appends one line, turning every line feed into CR LF (a CR LF pair stays as it is). The
 // line is dropped when the file cannot be opened.
 void appendBreadcrumbLine (const juce::File& file, const juce::String& line);

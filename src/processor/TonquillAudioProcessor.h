@@ -36,6 +36,7 @@
 #include "processor/MidiGeneratorSlot.h"
 #include "processor/MetronomeClicks.h"
 #include "hosting/SynthHost.h"
+#include "hosting/PluginScanner.h"
 #include "processor/seams/VoiceInput.h"
 #include "processor/state/SketchDocumentMembers.h"
 #include "processor/state/SketchViewState.h"
@@ -505,7 +506,11 @@ public:
     MidiGeneratorSlot midiGenerator;
     MetronomeClicks metronomeClicks;
     BuiltInSynth builtInSynth;
+    // The plug-in catalogue, created by the first call with the settings' column choices
+    // (message thread).
+    PluginScanner& getPluginScanner();
 private:
+    std::unique_ptr<PluginScanner> pluginScanner;
     std::shared_ptr<int> lifetimeOwner = std::make_shared<int>(1);
     std::weak_ptr<int> lifetimeWeak = lifetimeOwner;
 public:
