@@ -1,5 +1,6 @@
 // One editor timer tick draining 48 finished recorded notes with dense curves: played notes
-// (point reduction only) and voice takes (vibrato capture, reduction and polish).
+// (point reduction only) and voice takes (vibrato capture, reduction and polish). The sequence
+// is emptied between ticks, untimed.
 
 #include "app/AppSettings.h"
 #include "editor/TonquillAudioProcessorEditor.h"
@@ -26,9 +27,9 @@ struct TakeBenchEnvironment
     ~TakeBenchEnvironment() { folder.getFile().deleteRecursively(); }
 };
 
-// A four-beat note sampled as the recorder leaves it: 600 pitch points with a glide and a
-// vibrato, 300 pressure and 300 slide points.
-tq::NoteData denseNote (int index, bool voiceTake)
+// A four-beat note sampled as the recorder leaves it: `points` pitch points with a glide and a
+// vibrato, half as many pressure and slide points.
+tq::NoteData denseNote (int index, bool voiceTake, int points)
 {
     tq::NoteData n;
     n.nn = 48 + index % 24;
@@ -38,17 +39,17 @@ tq::NoteData denseNote (int index, bool voiceTake)
     n.captured = voiceTake;
     n.curvesChanged = 1;
     constexpr double twoPi = 6.283185307179586;
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < points; ++i)
     {
-        const double t = i / 599.0;
+        const double t = i / (points - 1.0);
         tq::PitchPoint p;
         p.t = t;
         p.p = (t < 0.1 ? t * 10.0 : 1.0) + (t > 0.3 ? 0.3 * std::sin (twoPi * 12.0 * t) : 0.0);
         n.PP.push_back (p);
     }
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < points / 2; ++i)
     {
-        const double t = i / 299.0;
+        const double t = i / (points / 2 - 1.0);
         n.PressP.push_back ({ t, 0.5 + 0.4 * std::sin (twoPi * 2.0 * t) });
         n.SlideP.push_back ({ t, 0.5 + 0.2 * std::cos (twoPi * 3.0 * t) });
     }
@@ -66,7 +67,7 @@ void BM_DrainTickOf48DenseNotes (benchmark::State& state)
 
     std::vector<tq::NoteData> batch;
     for (int i = 0; i < tq::kMaxDrainedNotesPerTick; ++i)
-        batch.push_back (denseNote (i, voiceTake));
+        batch.push_back (denseNote (i, voiceTake, static_cast<int> (state.range (1))));
 
     for (auto _ : state)
     {
@@ -77,11 +78,14 @@ void BM_DrainTickOf48DenseNotes (benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize (editor->drainRecordedTakes());
     }
-    state.counters["ms/tick"] = benchmark::Counter (static_cast<double> (state.iterations()) / 1000.0,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     editor.reset();
     processor.reset();
 }
-BENCHMARK (BM_DrainTickOf48DenseNotes)->Arg (0)->Arg (1)->ArgName ("voiceTake")->Unit (benchmark::kMillisecond);
+// Target: under 4 ms a tick (a quarter of a 60 fps frame). 600 pitch points in four beats is the
+// high-resolution recorder's density; 200 the usual one.
+BENCHMARK (BM_DrainTickOf48DenseNotes)
+    ->ArgsProduct ({ { 0, 1 }, { 600, 200 } })
+    ->ArgNames ({ "voiceTake", "pitchPoints" })
+    ->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tq
 {
@@ -180,10 +181,16 @@ int TonquillAudioProcessorEditor::drainRecordedTakes()
 
     int drained = 0;
     int capturedTotal = 0;
+    auto& target = recordTargetSequence();
+    auto& main = processor->mainSequence;
+    // The tick's writes publish once per sequence, when the scopes close.
+    SequenceEditScope targetScope, mainScope;
+    bool mainScopeTaken = false;
     NoteData note;
     while (drained < kMaxDrainedNotesPerTick && processor->popRecordedNote (note))
     {
-        auto& target = recordTargetSequence();
+        if (drained == 0)
+            targetScope.take (target);
         takeRecordPassSnapshot (target);
         ++drained;
 
@@ -221,10 +228,14 @@ int TonquillAudioProcessorEditor::drainRecordedTakes()
 
         if (raw.has_value())
         {
-            takeRecordPassSnapshot (processor->mainSequence);
-            processor->mainSequence.addNoteCopy (makeRawGhost (std::move (*raw)));
+            if (&main != &target && ! std::exchange (mainScopeTaken, true))
+                mainScope.take (main);
+            takeRecordPassSnapshot (main);
+            main.addNoteCopy (makeRawGhost (std::move (*raw)));
         }
     }
+    targetScope.release();
+    mainScope.release();
 
     if (capturedTotal > 0)
         roll.showHint (lfoCaptureHint (capturedTotal), 4000);

@@ -26,20 +26,6 @@ inline std::int64_t sampleOf (double beat)
     return static_cast<std::int64_t> (std::llround (beat * kSpb));
 }
 
-// A processor armed for recording with the host playing.
-struct TakeRig : BlockDriver
-{
-    explicit TakeRig (bool expression)
-    {
-        p.recordOffsetMs.store (0);
-        p.recordingArmed.store (true);
-        p.noteRecordingArmed.store (true);
-        p.recordExpression.store (expression);
-        host.playing = true;
-    }
-    // 14-bit bend for a semitone offset at the default bend range of 48.
-    static int bendFor (double semitones) { return 8192 + static_cast<int> (std::lround (semitones / 48.0 * 8192.0)); }
-};
 
 class TakeDrainTest : public ::testing::Test
 {
@@ -66,7 +52,7 @@ protected:
     void open (bool expression)
     {
         editor.reset();
-        rig = std::make_unique<TakeRig> (expression);
+        rig = std::make_unique<RecordRig> (expression);
         recordDrainProcessState() = {};
         resetRecordDrainLogForTests();
         editor = std::make_unique<TonquillAudioProcessorEditor> (rig->p);
@@ -125,7 +111,7 @@ protected:
     }
 
     SteppedRollClock clock;
-    std::unique_ptr<TakeRig> rig;
+    std::unique_ptr<RecordRig> rig;
     std::unique_ptr<TonquillAudioProcessorEditor> editor;
 
 private:

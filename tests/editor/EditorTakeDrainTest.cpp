@@ -20,7 +20,7 @@ using test::kSpb;
 using test::sampleOf;
 
 // A note on channel 2 whose bend glides up two semitones in small steps and holds.
-void scheduleGlidingNote (test::TakeRig& rig, int pitch, double startBeat, double lengthBeats)
+void scheduleGlidingNote (test::RecordRig& rig, int pitch, double startBeat, double lengthBeats)
 {
     const auto start = sampleOf (startBeat);
     rig.at (start, juce::MidiMessage::noteOn (2, pitch, static_cast<juce::uint8> (100)));
@@ -28,7 +28,7 @@ void scheduleGlidingNote (test::TakeRig& rig, int pitch, double startBeat, doubl
     for (int i = 1; i <= steps; ++i)
     {
         const double semis = 2.0 * i / steps;
-        rig.at (start + sampleOf (lengthBeats * 0.6 * i / steps), juce::MidiMessage::pitchWheel (2, test::TakeRig::bendFor (semis)));
+        rig.at (start + sampleOf (lengthBeats * 0.6 * i / steps), juce::MidiMessage::pitchWheel (2, test::RecordRig::bendFor (semis)));
     }
     rig.at (start + sampleOf (lengthBeats), juce::MidiMessage::noteOff (2, pitch));
 }
@@ -48,7 +48,7 @@ TEST_F (TakeDrainTest, NotesOfAPassArriveCleanedUpInTheMainSequenceOrTheBoundPat
         }
 
         // The same performance into a second processor gives the raw notes to clean up directly.
-        test::TakeRig reference (true);
+        test::RecordRig reference (true);
         for (auto* r : { rig.get(), &reference })
         {
             scheduleGlidingNote (*r, 60, 0.5, 2.0);
