@@ -87,6 +87,8 @@ TEST_F (TakeDrainTest, OneUndoRemovesTheWholePassAndKeepsTheEarlierHistory)
 {
     open (false);
     auto& main = rig->p.mainSequence;
+    const int laneId = main.addCCLane (1, "Mod");
+    rig->p.setLaneRouting ({ { 1, 1, laneId } });
     main.pushUndo();
     main.addNote (40, 0.0, 1.0);  // an edit made before recording
 
@@ -95,18 +97,32 @@ TEST_F (TakeDrainTest, OneUndoRemovesTheWholePassAndKeepsTheEarlierHistory)
     {
         rig->at (sampleOf (0.25 * i), juce::MidiMessage::noteOn (1, 50 + i % 40, 0.8f));
         rig->at (sampleOf (0.25 * i + 0.125), juce::MidiMessage::noteOff (1, 50 + i % 40));
+        rig->at (sampleOf (0.25 * i) + 5, juce::MidiMessage::controllerEvent (1, 1, i % 100));
     }
     const int ticks = runAndTick (sampleOf (0.25 * played + 1.0));
     EXPECT_GT (ticks, 100) << "the pass spans many ticks";
     rig->host.playing = false;
-    runAndTick (sampleOf (2.0));
-    for (int i = 0; i < 40; ++i)
-        editor->drainRecordedTakes();
+    runAndTick (sampleOf (6.0));  // the pass and the controller take end
     ASSERT_EQ (main.getNumNotes(), played + 1);
+    ASSERT_FALSE (editor->takeDrain.cc.ccTakeActive);
+    ASSERT_FALSE (main.getCCLanes()[0].points.empty());
+
+    // A second pass: recording starts again.
+    rig->host.playing = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        rig->at (rig->position + sampleOf (0.5 * i), juce::MidiMessage::noteOn (1, 80 + i, 0.8f));
+        rig->at (rig->position + sampleOf (0.5 * i + 0.25), juce::MidiMessage::noteOff (1, 80 + i));
+    }
+    runAndTick (sampleOf (2.0));
+    ASSERT_EQ (main.getNumNotes(), played + 4);
 
     main.undo();
-    ASSERT_EQ (main.getNumNotes(), 1) << "one undo removes every recorded note";
+    EXPECT_EQ (main.getNumNotes(), played + 1) << "one undo removes the second pass only";
+    main.undo();
+    ASSERT_EQ (main.getNumNotes(), 1) << "one undo removes every note of the first pass";
     EXPECT_EQ (main.getNotes()[0].nn, 40);
+    EXPECT_TRUE (main.getCCLanes()[0].points.empty()) << "and its controller take";
     main.undo();
     EXPECT_EQ (main.getNumNotes(), 0) << "the edit before recording is still in the history";
 }
