@@ -4,6 +4,7 @@
 // recording settings the drain reads put back afterwards and the drain's process-wide values
 // and breadcrumb log reset.
 
+#include "EditorFixture.h"
 #include "app/AppSettings.h"
 #include "editor/RecordDrainBreadcrumbs.h"
 #include "editor/TonquillAudioProcessorEditor.h"
@@ -27,11 +28,13 @@ inline std::int64_t sampleOf (double beat)
 }
 
 
-class TakeDrainTest : public ::testing::Test
+// The window settings an editor may change are put back by EditorTest.
+class TakeDrainTest : public EditorTest
 {
 protected:
     void SetUp() override
     {
+        EditorTest::SetUp();
         const auto& s = AppSettings::getInstance();
         saved = { s.recordSimplifyMode, s.recordSimplifyStrength, s.recordSimplifyStrengthExpr, s.recordCaptureLFOs,
                   s.preserveFineTuning, s.recordRawAndSimplified };
@@ -46,6 +49,7 @@ protected:
         if (const auto log = getRecordDrainLogPath(); log != juce::File())
             log.deleteFile();
         resetRecordDrainLogForTests();
+        EditorTest::TearDown();
     }
 
     // A fresh processor and editor; the drain's process-wide values start over.
@@ -112,7 +116,6 @@ protected:
 
     SteppedRollClock clock;
     std::unique_ptr<RecordRig> rig;
-    std::unique_ptr<TonquillAudioProcessorEditor> editor;
 
 private:
     RecordingSettings saved;
