@@ -82,6 +82,8 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     tickHooks.computerKeysHeld = [this] { return ! roll.computerKeyboard.heldNotes.empty(); };
     tickHooks.releaseComputerKeyboardNotes = [this] { roll.releaseComputerKeyboardNotes(); };
     tickHooks.learnCompletion = [this] { roll.completeControllerLearn(); };
+    tickHooks.recordedNoteDrain = [this] { drainRecordedTakes(); };
+    tickHooks.controllerTakes = [this] { commitControllerTakeIfEnded(); };
 
     restoreRemainingViewValues();
 

@@ -24,6 +24,7 @@
 #include "editor/EditorPaint.h"
 #include "editor/EditorStatusFeed.h"
 #include "editor/SmartZOrderListener.h"
+#include "editor/TakeDrainState.h"
 #include "editor/header/HeaderControls.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "processor/state/SketchViewState.h"
@@ -253,7 +254,27 @@ public:
     std::function<void()> reopenHostedEditor;
     std::unique_ptr<juce::FileChooser> scanPathChooser;
 
+    // ---- recorded takes (EditorTakeDrain.cpp, EditorControllerTake.cpp) -------------------
+    // Timer item 50: the runaway and start reports, then at most 48 finished notes cleaned up
+    // and written into the sketch; returns how many were drained.
+    int drainRecordedTakes();
+    // Timer item 51: controller values written live into their lanes, the end of the take (then
+    // its commit) and a pending lane assignment.
+    void commitControllerTakeIfEnded();
+    // Replaces the stretch the controller take covered in every lane it touched by a reduced
+    // copy, keeping the lane's points before and after it; clears the take.
+    void commitCcTake();
+    TakeDrainState takeDrain;
+
 private:
+    bool isRecordingRunning() const;
+    void takeRecordPassSnapshot (NoteSequence& sequence);
+    void reportRecordingCounters();
+    NoteSequence& recordTargetSequence() const;
+    void captureControllerValues();
+    void endControllerTakeIfDone();
+    void assignPendingLaneLearn();
+
     void installWindowHelpers();
     void removeWindowHelpers();
 

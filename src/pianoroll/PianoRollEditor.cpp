@@ -39,6 +39,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     fillSelectionBoxSlots();
     fillNavSlots();
     fillTransportSlots();
+    // A performed take's note gets the take clean-up: strict detector, vibrato capture allowed.
+    timerHooks.polishNoteCurve = [this] (int id) { polishNoteCurve (id, false, true); };
     startTimer (33);
 }
 

@@ -534,6 +534,10 @@ public:
     void setFlatExpressionCurves (int noteId);
     void applyBrushDesignToNote (int noteId);
     void applyRowColourToNote (int noteId, int noteNumber);
+    // Runs the take clean-up passes on the stored note and writes it back (no undo snapshot);
+    // the number of LFO regions captured, 0 when there is no such note. loose: a voice or audio
+    // take; captureLfos: vibrato capture allowed (also needs "recordCaptureLFOs").
+    int polishNoteCurve (int noteId, bool loose, bool captureLfos);
     void strikeNotesById (const std::set<int>& ids);
     bool isPointInSelection (int noteId, int index) const;
     bool canShowPointLabels() const;

@@ -246,7 +246,9 @@ TEST_F (RollTimerProcessorTest, PerformTakeAcrossALoopWrapBecomesOneNote)
     EXPECT_EQ (notes[0].vel, 100);
     EXPECT_DOUBLE_EQ (notes[0].start, 0.0);
     EXPECT_NEAR (notes[0].len, end, 1e-9);
-    EXPECT_EQ (notes[0].PP.size(), samples + (end > 3.75 ? 1 : 0) + 1);
+    EXPECT_LT (notes[0].PP.size(), samples + 1) << "the flat take went through the take clean-up";
+    for (const auto& p : notes[0].PP)
+        EXPECT_NEAR (p.p, 0.0, 1e-9);
     EXPECT_EQ (roll->timerState.take.samples.size(), 1u);  // the next take starts at the loop start
 
     // A take of one sample makes no note.

@@ -9,6 +9,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -127,6 +128,21 @@ struct BlockDriver
     }
 
     double sampleRate = kRate;
+};
+
+// A driver armed for recording (notes posted, record offset 0) with the host playing.
+struct RecordRig : BlockDriver
+{
+    explicit RecordRig(bool expression, int maxBlock = 512) : BlockDriver(maxBlock)
+    {
+        p.recordOffsetMs.store(0);
+        p.recordingArmed.store(true);
+        p.noteRecordingArmed.store(true);
+        p.recordExpression.store(expression);
+        host.playing = true;
+    }
+    // 14-bit bend for a semitone offset at the default bend range of 48.
+    static int bendFor(double semitones) { return 8192 + static_cast<int>(std::lround(semitones / 48.0 * 8192.0)); }
 };
 
 // Runs the engine trace log into private folders while it lives.

@@ -17,24 +17,11 @@ namespace
 {
 
 using test::BlockDriver;
+using test::RecordRig;
 
 constexpr double kSpb = BlockDriver::kSamplesPerBeat;
 
 std::int64_t sampleOf(double beat) { return static_cast<std::int64_t>(std::llround(beat * kSpb)); }
-
-struct RecordRig : BlockDriver
-{
-    explicit RecordRig(bool expression, int maxBlock = 512) : BlockDriver(maxBlock)
-    {
-        p.recordOffsetMs.store(0);
-        p.recordingArmed.store(true);
-        p.noteRecordingArmed.store(true);
-        p.recordExpression.store(expression);
-        host.playing = true;
-    }
-    // 14-bit bend for a semitone offset at the default bend range of 48.
-    static int bendFor(double semitones) { return 8192 + static_cast<int>(std::lround(semitones / 48.0 * 8192.0)); }
-};
 
 // ---- plain notes ------------------------------------------------------------------------------------------
 
