@@ -1,0 +1,41 @@
+#pragma once
+
+// The whole MIDI export: tempo, time signature and name, the notes in one of the five modes,
+// the controller lanes, optionally one track per channel, and the Standard MIDI File (type 1)
+// written into a folder under a fresh name. Headless; message thread; no state between calls.
+
+#include "files/MidiExport.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace tq
+{
+
+inline constexpr const char* kExportFilePrefix = "Tonquill_export";
+
+// The names of the modes 0..4, as shown to the user.
+const char* midiExportModeName(int mode) noexcept;
+
+// The controller lanes, sampled every stepBeats over their points (cut to the range when it
+// counts). Lanes without a channel of their own go to every channel of `usedChannels` in
+// "Multi-channel" (channel 1 when it is empty), else to channel 1.
+void addControllerLaneEvents(MidiEventList& events, const CCLaneList& lanes, const std::vector<int>& usedChannels,
+                             const MidiExportSettings& settings);
+
+// The tracks of the export, ready to write; no tracks when no note is exportable.
+juce::MidiFile buildMidiExportSequence(const MidiExportSettings& settings, const NoteList& notes,
+                                       const CCLaneList& lanes);
+
+// Removes "<prefix>_*.mid" files in `folder` older than 7 days, and returns a fresh path there
+// named "<prefix>_<32 hex digits>.mid".
+juce::File deleteOldExportTempFiles(const juce::File& folder, const juce::String& prefix);
+
+// Writes `file` as type 1 with `ticksPerBeat`; a partial file is removed on failure.
+bool writeMidiStreamToFile(const juce::MidiFile& file, int ticksPerBeat, const juce::File& target);
+
+// Builds the export and writes it into `folder` under a fresh name. The file's path, or an
+// empty File when no note was exportable or the write failed.
+juce::File buildMidiExportFile(const MidiExportSettings& settings, const NoteList& notes, const CCLaneList& lanes,
+                               const juce::String& namePrefix, const juce::File& folder);
+
+}  // namespace tq
