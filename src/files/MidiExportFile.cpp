@@ -49,17 +49,81 @@ juce::MidiMessage laneMessage(const CCAutomationLane& lane, int channel, int val
     return juce::MidiMessage::controllerEvent(channel, lane.cc & 0x7f, value);
 }
 
-// One track holding the events of one channel, named after it at tick 0 after its other
-// tick-0 events.
-juce::MidiMessageSequence channelTrack(const juce::MidiMessageSequence& main, int channel)
+// Integer ticks (nearest, halves to even, never below 0), in time order with ties in the order
+// added, and each note-on paired: a note-on of a key and channel that still sounds gets a
+// note-off (velocity 0) just before it.
+MidiEventList sortedAndPaired(MidiEventList events)
 {
-    juce::MidiMessageSequence track;
-    for (const auto* holder : main)
-        if (holder->message.getChannel() == channel)
-            track.addEvent(holder->message);
-    track.addEvent(juce::MidiMessage::textMetaEvent(3, "Ch " + juce::String(channel)), 0.0);
-    track.updateMatchedPairs();
-    return track;
+    std::vector<std::pair<double, std::uint32_t>> order;
+    order.reserve(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i)
+    {
+        const double t = events[i].ticks;
+        order.push_back({ std::isfinite(t) ? std::max(0.0, std::nearbyint(std::min(t, 4.0e9))) : 0.0,
+                          static_cast<std::uint32_t>(i) });
+    }
+    std::sort(order.begin(), order.end());
+
+    MidiEventList out;
+    out.reserve(events.size() + events.size() / 8);
+    std::array<std::array<bool, 128>, 16> sounding {};
+    for (const auto& [tick, index] : order)
+    {
+        auto& m = events[index].message;
+        if (m.isNoteOnOrOff())
+        {
+            bool& on = sounding[static_cast<std::size_t>(m.getChannel() - 1)][static_cast<std::size_t>(m.getNoteNumber())];
+            if (m.isNoteOn())
+            {
+                if (on)
+                    out.push_back({ tick, juce::MidiMessage::noteOff(m.getChannel(), m.getNoteNumber(), static_cast<std::uint8_t>(0)) });
+                on = true;
+            }
+            else
+                on = false;
+        }
+        out.push_back({ tick, std::move(m) });
+    }
+    return out;
+}
+
+void writeVariableLength(juce::MemoryOutputStream& out, std::uint32_t value)
+{
+    std::uint8_t bytes[5];
+    int n = 0;
+    bytes[n++] = static_cast<std::uint8_t>(value & 0x7f);
+    while ((value >>= 7) != 0)
+        bytes[n++] = static_cast<std::uint8_t>((value & 0x7f) | 0x80);
+    while (n > 0)
+        out.writeByte(static_cast<char>(bytes[--n]));
+}
+
+// One track chunk: delta times, running status for channel messages, the end of track.
+void writeTrackChunk(juce::MemoryOutputStream& out, const MidiEventList& track)
+{
+    juce::MemoryOutputStream body(track.size() * 4 + 16);
+    double lastTick = 0.0;
+    int runningStatus = 0;
+    for (const auto& e : track)
+    {
+        writeVariableLength(body, static_cast<std::uint32_t>(std::max(0.0, e.ticks - lastTick)));
+        lastTick = std::max(lastTick, e.ticks);
+        const auto* data = e.message.getRawData();
+        const int size = e.message.getRawDataSize();
+        const int status = data[0];
+        if (status < 0xf0 && status == runningStatus)
+            body.write(data + 1, static_cast<std::size_t>(size - 1));
+        else
+            body.write(data, static_cast<std::size_t>(size));
+        runningStatus = status < 0xf0 ? status : 0;
+    }
+    body.writeByte(0);
+    body.writeByte(static_cast<char>(0xff));
+    body.writeByte(0x2f);
+    body.writeByte(0);
+    out.write("MTrk", 4);
+    out.writeIntBigEndian(static_cast<int>(body.getDataSize()));
+    out.write(body.getData(), body.getDataSize());
 }
 
 }  // namespace
@@ -112,13 +176,13 @@ void addControllerLaneEvents(MidiEventList& events, const CCLaneList& lanes, con
     }
 }
 
-juce::MidiFile buildMidiExportSequence(const MidiExportSettings& settings, const NoteList& notes,
-                                       const CCLaneList& lanes)
+std::vector<MidiEventList> buildMidiExportTracks(const MidiExportSettings& settings, const NoteList& notes,
+                                                 const CCLaneList& lanes)
 {
-    juce::MidiFile file;
+    std::vector<MidiEventList> tracks;
     auto exportNotes = collectExportNotes(notes, settings);
     if (exportNotes.empty())
-        return file;
+        return tracks;
 
     MidiEventList events;
     events.reserve(exportNotes.size() * 16);
@@ -138,28 +202,33 @@ juce::MidiFile buildMidiExportSequence(const MidiExportSettings& settings, const
     }
     addControllerLaneEvents(events, lanes, used, settings);
 
-    auto main = toMidiSequence(std::move(events));
-    main.updateMatchedPairs();
+    auto main = sortedAndPaired(std::move(events));
     if (!settings.oneTrackPerChannel)
     {
-        file.addTrack(main);
-        return file;
+        tracks.push_back(std::move(main));
+        return tracks;
     }
 
-    juce::MidiMessageSequence meta;
-    std::array<bool, 17> present {};
-    for (const auto* holder : main)
+    // The meta events, then one track per channel in ascending order, each named after its
+    // channel at tick 0 after its other tick-0 events.
+    std::array<MidiEventList, 17> byChannel;
+    MidiEventList meta;
+    for (auto& e : main)
     {
-        if (holder->message.isMetaEvent())
-            meta.addEvent(holder->message);
-        else if (holder->message.getChannel() > 0)
-            present[static_cast<std::size_t>(holder->message.getChannel())] = true;
+        const int ch = e.message.isMetaEvent() ? 0 : e.message.getChannel();
+        (ch == 0 ? meta : byChannel[static_cast<std::size_t>(ch)]).push_back(std::move(e));
     }
-    file.addTrack(meta);
+    tracks.push_back(std::move(meta));
     for (int ch = 1; ch <= 16; ++ch)
-        if (present[static_cast<std::size_t>(ch)])
-            file.addTrack(channelTrack(main, ch));
-    return file;
+    {
+        auto& track = byChannel[static_cast<std::size_t>(ch)];
+        if (track.empty())
+            continue;
+        const auto firstLater = std::find_if(track.begin(), track.end(), [](const TimedMidiEvent& e) { return e.ticks > 0.0; });
+        track.insert(firstLater, { 0.0, juce::MidiMessage::textMetaEvent(3, "Ch " + juce::String(ch)) });
+        tracks.push_back(std::move(track));
+    }
+    return tracks;
 }
 
 juce::File deleteOldExportTempFiles(const juce::File& folder, const juce::String& prefix)
@@ -171,14 +240,22 @@ juce::File deleteOldExportTempFiles(const juce::File& folder, const juce::String
     return folder.getChildFile(prefix + "_" + juce::Uuid().toString() + ".mid");
 }
 
-bool writeMidiStreamToFile(const juce::MidiFile& source, int ticksPerBeat, const juce::File& target)
+bool writeMidiStreamToFile(const std::vector<MidiEventList>& tracks, int ticksPerBeat, const juce::File& target)
 {
-    juce::MidiFile file(source);
-    file.setTicksPerQuarterNote(juce::jlimit(1, 0x7fff, ticksPerBeat));
+    juce::MemoryOutputStream bytes;
+    bytes.write("MThd", 4);
+    bytes.writeIntBigEndian(6);
+    bytes.writeShortBigEndian(1);
+    bytes.writeShortBigEndian(static_cast<short>(tracks.size()));
+    bytes.writeShortBigEndian(static_cast<short>(juce::jlimit(1, 0x7fff, ticksPerBeat)));
+    for (const auto& track : tracks)
+        writeTrackChunk(bytes, track);
+
     bool ok = false;
     {
         juce::FileOutputStream out(target);
-        ok = out.openedOk() && out.setPosition(0) && out.truncate().wasOk() && file.writeTo(out, 1);
+        ok = out.openedOk() && out.setPosition(0) && out.truncate().wasOk()
+             && out.write(bytes.getData(), bytes.getDataSize());
         out.flush();
         ok = ok && out.getStatus().wasOk();
     }
@@ -190,13 +267,13 @@ bool writeMidiStreamToFile(const juce::MidiFile& source, int ticksPerBeat, const
 juce::File buildMidiExportFile(const MidiExportSettings& settings, const NoteList& notes, const CCLaneList& lanes,
                                const juce::String& namePrefix, const juce::File& folder)
 {
-    const auto file = buildMidiExportSequence(settings, notes, lanes);
-    if (file.getNumTracks() == 0)
+    const auto tracks = buildMidiExportTracks(settings, notes, lanes);
+    if (tracks.empty())
         return {};
     if (!folder.isDirectory() && !folder.createDirectory().wasOk())
         return {};
     const auto target = deleteOldExportTempFiles(folder, namePrefix);
-    return writeMidiStreamToFile(file, settings.ticksPerBeat, target) ? target : juce::File();
+    return writeMidiStreamToFile(tracks, settings.ticksPerBeat, target) ? target : juce::File();
 }
 
 }  // namespace tq

@@ -22,16 +22,18 @@ const char* midiExportModeName(int mode) noexcept;
 void addControllerLaneEvents(MidiEventList& events, const CCLaneList& lanes, const std::vector<int>& usedChannels,
                              const MidiExportSettings& settings);
 
-// The tracks of the export, ready to write; no tracks when no note is exportable.
-juce::MidiFile buildMidiExportSequence(const MidiExportSettings& settings, const NoteList& notes,
-                                       const CCLaneList& lanes);
+// The tracks of the export, each in time order at whole ticks with its note-ons paired; no
+// tracks when no note is exportable.
+std::vector<MidiEventList> buildMidiExportTracks(const MidiExportSettings& settings, const NoteList& notes,
+                                                 const CCLaneList& lanes);
 
 // Removes "<prefix>_*.mid" files in `folder` older than 7 days, and returns a fresh path there
 // named "<prefix>_<32 hex digits>.mid".
 juce::File deleteOldExportTempFiles(const juce::File& folder, const juce::String& prefix);
 
-// Writes `file` as type 1 with `ticksPerBeat`; a partial file is removed on failure.
-bool writeMidiStreamToFile(const juce::MidiFile& file, int ticksPerBeat, const juce::File& target);
+// Writes the tracks as a Standard MIDI File of type 1 with `ticksPerBeat` per quarter note
+// (running status, an end of track on each); a partial file is removed on failure.
+bool writeMidiStreamToFile(const std::vector<MidiEventList>& tracks, int ticksPerBeat, const juce::File& target);
 
 // Builds the export and writes it into `folder` under a fresh name. The file's path, or an
 // empty File when no note was exportable or the write failed.
