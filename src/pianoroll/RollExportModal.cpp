@@ -410,8 +410,12 @@ void PianoRollEditor::exportModalMove (juce::Point<float> point)
     bool overControl = false;
     for (const auto& r : m.controls)
         overControl = overControl || (! r.isEmpty() && r.contains (point));
-    setMouseCursor (hover ? juce::MouseCursor::DraggingHandCursor
-                          : (overControl ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor));
+    // The roll's own hand image: the framework's dragging-hand cursor decodes a GIF with an
+    // out-of-bounds read on Linux.
+    if (hover)
+        setMouseCursor (toolArt.handCursor.get());
+    else
+        setMouseCursor (overControl ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
 } // namespace tq
