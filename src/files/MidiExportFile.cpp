@@ -54,21 +54,42 @@ juce::MidiMessage laneMessage(const CCAutomationLane& lane, int channel, int val
 // note-off (velocity 0) just before it.
 MidiEventList sortedAndPaired(MidiEventList events)
 {
-    std::vector<std::pair<double, std::uint32_t>> order;
-    order.reserve(events.size());
+    std::vector<double> ticks(events.size());
+    double last = 0.0;
     for (std::size_t i = 0; i < events.size(); ++i)
     {
         const double t = events[i].ticks;
-        order.push_back({ std::isfinite(t) ? std::max(0.0, std::nearbyint(std::min(t, 4.0e9))) : 0.0,
-                          static_cast<std::uint32_t>(i) });
+        ticks[i] = std::isfinite(t) ? std::max(0.0, std::nearbyint(std::min(t, 4.0e9))) : 0.0;
+        last = std::max(last, ticks[i]);
     }
-    std::sort(order.begin(), order.end());
+    // A counting sort by tick when the ticks are dense enough (stable: ties keep the order
+    // added), else a comparison sort on (tick, index).
+    std::vector<std::uint32_t> order(events.size());
+    if (last <= 4.0 * static_cast<double>(events.size()) + 65536.0)
+    {
+        std::vector<std::uint32_t> start(static_cast<std::size_t>(last) + 2, 0);
+        for (const double t : ticks)
+            ++start[static_cast<std::size_t>(t) + 1];
+        for (std::size_t k = 1; k < start.size(); ++k)
+            start[k] += start[k - 1];
+        for (std::size_t i = 0; i < events.size(); ++i)
+            order[start[static_cast<std::size_t>(ticks[i])]++] = static_cast<std::uint32_t>(i);
+    }
+    else
+    {
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<std::uint32_t>(i);
+        std::sort(order.begin(), order.end(), [&ticks](std::uint32_t a, std::uint32_t b) {
+            return ticks[a] < ticks[b] || (ticks[a] == ticks[b] && a < b);
+        });
+    }
 
     MidiEventList out;
     out.reserve(events.size() + events.size() / 8);
     std::array<std::array<bool, 128>, 16> sounding {};
-    for (const auto& [tick, index] : order)
+    for (const auto index : order)
     {
+        const double tick = ticks[index];
         auto& m = events[index].message;
         if (m.isNoteOnOrOff())
         {

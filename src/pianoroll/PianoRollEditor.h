@@ -232,6 +232,7 @@ public:
     void exportModalDrag (juce::Point<float> point);
     void exportModalRelease();
     void exportModalMove (juce::Point<float> point);
+    int exportModalCursorAt (juce::Point<float> point) const;  // ExportModalCursor
     RollExportModalState exportModal;
 
     // ---- state accessors and saved roll settings ------------------------------------------

@@ -407,15 +407,29 @@ void PianoRollEditor::exportModalMove (juce::Point<float> point)
         m.dragHover = hover;
         repaint();
     }
-    bool overControl = false;
-    for (const auto& r : m.controls)
-        overControl = overControl || (! r.isEmpty() && r.contains (point));
+    if (! isShowing())  // cursors are made for the display only
+        return;
     // The roll's own hand image: the framework's dragging-hand cursor decodes a GIF with an
     // out-of-bounds read on Linux.
-    if (hover)
-        setMouseCursor (toolArt.handCursor.get());
-    else
-        setMouseCursor (overControl ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    switch (exportModalCursorAt (point))
+    {
+        case kExportCursorDrag: setMouseCursor (toolArt.handCursor.get()); break;
+        case kExportCursorPointing: setMouseCursor (juce::MouseCursor::PointingHandCursor); break;
+        default: setMouseCursor (juce::MouseCursor::NormalCursor); break;
+    }
+}
+
+int PianoRollEditor::exportModalCursorAt (juce::Point<float> point) const
+{
+    const auto& m = exportModal;
+    if (! exportModalOpen || m.tab != kExportTabMidi)
+        return kExportCursorNormal;
+    if (m.controls[kExportDragArea].contains (point))
+        return kExportCursorDrag;
+    for (const auto& r : m.controls)
+        if (! r.isEmpty() && r.contains (point))
+            return kExportCursorPointing;
+    return kExportCursorNormal;
 }
 
 } // namespace tq

@@ -34,6 +34,12 @@ enum ExportModalTab : int
     kExportTabMidi, kExportTabAudio, kExportTabSketch
 };
 
+// The cursor over the modal's MIDI tab.
+enum ExportModalCursor : int
+{
+    kExportCursorNormal, kExportCursorPointing, kExportCursorDrag
+};
+
 struct RollExportModalState
 {
     int tab = kExportTabMidi;

@@ -178,6 +178,26 @@ TEST_F(ExportFile, OverlappingSameKeyIsPairedAsTheSequenceDoes)
     EXPECT_EQ(notes, expected);
 }
 
+TEST_F(ExportFile, FarApartNotesKeepTheirOrder)
+{
+    // Times far apart take the comparison sort; near ones the counting sort. Both keep the
+    // pairing and the order among equal ticks.
+    for (const double far : { 3.0, 200000.0 })
+    {
+        MidiExportSettings s;
+        s.mode = 0;
+        const auto all = rows(build(s, { makeNote(60, far, 1.0), makeNote(60, 0.0, 1.0), makeNote(62, 1.0, 1.0) }));
+        if (IsSkipped())
+            return;
+        std::vector<std::pair<int, int>> ons;  // tick, key
+        for (const auto& r : ofType(all, "Note_on_c"))
+            if (r.values[2] > 0)
+                ons.push_back({ r.tick, r.values[1] });
+        const int farTick = static_cast<int>(far * 480);
+        EXPECT_EQ(ons, (std::vector<std::pair<int, int>> { { 0, 60 }, { 480, 62 }, { farTick, 60 } })) << far;
+    }
+}
+
 TEST_F(ExportFile, ChannelsPerMode)
 {
     // Three overlapping notes and one pinned to channel 9.

@@ -228,6 +228,9 @@ TEST_P (ExportModalPress, HoverOverTheDragArea)
     const auto area = roll->exportModal.controls[kExportDragArea];
     roll->exportModalMove (area.getCentre());
     EXPECT_TRUE (roll->exportModal.dragHover);
+    EXPECT_EQ (roll->exportModalCursorAt (area.getCentre()), kExportCursorDrag);
+    EXPECT_EQ (roll->exportModalCursorAt (roll->exportModal.controls[kExportCancel].getCentre()), kExportCursorPointing);
+    EXPECT_EQ (roll->exportModalCursorAt ({ 2.0f, 2.0f }), kExportCursorNormal);
     const auto hovered = paintModal();
     // the hovered area is the panel tinted with the accent at 15 %
     const auto expected = getTheme().getShadedBackground().overlaidWith (getTheme().getAccentColour().withAlpha (0.15f));
