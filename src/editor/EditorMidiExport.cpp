@@ -52,7 +52,8 @@ void TonquillAudioProcessorEditor::onExportMidiChosen (const juce::File& chosen)
 
 bool TonquillAudioProcessorEditor::finishMidiExport (const juce::File& target)
 {
-    const auto built = makeRollExportFile (roll);
+    const auto path = roll.exportDragFile();
+    const juce::File built = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     if (built != juce::File() && built.existsAsFile() && platform::writeViaTempFile (built, target))
         return true;
 

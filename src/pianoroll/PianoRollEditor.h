@@ -214,15 +214,12 @@ public:
                         int previewShift);
     RollFileDropState fileDrop;
 
-    // The effective export mode 0..4 (the setting, or for automatic the processor's output).
-    int resolveExportMidiFormat() const;
     MidiExportSettings getMidiExportSettings() const;
     // Builds the export of `notes` with the roll's controller lanes into the temporary folder.
     juce::File buildMidiExportFile (const MidiExportSettings& settings, const NoteList& notes,
                                     const juce::String& namePrefix) const;
 
     void drawExportModal (juce::Graphics& g);
-    juce::Rectangle<int> exportModalBounds() const;
     int selectedExportRange() const;
     bool canExportAudio() const;
     // The modal's pointer steps, called by the roll's press, drag, release and move handlers

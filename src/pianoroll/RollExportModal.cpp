@@ -72,19 +72,6 @@ void flipCheck (int i)
 
 } // namespace
 
-juce::Rectangle<int> defaultExportModalBounds (int width, int height, int tab)
-{
-    const bool midi = tab == kExportTabMidi;
-    return { width / 2 - 260, height / 2 - 215 - (midi ? 65 : 0), 520, midi ? 560 : 430 };
-}
-
-juce::Rectangle<int> PianoRollEditor::exportModalBounds() const
-{
-    const auto& provider = exportModal.boundsProvider;
-    return provider ? provider (getWidth(), getHeight(), exportModal.tab)
-                    : defaultExportModalBounds (getWidth(), getHeight(), exportModal.tab);
-}
-
 int PianoRollEditor::selectedExportRange() const
 {
     const int stored = AppSettings::getInstance().exportMidiRange;
@@ -110,7 +97,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     const Painter p { g, uiScale() };
 
     g.fillAll (juce::Colour (0xBB0A0A14));
-    const auto b = exportModalBounds().toFloat();
+    const auto b = getExportModalBounds().toFloat();
     p.box (b, 8.0f, theme.getShadedBackground(), theme.getRaisedBackground(), 1.5f);
     {
         juce::Path header;
@@ -127,7 +114,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     for (int i = 0; i < 3; ++i)
     {
         const juce::Rectangle<float> r (b.getX() + 16.0f + i * 106.0f, b.getY() + 44.0f, 100.0f, 28.0f);
-        const bool active = i == m.tab;
+        const bool active = i == exportModalTab;
         if (active)
             p.box (r, 4.0f, accent.withAlpha (0.25f), accent, 1.2f);
         else
@@ -156,7 +143,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         }
     };
 
-    if (m.tab == kExportTabAudio)
+    if (exportModalTab == kExportTabAudio)
     {
         p.text ("Audio Export", textColour, 11.0f, true, { x0, y, 200.0f, 18.0f });
         y += 28.0f;
@@ -176,7 +163,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         drawButtons ("Export Audio...", canRender);
         return;
     }
-    if (m.tab == kExportTabSketch)
+    if (exportModalTab == kExportTabSketch)
     {
         p.text ("Sketch Export", textColour, 11.0f, true, { x0, y, 200.0f, 18.0f });
         y += 28.0f;
@@ -286,7 +273,7 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
     m.pressInDragArea = false;
     m.dragStarted = false;
     m.pressPoint = point;
-    const auto b = exportModalBounds().toFloat();
+    const auto b = getExportModalBounds().toFloat();
     auto close = [this] {
         exportModalOpen = false;
         exportModal.dragHover = false;
@@ -302,18 +289,18 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
         for (int i = 0; i < 3 && ! handled; ++i)
             if (juce::Rectangle<float> (b.getX() + 16.0f + i * 106.0f, b.getY() + 44.0f, 100.0f, 28.0f).contains (point))
             {
-                m.tab = i;
+                exportModalTab = i;
                 handled = true;
             }
         const juce::Rectangle<float> cancel (b.getX() + 20.0f, b.getBottom() - 40.0f, 130.0f, 32.0f);
         const juce::Rectangle<float> main (b.getX() + 370.0f, b.getBottom() - 40.0f, 130.0f, 32.0f);
-        if (! handled && m.tab == kExportTabMidi)
+        if (! handled && exportModalTab == kExportTabMidi)
             exportModalMidiPress (point);
         else if (! handled && cancel.contains (point))
             close();
         else if (! handled && main.contains (point))
         {
-            if (m.tab == kExportTabSketch)
+            if (exportModalTab == kExportTabSketch)
             {
                 close();
                 if (onSaveSketchAs)
@@ -377,11 +364,11 @@ void PianoRollEditor::exportModalMidiPress (juce::Point<float> point)
 void PianoRollEditor::exportModalDrag (juce::Point<float> point)
 {
     auto& m = exportModal;
-    if (! exportModalOpen || m.tab != kExportTabMidi || ! m.pressInDragArea || m.dragStarted
+    if (! exportModalOpen || exportModalTab != kExportTabMidi || ! m.pressInDragArea || m.dragStarted
         || point.getDistanceFrom (m.pressPoint) <= kDragThreshold)
         return;
     m.dragStarted = true;
-    const auto file = m.buildDragFile ? m.buildDragFile() : makeRollExportFile (*this);
+    const juce::File file (exportDragFile());
     if (! file.existsAsFile())
         return;
     if (m.startExternalDrag)
@@ -399,7 +386,7 @@ void PianoRollEditor::exportModalRelease()
 void PianoRollEditor::exportModalMove (juce::Point<float> point)
 {
     auto& m = exportModal;
-    if (! exportModalOpen || m.tab != kExportTabMidi)
+    if (! exportModalOpen || exportModalTab != kExportTabMidi)
         return;
     const bool hover = m.controls[kExportDragArea].contains (point);
     if (hover != m.dragHover)
@@ -422,7 +409,7 @@ void PianoRollEditor::exportModalMove (juce::Point<float> point)
 int PianoRollEditor::exportModalCursorAt (juce::Point<float> point) const
 {
     const auto& m = exportModal;
-    if (! exportModalOpen || m.tab != kExportTabMidi)
+    if (! exportModalOpen || exportModalTab != kExportTabMidi)
         return kExportCursorNormal;
     if (m.controls[kExportDragArea].contains (point))
         return kExportCursorDrag;

@@ -164,8 +164,7 @@ void PianoRollEditor::dropFiles (const juce::StringArray& files, juce::Point<int
         const auto audio = firstOf ([] (const juce::String& p) { return droppedFileKind (p) == DroppedFileKind::audio; });
         if (audio.isNotEmpty())
         {
-            if (fileDrop.openScanSetup)
-                fileDrop.openScanSetup (juce::File (audio));
+            openInlineNumberEditor (audio);
             return;
         }
     }

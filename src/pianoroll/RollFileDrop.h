@@ -32,8 +32,6 @@ struct RollFileDropState
     // The Design panel's playhead-image area: whether a point lies inside it, and the drop.
     std::function<bool (juce::Point<int>)> isOverPlayheadImageArea;
     std::function<void (const juce::File&)> onPlayheadImageDropped;
-    // The scan set-up for a dropped audio file.
-    std::function<void (const juce::File&)> openScanSetup;
 };
 
 } // namespace tq

@@ -10,18 +10,6 @@
 namespace tq
 {
 
-int PianoRollEditor::resolveExportMidiFormat() const
-{
-    const int stored = AppSettings::getInstance().exportMidiFormat;
-    if (stored >= 0 && stored <= 4)
-        return stored;
-    if (processor == nullptr)
-        return 3;
-    if (processor->midiOutputMode.load() == 1)
-        return 2;
-    return processor->multiChannelOut.load() ? 4 : 3;
-}
-
 MidiExportSettings PianoRollEditor::getMidiExportSettings() const
 {
     const auto& prefs = AppSettings::getInstance();
@@ -71,16 +59,11 @@ juce::File PianoRollEditor::buildMidiExportFile (const MidiExportSettings& setti
                                     juce::File::getSpecialLocation (juce::File::tempDirectory));
 }
 
-juce::File makeRollExportFile (PianoRollEditor& roll)
+juce::String buildRollExportFile (PianoRollEditor& roll, const MidiExportRequest& request)
 {
-    const auto settings = roll.getMidiExportSettings();
-    NoteList notes;
-    const bool song = AppSettings::getInstance().exportMidiRange == kExportSong && roll.isExportRangeAvailable (kExportSong);
-    if (song && roll.exportModal.arrangementNotes)
-        notes = roll.exportModal.arrangementNotes();
-    else if (auto* seq = roll.getSequence())
-        seq->copyNotesInto (notes);
-    return roll.buildMidiExportFile (settings, notes, kExportFilePrefix);
+    auto settings = roll.getMidiExportSettings();
+    settings.mode = juce::jlimit (0, 4, request.format);
+    return roll.buildMidiExportFile (settings, request.notes, request.baseName).getFullPathName();
 }
 
 } // namespace tq

@@ -49,10 +49,10 @@ TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
         s.exportMidiFormat = format;
         for (const int tab : { kExportTabMidi, kExportTabAudio, kExportTabSketch })
         {
-            roll->exportModal.tab = tab;
+            roll->exportModalTab = tab;
             roll->exportModal.controls.fill ({ 1.0f, 1.0f, 5.0f, 5.0f });  // stale rectangles are cleared
             const auto image = paintModal();
-            const auto panel = roll->exportModalBounds();
+            const auto panel = roll->getExportModalBounds();
             EXPECT_EQ (panel.getWidth(), 520);
             EXPECT_EQ (panel.getHeight(), tab == kExportTabMidi ? 560 : 430);
             EXPECT_EQ (panel.getCentreX(), roll->getWidth() / 2);
@@ -138,7 +138,7 @@ TEST_P (ExportModalPress, ControlsChangeSettingsAndCallBack)
     EXPECT_EQ (s.exportMidiFormat, 1);
     EXPECT_TRUE (roll->exportModal.controls[kExportBendMinus].isEmpty()) << "the lower rows vanish with the mode";
     const juce::Point<float> wherePressureWas (roll->exportModal.controls[kExportFormatRow0].getX() + 100.0f,
-                                               static_cast<float> (roll->exportModalBounds().getY()) + 318.0f + 8.0f);
+                                               static_cast<float> (roll->getExportModalBounds().getY()) + 318.0f + 8.0f);
     pressAt (wherePressureWas);
     EXPECT_EQ (s.exportIncludePressure, savedPressure) << "a hidden check box cannot be hit";
 
@@ -170,10 +170,10 @@ TEST_P (ExportModalPress, ControlsChangeSettingsAndCallBack)
 
 TEST_P (ExportModalPress, TabsCloseAndOtherTabs)
 {
-    const auto panel = roll->exportModalBounds().toFloat();
+    const auto panel = roll->getExportModalBounds().toFloat();
     pressAt ({ panel.getX() + 16.0f + 106.0f + 50.0f, panel.getY() + 58.0f });
-    EXPECT_EQ (roll->exportModal.tab, kExportTabAudio);
-    const auto audioPanel = roll->exportModalBounds().toFloat();
+    EXPECT_EQ (roll->exportModalTab, kExportTabAudio);
+    const auto audioPanel = roll->getExportModalBounds().toFloat();
     const juce::Point<float> mainButton (audioPanel.getX() + 435.0f, audioPanel.getBottom() - 24.0f);
     pressAt (mainButton);
     EXPECT_TRUE (roll->exportModalOpen) << "no synth: nothing happens";
@@ -185,7 +185,7 @@ TEST_P (ExportModalPress, TabsCloseAndOtherTabs)
 
     roll->exportModalOpen = true;
     pressAt ({ audioPanel.getX() + 16.0f + 212.0f + 50.0f, audioPanel.getY() + 58.0f });
-    EXPECT_EQ (roll->exportModal.tab, kExportTabSketch);
+    EXPECT_EQ (roll->exportModalTab, kExportTabSketch);
     pressAt (mainButton);
     EXPECT_EQ (saveCalls, 1);
     EXPECT_FALSE (roll->exportModalOpen);
@@ -193,7 +193,7 @@ TEST_P (ExportModalPress, TabsCloseAndOtherTabs)
     roll->exportModalOpen = true;
     pressAt ({ 2.0f, 2.0f });
     EXPECT_FALSE (roll->exportModalOpen) << "a press outside closes";
-    EXPECT_EQ (roll->exportModal.tab, kExportTabSketch) << "closing keeps the tab";
+    EXPECT_EQ (roll->exportModalTab, kExportTabSketch) << "closing keeps the tab";
 
     roll->exportModalOpen = true;
     pressAt ({ audioPanel.getX() + 500.0f, audioPanel.getY() + 18.0f });

@@ -211,9 +211,7 @@ TEST_F (RollFileDrop, DamagedFilesChangeNothing)
 TEST_F (RollFileDrop, DropOrder)
 {
     std::vector<juce::File> opened;
-    std::vector<juce::File> scanned;
     roll->onOpenSketchFile = [&] (const juce::File& f) { opened.push_back (f); };
-    roll->fileDrop.openScanSetup = [&] (const juce::File& f) { scanned.push_back (f); };
     auto* seq = roll->getSequence();
     const auto mid = midiFile ("a.mid", { { 60, 0.0, 1.0 } });
     const auto png = pngFile ("p.png");
@@ -243,8 +241,6 @@ TEST_F (RollFileDrop, DropOrder)
     EXPECT_EQ (seq->getNumNotes(), 0);
 
     // Audio goes to the scan set-up only while the roll has a scan-layer list.
-    roll->filesDropped ({ wav }, 300, 300);
-    EXPECT_TRUE (scanned.empty());
     roll->filesDropped ({ wav, mid }, 300, 300);
     EXPECT_EQ (seq->getNumNotes(), 1) << "without a scan-layer list audio is passed over";
 }
