@@ -78,6 +78,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
                                                static_cast<int> (p.getBuiltInKind())));
     bindRoll();
     roll.onExportMidi = [this] (int) { exportMidiFile(); };
+    roll.inputHooks.buildMidiExportFile = [this] (const MidiExportRequest& r) { return buildRollExportFile (roll, r); };
     setWantsKeyboardFocus (true);
     // The tick releases computer-keyboard notes held while the synth view shows.
     tickHooks.computerKeysHeld = [this] { return ! roll.computerKeyboard.heldNotes.empty(); };

@@ -30,7 +30,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     paintSlots.fill (PaintSlot::voiceTrace, [this] (juce::Graphics& g) { drawVoiceTrace (g); });
     paintSlots.fill (PaintSlot::imageOverlayPanel, [this] (juce::Graphics& g) { drawImageOverlayPanel (g); });
     paintSlots.fill (PaintSlot::exportModal, [this] (juce::Graphics& g) { drawExportModal (g); });
-    inputHooks.buildMidiExportFile = [this] (const MidiExportRequest& r) { return buildRollExportFile (*this, r); };
     paintSlots.fill (PaintSlot::notes, [this] (juce::Graphics& g) { drawNotes (g); });
     paintSlots.fill (PaintSlot::noteStrikeImages, [this] (juce::Graphics& g) { drawNoteStrikeFlashes (g); });
     paintSlots.fill (PaintSlot::shortcutOverlay, [this] (juce::Graphics& g) { drawShortcutOverlay (g); });

@@ -203,6 +203,7 @@ TEST_P (ExportModalPress, TabsCloseAndOtherTabs)
 TEST_P (ExportModalPress, DragPastFivePixelsBuildsTheFileOnce)
 {
     roll->getSequence()->addNoteCopy ([] { NoteData n; n.start = 0.0; n.len = 1.0; return n; }());
+    roll->inputHooks.buildMidiExportFile = [this] (const MidiExportRequest& r) { return buildRollExportFile (*roll, r); };
     std::vector<juce::File> dragged;
     roll->exportModal.startExternalDrag = [&] (const juce::File& f) { dragged.push_back (f); };
 
