@@ -51,7 +51,8 @@ void BM_BuildAndWriteMpeExport(benchmark::State& state)
     std::int64_t bytes = 0;
     for (auto _ : state)
     {
-        const auto file = tq::buildMidiExportFile(settings, notes, {}, "bench_export", folder);
+        const auto file = folder.getChildFile("bench_export.mid");
+        tq::writeMidiExportFile(settings, notes, {}, file);
         bytes = file.getSize();
         benchmark::DoNotOptimize(bytes);
         file.deleteFile();

@@ -252,15 +252,6 @@ std::vector<MidiEventList> buildMidiExportTracks(const MidiExportSettings& setti
     return tracks;
 }
 
-juce::File deleteOldExportTempFiles(const juce::File& folder, const juce::String& prefix)
-{
-    const auto cutoff = juce::Time::getCurrentTime() - juce::RelativeTime::days(7);
-    for (const auto& old : folder.findChildFiles(juce::File::findFiles, false, prefix + "_*.mid"))
-        if (old.getLastModificationTime() < cutoff)
-            old.deleteFile();
-    return folder.getChildFile(prefix + "_" + juce::Uuid().toString() + ".mid");
-}
-
 bool writeMidiStreamToFile(const std::vector<MidiEventList>& tracks, int ticksPerBeat, const juce::File& target)
 {
     juce::MemoryOutputStream bytes;
@@ -285,16 +276,11 @@ bool writeMidiStreamToFile(const std::vector<MidiEventList>& tracks, int ticksPe
     return ok;
 }
 
-juce::File buildMidiExportFile(const MidiExportSettings& settings, const NoteList& notes, const CCLaneList& lanes,
-                               const juce::String& namePrefix, const juce::File& folder)
+bool writeMidiExportFile(const MidiExportSettings& settings, const NoteList& notes, const CCLaneList& lanes,
+                         const juce::File& target)
 {
     const auto tracks = buildMidiExportTracks(settings, notes, lanes);
-    if (tracks.empty())
-        return {};
-    if (!folder.isDirectory() && !folder.createDirectory().wasOk())
-        return {};
-    const auto target = deleteOldExportTempFiles(folder, namePrefix);
-    return writeMidiStreamToFile(tracks, settings.ticksPerBeat, target) ? target : juce::File();
+    return !tracks.empty() && writeMidiStreamToFile(tracks, settings.ticksPerBeat, target);
 }
 
 }  // namespace tq

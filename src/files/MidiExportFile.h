@@ -1,8 +1,7 @@
 #pragma once
 
 // The whole MIDI export: tempo, time signature and name, the notes in one of the five modes,
-// the controller lanes, optionally one track per channel, and the Standard MIDI File (type 1)
-// written into a folder under a fresh name. Headless; message thread; no state between calls.
+// the controller lanes, optionally one track per channel, and the Standard MIDI File (type 1). Headless; message thread; no state between calls.
 
 #include "files/MidiExport.h"
 
@@ -10,8 +9,6 @@
 
 namespace tq
 {
-
-inline constexpr const char* kExportFilePrefix = "Tonquill_export";
 
 // The names of the modes 0..4, as shown to the user.
 const char* midiExportModeName(int mode) noexcept;
@@ -27,17 +24,13 @@ void addControllerLaneEvents(MidiEventList& events, const CCLaneList& lanes, con
 std::vector<MidiEventList> buildMidiExportTracks(const MidiExportSettings& settings, const NoteList& notes,
                                                  const CCLaneList& lanes);
 
-// Removes "<prefix>_*.mid" files in `folder` older than 7 days, and returns a fresh path there
-// named "<prefix>_<32 hex digits>.mid".
-juce::File deleteOldExportTempFiles(const juce::File& folder, const juce::String& prefix);
-
 // Writes the tracks as a Standard MIDI File of type 1 with `ticksPerBeat` per quarter note
 // (running status, an end of track on each); a partial file is removed on failure.
 bool writeMidiStreamToFile(const std::vector<MidiEventList>& tracks, int ticksPerBeat, const juce::File& target);
 
-// Builds the export and writes it into `folder` under a fresh name. The file's path, or an
-// empty File when no note was exportable or the write failed.
-juce::File buildMidiExportFile(const MidiExportSettings& settings, const NoteList& notes, const CCLaneList& lanes,
-                               const juce::String& namePrefix, const juce::File& folder);
+// Builds the export and writes it to `target`. False (nothing written) when no note was
+// exportable or the write failed.
+bool writeMidiExportFile(const MidiExportSettings& settings, const NoteList& notes, const CCLaneList& lanes,
+                         const juce::File& target);
 
 }  // namespace tq

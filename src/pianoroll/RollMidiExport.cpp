@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "model/NoteSequence.h"
+#include "pianoroll/RollDragOut.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq
@@ -55,8 +56,10 @@ juce::File PianoRollEditor::buildMidiExportFile (const MidiExportSettings& setti
     CCLaneList lanes;
     if (sequence != nullptr)
         sequence->copyCCLanesInto (lanes);
-    return tq::buildMidiExportFile (settings, notes, lanes, namePrefix,
-                                    juce::File::getSpecialLocation (juce::File::tempDirectory));
+    const auto target = deleteOldExportTempFiles (namePrefix);
+    if (target == juce::File() || ! writeMidiExportFile (settings, notes, lanes, target))
+        return {};
+    return target;
 }
 
 juce::String buildRollExportFile (PianoRollEditor& roll, const MidiExportRequest& request)

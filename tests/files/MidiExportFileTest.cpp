@@ -40,10 +40,13 @@ protected:
     }
     void TearDown() override { folder.deleteRecursively(); }
 
+    // The written file, or none when nothing was exportable.
     juce::File build(const MidiExportSettings& s, const NoteList& notes, const CCLaneList& lanes = {})
     {
-        return buildMidiExportFile(s, notes, lanes, kExportFilePrefix, folder);
+        const auto target = folder.getChildFile("export" + juce::String(++count) + ".mid");
+        return writeMidiExportFile(s, notes, lanes, target) ? target : juce::File();
     }
+    int count = 0;
 
     // Rows of the file as midicsv prints them; skips the test when midicsv is missing.
     std::vector<Row> rows(const juce::File& file)
@@ -120,8 +123,6 @@ TEST_F(ExportFile, MetaEventsComeFirstWithClampedTempoAndSignaturePower)
         s.trackName = c.name;
         const auto file = build(s, oneNote());
         ASSERT_TRUE(file.existsAsFile()) << c.bpm;
-        EXPECT_TRUE(file.getFileName().startsWith("Tonquill_export_"));
-        EXPECT_EQ(file.getFileName().length(), juce::String("Tonquill_export_").length() + 32 + 4);
         const auto all = rows(file);
         if (IsSkipped())
             return;
@@ -415,25 +416,7 @@ TEST_F(ExportFile, UnwritableFolderGivesNoPath)
     const auto notAFolder = folder.getChildFile("plain");
     ASSERT_TRUE(notAFolder.replaceWithText("x"));
     MidiExportSettings s;
-    EXPECT_EQ(buildMidiExportFile(s, oneNote(), {}, kExportFilePrefix, notAFolder.getChildFile("sub")), juce::File());
-}
-
-TEST_F(ExportFile, OldExportFilesAreRemoved)
-{
-    const auto old = folder.getChildFile("Tonquill_export_old.mid");
-    const auto recent = folder.getChildFile("Tonquill_export_new.mid");
-    const auto other = folder.getChildFile("keep.mid");
-    for (const auto& f : { old, recent, other })
-        ASSERT_TRUE(f.replaceWithText("x"));
-    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::days(8);
-    ASSERT_TRUE(old.setLastModificationTime(longAgo));
-    ASSERT_TRUE(other.setLastModificationTime(longAgo));
-    const auto fresh = deleteOldExportTempFiles(folder, kExportFilePrefix);
-    EXPECT_FALSE(old.exists());
-    EXPECT_TRUE(recent.exists());
-    EXPECT_TRUE(other.exists());
-    EXPECT_EQ(fresh.getParentDirectory(), folder);
-    EXPECT_NE(fresh, deleteOldExportTempFiles(folder, kExportFilePrefix));
+    EXPECT_FALSE(writeMidiExportFile(s, oneNote(), {}, notAFolder.getChildFile("sub").getChildFile("a.mid")));
 }
 
 // mido reads the MPE file as a receiver does: every note-on on a member channel, the
