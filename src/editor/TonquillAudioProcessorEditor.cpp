@@ -77,6 +77,8 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     synthTabButton.setLabel (tq::rollViewTabLabel (p.synthHost.isPluginLoaded(), p.synthHost.getPluginName(),
                                                static_cast<int> (p.getBuiltInKind())));
     bindRoll();
+    roll.onExportMidi = [this] (int) { exportMidiFile(); };
+    roll.inputHooks.buildMidiExportFile = [this] (const MidiExportRequest& r) { return buildRollExportFile (roll, r); };
     setWantsKeyboardFocus (true);
     // The tick releases computer-keyboard notes held while the synth view shows.
     tickHooks.computerKeysHeld = [this] { return ! roll.computerKeyboard.heldNotes.empty(); };

@@ -265,6 +265,18 @@ public:
     // copy, keeping the lane's points before and after it; clears the take.
     void commitCcTake();
     TakeDrainState takeDrain;
+    // ---- MIDI export command (EditorMidiExport.cpp) ----------------------------------------
+    // Opens the save chooser; the chosen file goes to onExportMidiChosen.
+    void exportMidiFile();
+    // The chooser's result: remembers the folder, fixes the extension to ".mid", asks before
+    // replacing an existing file, then writes it (finishMidiExport). Nothing for an empty result.
+    void onExportMidiChosen (const juce::File& chosen);
+    // Builds the export and copies it to `target`; the failure box on any failure.
+    bool finishMidiExport (const juce::File& target);
+    // The save-side chooser shared by the export commands; a new command replaces it.
+    std::unique_ptr<juce::FileChooser> saveChooser;
+    // Shows a warning box (title, text); empty: an asynchronous message box.
+    std::function<void (const juce::String&, const juce::String&)> showWarningBox;
 
 private:
     bool isRecordingRunning() const;

@@ -3,9 +3,9 @@
 #include "model/CanonicalNotes.h"
 #include "model/NoteXml.h"
 #include "model/XmlText.h"
+#include "platform/SafeFileWrite.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -25,23 +25,6 @@ std::uint32_t randomNameNumber()
     static std::mt19937 engine(device());
     std::uniform_int_distribution<std::uint32_t> pick(0, 2147483647u);
     return pick(engine);
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) noexcept
-{
-    while (size > 0)
-    {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Whether the regular file at path holds exactly these bytes.
@@ -108,33 +91,6 @@ juce::File clipCacheFile(const juce::File& cacheRoot, const juce::String& clipSh
     return cacheRoot.getChildFile("cache").getChildFile("clips").getChildFile(clipSha256 + ".tqnotes");
 }
 
-bool replaceFileAtomically(const juce::File& temporary, const juce::File& target, bool replaceAllowed,
-                           juce::String& error)
-{
-    const char* from = temporary.getFullPathName().toRawUTF8();
-    const char* to = target.getFullPathName().toRawUTF8();
-    int rc = 0;
-    if (replaceAllowed)
-        rc = ::rename(from, to);
-    else
-    {
-        rc = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS))
-        {
-            // A file system without the no-replace move: a hard link never replaces either.
-            rc = ::link(from, to);
-            if (rc == 0)
-                ::unlink(from);
-        }
-    }
-    if (rc == 0)
-        return true;
-
-    const int failure = errno;
-    error = failure == EEXIST ? juce::String("exists") : "move failed (errno " + juce::String(failure) + ")";
-    return false;
-}
-
 bool writeOutputFile(const juce::File& target, const juce::String& document, bool cacheMode, bool overwriteAllowed,
                      OutputReport& report)
 {
@@ -173,53 +129,43 @@ bool writeOutputFile(const juce::File& target, const juce::String& document, boo
     }
 
     // The temporary file is always new and ours alone: no existing file or link is followed.
-    juce::File temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < kMaxTemporaryNameTries && fd < 0; ++attempt)
+    platform::TempSibling temporary;
+    bool created = false;
+    for (int attempt = 0; attempt < kMaxTemporaryNameTries && !created; ++attempt)
     {
-        temporary = folder.getChildFile("." + target.getFileName() + ".tmp-" + juce::String(randomNameNumber()));
-        fd = ::open(temporary.getFullPathName().toRawUTF8(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0 && errno != EEXIST)
+        created = temporary.create(folder, "." + target.getFileName() + ".tmp-" + juce::String(randomNameNumber()));
+        if (!created && errno != EEXIST)
             break;
     }
-    if (fd < 0)
+    if (!created || !temporary.write(bytes, size) || !temporary.finish())
     {
-        report.error = "cannot write " + temporary.getFullPathName();
-        return false;
-    }
-    const bool written = writeAll(fd, bytes, size) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed)
-    {
-        ::unlink(temporary.getFullPathName().toRawUTF8());
-        report.error = "cannot write " + temporary.getFullPathName();
+        report.error = "cannot write " + temporary.file().getFullPathName();
         return false;
     }
 
     const bool replace = (cacheMode && report.existed) || overwriteAllowed;
     juce::String moveError;
-    bool moved = replaceFileAtomically(temporary, target, replace, moveError);
+    bool moved = temporary.moveOnto(target, replace, moveError);
     if (!moved && moveError == "exists" && cacheMode)
     {
         // Another run published this clip in the meantime.
         report.existed = true;
         if (holdsBytes(target, bytes, size))
         {
-            ::unlink(temporary.getFullPathName().toRawUTF8());
+            temporary.discard();
             report.cached = true;
             return true;
         }
         if (isRegularFile(target))
         {
             report.repaired = true;
-            moved = replaceFileAtomically(temporary, target, true, moveError);
+            moved = temporary.moveOnto(target, true, moveError);
         }
     }
     if (moved)
         return true;
 
-    ::unlink(temporary.getFullPathName().toRawUTF8());
+    temporary.discard();
     if (moveError == "exists")
     {
         report.existed = true;

@@ -5,6 +5,7 @@
 // never sees a half-written clip.
 
 #include "model/NoteData.h"
+#include "platform/SafeFileWrite.h"
 
 #include <juce_core/juce_core.h>
 
@@ -48,9 +49,6 @@ struct OutputReport
 bool writeOutputFile(const juce::File& target, const juce::String& document, bool cacheMode, bool overwriteAllowed,
                      OutputReport& report);
 
-// Moves the temporary file onto the target, replacing an existing target only when allowed.
-// False with "exists" when the target exists and may not be replaced, else with the failure.
-bool replaceFileAtomically(const juce::File& temporary, const juce::File& target, bool replaceAllowed,
-                           juce::String& error);
+using platform::replaceFileAtomically;
 
 }  // namespace tq::extract

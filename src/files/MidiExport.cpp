@@ -153,6 +153,63 @@ void addPitchBendRangeRpn(MidiEventList& events, int channel, int parameter, int
         events.push_back({ tick, juce::MidiMessage::controllerEvent(ch, c[0], c[1]) });
 }
 
+void addNotesOnlyEvents(MidiEventList& events, const std::vector<ExportNote>& notes, const MidiExportSettings& s)
+{
+    for (const auto& n : notes)
+    {
+        add(events, n.exportStart, s, noteOn(1, n.note.nn, n.note.vel));
+        add(events, n.exportEnd(), s, noteOff(1, n.note.nn, 0));
+    }
+}
+
+std::vector<int> addMpeNoteEvents(MidiEventList& events, std::vector<ExportNote>& notes, const MidiExportSettings& s)
+{
+    constexpr int kMembers = 15;
+    addPitchBendRangeRpn(events, 1, 6, kMembers, 0.0);
+    addPitchBendRangeRpn(events, 1, 0, 2, 0.0);
+    for (int ch = 2; ch <= 16; ++ch)
+        addPitchBendRangeRpn(events, ch, 0, s.bendRange, 0.0);
+
+    std::array<bool, kMembers> busy {};
+    std::array<bool, 17> used {};
+    int rotation = 0;
+    for (const auto& e : sortedExportEdges(notes))
+    {
+        auto& n = notes[static_cast<std::size_t>(e.note)];
+        if (!e.on)
+        {
+            busy[static_cast<std::size_t>(n.channel - 2)] = false;
+            continue;
+        }
+        int slot = -1;
+        for (int i = 0; i < kMembers && slot < 0; ++i)
+        {
+            const int k = (rotation + i) % kMembers;
+            if (!busy[static_cast<std::size_t>(k)])
+                slot = k;
+        }
+        if (slot >= 0)
+        {
+            busy[static_cast<std::size_t>(slot)] = true;
+            rotation = (slot + 1) % kMembers;
+        }
+        else
+        {
+            slot = rotation;
+            rotation = (rotation + 1) % kMembers;
+        }
+        n.channel = slot + 2;
+        used[static_cast<std::size_t>(n.channel)] = true;
+    }
+    addMultiChannelNoteEvents(events, notes, s);
+
+    std::vector<int> channels;
+    for (int ch = 2; ch <= 16; ++ch)
+        if (used[static_cast<std::size_t>(ch)])
+            channels.push_back(ch);
+    return channels;
+}
+
 void addPlainNoteEvents(MidiEventList& events, const std::vector<ExportNote>& notes, const MidiExportSettings& s)
 {
     for (const auto& n : notes)

@@ -64,6 +64,15 @@ std::vector<ExportNote> collectExportNotes(const NoteList& notes, const MidiExpo
 // Six controllers at `tick`: 101 = 0, 100 = parameter, 6 = value (0..127), 38 = 0, 101 = 127, 100 = 127.
 void addPitchBendRangeRpn(MidiEventList& events, int channel, int parameter, int value, double tick);
 
+// "Notes only": each note on channel 1 from its start to its end, without bends.
+void addNotesOnlyEvents(MidiEventList& events, const std::vector<ExportNote>& notes, const MidiExportSettings& settings);
+
+// "MPE": a lower zone (manager channel 1, member channels 2..16 given in rotation, a channel
+// shared when all 15 sound); writes the zone's set-up and the note events and returns the
+// member channels used, ascending.
+std::vector<int> addMpeNoteEvents(MidiEventList& events, std::vector<ExportNote>& notes,
+                                  const MidiExportSettings& settings);
+
 // "Note steps": the pitch written as a run of semitone notes on channel 1.
 void addPlainNoteEvents(MidiEventList& events, const std::vector<ExportNote>& notes, const MidiExportSettings& settings);
 

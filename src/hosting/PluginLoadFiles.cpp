@@ -1,4 +1,5 @@
 #include "hosting/PluginLoadFiles.h"
+#include "platform/SafeFileWrite.h"
 
 #include "model/XmlText.h"
 #include "platform/AppFolders.h"
@@ -92,8 +93,13 @@ void writeCachedPluginDescription (const juce::String& path, const juce::PluginD
         return;
     xml->setAttribute ("_cachedFileSize", juce::String (getPluginFileSize (path)));
     xml->setAttribute ("_cachedFilePath", path);
-    getPluginCacheFolder().createDirectory();
-    xml->writeTo (getCachedDescriptionFile (path));
+    writeTextViaTempFile (getCachedDescriptionFile (path), xml->toString());
+}
+
+bool writeTextViaTempFile (const juce::File& target, const juce::String& text)
+{
+    const auto utf8 = text.toUTF8();
+    return platform::writeBytesViaTempFile (utf8.getAddress(), utf8.sizeInBytes() - 1, target);
 }
 
 juce::File getScanSentinelFile (const juce::String& path)

@@ -35,6 +35,8 @@ std::optional<juce::PluginDescription> readCachedPluginDescription (const juce::
 // Writes the description with "_cachedFileSize" and "_cachedFilePath" through a temporary
 // file that replaces the target. Failures are not reported.
 void writeCachedPluginDescription (const juce::String& path, const juce::PluginDescription& description);
+// Writes the text (UTF-8) through a temporary sibling; the old file stays whole on failure.
+bool writeTextViaTempFile (const juce::File& target, const juce::String& text);
 
 juce::File getScanSentinelFile (const juce::String& path);
 

@@ -1,4 +1,5 @@
 #include "hosting/PluginScanner.h"
+#include "platform/SafeFileWrite.h"
 
 #include "hosting/PluginFileRule.h"
 
@@ -240,23 +241,7 @@ void PluginScanner::startDeepScan (const juce::StringArray& customScanPaths, std
 
 bool writeScanFile (const juce::File& target, const juce::MemoryBlock& data)
 {
-    if (target == juce::File() || ! target.getParentDirectory().createDirectory())
-        return false;
-    const auto temp = target.getSiblingFile ("." + target.getFileName() + ".tmp-"
-                                             + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    bool written = false;
-    {
-        juce::FileOutputStream out (temp);
-        written = out.openedOk() && out.setPosition (0) && out.truncate().wasOk()
-                  && out.write (data.getData(), data.getSize());
-        out.flush();
-        written = written && out.getStatus().wasOk();
-    }
-    // rename() replaces the target in one step (File::moveFileTo deletes it first).
-    if (written && std::rename (temp.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-        return true;
-    temp.deleteFile();
-    return false;
+    return target != juce::File() && platform::writeBytesViaTempFile (data.getData(), data.getSize(), target);
 }
 
 } // namespace tq

@@ -254,8 +254,7 @@ void SynthHost::createPluginInstance (const juce::PluginDescription& description
         getInFlightLoadTokens().insert (token);
     }
     pendingLoadToken = token;
-    deadman.replaceWithText (makeLoadDeadmanText (description.name, description.fileOrIdentifier, token), false, false,
-                             nullptr);
+    writeTextViaTempFile (deadman, makeLoadDeadmanText (description.name, description.fileOrIdentifier, token));
 
     PluginLoadCompletion wrapped = [token, completion] (bool success, const juce::String& message) {
         clearLoadDeadman (token);

@@ -29,6 +29,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     paintSlots.fill (PaintSlot::headerTip, [this] (juce::Graphics& g) { drawHeaderTip (g); });
     paintSlots.fill (PaintSlot::voiceTrace, [this] (juce::Graphics& g) { drawVoiceTrace (g); });
     paintSlots.fill (PaintSlot::imageOverlayPanel, [this] (juce::Graphics& g) { drawImageOverlayPanel (g); });
+    paintSlots.fill (PaintSlot::exportModal, [this] (juce::Graphics& g) { drawExportModal (g); });
     paintSlots.fill (PaintSlot::notes, [this] (juce::Graphics& g) { drawNotes (g); });
     paintSlots.fill (PaintSlot::noteStrikeImages, [this] (juce::Graphics& g) { drawNoteStrikeFlashes (g); });
     paintSlots.fill (PaintSlot::shortcutOverlay, [this] (juce::Graphics& g) { drawShortcutOverlay (g); });

@@ -47,6 +47,9 @@
 #include "pianoroll/RollToolArt.h"
 #include "pianoroll/RollToolChrome.h"
 #include "processor/state/SketchViewState.h"
+#include "files/MidiExportFile.h"
+#include "pianoroll/RollExportModal.h"
+#include "pianoroll/RollFileDrop.h"
 #include "pianoroll/RollNoteShapes.h"
 #include "pianoroll/RollNoteDrawState.h"
 #include "pianoroll/RollNoteLayer.h"
@@ -200,8 +203,40 @@ public:
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void timerCallback() override;
 
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    // ---- file drop, MIDI export and the export modal ---------------------------------------
+    // (RollFileDrop.cpp, RollMidiExport.cpp, RollExportModal.cpp)
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // The drop's beat (snapped, never below 0) and octave shift for a point into the canvas state.
+    void placeFileDrop (juce::Point<int> point, int lowestPitch);
+    void dropFiles (const juce::StringArray& files, juce::Point<int> point, bool previewed, double previewBeat,
+                    int previewShift);
+    bool placeOverlayImage (const juce::File& file);
+    void dropNotesFile (const juce::File& file, juce::Point<int> point, bool previewed, double previewBeat,
+                        int previewShift);
+    RollFileDropState fileDrop;
+
+    MidiExportSettings getMidiExportSettings() const;
+    // Builds the export of `notes` with the roll's controller lanes into the temporary folder.
+    juce::File buildMidiExportFile (const MidiExportSettings& settings, const NoteList& notes,
+                                    const juce::String& namePrefix) const;
+
+    void drawExportModal (juce::Graphics& g);
+    int selectedExportRange() const;
+    bool canExportAudio() const;
+    // The modal's pointer steps, called by the roll's press, drag, release and move handlers
+    // while the modal is open. A press never reaches the roll below (always true).
+    bool exportModalPress (juce::Point<float> point);
+    void exportModalMidiPress (juce::Point<float> point);
+    void exportModalDrag (juce::Point<float> point);
+    void exportModalRelease();
+    void exportModalMove (juce::Point<float> point);
+    int exportModalCursorAt (juce::Point<float> point) const;  // ExportModalCursor
+    RollExportModalState exportModal;
 
     // ---- state accessors and saved roll settings ------------------------------------------
 

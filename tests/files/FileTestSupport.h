@@ -3,25 +3,14 @@
 // Running the independent writers (python3 with mido or Pillow, csvmidi) that make the
 // files these tests read.
 
+#include "support/PythonWith.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
 
 namespace tq::test
 {
-
-// A python interpreter that can import `module`, or an empty string.
-inline juce::String findPythonWith(const juce::String& module)
-{
-    for (const auto* candidate : { "/usr/bin/python3", "python3" })
-    {
-        juce::ChildProcess p;
-        if (p.start(juce::StringArray{ candidate, "-c", "import " + module }) && p.waitForProcessToFinish(20000)
-            && p.getExitCode() == 0)
-            return candidate;
-    }
-    return {};
-}
 
 // The folder of test data files.
 inline juce::File testDataFile(const juce::String& relative)

@@ -1,6 +1,7 @@
 // The drag-out MIDI file: its private folder, its name, clean-up of old files, the write
 // (read back with python3-mido) and which notes and format the roll hands the builder.
 
+#include "support/PythonWith.h"
 #include "RollProcessorFixture.h"
 #include "pianoroll/RollDragOut.h"
 #include "platform/AppFolders.h"
@@ -125,19 +126,6 @@ juce::MidiFile makeTestMidiFile()
     return file;
 }
 
-// The first python3 on the usual paths that can import mido; empty when none can.
-juce::String pythonWithMido()
-{
-    for (const auto* candidate : { "python3", "/usr/bin/python3" })
-    {
-        juce::ChildProcess p;
-        if (p.start (juce::StringArray { candidate, "-c", "import mido" }) && p.waitForProcessToFinish (20000)
-            && p.getExitCode() == 0)
-            return candidate;
-    }
-    return {};
-}
-
 TEST_F (RollDragOutFolderTest, WrittenFileReadsBackWithMido)
 {
     const auto file = deleteOldExportTempFiles ("Tonquill_export", folder, now);
@@ -146,7 +134,7 @@ TEST_F (RollDragOutFolderTest, WrittenFileReadsBackWithMido)
     ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0600u);
 
-    const auto python = pythonWithMido();
+    const auto python = findPythonWith ("mido");
     if (python.isEmpty())
         GTEST_SKIP() << "python3 cannot import mido (install python3-mido): the file is not read back";
     juce::ChildProcess p;

@@ -1,6 +1,7 @@
 // A few bars of engine output written as a Standard MIDI File and read back by an
 // independent reader (mido), checked the way an MPE receiver sees them.
 
+#include "support/PythonWith.h"
 #include "processor/PlaybackEngine.h"
 
 #include "EngineTestSupport.h"
@@ -19,19 +20,6 @@ namespace tq::test
 namespace
 {
 
-// A python interpreter that has mido, or an empty string.
-juce::String findMidoPython()
-{
-    for (const auto* candidate : {"/usr/bin/python3", "python3"})
-    {
-        juce::ChildProcess p;
-        if (p.start(juce::StringArray{candidate, "-c", "import mido"}) && p.waitForProcessToFinish(20000)
-            && p.getExitCode() == 0)
-            return candidate;
-    }
-    return {};
-}
-
 struct FileEvent
 {
     int tick;
@@ -41,7 +29,7 @@ struct FileEvent
 
 TEST(MpeMidiFile, IndependentReaderSeesChannelsNotesAndBends)
 {
-    const auto python = findMidoPython();
+    const auto python = findPythonWith("mido");
     if (python.isEmpty())
         GTEST_SKIP() << "python3-mido is not installed (scripts/setup.sh installs it)";
 

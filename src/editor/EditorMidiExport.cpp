@@ -1,0 +1,69 @@
+// The MIDI export command: a save chooser titled with the export mode, the ".mid" fix-up, the
+// question before replacing a file, and the built export copied into place.
+
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "editor/dialogs/ConfirmDialog.h"
+#include "editor/dialogs/DialogCommon.h"
+#include "files/MidiExportFile.h"
+#include "platform/SafeFileWrite.h"
+
+namespace tq
+{
+
+void TonquillAudioProcessorEditor::exportMidiFile()
+{
+    const int mode = juce::jlimit (0, 4, roll.resolveExportMidiFormat());
+    saveChooser = std::make_unique<juce::FileChooser> ("Export MIDI File (" + juce::String (midiExportModeName (mode)) + ")",
+                                                       AppSettings::getInstance().getBrowseStartFolder(), "*.mid", true);
+    saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                              [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (const juce::FileChooser& fc) {
+                                  if (safe != nullptr)
+                                      safe->onExportMidiChosen (fc.getResult());
+                              });
+}
+
+void TonquillAudioProcessorEditor::onExportMidiChosen (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+    AppSettings::getInstance().setLastBrowseDirectory (chosen);
+
+    const auto target = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
+    if (! target.existsAsFile())
+    {
+        finishMidiExport (target);
+        return;
+    }
+
+    auto question = std::make_unique<ConfirmDialog> ("Replace File",
+                                                     "\"" + target.getFileName() + "\" already exists. Do you want to replace it?",
+                                                     "Replace", true);
+    question->onResult = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), target] (bool confirmed) {
+        if (safe == nullptr)
+            return;
+        dialog::dismissSlot (*safe, safe->confirmDialog);
+        if (confirmed)
+            safe->finishMidiExport (target);
+    };
+    dialog::showInSlot (*this, confirmDialog, std::move (question));
+}
+
+bool TonquillAudioProcessorEditor::finishMidiExport (const juce::File& target)
+{
+    const auto path = roll.exportDragFile();
+    const juce::File built = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    if (built != juce::File() && built.existsAsFile() && platform::writeViaTempFile (built, target))
+        return true;
+
+    const juce::String title ("Export MIDI");
+    const juce::String text ("Tonquill could not save the MIDI file. Check the folder permissions and free space.");
+    if (showWarningBox)
+        showWarningBox (title, text);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
+    return false;
+}
+
+} // namespace tq

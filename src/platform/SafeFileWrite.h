@@ -1,0 +1,60 @@
+#pragma once
+
+// Putting a finished file in place through a temporary sibling, so that a reader never sees a
+// half-written target and a failed write leaves the old target as it was. POSIX calls: every
+// write is checked, the data is flushed to disk before the move, and the temporary file is
+// removed on failure.
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+namespace tq::platform
+{
+
+// A new file of our own in the target's folder, opened for writing with O_EXCL and without
+// following links. Closing or abandoning it removes it unless it was moved onto a target.
+class TempSibling
+{
+public:
+    TempSibling() = default;
+    ~TempSibling();
+    TempSibling(const TempSibling&) = delete;
+    TempSibling& operator=(const TempSibling&) = delete;
+
+    // Creates `folder`/`name` with the permission bits `mode` (less the umask); false when that
+    // fails (the name is taken or the folder is not writable).
+    bool create(const juce::File& folder, const juce::String& name, unsigned mode = 0600);
+
+    bool write(const void* data, std::size_t size);
+    // Copies the whole of `source`; false when it cannot be read or a write fails.
+    bool copyFrom(const juce::File& source);
+    // fsync and close; false when either fails.
+    bool finish();
+    // Moves the finished file onto the target (replacing it when allowed); see
+    // replaceFileAtomically. On success the file is no longer ours to remove.
+    bool moveOnto(const juce::File& target, bool replaceAllowed, juce::String& error);
+    // Closes and removes the file now.
+    void discard();
+
+    const juce::File& file() const noexcept { return path; }
+
+private:
+    juce::File path;
+    int fd = -1;
+    bool owned = false;
+};
+
+// Moves the temporary file onto the target, replacing an existing target only when allowed.
+// False with "exists" when the target exists and may not be replaced, else with the failure.
+bool replaceFileAtomically(const juce::File& temporary, const juce::File& target, bool replaceAllowed,
+                           juce::String& error);
+
+// Puts a copy of `source` at `target` through the sibling "<target name>.tmp-<32 hex digits>",
+// creating the target's folder when missing. False (the target untouched, no temporary file
+// left) when the source cannot be read or any step fails. The source stays where it was.
+bool writeViaTempFile(const juce::File& source, const juce::File& target);
+// The same for bytes in memory.
+bool writeBytesViaTempFile(const void* data, std::size_t size, const juce::File& target);
+
+}  // namespace tq::platform

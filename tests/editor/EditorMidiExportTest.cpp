@@ -1,0 +1,123 @@
+// The MIDI export command's completion: the ".mid" fix-up, the question before replacing a
+// file, the failure box for a place that cannot be written, and no temporary left behind.
+
+#include "EditorFixture.h"
+
+#include "editor/dialogs/ConfirmDialog.h"
+
+namespace tq::test
+{
+namespace
+{
+
+class EditorMidiExport : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        savedBrowse = AppSettings::getInstance().lastBrowseDirectory;
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        openEditor();
+        editor->showWarningBox = [this] (const juce::String& title, const juce::String& text) {
+            warnings.push_back (title + "|" + text);
+        };
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("export-" + juce::Uuid().toString());
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        NoteData n;
+        n.start = 0.0, n.len = 1.0;
+        processor->mainSequence.addNoteCopy (n);
+    }
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        AppSettings::getInstance().lastBrowseDirectory = savedBrowse;
+        EditorTest::TearDown();
+    }
+
+    int temporaries() const { return static_cast<int> (folder.findChildFiles (juce::File::findFiles, true, "*.tmp-*").size()); }
+
+    ConfirmDialog* question() const { return dynamic_cast<ConfirmDialog*> (editor->confirmDialog.get()); }
+
+    juce::File folder;
+    juce::String savedBrowse;
+    std::vector<juce::String> warnings;
+};
+
+bool isMidiFile (const juce::File& f)
+{
+    juce::FileInputStream in (f);
+    juce::MidiFile midi;
+    return in.openedOk() && midi.readFrom (in) && midi.getNumTracks() >= 1;
+}
+
+TEST_F (EditorMidiExport, ExtensionIsFixedUpIgnoringCase)
+{
+    struct Case
+    {
+        const char* chosen;
+        const char* written;
+    };
+    for (const auto& c : { Case { "a", "a.mid" }, Case { "b.midi", "b.mid" }, Case { "c.MID", "c.MID" }, Case { "d.txt", "d.mid" } })
+    {
+        editor->onExportMidiChosen (folder.getChildFile (c.chosen));
+        EXPECT_TRUE (isMidiFile (folder.getChildFile (c.written))) << c.chosen;
+    }
+    EXPECT_FALSE (folder.getChildFile ("b.midi").exists());
+    EXPECT_TRUE (warnings.empty());
+    EXPECT_EQ (temporaries(), 0);
+    EXPECT_EQ (juce::File (AppSettings::getInstance().lastBrowseDirectory), folder);
+}
+
+TEST_F (EditorMidiExport, AnExistingFileIsReplacedOnlyAfterTheQuestion)
+{
+    const auto target = folder.getChildFile ("song.mid");
+    ASSERT_TRUE (target.replaceWithText ("old"));
+    editor->onExportMidiChosen (folder.getChildFile ("song.midi"));
+    ASSERT_NE (question(), nullptr);
+    EXPECT_EQ (target.loadFileAsString(), "old");
+    question()->onResult (false);
+    EXPECT_EQ (target.loadFileAsString(), "old");
+
+    editor->onExportMidiChosen (target);
+    ASSERT_NE (question(), nullptr);
+    question()->onResult (true);
+    EXPECT_TRUE (isMidiFile (target));
+    EXPECT_TRUE (warnings.empty());
+    EXPECT_EQ (temporaries(), 0);
+}
+
+TEST_F (EditorMidiExport, FailuresShowTheBox)
+{
+    const juce::String box ("Export MIDI|Tonquill could not save the MIDI file. Check the folder permissions and free space.");
+    const auto plain = folder.getChildFile ("plain");
+    ASSERT_TRUE (plain.replaceWithText ("x"));
+    editor->onExportMidiChosen (plain.getChildFile ("sub").getChildFile ("a.mid"));  // the folder cannot be made
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0], box);
+
+    // The chosen path is a folder: after the question the copy fails and the folder stays.
+    const auto dir = folder.getChildFile ("dir.mid");
+    ASSERT_TRUE (dir.createDirectory().wasOk());
+    EXPECT_FALSE (editor->finishMidiExport (dir));
+    EXPECT_TRUE (dir.isDirectory());
+    ASSERT_EQ (warnings.size(), 2u);
+
+    // Nothing exportable.
+    processor->mainSequence.clear();
+    editor->onExportMidiChosen (folder.getChildFile ("empty.mid"));
+    EXPECT_EQ (warnings.size(), 3u);
+    EXPECT_FALSE (folder.getChildFile ("empty.mid").exists());
+    EXPECT_EQ (temporaries(), 0);
+}
+
+TEST_F (EditorMidiExport, CancellingChangesNothing)
+{
+    AppSettings::getInstance().lastBrowseDirectory = "/nowhere";
+    editor->onExportMidiChosen (juce::File());
+    EXPECT_EQ (AppSettings::getInstance().lastBrowseDirectory, "/nowhere");
+    EXPECT_TRUE (warnings.empty());
+}
+
+} // namespace
+} // namespace tq::test

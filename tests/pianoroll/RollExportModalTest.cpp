@@ -1,0 +1,252 @@
+// The export modal: each tab painted under two skins and two UI scales with its rectangles
+// checked, and synthetic presses, drags and moves through the modal's steps.
+
+#include "RollSkinScaleFixture.h"
+
+#include "files/MidiExportFile.h"
+#include "pianoroll/RollExportModal.h"
+
+namespace tq::test
+{
+namespace
+{
+
+class ExportModalPaint : public RollSkinScaleTest
+{
+protected:
+    void SetUp() override
+    {
+        RollSkinScaleTest::SetUp();
+        auto& s = AppSettings::getInstance();
+        savedFormat = s.exportMidiFormat;
+        savedRange = s.exportMidiRange;
+        roll->exportModalOpen = true;
+    }
+    void TearDown() override
+    {
+        auto& s = AppSettings::getInstance();
+        s.exportMidiFormat = savedFormat;
+        s.exportMidiRange = savedRange;
+        RollSkinScaleTest::TearDown();
+    }
+
+    juce::Image paintModal()
+    {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        roll->paintSlots[PaintSlot::exportModal](g);
+        return image;
+    }
+
+    int savedFormat = -1, savedRange = 0;
+};
+
+TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
+{
+    auto& s = AppSettings::getInstance();
+    for (const int format : { 3, 0 })
+    {
+        s.exportMidiFormat = format;
+        for (const int tab : { kExportTabMidi, kExportTabAudio, kExportTabSketch })
+        {
+            roll->exportModalTab = tab;
+            roll->exportModal.controls.fill ({ 1.0f, 1.0f, 5.0f, 5.0f });  // stale rectangles are cleared
+            const auto image = paintModal();
+            const auto panel = roll->getExportModalBounds();
+            EXPECT_EQ (panel.getWidth(), 520);
+            EXPECT_EQ (panel.getHeight(), tab == kExportTabMidi ? 560 : 430);
+            EXPECT_EQ (panel.getCentreX(), roll->getWidth() / 2);
+
+            // Dimmed outside the panel, the panel's own colour inside.
+            const auto outside = image.getPixelAt (5, 5);
+            EXPECT_NEAR (outside.getAlpha(), 0xBB, 2);
+            const auto inside = image.getPixelAt (panel.getX() + 260, panel.getY() + 84 + 2);
+            EXPECT_EQ (inside.getAlpha(), 0xFF);
+
+            const auto& c = roll->exportModal.controls;
+            if (tab != kExportTabMidi)
+            {
+                for (const auto& r : c)
+                    EXPECT_TRUE (r.isEmpty()) << "tab " << tab;
+                continue;
+            }
+            const float x0 = static_cast<float> (panel.getX()) + 20.0f;
+            EXPECT_EQ (c[kExportFormatRow0], (juce::Rectangle<float> (x0, panel.getY() + 106.0f, 480.0f, 24.0f)));
+            EXPECT_EQ (c[kExportFormatRow0 + 4].getY(), panel.getY() + 106.0f + 96.0f);
+            EXPECT_EQ (c[kExportRangeChip0 + 3], (juce::Rectangle<float> (x0 + 6.0f + 288.0f, panel.getY() + 254.0f, 92.0f, 22.0f)));
+            EXPECT_EQ (c[kExportDragArea], (juce::Rectangle<float> (x0, panel.getBottom() - 98.0f, 480.0f, 38.0f)));
+            EXPECT_EQ (c[kExportToFile], (juce::Rectangle<float> (panel.getX() + 370.0f, panel.getBottom() - 40.0f, 130.0f, 32.0f)));
+            // "Notes only" hides the bend range and the check boxes.
+            EXPECT_EQ (c[kExportBendMinus].isEmpty(), format == 0);
+            EXPECT_EQ (c[kExportCheckPressure + 3].isEmpty(), format == 0);
+            if (format == 3)
+                EXPECT_EQ (c[kExportCheckPressure].getY(), panel.getY() + 318.0f);
+
+            // The selected format's radio dot is filled with the accent.
+            const auto row = c[kExportFormatRow0 + format];
+            const auto dot = image.getPixelAt (static_cast<int> (row.getX() + 12.0f), static_cast<int> (row.getY() + 12.0f));
+            EXPECT_EQ (dot.withAlpha (1.0f), getTheme().getAccentColour().withAlpha (1.0f)) << "format " << format;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (SkinsAndScales, ExportModalPaint, RollSkinScaleTest::skinsAndScales(), RollSkinScaleTest::paramName);
+
+class ExportModalPress : public ExportModalPaint
+{
+protected:
+    void SetUp() override
+    {
+        ExportModalPaint::SetUp();
+        auto& s = AppSettings::getInstance();
+        savedBend = s.exportBendRange;
+        savedPressure = s.exportIncludePressure;
+        roll->onExportMidi = [this] (int mode) { exportedModes.push_back (mode); };
+        roll->onExportAudio = [this] { ++audioCalls; };
+        roll->onSaveSketchAs = [this] { ++saveCalls; };
+        s.exportMidiFormat = 3;
+        s.exportMidiRange = kExportAll;
+        paintModal();
+    }
+    void TearDown() override
+    {
+        auto& s = AppSettings::getInstance();
+        s.exportBendRange = savedBend;
+        s.exportIncludePressure = savedPressure;
+        ExportModalPaint::TearDown();
+    }
+
+    void press (int control) { pressAt (roll->exportModal.controls[static_cast<size_t> (control)].getCentre()); }
+    void pressAt (juce::Point<float> p)
+    {
+        EXPECT_TRUE (roll->exportModalPress (p));
+        roll->exportModalRelease();
+        if (roll->exportModalOpen)
+            paintModal();
+    }
+
+    std::vector<int> exportedModes;
+    int audioCalls = 0, saveCalls = 0;
+    int savedBend = 48;
+    bool savedPressure = true;
+};
+
+TEST_P (ExportModalPress, ControlsChangeSettingsAndCallBack)
+{
+    auto& s = AppSettings::getInstance();
+    press (kExportFormatRow0 + 1);
+    EXPECT_EQ (s.exportMidiFormat, 1);
+    EXPECT_TRUE (roll->exportModal.controls[kExportBendMinus].isEmpty()) << "the lower rows vanish with the mode";
+    const juce::Point<float> wherePressureWas (roll->exportModal.controls[kExportFormatRow0].getX() + 100.0f,
+                                               static_cast<float> (roll->getExportModalBounds().getY()) + 318.0f + 8.0f);
+    pressAt (wherePressureWas);
+    EXPECT_EQ (s.exportIncludePressure, savedPressure) << "a hidden check box cannot be hit";
+
+    press (kExportFormatRow0 + 3);
+    const bool pressure = s.exportIncludePressure;
+    press (kExportCheckPressure);
+    EXPECT_EQ (s.exportIncludePressure, ! pressure);
+
+    struct Bend
+    {
+        int from, control, to;
+    };
+    for (const auto& b : { Bend { 1, kExportBendMinus, 1 }, Bend { 96, kExportBendPlus, 96 }, Bend { 48, kExportBendPlus, 49 } })
+    {
+        s.exportBendRange = b.from;
+        press (b.control);
+        EXPECT_EQ (s.exportBendRange, b.to) << b.from;
+    }
+
+    // No selection: the chip keeps the stored range and shows the hint.
+    press (kExportRangeChip0 + kExportSelection);
+    EXPECT_EQ (s.exportMidiRange, kExportAll);
+    EXPECT_EQ (roll->hintText, "Select some notes first");
+
+    press (kExportToFile);
+    EXPECT_FALSE (roll->exportModalOpen);
+    EXPECT_EQ (exportedModes, std::vector<int> { 3 });
+}
+
+TEST_P (ExportModalPress, TabsCloseAndOtherTabs)
+{
+    const auto panel = roll->getExportModalBounds().toFloat();
+    pressAt ({ panel.getX() + 16.0f + 106.0f + 50.0f, panel.getY() + 58.0f });
+    EXPECT_EQ (roll->exportModalTab, kExportTabAudio);
+    const auto audioPanel = roll->getExportModalBounds().toFloat();
+    const juce::Point<float> mainButton (audioPanel.getX() + 435.0f, audioPanel.getBottom() - 24.0f);
+    pressAt (mainButton);
+    EXPECT_TRUE (roll->exportModalOpen) << "no synth: nothing happens";
+    EXPECT_EQ (audioCalls, 0);
+    roll->exportModal.canRenderAudio = [] { return true; };
+    pressAt (mainButton);
+    EXPECT_FALSE (roll->exportModalOpen);
+    EXPECT_EQ (audioCalls, 1);
+
+    roll->exportModalOpen = true;
+    pressAt ({ audioPanel.getX() + 16.0f + 212.0f + 50.0f, audioPanel.getY() + 58.0f });
+    EXPECT_EQ (roll->exportModalTab, kExportTabSketch);
+    pressAt (mainButton);
+    EXPECT_EQ (saveCalls, 1);
+    EXPECT_FALSE (roll->exportModalOpen);
+
+    roll->exportModalOpen = true;
+    pressAt ({ 2.0f, 2.0f });
+    EXPECT_FALSE (roll->exportModalOpen) << "a press outside closes";
+    EXPECT_EQ (roll->exportModalTab, kExportTabSketch) << "closing keeps the tab";
+
+    roll->exportModalOpen = true;
+    pressAt ({ audioPanel.getX() + 500.0f, audioPanel.getY() + 18.0f });
+    EXPECT_FALSE (roll->exportModalOpen) << "the close glyph";
+}
+
+TEST_P (ExportModalPress, DragPastFivePixelsBuildsTheFileOnce)
+{
+    roll->getSequence()->addNoteCopy ([] { NoteData n; n.start = 0.0; n.len = 1.0; return n; }());
+    roll->inputHooks.buildMidiExportFile = [this] (const MidiExportRequest& r) { return buildRollExportFile (*roll, r); };
+    std::vector<juce::File> dragged;
+    roll->exportModal.startExternalDrag = [&] (const juce::File& f) { dragged.push_back (f); };
+
+    const auto area = roll->exportModal.controls[kExportDragArea];
+    ASSERT_TRUE (roll->exportModalPress (area.getCentre()));
+    roll->exportModalDrag (area.getCentre().translated (3.0f, 4.0f));  // exactly 5 px
+    EXPECT_TRUE (dragged.empty());
+    roll->exportModalDrag (area.getCentre().translated (6.0f, 0.0f));
+    roll->exportModalDrag (area.getCentre().translated (30.0f, 0.0f));
+    ASSERT_EQ (dragged.size(), 1u);
+    EXPECT_TRUE (dragged[0].existsAsFile());
+    EXPECT_TRUE (dragged[0].getFileName().startsWith ("Tonquill_export_"));
+    roll->exportModalRelease();
+
+    // A press elsewhere never starts a drag.
+    ASSERT_TRUE (roll->exportModalPress (roll->exportModal.controls[kExportFormatRow0].getCentre()));
+    roll->exportModalDrag (area.getCentre());
+    EXPECT_EQ (dragged.size(), 1u);
+}
+
+TEST_P (ExportModalPress, HoverOverTheDragArea)
+{
+    const auto area = roll->exportModal.controls[kExportDragArea];
+    roll->exportModalMove (area.getCentre());
+    EXPECT_TRUE (roll->exportModal.dragHover);
+    EXPECT_EQ (roll->exportModalCursorAt (area.getCentre()), kExportCursorDrag);
+    EXPECT_EQ (roll->exportModalCursorAt (roll->exportModal.controls[kExportCancel].getCentre()), kExportCursorPointing);
+    EXPECT_EQ (roll->exportModalCursorAt ({ 2.0f, 2.0f }), kExportCursorNormal);
+    const auto hovered = paintModal();
+    // the hovered area is the panel tinted with the accent at 15 %
+    const auto expected = getTheme().getShadedBackground().overlaidWith (getTheme().getAccentColour().withAlpha (0.15f));
+    const auto fill = hovered.getPixelAt (static_cast<int> (area.getX() + 4.0f), static_cast<int> (area.getCentreY()));
+    roll->exportModalMove (area.getCentre().translated (0.0f, -200.0f));
+    EXPECT_FALSE (roll->exportModal.dragHover);
+    const auto plain = paintModal().getPixelAt (static_cast<int> (area.getX() + 4.0f), static_cast<int> (area.getCentreY()));
+    auto distance = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    };
+    EXPECT_LE (distance (fill, expected), 6);
+    EXPECT_NE (fill, plain);
+}
+
+INSTANTIATE_TEST_SUITE_P (SkinsAndScales, ExportModalPress, RollSkinScaleTest::skinsAndScales(), RollSkinScaleTest::paramName);
+
+} // namespace
+} // namespace tq::test
