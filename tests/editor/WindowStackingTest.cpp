@@ -141,12 +141,13 @@ bool settleUntil (Condition condition, int milliseconds = 8000)
     return condition();
 }
 
-// The pointer as the window system reports it to the editor's window: a move to a point of
-// that window (outside its bounds when the pointer is elsewhere).
-void movePointerTo (juce::Component& window, juce::Point<float> screen)
+// The pointer as the window system reports it to the editor's window: a move to a point given
+// in that window's own coordinates (outside its bounds when the pointer is elsewhere). A window
+// manager may have placed the window elsewhere than asked, so no screen position is assumed.
+void movePointerTo (juce::Component& window, juce::Point<float> local)
 {
     auto* peer = window.getPeer();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen), {},
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, {},
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             juce::Time::currentTimeMillis());
 }
@@ -173,7 +174,7 @@ TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverI
     synth.setBounds (400, 300, 400, 300);
     synth.addToDesktop (0);
     synth.setVisible (true);
-    movePointerTo (editor, { 1000.0f, 800.0f });
+    movePointerTo (editor, { 900.0f, 700.0f });
     ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (editor) >= 0 && stackIndexOf (synth) >= 0; }));
     const auto synthHandle = synth.getPeer()->getNativeHandle();
 
@@ -188,22 +189,22 @@ TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverI
     editor.addMouseListener (&listener, true);
 
     AppSettings::getInstance().detachedSynthOnTop = false;
-    movePointerTo (editor, { 200.0f, 200.0f });  // over the editor's child, clear of the synth window
+    movePointerTo (editor, { 100.0f, 100.0f });  // over the editor's child
     ASSERT_TRUE (settleUntil ([&] { return view.restacked; })) << "the pointer entered the editor";
     EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (synth) == stackIndexOf (editor) - 1; }))
         << "directly below: synth " << stackIndexOf (synth) << ", editor " << stackIndexOf (editor);
 
-    movePointerTo (editor, { 1000.0f, 800.0f });
+    movePointerTo (editor, { 900.0f, 700.0f });
     ASSERT_TRUE (settleUntil ([&] { return ! view.restacked; })) << "the pointer left the editor";
     EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (synth) > stackIndexOf (editor); })) << "back on top";
 
     AppSettings::getInstance().detachedSynthOnTop = true;
     const int raisesBefore = view.raiseCalls;
-    movePointerTo (editor, { 200.0f, 200.0f });
+    movePointerTo (editor, { 100.0f, 100.0f });
     settleUntil ([] { return false; }, 500);
     EXPECT_FALSE (view.restacked);
     EXPECT_GT (stackIndexOf (synth), stackIndexOf (editor)) << "kept on top by the setting";
-    movePointerTo (editor, { 1000.0f, 800.0f });
+    movePointerTo (editor, { 900.0f, 700.0f });
     EXPECT_TRUE (settleUntil ([&] { return view.raiseCalls > raisesBefore; }));
 
     EXPECT_EQ (synth.getPeer()->getNativeHandle(), synthHandle) << "the synth window was never recreated";
