@@ -480,6 +480,12 @@ bool NoteSequence::canUndo() const
     return !undoStack.empty();
 }
 
+int NoteSequence::getUndoDepth() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<int>(undoStack.size());
+}
+
 bool NoteSequence::canRedo() const
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -316,6 +316,8 @@ public:
     void pushUndo();
     void pushUndoLocked();  // mutex held
     bool canUndo() const;
+    // Steps on the undo list.
+    int getUndoDepth() const;
     bool canRedo() const;
     void undo();
     void redo();

@@ -61,6 +61,8 @@
 #include "pianoroll/RollShortcutSheet.h"
 #include "pianoroll/RollGeometry.h"
 #include "pianoroll/seams/RollScopeWindow.h"
+#include "pianoroll/seams/RollCommandHooks.h"
+#include "pianoroll/RollGestureUndo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -256,6 +258,22 @@ public:
     float getNavTimelineBeats() const;
     int getTotalRows() const;
     NoteSequence* getSequence() const { return sequence; }
+
+    // ---- press groundwork: gesture undo, command hooks, menus and MIDI out ----------------
+    // Arms one undo step for the gesture that starts now (nothing is pushed yet).
+    void armGestureUndo();
+    // Pushes the armed step before the gesture's first real change; later calls do nothing.
+    void pushGestureUndoOnce();
+    // Ends the gesture's undo arming (the release and a cancelled gesture).
+    void endGestureUndo();
+    const RollGestureUndo& getGestureUndo() const { return gestureUndo; }
+    RollCommandHooks commandHooks;
+    // Every popup menu of the roll goes through here; tests replace it to read and answer the
+    // menu. Empty: the framework menu, shown asynchronously at the screen point.
+    std::function<void (const RollMenuItems&, juce::Point<int> screen, std::function<void (int)> onResult)> menuPresenter;
+    // Every MIDI message the roll sends leaves through here (default: the processor's UI queue).
+    std::function<void (const juce::MidiMessage&)> midiOut;
+    void sendRollMidi (const juce::MidiMessage& m);
 
     int getTool() const { return tool; }
     void setTool (int t) { tool = t; }
@@ -1017,6 +1035,7 @@ public:
     int contentLengthFloor = 64;
     // 32 model binding
     NoteSequence* sequence;
+    RollGestureUndo gestureUndo;
     ScanLayerList* scanLayers = nullptr;
     ScanLayerAnalyzer* activeAnalyzer = nullptr;
     // 35

@@ -42,7 +42,7 @@ bool channelUsed (const std::vector<AuditionVoice>& list, int channel)
 void PianoRollEditor::postAuditionMessage (const juce::MidiMessage& m)
 {
     if (processor != nullptr)
-        processor->postUiEvent (m);
+        sendRollMidi (m);
 }
 
 void PianoRollEditor::postAuditionNoteOff (int channel, int note)

@@ -96,7 +96,7 @@ void PianoRollEditor::sendKeyboardMidi (const juce::MidiMessage& m)
     if (processor == nullptr)
         return;
     if (playbackMode != 1)
-        processor->postUiEvent (m);
+        sendRollMidi (m);
     else if (isNoteMessage (m))
         processor->postPerformedNote (m);
 }
@@ -106,7 +106,7 @@ void PianoRollEditor::sendKeyboardMidiForKey (int keyCode, const juce::MidiMessa
     if (processor == nullptr)
         return;
     if (computerKeyboard.triggerKeys.count (keyCode) == 0)
-        processor->postUiEvent (m);
+        sendRollMidi (m);
     else if (isNoteMessage (m))
         processor->postPerformedNote (m);
 }

@@ -22,9 +22,9 @@ void PianoRollEditor::postExpressionMessages (int channel, double pressure, doub
     if (processor == nullptr)
         return;
     // A full ring drops the message; nothing is retried.
-    processor->postUiEvent (juce::MidiMessage::controllerEvent (channel, 10, expressionTo7Bit (pan)));
-    processor->postUiEvent (juce::MidiMessage::controllerEvent (channel, 74, expressionTo7Bit (slide)));
-    processor->postUiEvent (juce::MidiMessage::channelPressureChange (channel, expressionTo7Bit (pressure)));
+    sendRollMidi (juce::MidiMessage::controllerEvent (channel, 10, expressionTo7Bit (pan)));
+    sendRollMidi (juce::MidiMessage::controllerEvent (channel, 74, expressionTo7Bit (slide)));
+    sendRollMidi (juce::MidiMessage::channelPressureChange (channel, expressionTo7Bit (pressure)));
 }
 
 void PianoRollEditor::sendExpressionDefaultsPreview (int channel)

@@ -113,8 +113,8 @@ void PianoRollEditor::focusLost (FocusChangeType)
     {
         for (int channel = 2; channel <= 15; ++channel)
         {
-            processor->postUiEvent (juce::MidiMessage::controllerEvent (channel, 123, 0));
-            processor->postUiEvent (juce::MidiMessage::pitchWheel (channel, 8192));
+            sendRollMidi (juce::MidiMessage::controllerEvent (channel, 123, 0));
+            sendRollMidi (juce::MidiMessage::pitchWheel (channel, 8192));
         }
     }
 }

@@ -67,6 +67,16 @@ void showRollPopupMenuAtScreen (PianoRollEditor& roll, const RollMenuItems& item
                                 std::function<void (PianoRollEditor&, int)> onResult)
 {
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    if (roll.menuPresenter)
+    {
+        roll.menuPresenter (items, screen,
+                            [safe, onResult] (int result)
+                            {
+                                if (result != 0 && safe != nullptr && onResult)
+                                    onResult (*safe, result);
+                            });
+        return;
+    }
     buildRollPopupMenu (items).showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
         [safe, onResult = std::move (onResult)] (int result)
