@@ -9,7 +9,7 @@
 namespace tq
 {
 
-void TonquillAudioProcessorEditor::showMpeCompatibilityAdvice()
+void TonquillAudioProcessorEditor::updateMpeCompatibilityAdvice()
 {
     const auto name = processor->synthHost.getPluginName();
     auto& scanner = processor->getPluginScanner();

@@ -109,6 +109,16 @@ void SynthBrowser::configureColumn (TierPanel& panel, const char* title, const c
     addAndMakeVisible (panel);
 }
 
+void SynthBrowser::setControlsVisible (bool visible)
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &quickScanButton, &deepScanButton, &helpButton, &searchBox,
+                                                             &browseButton, &settingsButton })
+        c->setVisible (visible);
+    for (auto& column : columns)
+        column.setVisible (visible);
+    repaint();
+}
+
 void SynthBrowser::updateWiredButtons()
 {
     helpButton.setEnabled (onHelp != nullptr);
@@ -151,6 +161,8 @@ void SynthBrowser::resized()
 
 void SynthBrowser::paint (juce::Graphics& g)
 {
+    if (! searchBox.isVisible())
+        return;
     const float s = getUiScaleFactor();
     const auto l = getBrowserCardLayout (getWidth(), getHeight(), s);
     const juce::Rectangle<float> card (static_cast<float> (l.cardX - 16), static_cast<float> (l.top - 14),

@@ -86,6 +86,11 @@ public:
     // The stored column of a synth: 0, 1 or -1 when the user chose none.
     static int storedColumnOf (const juce::String& synthName);
 
+    // The ten controls (scan buttons, help, search, Browse, settings, columns) together.
+    void setControlsVisible (bool visible);
+    // The "MPE COMPATIBLE" column holds no row (before the first fill).
+    bool isMpeColumnEmpty() const { return columns[mpeColumn].list.entries.empty(); }
+
     // Disables Help, Browse and Settings while their owner's action is not set.
     void updateWiredButtons();
 

@@ -4,6 +4,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "pianoroll/RollTransportBar.h"
 
 #include <cmath>
 
@@ -12,33 +13,6 @@ namespace tq
 
 namespace
 {
-// One circular arc from the path's current point to `to` as one cubic segment. The centre is
-// found as for an SVG arc with equal radii and the large-arc flag clear; a radius shorter than
-// half the chord counts as half the chord.
-void appendSvgArc (juce::Path& path, juce::Point<float> to, float radius, bool clockwise)
-{
-    const auto from = path.getCurrentPosition();
-    const float x1 = (from.x - to.x) / 2.0f, y1 = (from.y - to.y) / 2.0f;
-    const float half2 = x1 * x1 + y1 * y1;
-    if (half2 <= 0.0f)
-        return;
-    const float r2 = juce::jmax (radius * radius, half2);
-    const float r = std::sqrt (r2);
-    const float coef = (clockwise ? 1.0f : -1.0f) * std::sqrt (juce::jmax (0.0f, (r2 - half2) / half2));
-    const juce::Point<float> centre (coef * y1 + (from.x + to.x) / 2.0f, -coef * x1 + (from.y + to.y) / 2.0f);
-
-    const float a1 = std::atan2 (from.y - centre.y, from.x - centre.x);
-    const float a2 = std::atan2 (to.y - centre.y, to.x - centre.x);
-    float sweep = a2 - a1;
-    if (clockwise && sweep < 0.0f)
-        sweep += juce::MathConstants<float>::twoPi;
-    if (! clockwise && sweep > 0.0f)
-        sweep -= juce::MathConstants<float>::twoPi;
-    const float k = 4.0f / 3.0f * std::tan (sweep / 4.0f) * r;
-    path.cubicTo (from.x - k * std::sin (a1), from.y + k * std::cos (a1),
-                  to.x + k * std::sin (a2), to.y - k * std::cos (a2), to.x, to.y);
-}
-
 juce::Path makeGearOutline()
 {
     static const juce::Point<float> points[] = {
@@ -51,7 +25,7 @@ juce::Path makeGearOutline()
     bool clockwise = true;
     for (const auto& pt : points)
     {
-        appendSvgArc (p, pt, 2.34f, clockwise);
+        appendArcSegment (p, pt, 2.34f, clockwise);  // the arc as one cubic segment
         clockwise = ! clockwise;
     }
     p.closeSubPath();

@@ -256,8 +256,9 @@ public:
 
     // ---- MPE advice and the notice overlay (EditorMpeAdvice.cpp) ---------------------------
     // Works out the loaded synth's MPE advice text and rating, hands them with the synth's name
-    // to the mapping strip and keeps the text in hostedSynthGuideText.
-    void showMpeCompatibilityAdvice();
+    // to the mapping strip and keeps the text in hostedSynthGuideText (what the load completion,
+    // the synth tab and the rating badge ask for).
+    void updateMpeCompatibilityAdvice();
     juce::String hostedSynthGuideText;
     // The quick-start notice's controls (filled by the synth views' feature): whether a point
     // in editor coordinates lies on one, and a click while the notice is up. Empty: no control.

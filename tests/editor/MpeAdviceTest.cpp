@@ -107,7 +107,7 @@ TEST_F (EditorTest, AdviceWithoutAPluginIsHandedToTheStrip)
     auto& e = openEditor();
     FakeStrip strip;
     e.mappingStrip = &strip;
-    e.showMpeCompatibilityAdvice();
+    e.updateMpeCompatibilityAdvice();
     EXPECT_EQ (strip.calls, 1);
     EXPECT_EQ (strip.name, "");
     EXPECT_EQ (strip.text, defaultMpeAdvice (""));
@@ -116,7 +116,7 @@ TEST_F (EditorTest, AdviceWithoutAPluginIsHandedToTheStrip)
 
     e.mappingStrip = nullptr;  // no strip: the text is still kept
     e.hostedSynthGuideText.clear();
-    e.showMpeCompatibilityAdvice();
+    e.updateMpeCompatibilityAdvice();
     EXPECT_EQ (e.hostedSynthGuideText, defaultMpeAdvice (""));
 }
 

@@ -176,6 +176,20 @@ TEST_F (SynthBrowserTest, ColumnsAreFilledAndLaidOutInTheCard)
     EXPECT_EQ (browser->columns[mpeColumn].list.rowHeight, 44.0f);
     EXPECT_EQ (browser->columns[basicMidiColumn].list.fontSize, 18.0f);
 
+    // The card's tint lies beside the columns; painting draws every button look.
+    const auto image = test::paintToImage (*browser);
+    EXPECT_EQ (image.getPixelAt (70, 500).getAlpha(), 0x30);
+    EXPECT_EQ (image.getPixelAt (40, 500).getAlpha(), 0);
+
+    // Hidden controls (an editor is hosted) take the card with them.
+    EXPECT_FALSE (browser->isMpeColumnEmpty());
+    browser->setControlsVisible (false);
+    for (auto* c : browser->getChildren())
+        EXPECT_FALSE (c->isVisible());
+    EXPECT_EQ (test::paintToImage (*browser).getPixelAt (70, 500).getAlpha(), 0);
+    browser->setControlsVisible (true);
+    EXPECT_TRUE (browser->columns[incompatibleColumn].isVisible());
+
     // Help, Browse and Settings are disabled until their owner's action is set.
     EXPECT_FALSE (browser->browseButton.isEnabled());
     browser->onBrowse = [] {};
@@ -357,7 +371,7 @@ TEST (SynthBrowserWithoutScanner, ScansMovesAndRebuildsDoNothing)
     browser.startQuickScan (true);
     browser.confirmDeepScan();
     browser.showColumnMenu (synthEntry ("X", 3));
-    EXPECT_TRUE (browser.columns[mpeColumn].list.entries.empty());
+    EXPECT_TRUE (browser.isMpeColumnEmpty());
     EXPECT_FALSE (browser.quickScanRunning);
     EXPECT_EQ (browser.confirmDialog, nullptr);
     EXPECT_EQ (menus, 0);

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "hosting/PluginScanner.h"
+#include "hosting/ScanTestTree.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,6 @@ inline PluginScanner::PluginEntry synthEntry (const juce::String& name, int tier
     e.file = file != juce::File() ? file : juce::File ("/nowhere/" + name + ".vst3");
     e.format = format;
     return e;
-}
-
-inline juce::StringArray namesOf (const PluginScanner::EntryList& list)
-{
-    juce::StringArray names;
-    for (const auto& e : list)
-        names.add (e.name);
-    return names;
 }
 
 // Keeps the UI scale and the column choices of the settings singleton for one test.
