@@ -349,11 +349,8 @@ void TonquillAudioProcessorEditor::openQuickStartNotice()
     notice.fade = 0.3f;
     if (noticeOverlay == nullptr)
     {
-        // Covers the editor and keeps clicks off the controls while the card shows; the card
-        // and its clicks belong to the synth views' feature.
-        noticeOverlay = std::make_unique<juce::Component>();
-        noticeOverlay->setAlwaysOnTop (true);
-        noticeOverlay->setInterceptsMouseClicks (true, false);
+        // Covers the editor and hands its mouse to the notice while the card shows.
+        noticeOverlay = makeModalOverlay();
         addAndMakeVisible (*noticeOverlay);
     }
     noticeOverlay->setBounds (getLocalBounds());

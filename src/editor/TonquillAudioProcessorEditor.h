@@ -254,6 +254,19 @@ public:
     std::function<void()> reopenHostedEditor;
     std::unique_ptr<juce::FileChooser> scanPathChooser;
 
+    // ---- MPE advice and the notice overlay (EditorMpeAdvice.cpp) ---------------------------
+    // Works out the loaded synth's MPE advice text and rating, hands them with the synth's name
+    // to the mapping strip and keeps the text in hostedSynthGuideText (what the load completion,
+    // the synth tab and the rating badge ask for).
+    void updateMpeCompatibilityAdvice();
+    juce::String hostedSynthGuideText;
+    // The quick-start notice's controls (filled by the synth views' feature): whether a point
+    // in editor coordinates lies on one, and a click while the notice is up. Empty: no control.
+    std::function<bool (int x, int y)> hitTestMpeNoticeControls;
+    std::function<void (int x, int y)> handleMpeNoticeClick;
+    // The overlay that routes the mouse to the notice while it is up.
+    std::unique_ptr<juce::Component> makeModalOverlay();
+
     // ---- recorded takes (EditorTakeDrain.cpp, EditorControllerTake.cpp) -------------------
     // Timer item 50: the runaway and start reports, then at most 48 finished notes cleaned up
     // and written into the sketch; returns how many were drained.

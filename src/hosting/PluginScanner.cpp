@@ -161,6 +161,12 @@ void PluginScanner::applyColumnOverrides (EntryList& list) const
     }
 }
 
+void PluginScanner::applyColumnOverridesToCatalogue()
+{
+    const std::lock_guard<std::recursive_mutex> lock (listMutex);
+    applyColumnOverrides (entries);
+}
+
 bool PluginScanner::applyGuideInfo (PluginEntry& entry, const SynthGuideMap& remote) const
 {
     const auto key = keyOf (entry.name);

@@ -82,6 +82,8 @@ public:
     EntryList copyAllEntries() const;
     void setOnListChanged (std::function<void()> callback);
     void setColumnOverrides (std::map<juce::String, bool> overrides);
+    // Applies the guides and the column overrides to the catalogue in place (after a column move).
+    void applyColumnOverridesToCatalogue();
 
     void addEntries (const EntryList& list);
     static void mergeEntries (EntryList& list);

@@ -1,0 +1,59 @@
+// The synth browser wired to the editor window: the processor's scanner, the built-in choices,
+// the editor's deep-scan request and the scanner's list-changed notice.
+
+#include "editor/DialogTestSupport.h"
+#include "editor/EditorFixture.h"
+#include "editor/EditorSynthBrowser.h"
+#include "editor/SynthBrowser.h"
+#include "support/DisplayRequirement.h"
+
+#include <gtest/gtest.h>
+
+namespace tq
+{
+namespace
+{
+
+using test::EditorTest;
+
+TEST_F (EditorTest, ConnectedBrowserReachesTheEditorAndTheScanner)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openEditor();
+    auto browser = std::make_unique<SynthBrowser>();
+    browser->setBounds (0, 0, 1000, 700);
+    connectSynthBrowser (e, *browser);
+
+    EXPECT_EQ (browser->getScanner(), &processor->getPluginScanner());
+    EXPECT_TRUE (browser->settingsButton.isEnabled());
+    EXPECT_FALSE (browser->browseButton.isEnabled());  // the synth menu is the hosted view's
+
+    processor->setBuiltInKind (BuiltInInstrumentType::sampler);
+    browser->pickSynth (juce::File());
+    EXPECT_EQ (processor->getBuiltInKind(), BuiltInInstrumentType::synth);
+
+    ASSERT_TRUE (e.confirmDeepScan != nullptr);
+    e.confirmDeepScan();
+    EXPECT_NE (browser->confirmDialog, nullptr);
+
+    // A change of the catalogue reaches the columns through a posted message.
+    PluginScanner::PluginEntry synth;
+    synth.name = "Qqx Listed";
+    synth.file = juce::File ("/nowhere/Qqx Listed.vst3");
+    synth.tier = 3;
+    processor->getPluginScanner().addEntries ({ synth });
+    processor->getPluginScanner().installRemoteGuides ({});
+    test::runMessages (50);
+    ASSERT_EQ (browser->columns[unknownColumn].list.entries.size(), 1u);
+    EXPECT_EQ (browser->columns[unknownColumn].list.entries[0].name, "Qqx Listed");
+
+    // Once the browser is gone a late notice does nothing.
+    browser.reset();
+    processor->getPluginScanner().installRemoteGuides ({});
+    test::runMessages (20);
+    e.confirmDeepScan();
+}
+
+} // namespace
+} // namespace tq
