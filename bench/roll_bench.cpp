@@ -479,7 +479,7 @@ void BM_VelocityPanelControllerLane(benchmark::State& state)
 }
 BENCHMARK(BM_VelocityPanelControllerLane)->Unit(benchmark::kMillisecond);
 
-// A Pencil press on the body of one note among 20,000 (200 rows of 100 notes): the hit tests,
+// A Pencil press on the body of one note among 20,000 (three blocks of 70 rows of 100 notes): the hit tests,
 // the selection and the move record; no processor, so nothing sounds.
 void BM_PencilPressOnNote(benchmark::State& state)
 {
@@ -490,7 +490,7 @@ void BM_PencilPressOnNote(benchmark::State& state)
         tq::NoteData n;
         n.id = i + 1;
         n.nn = 30 + (i / 100) % 70;
-        n.start = (i % 100) * 1.5 + (i / 7000) * 0.25;
+        n.start = (i % 100) * 1.5 + (i / 7000) * 160.0;
         n.len = 1.0;
         notes.push_back(n);
     }

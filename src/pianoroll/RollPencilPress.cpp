@@ -99,7 +99,7 @@ bool RollPencilPress::noteEdges()
     int startNote = roll.hitTestNoteStartEdge (x, y);
     if (endNote >= 0 && startNote >= 0 && endNote != startNote)
     {
-        if (const auto* s = roll.findCachedNote (startNote))
+        if (const auto* s = cachedNote (startNote))
         {
             const float startX = roll.beatToX (s->start);
             if (std::abs (endX - startX) < 3.0f)
@@ -115,7 +115,7 @@ bool RollPencilPress::noteEdges()
     const bool anySelection = roll.focusedNoteId >= 0 || ! roll.selectedNoteIds.empty();
     if (startNote >= 0 && (! anySelection || roll.isFocusedOrSelected (startNote)))
     {
-        const auto* note = roll.findCachedNote (startNote);
+        const auto* note = cachedNote (startNote);
         if (note == nullptr)
             return false;
         state.lastEntry = "startEdgeResize";
@@ -130,7 +130,7 @@ bool RollPencilPress::noteEdges()
         if (roll.selectedNoteIds.size() > 1 && roll.selectedNoteIds.count (startNote) > 0)
         {
             for (int id : roll.selectedNoteIds)
-                if (const auto* n = roll.findCachedNote (id))
+                if (const auto* n = cachedNote (id))
                 {
                     r.originLengths[id] = n->len;
                     r.originStarts[id] = n->start;
@@ -169,7 +169,7 @@ bool RollPencilPress::lfoTagPress()
     int hit = -1;
     juce::Rectangle<float> tag, hitBox;
     const auto test = [&] (int id) {
-        const auto* n = roll.findCachedNote (id);
+        const auto* n = cachedNote (id);
         if (hit < 0 && n != nullptr && roll.getNoteLfoTagRect (*n, tag, hitBox) && tag.contains (x, y))
             hit = id;
     };
@@ -186,7 +186,7 @@ bool RollPencilPress::lfoTagPress()
 
 void RollPencilPress::startEndResize (int noteId, bool withCursor)
 {
-    const auto* note = roll.findCachedNote (noteId);
+    const auto* note = cachedNote (noteId);
     auto& r = state.noteResize;
     r = {};
     const bool all = roll.selectedNoteIds.size() > 1 && roll.selectedNoteIds.count (noteId) > 0;
@@ -197,7 +197,7 @@ void RollPencilPress::startEndResize (int noteId, bool withCursor)
     r.active = true;
     r.noteId = noteId;
     for (int id : roll.selectedNoteIds)
-        if (const auto* n = roll.findCachedNote (id))
+        if (const auto* n = cachedNote (id))
             r.originLengths[id] = n->len;
     if (note == nullptr)
         r.originLengths.erase (noteId);
@@ -216,7 +216,7 @@ void RollPencilPress::startEndResize (int noteId, bool withCursor)
 bool RollPencilPress::noteBody()
 {
     const int id = roll.findNoteAt (x, y, false, false);
-    const auto* found = roll.findCachedNote (id);
+    const auto* found = cachedNote (id);
     if (found == nullptr)
         return false;
     const NoteData note = *found;
@@ -270,7 +270,7 @@ bool RollPencilPress::noteBody()
         notes.clear();
         fines.clear();
         for (int sel : roll.selectedNoteIds)
-            if (const auto* n = roll.findCachedNote (sel))
+            if (const auto* n = cachedNote (sel))
             {
                 notes[sel] = { n->nn, n->start };
                 fines[sel] = n->mp;
@@ -446,16 +446,10 @@ bool RollPencilPress::emptySpace()
         return true;
     }
 
-    if (alt && ! right)
+    if (alt && ! right && handlePress (false, true, false))
     {
-        int noteId = -1, point = -1;
-        bool inHandle = false;
-        if (findHandle (noteId, point, inHandle, false))
-        {
-            state.lastEntry = "altHandle";
-            startHandleDrag (noteId, point, inHandle, true, false);
-            return true;
-        }
+        state.lastEntry = "altHandle";
+        return true;
     }
     // (the LFO segment area's drag belongs here, before a note is placed)
 

@@ -56,7 +56,12 @@ public:
 
     // ---- shared pieces
     // The first cached note whose shown handle lies under the press: (note, point), in-handle.
-    bool findHandle (int& noteId, int& point, bool& inHandle, bool stopOnPoint) const;
+    bool findHandle (int& noteId, int& point, bool& inHandle) const;
+    // A handle under the press starts its drag; yieldToPoint: not over a pitch point without Alt.
+    bool handlePress (bool yieldToPoint, bool breakHandles, bool flash);
+    // Starts the drag of the selected points anchored at (note, index) of the cache and sounds
+    // the anchor's value (with the note's fine pitch when asked).
+    void grabPoint (int noteId, int index, bool fromSegment, bool withFinePitch, bool defaultsFirst);
     void startHandleDrag (int noteId, int point, bool inHandle, bool breakHandles, bool flash);
     bool lfoTagPress();
     void startMarquee();
@@ -68,6 +73,8 @@ public:
     void snapshotSelectedPoints();
     void startSegmentAltDrag (int noteId, int segment);
     void startPointDrag (int noteId, int index, double anchorValue, bool fromSegment);
+    // The cached note (none for a negative id, without a search).
+    const NoteData* cachedNote (int id) const { return id >= 0 ? roll.findCachedNote (id) : nullptr; }
     // A note exists in the sequence (not only in the cache of the last paint).
     bool noteExists (int noteId) const;
     // Channel 16: note-off of the sounding audition, pitch wheel, the expression values that

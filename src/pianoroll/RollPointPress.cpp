@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <tuple>
 
 namespace tq
@@ -92,7 +93,7 @@ bool RollPencilPress::pointBoxHandle()
     {
         if (b.snapshot.count (id) > 0)
             continue;
-        const auto* n = roll.findCachedNote (id);
+        const auto* n = cachedNote (id);
         if (n == nullptr)
             continue;
         auto& list = b.snapshot[id];
@@ -102,27 +103,9 @@ bool RollPencilPress::pointBoxHandle()
     return true;  // no repaint
 }
 
-bool RollPencilPress::firstHandleSearch()
-{
-    int noteId = -1, point = -1;
-    bool inHandle = false;
-    if (! findHandle (noteId, point, inHandle, false))
-        return false;
-    if (! alt && roll.findPitchPointAt (x, y) != kNoHit)
-        return false;
-    startHandleDrag (noteId, point, inHandle, true, true);
-    return true;
-}
+bool RollPencilPress::firstHandleSearch() { return handlePress (true, true, true); }
 
-bool RollPencilPress::secondHandleSearch()
-{
-    int noteId = -1, point = -1;
-    bool inHandle = false;
-    if (! findHandle (noteId, point, inHandle, false))
-        return false;
-    startHandleDrag (noteId, point, inHandle, alt, true);
-    return true;
-}
+bool RollPencilPress::secondHandleSearch() { return handlePress (false, alt, true); }
 
 bool RollPencilPress::pointToolPointPress()
 {
@@ -133,7 +116,7 @@ bool RollPencilPress::pointToolPointPress()
         return false;
     if (shift && ! (roll.selectedPoints.size() > 1 && roll.selectedPoints.count (hit) > 0))
         return false;
-    const auto* note = roll.findCachedNote (hit.first);
+    const auto* note = cachedNote (hit.first);
     if (note == nullptr || hit.second >= static_cast<int> (note->PP.size()))
         return false;
     roll.focusedNoteId = hit.first;
@@ -155,12 +138,7 @@ bool RollPencilPress::pointToolPointPress()
     roll.pointBoxRequested = false;
     roll.armGestureUndo();
     bakeOriginMarkers();
-    const auto* baked = roll.findCachedNote (hit.first);
-    const NoteData n = baked != nullptr ? *baked : *note;
-    const auto& pt = n.PP[(size_t) std::min (hit.second, static_cast<int> (n.PP.size()) - 1)];
-    startPointDrag (hit.first, hit.second, pt.p, false);
-    audition (n.nn, bendFor (pt.p + n.mp), [this, id = n.id, t = pt.t] { roll.sendNoteExpressionPreview (id, t); });
-    state.previewPitch = static_cast<int> (std::lround (pt.p)) + n.nn;
+    grabPoint (hit.first, hit.second, false, true, false);
     roll.startEditFlash (2, hit.first, hit.second, false, x, y, asEvent());
     take();
     return true;
@@ -178,7 +156,7 @@ bool RollPencilPress::pointToolSegmentPress()
     if (hit.second < 0)
         return false;
     auto& sd = state.segmentDrag;
-    const auto* note = roll.findCachedNote (hit.first);
+    const auto* note = cachedNote (hit.first);
     if (sd.lastPressMs > 0.0 && p.timeMs - sd.lastPressMs < kDoublePressMs
         && p.position.getDistanceFrom (sd.lastPressPosition) < kDoublePressPixels)
     {
@@ -218,15 +196,10 @@ bool RollPencilPress::addPitchPointPress()
 {
     if (lane != kNoteLanePitch || ! getToolRegistry().isModifierActionHeld (addPitchPoints, mods))
         return false;
-    int handleNote = -1, point = -1;
-    bool inHandle = false;
-    if (findHandle (handleNote, point, inHandle, false))
-    {
-        startHandleDrag (handleNote, point, inHandle, true, false);
+    if (handlePress (false, true, false))
         return true;
-    }
     const int id = roll.findNoteAt (x, y, false, false);
-    const auto* found = roll.findCachedNote (id);
+    const auto* found = cachedNote (id);
     if (found == nullptr || ! roll.isFocusedOrSelected (id))
         return false;
     const NoteData note = *found;
@@ -273,7 +246,7 @@ bool RollPencilPress::pointToolLfoTag()
 bool RollPencilPress::pointToolNoteOrMarquee()
 {
     const int id = roll.findNoteAt (x, y, false, false);
-    if (const auto* note = roll.findCachedNote (id))
+    if (const auto* note = cachedNote (id))
     {
         if (! shift)
         {
@@ -295,17 +268,7 @@ bool RollPencilPress::pointToolNoteOrMarquee()
 
 // ---- curve steps of every tool ----------------------------------------------------------------
 
-bool RollPencilPress::generalHandleSearch()
-{
-    int noteId = -1, point = -1;
-    bool inHandle = false;
-    if (! findHandle (noteId, point, inHandle, false))
-        return false;
-    if (! alt && roll.findPitchPointAt (x, y) != kNoHit)
-        return false;
-    startHandleDrag (noteId, point, inHandle, alt, true);
-    return true;
-}
+bool RollPencilPress::generalHandleSearch() { return handlePress (true, alt, true); }
 
 bool RollPencilPress::altPointOrSegment()
 {
@@ -347,7 +310,7 @@ bool RollPencilPress::pencilSegment()
         hit = roll.hitTestCurveLfoSegment (x, y);
     if (hit.second < 0 || roll.findPitchPointAt (x, y) != kNoHit)
         return false;
-    const auto* note = roll.findCachedNote (hit.first);
+    const auto* note = cachedNote (hit.first);
     if (note == nullptr)
         return false;
     if (roll.selectedSegments.count (hit) > 0 && ! shift && hit.second < static_cast<int> (note->PP.size()))
@@ -355,14 +318,7 @@ bool RollPencilPress::pencilSegment()
         roll.focusedNoteId = hit.first;
         roll.armGestureUndo();
         bakeOriginMarkers();
-        const auto* baked = roll.findCachedNote (hit.first);
-        const NoteData n = baked != nullptr ? *baked : *note;
-        const auto& pt = n.PP[(size_t) std::min (hit.second, static_cast<int> (n.PP.size()) - 1)];
-        startPointDrag (hit.first, hit.second, pt.p, true);
-        audition (n.nn, bendFor (pt.p), [this, id = n.id, t = pt.t] {
-            roll.sendExpressionDefaultsPreviewCh16();
-            roll.sendNoteExpressionPreview (id, t);
-        });
+        grabPoint (hit.first, hit.second, true, false, true);
         take();
         return true;
     }
@@ -383,7 +339,7 @@ bool RollPencilPress::pitchPointPress()
     if (lane != kNoteLanePitch || shift || roll.selectedNoteIds.size() >= 2 || roll.boxes.pencilSelectionBox)
         return false;
     const auto hit = roll.findPitchPointAt (x, y);
-    const auto* note = roll.findCachedNote (hit.first);
+    const auto* note = cachedNote (hit.first);
     if (note == nullptr || hit.second < 0 || hit.second >= static_cast<int> (note->PP.size()))
         return false;
     roll.focusedNoteId = hit.first;
@@ -396,12 +352,7 @@ bool RollPencilPress::pitchPointPress()
     roll.pointBoxRequested = false;
     roll.armGestureUndo();
     bakeOriginMarkers (hit.first, hit.second);
-    const auto* baked = roll.findCachedNote (hit.first);
-    const NoteData n = baked != nullptr ? *baked : *note;
-    const auto& pt = n.PP[(size_t) std::min (hit.second, static_cast<int> (n.PP.size()) - 1)];
-    startPointDrag (hit.first, hit.second, pt.p, false);
-    audition (n.nn, bendFor (pt.p), [this, id = n.id, t = pt.t] { roll.sendNoteExpressionPreview (id, t); });
-    state.previewPitch = static_cast<int> (std::lround (pt.p)) + n.nn;
+    grabPoint (hit.first, hit.second, false, false, false);
     roll.startEditFlash (2, hit.first, hit.second, false, x, y, asEvent());
     take();
     return true;
@@ -412,43 +363,88 @@ bool RollPencilPress::selectedPointsDrag()
     if (! pointTool || roll.selectedPoints.empty() || lane != kNoteLanePitch)
         return false;
     const int id = roll.findNoteAt (x, y, false, false);
-    const auto* note = roll.findCachedNote (id);
+    const auto* note = cachedNote (id);
     if (note == nullptr)
         return false;
     const auto first = roll.selectedPoints.lower_bound ({ id, std::numeric_limits<int>::min() });
     if (first == roll.selectedPoints.end() || first->first != id || first->second < 0
         || first->second >= static_cast<int> (note->PP.size()))
         return false;
-    const NoteData n = *note;
-    const auto& pt = n.PP[(size_t) first->second];
     roll.focusedNoteId = id;
     roll.armGestureUndo();
-    startPointDrag (id, first->second, pt.p, false);
-    audition (n.nn, bendFor (pt.p), [this, t = pt.t, id] { roll.sendNoteExpressionPreview (id, t); });
-    state.previewPitch = static_cast<int> (std::lround (pt.p)) + n.nn;
+    grabPoint (id, first->second, false, false, false);
     take();
     return true;
 }
 
 // ---- shared pieces ------------------------------------------------------------------------------
 
-bool RollPencilPress::findHandle (int& noteId, int& point, bool& inHandle, bool) const
+bool RollPencilPress::findHandle (int& noteId, int& point, bool& inHandle) const
 {
-    for (const auto& n : roll.noteCache)
+    // Handles show only on selected points, the ends of the hovered segment and the dragged
+    // point of the focused note: only those notes are tested, and the first hit in cache
+    // order wins.
+    std::set<int> candidates;
+    for (const auto& sel : roll.selectedPoints)
+        candidates.insert (sel.first);
+    if (roll.pointMarks.hoveredSegment.first >= 0)
+        candidates.insert (roll.pointMarks.hoveredSegment.first);
+    if (roll.pointMarks.pointDragActive && roll.focusedNoteId >= 0)
+        candidates.insert (roll.focusedNoteId);
+    struct Hit { int noteId, point; bool inHandle; };
+    std::vector<Hit> found;
+    for (int id : candidates)
     {
-        if (std::none_of (n.PP.begin(), n.PP.end(), [] (const PitchPoint& pp) { return pp.hasHandles(); }))
-            continue;
         bool in = false;
-        const int i = roll.hitTestPitchHandle (n.id, x, y, in);
-        if (i >= 0)
-        {
-            noteId = n.id;
-            point = i;
-            inHandle = in;
-            return true;
-        }
+        if (const int i = roll.hitTestPitchHandle (id, x, y, in); i >= 0)
+            found.push_back ({ id, i, in });
     }
-    return false;
+    if (found.empty())
+        return false;
+    auto best = found.front();
+    if (found.size() > 1)
+        for (const auto& n : roll.noteCache)
+        {
+            const auto it = std::find_if (found.begin(), found.end(), [&] (const Hit& h) { return h.noteId == n.id; });
+            if (it != found.end())
+            {
+                best = *it;
+                break;
+            }
+        }
+    noteId = best.noteId;
+    point = best.point;
+    inHandle = best.inHandle;
+    return true;
+}
+
+bool RollPencilPress::handlePress (bool yieldToPoint, bool breakHandles, bool flash)
+{
+    int noteId = -1, point = -1;
+    bool inHandle = false;
+    if (! findHandle (noteId, point, inHandle))
+        return false;
+    if (yieldToPoint && ! alt && roll.findPitchPointAt (x, y) != kNoHit)
+        return false;
+    startHandleDrag (noteId, point, inHandle, breakHandles, flash);
+    return true;
+}
+
+void RollPencilPress::grabPoint (int noteId, int index, bool fromSegment, bool withFinePitch, bool defaultsFirst)
+{
+    const auto* cached = cachedNote (noteId);
+    if (cached == nullptr || index < 0 || index >= static_cast<int> (cached->PP.size()))
+        return;
+    const int noteNumber = cached->nn;
+    const auto pt = cached->PP[(size_t) index];
+    startPointDrag (noteId, index, pt.p, fromSegment);
+    audition (noteNumber, bendFor (pt.p + (withFinePitch ? cached->mp : 0.0)), [this, noteId, t = pt.t, defaultsFirst] {
+        if (defaultsFirst)
+            roll.sendExpressionDefaultsPreviewCh16();
+        roll.sendNoteExpressionPreview (noteId, t);
+    });
+    if (! fromSegment)
+        state.previewPitch = static_cast<int> (std::lround (pt.p)) + noteNumber;
 }
 
 void RollPencilPress::startHandleDrag (int noteId, int point, bool inHandle, bool breakHandles, bool flash)
@@ -456,7 +452,7 @@ void RollPencilPress::startHandleDrag (int noteId, int point, bool inHandle, boo
     roll.armGestureUndo();
     if (breakHandles)
     {
-        const auto* note = roll.findCachedNote (noteId);
+        const auto* note = cachedNote (noteId);
         if (note != nullptr && point < static_cast<int> (note->PP.size()) && ! note->PP[(size_t) point].broken
             && noteExists (noteId))
         {
@@ -489,7 +485,7 @@ void RollPencilPress::bakeOriginMarkers (int onlyNoteId, int onlyIndex)
 {
     std::vector<std::tuple<int, int, double>> baked;
     const auto consider = [&] (int id, int index) {
-        const auto* n = roll.findCachedNote (id);
+        const auto* n = cachedNote (id);
         if (n != nullptr && index >= 0 && index < static_cast<int> (n->PP.size()) && n->PP[(size_t) index].org == 1
             && noteExists (id))
             baked.emplace_back (id, index, PianoRollEditor::noteCurveValueAt (*n, n->PP[(size_t) index].t));
@@ -514,7 +510,7 @@ void RollPencilPress::snapshotSelectedPoints()
     d.pointOrigins.clear();
     for (const auto& [id, index] : roll.selectedPoints)
     {
-        const auto* n = roll.findCachedNote (id);
+        const auto* n = cachedNote (id);
         if (n == nullptr)
             continue;
         d.noteOrigins[id] = { n->start, n->len };
@@ -532,7 +528,7 @@ void RollPencilPress::startPointDrag (int noteId, int index, double anchorValue,
     d.anchorIndex = index;
     d.pressX = x;
     d.pressY = y;
-    if (const auto* n = roll.findCachedNote (noteId); n != nullptr && index < static_cast<int> (n->PP.size()))
+    if (const auto* n = cachedNote (noteId); n != nullptr && index < static_cast<int> (n->PP.size()))
         d.anchorTime = n->PP[(size_t) index].t;
     d.anchorValue = anchorValue;
     d.valuePressY = y;
@@ -563,7 +559,7 @@ void RollPencilPress::startSegmentAltDrag (int noteId, int segment)
     roll.selectedPoints.insert ({ noteId, segment });
     roll.selectedPoints.insert ({ noteId, segment + 1 });
     state.pendingPointAdd = { noteId, x, y };
-    if (const auto* n = roll.findCachedNote (noteId); n != nullptr && noteExists (noteId))
+    if (const auto* n = cachedNote (noteId); n != nullptr && noteExists (noteId))
         for (int i : { segment, segment + 1 })
             if (i < static_cast<int> (n->PP.size()) && ! n->PP[(size_t) i].broken)
             {
