@@ -166,6 +166,70 @@ TEST_F (PencilPressTest, StartEdgeOfAnUnselectedNoteIsSkippedWhileOthersAreSelec
     EXPECT_EQ (roll->selectedNoteIds, std::set<int> { fourth });
 }
 
+TEST_F (PencilPressTest, CurveAndPointToolEntryThatTakesThePress)
+{
+    enum Where { onPoint, onSegment, onSelectedSegment, onPlainBody, onCameraPoint, emptySpace, rightWithTwoPoints };
+    struct Case
+    {
+        PianoRollTool tool;
+        Where where;
+        int modifiers;
+        const char* entry;
+    };
+    const Case cases[] = {
+        { kToolPoint, rightWithTwoPoints, 0, "joinPointsMenu" },
+        { kToolPoint, onCameraPoint, 0, "cameraPath" },
+        { kToolPoint, onPoint, 0, "pointPress" },
+        { kToolPoint, onSegment, 0, "segmentPress" },
+        { kToolPoint, onPlainBody, juce::ModifierKeys::altModifier, "addPitchPoint" },
+        { kToolPoint, onPlainBody, 0, "noteMove" },
+        { kToolPoint, emptySpace, 0, "pointToolEmptySpace" },
+        { kToolPencil, onPoint, 0, "pitchPoint" },
+        { kToolPencil, onPoint, juce::ModifierKeys::altModifier, "altPointOrSegment" },
+        { kToolPencil, onSelectedSegment, 0, "pencilSegment" },
+        { kToolPencil, onSegment, 0, "noteMove" },  // the segment press goes on to the body
+        { kToolPencil, onCameraPoint, 0, "placeNote" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.entry) + " " + std::to_string (static_cast<int> (c.where)));
+        seq.clear();
+        const int curve = addNote (60, 2.0, 16.0, flatPoints ({ 0.0, 0.5, 1.0 }));
+        const int plain = addNote (50, 2.0, 4.0);
+        roll->setTool (c.tool);
+        roll->focusedNoteId = c.where == onPlainBody ? plain : -1;
+        roll->selectedNoteIds.clear();
+        roll->selectedPoints.clear();
+        roll->selectedSegments.clear();
+        roll->pencilPress.segmentDrag = {};
+        roll->camera.path = { { 24.0, -6.0 } };
+        roll->menuPresenter = [] (const RollMenuItems&, juce::Point<int>, std::function<void (int)>) {};
+        const auto n = cached (curve);
+        juce::Point<float> at;
+        auto mods = leftWith (c.modifiers);
+        switch (c.where)
+        {
+            case onPoint: at = roll->pitchPointPosition (n, roll->placeNote (n), 1); break;
+            case onSelectedSegment: roll->selectedSegments = { { curve, 0 } }; [[fallthrough]];
+            case onSegment: at = box (curve).at (0.25); break;
+            case onPlainBody: at = box (plain).at (0.3); break;
+            case onCameraPoint:
+                at = { roll->beatToX (24.0), roll->getRollContentArea().getCentreY() + 6.0f * roll->getRowHeight() };
+                break;
+            case emptySpace: at = { box (curve).right() + 60.0f, box (plain).top + 3.0f * box (plain).rowH }; break;
+            case rightWithTwoPoints:
+                roll->selectedPoints = { { curve, 0 }, { curve, 1 } };
+                at = { 900.0f, 500.0f };
+                mods = kRight;
+                break;
+        }
+        EXPECT_TRUE (press (at, mods));
+        EXPECT_EQ (entry(), c.entry);
+        roll->endGestureUndo();
+        roll->stopTimer();
+    }
+}
+
 // ---- note body presses -----------------------------------------------------------------------
 
 TEST_F (PencilPressTest, BodyPressRecordsTheMoveOfTheSelection)
@@ -434,6 +498,62 @@ TEST_F (PencilPressTest, DoubleSegmentPressStraightensWithinTimeAndDistance)
         EXPECT_EQ (pp[0].hox == 0.0 && pp[1].hix == 0.0, c.straightened);
         EXPECT_EQ (seq.getUndoDepth(), undo + (c.straightened ? 1 : 0));
         roll->endGestureUndo();
+    }
+}
+
+TEST_F (PencilPressTest, AltSegmentPressStartsTheSegmentDrag)
+{
+    const int id = addNote (60, 2.0, 16.0, flatPoints ({ 0.0, 0.5, 1.0 }));
+    roll->setTool (kToolPencil);
+    roll->selectedPoints = { { id, 2 } };
+    const int undo = seq.getUndoDepth();
+    const auto at = box (id).at (0.25);
+    ASSERT_TRUE (press (at, leftWith (juce::ModifierKeys::altModifier)));
+    EXPECT_EQ (entry(), "altPointOrSegment");
+    const auto& d = roll->pencilPress.segmentDrag;
+    EXPECT_TRUE (d.active);
+    EXPECT_EQ (d.segment, 0);
+    EXPECT_EQ (roll->selectedSegments, (std::set<std::pair<int, int>> { { id, 0 } }));
+    EXPECT_EQ (roll->selectedPoints, (std::set<std::pair<int, int>> { { id, 0 }, { id, 1 } }));
+    EXPECT_EQ (roll->pencilPress.pendingPointAdd.noteId, id);
+    EXPECT_TRUE (seq.findNote (id)->PP[0].broken);
+    EXPECT_TRUE (seq.findNote (id)->PP[1].broken);
+    EXPECT_EQ (roll->editMode, 5);
+    EXPECT_EQ (seq.getUndoDepth(), undo + 1);  // breaking the handles is the change
+}
+
+TEST_F (PencilPressTest, PointToolAddsAPitchPointSnappedUnlessCtrlOrShift)
+{
+    struct Case { int modifiers; bool pitchSnapped, timeSnapped; };
+    const Case cases[] = {
+        { 0, true, true },
+        { juce::ModifierKeys::ctrlModifier, false, true },
+        { juce::ModifierKeys::shiftModifier, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.modifiers);
+        seq.clear();
+        const int id = addNote (60, 2.0, 16.0);
+        roll->setTool (kToolPoint);
+        roll->focusedNoteId = id;
+        roll->selectedPoints.clear();
+        const auto b = box (id);
+        const juce::Point<float> at (b.left + b.width * 0.3f + 1.3f, b.at (0.3).y - 0.3f * b.rowH);
+        const int undo = seq.getUndoDepth();
+        ASSERT_TRUE (press (at, leftWith (juce::ModifierKeys::altModifier | c.modifiers)));
+        EXPECT_EQ (entry(), "addPitchPoint");
+        EXPECT_EQ (seq.getUndoDepth(), undo + 1);
+        const auto& pp = seq.findNote (id)->PP;
+        const auto added = std::find_if (pp.begin(), pp.end(), [] (const PitchPoint& p) { return p.t > 0.1 && p.t < 0.5; });
+        ASSERT_NE (added, pp.end());
+        const double rawT = (at.x - b.left) / b.width;
+        const double snappedT = (roll->snapBeat (2.0 + rawT * 16.0, false) - 2.0) / 16.0;
+        EXPECT_NEAR (added->t, c.timeSnapped ? snappedT : rawT, 1e-4);
+        if (c.pitchSnapped)
+            EXPECT_NEAR (added->p, 0.0, 1e-9);
+        else
+            EXPECT_NEAR (added->p, 0.3, 0.01);
     }
 }
 
