@@ -4,7 +4,6 @@
 #include "BenchGui.h"
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollPointer.h"
 #include "platform/AppFolders.h"
 
 #include <juce_events/juce_events.h>
@@ -479,8 +478,8 @@ void BM_VelocityPanelControllerLane(benchmark::State& state)
 }
 BENCHMARK(BM_VelocityPanelControllerLane)->Unit(benchmark::kMillisecond);
 
-// A Pencil press on the body of one note among 20,000 (three blocks of 70 rows of 100 notes): the hit tests,
-// the selection and the move record; no processor, so nothing sounds.
+// A Pencil press on the body of one note among 20,000 (three blocks of 70 rows of 100 notes):
+// the hit tests, the selection and the move record; no processor, so nothing sounds.
 void BM_PencilPressOnNote(benchmark::State& state)
 {
     RollBenchEnvironment env;

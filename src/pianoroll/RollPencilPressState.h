@@ -5,6 +5,8 @@
 // start, a placed note, expression-point drags and the camera-path grab's companions. The
 // press fills them; the drag handler reads them; the release clears them.
 
+#include "pianoroll/RollPointer.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -14,8 +16,6 @@
 
 namespace tq
 {
-
-struct RollPointer;
 
 // The curve note editing works on (Alt+1 .. Alt+4).
 inline constexpr int kNoteLanePitch = 0;
