@@ -186,7 +186,6 @@ bool RollPencilPress::lfoTagPress()
 
 void RollPencilPress::startEndResize (int noteId, bool withCursor)
 {
-    const auto* note = cachedNote (noteId);
     auto& r = state.noteResize;
     r = {};
     const bool all = roll.selectedNoteIds.size() > 1 && roll.selectedNoteIds.count (noteId) > 0;
@@ -199,8 +198,6 @@ void RollPencilPress::startEndResize (int noteId, bool withCursor)
     for (int id : roll.selectedNoteIds)
         if (const auto* n = cachedNote (id))
             r.originLengths[id] = n->len;
-    if (note == nullptr)
-        r.originLengths.erase (noteId);
     roll.setEditLane (3);
     roll.noteResizing = true;
     roll.notePass.resizeActive = true;
