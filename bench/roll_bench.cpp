@@ -478,4 +478,43 @@ void BM_VelocityPanelControllerLane(benchmark::State& state)
 }
 BENCHMARK(BM_VelocityPanelControllerLane)->Unit(benchmark::kMillisecond);
 
+// A Pencil press on the body of one note among 20,000 (three blocks of 70 rows of 100 notes):
+// the hit tests, the selection and the move record; no processor, so nothing sounds.
+void BM_PencilPressOnNote(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteList notes;
+    for (int i = 0; i < 20000; ++i)
+    {
+        tq::NoteData n;
+        n.id = i + 1;
+        n.nn = 30 + (i / 100) % 70;
+        n.start = (i % 100) * 1.5 + (i / 7000) * 160.0;
+        n.len = 1.0;
+        notes.push_back(n);
+    }
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(notes);
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.refreshNoteCache();
+    const auto* target = roll.findCachedNote(5050);
+    roll.viewStartBeat = static_cast<float>(target->start) - 2.0f;
+    roll.scrollRows = static_cast<float>(127 - target->nn) - 10.0f;
+    const float x = roll.beatToX(target->start + 0.5);
+    const float y = roll.pitchToY(target->nn) + roll.getRowHeight() / 2.0f;
+    const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), { x, y },
+                             juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &roll, &roll, juce::Time(), { x, y }, juce::Time(), 1, false);
+    const auto pointer = tq::RollPointer::pressed(e, *roll.clock);
+    for (auto _ : state)
+    {
+        roll.focusedNoteId = -1;
+        roll.selectedNoteIds.clear();
+        benchmark::DoNotOptimize(roll.pressPencilOrPoint(pointer));
+    }
+    state.counters["tookNote"] = roll.pencilPress.noteDrag.noteId == 5050 ? 1.0 : 0.0;
+}
+BENCHMARK(BM_PencilPressOnNote)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -63,6 +63,7 @@
 #include "pianoroll/seams/RollScopeWindow.h"
 #include "pianoroll/seams/RollCommandHooks.h"
 #include "pianoroll/RollGestureUndo.h"
+#include "pianoroll/RollPencilPressState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -274,6 +275,17 @@ public:
     // Every MIDI message the roll sends leaves through here (default: the processor's UI queue).
     std::function<void (const juce::MidiMessage&)> midiOut;
     void sendRollMidi (const juce::MidiMessage& m);
+
+    // ---- Pencil and Point presses on notes, pitch curves, expression curves and the camera
+    // path (RollPencilPress.cpp, RollPointPress.cpp, RollExpressionCurvePress.cpp)
+    // The last stage of the press chain: edges, bodies, empty space, pitch points, handles,
+    // segments and (Point tool) the camera path. True when one of its entries took the press.
+    bool pressPencilOrPoint (const RollPointer& pointer);
+    // Pencil presses while notes edit their pan, slide or pressure curve. True when taken.
+    bool pressExpressionCurve (const RollPointer& pointer);
+    // The centre notice that notes are placed in the pitch lane.
+    void showPitchModeHint();
+    RollPencilPressState pencilPress;
 
     int getTool() const { return tool; }
     void setTool (int t) { tool = t; }
