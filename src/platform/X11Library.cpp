@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 namespace tq::platform::x11
 {
 
@@ -15,10 +17,11 @@ Library& Library::get()
 
 Library::Library()
 {
-    if (! library.open ("libX11.so.6"))
+    handle = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (handle == nullptr)
         return;
 
-    const auto load = [this] (auto& f, const char* name) { f = reinterpret_cast<std::decay_t<decltype (f)>> (library.getFunction (name)); };
+    const auto load = [this] (auto& f, const char* name) { f = reinterpret_cast<std::decay_t<decltype (f)>> (dlsym (handle, name)); };
     Display* (*openDisplay) (const char*) = nullptr;
     load (openDisplay, "XOpenDisplay");
     load (queryTree, "XQueryTree");

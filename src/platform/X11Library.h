@@ -51,7 +51,7 @@ public:
 private:
     Library();
 
-    juce::DynamicLibrary library;
+    void* handle = nullptr;  // never closed
     int (*closeDisplay) (Display*) = nullptr;
 };
 
