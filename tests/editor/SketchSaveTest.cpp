@@ -3,7 +3,10 @@
 
 #include "SketchFileFixture.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tq::test
@@ -148,6 +151,38 @@ TEST_F (SketchSave, FailuresChangeNothingOnDisk)
         ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
     }
     EXPECT_EQ (old.loadFileAsString(), oldBytes);
+    EXPECT_EQ (temporaries(), 0);
+}
+
+// A save that runs into the file-size limit shows the failure and keeps the old file. The save
+// runs in a child process so the limit stays there; the exit code tells what the child saw.
+TEST_F (SketchSave, FileSizeLimitShowsTheFailureAndKeepsTheOldFile)
+{
+    const auto file = folder.getChildFile ("Limited.tq");
+    editor->onSaveSketchAsChosen (file);
+    const auto oldBytes = file.loadFileAsString();
+    for (int i = 0; i < 2000; ++i)
+        processor->mainSequence.addNote (40 + i % 40, i * 0.5, 0.5);
+
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        ::signal (SIGXFSZ, SIG_IGN);
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t> (oldBytes.length() + 1024);
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+        warnings.clear();
+        editor->saveSketch();
+        const bool shown = warnings.size() == 1 && warnings[0] == "Save Sketch|Failed to save sketch to:\n" + file.getFullPathName();
+        const bool kept = processor->getRevisionRecord().savedNotesRevision != version();
+        ::_exit (shown && kept ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0);
+    EXPECT_EQ (file.loadFileAsString(), oldBytes);
     EXPECT_EQ (temporaries(), 0);
 }
 

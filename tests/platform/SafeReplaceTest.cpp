@@ -1,6 +1,7 @@
 // Replacing a file's bytes in place: permission bits kept, symbolic links written through, and
 // the old file kept whole when the writing process is killed or runs out of file size.
 
+#include "SafeWriteFolder.h"
 #include "platform/SafeFileWrite.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,9 @@ namespace tq::platform
 namespace
 {
 
-class SafeReplace : public ::testing::Test
+class SafeReplace : public SafeWriteFolder
 {
 protected:
-    juce::TemporaryFile holder;
-    juce::File folder;
-    void SetUp() override { ASSERT_TRUE((folder = holder.getFile()).createDirectory().wasOk()); }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    int leftovers() const
-    {
-        return static_cast<int>(folder.findChildFiles(juce::File::findFiles, true, "*.tmp-*").size());
-    }
-
     static unsigned modeOf(const juce::File& f)
     {
         struct stat st {};
