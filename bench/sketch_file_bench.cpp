@@ -4,6 +4,7 @@
 #include "BenchGui.h"
 #include "BenchSketches.h"
 #include "editor/TonquillAudioProcessorEditor.h"
+#include "platform/SafeFileWrite.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -30,5 +31,35 @@ void BM_WriteSketchFile20kCurvedNotes(benchmark::State& state)
     editor.reset();
 }
 BENCHMARK(BM_WriteSketchFile20kCurvedNotes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The two halves of it: taking the state, and putting its bytes in place (with fsync).
+void BM_SketchState20kCurvedNotes(benchmark::State& state)
+{
+    tq::TonquillAudioProcessor processor;
+    processor.mainSequence.setNotes(tq::bench::makeNotes(20000));
+    for (auto _ : state)
+    {
+        juce::MemoryBlock bytes;
+        processor.getStateInformation(bytes);
+        benchmark::DoNotOptimize(bytes.getData());
+    }
+}
+BENCHMARK(BM_SketchState20kCurvedNotes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SafeWriteOfTheSketchBytes(benchmark::State& state)
+{
+    tq::TonquillAudioProcessor processor;
+    processor.mainSequence.setNotes(tq::bench::makeNotes(20000));
+    juce::MemoryBlock bytes;
+    processor.getStateInformation(bytes);
+    juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const auto target = folder.getFile().getChildFile("Bench.tq");
+    for (auto _ : state)
+        if (!tq::platform::writeBytesViaTempFile(bytes.getData(), bytes.getSize(), target))
+            state.SkipWithError("write failed");
+    folder.getFile().deleteRecursively();
+}
+BENCHMARK(BM_SafeWriteOfTheSketchBytes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
