@@ -4,8 +4,6 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/dialogs/ConfirmDialog.h"
-#include "editor/dialogs/DialogCommon.h"
 #include "files/MidiExportFile.h"
 #include "platform/SafeFileWrite.h"
 
@@ -31,23 +29,10 @@ void TonquillAudioProcessorEditor::onExportMidiChosen (const juce::File& chosen)
     AppSettings::getInstance().setLastBrowseDirectory (chosen);
 
     const auto target = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
-    if (! target.existsAsFile())
-    {
-        finishMidiExport (target);
-        return;
-    }
-
-    auto question = std::make_unique<ConfirmDialog> ("Replace File",
-                                                     "\"" + target.getFileName() + "\" already exists. Do you want to replace it?",
-                                                     "Replace", true);
-    question->onResult = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), target] (bool confirmed) {
-        if (safe == nullptr)
-            return;
-        dialog::dismissSlot (*safe, safe->confirmDialog);
-        if (confirmed)
+    confirmReplaceThen (target, [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), target] {
+        if (safe != nullptr)
             safe->finishMidiExport (target);
-    };
-    dialog::showInSlot (*this, confirmDialog, std::move (question));
+    });
 }
 
 bool TonquillAudioProcessorEditor::finishMidiExport (const juce::File& target)
@@ -57,12 +42,7 @@ bool TonquillAudioProcessorEditor::finishMidiExport (const juce::File& target)
     if (built != juce::File() && built.existsAsFile() && platform::writeViaTempFile (built, target))
         return true;
 
-    const juce::String title ("Export MIDI");
-    const juce::String text ("Tonquill could not save the MIDI file. Check the folder permissions and free space.");
-    if (showWarningBox)
-        showWarningBox (title, text);
-    else
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
+    showFailureBox ("Export MIDI", "Tonquill could not save the MIDI file. Check the folder permissions and free space.");
     return false;
 }
 

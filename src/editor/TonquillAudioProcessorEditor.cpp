@@ -1,5 +1,7 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
+#include "editor/AutosaveNames.h"
+
 #include "app/AppSettings.h"
 #include "app/UiStyle.h"
 #include "editor/EditorDeferred.h"
@@ -86,6 +88,14 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     tickHooks.learnCompletion = [this] { roll.completeControllerLearn(); };
     tickHooks.recordedNoteDrain = [this] { drainRecordedTakes(); };
     tickHooks.controllerTakes = [this] { commitControllerTakeIfEnded(); };
+    // Sketch files: autosave on the tick, the roll's save and open requests, start-up files.
+    juce::Random tagRandom;
+    sketchFiles.editorTag = autosave::makeEditorTag (tagRandom);
+    tickHooks.autosave = [this] { autosaveSketch(); };
+    roll.onSaveSketch = [this] { saveSketch(); };
+    roll.onSaveSketchAs = [this] { saveSketchAs(); };
+    roll.onOpenSketchFile = [this] (const juce::File& f) { openSketchFile (f); };
+    onOpenQueuedSketch = [this] (const juce::File& f) { openSketchFile (f); };
 
     restoreRemainingViewValues();
 

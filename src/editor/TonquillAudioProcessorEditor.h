@@ -24,6 +24,7 @@
 #include "editor/EditorPaint.h"
 #include "editor/EditorStatusFeed.h"
 #include "editor/SmartZOrderListener.h"
+#include "editor/SketchFileState.h"
 #include "editor/TakeDrainState.h"
 #include "editor/header/HeaderControls.h"
 #include "pianoroll/PianoRollEditor.h"
@@ -290,6 +291,45 @@ public:
     std::unique_ptr<juce::FileChooser> saveChooser;
     // Shows a warning box (title, text); empty: an asynchronous message box.
     std::function<void (const juce::String&, const juce::String&)> showWarningBox;
+
+    // ---- sketch files (EditorSketchSave.cpp, EditorSketchOpen.cpp, EditorAutosave.cpp,
+    // EditorScanAudio.cpp) ---------------------------------------------------------------------
+    void saveSketch();
+    void saveSketchAs();
+    // Save As's completion: remembers the folder, fixes the extension to ".tq", asks before
+    // replacing another file that the fix-up lands on, then writes and adopts the file.
+    void onSaveSketchAsChosen (const juce::File& chosen);
+    // Writes the current state inside a revision of kind `reason`; the failure box unless quiet.
+    bool writeSketchFile (const juce::File& target, bool quiet, const juce::String& reason);
+    void openSketch();
+    // Reads the file and asks what to take from it (a folder or missing file: nothing).
+    void openSketchFile (const juce::File& file);
+    void onOpenSketchAnswered (int choice, bool add, bool keepLook, const juce::MemoryBlock& bytes,
+                               const juce::File& file);
+    void chooseMidiFileToMerge();
+    void chooseMidiFileToImport();
+    void onMergeSketchChosen (const juce::File& chosen);
+    void onImportSketchChosen (const juce::File& chosen);
+    // Called on every tick; writes a stamped copy when an interval passed with changes.
+    void autosaveSketch();
+    void showScanAudioDialog();
+    void onScanAudioFileChosen (const juce::File& chosen);
+    // Kind 2 the selection, 1 the loop, else the whole track: start and end beats.
+    std::pair<double, double> getRenderRange (int kind);
+    // Launches a chooser into `slot` (replacing the one held); `handler` gets the result while
+    // the editor exists. sketchHooks.launchChooser stands in for the system's chooser.
+    void launchSketchChooser (std::unique_ptr<juce::FileChooser>& slot, const juce::String& title, const juce::File& start,
+                              const juce::String& patterns, bool saving,
+                              std::function<void (TonquillAudioProcessorEditor&, const juce::File&)> handler);
+    // Asks before replacing `target` when it exists, then runs `write`.
+    void confirmReplaceThen (const juce::File& target, std::function<void()> write);
+    // A box with the warning or information icon (showWarningBox / sketchHooks.showInfoBox in tests).
+    void showFailureBox (const juce::String& title, const juce::String& text);
+    void showInfoBox (const juce::String& title, const juce::String& text);
+    std::unique_ptr<juce::FileChooser> openChooser;
+    std::unique_ptr<juce::Component> houseModal;  // the one HouseModal shown
+    SketchFileState sketchFiles;
+    SketchFileHooks sketchHooks;
 
 private:
     bool isRecordingRunning() const;

@@ -11,8 +11,8 @@ namespace
 struct Overrides
 {
     std::mutex lock;
-    std::array<juce::File, 4> folders;
-    std::array<bool, 4> set {};
+    std::array<juce::File, 5> folders;
+    std::array<bool, 5> set {};
 };
 
 Overrides& overrides()
@@ -41,6 +41,8 @@ juce::File systemFolder (UserFolder kind)
             return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
         case UserFolder::temp:
             return juce::File::getSpecialLocation (juce::File::tempDirectory);
+        case UserFolder::music:
+            return juce::File::getSpecialLocation (juce::File::userMusicDirectory);
     }
     return {};
 }

@@ -5,6 +5,7 @@
 //   application data -> $XDG_CONFIG_HOME when it is absolute, else ~/.config
 //   documents        -> XDG_DOCUMENTS_DIR (default ~/Documents)
 //   desktop          -> XDG_DESKTOP_DIR (default ~/Desktop)
+//   music            -> XDG_MUSIC_DIR (default ~/Music)
 //   temp             -> $TMPDIR or the system temp folder
 // Tests redirect any of them with ScopedFolderOverride so that nothing touches the real
 // user's folders.
@@ -19,7 +20,8 @@ enum class UserFolder
     applicationData,
     documents,
     desktop,
-    temp
+    temp,
+    music
 };
 
 // The user's folder of that kind; an empty File when the system names none.

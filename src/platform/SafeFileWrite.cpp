@@ -44,6 +44,11 @@ bool TempSibling::write(const void* data, std::size_t size)
     return true;
 }
 
+bool TempSibling::setMode(unsigned mode)
+{
+    return fd >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+}
+
 bool TempSibling::copyFrom(const juce::File& source)
 {
     const int in = ::open(source.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
@@ -128,21 +133,55 @@ bool replaceFileAtomically(const juce::File& temporary, const juce::File& target
     return false;
 }
 
+juce::File resolveLinkTarget(const juce::File& target)
+{
+    juce::File current = target;
+    // A chain longer than the system's own limit is a loop; the last name found is used.
+    for (int hop = 0; hop < 40; ++hop)
+    {
+        const auto path = current.getFullPathName();
+        struct stat st {};
+        if (::lstat(path.toRawUTF8(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        char buffer[4096];
+        const ssize_t n = ::readlink(path.toRawUTF8(), buffer, sizeof(buffer) - 1);
+        if (n <= 0)
+            break;
+        const juce::String link = juce::String::fromUTF8(buffer, static_cast<int>(n));
+        current = current.getParentDirectory().getChildFile(link);
+    }
+    return current;
+}
+
 namespace
 {
-// Fills a new temporary sibling of `target` and moves it over the target.
+// Fills a new temporary sibling of `target` and moves it over the target. A target that is a
+// symbolic link is written where the link points; a replaced file keeps its permission bits.
 template <typename Fill>
-bool writeThroughSibling(const juce::File& target, Fill&& fill)
+bool writeThroughSibling(const juce::File& requested, Fill&& fill)
 {
+    const juce::File target = resolveLinkTarget(requested);
     const juce::File folder = target.getParentDirectory();
     if (!folder.isDirectory())
         folder.createDirectory();
     if (!folder.isDirectory() || target.isDirectory())
         return false;
 
+    unsigned mode = 0644;
+    bool keepMode = false;
+    struct stat existing {};
+    if (::stat(target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG(existing.st_mode))
+    {
+        mode = static_cast<unsigned>(existing.st_mode & 07777);
+        keepMode = true;
+    }
+
     const juce::String name = target.getFileName() + ".tmp-" + juce::Uuid().toString();
     TempSibling temporary;
-    if (!temporary.create(folder, name, 0644))
+    // Created owner-only; the replaced file's bits are set exactly (the umask does not apply).
+    if (!temporary.create(folder, name, keepMode ? 0600 : mode))
+        return false;
+    if (keepMode && !temporary.setMode(mode))
         return false;
     juce::String error;
     return fill(temporary) && temporary.finish() && temporary.moveOnto(target, true, error);

@@ -27,6 +27,8 @@ public:
     bool create(const juce::File& folder, const juce::String& name, unsigned mode = 0600);
 
     bool write(const void* data, std::size_t size);
+    // Sets the file's permission bits exactly (no umask).
+    bool setMode(unsigned mode);
     // Copies the whole of `source`; false when it cannot be read or a write fails.
     bool copyFrom(const juce::File& source);
     // fsync and close; false when either fails.
@@ -50,8 +52,12 @@ private:
 bool replaceFileAtomically(const juce::File& temporary, const juce::File& target, bool replaceAllowed,
                            juce::String& error);
 
+// The file a path names once symbolic links are followed (the path itself when it is no link).
+juce::File resolveLinkTarget(const juce::File& target);
+
 // Puts a copy of `source` at `target` through the sibling "<target name>.tmp-<32 hex digits>",
-// creating the target's folder when missing. False (the target untouched, no temporary file
+// creating the target's folder when missing. A target that is a symbolic link is written where
+// it points; a replaced file keeps its permission bits. No retries. False (the target untouched, no temporary file
 // left) when the source cannot be read or any step fails. The source stays where it was.
 bool writeViaTempFile(const juce::File& source, const juce::File& target);
 // The same for bytes in memory.

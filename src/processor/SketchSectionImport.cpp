@@ -127,17 +127,23 @@ void mergeSketchSections(juce::XmlElement& imported, const juce::XmlElement& cur
 
 // ---- the processor's import ----
 
-void TonquillAudioProcessor::importSketchSections(const juce::MemoryBlock& bytes, bool importNotes, bool importSound,
-                                                  bool mergeNotes, bool keepLook)
+juce::Result TonquillAudioProcessor::importSketchSections(const juce::MemoryBlock& bytes, bool importNotes,
+                                                          bool importSound, bool mergeNotes, bool keepLook)
 {
+    const auto notASketch = juce::Result::fail("The file is not a readable sketch.");
     if (importNotes && mergeNotes)
     {
-        if (importSound)
-            importSketchSections(bytes, false, true, false, keepLook);
-
+        // Checked before the sound is taken, so a damaged file changes nothing at all.
         const auto root = readSketchContainerXml(bytes.getData(), bytes.getSize());
         if (root == nullptr)
-            return;
+            return notASketch;
+        if (importSound)
+        {
+            const auto sound = importSketchSections(bytes, false, true, false, keepLook);
+            if (sound.failed())
+                return sound;
+        }
+
         if (auto* notes = root->getChildByName("Notes"))
         {
             if (keepLook)
@@ -150,31 +156,28 @@ void TonquillAudioProcessor::importSketchSections(const juce::MemoryBlock& bytes
             }
         }
         mainSequence.raiseGroupCounter();
-        return;
+        return juce::Result::ok();
     }
 
     if (importNotes && importSound && !keepLook)
-    {
-        (void) loadSketchState(bytes.getData(), bytes.getSize(), false);
-        return;
-    }
+        return loadSketchState(bytes.getData(), bytes.getSize(), false);
 
     // Bytes that do not parse hold nothing a loader could take; they are not handed on.
     const auto imported = readSketchContainerXml(bytes.getData(), bytes.getSize());
     if (imported == nullptr)
-        return;
+        return notASketch;
 
     juce::MemoryBlock currentState;
     getStateInformation(currentState);
     const auto current = readSketchContainerXml(currentState.getData(), currentState.getSize());
     if (current == nullptr)
-        return;  // our own state always parses
+        return juce::Result::fail("The current sketch could not be read back.");
 
     mergeSketchSections(*imported, *current, importNotes, importSound, keepLook);
 
     juce::MemoryBlock merged;
     copyXmlToBinary(*imported, merged);
-    (void) loadSketchState(merged.getData(), merged.getSize(), false);
+    return loadSketchState(merged.getData(), merged.getSize(), false);
 }
 
 }  // namespace tq

@@ -338,8 +338,9 @@ public:
     // ---- sketch section import (message thread) ----
     // Takes the notes and/or the sound of another sketch's bytes; merge adds its notes to the
     // current ones; keep look keeps the current look. The caller pushes an undo step first.
-    void importSketchSections(const juce::MemoryBlock& bytes, bool importNotes, bool importSound, bool mergeNotes,
-                              bool keepLook);
+    // Fails (changing nothing) when the bytes are not a sketch the loader accepts.
+    juce::Result importSketchSections(const juce::MemoryBlock& bytes, bool importNotes, bool importSound,
+                                      bool mergeNotes, bool keepLook);
 
     // ---- block processing ----
     // Controller-lane output of the main sequence at up to eight points of the block.

@@ -1,5 +1,6 @@
 // Copying a finished file into place through a temporary sibling.
 
+#include "SafeWriteFolder.h"
 #include "platform/SafeFileWrite.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,7 @@ namespace tq::platform
 namespace
 {
 
-class SafeFileWrite : public ::testing::Test
-{
-protected:
-    juce::TemporaryFile holder;
-    juce::File folder;
-    void SetUp() override { ASSERT_TRUE((folder = holder.getFile()).createDirectory().wasOk()); }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    int leftovers() const
-    {
-        return static_cast<int>(folder.findChildFiles(juce::File::findFiles, true, "*.tmp-*").size());
-    }
-};
+using SafeFileWrite = SafeWriteFolder;
 
 TEST_F(SafeFileWrite, CopiesOverAnExistingTargetAndKeepsTheSource)
 {

@@ -179,7 +179,7 @@ TEST(SectionImport, MergingNotesAddsThemWithoutTouchingTheInstrument)
 
     TonquillAudioProcessor p;
     p.mainSequence.addNote(60, 0.0, 1.0);
-    p.importSketchSections(bytes, true, false, true, false);
+    EXPECT_TRUE(p.importSketchSections(bytes, true, false, true, false).wasOk());
 
     const auto notes = p.mainSequence.getNotes();
     ASSERT_EQ(notes.size(), 3u);
@@ -199,7 +199,7 @@ TEST(SectionImport, MergingWithSoundTakesTheInstrumentToo)
     const auto bytes = sketchWithNotes(other, { note(70, 1.0, 5) });
 
     TonquillAudioProcessor p;
-    p.importSketchSections(bytes, true, true, true, false);
+    EXPECT_TRUE(p.importSketchSections(bytes, true, true, true, false).wasOk());
     EXPECT_EQ(p.mainSequence.getNumNotes(), 1);
     EXPECT_EQ(p.getBuiltInKind(), BuiltInInstrumentType::synth);
 }
@@ -215,7 +215,7 @@ TEST(SectionImport, SoundOnlyTakesTheInstrumentAndKeepsTheRest)
     TonquillAudioProcessor p;
     p.mainSequence.addNote(60, 0.0, 1.0);
     p.editorW = 1300;
-    p.importSketchSections(bytes, false, true, false, false);
+    EXPECT_TRUE(p.importSketchSections(bytes, false, true, false, false).wasOk());
 
     EXPECT_EQ(p.getBuiltInKind(), BuiltInInstrumentType::synth);
     EXPECT_EQ(p.mpePitchBendRange.load(), 24);
@@ -233,8 +233,9 @@ TEST(SectionImport, DamagedBytesChangeNothing)
     garbage.append("\x56\x43\x32\x21\xff\xff\xff\x7f<Tonq", 13);
     for (const bool merge : { true, false })
         for (const bool sound : { true, false })
-            p.importSketchSections(garbage, true, sound, merge, true);
-    p.importSketchSections(garbage, false, true, false, false);
+            EXPECT_TRUE(p.importSketchSections(garbage, true, sound, merge, true).failed());
+    EXPECT_TRUE(p.importSketchSections(garbage, false, true, false, false).failed());
+    EXPECT_TRUE(p.importSketchSections(garbage, true, true, false, false).failed());
     EXPECT_EQ(p.mainSequence.getNumNotes(), 1);
     EXPECT_EQ(p.editorW, 1300);
 }

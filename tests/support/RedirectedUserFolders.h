@@ -26,12 +26,14 @@ public:
         appData = std::make_unique<platform::ScopedFolderOverride> (UserFolder::applicationData, root->child ("config"));
         documents = std::make_unique<platform::ScopedFolderOverride> (UserFolder::documents, root->child ("Documents"));
         desktop = std::make_unique<platform::ScopedFolderOverride> (UserFolder::desktop, root->child ("Desktop"));
+        music = std::make_unique<platform::ScopedFolderOverride> (UserFolder::music, root->child ("Music"));
         root->child ("config").createDirectory();
         root->child ("Documents").createDirectory();
     }
 
     void TearDown() override
     {
+        music.reset();
         desktop.reset();
         documents.reset();
         appData.reset();
@@ -44,7 +46,7 @@ protected:
 private:
     juce::String folderPrefix;
     std::unique_ptr<TempFolder> root;
-    std::unique_ptr<platform::ScopedFolderOverride> appData, documents, desktop;
+    std::unique_ptr<platform::ScopedFolderOverride> appData, documents, desktop, music;
 };
 
 } // namespace tq::test

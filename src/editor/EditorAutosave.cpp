@@ -1,0 +1,71 @@
+// Autosave: a stamped copy of the sketch once an interval passed with edits of the main
+// sequence, into the autosave folder (or beside the sketch), with older copies pruned.
+
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "editor/AutosaveNames.h"
+#include "processor/TonquillAudioProcessor.h"
+
+namespace tq
+{
+
+namespace
+{
+constexpr int kAutosavedHintMs = 2000;
+
+bool sketchHasNotes (TonquillAudioProcessor& p)
+{
+    if (p.mainSequence.getNumNotes() > 0)
+        return true;
+    for (const auto& pattern : p.patternList.patterns)
+        if (pattern != nullptr && pattern->sequence != nullptr && pattern->sequence->getNumNotes() > 0)
+            return true;
+    return false;
+}
+} // namespace
+
+void TonquillAudioProcessorEditor::autosaveSketch()
+{
+    const auto& settings = AppSettings::getInstance();
+    if (! settings.autosaveEnabled)
+        return;
+
+    auto& state = sketchFiles;
+    const double now = state.monotonicMs();
+    if (! state.autosaveClockStarted)
+    {
+        state.autosaveClockStarted = true;
+        state.autosaveClockMs = now;
+        return;
+    }
+    if (now - state.autosaveClockMs < juce::jlimit (1, 60, settings.autosaveIntervalMin) * 60000.0)
+        return;
+    state.autosaveClockMs = now;
+
+    const auto version = processor->mainSequence.getRevision();
+    if (version == state.lastSavedVersion || ! sketchHasNotes (*processor))
+        return;
+
+    const auto sketch = processor->getSketchFile();
+    auto folder = getAutosavesFolder();
+    if (settings.autosaveNextToSketch && sketch != juce::File() && sketch.existsAsFile())
+        folder = sketch.getParentDirectory();
+    if (folder == juce::File())
+        return;
+    if (! folder.isDirectory())
+        folder.createDirectory();
+    if (! folder.isDirectory())
+        return;
+
+    const auto base = autosave::baseName (sketch, processor->instanceName, state.editorTag);
+    const auto target = folder.getChildFile (base + autosave::kMarker + autosave::stamp (state.wallClock()) + ".tq");
+    if (! writeSketchFile (target, true, "autosave"))
+        return;
+
+    state.lastSavedVersion = version;
+    autosave::prune (folder, base, juce::jlimit (1, 100, settings.autosaveKeep));
+    roll.showHint ("Autosaved " + state.wallClock().formatted ("%H:%M"), kAutosavedHintMs);
+}
+
+} // namespace tq

@@ -1,0 +1,106 @@
+// The Scan Audio dialog (render the track, load or drop an audio file) and the render range.
+
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "editor/dialogs/DialogCommon.h"
+#include "editor/dialogs/HouseModal.h"
+#include "editor/dialogs/ScanEntryComp.h"
+#include "platform/AppFolders.h"
+#include "processor/ScanLayers.h"
+#include "processor/TonquillAudioProcessor.h"
+
+#include <cmath>
+
+namespace tq
+{
+
+namespace
+{
+// A playback end at or above this means the playback loops forever: there is no loop to render.
+constexpr double kEndlessPlayback = 100000.0;
+constexpr int kMinBars = 4;
+} // namespace
+
+std::pair<double, double> TonquillAudioProcessorEditor::getRenderRange (int kind)
+{
+    if (kind == 2)
+    {
+        double start = 0.0, end = 0.0;
+        if (roll.getSelectedNotesTimeSpan (start, end))
+            return { start, end };
+    }
+    if (kind == 1)
+    {
+        const double end = roll.getPlaybackEndBeat();
+        if (end < kEndlessPlayback)
+            return { 0.0, end };
+    }
+
+    NoteList notes;
+    if (! (roll.inputHooks.arrangementNotes && roll.inputHooks.arrangementNotes (notes)))
+        notes = processor->mainSequence.getNotes();
+    double lastEnd = 0.0;
+    for (const auto& n : notes)
+        lastEnd = std::max (lastEnd, n.start + n.len);
+
+    const auto [numerator, denominator] = processor->getTimeSignature();
+    const double bar = denominator > 0 && numerator > 0 ? numerator * 4.0 / denominator : 4.0;
+    const double bars = std::max ((double) kMinBars, std::ceil (lastEnd / bar - 1.0e-9));
+    return { 0.0, bars * bar };
+}
+
+void TonquillAudioProcessorEditor::showScanAudioDialog()
+{
+    if (sketchHooks.isRenderRunning && sketchHooks.isRenderRunning())
+    {
+        roll.showHeaderTip ("A render is already running", "Wait for it to finish or cancel it");
+        roll.repaint();
+        return;
+    }
+    if (activeTab != Tab::PianoRoll)
+        setActiveTab (Tab::PianoRoll);
+
+    // Without the render feature the button stays disabled.
+    const bool canRender = sketchHooks.renderForScan != nullptr
+                           && (processor->synthHost.isPluginLoaded() || processor->hasBuiltInInstrument());
+    const bool loopAvailable = roll.getPlaybackEndBeat() < kEndlessPlayback;
+    const bool hasLayers = roll.scanLayers != nullptr && ! roll.scanLayers->layers.empty();
+
+    auto body = std::make_unique<ScanEntryComp> (canRender, loopAvailable, hasLayers, &sketchFiles.scanRange,
+                                                 &sketchFiles.scanReplaceActive);
+    const juce::Component::SafePointer<TonquillAudioProcessorEditor> safe (this);
+    // Each action closes the dialog first.
+    const auto closing = [safe] (std::function<void (TonquillAudioProcessorEditor&)> then) {
+        return [safe, then = std::move (then)] {
+            if (safe == nullptr)
+                return;
+            dialog::dismissSlot (*safe, safe->houseModal);
+            if (then)
+                then (*safe);
+        };
+    };
+    body->onRenderCurrentTrack = closing ([] (TonquillAudioProcessorEditor& e) {
+        if (e.sketchHooks.renderForScan)
+            e.sketchHooks.renderForScan();
+    });
+    body->onLoadAudioFile = closing ([] (TonquillAudioProcessorEditor& e) {
+        e.launchSketchChooser (e.openChooser, "SCAN AUDIO (Spectrogram)", platform::getUserFolder (platform::UserFolder::music),
+                               "*.wav;*.mp3;*.ogg;*.flac;*.aiff;*.aif", false,
+                               [] (TonquillAudioProcessorEditor& editor, const juce::File& chosen) { editor.onScanAudioFileChosen (chosen); });
+    });
+    body->onFileDropped = [closing] (const juce::File& file) {
+        closing ([file] (TonquillAudioProcessorEditor& e) { e.onScanAudioFileChosen (file); })();
+    };
+
+    auto modal = std::make_unique<HouseModal> ("Scan Audio", std::move (body), juce::String(), "Close");
+    modal->onResult = [close = closing ({})] (bool) { close(); };
+    dialog::showInSlot (*this, houseModal, std::move (modal));
+}
+
+void TonquillAudioProcessorEditor::onScanAudioFileChosen (const juce::File& chosen)
+{
+    if (chosen.existsAsFile())
+        roll.openInlineNumberEditor (chosen.getFullPathName());
+}
+
+} // namespace tq

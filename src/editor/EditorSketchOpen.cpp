@@ -1,0 +1,163 @@
+// Open, Merge and Import: the open dialog's answer handed to the processor's section import,
+// and the notes of MIDI and ".mpe" files merged into or replacing the main sequence.
+
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "editor/dialogs/DialogCommon.h"
+#include "editor/dialogs/SketchOpenDialog.h"
+#include "files/MidiImport.h"
+#include "files/MpeSketch.h"
+#include "model/SketchContainer.h"
+#include "processor/TonquillAudioProcessor.h"
+
+namespace tq
+{
+
+namespace
+{
+// A sketch larger than this is not read into memory.
+constexpr std::int64_t kMaxSketchBytes = std::int64_t (1) << 30;
+
+using EditorPointer = juce::Component::SafePointer<TonquillAudioProcessorEditor>;
+constexpr const char* kNotePatterns = "*.mid;*.midi;*.mpe";
+
+// Merge (replace false) or Import (replace true) of a MIDI or ".mpe" file's notes.
+void bringInNotes (TonquillAudioProcessorEditor& editor, const juce::File& chosen, bool replace)
+{
+    if (! chosen.existsAsFile())
+        return;
+    AppSettings::getInstance().setLastBrowseDirectory (chosen);
+
+    const auto notes = importMpeSketch (chosen);
+    if (notes.empty())
+    {
+        editor.showInfoBox (replace ? "Import" : "Merge", "No notes found in: " + chosen.getFileName());
+        return;
+    }
+    installImportedNotes (editor.processor->mainSequence, notes, replace ? NoteInstall::replace : NoteInstall::add);
+    if (replace && editor.isStandalone())
+        if (const auto tempo = readMidiFileTempo (chosen))
+            editor.processor->tempoBpm.store (juce::jlimit (20.0, 999.0, *tempo));
+    editor.repaint();
+    editor.roll.repaint();
+}
+} // namespace
+
+void TonquillAudioProcessorEditor::launchSketchChooser (std::unique_ptr<juce::FileChooser>& slot, const juce::String& title,
+                                                        const juce::File& start, const juce::String& patterns, bool saving,
+                                                        std::function<void (TonquillAudioProcessorEditor&, const juce::File&)> handler)
+{
+    auto done = [safe = EditorPointer (this), handler = std::move (handler)] (const juce::File& chosen) {
+        if (safe != nullptr)
+            handler (*safe.getComponent(), chosen);
+    };
+    if (sketchHooks.launchChooser)
+    {
+        sketchHooks.launchChooser (title, start, patterns, saving, std::move (done));
+        return;
+    }
+    slot = std::make_unique<juce::FileChooser> (title, start, patterns, true);
+    const int flags = juce::FileBrowserComponent::canSelectFiles
+                      | (saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                                : juce::FileBrowserComponent::openMode);
+    slot->launchAsync (flags, [done = std::move (done)] (const juce::FileChooser& fc) { done (fc.getResult()); });
+}
+
+void TonquillAudioProcessorEditor::openSketch()
+{
+    launchSketchChooser (openChooser, "Open Sketch", AppSettings::getInstance().getSketchesStartFolder(), "*.tq", false,
+                       [] (TonquillAudioProcessorEditor& editor, const juce::File& chosen) {
+                           if (! chosen.existsAsFile())
+                               return;
+                           AppSettings::getInstance().setLastSketchDirectory (chosen);
+                           editor.openSketchFile (chosen);
+                       });
+}
+
+void TonquillAudioProcessorEditor::openSketchFile (const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+    auto bytes = std::make_shared<juce::MemoryBlock>();
+    if (file.getSize() > kMaxSketchBytes || ! file.loadFileAsData (*bytes))
+    {
+        showFailureBox ("Open Sketch", "Failed to read file:\n" + file.getFullPathName());
+        return;
+    }
+
+    if (sketchHooks.hideHostedWindow)
+        sketchHooks.hideHostedWindow();
+
+    auto dialog = std::make_unique<SketchOpenDialog>();
+    dialog->setFile (file);
+    auto* shown = dialog.get();
+    dialog->onResult = [safe = EditorPointer (this), shown, bytes, file] (int choice) {
+        if (safe != nullptr)
+            safe->onOpenSketchAnswered (choice, shown->addToRoll, shown->keepLook, *bytes, file);
+    };
+    dialog::showInSlot (*this, sketchOpenDialog, std::move (dialog));
+}
+
+void TonquillAudioProcessorEditor::onOpenSketchAnswered (int choice, bool add, bool keepLook, const juce::MemoryBlock& bytes,
+                                                         const juce::File& file)
+{
+    // The answer comes from inside the dialog's own event handling; it is deleted later.
+    dialog::dismissSlot (*this, sketchOpenDialog);
+    if (sketchHooks.showHostedWindow)
+        sketchHooks.showHostedWindow();
+    if (choice < SketchOpenDialog::everything || choice > SketchOpenDialog::synthOnly)
+        return;
+
+    const auto failed = [this, &file] (const juce::String& why) {
+        showFailureBox ("Open Sketch", "Failed to open sketch:\n" + file.getFullPathName() + "\n" + why);
+    };
+    SketchContainerError error {};
+    if (readSketchContainerXml (bytes.getData(), bytes.getSize(), &error) == nullptr)
+    {
+        failed (describeSketchContainerError (error));
+        return;
+    }
+
+    auto& sequence = processor->mainSequence;
+    const auto previousFile = processor->getSketchFile();
+    sequence.pushUndo();
+    const auto result = processor->importSketchSections (bytes, choice != SketchOpenDialog::synthOnly,
+                                                         choice != SketchOpenDialog::notesOnly, add, keepLook);
+    // Only a whole sketch loaded in place becomes the open sketch; anything else is an import
+    // into the current one, which stays unsaved.
+    const bool adopted = result.wasOk() && choice == SketchOpenDialog::everything && ! add;
+    processor->setSketchFile (adopted ? file : previousFile);
+    if (adopted)
+    {
+        processor->markNotesSaved();
+        sketchFiles.lastSavedVersion = sequence.getRevision();
+    }
+    if (result.failed())
+        failed (result.getErrorMessage());
+    roll.repaint();
+}
+
+void TonquillAudioProcessorEditor::chooseMidiFileToMerge()
+{
+    launchSketchChooser (openChooser, "Merge MIDI / MPE File", AppSettings::getInstance().getBrowseStartFolder(), kNotePatterns, false,
+                       [] (TonquillAudioProcessorEditor& editor, const juce::File& chosen) { editor.onMergeSketchChosen (chosen); });
+}
+
+void TonquillAudioProcessorEditor::chooseMidiFileToImport()
+{
+    launchSketchChooser (openChooser, "Import MIDI / MPE File", AppSettings::getInstance().getBrowseStartFolder(), kNotePatterns, false,
+                       [] (TonquillAudioProcessorEditor& editor, const juce::File& chosen) { editor.onImportSketchChosen (chosen); });
+}
+
+void TonquillAudioProcessorEditor::onMergeSketchChosen (const juce::File& chosen)
+{
+    bringInNotes (*this, chosen, false);
+}
+
+void TonquillAudioProcessorEditor::onImportSketchChosen (const juce::File& chosen)
+{
+    bringInNotes (*this, chosen, true);
+}
+
+} // namespace tq

@@ -1,0 +1,125 @@
+// Save and Save As: the current state written inside a revision through the safe byte writer,
+// the ".tq" fix-up, the hint and header tip, and the failure box.
+
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "editor/dialogs/ConfirmDialog.h"
+#include "editor/dialogs/DialogCommon.h"
+#include "platform/SafeFileWrite.h"
+#include "processor/TonquillAudioProcessor.h"
+
+namespace tq
+{
+
+namespace
+{
+constexpr int kSavedHintMs = 2500;
+
+// "<n> notes" (or "1 note"), then the hosted instrument's name after a middle dot.
+juce::String savedCountText (int numNotes, const juce::String& instrument)
+{
+    juce::String text = juce::String (numNotes) + (numNotes == 1 ? " note" : " notes");
+    if (instrument.isNotEmpty())
+        text << "  " << juce::String::charToString ((juce::juce_wchar) 0x00B7) << "  " << instrument;
+    return text;
+}
+} // namespace
+
+void TonquillAudioProcessorEditor::saveSketch()
+{
+    const auto file = processor->getSketchFile();
+    if (file == juce::File() || ! file.getParentDirectory().isDirectory())
+    {
+        saveSketchAs();
+        return;
+    }
+    if (! writeSketchFile (file, false, "save"))
+        return;
+
+    sketchFiles.lastSavedVersion = processor->mainSequence.getRevision();
+    roll.showHint ("Saved " + file.getFileName(), kSavedHintMs);
+    const auto& host = processor->synthHost;
+    const auto count = savedCountText (processor->mainSequence.getNumNotes(),
+                                       host.isPluginLoaded() ? host.getPluginName() : juce::String());
+    roll.showHeaderTip ("Saved " + file.getFileName() + "  (" + count + ")", file.getParentDirectory().getFullPathName());
+}
+
+void TonquillAudioProcessorEditor::saveSketchAs()
+{
+    launchSketchChooser (saveChooser, "Save Sketch", AppSettings::getInstance().getSketchesStartFolder(), "*.tq", true,
+                         [] (TonquillAudioProcessorEditor& editor, const juce::File& chosen) { editor.onSaveSketchAsChosen (chosen); });
+}
+
+void TonquillAudioProcessorEditor::onSaveSketchAsChosen (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+    AppSettings::getInstance().setLastSketchDirectory (chosen);
+
+    const auto target = chosen.hasFileExtension ("tq") ? chosen : chosen.withFileExtension ("tq");
+    auto write = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), target] {
+        if (safe == nullptr || ! safe->writeSketchFile (target, false, "saveas"))
+            return;
+        // Only now: the file just written still records the previous path.
+        safe->processor->setSketchFile (target);
+        safe->sketchFiles.lastSavedVersion = safe->processor->mainSequence.getRevision();
+        safe->roll.showHint ("Saved " + target.getFileName(), kSavedHintMs);
+    };
+    // The chooser asked about the name the user typed, not about the one the fix-up made.
+    if (target != chosen && target.existsAsFile())
+        confirmReplaceThen (target, std::move (write));
+    else
+        write();
+}
+
+bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bool quiet, const juce::String& reason)
+{
+    processor->beginRevision (reason);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    // An empty state is a failure, never a reason to delete the file that is there.
+    const bool ok = state.getSize() > 0 && platform::writeBytesViaTempFile (state.getData(), state.getSize(), target);
+    processor->endRevision (ok);
+    if (! ok && ! quiet)
+        showFailureBox ("Save Sketch", "Failed to save sketch to:\n" + target.getFullPathName());
+    return ok;
+}
+
+void TonquillAudioProcessorEditor::confirmReplaceThen (const juce::File& target, std::function<void()> write)
+{
+    if (! target.existsAsFile())
+    {
+        write();
+        return;
+    }
+    auto question = std::make_unique<ConfirmDialog> ("Replace File",
+                                                     "\"" + target.getFileName() + "\" already exists. Do you want to replace it?",
+                                                     "Replace", true);
+    question->onResult = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), write = std::move (write)] (bool confirmed) {
+        if (safe == nullptr)
+            return;
+        dialog::dismissSlot (*safe, safe->confirmDialog);
+        if (confirmed)
+            write();
+    };
+    dialog::showInSlot (*this, confirmDialog, std::move (question));
+}
+
+void TonquillAudioProcessorEditor::showFailureBox (const juce::String& title, const juce::String& text)
+{
+    if (showWarningBox)
+        showWarningBox (title, text);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text);
+}
+
+void TonquillAudioProcessorEditor::showInfoBox (const juce::String& title, const juce::String& text)
+{
+    if (sketchHooks.showInfoBox)
+        sketchHooks.showInfoBox (title, text);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, text);
+}
+
+} // namespace tq

@@ -1,0 +1,51 @@
+#pragma once
+
+// The editor's state for the sketch file commands: the version last saved, the autosave clocks
+// and tag, the Scan Audio choices, and the hooks of features built elsewhere.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace tq
+{
+
+struct SketchFileState
+{
+    // The main sequence's revision at the last save, full open or autosave.
+    std::int64_t lastSavedVersion = 0;
+
+    // Autosave: the interval is timed on a monotonic clock, so changing the system clock
+    // neither stops nor hurries it; the wall clock only names the file. Tests replace both.
+    std::function<double()> monotonicMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    std::function<juce::Time()> wallClock = [] { return juce::Time::getCurrentTime(); };
+    bool autosaveClockStarted = false;
+    double autosaveClockMs = 0.0;   // when the current interval began (monotonic)
+    juce::String editorTag;         // 1 to 4 lower-case hex digits, drawn once per editor
+
+    // Scan Audio: 1 the loop, 0 the whole track; true replaces the active layer.
+    int scanRange = 0;
+    bool scanReplaceActive = false;
+};
+
+// Features built elsewhere; an empty hook means the feature is absent.
+struct SketchFileHooks
+{
+    // Hide and show the hosted synth's window around the open dialog.
+    std::function<void()> hideHostedWindow;
+    std::function<void()> showHostedWindow;
+    // The offline render for a scan of the stored range; "RENDER CURRENT TRACK" is disabled
+    // while it is empty.
+    std::function<void()> renderForScan;
+    // Whether an audio render is running.
+    std::function<bool()> isRenderRunning;
+    // Stands in for the system's file chooser (title, start folder, patterns, save mode, and
+    // the completion to call with the chosen file or an empty one).
+    std::function<void (const juce::String&, const juce::File&, const juce::String&, bool, std::function<void (const juce::File&)>)>
+        launchChooser;
+    // Shows an information box (title, text); empty: an asynchronous message box.
+    std::function<void (const juce::String&, const juce::String&)> showInfoBox;
+};
+
+} // namespace tq

@@ -1,0 +1,258 @@
+// Autosave with injected clocks: the interval, the change and emptiness tests, the folder and
+// base-name rules, suffix stripping, legal names and pruning by modification time.
+
+#include "SketchFileFixture.h"
+
+#include "editor/AutosaveNames.h"
+
+namespace tq::test
+{
+namespace
+{
+
+class Autosave : public SketchFileTest
+{
+protected:
+    void SetUp() override
+    {
+        SketchFileTest::SetUp();
+        auto& s = AppSettings::getInstance();
+        s.autosaveEnabled = true;
+        s.autosaveNextToSketch = false;
+        s.autosaveIntervalMin = 2;
+        s.autosaveKeep = 10;
+        useClocks();
+        autosaveFolder().deleteRecursively();  // the folder is shared by the whole run
+    }
+
+    void useClocks()
+    {
+        editor->sketchFiles.monotonicMs = [this] { return monoMs; };
+        editor->sketchFiles.wallClock = [this] { return wall; };
+        editor->sketchFiles.editorTag = "3fa";
+    }
+
+    // One tick at the given monotonic time; the wall clock moves on a second each tick.
+    void tickAt (double ms)
+    {
+        monoMs = ms;
+        wall = wall + juce::RelativeTime::seconds (1.0);
+        editor->autosaveSketch();
+    }
+
+    juce::Array<juce::File> autosavesIn (const juce::File& dir) const
+    {
+        auto files = dir.findChildFiles (juce::File::findFiles, false, "*-autosave-*.tq");
+        files.sort();
+        return files;
+    }
+
+    juce::File autosaveFolder() const { return getAutosavesFolder(); }
+
+    static constexpr double kInterval = 2 * 60000.0;
+    double monoMs = 0.0;
+    juce::Time wall { 2026, 0, 2, 3, 4, 5, 0, true };
+};
+
+TEST_F (Autosave, WritesOnceAnIntervalPassedWithChanges)
+{
+    tickAt (0.0);  // the first tick starts the clock
+    tickAt (kInterval - 1.0);
+    EXPECT_TRUE (autosavesIn (autosaveFolder()).isEmpty());
+
+    tickAt (kInterval);
+    auto files = autosavesIn (autosaveFolder());
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (files[0].getFileName().startsWith ("Untitled-3fa-autosave-20260102-03"));
+    EXPECT_EQ (editor->sketchFiles.lastSavedVersion, version());
+    EXPECT_TRUE (editor->roll.hintText.startsWith ("Autosaved 03:"));
+    const auto doc = readSketch (files[0]);
+    ASSERT_NE (doc, nullptr);
+    EXPECT_EQ (doc->getStringAttribute ("revisionKind"), "autosave");
+
+    // No change: the interval passes and the clock moves on.
+    tickAt (2 * kInterval);
+    EXPECT_EQ (autosavesIn (autosaveFolder()).size(), 1);
+    // A change just after that interval is saved one full interval later.
+    processor->mainSequence.addNote (62, 1.0, 1.0);
+    tickAt (2 * kInterval + 10.0);
+    tickAt (3 * kInterval - 1.0);
+    EXPECT_EQ (autosavesIn (autosaveFolder()).size(), 1);
+    tickAt (3 * kInterval);
+    EXPECT_EQ (autosavesIn (autosaveFolder()).size(), 2);
+}
+
+TEST_F (Autosave, WallClockSetBackDoesNotStopIt)
+{
+    tickAt (0.0);
+    wall = wall - juce::RelativeTime::days (3.0);
+    tickAt (kInterval);
+    ASSERT_EQ (autosavesIn (autosaveFolder()).size(), 1);
+    EXPECT_TRUE (autosavesIn (autosaveFolder())[0].getFileName().contains ("-autosave-20251230-"));
+}
+
+TEST_F (Autosave, NothingWhenDisabledEmptyOrUnchanged)
+{
+    AppSettings::getInstance().autosaveEnabled = false;
+    tickAt (0.0);
+    tickAt (kInterval);
+    AppSettings::getInstance().autosaveEnabled = true;
+
+    // An empty sketch (main sequence and every pattern) is never written.
+    processor->mainSequence.clear();
+    tickAt (10 * kInterval);
+    tickAt (11 * kInterval);
+    EXPECT_TRUE (autosavesIn (autosaveFolder()).isEmpty());
+
+    // Unchanged since a save.
+    processor->mainSequence.addNote (60, 0.0, 1.0);
+    editor->onSaveSketchAsChosen (folder.getChildFile ("Song.tq"));
+    tickAt (12 * kInterval);
+    EXPECT_TRUE (autosavesIn (autosaveFolder()).isEmpty());
+    EXPECT_TRUE (autosavesIn (folder).isEmpty());
+}
+
+TEST_F (Autosave, FolderAndBaseNameFollowTheSketch)
+{
+    struct Case
+    {
+        const char* sketchName;  // empty: never saved
+        bool nextToSketch, deleteSketch;
+        const char* base;
+        bool inSketchFolder;
+    };
+    for (const auto& c : { Case { "Song.tq", false, false, "Song", false },
+                           Case { "Song.tq", true, false, "Song", true },
+                           Case { "Song.tq", true, true, "Song", false },
+                           Case { "Song-autosave-20250101-101010.tq", false, false, "Song", false },
+                           Case { "Mix-autosave-take2.tq", false, false, "Mix-autosave-take2", false },
+                           Case { "", false, false, "Untitled-3fa", false } })
+    {
+        SCOPED_TRACE (c.sketchName);
+        freshEditor (juce::AudioProcessor::wrapperType_Standalone);
+        useClocks();
+        autosaveFolder().deleteRecursively();
+        for (const auto& f : autosavesIn (folder))
+            f.deleteFile();
+        AppSettings::getInstance().autosaveNextToSketch = c.nextToSketch;
+        const auto sketch = juce::String (c.sketchName).isEmpty() ? juce::File() : folder.getChildFile (c.sketchName);
+        if (sketch != juce::File())
+        {
+            editor->onSaveSketchAsChosen (sketch);
+            processor->mainSequence.addNote (64, 2.0, 1.0);
+            if (c.deleteSketch)
+                sketch.deleteFile();
+        }
+
+        tickAt (0.0);
+        tickAt (kInterval);
+        const auto files = autosavesIn (c.inSketchFolder ? folder : autosaveFolder());
+        ASSERT_EQ (files.size(), 1);
+        const auto name = files[0].getFileName();
+        EXPECT_TRUE (name.startsWith (juce::String (c.base) + "-autosave-2026")) << name;
+        EXPECT_TRUE (autosave::isAutosaveOf (files[0], c.base)) << name;
+        // The sketch's own path is written unchanged and stays the open sketch.
+        EXPECT_EQ (processor->getSketchFile(), sketch);
+        EXPECT_EQ (readSketch (files[0])->getStringAttribute ("sketchPath"), sketch == juce::File() ? "" : sketch.getFullPathName());
+    }
+}
+
+TEST_F (Autosave, InstanceNamesAreMadeLegal)
+{
+    processor->instanceName = "Lead: \"A\" <b>?";
+    tickAt (0.0);
+    tickAt (kInterval);
+    const auto files = autosavesIn (autosaveFolder());
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_TRUE (files[0].getFileName().startsWith ("Lead A b-3fa-autosave-")) << files[0].getFileName();
+}
+
+TEST (AutosaveNames, SuffixIsCutOnlyBeforeAStamp)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    for (const auto& c : { Case { "Song-autosave-20260102-030405", "Song" },
+                           Case { "Song-autosave-20260102-030405-autosave-20260103-000000", "Song" },
+                           Case { "Song-autosave-take2-autosave-20260102-030405", "Song-autosave-take2" },
+                           Case { "Mix-autosave-take2", "Mix-autosave-take2" },
+                           Case { "Mix-autosave-20260102-0304", "Mix-autosave-20260102-0304" },
+                           Case { "Mix-autosave-20260102x030405", "Mix-autosave-20260102x030405" },
+                           Case { "-autosave-20260102-030405", "-autosave-20260102-030405" },
+                           Case { "Song-autosave-20260102-030405 copy", "Song" } })
+        EXPECT_EQ (autosave::stripSuffix (c.in), juce::String (c.out)) << c.in;
+
+    juce::Random r (7);
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto tag = autosave::makeEditorTag (r);
+        EXPECT_TRUE (tag.length() >= 1 && tag.length() <= 4 && tag.containsOnly ("0123456789abcdef")) << tag;
+        EXPECT_TRUE (tag == "0" || ! tag.startsWith ("0")) << tag;
+    }
+}
+
+TEST_F (Autosave, PruningKeepsTheNewestOfItsOwnBaseName)
+{
+    AppSettings::getInstance().autosaveKeep = 3;
+    const auto dir = autosaveFolder();
+    ASSERT_TRUE (dir.createDirectory().wasOk());
+    const auto base = juce::String ("Untitled-3fa");
+    const auto start = juce::Time::getCurrentTime() - juce::RelativeTime::days (10.0);
+    std::vector<juce::File> mine;
+    // Names sort against their age, so only the modification time can order them.
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto f = dir.getChildFile (base + "-autosave-2030010" + juce::String (5 - i) + "-000000.tq");
+        ASSERT_TRUE (f.replaceWithText ("old " + juce::String (i)));
+        ASSERT_TRUE (f.setLastModificationTime (start + juce::RelativeTime::hours (i)));
+        mine.push_back (f);
+    }
+    const std::vector<juce::File> others { dir.getChildFile ("Other-autosave-20200101-000000.tq"),
+                                           dir.getChildFile (base + "-autosave-final.tq"),
+                                           dir.getChildFile (base + "-x-autosave-20200101-000000.tq") };
+    for (const auto& f : others)
+    {
+        ASSERT_TRUE (f.replaceWithText ("keep"));
+        f.setLastModificationTime (start - juce::RelativeTime::days (100.0));
+    }
+
+    tickAt (0.0);
+    tickAt (kInterval);
+    // The new file and the two newest old ones stay.
+    EXPECT_FALSE (mine[0].existsAsFile());
+    EXPECT_FALSE (mine[1].existsAsFile());
+    EXPECT_FALSE (mine[2].existsAsFile());
+    EXPECT_TRUE (mine[3].existsAsFile());
+    EXPECT_TRUE (mine[4].existsAsFile());
+    for (const auto& f : others)
+        EXPECT_TRUE (f.existsAsFile()) << f.getFileName();
+    int ours = 0;
+    for (const auto& f : autosavesIn (dir))
+        ours += autosave::isAutosaveOf (f, base) ? 1 : 0;
+    EXPECT_EQ (ours, 3);
+}
+
+TEST_F (Autosave, AFailedWriteTriesAgainAfterTheNextInterval)
+{
+    const auto dir = autosaveFolder();
+    dir.getParentDirectory().createDirectory();
+    dir.deleteRecursively();
+    ASSERT_TRUE (dir.replaceWithText ("a file where the folder should be"));
+    const auto saved = editor->sketchFiles.lastSavedVersion;
+
+    tickAt (0.0);
+    tickAt (kInterval);
+    EXPECT_EQ (editor->sketchFiles.lastSavedVersion, saved);
+    EXPECT_TRUE (warnings.empty());  // quiet
+
+    ASSERT_TRUE (dir.deleteFile());
+    tickAt (kInterval + 1000.0);
+    EXPECT_TRUE (autosavesIn (dir).isEmpty());  // not before a full interval
+    tickAt (2 * kInterval);
+    EXPECT_EQ (autosavesIn (dir).size(), 1);
+}
+
+} // namespace
+} // namespace tq::test

@@ -1,0 +1,213 @@
+// Save and Save As on real files: revision attributes, the ".tq" fix-up and its question, the
+// hint and header tip, and failures that change nothing on disk and leave no temporary.
+
+#include "SketchFileFixture.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tq::test
+{
+namespace
+{
+
+using SketchSave = SketchFileTest;
+
+TEST_F (SketchSave, SaveAsFixesTheExtensionAndAdoptsTheFile)
+{
+    struct Case
+    {
+        const char* chosen;
+        const char* written;
+    };
+    for (const auto& c : { Case { "take.txt", "take.tq" }, Case { "Song.TQ", "Song.TQ" }, Case { "plain", "plain.tq" },
+                           Case { "two.dots.mid", "two.dots.tq" } })
+    {
+        const auto chosen = folder.getChildFile (c.chosen);
+        editor->onSaveSketchAsChosen (chosen);
+        const auto written = folder.getChildFile (c.written);
+        EXPECT_TRUE (written.existsAsFile()) << c.chosen;
+        EXPECT_EQ (processor->getSketchFile(), written) << c.chosen;
+        EXPECT_EQ (editor->sketchFiles.lastSavedVersion, version());
+        EXPECT_EQ (editor->roll.hintText, "Saved " + written.getFileName());
+        EXPECT_EQ (juce::File (AppSettings::getInstance().lastSketchDirectory), folder);
+        if (written != chosen)
+        {
+            EXPECT_FALSE (chosen.existsAsFile());
+        }
+    }
+    EXPECT_TRUE (warnings.empty());
+    EXPECT_EQ (temporaries(), 0);
+}
+
+TEST_F (SketchSave, RevisionsChainThroughSaveAsAndSave)
+{
+    const auto first = folder.getChildFile ("first.tq");
+    editor->onSaveSketchAsChosen (first);
+    const auto a = readSketch (first);
+    ASSERT_NE (a, nullptr);
+    EXPECT_EQ (a->getStringAttribute ("revisionKind"), "saveas");
+    EXPECT_EQ (a->getStringAttribute ("sketchPath"), "");  // the path is adopted only after the write
+    EXPECT_TRUE (a->getStringAttribute ("revisionId").isNotEmpty());
+
+    processor->mainSequence.addNote (62, 1.0, 1.0);
+    editor->saveSketch();
+    const auto b = readSketch (first);
+    ASSERT_NE (b, nullptr);
+    EXPECT_EQ (b->getStringAttribute ("revisionKind"), "save");
+    EXPECT_EQ (b->getStringAttribute ("parentRevisionId"), a->getStringAttribute ("revisionId"));
+    EXPECT_EQ (b->getStringAttribute ("sketchPath"), first.getFullPathName());
+    EXPECT_EQ (b->getStringAttribute ("sketchId"), a->getStringAttribute ("sketchId"));
+    EXPECT_EQ (editor->sketchFiles.lastSavedVersion, version());
+    EXPECT_EQ (processor->getRevisionRecord().savedNotesRevision, version());
+}
+
+TEST_F (SketchSave, SaveShowsTheCountAndFolderAndRewritesADeletedFile)
+{
+    const auto file = folder.getChildFile ("Song.tq");
+    editor->onSaveSketchAsChosen (file);
+    ASSERT_TRUE (file.deleteFile());
+
+    editor->saveSketch();
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (editor->roll.canvas.bannerTitle, "Saved Song.tq  (1 note)");
+    EXPECT_EQ (editor->roll.canvas.bannerText, folder.getFullPathName());
+
+    processor->mainSequence.clear();
+    editor->saveSketch();
+    EXPECT_EQ (editor->roll.canvas.bannerTitle, "Saved Song.tq  (0 notes)");
+    EXPECT_EQ (editor->roll.hintText, "Saved Song.tq");
+}
+
+TEST_F (SketchSave, SaveWithoutAUsableFolderAsksForAName)
+{
+    for (const auto& path : { juce::File(), folder.getChildFile ("gone").getChildFile ("Song.tq") })
+    {
+        processor->setSketchFile (path);
+        const auto before = choosers.size();
+        editor->saveSketch();
+        ASSERT_EQ (choosers.size(), before + 1);
+        EXPECT_EQ (choosers.back().title, "Save Sketch");
+        EXPECT_EQ (choosers.back().patterns, "*.tq");
+        EXPECT_TRUE (choosers.back().saving);
+        EXPECT_EQ (choosers.back().start, AppSettings::getInstance().getSketchesStartFolder());
+        EXPECT_FALSE (path.existsAsFile());
+    }
+    // The chooser's answer is saved as; a cancelled one (empty) does nothing.
+    choosers[0].done (juce::File());
+    EXPECT_EQ (processor->getSketchFile(), folder.getChildFile ("gone").getChildFile ("Song.tq"));
+    choosers[1].done (folder.getChildFile ("Picked"));
+    EXPECT_EQ (processor->getSketchFile(), folder.getChildFile ("Picked.tq"));
+
+    // A chooser that returns after the editor closed does nothing.
+    auto late = std::move (choosers[1].done);
+    editor.reset();
+    late (folder.getChildFile ("Late.tq"));
+    EXPECT_FALSE (folder.getChildFile ("Late.tq").existsAsFile());
+}
+
+TEST_F (SketchSave, FailuresChangeNothingOnDisk)
+{
+    const auto old = folder.getChildFile ("Old.tq");
+    editor->onSaveSketchAsChosen (old);
+    const auto oldBytes = old.loadFileAsString();
+    const auto record = processor->getRevisionRecord();
+    const auto savedVersion = editor->sketchFiles.lastSavedVersion;
+    processor->mainSequence.addNote (64, 2.0, 1.0);
+
+    const auto aFolder = folder.getChildFile ("IsAFolder.tq");
+    ASSERT_TRUE (aFolder.createDirectory().wasOk());
+    const auto aFile = folder.getChildFile ("plain-file");
+    ASSERT_TRUE (aFile.replaceWithText ("not a folder"));
+    std::vector<juce::File> targets { aFolder, aFile.getChildFile ("Song.tq") };
+    const auto locked = folder.getChildFile ("locked");
+    if (::geteuid() != 0)  // the superuser writes anywhere
+    {
+        ASSERT_TRUE (locked.createDirectory().wasOk());
+        ASSERT_TRUE (locked.getChildFile ("Song.tq").replaceWithText ("locked bytes"));
+        ::chmod (locked.getFullPathName().toRawUTF8(), 0555);
+        targets.push_back (locked.getChildFile ("Song.tq"));
+    }
+
+    for (const auto& target : targets)
+    {
+        warnings.clear();
+        editor->onSaveSketchAsChosen (target);
+        ASSERT_EQ (warnings.size(), 1u) << target.getFullPathName();
+        EXPECT_EQ (warnings[0], "Save Sketch|Failed to save sketch to:\n" + target.getFullPathName());
+        EXPECT_EQ (processor->getSketchFile(), old);
+        EXPECT_EQ (editor->sketchFiles.lastSavedVersion, savedVersion);
+        EXPECT_EQ (processor->getRevisionRecord().revisionId, record.revisionId);
+        EXPECT_FALSE (processor->getRevisionRecord().isPending());
+    }
+    EXPECT_TRUE (aFolder.isDirectory());
+    EXPECT_EQ (aFile.loadFileAsString(), "not a folder");
+    if (locked.isDirectory())
+    {
+        EXPECT_EQ (locked.getChildFile ("Song.tq").loadFileAsString(), "locked bytes");
+        ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+    }
+    EXPECT_EQ (old.loadFileAsString(), oldBytes);
+    EXPECT_EQ (temporaries(), 0);
+}
+
+// A save that runs into the file-size limit shows the failure and keeps the old file. The save
+// runs in a child process so the limit stays there; the exit code tells what the child saw.
+TEST_F (SketchSave, FileSizeLimitShowsTheFailureAndKeepsTheOldFile)
+{
+    const auto file = folder.getChildFile ("Limited.tq");
+    editor->onSaveSketchAsChosen (file);
+    const auto oldBytes = file.loadFileAsString();
+    for (int i = 0; i < 2000; ++i)
+        processor->mainSequence.addNote (40 + i % 40, i * 0.5, 0.5);
+
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        ::signal (SIGXFSZ, SIG_IGN);
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t> (oldBytes.length() + 1024);
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+        warnings.clear();
+        editor->saveSketch();
+        const bool shown = warnings.size() == 1 && warnings[0] == "Save Sketch|Failed to save sketch to:\n" + file.getFullPathName();
+        const bool kept = processor->getRevisionRecord().savedNotesRevision != version();
+        ::_exit (shown && kept ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0);
+    EXPECT_EQ (file.loadFileAsString(), oldBytes);
+    EXPECT_EQ (temporaries(), 0);
+}
+
+TEST_F (SketchSave, ExtensionFixUpOntoAnotherFileAsksFirst)
+{
+    const auto other = folder.getChildFile ("take.tq");
+    ASSERT_TRUE (other.replaceWithText ("someone else's sketch"));
+
+    editor->onSaveSketchAsChosen (folder.getChildFile ("take.mid"));
+    ASSERT_NE (question(), nullptr);
+    EXPECT_EQ (other.loadFileAsString(), "someone else's sketch");
+    question()->onResult (false);
+    EXPECT_EQ (other.loadFileAsString(), "someone else's sketch");
+    EXPECT_EQ (processor->getSketchFile(), juce::File());
+
+    editor->onSaveSketchAsChosen (folder.getChildFile ("take.mid"));
+    ASSERT_NE (question(), nullptr);
+    question()->onResult (true);
+    EXPECT_NE (readSketch (other), nullptr);
+    EXPECT_EQ (processor->getSketchFile(), other);
+
+    // The name the chooser already confirmed is not asked about again.
+    editor->onSaveSketchAsChosen (other);
+    EXPECT_EQ (question(), nullptr);
+}
+
+} // namespace
+} // namespace tq::test

@@ -1,0 +1,180 @@
+// Replacing a file's bytes in place: permission bits kept, symbolic links written through, and
+// the old file kept whole when the writing process is killed or runs out of file size.
+
+#include "SafeWriteFolder.h"
+#include "platform/SafeFileWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace tq::platform
+{
+namespace
+{
+
+class SafeReplace : public SafeWriteFolder
+{
+protected:
+    static unsigned modeOf(const juce::File& f)
+    {
+        struct stat st {};
+        return ::stat(f.getFullPathName().toRawUTF8(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
+    }
+
+    static bool write(const juce::String& text, const juce::File& target)
+    {
+        return writeBytesViaTempFile(text.toRawUTF8(), text.getNumBytesAsUTF8(), target);
+    }
+};
+
+// A buffer filled with one byte value, so a mixed or cut file is easy to tell.
+std::vector<char> filled(std::size_t size, char value)
+{
+    return std::vector<char>(size, value);
+}
+
+// Whether the file holds exactly `size` bytes of `value`.
+bool holdsWhole(const juce::File& f, std::size_t size, char value)
+{
+    juce::MemoryBlock data;
+    if (!f.loadFileAsData(data) || data.getSize() != size)
+        return false;
+    const auto* bytes = static_cast<const char*>(data.getData());
+    return std::all_of(bytes, bytes + size, [value](char c) { return c == value; });
+}
+
+TEST_F(SafeReplace, ReplacedFileKeepsItsPermissionBits)
+{
+    for (const unsigned mode : { 0600u, 0640u, 0664u, 0444u })
+    {
+        const auto target = folder.getChildFile("song.tq");
+        ASSERT_TRUE(target.replaceWithText("old"));
+        ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), mode), 0);
+        ASSERT_TRUE(write("new", target)) << std::oct << mode;
+        EXPECT_EQ(modeOf(target), mode) << std::oct << mode;
+        EXPECT_EQ(target.loadFileAsString(), "new");
+        ::chmod(target.getFullPathName().toRawUTF8(), 0644);
+        target.deleteFile();
+    }
+    // A new file gets the usual bits less the umask.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const auto fresh = folder.getChildFile("fresh.tq");
+    ASSERT_TRUE(write("x", fresh));
+    EXPECT_EQ(modeOf(fresh), 0644u & ~static_cast<unsigned>(mask));
+    EXPECT_EQ(leftovers(), 0);
+}
+
+TEST_F(SafeReplace, SymbolicLinkIsWrittenWhereItPoints)
+{
+    const auto real = folder.getChildFile("elsewhere").getChildFile("real.tq");
+    ASSERT_TRUE(real.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE(real.replaceWithText("old"));
+    const auto links = folder.getChildFile("links");
+    ASSERT_TRUE(links.createDirectory().wasOk());
+    const auto relative = links.getChildFile("relative.tq");
+    const auto chained = links.getChildFile("chained.tq");
+    ASSERT_EQ(::symlink("../elsewhere/real.tq", relative.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ(::symlink(relative.getFullPathName().toRawUTF8(), chained.getFullPathName().toRawUTF8()), 0);
+
+    ASSERT_TRUE(write("through the link", relative));
+    EXPECT_TRUE(relative.isSymbolicLink());
+    EXPECT_EQ(real.loadFileAsString(), "through the link");
+    ASSERT_TRUE(write("through two links", chained));
+    EXPECT_TRUE(chained.isSymbolicLink());
+    EXPECT_TRUE(relative.isSymbolicLink());
+    EXPECT_EQ(real.loadFileAsString(), "through two links");
+    EXPECT_EQ(leftovers(), 0);
+
+    // A link to a missing file creates the file it names.
+    const auto dangling = links.getChildFile("dangling.tq");
+    ASSERT_EQ(::symlink("../elsewhere/new.tq", dangling.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE(write("created", dangling));
+    EXPECT_EQ(folder.getChildFile("elsewhere/new.tq").loadFileAsString(), "created");
+}
+
+// A child process saves a large file over an existing one and is killed at many points: the
+// target always holds the old bytes or the new bytes, complete.
+TEST_F(SafeReplace, KilledWriterNeverLeavesAHalfFile)
+{
+    constexpr std::size_t oldSize = 3 * 1024 * 1024, newSize = 5 * 1024 * 1024;
+    const auto target = folder.getChildFile("big.tq");
+    const auto oldBytes = filled(oldSize, 'o');
+    const auto newBytes = filled(newSize, 'n');
+    int sawOld = 0, sawNew = 0;
+
+    for (int point = 0; point < 40; ++point)
+    {
+        ASSERT_TRUE(writeBytesViaTempFile(oldBytes.data(), oldBytes.size(), target));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(ready[0]);
+            const char go = 1;
+            (void) !::write(ready[1], &go, 1);
+            const bool ok = writeBytesViaTempFile(newBytes.data(), newBytes.size(), target);
+            ::_exit(ok ? 0 : 1);
+        }
+        ::close(ready[1]);
+        char go = 0;
+        (void) !::read(ready[0], &go, 1);
+        ::close(ready[0]);
+        // From at once to well after the save finished.
+        ::usleep(static_cast<useconds_t>(point * point * 15));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const bool isOld = holdsWhole(target, oldSize, 'o');
+        const bool isNew = holdsWhole(target, newSize, 'n');
+        EXPECT_TRUE(isOld || isNew) << "kill point " << point;
+        sawOld += isOld ? 1 : 0;
+        sawNew += isNew ? 1 : 0;
+        for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, "*.tmp-*"))
+            f.deleteFile();  // a killed writer cannot clean up after itself
+    }
+    // The points reach both sides of the move.
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+}
+
+// Under a file-size limit the write fails (no SIGXFSZ death), the old file stays and no
+// temporary file is left.
+TEST_F(SafeReplace, FileSizeLimitFailsAndKeepsTheOldFile)
+{
+    const auto target = folder.getChildFile("limited.tq");
+    const auto oldBytes = filled(1000, 'o');
+    ASSERT_TRUE(writeBytesViaTempFile(oldBytes.data(), oldBytes.size(), target));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const auto newBytes = filled(1024 * 1024, 'n');
+        const bool ok = writeBytesViaTempFile(newBytes.data(), newBytes.size(), target);
+        ::_exit(ok ? 10 : 20);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 20);  // the failure was reported
+    EXPECT_TRUE(holdsWhole(target, 1000, 'o'));
+    EXPECT_EQ(leftovers(), 0);
+}
+
+}  // namespace
+}  // namespace tq::platform
