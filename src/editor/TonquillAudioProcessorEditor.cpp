@@ -6,6 +6,7 @@
 #include "editor/EditorRules.h"
 #include "editor/EditorSizing.h"
 #include "editor/EditorViewExchange.h"
+#include "editor/hosted/HostedPluginEditor.h"
 #include "platform/NativeWindows.h"
 #include "processor/PluginWrapper.h"
 #include "processor/TonquillAudioProcessor.h"
@@ -74,6 +75,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     firstEditor = ! p.firstEditorClaimed.exchange (true);
     addAndMakeVisible (roll);
     installWindowHelpers();
+    installHostedPluginEditor();
     synthTabButton.setLabel (tq::rollViewTabLabel (p.synthHost.isPluginLoaded(), p.synthHost.getPluginName(),
                                                static_cast<int> (p.getBuiltInKind())));
     bindRoll();
@@ -601,6 +603,7 @@ void TonquillAudioProcessorEditor::resized()
     headerFit.brandFullWidth = brandFullWidth;
     headerFit.logoEnd = logoEnd;
     applyLayout (layout);
+    placeHostedView();
     if (noticeOverlay != nullptr)
         noticeOverlay->setBounds (getLocalBounds());
 }
