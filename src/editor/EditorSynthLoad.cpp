@@ -6,6 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/EditorSizing.h"
+#include "editor/dialogs/ConfirmDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/hosted/SynthLoadRules.h"
 #include "hosting/PluginScanner.h"
@@ -40,7 +41,21 @@ void TonquillAudioProcessorEditor::installHostedPluginEditor()
         setSize (900, 700);
     };
     view.createEditor = [this]() -> std::unique_ptr<juce::Component> { return processor->synthHost.createPluginEditor(); };
-    view.onCloseEditor = [this] { onSynthMenuResult (2); };
+    view.onCloseEditor = [this]
+    {
+        // The plug-in's own window would cover the question: hidden until it is answered.
+        hostedPluginEditor->hideFloatWindow();
+        auto ask = std::make_unique<ConfirmDialog> ("Switch Synth?", "Your current synth settings will be lost.", "Switch", true);
+        ask->onResult = [this] (bool confirmed)
+        {
+            dialog::dismissSlot (*this, confirmDialog);
+            if (confirmed)
+                onSynthMenuResult (2);
+            else
+                hostedPluginEditor->showFloatWindow();
+        };
+        dialog::showInSlot (*this, confirmDialog, std::move (ask));
+    };
     view.onRatingBadge = [this] { if (onRatingBadge) onRatingBadge(); };
     view.onCheckMpe = [this] { if (onCheckMpe) onCheckMpe(); };
     view.onDetachedChanged = [this] (bool) { resized(); repaint(); };
@@ -63,6 +78,11 @@ void TonquillAudioProcessorEditor::installHostedPluginEditor()
             e->hostedPluginEditor->clearHostedEditor();
         }
     };
+    view.scanner->setOnListChanged ([safe = juce::Component::SafePointer<HostedPluginEditor> (&view)]
+    {
+        if (auto* v = safe.getComponent(); v != nullptr && v->scanner != nullptr && v->scanner->hasResults() && v->getBrowser() != nullptr)
+            v->getBrowser()->rebuildSynthList();
+    });
     if (smartZOrderListener != nullptr)
         smartZOrderListener->hostedView = [this]() -> HostedView* { return hostedView; };
 }

@@ -2,6 +2,7 @@
 // instrument switch through fake panels, and the tab following the test synth's load and unload.
 
 #include "EditorFixture.h"
+#include "HostedViewTestSupport.h"
 
 #include "app/ToolRegistry.h"
 #include "hosting/PluginBreadcrumbs.h"
@@ -255,17 +256,7 @@ TEST_F (EditorTest, SelectBuiltInInstrumentSwitchesPanelsAndMode)
     }
 }
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
-}
+using test::pumpUntil;
 
 TEST_F (EditorTest, TabLabelAndHostedEditorFollowTheTestSynth)
 {

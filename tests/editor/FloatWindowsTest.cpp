@@ -2,6 +2,7 @@
 // host's strip buttons and its growth when the UI scale changes, the window classes' flags, and
 // the view's placeholder, hiding and browser population against a stand-in browser card.
 
+#include "HostedViewTestSupport.h"
 #include "app/AppSettings.h"
 #include "editor/hosted/FloatWindows.h"
 #include "editor/hosted/HostedPluginEditor.h"
@@ -15,32 +16,10 @@ namespace tq
 namespace
 {
 
-struct SettingsGuard
-{
-    AppSettings& s = AppSettings::getInstance();
-    int mode = s.pluginHostingMode, scale = s.uiScale;
-    bool detached = s.synthOpensDetached, onTop = s.detachedSynthOnTop, lock = s.synthSpaceLock;
-    ~SettingsGuard()
-    {
-        s.pluginHostingMode = mode;
-        s.uiScale = scale;
-        s.synthOpensDetached = detached;
-        s.detachedSynthOnTop = onTop;
-        s.synthSpaceLock = lock;
-    }
-};
+using SettingsGuard = test::HostedSettingsGuard;
+using test::mouseAt;
 
-juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p)
-{
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f,
-                             0.0f, &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
-}
-
-void click (juce::Component& c, juce::Point<float> p)
-{
-    c.mouseDown (eventAt (c, p));
-    c.mouseUp (eventAt (c, p));
-}
+void click (juce::Component& c, juce::Point<float> p) { test::pressAndRelease (c, p); }
 
 // A plug-in's own size rule that always wants a 500 x 300 editor.
 struct FixedSizeRule : juce::ComponentBoundsConstrainer
@@ -114,8 +93,8 @@ TEST_F (ContentHostTest, StripButtonsAndTheirCallbacks)
     EXPECT_EQ (redocks, 1);
     EXPECT_EQ (pins, 1);
     // A press on one button released on another does nothing.
-    host->mouseDown (eventAt (*host, host->redockRect.getCentre()));
-    host->mouseUp (eventAt (*host, host->spaceRect.getCentre()));
+    host->mouseDown (mouseAt (*host, host->redockRect.getCentre()));
+    host->mouseUp (mouseAt (*host, host->spaceRect.getCentre()));
     EXPECT_EQ (redocks, 1);
     EXPECT_EQ (spaces, 1);
 }

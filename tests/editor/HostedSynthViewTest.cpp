@@ -5,6 +5,7 @@
 // view's chrome, placeholder and loading screen driven by synthetic mouse events.
 
 #include "EditorFixture.h"
+#include "HostedViewTestSupport.h"
 
 #include "app/ToolRegistry.h"
 #include "editor/hosted/HostedPluginEditor.h"
@@ -25,17 +26,7 @@ namespace tq
 namespace
 {
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
-}
+using test::pumpUntil;
 
 platform::NativeWindowHandle handleOf (juce::Component& c)
 {
@@ -43,19 +34,7 @@ platform::NativeWindowHandle handleOf (juce::Component& c)
     return peer != nullptr ? reinterpret_cast<platform::NativeWindowHandle> (peer->getNativeHandle()) : 0;
 }
 
-struct SettingsGuard
-{
-    AppSettings& s = AppSettings::getInstance();
-    int mode = s.pluginHostingMode;
-    bool detached = s.synthOpensDetached, onTop = s.detachedSynthOnTop, lock = s.synthSpaceLock;
-    ~SettingsGuard()
-    {
-        s.pluginHostingMode = mode;
-        s.synthOpensDetached = detached;
-        s.detachedSynthOnTop = onTop;
-        s.synthSpaceLock = lock;
-    }
-};
+using SettingsGuard = test::HostedSettingsGuard;
 
 struct HostedSynthViewTest : test::EditorTest
 {
@@ -200,6 +179,10 @@ TEST_F (HostedSynthViewTest, LoadsFromTheMenuDocksDetachesRedocksAndUnloads)
     EXPECT_EQ (view().getFloatWindow()->getHeight(), 360 + scaledFloatTitleHeight());
     EXPECT_EQ (view().getFloatWindow()->getPosition(), windowBefore.getPosition());
     processor->synthHost.setParameterValue (sizeParam, 0.0f);
+    // The framework's embedding posts a call for each size change of the plug-in's window that
+    // must run before that window goes: let the resize settle first.
+    ASSERT_TRUE (pumpUntil ([&] { return view().getHostedEditor()->getWidth() == 420; }, 3000));
+    pumpUntil ([] { return false; }, 200);
 
     // Back: docked as a child again; the floating window is gone.
     view().setDetached (false);
@@ -255,16 +238,8 @@ struct ViewAlone : ::testing::Test
         view.setBounds (0, 0, 1000, 800);
         view.modalActive = [] { return false; };
     }
-    static juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p)
-    {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f,
-                                 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
-    }
-    void click (juce::Point<float> p)
-    {
-        view.mouseDown (eventAt (view, p));
-        view.mouseUp (eventAt (view, p));
-    }
+    static juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p) { return test::mouseAt (c, p); }
+    void click (juce::Point<float> p) { test::pressAndRelease (view, p); }
     std::unique_ptr<juce::Component> standIn (int w, int h)
     {
         auto c = std::make_unique<juce::Component>();

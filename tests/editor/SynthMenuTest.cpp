@@ -3,7 +3,9 @@
 // entry vanished), against the editor with a real processor.
 
 #include "EditorFixture.h"
+#include "HostedViewTestSupport.h"
 
+#include "editor/dialogs/ConfirmDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "hosting/PluginScanner.h"
 
@@ -26,21 +28,7 @@ struct CountingBrowser : SynthBrowserCard
     void confirmDeepScan() override { ++deepScans; }
 };
 
-juce::StringArray describe (const juce::PopupMenu& menu)
-{
-    juce::StringArray out;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            out.add ("-");
-        else if (item.isSectionHeader)
-            out.add ("#" + item.text);
-        else
-            out.add (item.text + " =" + juce::String (item.itemID) + (item.isEnabled ? "" : " (off)") + (item.isTicked ? " [x]" : ""));
-    }
-    return out;
-}
+using test::describeMenu;
 
 struct SynthMenuTest : test::EditorTest
 {
@@ -62,7 +50,7 @@ TEST_F (SynthMenuTest, ItemsFollowTheInstrumentAndTheCatalogue)
     auto& e = *editor;
     const auto tick = juce::String::fromUTF8 ("\xe2\x9c\x93 ");
     processor->setBuiltInKind (BuiltInInstrumentType::synth);
-    auto items = describe (e.buildSynthMenu());
+    auto items = describeMenu (e.buildSynthMenu());
     EXPECT_EQ (items.joinIntoString ("|"), (tick + "Tonquill Synth =50|Tonquill Sampler =51|Tonquill SF Loader =52|-|"
                                             "Browse for VST3... =1|-|Scan for all VSTs... =3"));
     EXPECT_EQ (browser->quickScans, 1) << "no catalogue and no cache: a quick scan starts; the menu shows at once";
@@ -74,7 +62,7 @@ TEST_F (SynthMenuTest, ItemsFollowTheInstrumentAndTheCatalogue)
     b.file = juce::File ("/p/Beta.vst3");
     processor->getPluginScanner().addEntries ({ a, b });
     processor->setBuiltInKind (BuiltInInstrumentType::soundFont);
-    items = describe (e.buildSynthMenu());
+    items = describeMenu (e.buildSynthMenu());
     EXPECT_EQ (items.joinIntoString ("|"), ("Tonquill Synth =50|Tonquill Sampler =51|" + tick + "Tonquill SF Loader =52|-|"
                                             "Browse for VST3... =1|-|#Detected Synths|Alpha =100|Beta =101|-|Scan for all VSTs... =3"));
     EXPECT_EQ (browser->quickScans, 1) << "a catalogue in memory: no scan";
@@ -107,6 +95,30 @@ TEST_F (SynthMenuTest, ResultsSwitchInstrumentsKeepOrResetMappingsAndIgnoreVanis
     e.onSynthMenuResult (2);
     EXPECT_EQ (e.synthTabButton.label, "Synth");
     EXPECT_EQ (processor->getBuiltInKind(), BuiltInInstrumentType::soundFont) << "unload keeps the instrument mode";
+}
+
+TEST_F (SynthMenuTest, TheChromesCloseGlyphAsksBeforeLeavingTheSynth)
+{
+    auto& e = *editor;
+    auto& view = *e.hostedPluginEditor;
+    auto stand = std::make_unique<juce::Component>();
+    stand->setSize (300, 200);
+    view.setHostedEditor (std::move (stand), "Some Synth");
+    view.onCloseEditor();
+    EXPECT_TRUE (view.hiddenByApp) << "the synth's window is hidden while the question shows";
+    auto* ask = dynamic_cast<ConfirmDialog*> (e.confirmDialog.get());
+    ASSERT_NE (ask, nullptr);
+    EXPECT_EQ (ask->title, "Switch Synth?");
+    EXPECT_EQ (ask->message, "Your current synth settings will be lost.");
+    EXPECT_EQ (ask->confirmLabel, "Switch");
+    ask->onResult (false);
+    EXPECT_FALSE (view.hiddenByApp) << "cancel shows it again";
+    EXPECT_TRUE (view.hasHostedEditor());
+
+    view.onCloseEditor();
+    dynamic_cast<ConfirmDialog*> (e.confirmDialog.get())->onResult (true);
+    EXPECT_FALSE (view.hasHostedEditor()) << "switch leaves the synth";
+    EXPECT_EQ (e.synthTabButton.label, "Synth");
 }
 
 TEST_F (SynthMenuTest, AnEditorClosedDuringALoadDropsTheResult)

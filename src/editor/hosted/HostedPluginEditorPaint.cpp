@@ -144,32 +144,25 @@ void HostedPluginEditor::paintChrome (juce::Graphics& g)
     g.setFont (makeSairaSemiBoldFont (11.0f / s));
     g.drawText ("?", chrome.badge, juce::Justification::centred, false);
 
+    // A title-bar button: its hover background, then the glyph colour; returns the centre.
+    const auto glyphButton = [&g] (juce::Rectangle<float> r, bool hovered, juce::Colour hoverFill)
     {
-        const auto r = chrome.detach;
-        if (hoverDetach)
+        if (hovered)
         {
-            g.setColour (juce::Colour (0xff1d2838u));
+            g.setColour (hoverFill);
             g.fillRoundedRectangle (r, 4.0f);
         }
-        g.setColour (hoverDetach ? juce::Colours::white : juce::Colour (0xff94a3b8u));
-        const float cx = r.getCentreX(), cy = r.getCentreY();
-        g.drawRect (juce::Rectangle<float> (cx - 5.0f, cy - 2.0f, 7.0f, 7.0f), 1.2f);
-        g.drawLine (cx + 0.5f, cy - 1.0f, cx + 5.0f, cy - 5.5f, 1.3f);
-        g.drawLine (cx + 1.5f, cy - 5.5f, cx + 5.0f, cy - 5.5f, 1.3f);
-        g.drawLine (cx + 5.0f, cy - 5.5f, cx + 5.0f, cy - 2.0f, 1.3f);
-    }
-    {
-        const auto r = chrome.close;
-        if (hoverClose)
-        {
-            g.setColour (juce::Colour (0xd9d92626u));
-            g.fillRoundedRectangle (r, 4.0f);
-        }
-        g.setColour (hoverClose ? juce::Colours::white : juce::Colour (0xff94a3b8u));
-        const float cx = r.getCentreX(), cy = r.getCentreY();
-        g.drawLine (cx - 4.0f, cy - 4.0f, cx + 4.0f, cy + 4.0f, 1.4f);
-        g.drawLine (cx - 4.0f, cy + 4.0f, cx + 4.0f, cy - 4.0f, 1.4f);
-    }
+        g.setColour (hovered ? juce::Colours::white : juce::Colour (0xff94a3b8u));
+        return r.getCentre();
+    };
+    const auto d = glyphButton (chrome.detach, hoverDetach, juce::Colour (0xff1d2838u));
+    g.drawRect (juce::Rectangle<float> (d.x - 5.0f, d.y - 2.0f, 7.0f, 7.0f), 1.2f);
+    g.drawLine (d.x + 0.5f, d.y - 1.0f, d.x + 5.0f, d.y - 5.5f, 1.3f);
+    g.drawLine (d.x + 1.5f, d.y - 5.5f, d.x + 5.0f, d.y - 5.5f, 1.3f);
+    g.drawLine (d.x + 5.0f, d.y - 5.5f, d.x + 5.0f, d.y - 2.0f, 1.3f);
+    const auto c = glyphButton (chrome.close, hoverClose, juce::Colour (0xd9d92626u));
+    g.drawLine (c.x - 4.0f, c.y - 4.0f, c.x + 4.0f, c.y + 4.0f, 1.4f);
+    g.drawLine (c.x - 4.0f, c.y + 4.0f, c.x + 4.0f, c.y - 4.0f, 1.4f);
 }
 
 void HostedPluginEditor::paintPlaceholder (juce::Graphics& g)
