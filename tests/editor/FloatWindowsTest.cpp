@@ -266,5 +266,51 @@ TEST (HostedViewBrowser, PlaceholderButtonsAndHiding)
     view.clearHostedEditor();
 }
 
+TEST (HostedViewBrowser, TheFloatingWindowFollowsAnEditorThatResizesItself)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    SettingsGuard guard;
+    AppSettings::getInstance().pluginHostingMode = 1;
+    AppSettings::getInstance().uiScale = 100;
+    HostedPluginEditor view;
+    view.setBounds (0, 0, 800, 600);
+    view.createEditor = []
+    {
+        auto c = std::make_unique<juce::Component>();
+        c->setSize (500, 350);
+        return c;
+    };
+    view.setHostedEditor (view.createEditor(), "");
+    view.setDetached (true);
+    auto& window = *view.getFloatWindow();
+    auto& editor = *view.getHostedEditor();
+    ASSERT_EQ (window.getBounds().getWidth(), 502);
+    ASSERT_EQ (window.getBounds().getHeight(), 414);
+    const auto origin = window.getPosition();
+
+    struct Step
+    {
+        const char* name;
+        int editorW, editorH, windowW, windowH;
+    };
+    const Step steps[] = {
+        { "the first change hugs the window to the editor", 550, 380, 550, 412 },
+        { "3 pixels: no follow", 553, 383, 550, 412 },
+        { "50 x 30 more: the same growth", 603, 413, 603, 445 },
+        { "smaller than the minimum width: the minimum", 100, 300, 220, 332 },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        editor.setSize (step.editorW, step.editorH);
+        EXPECT_EQ (window.getWidth(), step.windowW);
+        EXPECT_EQ (window.getHeight(), step.windowH);
+        EXPECT_EQ (window.getPosition(), origin) << "the window keeps its place";
+    }
+    view.destroyFloatWindow();
+    view.clearHostedEditor();
+}
+
 } // namespace
 } // namespace tq

@@ -207,10 +207,13 @@ TEST_F (HostedSynthViewTest, BrowserClickLoadsAndAFailedLoadDocksThePreviousSynt
 {
     auto& e = *editor;
     ASSERT_TRUE (view().onPluginChosen);
+    const auto crumbsBefore = getPluginBreadcrumbFile().loadFileAsString().length();
     view().onPluginChosen (juce::File (synthPath));
     EXPECT_EQ (view().loadingName, "Tonquill Test Synth");
     ASSERT_TRUE (pumpUntil ([&] { return view().hasHostedEditor(); }, 30000)) << warnings.joinIntoString ("\n");
     EXPECT_EQ (e.synthTabButton.label, "Piano Roll");
+    EXPECT_FALSE (getPluginBreadcrumbFile().loadFileAsString().substring (crumbsBefore).contains ("[8b]"))
+        << "only a detected synth writes the [8b] line";
 
     // The chooser's result: a missing file fails; the loaded synth's editor comes back.
     e.onVst3FileChosen (juce::File ("/nonexistent/Missing Synth.vst3"));

@@ -121,6 +121,22 @@ TEST_F (SynthMenuTest, TheChromesCloseGlyphAsksBeforeLeavingTheSynth)
     EXPECT_EQ (e.synthTabButton.label, "Synth");
 }
 
+TEST_F (SynthMenuTest, FullScreenChangesTheLimitsButNotTheSize)
+{
+    auto& e = *editor;
+    e.setSize (1000, 700);
+    e.fullscreen = true;
+    e.growWindowForHostedEditor (1300, 900);
+    EXPECT_EQ (e.getWidth(), 1000);
+    EXPECT_EQ (e.getHeight(), 700);
+    ASSERT_NE (e.getConstrainer(), nullptr);
+    EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 600);
+    EXPECT_GE (e.getConstrainer()->getMaximumWidth(), 1322 + 200 - 200);
+    e.fullscreen = false;
+    e.growWindowForHostedEditor (300, 200);
+    EXPECT_EQ (e.getWidth(), 1000) << "never smaller than the window is";
+}
+
 TEST_F (SynthMenuTest, AnEditorClosedDuringALoadDropsTheResult)
 {
     auto& e = *editor;
