@@ -7,6 +7,7 @@
 #include "EditorFixture.h"
 #include "HostedViewTestSupport.h"
 
+#include "app/NativeWindowStacking.h"
 #include "app/ToolRegistry.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "hosting/PluginBreadcrumbs.h"
@@ -137,6 +138,11 @@ TEST_F (HostedSynthViewTest, LoadsFromTheMenuDocksDetachesRedocksAndUnloads)
     EXPECT_FALSE (hosted->isOnDesktop());
     EXPECT_EQ (hosted->getPosition(), view().computeEditorBounds().getPosition());
     EXPECT_GE (e.getWidth(), 420 + 22);
+    // The plug-in's own X window (its embedding) lies inside the editor's window.
+    pumpUntil ([&] { return getNativeWindowForComponent (*hosted) != 0; }, 2000);
+    const auto embedded = getNativeWindowForComponent (*hosted);
+    ASSERT_NE (embedded, 0u);
+    EXPECT_EQ (platform::topLevelWindowOf (embedded), platform::topLevelWindowOf (handleOf (e)));
 
     // "Native Window": the editor gets a native window whose X parent is the editor's window.
     e.onScanPathsMenuResult (303);
@@ -166,6 +172,10 @@ TEST_F (HostedSynthViewTest, LoadsFromTheMenuDocksDetachesRedocksAndUnloads)
     EXPECT_EQ (hosted->getParentComponent(), view().getFloatContent());
     EXPECT_EQ (hosted->getTopLevelComponent(), view().getFloatWindow());
     EXPECT_EQ (view().getFloatWindow()->getWidth(), 422);
+    pumpUntil ([&] { return getNativeWindowForComponent (*hosted) != 0; }, 2000);
+    EXPECT_EQ (platform::topLevelWindowOf (getNativeWindowForComponent (*hosted)),
+               platform::topLevelWindowOf (handleOf (*view().getFloatWindow())))
+        << "the plug-in's X window moved into the floating window";
     EXPECT_EQ (view().getFloatWindow()->getHeight(), 300 + scaledFloatTitleHeight() + 32) << "260 is raised to 300";
 
     // The plug-in resizes itself: the window follows by the same amount.
