@@ -213,11 +213,6 @@ void HostedPluginEditor::attachToOwnWindow()
     hostWindow = reinterpret_cast<platform::NativeWindowHandle> (peer->getNativeHandle());
     if (! detached)
         positionOwnWindowEditor();
-    if (hookedWindow == 0)
-    {
-        platform::addHookedPluginWindow (hostWindow);
-        hookedWindow = hostWindow;
-    }
 }
 
 void HostedPluginEditor::parentHierarchyChanged()
