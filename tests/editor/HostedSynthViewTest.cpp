@@ -48,8 +48,8 @@ struct HostedSynthViewTest : test::EditorTest
 
     void SetUp() override
     {
-        TQ_SKIP_WITHOUT_DISPLAY();
         EditorTest::SetUp();
+        TQ_SKIP_WITHOUT_DISPLAY();
         loadRules = std::make_unique<AppSettings> (
             juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tq-hosted-view.json"), registry);
         loadRules->customScanPaths = { juce::File (synthPath).getParentDirectory().getFullPathName() };
