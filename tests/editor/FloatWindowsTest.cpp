@@ -170,6 +170,34 @@ struct FakeBrowser : SynthBrowserCard
     void confirmDeepScan() override { ++deepScans; }
 };
 
+// A browser component with the card's calls under the same names, wrapped.
+struct PlainBrowser : juce::Component
+{
+    bool controls = true;
+    int rebuilds = 0, quick = 0, deep = 0;
+    void setControlsVisible (bool v) { controls = v; }
+    bool isMpeColumnEmpty() const { return true; }
+    void rebuildSynthList() { ++rebuilds; }
+    void startQuickScan (bool) { ++quick; }
+    void confirmDeepScan() { ++deep; }
+};
+
+TEST (HostedViewBrowser, AWrappedBrowserComponentServesAsTheCard)
+{
+    HostedPluginEditor view;
+    view.setBounds (0, 0, 640, 480);
+    auto card = std::make_unique<SynthBrowserCardOf<PlainBrowser>> (std::make_unique<PlainBrowser>());
+    auto& browser = card->get();
+    view.setBrowser (std::move (card));
+    EXPECT_EQ (browser.getParentComponent(), &view);
+    EXPECT_EQ (browser.getBounds(), view.getLocalBounds());
+    view.setLoadingState (true, "X");
+    EXPECT_FALSE (browser.controls);
+    EXPECT_FALSE (browser.isVisible());
+    view.setLoadingState (false, {});
+    EXPECT_TRUE (browser.controls);
+}
+
 TEST (HostedViewBrowser, ControlsFollowTheStateAndAnEmptyListIsFilled)
 {
     SettingsGuard guard;
