@@ -84,24 +84,7 @@ void TonquillAudioProcessorEditor::trackHostedInstrument()
                 if (AppSettings::getInstance().synthOpensDetached)
                     hostedView->setDetached (true);
                 if (! hostedView->hasFloatWindow())
-                {
-                    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (
-                        getScreenBounds().getCentre());
-                    std::optional<juce::Rectangle<int>> userArea;
-                    double scale = 1.0;
-                    if (display != nullptr)
-                    {
-                        userArea = display->userArea;
-                        scale = display->scale;
-                    }
-                    const auto limits = computeEditorSize (getWidth(), getHeight(), AppSettings::getInstance().getUiScale(),
-                                                           getDisplayUnion(), std::nullopt);
-                    const auto size = sizeForHostedEditor (compW, compH, scale, userArea, getWidth(), getHeight(),
-                                                           limits.maxWidth, limits.maxHeight);
-                    setResizeLimits (size.minWidth, size.minHeight, size.maxWidth, size.maxHeight);
-                    if (! fullscreen)
-                        setSize (size.width, size.height);
-                }
+                    growWindowForHostedEditor (compW, compH);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "editor/SmartZOrderListener.h"
 
 #include "app/AppSettings.h"
+#include "editor/hosted/FloatWindows.h"
 #include "platform/NativeWindowOps.h"
 
 namespace tq
@@ -50,8 +51,7 @@ void SmartZOrderListener::mouseExit (const juce::MouseEvent&)
 
 void bringFloatingWindowToTop (juce::Component& floatingWindow)
 {
-    if (auto* peer = floatingWindow.getPeer())
-        platform::setKeepAbove (reinterpret_cast<platform::NativeWindowHandle> (peer->getNativeHandle()), true);
+    setFloatWindowKeepAbove (floatingWindow, true);
 }
 
 } // namespace tq

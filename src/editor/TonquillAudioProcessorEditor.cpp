@@ -8,6 +8,7 @@
 #include "editor/EditorRules.h"
 #include "editor/EditorSizing.h"
 #include "editor/EditorViewExchange.h"
+#include "editor/hosted/HostedPluginEditor.h"
 #include "platform/NativeWindows.h"
 #include "processor/PluginWrapper.h"
 #include "processor/TonquillAudioProcessor.h"
@@ -76,6 +77,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     firstEditor = ! p.firstEditorClaimed.exchange (true);
     addAndMakeVisible (roll);
     installWindowHelpers();
+    installHostedPluginEditor();
     synthTabButton.setLabel (tq::rollViewTabLabel (p.synthHost.isPluginLoaded(), p.synthHost.getPluginName(),
                                                static_cast<int> (p.getBuiltInKind())));
     bindRoll();
@@ -608,6 +610,7 @@ void TonquillAudioProcessorEditor::resized()
     headerFit.brandFullWidth = brandFullWidth;
     headerFit.logoEnd = logoEnd;
     applyLayout (layout);
+    placeHostedView();
     if (noticeOverlay != nullptr)
         noticeOverlay->setBounds (getLocalBounds());
 }

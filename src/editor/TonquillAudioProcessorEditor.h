@@ -267,6 +267,37 @@ public:
     std::function<void (int x, int y)> handleMpeNoticeClick;
     // The overlay that routes the mouse to the notice while it is up.
     std::unique_ptr<juce::Component> makeModalOverlay();
+    // ---- hosted synth view and synth loading (EditorSynthLoad.cpp) ---------------------------
+    // The synth view (owned; hostedView points at it) and its wiring; built by the constructor.
+    std::unique_ptr<class HostedPluginEditor> hostedPluginEditor;
+    void installHostedPluginEditor();
+    // The synth menu: 50..52 built-in instruments, 1 browse, 100 + index a detected synth,
+    // 3 scan, 2 unload. Built anew for every showing.
+    juce::PopupMenu buildSynthMenu();
+    void showSynthMenu();
+    void onSynthMenuResult (int itemId);
+    // The "Select a VST3 plugin" chooser (bundles are folders) and its result.
+    void browseForVst3();
+    void onVst3FileChosen (const juce::File& chosen);
+    enum class SynthLoadSource { detectedSynth, chooser, browser };
+    // Shows the loading screen and starts loading the plug-in file; the result arrives through a
+    // posted message (onSynthLoadFinished) while this editor exists.
+    void startSynthLoad (const juce::String& path, SynthLoadSource source);
+    void onSynthLoadFinished (bool success, const juce::String& error, SynthLoadSource source);
+    // Makes a freshly loaded plug-in the instrument and docks (or floats) its editor; a failed
+    // load docks the still-loaded previous plug-in again and shows the error.
+    void attachHostedPluginEditor (bool success, const juce::String& error);
+    // Grows the window for a docked plug-in editor of w x h.
+    void growWindowForHostedEditor (int w, int h);
+    // Hide and restore the hosted synth's editor around a modal file dialog.
+    void hideHostedSynthForModal();
+    void restoreHostedSynthAfterModal();
+    std::shared_ptr<juce::FileChooser> vst3Chooser;
+    std::function<void()> onShowMpeAdvice;  // the synth's MPE advice and rating, after a load
+    std::function<void()> onShowSynthHelp, onCheckMpe, onRatingBadge;
+    // Fills the loading screen's name from a path: after the last backslash, before the last dot.
+    static juce::String pluginDisplayName (const juce::String& path);
+    void placeHostedView();  // the view's bounds and visibility from the layout and tab
 
     // ---- recorded takes (EditorTakeDrain.cpp, EditorControllerTake.cpp) -------------------
     // Timer item 50: the runaway and start reports, then at most 48 finished notes cleaned up

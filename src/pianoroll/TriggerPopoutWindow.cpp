@@ -9,23 +9,13 @@ namespace tq
 {
 
 TriggerPopoutWindow::TriggerPopoutWindow (std::function<void()> onCloseButton)
-    : juce::DocumentWindow ("MIDI Triggers - Tonquill", juce::Colour (0xff0a0e1au), juce::DocumentWindow::closeButton, false),
-      onClose (std::move (onCloseButton))
+    : FloatingPanelWindow ("MIDI Triggers - Tonquill", juce::DocumentWindow::closeButton,
+                           AppSettings::getInstance().detachedSynthOnTop, std::move (onCloseButton))
 {
-    setUsingNativeTitleBar (true);
     setResizable (false, false);
-    setWantsKeyboardFocus (false);
-    setAlwaysOnTop (AppSettings::getInstance().detachedSynthOnTop);
-    addToDesktop (getDesktopWindowStyleFlags());
 }
 
 TriggerPopoutWindow::~TriggerPopoutWindow() { dropContent(); }
-
-void TriggerPopoutWindow::closeButtonPressed()
-{
-    if (onClose)
-        onClose();
-}
 
 void TriggerPopoutWindow::showContent (juce::Component& content)
 {

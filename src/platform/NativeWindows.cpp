@@ -96,6 +96,16 @@ NativeWindowHandle topLevelWindowOf (NativeWindowHandle window)
     return static_cast<NativeWindowHandle> (current);
 }
 
+NativeWindowHandle parentWindowOf (NativeWindowHandle window)
+{
+    auto& x = X11::get();
+    if (! x.ok() || window == 0)
+        return 0;
+    Window parent = 0;
+    childrenOf (x, static_cast<Window> (window), &parent);
+    return static_cast<NativeWindowHandle> (parent);
+}
+
 bool sendSpaceKeyPress (NativeWindowHandle window)
 {
     auto& x = X11::get();

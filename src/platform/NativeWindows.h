@@ -30,6 +30,9 @@ bool windowContainsKeyboardFocus (NativeWindowHandle window);
 // The window's top-level ancestor (the window itself when it is one); 0 without X.
 NativeWindowHandle topLevelWindowOf (NativeWindowHandle window);
 
+// The window's parent (the root for a top-level window); 0 for 0 or without X.
+NativeWindowHandle parentWindowOf (NativeWindowHandle window);
+
 // Best effort: sends a Space press and release to the window. False when nothing was sent.
 bool sendSpaceKeyPress (NativeWindowHandle window);
 

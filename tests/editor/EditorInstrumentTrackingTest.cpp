@@ -2,6 +2,7 @@
 // instrument switch through fake panels, and the tab following the test synth's load and unload.
 
 #include "EditorFixture.h"
+#include "HostedViewTestSupport.h"
 
 #include "app/ToolRegistry.h"
 #include "hosting/PluginBreadcrumbs.h"
@@ -255,17 +256,7 @@ TEST_F (EditorTest, SelectBuiltInInstrumentSwitchesPanelsAndMode)
     }
 }
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
-}
+using test::pumpUntil;
 
 TEST_F (EditorTest, TabLabelAndHostedEditorFollowTheTestSynth)
 {
@@ -291,15 +282,21 @@ TEST_F (EditorTest, TabLabelAndHostedEditorFollowTheTestSynth)
     EXPECT_EQ (e.synthTabButton.label, "Synth");
     const auto sizeBefore = e.getBounds();
 
+    const bool savedDetached = AppSettings::getInstance().synthOpensDetached;
+    AppSettings::getInstance().synthOpensDetached = false;
     bool done = false, ok = false;
     host.loadPluginFromFile (synthPath, [&] (bool success, const juce::String&) { done = true; ok = success; });
     ASSERT_TRUE (pumpUntil ([&] { return done; }, 20000));
     ASSERT_TRUE (ok);
     e.runTick();
+    AppSettings::getInstance().synthOpensDetached = savedDetached;
     EXPECT_EQ (e.synthTabButton.label, "Tonquill Test Synth");
     EXPECT_EQ (view.floatDestroyed, 1) << "a new instrument replaces the hosted editor";
-    EXPECT_EQ (view.installs, 0) << "the test synth has no editor to install";
-    EXPECT_EQ (e.getBounds(), sizeBefore) << "no editor: no resize";
+    ASSERT_EQ (view.installs, 1) << "the test synth's editor is installed";
+    EXPECT_EQ (view.name, "Tonquill Test Synth");
+    EXPECT_EQ (view.editor->getWidth(), 420);
+    EXPECT_GE (e.getWidth(), std::max (sizeBefore.getWidth(), 900)) << "docked: the window grows to hold the editor";
+    EXPECT_GE (e.getHeight(), std::max (sizeBefore.getHeight(), 260 + 129));
     EXPECT_EQ (strip.refreshes, 1);
     e.runTick();
     EXPECT_EQ (view.floatDestroyed, 1) << "the same instrument is handled once";

@@ -3,6 +3,7 @@
 
 #include "EditorFixture.h"
 
+#include "HostedViewTestSupport.h"
 #include "hosting/PluginScanner.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +38,7 @@ struct ScanPathsMenuTest : test::EditorTest
         EditorTest::TearDown();
     }
 
-    // "text" per item, "-" for a separator, "#text" for a header, "[x]" ticked, "(off)" disabled.
-    static juce::StringArray describe (const juce::PopupMenu& menu)
-    {
-        juce::StringArray out;
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-            if (item.isSeparator)
-                out.add ("-");
-            else if (item.isSectionHeader)
-                out.add ("#" + item.text);
-            else
-                out.add (item.text + (item.subMenu != nullptr ? " >" : "") + (item.isTicked ? " [x]" : "")
-                         + (item.isEnabled ? "" : " (off)") + (item.itemID > 0 ? " =" + juce::String (item.itemID) : ""));
-        }
-        return out;
-    }
+    static juce::StringArray describe (const juce::PopupMenu& menu) { return test::describeMenu (menu); }
 
     juce::File folder (const juce::String& name)
     {

@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "editor/DialogTestSupport.h"
 #include "editor/SmartZOrderListener.h"
+#include "editor/hosted/HostedPluginEditor.h"
 #include "platform/NativeWindowOps.h"
 #include "support/ForgivingXErrors.h"
 
@@ -211,6 +212,82 @@ TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverI
     editor.removeMouseListener (&listener);
     synth.removeFromDesktop();
     editor.removeFromDesktop();
+}
+
+// The same with the real synth view: its floating window, kept above while pinned, behind the
+// editor in Auto mode while the pointer is over it; pin changes never re-create the window
+// (which would tear out an embedded plug-in editor).
+TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
+{
+    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
+        GTEST_SKIP() << "runs in the child process of WindowStacking";
+    if (juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
+        GTEST_SKIP() << "the real floating window is checked under a window manager only";
+    test::PausedLeakCheck pausedLeakCheck;
+    test::ForgivingXErrors forgiving;
+    SettingGuard guard;
+    auto& settings = AppSettings::getInstance();
+    const int savedMode = settings.pluginHostingMode;
+    settings.pluginHostingMode = 1;
+    ASSERT_TRUE (platform::nativeWindowsAvailable());
+
+    juce::Component editor;
+    HostedPluginEditor view;
+    view.modalActive = [] { return false; };
+    view.createEditor = []
+    {
+        auto c = std::make_unique<juce::Component>();
+        c->setSize (400, 300);
+        return c;
+    };
+    editor.addAndMakeVisible (view);
+    view.setBounds (0, 0, 600, 400);
+    editor.setBounds (100, 100, 600, 400);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    SmartZOrderListener listener (editor);
+    listener.hostedView = [&view]() -> HostedView* { return &view; };
+    editor.addMouseListener (&listener, true);
+    movePointerTo (editor, { 900.0f, 700.0f });
+
+    settings.detachedSynthOnTop = true;
+    view.setDetached (true);
+    auto* window = view.getFloatWindow();
+    ASSERT_NE (window, nullptr);
+    window->setTopLeftPosition (800, 600);  // away from the real pointer, which stays at the screen centre
+    const auto handle = window->getPeer()->getNativeHandle();
+    ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (*window) > stackIndexOf (editor) && stackIndexOf (editor) >= 0; }))
+        << "pinned: above the editor";
+
+    // Pin off (the placeholder's pin box): Auto. The pointer over the editor puts the window
+    // directly behind it; leaving puts it back on top.
+    juce::Image image (juce::Image::ARGB, 600, 400, true);
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+    const auto pin = view.pinBox.getCentre();
+    view.mouseDown (test::mouseAt (view, pin));
+    EXPECT_FALSE (settings.detachedSynthOnTop);
+    settleUntil ([] { return false; }, 300);  // the window manager takes the keep-above state off
+    movePointerTo (editor, { 100.0f, 100.0f });
+    ASSERT_TRUE (settleUntil ([&] { return view.isRestacked(); }));
+    EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (*window) == stackIndexOf (editor) - 1; }))
+        << "directly behind the editor: " << stackIndexOf (*window) << " / " << stackIndexOf (editor);
+    movePointerTo (editor, { 900.0f, 700.0f });
+    ASSERT_TRUE (settleUntil ([&] { return ! view.isRestacked(); }));
+    EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (*window) > stackIndexOf (editor); })) << "back on top";
+
+    view.mouseDown (test::mouseAt (view, pin));
+    EXPECT_TRUE (settings.detachedSynthOnTop);
+    settleUntil ([] { return false; }, 200);
+    EXPECT_EQ (window->getPeer()->getNativeHandle(), handle) << "the floating window was never re-created";
+
+    editor.removeMouseListener (&listener);
+    view.destroyFloatWindow();
+    view.clearHostedEditor();
+    editor.removeFromDesktop();
+    settings.pluginHostingMode = savedMode;
 }
 
 // A private X server (and window manager) for the child process, so that the stacking

@@ -1,6 +1,7 @@
 // The test synth: a sine at each held note's pitch, at velocity / 127 x "Level". Setting
 // "Gesture" above one half makes the plug-in move "Tone" to 0.75 inside a change gesture on
-// the message thread, as an editor would when the user drags a control.
+// the message thread, as an editor would when the user drags a control. Its editor is a small
+// fixed-size panel (420 x 260) that resizes itself by "Editor Size": 420 + 400 v by 260 + 200 v.
 
 #include "../PluginDefaults.h"
 
@@ -22,12 +23,16 @@ public:
         addParameter (level = new juce::AudioParameterFloat (juce::ParameterID { "level", 1 }, "Level", 0.0f, 1.0f, 0.5f));
         addParameter (tone = new juce::AudioParameterFloat (juce::ParameterID { "tone", 1 }, "Tone", 0.0f, 1.0f, 0.25f));
         addParameter (gesture = new juce::AudioParameterFloat (juce::ParameterID { "gesture", 1 }, "Gesture", 0.0f, 1.0f, 0.0f));
+        addParameter (editorSize = new juce::AudioParameterFloat (juce::ParameterID { "editorSize", 1 }, "Editor Size", 0.0f, 1.0f, 0.0f));
         gesture->addListener (this);
     }
 
     ~TestSynth() override { gesture->removeListener (this); }
 
     const juce::String getName() const override { return JucePlugin_Name; }
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return new Editor (*this); }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override
     {
@@ -78,6 +83,32 @@ public:
     }
 
 private:
+    // A plain panel whose size follows "Editor Size" (checked every 20 ms).
+    class Editor : public juce::AudioProcessorEditor, private juce::Timer
+    {
+    public:
+        explicit Editor (TestSynth& s) : juce::AudioProcessorEditor (s), synth (s)
+        {
+            setResizable (false, false);
+            followSize();
+            startTimer (20);
+        }
+        ~Editor() override { stopTimer(); }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff203040)); }
+
+    private:
+        void timerCallback() override { followSize(); }
+        void followSize()
+        {
+            const float v = synth.editorSize->get();
+            const int w = 420 + juce::roundToInt (400.0f * v), h = 260 + juce::roundToInt (200.0f * v);
+            if (getWidth() != w || getHeight() != h)
+                setSize (w, h);
+        }
+        TestSynth& synth;
+    };
+
     void render (juce::AudioBuffer<float>& buffer, int from, int to)
     {
         const float gain = level->get();
@@ -115,6 +146,7 @@ private:
     juce::AudioParameterFloat* level = nullptr;
     juce::AudioParameterFloat* tone = nullptr;
     juce::AudioParameterFloat* gesture = nullptr;
+    juce::AudioParameterFloat* editorSize = nullptr;
     double rate = 44100.0;
     std::array<float, 128> held {};
     std::array<double, 128> phases {};

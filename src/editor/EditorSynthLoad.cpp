@@ -1,0 +1,376 @@
+// The editor window's side of choosing the instrument: the synth view's wiring, the synth menu,
+// the VST3 chooser, starting a plug-in load, its completion and docking the loaded plug-in's
+// editor.
+
+#include "editor/EditorSynthBrowser.h"
+#include "editor/SynthBrowser.h"
+#include "editor/seams/SynthBrowserCard.h"
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "editor/EditorSizing.h"
+#include "editor/dialogs/ConfirmDialog.h"
+#include "editor/hosted/HostedPluginEditor.h"
+#include "editor/hosted/SynthLoadRules.h"
+#include "hosting/PluginScanner.h"
+#include "processor/LoadBreadcrumbs.h"
+#include "processor/TonquillAudioProcessor.h"
+
+namespace tq
+{
+
+juce::String TonquillAudioProcessorEditor::pluginDisplayName (const juce::String& path)
+{
+    return displayNameOfPluginPath (path);
+}
+
+void TonquillAudioProcessorEditor::installHostedPluginEditor()
+{
+    hostedPluginEditor = std::make_unique<HostedPluginEditor>();
+    auto& view = *hostedPluginEditor;
+    hostedView = &view;
+    view.scanner = &processor->getPluginScanner();
+    addChildComponent (view);
+    view.onBrowse = [this] { showSynthMenu(); };
+    view.onPluginChosen = [this] (const juce::File& file) { startSynthLoad (file.getFullPathName(), SynthLoadSource::browser); };
+    view.onSettings = [this] { showPluginScanPaths (nullptr); };
+    view.onBuiltInSynthChosen = [this] { onSynthMenuResult (50); };
+    view.onSamplerChosen = [this] { onSynthMenuResult (50); };
+    view.onHelp = [this] { if (onShowSynthHelp) onShowSynthHelp(); };
+    view.onResetSize = [this]
+    {
+        setResizable (true, true);
+        setResizeLimits (600, 400, 2000, 1200);
+        setSize (900, 700);
+    };
+    view.createEditor = [this]() -> std::unique_ptr<juce::Component> { return processor->synthHost.createPluginEditor(); };
+    view.onCloseEditor = [this]
+    {
+        // The plug-in's own window would cover the question: hidden until it is answered.
+        hostedPluginEditor->hideFloatWindow();
+        auto ask = std::make_unique<ConfirmDialog> ("Switch Synth?", "Your current synth settings will be lost.", "Switch", true);
+        ask->onResult = [this] (bool confirmed)
+        {
+            dialog::dismissSlot (*this, confirmDialog);
+            if (confirmed)
+                onSynthMenuResult (2);
+            else
+                hostedPluginEditor->showFloatWindow();
+        };
+        dialog::showInSlot (*this, confirmDialog, std::move (ask));
+    };
+    view.onRatingBadge = [this] { if (onRatingBadge) onRatingBadge(); };
+    view.onCheckMpe = [this] { if (onCheckMpe) onCheckMpe(); };
+    view.onDetachedChanged = [this] (bool) { resized(); repaint(); };
+    view.onSpaceLockToggled = [this] { if (mappingStrip != nullptr) mappingStrip->refreshParamNames(); };
+    reopenHostedEditor = [this]
+    {
+        auto& host = processor->synthHost;
+        hostedPluginEditor->destroyFloatWindow();
+        hostedPluginEditor->clearHostedEditor();
+        hostedPluginEditor->setHostedEditor (host.createPluginEditor(), host.getPluginName());
+    };
+    processor->synthHost.onBeforeRelease = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)]
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            return;
+        if (auto* e = safe.getComponent(); e != nullptr && e->hostedPluginEditor != nullptr)
+        {
+            e->hostedPluginEditor->destroyFloatWindow();
+            e->hostedPluginEditor->clearHostedEditor();
+        }
+    };
+    // The browser card: scanner, settings anchor, deep-scan question and list changes come from
+    // connectSynthBrowser; its clicks go where the panel's own do. Help stays disabled until the
+    // help feature sets onShowSynthHelp.
+    auto card = std::make_unique<SynthBrowserCardOf<SynthBrowser>> (std::make_unique<SynthBrowser>());
+    auto& browser = card->get();
+    connectSynthBrowser (*this, browser);
+    browser.onPluginChosen = view.onPluginChosen;
+    browser.onBrowse = view.onBrowse;
+    browser.onBuiltInSynthChosen = view.onBuiltInSynthChosen;
+    browser.onSamplerChosen = view.onSamplerChosen;
+    browser.updateWiredButtons();
+    view.setBrowser (std::move (card));
+    onShowMpeAdvice = [this] { updateMpeCompatibilityAdvice(); };
+    sketchHooks.hideHostedWindow = [this] { hideHostedSynthForModal(); };
+    sketchHooks.showHostedWindow = [this] { restoreHostedSynthAfterModal(); };
+    if (smartZOrderListener != nullptr)
+        smartZOrderListener->hostedView = [this]() -> HostedView* { return hostedView; };
+}
+
+void TonquillAudioProcessorEditor::placeHostedView()
+{
+    if (hostedPluginEditor == nullptr)
+        return;
+    hostedPluginEditor->setBounds (layout.workArea);
+    const bool shellShown = builtInShell != nullptr && builtInSynthShown;
+    hostedPluginEditor->setVisible (activeTab == Tab::Synth && ! shellShown);
+}
+
+// ---- synth menu ----------------------------------------------------------------------------------
+
+juce::PopupMenu TonquillAudioProcessorEditor::buildSynthMenu()
+{
+    auto& scanner = processor->getPluginScanner();
+    if (! scanner.hasResults() && ! scanner.loadScanResultsCache() && hostedPluginEditor != nullptr)
+        hostedPluginEditor->startQuickScan (false);
+    const int mode = static_cast<int> (processor->getBuiltInKind());
+    const bool loaded = processor->synthHost.isPluginLoaded();
+    const juce::String tick = juce::String::fromUTF8 ("\xe2\x9c\x93 ");
+    juce::PopupMenu menu;
+    menu.addItem (50, (mode == 1 && ! loaded ? tick : juce::String()) + "Tonquill Synth");
+    menu.addItem (51, (mode == 2 ? tick : juce::String()) + "Tonquill Sampler");
+    menu.addItem (52, (mode == 3 ? tick : juce::String()) + "Tonquill SF Loader");
+    menu.addSeparator();
+    menu.addItem (1, "Browse for VST3...");
+    if (scanner.hasResults())
+    {
+        menu.addSeparator();
+        menu.addSectionHeader ("Detected Synths");
+        const auto entries = scanner.copyAllEntries();
+        for (size_t i = 0; i < entries.size(); ++i)
+            menu.addItem (100 + static_cast<int> (i), entries[i].name);
+    }
+    menu.addSeparator();
+    menu.addItem (3, scanner.hasFullScan() ? "Re-scan for all VSTs..." : "Scan for all VSTs...");
+    if (loaded)
+    {
+        menu.addSeparator();
+        menu.addItem (2, "Unload: " + processor->synthHost.getPluginName());
+    }
+    return menu;
+}
+
+void TonquillAudioProcessorEditor::showSynthMenu()
+{
+    auto options = juce::PopupMenu::Options();
+    if (hostedPluginEditor != nullptr)
+        options = options.withTargetComponent (hostedPluginEditor.get());
+    buildSynthMenu().showMenuAsync (options, [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (int id)
+    {
+        if (auto* e = safe.getComponent())
+            e->onSynthMenuResult (id);
+    });
+}
+
+void TonquillAudioProcessorEditor::onSynthMenuResult (int id)
+{
+    auto& host = processor->synthHost;
+    const auto takeDown = [this, &host]
+    {
+        if (hostedPluginEditor != nullptr)
+        {
+            hostedPluginEditor->destroyFloatWindow();
+            hostedPluginEditor->clearHostedEditor();
+        }
+        host.unloadPlugin();
+    };
+    if (id == 50)
+    {
+        takeDown();
+        processor->setBuiltInKind (BuiltInInstrumentType::synth);
+        processor->resetParameterMappings();
+        if (mappingStrip != nullptr)
+            mappingStrip->refreshParamNames();
+        if (builtInShell != nullptr)
+            builtInShell->showSynthTab();
+        if (onUpdateMixerPanelPlacement)
+            onUpdateMixerPanelPlacement();
+        setActiveTab (Tab::Synth);
+    }
+    else if (id == 51 || id == 52)
+    {
+        selectBuiltInInstrument (id == 51 ? 1 : 2, true);
+        setActiveTab (Tab::Synth);
+    }
+    else if (id == 1)
+        browseForVst3();
+    else if (id == 2)
+    {
+        takeDown();
+        synthTabButton.setLabel ("Synth");
+        repaint();
+    }
+    else if (id == 3)
+    {
+        if (hostedPluginEditor != nullptr)
+            hostedPluginEditor->confirmDeepScan();
+    }
+    else if (id >= 100)
+    {
+        const auto entries = processor->getPluginScanner().copyAllEntries();
+        const auto index = static_cast<size_t> (id - 100);
+        const auto path = index < entries.size() ? entries[index].file.getFullPathName() : juce::String();
+        if (path.isNotEmpty())
+            startSynthLoad (path, SynthLoadSource::detectedSynth);
+    }
+}
+
+void TonquillAudioProcessorEditor::browseForVst3()
+{
+    vst3Chooser = std::make_shared<juce::FileChooser> ("Select a VST3 plugin", juce::File(), "*.vst3");
+    // VST3 bundles are folders on this platform: folders can be picked as well as files.
+    vst3Chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::canSelectDirectories,
+                              [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this),
+                               keep = vst3Chooser] (const juce::FileChooser& chooser)
+                              {
+                                  if (auto* e = safe.getComponent())
+                                      e->onVst3FileChosen (chooser.getResult());
+                              });
+}
+
+void TonquillAudioProcessorEditor::onVst3FileChosen (const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isNotEmpty())
+        startSynthLoad (chosen.getFullPathName(), SynthLoadSource::chooser);
+}
+
+// ---- load and completion ---------------------------------------------------------------------------
+
+void TonquillAudioProcessorEditor::startSynthLoad (const juce::String& path, SynthLoadSource source)
+{
+    if (hostedPluginEditor != nullptr)
+    {
+        hostedPluginEditor->destroyFloatWindow();
+        hostedPluginEditor->clearHostedEditor();
+        hostedPluginEditor->setLoadingState (true, pluginDisplayName (path));
+    }
+    synthLoading = true;
+    setActiveTab (Tab::Synth);
+    processor->synthHost.loadPluginFromFile (path, [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), source]
+                                                   (bool success, const juce::String& error)
+    {
+        // Deferred by one message: the view never changes inside the load pipeline's call.
+        juce::MessageManager::callAsync ([safe, success, error, source]
+        {
+            if (auto* e = safe.getComponent())
+                e->onSynthLoadFinished (success, error, source);
+        });
+    });
+}
+
+void TonquillAudioProcessorEditor::onSynthLoadFinished (bool success, const juce::String& error, SynthLoadSource source)
+{
+    if (source == SynthLoadSource::detectedSynth)
+        appendSynthLoadBreadcrumb (success);
+    synthLoading = false;
+    if (hostedPluginEditor != nullptr)
+        hostedPluginEditor->setLoadingState (false, {});
+    attachHostedPluginEditor (success, error);
+}
+
+void TonquillAudioProcessorEditor::attachHostedPluginEditor (bool success, const juce::String& error)
+{
+    auto& host = processor->synthHost;
+    auto* view = hostedPluginEditor.get();
+    if (! success)
+    {
+        if (host.isPluginLoaded() && view != nullptr && ! view->hasHostedEditor())
+            if (auto editor = host.createPluginEditor())
+            {
+                view->setHostedEditor (std::move (editor), host.getPluginName());
+                setActiveTab (Tab::Synth);
+                synthTabButton.setLabel ("Piano Roll");
+            }
+        if (showWarningBox)
+            showWarningBox ("Failed to load plugin", error);
+        else
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Failed to load plugin", error);
+        return;
+    }
+
+    if (notice.visible)
+    {
+        notice.visible = false;
+        if (noticeOverlay != nullptr)
+        {
+            removeChildComponent (noticeOverlay.get());
+            noticeOverlay.reset();
+        }
+        repaint();
+    }
+    processor->setBuiltInKind (BuiltInInstrumentType::none);
+    for (int i = 0; i < 128; ++i)
+        processor->unmapParameter (i);
+    if (mappingStrip != nullptr)
+        mappingStrip->refreshParamNames();
+    const auto name = host.getPluginName();
+    synthTabButton.setLabel (name);
+    if (view != nullptr)
+    {
+        view->destroyFloatWindow();
+        view->clearHostedEditor();
+    }
+    appendLoadBreadcrumb ("  [9] createHostedEditor()...");
+    auto editor = host.createPluginEditor();
+    const int w = editor != nullptr ? editor->getWidth() : 0, h = editor != nullptr ? editor->getHeight() : 0;
+    appendLoadBreadcrumb ("  [10] createHostedEditor() returned "
+                          + (editor != nullptr ? "OK (" + juce::String (w) + "x" + juce::String (h) + ")" : juce::String ("nullptr")));
+    const bool hasEditor = editor != nullptr;
+    if (hasEditor)
+        appendLoadBreadcrumb (juce::String::fromUTF8 ("  [11] setEditor() \xe2\x80\x94 hosting mode: ") + name + "  (our editor onDesktop="
+                              + (isOnDesktop() ? "yes" : "NO") + " peer=" + (getPeer() != nullptr ? "yes" : "NO") + ")");
+    if (view != nullptr)
+        view->setHostedEditor (std::move (editor), name);
+    appendLoadBreadcrumb ("  [12] setEditor() complete");
+
+    // The timer's instrument tracking has nothing left to do for this load.
+    tracking.hostedTrackingStarted = true;
+    tracking.hostedWasLoaded = true;
+    tracking.hostedLoadGeneration = host.loadGeneration.load();
+
+    const auto column = findCatalogueColumn (processor->getPluginScanner(), host.currentFilePath, name);
+    const auto toast = mpeColumnNotice (column, processor->midiOutputMode.load() == 0, name);
+    pendingToastTitle = toast.first;
+    pendingToastText = toast.second;
+    flushPendingToast();
+
+    if (hasEditor && view != nullptr)
+    {
+        if (AppSettings::getInstance().synthOpensDetached)
+            view->setDetached (true);
+        if (! view->hasFloatWindow())
+            growWindowForHostedEditor (w, h);
+    }
+    setActiveTab (Tab::Synth);
+    if (view != nullptr)
+        view->initFromEditor (host.recentPaths);
+    if (onShowMpeAdvice)
+        onShowMpeAdvice();
+    synthTabButton.setLabel ("Piano Roll");
+    synthTabButton.repaint();
+}
+
+void TonquillAudioProcessorEditor::growWindowForHostedEditor (int w, int h)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (getScreenBounds().getCentre());
+    std::optional<juce::Rectangle<int>> userArea;
+    double scale = 1.0;
+    if (display != nullptr)
+    {
+        userArea = display->userArea;
+        scale = display->scale;
+    }
+    const auto limits = computeEditorSize (getWidth(), getHeight(), AppSettings::getInstance().getUiScale(), getDisplayUnion(),
+                                           std::nullopt);
+    const auto size = sizeForHostedEditor (w, h, scale, userArea, getWidth(), getHeight(), limits.maxWidth, limits.maxHeight);
+    setResizeLimits (size.minWidth, size.minHeight, size.maxWidth, size.maxHeight);
+    if (! fullscreen)
+        setSize (size.width, size.height);
+}
+
+void TonquillAudioProcessorEditor::hideHostedSynthForModal()
+{
+    if (hostedPluginEditor != nullptr)
+        hostedPluginEditor->hideFloatWindow();
+}
+
+void TonquillAudioProcessorEditor::restoreHostedSynthAfterModal()
+{
+    if (hostedPluginEditor != nullptr)
+        hostedPluginEditor->showFloatWindow();
+}
+
+} // namespace tq

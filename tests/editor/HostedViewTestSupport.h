@@ -1,0 +1,68 @@
+#pragma once
+
+// Shared by the synth view's tests: the settings they change put back, a press and release,
+// pumping the message loop until a condition holds, and a popup menu written out as text.
+
+#include "app/AppSettings.h"
+#include "editor/DialogTestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tq::test
+{
+
+struct HostedSettingsGuard
+{
+    AppSettings& s = AppSettings::getInstance();
+    int mode = s.pluginHostingMode, scale = s.uiScale;
+    bool detached = s.synthOpensDetached, onTop = s.detachedSynthOnTop, lock = s.synthSpaceLock;
+    ~HostedSettingsGuard()
+    {
+        s.pluginHostingMode = mode;
+        s.uiScale = scale;
+        s.synthOpensDetached = detached;
+        s.detachedSynthOnTop = onTop;
+        s.synthSpaceLock = lock;
+    }
+};
+
+inline void pressAndRelease (juce::Component& c, juce::Point<float> at)
+{
+    c.mouseDown (mouseAt (c, at, juce::ModifierKeys::leftButtonModifier));
+    c.mouseUp (mouseAt (c, at));
+}
+
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    return true;
+}
+
+// "text" per item, "-" for a separator, "#text" for a header, then " >" for a submenu, " [x]"
+// ticked, " (off)" disabled and " =id" for an item with an id.
+inline juce::StringArray describeMenu (const juce::PopupMenu& menu)
+{
+    juce::StringArray out;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            out.add ("-");
+        else if (item.isSectionHeader)
+            out.add ("#" + item.text);
+        else
+            out.add (item.text + (item.subMenu != nullptr ? " >" : "") + (item.isTicked ? " [x]" : "")
+                     + (item.isEnabled ? "" : " (off)") + (item.itemID > 0 ? " =" + juce::String (item.itemID) : ""));
+    }
+    return out;
+}
+
+} // namespace tq::test
