@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tq
@@ -26,6 +27,32 @@ struct RollCommandHooks
     // --- pencil, point and curve presses
 
     // --- canvas presses before the tool dispatch
+    // Starts Free Transform on the selection (the warp pill).
+    std::function<void()> startFreeTransform;
+    // Joins copies of notes a and b (a ends first) into one note with the stored join seed;
+    // the new note's id, or -1.
+    std::function<int (int a, int b)> joinNotes;
+    // The active scan layer's placement value when the point lies in its drawn area outside
+    // its panel and its display snapshot is valid; nothing otherwise.
+    std::function<std::optional<double> (juce::Point<float>)> scanMoveOrigin;
+    // The quick detune from a handle of the selected-notes box; true when it started.
+    std::function<bool (int handle, juce::Point<float>)> startQuickDetune;
+    // The move of a first or last pitch point of the selection; true when it took the press.
+    std::function<bool (juce::Point<float>)> moveEndPointOfSelection;
+    // Sounds the selected notes under a beat (the start of a selection move).
+    std::function<void (double beat)> auditionSelectedNotesAt;
+    // Tuning snap of a new note and of a new pitch point.
+    std::function<void (int noteId)> snapNoteToTuning;
+    std::function<void (int noteId, int pointIndex)> snapPitchPointToTuning;
+    // The channel colour of a new note.
+    std::function<void (int noteId)> applyChannelColourToNote;
+    // The LFO generator and Chop on the segments first..last of a note (-1, -1: none).
+    std::function<void (int noteId, int first, int last)> openLfoGenerator, openChop;
+    // The computer-keyboard MIDI dialog.
+    std::function<void()> showKeyboardMidiDialog;
+    // Clears the gesture records of the note, right and curve presses that a lost release left
+    // set; true when any was set.
+    std::function<bool()> resetStalePressGestures;
 };
 
 } // namespace tq
