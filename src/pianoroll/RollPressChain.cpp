@@ -1,10 +1,11 @@
 // The press chain in its order. Regions whose presses a later feature builds hold their place
-// here: an open modal or panel whose presses are not built yet swallows the press (it never
-// reaches the canvas behind it); other places pass the press on.
+// here: a drawn control, open modal or panel whose presses are not built yet swallows the press
+// (it never reaches the canvas behind it); other places pass the press on.
 
 #include "pianoroll/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "processor/ScanLayers.h"
 
 namespace tq
 {
@@ -55,7 +56,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              return true;
          });
     add ("repeatSpan", Stage::early, passOn);
-    add ("scanSetupModal", Stage::early, swallowWhile (&PianoRollEditor::scanSectionOpen));
+    add ("scanSetupModal", Stage::early, swallowWhile (&PianoRollEditor::scanConfirmOpen));
     add ("hoveredNote", Stage::early,
          [&r] (const RollPointer& p)
          {
@@ -87,7 +88,18 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
                  r.commandHooks.resetStalePressGestures();
              return false;
          });
-    add ("quickActionBar", Stage::early, passOn);
+    add ("quickActionBar", Stage::early,
+         [&r] (const RollPointer& p)
+         {
+             if (r.isPointInOpenPanel (p.position.x, p.position.y))
+                 return false;
+             const auto& q = r.quickBar;
+             for (const auto& rect : q.actionRects)
+                 if (inRect (rect, p))
+                     return true;
+             return inRect (q.flipRect, p) || inRect (q.flipAltRect, p) || inRect (q.gearRect, p)
+                    || inRect (q.chevronRect, p);
+         });
     add ("savePatternDialog", Stage::early, swallowWhile (&PianoRollEditor::saveStampDialogOpen));
     add ("navBar", Stage::early,
          [&r] (const RollPointer&) { return r.pressEvent != nullptr && r.navBarMouseDown (*r.pressEvent); });
@@ -133,7 +145,9 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              r.commandHooks.showKeyboardMidiDialog();
              return true;
          });
-    add ("scanCancel", Stage::canvas, passOn);
+    add ("scanCancel", Stage::canvas,
+         [&r] (const RollPointer& p)
+         { return r.activeAnalyzer != nullptr && r.activeAnalyzer->isAnalysing() && inRect (r.canvas.scanCancelRect, p); });
     add ("scanPanel", Stage::canvas,
          [&r] (const RollPointer& p) { return r.activeAnalyzer != nullptr && inRect (r.scanPanelRect, p); });
     add ("imageOverlayPanel", Stage::canvas,
@@ -141,7 +155,14 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("colourPicker", Stage::canvas, swallowWhile (&PianoRollEditor::colourPickerOpen));
     add ("shortcutSheet", Stage::canvas, swallowWhile (&PianoRollEditor::shortcutOverlayOpen));
     add ("sideButtons", Stage::canvas,
-         [&r] (const RollPointer& p) { return ! r.helpStripOpen && r.statesPanelOpen && inRect (r.statesPanelRect, p); });
+         [&r] (const RollPointer& p)
+         {
+             if (r.helpStripOpen)
+                 return false;
+             const auto& c = r.canvas;
+             return inRect (c.helpButtonRect, p) || inRect (c.statesButtonRect, p)
+                    || (r.statesPanelOpen && inRect (r.statesPanelRect, p)) || inRect (c.linkButtonRect, p);
+         });
     add ("toolbarBand", Stage::canvas,
          [&r] (const RollPointer& p)
          {

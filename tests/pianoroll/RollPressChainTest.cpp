@@ -231,3 +231,81 @@ TEST_F (RollPressChainTest, OpenModalsNeverLetThePressReachTheCanvas)
 }
 
 } // namespace tq::test
+
+namespace tq::test
+{
+
+// Controls drawn over the canvas whose own presses come later still keep the press from the
+// tool below: with the Highlight tool, a press that reached the canvas would start a marquee.
+TEST_F (RollPressTest, DrawnControlsKeepThePressFromTheCanvas)
+{
+    roll->setTool (kToolHighlight);
+    const auto canvasPoint = emptyCanvas();
+    const juce::Rectangle<float> around (canvasPoint.x - 5.0f, canvasPoint.y - 5.0f, 10.0f, 10.0f);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        juce::Point<float> at;
+    };
+    const Case cases[] = {
+        { "quick bar button", [&] { roll->quickBar.actionRects[2] = around; }, canvasPoint },
+        { "help side button", [&] { roll->canvas.helpButtonRect = around; }, canvasPoint },
+        { "image overlay panel", [&] { roll->overlayVisible = true; roll->overlayPicture.panelRect = around; }, canvasPoint },
+        { "toolbar band", [] {}, { 300.0f, 5.0f } },
+        { "ruler", [&] {}, { canvasPoint.x, static_cast<float> (roll->headerHeight) - 3.0f } },
+        { "keyboard column", [] {}, { 10.0f, canvasPoint.y } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        roll->boxes.marquee = {};
+        roll->quickBar.actionRects[2] = {};
+        roll->canvas.helpButtonRect = {};
+        roll->overlayVisible = false;
+        c.arrange();
+        pressAt (c.at);
+        EXPECT_FALSE (roll->boxes.marquee.active);
+    }
+    roll->quickBar.actionRects[2] = {};
+    roll->canvas.helpButtonRect = {};
+    roll->overlayVisible = false;
+    pressAt (canvasPoint);
+    EXPECT_TRUE (roll->boxes.marquee.active);
+}
+
+TEST_F (RollPressTest, WarpPillStartsFreeTransformThroughItsHook)
+{
+    roll->setTool (kToolHighlight);
+    const auto at = emptyCanvas();
+    roll->boxes.warpHintRect = { at.x - 20.0f, at.y - 6.0f, 40.0f, 12.0f };
+    pressAt (at);  // no Free Transform here yet: the press passes on
+    EXPECT_TRUE (roll->boxes.marquee.active);
+
+    int started = 0;
+    roll->commandHooks.startFreeTransform = [&] { ++started; };
+    roll->boxes.marquee = {};
+    pressAt (at);
+    EXPECT_EQ (started, 1);
+    EXPECT_FALSE (roll->boxes.marquee.active);
+}
+
+TEST_F (RollPressTest, ANewPressClearsGesturesALostReleaseLeftSet)
+{
+    roll->press.segmentDrag.active = true;
+    roll->press.pitchPointDrag.active = true;
+    roll->press.noteDrag.active = true;
+    roll->noteDragging = true;
+    roll->loopEndFlagDragging = true;
+    int othersCleared = 0;
+    roll->commandHooks.resetStalePressGestures = [&] { return ++othersCleared, true; };
+    pressAt (emptyCanvas());
+    EXPECT_FALSE (roll->press.segmentDrag.active);
+    EXPECT_FALSE (roll->press.pitchPointDrag.active);
+    EXPECT_FALSE (roll->press.noteDrag.active);
+    EXPECT_FALSE (roll->noteDragging);
+    EXPECT_FALSE (roll->loopEndFlagDragging);
+    EXPECT_EQ (othersCleared, 1);
+}
+
+} // namespace tq::test

@@ -5,6 +5,7 @@
 #include "RollPressFixture.h"
 
 #include "app/ToolRegistry.h"
+#include "editor/dialogs/ConfirmDialog.h"
 #include "support/ProcessorOfType.h"
 
 namespace tq::test
@@ -476,6 +477,38 @@ TEST_F (RollPressEntriesTest, CameraPressSelectsNearPointsAndAddsOthers)
     EXPECT_EQ (roll->boxes.selectedCameraPoint, 0);
     EXPECT_NEAR (roll->camera.path[0].t, 4.0, 1.0e-4);
     EXPECT_NEAR (roll->camera.path[0].p, 3.0, 1.0e-4);
+}
+
+} // namespace tq::test
+
+namespace tq::test
+{
+
+TEST_F (RollPressEntriesTest, LinkedCopyBadgeAsksBeforeUnlinking)
+{
+    const int a = addNote (60, 2.0, 2.0);
+    seq.ensureNoteGroup (a);
+    auto copy = *seq.findNote (a);
+    copy.start = 6.0;
+    const int b = seq.addNoteCopy (copy);
+    roll->refreshNoteCache();
+    const juce::Point<float> badge { roll->beatToX (2.0) - 14.0f, onNote (a).y };
+    ASSERT_EQ (roll->hitTestNoteBadge (badge.x, badge.y), a);
+
+    const int depth = undoDepth();
+    pressAt (badge);
+    auto* question = dynamic_cast<ConfirmDialog*> (roll->press.unlinkDialog.get());
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->title, "Unlink Smart Copies");
+    EXPECT_EQ (question->message, "1 note will break free and become independent.");
+    EXPECT_EQ (question->confirmLabel, "Unlink");
+    EXPECT_EQ (undoDepth(), depth);  // nothing changes before the answer
+
+    question->onResult (true);
+    EXPECT_EQ (seq.findNote (a)->sgrp, 0);
+    EXPECT_EQ (seq.findNote (b)->sgrp, 0);
+    EXPECT_EQ (undoDepth(), depth + 1);
+    EXPECT_EQ (roll->press.unlinkDialog, nullptr);
 }
 
 } // namespace tq::test
