@@ -1,5 +1,6 @@
 // The press frame: the prelude, the order of the chain and which entry takes a press.
 
+#include "RollMouseEvents.h"
 #include "RollPressFixture.h"
 
 #include <algorithm>
@@ -306,6 +307,16 @@ TEST_F (RollPressTest, ANewPressClearsGesturesALostReleaseLeftSet)
     EXPECT_FALSE (roll->noteDragging);
     EXPECT_FALSE (roll->loopEndFlagDragging);
     EXPECT_EQ (othersCleared, 1);
+}
+
+TEST_F (RollPressTest, FrameworkPressGoesThroughTheChain)
+{
+    roll->setTool (kToolHighlight);
+    const auto at = emptyCanvas();
+    roll->mouseDown (rollMouseEvent (*roll, at.x, at.y));
+    EXPECT_TRUE (roll->boxes.marquee.active);
+    EXPECT_EQ (roll->press.position, at);
+    EXPECT_EQ (roll->pressEvent, nullptr);  // only while the press runs
 }
 
 } // namespace tq::test

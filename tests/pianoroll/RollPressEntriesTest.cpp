@@ -320,6 +320,11 @@ TEST_F (RollPressEntriesTest, PencilMoveOfOneNoteSoundsItOnChannel16InOrder)
     EXPECT_EQ (sent.back().getNoteNumber(), 60);
     EXPECT_EQ (sent.back().getVelocity(), 80);
     EXPECT_EQ (roll->keysInput.previewNote, 60);
+
+    sent.clear();
+    pressAt (onNote (id, 0.4f));  // no processor: the move starts, nothing sounds
+    EXPECT_TRUE (roll->press.selectionMove.active);
+    EXPECT_TRUE (sent.empty());
 }
 
 TEST_F (RollPressEntriesTest, AddPointsModifierPlacesATinyNoteOrAPointOnTheFocusedNote)
