@@ -20,6 +20,19 @@ bool inRect (const juce::Rectangle<float>& r, const RollPointer& p)
     return rectHolds (r, p.position.x, p.position.y);
 }
 
+// A press on a drawn button runs the command's hook; with no hook the press passes on.
+std::function<bool (const RollPointer&)> hookOnRect (const juce::Rectangle<float>& rect,
+                                                      const std::function<void()>& hook)
+{
+    return [&rect, &hook] (const RollPointer& p)
+    {
+        if (! inRect (rect, p) || ! hook)
+            return false;
+        hook();
+        return true;
+    };
+}
+
 } // namespace
 
 std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
@@ -47,14 +60,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              r.repaint();
              return true;
          });
-    add ("warpHintStart", Stage::early,
-         [&r] (const RollPointer& p)
-         {
-             if (! inRect (r.boxes.warpHintRect, p) || ! r.commandHooks.startFreeTransform)
-                 return false;
-             r.commandHooks.startFreeTransform();
-             return true;
-         });
+    add ("warpHintStart", Stage::early, hookOnRect (r.boxes.warpHintRect, r.commandHooks.startFreeTransform));
     add ("repeatSpan", Stage::early, passOn);
     add ("scanSetupModal", Stage::early, swallowWhile (&PianoRollEditor::scanConfirmOpen));
     add ("hoveredNote", Stage::early,
@@ -138,13 +144,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
 
     // panels, bars and the canvas
     add ("computerKeyboardButton", Stage::canvas,
-         [&r] (const RollPointer& p)
-         {
-             if (! inRect (r.canvas.keyboardMidiNoticeRect, p) || ! r.commandHooks.showKeyboardMidiDialog)
-                 return false;
-             r.commandHooks.showKeyboardMidiDialog();
-             return true;
-         });
+         hookOnRect (r.canvas.keyboardMidiNoticeRect, r.commandHooks.showKeyboardMidiDialog));
     add ("scanCancel", Stage::canvas,
          [&r] (const RollPointer& p)
          { return r.activeAnalyzer != nullptr && r.activeAnalyzer->isAnalysing() && inRect (r.canvas.scanCancelRect, p); });

@@ -30,7 +30,8 @@ struct RollCommandHooks
     // Starts Free Transform on the selection (the warp pill).
     std::function<void()> startFreeTransform;
     // Joins copies of notes a and b (a ends first) into one note with the stored join seed;
-    // the new note's id, or -1.
+    // the new note's id, or -1. The roll arms one undo step: call pushGestureUndoOnce before
+    // the first change.
     std::function<int (int a, int b)> joinNotes;
     // The active scan layer's placement value when the point lies in its drawn area outside
     // its panel and its display snapshot is valid; nothing otherwise.
