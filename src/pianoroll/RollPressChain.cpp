@@ -66,7 +66,8 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("hoveredNote", Stage::early,
          [&r] (const RollPointer& p)
          {
-             r.press.hoveredNoteId = p.position.y >= static_cast<float> (r.headerHeight)
+             r.press.hoveredNoteLookedUp = p.position.y >= static_cast<float> (r.headerHeight);
+             r.press.hoveredNoteId = r.press.hoveredNoteLookedUp
                                          ? r.findNoteAt (p.position.x, p.position.y, false, false)
                                          : -1;
              r.grabPressFocusAndTimer();
@@ -131,7 +132,8 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("pressedNoteMemo", Stage::modal,
          [&r] (const RollPointer& p)
          {
-             const int id = r.findNoteAt (p.position.x, p.position.y, false, false);
+             const int id = r.press.hoveredNoteLookedUp ? r.press.hoveredNoteId
+                                                        : r.findNoteAt (p.position.x, p.position.y, false, false);
              r.press.onUnselectedNote = id >= 0 && id != r.focusedNoteId && r.selectedNoteIds.count (id) == 0;
              if (r.focusedNoteId >= 0)
                  if (const auto* focused = r.findCachedNote (r.focusedNoteId))

@@ -52,6 +52,7 @@ void PianoRollEditor::pressAt (const RollPointer& p)
         repaint();
     }
     press.dragDistance = 0.0f;
+    press.hoveredNoteLookedUp = false;
     editFlashKind = 0;
     editFlashVisible = false;
 

@@ -132,6 +132,7 @@ struct RollPressState
     bool scrubbing = false;
     float scrubX = 0.0f;
     int hoveredNoteId = -1;
+    bool hoveredNoteLookedUp = false;  // this press looked the note under the point up
     bool onUnselectedNote = false;
 
     // the curve note editing works on: 0 pitch, 1 pan, 2 pressure, 3 slide

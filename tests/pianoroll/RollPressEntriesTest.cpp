@@ -517,3 +517,38 @@ TEST_F (RollPressEntriesTest, LinkedCopyBadgeAsksBeforeUnlinking)
 }
 
 } // namespace tq::test
+
+namespace tq::test
+{
+
+TEST_F (RollPressEntriesTest, PressRemembersAnUnselectedNoteAndTheFocusedLength)
+{
+    const int a = addNote (60, 1.0, 3.0);
+    const int b = addNote (62, 6.0, 1.5);
+    roll->focusedNoteId = a;
+    roll->setTool (kToolCamera);  // a tool whose press leaves the notes alone
+    struct Case
+    {
+        const char* name;
+        int target;
+        bool modalOpen;
+        bool unselected;
+    };
+    const Case cases[] = {
+        { "another note", b, false, true },
+        { "the focused note", a, false, false },
+        { "another note behind the export modal", b, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        roll->newNoteLength = 1.0;
+        roll->exportModalOpen = c.modalOpen;  // the memo runs before the export modal takes the press
+        pressAt (onNote (c.target));
+        EXPECT_EQ (roll->press.onUnselectedNote, c.unselected);
+        EXPECT_DOUBLE_EQ (roll->newNoteLength, 3.0);
+        EXPECT_EQ (roll->press.hoveredNoteId, c.modalOpen ? -1 : c.target);
+    }
+}
+
+} // namespace tq::test
