@@ -516,5 +516,31 @@ void BM_PencilPressOnNote(benchmark::State& state)
     state.counters["tookNote"] = roll.pencilPress.noteDrag.noteId == 5050 ? 1.0 : 0.0;
 }
 BENCHMARK(BM_PencilPressOnNote)->Unit(benchmark::kMicrosecond);
+// A Pencil press on a note of a 20,000-note sequence through the roll's whole press chain.
+void BM_PencilPressOnNoteWholeChain(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.refreshNoteCache();
+    const auto* note = roll.findCachedNote(10000);
+    roll.viewStartBeat = static_cast<float>(note->start) - 4.0f;
+    roll.scrollRows = static_cast<float>(127 - note->nn) - 10.0f;
+    tq::RollPointer p;
+    p.position = p.pressPosition = { roll.beatToX(note->start + note->len * 0.3),
+                                     roll.noteNumberToY(note->nn) + roll.getRowHeight() * 0.5f };
+    p.modifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    p.clickCount = 1;
+    roll.setTool(tq::kToolPencil);
+    for (auto _ : state)
+    {
+        roll.pressAt(p);
+        benchmark::DoNotOptimize(roll.press.hoveredNoteId);
+    }
+    state.counters["hoveredNote"] = roll.press.hoveredNoteId;
+}
+BENCHMARK(BM_PencilPressOnNoteWholeChain)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

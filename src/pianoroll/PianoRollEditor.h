@@ -64,6 +64,7 @@
 #include "pianoroll/seams/RollCommandHooks.h"
 #include "pianoroll/RollGestureUndo.h"
 #include "pianoroll/RollPencilPressState.h"
+#include "pianoroll/RollPressState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -286,6 +287,36 @@ public:
     // The centre notice that notes are placed in the pitch lane.
     void showPitchModeHint();
     RollPencilPressState pencilPress;
+    // ---- press frame and chain (RollPressFrame.cpp, RollPressChain.cpp, RollEarlyPresses.cpp,
+    // RollMiddlePress.cpp, RollCanvasPresses.cpp, RollToolPresses.cpp) ----------------------
+    void mouseDown (const juce::MouseEvent& e) override;
+    // The whole press from its pointer record (mouseDown makes the record once).
+    void pressAt (const RollPointer& p);
+    // The chain in order; tests swap entries for fakes and read the names.
+    static std::vector<RollPressEntry> makePressChain (PianoRollEditor& roll);
+    std::vector<RollPressEntry> pressChain;
+    RollPressState press;
+    const juce::MouseEvent* pressEvent = nullptr;  // the event under way, for handlers that take one
+    juce::Rectangle<float> auditionKeyPickerRect;   // stored by the picker's drawing
+    // Focus grab and the 33 ms timer, at the points of the chain that ask for them.
+    void grabPressFocusAndTimer();
+    void setDragMode (int mode) { setEditLane (mode); }
+    int getDragMode() const { return editMode; }
+    // The Highlight tool's marquee (also the Brush and Stamp tools' with the highlight modifier).
+    void beginMarquee (const RollPointer& p);
+    // The selected-notes move that Pencil and Highlight presses start.
+    void beginSelectionMove (const RollPointer& p, int pressedNoteId, bool sound);
+    // Channel 16 preview of a pressed note: previous note off, bend, expression defaults, note on 80.
+    void previewPressedNote (const NoteData& note, int bend);
+    // The entries of this group; the chain calls them in its order.
+    bool pressEarlyGestures (const RollPointer& p);
+    bool pressMiddleOrPaintSelect (const RollPointer& p);
+    bool pressBeforeToolDispatch (const RollPointer& p);
+    bool pressHighlightOrCut (const RollPointer& p);
+    bool pressCamera (const RollPointer& p);
+    // The linked-copy badge's question and its confirmed result.
+    void showUnlinkQuestion (const std::vector<int>& ids);
+    void unlinkSmartCopies (const std::vector<int>& ids);
 
     int getTool() const { return tool; }
     void setTool (int t) { tool = t; }
@@ -934,6 +965,8 @@ public:
     bool isOverFloatingPanel (float x, float y) const;
     void trackRepeatSpanRange();
     const NoteData* findCachedNote (int noteId) const;
+    // The index of the pitch point of a cached note nearest the note fraction t (-1: none).
+    int nearestPitchPointIndex (int noteId, double t) const;
 
     juce::PopupMenu showSnapDivisionMenu() const;
     bool handleSnapDivisionChoice (unsigned int itemId);

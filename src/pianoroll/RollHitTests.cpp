@@ -355,19 +355,21 @@ int PianoRollEditor::hitTestNoteBadge (float x, float y) const
     if (! (ppb >= 8.0f))
         return -1;
     const auto window = beatWindow (x + 14.0f, 10.0f);  // the badge lies 4..24 px left of the start
-    for (const auto& n : noteCache)
-    {
+    int found = -1;
+    visitNotesNear (noteCache, hits.noteSpans, window, [&] (const NoteData& n) {
         if (n.ghosted || n.sgrp <= 0 || n.start > window.hi || n.start < window.lo)
-            continue;
+            return false;
         const float noteX = beatToX (n.start);
         if (! (x >= noteX - 24.0f && x < noteX - 4.0f))
-            continue;
+            return false;
         const auto place = placeNote (n);
         const float c = n.PP.empty() ? place.centreY : curveYAt (place, n.PP.front().p);
-        if (rectHolds ({ noteX - 24.0f, c - 10.0f, 20.0f, 20.0f }, x, y))
-            return n.id;
-    }
-    return -1;
+        if (! rectHolds ({ noteX - 24.0f, c - 10.0f, 20.0f, 20.0f }, x, y))
+            return false;
+        found = n.id;
+        return true;
+    });
+    return found;
 }
 
 bool PianoRollEditor::getNoteLfoTagRect (const NoteData& note, juce::Rectangle<float>& tag, juce::Rectangle<float>& hitBox) const

@@ -223,9 +223,13 @@ bool RollPencilPress::addPitchPointPress()
         roll.armGestureUndo();
         roll.pushGestureUndoOnce();
         roll.addPitchPointToNote (id, t, d);
-        if (roll.tuneSnapOn && roll.commandHooks.snapPitchPointToTuning)
-            roll.commandHooks.snapPitchPointToTuning (id, t);
         roll.refreshNoteCache();
+        if (roll.tuneSnapOn && roll.commandHooks.snapPitchPointToTuning)
+            if (const int index = roll.nearestPitchPointIndex (id, t); index >= 0)
+            {
+                roll.commandHooks.snapPitchPointToTuning (id, index);
+                roll.refreshNoteCache();
+            }
     }
     take();
     return true;

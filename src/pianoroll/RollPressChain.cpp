@@ -1,0 +1,206 @@
+// The press chain in its order. Regions whose presses a later feature builds hold their place
+// here: a drawn control, open modal or panel whose presses are not built yet swallows the press
+// (it never reaches the canvas behind it); other places pass the press on.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "processor/ScanLayers.h"
+
+namespace tq
+{
+
+namespace
+{
+
+using Stage = RollPressStage;
+
+bool inRect (const juce::Rectangle<float>& r, const RollPointer& p)
+{
+    return rectHolds (r, p.position.x, p.position.y);
+}
+
+// A press on a drawn button runs the command's hook; with no hook the press passes on.
+std::function<bool (const RollPointer&)> hookOnRect (const juce::Rectangle<float>& rect,
+                                                      const std::function<void()>& hook)
+{
+    return [&rect, &hook] (const RollPointer& p)
+    {
+        if (! inRect (rect, p) || ! hook)
+            return false;
+        hook();
+        return true;
+    };
+}
+
+} // namespace
+
+std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
+{
+    const auto passOn = [] (const RollPointer&) { return false; };
+    const auto swallowWhile = [&r] (bool PianoRollEditor::*flag)
+    { return [&r, flag] (const RollPointer&) { return r.*flag; }; };
+
+    std::vector<RollPressEntry> chain;
+    const auto add = [&chain] (const char* name, Stage stage, std::function<bool (const RollPointer&)> run)
+    { chain.push_back ({ name, stage, std::move (run) }); };
+
+    // the early chain
+    add ("freeTransform", Stage::early, passOn);
+    add ("detuneRail", Stage::early, passOn);
+    add ("toolHoldStroke", Stage::early, passOn);
+    add ("warpHintClose", Stage::early,
+         [&r] (const RollPointer& p)
+         {
+             if (! inRect (r.boxes.warpHintCloseRect, p))
+                 return false;
+             AppSettings::getInstance().set (&AppSettings::warpHintDismissed, true);
+             r.boxes.warpHintRect = {};
+             r.boxes.warpHintCloseRect = {};
+             r.repaint();
+             return true;
+         });
+    add ("warpHintStart", Stage::early, hookOnRect (r.boxes.warpHintRect, r.commandHooks.startFreeTransform));
+    add ("repeatSpan", Stage::early, passOn);
+    add ("scanSetupModal", Stage::early, swallowWhile (&PianoRollEditor::scanConfirmOpen));
+    add ("hoveredNote", Stage::early,
+         [&r] (const RollPointer& p)
+         {
+             r.press.hoveredNoteLookedUp = p.position.y >= static_cast<float> (r.headerHeight);
+             r.press.hoveredNoteId = r.press.hoveredNoteLookedUp
+                                         ? r.findNoteAt (p.position.x, p.position.y, false, false)
+                                         : -1;
+             r.grabPressFocusAndTimer();
+             return false;
+         });
+    add ("recordArm", Stage::early,
+         [&r] (const RollPointer& p) { return r.recArmOpen && inRect (r.recArmPanelRect, p); });
+    add ("earlyGestures", Stage::early, [&r] (const RollPointer& p) { return r.pressEarlyGestures (p); });
+    add ("lfoHandles", Stage::early, passOn);
+    add ("staleGestureReset", Stage::early,
+         [&r] (const RollPointer&)
+         {
+             auto& s = r.press;
+             s.pitchPointDrag = {};
+             s.segmentDrag = {};
+             s.selectionMove = {};
+             s.pointBox = {};
+             s.newPoint = {};
+             s.noteDrag = {};
+             s.paintSelect.active = false;
+             s.pan.active = false;
+             r.noteDragging = r.noteResizing = false;
+             r.loopStartFlagDragging = r.loopEndFlagDragging = false;
+             if (r.commandHooks.resetStalePressGestures)
+                 r.commandHooks.resetStalePressGestures();
+             return false;
+         });
+    add ("quickActionBar", Stage::early,
+         [&r] (const RollPointer& p)
+         {
+             if (r.isPointInOpenPanel (p.position.x, p.position.y))
+                 return false;
+             const auto& q = r.quickBar;
+             for (const auto& rect : q.actionRects)
+                 if (inRect (rect, p))
+                     return true;
+             return inRect (q.flipRect, p) || inRect (q.flipAltRect, p) || inRect (q.gearRect, p)
+                    || inRect (q.chevronRect, p);
+         });
+    add ("savePatternDialog", Stage::early, swallowWhile (&PianoRollEditor::saveStampDialogOpen));
+    add ("navBar", Stage::early,
+         [&r] (const RollPointer&) { return r.pressEvent != nullptr && r.navBarMouseDown (*r.pressEvent); });
+    add ("chordPillMenu", Stage::early, passOn);
+
+    // the help strip
+    add ("helpStrip", Stage::helpStrip,
+         [&r] (const RollPointer& p) { return r.helpStripOpen && inRect (r.helpStripRect, p); });
+
+    // the modal chain: an open modal takes every press, wherever it lies
+    add ("setPitchModal", Stage::modal, swallowWhile (&PianoRollEditor::setPitchOpen));
+    add ("stretchBpmModal", Stage::modal, swallowWhile (&PianoRollEditor::stretchBpmOpen));
+    add ("playbackSettingsModal", Stage::modal, swallowWhile (&PianoRollEditor::playbackSettingsOpen));
+    add ("tuningSnapModal", Stage::modal, swallowWhile (&PianoRollEditor::tuningSnapOpen));
+    add ("mpeDefaultsModal", Stage::modal, swallowWhile (&PianoRollEditor::mpeDefaultsOpen));
+    add ("mpeRecordModal", Stage::modal, swallowWhile (&PianoRollEditor::mpeRecordOpen));
+    add ("aiConnectModal", Stage::modal, swallowWhile (&PianoRollEditor::aiConnectOpen));
+    add ("preferencesModal", Stage::modal, swallowWhile (&PianoRollEditor::preferencesOpen));
+    add ("cameraModal", Stage::modal, swallowWhile (&PianoRollEditor::cameraModalOpen));
+    add ("linkSwapConfirm", Stage::modal,
+         [&r] (const RollPointer&) { return r.linkSwap.open && r.processor != nullptr; });
+    add ("linkPanel", Stage::modal, [&r] (const RollPointer&) { return r.linkPanelOpen && r.processor != nullptr; });
+    add ("pressedNoteMemo", Stage::modal,
+         [&r] (const RollPointer& p)
+         {
+             const int id = r.press.hoveredNoteLookedUp ? r.press.hoveredNoteId
+                                                        : r.findNoteAt (p.position.x, p.position.y, false, false);
+             r.press.onUnselectedNote = id >= 0 && id != r.focusedNoteId && r.selectedNoteIds.count (id) == 0;
+             if (r.focusedNoteId >= 0)
+                 if (const auto* focused = r.findCachedNote (r.focusedNoteId))
+                     r.newNoteLength = focused->len;
+             return false;
+         });
+    add ("exportModal", Stage::modal,
+         [&r] (const RollPointer& p) { return r.exportModalOpen && r.exportModalPress (p.position); });
+    add ("designModal", Stage::modal, swallowWhile (&PianoRollEditor::designModalOpen));
+
+    // panels, bars and the canvas
+    add ("computerKeyboardButton", Stage::canvas,
+         hookOnRect (r.canvas.keyboardMidiNoticeRect, r.commandHooks.showKeyboardMidiDialog));
+    add ("scanCancel", Stage::canvas,
+         [&r] (const RollPointer& p)
+         { return r.activeAnalyzer != nullptr && r.activeAnalyzer->isAnalysing() && inRect (r.canvas.scanCancelRect, p); });
+    add ("scanPanel", Stage::canvas,
+         [&r] (const RollPointer& p) { return r.activeAnalyzer != nullptr && inRect (r.scanPanelRect, p); });
+    add ("imageOverlayPanel", Stage::canvas,
+         [&r] (const RollPointer& p) { return r.overlayVisible && inRect (r.overlayPicture.panelRect, p); });
+    add ("colourPicker", Stage::canvas, swallowWhile (&PianoRollEditor::colourPickerOpen));
+    add ("shortcutSheet", Stage::canvas, swallowWhile (&PianoRollEditor::shortcutOverlayOpen));
+    add ("sideButtons", Stage::canvas,
+         [&r] (const RollPointer& p)
+         {
+             if (r.helpStripOpen)
+                 return false;
+             const auto& c = r.canvas;
+             return inRect (c.helpButtonRect, p) || inRect (c.statesButtonRect, p)
+                    || (r.statesPanelOpen && inRect (r.statesPanelRect, p)) || inRect (c.linkButtonRect, p);
+         });
+    add ("toolbarBand", Stage::canvas,
+         [&r] (const RollPointer& p)
+         {
+             if (p.position.y < 0.0f || p.position.y >= static_cast<float> (r.toolbarH))
+                 return false;
+             const auto strip = r.getPlaybackBarLayout();
+             for (int i = 0; i < strip.toolButtonCount; ++i)
+                 if (strip.getButton (i).contains (p.position))
+                     return false;
+             return true;
+         });
+    add ("bottomPanel", Stage::canvas, passOn);
+    add ("expressionHeaderBand", Stage::canvas,
+         [&r] (const RollPointer& p) { return r.isExpressionPanelShown() && inRect (r.getExpressionHeaderBar(), p); });
+    add ("expressionLanes", Stage::canvas,
+         [&r] (const RollPointer& p) { return r.expressionPanelOpen && inRect (r.getExpressionLaneArea(), p); });
+    add ("middleOrPaintSelect", Stage::canvas, [&r] (const RollPointer& p) { return r.pressMiddleOrPaintSelect (p); });
+    add ("toolStrip", Stage::canvas, passOn);
+    add ("rulerAndKeys", Stage::canvas,
+         [&r] (const RollPointer& p)
+         {
+             return p.position.y < static_cast<float> (r.headerHeight)
+                    || p.position.x < static_cast<float> (r.keyboardWidth);
+         });
+    add ("bottomPanelSecond", Stage::canvas, passOn);
+    add ("multiClickStop", Stage::canvas, [] (const RollPointer& p) { return p.clickCount > 1; });
+    add ("expressionCurvePress", Stage::canvas, [&r] (const RollPointer& p) { return r.pressExpressionCurve (p); });
+    add ("beforeToolDispatch", Stage::canvas, [&r] (const RollPointer& p) { return r.pressBeforeToolDispatch (p); });
+    add ("rightPress", Stage::canvas, passOn);
+    add ("highlightOrCut", Stage::canvas, [&r] (const RollPointer& p) { return r.pressHighlightOrCut (p); });
+    add ("camera", Stage::canvas, [&r] (const RollPointer& p) { return r.pressCamera (p); });
+    add ("brush", Stage::canvas, passOn);
+    add ("perform", Stage::canvas, passOn);
+    add ("stamp", Stage::canvas, passOn);
+    add ("pencilPointPress", Stage::canvas, [&r] (const RollPointer& p) { return r.pressPencilOrPoint (p); });
+    return chain;
+}
+
+} // namespace tq

@@ -1,0 +1,168 @@
+#pragma once
+
+// What a press of the roll leaves for the drag and release handlers, and the press chain
+// itself: an ordered list of named entries, each true when it took the press.
+
+#include "model/NoteData.h"
+#include "pianoroll/RollPointer.h"
+#include "pianoroll/RollSelectionBoxes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tq
+{
+
+// Where an entry sits: a press with an in-canvas modal open starts at the first modal entry,
+// a press in the open help strip at the help strip entry; every other press runs them all.
+enum class RollPressStage
+{
+    early,
+    helpStrip,
+    modal,
+    canvas
+};
+
+struct RollPressEntry
+{
+    std::string name;
+    RollPressStage stage = RollPressStage::early;
+    std::function<bool (const RollPointer&)> run;  // true: took the press
+};
+
+// A handle or a point pulled into handles (the middle button, the modifier handle break).
+struct RollPitchPointDrag
+{
+    bool active = false;
+    int noteId = -1, index = -1;
+    bool inHandle = false;   // false: the out-handle
+    bool fromPoint = false;  // pressed on the point: the side is chosen after 4 pixels
+    juce::Point<float> press;
+};
+
+struct RollSegmentDrag
+{
+    bool active = false;
+    int noteId = -1, index = -1;  // the segment's first point
+    juce::Point<float> press;
+};
+
+struct RollViewPan
+{
+    bool active = false;
+    juce::Point<float> origin, last;
+    float viewStartBeat = 0.0f, scrollRows = 0.0f;
+};
+
+struct RollPaintSelect
+{
+    bool active = false;
+    std::set<int> visited;
+    bool started = false;
+    int pendingNoteId = -1;
+};
+
+// The move of the selected notes.
+struct RollSelectionMove
+{
+    bool active = false;
+    float pressX = 0.0f, pressY = 0.0f;
+    double pressBeat = 0.0;
+    int pressRow = 0;
+    double pressPitch = 0.0;
+    std::map<int, std::pair<int, double>> origins;  // note id -> (note number, start)
+    std::map<int, double> finePitch;
+    bool shift = false;
+    double offset = 0.0;
+};
+
+// A handle of the selected-points box.
+struct RollPointBoxDrag
+{
+    bool active = false;
+    int handle = -1;
+    SelectionExtent box;
+    struct NoteSnapshot
+    {
+        NoteData note;
+        std::vector<bool> selected;  // per pitch point
+    };
+    std::map<int, NoteSnapshot> notes;
+};
+
+// A pitch point just added, dragged on.
+struct RollNewPointDrag
+{
+    bool active = false;
+    int noteId = -1;
+    double time = 0.0;  // 0..1 of the note
+    int index = -1;
+};
+
+// The move of one note (the linked copy of Shift + right press).
+struct RollNoteDrag
+{
+    bool active = false;
+    int noteId = -1;
+    int noteNumber = 0;
+    double finePitch = 0.0, start = 0.0;
+    float pressX = 0.0f, pressY = 0.0f;
+    double pressBeat = 0.0, pressPitch = 0.0;
+    double offset = 0.0;
+};
+
+struct RollScanMove
+{
+    bool active = false;
+    double originBeat = 0.0, originOffset = 0.0, moved = 0.0;
+};
+
+struct RollPressState
+{
+    // the frame
+    juce::Point<float> position;
+    bool buttonHeld = false;
+    float dragDistance = 0.0f;
+    bool scrubbing = false;
+    float scrubX = 0.0f;
+    int hoveredNoteId = -1;
+    bool hoveredNoteLookedUp = false;  // this press looked the note under the point up
+    bool onUnselectedNote = false;
+
+    // the curve note editing works on: 0 pitch, 1 pan, 2 pressure, 3 slide
+    int noteCurveLane = 0;
+    // the note whose LFO handles are shown (-1 none)
+    int lfoEditNoteId = -1;
+    // set by the right press when it just cleared the selection
+    bool rightClearedSelection = false;
+
+    // gesture records
+    RollViewPan pan;
+    RollPitchPointDrag pitchPointDrag;
+    RollSegmentDrag segmentDrag;
+    RollPaintSelect paintSelect;
+    RollSelectionMove selectionMove;
+    RollPointBoxDrag pointBox;
+    RollNewPointDrag newPoint;
+    RollNoteDrag noteDrag;
+    RollScanMove scanMove;
+    double marqueeBeat = 0.0;  // the marquee's anchor beat and fractional row
+    float marqueeRow = 0.0f;
+
+    // the last middle click, for the double middle-click
+    double lastMiddleClickMs = 0.0;
+    juce::Point<float> lastMiddleClickPos;
+
+    // the segment bar's LFO and Chop buttons (empty while not shown)
+    juce::Rectangle<float> lfoButtonArea, chopButtonArea;
+    // the unlink question of a linked-copy badge
+    std::unique_ptr<juce::Component> unlinkDialog;
+};
+
+} // namespace tq
