@@ -1374,7 +1374,7 @@ public:
     juce::PopupMenu buildSelectionMenu() const;
     void showSelectionMenu();
     void handleSelectionMenuResult (int result);
-    // Undo step, strike flash, then each selected id removed with its own commit.
+    // One undo step, strike flash and commit for the selected notes still in the sequence.
     void deleteSelectedNotes();
 
     void handleGamepadInput (const GamepadState& state, const ButtonEdges& edges);
@@ -1404,6 +1404,36 @@ public:
     RollInlineEntryState inlineEntry;
     RollGamepadState gamepad;
     RollShortcutSheetState shortcutSheet;
+    // ---- right press on the canvas, ghost-note and selection note menus --------------------
+    // (RollRightPress.cpp, RollNoteMenus.cpp, RollNoteMenuResults.cpp)
+
+    // The right press on the note canvas; false when it is no right press or the stamp panel owns it.
+    bool pressRightOnCanvas (const RollPointer& pointer);
+    // The camera point nearest to the point within 14 pixels is deleted; false when none.
+    bool deleteCameraPointNear (juce::Point<float> point);
+    // Item lists of the two menus (the selection menu names the target note's solo state).
+    RollMenuItems getGhostNoteMenuItems() const;
+    RollMenuItems getNoteMenuItems (int targetNoteId) const;
+    void showGhostNoteMenu (int targetNoteId, juce::Point<float> at);
+    void showNoteMenu (int targetNoteId, juce::Point<float> at);
+    void handleGhostNoteMenuResult (int targetNoteId, int result);
+    void handleNoteMenuResult (int targetNoteId, int result);
+    // Copy keeps starts relative to the earlier of the ruler range start and the earliest
+    // selected start; cut copies, then removes the selected notes in one step.
+    void copySelectionToClipboard();
+    void cutSelection();
+    NoteColourPickerStart getNoteColourPickerStart (int targetNoteId) const;
+    // The Set Pitch prompt for the selection, and its result for the copied ids.
+    RollTextPrompt makeSetPitchPrompt() const;
+    void showSetPitchAlert();
+    void applySetPitchAlert (int result, const juce::String& text, const std::vector<int>& ids);
+    // Each selected note with pitch points becomes plain notes along its sounding pitches.
+    void convertSelectionToStandardMidi();
+    RollRightPressState rightPress;
+    RollTextPromptPresenter promptPresenter;
+    // The curve that note editing on the canvas works on: 0 pitch, 1 pan, 2 pressure, 3 slide.
+    int noteCurveLane = 0;
+
     // ---- transport bar, loop, EXPRESSION lanes, navigation input --------------------------
     // (RollNavInput.cpp)
 

@@ -1,0 +1,254 @@
+// The right press on the note canvas: by tool, curve lane and what lies under the pointer it
+// deletes a note or an expression or camera point, opens the ghost-note or selection menu at
+// once, leaves a pending menu or right-drag erase for the release and drag handlers, or clears
+// the selection.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+
+namespace tq
+{
+namespace
+{
+
+constexpr float kCameraPointReach = 14.0f;
+
+RollPendingRightPress pendingAt (int noteId, int pointIndex, const RollPointer& p)
+{
+    return { true, noteId, pointIndex, p.position.x, p.position.y, static_cast<juce::int64> (p.timeMs) };
+}
+
+} // namespace
+
+bool PianoRollEditor::deleteCameraPointNear (juce::Point<float> point)
+{
+    auto& path = camera.path;
+    const float cy = getRollContentArea().getCentreY(), rh = getRowHeight();
+    int nearest = -1;
+    float best = kCameraPointReach;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        const juce::Point<float> at (beatToX (path[i].t), cy - static_cast<float> (path[i].p) * rh);
+        const float d = at.getDistanceFrom (point);
+        if (d < best)
+        {
+            best = d;
+            nearest = static_cast<int> (i);
+        }
+    }
+    if (nearest < 0)
+        return false;
+    path.erase (path.begin() + nearest);
+    boxes.selectedCameraPoint = -1;
+    repaint();
+    return true;
+}
+
+bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
+{
+    if (! p.modifiers.isPopupMenu())
+        return false;
+    const float x = p.position.x, y = p.position.y;
+    const auto& settings = AppSettings::getInstance();
+    const auto& h = commandHooks;
+    const auto armErase = [this]
+    {
+        rightPress.eraseActive = true;
+        rightPress.erasedSomething = false;
+        setMouseCursor (toolArt.eraserCursor);
+    };
+    const auto clearAll = [this]
+    {
+        focusedNoteId = -1;
+        selectedNoteIds.clear();
+        selectedPoints.clear();
+        selectedSegments.clear();
+    };
+    // A point becomes the pending point menu, or the pending right-drag point.
+    const auto pendPoint = [&] (const RollHit& hit)
+    {
+        if (settings.rightClickPointsMode == 1)
+            rightPress.rightDragPoint = pendingAt (hit.first, hit.second, p);
+        else
+            rightPress.pointMenu = pendingAt (hit.first, hit.second, p);
+    };
+
+    // 1, 2: the stamp panel's own presses; nothing while a brush stroke is drawn.
+    if (tool == kToolStamp && h.stampPanelOwnsPoint && h.stampPanelOwnsPoint (p.position))
+        return false;
+    if (h.brushStrokeActive && h.brushStrokeActive())
+        return true;
+
+    // 3: the Stamp tool erases what it is pressed on.
+    if (tool == kToolStamp)
+    {
+        const int id = findNoteAt (x, y, false, false);
+        if (id < 0 && h.chordBuildNote && h.chordBuildNote() >= 0)
+        {
+            if (inputHooks.cancelChordBuild)
+                inputHooks.cancelChordBuild();
+            selectedNoteIds.clear();
+            focusedNoteId = -1;
+            repaint();
+            return true;
+        }
+        if (id >= 0)
+        {
+            sequence->pushUndo();
+            strikeNote (id);
+            sequence->removeNoteById (id);
+            if (focusedNoteId == id)
+                focusedNoteId = -1;
+            selectedNoteIds.erase (id);
+            refreshNoteCache();
+        }
+        armErase();
+        rightPress.stampGhostSuppressed = true;
+        repaint();
+        return true;
+    }
+
+    // 4: pitch points with the Point tool.
+    if (tool == kToolPoint)
+    {
+        const auto hit = findPitchPointAt (x, y);
+        if (hit != kNoHit)
+        {
+            if (settings.rightClickPointsMode != 1)
+            {
+                if (selectedPoints.count (hit) == 0)
+                {
+                    selectedPoints = { hit };
+                    selectedSegments.clear();
+                }
+                focusedNoteId = hit.first;
+            }
+            pendPoint (hit);
+            repaint();
+            return true;
+        }
+    }
+
+    // 5, 6: the note under the pointer (or its curve's LFO segment); a ghosted one gets its menu.
+    int noteId = findNoteAt (x, y, false, false);
+    if (noteId < 0)
+        noteId = hitTestCurveLfoSegment (x, y).first;
+    if (noteId < 0)
+    {
+        const int any = findNoteAt (x, y, false, true);
+        const auto it = std::find_if (noteCache.begin(), noteCache.end(), [any] (const NoteData& n) { return n.id == any; });
+        if (it != noteCache.end() && it->ghosted)
+        {
+            showGhostNoteMenu (any, p.position);
+            return true;
+        }
+    }
+
+    // 7: an empty press clears the selection and arms the erase.
+    if (noteId < 0 && ! selectedNoteIds.empty())
+    {
+        clearAll();
+        rightPress.noteMenu = {};
+        rightPress.clearedSelection = true;
+        armErase();
+        repaint();
+        return true;
+    }
+
+    // 8: on a selection of two or more notes (a selected note, or inside their box).
+    if (selectedNoteIds.size() >= 2)
+    {
+        const bool onNote = noteId >= 0 && selectedNoteIds.count (noteId) != 0;
+        bool inBox = false;
+        if (! onNote)
+        {
+            const auto b = getSelectionBounds();
+            const float top = noteNumberToY (static_cast<int> (std::ceil (b.highPitch)));
+            const float bottom = noteNumberToY (static_cast<int> (std::floor (b.lowPitch))) + getRowHeight();
+            inBox = x >= beatToX (b.startBeat) && x <= beatToX (b.endBeat) && y >= top && y <= bottom;
+        }
+        if (onNote || inBox)
+        {
+            showNoteMenu (onNote ? noteId : *selectedNoteIds.begin(), p.position);
+            return true;
+        }
+    }
+
+    // 9: expression points on notes: the press deletes one (never the first) and arms the erase.
+    if (noteCurveLane >= 1 && noteCurveLane <= 3)
+    {
+        const auto hit = noteCurveLane == 1   ? hitTestPanCurvePoint (x, y)
+                         : noteCurveLane == 2 ? hitTestPressureCurvePoint (x, y)
+                                              : hitTestSlideCurvePoint (x, y);
+        if (hit.noteId >= 0 && hit.pointIndex >= 1)
+        {
+            sequence->pushUndo();
+            if (noteCurveLane == 1)
+                sequence->removePanPoint (hit.noteId, hit.pointIndex);
+            else if (noteCurveLane == 2)
+                sequence->removePressurePoint (hit.noteId, hit.pointIndex);
+            else
+                sequence->removeSlidePoint (hit.noteId, hit.pointIndex);
+            refreshNoteCache();
+            repaint();
+        }
+        rightPress.expressionEraseActive = true;
+        rightPress.expressionEraseUndoPushed = false;
+        rightPress.expressionEraseLane = noteCurveLane;
+        return true;
+    }
+
+    // 10: the drawing tools: a point, a note, or empty space.
+    if (tool != kToolCut && tool != kToolCamera)
+    {
+        const auto hit = findPitchPointAt (x, y);
+        if (hit != kNoHit)
+        {
+            if (selectedPoints.count (hit) == 0)
+            {
+                selectedPoints = { hit };
+                selectedSegments.clear();
+            }
+            focusedNoteId = hit.first;
+            pendPoint (hit);
+            repaint();
+            return true;
+        }
+        if (noteId < 0)
+        {
+            if (focusedNoteId >= 0 || ! selectedPoints.empty() || ! selectedSegments.empty())
+                rightPress.clearedSelection = true;
+            clearAll();
+            rightPress.noteMenu = {};
+            if (! camera.path.empty())
+            {
+                deleteCameraPointNear (p.position);
+                return true;
+            }
+            armErase();
+            repaint();
+            return true;
+        }
+        if (selectedNoteIds.count (noteId) == 0 && focusedNoteId != noteId)
+        {
+            selectedNoteIds = { noteId };
+            focusedNoteId = noteId;
+        }
+        if (settings.rightClickMode == 1)
+            rightPress.rightDragNote = pendingAt (noteId, -1, p);
+        else
+            rightPress.noteMenu = pendingAt (noteId, -1, p);
+        repaint();
+        return true;
+    }
+
+    // 11: Cut and Camera: a camera point, else the selection goes.
+    if (tool == kToolCamera && ! camera.path.empty() && deleteCameraPointNear (p.position))
+        return true;
+    clearAll();
+    repaint();
+    return true;
+}
+
+} // namespace tq
