@@ -1417,6 +1417,8 @@ public:
     void showGhostNoteMenu (int targetNoteId, juce::Point<float> at);
     void showNoteMenu (int targetNoteId, juce::Point<float> at);
     void handleGhostNoteMenuResult (int targetNoteId, int result);
+    // One undo step, then the note's strike flash and removal; it leaves the selection.
+    void deleteNoteWithStrike (int noteId);
     void handleNoteMenuResult (int targetNoteId, int result);
     // Copy keeps starts relative to the earlier of the ruler range start and the earliest
     // selected start; cut copies, then removes the selected notes in one step.

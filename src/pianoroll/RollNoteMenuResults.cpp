@@ -81,23 +81,29 @@ void PianoRollEditor::handleGhostNoteMenuResult (int targetNoteId, int result)
 {
     if ((result != 1 && result != 2) || sequence == nullptr || idsStillInSequence (*sequence, { targetNoteId }).empty())
         return;
+    if (result == 2)
+    {
+        deleteNoteWithStrike (targetNoteId);
+        repaint();
+        return;
+    }
     sequence->pushUndo();
-    if (result == 1)
-    {
-        sequence->setNoteGhostById (targetNoteId, false);
-        focusedNoteId = targetNoteId;
-        selectedNoteIds = { targetNoteId };
-    }
-    else
-    {
-        strikeNote (targetNoteId);
-        sequence->removeNoteById (targetNoteId);
-        if (focusedNoteId == targetNoteId)
-            focusedNoteId = -1;
-        selectedNoteIds.erase (targetNoteId);
-    }
+    sequence->setNoteGhostById (targetNoteId, false);
+    focusedNoteId = targetNoteId;
+    selectedNoteIds = { targetNoteId };
     refreshNoteCache();
     repaint();
+}
+
+void PianoRollEditor::deleteNoteWithStrike (int noteId)
+{
+    sequence->pushUndo();
+    strikeNote (noteId);
+    sequence->removeNoteById (noteId);
+    if (focusedNoteId == noteId)
+        focusedNoteId = -1;
+    selectedNoteIds.erase (noteId);
+    refreshNoteCache();
 }
 
 void PianoRollEditor::handleNoteMenuResult (int targetNoteId, int result)
@@ -234,19 +240,25 @@ void PianoRollEditor::applySetPitchAlert (int result, const juce::String& text, 
 
     sequence->pushUndo();
     {
+        // One edit per note: a plain note takes the target as note and fine pitch; a curve
+        // note keeps its base, and every point keeps its time and moves onto the target.
         SequenceEditScope scope (*sequence);
+        std::vector<PitchPointMove> moves;
         for (const auto* n : found)
         {
             if (n->PP.empty())
             {
-                const int nn = std::clamp (static_cast<int> (std::lround (target)), 0, 127);
-                sequence->setNotePitchAndStartById (n->id, nn, n->start);
-                sequence->setNoteFinePitch (n->id, std::clamp (target - nn, -0.5, 0.5));
+                auto note = *n;
+                note.nn = std::clamp (static_cast<int> (std::lround (target)), 0, 127);
+                note.mp = std::clamp (target - note.nn, -0.5, 0.5);
+                sequence->replaceNote (n->id, note);
                 continue;
             }
             const double offset = target - n->getExactPitch();
+            moves.clear();
             for (size_t i = 0; i < n->PP.size(); ++i)
-                sequence->movePitchPoint (n->id, static_cast<int> (i), n->PP[i].t, offset);
+                moves.push_back ({ offset, n->PP[i].t, static_cast<int> (i) });
+            sequence->applyPitchPointEdit (n->id, moves);
         }
     }
     refreshNoteCache();

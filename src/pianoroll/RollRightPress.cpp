@@ -65,13 +65,24 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
         selectedPoints.clear();
         selectedSegments.clear();
     };
-    // A point becomes the pending point menu, or the pending right-drag point.
-    const auto pendPoint = [&] (const RollHit& hit)
+    // A pressed point, chosen (the only selected point unless already selected, its note the
+    // focused note) when asked, becomes the pending point menu or the pending right-drag point.
+    const auto takePoint = [&] (const RollHit& hit, bool choose)
     {
+        if (choose)
+        {
+            if (selectedPoints.count (hit) == 0)
+            {
+                selectedPoints = { hit };
+                selectedSegments.clear();
+            }
+            focusedNoteId = hit.first;
+        }
         if (settings.rightClickPointsMode == 1)
             rightPress.rightDragPoint = pendingAt (hit.first, hit.second, p);
         else
             rightPress.pointMenu = pendingAt (hit.first, hit.second, p);
+        repaint();
     };
 
     // 1, 2: the stamp panel's own presses; nothing while a brush stroke is drawn.
@@ -79,6 +90,7 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
         return false;
     if (h.brushStrokeActive && h.brushStrokeActive())
         return true;
+    rightPress = {};  // a right press leaves at most one pending record
 
     // 3: the Stamp tool erases what it is pressed on.
     if (tool == kToolStamp)
@@ -94,15 +106,7 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
             return true;
         }
         if (id >= 0)
-        {
-            sequence->pushUndo();
-            strikeNote (id);
-            sequence->removeNoteById (id);
-            if (focusedNoteId == id)
-                focusedNoteId = -1;
-            selectedNoteIds.erase (id);
-            refreshNoteCache();
-        }
+            deleteNoteWithStrike (id);
         armErase();
         rightPress.stampGhostSuppressed = true;
         repaint();
@@ -115,17 +119,7 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
         const auto hit = findPitchPointAt (x, y);
         if (hit != kNoHit)
         {
-            if (settings.rightClickPointsMode != 1)
-            {
-                if (selectedPoints.count (hit) == 0)
-                {
-                    selectedPoints = { hit };
-                    selectedSegments.clear();
-                }
-                focusedNoteId = hit.first;
-            }
-            pendPoint (hit);
-            repaint();
+            takePoint (hit, settings.rightClickPointsMode != 1);
             return true;
         }
     }
@@ -149,7 +143,6 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
     if (noteId < 0 && ! selectedNoteIds.empty())
     {
         clearAll();
-        rightPress.noteMenu = {};
         rightPress.clearedSelection = true;
         armErase();
         repaint();
@@ -205,14 +198,7 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
         const auto hit = findPitchPointAt (x, y);
         if (hit != kNoHit)
         {
-            if (selectedPoints.count (hit) == 0)
-            {
-                selectedPoints = { hit };
-                selectedSegments.clear();
-            }
-            focusedNoteId = hit.first;
-            pendPoint (hit);
-            repaint();
+            takePoint (hit, true);
             return true;
         }
         if (noteId < 0)
@@ -220,13 +206,10 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
             if (focusedNoteId >= 0 || ! selectedPoints.empty() || ! selectedSegments.empty())
                 rightPress.clearedSelection = true;
             clearAll();
-            rightPress.noteMenu = {};
-            if (! camera.path.empty())
-            {
+            if (camera.path.empty())
+                armErase();
+            else
                 deleteCameraPointNear (p.position);
-                return true;
-            }
-            armErase();
             repaint();
             return true;
         }

@@ -6,7 +6,6 @@
 #include "RollFixture.h"
 #include "RollMouseEvents.h"
 
-#include "files/NoteFixtures.h"
 
 namespace tq::test
 {
@@ -48,20 +47,6 @@ protected:
         s.rightClickMode = savedClickMode;
         s.rightClickPointsMode = savedPointsMode;
         RollTest::TearDown();
-    }
-
-    int add (NoteData n)
-    {
-        const int id = seq.addNoteCopy (std::move (n));
-        roll->refreshNoteCache();
-        return id;
-    }
-
-    static NoteData curveNote (int nn, double start, double len, PitchPointList points)
-    {
-        auto n = makeNote (nn, start, len);
-        n.PP = std::move (points);
-        return n;
     }
 
     void select (std::set<int> ids, int focused = -1)

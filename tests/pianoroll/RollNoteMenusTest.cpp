@@ -3,6 +3,7 @@
 
 #include "RollNoteMenusFixture.h"
 
+#include "app/Theme.h"
 #include "app/ToolRegistry.h"
 
 namespace tq::test
@@ -45,7 +46,7 @@ protected:
         RollNoteMenusTest::SetUp();
         a = add (makeNote (60, 1.0, 1.0));
         b = add (makeNote (64, 2.0, 1.0));
-        c = add (curveNote (55, 4.0, 2.0, { pp (0.0, 0.0), pp (1.0, 2.0) }));
+        c = add (curve (55, 4.0, 2.0, { pp (0.0, 0.0), pp (1.0, 2.0) }));
         select ({ a, b, c }, a);
     }
 
@@ -410,7 +411,7 @@ TEST_F (RollSelectionMenuTest, ConvertToStandardMidiSplitsAtPitchChanges)
     {
         SCOPED_TRACE (k.name);
         seq.clear();
-        auto source = curveNote (60, 0.0, k.length, k.curve);
+        auto source = curve (60, 0.0, k.length, k.curve);
         source.vel = 0;
         source.customCol = true;
         source.colA = 0xff102030;
@@ -445,6 +446,40 @@ TEST_F (RollSelectionMenuTest, ConvertToStandardMidiSplitsAtPitchChanges)
         }
         EXPECT_EQ (roll->focusedNoteId, made.empty() ? -1 : *roll->selectedNoteIds.begin());
     }
+}
+
+TEST_F (RollSelectionMenuTest, ChangeDesignStartsFromTheTargetNoteColours)
+{
+    auto notes = seq.getNotes();
+    for (auto& n : notes)
+    {
+        n.customCol = n.id != c;
+        n.colA = 0xff204060;
+        n.colB = n.id == a ? 0xff204060 : 0xff806040;
+        n.desDef = n.id == b;
+    }
+    seq.setNotesKeepingIds (notes);
+    roll->refreshNoteCache();
+    const auto accent = getTheme().getAccentColour();
+    const auto dim = [] (juce::uint8 v) { return static_cast<juce::uint8> (v * 10 / 13); };
+
+    const auto plain = roll->getNoteColourPickerStart (c);  // no colours of its own: the accent
+    EXPECT_TRUE (plain.targetFound);
+    EXPECT_EQ (plain.colourA, accent);
+    EXPECT_EQ (plain.colourB, juce::Colour (dim (accent.getRed()), dim (accent.getGreen()), dim (accent.getBlue()), accent.getAlpha()));
+    EXPECT_FALSE (plain.gradient);
+
+    const auto same = roll->getNoteColourPickerStart (a);  // one colour twice: no gradient
+    EXPECT_EQ (same.colourA, juce::Colour (0xff204060));
+    EXPECT_FALSE (same.gradient);
+    EXPECT_FALSE (same.designDefault);
+
+    const auto two = roll->getNoteColourPickerStart (b);
+    EXPECT_EQ (two.colourB, juce::Colour (0xff806040));
+    EXPECT_TRUE (two.gradient);
+    EXPECT_TRUE (two.designDefault);
+
+    EXPECT_FALSE (roll->getNoteColourPickerStart (9999).targetFound);
 }
 
 using RollGhostNoteMenuTest = RollNoteMenusTest;

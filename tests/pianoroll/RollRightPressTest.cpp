@@ -62,7 +62,7 @@ TEST_P (RightPressTable, TakesThePressAndLeavesItsState)
     auto ghost = makeNote (67, 4.0, 1.0);
     ghost.ghosted = true;
     const std::array<int, 4> scene { add (makeNote (60, 0.0, 1.0)), add (makeNote (64, 2.0, 1.0)), add (ghost),
-                                     add (curveNote (55, 6.0, 2.0, { pp (0.0, 0.0), pp (0.5, 2.0), pp (1.0, 0.0) })) };
+                                     add (curve (55, 6.0, 2.0, { pp (0.0, 0.0), pp (0.5, 2.0), pp (1.0, 0.0) })) };
     const auto idOf = [&scene] (int index) { return index < 0 ? -1 : scene[static_cast<size_t> (index)]; };
     const auto idsOf = [&] (const std::set<int>& indices)
     {
@@ -82,6 +82,9 @@ TEST_P (RightPressTable, TakesThePressAndLeavesItsState)
 
     const juce::Point<float> where[] = { bodyOf (scene[0]), bodyOf (scene[1]), bodyOf (scene[2]), pointOf (scene[3], 1),
                                          at (1.5, 62.0), at (12.0, 40.0) };
+    // Left over from an earlier press: a new right press starts from nothing pending.
+    roll->rightPress.rightDragNote = { true, 999, -1, 1.0f, 1.0f, 5 };
+    roll->rightPress.clearedSelection = true;
     ASSERT_TRUE (pressRight (where[c.where]));
 
     const auto& rp = roll->rightPress;
