@@ -1431,7 +1431,7 @@ public:
     void applySetPitchAlert (int result, const juce::String& text, const std::vector<int>& ids);
     // Each selected note with pitch points becomes plain notes along its sounding pitches.
     void convertSelectionToStandardMidi();
-    RollRightPressState rightPress;
+    RollRightPressState rightPressState;
     RollTextPromptPresenter promptPresenter;
     // The curve that note editing on the canvas works on: 0 pitch, 1 pan, 2 pressure, 3 slide.
     int noteCurveLane = 0;

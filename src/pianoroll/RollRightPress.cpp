@@ -54,8 +54,8 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
     const auto& h = commandHooks;
     const auto armErase = [this]
     {
-        rightPress.eraseActive = true;
-        rightPress.erasedSomething = false;
+        rightPressState.eraseActive = true;
+        rightPressState.erasedSomething = false;
         setMouseCursor (toolArt.eraserCursor);
     };
     const auto clearAll = [this]
@@ -79,9 +79,9 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
             focusedNoteId = hit.first;
         }
         if (settings.rightClickPointsMode == 1)
-            rightPress.rightDragPoint = pendingAt (hit.first, hit.second, p);
+            rightPressState.rightDragPoint = pendingAt (hit.first, hit.second, p);
         else
-            rightPress.pointMenu = pendingAt (hit.first, hit.second, p);
+            rightPressState.pointMenu = pendingAt (hit.first, hit.second, p);
         repaint();
     };
 
@@ -90,7 +90,7 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
         return false;
     if (h.brushStrokeActive && h.brushStrokeActive())
         return true;
-    rightPress = {};  // a right press leaves at most one pending record
+    rightPressState = {};  // a right press leaves at most one pending record
 
     // 3: the Stamp tool erases what it is pressed on.
     if (tool == kToolStamp)
@@ -108,7 +108,7 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
         if (id >= 0)
             deleteNoteWithStrike (id);
         armErase();
-        rightPress.stampGhostSuppressed = true;
+        rightPressState.stampGhostSuppressed = true;
         repaint();
         return true;
     }
@@ -143,7 +143,7 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
     if (noteId < 0 && ! selectedNoteIds.empty())
     {
         clearAll();
-        rightPress.clearedSelection = true;
+        rightPressState.clearedSelection = true;
         armErase();
         repaint();
         return true;
@@ -186,9 +186,9 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
             refreshNoteCache();
             repaint();
         }
-        rightPress.expressionEraseActive = true;
-        rightPress.expressionEraseUndoPushed = false;
-        rightPress.expressionEraseLane = noteCurveLane;
+        rightPressState.expressionEraseActive = true;
+        rightPressState.expressionEraseUndoPushed = false;
+        rightPressState.expressionEraseLane = noteCurveLane;
         return true;
     }
 
@@ -204,7 +204,7 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
         if (noteId < 0)
         {
             if (focusedNoteId >= 0 || ! selectedPoints.empty() || ! selectedSegments.empty())
-                rightPress.clearedSelection = true;
+                rightPressState.clearedSelection = true;
             clearAll();
             if (camera.path.empty())
                 armErase();
@@ -219,9 +219,9 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
             focusedNoteId = noteId;
         }
         if (settings.rightClickMode == 1)
-            rightPress.rightDragNote = pendingAt (noteId, -1, p);
+            rightPressState.rightDragNote = pendingAt (noteId, -1, p);
         else
-            rightPress.noteMenu = pendingAt (noteId, -1, p);
+            rightPressState.noteMenu = pendingAt (noteId, -1, p);
         repaint();
         return true;
     }

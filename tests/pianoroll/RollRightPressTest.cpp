@@ -83,11 +83,11 @@ TEST_P (RightPressTable, TakesThePressAndLeavesItsState)
     const juce::Point<float> where[] = { bodyOf (scene[0]), bodyOf (scene[1]), bodyOf (scene[2]), pointOf (scene[3], 1),
                                          at (1.5, 62.0), at (12.0, 40.0) };
     // Left over from an earlier press: a new right press starts from nothing pending.
-    roll->rightPress.rightDragNote = { true, 999, -1, 1.0f, 1.0f, 5 };
-    roll->rightPress.clearedSelection = true;
+    roll->rightPressState.rightDragNote = { true, 999, -1, 1.0f, 1.0f, 5 };
+    roll->rightPressState.clearedSelection = true;
     ASSERT_TRUE (pressRight (where[c.where]));
 
-    const auto& rp = roll->rightPress;
+    const auto& rp = roll->rightPressState;
     ASSERT_EQ (menus.size(), c.menu == noMenu ? 0u : 1u);
     if (c.menu != noMenu)
     {
@@ -155,8 +155,8 @@ TEST_F (RollRightPressTest, PressesItDoesNotTake)
 
     EXPECT_EQ (seq.getNumNotes(), 1);
     EXPECT_TRUE (roll->selectedNoteIds.empty());
-    EXPECT_FALSE (roll->rightPress.noteMenu.active);
-    EXPECT_FALSE (roll->rightPress.eraseActive);
+    EXPECT_FALSE (roll->rightPressState.noteMenu.active);
+    EXPECT_FALSE (roll->rightPressState.eraseActive);
 }
 
 TEST_F (RollRightPressTest, StampOnEmptySpaceCancelsAPendingChordBuild)
@@ -173,7 +173,7 @@ TEST_F (RollRightPressTest, StampOnEmptySpaceCancelsAPendingChordBuild)
     EXPECT_EQ (cancelled, 1);
     EXPECT_TRUE (roll->selectedNoteIds.empty());
     EXPECT_EQ (roll->focusedNoteId, -1);
-    EXPECT_FALSE (roll->rightPress.eraseActive);  // the cancel ends the press
+    EXPECT_FALSE (roll->rightPressState.eraseActive);  // the cancel ends the press
     EXPECT_EQ (seq.getUndoDepth(), undoBefore);
 }
 
@@ -190,17 +190,17 @@ TEST_F (RollRightPressTest, ExpressionPointsDeleteButNeverTheFirst)
     EXPECT_TRUE (pressRight (pointAt (0)));
     EXPECT_EQ (cached (id).PressP.size(), 3u);
     EXPECT_EQ (seq.getUndoDepth(), undoBefore);
-    EXPECT_TRUE (roll->rightPress.expressionEraseActive);
-    EXPECT_FALSE (roll->rightPress.expressionEraseUndoPushed);
-    EXPECT_EQ (roll->rightPress.expressionEraseLane, 2);
+    EXPECT_TRUE (roll->rightPressState.expressionEraseActive);
+    EXPECT_FALSE (roll->rightPressState.expressionEraseUndoPushed);
+    EXPECT_EQ (roll->rightPressState.expressionEraseLane, 2);
 
-    roll->rightPress = {};
+    roll->rightPressState = {};
     EXPECT_TRUE (pressRight (pointAt (1)));
     ASSERT_EQ (cached (id).PressP.size(), 2u);
     EXPECT_DOUBLE_EQ (cached (id).PressP[1].v, 0.4);
     EXPECT_EQ (seq.getUndoDepth(), undoBefore + 1);
-    EXPECT_TRUE (roll->rightPress.expressionEraseActive);
-    EXPECT_FALSE (roll->rightPress.expressionEraseUndoPushed);
+    EXPECT_TRUE (roll->rightPressState.expressionEraseActive);
+    EXPECT_FALSE (roll->rightPressState.expressionEraseUndoPushed);
 }
 
 TEST_F (RollRightPressTest, CameraPointsWithinReachAreDeleted)
@@ -225,7 +225,7 @@ TEST_F (RollRightPressTest, CameraPointsWithinReachAreDeleted)
         const int id = add (makeNote (60, 0.0, 1.0));
         roll->camera.path = { pp (8.0, 0.0), pp (12.0, 2.0), pp (16.0, -1.0) };
         roll->boxes.selectedCameraPoint = 1;
-        roll->rightPress = {};
+        roll->rightPressState = {};
         roll->setTool (c.tool);
         select ({}, c.tool == kToolCamera ? id : -1);
         const float cy = roll->getRollContentArea().getCentreY();
@@ -238,7 +238,7 @@ TEST_F (RollRightPressTest, CameraPointsWithinReachAreDeleted)
             EXPECT_DOUBLE_EQ (roll->camera.path[1].t, 16.0);
             EXPECT_EQ (roll->boxes.selectedCameraPoint, -1);
         }
-        EXPECT_EQ (roll->rightPress.eraseActive, c.eraseArmed);
+        EXPECT_EQ (roll->rightPressState.eraseActive, c.eraseArmed);
         EXPECT_EQ (roll->focusedNoteId, c.selectionKept ? id : -1);
         seq.removeNoteById (id);
         roll->refreshNoteCache();
