@@ -542,5 +542,32 @@ void BM_PencilPressOnNoteWholeChain(benchmark::State& state)
     state.counters["hoveredNote"] = roll.press.hoveredNoteId;
 }
 BENCHMARK(BM_PencilPressOnNoteWholeChain)->Unit(benchmark::kMicrosecond);
+// Delete and Set Pitch chosen from the selection menu with 2,000 of 20,000 curved notes
+// selected (target: under 50 ms each). The notes and the selection are restored untimed.
+void selectionMenuBench(benchmark::State& state, int item)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    const auto notes = makeNotes();
+    tq::PianoRollEditor roll(seq);
+    roll.menuPresenter = [](const tq::RollMenuItems&, juce::Point<int>, std::function<void(int)>) {};
+    roll.promptPresenter = [](const tq::RollTextPrompt&, std::function<void(int, const juce::String&)> done) { done(1, "G5 +20"); };
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        seq.setNotesKeepingIds(notes);
+        roll.refreshNoteCache();
+        roll.selectedNoteIds.clear();
+        for (size_t i = 0; i < notes.size(); i += notes.size() / 2000)
+            roll.selectedNoteIds.insert(notes[i].id);
+        state.ResumeTiming();
+        roll.handleNoteMenuResult(*roll.selectedNoteIds.begin(), item);
+    }
+    state.counters["notes"] = static_cast<double>(seq.getNumNotes());
+}
+void BM_SelectionMenuDelete(benchmark::State& state) { selectionMenuBench(state, 1); }
+void BM_SelectionMenuSetPitch(benchmark::State& state) { selectionMenuBench(state, 9); }
+BENCHMARK(BM_SelectionMenuDelete)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionMenuSetPitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -300,14 +300,18 @@ public:
     juce::Rectangle<float> auditionKeyPickerRect;   // stored by the picker's drawing
     // Focus grab and the 33 ms timer, at the points of the chain that ask for them.
     void grabPressFocusAndTimer();
-    void setDragMode (int mode) { setEditLane (mode); }
-    int getDragMode() const { return editMode; }
+    int getEditMode() const { return editMode; }
     // The Highlight tool's marquee (also the Brush and Stamp tools' with the highlight modifier).
     void beginMarquee (const RollPointer& p);
+    // The marquee's anchor at a point: the box, edit mode 12, the anchor beat and fractional row.
+    void anchorMarquee (float x, float y, bool byRightButton);
     // The selected-notes move that Pencil and Highlight presses start.
     void beginSelectionMove (const RollPointer& p, int pressedNoteId, bool sound);
     // Channel 16 preview of a pressed note: previous note off, bend, expression defaults, note on 80.
     void previewPressedNote (const NoteData& note, int bend);
+    // Sounds a pressed note on channel 16: the previous one off, the bend, the expression, then
+    // the note at velocity 80 (nothing without a processor).
+    void auditionPressedNote (int noteNumber, int bend, const std::function<void()>& expression);
     // The entries of this group; the chain calls them in its order.
     bool pressEarlyGestures (const RollPointer& p);
     bool pressMiddleOrPaintSelect (const RollPointer& p);
@@ -1419,7 +1423,7 @@ public:
     juce::PopupMenu buildSelectionMenu() const;
     void showSelectionMenu();
     void handleSelectionMenuResult (int result);
-    // Undo step, strike flash, then each selected id removed with its own commit.
+    // One undo step, strike flash and commit for the selected notes still in the sequence.
     void deleteSelectedNotes();
 
     void handleGamepadInput (const GamepadState& state, const ButtonEdges& edges);
@@ -1449,6 +1453,36 @@ public:
     RollInlineEntryState inlineEntry;
     RollGamepadState gamepad;
     RollShortcutSheetState shortcutSheet;
+    // ---- right press on the canvas, ghost-note and selection note menus --------------------
+    // (RollRightPress.cpp, RollNoteMenus.cpp, RollNoteMenuResults.cpp)
+
+    // The right press on the note canvas; false when it is no right press or the stamp panel owns it.
+    bool pressRightOnCanvas (const RollPointer& pointer);
+    // The camera point nearest to the point within 14 pixels is deleted; false when none.
+    bool deleteCameraPointNear (juce::Point<float> point);
+    // Item lists of the two menus (the selection menu names the target note's solo state).
+    RollMenuItems getGhostNoteMenuItems() const;
+    RollMenuItems getNoteMenuItems (int targetNoteId) const;
+    void showGhostNoteMenu (int targetNoteId, juce::Point<float> at);
+    void showNoteMenu (int targetNoteId, juce::Point<float> at);
+    void handleGhostNoteMenuResult (int targetNoteId, int result);
+    // One undo step, then the note's strike flash and removal; it leaves the selection.
+    void deleteNoteWithStrike (int noteId);
+    void handleNoteMenuResult (int targetNoteId, int result);
+    // Copy keeps starts relative to the earlier of the ruler range start and the earliest
+    // selected start; cut copies, then removes the selected notes in one step.
+    void copySelectionToClipboard();
+    void cutSelection();
+    NoteColourPickerStart getNoteColourPickerStart (int targetNoteId) const;
+    // The Set Pitch prompt for the selection, and its result for the copied ids.
+    RollTextPrompt makeSetPitchPrompt() const;
+    void showSetPitchAlert();
+    void applySetPitchAlert (int result, const juce::String& text, const std::vector<int>& ids);
+    // Each selected note with pitch points becomes plain notes along its sounding pitches.
+    void convertSelectionToStandardMidi();
+    RollRightPressState rightPressState;
+    RollTextPromptPresenter promptPresenter;
+
     // ---- transport bar, loop, EXPRESSION lanes, navigation input --------------------------
     // (RollNavInput.cpp)
 

@@ -4,6 +4,7 @@
 // linked-copy badge and Shift + right press to drag out a linked copy.
 
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollPencilPressSteps.h"
 
 #include "app/ToolRegistry.h"
 #include "editor/dialogs/ConfirmDialog.h"
@@ -87,7 +88,7 @@ bool PianoRollEditor::pressBeforeToolDispatch (const RollPointer& p)
     const bool right = mods.isPopupMenu();
     const bool left = mods.isLeftButtonDown() && ! right;
     const bool pencil = tool == kToolPencil;
-    const bool pitchLane = press.noteCurveLane == 0;
+    const bool pitchLane = pencilPress.noteCurveLane == kNoteLanePitch;
 
     // 1. outside the playable area
     {
@@ -114,39 +115,9 @@ bool PianoRollEditor::pressBeforeToolDispatch (const RollPointer& p)
             return true;
         }
 
-    // 3. a handle of the selected-points box
-    if (pencil && ! right)
-        if (const int handle = hitTestPointSelectionBox (x, y); handle >= 0)
-        {
-            armGestureUndo();
-            press.pointBox = {};
-            press.pointBox.active = true;
-            press.pointBox.handle = handle;
-            bool converted = false;
-            for (const auto& [noteId, index] : selectedPoints)
-            {
-                const auto* n = findCachedNote (noteId);
-                if (n == nullptr || sequence->findNote (noteId) == nullptr || index < 0 || index >= static_cast<int> (n->PP.size()) || n->PP[(size_t) index].org != 1)
-                    continue;
-                pushGestureUndoOnce();
-                sequence->setPitchPointValue (noteId, index, evaluatePitchCurve (n->PP, n->PP[(size_t) index].t));
-                converted = true;
-            }
-            if (converted)
-                refreshNoteCache();
-            press.pointBox.box = getSelectedPointsBox();
-            for (const auto& n : noteCache)
-            {
-                RollPointBoxDrag::NoteSnapshot snap { n, std::vector<bool> (n.PP.size(), false) };
-                bool any = false;
-                for (size_t i = 0; i < n.PP.size(); ++i)
-                    if (selectedPoints.count ({ n.id, static_cast<int> (i) }) != 0)
-                        snap.selected[i] = any = true;
-                if (any)
-                    press.pointBox.notes.emplace (n.id, std::move (snap));
-            }
-            return true;
-        }
+    // 3. a handle of the selected-points box (the Point tool's own press)
+    if (pencil && RollPencilPress (*this, p).pointBoxHandle())
+        return true;
 
     // 4. the end point move of a selection of several notes
     if (pencil && pitchLane && selectedNoteIds.size() >= 2 && left && ! mods.isShiftDown()
@@ -186,8 +157,8 @@ bool PianoRollEditor::pressBeforeToolDispatch (const RollPointer& p)
                 pushGestureUndoOnce();
                 sequence->setPitchPointBroken (noteId, index, true);
             }
-            press.pitchPointDrag = { true, noteId, index, inHandle, false, p.position };
-            setDragMode (5);
+            pencilPress.pitchPointDrag = { true, noteId, index, inHandle, false, p.position.x, p.position.y };
+            setEditLane (5);
             refreshNoteCache();
             repaint();
             return true;
@@ -265,7 +236,7 @@ bool PianoRollEditor::pressBeforeToolDispatch (const RollPointer& p)
 
     // 8, 9. the LFO and Chop buttons of the segment bar
     for (const auto& [area, open] : { std::pair { press.lfoButtonArea, &commandHooks.openLfoGenerator },
-                                      std::pair { press.chopButtonArea, &commandHooks.openChop } })
+                                      std::pair { press.chopButtonArea, &commandHooks.openChopForSegment } })
     {
         if (! rectHolds (area, x, y) || ! *open)
             continue;
@@ -319,7 +290,7 @@ bool PianoRollEditor::pressBeforeToolDispatch (const RollPointer& p)
             focusedNoteId = copyId;
             selectedNoteIds = { copyId };
             press.noteDrag = { true, copyId, copy.nn, copy.mp, copy.start, x, y, xToBeat (x), yToPitch (y), 0.0 };
-            setDragMode (4);
+            setEditLane (4);
             setMouseCursor (toolArt.moveCursor.get());
             repaint();
             return true;

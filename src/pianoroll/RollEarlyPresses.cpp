@@ -35,7 +35,7 @@ bool PianoRollEditor::pressEarlyGestures (const RollPointer& p)
     const auto& mods = p.modifiers;
     const float x = p.position.x, y = p.position.y;
     const bool left = mods.isLeftButtonDown() && ! mods.isPopupMenu();
-    const bool plainLane = press.noteCurveLane == 0 && press.lfoEditNoteId < 0;
+    const bool plainLane = pencilPress.noteCurveLane == kNoteLanePitch && press.lfoEditNoteId < 0;
     const bool inGrid = inNoteGrid (*this, p.position);
 
     // the pressed pitch segment memo; never ends the press
@@ -55,7 +55,7 @@ bool PianoRollEditor::pressEarlyGestures (const RollPointer& p)
         if (const auto origin = commandHooks.scanMoveOrigin (p.position))
         {
             press.scanMove = { true, xToBeat (x), *origin, 0.0 };
-            setDragMode (16);
+            setEditLane (16);
             showHint (scanAnchorSnap ? "Drag to move the scan (snapping - ALIGN > Snap anchor)"
                                      : "Drag to move the scan (free - ALIGN > Snap anchor)",
                       4000);
@@ -107,10 +107,7 @@ bool PianoRollEditor::pressEarlyGestures (const RollPointer& p)
     {
         if (! mods.isShiftDown())
             selectedPoints.clear();
-        boxes.marquee = { true, x, y, x, y, true };
-        setDragMode (12);
-        press.marqueeBeat = xToBeat (x);
-        press.marqueeRow = (y - static_cast<float> (headerHeight)) / getRowHeight() + scrollRows;
+        anchorMarquee (x, y, true);
         setMouseCursor (getToolCursor (kToolPoint));
         repaint();
         return true;

@@ -28,8 +28,8 @@ bool PianoRollEditor::pressMiddleOrPaintSelect (const RollPointer& p)
             selectedPoints = { point };
             selectedSegments.clear();
             armGestureUndo();
-            press.pitchPointDrag = { true, point.first, point.second, false, true, p.position };
-            setDragMode (5);
+            pencilPress.pitchPointDrag = { true, point.first, point.second, false, true, p.position.x, p.position.y };
+            setEditLane (5);
             repaint();
             return true;
         }
@@ -66,8 +66,13 @@ bool PianoRollEditor::pressMiddleOrPaintSelect (const RollPointer& p)
         }
 
         armGestureUndo();
-        press.segmentDrag = { true, noteId, index, p.position };
-        setDragMode (5);
+        auto& drag = pencilPress.segmentDrag;
+        drag.active = true;
+        drag.noteId = noteId;
+        drag.segment = index;
+        drag.pressX = p.position.x;
+        drag.pressY = p.position.y;
+        setEditLane (5);
         if (! mods.isShiftDown())
         {
             selectedPoints.clear();
@@ -89,7 +94,7 @@ bool PianoRollEditor::pressMiddleOrPaintSelect (const RollPointer& p)
         && x >= static_cast<float> (keyboardWidth) && ! press.rightClearedSelection)
     {
         press.paintSelect = { true, {}, false, -1 };
-        setDragMode (13);
+        setEditLane (13);
         // Paint-select changes only the selection: no undo step.
         if (const int id = findNoteAt (x, y, false, false); id >= 0)
             selectNoteWithTwins (id);

@@ -398,15 +398,7 @@ bool RollPencilPress::noteBody()
 
 void RollPencilPress::startMarquee()
 {
-    auto& m = roll.boxes.marquee;
-    m.active = true;
-    m.pressX = m.x = x;
-    m.pressY = m.y = y;
-    m.byRightButton = false;
-    state.marqueePressBeat = roll.xToBeat (x);
-    const float rowH = roll.getRowHeight();
-    state.marqueePressRow = rowH > 0.0f ? (y - roll.headerHeight) / rowH + roll.getScrollRows() : 0.0f;
-    roll.setEditLane (12);
+    roll.anchorMarquee (x, y, false);
 }
 
 bool RollPencilPress::emptySpace()
@@ -480,16 +472,7 @@ bool RollPencilPress::emptySpace()
 
 void RollPencilPress::audition (int noteNumber, int bend, const std::function<void()>& expression)
 {
-    if (roll.processor == nullptr)
-        return;
-    auto& sounding = roll.keysInput.previewNote;
-    if (sounding >= 0)
-        roll.sendRollMidi (juce::MidiMessage::noteOff (16, sounding, static_cast<juce::uint8> (0)));
-    sounding = noteNumber;
-    roll.sendRollMidi (juce::MidiMessage::pitchWheel (16, bend));
-    if (expression)
-        expression();
-    roll.sendRollMidi (juce::MidiMessage::noteOn (16, noteNumber, static_cast<juce::uint8> (80)));
+    roll.auditionPressedNote (noteNumber, bend, expression);
 }
 
 void RollPencilPress::sendNoteStartExpression (const NoteData& note)

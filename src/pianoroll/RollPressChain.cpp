@@ -60,7 +60,14 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              r.repaint();
              return true;
          });
-    add ("warpHintStart", Stage::early, hookOnRect (r.boxes.warpHintRect, r.commandHooks.startFreeTransform));
+    add ("warpHintStart", Stage::early,
+         [&r] (const RollPointer& p)
+         {
+             if (! inRect (r.boxes.warpHintRect, p) || ! r.commandHooks.startFreeTransform)
+                 return false;
+             r.commandHooks.startFreeTransform ({ r.selectedNoteIds.begin(), r.selectedNoteIds.end() });
+             return true;
+         });
     add ("repeatSpan", Stage::early, passOn);
     add ("scanSetupModal", Stage::early, swallowWhile (&PianoRollEditor::scanConfirmOpen));
     add ("hoveredNote", Stage::early,
@@ -81,18 +88,20 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
          [&r] (const RollPointer&)
          {
              auto& s = r.press;
-             s.pitchPointDrag = {};
-             s.segmentDrag = {};
+             auto& pp = r.pencilPress;
+             pp.pitchPointDrag.active = pp.segmentDrag.active = pp.noteResize.active = pp.noteDrag.active = false;
+             pp.newNoteDrag.active = pp.pointSelectionDrag.active = pp.pointBoxDrag.active = false;
+             pp.curveBend.armed = pp.curveBend.armedForHold = false;
+             pp.pendingPointAdd = {};
+             for (auto& d : pp.expressionPointDrag)
+                 d.active = false;
              s.selectionMove = {};
-             s.pointBox = {};
              s.newPoint = {};
              s.noteDrag = {};
              s.paintSelect.active = false;
              s.pan.active = false;
              r.noteDragging = r.noteResizing = false;
              r.loopStartFlagDragging = r.loopEndFlagDragging = false;
-             if (r.commandHooks.resetStalePressGestures)
-                 r.commandHooks.resetStalePressGestures();
              return false;
          });
     add ("quickActionBar", Stage::early,

@@ -100,15 +100,21 @@ void PianoRollEditor::pressAt (const RollPointer& p)
 
 void PianoRollEditor::previewPressedNote (const NoteData& note, int bend)
 {
+    auditionPressedNote (note.nn, std::clamp (bend, 0, 16383), [this] { sendExpressionDefaultsPreviewCh16(); });
+}
+
+void PianoRollEditor::auditionPressedNote (int noteNumber, int bend, const std::function<void()>& expression)
+{
     if (processor == nullptr)
         return;
     auto& sounding = keysInput.previewNote;
     if (sounding >= 0)
-        sendRollMidi (juce::MidiMessage::noteOn (16, sounding, static_cast<juce::uint8> (0)));
-    sendRollMidi (juce::MidiMessage::pitchWheel (16, std::clamp (bend, 0, 16383)));
-    sendExpressionDefaultsPreviewCh16();
-    sendRollMidi (juce::MidiMessage::noteOn (16, note.nn, static_cast<juce::uint8> (80)));
-    sounding = note.nn;
+        sendRollMidi (juce::MidiMessage::noteOff (16, sounding, static_cast<juce::uint8> (0)));
+    sounding = noteNumber;
+    sendRollMidi (juce::MidiMessage::pitchWheel (16, bend));
+    if (expression)
+        expression();
+    sendRollMidi (juce::MidiMessage::noteOn (16, noteNumber, static_cast<juce::uint8> (80)));
 }
 
 } // namespace tq

@@ -36,23 +36,6 @@ struct RollPressEntry
     std::function<bool (const RollPointer&)> run;  // true: took the press
 };
 
-// A handle or a point pulled into handles (the middle button, the modifier handle break).
-struct RollPitchPointDrag
-{
-    bool active = false;
-    int noteId = -1, index = -1;
-    bool inHandle = false;   // false: the out-handle
-    bool fromPoint = false;  // pressed on the point: the side is chosen after 4 pixels
-    juce::Point<float> press;
-};
-
-struct RollSegmentDrag
-{
-    bool active = false;
-    int noteId = -1, index = -1;  // the segment's first point
-    juce::Point<float> press;
-};
-
 struct RollViewPan
 {
     bool active = false;
@@ -80,20 +63,6 @@ struct RollSelectionMove
     std::map<int, double> finePitch;
     bool shift = false;
     double offset = 0.0;
-};
-
-// A handle of the selected-points box.
-struct RollPointBoxDrag
-{
-    bool active = false;
-    int handle = -1;
-    SelectionExtent box;
-    struct NoteSnapshot
-    {
-        NoteData note;
-        std::vector<bool> selected;  // per pitch point
-    };
-    std::map<int, NoteSnapshot> notes;
 };
 
 // A pitch point just added, dragged on.
@@ -135,8 +104,6 @@ struct RollPressState
     bool hoveredNoteLookedUp = false;  // this press looked the note under the point up
     bool onUnselectedNote = false;
 
-    // the curve note editing works on: 0 pitch, 1 pan, 2 pressure, 3 slide
-    int noteCurveLane = 0;
     // the note whose LFO handles are shown (-1 none)
     int lfoEditNoteId = -1;
     // set by the right press when it just cleared the selection
@@ -144,16 +111,11 @@ struct RollPressState
 
     // gesture records
     RollViewPan pan;
-    RollPitchPointDrag pitchPointDrag;
-    RollSegmentDrag segmentDrag;
     RollPaintSelect paintSelect;
     RollSelectionMove selectionMove;
-    RollPointBoxDrag pointBox;
     RollNewPointDrag newPoint;
     RollNoteDrag noteDrag;
     RollScanMove scanMove;
-    double marqueeBeat = 0.0;  // the marquee's anchor beat and fractional row
-    float marqueeRow = 0.0f;
 
     // the last middle click, for the double middle-click
     double lastMiddleClickMs = 0.0;

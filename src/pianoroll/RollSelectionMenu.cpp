@@ -60,10 +60,16 @@ void PianoRollEditor::showSelectionMenu()
 
 void PianoRollEditor::deleteSelectedNotes()
 {
+    const auto present = idsStillInSequence (*sequence, selectedNoteIds);
+    if (present.empty())
+        return;
     sequence->pushUndo();
-    strikeNotesById (selectedNoteIds);
-    for (const int id : selectedNoteIds)
-        sequence->removeNoteById (id);
+    strikeNotesById (present);
+    {
+        SequenceEditScope scope (*sequence);
+        NoteList none;
+        sequence->replaceNotes (present, none);
+    }
     selectedNoteIds.clear();
     focusedNoteId = -1;
     refreshNoteCache();

@@ -212,6 +212,8 @@ void PianoRollEditor::addPitchPointToNote (int noteId, double t, double value)
 
 void PianoRollEditor::pasteNotes (bool linked)
 {
+    if (clipboardNotes.empty())
+        return;
     sequence->pushUndo();
     const double pasteBeat = ruler.pastePosition;
     selectedNoteIds.clear();

@@ -12,13 +12,18 @@ constexpr float kCameraSelectPixels = 12.0f;
 
 } // namespace
 
+void PianoRollEditor::anchorMarquee (float x, float y, bool byRightButton)
+{
+    boxes.marquee = { true, x, y, x, y, byRightButton };
+    setEditLane (12);
+    pencilPress.marqueePressBeat = xToBeat (x);
+    const float rowH = getRowHeight();
+    pencilPress.marqueePressRow = rowH > 0.0f ? (y - static_cast<float> (headerHeight)) / rowH + scrollRows : 0.0f;
+}
+
 void PianoRollEditor::beginMarquee (const RollPointer& p)
 {
-    const float x = p.position.x, y = p.position.y;
-    boxes.marquee = { true, x, y, x, y, false };
-    setDragMode (12);
-    press.marqueeBeat = xToBeat (x);
-    press.marqueeRow = (y - static_cast<float> (headerHeight)) / getRowHeight() + scrollRows;
+    anchorMarquee (p.position.x, p.position.y, false);
     if (! p.modifiers.isShiftDown())
     {
         selectedNoteIds.clear();

@@ -3,6 +3,7 @@
 // A roll built headless on its own sequence, at the size the view tests use.
 
 #include "app/AppSettings.h"
+#include "files/NoteFixtures.h"
 #include "model/NoteSequence.h"
 #include "pianoroll/PianoRollEditor.h"
 
@@ -47,6 +48,21 @@ protected:
         juce::Graphics g (image);
         roll->paintSlots[PaintSlot::notes](g);
         return image;
+    }
+
+    // Adds the note to the sequence and refreshes the cache; returns its id.
+    int add (NoteData n)
+    {
+        const int id = seq.addNoteCopy (std::move (n));
+        roll->refreshNoteCache();
+        return id;
+    }
+
+    static NoteData curve (int nn, double start, double len, PitchPointList points)
+    {
+        auto n = makeNote (nn, start, len);
+        n.PP = std::move (points);
+        return n;
     }
 
     NoteData cached (int id) const

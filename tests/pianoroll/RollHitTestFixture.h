@@ -51,20 +51,6 @@ protected:
         RollTest::TearDown();
     }
 
-    int add (NoteData n)
-    {
-        const int id = seq.addNoteCopy (std::move (n));
-        roll->refreshNoteCache();
-        return id;
-    }
-
-    static NoteData curve (int nn, double start, double len, PitchPointList points)
-    {
-        auto n = makeNote (nn, start, len);
-        n.PP = std::move (points);
-        return n;
-    }
-
     NotePlace place (int id) const { return roll->placeNote (cached (id)); }
     float centreY (double pitch) const { return roll->pitchToY (pitch) + roll->getRowHeight() * 0.5f; }
     // The note length that spans this many pixels.

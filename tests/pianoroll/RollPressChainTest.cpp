@@ -284,7 +284,7 @@ TEST_F (RollPressTest, WarpPillStartsFreeTransformThroughItsHook)
     EXPECT_TRUE (roll->boxes.marquee.active);
 
     int started = 0;
-    roll->commandHooks.startFreeTransform = [&] { ++started; };
+    roll->commandHooks.startFreeTransform = [&] (const RollCommandHooks::NoteIds&) { ++started; };
     roll->boxes.marquee = {};
     pressAt (at);
     EXPECT_EQ (started, 1);
@@ -293,20 +293,21 @@ TEST_F (RollPressTest, WarpPillStartsFreeTransformThroughItsHook)
 
 TEST_F (RollPressTest, ANewPressClearsGesturesALostReleaseLeftSet)
 {
-    roll->press.segmentDrag.active = true;
-    roll->press.pitchPointDrag.active = true;
+    roll->pencilPress.segmentDrag.active = true;
+    roll->pencilPress.pitchPointDrag.active = true;
     roll->press.noteDrag.active = true;
     roll->noteDragging = true;
     roll->loopEndFlagDragging = true;
-    int othersCleared = 0;
-    roll->commandHooks.resetStalePressGestures = [&] { return ++othersCleared, true; };
+    roll->pencilPress.noteResize.active = true;
+    roll->pencilPress.expressionPointDrag[1].active = true;
     pressAt (emptyCanvas());
-    EXPECT_FALSE (roll->press.segmentDrag.active);
-    EXPECT_FALSE (roll->press.pitchPointDrag.active);
+    EXPECT_FALSE (roll->pencilPress.segmentDrag.active);
+    EXPECT_FALSE (roll->pencilPress.pitchPointDrag.active);
     EXPECT_FALSE (roll->press.noteDrag.active);
     EXPECT_FALSE (roll->noteDragging);
     EXPECT_FALSE (roll->loopEndFlagDragging);
-    EXPECT_EQ (othersCleared, 1);
+    EXPECT_FALSE (roll->pencilPress.noteResize.active);
+    EXPECT_FALSE (roll->pencilPress.expressionPointDrag[1].active);
 }
 
 TEST_F (RollPressTest, FrameworkPressGoesThroughTheChain)

@@ -37,18 +37,18 @@ TEST_F (RollPressEntriesTest, RightMarqueeNeedsTheHighlightModifierAndTheGrid)
     {
         SCOPED_TRACE (c.name);
         roll->boxes.marquee = {};
-        roll->setDragMode (0);
+        roll->setEditLane (0);
         roll->selectedPoints = { { id, 0 } };
         const auto at = c.inKeys ? juce::Point<float> (10.0f, emptyCanvas().y) : emptyCanvas();
         pressAt (at, c.mods);
         EXPECT_EQ (roll->boxes.marquee.active, c.marquee);
-        EXPECT_EQ (roll->getDragMode(), c.marquee ? 12 : 0);
+        EXPECT_EQ (roll->getEditMode(), c.marquee ? 12 : 0);
         EXPECT_EQ (roll->selectedPoints.size(), c.keepsPoints ? 1u : 0u);
         if (c.marquee)
         {
             EXPECT_TRUE (roll->boxes.marquee.byRightButton);
             EXPECT_EQ (roll->boxes.marquee.pressX, at.x);
-            EXPECT_DOUBLE_EQ (roll->press.marqueeBeat, roll->xToBeat (at.x));
+            EXPECT_DOUBLE_EQ (roll->pencilPress.marqueePressBeat, roll->xToBeat (at.x));
         }
     }
 }
@@ -100,13 +100,13 @@ TEST_F (RollPressEntriesTest, ScanMoveNeedsAValidSnapshot)
     roll->commandHooks.scanMoveOrigin = [&] (juce::Point<float>) { return origin; };
     pressAt (emptyCanvas());
     EXPECT_FALSE (roll->press.scanMove.active);
-    EXPECT_NE (roll->getDragMode(), 16);
+    EXPECT_NE (roll->getEditMode(), 16);
 
     origin = 2.5;
     roll->scanAnchorSnap = false;
     pressAt (emptyCanvas());
     EXPECT_TRUE (roll->press.scanMove.active);
-    EXPECT_EQ (roll->getDragMode(), 16);
+    EXPECT_EQ (roll->getEditMode(), 16);
     EXPECT_DOUBLE_EQ (roll->press.scanMove.originOffset, 2.5);
     EXPECT_DOUBLE_EQ (roll->press.scanMove.originBeat, roll->xToBeat (emptyCanvas().x));
     EXPECT_EQ (roll->hintText, "Drag to move the scan (free - ALIGN > Snap anchor)");
@@ -158,15 +158,15 @@ TEST_F (RollMiddlePressTest, PointOfASelectedNoteIsGrabbedElseTheViewPans)
     const int depth = undoDepth();
     pressAt (pointAt (1), kMiddle);  // the note is not selected
     EXPECT_TRUE (roll->press.pan.active);
-    EXPECT_FALSE (roll->press.pitchPointDrag.active);
-    EXPECT_EQ (roll->getDragMode(), 0);
+    EXPECT_FALSE (roll->pencilPress.pitchPointDrag.active);
+    EXPECT_EQ (roll->getEditMode(), 0);
 
     roll->selectedNoteIds = { id };
     pressAt (pointAt (1), kMiddle);
-    EXPECT_TRUE (roll->press.pitchPointDrag.active);
-    EXPECT_TRUE (roll->press.pitchPointDrag.fromPoint);
-    EXPECT_EQ (roll->press.pitchPointDrag.index, 1);
-    EXPECT_EQ (roll->getDragMode(), 5);
+    EXPECT_TRUE (roll->pencilPress.pitchPointDrag.active);
+    EXPECT_TRUE (roll->pencilPress.pitchPointDrag.fromPoint);
+    EXPECT_EQ (roll->pencilPress.pitchPointDrag.pointIndex, 1);
+    EXPECT_EQ (roll->getEditMode(), 5);
     EXPECT_EQ (roll->focusedNoteId, id);
     EXPECT_EQ (roll->selectedPoints, (std::set<std::pair<int, int>> { { id, 1 } }));
     EXPECT_EQ (undoDepth(), depth);  // grabbed, not moved yet: no step
@@ -200,18 +200,18 @@ TEST_F (RollMiddlePressTest, TwoQuickMiddleClicksOnASegmentStraightenIt)
 
         const int depth = undoDepth();
         pressAt (at, kMiddle);
-        EXPECT_TRUE (roll->press.segmentDrag.active);
-        EXPECT_EQ (roll->getDragMode(), 5);
+        EXPECT_TRUE (roll->pencilPress.segmentDrag.active);
+        EXPECT_EQ (roll->getEditMode(), 5);
         EXPECT_EQ (roll->selectedSegments, (std::set<std::pair<int, int>> { { id, 0 } }));
         EXPECT_EQ (roll->selectedPoints, (std::set<std::pair<int, int>> { { id, 0 }, { id, 1 } }));
         EXPECT_EQ (undoDepth(), depth + 1);
 
         clock.advance (c.gapMs);
-        roll->press.segmentDrag = {};
+        roll->pencilPress.segmentDrag = {};
         pressAt (at + juce::Point<float> (c.dx, 0.0f), kMiddle);
         const auto& n = *seq.findNote (id);
         EXPECT_EQ (n.PP[0].hox == 0.0 && n.PP[0].hoy == 0.0 && n.PP[1].hix == 0.0 && n.PP[1].hiy == 0.0, c.straightens);
-        EXPECT_EQ (roll->press.segmentDrag.active, ! c.straightens && roll->hitTestPitchSegment (at.x + c.dx, at.y).first == id);
+        EXPECT_EQ (roll->pencilPress.segmentDrag.active, ! c.straightens && roll->hitTestPitchSegment (at.x + c.dx, at.y).first == id);
     }
 }
 
@@ -229,12 +229,12 @@ TEST_F (RollPressEntriesTest, RightDoubleClickStartsPaintSelectOnlyInTheGrid)
     const int depth = undoDepth();
     pressAt (onNote (id), kRight, 2);
     EXPECT_TRUE (roll->press.paintSelect.active);
-    EXPECT_EQ (roll->getDragMode(), 13);
+    EXPECT_EQ (roll->getEditMode(), 13);
     EXPECT_EQ (roll->selectedNoteIds.count (id), 1u);
     EXPECT_EQ (undoDepth(), depth);  // selection only
 
     roll->press.paintSelect = {};
-    roll->setDragMode (0);
+    roll->setEditLane (0);
     pressAt ({ 10.0f, onNote (id).y }, kRight, 2);
     EXPECT_FALSE (roll->press.paintSelect.active);
     pressAt ({ onNote (id).x, 40.0f }, kRight, 2);
@@ -370,7 +370,7 @@ TEST_F (RollPressEntriesTest, ShiftRightPressDragsOutALinkedCopy)
     EXPECT_EQ (seq.findNote (copy)->sgrp, seq.findNote (id)->sgrp);
     EXPECT_TRUE (roll->press.noteDrag.active);
     EXPECT_EQ (roll->press.noteDrag.noteId, copy);
-    EXPECT_EQ (roll->getDragMode(), 4);
+    EXPECT_EQ (roll->getEditMode(), 4);
     EXPECT_EQ (undoDepth(), depth + 1);
 }
 
@@ -420,7 +420,7 @@ TEST_F (RollPressEntriesTest, HighlightPressMarqueesOrMovesTheSelection)
     pressAt (onNote (b));  // an unselected note: marquee, selection cleared
     EXPECT_TRUE (roll->boxes.marquee.active);
     EXPECT_FALSE (roll->boxes.marquee.byRightButton);
-    EXPECT_EQ (roll->getDragMode(), 12);
+    EXPECT_EQ (roll->getEditMode(), 12);
     EXPECT_TRUE (roll->selectedNoteIds.empty());
     EXPECT_EQ (roll->focusedNoteId, -1);
 

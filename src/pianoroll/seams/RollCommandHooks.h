@@ -6,6 +6,7 @@
 // it passes on down the press chain.
 
 #include "model/NoteData.h"
+#include "pianoroll/RollRightPressState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,7 +28,41 @@ struct RollCommandHooks
     std::function<void (int noteId, int pointIndex)> snapPitchPointToTuning;
 
     // --- note and selection menus
-    // (members added per command, each with a one-line comment)
+    // The note dialogs on the selected notes: arpeggiate, strum, tune, detuned unison, time-stretch.
+    std::function<void (const NoteIds&)> showArpDialog;
+    std::function<void (const NoteIds&)> showStrumDialog;
+    std::function<void (const NoteIds&)> showTuneDialog;
+    std::function<void (const NoteIds&)> showUnisonDialog;
+    std::function<void (const NoteIds&)> showTimeStretchDialog;
+    // Joins the selected notes into one.
+    std::function<void (const NoteIds&)> joinSelectedNotes;
+    // Simplifies the pitch points of the selected notes.
+    std::function<void (const NoteIds&)> simplifySelection;
+    // Simplifies one expression curve (1 pressure, 2 slide, 3 pan) of the selected notes.
+    std::function<void (const NoteIds&, int lane)> simplifyExpression;
+    // Mirrors the selected notes' pitches; reverses them in time.
+    std::function<void (const NoteIds&)> invertSelectionPitches;
+    std::function<void (const NoteIds&)> reverseSelectionInTime;
+    // Opens Chop on a note's point range, or on the selection with (-1, -1, -1).
+    std::function<void (int noteId, int firstPoint, int lastPoint)> openChopForSegment;
+    // The pattern-name entry that saves the selected notes as a stamp.
+    std::function<void (const NoteIds&)> showPatternNameEditor;
+    // Starts Free Transform on the selected notes.
+    std::function<void (const NoteIds&)> startFreeTransform;
+    // Opens the note colour picker for the selection with these start values.
+    std::function<void (const NoteColourPickerStart&)> openNoteColourPicker;
+    // The solo item's text for the target note ("Solo Note", "Unsolo 3 notes", ...); toggles it.
+    std::function<juce::String (int targetNoteId)> soloMenuText;
+    std::function<void (int targetNoteId)> toggleSoloFromMenu;
+    // Reads Set Pitch text on the current pitch grid; negative when it cannot (12-TET names
+    // then go to the roll's own parser).
+    std::function<double (const juce::String&)> parseSetPitchInput;
+    // Right press: true when the open stamp panel in pattern mode owns the point.
+    std::function<bool (juce::Point<float>)> stampPanelOwnsPoint;
+    // Right press: a brush stroke is being drawn.
+    std::function<bool()> brushStrokeActive;
+    // Right press: the note a pending chord build is aimed at, -1 none.
+    std::function<int()> chordBuildNote;
 
     // --- pencil, point and curve presses
     // The scan tools' spectrogram trace: true when it started a trace at the roll point.
@@ -38,8 +73,6 @@ struct RollCommandHooks
     std::function<void()> joinSelectedPoints;
 
     // --- canvas presses before the tool dispatch
-    // Starts Free Transform on the selection (the warp pill).
-    std::function<void()> startFreeTransform;
     // Joins copies of notes a and b (a ends first) into one note with the stored join seed;
     // the new note's id, or -1. The roll arms one undo step: call pushGestureUndoOnce before
     // the first change.
@@ -55,13 +88,11 @@ struct RollCommandHooks
     std::function<void (double beat)> auditionSelectedNotesAt;
     // The channel colour of a new note.
     std::function<void (int noteId)> applyChannelColourToNote;
-    // The LFO generator and Chop on the segments first..last of a note (-1, -1: none).
-    std::function<void (int noteId, int first, int last)> openLfoGenerator, openChop;
+    // The LFO generator on the segments first..last of a note (-1, -1: none); Chop there is
+    // openChopForSegment.
+    std::function<void (int noteId, int first, int last)> openLfoGenerator;
     // The computer-keyboard MIDI dialog.
     std::function<void()> showKeyboardMidiDialog;
-    // Clears the gesture records of the note, right and curve presses that a lost release left
-    // set; true when any was set.
-    std::function<bool()> resetStalePressGestures;
 };
 
 } // namespace tq
