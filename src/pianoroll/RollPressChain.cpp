@@ -97,7 +97,6 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
                  d.active = false;
              s.selectionMove = {};
              s.newPoint = {};
-             s.noteDrag = {};
              s.paintSelect.active = false;
              s.pan.active = false;
              r.noteDragging = r.noteResizing = false;

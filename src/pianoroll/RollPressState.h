@@ -74,18 +74,6 @@ struct RollNewPointDrag
     int index = -1;
 };
 
-// The move of one note (the linked copy of Shift + right press).
-struct RollNoteDrag
-{
-    bool active = false;
-    int noteId = -1;
-    int noteNumber = 0;
-    double finePitch = 0.0, start = 0.0;
-    float pressX = 0.0f, pressY = 0.0f;
-    double pressBeat = 0.0, pressPitch = 0.0;
-    double offset = 0.0;
-};
-
 struct RollScanMove
 {
     bool active = false;
@@ -114,7 +102,6 @@ struct RollPressState
     RollPaintSelect paintSelect;
     RollSelectionMove selectionMove;
     RollNewPointDrag newPoint;
-    RollNoteDrag noteDrag;
     RollScanMove scanMove;
 
     // the last middle click, for the double middle-click

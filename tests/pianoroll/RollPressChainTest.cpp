@@ -295,7 +295,7 @@ TEST_F (RollPressTest, ANewPressClearsGesturesALostReleaseLeftSet)
 {
     roll->pencilPress.segmentDrag.active = true;
     roll->pencilPress.pitchPointDrag.active = true;
-    roll->press.noteDrag.active = true;
+    roll->pencilPress.noteDrag.active = true;
     roll->noteDragging = true;
     roll->loopEndFlagDragging = true;
     roll->pencilPress.noteResize.active = true;
@@ -303,7 +303,7 @@ TEST_F (RollPressTest, ANewPressClearsGesturesALostReleaseLeftSet)
     pressAt (emptyCanvas());
     EXPECT_FALSE (roll->pencilPress.segmentDrag.active);
     EXPECT_FALSE (roll->pencilPress.pitchPointDrag.active);
-    EXPECT_FALSE (roll->press.noteDrag.active);
+    EXPECT_FALSE (roll->pencilPress.noteDrag.active);
     EXPECT_FALSE (roll->noteDragging);
     EXPECT_FALSE (roll->loopEndFlagDragging);
     EXPECT_FALSE (roll->pencilPress.noteResize.active);

@@ -368,8 +368,8 @@ TEST_F (RollPressEntriesTest, ShiftRightPressDragsOutALinkedCopy)
     EXPECT_EQ (roll->selectedNoteIds, std::set<int> { copy });
     EXPECT_GT (seq.findNote (id)->sgrp, 0);
     EXPECT_EQ (seq.findNote (copy)->sgrp, seq.findNote (id)->sgrp);
-    EXPECT_TRUE (roll->press.noteDrag.active);
-    EXPECT_EQ (roll->press.noteDrag.noteId, copy);
+    EXPECT_TRUE (roll->pencilPress.noteDrag.active);
+    EXPECT_EQ (roll->pencilPress.noteDrag.noteId, copy);
     EXPECT_EQ (roll->getEditMode(), 4);
     EXPECT_EQ (undoDepth(), depth + 1);
 }
