@@ -291,15 +291,8 @@ bool PianoRollEditor::pressBeforeToolDispatch (const RollPointer& p)
             selectedNoteIds = { copyId };
             auto& drag = pencilPress.noteDrag;
             drag = {};
-            drag.active = true;
-            drag.noteId = copyId;
-            drag.anchorNote = copy.nn;
-            drag.anchorFinePitch = copy.mp;
-            drag.anchorStart = copy.start;
-            drag.pressX = x;
-            drag.pressY = y;
-            drag.pressBeat = xToBeat (x);
-            drag.pressPitch = yToPitch (y);
+            copy.id = copyId;
+            drag.anchor (copy, x, y, xToBeat (x), yToPitch (y));
             drag.originNotes[copyId] = { copy.nn, copy.start };
             drag.originFinePitches[copyId] = copy.mp;
             setEditLane (4);

@@ -247,17 +247,10 @@ bool RollPencilPress::noteBody()
     auto& d = state.noteDrag;
     const auto startMove = [&] {
         roll.armGestureUndo();
-        d.active = true;
+        d.anchor (note, x, y, roll.xToBeat (x), roll.yToPitch (y));
         d.noteId = id;
         roll.setEditLane (4);
         roll.noteDragging = true;
-        d.anchorNote = note.nn;
-        d.anchorFinePitch = note.mp;
-        d.anchorStart = note.start;
-        d.pressX = x;
-        d.pressY = y;
-        d.pressBeat = roll.xToBeat (x);
-        d.pressPitch = roll.yToPitch (y);
         d.accumulatedSteps = 0;
         d.scratch.clear();
         roll.setMouseCursor (roll.toolArt.moveCursor.get());

@@ -5,6 +5,7 @@
 // start, a placed note, expression-point drags and the camera-path grab's companions. The
 // press fills them; the drag handler reads them; the release clears them.
 
+#include "model/NoteData.h"
 #include "pianoroll/RollPointer.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -49,6 +50,20 @@ struct RollNoteMoveRecord
     std::map<int, double> shiftOriginFinePitches;
     int accumulatedSteps = 0;
     std::vector<int> scratch;
+
+    // Takes `note` (already at its place) as the anchor of a move pressed at x, y.
+    void anchor (const NoteData& note, float x, float y, double beat, double pitch)
+    {
+        active = true;
+        noteId = note.id;
+        anchorNote = note.nn;
+        anchorFinePitch = note.mp;
+        anchorStart = note.start;
+        pressX = x;
+        pressY = y;
+        pressBeat = beat;
+        pressPitch = pitch;
+    }
 };
 
 // A held press on a note curve that may turn into a bend of one segment.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace tq::test
 {
@@ -25,6 +26,9 @@ protected:
         savedFollow = s.transposeFollow;
         savedKeyWidth = s.pianoKeyUserWidth;
         savedStampKey = s.stampAuditionKey;
+        // A processor made by an earlier test marks the settings as a plug-in's, which changes
+        // the UI scale every later roll reads.
+        savedPluginContext = std::exchange (s.pluginContext, false);
         roll = std::make_unique<PianoRollEditor> (seq);
         roll->setSize (1046, 600);
     }
@@ -38,6 +42,7 @@ protected:
         s.transposeFollow = savedFollow;
         s.pianoKeyUserWidth = savedKeyWidth;
         s.stampAuditionKey = savedStampKey;
+        s.pluginContext = savedPluginContext;
     }
 
     // The "drawNotes" phase painted into a clear image of the roll's size.
@@ -92,7 +97,7 @@ protected:
     std::unique_ptr<PianoRollEditor> roll;
 
 private:
-    bool savedAutoExpand = false, savedBeforeBarOne = true;
+    bool savedAutoExpand = false, savedBeforeBarOne = true, savedPluginContext = false;
     int savedFollow = 1, savedKeyWidth = 0;
     juce::String savedStampKey;
 };
