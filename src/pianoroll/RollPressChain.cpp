@@ -201,7 +201,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("multiClickStop", Stage::canvas, [] (const RollPointer& p) { return p.clickCount > 1; });
     add ("expressionCurvePress", Stage::canvas, [&r] (const RollPointer& p) { return r.pressExpressionCurve (p); });
     add ("beforeToolDispatch", Stage::canvas, [&r] (const RollPointer& p) { return r.pressBeforeToolDispatch (p); });
-    add ("rightPress", Stage::canvas, passOn);
+    add ("rightPress", Stage::canvas, [&r] (const RollPointer& p) { return r.pressRightOnCanvas (p); });
     add ("highlightOrCut", Stage::canvas, [&r] (const RollPointer& p) { return r.pressHighlightOrCut (p); });
     add ("camera", Stage::canvas, [&r] (const RollPointer& p) { return r.pressCamera (p); });
     add ("brush", Stage::canvas, passOn);

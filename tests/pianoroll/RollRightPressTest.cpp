@@ -246,3 +246,21 @@ TEST_F (RollRightPressTest, CameraPointsWithinReachAreDeleted)
 }
 
 } // namespace tq::test
+
+namespace tq::test
+{
+
+TEST_F (RollRightPressTest, FrameworkRightPressReachesTheCanvasEntry)
+{
+    const int id = add (makeNote (60, 0.0, 1.0));
+    AppSettings::getInstance().rightClickMode = 0;
+    roll->setTool (kToolPencil);
+    const auto at = bodyOf (id);
+    roll->mouseDown (rollMouseEvent (*roll, at.x, at.y, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_TRUE (roll->rightPressState.noteMenu.active);
+    EXPECT_EQ (roll->rightPressState.noteMenu.noteId, id);
+    EXPECT_EQ (roll->selectedNoteIds, std::set<int> { id });
+    EXPECT_EQ (seq.getNumNotes(), 1);  // the Pencil entry after it never ran
+}
+
+} // namespace tq::test
