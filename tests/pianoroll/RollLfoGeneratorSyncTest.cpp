@@ -135,6 +135,26 @@ struct CurveCase
 
 class RollCurveLfoSyncTest : public RollLfoGeneratorTest, public ::testing::WithParamInterface<CurveCase>
 {
+protected:
+    // The live curve (a lane or a note's curve) and the fake open on points 1..2 of `saved`.
+    void openOnCurve (const CurveCase& c, const CCPointList& saved, const CCPointList& live)
+    {
+        int noteId = -1, laneId = -1;
+        if (c.lane)
+        {
+            laneId = seq.addCCLane (7, "Volume");
+            seq.setCCLanePoints (laneId, live);
+            roll->refreshCCLaneCache();
+        }
+        else
+        {
+            auto note = makeNote (60, 0.0, 4.0);
+            note.expressionList (c.curve == 1 ? 0 : c.curve == 2 ? 1 : 2) = live;
+            noteId = add (note);
+        }
+        roll->lfoGen.generator = &generator;
+        roll->lfoGen.curveEdit = { true, c.lane, noteId, c.curve, laneId, 1, 2, saved, 0.0, 0.0, 0.0, 0.0, 3 };
+    }
 };
 
 TEST_P (RollCurveLfoSyncTest, LiveEditsOutsideTheStretchReachTheGenerator)
@@ -146,21 +166,7 @@ TEST_P (RollCurveLfoSyncTest, LiveEditsOutsideTheStretchReachTheGenerator)
     live[0].v = 0.1;
     live[3].v = 0.7;  // the stretch's end
     live[4].t = 3.5 * scale;
-    int noteId = -1, laneId = -1;
-    if (c.lane)
-    {
-        laneId = seq.addCCLane (7, "Volume");
-        seq.setCCLanePoints (laneId, live);
-        roll->refreshCCLaneCache();
-    }
-    else
-    {
-        auto note = makeNote (60, 0.0, 4.0);
-        note.expressionList (c.curve == 1 ? 0 : c.curve == 2 ? 1 : 2) = live;
-        noteId = add (note);
-    }
-    roll->lfoGen.generator = &generator;
-    roll->lfoGen.curveEdit = { true, c.lane, noteId, c.curve, laneId, 1, 2, saved, 0.0, 0.0, 0.0, 0.0, 3 };
+    openOnCurve (c, saved, live);
 
     roll->timerHooks.lfoGeneratorStep();
 
@@ -200,21 +206,7 @@ TEST_P (RollCurveLfoSyncTest, AStretchShorterThanAThousandthIsNotPushed)
     const CCPointList saved { { 0.0, 0.2 }, { 0.5, 0.4 }, { 0.5005, 0.6 }, { 0.9, 0.8 } };
     CCPointList live { saved[0], saved[1], { 0.5002, 0.9 }, saved[2], saved[3] };
     live[0].v = 0.1;
-    int noteId = -1, laneId = -1;
-    if (c.lane)
-    {
-        laneId = seq.addCCLane (7, "Volume");
-        seq.setCCLanePoints (laneId, live);
-        roll->refreshCCLaneCache();
-    }
-    else
-    {
-        auto note = makeNote (60, 0.0, 4.0);
-        note.expressionList (c.curve == 1 ? 0 : c.curve == 2 ? 1 : 2) = live;
-        noteId = add (note);
-    }
-    roll->lfoGen.generator = &generator;
-    roll->lfoGen.curveEdit = { true, c.lane, noteId, c.curve, laneId, 1, 2, saved, 0.0, 0.0, 0.0, 0.0, 3 };
+    openOnCurve (c, saved, live);
 
     roll->syncCurveLfoGenerator();
 
