@@ -15,22 +15,6 @@ namespace tq
 namespace
 {
 
-// The renderer's record for an expression or lane region: values already in semitones.
-template <typename Region>
-NoteLfo lfoRecordFor (const Region& region, double t0, double t1, double p0, double p1)
-{
-    NoteLfo r;
-    r.t0 = t0;
-    r.t1 = t1;
-    r.p0 = p0;
-    r.p1 = p1;
-    r.cy = region.cy;
-    r.dp = region.dp;
-    r.tied = region.tied;
-    r.perp = region.perp;
-    return r;
-}
-
 // Rendered points back from semitones to 0..1 values, times laid over [start, start + length].
 CCPointList renderedToUnit (CCPointList points, double start, double length)
 {

@@ -62,15 +62,7 @@ template <typename Region>
 NoteLfo generatorSettings (const Region& r, double t0, double t1, const CCPointList& sp, const CCPointList& dp,
                            const CCPointList& ep)
 {
-    NoteLfo s;
-    s.t0 = t0;
-    s.t1 = t1;
-    s.p0 = unitToLfoSpace (r.v0);
-    s.p1 = unitToLfoSpace (r.v1);
-    s.cy = r.cy;
-    s.dp = r.dp;
-    s.tied = r.tied;
-    s.perp = r.perp;
+    auto s = lfoRecordFor (r, t0, t1, unitToLfoSpace (r.v0), unitToLfoSpace (r.v1));
     s.SP = sp;
     s.DP = dp;
     s.EP = ep;

@@ -57,6 +57,23 @@ std::pair<double, double> reanchoredLfoBounds (const Points& points, double a, d
     return { s, e };
 }
 
+// The renderer's record for a region of any kind: bounds and end values (semitones) as given,
+// cycles, depth, tied and perpendicular from the region; shape lists are the caller's.
+template <typename Region>
+NoteLfo lfoRecordFor (const Region& region, double t0, double t1, double p0, double p1)
+{
+    NoteLfo r;
+    r.t0 = t0;
+    r.t1 = t1;
+    r.p0 = p0;
+    r.p1 = p1;
+    r.cy = region.cy;
+    r.dp = region.dp;
+    r.tied = region.tied;
+    r.perp = region.perp;
+    return r;
+}
+
 enum class LfoRegionCurve
 {
     pitch,
