@@ -62,6 +62,7 @@
 #include "pianoroll/RollGeometry.h"
 #include "pianoroll/seams/RollScopeWindow.h"
 #include "pianoroll/seams/RollCommandHooks.h"
+#include "pianoroll/RollLfoGeneratorState.h"
 #include "pianoroll/RollGestureUndo.h"
 #include "pianoroll/RollPencilPressState.h"
 #include "pianoroll/RollPressState.h"
@@ -1613,6 +1614,31 @@ public:
     void handTriggerStateToProcessor (bool endLearning);
     std::unique_ptr<MidiTriggerDialog> triggerDialog;
     std::unique_ptr<TriggerPopoutWindow> triggerPopoutWindow;
+
+    // ---- LFO upkeep: region re-anchoring, generator sync and shape points -----------------
+    // (RollLfoReanchor.cpp, RollLfoGeneratorSync.cpp, RollLfoGeneratorPoints.cpp; the region
+    // menus are in RollLfoRegionMenus.h)
+    // Pitch (expression) regions of the note follow their anchor points and are rendered again.
+    void reanchorLfoSegments (int noteId);
+    void reanchorExpressionLfoSegments (int noteId);
+    // A pitch generator's working copy takes edits of the live curve outside its stretch;
+    // applyNow pushes them to the window at once, else marks lfoGen.dirty.
+    void syncLfoGeneratorWithNote (bool applyNow);
+    // The tick's cheap check of a pitch generator, and the work for a curve or lane generator.
+    void updateLfoGeneratorPreview();
+    void syncCurveLfoGenerator();
+    // Shape points of a pitch generator: between its stretch's first and last point.
+    int hitTestLfoGeneratorPoint (float x, float y) const;
+    bool hitTestLfoGeneratorCurve (float x, float y, int& segment, bool& onCurve) const;
+    bool lfoGeneratorMouseDown (juce::Point<float> point, juce::ModifierKeys mods);
+    void addLfoGeneratorPointAt (float x, float y, juce::ModifierKeys mods);
+    void setLfoGeneratorPoint (double time, double value);
+    void removeLfoGeneratorPoint (int index);
+    void pushLfoGeneratorShape();
+    void copyLfoGeneratorHandlesFrom (const NoteData& live);
+    // Fills the roll's hooks that wait for the functions above (called by the constructor).
+    void installLfoUpkeep();
+    RollLfoGeneratorState lfoGen;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest

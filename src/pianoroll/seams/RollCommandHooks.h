@@ -93,6 +93,12 @@ struct RollCommandHooks
     std::function<void (int noteId, int first, int last)> openLfoGenerator;
     // The computer-keyboard MIDI dialog.
     std::function<void()> showKeyboardMidiDialog;
+
+    // --- LFO region menus
+    // The LFO dialog on points first..last of a note's curve (1 pressure, 2 slide, 3 pan), and
+    // of a controller lane. The opener fills lfoGen; empty: Edit LFO does nothing.
+    std::function<void (int noteId, int curve, int first, int last)> openLfoDialogForExpressionSegment;
+    std::function<void (int laneId, int first, int last)> openLfoDialogForLaneSegment;
 };
 
 } // namespace tq
