@@ -405,6 +405,12 @@ void FxMixerPanel::pressEffectRow (const juce::MouseEvent& e, int slot, juce::Po
     }
 }
 
+void FxMixerPanel::setDraggedGain (std::atomic<float>& gain, float changeDb)
+{
+    gain.exchange (decibelsToGain (std::clamp (state.startDb + changeDb, -24.0f, 6.0f)));
+    repaint();
+}
+
 void FxMixerPanel::mouseDrag (const juce::MouseEvent& e)
 {
     layoutRegions();
@@ -417,12 +423,8 @@ void FxMixerPanel::mouseDrag (const juce::MouseEvent& e)
     switch (state.drag)
     {
         case MixerDrag::instrumentGain:
-        {
-            const float db = std::clamp (state.startDb + (state.pressY - p.y) * (fine ? 0.06f : 0.25f) / s, -24.0f, 6.0f);
-            chain.generatorGain.exchange (decibelsToGain (db));
-            repaint();
+            setDraggedGain (chain.generatorGain, (state.pressY - p.y) * (fine ? 0.06f : 0.25f) / s);
             break;
-        }
         case MixerDrag::move:
         {
             auto pos = getPosition() + (e.getPosition() - state.pressPosition);
@@ -439,12 +441,8 @@ void FxMixerPanel::mouseDrag (const juce::MouseEvent& e)
             break;
         }
         case MixerDrag::master:
-        {
-            const float db = std::clamp (state.startDb + (p.x - state.pressX) * (fine ? 0.03f : 0.12f) / s, -24.0f, 6.0f);
-            chain.masterGain.exchange (decibelsToGain (db));
-            repaint();
+            setDraggedGain (chain.masterGain, (p.x - state.pressX) * (fine ? 0.03f : 0.12f) / s);
             break;
-        }
         case MixerDrag::mix:
             if (isSlotLoaded (state.draggedSlot))
             {

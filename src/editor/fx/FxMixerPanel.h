@@ -11,6 +11,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -115,6 +116,8 @@ private:
     void clearSlot (int slot);
     void toggleSlotBypass (int slot);
     void updateHover (juce::Point<float> p);
+    // A gain drag: the start level plus the change, clamped to -24..+6 dB.
+    void setDraggedGain (std::atomic<float>& gain, float changeDb);
 
     TonquillAudioProcessor& processor;
     FxMixerState state;
