@@ -107,6 +107,7 @@ public:
 
 private:
     void timerCallback() override { tick(); }
+    static void paintCard (juce::Graphics& g, float width, float height, float scale);
     void paintGeneratorRow (juce::Graphics& g);
     void paintInstrumentRow (juce::Graphics& g);
     void paintEffectRow (juce::Graphics& g, int slot);
@@ -121,6 +122,8 @@ private:
 
     TonquillAudioProcessor& processor;
     FxMixerState state;
+    juce::Image cardImage;  // the card's shadow ring, body and border at cardScale
+    float cardScale = 0.0f;
 };
 
 } // namespace tq

@@ -85,17 +85,15 @@ void FxMixerPanel::paint (juce::Graphics& g)
     const auto accent = getTheme().getAccentColour();
     state.lastPaintedRevision = processor.fxChain.revision.load();
 
-    // Card.
-    g.setColour (juce::Colour (0x58000000));
-    g.drawRoundedRectangle (1.2f * s, 1.2f * s, W - 2.4f * s, H - 2.4f * s, 8.6f * s, 2.4f * s);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff161d2b), 0.0f, juce::Colour (0xff0a0e18), H));
-    g.fillRoundedRectangle (2.0f * s, 2.0f * s, W - 4.0f * s, H - 4.0f * s, 8.0f * s);
-    g.setColour (juce::Colour (0xff334155));
-    g.drawRoundedRectangle (2.5f * s, 2.5f * s, W - 5.0f * s, H - 5.0f * s, 8.0f * s, 1.0f);
-    g.setColour (juce::Colour (0x14ffffff));
-    g.fillRect (10.0f * s, 2.0f * s, W - 20.0f * s, 1.0f);
-    g.setColour (juce::Colour (0x50000000));
-    g.fillRect (3.0f * s, 30.0f * s - 1.0f, W - 6.0f * s, 1.0f);
+    // The card depends only on the size and scale: drawn once into an image, then copied.
+    if (cardImage.getWidth() != getWidth() || cardImage.getHeight() != getHeight() || cardScale != s)
+    {
+        cardImage = juce::Image (juce::Image::ARGB, std::max (1, getWidth()), std::max (1, getHeight()), true);
+        cardScale = s;
+        juce::Graphics cg (cardImage);
+        paintCard (cg, W, H, s);
+    }
+    g.drawImageAt (cardImage, 0, 0);
 
     // Title and close button.
     g.setColour (juce::Colour (0xffe2e8f0));
@@ -157,6 +155,20 @@ void FxMixerPanel::paint (juce::Graphics& g)
         drawBox (g, parameterBox == nullptr ? "On the Synth tab's left edge while a synth is open" : "Load a synth to map its parameters",
                  l.stripArea, juce::Justification::centredLeft);
     }
+}
+
+void FxMixerPanel::paintCard (juce::Graphics& g, float W, float H, float s)
+{
+    g.setColour (juce::Colour (0x58000000));
+    g.drawRoundedRectangle (1.2f * s, 1.2f * s, W - 2.4f * s, H - 2.4f * s, 8.6f * s, 2.4f * s);
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff161d2b), 0.0f, juce::Colour (0xff0a0e18), H));
+    g.fillRoundedRectangle (2.0f * s, 2.0f * s, W - 4.0f * s, H - 4.0f * s, 8.0f * s);
+    g.setColour (juce::Colour (0xff334155));
+    g.drawRoundedRectangle (2.5f * s, 2.5f * s, W - 5.0f * s, H - 5.0f * s, 8.0f * s, 1.0f);
+    g.setColour (juce::Colour (0x14ffffff));
+    g.fillRect (10.0f * s, 2.0f * s, W - 20.0f * s, 1.0f);
+    g.setColour (juce::Colour (0x50000000));
+    g.fillRect (3.0f * s, 30.0f * s - 1.0f, W - 6.0f * s, 1.0f);
 }
 
 void FxMixerPanel::paintGeneratorRow (juce::Graphics& g)
