@@ -63,11 +63,6 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, float t, const Kn
     }
 }
 
-juce::String decibelText (float db, bool plusSign)
-{
-    return (plusSign && db >= 0.0f ? "+" : "") + juce::String (db, 1) + " dB";
-}
-
 void drawBox (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Justification j,
               bool ellipsis = false)
 {
@@ -272,7 +267,7 @@ void FxMixerPanel::paintInstrumentRow (juce::Graphics& g)
     drawKnob (g, l.instrumentKnob, sweepPosition (db), { 9.0f, 2.2f, 1.5f, accent.withAlpha (0.95f), juce::Colours::white }, s);
     g.setColour (state.drag == MixerDrag::instrumentGain ? juce::Colours::white : juce::Colour (0xff8a99ad));
     g.setFont (makeSairaRegularFont (7.5f));
-    drawBox (g, decibelText (db, false), { l.instrumentKnob.getX() - 46.0f * s, row.getY(), 42.0f * s, row.getHeight() },
+    drawBox (g, mixerDecibelText (db, false), { l.instrumentKnob.getX() - 46.0f * s, row.getY(), 42.0f * s, row.getHeight() },
              juce::Justification::centredRight);
 }
 
@@ -329,7 +324,7 @@ void FxMixerPanel::paintEffectRow (juce::Graphics& g, int slot)
     else if (state.drag == MixerDrag::gain && state.draggedSlot == slot)
     {
         g.setColour (accent);
-        drawBox (g, decibelText (gainToDecibels (fx.gain.load(), -60.0f), false), nameBox, juce::Justification::centredLeft);
+        drawBox (g, mixerDecibelText (gainToDecibels (fx.gain.load(), -60.0f), false), nameBox, juce::Justification::centredLeft);
     }
     else
     {
@@ -404,7 +399,7 @@ void FxMixerPanel::paintMasterSection (juce::Graphics& g)
     g.fillRect (xv - 1.0f, sl.getY() + 1.0f, 2.0f, sl.getHeight() - 2.0f);
     g.setColour (juce::Colours::white);
     g.setFont (makeSairaSemiBoldFont (10.0f));
-    drawBox (g, decibelText (db, true), sl, juce::Justification::centred);
+    drawBox (g, mixerDecibelText (db, true), sl, juce::Justification::centred);
 
     // Meter.
     const auto m = l.meter;

@@ -78,6 +78,11 @@ float gainBarGainAt (juce::Rectangle<float> bar, float x)
     return decibelsToGain (30.0f * t - 24.0f);
 }
 
+juce::String mixerDecibelText (float db, bool plusSign)
+{
+    return (plusSign && db >= 0.0f ? "+" : "") + juce::String (db, 1) + " dB";
+}
+
 float meterPosition (float level) { return std::clamp ((gainToDecibels (level, -60.0f) + 60.0f) / 66.0f, 0.0f, 1.0f); }
 
 float sweepPosition (float db) { return std::clamp ((db + 24.0f) / 30.0f, 0.0f, 1.0f); }

@@ -42,6 +42,8 @@ float gainToDecibels (float gain, float floorDb);
 float decibelsToGain (float db);
 // An effect's gain bar: the gain chosen by a press or drag at x.
 float gainBarGainAt (juce::Rectangle<float> bar, float x);
+// A level in decibels with one decimal and " dB", with "+" in front of 0 and above when asked.
+juce::String mixerDecibelText (float db, bool plusSign);
 // Where a level sits on the meter, 0..1 (-60 dB to +6 dB).
 float meterPosition (float level);
 // A gain on the -24..+6 dB sweep of the instrument knob, the master slider and the gain bars.
