@@ -33,14 +33,21 @@ FxMixerPanel::FxMixerPanel (TonquillAudioProcessor& p)
     };
 
     auto& chain = processor.fxChain;
+    // Editors close before their plug-in goes; the chain and the generator slot only release
+    // instances on the message thread.
     chain.onSlotWillChange = [this] (int slot)
     {
+        jassert (juce::MessageManager::existsAndIsCurrentThread());
         if (! inSlotRange (slot))
             return;
         floatWindows[static_cast<size_t> (slot)].reset();
         dockFrames[static_cast<size_t> (slot)].reset();
     };
-    processor.midiGenerator.onWillChange = [this] { generatorWindow.reset(); };
+    processor.midiGenerator.onWillChange = [this]
+    {
+        jassert (juce::MessageManager::existsAndIsCurrentThread());
+        generatorWindow.reset();
+    };
     chain.onSlotMissing = [this] (int slot, const juce::String& name)
     {
         // May run on a restoring thread: only a posted message reaches the panel.
