@@ -8,6 +8,7 @@
 #include "editor/EditorRules.h"
 #include "editor/EditorSizing.h"
 #include "editor/EditorViewExchange.h"
+#include "editor/fx/FxMixerPanel.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "platform/NativeWindows.h"
 #include "processor/PluginWrapper.h"
@@ -78,6 +79,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     addAndMakeVisible (roll);
     installWindowHelpers();
     installHostedPluginEditor();
+    installMixerPanel();
     synthTabButton.setLabel (tq::rollViewTabLabel (p.synthHost.isPluginLoaded(), p.synthHost.getPluginName(),
                                                static_cast<int> (p.getBuiltInKind())));
     bindRoll();

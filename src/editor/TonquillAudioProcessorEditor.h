@@ -298,6 +298,13 @@ public:
     // Fills the loading screen's name from a path: after the last backslash, before the last dot.
     static juce::String pluginDisplayName (const juce::String& path);
     void placeHostedView();  // the view's bounds and visibility from the layout and tab
+    // ---- mixer panel (EditorMixerPanel.cpp) -------------------------------------------------
+    // Built by the constructor; shown while "mixerPanelOpen" is set. toggleMixerPanel is the
+    // mixer button's action; placeMixerPanelInEditor sizes it and puts it at its saved place.
+    std::unique_ptr<class FxMixerPanel> mixerPanel;
+    void installMixerPanel();
+    void placeMixerPanelInEditor();
+    void toggleMixerPanel();
 
     // ---- recorded takes (EditorTakeDrain.cpp, EditorControllerTake.cpp) -------------------
     // Timer item 50: the runaway and start reports, then at most 48 finished notes cleaned up

@@ -159,6 +159,29 @@ void FxChain::clearSlot (int slot)
     ++revision;
 }
 
+void FxChain::swapSlots (int a, int b)
+{
+    if (! validSlot (a) || ! validSlot (b) || a == b)
+        return;
+    auto& first = slots[static_cast<size_t> (a)];
+    auto& second = slots[static_cast<size_t> (b)];
+
+    // A learn listener reports its position; it does not follow the instance.
+    forgetLearnSource (a);
+    forgetLearnSource (b);
+    {
+        const juce::SpinLock::ScopedLockType lock (slotLock);
+        std::swap (first.instance, second.instance);
+    }
+
+    std::swap (first.name, second.name);
+    std::swap (first.file, second.file);
+    first.bypass.store (second.bypass.exchange (first.bypass.load()));
+    first.mix.store (second.mix.exchange (first.mix.load()));
+    first.gain.store (second.gain.exchange (first.gain.load()));
+    ++revision;
+}
+
 void FxChain::prepare (double rate, int block)
 {
     sampleRate = rate;

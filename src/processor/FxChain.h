@@ -65,6 +65,10 @@ public:
     // Empties a slot; its bypass, MIDI, mix and gain stay.
     void clearSlot (int slot);
 
+    // Exchanges two slots' plug-ins with their names, files, bypass, mix and gain; the MIDI flag
+    // and a missing plug-in's kept record stay in place. Nothing unless both are 0..3 and differ.
+    void swapSlots (int a, int b);
+
     void prepare (double rate, int block);
     // The processor's release step: releases every loaded instance and clears `prepared`.
     void releaseSlots();

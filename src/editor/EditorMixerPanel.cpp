@@ -1,0 +1,75 @@
+// The editor's mixer panel: created with the editor, shown or hidden by the "mixerPanelOpen"
+// setting, placed at its saved position and moved by its title bar.
+
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "editor/EditorLayout.h"
+#include "editor/fx/FxMixerPanel.h"
+#include "editor/hosted/HostedPluginEditor.h"
+
+namespace tq
+{
+
+void TonquillAudioProcessorEditor::installMixerPanel()
+{
+    mixerPanel = std::make_unique<FxMixerPanel> (*processor);
+    auto& panel = *mixerPanel;
+    panel.dockHost = hostedPluginEditor.get();
+
+    panel.onClose = [this]
+    {
+        auto& settings = AppSettings::getInstance();
+        settings.mixerPanelOpen = false;
+        settings.saveSettings();
+        mixerPanel->setVisible (false);
+    };
+    panel.onDragged = [] (juce::Point<int> position)
+    {
+        auto& settings = AppSettings::getInstance();
+        settings.mixerPanelX = position.x;
+        settings.mixerPanelY = position.y;
+    };
+    panel.onDragEnded = [] (juce::Point<int> position)
+    {
+        auto& settings = AppSettings::getInstance();
+        settings.mixerPanelX = position.x;
+        settings.mixerPanelY = position.y;
+        settings.saveSettings();
+    };
+    panel.onSynthClicked = [this] (juce::Point<int>) { setActiveTab (Tab::Synth); };
+
+    onUpdateMixerPanelPlacement = [this] { placeMixerPanelInEditor(); };
+    addChildComponent (panel);
+    placeMixerPanelInEditor();
+    panel.setVisible (AppSettings::getInstance().mixerPanelOpen);
+}
+
+void TonquillAudioProcessorEditor::placeMixerPanelInEditor()
+{
+    if (mixerPanel == nullptr)
+        return;
+    const auto& settings = AppSettings::getInstance();
+    const float s = settings.getUiScale();
+    const int w = scaledMixerWidth (s), h = mixerPanel->getPreferredHeight();
+    mixerPanel->setSize (w, h);
+    mixerPanel->setTopLeftPosition (placeMixerPanel (getWidth(), getHeight(), w, h, settings.mixerPanelX, settings.mixerPanelY, s));
+}
+
+void TonquillAudioProcessorEditor::toggleMixerPanel()
+{
+    if (mixerPanel == nullptr)
+        return;
+    auto& settings = AppSettings::getInstance();
+    const bool open = ! mixerPanel->isVisible();
+    settings.mixerPanelOpen = open;
+    settings.saveSettings();
+    if (open)
+    {
+        placeMixerPanelInEditor();
+        mixerPanel->toFront (false);
+    }
+    mixerPanel->setVisible (open);
+}
+
+} // namespace tq
