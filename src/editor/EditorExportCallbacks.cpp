@@ -25,6 +25,15 @@ RenderBlockCallback makeRenderBlockCallback (TonquillAudioProcessor& processor, 
     };
 }
 
+std::function<void()> makeRenderCancel (TonquillAudioProcessorEditor& editor)
+{
+    return [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (&editor)]
+    {
+        if (safe != nullptr)
+            safe->headerState.renderCancelled = true;
+    };
+}
+
 void TonquillAudioProcessorEditor::onExportSettingsFinished (bool confirmed)
 {
     dialog::dismissSlot (*this, exportSettingsOverlay);

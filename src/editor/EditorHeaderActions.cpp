@@ -127,6 +127,33 @@ void TonquillAudioProcessorEditor::installHeaderActions()
     bpmDisplay.onLockedClick = [this] { roll.showHint ("Tempo follows your DAW - change it there", 4000); };
 }
 
+HeaderScopeHooks makeHeaderScopeHooks (TonquillAudioProcessorEditor& editor)
+{
+    auto* e = &editor;
+    HeaderScopeHooks h;
+    h.soundingPitches = [e]
+    {
+        std::vector<double> pitches;
+        for (const auto& s : e->roll.collectSoundingPitches())
+            pitches.push_back (s.pitch);
+        return pitches;
+    };
+    h.openVisualizer = [e]
+    {
+        if (e->headerActions.openVisualizer)
+            e->headerActions.openVisualizer();
+        e->roll.repaint();
+    };
+    h.anyVisualizerOpen = [e] { return e->headerActions.openVisualizerCount && e->headerActions.openVisualizerCount() > 0; };
+    h.relayout = [e] { e->resized(); };
+    h.openTuningSnap = [e]
+    {
+        e->roll.tuningSnapOpen = true;
+        e->roll.repaint();
+    };
+    return h;
+}
+
 // ---- buttons -------------------------------------------------------------------------------
 
 void TonquillAudioProcessorEditor::undoOrRedoFromHeader (bool redo)

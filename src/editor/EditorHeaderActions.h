@@ -151,4 +151,20 @@ using RenderBlockCallback = std::function<void (double startBeat, double lengthB
                                                 juce::MidiBuffer& midi)>;
 RenderBlockCallback makeRenderBlockCallback (TonquillAudioProcessor& processor, double renderBpm);
 
+class TonquillAudioProcessorEditor;
+
+// The output scope's queries and actions, installed on the scope by the scope feature. They
+// hold the editor, which owns the scope.
+struct HeaderScopeHooks
+{
+    std::function<std::vector<double>()> soundingPitches;  // at the playhead, with curve offsets
+    std::function<void()> openVisualizer;
+    std::function<bool()> anyVisualizerOpen;
+    std::function<void()> relayout;
+    std::function<void()> openTuningSnap;
+};
+HeaderScopeHooks makeHeaderScopeHooks (TonquillAudioProcessorEditor& editor);
+// The render progress's cancel: sets the editor's render cancel flag while the editor exists.
+std::function<void()> makeRenderCancel (TonquillAudioProcessorEditor& editor);
+
 } // namespace tq

@@ -6,6 +6,8 @@
 #include "EditorMenuCapture.h"
 
 #include "DialogTestSupport.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 
 namespace tq::test
 {
@@ -273,10 +275,13 @@ TEST_F (HeaderActions, LoopToggleCasesAndHints)
 
 TEST_F (HeaderActions, MetronomeToggleAndPopup)
 {
+    TQ_SKIP_WITHOUT_DISPLAY();
+    PausedLeakCheck pausedLeakCheck;
+    ForgivingXErrors forgiving;
     auto& e = open();
     // The call-out box takes the focus: the editor is on screen.
-    e.setVisible (true);
     e.addToDesktop (0);
+    e.setVisible (true);
     auto& m = processor->block.metronome;
     m.on = false;
     e.metronomeButton.onClick();
@@ -335,6 +340,29 @@ TEST_F (HeaderActions, TempoHooks)
 
     e.bpmDisplay.onLockedClick();
     EXPECT_EQ (e.roll.hintText, "Tempo follows your DAW - change it there");
+}
+
+TEST_F (HeaderActions, ScopeHooks)
+{
+    auto& e = open();
+    processor->mainSequence.addNote (60, 0.0, 2.0);
+    processor->mainSequence.addNote (67, 1.0, 2.0);
+    e.roll.refreshNoteCache();
+    processor->mainSequence.addNote (72, 3.0, 1.0);
+    e.roll.refreshNoteCache();
+    e.roll.playing = true;
+    e.roll.playheadBeat = 1.5;
+    auto hooks = makeHeaderScopeHooks (e);
+    EXPECT_EQ (hooks.soundingPitches(), (std::vector<double> { 60.0, 67.0 }));
+
+    EXPECT_FALSE (hooks.anyVisualizerOpen());
+    int open = 0;
+    e.headerActions.openVisualizer = [&] { ++open; };
+    e.headerActions.openVisualizerCount = [&] { return open; };
+    hooks.openVisualizer();
+    EXPECT_TRUE (hooks.anyVisualizerOpen());
+    hooks.openTuningSnap();
+    EXPECT_TRUE (e.roll.tuningSnapOpen);
 }
 
 TEST_F (HeaderActions, PlaylistToggleSavesTheSettingAndShowsTheView)

@@ -155,6 +155,14 @@ TEST_F (WorkspaceReset, ExportSettingsResultStartsTheRenderOnlyWhenConfirmed)
         EXPECT_EQ (editor->exportSettingsOverlay, nullptr);
     }
     EXPECT_EQ (started, std::vector<int> { 0 });
+    EXPECT_FALSE (editor->headerState.renderCancelled);
+
+    // The progress's cancel sets the flag, and does nothing once the editor is gone.
+    auto cancel = makeRenderCancel (*editor);
+    cancel();
+    EXPECT_TRUE (editor->headerState.renderCancelled);
+    editor.reset();
+    cancel();
     runMessages (20);
 }
 
