@@ -289,6 +289,8 @@ void TonquillAudioProcessorEditor::handleSettingsMenuResult (int id)
         case settingsShortcuts:
             roll.shortcutSheet.searchText.clear();
             roll.shortcutSheet.keyEditorOpen = true;
+            roll.shortcutSheet.captureActive = false;
+            roll.shortcutScrollbar.offset = 0.0f;
             openInRoll (&PianoRollEditor::shortcutOverlayOpen);
             break;
         case settingsMidi:

@@ -83,6 +83,8 @@ TEST_F (HeaderActions, SettingsChoicesOpenTheirPlaceFromTheSynthView)
         auto& e = open();
         e.setActiveTab (TonquillAudioProcessorEditor::Tab::Synth);
         e.roll.shortcutSheet.searchText = "old";
+        e.roll.shortcutSheet.captureActive = true;
+        e.roll.shortcutScrollbar.offset = 40.0f;
         e.settingsButton.onClick();
         menus.answer (id);
         EXPECT_EQ (e.getActiveTab(), TonquillAudioProcessorEditor::Tab::PianoRoll) << id;
@@ -91,6 +93,8 @@ TEST_F (HeaderActions, SettingsChoicesOpenTheirPlaceFromTheSynthView)
         {
             EXPECT_TRUE (e.roll.shortcutSheet.keyEditorOpen);
             EXPECT_TRUE (e.roll.shortcutSheet.searchText.isEmpty());
+            EXPECT_FALSE (e.roll.shortcutSheet.captureActive);
+            EXPECT_FLOAT_EQ (e.roll.shortcutScrollbar.offset, 0.0f);
         }
     }
     auto& e = open();
