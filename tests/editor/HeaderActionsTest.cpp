@@ -157,6 +157,24 @@ TEST_F (HeaderActions, RecordMenuListsTheControllerLanes)
     EXPECT_EQ (e.getActiveTab(), TonquillAudioProcessorEditor::Tab::PianoRoll);
 }
 
+TEST (EditorMenus, TheLaneSectionIsAHeaderOfTheShownMenu)
+{
+    CCAutomationLane lane;
+    lane.id = 4;
+    lane.cc = 11;
+    lane.name = "Expression";
+    const auto menu = buildRollPopupMenu (recordMenuItems (false, { lane }, { { 4, true } }));
+    std::vector<std::pair<juce::String, int>> seen;  // text, item id (-1 for a header)
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (! item.isSeparator)
+            seen.emplace_back (item.text, item.isSectionHeader ? -1 : item.itemID);
+    }
+    EXPECT_EQ (seen, (std::vector<std::pair<juce::String, int>> {
+                         { "Notes", 1 }, { "Recording Settings...", 20 }, { "CC Automation", -1 }, { tick + "Expression", 100 } }));
+}
+
 TEST_F (HeaderActions, ArmingFromTheButtonStopsAPreview)
 {
     auto& e = open();

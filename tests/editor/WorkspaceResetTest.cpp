@@ -127,9 +127,15 @@ TEST_F (WorkspaceReset, FromTheSynthViewTheBuiltInSynthShows)
 
 // ---- export callbacks --------------------------------------------------------------------
 
-TEST (RenderBlockConcurrency, TheBlockCallRunsOnARenderThread)
+// A processor made through the fixture, which puts back the settings a processor changes.
+class RenderBlockConcurrency : public EditorTest
 {
-    TonquillAudioProcessor p;
+};
+
+TEST_F (RenderBlockConcurrency, TheBlockCallRunsOnARenderThread)
+{
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    auto& p = *processor;
     auto call = makeRenderBlockCallback (p, 96.0);
     std::thread render ([&call]
     {
