@@ -125,6 +125,13 @@ void TonquillAudioProcessorEditor::installHeaderActions()
     if (headerActions.stretchSketchToTempo)
         bpmDisplay.onStretchMidiToBpm = [this] { headerActions.stretchSketchToTempo (processor->tempoBpm.load()); };
     bpmDisplay.onLockedClick = [this] { roll.showHint ("Tempo follows your DAW - change it there", 4000); };
+
+    // A feature that fills its hook later installs again: its control becomes usable then.
+    for (auto [control, wired] : { std::pair<juce::Component*, bool> { &fullscreenButton, fullscreenButton.onClick != nullptr },
+                                   { &mixerNavButton, mixerNavButton.onClick != nullptr },
+                                   { &playlistNavButton, playlistNavButton.onClick != nullptr },
+                                   { &outputModePill, outputModePill.onClick != nullptr } })
+        control->setEnabled (wired);
 }
 
 HeaderScopeHooks makeHeaderScopeHooks (TonquillAudioProcessorEditor& editor)

@@ -394,8 +394,10 @@ TEST_F (HeaderActions, PlaylistToggleSavesTheSettingAndShowsTheView)
     s.playlistOpen = false;
     auto& e = open();
     std::vector<bool> shown;
+    EXPECT_FALSE (e.playlistNavButton.isEnabled());
     e.headerActions.showPlaylistView = [&] (bool visible) { shown.push_back (visible); };
     e.installHeaderActions();
+    EXPECT_TRUE (e.playlistNavButton.isEnabled());
     e.playlistNavButton.onClick();
     e.playlistNavButton.onClick();
     EXPECT_EQ (shown, (std::vector<bool> { true, false }));
