@@ -110,6 +110,8 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     if (activeTab == Tab::Synth)
         setActiveTab (Tab::Synth);
     checkDefaultTemplate();
+    // Header actions and menus; hooks of features built elsewhere are filled before this.
+    installHeaderActions();
     enableWiredHeaderControls();
     resized();
 }

@@ -12,6 +12,7 @@
 
 #include "editor/EditorBeatIndicator.h"
 #include "editor/EditorDeferred.h"
+#include "editor/EditorHeaderActions.h"
 #include "editor/EditorInstrumentTracking.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorPerfTrace.h"
@@ -368,6 +369,36 @@ public:
     std::unique_ptr<juce::Component> houseModal;  // the one HouseModal shown
     SketchFileState sketchFiles;
     SketchFileHooks sketchHooks;
+
+    // ---- header actions, File menu, New Workspace, export callbacks (EditorHeaderActions.cpp,
+    // EditorFileMenu.cpp, EditorWorkspaceReset.cpp, EditorExportCallbacks.cpp) --------------
+    void installHeaderActions();
+    // Shows an editor menu under the target; onResult gets every result (0: dismissed) while
+    // the editor exists.
+    void showEditorMenu (const RollMenuItems& items, juce::Component& target, std::function<void (TonquillAudioProcessorEditor&, int)> onResult);
+    void undoOrRedoFromHeader (bool redo);
+    void toggleFollow();
+    void toggleRecordArm();
+    void toggleAudioOutput();
+    void togglePlaylist();
+    void toggleLoopFromHeader();
+    void toggleMetronome();
+    void showMetronomePopup();
+    void showSettingsMenu();
+    void handleSettingsMenuResult (int id);
+    void showRecordMenu();
+    void handleRecordMenuResult (int id, const CCLaneList& lanes);
+    void ensureRollView();
+    FileMenuFacts collectFileMenuFacts() const;
+    void showFileMenu();
+    void handleFileMenuResult (int id);
+    void resetWorkspace();
+    void onExportSettingsFinished (bool confirmed);
+    void saveRenderedAudioAs (const juce::File& rendered, bool flac);
+    void closeExportResult();
+    HeaderActionHooks headerActions;
+    HeaderActionState headerState;
+    std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
 
 private:
     bool isRecordingRunning() const;

@@ -28,6 +28,11 @@ juce::PopupMenu buildRollPopupMenu (const RollMenuItems& items)
             menu.addSeparator();
             continue;
         }
+        if (item.id == 0 && item.subItems.empty())
+        {
+            menu.addSectionHeader (item.text);
+            continue;
+        }
         if (! item.subItems.empty())
         {
             menu.addSubMenu (item.text, buildRollPopupMenu (item.subItems), item.enabled, nullptr, item.ticked);

@@ -19,7 +19,7 @@ class PianoRollEditor;
 
 struct RollMenuItem
 {
-    int id = 0;  // 0 with an empty text: a separator; 0 with sub-items: a submenu
+    int id = 0;  // 0 with an empty text: a separator; 0 with sub-items: a submenu; else a header
     juce::String text;
     bool enabled = true;
     bool ticked = false;

@@ -774,6 +774,9 @@ public:
     SketchRevisionRecord& getRevisionRecordForEdit() noexcept { return revisions; }
     void setSketchFile(const juce::File& file) { revisions.sketchFile = file; }
     juce::File getSketchFile() const { return revisions.sketchFile; }
+    // A fresh sketch identity (SketchIdentity.cpp): no file, a new id, no revision, the notes
+    // counted as saved, and the elements carried for other programs dropped.
+    void startNewSketchIdentity();
 
     // The whole sketch document of the current state.
     std::unique_ptr<juce::XmlElement> buildSketchDocument();

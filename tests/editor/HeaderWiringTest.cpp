@@ -18,12 +18,12 @@ TEST_F (HeaderWiringTest, HeaderControlsWithoutAnActionAreDisabled)
     auto& e = openEditor();
 
     const std::pair<juce::Component*, bool> controls[] = {
-        { &e.synthTabButton, true },     { &e.playButton, true },        { &e.fileButton, false },
-        { &e.undoButton, false },        { &e.redoButton, false },       { &e.settingsButton, false },
+        { &e.synthTabButton, true },     { &e.playButton, true },        { &e.fileButton, true },
+        { &e.undoButton, true },         { &e.redoButton, true },        { &e.settingsButton, true },
         { &e.fullscreenButton, false },  { &e.mixerNavButton, false },   { &e.playlistNavButton, false },
-        { &e.followButton, false },      { &e.revealButton, false },     { &e.recordButton, false },
-        { &e.soundButton, false },       { &e.metronomeButton, false },  { &e.loopButton, false },
-        { &e.bpmDisplay, false },        { &e.outputModePill, false },
+        { &e.followButton, true },       { &e.revealButton, true },      { &e.recordButton, true },
+        { &e.soundButton, true },        { &e.metronomeButton, true },   { &e.loopButton, true },
+        { &e.bpmDisplay, true },         { &e.outputModePill, false },
     };
     for (size_t i = 0; i < std::size (controls); ++i)
     {

@@ -242,7 +242,8 @@ void BpmDisplay::showMenu()
     {
         if (item.id == 3)
             menu.addSeparator();
-        menu.addItem (item.id, item.text, item.enabled);
+        // The stretch is offered only once the owner wired it.
+        menu.addItem (item.id, item.text, item.enabled && (item.id != 3 || onStretchMidiToBpm != nullptr));
     }
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
                         [safe = juce::Component::SafePointer<BpmDisplay> (this)] (int result)

@@ -1,0 +1,88 @@
+// New Workspace: back to an empty sketch without closing the window. No undo step: the
+// confirmation says it cannot be undone.
+
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "processor/TonquillAudioProcessor.h"
+
+namespace tq
+{
+
+namespace
+{
+constexpr double kEndlessRangeEnd = 999999.0;
+} // namespace
+
+void TonquillAudioProcessorEditor::resetWorkspace()
+{
+    auto& p = *processor;
+
+    // Patterns: the default list, its first pattern playing the main sequence and edited.
+    p.patternList.resetToDefault (16.0);
+    p.patternList.bindMainSequence (p.mainSequence);
+    if (const auto* pattern = p.patternList.findAdoptedPattern())
+    {
+        if (headerActions.selectPatternForEditing)
+            headerActions.selectPatternForEditing (pattern->id);
+        else
+        {
+            currentPatternId = pattern->id;
+            p.boundPatternId.store (pattern->id);
+        }
+    }
+
+    p.mainSequence.clear();
+
+    // The roll's view and loop.
+    roll.timelineBeats = 64;
+    roll.viewStartBeat = 0.0f;
+    roll.zoomX = juce::jlimit (1.0f, 8.0f, roll.zoomX);
+    roll.loopEndBeat = -1.0;
+    roll.loopMarkerGhosted = true;
+    roll.loopEndManual = false;
+    roll.loopWrapStart = 0.0;
+    roll.loopCount = 0.0;
+    roll.loopStartBar = 1.0;
+    roll.timeSelectionActive = false;
+    roll.timeSelectionStart = roll.timeSelectionEnd = 0.0;
+    roll.repaint();
+
+    // The processor's copies, the transport range (endless) and the loop region (off).
+    p.loopEndBeat.exchange (-1.0);
+    p.loopEndManual.exchange (false);
+    p.loopMarkerGhosted.exchange (true);
+    p.setTransportRange (0.0, kEndlessRangeEnd);
+    const auto transport = p.getTransportChannel().current();
+    p.setLoopRegion (false, transport.loopStart, transport.loopEnd);
+
+    p.mainSequence.setCCLanes ({});
+    if (roll.scanLayers != nullptr)
+        roll.scanLayers->clear();
+    p.triggerCues.clear();
+    p.republishTriggerData();
+
+    for (int slot = 0; slot < 4; ++slot)
+        p.fxChain.clearSlot (slot);
+    p.refreshFxLatency();
+
+    // No hosted synth: the built-in synth, its mapping strip, and the synth view (when shown)
+    // showing it.
+    const bool synthViewShown = ! roll.isVisible();
+    selectBuiltInInstrument (0, true);
+    if (synthViewShown)
+    {
+        if (onUpdateMixerPanelPlacement)
+            onUpdateMixerPanelPlacement();
+    }
+    else
+    {
+        synthTabButton.setLabel (rollViewTabLabel());
+    }
+
+    // A new sketch with nothing unsaved.
+    p.startNewSketchIdentity();
+    sketchFiles.lastSavedVersion = p.mainSequence.getRevision();
+    roll.repaint();
+}
+
+} // namespace tq

@@ -1,0 +1,25 @@
+// A fresh sketch identity for an empty workspace.
+
+#include "processor/TonquillAudioProcessor.h"
+
+namespace tq
+{
+
+void TonquillAudioProcessor::startNewSketchIdentity()
+{
+    setSketchFile({});
+    {
+        const juce::ScopedLock lock(preservedMobileLock);
+        preservedMobileElements.clear(true);
+        preservedMobileElements.minimiseStorageOverheads();
+    }
+    keptVoiceRoutes.reset();
+    revisions.sketchId = juce::Uuid().toDashedString();
+    revisions.revisionId.clear();
+    revisions.parentRevisionId.clear();
+    revisions.revisionKind.clear();
+    revisions.createdAt.clear();
+    markNotesSaved();
+}
+
+}  // namespace tq
