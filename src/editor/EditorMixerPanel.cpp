@@ -40,6 +40,11 @@ void TonquillAudioProcessorEditor::installMixerPanel()
     panel.onSynthClicked = [this] (juce::Point<int>) { setActiveTab (Tab::Synth); };
 
     onUpdateMixerPanelPlacement = [this] { placeMixerPanelInEditor(); };
+    headerActions.setMixerPanelOpen = [this] (bool open)
+    {
+        if (mixerPanel != nullptr && mixerPanel->isVisible() != open)
+            toggleMixerPanel();
+    };
     addChildComponent (panel);
     placeMixerPanelInEditor();
     panel.setVisible (AppSettings::getInstance().mixerPanelOpen);

@@ -2,6 +2,7 @@
 // others disabled and dimmed; the mic button stays out of the header for now.
 
 #include "EditorFixture.h"
+#include "editor/fx/FxMixerPanel.h"
 
 namespace tq
 {
@@ -20,7 +21,7 @@ TEST_F (HeaderWiringTest, HeaderControlsWithoutAnActionAreDisabled)
     const std::pair<juce::Component*, bool> controls[] = {
         { &e.synthTabButton, true },     { &e.playButton, true },        { &e.fileButton, true },
         { &e.undoButton, true },         { &e.redoButton, true },        { &e.settingsButton, true },
-        { &e.fullscreenButton, false },  { &e.mixerNavButton, false },   { &e.playlistNavButton, false },
+        { &e.fullscreenButton, false },  { &e.mixerNavButton, true },   { &e.playlistNavButton, false },
         { &e.followButton, true },       { &e.revealButton, true },      { &e.recordButton, true },
         { &e.soundButton, true },        { &e.metronomeButton, true },   { &e.loopButton, true },
         { &e.bpmDisplay, true },         { &e.outputModePill, false },
@@ -33,6 +34,23 @@ TEST_F (HeaderWiringTest, HeaderControlsWithoutAnActionAreDisabled)
     }
     EXPECT_EQ (e.micButton.getParentComponent(), nullptr) << "voice input comes later";
     EXPECT_EQ (e.synthTabButton.label, "Synth");
+}
+
+TEST_F (HeaderWiringTest, MixerButtonShowsAndHidesTheMixerPanel)
+{
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    AppSettings::getInstance().mixerPanelOpen = false;
+    auto& e = openEditor();
+    ASSERT_NE (e.mixerPanel, nullptr);
+    ASSERT_TRUE (e.mixerNavButton.onClick != nullptr);
+    EXPECT_FALSE (e.mixerPanel->isVisible());
+    e.mixerNavButton.onClick();
+    EXPECT_TRUE (e.mixerPanel->isVisible());
+    EXPECT_TRUE (AppSettings::getInstance().mixerPanelOpen);
+    EXPECT_TRUE (e.mixerNavButton.isActive());
+    e.mixerNavButton.onClick();
+    EXPECT_FALSE (e.mixerPanel->isVisible());
+    EXPECT_FALSE (AppSettings::getInstance().mixerPanelOpen);
 }
 
 TEST_F (HeaderWiringTest, HeaderShowsThePaintedControls)
