@@ -42,6 +42,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     fillTransportSlots();
     // A performed take's note gets the take clean-up: strict detector, vibrato capture allowed.
     timerHooks.polishNoteCurve = [this] (int id) { polishNoteCurve (id, false, true); };
+    installPointActions();
     startTimer (33);
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tq
@@ -93,6 +94,14 @@ struct RollCommandHooks
     std::function<void (int noteId, int first, int last)> openLfoGenerator;
     // The computer-keyboard MIDI dialog.
     std::function<void()> showKeyboardMidiDialog;
+
+    // --- point actions and the pitch-point menu
+    // Re-anchors the LFO regions of a note's expression curves; regenerates a lane's LFO regions.
+    std::function<void (int noteId)> reanchorExpressionLfoSegments;
+    std::function<void (int laneId)> rebuildLaneLfoCurves;
+    // Set Pitch on pitch points (and whole notes); the Tune Points dialog.
+    std::function<void (const std::vector<std::pair<int, int>>& points, const NoteIds& wholeNotes)> openSetPitchModal;
+    std::function<void()> showTunePointsDialog;
 };
 
 } // namespace tq
