@@ -268,4 +268,11 @@ void handlePitchPointMenuResult (juce::Component::SafePointer<PianoRollEditor> r
     }
 }
 
+void onJoinPointsConfirmed (juce::Component::SafePointer<PianoRollEditor> rollPointer, int modalResult)
+{
+    auto* roll = rollPointer.getComponent();
+    if (roll != nullptr && modalResult == 1 && roll->commandHooks.joinSelectedPoints)
+        roll->commandHooks.joinSelectedPoints();
+}
+
 } // namespace tq

@@ -87,4 +87,7 @@ struct PitchPointMenuContext
 void handlePitchPointMenuResult (juce::Component::SafePointer<PianoRollEditor> roll, const PitchPointMenuContext& menu,
                                  int itemId);
 
+// The answer to the join confirmation: the first button joins the selected points.
+void onJoinPointsConfirmed (juce::Component::SafePointer<PianoRollEditor> roll, int modalResult);
+
 } // namespace tq

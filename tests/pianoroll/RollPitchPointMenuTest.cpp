@@ -1,6 +1,7 @@
 // The pitch-point menu's commands, run on captured contexts without a popup.
 
 #include "RollPointActionsFixture.h"
+#include "app/Theme.h"
 
 namespace tq::test
 {
@@ -194,6 +195,49 @@ TEST_F (RollPitchPointMenuTest, AResultAfterTheRollIsGoneDoesNothing)
     const auto notes = seq().getNotes();
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_EQ (notes[0].PP.size(), 3u);
+}
+
+TEST_F (RollPitchPointMenuTest, JoinRunsOnlyOnTheFirstButtonWhileTheRollExists)
+{
+    int joins = 0;
+    roll->commandHooks.joinSelectedPoints = [&joins] { ++joins; };
+    onJoinPointsConfirmed (roll.get(), 0);
+    onJoinPointsConfirmed (roll.get(), 1);
+    EXPECT_EQ (joins, 1);
+    juce::Component::SafePointer<PianoRollEditor> gone (roll.get());
+    roll.reset();
+    onJoinPointsConfirmed (gone, 1);
+    EXPECT_EQ (joins, 1);
+}
+
+TEST_F (RollPitchPointMenuTest, ThemeColourFollowsNotesOnTheOldThemeOnly)
+{
+    constexpr Argb oldA = 0xFF112233, oldB = 0xFF0E1D2C, own = 0xFF884400;
+    auto onOld = makeNote (60, 1.0, 1.0);
+    onOld.customCol = true;
+    onOld.colA = oldA;
+    onOld.colB = oldB;
+    auto custom = makeNote (62, 1.0, 1.0);
+    custom.customCol = true;
+    custom.colA = custom.colB = own;
+    const int a = add (onOld);
+    const int b = add (custom);
+    const int plain = add (makeNote (64, 1.0, 1.0));
+
+    roll->applyThemeColourToNotes (oldA, oldB);
+    const juce::Colour themeNote (getTheme().getCurrentSkin().note);
+    const auto scaled = [] (juce::uint8 c) { return static_cast<int> (static_cast<float> (c) * 0.86956525f); };
+    for (const int id : { a, plain })
+    {
+        const auto* n = note (id);
+        EXPECT_TRUE (n->customCol);
+        EXPECT_TRUE (n->desDef);
+        EXPECT_EQ (n->colA, themeNote.getARGB());
+        EXPECT_EQ (juce::Colour (n->colB).getRed(), scaled (themeNote.getRed()));
+        EXPECT_EQ (juce::Colour (n->colB).getAlpha(), themeNote.getAlpha());
+    }
+    EXPECT_EQ (note (b)->colA, own);
+    EXPECT_FALSE (note (b)->desDef);
 }
 
 } // namespace

@@ -371,9 +371,10 @@ protected:
 TEST_P (RollHoldEraseTest, AHoldIsOneUndoStepWithHoverErasing)
 {
     const bool hover = GetParam();
+    const int pitch = roll->yToNoteNumber (roll->getRollContentArea().getCentreY());
     std::vector<int> ids;
     for (int i = 0; i < 4; ++i)
-        ids.push_back (add (makeNote (60, 1.0 + 2 * i, 0.5)));
+        ids.push_back (add (makeNote (pitch, 1.0 + 2 * i, 0.5)));
     const int depth = seq().getUndoDepth();
 
     keys.press ('X');
@@ -395,7 +396,7 @@ TEST_P (RollHoldEraseTest, AHoldIsOneUndoStepWithHoverErasing)
 
     // Without the key nothing erases.
     keys.release ('X');
-    const int left = add (makeNote (60, 20.0, 1.0));
+    const int left = add (makeNote (pitch, 12.0, 1.0));
     EXPECT_FALSE (roll->holdEraseMouseDown (leftPress (centreOf (left))));
     EXPECT_NE (note (left), nullptr);
 }
