@@ -5,6 +5,7 @@
 
 #include "RollKeyboardFixture.h"
 #include "files/NoteFixtures.h"
+#include "support/PointBuilders.h"
 
 #include <initializer_list>
 #include <utility>
@@ -27,13 +28,7 @@ protected:
     static NoteData curve (int nn, double start, double len, std::initializer_list<std::pair<double, double>> points)
     {
         auto n = makeNote (nn, start, len);
-        for (const auto& [t, p] : points)
-        {
-            PitchPoint pt;
-            pt.t = t;
-            pt.p = p;
-            n.PP.push_back (pt);
-        }
+        n.PP = tq::testing::pitchCurve (points);
         return n;
     }
 

@@ -2,6 +2,7 @@
 // erase and ghost strokes with the erase hold key, and the LFO value space.
 
 #include "RollPointActionsFixture.h"
+#include "model/ModelXmlFixtures.h"
 #include "pianoroll/RollLfoSpace.h"
 
 #include <tuple>
@@ -20,19 +21,6 @@ juce::MouseEvent pressEvent (juce::Component& c, int clicks)
                              now, clicks, false);
 }
 
-CCPoint brokenPoint (double t, double v, double hix, double hiy, double hox, double hoy)
-{
-    CCPoint p;
-    p.t = t;
-    p.v = v;
-    p.hix = hix;
-    p.hiy = hiy;
-    p.hox = hox;
-    p.hoy = hoy;
-    p.broken = true;
-    return p;
-}
-
 // ---- handle toggle ----------------------------------------------------------------------------
 
 class RollHandleToggleTest : public RollPointActionsTest, public ::testing::WithParamInterface<int>
@@ -48,11 +36,11 @@ protected:
         n.PP[1].hox = 0.1;
         n.PP[1].hoy = 0.3;
         n.PP[1].broken = true;
-        n.PressP = { CCPoint { 0.0, 0.5 }, brokenPoint (0.5, 0.9, -0.1, -0.5, 0.2, 0.05), CCPoint { 1.0, 0.5 } };
+        n.PressP = { CCPoint { 0.0, 0.5 }, testxml::ccPoint (0.5, 0.9, -0.1, -0.5, 0.2, 0.05, true), CCPoint { 1.0, 0.5 } };
         n.prEd = true;
         noteId = add (n);
         laneId = seq().addCCLane (1, "Mod");
-        seq().getCCLaneForEdit (laneId)->points = { CCPoint { 0.0, 0.5 }, brokenPoint (2.0, 0.9, -0.1, -0.5, 0.2, 0.05) };
+        seq().getCCLaneForEdit (laneId)->points = { CCPoint { 0.0, 0.5 }, testxml::ccPoint (2.0, 0.9, -0.1, -0.5, 0.2, 0.05, true) };
         roll->refreshNoteCache();
         roll->expressionLaneTab = kExpressionPressure;
         select();
