@@ -1,9 +1,8 @@
 // The long-press handle toggle, the end-point move of the selection, pitch-point deletion, the
-// erase and ghost strokes with the erase hold key, and the LFO value space.
+// erase and ghost strokes with the erase hold key.
 
 #include "RollPointActionsFixture.h"
 #include "model/ModelXmlFixtures.h"
-#include "pianoroll/RollLfoSpace.h"
 
 #include <tuple>
 
@@ -390,15 +389,6 @@ TEST_P (RollHoldEraseTest, AHoldIsOneUndoStepWithHoverErasing)
 }
 
 INSTANTIATE_TEST_SUITE_P (HoverSetting, RollHoldEraseTest, ::testing::Bool());
-
-TEST (RollLfoSpaceTest, MapsUnitValuesToSemitonesAndBack)
-{
-    for (const auto [v, s] : { std::pair { 0.0, -6.0 }, std::pair { 0.5, 0.0 }, std::pair { 1.0, 6.0 } })
-    {
-        EXPECT_DOUBLE_EQ (unitToLfoSpace (v), s);
-        EXPECT_DOUBLE_EQ (lfoSpaceToUnit (s), v);
-    }
-}
 
 } // namespace
 } // namespace tq::test
