@@ -43,6 +43,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     // A performed take's note gets the take clean-up: strict detector, vibrato capture allowed.
     timerHooks.polishNoteCurve = [this] (int id) { polishNoteCurve (id, false, true); };
     installLfoUpkeep();
+    installPointActions();
     startTimer (33);
 }
 

@@ -66,6 +66,7 @@
 #include "pianoroll/RollGestureUndo.h"
 #include "pianoroll/RollPencilPressState.h"
 #include "pianoroll/RollPressState.h"
+#include "pianoroll/RollPointActions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -1483,6 +1484,34 @@ public:
     void convertSelectionToStandardMidi();
     RollRightPressState rightPressState;
     RollTextPromptPresenter promptPresenter;
+
+    // ---- handle toggle, end-point move, solo, ruler audition, strokes, theme recolour,
+    // pitch-point deletion and menu (RollHandleToggle.cpp, RollEndPointDrag.cpp, RollSolo.cpp,
+    // RollStrokes.cpp, RollPitchPointMenu.cpp) ---------------------------------------------
+    void installPointActions();  // fills the hooks these features answer
+    bool checkPendingHandleToggleDrag (float x, float y);
+    void toggleHandlesLinked();
+    bool moveEndPointOfSelection (float x, float y);
+    void stretchSelectionForEndPointDrag (bool stretch, double beatDelta, double pitchDelta, bool rawCtrl);
+    std::set<int> getSoloTargets (int noteId) const;
+    void toggleSolo (const std::set<int>& ids);
+    void clearSolo();
+    void toggleSoloFromMenu (int noteId);
+    juce::String getSoloMenuText (int noteId) const;
+    void auditionSelectedNotesAt (double beat);
+    bool releaseAuditionNotes();  // true when something was released
+    void ghostStrokeNote (int noteId);
+    void ghostStrokeAt (float x, float y);
+    bool eraseNoteAt (float x, float y, bool& undoTaken);
+    bool eraseNotesAlongStroke (float x, float y, bool& undoTaken);
+    bool holdEraseHover (float x, float y);
+    bool holdEraseMouseDown (const RollPointer& p);
+    void holdEraseRelease();
+    bool isPointUnderMouseSelected (float x, float y) const;
+    void applyThemeColourToNotes (Argb oldA, Argb oldB);
+    void deletePitchPoint (int noteId, int index);
+    PitchPointMenuContext capturePitchPointMenu (int noteId, int index) const;
+    RollPointActionsState pointActions;
 
     // ---- transport bar, loop, EXPRESSION lanes, navigation input --------------------------
     // (RollNavInput.cpp)

@@ -262,6 +262,7 @@ void PianoRollEditor::releaseAllAuditionNotes()
     call (inputHooks.releaseChordAudition);
     ++audition.selectionGeneration;
     releaseSelectionAuditionNotes();
+    releaseAuditionNotes();
     stopAuditionNotes();
     for (int* note : { &timerState.clickAuditionNote2, &audition.clickAuditionNote })
     {

@@ -48,7 +48,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     // the early chain
     add ("freeTransform", Stage::early, passOn);
     add ("detuneRail", Stage::early, passOn);
-    add ("toolHoldStroke", Stage::early, passOn);
+    add ("toolHoldStroke", Stage::early, [&r] (const RollPointer& p) { return r.holdEraseMouseDown (p); });
     add ("warpHintClose", Stage::early,
          [&r] (const RollPointer& p)
          {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tq
@@ -99,6 +100,10 @@ struct RollCommandHooks
     // of a controller lane. The opener fills lfoGen; empty: Edit LFO does nothing.
     std::function<void (int noteId, int curve, int first, int last)> openLfoDialogForExpressionSegment;
     std::function<void (int laneId, int first, int last)> openLfoDialogForLaneSegment;
+    // --- point actions and the pitch-point menu
+    // Set Pitch on pitch points (and whole notes); the Tune Points dialog.
+    std::function<void (const std::vector<std::pair<int, int>>& points, const NoteIds& wholeNotes)> openSetPitchModal;
+    std::function<void()> showTunePointsDialog;
 };
 
 } // namespace tq
