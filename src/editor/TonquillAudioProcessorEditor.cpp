@@ -8,6 +8,8 @@
 #include "editor/EditorRules.h"
 #include "editor/EditorSizing.h"
 #include "editor/EditorViewExchange.h"
+#include "editor/fx/FxPluginLoader.h"
+#include "editor/fx/FxSlotEditors.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "platform/NativeWindows.h"
 #include "processor/PluginWrapper.h"
@@ -78,6 +80,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     addAndMakeVisible (roll);
     installWindowHelpers();
     installHostedPluginEditor();
+    installFxEditors();
     synthTabButton.setLabel (tq::rollViewTabLabel (p.synthHost.isPluginLoaded(), p.synthHost.getPluginName(),
                                                static_cast<int> (p.getBuiltInKind())));
     bindRoll();
