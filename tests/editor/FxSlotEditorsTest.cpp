@@ -254,6 +254,25 @@ TEST_F (FxEditorsFixture, HoverCodesOfTheFrameAndTheFloatingStrip)
     EXPECT_EQ (frame.hoverCode, 0);
 }
 
+TEST_F (FxEditorsFixture, FramePaintShowsTheMidiSwitchAndTheHoveredClose)
+{
+    bool midi = false;
+    FxEditorFrame frame ("Echo", nullptr, {}, {});
+    frame.isMidiOn = [&] { return midi; };
+    frame.layoutButtons();
+    const auto midiPixel = frame.midiButton.getTopLeft().translated (2.0f, 2.0f).toInt();
+    const auto closePixel = frame.closeButton.getTopLeft().translated (2.0f, 2.0f).toInt();
+
+    const auto off = test::paintToImage (frame);
+    midi = true;
+    frame.hoverCode = 2;
+    const auto on = test::paintToImage (frame);
+    EXPECT_NE (off.getPixelAt (midiPixel.x, midiPixel.y), on.getPixelAt (midiPixel.x, midiPixel.y)) << "the accent tint";
+    const auto close = on.getPixelAt (closePixel.x, closePixel.y);
+    EXPECT_GT (close.getRed(), close.getBlue() + 60) << "the hovered close button is red";
+    EXPECT_LT (off.getPixelAt (closePixel.x, closePixel.y).getRed(), 60);
+}
+
 TEST_F (FxEditorsFixture, DraggingAFrameKeepsItsTitleBarInside)
 {
     loadEffect (0);
