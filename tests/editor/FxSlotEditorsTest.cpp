@@ -340,6 +340,30 @@ TEST_F (FxEditorsFixture, RemoveReplaceAndReorderCloseOrMoveEditorsWithTheirPlug
     (void) oldFrame;
 }
 
+TEST_F (FxEditorsFixture, TwoEditorWindowsOnOneProcessorBothCloseEditorsBeforeRelease)
+{
+    loadEffect (0);
+    loadEffect (1);
+    auto second = std::make_unique<FxSlotEditors> (chain, generator);
+    second->dockHost = &dockHost;
+    second->installReleaseCallbacks();
+    editors->closeDockedEditor (1);
+    second->openSlotEditor (1);
+    ASSERT_NE (second->getDockedFrame (1), nullptr);
+
+    chain.clearSlot (1);
+    EXPECT_EQ (second->getDockedFrame (1), nullptr) << "the second window's editor closed first";
+
+    second.reset();
+    ASSERT_NE (editors->getDockedFrame (0), nullptr);
+    chain.clearSlot (0);
+    EXPECT_EQ (editors->getDockedFrame (0), nullptr) << "the first window still hears the chain";
+
+    editors.reset();
+    EXPECT_FALSE (chain.onSlotWillChange) << "cleared with the last window";
+    EXPECT_FALSE (generator.onWillChange);
+}
+
 TEST_F (FxEditorsFixture, AnEditorWithoutAHostIsDeletedAndAFrameOpensInTheFallbackWhenTheViewIsHidden)
 {
     juce::Component window;

@@ -99,16 +99,7 @@ void FxEditorFrame::layoutButtons()
     midiButton = { w - 103.0f, y, 34.0f, 19.0f };
 }
 
-int FxEditorFrame::hoverCodeAt (juce::Point<float> p) const
-{
-    if (floatButton.contains (p))
-        return 1;
-    if (closeButton.contains (p))
-        return 2;
-    if (midiButton.contains (p))
-        return 3;
-    return 0;
-}
+int FxEditorFrame::hoverCodeAt (juce::Point<float> p) const { return fxButtonAt (p, { floatButton, closeButton, midiButton }); }
 
 void FxEditorFrame::paint (juce::Graphics& g)
 {

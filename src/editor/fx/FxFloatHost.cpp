@@ -43,16 +43,7 @@ void FxFloatHost::layoutButtons()
     midiButton = { pinButton.getRight() + 4.0f * s, 5.0f * s, 44.0f * s, 20.0f * s };
 }
 
-int FxFloatHost::hoverCodeAt (juce::Point<float> p) const
-{
-    if (redockButton.contains (p))
-        return 1;
-    if (pinButton.contains (p))
-        return 2;
-    if (midiButton.contains (p))
-        return 3;
-    return 0;
-}
+int FxFloatHost::hoverCodeAt (juce::Point<float> p) const { return fxButtonAt (p, { redockButton, pinButton, midiButton }); }
 
 void FxFloatHost::paint (juce::Graphics& g)
 {

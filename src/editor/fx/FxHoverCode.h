@@ -5,8 +5,23 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
+
 namespace tq
 {
+
+// 1 + the index of the first button that holds the point; 0 for none.
+inline int fxButtonAt (juce::Point<float> p, std::initializer_list<juce::Rectangle<float>> buttons)
+{
+    int code = 1;
+    for (const auto& b : buttons)
+    {
+        if (b.contains (p))
+            return code;
+        ++code;
+    }
+    return 0;
+}
 
 inline void setFxHoverCode (juce::Component& c, int& hoverCode, int code)
 {

@@ -3,8 +3,25 @@
 #include "app/AppSettings.h"
 #include "editor/fx/FxDockPlacement.h"
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 namespace tq
 {
+
+namespace
+{
+
+// Every FxSlotEditors of a chain (a host may open two editor windows on one processor): the
+// release callbacks reach all of them, and are cleared when the last one goes.
+std::vector<FxSlotEditors*>& editorsOf (const FxChain& chain)
+{
+    static std::map<const FxChain*, std::vector<FxSlotEditors*>> registry;
+    return registry[&chain];
+}
+
+} // namespace
 
 FxSlotEditors::FxSlotEditors (FxChain& c, MidiGeneratorSlot& g) : chain (c), generator (g) {}
 
@@ -12,8 +29,13 @@ FxSlotEditors::~FxSlotEditors()
 {
     if (installed)
     {
-        chain.onSlotWillChange = nullptr;
-        generator.onWillChange = nullptr;
+        auto& all = editorsOf (chain);
+        all.erase (std::remove (all.begin(), all.end(), this), all.end());
+        if (all.empty())
+        {
+            chain.onSlotWillChange = nullptr;
+            generator.onWillChange = nullptr;
+        }
     }
     generatorWindow.reset();
     for (auto& w : windows)
@@ -24,9 +46,24 @@ FxSlotEditors::~FxSlotEditors()
 
 void FxSlotEditors::installReleaseCallbacks()
 {
-    chain.onSlotWillChange = [this] (int slot) { releaseSlotEditors (slot); };
-    generator.onWillChange = [this] { releaseGeneratorEditor(); };
+    if (installed)
+        return;
     installed = true;
+    auto& all = editorsOf (chain);
+    all.push_back (this);
+    if (all.size() > 1)
+        return;
+    const FxChain* key = &chain;
+    chain.onSlotWillChange = [key] (int slot)
+    {
+        for (auto* e : editorsOf (*key))
+            e->releaseSlotEditors (slot);
+    };
+    generator.onWillChange = [key]
+    {
+        for (auto* e : editorsOf (*key))
+            e->releaseGeneratorEditor();
+    };
 }
 
 template <typename Action>
