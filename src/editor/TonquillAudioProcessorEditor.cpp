@@ -9,6 +9,8 @@
 #include "editor/EditorSizing.h"
 #include "editor/EditorViewExchange.h"
 #include "editor/fx/FxMixerPanel.h"
+#include "editor/fx/FxPluginLoader.h"
+#include "editor/fx/FxSlotEditors.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "platform/NativeWindows.h"
 #include "processor/PluginWrapper.h"
@@ -80,6 +82,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     installWindowHelpers();
     installHostedPluginEditor();
     installMixerPanel();
+    installFxEditors();
     synthTabButton.setLabel (tq::rollViewTabLabel (p.synthHost.isPluginLoaded(), p.synthHost.getPluginName(),
                                                static_cast<int> (p.getBuiltInKind())));
     bindRoll();

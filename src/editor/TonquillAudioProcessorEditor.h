@@ -307,6 +307,14 @@ public:
     void placeMixerPanelInEditor();
     void toggleMixerPanel();
 
+    // ---- effect and generator editors, pickers and loading (src/editor/fx) ----------------
+    // What the mixer panel calls: fxLoader->openEffectPicker (slot), loadEffectFromChooser
+    // (slot), openGeneratorPicker(); fxEditors->openSlotEditor (slot), openGeneratorEditor().
+    // Declared after the synth view, so the frames it holds go first.
+    std::unique_ptr<class FxSlotEditors> fxEditors;
+    std::unique_ptr<class FxPluginLoader> fxLoader;
+    void installFxEditors();
+
     // ---- recorded takes (EditorTakeDrain.cpp, EditorControllerTake.cpp) -------------------
     // Timer item 50: the runaway and start reports, then at most 48 finished notes cleaned up
     // and written into the sketch; returns how many were drained.

@@ -60,6 +60,32 @@ void FxChain::forgetLearnSource (int slot)
 void FxChain::loadSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formatManager,
                         PluginSlotCallback callback)
 {
+    // A request of the user's replaces whatever a restore still had on its way to this slot.
+    if (validSlot (slot))
+        finishRestoringSlot (slot);
+    requestSlot (slot, path, formatManager, std::move (callback));
+}
+
+void FxChain::finishRestoringSlot (int slot)
+{
+    const std::lock_guard<std::mutex> guard (restoreMutex);
+    restoringSlots[static_cast<size_t> (slot)].reset();
+}
+
+bool FxChain::isRestorePending() const
+{
+    const std::lock_guard<std::mutex> guard (restoreMutex);
+    if (postedRead != nullptr)
+        return true;
+    for (const auto& s : restoringSlots)
+        if (s != nullptr)
+            return true;
+    return false;
+}
+
+void FxChain::requestSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formatManager,
+                           PluginSlotCallback callback)
+{
     if (! validSlot (slot))
     {
         if (callback)
@@ -103,6 +129,8 @@ void FxChain::loadSlot (int slot, const juce::String& path, juce::AudioPluginFor
 
 void FxChain::install (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path)
 {
+    // Frees a plug-in and closes its editors: never off the message thread.
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
     auto& s = slots[static_cast<size_t> (slot)];
 
     instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
@@ -139,6 +167,7 @@ void FxChain::clearSlot (int slot)
 {
     if (! validSlot (slot))
         return;
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
     auto& s = slots[static_cast<size_t> (slot)];
 
     forgetLearnSource (slot);
@@ -333,12 +362,35 @@ std::unique_ptr<juce::XmlElement> FxChain::writeState()
     element->setAttribute ("masterGain", juce::String (masterGain.load()));
     element->setAttribute ("generatorGain", juce::String (generatorGain.load()));
 
+    // Slots a restore has not finished go out as they were read.
+    std::array<bool, kNumSlots> written {};
+    {
+        const std::lock_guard<std::mutex> guard (restoreMutex);
+        auto writeAsRead = [&] (const juce::XmlElement& slotElement, int index)
+        {
+            if (validSlot (index) && ! written[static_cast<size_t> (index)])
+            {
+                element->addChildElement (new juce::XmlElement (slotElement));
+                written[static_cast<size_t> (index)] = true;
+            }
+        };
+        if (postedRead != nullptr)
+        {
+            for (auto* child : postedRead->getChildWithTagNameIterator ("Slot"))
+                writeAsRead (*child, child->getIntAttribute ("index", -1));
+            written.fill (true);  // the posted read empties every other slot
+        }
+        for (int i = 0; i < kNumSlots; ++i)
+            if (const auto& kept = restoringSlots[static_cast<size_t> (i)]; kept != nullptr)
+                writeAsRead (*kept, i);
+    }
+
     const juce::SpinLock::ScopedLockType lock (slotLock);
     for (int i = 0; i < kNumSlots; ++i)
     {
         auto& s = slots[static_cast<size_t> (i)];
         const bool loaded = s.instance != nullptr;
-        if (! loaded && ! (s.missing && s.file.isNotEmpty()))
+        if (written[static_cast<size_t> (i)] || (! loaded && ! (s.missing && s.file.isNotEmpty())))
             continue;
 
         auto* child = element->createNewChildElement ("Slot");
@@ -377,6 +429,33 @@ void FxChain::readState (const juce::XmlElement& element, juce::AudioPluginForma
     masterGain.store (static_cast<float> (element.getDoubleAttribute ("masterGain", 1.0)));
     generatorGain.store (static_cast<float> (element.getDoubleAttribute ("generatorGain", 1.0)));
 
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // A host restoring on its own thread: emptying slots frees plug-ins and closes their
+        // editors, which only the message thread may do.
+        std::shared_ptr<juce::XmlElement> copy = std::make_shared<juce::XmlElement> (element);
+        {
+            const std::lock_guard<std::mutex> guard (restoreMutex);
+            postedRead = std::make_unique<juce::XmlElement> (element);
+        }
+        juce::MessageManager::callAsync ([this, aliveFlag = alive, copy, &formatManager, onRestored]
+        {
+            if (aliveFlag->load())
+                readState (*copy, formatManager, onRestored);
+        });
+        return;
+    }
+
+    {
+        const std::lock_guard<std::mutex> guard (restoreMutex);
+        postedRead.reset();
+        for (auto& kept : restoringSlots)
+            kept.reset();
+        for (auto* child : element.getChildWithTagNameIterator ("Slot"))
+            if (const int index = child->getIntAttribute ("index", -1); validSlot (index))
+                restoringSlots[static_cast<size_t> (index)] = std::make_unique<juce::XmlElement> (*child);
+    }
+
     for (int i = 0; i < kNumSlots; ++i)
         if (slots[static_cast<size_t> (i)].instance != nullptr)
             clearSlot (i);
@@ -403,15 +482,17 @@ void FxChain::readState (const juce::XmlElement& element, juce::AudioPluginForma
             || ! rule.allows (file))
         {
             recordMissing (index, file, name, state, bypass, recvMidi, mix, gain);
+            finishRestoringSlot (index);
             continue;
         }
 
-        loadSlot (index, file, formatManager,
+        requestSlot (index, file, formatManager,
                   [this, index, file, name, state, bypass, recvMidi, mix, gain, onRestored] (bool ok, const juce::String&)
                   {
                       if (! ok)
                       {
                           recordMissing (index, file, name, state, bypass, recvMidi, mix, gain);
+                          finishRestoringSlot (index);
                           return;
                       }
 
@@ -428,6 +509,7 @@ void FxChain::readState (const juce::XmlElement& element, juce::AudioPluginForma
                       s.mix.store (mix);
                       s.gain.store (gain);
                       ++revision;
+                      finishRestoringSlot (index);
                       if (onRestored)
                           onRestored();
                   });

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -132,6 +133,22 @@ private:
                         bool bypass, bool recvMidi, float mix, float gain);
 
     std::optional<PluginFileRule> fileRule;
+
+    // ---- restore handed to the message thread ----------------------------------------------
+    // readState called on another thread posts itself to the message thread, where plug-ins
+    // are freed and editors closed. Until that read has run and each slot it loads has
+    // arrived, writeState writes those "Slot" elements as they were read.
+public:
+    bool isRestorePending() const;
+
+private:
+    void requestSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formatManager,
+                      PluginSlotCallback callback);
+    void finishRestoringSlot (int slot);
+
+    mutable std::mutex restoreMutex;
+    std::unique_ptr<juce::XmlElement> postedRead;  // a read waiting for the message thread
+    std::array<std::unique_ptr<juce::XmlElement>, kNumSlots> restoringSlots;
 };
 
 } // namespace tq

@@ -49,6 +49,8 @@ void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginF
                 created->setRateAndBufferSizeDetails (sampleRate, blockSize);
                 created->prepareToPlay (sampleRate, blockSize);
             }
+            // Frees a plug-in and closes its editor: never off the message thread.
+            jassert (juce::MessageManager::existsAndIsCurrentThread());
             if (instance != nullptr && onWillChange)
                 onWillChange();
 
@@ -74,6 +76,7 @@ void MidiGeneratorSlot::release()
 {
     if (instance == nullptr && name.isEmpty() && ! missing)
         return;
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     if (onWillChange)
         onWillChange();
@@ -131,8 +134,20 @@ void MidiGeneratorSlot::process (juce::MidiBuffer& midi, juce::AudioPlayHead* pl
     lastProcessMs.store (juce::Time::getMillisecondCounter());
 }
 
+void MidiGeneratorSlot::setRestoringElement (const juce::XmlElement* element)
+{
+    const std::lock_guard<std::mutex> guard (restoreMutex);
+    restoringElement = element != nullptr ? std::make_unique<juce::XmlElement> (*element) : nullptr;
+}
+
 std::unique_ptr<juce::XmlElement> writeMidiGeneratorState (MidiGeneratorSlot& slot)
 {
+    {
+        const std::lock_guard<std::mutex> guard (slot.restoreMutex);
+        if (slot.restoringElement != nullptr)
+            return std::make_unique<juce::XmlElement> (*slot.restoringElement);
+    }
+
     auto element = std::make_unique<juce::XmlElement> ("MidiGenerator");
     element->setAttribute ("bypass", slot.bypass.load() ? "1" : "0");
 
@@ -157,6 +172,20 @@ std::unique_ptr<juce::XmlElement> writeMidiGeneratorState (MidiGeneratorSlot& sl
 void readMidiGeneratorState (MidiGeneratorSlot& slot, const juce::XmlElement& element,
                              juce::AudioPluginFormatManager& formatManager, std::function<void()> onRestored)
 {
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // Releasing the generator frees it and closes its editor: message thread only.
+        slot.setRestoringElement (&element);
+        auto copy = std::make_shared<juce::XmlElement> (element);
+        juce::MessageManager::callAsync ([&slot, aliveFlag = slot.alive, copy, &formatManager, onRestored]
+        {
+            if (aliveFlag->load())
+                readMidiGeneratorState (slot, *copy, formatManager, onRestored);
+        });
+        return;
+    }
+    slot.setRestoringElement (&element);
+
     const bool bypass = element.getIntAttribute ("bypass", 0) != 0;
     slot.bypass.store (bypass);
     if (slot.name.isNotEmpty() || slot.missing)
@@ -164,7 +193,10 @@ void readMidiGeneratorState (MidiGeneratorSlot& slot, const juce::XmlElement& el
 
     const auto file = element.getStringAttribute ("file");
     if (file.isEmpty() || ! juce::File::isAbsolutePath (file) || ! juce::File (file).exists())
+    {
+        slot.setRestoringElement (nullptr);
         return;
+    }
 
     const auto name = element.getStringAttribute ("name");
     const auto state = element.getStringAttribute ("state");
@@ -172,6 +204,7 @@ void readMidiGeneratorState (MidiGeneratorSlot& slot, const juce::XmlElement& el
     // Kept as a record (and reported) when the file may not be loaded or does not load.
     auto keepRecord = [&slot, file, name, state]
     {
+        slot.setRestoringElement (nullptr);
         slot.missing = true;
         slot.file = file;
         slot.name = name;
@@ -205,6 +238,7 @@ void readMidiGeneratorState (MidiGeneratorSlot& slot, const juce::XmlElement& el
                          }
                          slot.bypass.store (bypass);
                          ++slot.revision;
+                         slot.setRestoringElement (nullptr);
                          if (onRestored)
                              onRestored();
                      });

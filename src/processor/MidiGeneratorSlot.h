@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace tq
@@ -59,6 +60,12 @@ struct MidiGeneratorSlot
     int blockSize = 512;
     bool prepared = false;
     std::shared_ptr<std::atomic<bool>> alive;
+
+    // A read state on its way (posted from another thread, or waiting for its plug-in): the
+    // writer writes it as it was read until then. Guarded by restoreMutex.
+    std::mutex restoreMutex;
+    std::unique_ptr<juce::XmlElement> restoringElement;
+    void setRestoringElement (const juce::XmlElement* element);
 
 private:
     std::optional<PluginFileRule> fileRule;

@@ -103,12 +103,10 @@ void FloatContentHost::layoutStrip()
     spaceRect = { pinRect.getRight() + 4.0f * s, 6.0f * s, 92.0f * s, 20.0f * s };
 }
 
-void FloatContentHost::drawStripButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool active,
-                                        bool hovered, bool pressed) const
+void paintFloatStripPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool active, bool hovered,
+                          float cornerAndFontScale)
 {
-    const float s = AppSettings::getInstance().getUiScale();
-    if (pressed)
-        r = r.translated (0.0f, s);
+    const float s = cornerAndFontScale;
     const auto accent = getTheme().getAccentColour();
     const auto scaled = [&accent] (float f)
     {
@@ -124,6 +122,15 @@ void FloatContentHost::drawStripButton (juce::Graphics& g, juce::Rectangle<float
     g.setColour (active || hovered ? juce::Colours::white : juce::Colour (0xff94a3b8u));
     g.setFont (makeSairaSemiBoldFont (10.0f * s));
     g.drawFittedText (text, r.toNearestInt(), juce::Justification::centred, 1, 1.0f);
+}
+
+void FloatContentHost::drawStripButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool active,
+                                        bool hovered, bool pressed) const
+{
+    const float s = AppSettings::getInstance().getUiScale();
+    if (pressed)
+        r = r.translated (0.0f, s);
+    paintFloatStripPill (g, r, text, active, hovered, s);
 }
 
 void FloatContentHost::paint (juce::Graphics& g)

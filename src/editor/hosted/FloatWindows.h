@@ -49,6 +49,11 @@ public:
 // setAlwaysOnTop once the window is on the desktop).
 void setFloatWindowKeepAbove (juce::Component& window, bool above);
 
+// A pill of a floating window's strip: accent gradient while active, dark otherwise; corner,
+// border and label sized by `scale`.
+void paintFloatStripPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool active, bool hovered,
+                          float scale);
+
 // The content of a floating synth window: the strip (RE-DOCK, pin, space and a hint) and the
 // content below it, stretched or centred. Its timer grows the window when the UI scale changes.
 class FloatContentHost : public juce::Component, public juce::Timer

@@ -1,6 +1,6 @@
 // The test effect: every sample becomes input x "gain" + "offset" (+ 0.5 per note-on received
 // in the block), note-ons and note-offs leave transposed by "transpose" semitones, and the
-// parameters travel in the state.
+// parameters travel in the state. Its editor is a plain fixed-size panel (320 x 200).
 
 #include "../PluginDefaults.h"
 
@@ -24,6 +24,8 @@ public:
 
     const juce::String getName() const override { return JucePlugin_Name; }
     bool producesMidi() const override { return true; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return new Editor (*this); }
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override
     {
@@ -78,6 +80,13 @@ public:
     }
 
 private:
+    class Editor : public juce::AudioProcessorEditor
+    {
+    public:
+        explicit Editor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (320, 200); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff304020)); }
+    };
+
     juce::AudioParameterFloat* gain = nullptr;
     juce::AudioParameterFloat* offset = nullptr;
     juce::AudioParameterInt* transpose = nullptr;
