@@ -1,0 +1,56 @@
+#pragma once
+
+// The press fixture with the roll's menus and prompts answered by the test, and helpers to
+// place a drawn control's rectangle.
+
+#include "RollPressFixture.h"
+
+#include <functional>
+#include <vector>
+
+namespace tq::test
+{
+
+class RollBandPressTest : public RollPressTest
+{
+protected:
+    void SetUp() override
+    {
+        RollPressTest::SetUp();
+        roll->menuPresenter = [this] (const RollMenuItems& items, juce::Point<int>, std::function<void (int)> done)
+        {
+            menus.push_back (items);
+            answerMenu = std::move (done);
+        };
+        roll->promptPresenter = [this] (const RollTextPrompt& prompt, std::function<void (int, const juce::String&)> done)
+        {
+            prompts.push_back (prompt);
+            answerPrompt = std::move (done);
+        };
+    }
+
+    // A 20 x 16 control at (x, y); pressing its centre hits it.
+    static juce::Rectangle<float> control (float x, float y) { return { x, y, 20.0f, 16.0f }; }
+
+    // Something draws the slot (a panel or modal that may open).
+    void drawSlot (PaintSlot slot) { roll->paintSlots.fill (slot, [] (juce::Graphics&) {}); }
+
+    int noteCount() const { return seq.getNumNotes(); }
+
+    std::vector<RollMenuItems> menus;
+    std::function<void (int)> answerMenu;
+    std::vector<RollTextPrompt> prompts;
+    std::function<void (int, const juce::String&)> answerPrompt;
+};
+
+// The texts of a menu's items with ids, in order.
+inline std::vector<std::pair<int, juce::String>> menuTexts (const RollMenuItems& items)
+{
+    std::vector<std::pair<int, juce::String>> out;
+    for (const auto& item : items)
+        if (item.id != 0)
+            out.emplace_back (item.id, item.text);
+    return out;
+}
+
+} // namespace tq::test
