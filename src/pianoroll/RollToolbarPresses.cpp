@@ -52,11 +52,11 @@ bool PianoRollEditor::pressSideButtons (const RollPointer& p)
         repaint();
         return true;
     }
-    if (statesPanelOpen && pressIn (statesPanelRect, p))
+    // The panel's own press decides; until it exists the open panel keeps presses from the canvas.
+    if (statesPanelOpen
+        && (commandHooks.statesPanelMouseDown ? commandHooks.statesPanelMouseDown (p.position)
+                                              : pressIn (statesPanelRect, p)))
     {
-        // The panel's controls are its own; a press on it never reaches the canvas.
-        if (commandHooks.statesPanelMouseDown)
-            commandHooks.statesPanelMouseDown (p.position);
         repaint();
         return true;
     }

@@ -157,6 +157,31 @@ TEST_F (RollBandPressTest, PanelsWithNothingToDrawThemStayClosed)
     EXPECT_FALSE (roll->statesPanelOpen);
 }
 
+TEST_F (RollBandPressTest, TheOpenStatesPanelTakesWhatItsOwnPressTakes)
+{
+    roll->statesPanelOpen = true;
+    roll->statesPanelRect = { 700.0f, 150.0f, 200.0f, 300.0f };
+    const juce::Point<float> onPanel { 750.0f, 200.0f };
+    // until the panel's own press exists, the open panel keeps every press on it
+    EXPECT_TRUE (roll->pressSideButtons (pointer (onPanel)));
+    EXPECT_FALSE (roll->pressSideButtons (pointer ({ 650.0f, 200.0f })));
+
+    bool takes = false;
+    std::vector<juce::Point<float>> offered;
+    roll->commandHooks.statesPanelMouseDown = [&] (juce::Point<float> at)
+    {
+        offered.push_back (at);
+        return takes;
+    };
+    EXPECT_FALSE (roll->pressSideButtons (pointer (onPanel)));
+    takes = true;
+    EXPECT_TRUE (roll->pressSideButtons (pointer (onPanel)));
+    EXPECT_EQ (offered.size(), 2u);
+    roll->statesPanelOpen = false;
+    EXPECT_FALSE (roll->pressSideButtons (pointer (onPanel)));
+    EXPECT_EQ (offered.size(), 2u);
+}
+
 class RollToolbarProcessorTest : public RollProcessorTest
 {
 protected:
