@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace tq
@@ -20,6 +21,14 @@ namespace tq
 
 // The press lies in the rectangle (never in an empty one).
 inline bool pressIn (const juce::Rectangle<float>& r, const RollPointer& p) { return rectHolds (r, p.position.x, p.position.y); }
+
+// Runs a command hook when it is set.
+template <typename Hook, typename... Args>
+void callHook (const Hook& hook, Args&&... args)
+{
+    if (hook)
+        hook (std::forward<Args> (args)...);
+}
 
 // The UI scales of the help strip's buttons, in per cent.
 inline constexpr std::array<int, 6> kHelpStripScales { 75, 100, 125, 150, 175, 200 };

@@ -126,8 +126,7 @@ bool PianoRollEditor::pressExpressionHeaderBand (const RollPointer& p)
         }
         if (pill (kPillScaleLock))
         {
-            if (commandHooks.showScaleHighlightDialog)
-                commandHooks.showScaleHighlightDialog();
+            callHook (commandHooks.showScaleHighlightDialog);
             repaint();
             return true;
         }

@@ -151,8 +151,7 @@ void PianoRollEditor::handleGridSettingsChoice (int a)
     switch (a)
     {
         case idComputerKeyboard:
-            if (h.showKeyboardMidiDialog)
-                h.showKeyboardMidiDialog();
+            callHook (h.showKeyboardMidiDialog);
             return;
         case idUnghostAll:
             if (ghosts.empty())
@@ -172,8 +171,7 @@ void PianoRollEditor::handleGridSettingsChoice (int a)
                 h.showTuneDialog (selected);
             break;
         case idGroove:
-            if (h.showGrooveDialog)
-                h.showGrooveDialog();
+            callHook (h.showGrooveDialog);
             break;
         case idDeleteGhosts:
             if (! ghosts.empty())
@@ -222,8 +220,7 @@ void PianoRollEditor::applyPitchDivision (int divisions)
     if (divisions != edoDivisions)
     {
         edoDivisions = divisions;
-        if (commandHooks.promptConformOnGridChange)
-            commandHooks.promptConformOnGridChange();
+        callHook (commandHooks.promptConformOnGridChange);
     }
     repaint();
 }

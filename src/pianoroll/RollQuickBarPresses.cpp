@@ -8,17 +8,6 @@
 namespace tq
 {
 
-namespace
-{
-
-template <typename... Args, typename Hook>
-void call (const Hook& hook, Args&&... args)
-{
-    if (hook)
-        hook (std::forward<Args> (args)...);
-}
-} // namespace
-
 bool PianoRollEditor::pressQuickActionBar (const RollPointer& p)
 {
     if (! p.modifiers.isLeftButtonDown() || isPointInOpenPanel (p.position.x, p.position.y))
@@ -59,7 +48,7 @@ bool PianoRollEditor::pressQuickActionBar (const RollPointer& p)
         const RollCommandHooks::NoteIds ids = selectedNoteIds.empty()
                                                   ? RollCommandHooks::NoteIds { focusedNoteId }
                                                   : RollCommandHooks::NoteIds (selectedNoteIds.begin(), selectedNoteIds.end());
-        call (vertical ? commandHooks.invertSelectionPitches : commandHooks.reverseSelectionInTime, ids);
+        callHook (vertical ? commandHooks.invertSelectionPitches : commandHooks.reverseSelectionInTime, ids);
         q.flipVerticalFirst = vertical;
         repaint();
     }
@@ -81,15 +70,15 @@ void PianoRollEditor::quickActionPressed (int command)
     {
         case kQuickRamp:
             if (! ids.empty())
-                call (h.applyQuickRamp, ids);
+                callHook (h.applyQuickRamp, ids);
             break;
         case kQuickLfo:
             if (remembered && ! ids.empty())
-                call (h.applyLastLfoToSelection, ids);
+                callHook (h.applyLastLfoToSelection, ids);
             else
                 openQuickActionSettings (kQuickLfo);
             break;
-        case kQuickStrum: call (remembered ? h.quickStrum : h.showStrumDialog, ids); break;
+        case kQuickStrum: callHook (remembered ? h.quickStrum : h.showStrumDialog, ids); break;
         case kQuickJoin:
             if (tool == kToolPoint && selectedPoints.size() > 1 && h.joinSelectedPoints)
                 h.joinSelectedPoints();
@@ -100,15 +89,15 @@ void PianoRollEditor::quickActionPressed (int command)
             break;
         case kQuickChop:
             if (remembered)
-                call (h.showChopDialog, ids);
+                callHook (h.showChopDialog, ids);
             else
-                call (h.openChopForSegment, -1, -1, -1);
+                callHook (h.openChopForSegment, -1, -1, -1);
             break;
-        case kQuickDetune: call (remembered ? h.applyLastUnisonToSelection : h.showUnisonDialog, ids); break;
-        case kQuickArp: call (h.showArpDialog, ids); break;
+        case kQuickDetune: callHook (remembered ? h.applyLastUnisonToSelection : h.showUnisonDialog, ids); break;
+        case kQuickArp: callHook (h.showArpDialog, ids); break;
         case kQuickQuantize:
             if (! (h.applyOpenQuantizeDialog && h.applyOpenQuantizeDialog()))
-                call (h.requantizeSelection, ids);
+                callHook (h.requantizeSelection, ids);
             break;
         default: break;
     }
@@ -120,7 +109,7 @@ void PianoRollEditor::openQuickActionSettings (int command)
     // The gear beside Join is drawn with no target of its own.
     if (command == -1 || command == kQuickJoin)
     {
-        call (h.showJoinSettingsDialog);
+        callHook (h.showJoinSettingsDialog);
         return;
     }
     if (command < 0 || command >= kQuickActionCount)
@@ -163,18 +152,18 @@ void PianoRollEditor::openQuickActionSettings (int command)
             first = points.front();
             last = points.back();
         }
-        call (h.openLfoGenerator, noteId, first, last);
+        callHook (h.openLfoGenerator, noteId, first, last);
         return;
     }
     const RollCommandHooks::NoteIds ids (selectedNoteIds.begin(), selectedNoteIds.end());
     switch (command)
     {
-        case kQuickRamp: call (h.showRampDialog, ids); break;
-        case kQuickStrum: call (h.showStrumDialog, ids); break;
-        case kQuickChop: call (h.openChopForSegment, -1, -1, -1); break;
-        case kQuickDetune: call (h.showUnisonDialog, ids); break;
-        case kQuickArp: call (h.showArpDialog, ids); break;
-        case kQuickQuantize: call (h.showQuantizeDialog, ids); break;
+        case kQuickRamp: callHook (h.showRampDialog, ids); break;
+        case kQuickStrum: callHook (h.showStrumDialog, ids); break;
+        case kQuickChop: callHook (h.openChopForSegment, -1, -1, -1); break;
+        case kQuickDetune: callHook (h.showUnisonDialog, ids); break;
+        case kQuickArp: callHook (h.showArpDialog, ids); break;
+        case kQuickQuantize: callHook (h.showQuantizeDialog, ids); break;
         default: break;
     }
 }

@@ -105,39 +105,33 @@ bool PianoRollEditor::pressToolbarBand (const RollPointer& p)
     }
     else if (pressIn (t.playbackGear, p))
     {
-        if (playbackMode == 1)
-            showMidiTriggerDialog();
-        else
+        if (playbackMode != 1)
         {
-            if (commandHooks.openPlaybackSettings)
-                commandHooks.openPlaybackSettings();
+            callHook (commandHooks.openPlaybackSettings);
             return true;
         }
+        showMidiTriggerDialog();
     }
     else if (pressIn (t.tuning, p))
         tuningSnapOpen = drawn (paintSlots, PaintSlot::tuningSnapModal);
     else if (pressIn (t.groove, p))
+        callHook (commandHooks.showGrooveDialog);
+    else if (pressIn (t.snap, p) || pressIn (t.gridSettings, p))
     {
-        if (commandHooks.showGrooveDialog)
-            commandHooks.showGrooveDialog();
-    }
-    else if (pressIn (t.snap, p))
-    {
-        showRollPopupMenuAtScreen (*this, getSnappingMenuItems(), belowLeftOf (*this, t.snap),
-                                   [] (PianoRollEditor& roll, int result) { roll.handleSnappingMenuResult (result); });
+        const bool snap = pressIn (t.snap, p);
+        showRollPopupMenuAtScreen (*this, snap ? getSnappingMenuItems() : getGridSettingsMenuItems(),
+                                   belowLeftOf (*this, snap ? t.snap : t.gridSettings),
+                                   [snap] (PianoRollEditor& roll, int result)
+                                   {
+                                       if (snap)
+                                           roll.handleSnappingMenuResult (result);
+                                       else
+                                           roll.handleGridSettingsChoice (result);
+                                   });
         return true;
     }
     else if (pressIn (t.scale, p))
-    {
-        if (commandHooks.showScaleHighlightDialog)
-            commandHooks.showScaleHighlightDialog();
-    }
-    else if (pressIn (t.gridSettings, p))
-    {
-        showRollPopupMenuAtScreen (*this, getGridSettingsMenuItems(), belowLeftOf (*this, t.gridSettings),
-                                   [] (PianoRollEditor& roll, int result) { roll.handleGridSettingsChoice (result); });
-        return true;
-    }
+        callHook (commandHooks.showScaleHighlightDialog);
     else if (pressIn (canvas.helpButtonRect, p))
         helpStripOpen = ! helpStripOpen && drawn (paintSlots, PaintSlot::helpStrip);
     repaint();

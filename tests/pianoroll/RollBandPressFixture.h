@@ -3,6 +3,7 @@
 // The press fixture with the roll's menus and prompts answered by the test, and helpers to
 // place a drawn control's rectangle.
 
+#include "RollMenuCapture.h"
 #include "RollPressFixture.h"
 
 #include <functional>
@@ -11,22 +12,13 @@
 namespace tq::test
 {
 
-class RollBandPressTest : public RollPressTest
+class RollBandPressTest : public RollPressTest, protected RollMenuCapture
 {
 protected:
     void SetUp() override
     {
         RollPressTest::SetUp();
-        roll->menuPresenter = [this] (const RollMenuItems& items, juce::Point<int>, std::function<void (int)> done)
-        {
-            menus.push_back (items);
-            answerMenu = std::move (done);
-        };
-        roll->promptPresenter = [this] (const RollTextPrompt& prompt, std::function<void (int, const juce::String&)> done)
-        {
-            prompts.push_back (prompt);
-            answerPrompt = std::move (done);
-        };
+        captureMenusOf (*roll);
     }
 
     // A 20 x 16 control at (x, y); pressing its centre hits it.
@@ -37,11 +29,17 @@ protected:
 
     int noteCount() const { return seq.getNumNotes(); }
 
-    std::vector<RollMenuItems> menus;
-    std::function<void (int)> answerMenu;
-    std::vector<RollTextPrompt> prompts;
-    std::function<void (int, const juce::String&)> answerPrompt;
 };
+
+// A left press at the point through the roll's whole chain.
+inline void leftPressAt (PianoRollEditor& roll, juce::Point<float> at)
+{
+    RollPointer p;
+    p.position = p.pressPosition = at;
+    p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    p.clickCount = 1;
+    roll.pressAt (p);
+}
 
 // The texts of a menu's items with ids, in order.
 inline std::vector<std::pair<int, juce::String>> menuTexts (const RollMenuItems& items)

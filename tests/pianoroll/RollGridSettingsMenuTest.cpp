@@ -180,31 +180,21 @@ TEST_F (RollGridSettingsMenuTest, CustomDivisionIsDisabledWithoutTheDialog)
     EXPECT_EQ (item (items, 49).text, "Custom...");
 }
 
-class RollGridMeterTest : public RollProcessorTest
+class RollGridMeterTest : public RollProcessorTest, protected RollMenuCapture
 {
 protected:
-    RollMenuItems items;
-    std::function<void (int)> answer;
-
     void SetUp() override
     {
         RollProcessorTest::SetUp();
         bind();
-        roll->menuPresenter = [this] (const RollMenuItems& m, juce::Point<int>, std::function<void (int)> done)
-        {
-            items = m;
-            answer = std::move (done);
-        };
+        captureMenusOf (*roll);
         roll->transportRects.gridSettings = { 400.0f, 10.0f, 20.0f, 16.0f };
     }
 
-    void openMenu()
+    const RollMenuItems& openMenu()
     {
-        RollPointer p;
-        p.position = p.pressPosition = roll->transportRects.gridSettings.getCentre();
-        p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-        p.clickCount = 1;
-        roll->pressAt (p);
+        leftPressAt (*roll, roll->transportRects.gridSettings.getCentre());
+        return menus.back();
     }
 };
 
@@ -213,26 +203,24 @@ TEST_F (RollGridMeterTest, FollowingTheHostTicksOnlyTheHostItem)
     processor->block.published.hostTimeSignature.store (packTimeSignature (6, 8));
     processor->timeSigFollowHost.store (true);
     ASSERT_TRUE (roll->applyTimeSignature (6, 8, true));
-    openMenu();
-    const auto* meter = findRollMenuItem (items, 700);
+    const auto* meter = findRollMenuItem (openMenu(), 700);
     ASSERT_NE (meter, nullptr);
     EXPECT_EQ (meter->text, "Auto (follow host)  -  host is 6/8");
     EXPECT_TRUE (meter->ticked);
     for (int id = 701; id <= 712; ++id)
-        EXPECT_FALSE (findRollMenuItem (items, id)->ticked) << id;
-    EXPECT_EQ (findRollMenuItem (items, 709)->text, "6/8");
+        EXPECT_FALSE (findRollMenuItem (menus.back(), id)->ticked) << id;
+    EXPECT_EQ (findRollMenuItem (menus.back(), 709)->text, "6/8");
 
     // a chosen meter ends following and is ticked from then on
-    answer (705);  // 6/4
+    answerMenu (705);  // 6/4
     EXPECT_EQ (roll->timeSigNumerator, 6);
     EXPECT_EQ (roll->timeSigDenominator, 4);
     EXPECT_FALSE (processor->timeSigFollowHost.load());
-    openMenu();
-    EXPECT_TRUE (findRollMenuItem (items, 705)->ticked);
-    EXPECT_FALSE (findRollMenuItem (items, 700)->ticked);
+    EXPECT_TRUE (findRollMenuItem (openMenu(), 705)->ticked);
+    EXPECT_FALSE (findRollMenuItem (menus.back(), 700)->ticked);
 
     // following again takes the host's meter at once
-    answer (700);
+    answerMenu (700);
     EXPECT_TRUE (processor->timeSigFollowHost.load());
     EXPECT_EQ (roll->timeSigNumerator, 6);
     EXPECT_EQ (roll->timeSigDenominator, 8);

@@ -185,14 +185,7 @@ TEST_F (RollBandPressTest, TheOpenStatesPanelTakesWhatItsOwnPressTakes)
 class RollToolbarProcessorTest : public RollProcessorTest
 {
 protected:
-    void press (juce::Rectangle<float> r)
-    {
-        RollPointer p;
-        p.position = p.pressPosition = r.getCentre();
-        p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-        p.clickCount = 1;
-        roll->pressAt (p);
-    }
+    void press (juce::Rectangle<float> r) { leftPressAt (*roll, r.getCentre()); }
 };
 
 TEST_F (RollToolbarProcessorTest, PlaybackPillsWriteTheProcessorsAtomics)
