@@ -67,6 +67,7 @@
 #include "pianoroll/RollPencilPressState.h"
 #include "pianoroll/RollPressState.h"
 #include "pianoroll/RollPointActions.h"
+#include "pianoroll/RollBandPressState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -323,6 +324,33 @@ public:
     // The linked-copy badge's question and its confirmed result.
     void showUnlinkQuestion (const std::vector<int>& ids);
     void unlinkSmartCopies (const std::vector<int>& ids);
+    // ---- presses around the canvas: quick bar, pattern dialog, chord pills, help strip, side
+    // buttons, toolbar band, tool strip, grid settings menu, EXPRESSION header (RollQuickBarPresses.cpp,
+    // RollPatternPresses.cpp, RollHelpStripPresses.cpp, RollToolbarPresses.cpp,
+    // RollGridSettingsMenu.cpp, RollExpressionHeaderPresses.cpp)
+    bool pressQuickActionBar (const RollPointer& p);
+    bool pressSavePatternDialog (const RollPointer& p);
+    bool pressChordPillMenu (const RollPointer& p);
+    bool pressHelpStrip (const RollPointer& p);
+    bool pressSideButtons (const RollPointer& p);
+    bool pressToolbarBand (const RollPointer& p);
+    bool pressToolStrip (const RollPointer& p);
+    bool pressExpressionHeaderBand (const RollPointer& p);
+    void quickActionPressed (int command);
+    void openQuickActionSettings (int command);
+    void closePatternNameEditor();
+    void handleChordPillMenuResult (int chord, int result);
+    void setUiScaleFromHelpStrip (int percent);
+    RollMenuItems getSnappingMenuItems() const;
+    void handleSnappingMenuResult (int result);
+    RollMenuItems getGridSettingsMenuItems() const;
+    void handleGridSettingsChoice (int result);
+    // A pitch division from the custom dialog: 2..128, else ignored.
+    void applyPitchDivision (int divisions);
+    // The add-lane picker's choice: learn, a host parameter slot, a controller, bend or pressure.
+    void handleAddLaneChoice (int code);
+    RollBandPressState bandPress;
+    RollStampLibrary* stampLibrary = nullptr;  // the stamps feature's library, null until set
 
     int getTool() const { return tool; }
     void setTool (int t) { tool = t; }

@@ -49,6 +49,28 @@ juce::PopupMenu buildRollPopupMenu (const RollMenuItems& items)
     return menu;
 }
 
+RollMenuItems rollMenuItemsOf (const juce::PopupMenu& menu)
+{
+    RollMenuItems items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSectionHeader)
+            continue;
+        if (item.isSeparator)
+            items.push_back (RollMenuItem::separator());
+        else if (item.subMenu != nullptr)
+        {
+            RollMenuItem sub { 0, item.text, item.isEnabled, item.isTicked };
+            sub.subItems = rollMenuItemsOf (*item.subMenu);
+            items.push_back (std::move (sub));
+        }
+        else
+            items.push_back ({ item.itemID, item.text, item.isEnabled, item.isTicked });
+    }
+    return items;
+}
+
 const RollMenuItem* findRollMenuItem (const RollMenuItems& items, int id)
 {
     for (const auto& item : items)

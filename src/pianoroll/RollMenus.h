@@ -34,6 +34,9 @@ using RollMenuItems = std::vector<RollMenuItem>;
 
 juce::PopupMenu buildRollPopupMenu (const RollMenuItems& items);
 
+// A framework menu as plain items (section headers left out).
+RollMenuItems rollMenuItemsOf (const juce::PopupMenu& menu);
+
 // The first item with this id anywhere in the list (submenus included); null when none.
 const RollMenuItem* findRollMenuItem (const RollMenuItems& items, int id);
 

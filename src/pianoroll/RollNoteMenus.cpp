@@ -186,12 +186,18 @@ void PianoRollEditor::showSetPitchAlert()
         if (safe != nullptr)
             safe->applySetPitchAlert (result, text, ids);
     };
-    if (promptPresenter)
+    showRollTextPrompt (*this, prompt, std::move (done));
+}
+
+void showRollTextPrompt (PianoRollEditor& roll, const RollTextPrompt& prompt,
+                         std::function<void (int result, const juce::String& text)> done)
+{
+    if (roll.promptPresenter)
     {
-        promptPresenter (prompt, std::move (done));
+        roll.promptPresenter (prompt, std::move (done));
         return;
     }
-    auto* alert = new juce::AlertWindow (prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon, this);
+    auto* alert = new juce::AlertWindow (prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon, &roll);
     alert->addTextEditor (prompt.fieldName, prompt.fieldText, prompt.fieldLabel);
     alert->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));

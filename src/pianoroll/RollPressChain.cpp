@@ -103,26 +103,14 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              r.loopStartFlagDragging = r.loopEndFlagDragging = false;
              return false;
          });
-    add ("quickActionBar", Stage::early,
-         [&r] (const RollPointer& p)
-         {
-             if (r.isPointInOpenPanel (p.position.x, p.position.y))
-                 return false;
-             const auto& q = r.quickBar;
-             for (const auto& rect : q.actionRects)
-                 if (inRect (rect, p))
-                     return true;
-             return inRect (q.flipRect, p) || inRect (q.flipAltRect, p) || inRect (q.gearRect, p)
-                    || inRect (q.chevronRect, p);
-         });
-    add ("savePatternDialog", Stage::early, swallowWhile (&PianoRollEditor::saveStampDialogOpen));
+    add ("quickActionBar", Stage::early, [&r] (const RollPointer& p) { return r.pressQuickActionBar (p); });
+    add ("savePatternDialog", Stage::early, [&r] (const RollPointer& p) { return r.pressSavePatternDialog (p); });
     add ("navBar", Stage::early,
          [&r] (const RollPointer&) { return r.pressEvent != nullptr && r.navBarMouseDown (*r.pressEvent); });
-    add ("chordPillMenu", Stage::early, passOn);
+    add ("chordPillMenu", Stage::early, [&r] (const RollPointer& p) { return r.pressChordPillMenu (p); });
 
     // the help strip
-    add ("helpStrip", Stage::helpStrip,
-         [&r] (const RollPointer& p) { return r.helpStripOpen && inRect (r.helpStripRect, p); });
+    add ("helpStrip", Stage::helpStrip, [&r] (const RollPointer& p) { return r.pressHelpStrip (p); });
 
     // the modal chain: an open modal takes every press, wherever it lies
     add ("setPitchModal", Stage::modal, swallowWhile (&PianoRollEditor::setPitchOpen));
@@ -164,33 +152,14 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
          [&r] (const RollPointer& p) { return r.overlayVisible && inRect (r.overlayPicture.panelRect, p); });
     add ("colourPicker", Stage::canvas, swallowWhile (&PianoRollEditor::colourPickerOpen));
     add ("shortcutSheet", Stage::canvas, swallowWhile (&PianoRollEditor::shortcutOverlayOpen));
-    add ("sideButtons", Stage::canvas,
-         [&r] (const RollPointer& p)
-         {
-             if (r.helpStripOpen)
-                 return false;
-             const auto& c = r.canvas;
-             return inRect (c.helpButtonRect, p) || inRect (c.statesButtonRect, p)
-                    || (r.statesPanelOpen && inRect (r.statesPanelRect, p)) || inRect (c.linkButtonRect, p);
-         });
-    add ("toolbarBand", Stage::canvas,
-         [&r] (const RollPointer& p)
-         {
-             if (p.position.y < 0.0f || p.position.y >= static_cast<float> (r.toolbarH))
-                 return false;
-             const auto strip = r.getPlaybackBarLayout();
-             for (int i = 0; i < strip.toolButtonCount; ++i)
-                 if (strip.getButton (i).contains (p.position))
-                     return false;
-             return true;
-         });
+    add ("sideButtons", Stage::canvas, [&r] (const RollPointer& p) { return r.pressSideButtons (p); });
+    add ("toolbarBand", Stage::canvas, [&r] (const RollPointer& p) { return r.pressToolbarBand (p); });
     add ("bottomPanel", Stage::canvas, passOn);
-    add ("expressionHeaderBand", Stage::canvas,
-         [&r] (const RollPointer& p) { return r.isExpressionPanelShown() && inRect (r.getExpressionHeaderBar(), p); });
+    add ("expressionHeaderBand", Stage::canvas, [&r] (const RollPointer& p) { return r.pressExpressionHeaderBand (p); });
     add ("expressionLanes", Stage::canvas,
          [&r] (const RollPointer& p) { return r.expressionPanelOpen && inRect (r.getExpressionLaneArea(), p); });
     add ("middleOrPaintSelect", Stage::canvas, [&r] (const RollPointer& p) { return r.pressMiddleOrPaintSelect (p); });
-    add ("toolStrip", Stage::canvas, passOn);
+    add ("toolStrip", Stage::canvas, [&r] (const RollPointer& p) { return r.pressToolStrip (p); });
     add ("rulerAndKeys", Stage::canvas,
          [&r] (const RollPointer& p)
          {

@@ -68,6 +68,11 @@ struct RollTextPrompt
 using RollTextPromptPresenter =
     std::function<void (const RollTextPrompt&, std::function<void (int result, const juce::String& text)>)>;
 
+class PianoRollEditor;
+// Shows the prompt through the roll's presenter, else as a framework alert window.
+void showRollTextPrompt (PianoRollEditor& roll, const RollTextPrompt& prompt,
+                         std::function<void (int result, const juce::String& text)> done);
+
 // The ids among `ids` that are still notes of the sequence (read from one shared copy).
 std::set<int> idsStillInSequence (NoteSequence& sequence, const std::set<int>& ids);
 

@@ -4,13 +4,14 @@
 // fixed view, and right presses made from synthetic mouse events.
 
 #include "RollFixture.h"
+#include "RollMenuCapture.h"
 #include "RollMouseEvents.h"
 
 
 namespace tq::test
 {
 
-class RollNoteMenusTest : public RollTest
+class RollNoteMenusTest : public RollTest, protected RollMenuCapture
 {
 protected:
     void SetUp() override
@@ -27,16 +28,7 @@ protected:
         roll->zoomY = 8.0f;
         roll->viewStartBeat = 0.0f;
         roll->scrollRows = 55.0f;
-        roll->menuPresenter = [this] (const RollMenuItems& items, juce::Point<int>, std::function<void (int)> done)
-        {
-            menus.push_back (items);
-            answerMenu = std::move (done);
-        };
-        roll->promptPresenter = [this] (const RollTextPrompt& prompt, std::function<void (int, const juce::String&)> done)
-        {
-            prompts.push_back (prompt);
-            answerPrompt = std::move (done);
-        };
+        captureMenusOf (*roll);
         roll->midiOut = [this] (const juce::MidiMessage& m) { midi.push_back (m); };
     }
 
@@ -87,10 +79,6 @@ protected:
         return out;
     }
 
-    std::vector<RollMenuItems> menus;
-    std::function<void (int)> answerMenu;
-    std::vector<RollTextPrompt> prompts;
-    std::function<void (int, const juce::String&)> answerPrompt;
     std::vector<juce::MidiMessage> midi;
 
 private:

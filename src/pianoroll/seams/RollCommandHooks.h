@@ -104,6 +104,40 @@ struct RollCommandHooks
     // Set Pitch on pitch points (and whole notes); the Tune Points dialog.
     std::function<void (const std::vector<std::pair<int, int>>& points, const NoteIds& wholeNotes)> openSetPitchModal;
     std::function<void()> showTunePointsDialog;
+    // --- quick action bar, help strip, toolbar band, grid settings menu, EXPRESSION header
+    // Command c's floating dialog (0 Ramp, 1 LFO, 2 Strum, 4 Chop, 5 Unison) brought to the
+    // front with focus; false when that dialog is not open.
+    std::function<bool (int command)> focusQuickDialog;
+    // Whether command c (1 LFO, 2 Strum, 4 Chop, 5 Unison) has a setting from an earlier use.
+    std::function<bool (int command)> hasRememberedSetting;
+    std::function<void (const NoteIds&)> applyQuickRamp;
+    std::function<void (const NoteIds&)> applyLastLfoToSelection;
+    std::function<void (const NoteIds&)> quickStrum;
+    std::function<void (const NoteIds&)> showChopDialog;
+    std::function<void (const NoteIds&)> applyLastUnisonToSelection;
+    std::function<void (const NoteIds&)> showRampDialog;
+    std::function<void (const NoteIds&)> showQuantizeDialog;
+    std::function<void (const NoteIds&)> requantizeSelection;
+    // The open Quantize dialog's apply action; false when the dialog is not open.
+    std::function<bool()> applyOpenQuantizeDialog;
+    std::function<void()> showJoinSettingsDialog;
+    // The in-canvas name entry of the Save as Pattern dialog is removed.
+    std::function<void()> closePatternNameEditor;
+    // The STATES panel's own press; true when it took it. The scan panel's close with a confirm.
+    std::function<bool (juce::Point<float>)> statesPanelMouseDown;
+    std::function<void (juce::Point<float>)> confirmScanSection;
+    std::function<void()> openPlaybackSettings;
+    std::function<void()> showGrooveDialog;
+    std::function<void()> showScaleHighlightDialog;
+    // Asks whether to move the notes onto a changed pitch division.
+    std::function<void()> promptConformOnGridChange;
+    // The custom pitch-division dialog, started at `current`; `apply` receives the divisions.
+    std::function<void (int current, std::function<void (int)> apply)> showPitchDivisionDialog;
+    // The Simplify panels of a controller lane (its id) and of an expression lane (1..3).
+    std::function<void (int laneId)> openLaneSimplify;
+    std::function<void (int lane)> openExpressionSimplify;
+    // True when the host or the window manager sizes the roll's window.
+    std::function<bool()> isWindowManaged;
 };
 
 } // namespace tq

@@ -1,0 +1,123 @@
+// Presses inside the open help strip: documentation, the shortcut sheet, close, tabs, the
+// startup switch, the light/dark theme, trackpad tips, the compatibility renderer and UI scale.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+#include "app/Theme.h"
+#include "pianoroll/RollColours.h"
+
+namespace tq
+{
+
+bool PianoRollEditor::pressHelpStrip (const RollPointer& p)
+{
+    if (! helpStripOpen || ! pressIn (helpStripRect, p))
+        return false;
+    auto& h = bandPress.helpStrip;
+    auto& settings = AppSettings::getInstance();
+
+    if (pressIn (h.docsRect, p))
+    {
+        if (h.openPage)
+            h.openPage (juce::URL (kDocumentationUrl));
+        return true;
+    }
+    if (pressIn (h.shortcutsRect, p))
+    {
+        helpStripOpen = false;
+        shortcutOverlayOpen = true;
+        shortcutSheet.keyEditorOpen = false;
+        shortcutSheet.statusText = {};
+        shortcutScrollbar.offset = 0.0f;
+        repaint();
+        return true;
+    }
+    if (pressIn (h.closeRect, p))
+    {
+        helpStripOpen = false;
+        repaint();
+        return true;
+    }
+    for (size_t i = 0; i < h.tabRects.size(); ++i)
+        if (pressIn (h.tabRects[i], p))
+        {
+            RollHelpStripState::currentTab() = static_cast<int> (i);
+            repaint();
+            return true;
+        }
+    if (pressIn (h.showOnStartupRect, p))
+    {
+        settings.set (&AppSettings::showQuickStartOnOpen, ! settings.showQuickStartOnOpen);
+        quickStartOnOpen = settings.showQuickStartOnOpen;
+        repaint();
+        return true;
+    }
+    if (pressIn (h.themeRect, p))
+    {
+        auto& theme = getTheme();
+        const int skin = perceivedBrightness (theme.getBackgroundColour()) < 0.5f ? 1 : 0;
+        copySkinToCustom (theme, skin);
+        theme.setSkinIndex (skin);
+        repaint();
+        if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
+            top->repaint();
+        return true;
+    }
+    if (pressIn (h.trackpadRect, p))
+    {
+        h.trackpad = ! h.trackpad;
+        repaint();
+        return true;
+    }
+    if (pressIn (h.rendererRect, p))
+    {
+        // One rendering engine exists here: only the setting (and the grid cache it feeds) changes.
+        settings.set (&AppSettings::useSoftwareRenderer, ! settings.useSoftwareRenderer);
+        repaint();
+        return true;
+    }
+    for (size_t i = 0; i < h.scaleRects.size(); ++i)
+        if (pressIn (h.scaleRects[i], p))
+        {
+            setUiScaleFromHelpStrip (kHelpStripScales[i]);
+            return true;
+        }
+    return true;
+}
+
+void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
+{
+    auto& settings = AppSettings::getInstance();
+    const int old = settings.getUiScalePercent();
+    if (percent == old)
+    {
+        repaint();
+        return;
+    }
+    settings.setUiScalePercent (percent);
+    const int now = settings.getUiScalePercent();
+    updateHeaderLayout();
+    const float n = static_cast<float> (now) / 100.0f, o = static_cast<float> (old) / 100.0f;
+    const int minW = juce::roundToInt (600.0f * n), minH = juce::roundToInt (400.0f * n);
+    auto* window = dynamic_cast<juce::ResizableWindow*> (this);
+    if (window == nullptr)
+        window = findParentComponentOfClass<juce::ResizableWindow>();
+    if (window != nullptr)
+        window->setResizeLimits (minW, minH, std::max (2000, 2 * minW), std::max (1200, 2 * minH));
+
+    // A plug-in window belongs to its host; the standalone window follows the scale.
+    const bool managed = isPluginBuild() || (commandHooks.isWindowManaged && commandHooks.isWindowManaged())
+                         || (isFullscreen && isFullscreen());
+    if (auto* parent = getParentComponent(); parent != nullptr && ! managed)
+    {
+        const int w = juce::jlimit (minW, 2000, juce::roundToInt (static_cast<float> (parent->getWidth()) * n / o));
+        const int hgt = juce::jlimit (minH, 1200, juce::roundToInt (static_cast<float> (parent->getHeight()) * n / o));
+        parent->setSize (w, hgt);
+        parent->resized();
+        parent->repaint();
+    }
+    repaint();
+}
+
+} // namespace tq

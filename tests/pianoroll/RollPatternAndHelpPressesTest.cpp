@@ -1,0 +1,302 @@
+// Presses on the Save as Pattern dialog, the custom chord pills and the help strip.
+
+#include "RollBandPressFixture.h"
+
+#include "app/Theme.h"
+#include "app/UiStyle.h"
+
+namespace tq::test
+{
+
+namespace
+{
+struct FakeStampLibrary : RollStampLibrary
+{
+    juce::StringArray tags { "drums", "bass" };
+    std::vector<RollPendingPattern> saved;
+    int stamps = 4;
+    std::vector<RollCustomChord> chords;
+    int chordSaves = 0, rebuilds = 0;
+
+    juce::StringArray getTags() const override { return tags; }
+    int getStampCount() const override { return stamps; }
+    void saveStamp (const RollPendingPattern& p) override
+    {
+        saved.push_back (p);
+        ++stamps;
+    }
+    std::vector<RollCustomChord>& customChords() override { return chords; }
+    void saveCustomChords() override { ++chordSaves; }
+    void rebuildChordFamilies() override { ++rebuilds; }
+    float inversionPillWidth (const juce::String&, float s) const override { return 40.0f * s; }
+    float chordPillWidth (int, float s) const override { return 50.0f * s; }
+};
+} // namespace
+
+class RollPatternPressTest : public RollBandPressTest
+{
+protected:
+    void SetUp() override
+    {
+        RollBandPressTest::SetUp();
+        roll->stampLibrary = &library;
+        roll->saveStampDialogOpen = true;
+        card = patternDialogCard (roll->getWidth(), roll->getHeight());
+    }
+
+    juce::Point<float> onCard (float dx, float dy) const { return { card.getX() + dx, card.getY() + dy }; }
+    // The first tag chip's middle, and "+ Add" after the two tags (chips are 4 apart).
+    juce::Point<float> firstChip() const { return onCard (24.0f, 185.0f); }
+    juce::Point<float> addChip() const
+    {
+        const auto font = makeJuraMediumFont (9.0f * AppSettings::getInstance().getUiScale());
+        const float x = 20.0f + font.getStringWidthFloat ("drums") + 12.0f + 4.0f + font.getStringWidthFloat ("bass") + 12.0f + 4.0f;
+        return onCard (x + 4.0f, 185.0f);
+    }
+    juce::Point<float> saveButton() const { return onCard (200.0f, 340.0f); }
+
+    FakeStampLibrary library;
+    juce::Rectangle<float> card;
+};
+
+TEST_F (RollPatternPressTest, SavingWithAnEmptyNameNumbersThePattern)
+{
+    roll->setTool (kToolStamp);
+    pressAt (firstChip());
+    pressAt (firstChip());
+    pressAt (firstChip());
+    EXPECT_EQ (roll->bandPress.patternDialog.pending.tags, juce::StringArray ("drums"));
+    pressAt (saveButton());
+    ASSERT_EQ (library.saved.size(), 1u);
+    EXPECT_EQ (library.saved[0].name, "Pattern 5");
+    EXPECT_EQ (library.saved[0].tags, juce::StringArray ("drums"));
+    EXPECT_FALSE (roll->saveStampDialogOpen);
+    EXPECT_TRUE (roll->bandPress.patternDialog.stampPatternMode);
+    EXPECT_EQ (roll->bandPress.patternDialog.currentStamp, 4);
+}
+
+TEST_F (RollPatternPressTest, AddTagTakesOnlyAConfirmedNonEmptyText)
+{
+    pressAt (addChip());
+    ASSERT_EQ (prompts.size(), 1u);
+    EXPECT_EQ (prompts[0].title, "Add Tag");
+    EXPECT_EQ (prompts[0].message, "Enter a new tag:");
+    EXPECT_EQ (prompts[0].fieldName, "tag");
+    EXPECT_EQ (prompts[0].fieldLabel, "Tag");
+    auto& tags = roll->bandPress.patternDialog.pending.tags;
+    answerPrompt (1, {});
+    answerPrompt (0, "ignored");
+    EXPECT_TRUE (tags.isEmpty());
+    answerPrompt (1, "keys");
+    EXPECT_EQ (tags, juce::StringArray ("keys"));
+    EXPECT_TRUE (roll->saveStampDialogOpen);
+
+    // the answer after the roll is gone
+    auto late = answerPrompt;
+    roll.reset();
+    late (1, "late");
+}
+
+TEST_F (RollPatternPressTest, EveryPressStaysInTheDialogAndOutsideCloses)
+{
+    const int before = noteCount();
+    pressAt (onCard (100.0f, 60.0f));  // on the card, on nothing
+    EXPECT_TRUE (roll->saveStampDialogOpen);
+    pressAt (onCard (60.0f, 340.0f));  // Cancel
+    EXPECT_FALSE (roll->saveStampDialogOpen);
+    roll->saveStampDialogOpen = true;
+    bool editorClosed = false;
+    roll->commandHooks.closePatternNameEditor = [&] { editorClosed = true; };
+    pressAt ({ card.getX() - 10.0f, card.getY() + 50.0f });
+    EXPECT_FALSE (roll->saveStampDialogOpen);
+    EXPECT_TRUE (editorClosed);
+    EXPECT_EQ (noteCount(), before);
+    EXPECT_TRUE (library.saved.empty());
+}
+
+class RollChordPillTest : public RollPatternPressTest
+{
+protected:
+    void SetUp() override
+    {
+        RollPatternPressTest::SetUp();
+        roll->saveStampDialogOpen = false;
+        roll->setTool (kToolStamp);
+        roll->stampPaletteRect = { 100.0f, 150.0f, 420.0f, 260.0f };
+        roll->bandPress.palette.family = kChordFamilyCustom;
+        library.chords = { { "Mine", { 0, 4, 7 }, "Custom", false }, { "Other", { 0, 3 }, "Custom", true } };
+    }
+
+    // Chord pill k's middle at UI scale s: the seven families (40 s, 5 s apart) fit one row.
+    juce::Point<float> chordPill (int k) const
+    {
+        const float s = AppSettings::getInstance().getUiScale();
+        const float inset = (s > 1.2f ? 10.0f : 6.0f) * s;
+        const float familyTop = 150.0f + 46.0f * s + inset + 18.0f * s;
+        return { 100.0f + 18.0f * s + static_cast<float> (k) * 55.0f * s + 25.0f * s,
+                 familyTop + 24.0f * s + inset + 18.0f * s + 13.0f * s };
+    }
+};
+
+TEST_F (RollChordPillTest, RightPressOnACustomChordOffersEditAndDelete)
+{
+    pressAt (chordPill (1), kRight);
+    ASSERT_EQ (menus.size(), 1u);
+    const std::vector<std::pair<int, juce::String>> expected { { 1, "Edit \"Other\"" }, { 2, "Delete \"Other\"" } };
+    EXPECT_EQ (menuTexts (menus[0]), expected);
+
+    answerMenu (1);
+    const auto& e = roll->bandPress.chordEditor;
+    EXPECT_TRUE (e.open);
+    EXPECT_EQ (e.name, "Other");
+    EXPECT_EQ (e.intervals, (std::vector<int> { 0, 3 }));
+    EXPECT_EQ (e.editingIndex, 1);
+    EXPECT_EQ (e.mode, kChordFamilyCustom);
+
+    // no pill under the point, a left press, or another family: the press goes on
+    EXPECT_FALSE (roll->pressChordPillMenu (pointer ({ 510.0f, 400.0f }, kRight)));
+    EXPECT_FALSE (roll->pressChordPillMenu (pointer (chordPill (0), kLeft)));
+    roll->bandPress.palette.family = 2;
+    EXPECT_FALSE (roll->pressChordPillMenu (pointer (chordPill (0), kRight)));
+}
+
+TEST_F (RollChordPillTest, DeletingTheLastChordLeavesIndexZero)
+{
+    roll->bandPress.palette.currentChord = 1;
+    for (int k : { 1, 0 })
+    {
+        pressAt (chordPill (k), kRight);
+        answerMenu (2);
+    }
+    EXPECT_TRUE (library.chords.empty());
+    EXPECT_EQ (roll->bandPress.palette.currentChord, 0);
+    EXPECT_EQ (library.chordSaves, 2);
+    EXPECT_EQ (library.rebuilds, 2);
+    // a stale answer for a chord that is gone changes nothing
+    roll->handleChordPillMenuResult (3, 2);
+    EXPECT_EQ (library.chordSaves, 2);
+}
+
+class RollHelpStripPressTest : public RollBandPressTest
+{
+protected:
+    void SetUp() override
+    {
+        RollBandPressTest::SetUp();
+        auto& s = AppSettings::getInstance();
+        saved = { s.showQuickStartOnOpen, s.useSoftwareRenderer, s.getUiScalePercent(), getTheme().current };
+        roll->helpStripOpen = true;
+        roll->helpStripRect = { 100.0f, 300.0f, 800.0f, 200.0f };
+        auto& h = roll->bandPress.helpStrip;
+        h.docsRect = control (120.0f, 310.0f);
+        h.shortcutsRect = control (150.0f, 310.0f);
+        h.closeRect = control (870.0f, 310.0f);
+        h.tabRects = { control (200.0f, 310.0f), control (230.0f, 310.0f), control (260.0f, 310.0f) };
+        h.showOnStartupRect = control (120.0f, 470.0f);
+        h.themeRect = control (150.0f, 470.0f);
+        h.trackpadRect = control (180.0f, 470.0f);
+        h.rendererRect = control (210.0f, 470.0f);
+        for (size_t i = 0; i < h.scaleRects.size(); ++i)
+            h.scaleRects[i] = control (300.0f + 30.0f * static_cast<float> (i), 470.0f);
+        h.openPage = [this] (const juce::URL& url) { pages.add (url.toString (false)); };
+    }
+
+    void TearDown() override
+    {
+        auto& s = AppSettings::getInstance();
+        s.set (&AppSettings::showQuickStartOnOpen, saved.startup);
+        s.set (&AppSettings::useSoftwareRenderer, saved.renderer);
+        s.setUiScalePercent (saved.scale);
+        getTheme().setSkinIndex (saved.skin);
+        RollHelpStripState::currentTab() = 0;
+        RollBandPressTest::TearDown();
+    }
+
+    struct Saved
+    {
+        bool startup, renderer;
+        int scale, skin;
+    } saved {};
+    juce::StringArray pages;
+};
+
+TEST_F (RollHelpStripPressTest, StripControlsChangeTheirSettings)
+{
+    auto& h = roll->bandPress.helpStrip;
+    auto& s = AppSettings::getInstance();
+    pressAt (h.docsRect.getCentre());
+    ASSERT_EQ (pages.size(), 1);
+    EXPECT_TRUE (pages[0].startsWith ("https://"));
+
+    pressAt (h.tabRects[2].getCentre());
+    EXPECT_EQ (RollHelpStripState::currentTab(), 2);
+
+    const bool startup = s.showQuickStartOnOpen;
+    pressAt (h.showOnStartupRect.getCentre());
+    EXPECT_NE (s.showQuickStartOnOpen, startup);
+
+    const bool renderer = s.useSoftwareRenderer;
+    pressAt (h.rendererRect.getCentre());
+    EXPECT_NE (s.useSoftwareRenderer, renderer);
+
+    pressAt (h.trackpadRect.getCentre());
+    EXPECT_TRUE (h.trackpad);
+
+    // dark background: light skin 1; from there back to skin 0
+    getTheme().setSkinIndex (0);
+    const bool darkFirst = perceivedBrightness (getTheme().getBackgroundColour()) < 0.5f;
+    pressAt (h.themeRect.getCentre());
+    EXPECT_EQ (getTheme().current, darkFirst ? 1 : 0);
+
+    // a press on the strip on nothing is taken and changes nothing; the strip stays open
+    const int before = noteCount();
+    pressAt ({ 600.0f, 400.0f });
+    EXPECT_TRUE (roll->helpStripOpen);
+    EXPECT_EQ (noteCount(), before);
+}
+
+TEST_F (RollHelpStripPressTest, AllShortcutsOpensTheSheetFromTheTop)
+{
+    roll->shortcutScrollbar.offset = 120.0f;
+    roll->shortcutSheet.statusText = "old";
+    roll->shortcutSheet.keyEditorOpen = true;
+    pressAt (roll->bandPress.helpStrip.shortcutsRect.getCentre());
+    EXPECT_FALSE (roll->helpStripOpen);
+    EXPECT_TRUE (roll->shortcutOverlayOpen);
+    EXPECT_FALSE (roll->shortcutSheet.keyEditorOpen);
+    EXPECT_TRUE (roll->shortcutSheet.statusText.isEmpty());
+    EXPECT_EQ (roll->shortcutScrollbar.offset, 0.0f);
+
+    roll->shortcutOverlayOpen = false;
+    roll->helpStripOpen = true;
+    pressAt (roll->bandPress.helpStrip.closeRect.getCentre());
+    EXPECT_FALSE (roll->helpStripOpen);
+}
+
+TEST_F (RollHelpStripPressTest, UiScaleResizesAStandaloneParentOnly)
+{
+    auto& s = AppSettings::getInstance();
+    s.setUiScalePercent (100);
+    juce::Component parent;
+    parent.setSize (1000, 700);
+    parent.addAndMakeVisible (*roll);
+    const auto& h = roll->bandPress.helpStrip;
+
+    pressAt (h.scaleRects[1].getCentre());  // 100: the scale in use
+    EXPECT_EQ (s.getUiScalePercent(), 100);
+    EXPECT_EQ (parent.getWidth(), 1000);
+
+    pressAt (h.scaleRects[3].getCentre());  // 150
+    EXPECT_EQ (s.getUiScalePercent(), 150);
+    EXPECT_EQ (parent.getWidth(), 1500);
+    EXPECT_EQ (parent.getHeight(), 1050);
+
+    // a managed window keeps its size
+    roll->commandHooks.isWindowManaged = [] { return true; };
+    pressAt (h.scaleRects[5].getCentre());  // 200
+    EXPECT_EQ (s.getUiScalePercent(), 200);
+    EXPECT_EQ (parent.getWidth(), 1500);
+    parent.removeChildComponent (roll.get());
+}
+
+} // namespace tq::test
