@@ -93,6 +93,19 @@ struct RollCommandHooks
     std::function<void (int noteId, int first, int last)> openLfoGenerator;
     // The computer-keyboard MIDI dialog.
     std::function<void()> showKeyboardMidiDialog;
+
+    // --- ruler, keyboard column and lane presses
+    // Selects a trigger of the open MIDI Triggers window.
+    std::function<void (int cueIndex)> selectTriggerCue;
+    // The custom note settings of a keyboard row, opened at the roll point.
+    std::function<void (int note, juce::Point<float> at)> showCustomNoteSettings;
+    // The LFO dialog on a controller lane's points first..last, or a note's expression curve
+    // (tab 1 pressure, 2 slide, 3 pan) points first..last.
+    std::function<void (int laneId, int first, int last)> openLfoDialogForCcSegment;
+    std::function<void (int noteId, int tab, int first, int last)> openLfoDialogForExpressionSegment;
+    // The menus of a controller lane's LFO region and of a note's expression LFO region.
+    std::function<void (int laneId, int region, juce::Point<float> at)> showLfoDialogSegmentMenu;
+    std::function<void (int noteId, int region, juce::Point<float> at)> showPitchLfoMenu;
 };
 
 } // namespace tq
