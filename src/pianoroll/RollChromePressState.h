@@ -65,14 +65,14 @@ struct RollLanePressState
     double copiedCcValue = -1.0;          // -1: nothing copied
     double copiedExpressionValue = -1.0;
 
-    // controller lane drags
-    struct CcGroupDrag
+    // a drag of several selected points: the grabbed one and every point's (t, v) at the press
+    struct GroupDrag
     {
         bool active = false;
-        int laneId = -1, index = -1;
+        int owner = -1, index = -1;  // lane id or note id
         double grabbedT = 0.0, grabbedV = 0.0;
-        std::vector<std::pair<double, double>> snapshot;  // every point's (t, v)
-    } ccGroup;
+        std::vector<std::pair<double, double>> snapshot;
+    } ccGroup, exprGroup;
     struct HandleDrag
     {
         bool active = false;
@@ -86,13 +86,6 @@ struct RollLanePressState
 
     // expression group: the points added to the other selected notes
     std::vector<std::pair<int, int>> exprGroupPoints;
-    struct ExprGroupDrag
-    {
-        bool active = false;
-        int noteId = -1, index = -1;
-        double grabbedT = 0.0, grabbedV = 0.0;
-        std::vector<std::pair<double, double>> snapshot;
-    } exprGroup;
     bool velocityChanged = false;
 };
 

@@ -71,6 +71,28 @@ juce::Point<float> handleTip (const CCPoint& p, bool in, juce::Point<float> at, 
              at.y - PianoRollEditor::expressionValueToHeight (in ? p.hiy : p.hoy, lane) };
 }
 
+// A plain press on a lane point: a group drag when it is one of several selected points of its
+// owner; else it becomes the selection (added to it with Shift) and is dragged alone. True for
+// the group drag.
+bool startLanePointDrag (ExpressionPointSelection& sel, RollLanePressState::GroupDrag& group, ExpressionPointRef& drag,
+                         int owner, int index, const CCPointList& pts, bool shift)
+{
+    const auto& p = pts[(size_t) index];
+    if (sel.has (owner, index) && sel.indices.size() > 1)
+    {
+        group = { true, owner, index, p.t, p.v, {} };
+        for (const auto& q : pts)
+            group.snapshot.emplace_back (q.t, q.v);
+        return true;
+    }
+    if (shift && sel.owner == owner)
+        sel.indices.insert (index);
+    else
+        sel = { owner, { index } };
+    drag = { true, owner, index };
+    return false;
+}
+
 } // namespace
 
 bool PianoRollEditor::pressExpressionLanes (const RollPointer& pointer)
@@ -338,21 +360,9 @@ void PianoRollEditor::pressControllerLane (const RollPointer& pointer)
         return;
     }
     armGestureUndo();
-    if (sel.has (laneId, nearest) && sel.indices.size() > 1)
-    {
-        lanes.ccGroup = { true, laneId, nearest, p.t, p.v, {} };
-        for (const auto& q : pts)
-            lanes.ccGroup.snapshot.emplace_back (q.t, q.v);
-        setEditLane (7);
-        return;
-    }
-    if (shift && sel.owner == laneId)
-        sel.indices.insert (nearest);
-    else
-        sel = { laneId, { nearest } };
-    expr.ccDragPoint = { true, laneId, nearest };
     setEditLane (7);
-    startEditFlash (6, laneId, nearest, false, x, y, eventOf (*this, pointer));
+    if (! startLanePointDrag (sel, lanes.ccGroup, expr.ccDragPoint, laneId, nearest, pts, shift))
+        startEditFlash (6, laneId, nearest, false, x, y, eventOf (*this, pointer));
 }
 
 // ---- the pressure, slide and pan curves of the selected notes -------------------------------
@@ -622,21 +632,9 @@ void PianoRollEditor::pressExpressionCurveLane (const RollPointer& pointer)
         return;
     }
     armGestureUndo();
-    if (inGroup)
-    {
-        lanes.exprGroup = { true, nearNote, nearIndex, p.t, p.v, {} };
-        for (const auto& q : pts)
-            lanes.exprGroup.snapshot.emplace_back (q.t, q.v);
-        setEditLane (7);
-        return;
-    }
-    if (shift && sel.owner == nearNote)
-        sel.indices.insert (nearIndex);
-    else
-        sel = { nearNote, { nearIndex } };
-    expr.exprDragPoint = { true, nearNote, nearIndex };
     setEditLane (7);
-    startEditFlash (4, nearNote, nearIndex, false, x, y, eventOf (*this, pointer));
+    if (! startLanePointDrag (sel, lanes.exprGroup, expr.exprDragPoint, nearNote, nearIndex, pts, shift))
+        startEditFlash (4, nearNote, nearIndex, false, x, y, eventOf (*this, pointer));
 }
 
 } // namespace tq

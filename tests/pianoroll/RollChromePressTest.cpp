@@ -267,6 +267,47 @@ TEST_F (RollChromePressTest, KeySlotPresses)
     EXPECT_FALSE (sheet.captureAlternate);
 }
 
+TEST_F (RollChromePressTest, ScrollbarJumpAndTabSwitchResetScroll)
+{
+    showSheet();
+    auto& sheet = roll->shortcutSheet;
+    pressAt (sheet.customizeRect.getCentre());
+    showSheet();  // the editor's key list, with its scrollbar
+    auto& bar = roll->shortcutScrollbar;
+    ASSERT_FALSE (bar.track.isEmpty());
+    ASSERT_GT (bar.maxScroll, 0.0f);
+    pressAt ({ bar.track.getCentreX(), bar.track.getBottom() - 1.0f });  // below the thumb: jumps to the end
+    EXPECT_TRUE (bar.dragging);
+    EXPECT_FLOAT_EQ (bar.offset, bar.maxScroll);
+    EXPECT_FLOAT_EQ (roll->chromePress.shortcutScrollGrab, bar.thumb.getHeight() / 2.0f);
+
+    const auto p = panel();
+    const float s = roll->uiScale();
+    pressAt ({ p.getCentreX() + 80.0f * s, p.getY() + 76.0f * s });  // the Modifiers tab
+    EXPECT_EQ (sheet.keyEditorTab, 1);
+    EXPECT_FLOAT_EQ (bar.offset, 0.0f);
+    EXPECT_TRUE (bar.track.isEmpty());
+
+    sheet.statusText = "x";
+    pressAt (sheet.resetDefaultsRect.getCentre());
+    EXPECT_EQ (sheet.statusText, "Reset to defaults");
+    EXPECT_TRUE (roll->shortcutOverlayOpen);
+}
+
+TEST_F (RollChromePressTest, RulerSoundToggle)
+{
+    auto& settings = AppSettings::getInstance();
+    settings.rulerSound = true;
+    roll->chromePress.ruler.soundToggleRect = { roll->beatToX (1.0), static_cast<float> (roll->toolbarH) + 2.0f, 12.0f, 12.0f };
+    const auto at = roll->chromePress.ruler.soundToggleRect.getCentre();
+    pressAt (at, kRight);  // not with the right button: a range instead
+    EXPECT_TRUE (settings.rulerSound);
+    pressAt (at);
+    EXPECT_FALSE (settings.rulerSound);
+    pressAt (at);
+    EXPECT_TRUE (settings.rulerSound);
+}
+
 TEST_F (RollChromePressTest, RulerPressesByTool)
 {
     const float x = roll->beatToX (3.0);

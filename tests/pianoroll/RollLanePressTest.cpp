@@ -241,6 +241,40 @@ TEST_F (RollLanePressTest, HeaderRulersSetCursorAndRange)
     EXPECT_NEAR (roll->expr.ccLaneRange.from, 5.0, 0.01);
 }
 
+TEST_F (RollLanePressTest, SegmentMenusOpenTheLfoDialogOnTheirPoints)
+{
+    const int id = addLane ({ { 0.0, 0.2 }, { 4.0, 0.6 }, { 8.0, 0.6 } });
+    pressAt (ccAt (6.0, 0.6), kRight);  // near the second segment's curve, no point near
+    ASSERT_EQ (menus.size(), 1u);
+    EXPECT_EQ (textsOf (menus[0]), (std::vector<juce::String> { "1 Add LFO..." }));
+    EXPECT_FALSE (menus[0][0].enabled);
+
+    std::vector<int> opened;
+    roll->commandHooks.openLfoDialogForCcSegment = [&] (int lane, int a, int b) { opened = { lane, a, b }; };
+    pressAt (ccAt (6.0, 0.6), kRight);
+    ASSERT_EQ (menus.size(), 2u);
+    EXPECT_TRUE (menus[1][0].enabled);
+    answer (1);
+    EXPECT_EQ (opened, (std::vector<int> { id, 1, 2 }));
+
+    // an expression curve's segment, on the focused note
+    const int note = pressureNote (60, 0.0, 4.0, { { 0.0, 0.2 }, { 0.5, 0.2 }, { 1.0, 0.2 } });
+    roll->focusedNoteId = note;
+    roll->expressionLaneTab = kExpressionPressure;
+    roll->commandHooks.openLfoDialogForExpressionSegment = [&] (int n, int tab, int a, int b) { opened = { n, tab, a, b }; };
+    pressAt (exprAt (note, 0.75, 0.2), kRight);
+    ASSERT_EQ (menus.size(), 3u);
+    answer (1);
+    EXPECT_EQ (opened, (std::vector<int> { note, kExpressionPressure, 1, 2 }));
+
+    // the expression header ruler: a cursor at the position across the focused note
+    const auto header = roll->getExpressionHeaderBar();
+    roll->pressLaneHeaderRuler (pointer ({ exprAt (note, 0.25, 0.0).x, header.getCentreY() }, kLeft | kAlt));
+    EXPECT_TRUE (roll->expr.exprLaneCursor.on);
+    EXPECT_EQ (roll->expr.exprLaneCursor.noteId, note);
+    EXPECT_NEAR (roll->expr.exprLaneCursor.at, 0.25, 0.01);
+}
+
 TEST_F (RollLanePressTest, BadInputChangesNothing)
 {
     // a lane id with no cached lane: the press is swallowed and nothing changes
