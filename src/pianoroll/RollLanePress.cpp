@@ -71,6 +71,18 @@ juce::Point<float> handleTip (const CCPoint& p, bool in, juce::Point<float> at, 
              at.y - PianoRollEditor::expressionValueToHeight (in ? p.hiy : p.hoy, lane) };
 }
 
+// The first segment [i, i + 1] whose span holds the position and whose curve passes within 12
+// pixels of y; -1 none.
+template <typename ValueAt>
+int firstSegmentNear (const CCPointList& pts, double position, ValueAt&& valueAt, float y, juce::Rectangle<float> lane)
+{
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+        if (position >= pts[i].t && position <= pts[i + 1].t
+            && std::abs (PianoRollEditor::expressionValueToY (valueAt (position), lane) - y) <= 12.0f)
+            return static_cast<int> (i);
+    return -1;
+}
+
 // A plain press on a lane point: a group drag when it is one of several selected points of its
 // owner; else it becomes the selection (added to it with Shift) and is dragged alone. True for
 // the group drag.
@@ -186,12 +198,7 @@ int PianoRollEditor::findCcSegmentNear (const CCAutomationLane& lane, float x, f
     if (lane.points.size() < 2)
         return -1;
     const auto L = getExpressionLaneArea();
-    const double beat = xToBeat (x);
-    for (size_t i = 0; i + 1 < lane.points.size(); ++i)
-        if (beat >= lane.points[i].t && beat <= lane.points[i + 1].t)
-            if (std::abs (expressionValueToY (lane.getValueAt (beat), L) - y) <= 12.0f)
-                return static_cast<int> (i);
-    return -1;
+    return firstSegmentNear (lane.points, xToBeat (x), [&lane] (double beat) { return lane.getValueAt (beat); }, y, L);
 }
 
 void PianoRollEditor::pressControllerLane (const RollPointer& pointer)
@@ -383,12 +390,8 @@ int PianoRollEditor::findExpressionSegmentNear (const NoteData& note, int type, 
     const float x0 = beatToX (note.start), width = beatToX (note.start + note.len) - x0;
     if (pts.size() < 2 || width <= 1.0f)
         return -1;
-    const double t = (x - x0) / width;
-    const auto L = getExpressionLaneArea();
-    for (size_t i = 0; i + 1 < pts.size(); ++i)
-        if (t >= pts[i].t && t <= pts[i + 1].t && std::abs (expressionValueToY (evaluateExpressionCurve (pts, t), L) - y) <= 12.0f)
-            return static_cast<int> (i);
-    return -1;
+    return firstSegmentNear (pts, (x - x0) / width, [&pts] (double t) { return evaluateExpressionCurve (pts, t); }, y,
+                             getExpressionLaneArea());
 }
 
 void PianoRollEditor::pressExpressionCurveLane (const RollPointer& pointer)
