@@ -275,6 +275,26 @@ TEST_F (RollLanePressTest, SegmentMenusOpenTheLfoDialogOnTheirPoints)
     EXPECT_NEAR (roll->expr.exprLaneCursor.at, 0.25, 0.01);
 }
 
+TEST_F (RollLanePressTest, AltOnASegmentAndTheMarqueeKey)
+{
+    const int id = addLane ({ { 0.0, 0.2 }, { 4.0, 0.6 }, { 8.0, 0.6 } });
+    const int depth = undoDepth();
+    pressAt (ccAt (6.0, 0.6), kLeft | kAlt);  // Alt on a segment: both ends broken, a segment drag
+    auto pts = lanePoints (id);
+    ASSERT_EQ (pts.size(), 3u);
+    EXPECT_TRUE (pts[1].broken && pts[2].broken);
+    EXPECT_FALSE (pts[0].broken);
+    EXPECT_EQ (roll->expr.ccPointSelection.indices, (std::set<int> { 1, 2 }));
+    EXPECT_EQ (roll->getEditMode(), 5);
+    EXPECT_EQ (undoDepth(), depth + 1);
+
+    pressAt (ccAt (6.0, 0.1), kLeft | kCtrl);  // the marquee key: a marquee, no point added
+    EXPECT_TRUE (roll->expr.ccBoxSelect.on);
+    EXPECT_TRUE (roll->expr.ccPointSelection.indices.empty());
+    EXPECT_EQ (roll->getEditMode(), 12);
+    EXPECT_EQ (lanePoints (id).size(), 3u);
+}
+
 TEST_F (RollLanePressTest, BadInputChangesNothing)
 {
     // a lane id with no cached lane: the press is swallowed and nothing changes
