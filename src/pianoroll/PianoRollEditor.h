@@ -68,6 +68,7 @@
 #include "pianoroll/RollPressState.h"
 #include "pianoroll/RollPointActions.h"
 #include "pianoroll/RollBandPressState.h"
+#include "pianoroll/RollChromePressState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -1696,6 +1697,32 @@ public:
     // Fills the roll's hooks that wait for the functions above (called by the constructor).
     void installLfoUpkeep();
     RollLfoGeneratorState lfoGen;
+    // ---- presses of the ruler and keyboard column, the lanes, the shortcut sheet and the image
+    // panel (RollRulerPress.cpp, RollLanePress.cpp, RollLaneMenus.cpp, RollShortcutPress.cpp,
+    // RollImageOverlayPress.cpp); each returns true when it took the press ------------------
+    bool pressImageOverlayPanel (const RollPointer& pointer);
+    bool pressShortcutSheet (const RollPointer& pointer);
+    bool pressRulerOrKeys (const RollPointer& pointer);
+    void pressRulerRow (const RollPointer& pointer, float y, bool onLoopFlag);
+    void pressKeyboardColumn (const RollPointer& pointer);
+    bool pressExpressionLanes (const RollPointer& pointer);
+    void pressLaneHeaderRuler (const RollPointer& pointer);
+    void pressVelocityLane (const RollPointer& pointer);
+    void pressControllerLane (const RollPointer& pointer);
+    void pressExpressionCurveLane (const RollPointer& pointer);
+    // The first segment whose span holds x and whose curve passes within 12 pixels of y; -1 none.
+    int findCcSegmentNear (const CCAutomationLane& lane, float x, float y) const;
+    int findExpressionSegmentNear (const NoteData& note, int type, float x, float y) const;
+    void writeExpressionList (int noteId, int type, const CCPointList& points);
+    RollMenuItems getCcPointMenuItems (int count) const;
+    RollMenuItems getExpressionPointMenuItems (int noteId, int tab, const std::set<int>& indices) const;
+    void showCcPointMenu (int laneId, std::set<int> indices, juce::Point<float> at);
+    void showCcSegmentMenu (int laneId, int first, juce::Point<float> at);
+    void showExpressionPointMenu (int noteId, int tab, std::set<int> indices, juce::Point<float> at);
+    void showExpressionSegmentMenu (int noteId, int tab, int first, juce::Point<float> at);
+    void handleCcPointMenuChoice (int laneId, const std::set<int>& indices, int result);
+    void handleExpressionPointMenuChoice (int noteId, int tab, const std::set<int>& indices, int result);
+    RollChromePressState chromePress;
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest

@@ -91,7 +91,10 @@ void RollKeyBindingEditor::rightClickChip (int actionId, bool alternate)
 void RollKeyBindingEditor::cycleModifier (int actionId)
 {
     const auto& action = registry.getModifierBinding (actionId);
-    const int next = action.modifier == modifierAlt ? modifierShift : action.modifier == modifierShift ? modifierCtrl : modifierAlt;
+    // Ctrl -> Alt -> Shift -> Ctrl; the other Ctrl code goes to Ctrl
+    const int next = action.modifier == modifierCtrl    ? modifierAlt
+                     : action.modifier == modifierAlt   ? modifierShift
+                                                        : modifierCtrl;
     registry.setModifierKind (actionId, next);
     const auto& changed = registry.getModifierBinding (actionId);
     if (registry.hasModifierConflict (actionId))

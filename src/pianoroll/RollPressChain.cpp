@@ -148,24 +148,17 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
          { return r.activeAnalyzer != nullptr && r.activeAnalyzer->isAnalysing() && inRect (r.canvas.scanCancelRect, p); });
     add ("scanPanel", Stage::canvas,
          [&r] (const RollPointer& p) { return r.activeAnalyzer != nullptr && inRect (r.scanPanelRect, p); });
-    add ("imageOverlayPanel", Stage::canvas,
-         [&r] (const RollPointer& p) { return r.overlayVisible && inRect (r.overlayPicture.panelRect, p); });
+    add ("imageOverlayPanel", Stage::canvas, [&r] (const RollPointer& p) { return r.pressImageOverlayPanel (p); });
     add ("colourPicker", Stage::canvas, swallowWhile (&PianoRollEditor::colourPickerOpen));
-    add ("shortcutSheet", Stage::canvas, swallowWhile (&PianoRollEditor::shortcutOverlayOpen));
+    add ("shortcutSheet", Stage::canvas, [&r] (const RollPointer& p) { return r.pressShortcutSheet (p); });
     add ("sideButtons", Stage::canvas, [&r] (const RollPointer& p) { return r.pressSideButtons (p); });
     add ("toolbarBand", Stage::canvas, [&r] (const RollPointer& p) { return r.pressToolbarBand (p); });
     add ("bottomPanel", Stage::canvas, passOn);
     add ("expressionHeaderBand", Stage::canvas, [&r] (const RollPointer& p) { return r.pressExpressionHeaderBand (p); });
-    add ("expressionLanes", Stage::canvas,
-         [&r] (const RollPointer& p) { return r.expressionPanelOpen && inRect (r.getExpressionLaneArea(), p); });
+    add ("expressionLanes", Stage::canvas, [&r] (const RollPointer& p) { return r.pressExpressionLanes (p); });
     add ("middleOrPaintSelect", Stage::canvas, [&r] (const RollPointer& p) { return r.pressMiddleOrPaintSelect (p); });
     add ("toolStrip", Stage::canvas, [&r] (const RollPointer& p) { return r.pressToolStrip (p); });
-    add ("rulerAndKeys", Stage::canvas,
-         [&r] (const RollPointer& p)
-         {
-             return p.position.y < static_cast<float> (r.headerHeight)
-                    || p.position.x < static_cast<float> (r.keyboardWidth);
-         });
+    add ("rulerAndKeys", Stage::canvas, [&r] (const RollPointer& p) { return r.pressRulerOrKeys (p); });
     add ("bottomPanelSecond", Stage::canvas, passOn);
     add ("multiClickStop", Stage::canvas, [] (const RollPointer& p) { return p.clickCount > 1; });
     add ("expressionCurvePress", Stage::canvas, [&r] (const RollPointer& p) { return r.pressExpressionCurve (p); });

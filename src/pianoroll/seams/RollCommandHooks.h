@@ -138,6 +138,11 @@ struct RollCommandHooks
     std::function<void (int lane)> openExpressionSimplify;
     // True when the host or the window manager sizes the roll's window.
     std::function<bool()> isWindowManaged;
+    // --- ruler, keyboard column and lane presses
+    // Selects a trigger of the open MIDI Triggers window.
+    std::function<void (int cueIndex)> selectTriggerCue;
+    // The custom note settings of a keyboard row, opened at the roll point.
+    std::function<void (int note, juce::Point<float> at)> showCustomNoteSettings;
 };
 
 } // namespace tq
