@@ -20,7 +20,7 @@ TEST_F (HeaderWiringTest, HeaderControlsWithoutAnActionAreDisabled)
     const std::pair<juce::Component*, bool> controls[] = {
         { &e.synthTabButton, true },     { &e.playButton, true },        { &e.fileButton, false },
         { &e.undoButton, false },        { &e.redoButton, false },       { &e.settingsButton, false },
-        { &e.fullscreenButton, false },  { &e.mixerNavButton, false },   { &e.playlistNavButton, false },
+        { &e.fullscreenButton, true },   { &e.mixerNavButton, false },   { &e.playlistNavButton, false },
         { &e.followButton, false },      { &e.revealButton, false },     { &e.recordButton, false },
         { &e.soundButton, false },       { &e.metronomeButton, false },  { &e.loopButton, false },
         { &e.bpmDisplay, false },        { &e.outputModePill, false },

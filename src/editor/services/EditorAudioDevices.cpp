@@ -150,7 +150,18 @@ private:
 void TonquillAudioProcessorEditor::installDeviceStateSaver()
 {
     if (auto holder = findHolder())
+    {
         deviceStateSaver = std::make_unique<DeviceStateSaver> (*holder->deviceManager);
+        return;
+    }
+    // The standalone window may make its editor before the desktop lists the window: once more
+    // after this message.
+    if (StandaloneAudio::find)
+        callAsyncIfAlive (*this, [] (TonquillAudioProcessorEditor& e)
+        {
+            if (auto holder = findHolder(); holder.has_value() && e.deviceStateSaver == nullptr)
+                e.deviceStateSaver = std::make_unique<DeviceStateSaver> (*holder->deviceManager);
+        });
 }
 
 bool TonquillAudioProcessorEditor::standaloneHasAudioInput()

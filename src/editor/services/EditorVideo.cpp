@@ -182,8 +182,9 @@ void TonquillAudioProcessorEditor::importVideo (bool choose)
 {
     if (choose)
     {
-        launchSketchChooser (services.videoChooser, "Import Video",
-                             juce::File::getSpecialLocation (juce::File::userMoviesDirectory), "*.mp4;*.mov;*.m4v", false,
+        const auto videos = juce::File::getSpecialLocation (juce::File::userMoviesDirectory);
+        launchSketchChooser (services.videoChooser, "Import Video", videos.isDirectory() ? videos : juce::File(),
+                             "*.mp4;*.mov;*.m4v", false,
                              [] (TonquillAudioProcessorEditor& e, const juce::File& f) { e.onVideoFileChosen (f); });
         return;
     }
