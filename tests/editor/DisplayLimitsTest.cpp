@@ -152,6 +152,24 @@ TEST_F (FullscreenWindowTest, StandaloneWindowEntersAndLeavesFullscreen)
     EXPECT_EQ (window->getBounds(), windowBoundsAfterFullscreen (before, display->user));
 }
 
+TEST_F (FullscreenWindowTest, AFullscreenWindowMadeSmallerGoesBackToFullscreen)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    openInWindow (juce::AudioProcessor::wrapperType_Standalone);
+    const auto before = window->getBounds();
+    editor->toggleFullscreen();
+    settle();
+    ASSERT_TRUE (editor->fullscreen);
+    const auto covering = window->getBounds();
+
+    window->setBounds (50, 50, 700, 500);  // moved and resized by the user
+    editor->toggleFullscreen();
+    settle();
+    EXPECT_TRUE (editor->fullscreen);
+    EXPECT_EQ (window->getBounds(), covering);
+    EXPECT_EQ (editor->services.fullscreen.savedWindowBounds, before);  // those of the first entry
+}
+
 TEST_F (FullscreenWindowTest, APlugInBuildNeverGoesFullscreen)
 {
     TQ_SKIP_WITHOUT_DISPLAY();

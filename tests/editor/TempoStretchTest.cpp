@@ -203,5 +203,31 @@ TEST_F (TempoStretchTest, SettingTheTempoPerBuild)
     }
 }
 
+TEST_F (TempoStretchTest, TheStretchModalOpensOnTheRollAtTheCurrentTempo)
+{
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
+    seed();
+    EXPECT_FALSE (openStretchToTempo (e));  // no modal yet
+
+    double shownTempo = 0.0;
+    std::function<void (double, double, bool)> confirm;
+    e.services.openRollStretchModal = [&] (double tempo, std::function<void (double, double, bool)> stretch)
+    {
+        shownTempo = tempo;
+        confirm = std::move (stretch);
+    };
+    processor->tempoBpm.store (100.0);
+    e.setActiveTab (TonquillAudioProcessorEditor::Tab::Synth);
+    EXPECT_TRUE (openStretchToTempo (e));
+    EXPECT_EQ (e.getActiveTab(), TonquillAudioProcessorEditor::Tab::PianoRoll);
+    EXPECT_DOUBLE_EQ (shownTempo, 100.0);
+
+    confirm (100.0, 50.0, false);
+    EXPECT_DOUBLE_EQ (processor->triggerCues.front().beat, 4.0);
+    editor.reset();
+    confirm (100.0, 25.0, false);  // a late confirm does nothing
+    EXPECT_DOUBLE_EQ (processor->triggerCues.front().beat, 4.0);
+}
+
 } // namespace
 } // namespace tq::test

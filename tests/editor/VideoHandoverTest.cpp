@@ -221,6 +221,34 @@ TEST_F (VideoHandoverTest, ChosenFiles)
     EXPECT_NE (log.live, nullptr);  // the window stays
 }
 
+TEST_F (VideoHandoverTest, ImportAsksForOneVideoFile)
+{
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
+    juce::String title, patterns;
+    bool saving = true;
+    std::function<void (const juce::File&)> done;
+    e.sketchHooks.launchChooser = [&] (const juce::String& t, const juce::File&, const juce::String& p, bool s,
+                                       std::function<void (const juce::File&)> d)
+    {
+        title = t;
+        patterns = p;
+        saving = s;
+        done = std::move (d);
+    };
+    e.importVideo (true);
+    EXPECT_EQ (title, "Import Video");
+    EXPECT_EQ (patterns, "*.mp4;*.mov;*.m4v");
+    EXPECT_FALSE (saving);
+    EXPECT_EQ (log.made, 0);  // nothing before a choice
+
+    ASSERT_TRUE (static_cast<bool> (done));
+    done (juce::File());  // cancelled
+    EXPECT_EQ (log.made, 0);
+    done (juce::File ("/videos/clip.mov"));
+    ASSERT_NE (log.live, nullptr);
+    EXPECT_EQ (log.live->settings.videoPath, "/videos/clip.mov");
+}
+
 TEST_F (VideoHandoverTest, SeekingOnlyWhileNothingPlays)
 {
     auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);

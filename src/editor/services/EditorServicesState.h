@@ -46,6 +46,10 @@ struct EditorServicesState
     std::function<void (bool visible)> setPlaylistViewVisible;
     std::function<void()> repaintPlaylistView;
     bool playlistNavActive = false;  // the processor plays in trigger-cue mode
+
+    // Opens the roll's stretch modal with both tempo fields at `tempo`; the modal calls
+    // `stretch` (from, to, set-tempo) on confirm. Empty until the modal exists.
+    std::function<void (double tempo, std::function<void (double, double, bool)> stretch)> openRollStretchModal;
 };
 
 // The What's New dialog (flag as the caller gives it, the version text, the close function);

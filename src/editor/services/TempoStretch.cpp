@@ -94,6 +94,22 @@ void TonquillAudioProcessorEditor::stretchMidiToTempo (double from, double to, b
     roll.showHint (hint.text, hint.durationMs);
 }
 
+bool openStretchToTempo (TonquillAudioProcessorEditor& e)
+{
+    if (! e.services.openRollStretchModal)
+        return false;
+    if (! e.roll.isVisible())
+        e.setActiveTab (TonquillAudioProcessorEditor::Tab::PianoRoll);
+    e.services.openRollStretchModal (e.processor->tempoBpm.load(),
+                                     [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (&e)] (double from, double to, bool setTempo)
+                                     {
+                                         if (auto* editor = safe.getComponent())
+                                             editor->stretchMidiToTempo (from, to, setTempo);
+                                     });
+    e.roll.repaint();
+    return true;
+}
+
 void TonquillAudioProcessorEditor::stretchToTempo (double newBpm)
 {
     stretchMidiToTempo (processor->tempoBpm.load(), newBpm, true);

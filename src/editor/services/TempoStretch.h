@@ -52,4 +52,9 @@ struct StretchHint
 };
 StretchHint stretchHintFor (double from, double to, bool setTempo, bool standalone);
 
+class TonquillAudioProcessorEditor;
+// "Stretch MIDI to BPM...": shows the roll and opens its stretch modal at the current tempo; the
+// modal's confirm stretches while the editor exists. False when there is no modal to open.
+bool openStretchToTempo (TonquillAudioProcessorEditor& editor);
+
 } // namespace tq
