@@ -385,10 +385,9 @@ public:
     void refreshVideoWindowSettings();
     VideoWindow::HostCallbacks makeVideoHooks();
     juce::StringArray buildDiagnosticReport() const;
-    // "Copy Window Report": the report on the clipboard and in window-report.txt (the report's
-    // text comes from buildWindowReport; empty: nothing happens).
+    // window-report.txt (installed as onWriteWindowReport): the report from buildWindowReport
+    // and the two host notes; false (nothing written) without a report.
     std::function<juce::String()> buildWindowReport;
-    void copyWindowReport();
     bool writeWindowReportFile();
     // Standalone audio devices: the holder's device manager, or none.
     bool standaloneHasAudioInput();

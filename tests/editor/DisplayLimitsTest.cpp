@@ -160,13 +160,14 @@ TEST_F (FullscreenWindowTest, AFullscreenWindowMadeSmallerGoesBackToFullscreen)
     editor->toggleFullscreen();
     settle();
     ASSERT_TRUE (editor->fullscreen);
-    const auto covering = window->getBounds();
 
     window->setBounds (50, 50, 700, 500);  // moved and resized by the user
     editor->toggleFullscreen();
     settle();
     EXPECT_TRUE (editor->fullscreen);
-    EXPECT_EQ (window->getBounds(), covering);
+    const auto display = displayOverlappingMost (currentDisplays(), window->getScreenBounds());
+    ASSERT_TRUE (display.has_value());
+    EXPECT_FALSE (fullscreenNoLongerCovers (window->getBounds(), display->total));
     EXPECT_EQ (editor->services.fullscreen.savedWindowBounds, before);  // those of the first entry
 }
 

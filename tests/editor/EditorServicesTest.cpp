@@ -286,19 +286,18 @@ TEST (WindowReportFile, HostNotesDefaultToNone)
     EXPECT_EQ (windowReportFileText ("r", "shrunk 12", "1.5"), "r\nhost_fit shrunk 12\nhost_scale_calls 1.5\n");
 }
 
-TEST_F (EditorServicesTest, CopyWindowReportNeedsTheReport)
+TEST_F (EditorServicesTest, TheWindowReportFileNeedsTheReport)
 {
     auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
-    e.roll.hintText.clear();
-    e.copyWindowReport();
-    EXPECT_TRUE (e.roll.hintText.isEmpty());
-    EXPECT_FALSE (e.writeWindowReportFile());
+    const auto file = getAppDataFolder().getChildFile ("window-report.txt");
+    file.deleteFile();
+    ASSERT_TRUE (static_cast<bool> (e.onWriteWindowReport));
+    e.onWriteWindowReport();
+    EXPECT_FALSE (file.exists());
 
     e.buildWindowReport = [] { return juce::String ("line one\nline two"); };
-    e.copyWindowReport();
-    EXPECT_EQ (e.roll.hintText, "Window report copied - paste it to us (Discord or email)");
-    const auto written = getAppDataFolder().getChildFile ("window-report.txt").loadFileAsString();
-    EXPECT_EQ (written, "line one\r\nline two\r\nhost_fit none\r\nhost_scale_calls none\r\n");
+    e.onWriteWindowReport();
+    EXPECT_EQ (file.loadFileAsString(), "line one\r\nline two\r\nhost_fit none\r\nhost_scale_calls none\r\n");
 }
 
 } // namespace

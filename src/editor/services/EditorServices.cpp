@@ -62,6 +62,8 @@ void TonquillAudioProcessorEditor::installServiceHooks()
         playlistNavButton.isActive = [this] { return services.playlistNavActive; };
     if (! onSyncNavigationPanels)
         onSyncNavigationPanels = [this] { syncNavigationPanels(); };
+    if (! onWriteWindowReport)
+        onWriteWindowReport = [this] { writeWindowReportFile(); };
     if (! onRestorePatternAfterLoad)
         onRestorePatternAfterLoad = [this] (int patternId, double key)
         {

@@ -1,5 +1,5 @@
-// "Copy Window Report": the window report on the clipboard, and the same report written to
-// window-report.txt with the editor's two host notes.
+// The window report file: the window report with the editor's two host notes, written safely
+// to window-report.txt (after "Copy Window Report" and, in the plug-in builds, after opening).
 
 #include "app/AppSettings.h"
 #include "editor/EditorPerfTrace.h"
@@ -21,15 +21,6 @@ bool TonquillAudioProcessorEditor::writeWindowReportFile()
         return false;
     const auto text = windowReportFileText (buildWindowReport(), tracking.hostFitNote, hostScaleCalls);
     return replaceFileViaTemporary (getAppDataFolder().getChildFile ("window-report.txt"), toCrLf (text));
-}
-
-void TonquillAudioProcessorEditor::copyWindowReport()
-{
-    if (! buildWindowReport)
-        return;
-    juce::SystemClipboard::copyTextToClipboard (buildWindowReport());
-    roll.showHint ("Window report copied - paste it to us (Discord or email)", 5000);
-    writeWindowReportFile();
 }
 
 } // namespace tq
