@@ -4,6 +4,7 @@
 
 #include "app/PendingOpenFiles.h"
 #include "app/StandaloneWindow.h"
+#include "editor/seams/StandaloneAudio.h"
 #include "platform/SingleInstance.h"
 
 #include <cstdlib>
@@ -77,6 +78,13 @@ public:
             }
         }
 
+        // The editor's device saver, input check and Audio Settings reach the holder here.
+        StandaloneAudio::find = []() -> std::optional<StandaloneAudio>
+        {
+            if (auto* h = juce::StandalonePluginHolder::getInstance())
+                return StandaloneAudio { &h->deviceManager, h->settings.get(), h->shouldMuteInput };
+            return std::nullopt;
+        };
         if (juce::Desktop::getInstance().getDisplays().displays.size() > 0)
         {
             mainWindow = std::make_unique<juce::StandaloneFilterWindow> (

@@ -17,13 +17,7 @@ void TonquillAudioProcessorEditor::installMixerPanel()
     auto& panel = *mixerPanel;
     panel.dockHost = hostedPluginEditor.get();
 
-    panel.onClose = [this]
-    {
-        auto& settings = AppSettings::getInstance();
-        settings.mixerPanelOpen = false;
-        settings.saveSettings();
-        mixerPanel->setVisible (false);
-    };
+    panel.onClose = [this] { setMixerPanelOpen (false); };
     panel.onDragged = [] (juce::Point<int> position)
     {
         auto& settings = AppSettings::getInstance();
@@ -40,10 +34,17 @@ void TonquillAudioProcessorEditor::installMixerPanel()
     panel.onSynthClicked = [this] (juce::Point<int>) { setActiveTab (Tab::Synth); };
 
     onUpdateMixerPanelPlacement = [this] { placeMixerPanelInEditor(); };
-    headerActions.setMixerPanelOpen = [this] (bool open)
+    headerActions.setMixerPanelOpen = [this] (bool open) { setMixerPanelOpen (open); };
+    services.showMixerPanel = [this] (bool open)
     {
-        if (mixerPanel != nullptr && mixerPanel->isVisible() != open)
-            toggleMixerPanel();
+        if (mixerPanel == nullptr || mixerPanel->isVisible() == open)
+            return;
+        if (open)
+        {
+            placeMixerPanelInEditor();
+            mixerPanel->toFront (false);
+        }
+        mixerPanel->setVisible (open);
     };
     addChildComponent (panel);
     placeMixerPanelInEditor();
@@ -63,18 +64,8 @@ void TonquillAudioProcessorEditor::placeMixerPanelInEditor()
 
 void TonquillAudioProcessorEditor::toggleMixerPanel()
 {
-    if (mixerPanel == nullptr)
-        return;
-    auto& settings = AppSettings::getInstance();
-    const bool open = ! mixerPanel->isVisible();
-    settings.mixerPanelOpen = open;
-    settings.saveSettings();
-    if (open)
-    {
-        placeMixerPanelInEditor();
-        mixerPanel->toFront (false);
-    }
-    mixerPanel->setVisible (open);
+    if (mixerPanel != nullptr)
+        setMixerPanelOpen (! mixerPanel->isVisible());
 }
 
 } // namespace tq

@@ -1,5 +1,7 @@
 #include "editor/EditorSizing.h"
 
+#include "editor/services/DisplayLimits.h"
+
 #include <algorithm>
 
 namespace tq
@@ -11,8 +13,8 @@ EditorSizeLimits computeEditorSize (int savedWidth, int savedHeight, float uiSca
     EditorSizeLimits r;
     r.minWidth = static_cast<int> (uiScale * 600.0f);
     r.minHeight = static_cast<int> (uiScale * 400.0f);
-    r.maxWidth = displayUnion.isEmpty() ? 2000 : std::max (2000, displayUnion.getWidth() + 64);
-    r.maxHeight = displayUnion.isEmpty() ? 1200 : std::max (1200, displayUnion.getHeight() + 64);
+    r.maxWidth = maxEditorWidthFor (displayUnion);
+    r.maxHeight = maxEditorHeightFor (displayUnion);
     r.width = std::max (savedWidth, r.minWidth);
     r.height = std::max (savedHeight, r.minHeight);
 
@@ -58,10 +60,10 @@ bool clampSizeToDisplayArea (juce::Component& component, int& width, int& height
 
 juce::Rectangle<int> getDisplayUnion()
 {
-    juce::Rectangle<int> all;
-    for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
-        all = all.isEmpty() ? d.totalArea : all.getUnion (d.totalArea);
-    return all;
+    std::vector<juce::Rectangle<int>> areas;
+    for (const auto& d : currentDisplays())
+        areas.push_back (d.total);
+    return allDisplaysArea (areas);
 }
 
 } // namespace tq

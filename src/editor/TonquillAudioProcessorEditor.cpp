@@ -105,6 +105,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     onOpenQueuedSketch = [this] (const juce::File& f) { openSketchFile (f); };
 
     restoreRemainingViewValues();
+    installServiceHooks();
 
     scheduleOneShots();
     startTimer (33);

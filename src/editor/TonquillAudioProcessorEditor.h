@@ -22,6 +22,7 @@
 #include "editor/seams/HostedView.h"
 #include "editor/seams/InstrumentPanels.h"
 #include "editor/seams/VideoWindowFeed.h"
+#include "editor/services/EditorServicesState.h"
 #include "editor/EditorPaint.h"
 #include "editor/EditorStatusFeed.h"
 #include "editor/SmartZOrderListener.h"
@@ -407,6 +408,39 @@ public:
     HeaderActionHooks headerActions;
     HeaderActionState headerState;
     std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
+    // ---- window and editing services (src/editor/services) ----------------------------------
+    // Standalone only: the borderless fullscreen over the window's display (`fullscreen`).
+    void toggleFullscreen();
+    static juce::Rectangle<int> getAllDisplaysArea();
+    static int getMaxEditorWidth();
+    static int getMaxEditorHeight();
+    void showWhatsNew (bool flag);
+    static WhatsNewMaker makeWhatsNewDialog;
+    void selectPatternForEditing (int patternId, double offset);
+    void setMixerPanelOpen (bool open);
+    void syncNavigationPanels();
+    // The sketch stretched from one tempo to another (one undo step that also restores the
+    // cues and loop end); stretchToTempo stretches from the current tempo and sets the new one.
+    void stretchMidiToTempo (double from, double to, bool setTempo);
+    void stretchToTempo (double newBpm);
+    void importVideo (bool choose);
+    void onVideoFileChosen (const juce::File& file);
+    void closeVideo (bool forget);
+    VideoSessionState buildVideoSettings() const;
+    void refreshVideoWindowSettings();
+    VideoWindow::HostCallbacks makeVideoHooks();
+    juce::StringArray buildDiagnosticReport() const;
+    // window-report.txt (installed as onWriteWindowReport): the report from
+    // headerActions.buildWindowReport and the two host notes; false (nothing written) without one.
+    bool writeWindowReportFile();
+    // Standalone audio devices: the holder's device manager, or none.
+    bool standaloneHasAudioInput();
+    void showAudioSettings();
+    class DeviceStateSaver;
+    std::unique_ptr<juce::ChangeListener> deviceStateSaver;  // a DeviceStateSaver
+    void installDeviceStateSaver();
+    void installServiceHooks();  // constructor step 23
+    EditorServicesState services;
 
 private:
     bool isRecordingRunning() const;

@@ -466,6 +466,13 @@ void NoteSequence::pushUndo()
     pushUndoLocked();
 }
 
+void NoteSequence::pushUndo(std::shared_ptr<const UndoCompanion> companion)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    pushUndoLocked();
+    undoStack.back().companion = std::move(companion);
+}
+
 void NoteSequence::pushUndoLocked()
 {
     undoStack.push_back(makeUndoSnapshotLocked());
@@ -494,24 +501,38 @@ bool NoteSequence::canRedo() const
 
 void NoteSequence::undo()
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    restoreFromHistoryLocked(undoStack, redoStack);
+    std::shared_ptr<const UndoCompanion> companion;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        companion = restoreFromHistoryLocked(undoStack, redoStack);
+    }
+    if (companion != nullptr)
+        companion->restore();
 }
 
 void NoteSequence::redo()
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    restoreFromHistoryLocked(redoStack, undoStack);
+    std::shared_ptr<const UndoCompanion> companion;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        companion = restoreFromHistoryLocked(redoStack, undoStack);
+    }
+    if (companion != nullptr)
+        companion->restore();
 }
 
 // Moves the current contents onto `to` and installs the newest entry of `from`. The id
 // counters stay, so ids handed out after the entry was taken are never handed out again.
-void NoteSequence::restoreFromHistoryLocked(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to)
+std::shared_ptr<const NoteSequence::UndoCompanion>
+NoteSequence::restoreFromHistoryLocked(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to)
 {
     if (from.empty())
-        return;
+        return nullptr;
 
+    auto companion = std::move(from.back().companion);
     to.push_back(makeUndoSnapshotLocked());
+    if (companion != nullptr)
+        to.back().companion = companion->captureCurrent();
     while (to.size() > static_cast<size_t>(kMaxHistory))
         to.pop_front();
 
@@ -527,6 +548,7 @@ void NoteSequence::restoreFromHistoryLocked(std::deque<UndoSnapshot>& from, std:
 
     publishLanesLocked();
     commitEdit();
+    return companion;
 }
 
 }  // namespace tq

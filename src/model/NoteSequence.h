@@ -87,9 +87,21 @@ public:
     using StateList = std::vector<SequenceState>;
     using StateListPtr = std::shared_ptr<const StateList>;
 
+    // State kept outside the sequence that one undo step restores with the notes (the owner of
+    // that state makes it). Undo and redo put a record of the current outside state on the
+    // opposite list, then restore this one after the sequence's mutex is released.
+    class UndoCompanion
+    {
+    public:
+        virtual ~UndoCompanion() = default;
+        virtual std::shared_ptr<const UndoCompanion> captureCurrent() const = 0;
+        virtual void restore() const = 0;
+    };
+
     // One undo or redo entry.
     struct UndoSnapshot
     {
+        std::shared_ptr<const UndoCompanion> companion;  // null for most steps
         SharedNoteListPtr notes;
         CCLaneList ccLanes;
         float grooveSwing = 0.0f;
@@ -314,6 +326,8 @@ public:
 
     // ---- Undo and redo ----
     void pushUndo();
+    // An undo step that also restores the companion's outside state.
+    void pushUndo(std::shared_ptr<const UndoCompanion> companion);
     void pushUndoLocked();  // mutex held
     bool canUndo() const;
     // Steps on the undo list.
@@ -379,7 +393,9 @@ private:
     // Raises the lane revision by one and publishes the lanes.
     void publishLanesLocked();
     UndoSnapshot makeUndoSnapshotLocked();
-    void restoreFromHistoryLocked(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to);
+    // Returns the restored entry's companion (restored by the caller once unlocked).
+    std::shared_ptr<const UndoCompanion> restoreFromHistoryLocked(std::deque<UndoSnapshot>& from,
+                                                                  std::deque<UndoSnapshot>& to);
     void raiseNoteCountersLocked(NoteView list) noexcept;
     void raiseLaneCounterLocked(const CCLaneList& list) noexcept;
     void clearQueueLocked() noexcept;
