@@ -31,16 +31,15 @@ void TonquillAudioProcessorEditor::connectMixerPanelToFxEditors()
 {
     // The panel only asks; the loader and the editors act. Removing a slot or the generator
     // closes its editors through the chain's release callbacks installed above.
+    // A picker's call-out points at the pressed row, or at the window's centre without the panel.
     auto* panel = mixerPanel.get();
-    if (panel == nullptr)
-    {
-        fxLoader->rowScreenArea = [this] (int) { return getScreenBounds().withSizeKeepingCentre (1, 1); };
-        return;
-    }
     fxLoader->rowScreenArea = [this, panel] (int row)
     {
-        return panel->isVisible() ? panel->rowScreenArea (row) : getScreenBounds().withSizeKeepingCentre (1, 1);
+        return panel != nullptr && panel->isVisible() ? panel->rowScreenArea (row)
+                                                      : getScreenBounds().withSizeKeepingCentre (1, 1);
     };
+    if (panel == nullptr)
+        return;
     fxLoader->showStatus = [panel] (const juce::String& text) { panel->setStatus (text); };
     fxLoader->repaintPanel = [panel] { panel->repaint(); };
 
