@@ -15,7 +15,6 @@ void TonquillAudioProcessorEditor::installMixerPanel()
 {
     mixerPanel = std::make_unique<FxMixerPanel> (*processor);
     auto& panel = *mixerPanel;
-    panel.dockHost = hostedPluginEditor.get();
 
     panel.onClose = [this] { setMixerPanelOpen (false); };
     panel.onDragged = [] (juce::Point<int> position)

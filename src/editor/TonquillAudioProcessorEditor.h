@@ -309,12 +309,14 @@ public:
     void toggleMixerPanel();
 
     // ---- effect and generator editors, pickers and loading (src/editor/fx) ----------------
-    // What the mixer panel calls: fxLoader->openEffectPicker (slot), loadEffectFromChooser
-    // (slot), openGeneratorPicker(); fxEditors->openSlotEditor (slot), openGeneratorEditor().
+    // What the mixer panel calls: fxLoader->openEffectPicker (slot), openGeneratorPicker();
+    // fxEditors->openSlotEditor (slot), openGeneratorEditor(), swapSlotEditors (a, b); the
+    // loader's status goes to the panel's status line.
     // Declared after the synth view, so the frames it holds go first.
     std::unique_ptr<class FxSlotEditors> fxEditors;
     std::unique_ptr<class FxPluginLoader> fxLoader;
     void installFxEditors();
+    void connectMixerPanelToFxEditors();  // the panel's hooks -> fxLoader / fxEditors
 
     // ---- recorded takes (EditorTakeDrain.cpp, EditorControllerTake.cpp) -------------------
     // Timer item 50: the runaway and start reports, then at most 48 finished notes cleaned up

@@ -32,49 +32,11 @@ FxMixerPanel::FxMixerPanel (TonquillAudioProcessor& p)
         return std::make_pair (m.leftPeak.load (std::memory_order_relaxed), m.rightPeak.load (std::memory_order_relaxed));
     };
 
-    auto& chain = processor.fxChain;
-    // Editors close before their plug-in goes; the chain and the generator slot only release
-    // instances on the message thread.
-    chain.onSlotWillChange = [this] (int slot)
-    {
-        jassert (juce::MessageManager::existsAndIsCurrentThread());
-        if (! inSlotRange (slot))
-            return;
-        floatWindows[static_cast<size_t> (slot)].reset();
-        dockFrames[static_cast<size_t> (slot)].reset();
-    };
-    processor.midiGenerator.onWillChange = [this]
-    {
-        jassert (juce::MessageManager::existsAndIsCurrentThread());
-        generatorWindow.reset();
-    };
-    chain.onSlotMissing = [this] (int slot, const juce::String& name)
-    {
-        // May run on a restoring thread: only a posted message reaches the panel.
-        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<FxMixerPanel> (this), slot, name]
-        {
-            if (auto* panel = safe.getComponent())
-                panel->showMissingEffectNotice (slot, name);
-        });
-    };
-
     layoutRegions();
     startTimer (33);
 }
 
-FxMixerPanel::~FxMixerPanel()
-{
-    processor.fxChain.onSlotWillChange = nullptr;
-    processor.midiGenerator.onWillChange = nullptr;
-    processor.fxChain.onSlotMissing = nullptr;
-    generatorWindow.reset();
-    for (auto& w : floatWindows)
-        w.reset();
-    for (auto& f : dockFrames)
-        f.reset();
-    chooser.reset();
-    stopTimer();
-}
+FxMixerPanel::~FxMixerPanel() { stopTimer(); }
 
 bool FxMixerPanel::isSlotLoaded (int slot) const
 {
@@ -98,6 +60,13 @@ void FxMixerPanel::layoutRegions()
     const float s = getUiScaleFactor();
     const float width = getWidth() > 0 ? static_cast<float> (getWidth()) : static_cast<float> (scaledMixerWidth (s));
     state.layout = layoutMixerRegions (s, width, visibleEffectRows());
+}
+
+juce::Rectangle<int> FxMixerPanel::rowScreenArea (int row) const
+{
+    const auto& l = state.layout;
+    const auto area = inSlotRange (row) ? l.rows[static_cast<size_t> (row)] : l.generatorRow;
+    return localAreaToGlobal (area.getSmallestIntegerContainer());
 }
 
 void FxMixerPanel::resized()
@@ -165,19 +134,13 @@ void FxMixerPanel::setStatus (const juce::String& text)
     repaint();
 }
 
-void FxMixerPanel::showMissingEffectNotice (int slot, const juce::String& name)
-{
-    setStatus ("Slot " + juce::String (slot + 1) + ": " + (name.isNotEmpty() ? name : juce::String ("effect"))
-               + " not found - kept, will re-save");
-}
-
 void FxMixerPanel::swapSlots (int a, int b)
 {
     if (! inSlotRange (a) || ! inSlotRange (b) || a == b)
         return;
     processor.fxChain.swapSlots (a, b);
-    std::swap (dockFrames[static_cast<size_t> (a)], dockFrames[static_cast<size_t> (b)]);
-    std::swap (floatWindows[static_cast<size_t> (a)], floatWindows[static_cast<size_t> (b)]);
+    if (onSlotsSwapped)
+        onSlotsSwapped (a, b);
 }
 
 void FxMixerPanel::clearSlot (int slot)
@@ -282,7 +245,6 @@ void FxMixerPanel::mouseDown (const juce::MouseEvent& e)
     }
     if (isGeneratorLoaded() && l.generatorRemove.contains (p))
     {
-        generatorWindow.reset();
         processor.midiGenerator.release();
         repaint();
         return;

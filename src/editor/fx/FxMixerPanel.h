@@ -3,7 +3,8 @@
 // The floating "Mixer" panel: the processor's signal chain from top to bottom (the mapping
 // strip's place, the MIDI generator, the instrument's gain, up to four effects and the master
 // gain with its stereo meter). It edits the FxChain and the generator slot directly; effect
-// editors, pickers and choosers are opened through the hooks below. Message thread only.
+// editors, pickers and choosers are opened through the hooks below, and editors close through
+// the chain's own release callbacks (owned by the editors, not by the panel). Message thread only.
 
 #include "editor/fx/FxMixerState.h"
 #include "pianoroll/RollClock.h"
@@ -42,6 +43,8 @@ public:
     std::function<void (int slot)> onOpenEffectEditor;  // a loaded slot's editor
     std::function<void()> onAddGenerator;               // the generator picker
     std::function<void()> onOpenGeneratorEditor;
+    // After swapSlots exchanged two slots of the chain: their editors follow their plug-ins.
+    std::function<void (int a, int b)> onSlotsSwapped;
 
     // ---- seams for the process and for tests ---------------------------------------------------
     // Stamps the process-wide last-user-activity time.
@@ -51,14 +54,6 @@ public:
     // The latest block's left and right output peaks; default: the processor's meters.
     std::function<std::pair<float, float>()> peakFeed;
     RollClock* clock = &RollClock::system();
-
-    // Where docked effect editors open (the hosted plug-in editor), set by the editor.
-    juce::Component* dockHost = nullptr;
-    // Per slot: the floating editor window and the docked editor frame; they follow their
-    // plug-in through a reorder and close before it is released.
-    std::array<std::unique_ptr<juce::Component>, kMixerSlots> floatWindows, dockFrames;
-    std::unique_ptr<juce::Component> generatorWindow;
-    std::unique_ptr<juce::FileChooser> chooser;
 
     // The mapping strip's lent controls (not owned; none while the strip is elsewhere).
     juce::Component* helpButton = nullptr;
@@ -78,13 +73,13 @@ public:
     const FxMixerState& getState() const noexcept { return state; }
     FxMixerState& getStateForTest() noexcept { return state; }
     void layoutRegions();
+    // Effect row `row` (0..3), or the MIDI GEN row for -1, in screen coordinates.
+    juce::Rectangle<int> rowScreenArea (int row) const;
 
     // ---- actions ------------------------------------------------------------------------------
     // The status line under "FX CHAIN", stamped now; also stamps the user activity.
     void setStatus (const juce::String& text);
-    // The posted missing-plug-in notice of a restore.
-    void showMissingEffectNotice (int slot, const juce::String& name);
-    // Exchanges two slots of the chain and the editors that belong to them.
+    // Exchanges two slots of the chain, then tells onSlotsSwapped.
     void swapSlots (int a, int b);
     // "Automate Mix in Expression Lane" for a loaded slot.
     void automateMix (int slot);

@@ -3,11 +3,11 @@
 
 #include "FxMixerTestSupport.h"
 #include "editor/HostedViewTestSupport.h"
+#include "editor/fx/FxPluginLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -182,13 +182,16 @@ TEST_P (FxMixerPanelTest, RowPressesBypassRemoveAndOpen)
     f.release (grip);
     EXPECT_EQ (opened, -1);
 
-    // remove closes the slot's editors with the plug-in
-    juce::Component::SafePointer<juce::Component> frame;
-    f.panel->dockFrames[0] = std::make_unique<juce::Component>();
-    frame = f.panel->dockFrames[0].get();
+    // remove frees the plug-in; its editors are closed by the chain's release callback first
+    std::vector<int> released;
+    f.chain().onSlotWillChange = [&] (int slot)
+    {
+        EXPECT_NE (f.chain().slots[static_cast<size_t> (slot)].instance, nullptr) << "told before the release";
+        released.push_back (slot);
+    };
     f.press (f.layout().removes[0].getCentre());
     EXPECT_EQ (f.chain().slots[0].instance, nullptr);
-    EXPECT_EQ (frame.getComponent(), nullptr);
+    EXPECT_EQ (released, std::vector<int> { 0 });
 }
 
 TEST_P (FxMixerPanelTest, ReorderByDragSwapsWithLoadedRowsOnlyAndEditorsFollow)
@@ -197,8 +200,12 @@ TEST_P (FxMixerPanelTest, ReorderByDragSwapsWithLoadedRowsOnlyAndEditorsFollow)
     f.load (1, "B");
     int opened = -1;
     f.panel->onOpenEffectEditor = [&] (int slot) { opened = slot; };
-    auto* frameOfA = (f.panel->dockFrames[0] = std::make_unique<juce::Component>()).get();
-    auto* windowOfB = (f.panel->floatWindows[1] = std::make_unique<juce::Component>()).get();
+    std::vector<std::pair<int, juce::String>> swapped;  // the pair, and slot a's name when told
+    f.panel->onSlotsSwapped = [&] (int a, int b)
+    {
+        EXPECT_EQ (std::abs (a - b), 1);
+        swapped.emplace_back (a, f.nameOf (a));
+    };
     const auto rows = f.layout().rows;
     const auto start = juce::Point<float> (rows[0].getX() + 40.0f * s(), rows[0].getCentreY());
 
@@ -208,13 +215,14 @@ TEST_P (FxMixerPanelTest, ReorderByDragSwapsWithLoadedRowsOnlyAndEditorsFollow)
     f.drag ({ start.x, rows[1].getCentreY() });
     EXPECT_EQ (f.nameOf (0), "B");
     EXPECT_EQ (f.nameOf (1), "A");
-    EXPECT_EQ (f.panel->dockFrames[1].get(), frameOfA);
-    EXPECT_EQ (f.panel->floatWindows[0].get(), windowOfB);
+    // told once, after the chain exchanged the plug-ins
+    EXPECT_EQ (swapped, (std::vector<std::pair<int, juce::String>> { { 0, "B" } }));
     EXPECT_EQ (f.panel->getState().draggedSlot, 1);
     // onto the empty row: nothing
     f.drag ({ start.x, rows[2].getCentreY() });
     EXPECT_EQ (f.nameOf (1), "A");
     EXPECT_EQ (f.nameOf (2), "");
+    EXPECT_EQ (swapped.size(), 1u) << "no swap with an empty row";
     f.release ({ start.x, rows[2].getCentreY() });
     EXPECT_EQ (opened, -1);  // the move dropped the pending open
 }
@@ -410,20 +418,47 @@ TEST_P (FxMixerPanelTest, TitleBarMovesThePanelInsideItsParentAndCloseCloses)
     EXPECT_EQ (closed, 1);
 }
 
-TEST_P (FxMixerPanelTest, MissingPluginNoticeArrivesFromAnotherThread)
+TEST_P (FxMixerPanelTest, StatusLineShowsFor12Seconds)
 {
-    std::thread restoring ([&] { f.chain().onSlotMissing (2, "Echo"); });
-    restoring.join();
-    EXPECT_TRUE (f.panel->getState().statusText.isEmpty());
-    test::runMessages (50);
-    EXPECT_EQ (f.panel->getState().statusText, "Slot 3: Echo not found - kept, will re-save");
-
-    f.panel->showMissingEffectNotice (0, {});
+    f.panel->setStatus (missingEffectNotice (0, {}));
     EXPECT_EQ (f.panel->getState().statusText, "Slot 1: effect not found - kept, will re-save");
     f.clock.advance (11999);
     EXPECT_TRUE (mixerStatusShown (f.panel->getState(), f.clock.millisecondCounter()));
     f.clock.advance (1);
     EXPECT_FALSE (mixerStatusShown (f.panel->getState(), f.clock.millisecondCounter()));
+}
+
+// The chain's callbacks belong to the editors of every open editor window: a panel going away
+// (another window's, say) must leave them alone.
+TEST_P (FxMixerPanelTest, ThePanelNeverTakesOrClearsTheChainCallbacks)
+{
+    int released = 0, missing = 0, generatorReleased = 0;
+    auto& chain = f.chain();
+    chain.onSlotWillChange = [&] (int) { ++released; };
+    chain.onSlotMissing = [&] (int, const juce::String&) { ++missing; };
+    f.processor->midiGenerator.onWillChange = [&] { ++generatorReleased; };
+
+    auto second = std::make_unique<FxMixerPanel> (*f.processor);
+    second.reset();
+    f.panel.reset();
+    ASSERT_TRUE (chain.onSlotWillChange);
+    ASSERT_TRUE (chain.onSlotMissing);
+    ASSERT_TRUE (f.processor->midiGenerator.onWillChange);
+    chain.onSlotWillChange (1);
+    chain.onSlotMissing (1, "Echo");
+    f.processor->midiGenerator.onWillChange();
+    EXPECT_EQ (released, 1) << "still the installed callbacks";
+    EXPECT_EQ (missing, 1);
+    EXPECT_EQ (generatorReleased, 1);
+}
+
+TEST_P (FxMixerPanelTest, RowScreenAreaIsTheRowOnScreen)
+{
+    f.load (0, "A");
+    f.load (1, "B");
+    const auto origin = f.panel->getScreenPosition();
+    EXPECT_EQ (f.panel->rowScreenArea (1), f.layout().rows[1].getSmallestIntegerContainer() + origin);
+    EXPECT_EQ (f.panel->rowScreenArea (-1), f.layout().generatorRow.getSmallestIntegerContainer() + origin);
 }
 
 TEST_P (FxMixerPanelTest, GeneratorRowPresses)
@@ -436,16 +471,15 @@ TEST_P (FxMixerPanelTest, GeneratorRowPresses)
 
     auto& gen = f.processor->midiGenerator;
     gen.name = "Arp";
-    auto window = std::make_unique<juce::Component>();
-    juce::Component::SafePointer<juce::Component> watch (window.get());
-    f.panel->generatorWindow = std::move (window);
+    int released = 0;
+    gen.onWillChange = [&] { ++released; };
     f.press (f.layout().generatorRow.getCentre());
     EXPECT_EQ (editors, 1);
     f.press (f.layout().generatorBypass.getCentre());
     EXPECT_TRUE (gen.bypass.load());
     f.press (f.layout().generatorRemove.getCentre());
     EXPECT_TRUE (gen.name.isEmpty());
-    EXPECT_EQ (watch.getComponent(), nullptr);
+    EXPECT_EQ (released, 1) << "its window closes through the generator's release callback";
 }
 
 } // namespace
