@@ -66,6 +66,8 @@
 #include "pianoroll/RollGestureUndo.h"
 #include "pianoroll/RollPencilPressState.h"
 #include "pianoroll/RollPressState.h"
+#include "pianoroll/RollTypes.h"
+#include "pianoroll/RollUtilities.h"
 #include "pianoroll/RollPointActions.h"
 #include "pianoroll/RollBandPressState.h"
 #include "pianoroll/RollChromePressState.h"
@@ -91,64 +93,6 @@ namespace tq
 class TonquillAudioProcessor;
 class ScanLayerList;
 class ScanLayerAnalyzer;
-
-// The roll's tools.
-using PianoRollTool = int;
-inline constexpr PianoRollTool kToolPencil = 0;
-inline constexpr PianoRollTool kToolPoint = 1;
-inline constexpr PianoRollTool kToolHighlight = 2;
-inline constexpr PianoRollTool kToolSelect = kToolHighlight;  // the earlier name
-inline constexpr PianoRollTool kToolCut = 3;
-inline constexpr PianoRollTool kToolBrush = 4;
-inline constexpr PianoRollTool kToolStamp = 5;
-inline constexpr PianoRollTool kToolPerform = 6;
-inline constexpr PianoRollTool kToolCamera = 7;
-
-// Base of the floating note dialogs that the roll keeps inside its note area
-// (childBoundsChanged). Each dialog class derives from it.
-class FloatingNoteDialog
-{
-public:
-    virtual ~FloatingNoteDialog() = default;
-};
-
-// One point of the live voice trace.
-struct VoiceTracePoint
-{
-    float beat = 0.0f;
-    float referencePitch = 0.0f;  // 0 or less: none
-    float pitch = 0.0f;
-    float routeValue = -1.0f;     // below 0: none
-    float pressure = -1.0f;
-    float slide = -1.0f;
-    float pan = -1.0f;
-};
-
-// The brush's note design.
-struct BrushDesign
-{
-    int outputChannel = 0;  // 0 keeps the note's channel
-    Argb colourA = 0xFF22C55E;
-    Argb colourB = 0xFF16A34A;
-    float lineWidth = -1.0f;
-    bool pointColourSet = false;
-    Argb pointColour = 0xFFFBBF24;
-    int exprColour = 0;
-    int exprGradient = 0;
-    std::vector<GradientStop> gradientStops;
-    int exprCCLane = -1;
-    bool designOn = false;
-    int index = -1;
-};
-
-// The custom tuning as far as the roll's rows read it (the tuning feature fills it).
-struct RollTuningState
-{
-    bool enabled = false;
-    bool loaded = false;
-    int divisions = 12;
-    bool rootDependent = false;
-};
 
 class PianoRollEditor : public juce::Component,
                         public juce::FileDragAndDropTarget,
@@ -1733,63 +1677,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };
 
-// Moves the child out of the pointer, removes it from the parent and deletes it from a posted
-// message, so that it outlives the current call.
-void removeAndDeleteChildLater (juce::Component& parent, std::unique_ptr<juce::Component>& child);
-
-// Moves every soloed note from the list into the output, keeping both orders.
-void separateSoloNotes (std::vector<const NoteData*>& notes, std::vector<const NoteData*>& soloed);
-
-// Curve-point utilities shared by the point handlers.
-void clampBezierHandles (CCPoint& point);
-template <typename It>
-It lowerBoundByTime (It first, It last, double t)
-{
-    return std::lower_bound (first, last, t, [] (const auto& p, double v) { return p.t < v; });
-}
-template <typename It>
-void sortPointsByTime (It first, It last)
-{
-    std::stable_sort (first, last, [] (const auto& a, const auto& b) { return a.t < b.t; });
-}
-float brushDetailToTolerance (float detail);
-
-// Text centred in a box of the given width and one font height, over a shadow 2·s right and
-// down in black at 0.7 × alpha.
-void drawBannerText (juce::Graphics& g, const juce::String& text, const juce::Font& font, float centreX, float width,
-                     float top, float alpha, float s);
-// An amber line dashed 5 on, 4 off.
-void drawDashedGuide (juce::Graphics& g, juce::Line<float> line, float alpha, float thickness);
-// An expression value 0..1 as a 7-bit MIDI value (halves away from zero, clamped to 0..127).
-int expressionTo7Bit (double value);
-// The outline colour of output channel 1..15: hue ((7·ch - 7) mod 15) / 15.
-juce::Colour outputChannelColour (int channel);
-// Segments of a curved channel outline for a note this many pixels wide (8..256).
-int channelOutlineSegments (float widthPixels);
-
-// The slices of a chop rhythm (period in beats, (onset, end) pairs within the period) laid
-// over a note from `start`, `length` beats long, shortened by a gap in per cent; each slice
-// lasts at least 0.01 beats. The chop dialog's tileRhythm passes its selected rhythm.
-std::vector<std::pair<double, double>> tileChopRhythm (double period, const std::vector<std::pair<double, double>>& pairs,
-                                                       double gapPercent, double start, double length);
-double mapLevelCurve (double level, double floorDb, double knee, double gamma);
-
-// Nests the edits made meanwhile into one update of the sequence, so that they publish once.
-class SequenceEditScope
-{
-public:
-    SequenceEditScope() = default;
-    explicit SequenceEditScope (NoteSequence& s) { take (s); }
-    ~SequenceEditScope() { release(); }
-    void take (NoteSequence& s);
-    void release();
-
-private:
-    NoteSequence* seq = nullptr;
-    bool active = false;
-    JUCE_DECLARE_NON_COPYABLE (SequenceEditScope)
-};
-
 // The open flags of the roll's in-canvas modals; isAnyModalOpen tests every one. Later
 // features add their flags here.
 inline constexpr bool PianoRollEditor::* kModalOpenFlags[] = {
@@ -1806,48 +1693,5 @@ inline constexpr bool PianoRollEditor::* kGestureFlags[] = {
     &PianoRollEditor::noteDragging, &PianoRollEditor::noteResizing, &PianoRollEditor::cutDragActive,
     &PianoRollEditor::strokeActive, &PianoRollEditor::linkDragActive,
 };
-
-// value x 100 with one decimal below 0.1, else truncated, followed by "%".
-juce::String formatPercent (float value);
-// The slider position of a scale value 0.02..2.0.
-float sliderPositionForScale (float value);
-// A stroke never thinner than 1.5 pixels.
-inline float minStrokeWidth (float width, float scale) { return std::max (width * scale, 1.5f); }
-
-// One colour slider row of the design modal: the letter, the bar of 1-pixel columns, its
-// outline and the value marker. Returns the y of the next row; `bar` receives the bar.
-struct ColourSliderRow
-{
-    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f, scale = 1.0f;
-};
-float drawHueSliderRow (juce::Graphics& g, const ColourSliderRow& row, float value, juce::Colour current,
-                        juce::Rectangle<float>* bar = nullptr);
-float drawSaturationSliderRow (juce::Graphics& g, const ColourSliderRow& row, float value, juce::Colour current,
-                               juce::Rectangle<float>* bar = nullptr);
-float drawBrightnessSliderRow (juce::Graphics& g, const ColourSliderRow& row, float value, juce::Colour current,
-                               juce::Rectangle<float>* bar = nullptr);
-
-// The LFO settings last applied, offered to the next controller-lane LFO.
-struct LastLfoSettings
-{
-    bool valid = false;
-    double rate = 4.0;  // cycles per beat
-    bool flag = false;
-    std::vector<CCPoint> shape;
-};
-LastLfoSettings& lastLfoSettings();
-// `start`, `end`: the LFO's bounds (note fractions or beats), scaled by lengthFactor.
-void rememberLastLfoSettings (double start, double end, double cycles, bool flag, const std::vector<CCPoint>& shape,
-                              double lengthFactor);
-
-// The confirmed "Replace preset?" question: writes the preset text with CRLF line ends into
-// `fileName` inside the chop preset folder. A name that is not a plain legal file name is
-// refused. Returns the written file, or a missing file after a refusal or failed write (the
-// caller then shows "Couldn't save preset").
-juce::File writeChopPreset (const juce::File& presetFolder, const juce::String& fileName, const juce::String& text);
-// The completion of the question: 0 writes nothing; otherwise writes and reports the result
-// through `done` (the written file, or none) and warns on failure.
-void onReplaceChopPresetResult (int result, const juce::File& presetFolder, const juce::String& fileName,
-                                const juce::String& text, std::function<void (const juce::File&)> done);
 
 } // namespace tq

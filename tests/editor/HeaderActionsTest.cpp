@@ -63,10 +63,16 @@ TEST_F (HeaderActions, SettingsMenuPerBuild)
         for (const auto& item : menus.menus.back().items)
             EXPECT_TRUE (item.enabled && ! item.ticked) << item.text;
     }
-    // Without the windows they open, their items are disabled.
+    // Without the window it opens, MIDI Settings is disabled; the standalone program has its
+    // own Audio Settings and fullscreen.
     auto& e = open();
     e.settingsButton.onClick();
     EXPECT_FALSE (menus.item (settingsMidi).enabled);
+    EXPECT_TRUE (menus.item (settingsAudio).enabled);
+    EXPECT_TRUE (menus.item (settingsFullscreen).enabled);
+    e.headerActions.showAudioSettings = nullptr;
+    e.headerActions.toggleFullscreen = nullptr;
+    e.settingsButton.onClick();
     EXPECT_FALSE (menus.item (settingsAudio).enabled);
     EXPECT_FALSE (menus.item (settingsFullscreen).enabled);
 }

@@ -74,7 +74,7 @@ void TonquillAudioProcessorEditor::installServiceHooks()
         headerActions.hasVideo = [this]
         { return services.videoWindow != nullptr || processor->copyViewState().videoPath.isNotEmpty(); };
     }
-    if (! tickHooks.showWhatsNew)
+    if (! tickHooks.showWhatsNew && makeWhatsNewDialog)
         tickHooks.showWhatsNew = [this] (bool unseenNews) { showWhatsNew (unseenNews); };
     if (! onRestorePatternAfterLoad)
         onRestorePatternAfterLoad = [this] (int patternId, double key)
