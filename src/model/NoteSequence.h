@@ -317,6 +317,8 @@ public:
     void setNoteLfoGPPoints(int id, int index, const CCPointList& points);
     void setNoteLfoCycles(int id, int index, double cycles);
     void setNoteLfoDepth(int id, int index, double depth);
+    // The region's speed anchor "sa": 0 start, 1 end, 2 both.
+    void setNoteLfoSpeedAnchor(int id, int index, int anchor);
     void setNoteExprLfo(int id, const ExprLfo& region);
     void removeNoteExprLfo(int id, int index);
 

@@ -150,6 +150,16 @@ void NoteSequence::setNoteLfoDepth(int id, int index, double depth)
     });
 }
 
+void NoteSequence::setNoteLfoSpeedAnchor(int id, int index, int anchor)
+{
+    editNote(id, [&](NoteData& n) {
+        if (!isValidIndex(n.LFO, index))
+            return false;
+        n.LFO[static_cast<std::size_t>(index)].sa = anchor;
+        return true;
+    });
+}
+
 void NoteSequence::setNoteExprLfo(int id, const ExprLfo& region)
 {
     editNote(id, [&](NoteData& n) {

@@ -1482,6 +1482,10 @@ public:
     void holdEraseRelease();
     bool isPointUnderMouseSelected (float x, float y) const;
     void applyThemeColourToNotes (Argb oldA, Argb oldB);
+    // The start (false) or end (true) speed lock of the active pitch LFO region, toggled.
+    void toggleSpeedLock (bool endLock);
+    // Whether pressing notes may sound them while something plays.
+    bool canAuditionWhilePlaying() const;
     void deletePitchPoint (int noteId, int index);
     PitchPointMenuContext capturePitchPointMenu (int noteId, int index) const;
     RollPointActionsState pointActions;

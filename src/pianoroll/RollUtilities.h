@@ -58,6 +58,10 @@ std::vector<std::pair<double, double>> tileChopRhythm (double period, const std:
                                                        double gapPercent, double start, double length);
 double mapLevelCurve (double level, double floorDb, double knee, double gamma);
 
+// The full-screen state of the component's top-level window; false when that is not a
+// resizable window.
+bool isTopLevelWindowFullScreen (const juce::Component& component);
+
 // Nests the edits made meanwhile into one update of the sequence, so that they publish once.
 class SequenceEditScope
 {

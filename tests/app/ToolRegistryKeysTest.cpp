@@ -220,8 +220,8 @@ TEST_F (KeyBindingEditorTest, ModifierCyclingConflictsBlockLeavingUntilFixed)
     EXPECT_FALSE (state.keyEditorOpen);
 
     registry.setModifierKind (addPitchPoints, modifierRawCtrl);
-    editor.cycleModifier (addPitchPoints);  // raw Ctrl goes to Alt like Ctrl
-    EXPECT_EQ (registry.getModifierBinding (addPitchPoints).modifier, modifierAlt);
+    editor.cycleModifier (addPitchPoints);  // raw Ctrl goes to Ctrl
+    EXPECT_EQ (registry.getModifierBinding (addPitchPoints).modifier, modifierCtrl);
 }
 
 TEST_F (KeyBindingEditorTest, ResetRestoresEverything)

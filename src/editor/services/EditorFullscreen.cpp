@@ -89,10 +89,9 @@ void TonquillAudioProcessorEditor::toggleFullscreen()
 
         // Some window managers keep such bounds inside the work area: then the window takes the
         // window manager's own fullscreen state.
-        juce::Timer::callAfterDelay (250, [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)]
+        oneShots.after (250, [e = this]
         {
-            auto* e = safe.getComponent();
-            if (e == nullptr || ! e->fullscreen)
+            if (! e->fullscreen)
                 return;
             auto* w = dynamic_cast<juce::ResizableWindow*> (e->getTopLevelComponent());
             const auto d = w != nullptr ? displayOf (*w) : std::nullopt;
