@@ -4,6 +4,7 @@
 #include "RollPointActionsFixture.h"
 #include "app/AppSettings.h"
 #include "pianoroll/RollUtilities.h"
+#include "support/DisplayRequirement.h"
 
 namespace tq::test
 {
@@ -107,11 +108,12 @@ TEST_F (RollSpeedLockTest, AuditionWhilePlayingFollowsTheSettingThePreviewAndThe
 TEST (RollWindowTest, FullScreenOnlyForAResizableTopLevelWindow)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
+    TQ_SKIP_WITHOUT_DISPLAY();
     juce::Component bare, child;
     bare.addAndMakeVisible (child);
     EXPECT_FALSE (isTopLevelWindowFullScreen (child));
 
-    juce::ResizableWindow window ("roll", true);
+    juce::ResizableWindow window ("roll", false);  // off the desktop: no display needed
     juce::Component content;
     window.setContentNonOwned (&content, false);
     EXPECT_FALSE (isTopLevelWindowFullScreen (content));
