@@ -62,10 +62,13 @@
 #include "pianoroll/RollGeometry.h"
 #include "pianoroll/seams/RollScopeWindow.h"
 #include "pianoroll/seams/RollCommandHooks.h"
+#include "pianoroll/seams/RollTransformTools.h"
+#include "pianoroll/seams/RollTuningSnap.h"
 #include "pianoroll/RollLfoGeneratorState.h"
 #include "pianoroll/RollGestureUndo.h"
 #include "pianoroll/RollPencilPressState.h"
 #include "pianoroll/RollPressState.h"
+#include "pianoroll/RollDragSteps.h"
 #include "pianoroll/RollTypes.h"
 #include "pianoroll/RollUtilities.h"
 #include "pianoroll/RollPointActions.h"
@@ -959,6 +962,23 @@ public:
 
     // 14-bit bend (8192 none) that retunes a preview of the note to the Tuning Snap tuning.
     int tuningPitchBendFor (int note);
+
+    // ---- Tuning Snap and the transform tools (RollTuningSnap.cpp) -------------------------
+    // Each snap does nothing while Tuning Snap is off or no snapper is installed.
+    bool tuningSnapActive() const { return tuneSnapOn && tuningSnapper != nullptr; }
+    void snapNoteToTuning (int noteId);
+    void snapNotesToTuning (const std::set<int>& noteIds);
+    void snapDraggedNotesToTuning();
+    void snapOverlappingNotesToTuning (double start, double end, const std::set<int>& skip);
+    void snapPitchPointToTuning (int noteId, int pointIndex);
+    void snapDraggedPointToTuning();
+    void snapPointsToTuning (const std::set<std::pair<int, int>>& points);
+    RollTuningSnap* tuningSnapper = nullptr;       // the Tuning Snap feature's, null until set
+    RollTransformTools* transformTools = nullptr;  // Free Transform and the detune rail, null until set
+
+    // ---- drag chain (RollDragChain.cpp) and the view, panel, scan and tool drags it hands
+    // steps to (RollSecondaryDrags.cpp) --------------------------------------------------------
+    RollDragResult secondaryDrag (RollSecondaryDrag step, const RollPointer& p);
 
     void closeJoinSettingsDialog();
     void closeScopeWindow (RollScopeWindow* scope);

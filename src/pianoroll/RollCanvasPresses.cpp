@@ -196,8 +196,7 @@ bool PianoRollEditor::pressBeforeToolDispatch (const RollPointer& p)
                 if (commandHooks.applyChannelColourToNote)
                     commandHooks.applyChannelColourToNote (id);
                 sequence->insertPitchPoint (id, 0.0, 0.0);
-                if (commandHooks.snapNoteToTuning)
-                    commandHooks.snapNoteToTuning (id);
+                snapNoteToTuning (id);
                 focusedNoteId = id;
             }
             else if (const auto* note = findCachedNote (focusedNoteId); note != nullptr && sequence->findNote (note->id) != nullptr)
@@ -220,8 +219,8 @@ bool PianoRollEditor::pressBeforeToolDispatch (const RollPointer& p)
                 addPitchPointToNote (target.id, t, offset);
                 refreshNoteCache();
                 const int nearest = nearestPitchPointIndex (target.id, t);
-                if (nearest >= 0 && commandHooks.snapPitchPointToTuning)
-                    commandHooks.snapPitchPointToTuning (target.id, nearest);
+                if (nearest >= 0)
+                    snapPitchPointToTuning (target.id, nearest);
                 selectedPoints.clear();
                 selectedSegments.clear();
                 if (nearest >= 0)

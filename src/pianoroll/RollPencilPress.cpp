@@ -446,8 +446,7 @@ bool RollPencilPress::emptySpace()
     roll.setFlatExpressionCurves (id);
     roll.applyBrushDesignToNote (id);
     roll.applyRowColourToNote (id, n);
-    if (roll.commandHooks.snapNoteToTuning)
-        roll.commandHooks.snapNoteToTuning (id);
+    roll.snapNoteToTuning (id);
     roll.refreshNoteCache();
     roll.focusedNoteId = id;
     roll.selectedNoteIds = { id };

@@ -224,10 +224,10 @@ bool RollPencilPress::addPitchPointPress()
         roll.pushGestureUndoOnce();
         roll.addPitchPointToNote (id, t, d);
         roll.refreshNoteCache();
-        if (roll.tuneSnapOn && roll.commandHooks.snapPitchPointToTuning)
+        if (roll.tuningSnapActive())
             if (const int index = roll.nearestPitchPointIndex (id, t); index >= 0)
             {
-                roll.commandHooks.snapPitchPointToTuning (id, index);
+                roll.snapPitchPointToTuning (id, index);
                 roll.refreshNoteCache();
             }
     }

@@ -23,11 +23,6 @@ struct RollCommandHooks
     // note ids a command works on, in selection order
     using NoteIds = std::vector<int>;
 
-    // --- shared by several presses
-    // Tuning Snap of a placed note, and of a pitch point just added (its index in the curve).
-    std::function<void (int noteId)> snapNoteToTuning;
-    std::function<void (int noteId, int pointIndex)> snapPitchPointToTuning;
-
     // --- note and selection menus
     // The note dialogs on the selected notes: arpeggiate, strum, tune, detuned unison, time-stretch.
     std::function<void (const NoteIds&)> showArpDialog;
