@@ -234,7 +234,7 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
     juce::int64 pos = 0;
     double beat = settings.startBeat;
     float peak = 0.0f;
-    int midiEvents = 0;
+    int midiEvents = 0, noteOns = 0;
     run.audio.setSize (2, blockSize);
     run.midi.ensureSize (4096);
 
@@ -253,6 +253,9 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
         if (settings.blockCallback)
             settings.blockCallback (beat, blockBeats, n, inRange, run.midi);
         const int events = run.midi.getNumEvents();
+        int blockNoteOns = 0;
+        for (const auto meta : run.midi)
+            blockNoteOns += meta.numBytes == 3 && (meta.data[0] & 0xf0) == 0x90 && meta.data[2] > 0 ? 1 : 0;
 
         try
         {
@@ -271,6 +274,7 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
             return abandon();
 
         midiEvents += events;
+        noteOns += blockNoteOns;
         pos += n;
         beat += blockBeats;
         if (settings.progressOut != nullptr && total > 0)
@@ -286,6 +290,8 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
     }
     if (settings.midiEventCountOut != nullptr)
         settings.midiEventCountOut->store (midiEvents);
+    if (settings.noteOnCountOut != nullptr)
+        settings.noteOnCountOut->store (noteOns);
     if (settings.peakOut != nullptr)
         settings.peakOut->store (peak);
 

@@ -60,6 +60,7 @@ struct AudioRenderSettings
 
     std::atomic<float>* progressOut = nullptr;
     std::atomic<int>* midiEventCountOut = nullptr;
+    std::atomic<int>* noteOnCountOut = nullptr;  // the note-ons among them
     std::atomic<float>* peakOut = nullptr;
     NormalizeOutcome* normalizeOutcomeOut = nullptr;
 

@@ -200,6 +200,7 @@ struct AudioExportFileTest : ::testing::Test
     RendererLog rendererLog;
     std::atomic<float> progress { -1.0f };
     std::atomic<int> events { -1 };
+    std::atomic<int> noteOns { -1 };
     std::atomic<float> peak { -1.0f };
     NormalizeOutcome outcome = NormalizeOutcome::failed;
 
@@ -214,6 +215,7 @@ struct AudioExportFileTest : ::testing::Test
         s.tailSeconds = tail;
         s.progressOut = &progress;
         s.midiEventCountOut = &events;
+        s.noteOnCountOut = &noteOns;
         s.peakOut = &peak;
         s.normalizeOutcomeOut = &outcome;
         s.noteSource = [this] (const AudioRenderSettings& r) { return std::make_unique<StepNoteSource> (sourceLog, r.sampleRate, r.bpm); };
@@ -287,6 +289,7 @@ TEST_F (AudioExportFileTest, ReportsRangeProgressEventsAndPeak)
         EXPECT_GT (progressSeen[i], progressSeen[i - 1]);
     EXPECT_FLOAT_EQ (progress.load(), 1.0f);
     EXPECT_EQ (events.load(), 4) << "two note-ons and two note-offs";
+    EXPECT_EQ (noteOns.load(), 2);
     EXPECT_NEAR (peak.load(), 0.5f, 0.001f);
     EXPECT_NEAR (readBack (target()).peak, 0.5f, 0.001f);
     EXPECT_EQ (outcome, NormalizeOutcome::notRequested);

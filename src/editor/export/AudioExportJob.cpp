@@ -116,6 +116,7 @@ RenderJobResult AudioExportJob::run()
     AudioRenderSettings s = settings;
     s.progressOut = progress;
     s.midiEventCountOut = midiEventCount;
+    s.noteOnCountOut = noteOnCount;
     s.peakOut = peak;
     s.normalizeOutcomeOut = &result.normalize;
     s.fxChain = &p.fxChain;

@@ -54,6 +54,7 @@ struct AudioExportJob
     const std::atomic<bool>* cancel = nullptr;
     std::atomic<float>* progress = nullptr;
     std::atomic<int>* midiEventCount = nullptr;
+    std::atomic<int>* noteOnCount = nullptr;
     std::atomic<float>* peak = nullptr;
     std::function<void (int block)> blockProbe;
 

@@ -35,7 +35,7 @@ void AudioExportResultComp::updateHover (juce::Point<int> p)
     hoverCard = card;
     hoveredButton = button;
     setMouseCursor (button != 0 ? juce::MouseCursor::PointingHandCursor
-                    : card      ? juce::MouseCursor::DraggingHandCursor
+                    : card      ? cardCursor
                                 : juce::MouseCursor::NormalCursor);
     repaint();
 }

@@ -38,6 +38,9 @@ public:
     std::function<void()> onSaveAs;
     // Empty: the framework's reveal and external file drag.
     std::function<void (const juce::File&)> onReveal, onDragOut;
+    // The hand shown over the card (the editor gives the roll's; the framework's own hand
+    // image trips a decoder fault in the framework).
+    juce::MouseCursor cardCursor;
 
 private:
     void updateHover (juce::Point<int> p);

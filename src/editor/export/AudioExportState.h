@@ -32,6 +32,7 @@ struct AudioExportState
     bool renderRunning = false;
     std::atomic<float> renderProgress { 0.0f };
     std::atomic<int> renderMidiEventCount { 0 };
+    std::atomic<int> renderNoteOnCount { 0 };  // picks the silent warning's text
     std::atomic<float> renderPeak { 0.0f };
     bool renderOutputWasEnabled = true;
     std::thread renderThread;

@@ -199,6 +199,7 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
     job->cancel = &headerState.renderCancelled;
     job->progress = &x.renderProgress;
     job->midiEventCount = &x.renderMidiEventCount;
+    job->noteOnCount = &x.renderNoteOnCount;
     job->peak = &x.renderPeak;
     job->blockProbe = x.renderBlockProbe;
 
@@ -206,6 +207,7 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
     headerState.renderCancelled = false;
     x.renderProgress = 0.0f;
     x.renderMidiEventCount = 0;
+    x.renderNoteOnCount = 0;
     x.renderPeak = 0.0f;
     if (x.renderThread.joinable())
         x.renderThread.join();
@@ -267,9 +269,10 @@ void TonquillAudioProcessorEditor::finishAudioExport (bool ok, const juce::File&
 
     const float peak = x.renderPeak.load();
     const int events = x.renderMidiEventCount.load();
+    // The MPE setup alone counts as events; a render without a single note-on had nothing to play.
     if (ok && peak < kSilentPeak)
         showFailureBox ("Export is silent",
-                        events > 0 ? "Tonquill generated " + juce::String (events)
+                        events > 0 && x.renderNoteOnCount.load() > 0 ? "Tonquill generated " + juce::String (events)
                                          + " MIDI events, but the synth returned silence for every one of them. Usually the synth "
                                            "was still loading its patch, or its output is routed somewhere Tonquill cannot see. "
                                            "Play the roll first to confirm you hear it, then export."
@@ -315,6 +318,7 @@ void TonquillAudioProcessorEditor::finishAudioExport (bool ok, const juce::File&
     };
     panel->onReveal = x.revealFile;
     panel->onDragOut = x.dragFileOut;
+    panel->cardCursor = roll.toolArt.handCursor.get();
 
     auto modal = std::make_unique<HouseModal> ("Audio rendered", std::move (panel), juce::String(), "Close");
     modal->onResult = [safe = EditorRef (this)] (bool) {
