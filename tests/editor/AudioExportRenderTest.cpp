@@ -11,6 +11,7 @@
 #include "editor/export/AudioExportResultComp.h"
 #include "editor/export/AudioExportState.h"
 #include "files/AudioRenderFiles.h"
+#include "support/AudioFileFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -35,41 +36,7 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-struct FileFacts
-{
-    double rate = 0;
-    int bits = 0;
-    bool floating = false;
-    float peak = 0;
-};
-
-FileFacts readFacts (const juce::File& original)
-{
-    // FLAC goes through sox (the framework's FLAC reader trips the undefined-behaviour check).
-    juce::File f = original;
-    juce::TemporaryFile wav (".wav");
-    if (original.hasFileExtension ("flac"))
-    {
-        juce::ChildProcess sox;
-        if (! sox.start ({ "sox", "-V1", original.getFullPathName(), wav.getFile().getFullPathName() }) || ! sox.waitForProcessToFinish (60000))
-            return {};
-        f = wav.getFile();
-    }
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (f));
-    FileFacts out;
-    if (r == nullptr)
-        return out;
-    out.rate = r->sampleRate;
-    out.bits = (int) r->bitsPerSample;
-    out.floating = r->usesFloatingPointData;
-    juce::Range<float> ranges[2];
-    r->readMaxLevels (0, r->lengthInSamples, ranges, 2);
-    for (auto& range : ranges)
-        out.peak = std::max ({ out.peak, std::abs (range.getStart()), std::abs (range.getEnd()) });
-    return out;
-}
+using test::readAudioFileFacts;
 
 struct AudioExportRenderTest : test::EditorTest
 {
@@ -174,7 +141,7 @@ TEST_F (AudioExportRenderTest, BuiltInSynthRendersWhileLiveBlocksStaySilent)
         ASSERT_NE (panel, nullptr);
         EXPECT_TRUE (panel->description.startsWith ("24-bit 96kHz FLAC")) << panel->description;
         EXPECT_TRUE (panel->statsText.contains ("dBFS")) << panel->statsText;
-        const auto facts = readFacts (panel->file);
+        const auto facts = readAudioFileFacts (panel->file);
         EXPECT_EQ (facts.rate, 96000.0);
         EXPECT_EQ (facts.bits, 24);
         EXPECT_GT (facts.peak, 0.01f) << "the synth made sound";
@@ -208,7 +175,7 @@ TEST_F (AudioExportRenderTest, HostedTestSynthRenders)
     auto* panel = resultPanel();
     ASSERT_NE (panel, nullptr) << warnings.joinIntoString ("\n");
     EXPECT_TRUE (panel->description.endsWith (", dry (no FX)"));
-    EXPECT_GT (readFacts (panel->file).peak, 0.01f);
+    EXPECT_GT (readAudioFileFacts (panel->file).peak, 0.01f);
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
     EXPECT_TRUE (host.isPrepared());
     host.unloadPlugin();
@@ -338,7 +305,7 @@ TEST_F (AudioExportRenderTest, ScanRenderHandsTheFileToTheScanFeature)
 
     ASSERT_TRUE (handed.existsAsFile());
     EXPECT_TRUE (handed.getFileName().startsWith ("scan-render-"));
-    const auto facts = readFacts (handed);
+    const auto facts = readAudioFileFacts (handed);
     EXPECT_EQ (facts.rate, kDeviceRate);
     EXPECT_TRUE (facts.floating);
     EXPECT_EQ (handedBpm, 120.0);

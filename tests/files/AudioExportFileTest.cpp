@@ -6,6 +6,7 @@
 #include "FileTestSupport.h"
 
 #include "files/AudioExportFile.h"
+#include "support/AudioFileFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -155,34 +156,7 @@ NoteData note (int nn, double start, double len)
     return n;
 }
 
-struct ReadBack
-{
-    double rate = 0;
-    int channels = 0, bits = 0;
-    bool floating = false;
-    juce::int64 length = 0;
-    float peak = 0;
-};
-
-ReadBack readBack (const juce::File& f)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (f));
-    ReadBack out;
-    if (r == nullptr)
-        return out;
-    out.rate = r->sampleRate;
-    out.channels = (int) r->numChannels;
-    out.bits = (int) r->bitsPerSample;
-    out.floating = r->usesFloatingPointData;
-    out.length = r->lengthInSamples;
-    juce::Range<float> ranges[2];
-    r->readMaxLevels (0, r->lengthInSamples, ranges, 2);
-    for (auto& range : ranges)
-        out.peak = std::max ({ out.peak, std::abs (range.getStart()), std::abs (range.getEnd()) });
-    return out;
-}
+constexpr auto readBack = test::readAudioFileFacts;
 
 struct TempDir
 {
