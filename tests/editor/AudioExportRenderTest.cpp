@@ -357,6 +357,79 @@ TEST_F (AudioExportRenderTest, RefusalsChangeNothing)
     ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
 }
 
+TEST_F (AudioExportRenderTest, FullScanLayersRefuseUnlessReplacing)
+{
+    processor->setBuiltInKind (BuiltInInstrumentType::synth);
+    ASSERT_NE (editor->roll.scanLayers, nullptr);
+    editor->roll.scanLayers->layers.resize (8);
+    editor->sketchFiles.scanReplaceActive = false;
+    editor->startAudioExportRender (true, false);
+    EXPECT_EQ (editor->roll.canvas.bannerTitle, "Scan layers are full");
+    EXPECT_EQ (editor->roll.canvas.bannerText, "Delete one of the 8 layers, then render");
+    EXPECT_FALSE (state().renderRunning);
+    EXPECT_TRUE (processor->outputEnabled.load());
+
+    // Replacing goes ahead; without the scan feature's hook no layer is added and no tip shows.
+    editor->roll.canvas.bannerTitle.clear();
+    editor->sketchFiles.scanReplaceActive = true;
+    editor->startAudioExportRender (true, false);
+    EXPECT_TRUE (state().renderRunning);
+    ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
+    EXPECT_TRUE (editor->roll.canvas.bannerTitle.isEmpty());
+    editor->roll.scanLayers->layers.clear();
+}
+
+TEST_F (AudioExportRenderTest, FinishOutcomes)
+{
+    const auto folder = getAudioExportFolder();
+    const auto make = [&] {
+        auto f = folder.getChildFile ("Tonquill_render_finish.wav");
+        f.replaceWithText ("RIFF");
+        return f;
+    };
+    state().renderPeak = 0.5f;
+    state().renderMidiEventCount = 12;
+    state().renderNoteOnCount = 3;
+
+    // Cancel pressed after the last block: the finished file goes.
+    auto file = make();
+    editor->headerState.renderCancelled = true;
+    editor->finishAudioExport (true, file, 10.0, "24-bit 48kHz WAV", true, false, 0.0, 120.0, "Synth 10:00");
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (editor->roll.canvas.bannerTitle, "Export cancelled");
+    editor->headerState.renderCancelled = false;
+
+    // Failures, for an export and for the scan.
+    editor->finishAudioExport (false, make(), 10.0, "", true, false, 0.0, 120.0, "");
+    editor->finishAudioExport (true, folder.getChildFile ("missing.wav"), 10.0, "", true, true, 0.0, 120.0, "");
+    ASSERT_EQ (warnings.size(), 2);
+    EXPECT_EQ (warnings[0], "Export Audio|Failed to render audio. Make sure a synth is loaded and try again.");
+    EXPECT_TRUE (warnings[1].startsWith ("Render for Scan|"));
+    EXPECT_EQ (resultPanel(), nullptr);
+
+    // A failed normalisation: the description loses ", normalized", the panel warns.
+    editor->finishAudioExport (true, make(), 10.0, "24-bit 48kHz WAV, normalized", false, false, 0.0, 120.0, "", true);
+    auto* first = editor->headerState.exportResultPanel.get();
+    ASSERT_NE (resultPanel(), nullptr);
+    EXPECT_EQ (resultPanel()->description, "24-bit 48kHz WAV");
+    EXPECT_TRUE (resultPanel()->warningText.isNotEmpty());
+    EXPECT_EQ (resultPanel()->lengthText, "10.0s");
+    EXPECT_EQ (resultPanel()->statsText, "12 MIDI events   peak -6.0 dBFS");
+    EXPECT_FALSE (processor->outputEnabled.load()) << "the switch as the render found it";
+
+    // A peak of exactly 1e-5 is no silent render, but shows as SILENT; the new result replaces the old.
+    state().renderPeak = 1.0e-5f;
+    editor->finishAudioExport (true, make(), 2.0, "24-bit 48kHz WAV", true, false, 0.0, 120.0, "");
+    EXPECT_EQ (warnings.size(), 2);
+    EXPECT_NE (editor->headerState.exportResultPanel.get(), first);
+    EXPECT_TRUE (resultPanel()->warningText.isEmpty());
+    EXPECT_TRUE (resultPanel()->statsText.endsWith ("peak SILENT"));
+    int dialogs = 0;
+    for (auto* child : editor->getChildren())
+        dialogs += dynamic_cast<HouseModal*> (child) != nullptr && dynamic_cast<HouseModal*> (child)->title == "Audio rendered" ? 1 : 0;
+    EXPECT_EQ (dialogs, 1);
+}
+
 TEST (AudioExportNames, DescriptionsAndLabels)
 {
     struct Case
