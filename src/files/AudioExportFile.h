@@ -18,6 +18,7 @@ namespace tq
 {
 
 struct AudioRenderSettings;
+class FxChain;
 
 // What turns the render's notes into each block's MIDI (the playback engine in the program).
 class RenderNoteSource
@@ -76,7 +77,7 @@ struct AudioRenderSettings
     RenderNoteSourceFactory noteSource;
 
     bool includeEffects = true;
-    void* fxChain = nullptr;  // the caller's chain, for its block renderer
+    FxChain* fxChain = nullptr;  // the caller's chain, for its block renderer (not used here)
 };
 
 // Where the bytes go; tests replace the parts to make them fail.
