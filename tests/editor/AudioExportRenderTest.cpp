@@ -12,6 +12,7 @@
 #include "editor/export/AudioExportState.h"
 #include "files/AudioRenderFiles.h"
 #include "support/AudioFileFacts.h"
+#include "support/BareHostedView.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,13 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 }
 
 using test::readAudioFileFacts;
+
+// A hosted view whose synth editor floats in its own window.
+struct FloatingView : test::BareHostedView
+{
+    juce::Component* getFloatingWindow() const override { return &window; }
+    mutable juce::Component window;
+};
 
 struct AudioExportRenderTest : test::EditorTest
 {
@@ -97,6 +105,10 @@ struct AudioExportRenderTest : test::EditorTest
 
 TEST_F (AudioExportRenderTest, BuiltInSynthRendersWhileLiveBlocksStaySilent)
 {
+    FloatingView view;
+    auto* const realView = editor->hostedView;
+    editor->hostedView = &view;
+    const juce::ScopeGuard restoreView { [&] { editor->hostedView = realView; } };
     for (const bool outputWasOn : { true, false })
     {
         SCOPED_TRACE (outputWasOn);
@@ -126,9 +138,11 @@ TEST_F (AudioExportRenderTest, BuiltInSynthRendersWhileLiveBlocksStaySilent)
         EXPECT_NE (editor->exportProgressOverlay, nullptr);
         ASSERT_TRUE (inRender.wait (30000));
         const auto live = liveBlock();
+        EXPECT_FALSE (view.window.isEnabled()) << "the floating synth window takes no input";
         liveDone.signal();
         EXPECT_EQ (live.getMagnitude (0, kDeviceBlock), 0.0f) << "live output is silent during the render";
         ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
+        EXPECT_TRUE (view.window.isEnabled());
 
         EXPECT_EQ (processor->outputEnabled.load(), outputWasOn);
         EXPECT_FALSE (processor->block.exportRendering.load());
