@@ -9,6 +9,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -139,7 +140,7 @@ struct HeaderActionHooks
 struct HeaderActionState
 {
     bool floatWindowHiddenForConfirm = false;
-    bool renderCancelled = false;  // the render's cancel flag
+    std::atomic<bool> renderCancelled { false };  // the render's cancel flag (the render thread reads it)
     std::unique_ptr<juce::Component> exportResultPanel;
 };
 

@@ -8,6 +8,7 @@
 #include "editor/EditorRules.h"
 #include "editor/EditorSizing.h"
 #include "editor/EditorViewExchange.h"
+#include "editor/export/AudioExportState.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/fx/FxPluginLoader.h"
 #include "editor/fx/FxSlotEditors.h"
@@ -114,6 +115,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     if (activeTab == Tab::Synth)
         setActiveTab (Tab::Synth);
     checkDefaultTemplate();
+    installAudioExport();
     // Header actions and menus; hooks of features built elsewhere are filled before this.
     installHeaderActions();
     enableWiredHeaderControls();
@@ -122,6 +124,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
 
 TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
 {
+    shutdownAudioExport();  // the render thread is joined before anything it touches goes
     processor->perfTraceEnabled.store (false);
     stopTimer();
     copyViewStateToProcessor (true);

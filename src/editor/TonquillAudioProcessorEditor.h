@@ -329,6 +329,23 @@ public:
     // copy, keeping the lane's points before and after it; clears the take.
     void commitCcTake();
     TakeDrainState takeDrain;
+    // ---- audio export: options, offline render, result (src/editor/export) ------------------
+    // "Export Audio": refuses while a render runs or without an instrument, else the options.
+    void exportAudioFile();
+    // Starts an offline render on its own thread (forScan: the Scan Audio render); the second
+    // flag has no effect.
+    void startAudioExportRender (bool forScan, bool unusedFlag);
+    // The render's result on the message thread: live audio back, then the outcome.
+    void finishAudioExport (bool ok, const juce::File& file, double totalSeconds, const juce::String& description,
+                            bool outputWasEnabled, bool forScan, double startBeat, double bpm, const juce::String& label,
+                            bool normalizeFailed = false);
+    // "Save Audio As"'s chosen file: the extension fix, a question before replacing a file the
+    // user did not name, then the copy.
+    void onSaveRenderedAudioChosen (const juce::File& rendered, const juce::String& extension, const juce::File& chosen);
+    void installAudioExport();
+    // The destructor's first step: cancels and joins a running render, gives live audio back.
+    void shutdownAudioExport();
+    std::unique_ptr<struct AudioExportState> audioExport;
     // ---- MIDI export command (EditorMidiExport.cpp) ----------------------------------------
     // Opens the save chooser; the chosen file goes to onExportMidiChosen.
     void exportMidiFile();

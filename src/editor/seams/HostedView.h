@@ -43,6 +43,12 @@ public:
     // component is active, and clears the restacked flag (bringFloatingWindowToTop does the
     // stacking).
     virtual void raiseFloatTopmost() {}
+    // Enables or disables the floating window's input (off while an offline render runs).
+    virtual void setFloatWindowEnabled (bool enabled)
+    {
+        if (auto* window = getFloatingWindow())
+            window->setEnabled (enabled);
+    }
 };
 
 } // namespace tq

@@ -1,0 +1,358 @@
+// The editor's audio export: the options modal, the render start on its own thread, the
+// result on the message thread, and the copy of a render to the place the user chose.
+
+#include "editor/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "editor/dialogs/DialogCommon.h"
+#include "editor/dialogs/HouseModal.h"
+#include "editor/export/AudioExportJob.h"
+#include "editor/export/AudioExportResultComp.h"
+#include "editor/export/AudioExportState.h"
+#include "editor/export/ExportProgressComp.h"
+#include "editor/export/ExportSettingsComp.h"
+#include "files/AudioRenderFiles.h"
+#include "model/PlaybackNotes.h"
+#include "platform/SafeFileWrite.h"
+#include "processor/ScanLayers.h"
+#include "processor/TonquillAudioProcessor.h"
+
+#include <cmath>
+
+namespace tq
+{
+
+namespace
+{
+
+using EditorRef = juce::Component::SafePointer<TonquillAudioProcessorEditor>;
+
+constexpr double kEndlessPlayback = 100000.0;
+constexpr std::size_t kMaxScanLayers = 8;
+constexpr float kSilentPeak = 1.0e-5f;
+const char* const kExportTitle = "Export Audio";
+const char* const kNoSynthText = "No synth loaded. Load a synth, built-in synth, or sampler first to render audio.";
+
+double processorTempo (const TonquillAudioProcessor& p)
+{
+    const double bpm = p.tempoBpm.load();
+    return bpm > 0.0 ? bpm : 120.0;
+}
+
+bool hasInstrument (TonquillAudioProcessor& p)
+{
+    return p.synthHost.isPluginLoaded() || p.hasBuiltInInstrument();
+}
+
+} // namespace
+
+void TonquillAudioProcessorEditor::installAudioExport()
+{
+    audioExport = std::make_unique<AudioExportState>();
+    headerActions.startAudioExportRender = [this] (int purpose) { startAudioExportRender (purpose == 1, false); };
+    headerActions.copyRenderedAudio = [this] (const juce::File& rendered, const juce::String& extension, const juce::File& chosen) {
+        onSaveRenderedAudioChosen (rendered, extension, chosen);
+    };
+    sketchHooks.renderForScan = [this] { startAudioExportRender (true, false); };
+    sketchHooks.isRenderRunning = [this] { return audioExport->renderRunning; };
+    roll.onExportAudio = [this] { exportAudioFile(); };
+    roll.exportModal.canRenderAudio = [this] { return hasInstrument (*processor); };
+}
+
+void TonquillAudioProcessorEditor::shutdownAudioExport()
+{
+    if (audioExport == nullptr)
+        return;
+    auto& x = *audioExport;
+    headerState.renderCancelled = true;
+    if (x.renderThread.joinable())
+        x.renderThread.join();
+    if (x.renderRunning)
+    {
+        processor->outputEnabled.store (x.renderOutputWasEnabled);
+        processor->block.exportRendering.store (false);
+        x.renderRunning = false;
+    }
+}
+
+void TonquillAudioProcessorEditor::exportAudioFile()
+{
+    if (audioExport->renderRunning)
+    {
+        roll.showHeaderTip ("A render is already running", "Wait for it to finish or cancel it");
+        roll.repaint();
+        return;
+    }
+    if (! hasInstrument (*processor))
+    {
+        showInfoBox (kExportTitle, kNoSynthText);
+        return;
+    }
+
+    double selStart = 0.0, selEnd = 0.0;
+    const bool loopAvailable = roll.getPlaybackEndBeat() <= kEndlessPlayback;
+    const bool selectionAvailable = roll.getSelectedNotesTimeSpan (selStart, selEnd);
+    ExportSettingsComp::Queries queries;
+    queries.renderRange = [this] (int range) { return getRenderRange (range); };
+    queries.tempo = [p = processor] { return processorTempo (*p); };
+    auto panel = std::make_unique<ExportSettingsComp> (audioExport->options, std::move (queries), loopAvailable, selectionAvailable);
+
+    auto modal = std::make_unique<HouseModal> (kExportTitle, std::move (panel), "Render", "Cancel");
+    modal->onResult = [safe = EditorRef (this)] (bool confirmed) {
+        if (safe != nullptr)
+            safe->onExportSettingsFinished (confirmed);
+    };
+    dialog::showInSlot (*this, exportSettingsOverlay, std::move (modal));
+}
+
+void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
+{
+    auto& x = *audioExport;
+    auto& p = *processor;
+    if (x.renderRunning)
+        return;
+    if (forScan && ! sketchFiles.scanReplaceActive && roll.scanLayers != nullptr && roll.scanLayers->layers.size() >= kMaxScanLayers)
+    {
+        roll.showHeaderTip ("Scan layers are full", "Delete one of the 8 layers, then render");
+        roll.repaint();
+        return;
+    }
+    if (synthLoading)
+    {
+        showInfoBox (kExportTitle, "Please wait for the synth to finish loading, then render again.");
+        return;
+    }
+    if (! hasInstrument (p))
+    {
+        showInfoBox (kExportTitle, kNoSynthText);
+        return;
+    }
+
+    // Live output goes quiet.
+    p.stopPreview (-1);
+    p.block.exportRendering.store (true);
+    x.renderOutputWasEnabled = p.outputEnabled.exchange (false);
+
+    const auto& o = x.options;
+    AudioRenderSettings s;
+    s.blockSize = 512;
+    s.bpm = processorTempo (p);
+    s.midiOutputMode = p.midiOutputMode.load();
+    s.mpePitchBendRange = static_cast<double> (p.mpePitchBendRange.load());
+    s.monoBendRange = static_cast<double> (p.monoBendRange.load());
+    s.mpeManagerBendRange = p.block.mpeManagerBendRange.load();
+    s.mpeWheelEnabled = p.block.mpeWheelEnabled.load();
+    const double deviceRate = p.getCurrentSampleRate() > 0.0 ? p.getCurrentSampleRate() : 44100.0;
+    const int deviceBlock = p.getCurrentBlockSize() >= 1 ? p.getCurrentBlockSize() : 512;
+    const auto range = getRenderRange (forScan ? sketchFiles.scanRange : o.range);
+    s.startBeat = range.first;
+    s.endBeat = range.second;
+    if (forScan)
+    {
+        s.tailSeconds = 2.0;
+        s.bitDepth = 32;
+        s.flac = false;
+        s.normalizePeak = false;
+        s.includeEffects = true;
+        s.sampleRate = deviceRate;
+    }
+    else
+    {
+        s.tailSeconds = o.tailSeconds;
+        s.flac = o.flac;
+        s.normalizePeak = o.normalizePeak;
+        s.includeEffects = o.includeEffects;
+        s.sampleRate = o.sampleRate;
+        s.bitDepth = o.flac ? std::min (o.bitDepth, 24) : o.bitDepth;
+    }
+
+    NoteList arrangement;
+    if (! (roll.inputHooks.arrangementNotes && roll.inputHooks.arrangementNotes (arrangement)))
+        arrangement = p.mainSequence.getNotes();
+
+    juce::File outputFile;
+    if (forScan)
+        outputFile = makeScanRenderFile();
+    else
+    {
+        pruneOldExportRenders (getAudioExportFolder(), juce::Time::getCurrentTime());
+        outputFile = makeExportRenderFile (s.flac);
+    }
+
+    const bool hosted = p.synthHost.isPluginLoaded();
+    const int kind = static_cast<int> (p.getBuiltInKind());
+    auto job = std::make_shared<AudioExportJob>();
+    job->processor = &p;
+    job->useHostedSynth = hosted;
+    job->useSampler = ! hosted && kind == 2;
+    job->useSoundFont = ! hosted && kind == 3;
+    job->outputFile = outputFile;
+    job->notes = buildPlaybackNotesCopy (arrangement);
+    job->settings = s;
+    job->deviceSampleRate = deviceRate;
+    job->deviceBlockSize = deviceBlock;
+    job->outputWasEnabled = x.renderOutputWasEnabled;
+    job->totalSeconds = (s.endBeat - s.startBeat) / (s.bpm / 60.0) + s.tailSeconds;
+    job->description = describeRender (s.bitDepth, s.sampleRate, s.flac, s.normalizePeak, s.includeEffects);
+    job->forScan = forScan;
+    job->label = makeRenderLabel (hosted ? p.synthHost.getPluginName() : juce::String(), kind, juce::Time::getCurrentTime());
+    job->cancel = &headerState.renderCancelled;
+    job->progress = &x.renderProgress;
+    job->midiEventCount = &x.renderMidiEventCount;
+    job->noteOnCount = &x.renderNoteOnCount;
+    job->peak = &x.renderPeak;
+    job->blockProbe = x.renderBlockProbe;
+
+    x.renderRunning = true;
+    headerState.renderCancelled = false;
+    x.renderProgress = 0.0f;
+    x.renderMidiEventCount = 0;
+    x.renderNoteOnCount = 0;
+    x.renderPeak = 0.0f;
+    if (x.renderThread.joinable())
+        x.renderThread.join();
+
+    if (hostedView != nullptr)
+        hostedView->setFloatWindowEnabled (false);
+    repaint();
+
+    auto progressModal = std::make_unique<HouseModal> (forScan ? "Rendering for Scan" : "Exporting Audio",
+                                                       std::make_unique<ExportProgressComp> (&x.renderProgress, forScan),
+                                                       juce::String(), "Cancel");
+    progressModal->dismissOnOutsideClick = false;
+    progressModal->onResult = [cancel = makeRenderCancel (*this)] (bool) { cancel(); };
+    dialog::showInSlot (*this, exportProgressOverlay, std::move (progressModal));
+
+    std::function<void()> body = [job, safe = EditorRef (this)] {
+        auto result = std::make_shared<RenderJobResult> (job->run());
+        juce::MessageManager::callAsync ([safe, result] {
+            const auto& r = *result;
+            if (safe == nullptr)
+            {
+                r.outputFile.deleteFile();
+                return;
+            }
+            safe->finishAudioExport (r.ok, r.outputFile, r.totalSeconds, r.description, r.outputWasEnabled, r.forScan,
+                                     r.startBeat, r.bpm, r.label, r.normalize == NormalizeOutcome::failed);
+        });
+    };
+    try
+    {
+        x.renderThread = x.startThread ? x.startThread (std::move (body)) : std::thread (std::move (body));
+    }
+    catch (...)
+    {
+        // No thread, no result message: undo the start and say so.
+        p.outputEnabled.store (x.renderOutputWasEnabled);
+        p.block.exportRendering.store (false);
+        x.renderRunning = false;
+        if (hostedView != nullptr)
+            hostedView->setFloatWindowEnabled (true);
+        dialog::dismissSlot (*this, exportProgressOverlay);
+        repaint();
+        showFailureBox (kExportTitle, "Tonquill could not start the render. Close other programs and try again.");
+    }
+}
+
+void TonquillAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& file, double totalSeconds,
+                                                      const juce::String& description, bool outputWasEnabled, bool forScan,
+                                                      double startBeat, double bpm, const juce::String& label,
+                                                      bool normalizeFailed)
+{
+    auto& x = *audioExport;
+    processor->outputEnabled.exchange (outputWasEnabled);
+    processor->block.exportRendering.store (false);
+    x.renderRunning = false;
+    if (hostedView != nullptr)
+        hostedView->setFloatWindowEnabled (true);
+    repaint();
+
+    const float peak = x.renderPeak.load();
+    const int events = x.renderMidiEventCount.load();
+    // The MPE setup alone counts as events; a render without a single note-on had nothing to play.
+    if (ok && peak < kSilentPeak)
+        showFailureBox ("Export is silent",
+                        events > 0 && x.renderNoteOnCount.load() > 0 ? "Tonquill generated " + juce::String (events)
+                                         + " MIDI events, but the synth returned silence for every one of them. Usually the synth "
+                                           "was still loading its patch, or its output is routed somewhere Tonquill cannot see. "
+                                           "Play the roll first to confirm you hear it, then export."
+                                   : juce::String ("The render produced no MIDI at all, so the synth had nothing to play. The export "
+                                                   "range covers no notes - check the loop range if you exported a loop rather "
+                                                   "than everything."));
+
+    const bool cancelled = headerState.renderCancelled.load();
+    dialog::dismissSlot (*this, exportProgressOverlay);
+
+    if (cancelled)
+    {
+        file.deleteFile();
+        roll.showHeaderTip (forScan ? "Scan render cancelled" : "Export cancelled", "Nothing was written.");
+        roll.repaint();
+        return;
+    }
+    if (! ok || ! file.existsAsFile())
+    {
+        showFailureBox (forScan ? "Render for Scan" : kExportTitle, "Failed to render audio. Make sure a synth is loaded and try again.");
+        return;
+    }
+    if (forScan)
+    {
+        const bool added = x.addScanLayerFromRender && x.addScanLayerFromRender (file, bpm, startBeat, label, sketchFiles.scanReplaceActive);
+        if (added)
+        {
+            roll.showHeaderTip ("Render added to Scan", "Analyzing " + label + "...");
+            roll.repaint();
+        }
+        return;
+    }
+
+    const juce::String peakText = peak > kSilentPeak ? juce::String (20.0 * std::log10 (peak), 1) + " dBFS" : juce::String ("SILENT");
+    auto panel = std::make_unique<AudioExportResultComp> (
+        file, juce::String (totalSeconds, 1) + "s", juce::String (static_cast<double> (file.getSize()) / 1048576.0, 1) + " MB",
+        normalizeFailed ? description.replace (", normalized", "") : description,
+        juce::String (events) + " MIDI events   peak " + peakText,
+        normalizeFailed ? juce::String ("Normalizing failed - the file keeps the synth's own level.") : juce::String());
+    panel->onSaveAs = [safe = EditorRef (this), file] {
+        if (safe != nullptr)
+            safe->saveRenderedAudioAs (file, file.hasFileExtension ("flac"));
+    };
+    panel->onReveal = x.revealFile;
+    panel->onDragOut = x.dragFileOut;
+    panel->cardCursor = roll.toolArt.handCursor.get();
+
+    auto modal = std::make_unique<HouseModal> ("Audio rendered", std::move (panel), juce::String(), "Close");
+    modal->onResult = [safe = EditorRef (this)] (bool) {
+        if (safe != nullptr)
+            safe->closeExportResult();
+    };
+    dialog::dismissSlot (*this, headerState.exportResultPanel);
+    dialog::showInSlot (*this, headerState.exportResultPanel, std::move (modal));
+}
+
+void TonquillAudioProcessorEditor::onSaveRenderedAudioChosen (const juce::File& rendered, const juce::String& extension,
+                                                              const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+    AppSettings::getInstance().setLastBrowseDirectory (chosen);
+
+    const bool extensionFits = chosen.getFileExtension().equalsIgnoreCase ("." + extension);
+    const auto target = extensionFits ? chosen : chosen.withFileExtension (extension);
+    const auto copy = [safe = EditorRef (this), rendered, target] {
+        const bool ok = platform::writeViaTempFile (rendered, target);
+        if (safe == nullptr)
+            return;
+        if (ok)
+            safe->roll.showHeaderTip ("Saved " + target.getFileName(), target.getParentDirectory().getFullPathName());
+        else
+            safe->roll.showHeaderTip ("Could not save the audio", "Check the folder's permissions and free space");
+        safe->roll.repaint();
+    };
+    // The chooser asked about the name the user gave; a name the fix made up is asked about here.
+    if (target != chosen)
+        confirmReplaceThen (target, copy);
+    else
+        copy();
+}
+
+} // namespace tq
