@@ -106,6 +106,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
 
     restoreRemainingViewValues();
     installServiceHooks();
+    installWindowReportAndGamepad();
 
     scheduleOneShots();
     startTimer (33);
@@ -124,6 +125,7 @@ TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
 {
     processor->perfTraceEnabled.store (false);
     stopTimer();
+    releaseGamepad();
     copyViewStateToProcessor (true);
     roll.onTogglePlayback = nullptr;
     removeWindowHelpers();
