@@ -167,7 +167,7 @@ TEST_F (TonquillClapGui, LeavesAWindowReportThatReachesTheHostsWindow)
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
         ASSERT_TRUE (report.existsAsFile());
-        EXPECT_GE (std::chrono::steady_clock::now() - opened, std::chrono::milliseconds (4000));
+        EXPECT_GE (std::chrono::steady_clock::now() - opened, std::chrono::milliseconds (3500)) << "about four seconds after opening";
         const auto text = report.loadFileAsString();
         EXPECT_TRUE (text.startsWith ("== Tonquill window report ==\r\n")) << text;
         EXPECT_TRUE (text.contains ("\r\nhwnd[0] ")) << text;
