@@ -10,7 +10,7 @@ PACKAGES=(
   libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libpng-dev libjpeg-dev zlib1g-dev
-  libpugixml-dev
+  libpugixml-dev libsdl2-dev
   xvfb xauth openbox
   python3 python3-mido python3-pil midicsv sox
   clang libclang-rt-14-dev

@@ -107,6 +107,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
 
     restoreRemainingViewValues();
     installServiceHooks();
+    installWindowReportAndGamepad();
 
     scheduleOneShots();
     startTimer (33);
@@ -127,6 +128,7 @@ TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
     shutdownAudioExport();  // the render thread is joined before anything it touches goes
     processor->perfTraceEnabled.store (false);
     stopTimer();
+    releaseGamepad();
     copyViewStateToProcessor (true);
     roll.onTogglePlayback = nullptr;
     removeWindowHelpers();

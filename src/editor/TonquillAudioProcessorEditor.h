@@ -427,6 +427,13 @@ public:
     HeaderActionHooks headerActions;
     HeaderActionState headerState;
     std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
+    // ---- window report and game controller (EditorWindowReport.cpp) -------------------------
+    // Fills headerActions.buildWindowReport; in the standalone with "gamepadEnabled" on, starts
+    // the game controller and hands its input to the roll.
+    void installWindowReportAndGamepad();
+    // Clears the controller's input hook and stops it, when this editor installed it.
+    void releaseGamepad();
+    bool gamepadInstalled = false;
     // ---- window and editing services (src/editor/services) ----------------------------------
     // Standalone only: the borderless fullscreen over the window's display (`fullscreen`).
     void toggleFullscreen();

@@ -14,11 +14,19 @@ namespace tq
 // The controller's state after the manager's dead zone (stick up is negative y).
 struct GamepadState
 {
-    float leftX = 0.0f, leftY = 0.0f, rightX = 0.0f, rightY = 0.0f;
-    float leftTrigger = 0.0f;
-    bool a = false, b = false;
+    float leftX = 0.0f, leftY = 0.0f, rightX = 0.0f, rightY = 0.0f;  // -1..1
+    float leftTrigger = 0.0f, rightTrigger = 0.0f;                      // 0..1
+    bool a = false, b = false, x = false, y = false;
     bool dpadUp = false, dpadDown = false, dpadLeft = false, dpadRight = false;
+    bool leftShoulder = false, rightShoulder = false, leftStick = false, rightStick = false;
+    bool start = false, back = false, guide = false, touchpad = false;
+    bool touch0Down = false;
+    float touch0X = 0.0f, touch0Y = 0.0f;
+    bool touch1Down = false;
+    float touch1X = 0.0f, touch1Y = 0.0f;
+    int touchpadCount = 0;
     bool connected = false;
+    juce::String name;
     float sensitivity = 1.0f;  // the manager's stick sensitivity
 };
 

@@ -6,6 +6,8 @@
 // query answers "none" or false.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tq::platform
 {
@@ -39,5 +41,18 @@ bool sendSpaceKeyPress (NativeWindowHandle window);
 // Best effort: sends a Space press and release to the outermost ancestor of the window, the
 // host's own window, when that is not the window itself. False when nothing was sent.
 bool sendSpaceToOutermostWindow (NativeWindowHandle window);
+
+// One native window as the window report lists it.
+struct NativeWindowFacts
+{
+    NativeWindowHandle window = 0;
+    std::string className;                     // WM_CLASS class name (else its instance name); empty when unset
+    int x = 0, y = 0, width = 0, height = 0;   // the outer rectangle (border included) in screen pixels
+    int clientWidth = 0, clientHeight = 0;     // the inside size
+};
+
+// The window, then its parent, its parent's parent and so on, at most `maxCount`, ending below
+// the screen's root; empty for 0, without X, or when the window is gone.
+std::vector<NativeWindowFacts> nativeWindowChain (NativeWindowHandle window, int maxCount);
 
 } // namespace tq::platform

@@ -40,6 +40,7 @@ Library::Library()
     load (configureWindow, "XConfigureWindow");
     load (sync, "XSync");
     load (getWindowAttributes, "XGetWindowAttributes");
+    load (getClassHint, "XGetClassHint");
 
     if (openDisplay == nullptr || queryTree == nullptr || xFree == nullptr || translateCoordinates == nullptr
         || raise == nullptr || flush == nullptr || getInputFocus == nullptr || defaultRootWindow == nullptr

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     int (*configureWindow) (Display*, Window, unsigned int, XWindowChanges*) = nullptr;
     int (*sync) (Display*, Bool) = nullptr;
     Status (*getWindowAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
+    // Optional: the window's WM_CLASS hint.
+    Status (*getClassHint) (Display*, Window, XClassHint*) = nullptr;
 
     bool hasStackingCalls() const noexcept
     {

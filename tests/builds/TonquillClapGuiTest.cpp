@@ -1,5 +1,6 @@
 // The instrument's CLAP build shows its editor through the GUI extension: "x11" embedded in a
-// window of the test's own, sized from the editor's limits, own resizes asked of the host.
+// window of the test's own, sized from the editor's limits, own resizes asked of the host; it
+// leaves its window report, whose window lines reach the host's window.
 
 #include "ClapTestHost.h"
 #include "platform/NativeWindows.h"
@@ -7,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -17,17 +22,31 @@ namespace
 using tq::test::ClapModule;
 using tq::test::ClapTestHost;
 
-TEST (TonquillClapGui, EmbedsTheEditorInAnX11Window)
+// The instrument's plug-in in a host of the test's own, with its GUI extension.
+class TonquillClapGui : public ::testing::Test
 {
-    if (! tq::platform::nativeWindowsAvailable())
-        GTEST_SKIP() << "needs an X server";
-    ClapModule module (TQ_CLAP_TQ_TONQUILL_CLAP_BUNDLE);
-    ASSERT_TRUE (module.isLoaded()) << module.error;
+protected:
+    void SetUp() override
     {
-        ClapTestHost host (module, "Test Host");
-        const auto* ext = host.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+        if (! tq::platform::nativeWindowsAvailable())
+            GTEST_SKIP() << "needs an X server";
+        ASSERT_TRUE (module.isLoaded()) << module.error;
+        session = std::make_unique<ClapTestHost> (module, "Test Host");
+        ext = session->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
         ASSERT_NE (ext, nullptr);
-        const auto* p = host.plugin();
+        p = session->plugin();
+    }
+
+    ClapModule module { TQ_CLAP_TQ_TONQUILL_CLAP_BUNDLE };
+    std::unique_ptr<ClapTestHost> session;
+    const clap_plugin_gui_t* ext = nullptr;
+    const clap_plugin_t* p = nullptr;
+};
+
+TEST_F (TonquillClapGui, EmbedsTheEditorInAnX11Window)
+{
+    {
+        auto& host = *session;
         EXPECT_TRUE (ext->is_api_supported (p, CLAP_WINDOW_API_X11, false));
         EXPECT_FALSE (ext->is_api_supported (p, CLAP_WINDOW_API_X11, true)) << "embedded only";
         EXPECT_FALSE (ext->is_api_supported (p, CLAP_WINDOW_API_WIN32, false));
@@ -101,6 +120,64 @@ TEST (TonquillClapGui, EmbedsTheEditorInAnX11Window)
         ext->destroy (p);
         EXPECT_FALSE (ext->get_size (p, &w, &h));
     }
+}
+
+// The report is written four seconds after the editor opens, in its application folder.
+// The plug-in's application folder pointed at a scratch folder while it lives.
+struct ScratchConfigHome
+{
+    ScratchConfigHome()
+    {
+        folder.createDirectory();
+        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScratchConfigHome()
+    {
+        if (previous.isEmpty())
+            ::unsetenv ("XDG_CONFIG_HOME");
+        else
+            ::setenv ("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+    const juce::String previous = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const juce::File folder = juce::File::createTempFile ("tq-clap-report");
+};
+
+TEST_F (TonquillClapGui, LeavesAWindowReportThatReachesTheHostsWindow)
+{
+    ScratchConfigHome home;
+    const auto report = home.folder.getChildFile ("Tonquill").getChildFile ("window-report.txt");
+    tq::test::XTestDisplay x;
+    ASSERT_TRUE (x.ok());
+    const auto frame = x.create (0, 40, 40, 1000, 700);
+    {
+        ASSERT_TRUE (ext->create (p, CLAP_WINDOW_API_X11, false));
+        clap_window_t window {};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = static_cast<clap_xwnd> (frame);
+        ASSERT_TRUE (ext->set_parent (p, &window));
+        ASSERT_TRUE (ext->set_size (p, 900, 600));
+        ASSERT_TRUE (ext->show (p));
+
+        // The host's main-thread callbacks pump the plug-in's messages (a loaded machine is slow).
+        const auto opened = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3000 && ! report.existsAsFile(); ++i)
+        {
+            p->on_main_thread (p);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+        ASSERT_TRUE (report.existsAsFile());
+        EXPECT_GE (std::chrono::steady_clock::now() - opened, std::chrono::milliseconds (3500)) << "about four seconds after opening";
+        const auto text = report.loadFileAsString();
+        EXPECT_TRUE (text.startsWith ("== Tonquill window report ==\r\n")) << text;
+        EXPECT_TRUE (text.contains ("\r\nhwnd[0] ")) << text;
+        EXPECT_TRUE (text.contains (" window 40,40 1000x700 | client 1000x700\r\n")) << "the host's own window\n" << text;
+        EXPECT_FALSE (text.contains ("host_visible_area unknown")) << text;
+        EXPECT_TRUE (text.endsWith ("host_scale_calls none\r\n")) << text;
+        ASSERT_TRUE (ext->hide (p));
+        ext->destroy (p);
+    }
+    x.destroy (frame);
 }
 
 } // namespace

@@ -292,6 +292,7 @@ TEST_F (EditorServicesTest, TheWindowReportFileNeedsTheReport)
     const auto file = getAppDataFolder().getChildFile ("window-report.txt");
     file.deleteFile();
     ASSERT_TRUE (static_cast<bool> (e.onWriteWindowReport));
+    e.headerActions.buildWindowReport = nullptr;
     e.onWriteWindowReport();
     EXPECT_FALSE (file.exists());
 

@@ -100,7 +100,7 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
             { 41, "Import Video...", hooks, false }, { 40, "Video Window", video, false }, { 42, "Close Video", video, false }, sep,
             { 17, vis, hooks, false }, { 45, "Equation to MIDI...  (Y)", hooks, false }, { 44, "Header Waveform", true, scope }, sep,
             { 14, "Help...", hooks, false }, { 28, news, hooks, false }, { 29, "Report a Problem...", true, false },
-            { 46, "Copy Window Report", hooks, false },
+            { 46, "Copy Window Report", true, false },
         };
     };
 

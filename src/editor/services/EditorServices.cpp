@@ -3,6 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/EditorWindowReport.h"
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/services/DisplayLimits.h"
 #include "processor/TonquillAudioProcessor.h"
@@ -64,7 +65,7 @@ void TonquillAudioProcessorEditor::installServiceHooks()
     if (! onSyncNavigationPanels)
         onSyncNavigationPanels = [this] { syncNavigationPanels(); };
     if (! onWriteWindowReport)
-        onWriteWindowReport = [this] { writeWindowReportFile(); };
+        onWriteWindowReport = [this] { copyWindowReport (this); };
     // The header and File menu reach these services; video needs a window to show it in.
     headerActions.selectPatternForEditing = [this] (int patternId) { selectPatternForEditing (patternId, 0.0); };
     if (VideoWindow::factory)

@@ -2,7 +2,7 @@
 // to window-report.txt (after "Copy Window Report" and, in the plug-in builds, after opening).
 
 #include "app/AppSettings.h"
-#include "editor/EditorPerfTrace.h"
+#include "editor/EditorWindowReport.h"
 #include "editor/TonquillAudioProcessorEditor.h"
 #include "editor/services/WindowReportFile.h"
 
@@ -20,7 +20,7 @@ bool TonquillAudioProcessorEditor::writeWindowReportFile()
     if (! headerActions.buildWindowReport)
         return false;
     const auto text = windowReportFileText (headerActions.buildWindowReport(), tracking.hostFitNote, hostScaleCalls);
-    return replaceFileViaTemporary (getAppDataFolder().getChildFile ("window-report.txt"), toCrLf (text));
+    return writeWindowReportText (getAppDataFolder().getChildFile ("window-report.txt"), text);
 }
 
 } // namespace tq
