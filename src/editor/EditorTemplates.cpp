@@ -66,6 +66,15 @@ int keepCurrentMusic (juce::XmlElement& templateRoot, const juce::XmlElement* cu
     return kept;
 }
 
+void keepCurrentIdentity (juce::XmlElement& templateRoot, const juce::XmlElement& current)
+{
+    for (const auto* name : { "sketchId", "revisionId", "parentRevisionId", "revisionKind", "createdAt" })
+        if (current.hasAttribute (name))
+            templateRoot.setAttribute (name, current.getStringAttribute (name));
+        else
+            templateRoot.removeAttribute (name);
+}
+
 juce::String templateAppliedText (int notesKept)
 {
     return notesKept == 0 ? juce::String ("Settings loaded")
@@ -141,6 +150,8 @@ bool TonquillAudioProcessorEditor::applyTemplateFile (const juce::File& file, bo
 
     const auto current = currentStateDocument (*processor);
     const int kept = keepCurrentMusic (*root, current.get());
+    if (current != nullptr)
+        keepCurrentIdentity (*root, *current);
     const auto container = writeSketchContainer (*root);
     // Applied like an import into the open sketch: the undo history stays.
     if (processor->loadSketchState (container.getData(), container.getSize(), false).failed())

@@ -25,6 +25,10 @@ void makeTemplateDocument (juce::XmlElement& root);
 // template's sketchPath. Returns the number of notes kept (0 without a current state).
 int keepCurrentMusic (juce::XmlElement& templateRoot, const juce::XmlElement* current);
 
+// Gives the template the current sketch's identity attributes (id, revision, parent, kind,
+// creation time), so that applying a template never makes the open sketch another one.
+void keepCurrentIdentity (juce::XmlElement& templateRoot, const juce::XmlElement& current);
+
 // The header tip's second line after applying a template.
 juce::String templateAppliedText (int notesKept);
 

@@ -110,7 +110,9 @@ TEST_F (Templates, ApplyingKeepsTheCurrentMusicAndTakesTheRest)
     processor->mainSequence.clear();
     fillMusic (*processor, 3, 2, 2);
     processor->tempoBpm = 141.0;
+    editor->onSaveSketchAsChosen (folder.getChildFile ("Source.tq"));
     const auto file = saveTemplate (*editor, "Mine");
+    ASSERT_TRUE (juce::parseXML (file)->getStringAttribute ("sketchId").isNotEmpty());
 
     // The target: other music, another tempo, an undo step.
     auto other = makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
@@ -120,7 +122,10 @@ TEST_F (Templates, ApplyingKeepsTheCurrentMusicAndTakesTheRest)
         other->mainSequence.pushUndo();
         fillMusic (*other, 12, 1, 1);
         other->tempoBpm = 90.0;
-        other->setSketchFile (folder.getChildFile ("Target.tq"));
+        otherEditor->onSaveSketchAsChosen (folder.getChildFile ("Target.tq"));
+        const auto idBefore = other->getRevisionRecord().sketchId;
+        ASSERT_TRUE (idBefore.isNotEmpty());
+        ASSERT_NE (idBefore, juce::parseXML (file)->getStringAttribute ("sketchId"));
         const auto notesBefore = other->mainSequence.getNotes();
         const auto lanesBefore = other->mainSequence.getCCLanes();
 
@@ -136,6 +141,8 @@ TEST_F (Templates, ApplyingKeepsTheCurrentMusicAndTakesTheRest)
         ASSERT_EQ (other->triggerCues.size(), 1u);
         EXPECT_EQ (other->triggerCues[0].note, 36);
         EXPECT_TRUE (other->mainSequence.canUndo()) << "applying keeps the undo history";
+        EXPECT_EQ (other->getRevisionRecord().sketchId, idBefore) << "still the same sketch";
+        EXPECT_EQ (other->getSketchFile(), folder.getChildFile ("Target.tq"));
         EXPECT_EQ (otherEditor->roll.canvas.bannerTitle, "Template applied: Mine");
         EXPECT_EQ (otherEditor->roll.canvas.bannerText, "12 existing note(s) kept - only settings changed");
     }
