@@ -1,7 +1,9 @@
 // The editor's own start-up hooks (template items, the Bitwig hint, the synth tab's right
-// click), the once-only Bitwig hint and its scheduling rule, and the chosen overlay image.
+// click), the standalone window's options button, the once-only Bitwig hint and its
+// scheduling rule, and the chosen overlay image.
 
 #include "EditorFixture.h"
+#include "HostedViewTestSupport.h"
 
 #include "editor/EditorStartup.h"
 
@@ -65,6 +67,28 @@ TEST_F (StartupTest, BitwigHintIsShownOnceAndRemembered)
     EXPECT_FLOAT_EQ (c.bannerAlpha, 1.0f);
     EXPECT_EQ (c.bannerTitle, "Driving Polymer or another Bitwig synth?");
     EXPECT_EQ (c.bannerText, "Turn on Per-note bends in MIDI Settings > MIDI OUT so each note bends there.");
+}
+
+TEST_F (StartupTest, TheStandaloneWindowsOptionsButtonIsHidden)
+{
+    for (const auto type : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        juce::Component window;
+        juce::TextButton other ("Other"), options ("Options"), second ("Options");
+        for (auto* b : { &other, &options, &second })
+            window.addAndMakeVisible (b);
+        makeProcessor (type);
+        window.addAndMakeVisible (openEditor());
+        const bool standalone = type == juce::AudioProcessor::wrapperType_Standalone;
+        if (standalone)
+            EXPECT_TRUE (test::pumpUntil ([&] { return ! options.isVisible(); }, 10000));
+        else
+            test::pumpUntil ([] { return false; }, 600);
+        EXPECT_EQ (options.isVisible(), ! standalone);
+        EXPECT_TRUE (second.isVisible()) << "only the first one";
+        EXPECT_TRUE (other.isVisible());
+        editor.reset();
+    }
 }
 
 TEST (BitwigHintRule, OnlyTheClapBuildInBitwigBeforeTheHintAndWithoutNoteExpressions)
