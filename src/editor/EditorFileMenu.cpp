@@ -161,11 +161,7 @@ void TonquillAudioProcessorEditor::handleFileMenuResult (int id)
         case fileImportImage:
             launchSketchChooser (openChooser, "Import Image for Overlay", platform::getUserFolder (platform::UserFolder::desktop),
                                  "*.png;*.jpg;*.jpeg;*.bmp;*.gif", false,
-                                 [] (TonquillAudioProcessorEditor& e, const juce::File& chosen)
-                                 {
-                                     if (chosen != juce::File() && ! chosen.isDirectory() && e.roll.placeOverlayImage (chosen))
-                                         e.roll.repaint();
-                                 });
+                                 [] (TonquillAudioProcessorEditor& e, const juce::File& chosen) { e.onOverlayImageChosen (chosen); });
             break;
         case fileClearImage:
             roll.overlayVisible = false;

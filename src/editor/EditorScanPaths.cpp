@@ -60,7 +60,7 @@ void TonquillAudioProcessorEditor::onScanPathsMenuResult (int result)
     auto& settings = AppSettings::getInstance();
     if (result == 100)
     {
-        const auto start = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
+        const auto start = scanFolderChooserStart (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
         scanPathChooser = std::make_unique<juce::FileChooser> ("Select plugin scan directory", start, juce::String(), true);
         scanPathChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                                       [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (const juce::FileChooser& chooser) {
@@ -76,8 +76,7 @@ void TonquillAudioProcessorEditor::onScanPathsMenuResult (int result)
             paths.remove (result - 200);
             settings.setCustomScanPaths (paths);
         }
-        if (confirmDeepScan)
-            confirmDeepScan();
+        askForDeepScan();
     }
     else if (result >= 301 && result <= 303)
     {
@@ -100,8 +99,21 @@ void TonquillAudioProcessorEditor::onScanPathChosen (const juce::File& chosen)
         paths.add (chosen.getFullPathName());
         settings.setCustomScanPaths (paths);
     }
+    askForDeepScan();
+}
+
+void TonquillAudioProcessorEditor::askForDeepScan()
+{
     if (confirmDeepScan)
         confirmDeepScan();
+    if (hostedView != nullptr)
+        hostedView->getComponent().repaint();
+}
+
+juce::File TonquillAudioProcessorEditor::scanFolderChooserStart (const juce::File& home)
+{
+    const auto own = home.getChildFile (".vst3");
+    return own.isDirectory() ? own : juce::File ("/usr/lib/vst3");
 }
 
 } // namespace tq

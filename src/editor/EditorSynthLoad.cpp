@@ -156,19 +156,9 @@ void TonquillAudioProcessorEditor::showSynthMenu()
 
 void TonquillAudioProcessorEditor::onSynthMenuResult (int id)
 {
-    auto& host = processor->synthHost;
-    const auto takeDown = [this, &host]
-    {
-        if (hostedPluginEditor != nullptr)
-        {
-            hostedPluginEditor->destroyFloatWindow();
-            hostedPluginEditor->clearHostedEditor();
-        }
-        host.unloadPlugin();
-    };
     if (id == 50)
     {
-        takeDown();
+        takeDownHostedSynth();
         processor->setBuiltInKind (BuiltInInstrumentType::synth);
         processor->resetParameterMappings();
         if (mappingStrip != nullptr)
@@ -188,20 +178,19 @@ void TonquillAudioProcessorEditor::onSynthMenuResult (int id)
         browseForVst3();
     else if (id == 2)
     {
-        takeDown();
+        takeDownHostedSynth();
         synthTabButton.setLabel ("Synth");
         repaint();
     }
     else if (id == 3)
     {
-        if (hostedPluginEditor != nullptr)
-            hostedPluginEditor->confirmDeepScan();
+        if (hostedView != nullptr)
+            hostedView->confirmDeepScan();
     }
     else if (id >= 100)
     {
-        const auto entries = processor->getPluginScanner().copyAllEntries();
-        const auto index = static_cast<size_t> (id - 100);
-        const auto path = index < entries.size() ? entries[index].file.getFullPathName() : juce::String();
+        // The list may have changed while the menu was open: a vanished entry gives no path.
+        const auto path = processor->getPluginScanner().getEntryPath (static_cast<size_t> (id - 100));
         if (path.isNotEmpty())
             startSynthLoad (path, SynthLoadSource::detectedSynth);
     }
@@ -231,24 +220,28 @@ void TonquillAudioProcessorEditor::onVst3FileChosen (const juce::File& chosen)
 
 void TonquillAudioProcessorEditor::startSynthLoad (const juce::String& path, SynthLoadSource source)
 {
-    if (hostedPluginEditor != nullptr)
+    if (hostedView != nullptr)
     {
-        hostedPluginEditor->destroyFloatWindow();
-        hostedPluginEditor->clearHostedEditor();
-        hostedPluginEditor->setLoadingState (true, pluginDisplayName (path));
+        hostedView->destroyFloatWindow();
+        hostedView->clearHostedEditor();
+        hostedView->setLoadingState (true, pluginDisplayName (path));
     }
     synthLoading = true;
     setActiveTab (Tab::Synth);
-    processor->synthHost.loadPluginFromFile (path, [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), source]
-                                                   (bool success, const juce::String& error)
+    processor->synthHost.loadPluginFromFile (path, makeSynthLoadCompletion (source));
+}
+
+PluginLoadCompletion TonquillAudioProcessorEditor::makeSynthLoadCompletion (SynthLoadSource source)
+{
+    // Any thread: only posts. The view never changes inside the load pipeline's call.
+    return [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), source] (bool success, const juce::String& error)
     {
-        // Deferred by one message: the view never changes inside the load pipeline's call.
         juce::MessageManager::callAsync ([safe, success, error, source]
         {
             if (auto* e = safe.getComponent())
                 e->onSynthLoadFinished (success, error, source);
         });
-    });
+    };
 }
 
 void TonquillAudioProcessorEditor::onSynthLoadFinished (bool success, const juce::String& error, SynthLoadSource source)
@@ -256,8 +249,12 @@ void TonquillAudioProcessorEditor::onSynthLoadFinished (bool success, const juce
     if (source == SynthLoadSource::detectedSynth)
         appendSynthLoadBreadcrumb (success);
     synthLoading = false;
-    if (hostedPluginEditor != nullptr)
-        hostedPluginEditor->setLoadingState (false, {});
+    if (hostedView != nullptr)
+    {
+        hostedView->setLoadingState (false, {});
+        hostedView->setBrowserControlsVisible (true);
+        hostedView->getComponent().repaint();
+    }
     attachHostedPluginEditor (success, error);
 }
 

@@ -1,4 +1,6 @@
 #include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/EditorStartup.h"
+#include "editor/EditorTemplates.h"
 
 #include "editor/AutosaveNames.h"
 
@@ -108,6 +110,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     restoreRemainingViewValues();
     installServiceHooks();
     installWindowReportAndGamepad();
+    installStartupHooks();
 
     scheduleOneShots();
     startTimer (33);
@@ -302,7 +305,7 @@ void TonquillAudioProcessorEditor::scheduleOneShots()
             onOfferOutputModeOnboarding();
     });
     const auto& s = AppSettings::getInstance();
-    if (wrapperKindOf (*processor) == WrapperKind::clap && isBitwigHost() && ! s.bitwigTipShown && ! s.clapNoteExpressions)
+    if (shouldScheduleBitwigHint (wrapperKindOf (*processor), isBitwigHost(), s.bitwigTipShown, s.clapNoteExpressions))
         oneShots.after (2500, [this]
         {
             if (onShowBitwigTip)
@@ -315,14 +318,14 @@ void TonquillAudioProcessorEditor::checkDefaultTemplate()
     const bool checked = processor->templateChecked.exchange (true);
     if (checked)
         return;
-    bool hasNotes = false;
-    {
-        hasNotes = ! processor->mainSequence.getNotes().empty();
-    }
-    const auto file = findDefaultTemplate ? findDefaultTemplate() : juce::File();
-    if (shouldApplyDefaultTemplate (false, processor->hasRestoredState.load(), hasNotes, file.existsAsFile())
-        && applyDefaultTemplate)
+    const bool hasNotes = processor->mainSequence.getNumNotes() > 0;  // under the sequence's lock
+    const auto file = findDefaultTemplate ? findDefaultTemplate() : getTemplatesFolder().getChildFile (kDefaultTemplateName);
+    if (! shouldApplyDefaultTemplate (false, processor->hasRestoredState.load(), hasNotes, file.existsAsFile()))
+        return;
+    if (applyDefaultTemplate)
         applyDefaultTemplate (*this, file);
+    else
+        applyTemplateFile (file, true);
 }
 
 // A header control whose action is not wired is disabled (and drawn dimmed) rather than inert.

@@ -21,6 +21,7 @@
 #include "editor/EditorViewExchange.h"
 #include "editor/seams/HostedView.h"
 #include "editor/seams/InstrumentPanels.h"
+#include "editor/seams/MpeCheck.h"
 #include "editor/seams/VideoWindowFeed.h"
 #include "editor/services/EditorServicesState.h"
 #include "editor/EditorPaint.h"
@@ -397,6 +398,35 @@ public:
     std::unique_ptr<juce::Component> houseModal;  // the one HouseModal shown
     SketchFileState sketchFiles;
     SketchFileHooks sketchHooks;
+
+    // ---- templates, overlay image, start-up hooks, synth unload and the MPE check's hidden copy
+    // (EditorTemplates.cpp, EditorStartup.cpp, EditorSynthMenuHandlers.cpp, EditorHiddenCopy.cpp)
+    void chooseTemplateToSave();
+    void chooseTemplateToOpen();
+    void onSaveTemplateChosen (const juce::File& chosen);
+    void onOpenTemplateChosen (const juce::File& chosen);
+    // Applies the template over the current notes, cues and lanes; false (nothing changed) when
+    // the file is no template. Quiet: no header tip.
+    bool applyTemplateFile (const juce::File& file, bool quiet);
+    std::unique_ptr<juce::FileChooser> openTemplateChooser, saveTemplateChooser;
+    void onOverlayImageChosen (const juce::File& chosen);
+    void installStartupHooks();  // templates, the Bitwig hint, the synth tab's right click
+    void showBitwigBendHint();
+    // Destroys the floating window, clears the hosted editor, unloads the plug-in.
+    void takeDownHostedSynth();
+    juce::PopupMenu buildUnloadSynthMenu() const;
+    void showUnloadSynthMenu();
+    void onUnloadSynthMenuResult (int id);
+    // The completion of a load by path: posts one message, from any thread.
+    std::function<void (bool, const juce::String&)> makeSynthLoadCompletion (SynthLoadSource source);
+    // After a scan-folder change: the deep-scan question and the synth view repainted.
+    void askForDeepScan();
+    // ~/.vst3 when it is a folder, else /usr/lib/vst3.
+    static juce::File scanFolderChooserStart (const juce::File& home);
+    // Set while the MPE check runs (cleared by its result or its load failure); the check's
+    // outcome goes to evaluateMpeCheck (result, synth name), filled by the MPE check feature.
+    bool mpeCheckRunning = false;
+    std::function<void (const MpeCheckResult&, const juce::String&)> evaluateMpeCheck;
 
     // ---- header actions, File menu, New Workspace, export callbacks (EditorHeaderActions.cpp,
     // EditorFileMenu.cpp, EditorWorkspaceReset.cpp, EditorExportCallbacks.cpp) --------------

@@ -86,6 +86,12 @@ PluginScanner::EntryList PluginScanner::copyAllEntries() const
     return entries;
 }
 
+juce::String PluginScanner::getEntryPath (size_t index) const
+{
+    const std::lock_guard<std::recursive_mutex> lock (listMutex);
+    return index < entries.size() ? entries[index].file.getFullPathName() : juce::String();
+}
+
 void PluginScanner::setOnListChanged (std::function<void()> callback)
 {
     const std::lock_guard<std::recursive_mutex> lock (listMutex);

@@ -80,6 +80,9 @@ public:
     bool hasFullScan() const;
     EntryList copyEntries (int tier) const;
     EntryList copyAllEntries() const;
+    // The file path of entry `index` of the whole list, copied under the list's lock; empty when
+    // the index is outside the list.
+    juce::String getEntryPath (size_t index) const;
     void setOnListChanged (std::function<void()> callback);
     void setColumnOverrides (std::map<juce::String, bool> overrides);
     // Applies the guides and the column overrides to the catalogue in place (after a column move).

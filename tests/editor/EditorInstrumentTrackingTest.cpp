@@ -166,6 +166,9 @@ public:
     void destroyFloatWindow() override { ++floatDestroyed; }
     bool hasFloatWindow() const override { return detached; }
     void setDetached (bool d) override { detached = d; }
+    void setLoadingState (bool, const juce::String&) override {}
+    void setBrowserControlsVisible (bool) override {}
+    void confirmDeepScan() override {}
 
     juce::Component component;
     std::unique_ptr<juce::Component> editor;

@@ -91,7 +91,7 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
         return std::vector<Row> {
             { 16, "New Workspace", true, false }, { 20, "Open Sketch (.tq)...", true, false },
             { 21, "Save Sketch  (Ctrl+S)", true, false }, { 31, "Save Sketch As...", true, false },
-            { 26, "Open Template...", hooks, false }, { 27, "Save as Template...", hooks, false },
+            { 26, "Open Template...", true, false }, { 27, "Save as Template...", true, false },  // the editor's own
             { 23, "Export...", true, false }, sep,
             { 4, "Undo        Ctrl+Z", undo, false }, { 5, "Redo        Ctrl+Y", redo, false }, sep,
             { 1, "Import MIDI / MPE...", true, false }, { 13, "Merge MIDI / MPE...", true, false },

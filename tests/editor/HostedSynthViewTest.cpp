@@ -1,8 +1,10 @@
 // The synth view with the real test synth under X: loading from the synth menu and from a
 // browser click, the editor docked as a child and on its own native window, detached into the
 // floating window and back (with the X parent checked each time), the window following the
-// plug-in's own resize, a failed load that docks the previous synth again, unloading; and the
-// view's chrome, placeholder and loading screen driven by synthetic mouse events.
+// plug-in's own resize, a failed load that docks the previous synth again, unloading; a load
+// through the VST3 chooser's handler with its one completion, the display-mode reopen and the
+// synth tab's unload; and the view's chrome, placeholder and loading screen driven by
+// synthetic mouse events.
 
 #include "EditorFixture.h"
 #include "HostedViewTestSupport.h"
@@ -17,6 +19,8 @@
 #include "support/ForgivingXErrors.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #ifndef TQ_VST3_TQ_TEST_SYNTH_VST3_BUNDLE
 #error "the test synth's bundle path is missing"
@@ -324,6 +328,62 @@ TEST_F (ViewAlone, PaintedStatesAndTexts)
     const auto px = image.getPixelAt (badge.x, badge.y);
     EXPECT_GT (px.getBlue(), px.getRed()) << "a rating of 5 draws the slate badge";
     EXPECT_EQ (view.getHostedEditor()->getBounds(), juce::Rectangle<int> (250, 263, 500, 300));
+}
+
+TEST_F (HostedSynthViewTest, AChooserLoadEndsInOneCompletionOnTheMessageThreadFromAnyThread)
+{
+    auto& e = *editor;
+    int attached = 0;
+    bool attachedOffMessageThread = false;
+    e.onShowMpeAdvice = [&]
+    {
+        ++attached;
+        attachedOffMessageThread |= ! juce::MessageManager::existsAndIsCurrentThread();
+    };
+    e.onVst3FileChosen (juce::File (synthPath));
+    EXPECT_TRUE (e.hostedPluginEditor->loading);
+    ASSERT_TRUE (test::pumpUntil ([&] { return attached > 0; }, 30000)) << warnings.joinIntoString ("\n");
+    test::pumpUntil ([] { return false; }, 200);
+    EXPECT_EQ (attached, 1);
+    EXPECT_FALSE (attachedOffMessageThread);
+    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
+    EXPECT_TRUE (processor->synthHost.isPluginLoaded());
+    EXPECT_FALSE (e.hostedPluginEditor->loading);
+    EXPECT_TRUE (e.hostedPluginEditor->hasHostedEditor());
+
+    // A loader calling back from its own thread: still one message, handled on this thread.
+    auto done = e.makeSynthLoadCompletion (TonquillAudioProcessorEditor::SynthLoadSource::chooser);
+    std::thread loader ([&] { done (true, {}); });
+    loader.join();
+    EXPECT_EQ (attached, 1) << "nothing happens on the loader thread";
+    ASSERT_TRUE (test::pumpUntil ([&] { return attached == 2; }, 5000));
+    test::pumpUntil ([] { return false; }, 300);
+    EXPECT_EQ (attached, 2);
+    EXPECT_FALSE (attachedOffMessageThread);
+
+    // The display mode reopens the loaded synth's editor.
+    int reopened = 0;
+    e.reopenHostedEditor = [&, reopen = e.reopenHostedEditor]
+    {
+        ++reopened;
+        reopen();
+    };
+    // Each new plug-in window settles before the next one replaces it (the framework's embedding
+    // posts its configure handling with a plain pointer).
+    e.onScanPathsMenuResult (303);
+    pumpUntil ([] { return false; }, 300);
+    e.onScanPathsMenuResult (302);
+    pumpUntil ([] { return false; }, 300);
+    EXPECT_EQ (AppSettings::getInstance().pluginHostingMode, 1);
+    EXPECT_EQ (reopened, 2);
+    EXPECT_TRUE (e.hostedPluginEditor->hasHostedEditor()) << "the same synth's editor again";
+
+    // Unloaded from the synth tab's menu.
+    e.onUnloadSynthMenuResult (1);
+    EXPECT_FALSE (processor->synthHost.isPluginLoaded());
+    EXPECT_FALSE (e.hostedPluginEditor->hasHostedEditor());
+    EXPECT_EQ (e.getActiveTab(), TonquillAudioProcessorEditor::Tab::PianoRoll);
+    EXPECT_EQ (e.synthTabButton.label, "Synth");
 }
 
 } // namespace

@@ -98,6 +98,15 @@ protected:
 
     static void drain() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
 
+    // A file that exists (the fake window never reads it).
+    static juce::File videoFile (const juce::String& name)
+    {
+        const auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("videos").getChildFile (name);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText ("video");
+        return f;
+    }
+
     FakeVideoWindow::Log log;
 };
 
@@ -205,17 +214,24 @@ TEST_F (VideoHandoverTest, CloseVideoForgetsTheSketchsVideoOnlyWhenAsked)
 TEST_F (VideoHandoverTest, ChosenFiles)
 {
     auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
-    setVideo ("/videos/take.mp4");
-    e.onVideoFileChosen (juce::File ("/videos/take.mp4"));  // the open file: anchors and markers stay
+    const auto take = videoFile ("take.mp4");
+    setVideo (take.getFullPathName());
+
+    // A missing file or a folder: no window, nothing changes.
+    e.onVideoFileChosen (take.getSiblingFile ("gone.mp4"));
+    e.onVideoFileChosen (take.getParentDirectory());
+    EXPECT_EQ (log.made, 0);
+
+    e.onVideoFileChosen (take);  // the open file: anchors and markers stay
     ASSERT_NE (log.live, nullptr);
     EXPECT_DOUBLE_EQ (log.live->settings.videoAnchorBeat, 4.0);
     EXPECT_EQ (log.live->settings.videoMarkers.size(), 1u);
 
-    e.onVideoFileChosen (juce::File ("/videos/new.mp4"));
+    e.onVideoFileChosen (videoFile ("new.mp4"));
     EXPECT_DOUBLE_EQ (log.live->settings.videoAnchorBeat, 0.0);
     EXPECT_TRUE (log.live->settings.videoMarkers.empty());
 
-    e.onVideoFileChosen (juce::File ("/videos/broken.mp4"));
+    e.onVideoFileChosen (videoFile ("broken.mp4"));
     EXPECT_EQ (e.roll.canvas.bannerTitle, "Could not open broken.mp4");
     EXPECT_EQ (e.roll.canvas.bannerText, "unsupported format");
     EXPECT_NE (log.live, nullptr);  // the window stays
@@ -244,9 +260,10 @@ TEST_F (VideoHandoverTest, ImportAsksForOneVideoFile)
     ASSERT_TRUE (static_cast<bool> (done));
     done (juce::File());  // cancelled
     EXPECT_EQ (log.made, 0);
-    done (juce::File ("/videos/clip.mov"));
+    const auto clip = videoFile ("clip.mov");
+    done (clip);
     ASSERT_NE (log.live, nullptr);
-    EXPECT_EQ (log.live->settings.videoPath, "/videos/clip.mov");
+    EXPECT_EQ (log.live->settings.videoPath, clip.getFullPathName());
 }
 
 TEST_F (VideoHandoverTest, SeekingOnlyWhileNothingPlays)

@@ -17,6 +17,9 @@ struct BareHostedView : HostedView
     void destroyFloatWindow() override {}
     bool hasFloatWindow() const override { return false; }
     void setDetached (bool) override {}
+    void setLoadingState (bool, const juce::String&) override {}
+    void setBrowserControlsVisible (bool) override {}
+    void confirmDeepScan() override {}
 
     juce::Component component;
 };

@@ -40,21 +40,21 @@ public:
     // ---- entry points ---------------------------------------------------------------------------
     void setHostedEditor (std::unique_ptr<juce::Component> editor, const juce::String& name) override;
     void clearHostedEditor() override;
-    void setLoadingState (bool isLoading, const juce::String& name);
+    void setLoadingState (bool isLoading, const juce::String& name) override;
     void setCaption (const juce::String& name) { caption = name; }
     bool hasHostedEditor() const override { return hostedEditor != nullptr; }
     juce::Component* getHostedEditor() const { return hostedEditor.get(); }
     DetachedSynthWindow* getFloatWindow() const { return floatWindow.get(); }
     FloatContentHost* getFloatContent() const { return floatContent.get(); }
     void initFromEditor (const juce::StringArray& paths);
-    void setBrowserControlsVisible (bool visible);
+    void setBrowserControlsVisible (bool visible) override;
     void hideFloatWindow();
     void showFloatWindow();
     void dropFloatTopmost();
     void setDetached (bool detach) override;
     void destroyFloatWindow() override;
     void startQuickScan (bool force);
-    void confirmDeepScan();
+    void confirmDeepScan() override;
     // The browser card (the view owns it); none until the browser feature provides one.
     void setBrowser (std::unique_ptr<SynthBrowserCard> card);
     SynthBrowserCard* getBrowser() const { return browser.get(); }

@@ -29,6 +29,13 @@ public:
     // The floating window's native handle (0 when none), for the Space lock's focus test.
     virtual std::uintptr_t getFloatWindowHandle() const { return 0; }
 
+    // The synth menu's results and the load completions.
+    // The loading screen with the plug-in's name (the browser controls hide while it shows).
+    virtual void setLoadingState (bool loading, const juce::String& name) = 0;
+    virtual void setBrowserControlsVisible (bool visible) = 0;
+    // The "Deep Scan?" question; the scan starts when it is confirmed.
+    virtual void confirmDeepScan() = 0;
+
     // Floating window stacking (the z-order listener).
     // Whether the hosted editor is detached into its own floating window, and that window
     // (null when there is none).

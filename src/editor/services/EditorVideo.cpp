@@ -199,7 +199,7 @@ void TonquillAudioProcessorEditor::importVideo (bool choose)
 
 void TonquillAudioProcessorEditor::onVideoFileChosen (const juce::File& file)
 {
-    if (file == juce::File() || file.isDirectory())
+    if (! file.existsAsFile())
         return;
     importVideo (false);
     auto* w = services.videoWindow.get();
