@@ -5,9 +5,6 @@
 
 #include "pianoroll/RollReleaseSteps.h"
 
-#include "app/AppSettings.h"
-#include "app/Theme.h"
-
 namespace tq
 {
 
@@ -141,17 +138,7 @@ RollReleaseResult RollRelease::modalSliders()
         return RollReleaseResult::end;
     if (! roll.isOverlayActive())
         return RollReleaseResult::next;
-    auto& settings = AppSettings::getInstance();
-    if (ps.gridOpacityChanged)
-    {
-        settings.setGridOpacity (getTheme().getCurrentSkin().name, roll.uiGridOp);
-        ps.gridOpacityChanged = false;
-    }
-    if (ps.settingsSliderChanged)
-    {
-        settings.saveSettings();
-        ps.settingsSliderChanged = false;
-    }
+    saveChangedSliderSettings (roll);
     // the export modal is one of them: its drag-out latch opens again here
     if (roll.exportModalOpen)
         roll.exportModalRelease();

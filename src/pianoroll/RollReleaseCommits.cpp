@@ -252,20 +252,7 @@ bool RollRelease::marqueeEnd()
             roll.selectedPoints.clear();
             roll.selectedSegments.clear();
         }
-        const float left = std::min (x0, x1), right = std::max (x0, x1);
-        const float top = std::min (y0, y1), bottom = std::max (y0, y1);
-        for (const auto& note : roll.noteCache)
-        {
-            if (note.ghosted)
-                continue;
-            const auto place = roll.placeNote (note);
-            for (int i = 0; i < static_cast<int> (note.PP.size()); ++i)
-            {
-                const auto at = roll.pitchPointPosition (note, place, i);
-                if (at.x >= left && at.x <= right && at.y >= top && at.y <= bottom)
-                    roll.selectedPoints.insert ({ note.id, i });
-            }
-        }
+        selectPointsInBox (roll, { juce::Point<float> (x0, y0), juce::Point<float> (x1, y1) });
         const auto count = roll.selectedPoints.size();
         if (pointsAsked && count > 0)
             roll.showHint (juce::String (static_cast<int> (count)) + (count == 1 ? " point selected" : " points selected"), 4000);

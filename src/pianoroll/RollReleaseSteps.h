@@ -80,6 +80,12 @@ public:
     bool pointAdded = false, segmentClicked = false;
 };
 
+// Every pitch point of the cached notes (ghosts left out) inside the box, bounds included,
+// joins the point selection.
+void selectPointsInBox (PianoRollEditor& roll, juce::Rectangle<float> box);
+// The slider values the drags changed are saved: the grid opacity for the theme, the settings.
+void saveChangedSliderSettings (PianoRollEditor& roll);
+
 // The trace's sketch notes merged into one (sorted by start; times rebased on the first).
 RollTracedNote mergeTracedNotes (std::vector<RollTracedNote> notes);
 // Inner points kept where they leave the straight line between their kept neighbours by more

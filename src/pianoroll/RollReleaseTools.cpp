@@ -199,16 +199,7 @@ RollReleaseResult RollRelease::panelsAndTools()
     }
 
     // settings sliders outside the modals
-    if (ps.gridOpacityChanged)
-    {
-        settings.setGridOpacity (getTheme().getCurrentSkin().name, roll.uiGridOp);
-        ps.gridOpacityChanged = false;
-    }
-    if (ps.settingsSliderChanged)
-    {
-        settings.saveSettings();
-        ps.settingsSliderChanged = false;
-    }
+    saveChangedSliderSettings (roll);
 
     // a note placed by a press and stretched by its drag gives the Pencil's next length
     auto& placed = roll.pencilPress.newNoteDrag;
@@ -373,6 +364,38 @@ bool RollRelease::cutLine()
         roll.cutNotesAlongLine (line.startX, line.startY, line.endX, line.endY, ctrl ? 2 : (shift ? 1 : 0));
     roll.repaint();
     return true;
+}
+
+void saveChangedSliderSettings (PianoRollEditor& roll)
+{
+    auto& ps = roll.panelSliders;
+    auto& settings = AppSettings::getInstance();
+    if (ps.gridOpacityChanged)
+    {
+        settings.setGridOpacity (getTheme().getCurrentSkin().name, roll.uiGridOp);
+        ps.gridOpacityChanged = false;
+    }
+    if (ps.settingsSliderChanged)
+    {
+        settings.saveSettings();
+        ps.settingsSliderChanged = false;
+    }
+}
+
+void selectPointsInBox (PianoRollEditor& roll, juce::Rectangle<float> box)
+{
+    for (const auto& note : roll.noteCache)
+    {
+        if (note.ghosted)
+            continue;
+        const auto place = roll.placeNote (note);
+        for (int i = 0; i < static_cast<int> (note.PP.size()); ++i)
+        {
+            const auto at = roll.pitchPointPosition (note, place, i);
+            if (at.x >= box.getX() && at.x <= box.getRight() && at.y >= box.getY() && at.y <= box.getBottom())
+                roll.selectedPoints.insert ({ note.id, i });
+        }
+    }
 }
 
 // ---- trace over the scan ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // the camera path.
 
 #include "pianoroll/RollSecondaryDragBodies.h"
+#include "pianoroll/RollReleaseSteps.h"
 
 #include "app/AppSettings.h"
 #include "processor/TonquillAudioProcessor.h"
@@ -148,19 +149,7 @@ R boxSelection (PianoRollEditor& roll, const RollPointer& p)
             roll.selectedPoints.clear();
             roll.selectedSegments.clear();
         }
-        const juce::Rectangle<float> box (juce::Point<float> (x0, y0), juce::Point<float> (x, y));
-        for (const auto& note : roll.noteCache)
-        {
-            if (note.ghosted)
-                continue;
-            const auto place = roll.placeNote (note);
-            for (int i = 0; i < static_cast<int> (note.PP.size()); ++i)
-            {
-                const auto at = roll.pitchPointPosition (note, place, i);
-                if (at.x >= box.getX() && at.x <= box.getRight() && at.y >= box.getY() && at.y <= box.getBottom())
-                    roll.selectedPoints.insert ({ note.id, i });
-            }
-        }
+        selectPointsInBox (roll, { juce::Point<float> (x0, y0), juce::Point<float> (x, y) });
         roll.pointBoxRequested = ! roll.selectedPoints.empty();
     }
     else
