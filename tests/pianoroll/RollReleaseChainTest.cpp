@@ -2,6 +2,7 @@
 // movement; what each commits (notes, points, selection, undo steps, hints, menus) and that
 // every gesture is cleared.
 
+#include "RollMouseEvents.h"
 #include "RollReleaseFixture.h"
 
 #include "app/AppSettings.h"
@@ -40,6 +41,26 @@ TEST_F (RollReleaseChainTest, ClickOnANoteBodyAddsOnePointAtThePress)
     EXPECT_NEAR (cached (id).PP[(size_t) index].p, 0.0, 0.5);
     EXPECT_EQ (undoDepth(), depth + 1);
     EXPECT_EQ (roll->pencilPress.pendingPointAdd.noteId, -1);
+}
+
+TEST_F (RollReleaseChainTest, MouseUpBuildsTheRecordFromTheEvent)
+{
+    const int id = addNote (60, 0.0, 4.0);
+    const auto at = onNote (id, 0.5f);
+    armPointAdd (id, at);
+    roll->press.dragDistance = 0.0f;
+    roll->mouseUp (rollMouseEvent (*roll, at.x, at.y, {}));
+    EXPECT_GE (pointAt (id, 0.5), 0);
+
+    // a gesture that went 6 px away and came back is no click for the segment press
+    const int curved = add (curve (64, 0.0, 4.0, { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } }));
+    roll->selectedSegments.clear();
+    roll->pressedSegment = { curved, 0 };
+    roll->press.dragDistance = 6.0f;
+    const auto on = onNote (curved, 0.25f);
+    roll->mouseUp (rollMouseEvent (*roll, on.x, on.y, {}));
+    EXPECT_TRUE (roll->selectedSegments.empty());
+    EXPECT_EQ (roll->pressedSegment, std::make_pair (-1, -1));
 }
 
 TEST_F (RollReleaseChainTest, ClickThresholdOfThePendingPoint)
@@ -447,6 +468,26 @@ TEST_F (RollReleaseChainTest, GesturesAreClearedAtTheRelease)
         EXPECT_EQ (undoDepth(), depth) << c.name;
         EXPECT_FALSE (roll->getGestureUndo().armed) << c.name;
     }
+}
+
+TEST_F (RollReleaseChainTest, LaneOrNoteDeletedMidDragClearsTheDragOnly)
+{
+    const int keep = addNote (60, 0.0, 1.0);
+    const int gone = addNote (62, 2.0, 1.0);
+    seq.removeNoteById (gone);
+    const auto before = seq.getNotes();
+    const int depth = undoDepth();
+    auto& e = roll->expr;
+    e.ccDragPoint = { true, 999, 3 };      // a lane that no longer exists
+    e.exprDragPoint = { true, gone, 1 };   // a note that no longer exists
+    roll->chromePress.lanes.exprGroupPoints = { { gone, 0 } };
+    releaseHere ({ 400.0f, 500.0f });
+    EXPECT_FALSE (e.ccDragPoint.on);
+    EXPECT_FALSE (e.exprDragPoint.on);
+    EXPECT_TRUE (roll->chromePress.lanes.exprGroupPoints.empty());
+    EXPECT_EQ (seq.getNotes().size(), before.size());
+    EXPECT_NE (seq.findNote (keep), nullptr);
+    EXPECT_EQ (undoDepth(), depth);
 }
 
 TEST_F (RollReleaseChainTest, KeyColumnReleaseStoresTheWidth)
