@@ -74,6 +74,8 @@
 #include "pianoroll/RollPointActions.h"
 #include "pianoroll/RollBandPressState.h"
 #include "pianoroll/RollChromePressState.h"
+#include "pianoroll/RollReleaseState.h"
+#include "pianoroll/seams/RollReleaseSeams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -1509,6 +1511,31 @@ public:
     void deletePitchPoint (int noteId, int index);
     PitchPointMenuContext capturePitchPointMenu (int noteId, int index) const;
     RollPointActionsState pointActions;
+
+    // ---- release chain, note commits, cut line, repeat span and the secondary drags
+    // (RollReleaseChain.cpp, RollReleaseCommits.cpp, RollReleaseTools.cpp, RollCutLine.cpp,
+    // RollRepeatSpan.cpp, RollSecondaryDrags.cpp, RollViewDrags.cpp, RollPanelDrags.cpp)
+    void mouseUp (const juce::MouseEvent& e) override;
+    // The whole release from its pointer record (mouseUp makes the record once).
+    void releaseAt (const RollPointer& p);
+    // The end of every release that does not return early: group shape sync, audition release.
+    void syncGroupShapeAfterEdit();
+    void restoreToolCursor();
+    // Cuts the notes the line crosses; mode 1 also deletes the left pieces, 2 the right ones.
+    void cutNotesAlongLine (float x0, float y0, float x1, float y1, int mode);
+    // The repeat span: handle under a point (0 none, 1 start, 2 end, 3 duplicate), its press,
+    // drag, the copies that fit before it, and placing copies (negative: before the span).
+    int hitTestRepeatSpanHandle (float x, float y) const;
+    bool repeatSpanMouseDown (const RollPointer& p);
+    bool dragRepeatSpan (const RollPointer& p);
+    int repeatSpanCopyCount() const;
+    void placeRepeatSpanCopies (int count);
+    // Opens the note or point menu through the timer's hooks (the held-press opener's path).
+    void openNoteContextMenu (int noteId, juce::Point<float> at);
+    void openPointContextMenu (int noteId, int pointIndex, juce::Point<float> at);
+    RollReleaseState releaseState;
+    RollPanelSliderState panelSliders;
+    RollReleaseSeams releaseSeams;
 
     // ---- transport bar, loop, EXPRESSION lanes, navigation input --------------------------
     // (RollNavInput.cpp)
