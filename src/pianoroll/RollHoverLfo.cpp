@@ -23,6 +23,10 @@ bool PianoRollEditor::hoverLfoAndBadges (const RollPointer& p)
     const float x = mouse.x, y = mouse.y;
     auto& r = hover.regions;
     const bool onPitchPoint = findPitchPointAt (x, y) != kNoHit;
+    // Both LFO hit tests walk every note: each runs at most once per move.
+    std::optional<RollHit> depthHandle, lfoCurve;
+    const auto handleUnder = [&] { if (! depthHandle) depthHandle = hitTestLfoDepthHandle (x, y); return *depthHandle; };
+    const auto curveUnder = [&] { if (! lfoCurve) lfoCurve = hitTestLfoCurve (x, y); return *lfoCurve; };
     const auto claim = [this] (const C& cursor, const juce::String& text)
     {
         setHoverCursor (cursor);
@@ -98,16 +102,16 @@ bool PianoRollEditor::hoverLfoAndBadges (const RollPointer& p)
             return claim (C::PointingHandCursor, hints::lfoShape);
         if (grown (r.lfoBounds[0]) || grown (r.lfoBounds[1]))
             return claim (C::LeftRightResizeCursor, hints::lfoBound);
-        if (hitTestLfoDepthHandle (x, y) == active)
+        if (handleUnder() == active)
             return claim (C::LeftRightResizeCursor, hints::lfoSpeedActive);
     }
 
     // 4. Which depth handle and curve are under the mouse (the drawing highlights them).
-    const auto handle = onPitchPoint ? kNoHit : hitTestLfoDepthHandle (x, y);
+    const auto handle = onPitchPoint ? kNoHit : handleUnder();
     if (! onPitchPoint)
     {
         const int h = handle.first;
-        const int c = h < 0 ? hitTestLfoCurve (x, y).first : -1;
+        const int c = h < 0 ? curveUnder().first : -1;
         if (h != pointMarks.lfoHoverNoteId || c != hover.hoveredLfoCurveNote)
         {
             pointMarks.lfoHoverNoteId = h;
@@ -148,7 +152,7 @@ bool PianoRollEditor::hoverLfoAndBadges (const RollPointer& p)
     }
     if (! onPitchPoint)
     {
-        const auto curve = hitTestLfoCurve (x, y);
+        const auto curve = curveUnder();
         if (curve != kNoHit || segmentHovered)
         {
             if (p.modifiers.isAltDown() && ! segmentHovered && curve == active)
