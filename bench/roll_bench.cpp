@@ -517,17 +517,29 @@ void BM_PencilPressOnNote(benchmark::State& state)
 }
 BENCHMARK(BM_PencilPressOnNote)->Unit(benchmark::kMicrosecond);
 // A Pencil press on a note of a 20,000-note sequence through the roll's whole press chain.
-void BM_PencilPressOnNoteWholeChain(benchmark::State& state)
+// A 1920 x 1080 roll of the 20,000 short-curve notes scrolled to note 10,000.
+struct RollOnNote
 {
+    RollOnNote()
+    {
+        seq.setNotesKeepingIds(makeNotes());
+        roll.setSize(1920, 1080);
+        roll.refreshNoteCache();
+        note = roll.findCachedNote(10000);
+        roll.viewStartBeat = static_cast<float>(note->start) - 4.0f;
+        roll.scrollRows = static_cast<float>(127 - note->nn) - 10.0f;
+    }
     RollBenchEnvironment env;
     tq::NoteSequence seq;
-    seq.setNotesKeepingIds(makeNotes());
-    tq::PianoRollEditor roll(seq);
-    roll.setSize(1920, 1080);
-    roll.refreshNoteCache();
-    const auto* note = roll.findCachedNote(10000);
-    roll.viewStartBeat = static_cast<float>(note->start) - 4.0f;
-    roll.scrollRows = static_cast<float>(127 - note->nn) - 10.0f;
+    tq::PianoRollEditor roll { seq };
+    const tq::NoteData* note = nullptr;
+};
+
+void BM_PencilPressOnNoteWholeChain(benchmark::State& state)
+{
+    RollOnNote setup;
+    auto& roll = setup.roll;
+    const auto* note = setup.note;
     tq::RollPointer p;
     p.position = p.pressPosition = { roll.beatToX(note->start + note->len * 0.3),
                                      roll.noteNumberToY(note->nn) + roll.getRowHeight() * 0.5f };
@@ -569,5 +581,31 @@ void BM_SelectionMenuDelete(benchmark::State& state) { selectionMenuBench(state,
 void BM_SelectionMenuSetPitch(benchmark::State& state) { selectionMenuBench(state, 9); }
 BENCHMARK(BM_SelectionMenuDelete)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionMenuSetPitch)->Unit(benchmark::kMillisecond);
+
+// One Pencil mouse move through the whole hover chain on a 1920 x 1080 roll of 20,000 notes
+// with a short pitch curve each: over empty grid and over a pitch point (target: under 1 ms).
+void hoverBench(benchmark::State& state, bool overPoint)
+{
+    RollOnNote setup;
+    auto& roll = setup.roll;
+    const auto* note = setup.note;
+    roll.tool = tq::kToolPencil;
+    tq::RollPointer p;
+    if (overPoint && ! note->PP.empty())
+        p.position = roll.pitchPointPosition(*note, roll.placeNote(*note), 0);
+    else
+        p.position = { roll.beatToX(note->start) - 200.0f, roll.noteNumberToY(note->nn) - 150.0f };
+    p.pressPosition = p.position;
+    for (auto _ : state)
+    {
+        roll.hoverAt(p);
+        benchmark::DoNotOptimize(roll.statusText.length());
+    }
+    state.counters["onPoint"] = roll.pointMarks.hoveredPoint.first == 10000 ? 1.0 : 0.0;
+}
+void BM_PencilHoverEmptyGrid(benchmark::State& state) { hoverBench(state, false); }
+void BM_PencilHoverPitchPoint(benchmark::State& state) { hoverBench(state, true); }
+BENCHMARK(BM_PencilHoverEmptyGrid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PencilHoverPitchPoint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

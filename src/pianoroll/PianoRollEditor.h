@@ -60,6 +60,7 @@
 #include "pianoroll/RollSelectionOpsState.h"
 #include "pianoroll/RollShortcutSheet.h"
 #include "pianoroll/RollGeometry.h"
+#include "pianoroll/RollHoverState.h"
 #include "pianoroll/seams/RollScopeWindow.h"
 #include "pianoroll/seams/RollCommandHooks.h"
 #include "pianoroll/seams/RollTransformTools.h"
@@ -1668,6 +1669,54 @@ public:
     std::unique_ptr<MidiTriggerDialog> triggerDialog;
     std::unique_ptr<TriggerPopoutWindow> triggerPopoutWindow;
 
+    // ---- hover, wheel and double-click (RollHover.cpp and the RollHover*.cpp of each region,
+    // RollWheel.cpp, RollDoubleClick.cpp; state in RollHoverState.h, texts in RollHintTexts.h)
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    // The handlers from the pointer record the overrides make once from the event.
+    void hoverAt (const RollPointer& p);
+    void wheelAt (const RollPointer& p, const juce::MouseWheelDetails& wheel);
+    void doubleClickAt (const RollPointer& p);
+    bool isOverPlayheadHandle (float x, float y) const;
+    // The grab or grabbing hand, pinned against moves under 4 pixels for 450 ms.
+    void setHandCursor (bool grabbing);
+    void setHoverCursor (const juce::MouseCursor& c);
+    // Region steps of the hover chain: true when the region claimed the move.
+    bool hoverEarlyModals (const RollPointer& p);
+    bool hoverModalGroup (const RollPointer& p, int group);
+    bool hoverScanPanel (const RollPointer& p);
+    bool hoverLfoAndBadges (const RollPointer& p);
+    bool hoverQuickBar (const RollPointer& p);
+    bool hoverToolbarStrip (const RollPointer& p);
+    bool hoverRulerAndPanels (const RollPointer& p);
+    bool hoverLoopFlag (const RollPointer& p);
+    bool hoverRulerButtons (const RollPointer& p);
+    void hoverStampGhost (const RollPointer& p);
+    void hoverNoteArea (const RollPointer& p);
+    bool hoverByTool (const RollPointer& p);
+    bool hoverLanesPanel (const RollPointer& p);
+    void hoverPencilNotes (const RollPointer& p);
+    // The Stamp preview chord: released (note-offs, then centred bends when asked), and
+    // sounded on a row; both through sendRollMidi.
+    void releaseStampChord (bool centreBends);
+    void soundStampChord (int row);
+    std::vector<int> currentStampIntervals() const;
+    bool wheelPanels (const RollPointer& p, const juce::MouseWheelDetails& wheel);
+    void wheelZoomAndScroll (const RollPointer& p, const juce::MouseWheelDetails& wheel);
+    bool doubleClickLfoShape (const RollPointer& p);
+    bool doubleClickLinkName();
+    bool doubleClickLfoWindow (const RollPointer& p);
+    void doubleClickPitchPoint (const RollPointer& p);
+    RollHoverState hover;
+    const juce::MouseEvent* hoverEvent = nullptr;  // the move under way (the navigation strip takes events)
+    std::function<bool (const RollPointer&)> repeatSpanHover;  // the repeat-span tool's; true: claimed
+    int repeatSpanHoverValue = 0;                               // what that hover shows; 0 none
+    RollBrushColour* brushColour = nullptr;   // the brush feature's, null until set
+    RollStampChords* stampChords = nullptr;   // the stamps feature's chord tables, null until set
+    std::function<void (const juce::String&)> commitInstanceRename;  // the Link feature's
     // ---- LFO upkeep: region re-anchoring, generator sync and shape points -----------------
     // (RollLfoReanchor.cpp, RollLfoGeneratorSync.cpp, RollLfoGeneratorPoints.cpp; the region
     // menus are in RollLfoRegionMenus.h)

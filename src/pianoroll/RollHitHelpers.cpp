@@ -13,15 +13,16 @@ namespace tq
 
 bool PianoRollEditor::hoverExpressionCurve (const NoteData& note, juce::Rectangle<float> lane, float x, float y)
 {
-    const CCPointList* curve = expressionLaneTab == 0 ? &note.PressP
-                               : expressionLaneTab == 1 ? &note.SlideP
-                               : expressionLaneTab == 2 ? &note.PanP : nullptr;
+    const CCPointList* curve = expressionLaneTab == kExpressionPressure ? &note.PressP
+                               : expressionLaneTab == kExpressionSlide  ? &note.SlideP
+                               : expressionLaneTab == kExpressionPan    ? &note.PanP
+                                                                        : nullptr;
     const float noteX = beatToX (note.start), noteW = getPixelsPerBeat() * static_cast<float> (note.len);
     if (curve == nullptr || ! (noteW > 1.0f))
         return false;
     const auto claim = [&] (const char* hint) {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        status.modeHint = hint;
+        statusText = hint;
         repaint();
         return true;
     };

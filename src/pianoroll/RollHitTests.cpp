@@ -304,17 +304,16 @@ RollHit PianoRollEditor::hitTestCurveLfoSegment (float x, float y) const
     const float ppb = getPixelsPerBeat();
     float best = 144.0f;
     RollHit result = kNoHit;
-    const auto window = beatWindow (x, 12.0f);
-    for (const auto& n : noteCache)
-    {
-        if (window.misses (n) || n.LFO.empty() || n.PP.size() < 2)
-            continue;
+    // Every note near x is weighed (the nearest sample wins), through the packed spans.
+    visitNotesNear (noteCache, hits.noteSpans, beatWindow (x, 12.0f), [&] (const NoteData& n) {
+        if (n.LFO.empty() || n.PP.size() < 2)
+            return false;
         const float noteX = beatToX (n.start), noteW = ppb * static_cast<float> (n.len);
         if (! (x >= noteX - 12.0f && x <= noteX + noteW + 12.0f))
-            continue;
+            return false;
         const auto place = placeNote (n);
         if (! (std::abs (y - place.centreY) <= 6.0f * place.rowH))
-            continue;
+            return false;
         for (const auto& seg : n.LFO)
         {
             if (seg.GP.empty() || ! (x >= noteX + noteW * static_cast<float> (seg.t0) - 12.0f
@@ -343,7 +342,8 @@ RollHit PianoRollEditor::hitTestCurveLfoSegment (float x, float y) const
                 }
             }
         }
-    }
+        return false;
+    });
     return result;
 }
 

@@ -183,10 +183,11 @@ RollHit PianoRollEditor::hitTestLfoCurve (float x, float y) const
 {
     if (! (getPixelsPerBeat() >= 8.0f))
         return kNoHit;
-    for (const auto& n : noteCache)
-    {
+    // Only notes whose span reaches x (segments lie inside their note).
+    RollHit hit = kNoHit;
+    visitNotesNear (noteCache, hits.noteSpans, beatWindow (x, 8.0f), [&] (const NoteData& n) {
         if (n.ghosted || n.LFO.empty() || ! inLfoXRange (n, x, 4.0f))
-            continue;
+            return false;
         for (int k = 0; k < static_cast<int> (n.LFO.size()); ++k)
         {
             if (! isLfoSegmentHighlighted (n, k))
@@ -194,10 +195,14 @@ RollHit PianoRollEditor::hitTestLfoCurve (float x, float y) const
             float x0 = 0.0f, x1 = 0.0f, bandTop = 0.0f;
             if (getLfoSegmentXRange (n, k, x0, x1, bandTop) && x >= x0 - 4.0f && x <= x1 + 4.0f
                 && std::abs (y - getLfoCurveY (n, k, x)) <= 7.0f)
-                return { n.id, k };
+            {
+                hit = { n.id, k };
+                return true;
+            }
         }
-    }
-    return kNoHit;
+        return false;
+    });
+    return hit;
 }
 
 RollHit PianoRollEditor::hitTestLfoDepthHandle (float x, float y) const
@@ -217,15 +222,20 @@ RollHit PianoRollEditor::hitTestLfoDepthHandle (float x, float y) const
     if (active.first >= 0)
         if (const auto* n = findCachedNote (active.first); n != nullptr && onStem (*n, active.second))
             return active;
-    for (const auto& n : noteCache)
-    {
+    // A stem stands inside its segment, so only notes whose span reaches x can hold it.
+    RollHit hit = kNoHit;
+    visitNotesNear (noteCache, hits.noteSpans, beatWindow (x, 8.0f), [&] (const NoteData& n) {
         if (n.ghosted || n.id == active.first || n.LFO.empty() || ! isFocusedOrSelected (n.id))
-            continue;
+            return false;
         for (int k = 0; k < static_cast<int> (n.LFO.size()); ++k)
             if (onStem (n, k))
-                return { n.id, k };
-    }
-    return kNoHit;
+            {
+                hit = { n.id, k };
+                return true;
+            }
+        return false;
+    });
+    return hit;
 }
 
 RollHit PianoRollEditor::hitTestLfoSegment (float x, float y) const

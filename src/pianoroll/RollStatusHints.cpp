@@ -83,6 +83,11 @@ juce::String PianoRollEditor::updateStatusHint (const juce::Image*& icon)
         return status.hoverHint;
 
     const auto glyph = [this] (int t) { return &toolArt.hintGlyphs[static_cast<size_t> (t >= 0 && t < 8 ? t : 0)]; };
+    if (statusText.isNotEmpty())
+    {
+        icon = glyph (tool);
+        return statusText;
+    }
     if (status.modeHint.isNotEmpty())
     {
         icon = glyph (tool == kToolPoint || tool == kToolBrush ? tool : kToolPencil);

@@ -29,25 +29,26 @@ TEST_F (RollHitHelpersTest, ExpressionCurveHoverFindsPointsWhereTheyAreDrawn)
     const auto note = cached (id);
     const juce::Rectangle<float> lane (0.0f, 400.0f, 1046.0f, 110.0f);
     const float x0 = roll->beatToX (1.0), w = 4.0f * roll->getPixelsPerBeat();
-    roll->expressionLaneTab = 0;
+    roll->expressionLaneTab = kExpressionPressure;
 
     EXPECT_TRUE (roll->hoverExpressionCurve (note, lane, x0, lane.getBottom() - 10.0f + 9.5f));
-    EXPECT_EQ (roll->status.modeHint, "Drag to move  |  Alt+Click: bezier handles  |  RClick: menu");
+    EXPECT_EQ (roll->statusText, "Drag to move  |  Alt+Click: bezier handles  |  RClick: menu");
     EXPECT_TRUE (roll->hoverExpressionCurve (note, lane, x0 + 0.5f * w, lane.getY()));
-    roll->status.modeHint.clear();
+    roll->statusText.clear();
     // Between the points, on the drawn segment: a quarter of the way the value is 0.5.
     const float segmentY = lane.getBottom() - 110.0f * 0.6f / 1.1f;
     EXPECT_TRUE (roll->hoverExpressionCurve (note, lane, x0 + 0.25f * w, segmentY + 11.5f));
-    EXPECT_EQ (roll->status.modeHint, "Segment  |  Alt+Drag: Bend curve  |  Alt+Click: clear its handles  |  Click: Add point");
+    EXPECT_EQ (roll->statusText, "Segment  |  Alt+Drag: Bend curve  |  Alt+Click: clear its handles  |  Click: Add point");
     EXPECT_FALSE (roll->hoverExpressionCurve (note, lane, x0 + 0.25f * w, segmentY + 12.5f));
     // Another tab reads another curve (the slide curve is empty here).
-    roll->expressionLaneTab = 1;
+    roll->expressionLaneTab = kExpressionSlide;
     EXPECT_FALSE (roll->hoverExpressionCurve (note, lane, x0 + 0.5f * w, lane.getY()));
 }
 
 TEST_F (RollHitHelpersTest, ExpressionCurveHoverIgnoresNotesOnePixelWide)
 {
     const juce::Rectangle<float> lane (0.0f, 400.0f, 1046.0f, 110.0f);
+    roll->expressionLaneTab = kExpressionPressure;
     for (const auto& [pixels, claimed] : { std::pair { 0.8f, false }, std::pair { 3.0f, true } })
     {
         seq.clear();

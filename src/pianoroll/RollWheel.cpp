@@ -1,0 +1,250 @@
+// The wheel and the pinch: zoom and scroll of the roll, scrolls of its panels and modals, the
+// detune voices, the lane tab row, a Perform value and the Stamp chord choice.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+
+#include <cmath>
+
+namespace tq
+{
+
+namespace
+{
+
+// A new view start from a scroll target: past the end only a quarter of the overshoot.
+float scrolledViewStart (const PianoRollEditor& roll, float target)
+{
+    const float visible = roll.getVisibleBeats();
+    const float start = roll.getViewStartBeat();
+    const float maxStart = std::max (static_cast<float> (roll.timelineBeats) - visible, 0.0f);
+    if (target > maxStart && target > start)
+    {
+        const float m = std::max (maxStart, start);
+        return m + (target - m) * 0.25f;
+    }
+    return roll.clampViewStartBeat (maxStart, target);
+}
+
+// One chord step of the Stamp tool; false when the event ends before the preview.
+bool stepStampChord (PianoRollEditor& roll, const RollPointer& p, const juce::MouseWheelDetails& wheel, float f)
+{
+    auto& st = roll.hover.stamp;
+    if (wheel.isInertial)
+        return false;
+    int direction = f > 0.0f ? 1 : -1;
+    if (wheel.isSmooth)
+    {
+        if ((f > 0.0f) != (st.wheelTotal > 0.0f) && st.wheelTotal != 0.0f)
+            st.wheelTotal = 0.0f;
+        st.wheelTotal += f;
+        if (std::abs (st.wheelTotal) < 0.15f)
+            return false;
+        direction = st.wheelTotal > 0.0f ? 1 : -1;
+        st.wheelTotal = 0.0f;
+    }
+    auto* chords = roll.stampChords;
+    if (chords == nullptr)
+        return false;
+    const auto intervalCount = [&] { return static_cast<int> (chords->chordIntervals (st.family, st.chord).size()); };
+    const auto mods = p.modifiers;
+    if (mods.isCtrlDown())
+    {
+        st.family = ((st.family + direction) % 7 + 7) % 7;
+        const int count = chords->chordCount (st.family);
+        if (count <= 0)
+            return false;
+        st.chord = juce::jlimit (0, count - 1, st.chord);
+    }
+    else if (mods.isShiftDown())
+    {
+        st.inversion = juce::jlimit (0, std::max (0, intervalCount() - 1), st.inversion + direction);
+    }
+    else
+    {
+        const int count = chords->chordCount (st.family);
+        if (count <= 0)
+            return false;
+        st.chord = ((st.chord + direction) % count + count) % count;
+    }
+    if (! mods.isShiftDown() || mods.isCtrlDown())
+        st.inversion = juce::jlimit (0, std::max (0, intervalCount() - 1), st.inversion);
+    return true;
+}
+
+} // namespace
+
+void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    wheelAt (RollPointer::pressed (e, *clock), wheel);
+}
+
+void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
+{
+    if (! std::isfinite (scaleFactor) || scaleFactor <= 0.0f)
+        return;
+    zoomXAround (e.position.x, scaleFactor);
+    zoomYAround (e.position.y, scaleFactor);
+    repaint();
+}
+
+void PianoRollEditor::wheelAt (const RollPointer& p, const juce::MouseWheelDetails& wheel)
+{
+    const float dx = wheel.deltaX, dy = wheel.deltaY;
+    if (! std::isfinite (dx) || ! std::isfinite (dy) || (std::abs (dx) < 0.001f && std::abs (dy) < 0.001f))
+        return;
+
+    // The Detuned Unison rail takes the wheel over it, even without vertical motion.
+    if (transformTools != nullptr && transformTools->isDetuneArmed() && transformTools->detuneWheel (p, dy))
+        return;
+
+    if (wheelPanels (p, wheel))
+        return;
+    wheelZoomAndScroll (p, wheel);
+    repaint();
+}
+
+bool PianoRollEditor::wheelPanels (const RollPointer& p, const juce::MouseWheelDetails& wheel)
+{
+    const auto mouse = p.position;
+    const float dy = wheel.deltaY, dx = wheel.deltaX;
+    const bool vertical = std::abs (dy) >= 0.001f;
+    const float s = uiScale();
+    auto& r = hover.regions;
+    auto& sc = hover.scrolls;
+    const auto done = [this] { repaint(); return true; };
+
+    if (shortcutOverlayOpen && vertical)
+    {
+        auto& bar = shortcutScrollbar;
+        bar.offset = juce::jlimit (0.0f, std::max (0.0f, bar.maxScroll), bar.offset - 80.0f * dy);
+        return done();
+    }
+    if (vertical && hoverHits (r.scanLayerList, mouse) && r.scanLayerCount > 4)
+    {
+        sc.scanLayerListFirst = juce::jlimit (0, r.scanLayerCount - 4, sc.scanLayerListFirst + (dy > 0.0f ? -1 : 1));
+        return done();
+    }
+    if (vertical && ! r.scanSettingsHidden && hoverHits (r.scanViewport, mouse) && r.scanPanelMaxScroll > 0.5f)
+    {
+        sc.scanPanelScroll = juce::jlimit (0.0f, r.scanPanelMaxScroll, sc.scanPanelScroll - 60.0f * s * dy);
+        return done();
+    }
+    if (colourPickerOpen && vertical && hoverHits (r.colourPickerBox, mouse))
+    {
+        sc.colourPickerScroll = juce::jlimit (0.0f, std::max (0.0f, sc.colourPickerMaxScroll), sc.colourPickerScroll - 60.0f * s * dy);
+        return done();
+    }
+    if (designModalOpen && vertical)
+    {
+        sc.designModalScroll = std::max (0.0f, sc.designModalScroll - 60.0f * dy);
+        return done();
+    }
+    if (preferencesOpen && vertical)
+    {
+        sc.preferencesScroll = juce::jlimit (0.0f, std::max (0.0f, sc.preferencesMaxScroll), sc.preferencesScroll - 60.0f * s * dy);
+        return done();
+    }
+    if (playbackSettingsOpen && vertical)
+    {
+        sc.modalScroll = std::max (0.0f, sc.modalScroll - 60.0f * dy);
+        return done();
+    }
+    if (tuningSnapOpen && vertical && hoverHits (r.tuningSnapBox, mouse))
+    {
+        if (! r.tuningListShown || hoverHits (r.tuningList, mouse))
+            sc.tuningListScroll = std::max (0.0f, sc.tuningListScroll - 60.0f * dy);
+        else
+            sc.modalScroll = std::max (0.0f, sc.modalScroll - 60.0f * dy);
+        return done();
+    }
+    if (isOverlayActive())
+        return true;  // another modal: nothing moves, nothing repaints
+    if (tool == kToolStamp && r.stampLibraryShown && vertical && hoverHits (playbackCursor.stampPanelRect, mouse))
+    {
+        sc.stampListScroll = std::max (0.0f, sc.stampListScroll - 60.0f * s * dy);
+        return done();
+    }
+    if (expressionPanelOpen && expr.tabMaxScroll > 0.5f && hoverHits (expr.tabViewport, mouse))
+    {
+        const float d = std::abs (dx) > std::abs (dy) ? dx : dy;
+        expr.tabScroll = juce::jlimit (0.0f, expr.tabMaxScroll, expr.tabScroll - 90.0f * s * d);
+        return done();
+    }
+    auto& take = timerState.take;
+    if (tool == kToolPerform && take.recording && take.expressionMode != 0 && vertical)
+    {
+        take.expressionValue = juce::jlimit (0.0, 1.0, take.expressionValue + 0.15 * dy);
+        return done();
+    }
+    return false;
+}
+
+void PianoRollEditor::wheelZoomAndScroll (const RollPointer& p, const juce::MouseWheelDetails& wheel)
+{
+    const float dx = wheel.deltaX, dy = wheel.deltaY;
+    const auto mods = p.modifiers;
+    const auto& settings = AppSettings::getInstance();
+    const float u = wheel.isSmooth ? 1.0f : settings.mouseWheelSpeed;
+    const float f = mods.isShiftDown() && std::abs (dx) > std::abs (dy) ? dx : dy;
+
+    // The Stamp tool steps its chord (Alt zooms instead).
+    if (tool == kToolStamp && std::abs (f) > 0.001f && ! mods.isAltDown())
+    {
+        if (! stepStampChord (*this, p, wheel, f))
+            return;
+        if (! isTimerRunning())
+            startTimer (33);
+        auto& st = hover.stamp;
+        const bool output = processor != nullptr || static_cast<bool> (midiOut);
+        if (st.previewOn && output && st.auditionRow >= 0)
+        {
+            releaseStampChord (false);
+            const int row = yToNoteNumber (hover.stampGhostPos.y);
+            if (row >= 0 && row <= 127)
+                soundStampChord (row);
+        }
+        return;
+    }
+
+    if (mods.isCtrlDown() || mods.isAltDown())
+    {
+        if (wheel.isInertial)
+            return;
+        const bool horizontal = mods.isCtrlDown();
+        const float a = horizontal ? (std::abs (dx) >= std::abs (dy) ? -dx : dy) : dy;
+        if (std::abs (a) < 0.001f)
+            return;
+        hover.wheelZooming = true;
+        const float k = wheel.isSmooth ? (horizontal ? 0.9f : 1.0f) : 0.3f * u;
+        const float factor = juce::jlimit (0.5f, 2.0f, std::exp (k * a));
+        if (horizontal)
+            zoomXAround (p.position.x, factor);
+        else
+            zoomYAround (p.position.y, factor);
+        return;
+    }
+
+    const float visible = getVisibleBeats();
+    if (mods.isShiftDown() && tool != kToolStamp)
+    {
+        viewStartBeat = scrolledViewStart (*this, viewStartBeat - visible * 0.08f * u * dy);
+        return;
+    }
+
+    if (! wheel.isInertial)
+        hover.wheelZooming = false;
+    else if (hover.wheelZooming)
+        return;
+    const float l = settings.trackpadScrollSpeed;
+    if (std::abs (dx) > 0.001f)
+        viewStartBeat = scrolledViewStart (*this, viewStartBeat - visible * 0.06f * trackpadScrollCurve (wheel, dx, u, l));
+    if (std::abs (dy) > 0.001f)
+    {
+        const float step = (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * 128.0f / zoomY;
+        scrollRows = clampScrollRows (scrollRows - step * trackpadScrollCurve (wheel, dy, u, l));
+    }
+}
+
+} // namespace tq
