@@ -22,7 +22,7 @@ CCPoint cc (double t, double v, double hox = 0.0)
 class RollEditKeyTest : public RollKeyTest
 {
 protected:
-    int noteCount() const { return static_cast<int> (seq.shareNotes()->size()); }
+    int noteCount() { return static_cast<int> (seq.shareNotes()->size()); }
     NoteData stored (int id) { return *seq.findNote (id); }
 
     int addLane (CCPointList points)

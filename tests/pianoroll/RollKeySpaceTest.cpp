@@ -190,7 +190,7 @@ TEST_F (RollSpaceKeyTest, LatchMarkClearsWithEscapeAndToolChange)
 TEST_F (RollSpaceKeyTest, EscapePanicForgetsHeldNotesWithoutNoteOffs)
 {
     roll->canvas.keyboardMidiActive = true;
-    ASSERT_TRUE (pressKey ('a'));
+    ASSERT_TRUE (pressKey ('z'));
     takeUiEvents();
     roll->keysInput.previewNote = 64;
     EXPECT_TRUE (roll->keyPressed (codeKey (juce::KeyPress::escapeKey)));

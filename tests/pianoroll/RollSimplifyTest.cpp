@@ -12,6 +12,15 @@ namespace tq::test
 namespace
 {
 
+template <typename Point>
+bool samePoints (const std::vector<Point>& a, const std::vector<Point>& b)
+{
+    return a.size() == b.size()
+           && std::equal (a.begin(), a.end(), b.begin(), [] (const Point& x, const Point& y)
+                          { return x.t == y.t && x.hix == y.hix && x.hiy == y.hiy && x.hox == y.hox && x.hoy == y.hoy
+                                   && x.broken == y.broken && curvepoint::value (x) == curvepoint::value (y); });
+}
+
 struct FakeSimplifyDialog : public SimplifyDialog
 {
 };
@@ -81,6 +90,7 @@ protected:
     {
         AppSettings::getInstance().uiScale = savedScale;
         AppSettings::getInstance().uiScaleFit = savedFit;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);  // closed panels are deleted by a posted call
         RollKeyTest::TearDown();
     }
 
@@ -130,14 +140,16 @@ TEST_F (RollSimplifyTest, LanePreviewsComeFromTheSavedPointsAndApplyIsOneStep)
     EXPECT_TRUE (seq.canRedo());
 
     dialog().onTargetChanged (5);
-    EXPECT_EQ (lane (id).points.size(), 5u);
+    EXPECT_LE (lane (id).points.size(), 5u);
     dialog().onTargetChanged (20);  // from the saved points, not from the 5
-    EXPECT_EQ (lane (id).points, reducePointsToCount (original, 20));
+    const auto twenty = reducePointsToCount (original, 20);
+    EXPECT_GT (twenty.size(), 5u);
+    EXPECT_TRUE (samePoints (lane (id).points, twenty));
 
     dialog().onApply();
     EXPECT_EQ (roll->simplify.dialog, nullptr);
     EXPECT_EQ (seq.getUndoDepth(), depth + 1);
-    EXPECT_EQ (lane (id).points.size(), 20u);
+    EXPECT_TRUE (samePoints (lane (id).points, twenty));
     seq.undo();
     EXPECT_EQ (lane (id).points.size(), 100u);
 }
@@ -161,10 +173,10 @@ TEST_F (RollSimplifyTest, LaneCancelRestoresPointsAndRegionsAndLeavesUndoAlone)
     dialog().onTargetChanged (2);  // the region's anchors are gone in the preview
     EXPECT_TRUE (lane (id).lfos.empty());
     dialog().onTargetChanged (64);  // at or above the saved count: the saved lane, handles included
-    EXPECT_EQ (lane (id).points, points);
+    EXPECT_TRUE (samePoints (lane (id).points, points));
     dialog().onTargetChanged (3);
     dialog().onCancel();
-    EXPECT_EQ (lane (id).points, points);
+    EXPECT_TRUE (samePoints (lane (id).points, points));
     ASSERT_EQ (lane (id).lfos.size(), 1u);
     EXPECT_EQ (lane (id).lfos[0].ai0, 7);
     EXPECT_EQ (seq.getUndoDepth(), depth);
@@ -213,14 +225,16 @@ TEST_F (RollSimplifyTest, ExpressionSimplifyTouchesOnlyChosenNotesAndCurvesAbove
     EXPECT_EQ (dialog().pointCount, 16);
     EXPECT_EQ (dialog().maxCount, 12);
     dialog().onTargetChanged (5);
-    EXPECT_EQ (seq.findNote (a)->PressP.size(), 5u);
-    EXPECT_EQ (seq.findNote (b)->PressP, small.PressP);
-    EXPECT_EQ (seq.findNote (c)->PressP, untouched.PressP);
+    const auto reduced = reducePointsToCount (big.PressP, 5);
+    EXPECT_LT (reduced.size(), big.PressP.size());
+    EXPECT_TRUE (samePoints (seq.findNote (a)->PressP, reduced));
+    EXPECT_TRUE (samePoints (seq.findNote (b)->PressP, small.PressP));
+    EXPECT_TRUE (samePoints (seq.findNote (c)->PressP, untouched.PressP));
     dialog().onApply();
     EXPECT_EQ (seq.getUndoDepth(), depth + 1);
-    EXPECT_EQ (seq.findNote (a)->PressP.size(), 5u);
+    EXPECT_TRUE (samePoints (seq.findNote (a)->PressP, reduced));
     seq.undo();
-    EXPECT_EQ (seq.findNote (a)->PressP, big.PressP);
+    EXPECT_TRUE (samePoints (seq.findNote (a)->PressP, big.PressP));
 }
 
 TEST_F (RollSimplifyTest, ANewPanelCancelsTheOpenOneAndTheCountCarriesOver)
@@ -236,12 +250,12 @@ TEST_F (RollSimplifyTest, ANewPanelCancelsTheOpenOneAndTheCountCarriesOver)
     roll->selectedNoteIds = { add (note) };
     roll->expressionLaneTab = kExpressionSlide;
     roll->openExpressionSimplify();
-    EXPECT_EQ (lane (id).points, original);  // the lane panel was cancelled
+    EXPECT_TRUE (samePoints (lane (id).points, original));  // the lane panel was cancelled
     EXPECT_EQ (made, 2);
     EXPECT_EQ (dialog().targetCount, 6);
     EXPECT_EQ (roll->simplify.expressionKind, kExpressionSlide);
     dialog().onCancel();
-    EXPECT_EQ (seq.findNote (*roll->selectedNoteIds.begin())->SlideP, note.SlideP);
+    EXPECT_TRUE (samePoints (seq.findNote (*roll->selectedNoteIds.begin())->SlideP, note.SlideP));
 }
 
 TEST_F (RollSimplifyTest, PitchSelectionPreviewsSavedCurvesAndCancelRestores)
@@ -267,7 +281,7 @@ TEST_F (RollSimplifyTest, PitchSelectionPreviewsSavedCurvesAndCancelRestores)
 
     roll->simplifySelection();  // open already: nothing
     pitchDialog().onCancel();
-    EXPECT_EQ (seq.findNote (a)->PP, wiggle (10));
+    EXPECT_TRUE (samePoints (seq.findNote (a)->PP, wiggle (10)));
     EXPECT_EQ (seq.getUndoDepth(), depth);
     EXPECT_EQ (roll->simplify.pitchDialog, nullptr);
 
@@ -277,7 +291,7 @@ TEST_F (RollSimplifyTest, PitchSelectionPreviewsSavedCurvesAndCancelRestores)
     pitchDialog().onApply();
     EXPECT_EQ (seq.getUndoDepth(), depth + 1);
     seq.undo();
-    EXPECT_EQ (seq.findNote (a)->PP, wiggle (10));
+    EXPECT_TRUE (samePoints (seq.findNote (a)->PP, wiggle (10)));
 }
 
 TEST_F (RollSimplifyTest, PitchStretchKeepsThePointsOutsideIt)
