@@ -4,6 +4,7 @@
 
 #include "app/ToolRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollKeyHelpers.h"
 #include "pianoroll/RollKeyMatch.h"
 
 #include <limits>
@@ -340,9 +341,8 @@ void PianoRollEditor::copyLaneRange()
     auto& k = keyCommands;
     const double x = std::min (expr.ccLaneRange.from, expr.ccLaneRange.to);
     const double y = std::max (expr.ccLaneRange.from, expr.ccLaneRange.to);
-    const auto lanes = sequence->getCCLanes();
-    const auto lane = std::find_if (lanes.begin(), lanes.end(), [this] (const CCAutomationLane& l) { return l.id == expressionCcLaneId; });
-    if (lane == lanes.end() || ! (x < y) || lane->points.empty())
+    const auto lane = readLane (*sequence, expressionCcLaneId);
+    if (! lane || ! (x < y) || lane->points.empty())
         return;
     k.laneClipboard = copyCurveRange (lane->points, x, y, false);
     k.laneClipboardLaneId = lane->id;
@@ -374,9 +374,8 @@ void PianoRollEditor::copyExpressionRange()
 void PianoRollEditor::pasteLaneRange()
 {
     auto& k = keyCommands;
-    const auto lanes = sequence->getCCLanes();
-    const auto lane = std::find_if (lanes.begin(), lanes.end(), [this] (const CCAutomationLane& l) { return l.id == expressionCcLaneId; });
-    if (lane == lanes.end())
+    const auto lane = readLane (*sequence, expressionCcLaneId);
+    if (! lane)
         return;
     sequence->pushUndo();
     const bool fromLane = ! k.laneClipboard.empty();
@@ -472,19 +471,7 @@ void PianoRollEditor::duplicateSelectionFromKey (bool before)
         d = -d;
     }
     sequence->pushUndo();
-    selectedNoteIds.clear();
-    focusedNoteId = -1;
-    {
-        SequenceEditScope scope (*sequence);
-        for (auto copy : copies)
-        {
-            copy.start += d;
-            const int id = sequence->addNoteCopy (copy);
-            selectedNoteIds.insert (id);
-            if (focusedNoteId < 0)
-                focusedNoteId = id;
-        }
-    }
+    addShiftedCopies (*sequence, copies, d, {}, selectedNoteIds, focusedNoteId);
     selectedPoints.clear();
     selectedSegments.clear();
     pointBoxRequested = false;

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollKeyHelpers.h"
 
 namespace tq
 {
@@ -16,6 +17,25 @@ PitchSimplifyResult runReducer (const RollSimplifyHooks& hooks, const NoteData& 
         return hooks.simplifyPitchPoints (note, options);
     const int n = static_cast<int> (note.PP.size());
     return { note.PP, { n, n, 0.0, 0.0 } };
+}
+
+// The held panel with its callbacks set: the remembered options, the pitch step, its place on
+// top of the roll with the keyboard focus, and the first preview.
+void showPitchDialog (PianoRollEditor& roll)
+{
+    auto& state = roll.simplify;
+    auto& d = *state.pitchDialog;
+    if (state.hasLastPitchOptions)
+        d.options = state.lastPitchOptions;
+    d.syncGridSelection();
+    d.edoActive = roll.isEdoGridActive();
+    d.stepSemitones = d.edoActive ? 12.0 / roll.edoDivisions : 1.0;
+    d.setBounds (roll.pitchSimplifyDialogBounds());
+    roll.addAndMakeVisible (d);
+    d.toFront (false);
+    if (d.isShowing())
+        d.grabKeyboardFocus();
+    d.onOptionsChanged();
 }
 
 } // namespace
@@ -78,18 +98,7 @@ void PianoRollEditor::simplifySelection()
         return;
     }
 
-    auto& d = *simplify.pitchDialog;
-    if (simplify.hasLastPitchOptions)
-        d.options = simplify.lastPitchOptions;
-    d.syncGridSelection();
-    d.edoActive = isEdoGridActive();
-    d.stepSemitones = d.edoActive ? 12.0 / edoDivisions : 1.0;
-    d.setBounds (pitchSimplifyDialogBounds());
-    addAndMakeVisible (d);
-    d.toFront (false);
-    if (d.isShowing())
-        d.grabKeyboardFocus();
-    d.onOptionsChanged();
+    showPitchDialog (*this);
 }
 
 void PianoRollEditor::openPitchPointSimplify (int noteId, const std::set<std::pair<int, int>>& points)
@@ -112,20 +121,10 @@ void PianoRollEditor::openPitchPointSimplify (int noteId, const std::set<std::pa
 
     simplify.pitchDialog = std::move (dialog);
     auto& d = *simplify.pitchDialog;
-    if (simplify.hasLastPitchOptions)
-        d.options = simplify.lastPitchOptions;
-    d.syncGridSelection();
-    d.edoActive = isEdoGridActive();
-    d.stepSemitones = d.edoActive ? 12.0 / edoDivisions : 1.0;
     d.onOptionsChanged = [this, noteId, first, last] { previewPitchStretch (noteId, first, last); };
     d.onApply = [this, noteId] { finishPitchSimplify (false, noteId); };
     d.onCancel = [this, noteId] { finishPitchSimplify (true, noteId); };
-    d.setBounds (pitchSimplifyDialogBounds());
-    addAndMakeVisible (d);
-    d.toFront (false);
-    if (d.isShowing())
-        d.grabKeyboardFocus();
-    d.onOptionsChanged();
+    showPitchDialog (*this);
 }
 
 void PianoRollEditor::previewPitchSimplify (int noteCount)
@@ -226,24 +225,8 @@ void PianoRollEditor::previewPitchStretch (int noteId, int first, int last)
 
 void PianoRollEditor::finishPitchSimplify (bool cancel, int stretchNoteId)
 {
-    std::vector<NoteData> results;
-    if (! cancel)
-        for (const auto& entry : simplify.pitchBackup)
-            if (const auto* n = sequence->findNote (entry.first))
-                results.push_back (*n);
-    {
-        SequenceEditScope scope (*sequence);
-        for (const auto& [id, saved] : simplify.pitchBackup)
-            sequence->setNotePitchPoints (id, saved);
-    }
-    if (! results.empty())
-    {
-        // the step undoes to the curves as they were when the panel opened
-        sequence->pushUndo();
-        SequenceEditScope scope (*sequence);
-        for (const auto& n : results)
-            sequence->replaceNote (n.id, n);
-    }
+    finishNotePreview (*sequence, simplify.pitchBackup, cancel,
+                       [this] (int id, const PitchPointList& saved) { sequence->setNotePitchPoints (id, saved); });
     simplify.pitchBackup.clear();
     refreshNoteCache();
     if (cancel)

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollKeyHelpers.h"
 #include "pianoroll/RollPointReduction.h"
 
 namespace tq
@@ -24,12 +25,29 @@ void writeLane (NoteSequence& sequence, const CCAutomationLane& lane)
         }
 }
 
-std::optional<CCAutomationLane> readLane (const NoteSequence& sequence, int laneId)
+// Fills the panel for a curve of `largest` points (`points` over `notes` notes), installs its
+// callbacks, shows it on top of the roll and applies the first preview.
+void showSimplifyDialog (PianoRollEditor& roll, std::unique_ptr<SimplifyDialog> dialog, int largest, int notes, int points,
+                         std::function<void (int)> preview, std::function<void (bool)> finish)
 {
-    for (auto& l : sequence.getCCLanes())
-        if (l.id == laneId)
-            return l;
-    return std::nullopt;
+    auto& state = roll.simplify;
+    dialog->maxCount = std::min (largest, 64);
+    dialog->targetCount = std::min (dialog->maxCount, dialog->targetCount);
+    dialog->noteCount = notes;
+    dialog->pointCount = points;
+    dialog->removeBeziers = state.lastRemoveBeziers;
+    dialog->roundToSemitone = state.lastRoundToSemitone;
+    dialog->onTargetChanged = std::move (preview);
+    dialog->onApply = [finish] { finish (false); };
+    dialog->onCancel = [finish] { finish (true); };
+    dialog->setBounds (roll.simplifyDialogBounds());
+    roll.addAndMakeVisible (*dialog);
+    dialog->toFront (false);
+    state.dialog = std::move (dialog);
+
+    const int t = initialSimplifyTarget (largest, state.lastTarget);
+    state.dialog->targetCount = t;
+    state.dialog->onTargetChanged (t);
 }
 
 } // namespace
@@ -75,23 +93,8 @@ void PianoRollEditor::openLaneSimplify()
     simplify.laneBackup = *lane;
     simplify.laneId = lane->id;
     const int n = static_cast<int> (lane->points.size());
-    dialog->maxCount = std::min (n, 64);
-    dialog->targetCount = std::min (dialog->maxCount, dialog->targetCount);
-    dialog->noteCount = 1;
-    dialog->pointCount = n;
-    dialog->removeBeziers = simplify.lastRemoveBeziers;
-    dialog->roundToSemitone = simplify.lastRoundToSemitone;
-    dialog->onTargetChanged = [this] (int target) { previewLaneSimplify (target); };
-    dialog->onApply = [this] { finishLaneSimplify (false); };
-    dialog->onCancel = [this] { finishLaneSimplify (true); };
-    dialog->setBounds (simplifyDialogBounds());
-    addAndMakeVisible (*dialog);
-    dialog->toFront (false);
-    simplify.dialog = std::move (dialog);
-
-    const int t = initialSimplifyTarget (n, simplify.lastTarget);
-    simplify.dialog->targetCount = t;
-    simplify.dialog->onTargetChanged (t);
+    showSimplifyDialog (*this, std::move (dialog), n, 1, n, [this] (int target) { previewLaneSimplify (target); },
+                        [this] (bool cancel) { finishLaneSimplify (cancel); });
 }
 
 void PianoRollEditor::previewLaneSimplify (int target)
@@ -179,23 +182,8 @@ void PianoRollEditor::openExpressionSimplifyOn (int kind)
     const int count = static_cast<int> (found.size());
     simplify.expressionBackup = std::move (found);
     simplify.expressionKind = kind;
-    dialog->maxCount = std::min (largest, 64);
-    dialog->targetCount = std::min (dialog->maxCount, dialog->targetCount);
-    dialog->noteCount = count;
-    dialog->pointCount = sum;
-    dialog->removeBeziers = simplify.lastRemoveBeziers;
-    dialog->roundToSemitone = simplify.lastRoundToSemitone;
-    dialog->onTargetChanged = [this] (int target) { previewExpressionSimplify (target); };
-    dialog->onApply = [this] { finishExpressionSimplify (false); };
-    dialog->onCancel = [this] { finishExpressionSimplify (true); };
-    dialog->setBounds (simplifyDialogBounds());
-    addAndMakeVisible (*dialog);
-    dialog->toFront (false);
-    simplify.dialog = std::move (dialog);
-
-    const int t = initialSimplifyTarget (largest, simplify.lastTarget);
-    simplify.dialog->targetCount = t;
-    simplify.dialog->onTargetChanged (t);
+    showSimplifyDialog (*this, std::move (dialog), largest, count, sum, [this] (int target) { previewExpressionSimplify (target); },
+                        [this] (bool cancel) { finishExpressionSimplify (cancel); });
 }
 
 void PianoRollEditor::previewExpressionSimplify (int target)
@@ -224,23 +212,8 @@ void PianoRollEditor::finishExpressionSimplify (bool cancel)
     if (! simplify.expressionBackup.empty())
     {
         const int type = simplify.expressionKind - 1;
-        std::vector<NoteData> results;
-        if (! cancel)
-            for (const auto& entry : simplify.expressionBackup)
-                if (const auto* n = sequence->findNote (entry.first))
-                    results.push_back (*n);
-        {
-            SequenceEditScope scope (*sequence);
-            for (const auto& [id, saved] : simplify.expressionBackup)
-                writeExpressionList (id, type, saved);
-        }
-        if (! results.empty())
-        {
-            sequence->pushUndo();
-            SequenceEditScope scope (*sequence);
-            for (const auto& n : results)
-                sequence->replaceNote (n.id, n);
-        }
+        finishNotePreview (*sequence, simplify.expressionBackup, cancel,
+                           [this, type] (int id, const CCPointList& saved) { writeExpressionList (id, type, saved); });
     }
     simplify.expressionBackup.clear();
     closeSimplifyDialog();

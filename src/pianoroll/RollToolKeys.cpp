@@ -4,6 +4,7 @@
 
 #include "app/ToolRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollKeyHelpers.h"
 #include "pianoroll/RollKeyMatch.h"
 #include "processor/TonquillAudioProcessor.h"
 
@@ -294,9 +295,8 @@ void PianoRollEditor::deleteFromKey()
         auto& lanePoints = expr.ccPointSelection;
         if (expressionLaneTab == kExpressionController && lanePoints.owner == expressionCcLaneId && ! lanePoints.indices.empty())
         {
-            const auto lanes = sequence->getCCLanes();
-            const auto lane = std::find_if (lanes.begin(), lanes.end(), [this] (const CCAutomationLane& l) { return l.id == expressionCcLaneId; });
-            if (lane != lanes.end() && lane->points.size() > 2)
+            const auto lane = readLane (*sequence, expressionCcLaneId);
+            if (lane && lane->points.size() > 2)
             {
                 sequence->pushUndo();
                 sequence->setCCLanePoints (lane->id, eraseDescending (lane->points, lanePoints.indices));
