@@ -168,6 +168,9 @@ TEST_F (RollSimplifyTest, LaneCancelRestoresPointsAndRegionsAndLeavesUndoAlone)
         seq.setCCLanes (lanes);
     }
     seq.pushUndo();
+    seq.pushUndo();
+    seq.undo();  // one step to redo
+    ASSERT_TRUE (seq.canRedo());
     const int depth = seq.getUndoDepth();
     roll->openLaneSimplify();
     dialog().onTargetChanged (2);  // the region's anchors are gone in the preview
@@ -180,6 +183,7 @@ TEST_F (RollSimplifyTest, LaneCancelRestoresPointsAndRegionsAndLeavesUndoAlone)
     ASSERT_EQ (lane (id).lfos.size(), 1u);
     EXPECT_EQ (lane (id).lfos[0].ai0, 7);
     EXPECT_EQ (seq.getUndoDepth(), depth);
+    EXPECT_TRUE (seq.canRedo());
     EXPECT_EQ (roll->simplify.lastTarget, 3);
 }
 
