@@ -140,6 +140,8 @@ bool PianoRollEditor::keyLayers (const juce::KeyPress& key)
         {
             if (hooks.holdAuditionKey)
                 hooks.holdAuditionKey (code);
+            if (! keyCommands.spaceLatched && hooks.clearLatchedAudition)
+                hooks.clearLatchedAudition();  // a latch the stamp feature made itself
             releaseSpaceLatch();
             if (inputHooks.sendAuditionNoteOffs)
                 inputHooks.sendAuditionNoteOffs();

@@ -187,6 +187,31 @@ TEST_F (RollSpaceKeyTest, LatchMarkClearsWithEscapeAndToolChange)
     EXPECT_FALSE (roll->keyCommands.spaceLatched);
 }
 
+TEST_F (RollSpaceKeyTest, AuditionKeyStartsTheChordPreviewAndEndsTheSpaceLatch)
+{
+    int held = 0, previews = 0;
+    auto& h = roll->keyCommands.hooks;
+    h.holdAuditionKey = [&held] (int) { ++held; };
+    h.auditionChordPreview = [&previews] { ++previews; };
+    roll->setTool (kToolStamp);
+    previewExists = true;
+    space();
+    ASSERT_TRUE (roll->keyCommands.spaceLatchMark);
+    const auto auditionKey = roll->getStampAuditionKey();
+    EXPECT_TRUE (roll->keyPressed (auditionKey));
+    EXPECT_EQ (held, 1);
+    EXPECT_EQ (previews, 1);
+    EXPECT_EQ (noteOffs, 1);
+    EXPECT_FALSE (roll->keyCommands.spaceLatchMark);
+    auditionKeyHeld = true;  // auto-repeat of the held key
+    EXPECT_TRUE (roll->keyPressed (auditionKey));
+    EXPECT_EQ (previews, 1);
+    roll->setTool (kToolPencil);  // other tools: the key is Space's
+    auditionKeyHeld = false;
+    roll->keyPressed (auditionKey);
+    EXPECT_EQ (previews, 1);
+}
+
 TEST_F (RollSpaceKeyTest, EscapePanicForgetsHeldNotesWithoutNoteOffs)
 {
     roll->canvas.keyboardMidiActive = true;
