@@ -365,6 +365,70 @@ TEST_F (RollSimplifyTest, EdoStepReachesThePitchPanel)
     }
 }
 
+// The reduction with one Douglas-Peucker pass per tolerance, as the single-pass functions give it.
+CCPointList reduceByPasses (const CCPointList& points, int target)
+{
+    const int n = static_cast<int> (points.size());
+    if (n <= target)
+        return points;
+    const int wanted = std::max (target, 2);
+    double lo = 0.0, hi = 1.0, best = 0.0, tolerance = -1.0;
+    for (int i = 0; i < 50; ++i)
+    {
+        const double mid = (lo + hi) * 0.5;
+        const int k = countKeptPoints (points, mid);
+        if (k == wanted)
+        {
+            tolerance = mid;
+            break;
+        }
+        if (k < wanted)
+            best = hi = mid;
+        else
+            lo = mid;
+    }
+    if (tolerance < 0.0)
+        tolerance = best;
+    auto indices = keptPointIndices (points, tolerance);
+    while (static_cast<int> (indices.size()) > wanted && tolerance < 1.0)
+    {
+        tolerance = std::max (0.0001, tolerance * 1.1);
+        indices = keptPointIndices (points, tolerance);
+    }
+    CCPointList out;
+    for (const int i : indices)
+    {
+        CCPoint p;
+        p.t = points[static_cast<size_t> (i)].t;
+        p.v = points[static_cast<size_t> (i)].v;
+        out.push_back (p);
+    }
+    return out;
+}
+
+TEST (RollSimplifyReduction, KeepsTheSamePointsAsOnePassPerTolerance)
+{
+    juce::Random random (46);
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        const int n = 1 + random.nextInt (400);
+        CCPointList points;
+        double t = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            CCPoint p;
+            t += trial % 5 == 0 ? 0.0 : random.nextDouble();  // some lists share one time
+            p.t = t;
+            p.v = trial % 7 == 0 ? std::exp (i * 0.02) : random.nextDouble();  // some are steep and smooth
+            p.hox = 0.1;
+            points.push_back (p);
+        }
+        for (const int target : { -1, 2, 3, 8, 48, 64, n - 1 })
+            EXPECT_TRUE (samePoints (reducePointsToCount (points, target), reduceByPasses (points, target)))
+                << "trial " << trial << " target " << target;
+    }
+}
+
 struct BoundsCase
 {
     int scalePercent;
