@@ -607,5 +607,44 @@ void BM_PencilHoverEmptyGrid(benchmark::State& state) { hoverBench(state, false)
 void BM_PencilHoverPitchPoint(benchmark::State& state) { hoverBench(state, true); }
 BENCHMARK(BM_PencilHoverEmptyGrid)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PencilHoverPitchPoint)->Unit(benchmark::kMicrosecond);
+// One preview step of a lane Simplify on a lane of 10,000 points (target: under 16 ms): the
+// lane written back from its saved copy and reduced to the panel's count.
+struct BenchSimplifyDialog : public tq::SimplifyDialog
+{
+};
+
+void BM_LaneSimplifyPreviewStep(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1400, 900);
+    const int lane = seq.addCCLane(1, "Mod");
+    tq::CCPointList points;
+    for (int i = 0; i < 10000; ++i)
+    {
+        tq::CCPoint p;
+        p.t = i * 0.01;
+        p.v = 0.5 + 0.4 * std::sin(i * 0.013) + 0.05 * std::sin(i * 0.31);
+        points.push_back(p);
+    }
+    seq.setCCLanePoints(lane, points);
+    tq::RollSimplifyHooks hooks;
+    hooks.createSimplifyDialog = [] { return std::unique_ptr<tq::SimplifyDialog>(std::make_unique<BenchSimplifyDialog>()); };
+    roll.setSimplifyPanels(std::move(hooks));
+    roll.expressionPanelOpen = true;
+    roll.expressionLaneTab = tq::kExpressionController;
+    roll.expressionCcLaneId = lane;
+    roll.openLaneSimplify();
+    int target = 2;
+    for (auto _ : state)
+    {
+        roll.simplify.dialog->onTargetChanged(target);
+        target = target >= 64 ? 2 : target + 1;
+    }
+    state.counters["points"] = static_cast<double>(points.size());
+    roll.simplify.dialog->onCancel();
+}
+BENCHMARK(BM_LaneSimplifyPreviewStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,6 +44,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     timerHooks.polishNoteCurve = [this] (int id) { polishNoteCurve (id, false, true); };
     installLfoUpkeep();
     installPointActions();
+    installKeyCommands();
     startTimer (33);
 }
 

@@ -77,6 +77,8 @@
 #include "pianoroll/RollChromePressState.h"
 #include "pianoroll/RollReleaseState.h"
 #include "pianoroll/seams/RollReleaseSeams.h"
+#include "pianoroll/RollKeyCommandState.h"
+#include "pianoroll/RollSimplifyState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -1741,6 +1743,70 @@ public:
     // Fills the roll's hooks that wait for the functions above (called by the constructor).
     void installLfoUpkeep();
     RollLfoGeneratorState lfoGen;
+    // ---- keyboard commands and the Simplify panels (RollKeyPressed.cpp, RollEditShortcuts.cpp,
+    // RollToolKeys.cpp, RollSimplify.cpp, RollPitchSimplify.cpp) -----------------------------
+    // The key chain: modal layers, then the edit shortcuts, then the tool, view and transport
+    // keys; false only when nothing took the key.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyLayers (const juce::KeyPress& key);
+    bool shortcutSheetKey (const juce::KeyPress& key);
+    bool namingFieldKey (RollNamingField& field, const juce::KeyPress& key, int limit, const std::function<void()>& save);
+    bool escapeClosesModal();
+    void midiPanicFromKey();
+    bool editShortcutKey (const juce::KeyPress& key);
+    bool toolViewKey (const juce::KeyPress& key);
+    // The edit commands, callable without a key press.
+    void undoFromKey (bool redo);
+    void selectAllFromKey();
+    void deselectAllFromKey();
+    bool simplifyFromKey();  // false: nothing to simplify, the key goes on
+    bool alignNoteOnFromKey();
+    void copyLaneRange();
+    void copyExpressionRange();
+    void pasteLaneRange();
+    void pasteExpressionRange();
+    void cutNotesFromKey();
+    void duplicateSelectionFromKey (bool before);
+    void togglePitchPointsHidden();
+    // The tool, view and transport commands.
+    void selectToolFromKey (PianoRollTool newTool);
+    void zoomToFitNotes();
+    bool spaceWithStampTool();  // true: Space ends here
+    void deleteFromKey();
+    void arrowTimeKey (bool left, bool shift);
+    bool stepDuplicateSelection (int step);
+    void movePointsFromKey (int direction, bool octave);
+    bool transposeFromKey (int direction, bool ctrl, bool shift);
+    void openLfoGeneratorFromKey (bool addStartPoint);
+    void followPitchMove (int oldLow, int oldHigh, int newLow, int newHigh, int step);
+    // Ends the Space latch of a stamp audition (and its mark).
+    void releaseSpaceLatch();
+    // Controller 123 and a centred bend on channels 2..15 while nothing plays.
+    void silenceAuditionChannels();
+    void installKeyCommands();
+    RollKeyCommandState keyCommands;
+
+    void openLaneSimplify();
+    void openExpressionSimplify();
+    void openExpressionSimplifyOn (int kind);
+    void simplifyActiveExpression();
+    void simplifySelection();
+    void openPitchPointSimplify (int noteId, const std::set<std::pair<int, int>>& points);
+    juce::Rectangle<int> simplifyDialogBounds() const;
+    juce::Rectangle<int> pitchSimplifyDialogBounds() const;
+    void previewLaneSimplify (int target);
+    void finishLaneSimplify (bool cancel);
+    void previewExpressionSimplify (int target);
+    void finishExpressionSimplify (bool cancel);
+    void previewPitchSimplify (int noteCount);
+    void previewPitchStretch (int noteId, int first, int last);
+    void finishPitchSimplify (bool cancel, int stretchNoteId);
+    void closeSimplifyDialog();
+    void closePitchSimplifyDialog();
+    // Installs the panels' factories and the reducer, and offers Simplify to the menus.
+    void setSimplifyPanels (RollSimplifyHooks hooks);
+    RollSimplifyState simplify;
+
     // ---- presses of the ruler and keyboard column, the lanes, the shortcut sheet and the image
     // panel (RollRulerPress.cpp, RollLanePress.cpp, RollLaneMenus.cpp, RollShortcutPress.cpp,
     // RollImageOverlayPress.cpp); each returns true when it took the press ------------------

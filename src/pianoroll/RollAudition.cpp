@@ -258,6 +258,7 @@ void PianoRollEditor::releaseAllAuditionNotes()
     call (inputHooks.cancelChordBuild);
     call (inputHooks.sendAuditionNoteOffs);
     call (inputHooks.clearAuditionKeyHeld);
+    releaseSpaceLatch();
     ++audition.chordGeneration;
     call (inputHooks.releaseChordAudition);
     ++audition.selectionGeneration;

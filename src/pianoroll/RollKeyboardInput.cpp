@@ -108,15 +108,7 @@ void PianoRollEditor::focusLost (FocusChangeType)
         repaint();
     }
     releaseAllAuditionNotes();
-
-    if (processor != nullptr && ! processor->isHostPlaying() && ! processor->ownTransportPlaying.load())
-    {
-        for (int channel = 2; channel <= 15; ++channel)
-        {
-            sendRollMidi (juce::MidiMessage::controllerEvent (channel, 123, 0));
-            sendRollMidi (juce::MidiMessage::pitchWheel (channel, 8192));
-        }
-    }
+    silenceAuditionChannels();
 }
 
 void PianoRollEditor::visibilityChanged()

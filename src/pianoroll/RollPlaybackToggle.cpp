@@ -11,7 +11,9 @@ namespace tq
 
 void PianoRollEditor::togglePlayback()
 {
-    if (outputEnabledFlag != nullptr && ! *outputEnabledFlag)
+    const bool outputOff = (outputEnabledFlag != nullptr && ! *outputEnabledFlag)
+                           || (processor != nullptr && ! processor->outputEnabled.load());
+    if (outputOff)
     {
         showOutputDisabledBanner();
         return;
@@ -42,17 +44,51 @@ void PianoRollEditor::togglePlayback()
     if (uiFollow != 0 && settings.followOffset > 0.0)
         start = std::max (start - settings.followOffset, 0.0);
 
+    // While the host plays, Space goes to the host (which stops it) and the banner says why.
+    const bool hostPlaying = processor != nullptr && processor->isHostPlaying();
+    const auto passToHost = [this]
+    {
+        showStoppedDawBanner();
+        if (timerHooks.forwardSpaceToHost)
+            timerHooks.forwardSpaceToHost();
+        else
+            forwardSpaceToHost();
+    };
+
     const bool wantCountIn = tool == kToolPerform || (isRecordArmed() && settings.recordCountIn);
     if (! wantCountIn)
     {
+        if (spaceBarDAW)
+        {
+            if (timerHooks.forwardSpaceToHost)
+                timerHooks.forwardSpaceToHost();
+            else
+                forwardSpaceToHost();
+            return;
+        }
+        if (playbackMode != 1 && hostPlaying)
+        {
+            passToHost();
+            return;
+        }
         if (onTogglePlayback)
             onTogglePlayback (start);
         return;
     }
+    if (! spaceBarDAW && playbackMode != 1 && hostPlaying)
+    {
+        passToHost();
+        return;
+    }
 
-    const double tempo = tempoSource != nullptr && *tempoSource > 0.0 ? *tempoSource : 120.0;
-    startCountIn (start, tempo, false);
+    double tempo = tempoSource != nullptr ? *tempoSource : 0.0;
+    if (tempoSource == nullptr && processor != nullptr)
+        tempo = processor->tempoBpm.load();
+    if (! (tempo > 0.0))
+        tempo = 120.0;
+    startCountIn (start, tempo, spaceBarDAW);
     countIn.clicksLeft = std::max (timeSigNumerator - 1, 0);
+    startTimer (33);
     repaint();
 }
 

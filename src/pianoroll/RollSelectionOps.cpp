@@ -4,6 +4,7 @@
 
 #include "model/CurveEval.h"
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollKeyHelpers.h"
 
 namespace tq
 {
@@ -215,22 +216,9 @@ void PianoRollEditor::pasteNotes (bool linked)
     if (clipboardNotes.empty())
         return;
     sequence->pushUndo();
-    const double pasteBeat = ruler.pastePosition;
-    selectedNoteIds.clear();
-    focusedNoteId = -1;
-    {
-        SequenceEditScope scope (*sequence);
-        for (const auto& source : clipboardNotes)
-        {
-            NoteData copy = source;
-            copy.start += pasteBeat;
-            copy.sgrp = linked ? sequence->ensureNoteGroup (source.id) : 0;
-            const int id = sequence->addNoteCopy (copy);
-            selectedNoteIds.insert (id);
-            if (focusedNoteId < 0)
-                focusedNoteId = id;
-        }
-    }
+    addShiftedCopies (*sequence, clipboardNotes, ruler.pastePosition, [this, linked] (NoteData& copy, const NoteData& source)
+                      { copy.sgrp = linked ? sequence->ensureNoteGroup (source.id) : 0; },
+                      selectedNoteIds, focusedNoteId);
     selectedPoints.clear();
     selectedSegments.clear();
     pointBoxRequested = false;
