@@ -11,11 +11,12 @@ namespace tq
 void TonquillAudioProcessorEditor::installHeaderScope()
 {
     headerScope.processor = processor;
+    // The roll owns the Visualizer windows; the header, the File menu and the scope open them.
+    headerActions.openVisualizer = [this] { roll.openVisualizer(); };
+    headerActions.openVisualizerCount = [this] { return static_cast<int> (roll.scopeWindows.size()); };
     const auto hooks = makeHeaderScopeHooks (*this);
     headerScope.soundingPitches = hooks.soundingPitches;
-    // A click opens a Visualizer only where the roll can open one; the menu item follows.
-    if (headerActions.openVisualizer)
-        headerScope.onClick = hooks.openVisualizer;
+    headerScope.onClick = hooks.openVisualizer;
     headerScope.otherScopeActive = hooks.anyVisualizerOpen;
     headerScope.onHide = hooks.relayout;
     // "Tuning Snap..." stays disabled until the roll's Tuning Snap panel exists.
