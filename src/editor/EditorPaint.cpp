@@ -361,6 +361,11 @@ void TonquillAudioProcessorEditor::paint (juce::Graphics& g)
     const auto word = getStatusWord (sw);
     statusLabelColour = getStatusColour (word.word, theme.getPlayColour(), light);
     statusLabelText = word.word + word.suffix;
+    if (headerFit.scopeShown)
+    {
+        giveStatusLabelToScope (statusLabelText, statusLabelColour);
+        return;
+    }
     const auto labelFont = makeSairaBoldFont (9.0f);
     const auto text = headerFit.statusShown ? statusLabelText : juce::String();
     const float bw2 = 6.0f * s + 4.0f * s + labelFont.getStringWidthFloat (text) + 6.0f * s;

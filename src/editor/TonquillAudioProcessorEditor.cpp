@@ -209,6 +209,7 @@ void TonquillAudioProcessorEditor::addHeaderControls()
     fullscreenButton.isFullscreen = [this] { return fullscreen; };
     addAndMakeVisible (followButton);
     addAndMakeVisible (revealButton);
+    installHeaderScope();
     recordButton.setTooltip (juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
     addAndMakeVisible (recordButton);
     // Voice input comes in a later wave: the mic button stays out of the header until then.
@@ -557,7 +558,7 @@ EditorLayoutInputs TonquillAudioProcessorEditor::makeLayoutInputs() const
     h.width = in.width;
     h.scale = s;
     h.fullscreenVisible = fullscreenButton.isVisible();
-    h.scopeSetting = false;  // no header scope yet: the status label is drawn by paint
+    h.scopeSetting = settings.headerScopeShown;
     h.brandFullWidth = headerFit.brandFullWidth;
     h.logoEnd = headerFit.logoEnd;
     const auto labelFont = makeSairaBoldFont (9.0f);
@@ -601,6 +602,7 @@ void TonquillAudioProcessorEditor::applyLayout (const EditorLayout& l)
     bpmDisplay.setBounds (l.tempo);
     place (followButton, l.followButton, l.followShown);
     place (revealButton, l.revealButton, l.revealShown);
+    placeHeaderScope (l);
     roll.setBounds (l.roll);
     statusBar.setBounds (l.statusBar);
     statusBar.toFront (false);

@@ -29,6 +29,7 @@
 #include "editor/SmartZOrderListener.h"
 #include "editor/SketchFileState.h"
 #include "editor/TakeDrainState.h"
+#include "editor/header/HeaderScope.h"
 #include "editor/header/HeaderControls.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "processor/state/SketchViewState.h"
@@ -112,6 +113,7 @@ public:
     PlaylistNavButton playlistNavButton;
     FollowButton followButton;
     RevealButton revealButton;
+    HeaderScope headerScope;
     RecordButton recordButton;
     MicButton micButton;
     PlayButton playButton;
@@ -245,6 +247,13 @@ public:
     std::function<void (const juce::File&)> onOpenQueuedSketch;   // a start-up file (".tq")
     std::function<std::optional<double>()> playingClipBeat;      // the playlist's clip under the playhead
 
+    // ---- header scope (EditorHeaderScope.cpp) ------------------------------------------------
+    void installHeaderScope();
+    // Layout step: the label width, bounds and visibility; showing starts the capture and the
+    // scope's timer, hiding stops them (the capture stays on while a Visualizer needs it).
+    void placeHeaderScope (const EditorLayout& l);
+    // Paint step while the scope is shown: it draws the status word in the given colour.
+    void giveStatusLabelToScope (const juce::String& text, juce::Colour colour);
     // ---- plug-in scan paths menu (EditorScanPaths.cpp) -------------------------------------
     // Item ids: 100 add a folder, 200 + index remove that custom path, 301..303 display mode.
     juce::PopupMenu buildPluginScanPathsMenu() const;

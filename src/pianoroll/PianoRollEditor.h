@@ -62,6 +62,7 @@
 #include "pianoroll/RollGeometry.h"
 #include "pianoroll/RollHoverState.h"
 #include "pianoroll/seams/RollScopeWindow.h"
+#include "editor/visualizer/Oscilloscope.h"
 #include "pianoroll/seams/RollCommandHooks.h"
 #include "pianoroll/seams/RollTransformTools.h"
 #include "pianoroll/seams/RollTuningSnap.h"
@@ -1358,6 +1359,17 @@ public:
     RollGridCache gridCache;
     bool flatBackground = false;  // the design's uniform row colours: no black-key rows or octave lines
 
+    // ---- Visualizer windows (RollVisualizers.cpp) ----------------------------------------------
+    // Opens one more (at most 6, none without a processor), cascaded over the content and fed
+    // from the roll; it follows the focused note. Null when none was opened.
+    Oscilloscope* openVisualizer();
+    // Closes every window at once and turns the capture off (closeScopeWindow closes one).
+    void closeAllVisualizers();
+    // The feeds each window is given.
+    float visualizerNoteFrequency (int noteId) const;
+    std::pair<int, int> visualizerSelectedNote() const;
+    std::vector<double> visualizerPitches() const;
+    std::vector<Oscilloscope::GrooveHit> visualizerOnsets (double fromBeat, double toBeat) const;
     // ---- keyboard input, auditions, Space, selection operations, drag-out, inline entries,
     // selection menu, gamepad and the shortcut sheet (RollKeyboardInput.cpp,
     // RollComputerKeyboard.cpp, RollAudition.cpp, RollPlaybackToggle.cpp, RollSelectionOps.cpp,

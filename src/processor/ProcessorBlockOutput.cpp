@@ -290,19 +290,12 @@ void TonquillAudioProcessor::feedScopeCapture(const juce::AudioBuffer<float>& bu
     const int n = buffer.getNumSamples();
     if (meters.captureEnabled.load() && buffer.getNumChannels() > 0)
     {
-        const int p = meters.captureLeftPos;
-        const float* left = buffer.getReadPointer(0);
-        const float* right = buffer.getReadPointer(buffer.getNumChannels() > 1 ? 1 : 0);
-        for (int i = 0; i < n; ++i)
-        {
-            meters.captureLeft[static_cast<size_t>(meters.captureLeftPos)] = left[i];
-            meters.captureRight[static_cast<size_t>(meters.captureRightPos)] = right[i];
-            meters.captureLeftPos = (meters.captureLeftPos + 1) % MeterFeeds::kCapturePoints;
-            meters.captureRightPos = (meters.captureRightPos + 1) % MeterFeeds::kCapturePoints;
-        }
-        meters.captureBlockStart.store(block.blockStartBeat);
-        meters.capturePlaying.store(block.blockIsPlaying);
-        meters.captureBlockPosition.store(p, std::memory_order_release);
+        const int start = meters.scopeRingLeft.getWriteIndex();
+        meters.scopeRingLeft.push(buffer.getReadPointer(0), n);
+        meters.scopeRingRight.push(buffer.getReadPointer(buffer.getNumChannels() > 1 ? 1 : 0), n);
+        meters.scopeBlockStartIndex.store(start);
+        meters.scopeBlockStartBeat.store(block.blockStartBeat);
+        meters.scopeTransportPlaying.store(block.blockIsPlaying);
         if (block.blockIsPlaying)
         {
             const double next = std::ceil(block.blockStartBeat - 0.000000001);
@@ -310,9 +303,8 @@ void TonquillAudioProcessor::feedScopeCapture(const juce::AudioBuffer<float>& bu
                                         * sampleRateOr44100(currentSampleRate));
             if (d >= 0.0 && d < n && (!meters.anyBeatMarked || next != meters.lastMarkedBeat))
             {
-                meters.beatMarkPosition.store((p + static_cast<int>(d)) % MeterFeeds::kCapturePoints);
-                meters.beatMarkBeat.store(next);
-                meters.newBeatMark.store(true, std::memory_order_release);
+                meters.scopeBeatRingIndex.store(ScopeCaptureRing::wrap(start + static_cast<int>(d)));
+                meters.scopeBeatCounter.fetch_add(1, std::memory_order_release);
                 meters.lastMarkedBeat = next;
                 meters.anyBeatMarked = true;
             }
@@ -352,7 +344,7 @@ void TonquillAudioProcessor::feedScopeCapture(const juce::AudioBuffer<float>& bu
             record.active.store(true);
             record.note.store(d[1]);
             meters.lastNoteChannel.store(ch);
-            meters.noteFrequency.store(frequency(d[1], record.bend.load()));
+            meters.latestNoteFrequency.store(frequency(d[1], record.bend.load()));
         }
         else if ((status == 0x80 || status == 0x90) && record.note.load() == d[1])
         {
@@ -362,7 +354,7 @@ void TonquillAudioProcessor::feedScopeCapture(const juce::AudioBuffer<float>& bu
         {
             record.bend.store(static_cast<float>(((d[1] | (d[2] << 7)) - 8192) / 8192.0 * range));
             if (record.active.load() && meters.lastNoteChannel.load() == ch)
-                meters.noteFrequency.store(frequency(record.note.load(), record.bend.load()));
+                meters.latestNoteFrequency.store(frequency(record.note.load(), record.bend.load()));
         }
     }
     float low = 0.0f, high = 0.0f;
@@ -375,8 +367,8 @@ void TonquillAudioProcessor::feedScopeCapture(const juce::AudioBuffer<float>& bu
         low = low == 0.0f ? f : std::min(low, f);
         high = std::max(high, f);
     }
-    meters.lowestFrequency.store(low);
-    meters.highestFrequency.store(high);
+    meters.lowestHeldNoteFrequency.store(low);
+    meters.highestHeldNoteFrequency.store(high);
 }
 
 // ---- timing probe -------------------------------------------------------------------------------

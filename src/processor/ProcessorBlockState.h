@@ -6,6 +6,7 @@
 // test tone, the meters and scope rings and the timing statistics. Atomics are shared with the
 // message thread or the editor's timer; plain members belong to the audio thread.
 
+#include "processor/ScopeCaptureRing.h"
 #include "model/NoteData.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -180,7 +181,6 @@ struct OscilloscopeChannelRecord
 struct MeterFeeds
 {
     static constexpr int kScopePoints = 4096;
-    static constexpr int kCapturePoints = 16384;
 
     std::atomic<float> peak{ 0.0f }, leftPeak{ 0.0f }, rightPeak{ 0.0f };
 
@@ -190,20 +190,23 @@ struct MeterFeeds
     double outputSum = 0.0, voiceSum = 0.0;
     int outputCount = 0, voiceCount = 0;
 
+    // The scopes' capture, fed only while captureEnabled is set. The right ring repeats the
+    // left for a mono output. Per block: the rings, then the block fields; a beat inside the
+    // block stores its ring index, then raises the counter (release).
     std::atomic<bool> captureEnabled{ false };
-    std::array<float, kCapturePoints> captureLeft{}, captureRight{};
-    int captureLeftPos = 0, captureRightPos = 0;
-    std::atomic<double> captureBlockStart{ 0.0 };
-    std::atomic<bool> capturePlaying{ false };
-    std::atomic<int> captureBlockPosition{ 0 };
-    std::atomic<int> beatMarkPosition{ 0 };
-    std::atomic<bool> newBeatMark{ false };
-    std::atomic<double> beatMarkBeat{ -1.0 };
-    double lastMarkedBeat = -1.0;
+    ScopeCaptureRing scopeRingLeft, scopeRingRight;
+    std::atomic<int> scopeBlockStartIndex{ 0 };
+    std::atomic<double> scopeBlockStartBeat{ 0.0 };
+    std::atomic<bool> scopeTransportPlaying{ false };
+    std::atomic<int> scopeBeatRingIndex{ 0 };
+    std::atomic<int> scopeBeatCounter{ 0 };
+    double lastMarkedBeat = -1.0;  // audio thread only
     bool anyBeatMarked = false;
 
-    std::atomic<float> noteFrequency{ 0.0f };
-    std::atomic<float> lowestFrequency{ 0.0f }, highestFrequency{ 0.0f };
+    // Hz of the latest note-on (following its channel's bend), and of the lowest and highest
+    // held notes (0 when none).
+    std::atomic<float> latestNoteFrequency{ 0.0f };
+    std::atomic<float> lowestHeldNoteFrequency{ 0.0f }, highestHeldNoteFrequency{ 0.0f };
     std::array<OscilloscopeChannelRecord, 16> channels;
     std::atomic<int> lastNoteChannel{ 0 };
 };

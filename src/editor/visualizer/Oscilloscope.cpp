@@ -1,0 +1,293 @@
+#include "editor/visualizer/Oscilloscope.h"
+
+#include "app/AppSettings.h"
+#include "app/Theme.h"
+#include "app/UiStyle.h"
+#include "processor/TonquillAudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+
+namespace
+{
+
+float noteHz (int note) { return static_cast<float> (440.0 * std::pow (2.0, (note - 69) / 12.0)); }
+
+} // namespace
+
+Oscilloscope::Oscilloscope (TonquillAudioProcessor* p) : processor (p)
+{
+    setOpaque (true);
+    if (processor != nullptr)
+    {
+        sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : 44100.0;
+        bpm = processor->tempoBpm.load();
+    }
+}
+
+Oscilloscope::~Oscilloscope() { stopTimer(); }
+
+float Oscilloscope::scale() const { return AppSettings::getInstance().getUiScale(); }
+
+bool Oscilloscope::mouseOverWindow() const { return clock->isPointerOver (*this); }
+
+juce::String Oscilloscope::getViewModeName (int mode)
+{
+    switch (mode)
+    {
+        case xy: return "XY";
+        case groove: return "Groove";
+        case chord: return "Chord";
+        default: return "Wave";
+    }
+}
+
+// ---- timer ----------------------------------------------------------------------------------------
+
+void Oscilloscope::tick()
+{
+    const bool onScreen = getParentComponent() != nullptr ? getParentComponent()->isShowing()
+                                                          : (getPeer() != nullptr && ! getPeer()->isMinimised());
+    if (! isVisible() || ! onScreen || processor == nullptr)
+        return;
+    if (processor->getSampleRate() > 0.0)
+        sampleRate = processor->getSampleRate();
+    bpm = processor->tempoBpm.load();
+
+    if (learning && learnNote)
+    {
+        const auto [id, note] = learnNote();
+        if (id >= 0)
+        {
+            trackedNoteId = id;
+            trackedNoteNumber = note;
+            trackedFrequency = noteHz (note);
+            learning = false;
+            lockMode = WaveLock::midi;
+            repaint();
+        }
+    }
+
+    float q = 0.0f;
+    if (lockMode == WaveLock::midi && trackedNoteId >= 0 && noteFrequency)
+        q = noteFrequency (trackedNoteId);
+    else
+        q = processor->block.meters.latestNoteFrequency.load();
+    if (q > 20.0f)
+        liveFrequency = q;
+
+    tickWave();
+}
+
+float Oscilloscope::getLockedFrequency() const
+{
+    if (lockMode == WaveLock::follow)
+        return followFrequency;
+    if (lockMode == WaveLock::midi)
+        return liveFrequency > 20.0f ? liveFrequency : trackedFrequency;
+    return 0.0f;
+}
+
+void Oscilloscope::tickWave()
+{
+    const auto& m = processor->block.meters;
+    snapshot.take (m.scopeRingLeft, nullptr);
+    if (lockMode == WaveLock::follow)
+        followFrequency = nextFollowFrequency (followFrequency, followHighest ? m.highestHeldNoteFrequency.load()
+                                                                              : m.lowestHeldNoteFrequency.load());
+    WaveInputs in;
+    in.lock = lockMode;
+    in.frequency = getLockedFrequency();
+    in.sampleRate = sampleRate;
+    in.bpm = bpm;
+    in.snapDivision = snapDivision;
+    in.transportPlaying = m.scopeTransportPlaying.load();
+    in.blockStartIndex = m.scopeBlockStartIndex.load();
+    in.blockStartBeat = m.scopeBlockStartBeat.load();
+    window.choose (snapshot, in);
+
+    traceColour = waveTraceColour (hasCustomColour, customColour, colourByVolume,
+                                   waveWindowRms (snapshot, window.windowStart, window.windowLength), getTheme().getAccentColour());
+    ++waveFrame;
+    requestRepaint (snapshot.silentFrames <= 12 || (lockMode == WaveLock::snap && in.transportPlaying));
+}
+
+void Oscilloscope::requestRepaint (bool changed)
+{
+    const bool over = mouseOverWindow();
+    bool somethingChanged = changed || viewMode != previousViewMode || controlsHidden != previousHidden
+                            || getBounds() != previousBounds;
+    previousViewMode = viewMode;
+    previousHidden = controlsHidden;
+    previousBounds = getBounds();
+    if (somethingChanged || over || previousMouseOver || pickerOpen || drag == Drag::pickerSquare || drag == Drag::pickerHue
+        || learning || traceColour != previousTraceColour)
+    {
+        previousTraceColour = traceColour;
+        previousMouseOver = over;
+        idleRepaints = 0;
+        ++repaintRequests;
+        repaint();
+        return;
+    }
+    previousMouseOver = over;
+    if (idleRepaints >= 1)
+        return;
+    idleRepaints = 1;
+    ++repaintRequests;
+    repaint();
+}
+
+// ---- texts --------------------------------------------------------------------------------------
+
+juce::String Oscilloscope::getStatusText() const
+{
+    switch (lockMode)
+    {
+        case WaveLock::follow:
+            return followFrequency > 20.0f ? juce::String (followFrequency, 1) + " Hz" + (followHighest ? " (top)" : " (root)")
+                                           : juce::String ("---");
+        case WaveLock::midi:
+        {
+            const float locked = getLockedFrequency();
+            if (trackedNoteId >= 0 && locked > 20.0f)
+                return juce::String (locked, 1) + " Hz (locked)";
+            if (trackedFrequency > 20.0f)
+                return juce::String (trackedFrequency, 1) + " Hz (MIDI)";
+            return learning ? "Click a note..." : "No note";
+        }
+        case WaveLock::snap: return "Snap: " + juce::String (kSnapDivisionTexts[std::clamp (snapDivision, 0, 4)]);
+        case WaveLock::free: break;
+    }
+    return "Free";
+}
+
+juce::String Oscilloscope::getLevelText() const
+{
+    const float rms = waveWindowRms (snapshot, window.windowStart, window.windowLength);
+    const float db = rms <= 1.0e-4f ? -80.0f : 20.0f * std::log10 (rms);
+    return juce::String (db, 1) + " dB";
+}
+
+juce::String Oscilloscope::getTooltip()
+{
+    const auto p = clock->pointerPosition (*this);
+    if (hits.backgroundToggle.contains (p))
+        return controlsHidden ? "Show background" : "Hide background";
+    if (controlsHidden)
+        return hits.moveHandle.contains (p) ? "Move (or Shift+drag anywhere)" : juce::String();
+    if (hits.closeButton.contains (p))
+        return "Close";
+    if (hits.swatch.contains (p))
+        return "Colour";
+    return {};
+}
+
+// ---- menus --------------------------------------------------------------------------------------
+
+RollMenuItems Oscilloscope::getContextMenuItems() const
+{
+    return { { 1, locked ? "Unlock" : "Lock" }, { 2, controlsHidden ? "Show Controls" : "Hide Controls" }, RollMenuItem::separator(),
+             { 3, "Close" } };
+}
+
+void Oscilloscope::handleContextMenuResult (int id)
+{
+    if (id == 1)
+        locked = ! locked;
+    else if (id == 2)
+        setBackgroundHidden (! controlsHidden);
+    else if (id == 3)
+    {
+        if (onClose)
+            onClose();
+        return;
+    }
+    else
+        return;
+    repaint();
+}
+
+RollMenuItems Oscilloscope::getViewMenuItems() const
+{
+    // Only the Wave view is drawn so far; the others are listed and wait for their views.
+    return { { 1, "Wave", true, viewMode == wave }, { 2, "XY", false, viewMode == xy }, { 4, "Groove", false, viewMode == groove },
+             { 5, "Chord", false, viewMode == chord } };
+}
+
+void Oscilloscope::handleViewMenuResult (int id)
+{
+    if (id <= 0)
+        return;
+    const auto items = getViewMenuItems();
+    if (const auto* item = findRollMenuItem (items, id); item == nullptr || ! item->enabled)
+        return;
+    viewMode = id - 1;
+    repaint();
+}
+
+// ---- geometry -------------------------------------------------------------------------------------
+
+juce::Rectangle<int> Oscilloscope::constrainToParent (juce::Rectangle<int> b) const
+{
+    const auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return b;
+    const float s = scale();
+    const int mx = std::min (static_cast<int> ((controlsHidden ? 40.0f : 80.0f) * s), b.getWidth());
+    const int my = std::min (static_cast<int> ((controlsHidden ? 40.0f : 32.0f) * s), b.getHeight());
+    const int x = std::clamp (b.getX(), mx - b.getWidth(), std::max (mx - b.getWidth(), parent->getWidth() - mx));
+    const int top = controlsHidden ? my - b.getHeight() : 0;
+    const int y = std::clamp (b.getY(), top, std::max (top, parent->getHeight() - my));
+    return b.withPosition (x, y);
+}
+
+void Oscilloscope::parentSizeChanged() { setBounds (constrainToParent (getBounds())); }
+
+juce::Rectangle<float> Oscilloscope::gripArea() const
+{
+    const float s = scale();
+    return { getWidth() - 3.0f * s - 14.0f * s, getHeight() - 3.0f * s - 14.0f * s, 14.0f * s, 14.0f * s };
+}
+
+juce::Rectangle<float> Oscilloscope::getColourPickerBounds() const
+{
+    const float s = scale();
+    const float w = 160.0f * s, h = 130.0f * s;
+    const auto sw = hits.swatch;
+    const float x = juce::jlimit (4.0f * s, std::max (4.0f * s, getWidth() - 4.0f * s - w), sw.getCentreX() - w * 0.5f);
+    return { x, sw.getBottom() + 4.0f * s, w, h };
+}
+
+void Oscilloscope::setBackgroundHidden (bool hidden)
+{
+    controlsHidden = hidden;
+    setOpaque (! hidden);
+    traceImage = {};
+    setBounds (constrainToParent (getBounds()));
+    pickerOpen = false;
+    repaint();
+}
+
+void Oscilloscope::setColourFromPicker (juce::Point<float> p, bool hue)
+{
+    if (hue)
+    {
+        const auto bar = hits.pickerHueBar;
+        pickerHue = juce::jlimit (0.0f, 1.0f, (p.x - bar.getX()) / std::max (1.0f, bar.getWidth()));
+    }
+    else
+    {
+        const auto sq = hits.pickerSquare;
+        pickerSaturation = juce::jlimit (0.0f, 1.0f, (p.x - sq.getX()) / std::max (1.0f, sq.getWidth()));
+        pickerBrightness = juce::jlimit (0.0f, 1.0f, 1.0f - (p.y - sq.getY()) / std::max (1.0f, sq.getHeight()));
+    }
+    customColour = juce::Colour::fromHSV (pickerHue, pickerSaturation, pickerBrightness, 1.0f);
+    hasCustomColour = true;
+    repaint();
+}
+
+} // namespace tq

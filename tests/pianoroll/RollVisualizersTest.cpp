@@ -1,0 +1,95 @@
+#include "RollProcessorFixture.h"
+
+#include "model/NoteSequence.h"
+
+#include <gtest/gtest.h>
+
+namespace tq
+{
+namespace
+{
+
+using test::RollProcessorTest;
+
+TEST_F (RollProcessorTest, VisualizersCascadeUpToSixAndCloseTogether)
+{
+    bind();
+    AppSettings::getInstance().uiScale = 100;
+    const auto area = roll->getRollContentArea();
+    std::vector<juce::Rectangle<int>> bounds;
+    for (int i = 0; i < 6; ++i)
+    {
+        auto* v = roll->openVisualizer();
+        ASSERT_NE (v, nullptr) << i;
+        bounds.push_back (v->getBounds());
+        EXPECT_TRUE (v->isScopeRunning());
+        EXPECT_EQ (v->getParentComponent(), roll.get());
+    }
+    EXPECT_EQ (roll->openVisualizer(), nullptr) << "a seventh opens nothing";
+    const int w = std::min (static_cast<int> (area.getWidth()) - 40, 420);
+    EXPECT_EQ (bounds[0], juce::Rectangle<int> (static_cast<int> (area.getX() + area.getWidth() * 0.5f) - w / 2,
+                                                static_cast<int> (area.getY()) + 30, w, 220));
+    EXPECT_EQ (bounds[1].getPosition() - bounds[0].getPosition(), juce::Point<int> (26, 26));
+    EXPECT_EQ (bounds[2].getPosition() - bounds[0].getPosition(), juce::Point<int> (52, 52));
+    EXPECT_TRUE (processor->block.meters.captureEnabled.load());
+
+    roll->closeAllVisualizers();
+    EXPECT_TRUE (roll->scopeWindows.empty());
+    EXPECT_FALSE (processor->block.meters.captureEnabled.load());
+}
+
+TEST_F (RollProcessorTest, ClosingOneOfTwoVisualizersKeepsTheCapture)
+{
+    bind();
+    auto* a = roll->openVisualizer();
+    roll->openVisualizer();
+    ASSERT_NE (a, nullptr);
+    a->onClose();
+    EXPECT_EQ (roll->scopeWindows.size(), 2u) << "closed on a later message";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (roll->scopeWindows.size(), 1u);
+    EXPECT_TRUE (processor->block.meters.captureEnabled.load());
+    roll->scopeWindows.front()->setScopeActive (false);
+    roll->closeScopeWindow (roll->scopeWindows.front().get());
+    EXPECT_FALSE (processor->block.meters.captureEnabled.load());
+}
+
+TEST_F (RollProcessorTest, NoVisualizerWithoutAProcessor)
+{
+    EXPECT_EQ (roll->openVisualizer(), nullptr);
+}
+
+TEST_F (RollProcessorTest, VisualizerFeeds)
+{
+    bind();
+    auto& seq = processor->mainSequence;
+    const int a = seq.addNote (57, 1.0, 1.0);
+    const int b = seq.addNote (60, 2.0, 1.0);
+    const int ghost = seq.addNote (64, 1.5, 1.0);
+    seq.setNoteGhostById (ghost, true);
+    roll->refreshNoteCache();
+
+    EXPECT_EQ (roll->visualizerSelectedNote(), std::make_pair (-1, -1));
+    roll->selectedNoteIds = { b };
+    EXPECT_EQ (roll->visualizerSelectedNote(), std::make_pair (b, 60));
+    roll->focusedNoteId = a;
+    EXPECT_EQ (roll->visualizerSelectedNote(), std::make_pair (a, 57));
+
+    // onsets of (a, b]: a note starting exactly at b counts, one at a does not; ghosts never
+    const auto hits = roll->visualizerOnsets (1.0, 2.0);
+    ASSERT_EQ (hits.size(), 1u);
+    EXPECT_DOUBLE_EQ (hits[0].startBeat, 2.0);
+    EXPECT_FLOAT_EQ (hits[0].velocity, 100.0f / 127.0f);
+
+    EXPECT_NEAR (roll->visualizerNoteFrequency (a), 220.0f, 0.01f);
+    EXPECT_EQ (roll->visualizerNoteFrequency (12345), 0.0f);
+
+    // a focused note is tracked by a new window
+    auto* v = roll->openVisualizer();
+    ASSERT_NE (v, nullptr);
+    EXPECT_EQ (v->trackedNoteId, a);
+    EXPECT_NEAR (v->trackedFrequency, 220.0f, 0.01f);
+}
+
+} // namespace
+} // namespace tq
