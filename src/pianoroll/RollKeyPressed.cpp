@@ -341,6 +341,20 @@ void PianoRollEditor::silenceAuditionChannels()
 void PianoRollEditor::installKeyCommands()
 {
     inputHooks.copySelection = [this] { copySelectionToClipboard(); };
+    // The scope key opens one more Visualizer (with six open it re-targets the newest) and,
+    // with Shift, closes them all.
+    keyCommands.hooks.addOscilloscope = [this] (int noteId, double hz)
+    {
+        auto* v = openVisualizer();
+        if (v == nullptr && ! scopeWindows.empty())
+            v = dynamic_cast<Oscilloscope*> (scopeWindows.back().get());
+        if (v != nullptr && noteId >= 0)
+        {
+            v->setTrackedNoteId (noteId);
+            v->setTrackedFrequency (static_cast<float> (hz));
+        }
+    };
+    keyCommands.hooks.closeFloatingPanels = [this] { closeAllVisualizers(); };
 }
 
 void PianoRollEditor::setSimplifyPanels (RollSimplifyHooks hooks)

@@ -91,5 +91,29 @@ TEST_F (RollProcessorTest, VisualizerFeeds)
     EXPECT_NEAR (v->trackedFrequency, 220.0f, 0.01f);
 }
 
+// The scope key: six open at most, the seventh press points the newest at the selection;
+// Shift with it closes them all.
+TEST_F (RollProcessorTest, TheScopeKeyOpensRetargetsAndClosesVisualizers)
+{
+    bind();
+    const int id = processor->mainSequence.addNote (69, 0.0, 1.0);
+    roll->refreshNoteCache();
+    const juce::KeyPress o ('o', juce::ModifierKeys(), 0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE (roll->keyPressed (o));
+    ASSERT_EQ (roll->scopeWindows.size(), 6u);
+    roll->selectedNoteIds = { id };
+    EXPECT_TRUE (roll->keyPressed (o));
+    EXPECT_EQ (roll->scopeWindows.size(), 6u);
+    auto* newest = dynamic_cast<Oscilloscope*> (roll->scopeWindows.back().get());
+    ASSERT_NE (newest, nullptr);
+    EXPECT_EQ (newest->trackedNoteId, id);
+    EXPECT_NEAR (newest->trackedFrequency, 440.0f, 0.01f);
+
+    EXPECT_TRUE (roll->keyPressed (juce::KeyPress ('O', juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (roll->scopeWindows.empty());
+    EXPECT_FALSE (processor->block.meters.captureEnabled.load());
+}
+
 } // namespace
 } // namespace tq
