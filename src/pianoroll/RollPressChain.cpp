@@ -68,7 +68,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              r.commandHooks.startFreeTransform ({ r.selectedNoteIds.begin(), r.selectedNoteIds.end() });
              return true;
          });
-    add ("repeatSpan", Stage::early, passOn);
+    add ("repeatSpan", Stage::early, [&r] (const RollPointer& p) { return r.repeatSpanMouseDown (p); });
     add ("scanSetupModal", Stage::early, swallowWhile (&PianoRollEditor::scanConfirmOpen));
     add ("hoveredNote", Stage::early,
          [&r] (const RollPointer& p)
