@@ -571,3 +571,42 @@ BENCHMARK(BM_SelectionMenuDelete)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionMenuSetPitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+// One note-drag event moving 500 selected curved notes of a 20,000-note sketch: the edits from
+// the press origins, one publish and the cache refresh (target: under 8 ms). Successive events
+// alternate between two places a beat and a row apart so each one changes every note.
+void BM_DragStepMovesSelection(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.refreshNoteCache();
+    roll.uiGridFixed = 3;
+    const auto& cache = roll.noteCache;
+    const int count = static_cast<int>(cache.size());
+    for (int i = 0; i < count && roll.selectedNoteIds.size() < 500; i += std::max(1, count / 500))
+        roll.selectedNoteIds.insert(cache[static_cast<size_t>(i)].id);
+    const auto* note = roll.findCachedNote(*roll.selectedNoteIds.begin());
+    roll.viewStartBeat = static_cast<float>(note->start) - 2.0f;
+    roll.scrollRows = static_cast<float>(127 - note->nn) - 10.0f;
+    tq::RollPointer p;
+    p.position = p.pressPosition = { roll.beatToX(note->start + note->len * 0.3),
+                                     roll.noteNumberToY(note->nn) + roll.getRowHeight() * 0.5f };
+    p.modifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    p.clickCount = 1;
+    roll.setTool(tq::kToolPencil);
+    roll.pressAt(p);
+    const auto pressed = p.position;
+    bool far = false;
+    for (auto _ : state)
+    {
+        far = !far;
+        p.position = far ? pressed + juce::Point<float>(roll.getPixelsPerBeat(), -roll.getRowHeight()) : pressed;
+        p.roundedDistance = static_cast<int>(std::lround(p.position.getDistanceFrom(pressed)));
+        roll.dragAt(p);
+    }
+    state.counters["selected"] = static_cast<double>(roll.selectedNoteIds.size());
+    state.counters["dragging"] = roll.pencilPress.noteDrag.active ? 1.0 : 0.0;
+}
+BENCHMARK(BM_DragStepMovesSelection)->Unit(benchmark::kMillisecond);

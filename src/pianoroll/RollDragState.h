@@ -60,13 +60,15 @@ struct RollPointDragProgress
 {
     double valueShift = 0.0;  // how far the point-0 rebase lowered the press value
     bool clickTolerancePending = true;
+    std::map<int, std::pair<double, double>> boxRanges;  // point box: each note's (start, length) at the first event
 };
 
 // Handle pulls and segment bends (pencilPress.pitchPointDrag, segmentDrag).
 struct RollHandleDragProgress
 {
-    bool pulled = false;       // the point's handles were pulled out
-    bool bendStarted = false;  // the segment bend took its undo step
+    bool pulled = false;       // the point's handles are being pulled out
+    juce::Point<float> anchor; // where the pull started (the rounded press)
+    bool bendStarted = false;  // the segment bend passed 4 px and broke its two points
 };
 
 // Expression and controller-lane drags of the panel and of the curves on notes.
@@ -80,6 +82,12 @@ struct RollExpressionDragProgress
 struct RollLfoDragProgress
 {
     bool scaling = false;  // the hovered segment's drag passed 5 px and scales its depth
+};
+
+// The right-drag erase stroke.
+struct RollEraseProgress
+{
+    bool started = false;  // the stroke's path has its first point
 };
 
 struct RollDragState
@@ -97,6 +105,7 @@ struct RollDragState
     RollHandleDragProgress handle;
     RollExpressionDragProgress expression;
     RollLfoDragProgress lfo;
+    RollEraseProgress erase;
 
     // Each clears what its gesture kind added:
     // resetNoteDrag: the fraction applied, the copied flag, the copy ids, the carried points.
@@ -107,15 +116,17 @@ struct RollDragState
     void resetResize() { resize = {}; }
     // resetPlacement: length-set flag and the fraction.
     void resetPlacement() { placement = {}; }
-    // resetPointDrag: the rebase shift and the click tolerance.
+    // resetPointDrag: the rebase shift, the click tolerance and the point box's note ranges.
     void resetPointDrag() { point = {}; }
-    // resetHandleDrag: the pulled and bend-started flags.
+    // resetHandleDrag: the pull flag and anchor, the bend-started flag.
     void resetHandleDrag() { handle = {}; }
     // resetExpressionDrag: the re-anchor time and the undo flag.
     void resetExpressionDrag() { expression = {}; }
     // resetLfoDrag: the scaling flag.
     void resetLfoDrag() { lfo = {}; }
-    // resetAll: every kind above and the previous record.
+    // resetEraseStroke: the stroke's started flag.
+    void resetEraseStroke() { erase = {}; }
+    // resetAll: every kind above and the previous record (a new gesture starts with it).
     void resetAll() { *this = {}; }
 };
 
