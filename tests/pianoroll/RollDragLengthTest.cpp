@@ -60,6 +60,7 @@ TEST_F (LengthDragTest, StartEdgeStopsAtBeatZeroAndBeforeTheEnd)
         seq.clear();
         const int id = addNote (60, 2.0, 1.0);
         roll->selectedNoteIds.clear();
+        roll->focusedNoteId = -1;
         const auto n = cached (id);
         press ({ roll->beatToX (n.start) + 1.0f, roll->noteNumberToY (60) + roll->getRowHeight() / 2.0f });
         ASSERT_TRUE (roll->pencilPress.noteResize.fromStart);
@@ -117,6 +118,7 @@ TEST_F (LengthDragTest, PlacementWithShiftSetsTheLength)
     for (const auto& c : cases)
     {
         seq.clear();
+        roll->refreshNoteCache();
         roll->selectedNoteIds.clear();
         roll->focusedNoteId = -1;
         press (emptyCanvas());

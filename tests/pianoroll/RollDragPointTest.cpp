@@ -151,7 +151,7 @@ TEST_F (PointDragTest, MiddleButtonBendsASegmentAimingInsideIt)
     EXPECT_NEAR (n.PP[1].hix, -0.05, 1.0e-9);
     EXPECT_NEAR (n.PP[0].hoy, 2.0, 1.0e-6);
     EXPECT_TRUE (n.PP[0].broken && n.PP[1].broken);
-    EXPECT_EQ (undoDepth(), undo + 1);
+    EXPECT_EQ (undoDepth(), undo);  // the press took the gesture's one step
 }
 
 // ---- controller lanes --------------------------------------------------------------------------
