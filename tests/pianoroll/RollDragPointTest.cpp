@@ -215,4 +215,94 @@ TEST_F (LaneDragTest, SegmentBendAimsAtNinetyFivePercentPastItsEnd)
     EXPECT_NEAR (pts[1].hix, -0.05, 1.0e-9);
 }
 
+// ---- expression curves ---------------------------------------------------------------------------
+
+class ExpressionDragTest : public RollDragTest
+{
+protected:
+    void SetUp() override
+    {
+        RollDragTest::SetUp();
+        roll->setExpressionPanelOpen (true);
+        roll->armGestureUndo();
+    }
+    juce::Rectangle<float> lane() const { return roll->getExpressionLaneArea(); }
+};
+
+TEST_F (ExpressionDragTest, OnNoteSlidePointFollowsTheMouseFromTheBaseline)
+{
+    auto n = makeNote (60, 2.0, 2.0);
+    n.SlideP = { { 0.0, 0.5 }, { 0.5, 0.5 }, { 1.0, 0.5 } };
+    const int id = add (n);
+    roll->pencilPress.expressionPointDrag[(size_t) kNoteLaneSlide - 1] = { true, id, 1 };
+    const float baseline = roll->noteNumberToY (60) + roll->getRowHeight() / 2.0f;
+    from = { roll->beatToX (3.0), baseline };
+    struct Case
+    {
+        float rowsAbove;
+        double value;
+    };
+    for (const auto c : { Case { 6.0f, 1.0 }, Case { 2.5f, 0.5 }, Case { -2.0f, 0.0 } })
+    {
+        dragTo ({ from.x, baseline - c.rowsAbove * roll->getRowHeight() });
+        EXPECT_NEAR (cached (id).SlideP[1].v, c.value, 1.0e-6) << c.rowsAbove;
+    }
+}
+
+TEST_F (ExpressionDragTest, EraseStrokeNeverRemovesTheFirstPointAndTakesOneStep)
+{
+    auto n = makeNote (60, 2.0, 2.0);
+    n.PressP = { { 0.0, 0.5 }, { 0.5, 0.5 }, { 1.0, 0.5 } };
+    const int id = add (n);
+    roll->pencilPress.noteCurveLane = kNoteLanePressure;
+    auto& r = roll->rightPressState;
+    r.expressionEraseActive = true;
+    r.expressionEraseLane = kNoteLanePressure;
+    const int undo = undoDepth();
+    const auto pointOn = [&] (int index) {
+        const auto hitAt = [&] (juce::Point<float> at) { return roll->hitTestPressureCurvePoint (at.x, at.y); };
+        const auto c = cached (id);
+        const float x = roll->beatToX (c.start + c.len * c.PressP[(size_t) index].t);
+        for (float y = 0.0f; y < static_cast<float> (roll->getHeight()); y += 1.0f)
+            if (hitAt ({ x, y }).pointIndex == index)
+                return juce::Point<float> (x, y);
+        return juce::Point<float> (-1.0f, -1.0f);
+    };
+    const auto first = pointOn (0), middle = pointOn (1);
+    ASSERT_GE (first.x, 0.0f);
+    ASSERT_GE (middle.x, 0.0f);
+    from = first;
+    dragTo (first, kRight);
+    EXPECT_EQ (cached (id).PressP.size(), 3u);
+    dragTo (middle, kRight);
+    EXPECT_EQ (cached (id).PressP.size(), 2u);
+    const auto last = pointOn (1);
+    ASSERT_GE (last.x, 0.0f);
+    dragTo (last, kRight);
+    EXPECT_EQ (cached (id).PressP.size(), 1u);
+    EXPECT_EQ (undoDepth(), undo + 1);
+}
+
+TEST_F (ExpressionDragTest, VelocityPaintFollowsTheMouseAcrossNotesOrKeepsItsNote)
+{
+    const int a = addNote (60, 2.0, 1.0);
+    const int b = addNote (62, 4.0, 1.0);
+    const auto L = lane();
+    ASSERT_GT (L.getHeight(), 0.0f);
+    const float top = L.getY() + 1.0f;
+    auto& e = roll->expr;
+    e.velocityEditActive = true;
+    e.velocityEditNoteId = -1;  // pressed between notes: paints across
+    from = { roll->beatToX (2.0), top };
+    dragTo ({ roll->beatToX (2.0), top });
+    dragTo ({ roll->beatToX (4.0), L.getBottom() - 1.0f });
+    EXPECT_EQ (cached (a).vel, PianoRollEditor::yToVelocity (top, L));
+    EXPECT_EQ (cached (b).vel, PianoRollEditor::yToVelocity (L.getBottom() - 1.0f, L));
+
+    e.velocityEditNoteId = a;  // pressed on a: keeps editing a
+    dragTo ({ roll->beatToX (4.0), L.getCentreY() });
+    EXPECT_EQ (cached (a).vel, PianoRollEditor::yToVelocity (L.getCentreY(), L));
+    EXPECT_EQ (cached (b).vel, PianoRollEditor::yToVelocity (L.getBottom() - 1.0f, L));
+}
+
 } // namespace tq::test
