@@ -516,6 +516,19 @@ void BM_PencilPressOnNote(benchmark::State& state)
     state.counters["tookNote"] = roll.pencilPress.noteDrag.noteId == 5050 ? 1.0 : 0.0;
 }
 BENCHMARK(BM_PencilPressOnNote)->Unit(benchmark::kMicrosecond);
+// A left press with the Pencil on a note's body, the view scrolled to show it.
+tq::RollPointer pencilPressOn(tq::PianoRollEditor& roll, const tq::NoteData& note, float beatsBefore)
+{
+    roll.viewStartBeat = static_cast<float>(note.start) - beatsBefore;
+    roll.scrollRows = static_cast<float>(127 - note.nn) - 10.0f;
+    tq::RollPointer p;
+    p.position = p.pressPosition = { roll.beatToX(note.start + note.len * 0.3),
+                                     roll.noteNumberToY(note.nn) + roll.getRowHeight() * 0.5f };
+    p.modifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    p.clickCount = 1;
+    roll.setTool(tq::kToolPencil);
+    return p;
+}
 // A Pencil press on a note of a 20,000-note sequence through the roll's whole press chain.
 void BM_PencilPressOnNoteWholeChain(benchmark::State& state)
 {
@@ -525,15 +538,7 @@ void BM_PencilPressOnNoteWholeChain(benchmark::State& state)
     tq::PianoRollEditor roll(seq);
     roll.setSize(1920, 1080);
     roll.refreshNoteCache();
-    const auto* note = roll.findCachedNote(10000);
-    roll.viewStartBeat = static_cast<float>(note->start) - 4.0f;
-    roll.scrollRows = static_cast<float>(127 - note->nn) - 10.0f;
-    tq::RollPointer p;
-    p.position = p.pressPosition = { roll.beatToX(note->start + note->len * 0.3),
-                                     roll.noteNumberToY(note->nn) + roll.getRowHeight() * 0.5f };
-    p.modifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    p.clickCount = 1;
-    roll.setTool(tq::kToolPencil);
+    auto p = pencilPressOn(roll, *roll.findCachedNote(10000), 4.0f);
     for (auto _ : state)
     {
         roll.pressAt(p);
@@ -587,15 +592,7 @@ void BM_DragStepMovesSelection(benchmark::State& state)
     const int count = static_cast<int>(cache.size());
     for (int i = 0; i < count && roll.selectedNoteIds.size() < 500; i += std::max(1, count / 500))
         roll.selectedNoteIds.insert(cache[static_cast<size_t>(i)].id);
-    const auto* note = roll.findCachedNote(*roll.selectedNoteIds.begin());
-    roll.viewStartBeat = static_cast<float>(note->start) - 2.0f;
-    roll.scrollRows = static_cast<float>(127 - note->nn) - 10.0f;
-    tq::RollPointer p;
-    p.position = p.pressPosition = { roll.beatToX(note->start + note->len * 0.3),
-                                     roll.noteNumberToY(note->nn) + roll.getRowHeight() * 0.5f };
-    p.modifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    p.clickCount = 1;
-    roll.setTool(tq::kToolPencil);
+    auto p = pencilPressOn(roll, *roll.findCachedNote(*roll.selectedNoteIds.begin()), 2.0f);
     roll.pressAt(p);
     const auto pressed = p.position;
     bool far = false;

@@ -161,6 +161,24 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
         if (freePitch && std::abs (fraction - progress.fractionApplied) > kFractionEpsilon)
             placer.shiftCurve (id, fraction - progress.fractionApplied);
     };
+    // A note moved from the press origin of `source` (its own id, or the source of a copy).
+    const auto placeFromOrigin = [&] (int id, int source, const std::map<int, std::pair<int, double>>& origins,
+                                      const std::map<int, double>& fines) {
+        const auto origin = origins.find (source);
+        if (origin == origins.end())
+            return false;
+        const double start = std::max (0.0, beatDelta + origin->second.second);
+        if (edoMove)
+        {
+            const auto fine = fines.find (source);
+            placeEdo (id, origin->second.first, fine != fines.end() ? fine->second : 0.0, start);
+        }
+        else
+        {
+            placer.place (id, numberFor (origin->second.first), start);
+        }
+        return true;
+    };
     const auto snapDelta = [&] {
         if (! alt)
             beatDelta = snapBeat (d.anchorStart + beatDelta, false) - d.anchorStart;
@@ -171,21 +189,7 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
     {
         snapDelta();
         for (const auto& [source, copy] : progress.copyIds)
-        {
-            const auto origin = d.shiftOriginNotes.find (source);
-            if (origin == d.shiftOriginNotes.end())
-                continue;
-            const double start = std::max (0.0, beatDelta + origin->second.second);
-            if (edoMove)
-            {
-                const auto fine = d.shiftOriginFinePitches.find (source);
-                placeEdo (copy, origin->second.first, fine != d.shiftOriginFinePitches.end() ? fine->second : 0.0, start);
-            }
-            else
-            {
-                placer.place (copy, numberFor (origin->second.first), start);
-            }
-        }
+            placeFromOrigin (copy, source, d.shiftOriginNotes, d.shiftOriginFinePitches);
         std::map<int, double> starts;
         for (const auto& [source, copy] : progress.copyIds)
             if (auto origin = d.shiftOriginNotes.find (source); origin != d.shiftOriginNotes.end())
@@ -229,18 +233,8 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
         for (int id : selectedNoteIds)
         {
             const auto origin = d.originNotes.find (id);
-            if (origin == d.originNotes.end())
+            if (! placeFromOrigin (id, id, d.originNotes, d.originFinePitches))
                 continue;
-            const double start = std::max (0.0, beatDelta + origin->second.second);
-            if (edoMove)
-            {
-                const auto fine = d.originFinePitches.find (id);
-                placeEdo (id, origin->second.first, fine != d.originFinePitches.end() ? fine->second : 0.0, start);
-            }
-            else
-            {
-                placer.place (id, numberFor (origin->second.first), start);
-            }
             applyFraction (id);
             movedStarts[id] = origin->second.second;
         }
