@@ -340,4 +340,37 @@ TEST_F (NoteDragPreviewTest, OneDraggedNoteBendsChannel16)
     EXPECT_EQ (roll->pencilPress.previewPitch, 62);
 }
 
+TEST_F (NoteDragPreviewTest, PlacementDragSoundsTheNewRowOnChannel16)
+{
+    roll->uiGridFixed = 3;
+    const juce::Point<float> at (roll->beatToX (6.5), roll->noteNumberToY (55) + roll->getRowHeight() / 2.0f);
+    RollPointer p;
+    p.position = p.pressPosition = at;
+    p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    p.clickCount = 1;
+    roll->pressAt (p);
+    ASSERT_TRUE (roll->pencilPress.newNoteDrag.active);
+    ASSERT_EQ (roll->keysInput.previewNote, 55);
+    sent.clear();
+
+    p.position = { at.x, at.y - 2.0f * roll->getRowHeight() };
+    p.roundedDistance = static_cast<int> (std::lround (2.0f * roll->getRowHeight()));
+    roll->dragAt (p);
+    ASSERT_GE (sent.size(), 3u);
+    EXPECT_TRUE (sent.front().isNoteOff());
+    EXPECT_EQ (sent.front().getNoteNumber(), 55);
+    EXPECT_TRUE (sent[1].isPitchWheel());
+    EXPECT_EQ (sent[1].getPitchWheelValue(), 8192);
+    EXPECT_TRUE (sent.back().isNoteOn());
+    EXPECT_EQ (sent.back().getNoteNumber(), 57);
+    EXPECT_EQ (sent.back().getVelocity(), 80);
+    for (const auto& m : sent)
+        EXPECT_EQ (m.getChannel(), 16);
+    EXPECT_EQ (roll->keysInput.previewNote, 57);
+
+    sent.clear();
+    roll->dragAt (p);  // the same row again: nothing new sounds
+    EXPECT_TRUE (sent.empty());
+}
+
 } // namespace tq::test
