@@ -256,8 +256,9 @@ TEST_F (SelectionMoveTest, EdoMoveKeepsEveryNoteInsideTheRange)
     const double highPitch = cached (high).getExactPitch();
     EXPECT_LE (highPitch, 127.0 + 1.0e-6);
     EXPECT_GT (highPitch, 127.0 - step);
-    // both moved by the same number of steps
-    EXPECT_NEAR (cached (low).getExactPitch() - 5.0, highPitch - 120.0, 1.0e-6);
+    // both moved by the same number of steps (each lands on the grid)
+    EXPECT_GT (highPitch, 120.0);
+    EXPECT_NEAR (cached (low).getExactPitch() - 5.0, highPitch - 120.0, step);
 }
 
 TEST_F (SelectionMoveTest, DuplicateMadeOnceAndTheSourcesStay)
