@@ -592,8 +592,22 @@ void BM_DragStepMovesSelection(benchmark::State& state)
     const int count = static_cast<int>(cache.size());
     for (int i = 0; i < count && roll.selectedNoteIds.size() < 500; i += std::max(1, count / 500))
         roll.selectedNoteIds.insert(cache[static_cast<size_t>(i)].id);
-    auto p = pencilPressOn(roll, *roll.findCachedNote(*roll.selectedNoteIds.begin()), 2.0f);
-    roll.pressAt(p);
+    const auto* note = roll.findCachedNote(*roll.selectedNoteIds.begin());
+    auto p = pencilPressOn(roll, *note, 2.0f);
+    // The note drag as a press on the note's body leaves it (the overlapping curves of this
+    // sketch would send a real press to a curve segment).
+    auto& d = roll.pencilPress.noteDrag;
+    d = {};
+    d.anchor(*note, p.position.x, p.position.y, roll.xToBeat(p.position.x), roll.yToPitch(p.position.y));
+    for (int id : roll.selectedNoteIds)
+        if (const auto* n = roll.findCachedNote(id))
+        {
+            d.originNotes[id] = { n->nn, n->start };
+            d.originFinePitches[id] = n->mp;
+        }
+    roll.focusedNoteId = note->id;
+    roll.armGestureUndo();
+    roll.setEditLane(4);
     const auto pressed = p.position;
     bool far = false;
     for (auto _ : state)
@@ -604,6 +618,6 @@ void BM_DragStepMovesSelection(benchmark::State& state)
         roll.dragAt(p);
     }
     state.counters["selected"] = static_cast<double>(roll.selectedNoteIds.size());
-    state.counters["dragging"] = roll.pencilPress.noteDrag.active ? 1.0 : 0.0;
+    state.counters["moved"] = roll.findCachedNote(note->id)->start != d.anchorStart ? 1.0 : 0.0;
 }
 BENCHMARK(BM_DragStepMovesSelection)->Unit(benchmark::kMillisecond);

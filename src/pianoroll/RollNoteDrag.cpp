@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace tq
 {
@@ -23,10 +24,26 @@ constexpr float kCopyDistance = 5.0f;
 struct NotePlacer
 {
     PianoRollEditor& roll;
+    std::unordered_map<int, const NoteData*> cached;  // the moved notes in the cache, by id
+
+    // One pass over the cache for the notes this event moves.
+    void index (const std::set<int>& ids, std::initializer_list<int> more = {})
+    {
+        cached.clear();
+        for (const auto& n : roll.noteCache)
+            if (ids.count (n.id) != 0 || std::find (more.begin(), more.end(), n.id) != more.end())
+                cached[n.id] = &n;
+    }
+
+    const NoteData* find (int id) const
+    {
+        const auto it = cached.find (id);
+        return it != cached.end() ? it->second : nullptr;
+    }
 
     void place (int id, int number, double start, std::optional<double> fine = {})
     {
-        const auto* n = roll.findCachedNote (id);
+        const auto* n = find (id);
         if (n == nullptr)
             return;  // gone from the sequence: skipped
         const bool moves = n->nn != number || std::abs (n->start - start) > 1.0e-12;
@@ -43,7 +60,7 @@ struct NotePlacer
     // Adds `delta` semitones to the note's pitch points, giving it a start point first.
     void shiftCurve (int id, double delta)
     {
-        const auto* n = roll.findCachedNote (id);
+        const auto* n = find (id);
         if (n == nullptr || std::abs (delta) <= 1.0e-12)
             return;
         roll.pushGestureUndoOnce();
@@ -98,6 +115,13 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
         if (pencilPress.pitchPointDrag.fromPoint)
             pencilPress.pitchPointDrag = {};
         refreshNoteCache();
+    }
+
+    {
+        std::set<int> moved = selectedNoteIds;
+        for (const auto& [source, copy] : progress.copyIds)
+            moved.insert (copy);
+        placer.index (moved, { d.noteId });
     }
 
     // 2. deltas from the press
@@ -378,12 +402,18 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
 
     // 4. every moved note from its origin, one publish
     NotePlacer placer { *this };
+    {
+        std::set<int> moved;
+        for (const auto& [id, origin] : m.origins)
+            moved.insert (id);
+        placer.index (moved);
+    }
     std::map<int, double> starts;
     {
         SequenceEditScope scope (*sequence);
         for (const auto& [id, origin] : m.origins)
         {
-            const auto* n = findCachedNote (id);
+            const auto* n = placer.find (id);
             if (n == nullptr)
                 continue;
             const double start = std::max (0.0, beatDelta + origin.second);
