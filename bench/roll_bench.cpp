@@ -516,6 +516,19 @@ void BM_PencilPressOnNote(benchmark::State& state)
     state.counters["tookNote"] = roll.pencilPress.noteDrag.noteId == 5050 ? 1.0 : 0.0;
 }
 BENCHMARK(BM_PencilPressOnNote)->Unit(benchmark::kMicrosecond);
+// A left press with the Pencil on a note's body, the view scrolled to show it.
+tq::RollPointer pencilPressOn(tq::PianoRollEditor& roll, const tq::NoteData& note, float beatsBefore)
+{
+    roll.viewStartBeat = static_cast<float>(note.start) - beatsBefore;
+    roll.scrollRows = static_cast<float>(127 - note.nn) - 10.0f;
+    tq::RollPointer p;
+    p.position = p.pressPosition = { roll.beatToX(note.start + note.len * 0.3),
+                                     roll.noteNumberToY(note.nn) + roll.getRowHeight() * 0.5f };
+    p.modifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    p.clickCount = 1;
+    roll.setTool(tq::kToolPencil);
+    return p;
+}
 // A Pencil press on a note of a 20,000-note sequence through the roll's whole press chain.
 // A 1920 x 1080 roll of the 20,000 short-curve notes scrolled to note 10,000.
 struct RollOnNote
@@ -539,13 +552,7 @@ void BM_PencilPressOnNoteWholeChain(benchmark::State& state)
 {
     RollOnNote setup;
     auto& roll = setup.roll;
-    const auto* note = setup.note;
-    tq::RollPointer p;
-    p.position = p.pressPosition = { roll.beatToX(note->start + note->len * 0.3),
-                                     roll.noteNumberToY(note->nn) + roll.getRowHeight() * 0.5f };
-    p.modifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    p.clickCount = 1;
-    roll.setTool(tq::kToolPencil);
+    auto p = pencilPressOn(roll, *setup.note, 4.0f);
     for (auto _ : state)
     {
         roll.pressAt(p);
@@ -646,5 +653,51 @@ void BM_LaneSimplifyPreviewStep(benchmark::State& state)
     roll.simplify.dialog->onCancel();
 }
 BENCHMARK(BM_LaneSimplifyPreviewStep)->Unit(benchmark::kMillisecond);
+
+// One note-drag event moving 500 selected curved notes of a 20,000-note sketch: the edits from
+// the press origins, one publish and the cache refresh (target: under 8 ms). Successive events
+// alternate between two places a beat and a row apart so each one changes every note.
+void BM_DragStepMovesSelection(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.refreshNoteCache();
+    roll.uiGridFixed = 3;
+    const auto& cache = roll.noteCache;
+    const int count = static_cast<int>(cache.size());
+    for (int i = 0; i < count && roll.selectedNoteIds.size() < 500; i += std::max(1, count / 500))
+        roll.selectedNoteIds.insert(cache[static_cast<size_t>(i)].id);
+    const auto* note = roll.findCachedNote(*roll.selectedNoteIds.begin());
+    auto p = pencilPressOn(roll, *note, 2.0f);
+    // The note drag as a press on the note's body leaves it (the overlapping curves of this
+    // sketch would send a real press to a curve segment).
+    auto& d = roll.pencilPress.noteDrag;
+    d = {};
+    d.anchor(*note, p.position.x, p.position.y, roll.xToBeat(p.position.x), roll.yToPitch(p.position.y));
+    for (int id : roll.selectedNoteIds)
+        if (const auto* n = roll.findCachedNote(id))
+        {
+            d.originNotes[id] = { n->nn, n->start };
+            d.originFinePitches[id] = n->mp;
+        }
+    roll.focusedNoteId = note->id;
+    roll.armGestureUndo();
+    roll.setEditLane(4);
+    const auto pressed = p.position;
+    bool far = false;
+    for (auto _ : state)
+    {
+        far = !far;
+        p.position = far ? pressed + juce::Point<float>(roll.getPixelsPerBeat(), -roll.getRowHeight()) : pressed;
+        p.roundedDistance = static_cast<int>(std::lround(p.position.getDistanceFrom(pressed)));
+        roll.dragAt(p);
+    }
+    state.counters["selected"] = static_cast<double>(roll.selectedNoteIds.size());
+    state.counters["moved"] = roll.findCachedNote(note->id)->start != d.anchorStart ? 1.0 : 0.0;
+}
+BENCHMARK(BM_DragStepMovesSelection)->Unit(benchmark::kMillisecond);
 
 }  // namespace

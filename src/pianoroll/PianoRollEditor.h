@@ -71,6 +71,7 @@
 #include "pianoroll/RollPencilPressState.h"
 #include "pianoroll/RollPressState.h"
 #include "pianoroll/RollDragSteps.h"
+#include "pianoroll/RollDragState.h"
 #include "pianoroll/RollTypes.h"
 #include "pianoroll/RollUtilities.h"
 #include "pianoroll/RollPointActions.h"
@@ -985,6 +986,43 @@ public:
     // ---- drag chain (RollDragChain.cpp) and the view, panel, scan and tool drags it hands
     // steps to (RollSecondaryDrags.cpp) --------------------------------------------------------
     RollDragResult secondaryDrag (RollSecondaryDrag step, const RollPointer& p);
+    // The drag handler reads each event into a pointer record and runs the chain on it.
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void dragAt (const RollPointer& p);
+    // The content drags the chain hands events to (RollNoteDrag.cpp, RollLengthDrags.cpp,
+    // RollPointDrags.cpp, RollHandleDrags.cpp, RollExpressionDrags.cpp, RollLaneDrags.cpp,
+    // RollLfoDrags.cpp); pass when the kind is not under way.
+    RollDragResult dragNote (const RollPointer& p);
+    RollDragResult dragSelectionMove (const RollPointer& p);
+    // Lane points under the moved notes follow them while the lane is locked to notes.
+    void carryControllerPoints (double beatDelta, const std::map<int, double>& originStarts);
+    RollDragResult dragRightDeleteNote (const RollPointer& p);
+    RollDragResult dragRightDeletePoint (const RollPointer& p);
+    RollDragResult dragEraseStroke (const RollPointer& p);
+    RollDragResult dragGhostStroke (const RollPointer& p);
+    RollDragResult dragResizeStart (const RollPointer& p);
+    RollDragResult dragResize (const RollPointer& p);
+    RollDragResult dragPlacement (const RollPointer& p);
+    RollDragResult dragSelectionBoxScale (const RollPointer& p);
+    RollDragResult dragPitchPoint (const RollPointer& p);
+    RollDragResult dragPointBox (const RollPointer& p);
+    RollDragResult dragHandlePull (const RollPointer& p);
+    RollDragResult dragPitchHandleOrSegment (const RollPointer& p);
+    RollDragResult dragLfoGenerator (const RollPointer& p);
+    RollDragResult dragNewLfoDepth (const RollPointer& p);
+    RollDragResult dragLfoSegment (const RollPointer& p);
+    RollDragResult dragNoteExpressionCurve (const RollPointer& p);
+    RollDragResult dragExpressionPanel (const RollPointer& p);
+    RollDragResult dragControllerLane (const RollPointer& p);
+    // Edge auto-scroll; the press positions given move with the view so deltas stay true.
+    void autoScrollKeeping (const RollPointer& p, bool horizontalOnly, std::initializer_list<juce::Point<float>*> anchors);
+    // Channel 16 pitch wheel at a semitone offset (only with a processor).
+    void bendPreviewTo (double semitones);
+    // The output mode's bend range (48 without a processor); a point value kept on its note's
+    // 0..127 and inside that range, with the status text while the range clamps.
+    double getDragBendRange() const;
+    double clampDraggedPointValue (int noteNumber, double value);
+    RollDragState drag;
 
     void closeJoinSettingsDialog();
     void closeScopeWindow (RollScopeWindow* scope);

@@ -1,0 +1,133 @@
+#pragma once
+
+// What the drag handler keeps per gesture beyond the press records (RollPencilPressState,
+// RollPressState, RollRightPressState, RollPointActionsState): copies made once, fractions
+// applied so far, offsets taken at the first event. The press leaves these cleared; the
+// release calls the reset of the gesture kind it ends (or resetAll).
+
+#include "model/NoteData.h"
+#include "model/NoteSequence.h"
+#include "pianoroll/RollPointer.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace tq
+{
+
+// The note drag (pencilPress.noteDrag; its shiftPress / shiftNoteId / shift maps are the
+// copy-on-drag arming).
+struct RollNoteDragProgress
+{
+    double fractionApplied = 0.0;  // fractional pitch now added to the dragged notes' points
+    bool copied = false;           // the copy was made; the drag moves the copies
+    std::map<int, int> copyIds;    // source id -> copy id
+};
+
+// The selection move (press.selectionMove; its `shift` flag arms duplicate-on-drag).
+struct RollSelectionMoveProgress
+{
+    bool duplicated = false;
+    std::map<int, int> copyIds;  // source id -> copy id
+};
+
+// Controller points carried with moved notes while the lane is locked to them.
+struct RollCarriedControllerPoints
+{
+    std::vector<CCPointRef> points;  // at their times at the press
+    double shift = 0.0;              // the beat shift last applied
+};
+
+// The resize (pencilPress.noteResize).
+struct RollResizeProgress
+{
+    bool started = false;          // the end-edge resize passed 4 px and took its grab offset
+    double grabOffset = 0.0;       // grabbed note's end minus the beat under the press
+    std::map<int, double> endOffsets;  // pitch-curve offset at each note's end at the press
+    std::map<int, int> endPoints;      // the end pitch point the drag placed or took
+};
+
+// The placement drag of a note just drawn (pencilPress.newNoteDrag).
+struct RollPlacementProgress
+{
+    bool lengthSet = false;
+    double fraction = 0.0;  // fractional pitch now added to the note's points
+};
+
+// The pitch-point drags (pencilPress.pointSelectionDrag, pointBoxDrag, segmentDrag).
+struct RollPointDragProgress
+{
+    double valueShift = 0.0;  // how far the point-0 rebase lowered the press value
+    bool clickTolerancePending = true;
+    std::map<int, std::pair<double, double>> boxRanges;  // point box: each note's (start, length) at the first event
+};
+
+// Handle pulls and segment bends (pencilPress.pitchPointDrag, segmentDrag).
+struct RollHandleDragProgress
+{
+    bool pulled = false;       // the point's handles are being pulled out
+    juce::Point<float> anchor; // where the pull started (the rounded press)
+    bool bendStarted = false;  // the segment bend passed 4 px and broke its two points
+};
+
+// Expression and controller-lane drags of the panel and of the curves on notes.
+struct RollExpressionDragProgress
+{
+    double lastReanchorMs = -1.0e9;  // the 16 ms throttle of re-anchoring
+    bool undoPushed = false;
+};
+
+// LFO depth, rate, envelope and shape drags.
+struct RollLfoDragProgress
+{
+    bool scaling = false;  // the hovered segment's drag passed 5 px and scales its depth
+};
+
+// The right-drag erase stroke.
+struct RollEraseProgress
+{
+    bool started = false;  // the stroke's path has its first point
+};
+
+struct RollDragState
+{
+    // The previous record of this gesture, and the press time it belongs to.
+    RollPointer pointer;
+    juce::int64 gestureDownMs = -1;
+
+    RollNoteDragProgress noteDrag;
+    RollSelectionMoveProgress selectionMove;
+    RollCarriedControllerPoints carried;
+    RollResizeProgress resize;
+    RollPlacementProgress placement;
+    RollPointDragProgress point;
+    RollHandleDragProgress handle;
+    RollExpressionDragProgress expression;
+    RollLfoDragProgress lfo;
+    RollEraseProgress erase;
+
+    // Each clears what its gesture kind added:
+    // resetNoteDrag: the fraction applied, the copied flag, the copy ids, the carried points.
+    void resetNoteDrag() { noteDrag = {}; carried = {}; }
+    // resetSelectionMove: the duplicated flag, the copy ids, the carried points.
+    void resetSelectionMove() { selectionMove = {}; carried = {}; }
+    // resetResize: started flag, grab offset, end offsets and end points.
+    void resetResize() { resize = {}; }
+    // resetPlacement: length-set flag and the fraction.
+    void resetPlacement() { placement = {}; }
+    // resetPointDrag: the rebase shift, the click tolerance and the point box's note ranges.
+    void resetPointDrag() { point = {}; }
+    // resetHandleDrag: the pull flag and anchor, the bend-started flag.
+    void resetHandleDrag() { handle = {}; }
+    // resetExpressionDrag: the re-anchor time and the undo flag.
+    void resetExpressionDrag() { expression = {}; }
+    // resetLfoDrag: the scaling flag.
+    void resetLfoDrag() { lfo = {}; }
+    // resetEraseStroke: the stroke's started flag.
+    void resetEraseStroke() { erase = {}; }
+    // resetAll: every kind above and the previous record (a new gesture starts with it).
+    void resetAll() { *this = {}; }
+};
+
+} // namespace tq

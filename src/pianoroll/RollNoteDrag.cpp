@@ -1,0 +1,509 @@
+// The two drags that move notes: the note drag (one note or the selection, with copy-on-drag
+// and fractional pitch) and the selection move (with duplicate-on-drag), and the controller
+// points that follow moved notes. Every event rewrites the notes from their press origins.
+
+#include "pianoroll/PianoRollEditor.h"
+
+#include "processor/TonquillAudioProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace tq
+{
+
+namespace
+{
+
+constexpr double kFractionEpsilon = 1.0e-4;
+constexpr float kCopyDistance = 5.0f;
+
+// Writes a note's number, start and (when given) fine pitch, pushing the gesture's undo step
+// before the first write that changes something.
+struct NotePlacer
+{
+    PianoRollEditor& roll;
+    std::unordered_map<int, const NoteData*> cached;  // the moved notes in the cache, by id
+
+    // One pass over the cache for the notes this event moves.
+    void index (const std::set<int>& ids, std::initializer_list<int> more = {})
+    {
+        cached.clear();
+        for (const auto& n : roll.noteCache)
+            if (ids.count (n.id) != 0 || std::find (more.begin(), more.end(), n.id) != more.end())
+                cached[n.id] = &n;
+    }
+
+    const NoteData* find (int id) const
+    {
+        const auto it = cached.find (id);
+        return it != cached.end() ? it->second : nullptr;
+    }
+
+    void place (int id, int number, double start, std::optional<double> fine = {})
+    {
+        const auto* n = find (id);
+        if (n == nullptr)
+            return;  // gone from the sequence: skipped
+        const bool moves = n->nn != number || std::abs (n->start - start) > 1.0e-12;
+        const bool retunes = fine.has_value() && std::abs (n->mp - *fine) > 1.0e-12;
+        if (! moves && ! retunes)
+            return;
+        roll.pushGestureUndoOnce();
+        if (moves)
+            roll.sequence->setNotePitchAndStartById (id, number, start);
+        if (retunes)
+            roll.sequence->setNoteFinePitch (id, *fine);
+    }
+
+    // Adds `delta` semitones to the note's pitch points, giving it a start point first.
+    void shiftCurve (int id, double delta)
+    {
+        const auto* n = find (id);
+        if (n == nullptr || std::abs (delta) <= 1.0e-12)
+            return;
+        roll.pushGestureUndoOnce();
+        if (n->PP.empty())
+            roll.sequence->ensurePitchCurveEnds (id);
+        roll.sequence->shiftNotePitchPoints (id, delta);
+    }
+};
+
+int clampNote (double n) { return static_cast<int> (std::clamp (n, 0.0, 127.0)); }
+
+} // namespace
+
+// ---- the note drag ----------------------------------------------------------------------------
+
+RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
+{
+    auto& d = pencilPress.noteDrag;
+    if (! d.active || d.noteId < 0 || sequence == nullptr)
+        return RollDragResult::pass;
+    auto& progress = drag.noteDrag;
+    const auto& mods = p.modifiers;
+    const float x = p.position.x, y = p.position.y;
+    NotePlacer placer { *this };
+
+    // 1. copy-on-drag: the copies appear once, 5 px from the press
+    if (d.shiftPress && ! progress.copied)
+    {
+        if (p.position.getDistanceFrom ({ d.pressX, d.pressY }) < kCopyDistance)
+            return RollDragResult::stop;
+        pushGestureUndoOnce();
+        progress.copyIds.clear();
+        std::vector<NoteData> sources;
+        for (const auto& n : noteCache)
+            if (selectedNoteIds.count (n.id) != 0)
+                sources.push_back (n);
+        std::set<int> copies;
+        for (const auto& n : sources)
+        {
+            const int copy = sequence->addNoteCopy (n);
+            progress.copyIds[n.id] = copy;
+            copies.insert (copy);
+            if (n.id == d.shiftNoteId)
+            {
+                d.noteId = copy;
+                focusedNoteId = copy;
+            }
+        }
+        selectedNoteIds = copies;
+        progress.copied = true;
+        d.shiftPress = false;
+        if (pencilPress.pitchPointDrag.fromPoint)
+            pencilPress.pitchPointDrag = {};
+        refreshNoteCache();
+    }
+
+    {
+        std::set<int> moved = selectedNoteIds;
+        for (const auto& [source, copy] : progress.copyIds)
+            moved.insert (copy);
+        placer.index (moved, { d.noteId });
+    }
+
+    // 2. deltas from the press
+    double beatDelta = xToBeat (x) - d.pressBeat;
+    const double pitchDelta = yToPitch (y) - d.pressPitch;
+    const bool alt = mods.isAltDown();
+    const bool single = selectedNoteIds.size() < 2;
+
+    // 3. free pitch keeps the fraction on the curves; snapped pitch takes it off again
+    const bool freePitch = mods.isCtrlDown() || ! pitchSnapping;
+    double whole = 0.0, fraction = 0.0;
+    SequenceEditScope scope (*sequence);
+    if (freePitch)
+    {
+        whole = std::floor (pitchDelta + 0.5);
+        fraction = pitchDelta - whole;
+    }
+    else
+    {
+        whole = std::round (pitchDelta);
+        if (std::abs (progress.fractionApplied) > kFractionEpsilon && ! progress.copied)
+        {
+            if (single)
+                placer.shiftCurve (d.noteId, -progress.fractionApplied);
+            else
+                for (int id : selectedNoteIds)
+                    placer.shiftCurve (id, -progress.fractionApplied);
+        }
+        progress.fractionApplied = 0.0;
+    }
+
+    // 4, 5. EDO move, tuning-row move or whole steps
+    const bool edoMove = isEdoGridActive() && ! freePitch;
+    const bool rowMove = rowsFollowTuning() && ! freePitch;
+    const long rowDelta = rowMove ? std::lround (pitchToRow (d.pressPitch) - pitchToRow (yToPitch (y))) : 0;
+    const auto numberFor = [&] (int n) {
+        double number = n + whole;
+        if (rowMove)
+        {
+            const long r = std::lround (pitchToRow (n)) - rowDelta;
+            const long size = static_cast<long> (rowNoteTable.size());
+            if (size == 0)
+                number = 127.0 - static_cast<double> (r);
+            else if (r < 0)
+                number = rowNoteTable.front() - static_cast<double> (r);
+            else if (r >= size)
+                number = static_cast<double> (size + rowNoteTable.back() - r - 1);
+            else
+                number = rowNoteTable[static_cast<size_t> (r)];
+        }
+        return snapNoteToScale (clampNote (number));
+    };
+    // 6. EDO placement of a note whose press pitch was n + f
+    const auto placeEdo = [&] (int id, int n, double f, double start) {
+        const double pitch = snapPitchToEdoGrid (n + f + pitchDelta);
+        const int number = clampNote (std::round (pitch));
+        placer.place (id, number, start, pitch - number);
+    };
+    // 7. the fraction step
+    const auto applyFraction = [&] (int id) {
+        if (freePitch && std::abs (fraction - progress.fractionApplied) > kFractionEpsilon)
+            placer.shiftCurve (id, fraction - progress.fractionApplied);
+    };
+    // A note moved from the press origin of `source` (its own id, or the source of a copy).
+    const auto placeFromOrigin = [&] (int id, int source, const std::map<int, std::pair<int, double>>& origins,
+                                      const std::map<int, double>& fines) {
+        const auto origin = origins.find (source);
+        if (origin == origins.end())
+            return false;
+        const double start = std::max (0.0, beatDelta + origin->second.second);
+        if (edoMove)
+        {
+            const auto fine = fines.find (source);
+            placeEdo (id, origin->second.first, fine != fines.end() ? fine->second : 0.0, start);
+        }
+        else
+        {
+            placer.place (id, numberFor (origin->second.first), start);
+        }
+        return true;
+    };
+    const auto snapDelta = [&] {
+        if (! alt)
+            beatDelta = snapBeat (d.anchorStart + beatDelta, false) - d.anchorStart;
+    };
+
+    // 8. the copies move; their sources stay
+    if (progress.copied && ! progress.copyIds.empty())
+    {
+        snapDelta();
+        for (const auto& [source, copy] : progress.copyIds)
+            placeFromOrigin (copy, source, d.shiftOriginNotes, d.shiftOriginFinePitches);
+        std::map<int, double> starts;
+        for (const auto& [source, copy] : progress.copyIds)
+            if (auto origin = d.shiftOriginNotes.find (source); origin != d.shiftOriginNotes.end())
+                starts[copy] = origin->second.second;
+        carryControllerPoints (beatDelta, starts);
+        scope.release();
+        refreshNoteCache();
+        juce::Point<float> anchor (d.pressX, d.pressY);
+        autoScrollKeeping (p, false, { &anchor });
+        d.pressX = anchor.x;
+        d.pressY = anchor.y;
+        return RollDragResult::done;
+    }
+
+    // 9. the dragged note's start lands on the grid, the others keep their offsets
+    snapDelta();
+
+    std::map<int, double> movedStarts;
+    if (single || d.originNotes.empty())
+    {
+        // 10. one note
+        const double start = std::max (0.0, d.anchorStart + beatDelta);
+        int number = 0;
+        if (edoMove)
+        {
+            const double pitch = snapPitchToEdoGrid (d.anchorNote + d.anchorFinePitch + pitchDelta);
+            number = clampNote (std::round (pitch));
+            placer.place (d.noteId, number, start, pitch - number);
+        }
+        else
+        {
+            number = numberFor (d.anchorNote);
+            placer.place (d.noteId, number, start);
+        }
+        applyFraction (d.noteId);
+        movedStarts[d.noteId] = d.anchorStart;
+    }
+    else
+    {
+        // 11. several notes, one publish
+        for (int id : selectedNoteIds)
+        {
+            const auto origin = d.originNotes.find (id);
+            if (! placeFromOrigin (id, id, d.originNotes, d.originFinePitches))
+                continue;
+            applyFraction (id);
+            movedStarts[id] = origin->second.second;
+        }
+    }
+    // 12. the fraction now on the curves
+    if (freePitch)
+        progress.fractionApplied = fraction;
+    // 13. controller points follow
+    carryControllerPoints (beatDelta, movedStarts);
+    scope.release();
+    refreshNoteCache();
+
+    if (tuningSnapActive())
+    {
+        const bool pointsSelected = ! selectedPoints.empty() || ! selectedSegments.empty();
+        if (pointsSelected)
+            snapDraggedNotesToTuning();
+        else if (single || d.originNotes.empty())
+            snapNoteToTuning (d.noteId);
+        else
+            snapNotesToTuning (selectedNoteIds);
+        refreshNoteCache();
+    }
+    // the preview follows the one dragged note
+    if (single && processor != nullptr && keysInput.previewNote >= 0)
+        if (const auto* n = findCachedNote (d.noteId))
+        {
+            const int sounding = n->nn + (n->PP.empty() ? 0 : static_cast<int> (std::lround (n->PP.front().p)));
+            bendPreviewTo (sounding - keysInput.previewNote);
+            pencilPress.previewPitch = sounding;
+        }
+
+    // 14. edge auto-scroll keeps the press where it was on the content
+    juce::Point<float> anchor (d.pressX, d.pressY);
+    autoScrollKeeping (p, false, { &anchor });
+    d.pressX = anchor.x;
+    d.pressY = anchor.y;
+    return RollDragResult::done;
+}
+
+// ---- the selection move -------------------------------------------------------------------------
+
+RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
+{
+    auto& m = press.selectionMove;
+    if (! m.active || sequence == nullptr)
+        return RollDragResult::pass;
+    auto& progress = drag.selectionMove;
+    const float x = p.position.x, y = p.position.y;
+    const bool alt = p.modifiers.isAltDown();
+    const int lane = expressionCcLaneId;
+    const bool carryLane = expr.lockOn && lane >= 0;
+
+    // 1. duplicate-on-drag: the duplicates appear once, 5 px from the press
+    if (m.shift && ! progress.duplicated)
+    {
+        if (p.position.getDistanceFrom ({ m.pressX, m.pressY }) < kCopyDistance)
+            return RollDragResult::stop;
+        pushGestureUndoOnce();
+        std::vector<NoteData> sources;
+        for (const auto& n : noteCache)
+            if (selectedNoteIds.count (n.id) != 0)
+                sources.push_back (n);
+        std::map<int, std::pair<int, double>> origins;
+        std::map<int, double> fines;
+        std::set<int> copies;
+        int first = -1;
+        {
+            SequenceEditScope scope (*sequence);
+            for (const auto& n : sources)
+            {
+                const int copy = sequence->addNoteCopy (n);
+                progress.copyIds[n.id] = copy;
+                copies.insert (copy);
+                if (first < 0)
+                    first = copy;
+                if (auto o = m.origins.find (n.id); o != m.origins.end())
+                    origins[copy] = o->second;
+                if (auto f = m.finePitch.find (n.id); f != m.finePitch.end())
+                    fines[copy] = f->second;
+            }
+        }
+        m.origins = std::move (origins);
+        m.finePitch = std::move (fines);
+        selectedNoteIds = copies;
+        focusedNoteId = first;
+        progress.duplicated = true;
+        m.shift = false;
+        refreshNoteCache();
+        if (carryLane)
+        {
+            // the duplicates carry a copy of the automation under them
+            drag.carried = {};
+            std::vector<std::pair<double, double>> spans;
+            for (const auto& [id, origin] : m.origins)
+            {
+                const auto* n = findCachedNote (id);
+                spans.emplace_back (origin.second, origin.second + (n != nullptr ? n->len : 1.0));
+            }
+            std::sort (spans.begin(), spans.end());
+            std::vector<std::pair<double, double>> merged;
+            for (const auto& s : spans)
+                if (! merged.empty() && s.first <= merged.back().second)
+                    merged.back().second = std::max (merged.back().second, s.second);
+                else
+                    merged.push_back (s);
+            for (const auto& [a, b] : merged)
+            {
+                const auto refs = sequence->duplicateCCPointsInRange (lane, a, b);
+                drag.carried.points.insert (drag.carried.points.end(), refs.begin(), refs.end());
+            }
+            refreshCCLaneCache();
+        }
+    }
+
+    // 2. the time delta in whole grid steps (also with time snapping off) unless Alt is held
+    double beatDelta = xToBeat (x) - m.pressBeat;
+    if (! alt)
+        beatDelta = snapBeatToGrid (beatDelta);
+    const int rowDelta = yToNoteNumber (y) - m.pressRow;
+
+    // 3. EDO steps, kept so that every moved note stays inside 0..127
+    const bool edo = isEdoGridActive();
+    const double edoStep = getEdoStepSemitones();
+    long steps = 0;
+    if (edo && edoStep > 0.0)
+    {
+        steps = std::lround ((yToPitch (y) - m.pressPitch) / edoStep);
+        double lo = 1.0e9, hi = -1.0e9;
+        for (const auto& [id, origin] : m.origins)
+        {
+            const auto f = m.finePitch.find (id);
+            const double pitch = origin.first + (f != m.finePitch.end() ? f->second : 0.0);
+            lo = std::min (lo, pitch);
+            hi = std::max (hi, pitch);
+        }
+        if (lo <= hi)
+            steps = std::clamp (steps, static_cast<long> (std::ceil ((0.0 - lo) / edoStep - 1.0e-9)),
+                                static_cast<long> (std::floor ((127.0 - hi) / edoStep + 1.0e-9)));
+    }
+
+    // 4. every moved note from its origin, one publish
+    NotePlacer placer { *this };
+    {
+        std::set<int> moved;
+        for (const auto& [id, origin] : m.origins)
+            moved.insert (id);
+        placer.index (moved);
+    }
+    std::map<int, double> starts;
+    {
+        SequenceEditScope scope (*sequence);
+        for (const auto& [id, origin] : m.origins)
+        {
+            const auto* n = placer.find (id);
+            if (n == nullptr)
+                continue;
+            const double start = std::max (0.0, beatDelta + origin.second);
+            starts[id] = origin.second;
+            if (edo)
+            {
+                NoteData at = *n;
+                at.nn = origin.first;
+                const auto f = m.finePitch.find (id);
+                at.mp = f != m.finePitch.end() ? f->second : 0.0;
+                const auto moved = transposeNotePitch (at, static_cast<int> (steps));
+                placer.place (id, std::clamp (moved.noteNumber, 0, 127), start, moved.fineOffset);
+            }
+            else
+            {
+                placer.place (id, std::clamp (origin.first + rowDelta, 0, 127), start);
+            }
+        }
+        // 6. controller points follow
+        carryControllerPoints (beatDelta, starts);
+    }
+
+    // 5. Tuning Snap
+    if (tuningSnapActive() && ! selectedNoteIds.empty())
+    {
+        if (selectedPoints.empty() && selectedSegments.empty())
+            snapNotesToTuning (selectedNoteIds);
+        else
+            snapDraggedNotesToTuning();
+    }
+
+    // 7. the cache, then the sounding previews follow the shift
+    refreshNoteCache();
+    if (processor != nullptr)
+    {
+        const double shift = edo ? static_cast<double> (steps) * edoStep : static_cast<double> (rowDelta);
+        for (const auto& a : pointActions.auditionNotes)
+        {
+            const double v = a.bend + std::round (getPitchBendUnitsPerSemitone() * shift);
+            sendRollMidi (juce::MidiMessage::pitchWheel (a.channel, static_cast<int> (std::clamp (v, 0.0, 16383.0))));
+        }
+        if (selectedNoteIds.size() < 2 && keysInput.previewNote >= 0)
+            if (const auto* n = findCachedNote (focusedNoteId))
+            {
+                const int sounding = n->nn + (n->PP.empty() ? 0 : static_cast<int> (std::lround (n->PP.front().p)));
+                bendPreviewTo (sounding - keysInput.previewNote);
+                pencilPress.previewPitch = sounding;
+            }
+    }
+
+    // 8. cursor and auto-scroll
+    setMouseCursor (toolArt.moveCursor.get());
+    juce::Point<float> anchor (m.pressX, m.pressY);
+    autoScrollKeeping (p, false, { &anchor });
+    m.pressX = anchor.x;
+    m.pressY = anchor.y;
+    return RollDragResult::done;
+}
+
+// ---- controller points carried with the notes ---------------------------------------------------
+
+void PianoRollEditor::carryControllerPoints (double beatDelta, const std::map<int, double>& originStarts)
+{
+    const int lane = expressionCcLaneId;
+    if (! expr.lockOn || lane < 0 || sequence == nullptr || originStarts.empty())
+        return;
+    auto& carried = drag.carried;
+    if (carried.points.empty() && std::abs (beatDelta) > 1.0e-9)
+    {
+        std::set<int> taken;
+        for (const auto& [id, start] : originStarts)
+        {
+            const auto* n = findCachedNote (id);
+            for (const auto& ref : sequence->getCCPointsInRange (lane, start, start + (n != nullptr ? n->len : 1.0)))
+                if (taken.insert (ref.index).second)
+                    carried.points.push_back (ref);
+        }
+    }
+    if (carried.points.empty())
+        return;
+    double earliest = 1.0e18;
+    for (const auto& [id, start] : originStarts)
+        earliest = std::min (earliest, start);
+    const double shift = std::max (beatDelta, -earliest);
+    if (std::abs (shift - carried.shift) <= 1.0e-12)
+        return;
+    pushGestureUndoOnce();
+    sequence->moveCCPoints (lane, carried.points, carried.shift, shift);
+    carried.shift = shift;
+    refreshCCLaneCache();
+}
+
+} // namespace tq

@@ -1,0 +1,55 @@
+// A roll shown in a window under the test run's X display moves a note from mouse events the
+// framework delivers (press, then moves with the button held).
+
+#include "RollFixture.h"
+
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
+
+namespace tq::test
+{
+
+class RollDragWindowTest : public RollTest
+{
+};
+
+TEST_F (RollDragWindowTest, MouseDragThroughTheFrameworkMovesANote)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    PausedLeakCheck pausedLeakCheck;
+    ForgivingXErrors forgiving;
+    roll->scrollRows = 50.0f;
+    roll->viewStartBeat = 0.0f;
+    roll->uiGridFixed = 3;
+    const int id = seq.addNote (60, 2.0, 1.0);
+    roll->refreshNoteCache();
+
+    roll->setTopLeftPosition (40, 40);
+    roll->addToDesktop (0);
+    roll->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    auto* peer = roll->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const juce::Point<float> start (roll->beatToX (2.3), roll->noteNumberToY (60) + roll->getRowHeight() / 2.0f);
+    const auto send = [&] (juce::Point<float> at, juce::ModifierKeys mods) {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    send (start, {});
+    send (start, left);
+    ASSERT_TRUE (roll->pencilPress.noteDrag.active);
+    const float ppb = roll->getPixelsPerBeat(), rowH = roll->getRowHeight();
+    for (int step = 1; step <= 4; ++step)
+        send ({ start.x + ppb * 0.5f * static_cast<float> (step), start.y - rowH * 0.5f * static_cast<float> (step) }, left);
+
+    const auto* n = roll->findCachedNote (id);
+    ASSERT_NE (n, nullptr);
+    EXPECT_DOUBLE_EQ (n->start, 4.0);
+    EXPECT_EQ (n->nn, 62);
+    send ({ start.x + ppb * 2.0f, start.y - rowH * 2.0f }, {});
+    roll->removeFromDesktop();
+}
+
+} // namespace tq::test
