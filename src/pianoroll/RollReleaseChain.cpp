@@ -10,10 +10,15 @@ namespace tq
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
-    RollPointer previous;
-    previous.pressPosition = e.mouseDownPosition;
-    previous.largestDistance = press.dragDistance;
-    previous.pressTimeMs = clock->highResolutionMs() - static_cast<double> (e.getLengthOfMousePress());
+    // The drag's last record when this gesture was dragged, else one made from the press.
+    RollPointer previous = drag.pointer;
+    if (drag.gestureDownMs != e.mouseDownTime.toMilliseconds() || drag.pointer.pressPosition != e.mouseDownPosition)
+    {
+        previous = {};
+        previous.pressPosition = e.mouseDownPosition;
+        previous.largestDistance = press.dragDistance;
+        previous.pressTimeMs = clock->highResolutionMs() - static_cast<double> (e.getLengthOfMousePress());
+    }
     releaseAt (RollPointer::following (e, *clock, previous));
 }
 
@@ -21,6 +26,8 @@ void PianoRollEditor::releaseAt (const RollPointer& p)
 {
     RollRelease release (*this, p);
     release.run();
+    // Whatever the release ended, the drag's per-gesture state goes with it.
+    drag.resetAll();
 }
 
 RollRelease::RollRelease (PianoRollEditor& r, const RollPointer& pointer)

@@ -203,7 +203,7 @@ RollReleaseResult RollRelease::panelsAndTools()
 
     // a note placed by a press and stretched by its drag gives the Pencil's next length
     auto& placed = roll.pencilPress.newNoteDrag;
-    if (placed.active && placed.moved)
+    if (placed.active && roll.drag.placement.lengthSet)
         if (const auto* note = roll.sequence->findNote (placed.noteId))
             roll.newNoteLength = std::max (note->len, kShortestNote);
     placed = {};

@@ -1,5 +1,5 @@
-// A roll shown in a window under the test run's X display moves a note from mouse events the
-// framework delivers (press, then moves with the button held).
+// A roll shown in a window under the test run's X display moves and resizes notes from mouse
+// events the framework delivers (press, moves with the button held, release).
 
 #include "RollFixture.h"
 
@@ -49,6 +49,52 @@ TEST_F (RollDragWindowTest, MouseDragThroughTheFrameworkMovesANote)
     EXPECT_DOUBLE_EQ (n->start, 4.0);
     EXPECT_EQ (n->nn, 62);
     send ({ start.x + ppb * 2.0f, start.y - rowH * 2.0f }, {});
+    EXPECT_FALSE (roll->pencilPress.noteDrag.active) << "the release ends the drag";
+    roll->removeFromDesktop();
+}
+
+TEST_F (RollDragWindowTest, PressDragAndReleaseOnTheEndEdgeResizeANote)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    PausedLeakCheck pausedLeakCheck;
+    ForgivingXErrors forgiving;
+    roll->scrollRows = 50.0f;
+    roll->viewStartBeat = 0.0f;
+    roll->uiGridFixed = 3;
+    const int id = seq.addNote (60, 2.0, 1.0);
+    roll->refreshNoteCache();
+    const int undoBefore = seq.getUndoDepth();
+
+    roll->setTopLeftPosition (40, 40);
+    roll->addToDesktop (0);
+    roll->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    auto* peer = roll->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const float ppb = roll->getPixelsPerBeat();
+    const juce::Point<float> edge (roll->beatToX (3.0) - 1.0f, roll->noteNumberToY (60) + roll->getRowHeight() / 2.0f);
+    const auto send = [&] (juce::Point<float> at, juce::ModifierKeys mods) {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    send (edge, {});
+    send (edge, left);
+    ASSERT_TRUE (roll->pencilPress.noteResize.active) << "the press took the end edge";
+    for (int step = 1; step <= 4; ++step)
+        send ({ edge.x + ppb * 0.25f * static_cast<float> (step), edge.y }, left);
+    send ({ edge.x + ppb, edge.y }, {});
+
+    const auto* n = roll->findCachedNote (id);
+    ASSERT_NE (n, nullptr);
+    EXPECT_DOUBLE_EQ (n->start, 2.0);
+    EXPECT_DOUBLE_EQ (n->len, 2.0);
+    EXPECT_FALSE (roll->pencilPress.noteResize.active);
+    EXPECT_EQ (seq.getUndoDepth(), undoBefore + 1);
+    seq.undo();
+    roll->refreshNoteCache();
+    EXPECT_DOUBLE_EQ (roll->findCachedNote (id)->len, 1.0);
     roll->removeFromDesktop();
 }
 
