@@ -141,7 +141,8 @@ int flattenPlaylist(PlaylistNoteIds& ids, PatternList& list, NoteSequence& targe
             continue;
         for (const auto& clip : track.clips)
         {
-            if (clip.muted || (clip.kind == 1) != triggerClips)
+            if (clip.muted || (clip.kind == 1) != triggerClips || !std::isfinite(clip.start) || !std::isfinite(clip.len)
+                || !std::isfinite(clip.patOff))
                 continue;
             auto* pattern = list.findPattern(clip.pat);
             if (pattern == nullptr || pattern->sequence == nullptr)

@@ -137,6 +137,8 @@ void PlaylistView::paint (juce::Graphics& g)
 
         for (const auto& clip : track.clips)
         {
+            if (! std::isfinite (clip.start) || ! std::isfinite (clip.len))
+                continue;
             const float left = beatToX (clip.start), right = beatToX (clip.start + clip.len);
             if (right < kColumnWidth || left > w)
                 continue;
@@ -180,9 +182,17 @@ void PlaylistView::paint (juce::Graphics& g)
                 if (period > 0.0625)
                 {
                     g.setColour (colour.withAlpha (0.5f));
-                    for (double beat = clip.start + period; beat < clip.start + clip.len - 1.0e-6; beat += period)
+                    // Only the passes inside the drawn block are visited (a clip may be very long).
+                    const double firstVisible = xToBeat (block.getX());
+                    const double k0 = std::max (1.0, std::floor ((firstVisible - clip.start) / period));
+                    for (double k = k0;; k += 1.0)
                     {
+                        const double beat = clip.start + k * period;
+                        if (beat >= clip.start + clip.len - 1.0e-6)
+                            break;
                         const float x = beatToX (beat);
+                        if (x >= block.getRight())
+                            break;
                         if (x > block.getX() + 2.0f && x < block.getRight() - 2.0f)
                             g.drawVerticalLine (static_cast<int> (x), block.getY() + 2.0f, block.getBottom() - 2.0f);
                     }

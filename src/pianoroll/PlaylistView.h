@@ -68,6 +68,7 @@ public:
     std::function<void (const juce::PopupMenu& menu, std::function<void (int)> done)> menuPresenter;
 
     std::unique_ptr<juce::TextEditor> renameEditor;
+    std::unique_ptr<juce::TextEditor> closedRenameEditor;  // kept until the next rename: it may be closing itself
     int renamePatternId = -1, renameClipId = -1;
     std::vector<RowHitRect> patternRowRects;
     std::vector<RowHitRect> armRects;

@@ -63,7 +63,10 @@ void PlaylistView::showMenu (const juce::PopupMenu& menu, std::function<void (Pl
     if (menuPresenter)
         menuPresenter (menu, std::move (done));
     else
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(), std::move (done));
+    {
+        juce::PopupMenu shown (menu);
+        shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(), std::move (done));
+    }
 }
 
 juce::PopupMenu PlaylistView::makeNewPatternMenu() const
@@ -215,6 +218,7 @@ void PlaylistView::beginRename (int patternId, int clipId)
     if (patternList == nullptr)
         return;
     endRename (false);
+    closedRenameEditor.reset();
 
     juce::String text;
     juce::Rectangle<float> bounds;
@@ -268,9 +272,11 @@ void PlaylistView::beginRename (int patternId, int clipId)
     editor->setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
     editor->setText (text, false);
     editor->selectAll();
-    editor->onReturnKey = [this] { endRename (true); };
-    editor->onEscapeKey = [this] { endRename (false); };
-    editor->onFocusLost = [this] { endRename (true); };
+    // Each callback acts only while its own field is the open one.
+    auto* field = editor.get();
+    editor->onReturnKey = [this, field] { if (renameEditor.get() == field) endRename (true); };
+    editor->onEscapeKey = [this, field] { if (renameEditor.get() == field) endRename (false); };
+    editor->onFocusLost = [this, field] { if (renameEditor.get() == field) endRename (true); };
     renameEditor = std::move (editor);
     addAndMakeVisible (*renameEditor);
     renameEditor->setBounds (bounds.toNearestInt());
@@ -282,11 +288,10 @@ void PlaylistView::endRename (bool commit)
     if (renameEditor == nullptr)
         return;
     // Removing the field can move the focus and call back here: take it out first.
-    auto editor = std::move (renameEditor);
-    const auto text = editor->getText().trim().toStdString();
-    editor->onFocusLost = nullptr;
-    removeChildComponent (editor.get());
-    editor.reset();
+    closedRenameEditor = std::move (renameEditor);
+    auto& editor = *closedRenameEditor;
+    const auto text = editor.getText().trim().toStdString();
+    removeChildComponent (&editor);
     const int patternId = renamePatternId, clipId = renameClipId;
     renamePatternId = renameClipId = -1;
 
