@@ -2,6 +2,7 @@
 // prediction and its loop-end cap, the repainted strips and the display-refresh callback.
 
 #include "EditorFixture.h"
+#include "app/AppSettings.h"
 #include "pianoroll/PlaylistView.h"
 
 #include "pianoroll/RollClock.h"
@@ -363,7 +364,9 @@ TEST_F (EditorPlayheadFollowTest, MovingTheMarkerHandsPlaybackBackToTheRoll)
     // A shown, non-trivial playlist: song mode follows the playback source.
     auto& list = processor->patternList;
     list.placeClip (list.tracks.front(), list.findAdoptedPattern()->id, 4.0, 4.0);
-    e.playlistView->setVisible (true);
+    auto& settings = AppSettings::getInstance();
+    const juce::ScopeGuard restore { [&settings, open = settings.playlistOpen] { settings.playlistOpen = open; } };
+    settings.playlistOpen = true;
     e.runTick();
     e.playbackSource = 1;
     e.runTick();

@@ -132,11 +132,14 @@ TEST_F (EditorPlaylistTest, TheTimerDecidesSongModeAndAppliesTheSwitch)
     e.runTick();
     EXPECT_EQ (processor->playlistSequence.getNumNotes(), 1) << "an edit in a pattern rebuilds the song";
 
-    e.playlistView->setVisible (false);
+    AppSettings::getInstance().playlistOpen = false;  // the view is hidden on the tick
     e.runTick();
+    EXPECT_FALSE (e.playlistView->isVisible());
     EXPECT_FALSE (processor->songMode.load());
 
-    e.playlistView->setVisible (true);
+    AppSettings::getInstance().playlistOpen = true;
+    e.runTick();
+    EXPECT_TRUE (processor->songMode.load());
     e.roll.uiMarker = 8.0;  // the marker set elsewhere: back to pattern mode
     e.runTick();
     EXPECT_EQ (e.playbackSource, 0);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace tq::test
@@ -198,6 +199,27 @@ TEST_F (PlaylistViewTest, PatternColumnRowsArmsAndOpenPattern)
     view.setSize (800, 50);  // rows stop at the bottom edge
     paint();
     EXPECT_EQ (view.patternRowRects.size(), 1u);
+}
+
+TEST_F (PlaylistViewTest, MissingPatternsAndDamagedClipsAreDrawnSafely)
+{
+    auto& missing = list.placeClip (track(), 777, 0.0, 2.0);
+    const int missingId = missing.id;
+    list.placeClip (track(), second->id, 4.0, 2.0).len = std::numeric_limits<double>::quiet_NaN();
+    auto& endless = list.placeClip (track(), second->id, 8.0, 1.0e9);  // loop lines only where drawn
+    endless.loop = 0;
+    paint();
+    ASSERT_EQ (view.clipRects.size(), 2u) << "the damaged clip is skipped";
+    EXPECT_EQ (view.clipRects[0].clipId, missingId);
+
+    // Resizing a clip of a missing pattern stops at 4 beats.
+    gesture (128.0f + 46.0f, 128.0f + 400.0f, 30.0f);
+    const auto* clip = &track().clips.front();
+    EXPECT_EQ (clip->id, missingId);
+    EXPECT_DOUBLE_EQ (clip->len, 4.0);
+    view.mouseDoubleClick (rollMouseEvent (view, 140.0f, 30.0f));
+    ASSERT_EQ (openedClips.size(), 1u);
+    EXPECT_EQ (openedClips[0].first, 777);
 }
 
 // ---- gestures -------------------------------------------------------------------------------
