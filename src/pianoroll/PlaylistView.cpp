@@ -191,7 +191,7 @@ void PlaylistView::paint (juce::Graphics& g)
                         if (beat >= clip.start + clip.len - 1.0e-6)
                             break;
                         const float x = beatToX (beat);
-                        if (x >= block.getRight())
+                        if (x >= std::min (block.getRight(), w))
                             break;
                         if (x > block.getX() + 2.0f && x < block.getRight() - 2.0f)
                             g.drawVerticalLine (static_cast<int> (x), block.getY() + 2.0f, block.getBottom() - 2.0f);
