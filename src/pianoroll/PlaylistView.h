@@ -129,6 +129,8 @@ private:
     void dragClip (const juce::MouseEvent& e);
     void sortAllTracks();
     void markChanged();
+    juce::MouseCursor grabCursor();
+    std::unique_ptr<juce::MouseCursor> grabCursorMade;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistView)
 };

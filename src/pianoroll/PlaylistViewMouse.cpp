@@ -28,6 +28,27 @@ double playLengthOf (PatternList& list, int patternId)
 
 } // namespace
 
+// A closed hand drawn here: the framework's own dragging-hand cursor is decoded from a GIF
+// whose decoder reads out of bounds.
+juce::MouseCursor PlaylistView::grabCursor()
+{
+    if (grabCursorMade == nullptr)
+    {
+        juce::Image image (juce::Image::ARGB, 16, 16, true);
+        juce::Graphics g (image);
+        juce::Path hand;
+        hand.addRoundedRectangle (3.0f, 6.0f, 10.0f, 8.0f, 3.0f);
+        for (int i = 0; i < 4; ++i)
+            hand.addRoundedRectangle (3.0f + 2.5f * static_cast<float> (i), 3.5f, 2.5f, 5.0f, 1.2f);
+        g.setColour (juce::Colours::white);
+        g.fillPath (hand);
+        g.setColour (juce::Colours::black);
+        g.strokePath (hand, juce::PathStrokeType (1.0f));
+        grabCursorMade = std::make_unique<juce::MouseCursor> (image, 8, 8);
+    }
+    return *grabCursorMade;
+}
+
 PatternClip* PlaylistView::findClip (int clipId, TrackEntry** trackOut) const
 {
     if (patternList == nullptr || clipId < 0)
@@ -75,13 +96,13 @@ std::optional<PlaylistView::ClipHitRect> PlaylistView::clipHitAt (juce::Point<fl
 void PlaylistView::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = e.position;
-    auto cursor = juce::MouseCursor::NormalCursor;
+    juce::MouseCursor cursor = juce::MouseCursor::NormalCursor;
     if (p.x < kColumnWidth)
         cursor = juce::MouseCursor::PointingHandCursor;
     else if (const auto hit = clipHitAt (p))
         cursor = p.x <= hit->x + kEdgeGrab || p.x >= hit->x + hit->width - kEdgeGrab
-                     ? juce::MouseCursor::LeftRightResizeCursor
-                     : juce::MouseCursor::DraggingHandCursor;
+                     ? juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor)
+                     : grabCursor();
     setMouseCursor (cursor);
     repaint (0, 0, static_cast<int> (kColumnWidth) + 1, getHeight());  // hover states of the column
 }
@@ -99,7 +120,7 @@ void PlaylistView::mouseDown (const juce::MouseEvent& e)
         dragMode = DragMode::pan;
         panStartX = p.x;
         panStartScroll = scrollBeat;
-        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        setMouseCursor (grabCursor());
         return;
     }
 
@@ -256,7 +277,7 @@ void PlaylistView::mouseDrag (const juce::MouseEvent& e)
             if (dropActive)
             {
                 dropBeat = std::max (std::round (xToBeat (e.position.x)), 0.0);
-                setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+                setMouseCursor (grabCursor());
             }
             repaint();
             break;
