@@ -58,6 +58,22 @@ void BM_PlaylistRebuild64Clips(benchmark::State& state)
 }
 BENCHMARK(BM_PlaylistRebuild64Clips)->Unit(benchmark::kMillisecond);
 
+// The share of the rebuild that is publishing: the flattened notes handed to a sequence again.
+void BM_PlaylistPublishOnly(benchmark::State& state)
+{
+    tq::TonquillAudioProcessor p;
+    buildSong(p);
+    p.resolvePendingPatternSwitch();
+    const auto notes = p.playlistSequence.getNotes();
+    tq::NoteSequence target;
+    for (auto _ : state)
+    {
+        target.setNotesKeepingIds(notes);
+        benchmark::DoNotOptimize(target.getRevision());
+    }
+}
+BENCHMARK(BM_PlaylistPublishOnly)->Unit(benchmark::kMillisecond);
+
 void BM_PlaylistUnchangedCheck(benchmark::State& state)
 {
     tq::TonquillAudioProcessor p;

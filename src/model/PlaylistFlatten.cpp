@@ -115,6 +115,7 @@ std::int32_t PlaylistNoteIds::idFor(const Key& key)
 void PlaylistNoteIds::beginRebuild()
 {
     used.clear();
+    used.reserve(ids.size());
     rebuilding = true;
 }
 
@@ -156,6 +157,8 @@ int flattenPlaylist(PlaylistNoteIds& ids, PatternList& list, NoteSequence& targe
             const SharedNoteList& notes = *found->second;
 
             const double clipEnd = clip.start + clip.len;
+            if (out.capacity() - out.size() < notes.size())
+                out.reserve(out.size() + notes.size() * 4);
             for (int i = 0; i < kMaxPasses; ++i)
             {
                 const double u = clip.start + i * period;

@@ -12,18 +12,30 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 namespace tq
 {
 
-// Stable ids of flattened notes, keyed by (clip id, pass, source note id). Between
+// Stable ids of flattened notes, keyed by (clip id, pass, source note id) (hashed). Between
 // beginRebuild() and endRebuild() every key asked for is remembered; endRebuild() drops the
 // keys that were not, so the map only holds what the latest rebuild produced.
 struct PlaylistNoteIds
 {
     using Key = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
+    struct KeyHash
+    {
+        std::size_t operator()(const Key& k) const noexcept
+        {
+            const auto a = static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<0>(k)));
+            const auto b = static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<1>(k)));
+            const auto c = static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::get<2>(k)));
+            return static_cast<std::size_t>(((a * 0x9E3779B97F4A7C15ull) ^ (b << 21) ^ b) * 0xBF58476D1CE4E5B9ull ^ c);
+        }
+    };
+    using IdMap = std::unordered_map<Key, std::int32_t, KeyHash>;
 
-    std::map<Key, std::int32_t> ids;
+    IdMap ids;
     std::map<std::int32_t, std::int64_t> revisions;  // pattern id -> revision at the last rebuild
     std::int32_t nextId = 1;
 
@@ -32,7 +44,7 @@ struct PlaylistNoteIds
     void endRebuild();
 
 private:
-    std::map<Key, std::int32_t> used;
+    IdMap used;
     bool rebuilding = false;
 };
 
