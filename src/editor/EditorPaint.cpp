@@ -357,6 +357,8 @@ void TonquillAudioProcessorEditor::paint (juce::Graphics& g)
     sw.previewMode = processor->previewMode.load();
     sw.hostPlaying = processor->isHostPlaying();
     sw.timelineSource = playbackSource == 1;
+    sw.playlistVisible = isPlaylistViewShown();
+    sw.playlistTrivial = processor->isPlaylistTrivial();
     sw.shortLabel = headerFit.shortStatusLabel;
     const auto word = getStatusWord (sw);
     statusLabelColour = getStatusColour (word.word, theme.getPlayColour(), light);

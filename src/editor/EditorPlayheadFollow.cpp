@@ -103,7 +103,7 @@ void TonquillAudioProcessorEditor::followPlayhead()
             playbackSource = 0;
         st.lastMarkerBeat = roll.uiMarker;
     }
-    p.playlistActive.store (playbackSource == 1);
+    stepPlaylistSongMode (t.running, position);
     call (tickHooks.learnCompletion);
     if (runningChanged)
         playButton.repaint();

@@ -30,6 +30,7 @@ void TonquillAudioProcessorEditor::resetWorkspace()
             p.boundPatternId.store (pattern->id);
         }
     }
+    p.patternList.purgeRetiredPatterns();
 
     p.mainSequence.clear();
 

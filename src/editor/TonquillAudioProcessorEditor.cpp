@@ -15,6 +15,7 @@
 #include "editor/fx/FxPluginLoader.h"
 #include "editor/fx/FxSlotEditors.h"
 #include "editor/hosted/HostedPluginEditor.h"
+#include "pianoroll/PlaylistView.h"
 #include "platform/NativeWindows.h"
 #include "processor/PluginWrapper.h"
 #include "processor/TonquillAudioProcessor.h"
@@ -85,6 +86,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     installWindowHelpers();
     installHostedPluginEditor();
     installMixerPanel();
+    installPlaylistView();
     installFxEditors();
     synthTabButton.setLabel (tq::rollViewTabLabel (p.synthHost.isPluginLoaded(), p.synthHost.getPluginName(),
                                                static_cast<int> (p.getBuiltInKind())));
@@ -562,6 +564,8 @@ EditorLayoutInputs TonquillAudioProcessorEditor::makeLayoutInputs() const
     h.brandFullWidth = headerFit.brandFullWidth;
     h.logoEnd = headerFit.logoEnd;
     const auto labelFont = makeSairaBoldFont (9.0f);
+    in.playlistVisible = isPlaylistViewShown();
+    in.playlistPatterns = static_cast<int> (processor->patternList.patterns.size());
     const bool timeline = playbackSource == 1;
     h.longLabelIsTimeline = timeline;
     h.longLabelWidth = labelFont.getStringWidthFloat (timeline ? "PLAYING TIMELINE" : "PLAYING");
@@ -603,6 +607,8 @@ void TonquillAudioProcessorEditor::applyLayout (const EditorLayout& l)
     place (followButton, l.followButton, l.followShown);
     place (revealButton, l.revealButton, l.revealShown);
     placeHeaderScope (l);
+    if (playlistView != nullptr)
+        playlistView->setBounds (l.playlist);
     roll.setBounds (l.roll);
     statusBar.setBounds (l.statusBar);
     statusBar.toFront (false);

@@ -310,6 +310,18 @@ public:
     // Fills the loading screen's name from a path: after the last backslash, before the last dot.
     static juce::String pluginDisplayName (const juce::String& path);
     void placeHostedView();  // the view's bounds and visibility from the layout and tab
+    // ---- playlist view (EditorPlaylist.cpp) ---------------------------------------------------
+    // Built by the constructor, shown above the roll while "playlistOpen" is set. Song mode is
+    // playbackSource 1; the timer's playlist step decides the processor's mode, applies the
+    // pattern switch and moves the view's song position.
+    std::unique_ptr<class PlaylistView> playlistView;
+    std::int64_t playlistRevisionSum = -1;
+    void installPlaylistView();
+    bool isPlaylistViewShown() const;
+    // The pattern's position in the song: the first clip of it in each track gives clip start
+    // minus pattern offset, a later track overriding an earlier one; 0 without clips.
+    double patternSongOffset (int patternId) const;
+    void stepPlaylistSongMode (bool running, double position);
     // ---- mixer panel (EditorMixerPanel.cpp) -------------------------------------------------
     // Built by the constructor; shown while "mixerPanelOpen" is set. toggleMixerPanel is the
     // mixer button's action; placeMixerPanelInEditor sizes it and puts it at its saved place.

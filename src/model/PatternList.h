@@ -88,6 +88,14 @@ struct Pattern
 
     // Plays a sequence owned elsewhere; the own sequence, if any, is destroyed.
     void setSequence(NoteSequence* other);
+
+    // Fills contentEnd and lastNoteStart from the notes when the sequence's revision moved.
+    void refreshContentBounds();
+    // The beats the pattern occupies when placed: its length, or its content taken up to the
+    // next whole grid when a note starts at or after the length.
+    double getPlayLength(double grid);
+    // The beat distance between two passes of the pattern inside the clip.
+    double getLoopPeriod(const PatternClip& clip);
 };
 
 class PatternList
@@ -133,6 +141,12 @@ public:
     void collectPatterns();
     // Retires the patterns, drops tracks and markers and resets the counters.
     void clearAll();
+    // A new clip of the pattern on the track (start below 0 becomes 0, length at least 0.25);
+    // the track is sorted by start afterwards. Valid until the track's clip list changes.
+    PatternClip& placeClip(TrackEntry& track, int patternId, double startBeat, double lengthBeats);
+    // Destroys the retired patterns and their sequences.
+    void purgeRetiredPatterns();
+
     // clearAll, then "Pattern 1" of max(length, 4) beats and the track "MAIN".
     void resetToDefault(double length);
 

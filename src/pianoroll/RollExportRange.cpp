@@ -3,24 +3,11 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "model/PatternList.h"
+#include "model/PlaylistFlatten.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq
 {
-
-bool isPlaylistTrivial (const PatternList& list)
-{
-    const PatternClip* only = nullptr;
-    for (const auto& track : list.getTracks())
-        for (const auto& clip : track.clips)
-        {
-            if (only != nullptr)
-                return false;
-            only = &clip;
-        }
-    return only == nullptr
-           || (! only->muted && only->kind != 1 && only->start == 0.0 && only->patOff == 0.0 && only->loop == 1);
-}
 
 bool PianoRollEditor::isExportRangeAvailable (int range) const
 {

@@ -13,8 +13,8 @@ enum ExportRange : int
     kExportAll, kExportLoop, kExportSelection, kExportSong
 };
 
-// True when the playlist holds no clip, or one unmuted ordinary clip at beat 0 that plays its
-// pattern once from the pattern's start.
+// True when the playlist plays what the bound pattern plays (defined with the arrangement
+// model, model/PlaylistFlatten.h).
 bool isPlaylistTrivial (const PatternList& list);
 
 } // namespace tq

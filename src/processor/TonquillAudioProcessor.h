@@ -12,6 +12,7 @@
 
 #include "model/NoteSequence.h"
 #include "model/PatternList.h"
+#include "model/PlaylistFlatten.h"
 #include "model/ScaleTable.h"
 #include "processor/ChannelRemapper.h"
 #include "processor/ClapCapabilities.h"
@@ -493,10 +494,24 @@ public:
     std::atomic<bool> playlistActive{ false };
     NoteSequence playlistSequence;
     NoteSequence secondPlaylistSequence;
+    // ---- pattern and song-mode switching (ProcessorPlaylist.cpp) ----
+    // The editor writes songMode and songModeMemory on every tick of its timer and
+    // selectedPatternId when it opens a pattern in the roll; resolvePendingPatternSwitch
+    // (message thread) rebuilds the derived sequences when anything they depend on moved,
+    // then tells the block through playlistActive and playlistClipsInUse what to play.
+    std::atomic<std::int32_t> selectedPatternId{ 1 };
+    std::atomic<bool> songMode{ false };
+    std::atomic<std::int32_t> songModeMemory{ -1 };  // 1 on, 0 off, -1 not set yet
+    std::int32_t appliedPatternId = -2;               // -2 nothing, -1 the song, else a pattern id
+    PlaylistNoteIds playlistNoteIds;
+    bool isPlaylistTrivial() const;
+    void resolvePendingPatternSwitch();
+    // The notes the arrangement plays (song mode with a non-trivial playlist), else the main
+    // sequence's notes.
+    std::vector<NoteData>& getArrangementNotes(std::vector<NoteData>& out);
 private:
     // 19-20
     std::array<OutputChannelRecord, 16> outputChannels{};
-    std::int32_t pendingPatternId = -2;
     juce::String pendingPatternName;
 public:
     // 21-29. engine, remapper, hosted slots, built-in instruments

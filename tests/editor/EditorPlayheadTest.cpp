@@ -2,6 +2,8 @@
 // prediction and its loop-end cap, the repainted strips and the display-refresh callback.
 
 #include "EditorFixture.h"
+#include "app/AppSettings.h"
+#include "pianoroll/PlaylistView.h"
 
 #include "pianoroll/RollClock.h"
 
@@ -359,14 +361,22 @@ TEST_F (EditorPlayheadFollowTest, TriggerCueCursorsAppearAndClearOnce)
 TEST_F (EditorPlayheadFollowTest, MovingTheMarkerHandsPlaybackBackToTheRoll)
 {
     auto& e = open();
+    // A shown, non-trivial playlist: song mode follows the playback source.
+    auto& list = processor->patternList;
+    list.placeClip (list.tracks.front(), list.findAdoptedPattern()->id, 4.0, 4.0);
+    auto& settings = AppSettings::getInstance();
+    const juce::ScopeGuard restore { [&settings, open = settings.playlistOpen] { settings.playlistOpen = open; } };
+    settings.playlistOpen = true;
     e.runTick();
     e.playbackSource = 1;
     e.runTick();
     EXPECT_EQ (e.playbackSource, 1);
+    EXPECT_TRUE (processor->songMode.load());
     EXPECT_TRUE (processor->playlistActive.load());
     e.roll.uiMarker = 8.0;
     e.runTick();
     EXPECT_EQ (e.playbackSource, 0);
+    EXPECT_FALSE (processor->songMode.load());
     EXPECT_FALSE (processor->playlistActive.load());
 }
 

@@ -400,7 +400,7 @@ TEST_F (HeaderActions, PlaylistToggleSavesTheSettingAndShowsTheView)
     s.playlistOpen = false;
     auto& e = open();
     std::vector<bool> shown;
-    EXPECT_FALSE (e.playlistNavButton.isEnabled());
+    EXPECT_TRUE (e.playlistNavButton.isEnabled()) << "the editor's playlist view is wired";
     e.headerActions.showPlaylistView = [&] (bool visible) { shown.push_back (visible); };
     e.installHeaderActions();
     EXPECT_TRUE (e.playlistNavButton.isEnabled());

@@ -21,7 +21,7 @@ TEST_F (HeaderWiringTest, HeaderControlsWithoutAnActionAreDisabled)
     const std::pair<juce::Component*, bool> controls[] = {
         { &e.synthTabButton, true },     { &e.playButton, true },        { &e.fileButton, true },
         { &e.undoButton, true },         { &e.redoButton, true },        { &e.settingsButton, true },
-        { &e.fullscreenButton, true },  { &e.mixerNavButton, true },   { &e.playlistNavButton, false },
+        { &e.fullscreenButton, true },  { &e.mixerNavButton, true },   { &e.playlistNavButton, true }, 
         { &e.followButton, true },       { &e.revealButton, true },      { &e.recordButton, true },
         { &e.soundButton, true },        { &e.metronomeButton, true },   { &e.loopButton, true },
         { &e.bpmDisplay, true },         { &e.outputModePill, false },

@@ -22,10 +22,13 @@ struct PlaylistCase
 
 TEST (RollPlaylist, TrivialOnlyForOnePlainClipAtZero)
 {
+    static NoteSequence boundSequence;
     const auto oneClip = [] (PatternList& list) -> PatternClip&
     {
+        list.addPatternWithId (1, "P", 4.0).setSequence (&boundSequence);
         auto& track = list.addTrack ("MAIN");
         auto& clip = list.addClip (track, 1, 1);
+        clip.len = 4.0;
         clip.start = 0.0;
         clip.patOff = 0.0;
         clip.loop = 1;
@@ -35,6 +38,7 @@ TEST (RollPlaylist, TrivialOnlyForOnePlainClipAtZero)
         { "empty", [] (PatternList&) {}, true },
         { "tracks without clips", [] (PatternList& l) { l.addTrack ("A"); l.addTrack ("B"); }, true },
         { "one plain clip", [&] (PatternList& l) { oneClip (l); }, true },
+        { "one plain clip cut short", [&] (PatternList& l) { oneClip (l).len = 2.0; }, false },
         { "muted", [&] (PatternList& l) { oneClip (l).muted = true; }, false },
         { "trigger clip", [&] (PatternList& l) { oneClip (l).kind = 1; }, false },
         { "not at zero", [&] (PatternList& l) { oneClip (l).start = 4.0; }, false },

@@ -81,6 +81,7 @@ void TonquillAudioProcessorEditor::installServiceHooks()
         onRestorePatternAfterLoad = [this] (int patternId, double key)
         {
             selectPatternForEditing (patternId, key);
+            processor->patternList.purgeRetiredPatterns();
             refreshVideoWindowSettings();
         };
 }
@@ -107,6 +108,7 @@ void TonquillAudioProcessorEditor::selectPatternForEditing (int patternId, doubl
 
     currentPatternId = patternId;
     p.boundPatternId.store (patternId);
+    p.selectedPatternId.store (patternId);
     services.patternTrig = pattern->trig;
     roll.repaint();
 
