@@ -9,32 +9,42 @@
 namespace tq
 {
 
+namespace
+{
+// The point between first and last farthest from the segment joining them: its distance and
+// index raise `largest` and `index` when farther than `largest`.
+void farthestFromChord (const CCPointList& points, int first, int last, double& largest, int& index)
+{
+    const auto& p0 = points[static_cast<size_t> (first)];
+    const auto& pl = points[static_cast<size_t> (last)];
+    const double dx = pl.t - p0.t, dy = pl.v - p0.v;
+    const double lengthSq = dx * dx + dy * dy;
+    for (int i = first + 1; i < last; ++i)
+    {
+        const auto& p = points[static_cast<size_t> (i)];
+        double ex = p.t - p0.t, ey = p.v - p0.v;
+        if (lengthSq >= 1e-12)
+        {
+            const double u = std::clamp ((ex * dx + ey * dy) / lengthSq, 0.0, 1.0);
+            ex -= u * dx;
+            ey -= u * dy;
+        }
+        const double d = std::sqrt (ex * ex + ey * ey);
+        if (d > largest)
+            largest = d, index = i;
+    }
+}
+} // namespace
+
 void douglasPeuckerSplit (const CCPointList& points, int first, int last, double tolerance, std::vector<bool>& kept)
 {
     int f = first;
     const int l = last;
     while (l - f > 1)
     {
-        const auto& p0 = points[static_cast<size_t> (f)];
-        const auto& pl = points[static_cast<size_t> (l)];
-        const double dx = pl.t - p0.t, dy = pl.v - p0.v;
-        const double lengthSq = dx * dx + dy * dy;
         int m = -1;
         double largest = -1.0;
-        for (int i = f + 1; i < l; ++i)
-        {
-            const auto& p = points[static_cast<size_t> (i)];
-            double ex = p.t - p0.t, ey = p.v - p0.v;
-            if (lengthSq >= 1e-12)
-            {
-                const double u = std::clamp ((ex * dx + ey * dy) / lengthSq, 0.0, 1.0);
-                ex -= u * dx;
-                ey -= u * dy;
-            }
-            const double d = std::sqrt (ex * ex + ey * ey);
-            if (d > largest)
-                largest = d, m = i;
-        }
+        farthestFromChord (points, f, l, largest, m);
         if (m < 0 || largest <= tolerance)
             return;
         kept[static_cast<size_t> (m)] = true;
@@ -109,25 +119,8 @@ private:
         s.last = l;
         if (l - f > 1)
         {
-            // the same arithmetic as douglasPeuckerSplit, so both keep the same points
-            const auto& p0 = points[static_cast<size_t> (f)];
-            const auto& pl = points[static_cast<size_t> (l)];
-            const double dx = pl.t - p0.t, dy = pl.v - p0.v;
-            const double lengthSq = dx * dx + dy * dy;
-            for (int i = f + 1; i < l; ++i)
-            {
-                const auto& p = points[static_cast<size_t> (i)];
-                double ex = p.t - p0.t, ey = p.v - p0.v;
-                if (lengthSq >= 1e-12)
-                {
-                    const double u = std::clamp ((ex * dx + ey * dy) / lengthSq, 0.0, 1.0);
-                    ex -= u * dx;
-                    ey -= u * dy;
-                }
-                const double d = std::sqrt (ex * ex + ey * ey);
-                if (d > s.largest)
-                    s.largest = d, s.split = i;
-            }
+            // the same search as douglasPeuckerSplit, so both keep the same points
+            farthestFromChord (points, f, l, s.largest, s.split);
         }
         stretches.push_back (s);
         return static_cast<int> (stretches.size()) - 1;

@@ -212,11 +212,7 @@ void HeaderScope::paint (juce::Graphics& g)
 
     const juce::Rectangle<float> r (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));
     const auto outline = makeChamferedPanelPath (r, 4.0f, 7.0f);
-    const auto top = hovered ? theme.getCustomColourOr (juce::Colour (0xE8101722), true)
-                             : theme.getCustomColourOr (juce::Colour (0xE0080C14), false);
-    const auto bottom = hovered ? juce::Colour (0xF0060D18) : theme.getDimmedCustomColour (juce::Colour (0xF0040810));
-    g.setGradientFill (juce::ColourGradient::vertical (top, 0.5f, bottom, h - 0.5f));
-    g.fillPath (outline);
+    fillHoverPanelGradient (g, outline, h, hovered);
     g.setColour (theme.getOverlayColour (juce::Colour (0x15FFFFFF)));
     g.fillRect (juce::Rectangle<float> (4.5f, 0.5f, juce::jmax (0.0f, w - 10.0f), 1.0f));
     g.setColour (hovered ? theme.getAccentColour().withAlpha (static_cast<juce::uint8> (0xCC))

@@ -47,6 +47,16 @@ juce::Path fillHeaderPanel (juce::Graphics& g, float w, float h, bool hovered, f
     return outline;
 }
 
+void fillHoverPanelGradient (juce::Graphics& g, const juce::Path& outline, float h, bool hovered)
+{
+    const auto& theme = getTheme();
+    const auto top = hovered ? theme.getCustomColourOr (juce::Colour (0xE8101722), true)
+                             : theme.getCustomColourOr (juce::Colour (0xE0080C14), false);
+    const auto bottom = hovered ? juce::Colour (0xF0060D18) : theme.getDimmedCustomColour (juce::Colour (0xF0040810));
+    g.setGradientFill (juce::ColourGradient::vertical (top, 0.5f, bottom, h - 0.5f));
+    g.fillPath (outline);
+}
+
 void drawHeaderPanel (juce::Graphics& g, float w, float h, bool hovered)
 {
     const auto outline = fillHeaderPanel (g, w, h, hovered);

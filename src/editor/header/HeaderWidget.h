@@ -70,6 +70,9 @@ void callIfSet (const Fn& fn, Args&&... args)
 // header gradient (lighter while hovered) and topped by the highlight line, which is
 // w - highlightTrim wide. Returns the outline for the caller to stroke.
 juce::Path fillHeaderPanel (juce::Graphics& g, float w, float h, bool hovered, float highlightTrim = 10.0f);
+// The panel gradient of the scope and the transport toggles over `outline` (h high), lighter
+// while hovered.
+void fillHoverPanelGradient (juce::Graphics& g, const juce::Path& outline, float h, bool hovered);
 // The muted outline colour of header panels.
 juce::Colour headerMutedColour();
 // The panel, stroked 0.8 wide in the muted colour.

@@ -431,11 +431,7 @@ juce::Colour FollowRevealSegment::paintSegment (juce::Graphics& g, bool on)
     else
     {
         const bool hovered = isHovered();
-        const auto top = hovered ? theme.getCustomColourOr (juce::Colour (0xE8101722), true)
-                                 : theme.getCustomColourOr (juce::Colour (0xE0080C14), false);
-        const auto bottom = hovered ? juce::Colour (0xF0060D18) : theme.getDimmedCustomColour (juce::Colour (0xF0040810));
-        g.setGradientFill (juce::ColourGradient::vertical (top, 0.5f, bottom, h - 0.5f));
-        g.fillPath (outline);
+        fillHoverPanelGradient (g, outline, h, hovered);
         g.setColour (theme.getOverlayColour (juce::Colour (0x15FFFFFF)));
         g.fillRect (juce::Rectangle<float> (left ? 4.5f : 0.5f, 0.5f, juce::jmax (0.0f, w - (left ? 5.0f : 8.0f)), 1.0f));
         g.setColour (headerMutedColour());
