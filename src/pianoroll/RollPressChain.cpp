@@ -131,6 +131,9 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              const int id = r.press.hoveredNoteLookedUp ? r.press.hoveredNoteId
                                                         : r.findNoteAt (p.position.x, p.position.y, false, false);
              r.press.onUnselectedNote = id >= 0 && id != r.focusedNoteId && r.selectedNoteIds.count (id) == 0;
+             // a double-click remembers whether its first click landed on a new note
+             if (p.clickCount <= 1)
+                 r.hover.pressSelectedNewNote = r.press.onUnselectedNote;
              if (r.focusedNoteId >= 0)
                  if (const auto* focused = r.findCachedNote (r.focusedNoteId))
                      r.newNoteLength = focused->len;

@@ -51,6 +51,21 @@ TEST_F (RollDoubleClickTest, AddsAPitchPointToASelectedNoteOnly)
     EXPECT_TRUE (roll->selectedPoints.empty());
 }
 
+// The press remembers, for the double-click, whether the gesture's first click landed on a
+// note that was not selected yet; the second click keeps that answer.
+TEST_F (RollDoubleClickTest, ThePressMarksAFirstClickOnANewNote)
+{
+    const int id = addNote (64, 1.0, 4.0);
+    roll->pressAt (pointer (onNote (id, 0.5f), kLeft, 1));
+    EXPECT_TRUE (roll->hover.pressSelectedNewNote);
+    roll->selectedNoteIds = { id };
+    roll->focusedNoteId = id;
+    roll->pressAt (pointer (onNote (id, 0.5f), kLeft, 2));
+    EXPECT_TRUE (roll->hover.pressSelectedNewNote) << "the second click keeps the first one's answer";
+    roll->pressAt (pointer (onNote (id, 0.5f), kLeft, 1));
+    EXPECT_FALSE (roll->hover.pressSelectedNewNote);
+}
+
 TEST_F (RollDoubleClickTest, CtrlTakesTheMousePitch)
 {
     const int id = addNote (64, 1.0, 4.0);
