@@ -113,7 +113,8 @@ RollReleaseResult RollRelease::scrub()
     roll.press.scrubX = -1.0f;
     roll.stopAuditionNotes();
     roll.releasePreviewNotes();
-    roll.updateToolCursor();
+    // the hover is recomputed at the release point
+    roll.hoverAt (p);
     roll.repaint();
     return RollReleaseResult::stop;
 }

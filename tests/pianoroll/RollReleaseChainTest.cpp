@@ -558,8 +558,10 @@ TEST_F (RollReleaseChainTest, GroupShapeFollowsTheFocusedNoteAtTheEnd)
     seq.setNotePitchPoints (ia, { { 0.0, 0.0 }, { 1.0, 5.0 } });
     roll->refreshNoteCache();
     roll->press.scrubbing = true;
+    roll->statusText = "stale";
     releaseHere ({ 500.0f, 300.0f });
     EXPECT_NEAR (cached (ib).PP.back().p, 3.0, 1.0e-9);
+    EXPECT_NE (roll->statusText, "stale") << "the hover ran again at the release point";
 }
 
 } // namespace
