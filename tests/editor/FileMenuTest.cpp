@@ -98,13 +98,14 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
             { 7, "Scan Audio (Spectrogram)...", true, false }, { 8, "Clear All Scans", scans, false },
             { 10, "Import Image...", true, false }, { 11, "Clear Image", image, false },
             { 41, "Import Video...", hooks, false }, { 40, "Video Window", video, false }, { 42, "Close Video", video, false }, sep,
-            { 17, vis, hooks, false }, { 45, "Equation to MIDI...  (Y)", hooks, false }, { 44, "Header Waveform", true, scope }, sep,
+            { 17, vis, true, false }, { 45, "Equation to MIDI...  (Y)", hooks, false }, { 44, "Header Waveform", true, scope }, sep,
             { 14, "Help...", hooks, false }, { 28, news, hooks, false }, { 29, "Report a Problem...", true, false },
             { 46, "Copy Window Report", true, false },
         };
     };
 
-    // A bare state: nothing to undo, no layers, no image, no features from elsewhere.
+    // A bare state: nothing to undo, no layers, no image, no features from elsewhere (the roll's
+    // Visualizer windows are always there).
     AppSettings::getInstance().headerScopeShown = false;
     editor->fileButton.onClick();
     EXPECT_EQ (menus.menus.back().target, &editor->fileButton);

@@ -98,7 +98,7 @@ TEST_F (RollProcessorTest, TheScopeKeyOpensRetargetsAndClosesVisualizers)
     bind();
     const int id = processor->mainSequence.addNote (69, 0.0, 1.0);
     roll->refreshNoteCache();
-    const juce::KeyPress o ('o', juce::ModifierKeys(), 0);
+    const juce::KeyPress o ('O', juce::ModifierKeys(), 'o');
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE (roll->keyPressed (o));
     ASSERT_EQ (roll->scopeWindows.size(), 6u);
@@ -110,7 +110,7 @@ TEST_F (RollProcessorTest, TheScopeKeyOpensRetargetsAndClosesVisualizers)
     EXPECT_EQ (newest->trackedNoteId, id);
     EXPECT_NEAR (newest->trackedFrequency, 440.0f, 0.01f);
 
-    EXPECT_TRUE (roll->keyPressed (juce::KeyPress ('O', juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (roll->keyPressed (juce::KeyPress ('O', juce::ModifierKeys::shiftModifier, 'O')));
     EXPECT_TRUE (roll->scopeWindows.empty());
     EXPECT_FALSE (processor->block.meters.captureEnabled.load());
 }
