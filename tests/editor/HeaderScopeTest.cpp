@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "HeaderTestSupport.h"
+#include "SineRing.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@ namespace tq
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // A ring fed like the processor: one block per tick of sines at given frequencies.
 struct SineFeed
 {
@@ -24,19 +23,7 @@ struct SineFeed
     float amplitude = 0.5f;
     long long written = 0;
 
-    void push (int samples)
-    {
-        std::vector<float> block (static_cast<size_t> (samples));
-        for (int i = 0; i < samples; ++i)
-        {
-            double v = 0.0;
-            for (double f : frequencies)
-                v += std::sin (2.0 * kPi * f * static_cast<double> (written + i) / rate);
-            block[static_cast<size_t> (i)] = amplitude * static_cast<float> (v);
-        }
-        ring.push (block.data(), samples);
-        written += samples;
-    }
+    void push (int samples) { test::pushSines (ring, written, samples, frequencies, rate, amplitude); }
 
     HeaderScopeFeed feed (double nowMs) const
     {

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "HeaderTestSupport.h"
+#include "SineRing.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,9 @@ namespace tq
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
-
-void pushSine (ScopeCaptureRing& ring, long long& written, int n, double f, double rate = 44100.0, float amplitude = 0.5f)
+void pushSine (ScopeCaptureRing& ring, long long& written, int n, double f)
 {
-    std::vector<float> block (static_cast<size_t> (n));
-    for (int i = 0; i < n; ++i)
-        block[static_cast<size_t> (i)] = amplitude * static_cast<float> (std::sin (2.0 * kPi * f * static_cast<double> (written + i) / rate));
-    ring.push (block.data(), n);
-    written += n;
+    test::pushSines (ring, written, n, { f });
 }
 
 TEST (WaveWindow, FreeAndUnlockedWindows)
