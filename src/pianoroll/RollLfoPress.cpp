@@ -229,7 +229,8 @@ bool PianoRollEditor::pressLfoBracketsAndHandles (const RollPointer& p)
                 createLfoFromBracket (i, y);
                 return true;
             }
-    if (right)
+    // a pitch point under the press is edited as a point (as on the active segment's overlay)
+    if (right || findPitchPointAt (x, y) != kNoHit)
         return false;
     // the speed handle: a rate drag
     if (const auto hit = hitTestLfoDepthHandle (x, y); hit != kNoHit)
@@ -253,7 +254,7 @@ bool PianoRollEditor::pressLfoBracketsAndHandles (const RollPointer& p)
 
 bool PianoRollEditor::pressLfoSegmentArea (const RollPointer& p)
 {
-    if (p.modifiers.isPopupMenu())
+    if (p.modifiers.isPopupMenu() || findPitchPointAt (p.position.x, p.position.y) != kNoHit)
         return false;
     const auto hit = hitTestLfoSegmentArea (p.position.x, p.position.y);
     const auto* note = hit != kNoHit ? findCachedNote (hit.first) : nullptr;

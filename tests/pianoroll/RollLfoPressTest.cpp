@@ -278,6 +278,10 @@ TEST_F (RollLfoPressTest, UnmovedSegmentPressFillsEmptyEnvelopesWithoutUndo)
 TEST_F (RollLfoPressTest, AltPressOnTheBodyAddsADepthPoint)
 {
     const int id = addLfoNote (2.0, {});
+    // three semitones deep: the grips' ends lie well above the anchor points
+    seq.setNoteLfoDepth (id, 0, 3.0);
+    roll->refreshNoteCache();
+    roll->reanchorLfoSegments (id);
     activate (id);
     const auto n = cached (id);
     // on the pitch curve, away from the speed handle and the depth line: beat 3.6 snaps to 3.5
@@ -352,6 +356,10 @@ TEST_F (RollLfoEditTest, BoundGripDragsTheAnchorPointInTime)
 {
     // a flat envelope: no envelope points on the grips' ends
     const int id = addLfoNote (2.0, {});
+    // three semitones deep: the grips' ends lie well above the anchor points
+    seq.setNoteLfoDepth (id, 0, 3.0);
+    roll->refreshNoteCache();
+    roll->reanchorLfoSegments (id);
     activate (id);
     roll->selectedPoints = { { id, 3 } };
     const auto grip = roll->hover.regions.lfoBounds[1];
