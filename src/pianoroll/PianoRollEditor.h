@@ -67,6 +67,7 @@
 #include "pianoroll/seams/RollTransformTools.h"
 #include "pianoroll/seams/RollTuningSnap.h"
 #include "pianoroll/RollLfoGeneratorState.h"
+#include "pianoroll/RollLfoEditState.h"
 #include "pianoroll/RollGestureUndo.h"
 #include "pianoroll/RollPencilPressState.h"
 #include "pianoroll/RollPressState.h"
@@ -1793,6 +1794,35 @@ public:
     // Fills the roll's hooks that wait for the functions above (called by the constructor).
     void installLfoUpkeep();
     RollLfoGeneratorState lfoGen;
+    // ---- LFO segment overlay, presses, drags and releases (RollLfoOverlay.cpp, RollLfoPress.cpp,
+    // RollLfoSegmentPress.cpp, RollLfoDrags.cpp, RollLfoRelease.cpp)
+    void installLfoOverlay();
+    void drawLFODepthHandles (juce::Graphics& g);
+    // Draws nothing: it only empties the segment bar's two buttons.
+    void drawSegmentButtonBar (juce::Graphics& g);
+    // The segment whose curve bounds (widened by 4 px) hold the point: the active or dragged
+    // segment first, then highlighted ones; none below 8 pixels per beat.
+    RollHit hitTestLfoSegmentBounds (float x, float y) const;
+    // Whether a shown Bezier handle of any cached note lies under the point.
+    bool hitTestAnyPitchHandle (float x, float y) const;
+    // The press on the active segment's overlay (envelope points, strip, locks, buttons, bounds).
+    bool pressLfoSegmentOverlay (const RollPointer& p);
+    // The Pencil and Point presses on generator points, segment menus, brackets and handles.
+    bool pressLfoGeneratorPoint (const RollPointer& p);
+    bool pressLfoSegmentMenu (const RollPointer& p);
+    bool pressLfoBracketsAndHandles (const RollPointer& p);
+    bool pressLfoSegmentArea (const RollPointer& p);
+    void showLfoSegmentMenu (int noteId, int segment, juce::Point<float> at);
+    // Arms the drag of a segment (scale state 0 pending, 2 rate) with its copies at the press.
+    void startLfoSegmentDrag (const NoteData& note, int segment, int scaleState, juce::Point<float> at);
+    // A new segment from bracket `index` of lfoGenesisSpans; false when none could be built.
+    bool createLfoFromBracket (size_t index, float pressY);
+    // The release of the LFO edits: true when one ended the release.
+    bool releaseLfoPointEdit();
+    void releaseLfoStripFlag();
+    bool releaseLfoSegmentDrags (const RollPointer& p);
+    RollLfoEditState lfoEdit;
+
     // ---- keyboard commands and the Simplify panels (RollKeyPressed.cpp, RollEditShortcuts.cpp,
     // RollToolKeys.cpp, RollSimplify.cpp, RollPitchSimplify.cpp) -----------------------------
     // The key chain: modal layers, then the edit shortcuts, then the tool, view and transport

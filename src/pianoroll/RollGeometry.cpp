@@ -34,7 +34,7 @@ juce::Point<float> PianoRollEditor::pitchPointPosition (const NoteData& note, co
 float PianoRollEditor::lfoBandCurveY (const NoteData& note, const NotePlace& place, const NoteLfo& seg, double u) const
 {
     const double t = seg.t0 + (seg.t1 - seg.t0) * u;
-    const double shape = std::clamp (evaluatePitchCurve (seg.SP, u), 0.0, 1.0);
+    const double shape = std::clamp (evaluatePitchCurve (seg.DP, u), 0.0, 1.0);
     return curveYAt (place, evaluatePitchCurve (note.PP, t) + seg.dp * shape);
 }
 

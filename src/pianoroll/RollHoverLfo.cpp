@@ -65,7 +65,7 @@ bool PianoRollEditor::hoverLfoAndBadges (const RollPointer& p)
     {
         if (seg == nullptr)
             return false;
-        const int n = static_cast<int> (seg->SP.size());
+        const int n = static_cast<int> (seg->DP.size());
         for (int k = 0; k < n; ++k)
         {
             float px = 0.0f, py = 0.0f;
@@ -73,7 +73,7 @@ bool PianoRollEditor::hoverLfoAndBadges (const RollPointer& p)
                 continue;
             if (distance ({ px, py }, x, y) <= pointRadius)
                 return true;
-            const auto& sp = seg->SP[static_cast<size_t> (k)];
+            const auto& sp = seg->DP[static_cast<size_t> (k)];
             if (handleRadius <= 0.0f || (allHandles && ! sp.hasHandles()))
                 continue;
             const juce::Point<float> in { px + segWidth * static_cast<float> (sp.hix), py + pitchDeltaToY (sp.hiy * seg->dp) };

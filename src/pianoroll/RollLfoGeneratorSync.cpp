@@ -209,6 +209,7 @@ void PianoRollEditor::syncCurveLfoGenerator()
 
 void PianoRollEditor::installLfoUpkeep()
 {
+    installLfoOverlay();
     inputHooks.reanchorLfoSegments = [this] (int noteId) { reanchorLfoSegments (noteId); };
     inputHooks.updateLfoGeneratorPreview = [this] { updateLfoGeneratorPreview(); };
     timerHooks.lfoGeneratorStep = [this]

@@ -76,7 +76,7 @@ float PianoRollEditor::getLfoCurveY (const NoteData& note, int seg, float x) con
     if (! getLfoSegmentXRange (note, seg, x0, x1, bandTop))
         return 0.0f;
     const auto& s = note.LFO[static_cast<size_t> (seg)];
-    if (s.SP.empty() || x1 <= x0 + 0.001f)
+    if (s.DP.empty() || x1 <= x0 + 0.001f)
         return bandTop;
     const double u = std::clamp (static_cast<double> ((x - x0) / (x1 - x0)), 0.0, 1.0);
     const auto place = placeNote (note);
@@ -88,10 +88,10 @@ bool PianoRollEditor::getLfoShapePointScreenPos (const NoteData& note, int seg, 
     if (! validSegment (note, seg))
         return false;
     const auto& s = note.LFO[static_cast<size_t> (seg)];
-    if (k < 0 || k >= static_cast<int> (s.SP.size()))
+    if (k < 0 || k >= static_cast<int> (s.DP.size()))
         return false;
-    const double tk = std::clamp (s.SP[static_cast<size_t> (k)].t, 0.0, 1.0);
-    const double vk = std::clamp (s.SP[static_cast<size_t> (k)].v, 0.0, 1.0);
+    const double tk = std::clamp (s.DP[static_cast<size_t> (k)].t, 0.0, 1.0);
+    const double vk = std::clamp (s.DP[static_cast<size_t> (k)].v, 0.0, 1.0);
     const double d = s.t0 + (s.t1 - s.t0) * tk;
     const auto place = placeNote (note);
     x = place.x + place.w * static_cast<float> (d);

@@ -48,10 +48,10 @@ bool RollPencilPress::run()
 {
     state.lastEntry = "";
     return runChain ({
-        { "lfoGeneratorPoint", &RollPencilPress::later },
+        { "lfoGeneratorPoint", &RollPencilPress::lfoGeneratorPoint },
         { "pointTool", &RollPencilPress::pointToolSteps },
-        { "lfoSegmentMenu", &RollPencilPress::later },
-        { "lfoBracketsAndHandles", &RollPencilPress::later },
+        { "lfoSegmentMenu", &RollPencilPress::lfoSegmentMenu },
+        { "lfoBracketsAndHandles", &RollPencilPress::lfoBracketsAndHandles },
         { "curve", &RollPencilPress::curveSteps },
         { "noteEdges", &RollPencilPress::noteEdges },
         { "noteBody", &RollPencilPress::noteBody },
@@ -433,7 +433,12 @@ bool RollPencilPress::emptySpace()
         state.lastEntry = "altHandle";
         return true;
     }
-    // (the LFO segment area's drag belongs here, before a note is placed)
+    // the LFO segment area's drag, before a note is placed
+    if (lfoSegmentArea())
+    {
+        state.lastEntry = "lfoSegmentArea";
+        return true;
+    }
 
     state.lastEntry = "placeNote";
     auto& seq = *roll.sequence;

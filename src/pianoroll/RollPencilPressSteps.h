@@ -30,6 +30,11 @@ public:
     // ---- the whole stage (RollPencilPress.cpp)
     bool run();
     bool later() { return false; }  // a place kept for a press built elsewhere
+    // the LFO presses of the stage (RollLfoPress.cpp)
+    bool lfoGeneratorPoint() { return roll.pressLfoGeneratorPoint (p); }
+    bool lfoSegmentMenu() { return roll.pressLfoSegmentMenu (p); }
+    bool lfoBracketsAndHandles() { return roll.pressLfoBracketsAndHandles (p); }
+    bool lfoSegmentArea() { return roll.pressLfoSegmentArea (p); }
     bool pointToolSteps();
     bool curveSteps();
     bool noteEdges();

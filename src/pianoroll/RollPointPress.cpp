@@ -28,6 +28,7 @@ bool RollPencilPress::pointToolSteps()
     if (! pointTool)
         return false;
     return runChain ({
+        { "pointToolLfoSegmentMenu", &RollPencilPress::lfoSegmentMenu },
         { "joinPointsMenu", &RollPencilPress::joinPointsMenu },
         { "pointBoxHandle", &RollPencilPress::pointBoxHandle },
         { "firstHandleSearch", &RollPencilPress::firstHandleSearch },
@@ -57,7 +58,6 @@ bool RollPencilPress::curveSteps()
 
 bool RollPencilPress::joinPointsMenu()
 {
-    // (an LFO segment under a right press opens its own menu first)
     if (! right || roll.selectedPoints.size() < 2)
         return false;
     RollMenuItem item;
@@ -259,7 +259,11 @@ bool RollPencilPress::pointToolNoteOrMarquee()
         }
         return false;  // on to the curve steps
     }
-    // (an LFO segment area under the press starts its drag here)
+    if (lfoSegmentArea())
+    {
+        state.lastEntry = "pointToolLfoSegmentArea";
+        return true;
+    }
     startMarquee();
     if (! shift)
     {

@@ -83,7 +83,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("recordArm", Stage::early,
          [&r] (const RollPointer& p) { return r.recArmOpen && inRect (r.recArmPanelRect, p); });
     add ("earlyGestures", Stage::early, [&r] (const RollPointer& p) { return r.pressEarlyGestures (p); });
-    add ("lfoHandles", Stage::early, passOn);
+    add ("lfoHandles", Stage::early, [&r] (const RollPointer& p) { return r.pressLfoSegmentOverlay (p); });
     add ("staleGestureReset", Stage::early,
          [&r] (const RollPointer&)
          {

@@ -72,6 +72,8 @@ void RollRelease::run()
         { "exportModal", &RollRelease::exportModal },
         // the last pressed and dragged notes are remembered; goes on
         { "rememberNotes", &RollRelease::rememberNotes },
+        // the LFO envelope and strip points, a new LFO's depth, a segment's scale or rate; ends
+        { "lfoEdits", &RollRelease::lfoEdits },
         // the key column's width, the lanes panel's height, the lane ranges; ends
         { "keyColumnAndPanel", &RollRelease::keyColumnAndPanel },
         // the sounds the gesture left playing; goes on

@@ -42,6 +42,9 @@ public:
     RollReleaseResult linkDrop();
     RollReleaseResult exportModal();
     RollReleaseResult rememberNotes();
+    RollReleaseResult lfoEdits();  // RollLfoRelease.cpp
+    // A click on a lane or expression point's existing handle resets it (RollLfoRelease.cpp).
+    void resetClickedLaneHandle();
     RollReleaseResult keyColumnAndPanel();
     RollReleaseResult sound();
     RollReleaseResult panelsAndTools();

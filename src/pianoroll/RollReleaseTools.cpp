@@ -264,6 +264,7 @@ RollReleaseResult RollRelease::lanes()
                             || lanes.exprHandle.active;
     if (! controller && ! expression)
         return RollReleaseResult::next;
+    resetClickedLaneHandle();
     std::set<int> notes;
     for (const auto& ref : { e.exprDragPoint, e.exprDragSegment })
         if (ref.on && ref.owner >= 0)

@@ -23,7 +23,7 @@ protected:
         n.ghosted = ghost;
         NoteLfo seg;
         seg.t0 = 0.25, seg.t1 = 0.75, seg.dp = 2.0;
-        seg.SP = { cc (0, 0), cc (0.5, 1), cc (1, 0) };
+        seg.DP = { cc (0, 0), cc (0.5, 1), cc (1, 0) };
         seg.GP = { cc (0.25, 0), cc (0.5, 1), cc (0.75, 0) };
         n.LFO.push_back (seg);
         return add (n);
@@ -104,7 +104,7 @@ TEST_P (RollLfoHitTest, UnknownSegmentsAndEmptyCurvesNeverFail)
     EXPECT_FALSE (roll->getLfoSegmentXRange (note, 0, a, b, c));
     // Without shape points the curve is the band top.
     note = cached (id);
-    note.LFO[0].SP.clear();
+    note.LFO[0].DP.clear();
     ASSERT_TRUE (roll->getLfoSegmentXRange (note, 0, a, b, c));
     EXPECT_EQ (roll->getLfoCurveY (note, 0, (a + b) * 0.5f), c);
 }

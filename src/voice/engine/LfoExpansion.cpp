@@ -13,6 +13,18 @@ namespace tq
 
 using curvepoint::clamp;
 
+CCPointList makeDefaultSineShape()
+{
+    constexpr double h = 0.087899, k = 0.552285;
+    const auto point = [](double t, double v, double hix, double hiy, double hox, double hoy) {
+        CCPoint p;
+        p.t = t, p.v = v, p.hix = hix, p.hiy = hiy, p.hox = hox, p.hoy = hoy;
+        return p;
+    };
+    return { point(0.0, 0.0, 0.0, 0.0, h, k), point(0.25, 1.0, -h, 0.0, h, 0.0), point(0.5, 0.0, -h, k, h, -k),
+             point(0.75, -1.0, -h, 0.0, h, 0.0), point(1.0, 0.0, -h, -k, 0.0, 0.0) };
+}
+
 CCPointList expandLfoSegmentToPoints(const NoteLfo& r, const LfoBaseCurve& base)
 {
     CCPointList out;

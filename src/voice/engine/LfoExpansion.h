@@ -17,4 +17,8 @@ using LfoBaseCurve = std::function<double(double)>;
 // there is none). Empty when the region produces nothing.
 CCPointList expandLfoSegmentToPoints(const NoteLfo& region, const LfoBaseCurve& base = {});
 
+// One period of a sine as five Bezier points (0, 0), (0.25, 1), (0.5, 0), (0.75, -1), (1, 0):
+// the shape a new LFO starts with and the one a phase flip starts from when a shape is empty.
+CCPointList makeDefaultSineShape();
+
 }  // namespace tq
