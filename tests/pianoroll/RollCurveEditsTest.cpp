@@ -177,16 +177,12 @@ TEST_F (CurveCallbacksTest, JoinPointsMenuAnsweredAfterTheRollIsGoneDoesNothing)
 {
     RollMenuCapture menus;
     menus.captureMenusOf (*roll);
-    const int id = add (curve (60, 2.0, 4.0, { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } }));
-    roll->setTool (kToolPoint);
-    roll->selectedPoints = { { id, 0 }, { id, 1 } };
     int joins = 0;
     roll->commandHooks.joinSelectedPoints = [&joins] { ++joins; };
-    RollPointer p;
-    p.position = p.pressPosition = { 500.0f, 300.0f };
-    p.modifiers = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-    p.clickCount = 1;
-    roll->pressAt (p);
+    RollMenuItem item;
+    item.id = 1;
+    item.text = "Join Points";
+    showRollPopupMenu (*roll, { item }, { 10.0f, 10.0f }, onJoinPointsMenuResult);
     ASSERT_TRUE (menus.answerMenu);
     menus.answerMenu (0);
     EXPECT_EQ (joins, 0);

@@ -33,6 +33,12 @@ protected:
 
     float headerY() const { return roll->getExpressionHeaderBar().getCentreY(); }
 
+    // A press on the header's ruler (the panel's press entry hands it there).
+    void pressHeader (juce::Point<float> at, int mods)
+    {
+        roll->pressLaneHeaderRuler (pointer (at, mods));
+    }
+
     RollPointer dragTo (juce::Point<float> from, float x, bool alt)
     {
         RollPointer p = releasePointer (from, { x, from.y }, kLeft);
@@ -50,7 +56,7 @@ TEST_F (RollLaneMarkersTest, ControllerPasteCursorFollowsTheDragSnappedUnlessAlt
 {
     addLane ({ { 0.0, 0.5 }, { 8.0, 0.5 } });
     const juce::Point<float> at { roll->beatToX (1.0), headerY() };
-    pressAt (at, kLeft);
+    pressHeader (at, kLeft);
     ASSERT_TRUE (roll->laneMarkers.ccPaste);
     ASSERT_TRUE (roll->expr.ccLaneCursor.on);
 
@@ -74,7 +80,7 @@ TEST_F (RollLaneMarkersTest, ControllerRangeSelectsThePointsItSpans)
 {
     const int lane = addLane ({ { 0.0, 0.5 }, { 1.0, 0.5 }, { 2.0, 0.5 }, { 3.0, 0.5 }, { 6.0, 0.5 } });
     const juce::Point<float> at { roll->beatToX (1.0), headerY() };
-    pressAt (at, kRight);
+    pressHeader (at, kRight);
     ASSERT_TRUE (roll->laneMarkers.ccRange);
     const float x = roll->beatToX (3.0);
     roll->dragAt (dragTo (at, x, false));
@@ -86,7 +92,7 @@ TEST_F (RollLaneMarkersTest, ControllerRangeSelectsThePointsItSpans)
 
     // a range under 0.01 beat is dropped and selects nothing new
     roll->expr.ccPointSelection = {};
-    pressAt (at, kRight);
+    pressHeader (at, kRight);
     releaseHere (at);
     EXPECT_FALSE (roll->expr.ccLaneRange.on);
     EXPECT_TRUE (roll->expr.ccPointSelection.indices.empty());
@@ -100,7 +106,7 @@ TEST_F (RollLaneMarkersTest, ExpressionRangeOnTheFocusedNoteSelectsItsCurvePoint
     roll->focusedNoteId = id;
     roll->expressionLaneTab = kExpressionPressure;
     const juce::Point<float> at { roll->beatToX (1.0), headerY() };
-    pressAt (at, kRight | kAlt);
+    pressHeader (at, kRight | kAlt);
     ASSERT_TRUE (roll->laneMarkers.exprRange);
     EXPECT_EQ (roll->laneMarkers.exprNoteId, id);
     roll->dragAt (dragTo (at, roll->beatToX (3.0), false));
@@ -110,7 +116,7 @@ TEST_F (RollLaneMarkersTest, ExpressionRangeOnTheFocusedNoteSelectsItsCurvePoint
     EXPECT_EQ (roll->expr.exprPointSelection.indices, (std::set<int> { 1, 2, 3 }));
 
     // the paste cursor, dragged past the note's end, stops at its end
-    pressAt (at, kLeft);
+    pressHeader (at, kLeft);
     ASSERT_TRUE (roll->laneMarkers.exprPaste);
     roll->dragAt (dragTo (at, roll->beatToX (9.0), true));
     EXPECT_EQ (roll->expr.exprLaneCursor.at, 1.0);
@@ -124,7 +130,7 @@ TEST_F (RollLaneMarkersTest, ANoteDeletedMidDragStopsTheDragAndTheReleaseOnlyCle
     roll->focusedNoteId = id;
     roll->expressionLaneTab = kExpressionPressure;
     const juce::Point<float> at { roll->beatToX (1.0), headerY() };
-    pressAt (at, kRight | kAlt);
+    pressHeader (at, kRight | kAlt);
     const auto before = roll->expr.exprLaneRange;
     seq.removeNoteById (id);
     roll->refreshNoteCache();

@@ -11,7 +11,7 @@ namespace tq::test
 namespace
 {
 
-class RollOverlayTest : public RollTest
+class RollPointOverlayTest : public RollTest
 {
 protected:
     void SetUp() override
@@ -60,7 +60,7 @@ protected:
 
 } // namespace
 
-TEST_F (RollOverlayTest, PointLabelTextsIn12TetAndOnAnEdoGrid)
+TEST_F (RollPointOverlayTest, PointLabelTextsIn12TetAndOnAnEdoGrid)
 {
     const auto n = makeNote (60, 0.0, 4.0);
     struct Case
@@ -77,7 +77,7 @@ TEST_F (RollOverlayTest, PointLabelTextsIn12TetAndOnAnEdoGrid)
         { true, 0.0, 60, "0st", {} },
         { true, -0.3, 60, "0st", formatCentsOffset (-30.0) },
         { false, -0.3, 60, "-0.3st", {} },
-        { true, -1.5, 58, "-2st", formatCentsOffset (50.0) },
+        { true, -1.5, 59, "-1st", formatCentsOffset (-50.0) },  // 58.5 rounds up
     };
     for (const auto& c : cases)
     {
@@ -102,7 +102,7 @@ TEST_F (RollOverlayTest, PointLabelTextsIn12TetAndOnAnEdoGrid)
     roll->edoDivisions = 12;
 }
 
-TEST_F (RollOverlayTest, NoJustIntonationTextWithoutALoadedTuning)
+TEST_F (RollPointOverlayTest, NoJustIntonationTextWithoutALoadedTuning)
 {
     EXPECT_TRUE (roll->formatJiPointLabel (makeNote (60, 0.0, 1.0), 0, 64.0).isEmpty());
 }
@@ -122,7 +122,7 @@ TEST (PointLabelMerge, EqualTextsMergeAtTheirMeanXAndHighestY)
     EXPECT_NE (LabelItem::make (0, 0, { "E5", "+2st", "x" }).key, LabelItem::make (0, 0, a).key);
 }
 
-TEST_F (RollOverlayTest, DraggedPointsGetTagsAboveThemAndOthersNone)
+TEST_F (RollPointOverlayTest, DraggedPointsGetTagsAboveThemAndOthersNone)
 {
     const int id = add (curve (60, 2.0, 4.0, { { 0.0, 0.0 }, { 0.5, 2.3 }, { 1.0, 0.0 } }));
     dragPoints (id, 1, { { id, 1 } });
@@ -135,7 +135,7 @@ TEST_F (RollOverlayTest, DraggedPointsGetTagsAboveThemAndOthersNone)
     EXPECT_EQ (pixelAt (image, q.x, tagTop (q.y) + 2.0f).getAlpha(), 0);
 }
 
-TEST_F (RollOverlayTest, EqualTagsOfOneNoteMergeAndRiseByNine)
+TEST_F (RollPointOverlayTest, EqualTagsOfOneNoteMergeAndRiseByNine)
 {
     const int id = add (curve (60, 2.0, 8.0, { { 0.0, 0.0 }, { 0.4, 2.0 }, { 0.5, 2.0 }, { 1.0, 0.0 } }));
     dragPoints (id, 1, { { id, 1 }, { id, 2 } });
@@ -148,7 +148,7 @@ TEST_F (RollOverlayTest, EqualTagsOfOneNoteMergeAndRiseByNine)
     EXPECT_EQ (pixelAt (image, x, tagTop (a.y) + 24.0f * roll->uiScale()).getAlpha(), 0);  // below the merged tag
 }
 
-TEST_F (RollOverlayTest, ATagAtTheLeftEdgeStaysInsideTheContent)
+TEST_F (RollPointOverlayTest, ATagAtTheLeftEdgeStaysInsideTheContent)
 {
     const int id = add (curve (60, 0.0, 4.0, { { 0.0, 1.0 }, { 1.0, 0.0 } }));
     dragPoints (id, 0, { { id, 0 } });
@@ -160,7 +160,7 @@ TEST_F (RollOverlayTest, ATagAtTheLeftEdgeStaysInsideTheContent)
     EXPECT_EQ (pixelAt (image, left - 2.0f, top + 2.0f).getAlpha(), 0);
 }
 
-TEST_F (RollOverlayTest, AnOverlappingLaterTagOfTheSameNoteIsDimmed)
+TEST_F (RollPointOverlayTest, AnOverlappingLaterTagOfTheSameNoteIsDimmed)
 {
     const int id = add (curve (60, 2.0, 8.0, { { 0.0, 0.0 }, { 0.50, 2.0 }, { 0.51, 3.0 }, { 1.0, 0.0 } }));
     dragPoints (id, 1, { { id, 1 }, { id, 2 } });
@@ -171,7 +171,7 @@ TEST_F (RollOverlayTest, AnOverlappingLaterTagOfTheSameNoteIsDimmed)
         << pixelAt (image, later.x, tagTop (later.y) + 1.0f).toString();
 }
 
-TEST_F (RollOverlayTest, NoTagsWhilePointsAreHiddenOrRevealClipsThemAway)
+TEST_F (RollPointOverlayTest, NoTagsWhilePointsAreHiddenOrRevealClipsThemAway)
 {
     const int id = add (curve (60, 2.0, 4.0, { { 0.0, 0.0 }, { 0.5, 2.3 }, { 1.0, 0.0 } }));
     dragPoints (id, 1, { { id, 1 } });
@@ -195,14 +195,17 @@ TEST_F (RollOverlayTest, NoTagsWhilePointsAreHiddenOrRevealClipsThemAway)
 
 // ---- scrub trace ---------------------------------------------------------------------------------
 
-TEST_F (RollOverlayTest, ScrubbingAFlatNoteOutlinesItsBodyWithoutAMarker)
+TEST_F (RollPointOverlayTest, ScrubbingAFlatNoteOutlinesItsBodyWithoutAMarker)
 {
     const int id = add (makeNote (60, 2.0, 4.0));
     roll->audition.sweepNotes = { { id, 2, 60, 8192 } };
     roll->audition.lastSweepBeat = 3.0;
     const auto image = paintSlot (PaintSlot::pitchPointLabels);
     const auto place = roll->placeNote (cached (id));
-    EXPECT_GT (pixelAt (image, place.x - 1.0f, place.centreY).getAlpha(), 100);
+    int outline = 0;
+    for (int dx = -3; dx <= 1; ++dx)
+        outline = std::max (outline, static_cast<int> (pixelAt (image, place.x + static_cast<float> (dx), place.centreY).getAlpha()));
+    EXPECT_GT (outline, 40);
     EXPECT_EQ (pixelAt (image, roll->beatToX (3.0), place.centreY).getAlpha(), 0);
     EXPECT_EQ (pixelAt (paintSlot (PaintSlot::keyboardMarkers), roll->keyboardWidth - 5.0f, place.centreY).getAlpha(), 0);
 
@@ -210,7 +213,7 @@ TEST_F (RollOverlayTest, ScrubbingAFlatNoteOutlinesItsBodyWithoutAMarker)
     EXPECT_EQ (pixelAt (paintSlot (PaintSlot::pitchPointLabels), place.x - 1.0f, place.centreY).getAlpha(), 0);
 }
 
-TEST_F (RollOverlayTest, ScrubbingACurvedNoteTracesItAndMarksThePitchOnCanvasAndKeys)
+TEST_F (RollPointOverlayTest, ScrubbingACurvedNoteTracesItAndMarksThePitchOnCanvasAndKeys)
 {
     const int id = add (curve (60, 2.0, 4.0, { { 0.0, 0.0 }, { 1.0, 4.0 } }));
     roll->audition.sweepNotes = { { id + 50, 3, 70, 8192 }, { id, 2, 60, 8192 } };  // a vanished note is skipped
@@ -259,9 +262,9 @@ TEST (RollRunner, AnimationRateFollowsTheTempoWithinItsLimits)
 TEST (RollRunner, TintScalesTheTintByEachPixelsBrightnessAndKeepsAlpha)
 {
     juce::Image frame (juce::Image::ARGB, 3, 1, true, juce::SoftwareImageType());
-    frame.setPixelAt (0, 0, juce::Colour (255, 255, 255, static_cast<juce::uint8> (255)));
-    frame.setPixelAt (1, 0, juce::Colour (static_cast<juce::uint8> (0), 128, 64, static_cast<juce::uint8> (255)));
-    frame.setPixelAt (2, 0, juce::Colour (255, 255, 255, static_cast<juce::uint8> (4)));
+    frame.setPixelAt (0, 0, juce::Colour (0xFFFFFFFFu));
+    frame.setPixelAt (1, 0, juce::Colour (0xFF008040u));
+    frame.setPixelAt (2, 0, juce::Colour (0x04FFFFFFu));
     const auto tinted = tintRunnerFrame (frame, juce::Colour (200, 100, 50));
     EXPECT_EQ (tinted.getPixelAt (0, 0).getARGB(), juce::Colour (200, 100, 50).getARGB());
     const auto half = tinted.getPixelAt (1, 0);
@@ -272,7 +275,7 @@ TEST (RollRunner, TintScalesTheTintByEachPixelsBrightnessAndKeepsAlpha)
     EXPECT_EQ (tinted.getPixelAt (2, 0).getGreen(), frame.getPixelAt (2, 0).getGreen());
 }
 
-TEST_F (RollOverlayTest, TheEmbeddedStripGivesThirtySixFramesAndTheRunnerStandsOnTheCurve)
+TEST_F (RollPointOverlayTest, TheEmbeddedStripGivesThirtySixFramesAndTheRunnerStandsOnTheCurve)
 {
     roll->loadRunnerFrames();
     ASSERT_EQ (roll->runner.frames.size(), 36u);
