@@ -40,6 +40,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     fillSelectionBoxSlots();
     fillNavSlots();
     fillTransportSlots();
+    fillOverlaySlots();
     // A performed take's note gets the take clean-up: strict detector, vibrato capture allowed.
     timerHooks.polishNoteCurve = [this] (int id) { polishNoteCurve (id, false, true); };
     installLfoUpkeep();

@@ -79,6 +79,7 @@
 #include "pianoroll/RollBandPressState.h"
 #include "pianoroll/RollChromePressState.h"
 #include "pianoroll/RollReleaseState.h"
+#include "pianoroll/RollOverlayState.h"
 #include "pianoroll/seams/RollReleaseSeams.h"
 #include "pianoroll/RollKeyCommandState.h"
 #include "pianoroll/RollSimplifyState.h"
@@ -1590,6 +1591,33 @@ public:
     RollReleaseState releaseState;
     RollPanelSliderState panelSliders;
     RollReleaseSeams releaseSeams;
+
+    // ---- pitch point labels, scrub trace, runner, repeat span overlay, curve callbacks, lane
+    // marker drags and the panel drag seam (RollPointLabels.cpp, RollScrubTrace.cpp with the runner,
+    // RollRepeatSpanOverlay.cpp, RollCurveEdits.cpp, RollLaneMarkers.cpp)
+    void fillOverlaySlots();
+    void drawPitchPointLabels (juce::Graphics& g);
+    // The three texts of the tag of point `pointIndex` whose curve value is `value` semitones.
+    PointLabel buildPointLabel (const NoteData& note, int pointIndex, double value);
+    // The just-intonation text of a point at an absolute pitch; empty when none applies.
+    juce::String formatJiPointLabel (const NoteData& note, int pointIndex, double absolutePitch) const;
+    void drawScrubTrace (juce::Graphics& g, bool onKeyboard);
+    void drawRunner (juce::Graphics& g);
+    void loadRunnerFrames();
+    void tintRunnerFrames (juce::uint32 tint);
+    void drawRepeatSpan (juce::Graphics& g);
+    // Edits a copy of a note's expression list (lane 1 pressure, 2 slide, else pan) and stores it.
+    void editExpressionPoints (int noteId, int lane, const std::function<void (CCPointList&)>& edit);
+    // The completion of a background note extraction: it adds, cleans and selects the notes
+    // while the roll lives.
+    std::function<void (std::vector<NoteData>)> makeExtractionCompletion();
+    RollDragResult dragLaneMarkers (const RollPointer& p);
+    bool releaseLaneMarkers();
+    RollRunnerState runner;
+    // the Stamp and brush panels' bounds, kept out of the scrub trace; their drawings set them
+    RollScrubExclusions scrubExclusions;
+    RollLaneMarkerDrags laneMarkers;
+    RollPanelDragSeam* panelDragSeam = nullptr;  // null: the panels' drags pass
 
     // ---- transport bar, loop, EXPRESSION lanes, navigation input --------------------------
     // (RollNavInput.cpp)

@@ -176,8 +176,8 @@ void PianoRollEditor::dragAt (const RollPointer& p)
     if (pencilPress.noteDrag.active || pencilPress.pointSelectionDrag.active || pencilPress.noteResize.active
         || press.selectionMove.active)
         setMouseCursor (toolArt.moveCursor.get());
-    // 36. the EXPRESSION panel's drags
-    if (ends (dragExpressionPanel (p)))
+    // 36. the EXPRESSION panel's drags: the lane markers first
+    if (ends (dragLaneMarkers (p)) || ends (dragExpressionPanel (p)))
         return;
     // 37. the canvas drags, in this order
     if (rightPressState.noteMenu.active && p.roundedDistance > 4)

@@ -4,6 +4,7 @@
 // install step that hands the point actions to the hooks that reach them.
 
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollCurveEdits.h"
 #include "pianoroll/RollLfoUpkeep.h"
 
 #include <algorithm>
@@ -12,31 +13,6 @@ namespace tq
 {
 namespace
 {
-
-// The kept handle stays, the other becomes its negation; both value offsets stay within 0..1.
-void relinkHandles (CCPoint& p, bool keepIn)
-{
-    if (keepIn)
-    {
-        p.hox = -p.hix;
-        p.hoy = -p.hiy;
-    }
-    else
-    {
-        p.hix = -p.hox;
-        p.hiy = -p.hoy;
-    }
-    clampBezierHandles (p);
-}
-
-// Switches a curve point's handles; true when they are linked afterwards.
-bool toggleCurvePointHandles (CCPoint& p, bool keepIn)
-{
-    if (p.broken)
-        relinkHandles (p, keepIn);
-    p.broken = ! p.broken;
-    return ! p.broken;
-}
 
 bool isOnlySelected (const ExpressionPointSelection& s, int owner, int index)
 {
@@ -119,22 +95,13 @@ void PianoRollEditor::toggleHandlesLinked()
     {
         if (! isOnlySelected (expr.exprPointSelection, f.target, f.point))
             return;
-        const int type = expressionLaneTab == kExpressionPressure ? 0 : expressionLaneTab == kExpressionSlide ? 1 : 2;
-        const auto notes = sequence->getNotes();
-        const auto note = std::find_if (notes.begin(), notes.end(), [&f] (const NoteData& n) { return n.id == f.target; });
-        if (note == notes.end())
+        bool found = false, wasBroken = false;
+        editExpressionPoints (f.target, expressionLaneTab, [&] (CCPointList& list) {
+            found = toggleCurveHandlesLinked (list, f.point, f.inHandle, wasBroken);
+        });
+        if (! found)
             return;
-        auto list = note->expressionList (type);
-        if (f.point >= static_cast<int> (list.size()))
-            return;
-        const bool linked = toggleCurvePointHandles (list[static_cast<size_t> (f.point)], f.inHandle);
-        if (type == 0)
-            sequence->setNotePressurePoints (f.target, list);
-        else if (type == 1)
-            sequence->setNoteSlidePoints (f.target, list);
-        else
-            sequence->setNotePanPoints (f.target, list);
-        showHint (linked ? "Handles linked" : "Handles independent", kHandleHintMs);
+        showHint (wasBroken ? "Handles linked" : "Handles independent", kHandleHintMs);
         refreshNoteCache();
         reanchorExpressionLfoSegments (f.target);
     }
@@ -143,12 +110,12 @@ void PianoRollEditor::toggleHandlesLinked()
         if (! isOnlySelected (expr.ccPointSelection, f.target, f.point))
             return;
         auto* lane = sequence->getCCLaneForEdit (f.target);
-        if (lane == nullptr || f.point >= static_cast<int> (lane->points.size()))
+        bool wasBroken = false;
+        if (lane == nullptr || ! toggleCurveHandlesLinked (lane->points, f.point, f.inHandle, wasBroken))
             return;
-        const bool linked = toggleCurvePointHandles (lane->points[static_cast<size_t> (f.point)], f.inHandle);
         rebuildLaneLfoCurves (*lane);
         sequence->copyCCLanesInto (ccLaneCache);
-        showHint (linked ? "Handles linked" : "Handles independent", kHandleHintMs);
+        showHint (wasBroken ? "Handles linked" : "Handles independent", kHandleHintMs);
     }
     repaint();
 }

@@ -140,6 +140,7 @@ void PianoRollEditor::pressLaneHeaderRuler (const RollPointer& pointer)
     if (expressionLaneTab == kExpressionController)
     {
         const double beat = snapBeat (std::max (0.0, xToBeat (x)), alt);
+        laneMarkers = {};
         if (right)
             expr.ccLaneRange = { true, beat, beat };
         else
@@ -147,6 +148,7 @@ void PianoRollEditor::pressLaneHeaderRuler (const RollPointer& pointer)
             expr.ccLaneCursor = { true, beat };
             expr.ccLaneRange.on = false;
         }
+        (right ? laneMarkers.ccRange : laneMarkers.ccPaste) = true;
         return;
     }
     if (expressionLaneTab == kExpressionVelocity)
@@ -165,6 +167,9 @@ void PianoRollEditor::pressLaneHeaderRuler (const RollPointer& pointer)
         expr.exprLaneCursor = { true, note->id, t };
         expr.exprLaneRange.on = false;
     }
+    laneMarkers = {};
+    (right ? laneMarkers.exprRange : laneMarkers.exprPaste) = true;
+    laneMarkers.exprNoteId = note->id;
 }
 
 void PianoRollEditor::pressVelocityLane (const RollPointer& pointer)

@@ -69,6 +69,7 @@ RollDragResult PianoRollEditor::dragRightDeleteNote (const RollPointer& p)
     const int id = r.rightDragNote.active ? r.rightDragNote.noteId : r.noteMenu.noteId;
     r.rightDragNote = {};
     r.noteMenu = {};
+    timerState.noteMenu.armed = false;
     deleteNoteByRightDrag (*this, id, p);
     return RollDragResult::pass;
 }
@@ -83,6 +84,7 @@ RollDragResult PianoRollEditor::dragRightDeletePoint (const RollPointer& p)
         const int id = r.pointMenu.active ? r.pointMenu.noteId : r.rightDragPoint.noteId;
         r.pointMenu = {};
         r.rightDragPoint = {};
+        timerState.pointMenu.armed = false;
         deleteNoteByRightDrag (*this, id, p);
         return RollDragResult::pass;
     }
@@ -92,6 +94,7 @@ RollDragResult PianoRollEditor::dragRightDeletePoint (const RollPointer& p)
             r.pointMenu = {};
         if (r.rightDragPoint.active)
             r.rightDragPoint = {};
+        timerState.pointMenu.armed = false;
     }
     return RollDragResult::pass;
 }

@@ -114,6 +114,9 @@ R midiDragOut (PianoRollEditor& roll, const RollPointer& p)
 
 R settingsModalSliders (PianoRollEditor& roll, const RollPointer& p)
 {
+    if (const auto r = firstPanelSeam (roll, { RollPanelDrag::preferencesScroll, RollPanelDrag::inputSpeeds }, p);
+        r != R::pass)
+        return r;
     auto& ps = roll.panelSliders;
     if (ps.mpeDefaultsSlider < 0 && ps.cameraSlider < 0)
         return R::pass;
@@ -159,6 +162,8 @@ R brushPanel (PianoRollEditor& roll, const RollPointer& p)
 
 R panelsAndSliders (PianoRollEditor& roll, const RollPointer& p)
 {
+    if (const auto r = panelSeam (roll, RollPanelDrag::colourPicker, p); r != R::pass)
+        return r;
     auto& ps = roll.panelSliders;
     if (ps.designSlider >= 0)
     {
@@ -200,7 +205,7 @@ R panelsAndSliders (PianoRollEditor& roll, const RollPointer& p)
                                  roll.timelineBeats);
         return R::done;
     }
-    return R::pass;
+    return firstPanelSeam (roll, { RollPanelDrag::scanPanelControls, RollPanelDrag::gradientStops }, p);
 }
 
 } // namespace secondary

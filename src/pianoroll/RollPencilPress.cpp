@@ -320,6 +320,9 @@ bool RollPencilPress::noteBody()
     state.lastEntry = "noteMove";
     d = {};
     startMove();
+    // held still, the press selects the note's pitch points at the release
+    roll.releaseState.longPressNoteId = id;
+    roll.releaseState.longPressMs = roll.clock->millisecondCounter();
     const bool single = roll.selectedNoteIds.size() <= 1;
     if (single)
     {

@@ -2,6 +2,7 @@
 // pitch-point menu, run on what the menu captured when it opened.
 
 #include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/RollCurveEdits.h"
 #include "model/CurveEval.h"
 
 #include <algorithm>
@@ -273,9 +274,8 @@ void handlePitchPointMenuResult (juce::Component::SafePointer<PianoRollEditor> r
 
 void onJoinPointsConfirmed (juce::Component::SafePointer<PianoRollEditor> rollPointer, int modalResult)
 {
-    auto* roll = rollPointer.getComponent();
-    if (roll != nullptr && modalResult == 1 && roll->commandHooks.joinSelectedPoints)
-        roll->commandHooks.joinSelectedPoints();
+    if (auto* roll = rollPointer.getComponent())
+        onJoinPointsMenuResult (*roll, modalResult);
 }
 
 } // namespace tq

@@ -3,6 +3,7 @@
 // (handles, Alt presses, Pencil segments, points, the Point tool's selected points).
 
 #include "pianoroll/RollPencilPressSteps.h"
+#include "pianoroll/RollCurveEdits.h"
 
 #include "app/ToolRegistry.h"
 #include "processor/TonquillAudioProcessor.h"
@@ -64,10 +65,7 @@ bool RollPencilPress::joinPointsMenu()
     item.id = 1;
     item.text = "Join Points (" + getToolRegistry().getKeyText (quickJoin) + ")";
     item.enabled = static_cast<bool> (roll.commandHooks.joinSelectedPoints);
-    showRollPopupMenu (roll, { item }, { x, y }, [] (PianoRollEditor& r, int result) {
-        if (result == 1 && r.commandHooks.joinSelectedPoints)
-            r.commandHooks.joinSelectedPoints();
-    });
+    showRollPopupMenu (roll, { item }, { x, y }, onJoinPointsMenuResult);
     return true;
 }
 

@@ -126,6 +126,7 @@ bool RollRelease::rightPressDecision()
 {
     auto& rps = roll.rightPressState;
     auto& seq = *roll.sequence;
+    roll.timerState.noteMenu.armed = roll.timerState.pointMenu.armed = false;
     const auto quick = [this] (const RollPendingRightPress& r) { return p.timeMs - static_cast<double> (r.timeMs) < kRightClickMs; };
 
     if (rps.rightDragNote.active && rps.rightDragNote.noteId >= 0)

@@ -249,6 +249,8 @@ RollReleaseResult RollRelease::brushStroke()
 
 RollReleaseResult RollRelease::lanes()
 {
+    if (roll.releaseLaneMarkers())
+        return RollReleaseResult::end;
     auto& e = roll.expr;
     if (e.velocityEditActive)
     {

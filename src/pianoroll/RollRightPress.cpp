@@ -19,6 +19,18 @@ RollPendingRightPress pendingAt (int noteId, int pointIndex, const RollPointer& 
     return { true, noteId, pointIndex, p.position.x, p.position.y, static_cast<juce::int64> (p.timeMs) };
 }
 
+// A right-drag record held 250 ms opens its menu from the roll's timer while the button is down.
+void armHeldMenu (PianoRollEditor& roll, RollTimerState::HeldMenu& menu, const RollPendingRightPress& record)
+{
+    menu = {};
+    menu.armed = true;
+    menu.noteId = record.noteId;
+    menu.pointIndex = record.pointIndex;
+    menu.at = { record.x, record.y };
+    menu.pressMs = roll.clock->wallClockMs();
+    roll.startTimer (33);
+}
+
 } // namespace
 
 bool PianoRollEditor::deleteCameraPointNear (juce::Point<float> point)
@@ -79,7 +91,10 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
             focusedNoteId = hit.first;
         }
         if (settings.rightClickPointsMode == 1)
+        {
             rightPressState.rightDragPoint = pendingAt (hit.first, hit.second, p);
+            armHeldMenu (*this, timerState.pointMenu, rightPressState.rightDragPoint);
+        }
         else
             rightPressState.pointMenu = pendingAt (hit.first, hit.second, p);
         repaint();
@@ -91,6 +106,7 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
     if (h.brushStrokeActive && h.brushStrokeActive())
         return true;
     rightPressState = {};  // a right press leaves at most one pending record
+    timerState.noteMenu.armed = timerState.pointMenu.armed = false;
 
     // 3: the Stamp tool erases what it is pressed on.
     if (tool == kToolStamp)
@@ -219,7 +235,10 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
             focusedNoteId = noteId;
         }
         if (settings.rightClickMode == 1)
+        {
             rightPressState.rightDragNote = pendingAt (noteId, -1, p);
+            armHeldMenu (*this, timerState.noteMenu, rightPressState.rightDragNote);
+        }
         else
             rightPressState.noteMenu = pendingAt (noteId, -1, p);
         repaint();

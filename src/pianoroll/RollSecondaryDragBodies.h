@@ -31,4 +31,9 @@ RollDragResult settingsModalSliders (PianoRollEditor& roll, const RollPointer& p
 RollDragResult brushPanel (PianoRollEditor& roll, const RollPointer& p);
 RollDragResult panelsAndSliders (PianoRollEditor& roll, const RollPointer& p);
 
+// The drag of a panel drawn by a later feature, through `panelDragSeam` (RollSecondaryDrags.cpp);
+// the first of several that takes the event.
+RollDragResult panelSeam (PianoRollEditor& roll, RollPanelDrag panel, const RollPointer& p);
+RollDragResult firstPanelSeam (PianoRollEditor& roll, std::initializer_list<RollPanelDrag> panels, const RollPointer& p);
+
 } // namespace tq::secondary

@@ -33,15 +33,32 @@ RollDragResult PianoRollEditor::secondaryDrag (RollSecondaryDrag step, const Rol
         case S::cameraKeyframeHandles: return secondary::cameraKeyframeHandles (*this, p);
         // the scan set-up, the trace, the Link preview, the note design's pitch boxes, the
         // Stamp panel and the brush stroke belong to features that keep their own state
-        case S::scanSetupSection:
-        case S::scanTrace:
-        case S::linkDragPreview:
-        case S::designPitchBoxes:
-        case S::stampPanel:
-        case S::brushStroke:
-            break;
+        case S::scanSetupSection: return secondary::panelSeam (*this, RollPanelDrag::scanSetupSection, p);
+        case S::scanTrace: return secondary::panelSeam (*this, RollPanelDrag::scanTrace, p);
+        case S::linkDragPreview: return secondary::panelSeam (*this, RollPanelDrag::linkDragPreview, p);
+        case S::designPitchBoxes: return secondary::panelSeam (*this, RollPanelDrag::designPitchBoxes, p);
+        case S::stampPanel: return secondary::panelSeam (*this, RollPanelDrag::stampPanel, p);
+        case S::brushStroke: return secondary::panelSeam (*this, RollPanelDrag::brushStroke, p);
     }
     return RollDragResult::pass;
 }
+
+namespace secondary
+{
+
+RollDragResult panelSeam (PianoRollEditor& roll, RollPanelDrag panel, const RollPointer& p)
+{
+    return roll.panelDragSeam != nullptr ? roll.panelDragSeam->drag (panel, p) : RollDragResult::pass;
+}
+
+RollDragResult firstPanelSeam (PianoRollEditor& roll, std::initializer_list<RollPanelDrag> panels, const RollPointer& p)
+{
+    for (const auto panel : panels)
+        if (const auto r = panelSeam (roll, panel, p); r != RollDragResult::pass)
+            return r;
+    return RollDragResult::pass;
+}
+
+} // namespace secondary
 
 } // namespace tq

@@ -145,24 +145,8 @@ void PianoRollEditor::timerCallback()
         }
     }
 
-    const auto wall = clock->wallClockMs();
-    if (ts.noteMenu.armed && ts.noteMenu.noteId >= 0 && wall - ts.noteMenu.pressMs >= 250)
-    {
-        ts.noteMenu.armed = false;
-        ts.menuTargetNote = ts.noteMenu.noteId;
-        ts.menuTargetAt = ts.noteMenu.at;
-        ts.noteMenu.noteId = -1;
-        ts.noteMenuPending = true;
-        juce::Component::SafePointer<PianoRollEditor> safe (this);
-        juce::MessageManager::callAsync ([safe]
-        {
-            if (safe == nullptr || ! safe->timerState.noteMenuPending)
-                return;
-            safe->timerState.noteMenuPending = false;
-            if (safe->timerHooks.showNoteContextMenu)
-                safe->timerHooks.showNoteContextMenu (safe->timerState.menuTargetNote, safe->timerState.menuTargetAt);
-        });
-    }
+    // a right press held 250 ms opens its note or point menu
+    openHeldContextMenus();
     stepSegmentHold();
     call (timerHooks.chordAuditionStep);
     stepCountIn();
@@ -205,6 +189,7 @@ void PianoRollEditor::openHeldContextMenus()
         ts.menuTargetAt = ts.noteMenu.at;
         ts.menuTargetNote = ts.noteMenu.noteId;
         ts.noteMenu.armed = false;
+        rightPressState.rightDragNote = {};
         ts.noteMenu.noteId = -1;
         ts.noteMenuPending = false;  // opened here; a posted call from the roll timer does nothing
         if (timerHooks.showNoteContextMenu)
@@ -214,6 +199,7 @@ void PianoRollEditor::openHeldContextMenus()
     {
         const auto m = ts.pointMenu;
         ts.pointMenu.armed = false;
+        rightPressState.rightDragPoint = {};
         ts.pointMenu.noteId = ts.pointMenu.pointIndex = -1;
         if (timerHooks.showPointContextMenu)
             timerHooks.showPointContextMenu (m.noteId, m.pointIndex, m.at.x, m.at.y);
@@ -465,7 +451,8 @@ bool PianoRollEditor::timerMayStop() const
     return ! playing.load() && ! (timerHooks.auditionBusy && timerHooks.auditionBusy()) && ! ts.take.recording
            && ! ts.take.pending && ts.keysDrawn == std::pair<std::uint64_t, std::uint64_t> { 0, 0 } && ! ts.countIn.active
            && ! ts.segmentHold.holding && (editFlashKind == 0 || editFlash.held) && ts.linkNoticeLevel <= 0.0f
-           && ts.handCursorDeadline == 0 && expressionPanelProgress == target;
+           && ts.handCursorDeadline == 0 && expressionPanelProgress == target && ! ts.noteMenu.armed
+           && ! ts.pointMenu.armed;
 }
 
 } // namespace tq
