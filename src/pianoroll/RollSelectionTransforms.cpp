@@ -225,23 +225,24 @@ void PianoRollEditor::showTimeStretchDialog()
         return;
     const double tempo = tempoSource != nullptr && *tempoSource > 0.0 ? *tempoSource : 120.0;
     const auto text = juce::String (tempo, 2);
-    auto alert = std::make_shared<std::unique_ptr<juce::AlertWindow>> (std::make_unique<juce::AlertWindow> (
+    auto* alert = new juce::AlertWindow (
         "Time-Stretch Selection",
         "Match a take recorded at another tempo to this timeline. Stretches from the selection's start; factor = source / target.",
-        juce::MessageBoxIconType::NoIcon, this));
-    auto& w = **alert;
-    w.addTextEditor ("src", text, "Selection's source BPM:");
-    w.addTextEditor ("dst", text, "Target BPM (this project):");
-    w.addButton ("Stretch", 1);
-    w.addButton ("Cancel", 0);
+        juce::MessageBoxIconType::NoIcon, this);
+    alert->addTextEditor ("src", text, "Selection's source BPM:");
+    alert->addTextEditor ("dst", text, "Target BPM (this project):");
+    alert->addButton ("Stretch", 1);
+    alert->addButton ("Cancel", 0);
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    w.enterModalState (true, juce::ModalCallbackFunction::create ([safe, alert] (int result)
-                       {
-                           if (safe != nullptr)
-                               safe->applyTimeStretchAnswer (result, (*alert)->getTextEditorContents ("src"),
-                                                             (*alert)->getTextEditorContents ("dst"));
-                       }),
-                       false);
+    juce::Component::SafePointer<juce::AlertWindow> safeAlert (alert);
+    // The callback runs before the alert deletes itself.
+    alert->enterModalState (true, juce::ModalCallbackFunction::create ([safe, safeAlert] (int result)
+                            {
+                                if (safe != nullptr && safeAlert != nullptr)
+                                    safe->applyTimeStretchAnswer (result, safeAlert->getTextEditorContents ("src"),
+                                                                  safeAlert->getTextEditorContents ("dst"));
+                            }),
+                            true);
 }
 
 void PianoRollEditor::applyTimeStretchAnswer (int result, const juce::String& source, const juce::String& target)

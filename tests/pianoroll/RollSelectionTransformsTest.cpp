@@ -113,13 +113,15 @@ TEST_F (RollSelectionTransformsTest, InversionMirrorsSoundingPitchesAlsoAtClampe
         std::vector<double> before;
         for (const int id : order)
             before.push_back (cached (id).nn + (cached (id).PP.empty() ? 0.0 : cached (id).PP[0].p));
-        roll->invertSelectionPitches();
+        // the span: every note number and every point's sounding pitch
         double lo = 1e9, hi = -1e9;
-        for (const double p : before)
-        {
-            lo = std::min (lo, p);
-            hi = std::max (hi, p);
-        }
+        for (size_t i = 0; i < order.size(); ++i)
+            for (const double p : { before[i], static_cast<double> (c.notes[i].nn) })
+            {
+                lo = std::min (lo, p);
+                hi = std::max (hi, p);
+            }
+        roll->invertSelectionPitches();
         for (size_t i = 0; i < order.size(); ++i)
         {
             const auto n = cached (order[i]);
