@@ -42,6 +42,16 @@ PitchPointList thinToTenPoints (const PitchPointList& points)
     return out;
 }
 
+// Copies of the cached notes of the ids, in their order; ids not cached are skipped.
+std::vector<NoteData> cachedCopies (const PianoRollEditor& roll, const std::vector<int>& ids)
+{
+    std::vector<NoteData> copies;
+    for (const int id : ids)
+        if (const auto* n = roll.findCachedNote (id))
+            copies.push_back (*n);
+    return copies;
+}
+
 } // namespace
 
 void PianoRollEditor::convertVibratoToLfo (int targetNoteId)
@@ -50,17 +60,14 @@ void PianoRollEditor::convertVibratoToLfo (int targetNoteId)
     const auto& detect = noteCommands.hooks.detectVibrato;
     LfoDetectReport targetReport;
     std::vector<std::pair<NoteData, int>> captures;
-    int processed = 0, total = 0;
-    for (const int id : collectMenuTargetIds (targetNoteId))
+    auto copies = cachedCopies (*this, collectMenuTargetIds (targetNoteId));
+    const int processed = static_cast<int> (copies.size());
+    int total = 0;
+    for (auto& copy : copies)
     {
-        const auto* cached = findCachedNote (id);
-        if (cached == nullptr)
-            continue;
-        ++processed;
-        NoteData copy = *cached;
         LfoDetectReport report;
         const int count = detect ? detect (copy, options, &report) : LFODetect::run (copy, options, &report);
-        if (id == targetNoteId)
+        if (copy.id == targetNoteId)
             targetReport = report;
         if (count > 0)
         {
@@ -97,17 +104,11 @@ void PianoRollEditor::polishTake (int targetNoteId)
     TakePolishParams params;
     params.levelStep = getEdoStepSemitones();
     std::vector<NoteData> polished;
-    int processed = 0;
-    for (const int id : collectMenuTargetIds (targetNoteId))
-    {
-        const auto* cached = findCachedNote (id);
-        if (cached == nullptr)
-            continue;
-        ++processed;
-        NoteData copy = *cached;
+    auto copies = cachedCopies (*this, collectMenuTargetIds (targetNoteId));
+    const int processed = static_cast<int> (copies.size());
+    for (auto& copy : copies)
         if (TakePolish (copy, 0.25, params))
             polished.push_back (std::move (copy));
-    }
     if (! polished.empty())
     {
         sequence->pushUndo();

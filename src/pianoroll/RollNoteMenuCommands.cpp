@@ -12,6 +12,24 @@ namespace tq
 
 std::set<int> idsStillInSequence (NoteSequence& sequence, const std::set<int>& ids);
 
+namespace
+{
+// One undo step, then edit (id) for each id still in the sequence, published once; false
+// (and no step) when none is left.
+template <typename Edit>
+bool editEachPresent (NoteSequence& sequence, const std::set<int>& ids, Edit&& edit)
+{
+    const auto present = idsStillInSequence (sequence, ids);
+    if (present.empty())
+        return false;
+    sequence.pushUndo();
+    SequenceEditScope scope (sequence);
+    for (const int id : present)
+        edit (id);
+    return true;
+}
+} // namespace
+
 void PianoRollEditor::copyNotesToClipboard (const std::set<int>& ids, double originCap)
 {
     clipboardNotes.clear();
@@ -73,65 +91,39 @@ void PianoRollEditor::duplicateNotes (const std::set<int>& ids, bool linked)
 
 void PianoRollEditor::toggleGhostOfSelection()
 {
-    const auto present = idsStillInSequence (*sequence, selectedNoteIds);
-    if (present.empty())
-        return;
     const bool anyGhosted = std::any_of (noteCache.begin(), noteCache.end(), [this] (const NoteData& n)
                                          { return n.ghosted && selectedNoteIds.count (n.id) != 0; });
-    sequence->pushUndo();
-    {
-        SequenceEditScope scope (*sequence);
-        for (const int id : present)
-            sequence->setNoteGhostById (id, ! anyGhosted);
-    }
-    refreshNoteCache();
+    if (editEachPresent (*sequence, selectedNoteIds, [this, anyGhosted] (int id) { sequence->setNoteGhostById (id, ! anyGhosted); }))
+        refreshNoteCache();
 }
 
 void PianoRollEditor::resetColoursOf (const std::set<int>& ids)
 {
-    const auto present = idsStillInSequence (*sequence, ids);
-    if (present.empty())
-        return;
-    sequence->pushUndo();  // colours come back with Undo
-    {
-        SequenceEditScope scope (*sequence);
-        for (const int id : present)
-            sequence->clearNoteColours (id);
-    }
-    refreshNoteCache();
+    // colours come back with Undo
+    if (editEachPresent (*sequence, ids, [this] (int id) { sequence->clearNoteColours (id); }))
+        refreshNoteCache();
 }
 
 void PianoRollEditor::setOpacityOf (const std::set<int>& ids, double opacity)
 {
-    const auto present = idsStillInSequence (*sequence, ids);
-    if (present.empty())
-        return;
-    sequence->pushUndo();
+    const auto value = static_cast<float> (std::clamp (opacity, 0.0, 1.0));
+    const bool changed = editEachPresent (*sequence, ids, [this, value] (int id)
     {
-        SequenceEditScope scope (*sequence);
-        for (const int id : present)
-            if (const auto* n = sequence->findNote (id))
-            {
-                auto copy = *n;
-                copy.opac = static_cast<float> (std::clamp (opacity, 0.0, 1.0));
-                sequence->replaceNote (id, copy);
-            }
-    }
-    refreshNoteCache();
-    repaint();
+        if (const auto* n = sequence->findNote (id))
+        {
+            auto copy = *n;
+            copy.opac = value;
+            sequence->replaceNote (id, copy);
+        }
+    });
+    if (changed)
+        refreshNoteCache();
 }
 
 void PianoRollEditor::setOutputChannelOf (const std::set<int>& ids, int channel)
 {
-    const auto present = idsStillInSequence (*sequence, ids);
-    if (present.empty())
+    if (! editEachPresent (*sequence, ids, [this, channel] (int id) { sequence->setNoteOutputChannel (id, channel); }))
         return;
-    sequence->pushUndo();
-    {
-        SequenceEditScope scope (*sequence);
-        for (const int id : present)
-            sequence->setNoteOutputChannel (id, channel);
-    }
     noteCommands.lastNoteChannel = channel;
     refreshNoteCache();
     const bool multiChannel = noteCommands.hooks.multiChannelOutput ? noteCommands.hooks.multiChannelOutput()

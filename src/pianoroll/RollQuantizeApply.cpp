@@ -9,18 +9,13 @@
 
 namespace tq
 {
-namespace
-{
-
+// Each note written over the stored note with its id, published once.
 void writeNotesById (NoteSequence& sequence, const std::vector<NoteData>& notes)
 {
     SequenceEditScope scope (sequence);
     for (const auto& n : notes)
-        if (sequence.findNote (n.id) != nullptr)
-            sequence.replaceNote (n.id, n);
+        sequence.replaceNote (n.id, n);  // an id gone from the sequence changes nothing
 }
-
-} // namespace
 
 void PianoRollEditor::quantizeNotesInPlace (const std::vector<NoteData>& notes, const QuantizeSettings& settings)
 {
@@ -81,12 +76,9 @@ void PianoRollEditor::previewQuantize (const QuantizeSettings& settings)
         return;
     const double tempo = tempoSource != nullptr && *tempoSource > 0.0 ? *tempoSource : 120.0;
     const auto result = quantizeNotes (quantizeSnapshot, settings, tempo);
-    {
-        // one publication for the whole preview
-        SequenceEditScope scope (*sequence);
-        writeNotesById (*sequence, quantizeSnapshot);
-        writeNotesById (*sequence, result.notes);
-    }
+    // The result holds every saved note (quantized or as saved), so writing it puts the saved
+    // notes back and previews in one pass, published once.
+    writeNotesById (*sequence, result.notes);
     if (noteCommands.hooks.showQuantizeDivisions)
         noteCommands.hooks.showQuantizeDivisions (result.startDivisionUsed, result.endDivisionUsed);
     refreshNoteCache();

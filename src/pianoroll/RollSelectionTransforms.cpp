@@ -117,15 +117,9 @@ std::vector<NoteData> selectedCopies (NoteSequence& sequence, const std::set<int
             copies.push_back (n);
     return copies;
 }
-
-void writeBackById (NoteSequence& sequence, const std::vector<NoteData>& copies)
-{
-    SequenceEditScope scope (sequence);
-    for (const auto& n : copies)
-        if (sequence.findNote (n.id) != nullptr)
-            sequence.replaceNote (n.id, n);
-}
 } // namespace
+
+void writeNotesById (NoteSequence& sequence, const std::vector<NoteData>& notes);
 
 void PianoRollEditor::reverseSelectionInTime()
 {
@@ -141,7 +135,7 @@ void PianoRollEditor::reverseSelectionInTime()
     sequence->pushUndo();
     for (auto& n : copies)
         reverseNote (n, lo, hi);
-    writeBackById (*sequence, copies);
+    writeNotesById (*sequence, copies);
     refreshNoteCache();
     repaint();
 }
@@ -169,7 +163,7 @@ void PianoRollEditor::invertSelectionPitches()
     sequence->pushUndo();
     for (auto& n : copies)
         invertNote (n, hi + lo);
-    writeBackById (*sequence, copies);
+    writeNotesById (*sequence, copies);
     refreshNoteCache();
     repaint();
 }
@@ -196,7 +190,7 @@ void PianoRollEditor::stretchSelection (double factor)
         n.start = (n.start - anchor) * factor + anchor;
         n.len = std::max (0.01, factor * n.len);
     }
-    writeBackById (*sequence, copies);
+    writeNotesById (*sequence, copies);
 
     if (! carried.empty())
         for (const auto& l : sequence->getCCLanes())
