@@ -46,6 +46,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installLfoUpkeep();
     installPointActions();
     installKeyCommands();
+    installNoteCommands();
     startTimer (33);
 }
 

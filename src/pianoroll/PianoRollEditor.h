@@ -83,6 +83,7 @@
 #include "pianoroll/seams/RollReleaseSeams.h"
 #include "pianoroll/RollKeyCommandState.h"
 #include "pianoroll/RollSimplifyState.h"
+#include "pianoroll/RollNoteCommandsState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -1534,6 +1535,54 @@ public:
     void convertSelectionToStandardMidi();
     RollRightPressState rightPressState;
     RollTextPromptPresenter promptPresenter;
+
+    // ---- note context menu and its commands, selection transforms, quantize, unison and chop
+    // repeats, chop rhythm files (RollNoteMenu.cpp, RollNoteMenuCommands.cpp,
+    // RollNoteCurveCommands.cpp, RollSelectionTransforms.cpp, RollQuantizeApply.cpp,
+    // RollChop.cpp, RollChopRhythmSave.cpp) ------------------------------------------------
+    void installNoteCommands();  // fills the command, key and timer hooks these answer
+    RollNoteMenuContext captureNoteMenuContext (int targetNoteId, juce::Point<float> at) const;
+    RollMenuItems getNoteContextMenuItems (const RollNoteMenuContext& context) const;
+    void showNoteContextMenu (int targetNoteId, juce::Point<float> at);
+    void onNoteContextMenuResult (const RollNoteMenuContext& context, int itemId);
+    // Selected ids in ascending order when the target is selected, else the target alone.
+    std::vector<int> collectMenuTargetIds (int targetNoteId) const;
+    void focusMenuTarget (int targetNoteId);
+    // Starts relative to the earliest of the notes, never later than originCap.
+    void copyNotesToClipboard (const std::set<int>& ids, double originCap);
+    void cutNotes (const std::set<int>& ids);
+    void duplicateNotes (const std::set<int>& ids, bool linked);
+    void toggleGhostOfSelection();
+    void resetColoursOf (const std::set<int>& ids);
+    void setOpacityOf (const std::set<int>& ids, double opacity);
+    void setOutputChannelOf (const std::set<int>& ids, int channel);
+    void convertToStandardMidi (const std::set<int>& ids);
+    void convertVibratoToLfo (int targetNoteId);
+    void polishTake (int targetNoteId);
+    void alignNoteOnOf (const std::set<int>& ids);
+    void copyPitchOf (int noteId);
+    void pastePitchOnto (const std::set<int>& ids);
+    void bakeChopOf (int noteId);
+    void reverseSelectionInTime();
+    void invertSelectionPitches();
+    void stretchSelection (double factor);
+    void showTimeStretchDialog();
+    void applyTimeStretchAnswer (int result, const juce::String& source, const juce::String& target);
+    void quantizeNotesInPlace (const std::vector<NoteData>& notes, const QuantizeSettings& settings);
+    void requantizeSelection();
+    void previewQuantize (const QuantizeSettings& settings);
+    void applyQuantize (const QuantizeSettings& settings);
+    void cancelQuantize();
+    void applyLastUnisonToSelection();
+    void chopSelection();
+    void writeChopPreview (const NoteChop& chop, bool skipAlreadyChopped);
+    void closeChopDialog();
+    void thinExpressionList (int noteId, const CCPointList& list, int kind);
+    void showSaveChopRhythmDialog (int targetNoteId);
+    void onSaveChopRhythmNamed (int result, const juce::String& name, const BeatPairs& pairs);
+    void saveChopRhythm (const juce::File& file, const BeatPairs& pairs);
+    void showRollMessage (const RollMessageBox& box, std::function<void (int)> done);
+    RollNoteCommandsState noteCommands;
 
     // ---- handle toggle, end-point move, solo, ruler audition, strokes, theme recolour,
     // pitch-point deletion and menu (RollHandleToggle.cpp, RollEndPointDrag.cpp, RollSolo.cpp,

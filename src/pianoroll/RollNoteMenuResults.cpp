@@ -123,41 +123,13 @@ void PianoRollEditor::handleNoteMenuResult (int targetNoteId, int result)
         case 2: run (h.showArpDialog); break;
         case 3: run (h.joinSelectedNotes); break;
         case 4: run (h.showTuneDialog); break;
-        case 5:
-        {
-            const auto present = idsStillInSequence (*sequence, selectedNoteIds);
-            if (present.empty())
-                break;
-            const bool anyGhosted = std::any_of (noteCache.begin(), noteCache.end(), [this] (const NoteData& n)
-                                                 { return n.ghosted && selectedNoteIds.count (n.id) != 0; });
-            sequence->pushUndo();
-            {
-                SequenceEditScope scope (*sequence);
-                for (const int id : present)
-                    sequence->setNoteGhostById (id, ! anyGhosted);
-            }
-            refreshNoteCache();
-            break;
-        }
+        case 5: toggleGhostOfSelection(); break;
         case 6: run (h.simplifySelection); break;
         case 7:
             if (h.openNoteColourPicker)
                 h.openNoteColourPicker (getNoteColourPickerStart (targetNoteId));
             break;
-        case 8:
-        {
-            const auto present = idsStillInSequence (*sequence, selectedNoteIds);
-            if (present.empty())
-                break;
-            sequence->pushUndo();
-            {
-                SequenceEditScope scope (*sequence);
-                for (const int id : present)
-                    sequence->clearNoteColours (id);
-            }
-            refreshNoteCache();
-            break;
-        }
+        case 8: resetColoursOf (selectedNoteIds); break;
         case 9: showSetPitchAlert(); break;
         case 10: run (h.showUnisonDialog); break;
         case 11: run (h.invertSelectionPitches); break;
@@ -195,20 +167,8 @@ void PianoRollEditor::handleNoteMenuResult (int targetNoteId, int result)
 
 void PianoRollEditor::copySelectionToClipboard()
 {
-    clipboardNotes.clear();
-    double origin = 1.0e9;
-    for (const auto& n : noteCache)
-        if (selectedNoteIds.count (n.id) != 0)
-            origin = std::min (origin, n.start);
-    // Never later than the earliest note, so a paste never starts before beat 0.
-    if (ruler.rangeOn && ruler.rangeStart < ruler.rangeEnd)
-        origin = std::min (origin, ruler.rangeStart);
-    for (const auto& n : noteCache)
-        if (selectedNoteIds.count (n.id) != 0)
-        {
-            clipboardNotes.push_back (n);
-            clipboardNotes.back().start -= origin;
-        }
+    // Never later than the ruler range start, so a paste keeps the notes' place in the range.
+    copyNotesToClipboard (selectedNoteIds, ruler.rangeOn && ruler.rangeStart < ruler.rangeEnd ? ruler.rangeStart : 1.0e9);
 }
 
 void PianoRollEditor::cutSelection()
@@ -267,13 +227,18 @@ void PianoRollEditor::applySetPitchAlert (int result, const juce::String& text, 
 
 void PianoRollEditor::convertSelectionToStandardMidi()
 {
+    convertToStandardMidi (selectedNoteIds);
+}
+
+void PianoRollEditor::convertToStandardMidi (const std::set<int>& ids)
+{
     if (sequence == nullptr)
         return;
     std::set<int> converted;
     NoteList added;
     const auto notes = sequence->shareNotes();
     for (const auto& n : *notes)
-        if (selectedNoteIds.count (n.id) != 0 && ! n.PP.empty())
+        if (ids.count (n.id) != 0 && ! n.PP.empty())
         {
             converted.insert (n.id);
             appendPitchRuns (n, soundingPitchSamples (n), added);

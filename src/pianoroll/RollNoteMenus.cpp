@@ -199,7 +199,7 @@ void showRollTextPrompt (PianoRollEditor& roll, const RollTextPrompt& prompt,
     }
     auto* alert = new juce::AlertWindow (prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon, &roll);
     alert->addTextEditor (prompt.fieldName, prompt.fieldText, prompt.fieldLabel);
-    alert->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    alert->addButton (prompt.acceptText, 1, juce::KeyPress (juce::KeyPress::returnKey));
     alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     juce::Component::SafePointer<juce::AlertWindow> safeAlert (alert);
     const auto field = prompt.fieldName;

@@ -89,7 +89,7 @@ void PianoRollEditor::quickActionPressed (int command)
             break;
         case kQuickChop:
             if (remembered)
-                callHook (h.showChopDialog, ids);
+                callHook (keyCommands.hooks.chopSelection, ids);
             else
                 callHook (h.openChopForSegment, -1, -1, -1);
             break;

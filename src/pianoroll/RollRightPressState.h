@@ -61,6 +61,7 @@ struct RollTextPrompt
 {
     juce::String title, message;
     juce::String fieldName, fieldText, fieldLabel;
+    juce::String acceptText = "OK";  // the Return button; Cancel is Escape
 };
 
 // Shows the prompt and later calls back with the button's result and the field's text. Tests
