@@ -45,6 +45,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installLfoUpkeep();
     installPointActions();
     installKeyCommands();
+    installNoteCommands();
     startTimer (33);
 }
 
