@@ -13,9 +13,14 @@ namespace
 
 // Deleted by a posted message: the panel may be closing from inside its own callback.
 template <typename Panel>
-void deleteLater (std::unique_ptr<Panel>& panel)
+void closeFromCallback (PianoRollEditor& roll, std::unique_ptr<Panel>& panel)
 {
-    juce::MessageManager::callAsync ([gone = std::shared_ptr<Panel> (std::move (panel))] {});
+    if (panel != nullptr)
+    {
+        roll.removeChildComponent (panel.get());
+        juce::MessageManager::callAsync ([gone = std::shared_ptr<Panel> (std::move (panel))] {});
+    }
+    roll.repaint();
 }
 
 RollJoinSettingsPanel* joinPanelOf (PianoRollEditor& roll)
@@ -119,13 +124,7 @@ void PianoRollEditor::showKeyboardMidiDialog()
 
 void PianoRollEditor::closeKeyboardMidiDialog()
 {
-    auto& d = noteDialogs.keyboardMidiDialog;
-    if (d != nullptr)
-    {
-        removeChildComponent (d.get());
-        deleteLater (d);
-    }
-    repaint();
+    closeFromCallback (*this, noteDialogs.keyboardMidiDialog);
 }
 
 int PianoRollEditor::scalePanelHeight (bool on) const
@@ -236,13 +235,7 @@ void PianoRollEditor::copyScalePanelIntoRoll (const RollScaleHighlightPanel& pan
 
 void PianoRollEditor::closeScaleHighlightDialog()
 {
-    auto& d = noteDialogs.scaleHighlightDialog;
-    if (d != nullptr)
-    {
-        removeChildComponent (d.get());
-        deleteLater (d);
-    }
-    repaint();
+    closeFromCallback (*this, noteDialogs.scaleHighlightDialog);
 }
 
 } // namespace tq

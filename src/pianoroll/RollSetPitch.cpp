@@ -41,6 +41,17 @@ struct SetPitchLayout
     }
 
     juce::Rectangle<float> label (float dy, float height = 14.0f) const { return { cx, y0 + dy * s, 300.0f * s, height * s }; }
+
+    // The rectangles the press handler tests.
+    void storeIn (RollSetPitchState& m) const
+    {
+        m.panel = panel;
+        m.close = close;
+        m.noteModeButton = noteMode;
+        m.frequencyModeButton = frequencyMode;
+        m.cancel = cancel;
+        m.apply = apply;
+    }
 };
 
 juce::Colour divided (juce::Colour c, float by)
@@ -252,12 +263,7 @@ void PianoRollEditor::drawSetPitchModal (juce::Graphics& g)
     auto& m = setPitch;
     const float s = uiScale();
     const SetPitchLayout l (getLocalBounds().toFloat(), s);
-    m.panel = l.panel;
-    m.close = l.close;
-    m.noteModeButton = l.noteMode;
-    m.frequencyModeButton = l.frequencyMode;
-    m.cancel = l.cancel;
-    m.apply = l.apply;
+    l.storeIn (m);
     hover.regions.setPitchControls = { l.close, l.noteMode, l.frequencyMode, l.cancel, l.apply };
     const auto mouse = getMouseXYRelative().toFloat();
     const auto hovered = [&mouse] (juce::Rectangle<float> r) { return r.contains (mouse); };
@@ -367,15 +373,7 @@ bool PianoRollEditor::pressSetPitchModal (const RollPointer& pointer)
     const auto p = pointer.position;
     auto& m = setPitch;
     if (m.panel.isEmpty())  // not drawn yet: the layout it will have
-    {
-        const SetPitchLayout l (getLocalBounds().toFloat(), uiScale());
-        m.panel = l.panel;
-        m.close = l.close;
-        m.noteModeButton = l.noteMode;
-        m.frequencyModeButton = l.frequencyMode;
-        m.cancel = l.cancel;
-        m.apply = l.apply;
-    }
+        SetPitchLayout (getLocalBounds().toFloat(), uiScale()).storeIn (m);
     if (m.close.contains (p) || m.cancel.contains (p))
         closeSetPitchModal();
     else if (m.apply.contains (p))

@@ -41,13 +41,25 @@ std::set<int> tuneTargetIds (const PianoRollEditor& roll)
     return ids;
 }
 
-void placeTuneDialog (PianoRollEditor& roll, RollTuneDialog& dialog)
+// Applied: the tuning is remembered, the dialog closes.
+void finishTuneApply (PianoRollEditor& roll, const RollTuneDialog& dialog)
 {
+    recordLastTuning (roll, dialog);
+    roll.closeTuneDialog();
+    roll.refreshNoteCache();
+    roll.repaint();
+}
+
+// The one open Tune dialog: Cancel closes it; placed by the roll's right edge.
+void showTuneDialogIn (PianoRollEditor& roll, std::unique_ptr<RollTuneDialog> dialog)
+{
+    dialog->onCancel = [&roll] { roll.closeTuneDialog(); };
     const float s = roll.uiScale();
     const int w = static_cast<int> (460.0f * s), h = static_cast<int> (480.0f * s);
     const int y = (roll.getHeight() - h) / 2;
-    dialog.setBounds (std::max (10, roll.getWidth() - w - 20), y >= 30 ? y : 30, w, h);
-    roll.addAndMakeVisible (dialog);
+    dialog->setBounds (std::max (10, roll.getWidth() - w - 20), y >= 30 ? y : 30, w, h);
+    roll.addAndMakeVisible (*dialog);
+    roll.noteDialogs.tuneDialog = std::move (dialog);
 }
 
 } // namespace
@@ -133,14 +145,9 @@ void PianoRollEditor::showTuneDialog()
                 retunePitchPoint (id, k, tuning, pointRoot, d->getReferenceHz());
             }
         }
-        recordLastTuning (*this, *d);
-        closeTuneDialog();
-        refreshNoteCache();
-        repaint();
+        finishTuneApply (*this, *d);
     };
-    dialog->onCancel = [this] { closeTuneDialog(); };
-    noteDialogs.tuneDialog = std::move (dialog);
-    placeTuneDialog (*this, *noteDialogs.tuneDialog);
+    showTuneDialogIn (*this, std::move (dialog));
 }
 
 void PianoRollEditor::showTunePointsDialog()
@@ -179,14 +186,9 @@ void PianoRollEditor::showTunePointsDialog()
         const auto tuning = d->getChosenTuning();
         for (const auto& [id, k] : points)
             retunePitchPoint (id, k, tuning, d->getRoot(), d->getReferenceHz());
-        recordLastTuning (*this, *d);
-        closeTuneDialog();
-        refreshNoteCache();
-        repaint();
+        finishTuneApply (*this, *d);
     };
-    dialog->onCancel = [this] { closeTuneDialog(); };
-    noteDialogs.tuneDialog = std::move (dialog);
-    placeTuneDialog (*this, *noteDialogs.tuneDialog);
+    showTuneDialogIn (*this, std::move (dialog));
 }
 
 void PianoRollEditor::applyLastTuningToSelection()
