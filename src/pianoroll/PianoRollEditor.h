@@ -84,6 +84,8 @@
 #include "pianoroll/RollKeyCommandState.h"
 #include "pianoroll/RollSimplifyState.h"
 #include "pianoroll/RollNoteCommandsState.h"
+#include "pianoroll/RollSetPitchState.h"
+#include "pianoroll/RollNoteDialogsState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -1963,6 +1965,51 @@ public:
     // Installs the panels' factories and the reducer, and offers Simplify to the menus.
     void setSimplifyPanels (RollSimplifyHooks hooks);
     RollSimplifyState simplify;
+
+    // ---- the pitch-point menu, Set Pitch, Join, Join Points, the Tune commands and the Join,
+    // Computer Keyboard and Scale Highlight panels (RollPointMenu.cpp, RollSetPitch.cpp,
+    // RollSetPitchText.cpp, RollJoin.cpp, RollTune.cpp, RollNotePanels.cpp) ------------------
+    RollMenuItems getPointMenuItems (const PitchPointMenuContext& menu) const;
+    void showPointContextMenu (int noteId, int pointIndex, float x, float y);
+    void openSetPitchModal (const std::vector<std::pair<int, int>>& points, const std::vector<int>& wholeNotes);
+    std::unique_ptr<SetPitchTextEditor> makeSetPitchTextEditor (const juce::String& initialText);
+    void focusSetPitchInput();
+    void setSetPitchInputMode (int mode);
+    // The grid's degree names (-1 on the 12-tone grid or for no degree name), the one reader of
+    // typed pitches (degree names, then note names with cents; -1 refused) and the formatter.
+    double parseSetPitchInput (const juce::String& text) const;
+    double readSetPitchText (const juce::String& text) const;
+    juce::String formatPitchText (double pitch) const;
+    void applySetPitchText();
+    void closeSetPitchModal();
+    void drawSetPitchModal (juce::Graphics& g);
+    bool pressSetPitchModal (const RollPointer& pointer);
+    RollSetPitchState setPitch;
+
+    void joinSelectedNotes();
+    int joinNoteGroup (std::vector<NoteData> group, int seed);
+    void joinSelectedPoints();
+    bool joinSmartMode = true;
+    int joinSeed = 42;
+
+    void showTuneDialog();
+    void showTunePointsDialog();
+    void applyLastTuningToSelection();
+    void retunePitchPoint (int noteId, int index, const Tuning& tuning, int root, double referenceHz);
+    void closeTuneDialog();
+    void showJoinSettingsDialog();
+    void showKeyboardMidiDialog();
+    void showScaleHighlightDialog();
+    void copyScalePanelIntoRoll (const RollScaleHighlightPanel& panel);
+    void closeKeyboardMidiDialog();
+    void closeScaleHighlightDialog();
+    juce::Rectangle<int> floatingPanelBounds (int designWidth, int designHeight) const;
+    int scalePanelHeight (bool on) const;
+    void installNoteCommands();
+    // Installs the panels' factories and services and offers their commands to the menus,
+    // keys and presses (a command without its factory stays unavailable).
+    void setNoteDialogs (RollNoteDialogHooks hooks);
+    RollNoteDialogsState noteDialogs;
 
     // ---- presses of the ruler and keyboard column, the lanes, the shortcut sheet and the image
     // panel (RollRulerPress.cpp, RollLanePress.cpp, RollLaneMenus.cpp, RollShortcutPress.cpp,

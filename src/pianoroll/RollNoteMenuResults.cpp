@@ -183,9 +183,7 @@ void PianoRollEditor::applySetPitchAlert (int result, const juce::String& text, 
 {
     if (result != 1 || sequence == nullptr)
         return;
-    double target = commandHooks.parseSetPitchInput ? commandHooks.parseSetPitchInput (text) : -1.0;
-    if (! (target >= 0.0))
-        target = parsePitchText (text);
+    const double target = readSetPitchText (text);
     if (! (target >= 0.0) || ! std::isfinite (target))
         return;
 

@@ -113,7 +113,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("helpStrip", Stage::helpStrip, [&r] (const RollPointer& p) { return r.pressHelpStrip (p); });
 
     // the modal chain: an open modal takes every press, wherever it lies
-    add ("setPitchModal", Stage::modal, swallowWhile (&PianoRollEditor::setPitchOpen));
+    add ("setPitchModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressSetPitchModal (p); });
     add ("stretchBpmModal", Stage::modal, swallowWhile (&PianoRollEditor::stretchBpmOpen));
     add ("playbackSettingsModal", Stage::modal, swallowWhile (&PianoRollEditor::playbackSettingsOpen));
     add ("tuningSnapModal", Stage::modal, swallowWhile (&PianoRollEditor::tuningSnapOpen));

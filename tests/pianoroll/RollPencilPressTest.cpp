@@ -577,6 +577,7 @@ TEST_F (PencilPressTest, JoinPointsMenuReachesItsHook)
     const int id = addNote (60, 2.0, 4.0, flatPoints ({ 0.0, 0.5, 1.0 }));
     roll->setTool (kToolPoint);
     roll->selectedPoints = { { id, 0 }, { id, 1 } };
+    roll->commandHooks.joinSelectedPoints = nullptr;
     RollMenuItems shown;
     std::function<void (int)> answer;
     roll->menuPresenter = [&] (const RollMenuItems& items, juce::Point<int>, std::function<void (int)> done) {
@@ -587,7 +588,7 @@ TEST_F (PencilPressTest, JoinPointsMenuReachesItsHook)
     ASSERT_EQ (shown.size(), 1u);
     EXPECT_EQ (shown[0].id, 1);
     EXPECT_TRUE (shown[0].text.startsWith ("Join Points ("));
-    EXPECT_FALSE (shown[0].enabled);  // nothing joins yet
+    EXPECT_FALSE (shown[0].enabled);  // an empty hook: nothing joins
 
     int joins = 0;
     roll->commandHooks.joinSelectedPoints = [&] { ++joins; };
