@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/EditorDeferred.h"
+#include "editor/EditorDisplayUnder.h"
 #include "editor/EditorSizing.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "processor/TonquillAudioProcessor.h"
@@ -40,18 +41,26 @@ std::optional<HostedFitSize> fitEditorToHostedEditor (int a, int b, int editorW,
     return r;
 }
 
+namespace
+{
+
+// A hook that runs the body on the editor while it exists.
+template <typename Body>
+std::function<void()> whileAlive (juce::Component::SafePointer<TonquillAudioProcessorEditor> safe, Body body)
+{
+    return [safe, body]
+    {
+        if (auto* e = safe.getComponent())
+            body (*e);
+    };
+}
+
+} // namespace
+
 BuiltInShellHooks TonquillAudioProcessorEditor::makeBuiltInShellHooks()
 {
-    using Safe = juce::Component::SafePointer<TonquillAudioProcessorEditor>;
-    const Safe safe (this);
-    const auto call = [safe] (auto body)
-    {
-        return [safe, body]
-        {
-            if (auto* e = safe.getComponent())
-                body (*e);
-        };
-    };
+    const juce::Component::SafePointer<TonquillAudioProcessorEditor> safe (this);
+    const auto call = [safe] (auto body) { return whileAlive (safe, body); };
     BuiltInShellHooks h;
     h.onDetach = call ([] (TonquillAudioProcessorEditor& e) { e.openDetachedSynthWindow(); });
     h.onRedock = call ([] (TonquillAudioProcessorEditor& e) { e.dockFloatingSynthContent(); });
@@ -84,11 +93,7 @@ void TonquillAudioProcessorEditor::connectBuiltInShell()
 
 void TonquillAudioProcessorEditor::backToSynthBrowser()
 {
-    if (synthViews.floatingHost != nullptr)
-        dockFloatingSynthContent();
-    builtInSynthShown = false;
-    if (builtInSynthShell != nullptr)
-        builtInSynthShell->setVisible (false);
+    hideBuiltInSynthShell();  // docks floating content first
     updateMixerPanelPlacement();
     if (hostedView != nullptr)
         hostedView->getComponent().setVisible (true);
@@ -151,16 +156,9 @@ void TonquillAudioProcessorEditor::fitWindowToHostedEditor()
     const auto* hosted = view->getHostedEditor();
     if (hosted == nullptr)
         return;
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (getScreenBounds().getCentre());
-    std::optional<juce::Rectangle<int>> userArea;
-    double scale = 1.0;
-    if (display != nullptr)
-    {
-        userArea = display->userArea;
-        scale = display->scale;
-    }
+    const auto display = displayUnder (*this);
     const auto fit = fitEditorToHostedEditor (hosted->getWidth(), hosted->getHeight(), getWidth(), getHeight(), view->getWidth(),
-                                              view->getHeight(), scale, userArea, getDisplayUnion());
+                                              view->getHeight(), display.scale, display.userArea, getDisplayUnion());
     if (! fit.has_value())
         return;
     setResizeLimits (600, 400, fit->maxWidth, fit->maxHeight);
@@ -172,16 +170,8 @@ void TonquillAudioProcessorEditor::fitWindowToHostedEditor()
 void TonquillAudioProcessorEditor::connectMappingStrip()
 {
     auto& h = synthViews.stripHooks;
-    using Safe = juce::Component::SafePointer<TonquillAudioProcessorEditor>;
-    const Safe safe (this);
-    const auto call = [safe] (auto body)
-    {
-        return [safe, body]
-        {
-            if (auto* e = safe.getComponent())
-                body (*e);
-        };
-    };
+    const juce::Component::SafePointer<TonquillAudioProcessorEditor> safe (this);
+    const auto call = [safe] (auto body) { return whileAlive (safe, body); };
     h.onNewSynth = call ([] (TonquillAudioProcessorEditor& e) { e.askSwitchSynth(); });
     h.onAutomationGuide = call ([] (TonquillAudioProcessorEditor& e) { e.showAutomationGuide(); });
     h.onMpeGuide = [safe] (const juce::String& title, const juce::String& text)

@@ -8,6 +8,7 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "editor/EditorDisplayUnder.h"
 #include "editor/EditorSizing.h"
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"
@@ -321,17 +322,11 @@ void TonquillAudioProcessorEditor::attachHostedPluginEditor (bool success, const
 
 void TonquillAudioProcessorEditor::growWindowForHostedEditor (int w, int h)
 {
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (getScreenBounds().getCentre());
-    std::optional<juce::Rectangle<int>> userArea;
-    double scale = 1.0;
-    if (display != nullptr)
-    {
-        userArea = display->userArea;
-        scale = display->scale;
-    }
+    const auto display = displayUnder (*this);
     const auto limits = computeEditorSize (getWidth(), getHeight(), AppSettings::getInstance().getUiScale(), getDisplayUnion(),
                                            std::nullopt);
-    const auto size = sizeForHostedEditor (w, h, scale, userArea, getWidth(), getHeight(), limits.maxWidth, limits.maxHeight);
+    const auto size = sizeForHostedEditor (w, h, display.scale, display.userArea, getWidth(), getHeight(), limits.maxWidth,
+                                           limits.maxHeight);
     setResizeLimits (size.minWidth, size.minHeight, size.maxWidth, size.maxHeight);
     if (! fullscreen)
         setSize (size.width, size.height);

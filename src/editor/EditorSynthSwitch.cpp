@@ -17,6 +17,17 @@ namespace tq
 namespace
 {
 const char* const builtInGuide = "Fully MPE compatible out of the box";
+
+// The shell on its synth tab where the hosted view was.
+void showBuiltInSynthInHostedPlace (TonquillAudioProcessorEditor& e)
+{
+    if (e.builtInShell == nullptr)
+        return;
+    e.builtInShell->showSynthTab();
+    e.builtInSynthShown = true;
+    if (e.hostedView != nullptr)
+        e.builtInShell->getComponent().setBounds (e.hostedView->getComponent().getBounds());
+}
 }
 
 void TonquillAudioProcessorEditor::installSynthViews()
@@ -93,13 +104,7 @@ void TonquillAudioProcessorEditor::useBuiltInSynth()
         hostedView->getComponent().setVisible (false);
     if (mappingStrip != nullptr)
         mappingStrip->getComponent().setVisible (false);
-    if (builtInShell != nullptr)
-    {
-        builtInShell->showSynthTab();
-        builtInSynthShown = true;
-        if (hostedView != nullptr)
-            builtInShell->getComponent().setBounds (hostedView->getComponent().getBounds());
-    }
+    showBuiltInSynthInHostedPlace (*this);
     updateMixerPanelPlacement();
     processor->resetParameterMappings();
     if (mappingStrip != nullptr)
@@ -135,11 +140,7 @@ void TonquillAudioProcessorEditor::onSwitchSynthAnswered (bool confirmed)
         return;
     takeDownHostedSynth();
     processor->setBuiltInKind (BuiltInInstrumentType::none);
-    if (synthViews.floatingWindow != nullptr)
-        dockFloatingSynthContent();
-    builtInSynthShown = false;
-    if (builtInSynthShell != nullptr)
-        builtInSynthShell->setVisible (false);
+    hideBuiltInSynthShell();  // docks floating content first
     updateMixerPanelPlacement();
     if (hostedView != nullptr)
         hostedView->getComponent().setVisible (true);
@@ -163,13 +164,7 @@ void TonquillAudioProcessorEditor::onHostedSynthCrashed (const juce::String& plu
     {
         if (hostedView != nullptr)
             hostedView->getComponent().setVisible (false);
-        if (builtInShell != nullptr)
-        {
-            builtInShell->showSynthTab();
-            builtInSynthShown = true;
-            if (hostedView != nullptr)
-                builtInShell->getComponent().setBounds (hostedView->getComponent().getBounds());
-        }
+        showBuiltInSynthInHostedPlace (*this);
         updateMixerPanelPlacement();
         if (mappingStrip != nullptr)
             mappingStrip->getComponent().setVisible (false);

@@ -54,15 +54,7 @@ struct SynthSwitch : test::EditorTest
         e.stopTicking();
         e.showWarningBox = [] (const juce::String&, const juce::String&) {};
         e.setSize (1200, 800);
-        auto owned = std::make_unique<test::FakeShell>();
-        shell = owned.get();
-        e.builtInShell = shell;
-        e.builtInSynthShell = std::move (owned);
-        e.addChildComponent (*e.builtInSynthShell);
-        e.connectBuiltInShell();
-        e.mappingStrip = &strip;
-        e.connectMappingStrip();
-        e.addChildComponent (strip);
+        shell = &test::attachFakes (e, strip);
     }
 
     void TearDown() override

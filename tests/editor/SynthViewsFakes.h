@@ -4,6 +4,7 @@
 // each recording what the editor asks of it, standing in for the built-in instruments' shell,
 // the mapping strip and the automation side panel.
 
+#include "editor/TonquillAudioProcessorEditor.h"
 #include "editor/seams/InstrumentPanels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -94,5 +95,20 @@ struct FakeSidePanel : juce::Component, AutomationSidePanelView
     std::function<float()> glow;
     std::function<void()> relayout;
 };
+
+// Gives the editor a fake shell (which it owns) and the strip, both with the editor's hooks.
+inline FakeShell& attachFakes (TonquillAudioProcessorEditor& e, FakeStrip& strip)
+{
+    auto owned = std::make_unique<FakeShell>();
+    auto& shell = *owned;
+    e.builtInShell = &shell;
+    e.builtInSynthShell = std::move (owned);
+    e.addChildComponent (shell);
+    e.connectBuiltInShell();
+    e.mappingStrip = &strip;
+    e.connectMappingStrip();
+    e.addChildComponent (strip);
+    return shell;
+}
 
 } // namespace tq::test
