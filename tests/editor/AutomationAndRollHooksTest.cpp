@@ -93,7 +93,11 @@ TEST_F (EditorHooks, AParameterLaneIsCreatedOnceThenOnlySelected)
 TEST_F (EditorHooks, ANewGuideReplacesTheOpenOneAndClosingEmptiesTheSlot)
 {
     auto& e = *editor;
+    auto stand = std::make_unique<juce::Component>();
+    stand->setSize (300, 200);
+    e.hostedPluginEditor->setHostedEditor (std::move (stand), "Some Synth");
     strip.hooks.onAutomationGuide();
+    EXPECT_TRUE (e.hostedPluginEditor->hiddenByApp) << "the synth's window hides under the guide";
     auto* first = dynamic_cast<MpeGuideDialog*> (e.guideDialog.get());
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->title, "Parameter Automation");
@@ -113,6 +117,7 @@ TEST_F (EditorHooks, ANewGuideReplacesTheOpenOneAndClosingEmptiesTheSlot)
 
     second->onClose();
     EXPECT_EQ (e.guideDialog, nullptr);
+    EXPECT_FALSE (e.hostedPluginEditor->hiddenByApp) << "closing brings it back";
     EXPECT_EQ (second->getParentComponent(), nullptr);
     test::pumpUntil ([] { return false; }, 20);  // the posted deletion
 }
