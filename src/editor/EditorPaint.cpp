@@ -386,7 +386,8 @@ void TonquillAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     paintEditorFrame (g, getWidth(), getHeight());
     if (perf.on)
         paintPerfOverlay (g);
-    // The synth quick-start card is drawn here by the synth views' feature.
+    if (notice.visible)
+        paintQuickStartCard (g);
 }
 
 void TonquillAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
@@ -402,7 +403,11 @@ void TonquillAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
 void TonquillAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
     if (notice.visible)
-        return;  // the quick-start card takes the click (synth views' feature)
+    {
+        if (handleMpeNoticeClick)
+            handleMpeNoticeClick (e.getPosition().x, e.getPosition().y);
+        return;
+    }
     if (calloutCloseRect.contains (e.position))
     {
         auto& settings = AppSettings::getInstance();

@@ -8,6 +8,7 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "editor/EditorDisplayUnder.h"
 #include "editor/EditorSizing.h"
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"
@@ -37,31 +38,10 @@ void TonquillAudioProcessorEditor::installHostedPluginEditor()
     view.onBuiltInSynthChosen = [this] { onSynthMenuResult (50); };
     view.onSamplerChosen = [this] { onSynthMenuResult (50); };
     view.onHelp = [this] { if (onShowSynthHelp) onShowSynthHelp(); };
-    view.onResetSize = [this]
-    {
-        setResizable (true, true);
-        setResizeLimits (600, 400, 2000, 1200);
-        setSize (900, 700);
-    };
-    view.createEditor = [this]() -> std::unique_ptr<juce::Component> { return processor->synthHost.createPluginEditor(); };
-    view.onCloseEditor = [this]
-    {
-        // The plug-in's own window would cover the question: hidden until it is answered.
-        hostedPluginEditor->hideFloatWindow();
-        auto ask = std::make_unique<ConfirmDialog> ("Switch Synth?", "Your current synth settings will be lost.", "Switch", true);
-        ask->onResult = [this] (bool confirmed)
-        {
-            dialog::dismissSlot (*this, confirmDialog);
-            if (confirmed)
-                onSynthMenuResult (2);
-            else
-                hostedPluginEditor->showFloatWindow();
-        };
-        dialog::showInSlot (*this, confirmDialog, std::move (ask));
-    };
+    // The close glyph's question, the size reset, the detach report and the editor request are
+    // the synth views' (installSynthViews).
     view.onRatingBadge = [this] { if (onRatingBadge) onRatingBadge(); };
     view.onCheckMpe = [this] { if (onCheckMpe) onCheckMpe(); };
-    view.onDetachedChanged = [this] (bool) { resized(); repaint(); };
     view.onSpaceLockToggled = [this] { if (mappingStrip != nullptr) mappingStrip->refreshParamNames(); };
     reopenHostedEditor = [this]
     {
@@ -342,17 +322,11 @@ void TonquillAudioProcessorEditor::attachHostedPluginEditor (bool success, const
 
 void TonquillAudioProcessorEditor::growWindowForHostedEditor (int w, int h)
 {
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (getScreenBounds().getCentre());
-    std::optional<juce::Rectangle<int>> userArea;
-    double scale = 1.0;
-    if (display != nullptr)
-    {
-        userArea = display->userArea;
-        scale = display->scale;
-    }
+    const auto display = displayUnder (*this);
     const auto limits = computeEditorSize (getWidth(), getHeight(), AppSettings::getInstance().getUiScale(), getDisplayUnion(),
                                            std::nullopt);
-    const auto size = sizeForHostedEditor (w, h, scale, userArea, getWidth(), getHeight(), limits.maxWidth, limits.maxHeight);
+    const auto size = sizeForHostedEditor (w, h, display.scale, display.userArea, getWidth(), getHeight(), limits.maxWidth,
+                                           limits.maxHeight);
     setResizeLimits (size.minWidth, size.minHeight, size.maxWidth, size.maxHeight);
     if (! fullscreen)
         setSize (size.width, size.height);

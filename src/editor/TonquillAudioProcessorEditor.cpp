@@ -113,6 +113,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     installServiceHooks();
     installWindowReportAndGamepad();
     installStartupHooks();
+    installSynthViews();
 
     scheduleOneShots();
     startTimer (33);
@@ -136,6 +137,7 @@ TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
     releaseGamepad();
     copyViewStateToProcessor (true);
     roll.onTogglePlayback = nullptr;
+    dockFloatingSynthContent();
     removeWindowHelpers();
     for (auto& l : hoverHelpListeners)
         for (auto* child : getChildren())

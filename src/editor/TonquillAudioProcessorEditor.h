@@ -26,6 +26,7 @@
 #include "editor/services/EditorServicesState.h"
 #include "editor/EditorPaint.h"
 #include "editor/EditorStatusFeed.h"
+#include "editor/EditorSynthViews.h"
 #include "editor/SmartZOrderListener.h"
 #include "editor/SketchFileState.h"
 #include "editor/TakeDrainState.h"
@@ -310,6 +311,52 @@ public:
     // Fills the loading screen's name from a path: after the last backslash, before the last dot.
     static juce::String pluginDisplayName (const juce::String& path);
     void placeHostedView();  // the view's bounds and visibility from the layout and tab
+    // ---- synth views, docking, instrument switches, automation lanes and guides, roll hooks and
+    // the quick-start card (EditorSynthViews.cpp, EditorDocking.cpp, EditorSynthSwitch.cpp,
+    // EditorAutomationHooks.cpp, EditorRollHooks.cpp, EditorQuickStartCard.cpp)
+    void installSynthViews();
+    // Floats the built-in instrument's selected panel in its own window; docks it back (also the
+    // window's close and the host's "RE-DOCK"). closeFloatingSynthContent calls the second.
+    void openDetachedSynthWindow();
+    void dockFloatingSynthContent();
+    // Shows the side panel while the synth view shows a hosted synth; then the placement.
+    void updateSidePanelVisibility();
+    // Lends the strip's four mapping controls to the side panel (shown) or the mixer panel.
+    void updateMixerPanelPlacement();
+    // The output-mode question while no mode was chosen and no state restored.
+    void offerOutputModeOnboarding();
+    static void setOutputMode (juce::Component::SafePointer<TonquillAudioProcessorEditor> editor, int mode);
+    void backToSynthBrowser();
+    void detachOrRedockSynth();
+    // 900 x 700, host-resizable between 600 x 400 and 2000 x 1200 unless a host constrainer rules.
+    void restoreEditorSize();
+    void onHostedDetachedChanged (bool detached);
+    void fitWindowToHostedEditor();
+    // Hands the attached shell, strip or side panel the editor's hooks.
+    void connectBuiltInShell();
+    void connectMappingStrip();
+    void connectSidePanel();
+    BuiltInShellHooks makeBuiltInShellHooks();
+    void useBuiltInSynth();
+    void askSwitchSynth();
+    void onSwitchSynthAnswered (bool confirmed);
+    void onHostedSynthCrashed (const juce::String& pluginName);
+    // Opens (creating it once) the controller lane of mappable slot 0..127.
+    void openParameterLane (int slot, const juce::String& suggestedName);
+    // The one guide dialog (guideDialog); the floating synth window hides while it shows.
+    void showGuideDialog (const juce::String& title, const juce::String& text);
+    void showAutomationGuide();
+    void requestMpeGuide();
+    float learnGlow() const;
+    void onMappingRatingChanged (int rating);
+    void installRollHooks();
+    void togglePlaybackFromBeat (double beat);
+    QuickStartCardGeometry getQuickStartCardGeometry() const;
+    bool hitTestQuickStartCard (int x, int y) const;
+    void clickQuickStartCard (int x, int y);
+    void dismissQuickStartCard();
+    void paintQuickStartCard (juce::Graphics& g);
+    SynthViewsState synthViews;
     // ---- playlist view (EditorPlaylist.cpp) ---------------------------------------------------
     // Built by the constructor, shown above the roll while "playlistOpen" is set. Song mode is
     // playbackSource 1; the timer's playlist step decides the processor's mode, applies the

@@ -549,6 +549,8 @@ public:
     std::atomic<bool> outputMuted{ false };
     std::atomic<int> mpePitchBendRange{ 48 };
     std::atomic<int> midiOutputMode{ 0 };
+    // Set once the user chose the output mode in this instance (not saved with the sketch).
+    std::atomic<bool> outputModeChosen{ false };
     std::atomic<bool> multiChannelOut{ false };
     std::atomic<int> multiChLo{ 1 };
     std::atomic<int> multiChHi{ 8 };

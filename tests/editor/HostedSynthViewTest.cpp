@@ -63,6 +63,9 @@ struct HostedSynthViewTest : test::EditorTest
         s.detachedSynthOnTop = false;
         makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
         processor->synthHost.setSettings (loadRules.get());
+        // No output-mode question over these windows: its focus change makes the plug-in window
+        // post resize calls that the framework runs after the window is gone.
+        processor->outputModeChosen.store (true);
         auto& e = openEditor();
         e.stopTicking();
         e.showWarningBox = [this] (const juce::String& title, const juce::String& text) { warnings.add (title + ": " + text); };

@@ -38,6 +38,8 @@ struct SynthHandlers : test::EditorTest
     void SetUp() override
     {
         EditorTest::SetUp();
+        // The catalogue starts empty: no scan results left by an earlier test's deep scan.
+        getScanResultsCacheFile().deleteFile();
         makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
         auto& e = openEditor();
         e.stopTicking();
