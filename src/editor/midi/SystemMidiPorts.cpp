@@ -13,17 +13,6 @@ namespace tq
 
 namespace
 {
-class OutputSink : public MidiBridgeOut::Sink
-{
-public:
-    explicit OutputSink (std::unique_ptr<juce::MidiOutput> p) : port (std::move (p)) {}
-    void send (const juce::MidiMessage& m) override { port->sendMessageNow (m); }
-    void discardPending() override { port->clearAllPendingMessages(); }
-
-private:
-    std::unique_ptr<juce::MidiOutput> port;
-};
-
 class SystemMidiPorts : public MidiPortSystem
 {
 public:
@@ -33,7 +22,7 @@ public:
     std::unique_ptr<MidiBridgeOut::Sink> openOutput (const juce::MidiDeviceInfo& device) override
     {
         if (auto port = juce::MidiOutput::openDevice (device.identifier))
-            return std::make_unique<OutputSink> (std::move (port));
+            return MidiBridgeOut::makePortSink (std::move (port));
         return nullptr;
     }
 
