@@ -50,10 +50,13 @@ void onHiddenCopyLoaded (EditorRef editor, std::unique_ptr<juce::AudioPluginInst
 void runHiddenCopyMpeCheck (std::shared_ptr<juce::AudioPluginInstance> instance, HiddenCopyRequest request, EditorRef editor)
 {
     MpeCheckResult result;
+    const int sentRange = juce::jlimit (1, 96, request.bendRange);
     if (request.check)
-        result = request.check (*instance, request.sampleRate, juce::jlimit (1, 96, request.bendRange));
+        result = request.check (*instance, request.sampleRate, sentRange);
     else
         result.error = "the MPE check is not available";
+    if (result.sentRange <= 0)
+        result.sentRange = sentRange;
     // The only reference travels with the message: the instance dies on the message thread.
     juce::MessageManager::callAsync ([instance = std::move (instance), result, editor, name = request.name]() mutable
     {

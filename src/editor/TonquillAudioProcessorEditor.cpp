@@ -15,6 +15,8 @@
 #include "editor/fx/FxPluginLoader.h"
 #include "editor/fx/FxSlotEditors.h"
 #include "editor/hosted/HostedPluginEditor.h"
+#include "editor/midi/MidiSettingsState.h"
+#include "editor/midi/MpeCheckState.h"
 #include "pianoroll/PlaylistView.h"
 #include "platform/NativeWindows.h"
 #include "processor/PluginWrapper.h"
@@ -123,6 +125,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
         setActiveTab (Tab::Synth);
     checkDefaultTemplate();
     installAudioExport();
+    installMidiSettings();
     // Header actions and menus; hooks of features built elsewhere are filled before this.
     installHeaderActions();
     enableWiredHeaderControls();

@@ -525,6 +525,30 @@ public:
     HeaderActionHooks headerActions;
     HeaderActionState headerState;
     std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
+    // ---- MIDI settings, port handling and the synth MPE check (src/editor/midi) -------------
+    // Wires the header's MIDI settings action, the synth view's "Check MPE" and evaluateMpeCheck.
+    void installMidiSettings();
+    // Opens the "MIDI Settings" window on a tab (negative: the one shown last).
+    void showMidiSettings (int tab);
+    class RoutingDialog* getRoutingDialog() const;  // the open window, or null
+    // The port lists and live fields of the open window (nothing while it is closed).
+    void refreshMidiPorts();
+    void openMidiInputPort (const juce::String& name, bool enable);
+    // A failed switch keeps the port that was open.
+    void openMidiOutputPort (const juce::String& name);
+    void onPassthroughToggled (bool on);
+    void copyMidiOutputSettings();
+    void applyPerNoteBends (bool on);
+    void closeMidiSettings();
+    std::unique_ptr<struct MidiSettingsState> midiSettings;
+    // The check of the hosted synth on a hidden copy; the report goes to the overlay.
+    void startMpeCheck();
+    void showMpeCheckDialog();
+    void showMpeCheckReport (const MpeCheckResult& result, const juce::String& name);
+    void onMpeCheckButton (int index, const juce::StringArray& buttons, int synthRange);
+    void useMpePitchWheel();
+    void closeMpeCheckDialog();
+    std::unique_ptr<struct MpeCheckState> mpeCheck;
     // ---- window report and game controller (EditorWindowReport.cpp) -------------------------
     // Fills headerActions.buildWindowReport; in the standalone with "gamepadEnabled" on, starts
     // the game controller and hands its input to the roll.

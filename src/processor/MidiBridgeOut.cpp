@@ -27,6 +27,11 @@ bool isPacableController(const juce::MidiMessage& m) noexcept
 
 }  // namespace
 
+std::unique_ptr<MidiBridgeOut::Sink> MidiBridgeOut::makePortSink(std::unique_ptr<juce::MidiOutput> port)
+{
+    return std::make_unique<PortSink>(std::move(port));
+}
+
 MidiBridgeOut::MidiBridgeOut() : juce::Thread("Tonquill MIDI out")
 {
     clock = [] { return juce::Time::getMillisecondCounter(); };

@@ -46,6 +46,9 @@ public:
 
     using Clock = std::function<std::uint32_t()>;
 
+    // A sink that sends to an opened hardware port.
+    static std::unique_ptr<Sink> makePortSink(std::unique_ptr<juce::MidiOutput> port);
+
     MidiBridgeOut();
     ~MidiBridgeOut() override;
 

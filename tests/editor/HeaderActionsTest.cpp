@@ -63,9 +63,12 @@ TEST_F (HeaderActions, SettingsMenuPerBuild)
         for (const auto& item : menus.menus.back().items)
             EXPECT_TRUE (item.enabled && ! item.ticked) << item.text;
     }
-    // Without the window it opens, MIDI Settings is disabled; the standalone program has its
-    // own Audio Settings and fullscreen.
+    // The editor wires MIDI Settings itself; without its action the item is disabled. The
+    // standalone program has its own Audio Settings and fullscreen.
     auto& e = open();
+    e.settingsButton.onClick();
+    EXPECT_TRUE (menus.item (settingsMidi).enabled);
+    e.headerActions.showMidiSettings = nullptr;
     e.settingsButton.onClick();
     EXPECT_FALSE (menus.item (settingsMidi).enabled);
     EXPECT_TRUE (menus.item (settingsAudio).enabled);

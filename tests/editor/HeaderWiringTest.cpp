@@ -24,7 +24,7 @@ TEST_F (HeaderWiringTest, HeaderControlsWithoutAnActionAreDisabled)
         { &e.fullscreenButton, true },  { &e.mixerNavButton, true },   { &e.playlistNavButton, true }, 
         { &e.followButton, true },       { &e.revealButton, true },      { &e.recordButton, true },
         { &e.soundButton, true },        { &e.metronomeButton, true },   { &e.loopButton, true },
-        { &e.bpmDisplay, true },         { &e.outputModePill, false },
+        { &e.bpmDisplay, true },         { &e.outputModePill, true },
     };
     for (size_t i = 0; i < std::size (controls); ++i)
     {

@@ -119,8 +119,8 @@ struct HiddenCopy : test::EditorTest
             instanceName = instance.getName();
             ++checkRuns;
             MpeCheckResult result;
-            result.producesSound = true;
-            result.detectedBendRange = 48.0f;
+            result.madeSound = true;
+            result.synthRange = 48;
             return result;
         };
         return r;
@@ -146,7 +146,7 @@ TEST_F (HiddenCopy, TheCopyIsPreparedCheckedOnAWorkerAndDeletedOnTheMessageThrea
     ASSERT_EQ (reports.size(), 1u);
     EXPECT_TRUE (reports[0].onMessageThread);
     EXPECT_TRUE (reports[0].flagClearedFirst);
-    EXPECT_TRUE (reports[0].result.producesSound);
+    EXPECT_TRUE (reports[0].result.madeSound);
     EXPECT_EQ (reports[0].name, "Some Synth");
     EXPECT_TRUE (log.deleted.load());
     EXPECT_TRUE (log.releasedBeforeDeletion.load());

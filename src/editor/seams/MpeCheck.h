@@ -13,14 +13,20 @@ namespace tq
 
 struct MpeCheckResult
 {
-    juce::String error;              // empty when the test ran
-    bool producesSound = false;
-    bool pitchBendWorks = false;
-    bool otherChannelIsolated = false;
-    bool bendRangeMatches = false;
-    float detectedBendRange = 0.0f;  // semitones
-    bool pressureResponds = false;
-    bool cc74Responds = false;
+    juce::String error;               // empty when the test ran
+    bool madeSound = false;           // a plain note (A3) was heard
+    bool hasClearPitch = false;
+    bool bendTested = false;
+    bool mpeOn = false;               // a bend on one note leaves the others alone
+    bool bendRangeMeasured = false;
+    double measuredPitchChange = 0.0; // semitones
+    int sentRange = 0;                // the per-note bend range that was sent (1..96)
+    int synthRange = 0;               // the synth's estimated bend range
+    bool rangesMatch = false;
+    bool pressureTested = false;
+    bool pressureChangesSound = false;
+    bool slideTested = false;
+    bool slideChangesSound = false;   // controller 74
 };
 
 // (instance, sample rate, expected per-note bend range in semitones) -> result.
