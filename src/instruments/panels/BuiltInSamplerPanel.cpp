@@ -4,9 +4,9 @@
 #include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/BuiltInSynthPanel.h"
 #include "instruments/panels/PanelDisplay.h"
-#include "instruments/panels/SynthPanelPainter.h"
 
 #include "app/Theme.h"
+#include "app/UiStyle.h"
 
 namespace tq
 {
@@ -91,41 +91,9 @@ void BuiltInSamplerPanel::drawPill(juce::Graphics& g, float x, float y, float w,
 void BuiltInSamplerPanel::drawKnob(juce::Graphics& g, float cx, float top, const juce::String& label,
                                    const juce::String& value, float norm, juce::Colour colour, int id)
 {
-    using namespace synthpaint;
     const float cy = top + 22;
-    const bool hot = hover.getDistanceFrom({ cx, cy }) < 22.0f;
-    g.setGradientFill(juce::ColourGradient(juce::Colour(hot ? 0xff232c3e : 0xff1b2232), cx, cy - 20,
-                                           juce::Colour(hot ? 0xff141b2a : 0xff111726), cx, cy + 20, false));
-    g.fillEllipse(cx - 16, cy - 16, 32, 32);
-    g.setColour(juce::Colour(hot ? 0xff46546e : 0xff2c3750));
-    g.drawEllipse(cx - 16, cy - 16, 32, 32, 1.0f);
-    g.setColour(juce::Colour(0xff10151f));
-    strokeArc(g, cx, cy, 18.5f, arcStart, arcEnd, 2.4f);
-    float a = arcStart;
-    if (norm >= 0)
-    {
-        a = arcStart + std::min(norm, 1.0f) * 1.5f * juce::MathConstants<float>::pi;
-        if (a - arcStart > 0.001f)
-        {
-            g.setColour(colour.withAlpha(juce::uint8(hot ? 0xff : 0xd9)));
-            strokeArc(g, cx, cy, 18.5f, arcStart, a, 2.4f);
-        }
-    }
-    g.setColour(hot ? juce::Colours::white : juce::Colour(0xffdfe7f2));
-    g.drawLine(juce::Line<float>(onCircle(cx, cy, 11.5f, a), onCircle(cx, cy, 16.5f, a)), 1.6f);
-    const juce::Rectangle<int> text(int(cx - 32), int(cy + 22), 64, 13);
-    if (hot)
-    {
-        g.setColour(colour);
-        g.setFont(font(makeJuraSemiBoldFont, 9.5f));
-        g.drawFittedText(value, text, juce::Justification::centred, 1, 0.7f);
-    }
-    else
-    {
-        g.setColour(juce::Colour(0xff8496ad));
-        g.setFont(font(makeSairaSemiBoldFont, 8.5f));
-        g.drawFittedText(label, text, juce::Justification::centred, 1, 0.7f);
-    }
+    drawCompactKnob(g, cx, cy, label, value, norm, colour, hover.getDistanceFrom({ cx, cy }) < 22.0f,
+                    { int(cx - 32), int(cy + 22), 64, 13 }, juce::Colour(0xff8496ad));
     knobHits.push_back({ cx - 26, top, 52, 64, id });
 }
 

@@ -189,6 +189,49 @@ void drawPanelSettingsButton(juce::Graphics& g, juce::Rectangle<float> r, bool h
     drawIconPath(g, panelGearIconPath, r.reduced(4.5f), hot ? juce::Colours::white : juce::Colour(0xff8fa0b5), 1.8f);
 }
 
+void drawCompactKnob(juce::Graphics& g, float cx, float cy, const juce::String& label, const juce::String& value,
+                     float norm, juce::Colour colour, bool hot, juce::Rectangle<int> textArea, juce::Colour labelColour)
+{
+    constexpr float pi = juce::MathConstants<float>::pi;
+    constexpr float start = 5.0f * pi / 4.0f, end = 11.0f * pi / 4.0f;
+    auto arc = [&](float to) {
+        juce::Path p;
+        p.addCentredArc(cx, cy, 18.5f, 18.5f, 0.0f, start, to, true);
+        g.strokePath(p, juce::PathStrokeType(2.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    };
+    g.setGradientFill(juce::ColourGradient(juce::Colour(hot ? 0xff232c3e : 0xff1b2232), cx, cy - 20,
+                                           juce::Colour(hot ? 0xff141b2a : 0xff111726), cx, cy + 20, false));
+    g.fillEllipse(cx - 16, cy - 16, 32, 32);
+    g.setColour(juce::Colour(hot ? 0xff46546e : 0xff2c3750));
+    g.drawEllipse(cx - 16, cy - 16, 32, 32, 1.0f);
+    g.setColour(juce::Colour(0xff10151f));
+    arc(end);
+    float a = start;
+    if (norm >= 0)
+    {
+        a = start + std::min(norm, 1.0f) * 1.5f * pi;
+        if (a - start > 0.001f)
+        {
+            g.setColour(colour.withAlpha(juce::uint8(hot ? 0xff : 0xd9)));
+            arc(a);
+        }
+    }
+    g.setColour(hot ? juce::Colours::white : juce::Colour(0xffdfe7f2));
+    g.drawLine(cx + 11.5f * std::sin(a), cy - 11.5f * std::cos(a), cx + 16.5f * std::sin(a), cy - 16.5f * std::cos(a), 1.6f);
+    if (hot)
+    {
+        g.setColour(colour);
+        g.setFont(makeScaledPanelFont(makeJuraSemiBoldFont(9.5f)));
+        g.drawFittedText(value, textArea, juce::Justification::centred, 1, 0.7f);
+    }
+    else
+    {
+        g.setColour(labelColour);
+        g.setFont(makeScaledPanelFont(makeSairaSemiBoldFont(8.5f)));
+        g.drawFittedText(label, textArea, juce::Justification::centred, 1, 0.7f);
+    }
+}
+
 bool hasFileExtension(const juce::String& path, const juce::String& ext)
 {
     const int dot = path.lastIndexOfChar('.');

@@ -51,6 +51,11 @@ extern const char* const panelGripIconPath;
 // Settings button of the panels: rounded box, outline and gear.
 void drawPanelSettingsButton(juce::Graphics& g, juce::Rectangle<float> r, bool hot);
 
+// The small knob of the sampler and SoundFont panels: body of diameter 32, track and value arc
+// of radius 18.5, pointer; the value text when hot, else the label, in textArea.
+void drawCompactKnob(juce::Graphics& g, float cx, float cy, const juce::String& label, const juce::String& value,
+                     float norm, juce::Colour colour, bool hot, juce::Rectangle<int> textArea, juce::Colour labelColour);
+
 // True when the file name's extension (after the last '.' that follows the last '\\') is ext.
 bool hasFileExtension(const juce::String& path, const juce::String& ext);
 
