@@ -85,9 +85,22 @@ public:
 
     static bool isSampleFile(const juce::String& path);
 
-    // Peak columns of the first channel over [viewStart, viewStart + L), one per unit of width.
+    // Minimum and maximum of the first channel per block of summaryBlock frames, so that a long
+    // sample's peak columns cost a few reads per block instead of one per frame.
+    struct PeakSummary
+    {
+        static constexpr int summaryBlock = 256;
+        const float* data = nullptr;
+        int frames = 0;
+        std::vector<float> lo, hi;
+        void build(const float* samples, int count);
+        // Minimum and maximum over [first, last), both starting at 0.
+        void range(int first, int last, float& lo, float& hi) const;
+    };
+    // Peak columns of the first channel over [viewStart, viewStart + L), one per unit of width;
+    // with a summary of the same data the columns are the same, read faster.
     static void scanPeaks(const SampleRecord& record, int viewStart, int length, int columns, float width,
-                          std::vector<float>& lo, std::vector<float>& hi);
+                          std::vector<float>& lo, std::vector<float>& hi, const PeakSummary* summary = nullptr);
 
 private:
     void timerCallback() override;
@@ -123,6 +136,7 @@ private:
     float scrollStartX = 0;
     int scrollViewStart = 0;
     std::vector<float> peakLo, peakHi;  // reused between paints
+    PeakSummary summary;                // of the sample data last drawn
 };
 
 }  // namespace tq

@@ -27,9 +27,44 @@ int BuiltInSamplerPanel::frameAt(float x, const SampleRecord& r) const
     return int(std::clamp<std::int64_t>(f, 0, r.frameCount));
 }
 
-void BuiltInSamplerPanel::scanPeaks(const SampleRecord& r, int start, int L, int columns, float w,
-                                    std::vector<float>& lo, std::vector<float>& hi)
+void BuiltInSamplerPanel::PeakSummary::build(const float* samples, int count)
 {
+    data = samples;
+    frames = count;
+    const int blocks = (count + summaryBlock - 1) / summaryBlock;
+    lo.assign(size_t(blocks), 0.0f);
+    hi.assign(size_t(blocks), 0.0f);
+    for (int b = 0; b < blocks; ++b)
+    {
+        float a = samples[b * summaryBlock], z = a;
+        for (int j = b * summaryBlock + 1, end = std::min(count, (b + 1) * summaryBlock); j < end; ++j)
+        {
+            a = std::min(a, samples[j]);
+            z = std::max(z, samples[j]);
+        }
+        lo[size_t(b)] = a;
+        hi[size_t(b)] = z;
+    }
+}
+
+void BuiltInSamplerPanel::PeakSummary::range(int first, int last, float& outLo, float& outHi) const
+{
+    float a = 0.0f, z = 0.0f;
+    int j = first;
+    for (; j < last && j % summaryBlock != 0; ++j)
+        a = std::min(a, data[j]), z = std::max(z, data[j]);
+    for (; j + summaryBlock <= last; j += summaryBlock)
+        a = std::min(a, lo[size_t(j / summaryBlock)]), z = std::max(z, hi[size_t(j / summaryBlock)]);
+    for (; j < last; ++j)
+        a = std::min(a, data[j]), z = std::max(z, data[j]);
+    outLo = a;
+    outHi = z;
+}
+
+void BuiltInSamplerPanel::scanPeaks(const SampleRecord& r, int start, int L, int columns, float w,
+                                    std::vector<float>& lo, std::vector<float>& hi, const PeakSummary* summary)
+{
+    const bool useSummary = summary != nullptr && summary->data == r.left && summary->frames == r.frameCount;
     lo.assign(size_t(std::max(columns, 0)), 0.0f);
     hi.assign(size_t(std::max(columns, 0)), 0.0f);
     const int N = r.frameCount;
@@ -39,11 +74,14 @@ void BuiltInSamplerPanel::scanPeaks(const SampleRecord& r, int start, int L, int
         const int first = std::clamp(int(double(i) / w * L) + start, 0, N - 1);
         const int last = std::min(first + k, N);
         float a = 0.0f, b = 0.0f;
-        for (int j = first; j < last; ++j)
-        {
-            a = std::min(a, r.left[j]);
-            b = std::max(b, r.left[j]);
-        }
+        if (useSummary)
+            summary->range(first, last, a, b);
+        else
+            for (int j = first; j < last; ++j)
+            {
+                a = std::min(a, r.left[j]);
+                b = std::max(b, r.left[j]);
+            }
         lo[size_t(i)] = a;
         hi[size_t(i)] = b;
     }
@@ -58,7 +96,9 @@ void BuiltInSamplerPanel::drawWaveform(juce::Graphics& g, float x0, float y0, fl
     const auto accent = getTheme().getAccentColour();
     auto xOf = [&](double frame) { return x0 + float((frame - viewStart) / L) * w; };
     const int columns = int(w);
-    scanPeaks(r, viewStart, L, columns, w, peakLo, peakHi);
+    if (summary.data != r.left || summary.frames != N)
+        summary.build(r.left, N);
+    scanPeaks(r, viewStart, L, columns, w, peakLo, peakHi, &summary);
     const float cy = y0 + h / 2;
     juce::Path upper, lower;
     upper.startNewSubPath(x0, cy);

@@ -342,3 +342,43 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SamplerPanelTest,
 
 }  // namespace
 }  // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+TEST(SamplerPeaks, TheBlockSummaryGivesTheSameColumns)
+{
+    std::vector<float> data(100000);
+    juce::Random random(7);
+    for (auto& v : data)
+        v = random.nextFloat() * 1.6f - 0.7f;
+    for (int i = 5000; i < 7000; ++i)
+        data[size_t(i)] = 0.3f;  // an all-positive stretch: its columns' lower point is the zero line
+    SampleRecord record;
+    record.left = data.data();
+    record.frameCount = int(data.size());
+    BuiltInSamplerPanel::PeakSummary summary;
+    summary.build(data.data(), int(data.size()));
+    struct View
+    {
+        int start, length;
+    };
+    for (const auto& v : { View { 0, 100000 }, View { 333, 41111 }, View { 5000, 2000 }, View { 99000, 1000 },
+                           View { 12345, 256 } })
+    {
+        std::vector<float> lo1, hi1, lo2, hi2;
+        BuiltInSamplerPanel::scanPeaks(record, v.start, v.length, 940, 940.0f, lo1, hi1);
+        BuiltInSamplerPanel::scanPeaks(record, v.start, v.length, 940, 940.0f, lo2, hi2, &summary);
+        EXPECT_EQ(lo1, lo2) << v.start;
+        EXPECT_EQ(hi1, hi2) << v.start;
+    }
+    std::vector<float> lo, hi;
+    BuiltInSamplerPanel::scanPeaks(record, 5000, 2000, 940, 940.0f, lo, hi, &summary);
+    EXPECT_FLOAT_EQ(lo[10], 0.0f);
+    EXPECT_FLOAT_EQ(hi[10], 0.3f);
+}
+
+}  // namespace
+}  // namespace tq
