@@ -44,17 +44,6 @@ juce::String BuiltInSamplerPanel::formatSeconds(double t)
     return juce::String(t, 2) + "s";
 }
 
-juce::Point<float> BuiltInSamplerPanel::toDesign(juce::Point<float> p) const
-{
-    const float s = std::max(viewScale, 0.001f);
-    return { (p.x - viewOffsetX) / s, (p.y - viewOffsetY) / s };
-}
-
-juce::Point<float> BuiltInSamplerPanel::toComponent(juce::Point<float> d) const
-{
-    return { d.x * viewScale + viewOffsetX, d.y * viewScale + viewOffsetY };
-}
-
 void BuiltInSamplerPanel::drawSection(juce::Graphics& g, float x, float y, float w, float h, juce::Colour accent,
                                       const juce::String& title)
 {
@@ -106,10 +95,8 @@ void BuiltInSamplerPanel::paint(juce::Graphics& g)
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0c1120), 0, 0, juce::Colour(0xff090d18), 0,
                                            float(getHeight()), false));
     g.fillAll();
-    viewScale = std::min(getHeight() / 600.0f, getWidth() / 960.0f);
-    viewOffsetX = (getWidth() - 960.0f * viewScale) / 2.0f;
-    viewOffsetY = 0;
-    g.addTransform(juce::AffineTransform::scale(viewScale).translated(viewOffsetX, viewOffsetY));
+    view.fit(getWidth(), getHeight(), 960.0f, 600.0f);
+    g.addTransform(view.transform());
     if (sampler == nullptr)
         return;
     pills.clear();
@@ -528,9 +515,9 @@ void BuiltInSamplerPanel::openRootMenu()
         menu.addSubMenu("Octave " + juce::String(o), sub);
     }
     const auto screen = getScreenPosition();
-    const juce::Rectangle<int> area(int(screen.x + viewOffsetX + rootBox.getX() * viewScale),
-                                    int(screen.y + viewOffsetY + rootBox.getBottom() * viewScale),
-                                    int(rootBox.getWidth() * viewScale), 1);
+    const juce::Rectangle<int> area(int(screen.x + view.offsetX + rootBox.getX() * view.scale),
+                                    int(screen.y + view.offsetY + rootBox.getBottom() * view.scale),
+                                    int(rootBox.getWidth() * view.scale), 1);
     juce::Component::SafePointer<BuiltInSamplerPanel> self(this);
     if (menuLauncher)
         menuLauncher(std::move(menu), area, [self](int result) { handleRootMenuResult(self, result); });

@@ -7,6 +7,8 @@
 
 #include "instruments/sampler/BuiltInSampler.h"
 
+#include "instruments/panels/PanelView.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -67,7 +69,7 @@ public:
     juce::Rectangle<float> getWaveArea() const noexcept { return waveArea; }
     int getViewStart() const noexcept { return viewStart; }
     int getViewEnd() const noexcept { return viewEnd; }
-    juce::Point<float> toComponent(juce::Point<float> design) const;
+    juce::Point<float> toComponent(juce::Point<float> design) const { return view.toComponent(design); }
     bool isFileDragHovering() const noexcept { return fileDragHover; }
 
     void paint(juce::Graphics& g) override;
@@ -104,7 +106,7 @@ public:
 
 private:
     void timerCallback() override;
-    juce::Point<float> toDesign(juce::Point<float> p) const;
+    juce::Point<float> toDesign(juce::Point<float> p) const { return view.toDesign(p); }
     void drawWaveform(juce::Graphics& g, float x0, float y0, float w, float h, const SampleRecord& r);
     void drawKnob(juce::Graphics& g, float cx, float top, const juce::String& label, const juce::String& value,
                   float norm, juce::Colour colour, int id);
@@ -121,7 +123,7 @@ private:
     void openSettingsMenu();
 
     BuiltInSampler* sampler = nullptr;
-    float viewScale = 1.0f, viewOffsetX = 0, viewOffsetY = 0;
+    PanelView view;
     juce::Point<float> hover { -100.0f, -100.0f };
     juce::Rectangle<float> loadRect, waveArea, rootBox, filterBox, tabRects[3], settingsRect, markerBoxes[5];
     std::vector<SamplerPill> pills;

@@ -31,17 +31,6 @@ void BuiltInSoundFontPanel::setPlayer(SoundFontPlayer* p)
     repaint();
 }
 
-juce::Point<float> BuiltInSoundFontPanel::toDesign(juce::Point<float> p) const
-{
-    const float s = std::max(viewScale, 0.001f);
-    return { (p.x - viewOffsetX) / s, (p.y - viewOffsetY) / s };
-}
-
-juce::Point<float> BuiltInSoundFontPanel::toComponent(juce::Point<float> d) const
-{
-    return { d.x * viewScale + viewOffsetX, d.y * viewScale + viewOffsetY };
-}
-
 void BuiltInSoundFontPanel::drawPillButton(juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text,
                                            juce::Colour colour, bool lit)
 {
@@ -100,10 +89,8 @@ void BuiltInSoundFontPanel::paint(juce::Graphics& g)
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0c1120), 0, 0, juce::Colour(0xff090d18), 0,
                                            float(getHeight()), false));
     g.fillAll();
-    viewScale = std::min(getHeight() / 600.0f, getWidth() / 960.0f);
-    viewOffsetX = (getWidth() - 960.0f * viewScale) / 2.0f;
-    viewOffsetY = 0;
-    g.addTransform(juce::AffineTransform::scale(viewScale).translated(viewOffsetX, viewOffsetY));
+    view.fit(getWidth(), getHeight(), 960.0f, 600.0f);
+    g.addTransform(view.transform());
     if (player == nullptr)
         return;
     const auto& theme = getTheme();

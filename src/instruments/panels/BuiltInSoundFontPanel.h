@@ -7,6 +7,8 @@
 
 #include "instruments/soundfont/SoundFontPlayer.h"
 
+#include "instruments/panels/PanelView.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -50,7 +52,7 @@ public:
     int getVisibleRows() const noexcept { return visibleRows; }
     const juce::String& getErrorText() const noexcept { return errorText; }
     bool isFileDragHovering() const noexcept { return fileDragHover; }
-    juce::Point<float> toComponent(juce::Point<float> d) const;
+    juce::Point<float> toComponent(juce::Point<float> d) const { return view.toComponent(d); }
 
     void paint(juce::Graphics& g) override;
     void mouseMove(const juce::MouseEvent& e) override;
@@ -68,7 +70,7 @@ public:
     void timerCallback() override;
 
 private:
-    juce::Point<float> toDesign(juce::Point<float> p) const;
+    juce::Point<float> toDesign(juce::Point<float> p) const { return view.toDesign(p); }
     void drawKnob(juce::Graphics& g, float cx, float y, const juce::String& label, const juce::String& value, float v,
                   juce::Colour colour, int id);
     void drawPillButton(juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, juce::Colour colour,
@@ -78,7 +80,7 @@ private:
     float knobValue(int id) const;
 
     SoundFontPlayer* player = nullptr;
-    float viewScale = 1.0f, viewOffsetX = 0, viewOffsetY = 0;
+    PanelView view;
     juce::Point<float> hoverPoint { -1.0f, -1.0f };
     juce::Rectangle<float> areas[areaCount];
     juce::Array<SoundFontKnobHit> knobHits;

@@ -34,17 +34,6 @@ void BuiltInSynthPanel::setProcessor(BuiltInSynth* engine)
     repaint();
 }
 
-juce::Point<float> BuiltInSynthPanel::toDesign(juce::Point<float> p) const
-{
-    const float s = std::max(viewScale, 0.001f);
-    return { (p.x - viewOffsetX) / s, (p.y - viewOffsetY) / s };
-}
-
-juce::Point<float> BuiltInSynthPanel::toComponent(juce::Point<float> d) const
-{
-    return { d.x * viewScale + viewOffsetX, d.y * viewScale + viewOffsetY };
-}
-
 juce::Rectangle<float> BuiltInSynthPanel::getPadBounds(int pad) const
 {
     switch (pad)

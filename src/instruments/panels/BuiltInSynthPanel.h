@@ -7,6 +7,8 @@
 
 #include "instruments/synth/BuiltInSynth.h"
 
+#include "instruments/panels/PanelView.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -55,7 +57,7 @@ public:
     juce::Rectangle<float> getTabBounds(int i) const { return tabRects[juce::jlimit(0, 2, i)]; }
     juce::Rectangle<float> getSettingsBounds() const noexcept { return settingsRect; }
     juce::Point<float> getReleaseHandle() const noexcept { return releaseHandle; }
-    juce::Point<float> toComponent(juce::Point<float> design) const;
+    juce::Point<float> toComponent(juce::Point<float> design) const { return view.toComponent(design); }
     int getHoveredTooltip() const noexcept { return tooltipId; }
 
     void paint(juce::Graphics& g) override;
@@ -73,7 +75,7 @@ public:
 private:
     friend struct SynthPanelPainter;
     void timerCallback() override;
-    juce::Point<float> toDesign(juce::Point<float> p) const;
+    juce::Point<float> toDesign(juce::Point<float> p) const { return view.toDesign(p); }
     int findKnobAt(juce::Point<float> p) const;
     int findRouteHandle(juce::Point<float> p) const;
     static bool gripHit(const juce::Rectangle<float>& r, juce::Point<float> p, float grow);
@@ -109,7 +111,7 @@ private:
     bool padEndHandle = false;
     int tooltipId = -1;
     juce::uint32 hoverStart = 0;
-    float viewScale = 1.0f, viewOffsetX = 0, viewOffsetY = 0;
+    PanelView view;
     juce::Rectangle<float> filterBox, filterTypeBox, tabRects[3], settingsRect;
     bool releaseDrag = false;
     juce::Point<float> releaseHandle { -100.0f, -100.0f };

@@ -13,10 +13,8 @@ void BuiltInSynthPanel::paint(juce::Graphics& g)
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0c1120), 0, 0, juce::Colour(0xff090d18), 0,
                                            float(getHeight()), false));
     g.fillAll();
-    viewScale = std::min(getHeight() / 756.0f, getWidth() / 960.0f);
-    viewOffsetX = (getWidth() - 960.0f * viewScale) / 2.0f;
-    viewOffsetY = 0;
-    g.addTransform(juce::AffineTransform::scale(viewScale).translated(viewOffsetX, viewOffsetY));
+    view.fit(getWidth(), getHeight(), 960.0f, 756.0f);
+    g.addTransform(view.transform());
     if (synth == nullptr)
         return;
     SynthPanelPainter { *this, *synth, g }.paintAll();

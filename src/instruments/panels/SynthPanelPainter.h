@@ -236,40 +236,31 @@ struct SynthPanelPainter
         }
     }
 
+    // A card whose display box is 146 high with one evenly spaced row of knobs under it.
+    float displayAndKnobs(float x, float top, float w, juce::Colour colour, int count, float maxStep,
+                          void (SynthPanelPainter::*display)(juce::Rectangle<float>), bool graphArea)
+    {
+        const juce::Rectangle<float> box(x + 14, top, w - 28, 146);
+        drawDisplayBox(g, box);
+        (this->*display)(graphArea ? box.reduced(3.0f) : box);
+        const float rowTop = top + 158;
+        p.accent = colour;
+        const float step = std::min((469.0f - 20.0f) / float(count), maxStep);
+        knobRow(x + (469.0f - float(count - 1) * step) / 2, step, count, rowTop);
+        return rowTop + 72 - top;
+    }
+
     float oscillator(float x, float top, float w)
     {
-        const juce::Rectangle<float> box(x + 14, top, w - 28, 146);
-        drawDisplayBox(g, box);
-        waveform(box);
-        const float rowTop = top + 158;
-        p.accent = juce::Colour(0xff22c55e);
-        const float step = std::min((469.0f - 20.0f) / 6.0f, 66.0f);
-        knobRow(x + (469.0f - 5 * step) / 2, step, 6, rowTop);
-        return rowTop + 72 - top;
+        return displayAndKnobs(x, top, w, juce::Colour(0xff22c55e), 6, 66.0f, &SynthPanelPainter::waveform, false);
     }
-
     float unison(float x, float top, float w)
     {
-        const juce::Rectangle<float> box(x + 14, top, w - 28, 146);
-        drawDisplayBox(g, box);
-        unisonDisplay(box);
-        const float rowTop = top + 158;
-        p.accent = juce::Colour(0xff22d3ee);
-        const float step = std::min((469.0f - 20.0f) / 4.0f, 70.0f);
-        knobRow(x + (469.0f - 3 * step) / 2, step, 4, rowTop);
-        return rowTop + 72 - top;
+        return displayAndKnobs(x, top, w, juce::Colour(0xff22d3ee), 4, 70.0f, &SynthPanelPainter::unisonDisplay, false);
     }
-
     float envelope(float x, float top, float w)
     {
-        const juce::Rectangle<float> box(x + 14, top, w - 28, 146);
-        drawDisplayBox(g, box);
-        envelopeGraph(box.reduced(3.0f));
-        const float rowTop = top + 158;
-        p.accent = juce::Colour(0xfffbbf24);
-        const float step = std::min((469.0f - 20.0f) / 5.0f, 62.0f);
-        knobRow(x + (469.0f - 4 * step) / 2, step, 5, rowTop);
-        return rowTop + 72 - top;
+        return displayAndKnobs(x, top, w, juce::Colour(0xfffbbf24), 5, 62.0f, &SynthPanelPainter::envelopeGraph, true);
     }
 
     float filter(float x, float top, float w)
