@@ -57,6 +57,8 @@ public:
     bool getBendAuto() const noexcept { return bendAuto.load(); }
     void setBendRange(double semitones);
     double getBendRange() const noexcept { return manualBendRange.load(); }
+    // The range channel 1 bends by now: the manual one, or the automatic one in effect.
+    double getBendRangeInUse() const { return range(0); }
     void setBendsMode(int mode);
     int getBendsMode() const noexcept { return bendsMode.load(); }
     void setPitch(int mode);

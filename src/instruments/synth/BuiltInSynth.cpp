@@ -46,6 +46,17 @@ void BuiltInSynth::init()
     for (auto& c : lfoClock)
         c = 0.0;
 
+    initializePatch();
+    updateBlock();
+    forEachVoice([this](SynthVoice& v) {
+        for (int j = 0; j < 4; ++j)
+            v.responseTables[j] = &responseSlots[j];
+    });
+}
+
+// The barebones sine patch; message thread, safe while the audio thread renders.
+void BuiltInSynth::initializePatch()
+{
     // Global defaults.
     setLevel(-8.0f);
     setOctave(0);
@@ -109,7 +120,6 @@ void BuiltInSynth::init()
     setFactoryWavetable(9, 0);
     setOscPhaseRandom(0, 1.0);
     setOscShape(1, 1);
-    updateBlock();
 
     // LFOs: defaults and the three-point triangle.
     PitchPointList triangle(3);
@@ -121,15 +131,14 @@ void BuiltInSynth::init()
     triangle[2].p = -1.0;
     for (int i = 0; i < 4; ++i)
     {
-        auto& l = lfoSettings[i];
-        l.shape = 7;
-        l.division = 4;
-        l.mode = 0;
-        l.sync = true;
-        l.retrigger = true;
-        l.rate = 2.0;
-        l.phase = 0.0;
-        l.smoothing = 0.0;
+        setLfoShape(i, 7);
+        setLfoDivision(i, 4);
+        setLfoMode(i, 0);
+        setLfoSync(i, true);
+        setLfoRetrigger(i, true);
+        setLfoRate(2.0, i);
+        setLfoPhase(0.0, i);
+        setLfoSmoothing(i, 0.0);
         setLfoCurve(triangle, i);
     }
     for (int j = 0; j < 4; ++j)
@@ -146,10 +155,6 @@ void BuiltInSynth::init()
     setFilterResonance(0.0);
     setFilterDrive(0.0);
     setFilterMix(1.0);
-    forEachVoice([this](SynthVoice& v) {
-        for (int j = 0; j < 4; ++j)
-            v.responseTables[j] = &responseSlots[j];
-    });
 }
 
 void BuiltInSynth::prepareToPlay(double rate)
@@ -593,6 +598,63 @@ void BuiltInSynth::clearModRoutes()
 void BuiltInSynth::publishModRoutes()
 {
     routeBank.publish(routes.data(), static_cast<int>(std::min<size_t>(routes.size(), RouteBank::maxRoutes)));
+}
+
+void BuiltInSynth::setModRouteAmount(int index, double amount)
+{
+    if (index < 0 || index >= static_cast<int>(routes.size()))
+        return;
+    routes[size_t(index)].amount = std::clamp(amount, -1.0, 1.0);
+    publishModRoutes();
+}
+
+void BuiltInSynth::setModRouteBipolar(int index, bool bipolar)
+{
+    if (index < 0 || index >= static_cast<int>(routes.size()))
+        return;
+    routes[size_t(index)].bipolar = bipolar;
+    publishModRoutes();
+}
+
+void BuiltInSynth::removeModRoute(int index)
+{
+    if (index < 0 || index >= static_cast<int>(routes.size()))
+        return;
+    routes.erase(routes.begin() + index);
+    if (size_t(index) < routeCurves.size())
+        routeCurves.erase(routeCurves.begin() + index);
+    routeCurves.resize(routes.size());
+    publishModRoutes();
+}
+
+int BuiltInSynth::collectModSourceValues(int source, double (&values)[16]) const noexcept
+{
+    if (source >= modsrc::macro1 && source <= modsrc::macro4)
+    {
+        values[0] = macros[source].load();
+        return 1;
+    }
+    int n = 0;
+    for (const auto& v : voices)
+        if (n < 16 && v.active)
+            values[n++] = v.modSourceValue(source);
+    if (n < 16 && previewVoice.active)
+        values[n++] = previewVoice.modSourceValue(source);
+    return n;
+}
+
+const SynthVoice* BuiltInSynth::displayVoice() const noexcept
+{
+    for (int i = numVoices - 1; i >= 0; --i)
+        if (voices[size_t(i)].active)
+            return &voices[size_t(i)];
+    return previewVoice.active ? &previewVoice : nullptr;
+}
+
+int BuiltInSynth::activeEnvelopeStage() const noexcept
+{
+    const auto* v = displayVoice();
+    return v != nullptr ? v->stage.load() : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -65,6 +65,8 @@ public:
 
     // Restores every default (run by the constructor).
     void init();
+    // Sets every patch setting to the barebones sine and removes the routes (message thread).
+    void initializePatch();
 
     void prepareToPlay(double sampleRate);
     void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
@@ -109,6 +111,20 @@ public:
     void setModRouteCurve(int index, const PitchPointList& points);
     void clearModRoutes();
     void publishModRoutes();
+    // Both do nothing for an index outside the list; the amount is limited to -1..1.
+    void setModRouteAmount(int index, double amount);
+    void setModRouteBipolar(int index, bool bipolar);
+    // Removes a route and its curve; later routes move up by one.
+    void removeModRoute(int index);
+
+    // ---- Live values for displays (message thread, relaxed reads) ----
+    // The macro's value for a macro, else the source's value in each active voice and then the
+    // preview voice, at most 16; returns the count.
+    int collectModSourceValues(int source, double (&values)[16]) const noexcept;
+    // Amplitude stage of the highest-numbered active voice, else the active preview voice's, else 0.
+    int activeEnvelopeStage() const noexcept;
+    // The voice activeEnvelopeStage reads, or null.
+    const SynthVoice* displayVoice() const noexcept;
     int getNumModRoutes() const noexcept { return static_cast<int>(routes.size()); }
     const SynthModRoute& getModRoute(int index) const noexcept { return routes[size_t(index)]; }
     const PitchPointList& getModRouteCurve(int index) const noexcept { return routeCurves[size_t(index)]; }

@@ -232,6 +232,23 @@ double SynthVoice::velocityResponse() const noexcept
     return 1.0 - (1.0 - expressionResponse(0, velocity, velocityCurve)) * velocityAmount;
 }
 
+double SynthVoice::modSourceValue(int source) const noexcept
+{
+    switch (source)
+    {
+        case modsrc::velocity: return velocityResponse();
+        case modsrc::pressure: return expressionResponse(1, pressure, pressureCurve);
+        case modsrc::slide: return expressionResponse(2, slide, slideCurve);
+        case modsrc::filterEnvelope: return filterEnv.level;
+        case modsrc::ampEnvelope: return level;
+        case modsrc::notePan: return expressionResponse(3, pan, 1.0);
+        default: break;
+    }
+    if (source >= modsrc::lfo1 && source <= modsrc::lfo4)
+        return lfos[source - modsrc::lfo1].value;
+    return 0.0;
+}
+
 void SynthVoice::noteOn(int newNote, int velocity127) noexcept
 {
     const bool gotBend = bendReceived, gotPressure = pressureReceived, gotSlide = slideReceived,
@@ -658,7 +675,7 @@ void SynthVoice::render(float* left, float* right, int n) noexcept
             sources[modsrc::lfo1 + l] = lfos[l].value;
         sources[modsrc::ampEnvelope] = level;
         {
-            const double p = std::clamp(pan, 0.0, 1.0);
+            const double p = std::clamp(pan.load(), 0.0, 1.0);
             const float* t = responseTables[3] != nullptr ? responseTables[3]->load(std::memory_order_acquire) : nullptr;
             if (t != nullptr)
             {
@@ -680,7 +697,7 @@ void SynthVoice::render(float* left, float* right, int n) noexcept
             if (! route.enabled)
                 continue;
             double v = (route.source >= 0 && route.source <= modsrc::notePan) ? sources[route.source]
-                                                                               : filterEnv.level;
+                                                                               : filterEnv.level.load();
             if (route.curveOn)
             {
                 const double x = std::clamp(v, 0.0, 1.0) * 32.0;
@@ -868,7 +885,7 @@ void SynthVoice::render(float* left, float* right, int n) noexcept
                 switch (filterEnv.stage)
                 {
                     case attackStage:
-                        filterEnv.level += fAttackInc;
+                        filterEnv.level = filterEnv.level + fAttackInc;
                         if (filterEnv.level >= 1.0)
                         {
                             filterEnv.level = 1.0;
@@ -884,7 +901,7 @@ void SynthVoice::render(float* left, float* right, int n) noexcept
                         }
                         break;
                     case releaseStage:
-                        filterEnv.level *= filterReleaseCoef;
+                        filterEnv.level = filterEnv.level * filterReleaseCoef;
                         if (filterEnv.level <= 0.0001)
                         {
                             filterEnv.level = 0.0;

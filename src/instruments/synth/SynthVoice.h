@@ -119,7 +119,7 @@ struct SynthLfo
     Relaxed<double> startPhase { 0.0 };
     double phase = 0.0;
     Relaxed<double> globalPhase { 0.0 };
-    double value = 0.0;
+    Relaxed<double> value { 0.0 };  // read by the panel
     Relaxed<double> displayPhase { 0.0 };
     Relaxed<bool> retrigger { true };
     bool done = false;
@@ -157,6 +157,8 @@ public:
 
     double expressionResponse(int index, double x, double power) const noexcept;
     double velocityResponse() const noexcept;
+    // Current value of a route source in this voice, for displays (message thread).
+    double modSourceValue(int source) const noexcept;
 
     // Expression on the audio thread; received flags let values sent before a note-on survive it.
     void setBend(double semitones) noexcept { bend = semitones; bendReceived = true; }
@@ -236,13 +238,13 @@ public:
 
     Relaxed<double> glide { 0.0 };
     double glidedNote = 60.0;
-    double pan = 0.5;
+    Relaxed<double> pan { 0.5 };
     Relaxed<double> globalPan { 0.0 };
 
     struct FilterEnvelope
     {
         std::int32_t stage = 0;
-        double level = 0.0;
+        Relaxed<double> level { 0.0 };  // read by the panel
         Relaxed<double> attack { 0.005 }, decay { 0.2 }, sustain { 0.0 }, release { 0.1 };
         Relaxed<double> amount { 0.0 };
     } filterEnv;
@@ -252,7 +254,8 @@ public:
     const PublishedTableSlot* responseTables[4] = {};
     Relaxed<double> velocityToCutoff { 0.0 };
     Relaxed<double> smoothedCutoff { 20000.0 };
-    double bend = 0.0, pressure = 0.0, slide = 0.0;
+    double bend = 0.0;
+    Relaxed<double> pressure { 0.0 }, slide { 0.0 };  // read by the panel
 
 private:
     void evaluateLfos(int n) noexcept;
