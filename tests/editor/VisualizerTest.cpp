@@ -216,9 +216,11 @@ TEST_F (VisualizerShell, MenusAndTheLockedWindow)
 
     const auto view = v.getViewMenuItems();
     EXPECT_TRUE (findRollMenuItem (view, 1)->ticked);
-    EXPECT_FALSE (findRollMenuItem (view, 2)->enabled) << "the XY view is not drawn yet";
     v.handleViewMenuResult (2);
-    EXPECT_EQ (v.viewMode, Oscilloscope::wave);
+    EXPECT_EQ (v.viewMode, Oscilloscope::xy);
+    v.handleViewMenuResult (0);
+    EXPECT_EQ (v.viewMode, Oscilloscope::xy) << "a dismissed menu changes nothing";
+    v.handleViewMenuResult (1);
 
     v.handleContextMenuResult (1);
     EXPECT_TRUE (v.locked);
