@@ -2,7 +2,7 @@
 // opened on the roll both draw a trace that leaves the centre line. The blocks and the scope
 // ticks run on the test thread one after the other, so no timing is involved.
 
-#include "EditorFixture.h"
+#include "HeaderScopeEditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,26 +38,14 @@ juce::Image paintOf (juce::Component& c)
     return image;
 }
 
-class VisualizerLiveTest : public test::EditorTest
+class VisualizerLiveTest : public test::HeaderScopeEditorTest
 {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
-        shown = AppSettings::getInstance().headerScopeShown;
-        AppSettings::getInstance().headerScopeShown = true;
-        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
-        AppSettings::getInstance().pluginContext = false;
-        processor->editorW = 1600;
-        processor->editorH = 900;
+        HeaderScopeEditorTest::SetUp();
         processor->prepareToPlay (44100.0, 512);
         processor->setBuiltInKind (BuiltInInstrumentType::synth);
-    }
-
-    void TearDown() override
-    {
-        EditorTest::TearDown();
-        AppSettings::getInstance().headerScopeShown = shown;
     }
 
     // Blocks of the live output; the first carries `first`.
@@ -74,7 +62,6 @@ protected:
         }
     }
 
-    bool shown = true;
     SteppedRollClock clock;
 };
 

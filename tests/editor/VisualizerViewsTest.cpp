@@ -5,6 +5,7 @@
 #include "HeaderTestSupport.h"
 #include "processor/ProcessorBlockState.h"
 #include "SineRing.h"
+#include "VisualizerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -349,31 +350,22 @@ TEST (GrooveView, FadeAndTheCap)
 
 // ---- the views in the window ----------------------------------------------------------------------
 
-class VisualizerViews : public ::testing::Test
+class VisualizerViews : public test::VisualizerFixture
 {
 protected:
     void SetUp() override
     {
-        saved = AppSettings::getInstance().uiScale;
-        AppSettings::getInstance().uiScale = 100;
-        parent.setBounds (0, 0, 1000, 600);
-        v.setBounds (100, 100, 420, 220);
-        parent.addAndMakeVisible (v);
+        VisualizerFixture::SetUp();
         v.feeds = feeds.get();
         v.clock = &clock;
         clock.pointerOver = false;
         v.sampleRate = 48000.0;
     }
-    void TearDown() override { AppSettings::getInstance().uiScale = saved; }
 
     juce::Image paint (bool hovered = false)
     {
         clock.pointerOver = hovered;
-        juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true);
-        {
-            juce::Graphics g (image);
-            v.paint (g);
-        }
+        auto image = VisualizerFixture::paint();
         clock.pointerOver = false;
         return image;
     }
@@ -384,11 +376,8 @@ protected:
         v.tick();
     }
 
-    int saved = 100;
-    juce::Component parent;
     std::unique_ptr<MeterFeeds> feeds = std::make_unique<MeterFeeds>();
     SteppedRollClock clock;
-    Oscilloscope v { nullptr };
 };
 
 TEST_F (VisualizerViews, EveryViewIsOfferedAndASwitchKeepsItsSettings)
