@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "HeaderScopeEditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,28 +7,7 @@ namespace tq
 namespace
 {
 
-class EditorHeaderScopeTest : public test::EditorTest
-{
-protected:
-    void SetUp() override
-    {
-        EditorTest::SetUp();
-        shown = AppSettings::getInstance().headerScopeShown;
-        AppSettings::getInstance().headerScopeShown = true;
-        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
-        AppSettings::getInstance().pluginContext = false;
-        processor->editorW = 1600;
-        processor->editorH = 900;
-    }
-
-    void TearDown() override
-    {
-        EditorTest::TearDown();
-        AppSettings::getInstance().headerScopeShown = shown;
-    }
-
-    bool shown = true;
-};
+using EditorHeaderScopeTest = test::HeaderScopeEditorTest;
 
 TEST_F (EditorHeaderScopeTest, ShownScopeRunsTheCaptureAndDrawsTheStatusLabel)
 {

@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "HeaderTestSupport.h"
 #include "SineRing.h"
+#include "VisualizerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,38 +138,7 @@ TEST (WaveWindow, SilentFramesCountFromTheNewestSamples)
 
 // ---- the window shell ---------------------------------------------------------------------------
 
-struct ParentRecorder : juce::Component
-{
-    int presses = 0, drags = 0, releases = 0;
-    void mouseDown (const juce::MouseEvent&) override { ++presses; }
-    void mouseDrag (const juce::MouseEvent&) override { ++drags; }
-    void mouseUp (const juce::MouseEvent&) override { ++releases; }
-};
-
-class VisualizerShell : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        saved = AppSettings::getInstance().uiScale;
-        AppSettings::getInstance().uiScale = 100;
-        parent.setBounds (0, 0, 1000, 600);
-        v.setBounds (100, 100, 420, 220);
-        parent.addAndMakeVisible (v);
-    }
-    void TearDown() override { AppSettings::getInstance().uiScale = saved; }
-
-    void paint()
-    {
-        juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true);
-        juce::Graphics g (image);
-        v.paint (g);
-    }
-
-    int saved = 100;
-    ParentRecorder parent;
-    Oscilloscope v { nullptr };
-};
+using VisualizerShell = test::VisualizerFixture;
 
 TEST_F (VisualizerShell, StaysReachableInsideItsParent)
 {
@@ -216,9 +186,11 @@ TEST_F (VisualizerShell, MenusAndTheLockedWindow)
 
     const auto view = v.getViewMenuItems();
     EXPECT_TRUE (findRollMenuItem (view, 1)->ticked);
-    EXPECT_FALSE (findRollMenuItem (view, 2)->enabled) << "the XY view is not drawn yet";
     v.handleViewMenuResult (2);
-    EXPECT_EQ (v.viewMode, Oscilloscope::wave);
+    EXPECT_EQ (v.viewMode, Oscilloscope::xy);
+    v.handleViewMenuResult (0);
+    EXPECT_EQ (v.viewMode, Oscilloscope::xy) << "a dismissed menu changes nothing";
+    v.handleViewMenuResult (1);
 
     v.handleContextMenuResult (1);
     EXPECT_TRUE (v.locked);

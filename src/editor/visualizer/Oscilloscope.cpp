@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace tq
 {
@@ -23,6 +24,7 @@ Oscilloscope::Oscilloscope (TonquillAudioProcessor* p) : processor (p)
     setOpaque (true);
     if (processor != nullptr)
     {
+        feeds = &processor->block.meters;
         sampleRate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : 44100.0;
         bpm = processor->tempoBpm.load();
     }
@@ -49,13 +51,21 @@ juce::String Oscilloscope::getViewModeName (int mode)
 
 void Oscilloscope::tick()
 {
-    const bool onScreen = getParentComponent() != nullptr ? getParentComponent()->isShowing()
+    const bool onScreen = getParentComponent() != nullptr ? clock->isShowing (*getParentComponent())
                                                           : (getPeer() != nullptr && ! getPeer()->isMinimised());
-    if (! isVisible() || ! onScreen || processor == nullptr)
+    if (! isVisible() || ! onScreen)
+    {
+        grooveState.lastPolledBeat = -1.0;
         return;
-    if (processor->getSampleRate() > 0.0)
-        sampleRate = processor->getSampleRate();
-    bpm = processor->tempoBpm.load();
+    }
+    if (feeds == nullptr)
+        return;
+    if (processor != nullptr)
+    {
+        if (processor->getSampleRate() > 0.0)
+            sampleRate = processor->getSampleRate();
+        bpm = processor->tempoBpm.load();
+    }
 
     if (learning && learnNote)
     {
@@ -75,11 +85,18 @@ void Oscilloscope::tick()
     if (lockMode == WaveLock::midi && trackedNoteId >= 0 && noteFrequency)
         q = noteFrequency (trackedNoteId);
     else
-        q = processor->block.meters.latestNoteFrequency.load();
+        q = feeds->latestNoteFrequency.load();
     if (q > 20.0f)
         liveFrequency = q;
 
-    tickWave();
+    if (viewMode == groove)
+        tickGrooveView();
+    else if (viewMode == chord)
+        tickChord();
+    else if (viewMode == xy)
+        tickXY();
+    else
+        tickWave();
 }
 
 float Oscilloscope::getLockedFrequency() const
@@ -93,7 +110,7 @@ float Oscilloscope::getLockedFrequency() const
 
 void Oscilloscope::tickWave()
 {
-    const auto& m = processor->block.meters;
+    const auto& m = *feeds;
     snapshot.take (m.scopeRingLeft, nullptr);
     if (lockMode == WaveLock::follow)
         followFrequency = nextFollowFrequency (followFrequency, followHighest ? m.highestHeldNoteFrequency.load()
@@ -115,6 +132,73 @@ void Oscilloscope::tickWave()
     requestRepaint (snapshot.silentFrames <= 12 || (lockMode == WaveLock::snap && in.transportPlaying));
 }
 
+juce::Colour Oscilloscope::plainTraceColour() const { return hasCustomColour ? customColour : getTheme().getAccentColour(); }
+
+void Oscilloscope::tickXY()
+{
+    snapshot.take (feeds->scopeRingLeft, &feeds->scopeRingRight);
+    xyGain = buildXYFigure (snapshot, sampleRate, xySettings.offsetMs, xyPath);
+    ++xyFrame;
+    traceColour = plainTraceColour();
+    requestRepaint (xyTrailFrames (xySettings.persist) >= snapshot.silentFrames);
+}
+
+void Oscilloscope::tickChord()
+{
+    traceColour = plainTraceColour();
+    currentChord = chordPitches ? tidyChordPitches (chordPitches()) : std::vector<double>();
+    if (drag != Drag::orbit)
+    {
+        constexpr double twoPi = 6.28318530717958647692;
+        const double yaw = spinSync ? getSyncPhase() + syncYawOffset : orbitYaw + spinSpeed;
+        orbitYaw = static_cast<float> (std::fmod (yaw, twoPi));
+    }
+    buildChordFigure (currentChord, orbitYaw, orbitPitch, clock->highResolutionMs(), chordFigure);
+    requestRepaint (! chordFigure.points.empty());
+}
+
+void Oscilloscope::tickGrooveView()
+{
+    traceColour = plainTraceColour();
+    requestRepaint (tickGroove (grooveState, playheadBeat, grooveHitsBetween, sustain, fadeSeconds, clock->highResolutionMs()));
+}
+
+float Oscilloscope::getSyncPhase()
+{
+    SpinTransport t;
+    if (spinTransport)
+        t = spinTransport();
+    else if (processor != nullptr)
+    {
+        t.playing = processor->playHead.isPlaying.load();
+        t.position = processor->playHead.ppqPosition.load();
+        t.previewPlaying = processor->isPreviewPlaying();
+        t.previewBeat = processor->ownTransportPosition.load();
+        t.bpm = bpm;
+        std::tie (t.numerator, t.denominator) = processor->getTimeSignature();
+    }
+    else
+        t.bpm = bpm;
+    return static_cast<float> (syncedSpin.phase (t, spinDivision, clock->highResolutionMs()));
+}
+
+void Oscilloscope::setSpinFromX (float x)
+{
+    const auto slider = hits.spinSlider;
+    if (slider.getWidth() <= 0.0f)
+        return;
+    applySpinPosition ((x - slider.getX()) / slider.getWidth(), spinSync, spinDivision, spinSpeed);
+    repaint();
+}
+
+void Oscilloscope::setXYSlider (int index, float position)
+{
+    xySettings.set (index, position);
+    if (xySettings.persist < 0.001f)
+        dropTrail();
+    repaint();
+}
+
 void Oscilloscope::requestRepaint (bool changed)
 {
     const bool over = mouseOverWindow();
@@ -124,7 +208,7 @@ void Oscilloscope::requestRepaint (bool changed)
     previousHidden = controlsHidden;
     previousBounds = getBounds();
     if (somethingChanged || over || previousMouseOver || pickerOpen || drag == Drag::pickerSquare || drag == Drag::pickerHue
-        || learning || traceColour != previousTraceColour)
+        || drag == Drag::orbit || drag == Drag::fade || drag == Drag::spin || learning || traceColour != previousTraceColour)
     {
         previousTraceColour = traceColour;
         previousMouseOver = over;
@@ -145,6 +229,12 @@ void Oscilloscope::requestRepaint (bool changed)
 
 juce::String Oscilloscope::getStatusText() const
 {
+    if (viewMode == xy)
+        return "XY Lissajous";
+    if (viewMode == groove)
+        return "down / up / sync";
+    if (viewMode == chord)
+        return chordIntervalText (currentChord) + juce::String::fromUTF8 ("  \xc2\xb7  from MIDI");
     switch (lockMode)
     {
         case WaveLock::follow:
@@ -167,6 +257,8 @@ juce::String Oscilloscope::getStatusText() const
 
 juce::String Oscilloscope::getLevelText() const
 {
+    if (viewMode == xy)
+        return xyLevelText (xyGain);
     const float rms = waveWindowRms (snapshot, window.windowStart, window.windowLength);
     const float db = rms <= 1.0e-4f ? -80.0f : 20.0f * std::log10 (rms);
     return juce::String (db, 1) + " dB";
@@ -213,9 +305,8 @@ void Oscilloscope::handleContextMenuResult (int id)
 
 RollMenuItems Oscilloscope::getViewMenuItems() const
 {
-    // Only the Wave view is drawn so far; the others are listed and wait for their views.
-    return { { 1, "Wave", true, viewMode == wave }, { 2, "XY", false, viewMode == xy }, { 4, "Groove", false, viewMode == groove },
-             { 5, "Chord", false, viewMode == chord } };
+    return { { 1, "Wave", true, viewMode == wave }, { 2, "XY", true, viewMode == xy }, { 4, "Groove", true, viewMode == groove },
+             { 5, "Chord", true, viewMode == chord } };
 }
 
 void Oscilloscope::handleViewMenuResult (int id)
@@ -226,6 +317,7 @@ void Oscilloscope::handleViewMenuResult (int id)
     if (const auto* item = findRollMenuItem (items, id); item == nullptr || ! item->enabled)
         return;
     viewMode = id - 1;
+    dropTrail();
     repaint();
 }
 
@@ -287,6 +379,7 @@ void Oscilloscope::setColourFromPicker (juce::Point<float> p, bool hue)
     }
     customColour = juce::Colour::fromHSV (pickerHue, pickerSaturation, pickerBrightness, 1.0f);
     hasCustomColour = true;
+    dropTrail();
     repaint();
 }
 

@@ -2,10 +2,13 @@
 
 // A Visualizer: a small floating, movable and resizable window inside the roll that shows the
 // instrument's output on a 16 ms timer. The roll creates, feeds and deletes it; every option
-// lives in the window only. The Wave view is built; the XY, Groove and Chord views are offered
-// disabled until they exist.
+// lives in the window only. Four views: Wave, XY (Lissajous), Groove (note starts on a beat
+// clock) and Chord (a rotating figure of the chord's ratios).
 
+#include "editor/visualizer/ChordView.h"
+#include "editor/visualizer/GrooveView.h"
 #include "editor/visualizer/WaveCapture.h"
+#include "editor/visualizer/XYView.h"
 #include "pianoroll/RollClock.h"
 #include "pianoroll/RollMenus.h"
 #include "pianoroll/seams/RollScopeWindow.h"
@@ -20,6 +23,7 @@ namespace tq
 {
 
 class TonquillAudioProcessor;
+struct MeterFeeds;
 
 class Oscilloscope : public RollScopeWindow,
                      public juce::TooltipClient,
@@ -28,12 +32,8 @@ class Oscilloscope : public RollScopeWindow,
 public:
     enum ViewMode { wave = 0, xy = 1, groove = 3, chord = 4 };
 
-    struct GrooveHit
-    {
-        float beatPhase = 0.0f;
-        float velocity = 0.0f;
-        double startBeat = 0.0, endBeat = 0.0;
-    };
+    using GrooveHit = tq::GrooveHit;
+    using GrooveDot = tq::GrooveDot;
 
     explicit Oscilloscope (TonquillAudioProcessor* processor);
     ~Oscilloscope() override;
@@ -48,6 +48,8 @@ public:
     std::function<juce::String (int note)> noteNameOf;  // spelled for the roll's key
     // Menus go through here when set (tests); else the framework menu.
     std::function<void (const RollMenuItems&, std::function<void (int)>)> menuPresenter;
+    // The play head the synced spin reads; unset: the processor's.
+    std::function<SpinTransport()> spinTransport;
     const RollClock* clock = &RollClock::system();
 
     void setTrackedFrequency (float hz) { trackedFrequency = hz; }
@@ -66,6 +68,11 @@ public:
     int getRepaintRequests() const { return repaintRequests; }
 
     static juce::String getViewModeName (int mode);
+    static juce::String getSpinDivisionName (int division) { return spinDivisionName (division); }
+    // The synced spin's yaw, radians (advances its beat clock).
+    float getSyncPhase();
+    void setSpinFromX (float x);
+    void setXYSlider (int index, float position);
     float getLockedFrequency() const;
     juce::String getStatusText() const;
     juce::String getLevelText() const;
@@ -78,6 +85,7 @@ public:
 
     // ---- state
     TonquillAudioProcessor* const processor;
+    MeterFeeds* feeds = nullptr;  // the processor's capture; tests and benchmarks may point it elsewhere
     bool active = false;
     WaveLock lockMode = WaveLock::follow;
     int viewMode = wave;
@@ -98,6 +106,28 @@ public:
     float followFrequency = 0.0f;
     int waveFrame = 0;
 
+    // XY
+    XYSettings xySettings;
+    float xyGain = 1.0f;
+    juce::Path xyPath;
+    int xyFrame = 0, xyDrawnFrame = -1;
+    int activeXYSlider = -1;
+
+    // Chord
+    std::vector<double> currentChord;
+    ChordFigure chordFigure;
+    float orbitPitch = 0.35f, orbitYaw = 0.0f;
+    float spinSpeed = 0.004f;
+    bool spinSync = false;
+    int spinDivision = 2;
+    float syncYawOffset = 0.0f;
+    SyncedSpin syncedSpin;
+
+    // Groove
+    GrooveState grooveState;
+    float fadeSeconds = 1.2f;
+    bool sustain = false;
+
     // hit rectangles, set by paint (empty: not shown)
     struct Hits
     {
@@ -106,6 +136,8 @@ public:
         std::array<juce::Rectangle<float>, 5> snapPills;
         juce::Rectangle<float> lowPill, highPill, learn;
         juce::Rectangle<float> pickerSquare, pickerHueBar, pickerReset, pickerByVolume;
+        std::array<juce::Rectangle<float>, 3> xySliders;
+        juce::Rectangle<float> fadeSlider, sustainToggle, spinSlider, syncButton;
     } hits;
 
     void paint (juce::Graphics& g) override;
@@ -113,12 +145,19 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
     void parentSizeChanged() override;
     juce::String getTooltip() override;
 
 private:
     void timerCallback() override { tick(); }
     void tickWave();
+    void tickXY();
+    void tickChord();
+    void tickGrooveView();
+    void dropTrail() { xyTrailImage = {}; }
+    juce::Colour plainTraceColour() const;
+    bool startOrbit (const juce::MouseEvent& e);
     void setBackgroundHidden (bool hidden);
     void setColourFromPicker (juce::Point<float> p, bool hue);
     bool passToRoll (const juce::MouseEvent& e, int kind);
@@ -127,17 +166,27 @@ private:
     juce::Rectangle<float> gripArea() const;
 
     void paintChrome (juce::Graphics& g, bool hovered);
+    void paintView (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour background);
     void paintWave (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour background);
+    void paintXY (juce::Graphics& g, juce::Rectangle<float> area);
+    void paintChord (juce::Graphics& g, juce::Rectangle<float> area);
+    void paintXYSliders (juce::Graphics& g, juce::Rectangle<float> row);
+    void paintStatusLine (juce::Graphics& g, juce::Rectangle<float> line);
+    void paintChordStatus (juce::Graphics& g, juce::Rectangle<float> line);
+    void paintGrooveStatus (juce::Graphics& g, juce::Rectangle<float> line);
     void paintWaveGrid (juce::Graphics& g, juce::Rectangle<float> area);
     void paintControlRow (juce::Graphics& g, juce::Rectangle<float> row);
     void paintPicker (juce::Graphics& g);
     void paintGrip (juce::Graphics& g);
 
-    enum class Drag { none, move, resize, pickerSquare, pickerHue };
+    enum class Drag { none, move, resize, pickerSquare, pickerHue, spin, fade, xySlider, orbit };
     Drag drag = Drag::none;
     juce::Point<int> grabPoint;
     juce::Point<float> resizeStartMouse;
     juce::Rectangle<int> resizeStartBounds;
+    juce::Point<float> orbitPress;
+    float orbitStartPitch = 0.0f, orbitStartYaw = 0.0f;
+    juce::Image xyTrailImage;
 
     juce::Image traceImage;
     bool traceImageOpaque = true;

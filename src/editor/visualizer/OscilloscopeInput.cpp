@@ -75,7 +75,7 @@ void Oscilloscope::mouseDown (const juce::MouseEvent& e)
             setBackgroundHidden (false);
         else if (grownBy (gripArea(), 4.0f * s).contains (p))
             startResize();
-        else
+        else if (! (viewMode == chord && ! e.mods.isShiftDown() && ! hits.moveHandle.expanded (3.0f).contains (p) && startOrbit (e)))
             startMove();
         return;
     }
@@ -126,6 +126,44 @@ void Oscilloscope::mouseDown (const juce::MouseEvent& e)
             onClose();
         return;
     }
+    if (viewMode == groove)
+    {
+        if (hits.sustainToggle.contains (p))
+        {
+            sustain = ! sustain;
+            if (! sustain)
+                releaseHeldDots (grooveState, clock->highResolutionMs());
+            repaint();
+            return;
+        }
+        if (grownBy (hits.fadeSlider, 6.0f * s).contains (p))
+        {
+            drag = Drag::fade;
+            fadeSeconds = fadeSecondsAt (p.x, hits.fadeSlider.getX(), hits.fadeSlider.getWidth());
+            repaint();
+            return;
+        }
+    }
+    if (viewMode == chord)
+    {
+        if (grownBy (hits.syncButton, 2.0f * s).contains (p))
+        {
+            spinSync = ! spinSync;
+            if (spinSync)
+            {
+                syncedSpin.syncLastMs = 0.0;
+                syncYawOffset = orbitYaw - getSyncPhase();
+            }
+            repaint();
+            return;
+        }
+        if (grownBy (hits.spinSlider, 6.0f * s).contains (p))
+        {
+            drag = Drag::spin;
+            setSpinFromX (p.x);
+            return;
+        }
+    }
     if (hits.viewButton.contains (p))
     {
         juce::Component::SafePointer<Oscilloscope> safe (this);
@@ -158,7 +196,18 @@ void Oscilloscope::mouseDown (const juce::MouseEvent& e)
         repaint();
         return;
     }
-    if (viewMode != xy && viewMode != groove && viewMode != chord)
+    if (viewMode == xy)
+        for (int i = 0; i < 3; ++i)
+            if (const auto r = hits.xySliders[static_cast<size_t> (i)]; r.contains (p))
+            {
+                drag = Drag::xySlider;
+                activeXYSlider = i;
+                setXYSlider (i, (p.x - r.getX()) / std::max (1.0f, r.getWidth()));
+                return;
+            }
+    if (viewMode == chord && hits.viewArea.contains (p) && startOrbit (e))
+        return;
+    if (viewMode == wave)
         for (int i = 0; i < 4; ++i)
             if (hits.lockPills[static_cast<size_t> (i)].contains (p))
             {
@@ -195,6 +244,25 @@ void Oscilloscope::mouseDrag (const juce::MouseEvent& e)
     const float s = scale();
     switch (drag)
     {
+        case Drag::spin: setSpinFromX (e.position.x); break;
+        case Drag::fade:
+            fadeSeconds = fadeSecondsAt (e.position.x, hits.fadeSlider.getX(), hits.fadeSlider.getWidth());
+            repaint();
+            break;
+        case Drag::xySlider:
+            if (activeXYSlider >= 0)
+            {
+                const auto r = hits.xySliders[static_cast<size_t> (activeXYSlider)];
+                setXYSlider (activeXYSlider, (e.position.x - r.getX()) / std::max (1.0f, r.getWidth()));
+            }
+            break;
+        case Drag::orbit:
+            orbitYaw = orbitStartYaw + (e.position.x - orbitPress.x) * 0.008f;
+            if (spinSync)
+                syncYawOffset = orbitYaw - getSyncPhase();
+            orbitPitch = orbitPitchAfterDrag (orbitStartPitch, e.position.y - orbitPress.y);
+            repaint();
+            break;
         case Drag::pickerSquare:
             if (pickerOpen)
                 setColourFromPicker (e.position, false);
@@ -223,6 +291,27 @@ void Oscilloscope::mouseUp (const juce::MouseEvent& e)
     if (passToRoll (e, 2))
         return;
     drag = Drag::none;
+    activeXYSlider = -1;
+}
+
+bool Oscilloscope::startOrbit (const juce::MouseEvent& e)
+{
+    if (viewMode != chord)
+        return false;
+    drag = Drag::orbit;
+    orbitPress = e.position;
+    orbitStartPitch = orbitPitch;
+    orbitStartYaw = orbitYaw;
+    return true;
+}
+
+void Oscilloscope::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (locked || viewMode != chord || ! hits.viewArea.contains (e.position))
+        return;
+    orbitPitch = 0.35f;
+    orbitYaw = 0.0f;
+    repaint();
 }
 
 void Oscilloscope::mouseMove (const juce::MouseEvent& e)

@@ -64,10 +64,10 @@ void Oscilloscope::paint (juce::Graphics& g)
     if (controlsHidden)
     {
         hits.viewArea = getLocalBounds().toFloat();
-        paintWave (g, hits.viewArea, juce::Colours::transparentBlack);
+        paintView (g, hits.viewArea, juce::Colours::transparentBlack);
         if (locked)
         {
-            const auto font = makeSairaSemiBoldFont (9.0f * s);
+            const auto font = makeSairaSemiBoldFont (9.0f);
             const float tw = font.getStringWidthFloat ("LOCKED") + 6.0f * s;
             g.setColour (juce::Colour (0xAAF59E0B));
             g.setFont (font);
@@ -108,23 +108,23 @@ void Oscilloscope::paint (juce::Graphics& g)
     hits.viewArea = { 8.0f * s, 32.0f * s, w - 16.0f * s, std::max (0.0f, h - 40.0f * s) };
     g.setColour (juce::Colour (0xFF060E18));
     g.fillRect (hits.viewArea);
-    paintWave (g, hits.viewArea, juce::Colour (0xFF060E18));
-    paintWaveGrid (g, hits.viewArea);
+    paintView (g, hits.viewArea, juce::Colour (0xFF060E18));
 
     if (hovered || pickerOpen)
     {
-        const float band = 46.0f * s;
+        const bool tall = viewMode == wave || viewMode == xy;
+        const float band = (tall ? 46.0f : 24.0f) * s;
         const juce::Rectangle<float> strip (0.0f, h - band, w, band);
         g.setColour (juce::Colour (0xE0060A12));
         g.fillRect (strip);
         g.setColour (juce::Colour (0x18FFFFFF));
         g.fillRect (strip.getX(), strip.getY(), strip.getWidth(), 1.0f);
-        paintControlRow (g, { 8.0f * s, strip.getY() + 3.0f * s, w - 16.0f * s, 20.0f * s });
-        const juce::Rectangle<float> status (12.0f * s, h - 4.0f * s - 16.0f * s, w - 24.0f * s, 16.0f * s);
-        g.setFont (makeSairaRegularFont (9.0f * s));
-        g.setColour (juce::Colour (0xFF94A3B8));
-        g.drawText (getStatusText(), status, juce::Justification::centredLeft, false);
-        g.drawText (getLevelText(), status, juce::Justification::centredRight, false);
+        const juce::Rectangle<float> row (8.0f * s, strip.getY() + 3.0f * s, w - 16.0f * s, 20.0f * s);
+        if (viewMode == xy)
+            paintXYSliders (g, row);
+        else if (tall)
+            paintControlRow (g, row);
+        paintStatusLine (g, { 12.0f * s, h - 4.0f * s - 16.0f * s, w - 24.0f * s, 16.0f * s });
     }
     paintGrip (g);
     if (pickerOpen)
@@ -138,7 +138,7 @@ void Oscilloscope::paintChrome (juce::Graphics& g, bool hovered)
     const auto p = clock->pointerPosition (*this);
     const auto accent = getTheme().getAccentColour();
 
-    const auto buttonFont = makeSairaSemiBoldFont (10.0f * s);
+    const auto buttonFont = makeSairaSemiBoldFont (10.0f);
     const auto label = getViewModeName (viewMode) + "  " + juce::String::charToString (static_cast<juce::juce_wchar> (0x25BE));
     hits.viewButton = { 8.0f * s, 6.0f * s, buttonFont.getStringWidthFloat (label) + 18.0f * s, 20.0f * s };
     const bool overView = hovered && hits.viewButton.contains (p);
@@ -147,7 +147,7 @@ void Oscilloscope::paintChrome (juce::Graphics& g, bool hovered)
 
     hits.closeButton = { w - 28.0f * s, 6.0f * s, 20.0f * s, 20.0f * s };
     g.setColour (juce::Colour (0x66FFFFFF));
-    g.setFont (makeSairaSemiBoldFont (12.0f * s));
+    g.setFont (makeSairaSemiBoldFont (12.0f));
     g.drawText (juce::String::charToString (static_cast<juce::juce_wchar> (0x2715)), hits.closeButton, juce::Justification::centred, false);
 
     hits.backgroundToggle = { hits.closeButton.getX() - 24.0f * s, 8.0f * s, 18.0f * s, 16.0f * s };
@@ -217,7 +217,7 @@ void Oscilloscope::paintControlRow (juce::Graphics& g, juce::Rectangle<float> ro
 {
     const float s = scale();
     const auto accent = getTheme().getAccentColour();
-    const auto lockFont = makeSairaSemiBoldFont (8.5f * s);
+    const auto lockFont = makeSairaSemiBoldFont (8.5f);
     float pillWidth = 44.0f * s;
     for (const auto* t : kLockModeTexts)
         pillWidth = std::max (pillWidth, lockFont.getStringWidthFloat (t) + 12.0f * s);
@@ -257,7 +257,7 @@ void Oscilloscope::paintControlRow (juce::Graphics& g, juce::Rectangle<float> ro
     }
     else if (lockMode == WaveLock::snap)
     {
-        const auto font = makeSairaSemiBoldFont (8.0f * s);
+        const auto font = makeSairaSemiBoldFont (8.0f);
         float sx = row.getX();
         for (int i = 0; i < 5; ++i)
         {
@@ -272,7 +272,7 @@ void Oscilloscope::paintControlRow (juce::Graphics& g, juce::Rectangle<float> ro
     }
     else if (lockMode == WaveLock::follow)
     {
-        const auto font = makeSairaSemiBoldFont (9.0f * s);
+        const auto font = makeSairaSemiBoldFont (9.0f);
         const float fh = 18.0f * s, fy = row.getCentreY() - fh * 0.5f;
         const float lowW = std::max (font.getStringWidthFloat ("Low") + 12.0f * s, 44.0f * s);
         const float highW = std::max (font.getStringWidthFloat ("High") + 12.0f * s, 44.0f * s);
@@ -337,7 +337,7 @@ void Oscilloscope::paintPicker (juce::Graphics& g)
                     .withCentre ({ hits.pickerHueBar.getX() + pickerHue * hits.pickerHueBar.getWidth(), hits.pickerHueBar.getCentreY() }),
                 1.0f);
 
-    const auto small = makeSairaSemiBoldFont (8.0f * s);
+    const auto small = makeSairaSemiBoldFont (8.0f);
     const float resetW = std::max (small.getStringWidthFloat ("Reset") + 10.0f * s, 40.0f * s);
     const float rowY = hits.pickerHueBar.getBottom() + 4.0f * s;
     hits.pickerReset = { panel.getRight() - 4.0f * s - resetW, rowY, resetW, 14.0f * s };
@@ -351,7 +351,7 @@ void Oscilloscope::paintPicker (juce::Graphics& g)
         g.setColour (getTheme().getAccentColour());
         g.fillRect (box.reduced (2.0f * s));
     }
-    const auto label = makeSairaRegularFont (8.0f * s);
+    const auto label = makeSairaRegularFont (8.0f);
     g.setFont (label);
     g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (hasCustomColour ? 0x55 : 0xAA)));
     const juce::Rectangle<float> text (box.getRight() + 4.0f * s, rowY, label.getStringWidthFloat ("By volume") + 4.0f * s, 14.0f * s);
