@@ -47,6 +47,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installPointActions();
     installKeyCommands();
     installNoteCommands();
+    installPointCommands();
     startTimer (33);
 }
 
