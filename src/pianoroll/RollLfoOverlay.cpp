@@ -442,17 +442,6 @@ void PianoRollEditor::drawLFODepthHandles (juce::Graphics& g)
                 {
                     line.startNewSubPath (L, segTop);
                     line.lineTo (R, segTop);
-                    if (emphasised)
-                    {
-                        g.setColour (lineColour.withAlpha (0.22f));
-                        g.strokePath (line, juce::PathStrokeType (6.0f));
-                    }
-                    juce::Path shadow (line);
-                    shadow.applyTransform (juce::AffineTransform::translation (0.0f, 1.2f));
-                    g.setColour (juce::Colours::black.withAlpha (0.4f));
-                    strokeDashed (g, shadow, J);
-                    g.setColour (lineColour);
-                    strokeDashed (g, line, J);
                 }
                 else
                 {
@@ -479,18 +468,25 @@ void PianoRollEditor::drawLFODepthHandles (juce::Graphics& g)
                         started = true;
                         yEnd = q.y;
                     }
-                    if (emphasised)
-                    {
-                        g.setColour (lineColour.withAlpha (0.22f));
-                        g.strokePath (line, juce::PathStrokeType (6.0f));
-                    }
-                    juce::Path shadow (line);
-                    shadow.applyTransform (juce::AffineTransform::translation (0.0f, 1.2f));
-                    g.setColour (juce::Colours::black.withAlpha (0.4f));
-                    g.strokePath (shadow, juce::PathStrokeType (J));
-                    g.setColour (lineColour);
-                    g.strokePath (line, juce::PathStrokeType (J));
                 }
+                // a glow when emphasised, a shadow 1.2 px lower, the line: dashed when flat
+                if (emphasised)
+                {
+                    g.setColour (lineColour.withAlpha (0.22f));
+                    g.strokePath (line, juce::PathStrokeType (6.0f));
+                }
+                const auto stroke = [&g, &seg, J] (const juce::Path& path) {
+                    if (seg.DP.empty())
+                        strokeDashed (g, path, J);
+                    else
+                        g.strokePath (path, juce::PathStrokeType (J));
+                };
+                juce::Path shadow (line);
+                shadow.applyTransform (juce::AffineTransform::translation (0.0f, 1.2f));
+                g.setColour (juce::Colours::black.withAlpha (0.4f));
+                stroke (shadow);
+                g.setColour (lineColour);
+                stroke (line);
                 // grips at both ends
                 const auto gripLength = [&] (int point, float lineY) {
                     if (seg.DP.empty())

@@ -27,6 +27,17 @@ protected:
 
     juce::Rectangle<float> lane() const { return roll->getExpressionLaneArea(); }
 
+    // The release at `at` of a press at `from`.
+    void releaseFrom (juce::Point<float> from, juce::Point<float> at)
+    {
+        RollPointer p;
+        p.position = at;
+        p.pressPosition = from;
+        p.roundedDistance = juce::roundToInt (from.getDistanceFrom (at));
+        p.largestDistance = from.getDistanceFrom (at);
+        roll->releaseAt (p);
+    }
+
     int addLane (CCPointList points)
     {
         const int id = seq.addCCLane (7, "Volume");
@@ -318,6 +329,41 @@ TEST_F (RollLanePressTest, BadInputChangesNothing)
     answer (1);
     EXPECT_EQ (undoDepth(), depth);
     EXPECT_EQ (seq.getCCLanes().front().points.size(), 3u);
+}
+
+TEST_F (RollLanePressTest, ClickOnAHandleTipResetsIt)
+{
+    CCPoint a { 4.0, 0.5 };
+    a.hox = 0.5;
+    a.hix = -0.5;
+    a.broken = true;
+    const int id = addLane ({ { 0.0, 0.5 }, a, { 8.0, 0.5 } });
+    roll->expr.ccPointSelection = { id, { 1 } };
+    const auto tip = ccAt (4.5, 0.5);
+    const int undo = undoDepth();
+    pressAt ({ tip.x - 3.0f, tip.y });
+    ASSERT_TRUE (roll->chromePress.lanes.ccHandle.active);
+    releaseFrom ({ tip.x - 3.0f, tip.y }, { tip.x - 2.0f, tip.y });
+    const auto p = lanePoints (id)[1];
+    EXPECT_DOUBLE_EQ (p.hox, 0.0);
+    EXPECT_DOUBLE_EQ (p.hoy, 0.0);
+    EXPECT_DOUBLE_EQ (p.hix, -0.5) << "the other handle stays";
+    EXPECT_EQ (undoDepth(), undo + 1);
+    EXPECT_FALSE (roll->chromePress.lanes.ccHandle.active);
+}
+
+TEST_F (RollLanePressTest, ReleaseAfterADragKeepsTheHandle)
+{
+    CCPoint a { 4.0, 0.5 };
+    a.hox = 0.5;
+    a.hix = -0.5;
+    const int id = addLane ({ { 0.0, 0.5 }, a, { 8.0, 0.5 } });
+    roll->expr.ccPointSelection = { id, { 1 } };
+    const auto tip = ccAt (4.5, 0.5);
+    pressAt ({ tip.x - 3.0f, tip.y });
+    ASSERT_TRUE (roll->chromePress.lanes.ccHandle.active);
+    releaseFrom ({ tip.x - 3.0f, tip.y }, { tip.x + 20.0f, tip.y });
+    EXPECT_DOUBLE_EQ (lanePoints (id)[1].hox, 0.5);
 }
 
 } // namespace
