@@ -27,16 +27,7 @@ protected:
 
     juce::Rectangle<float> lane() const { return roll->getExpressionLaneArea(); }
 
-    int addLane (CCPointList points)
-    {
-        const int id = seq.addCCLane (7, "Volume");
-        seq.setCCLanePoints (id, points);
-        seq.flushPendingCCLanesAndPurge();
-        roll->expressionLaneTab = kExpressionController;
-        roll->expressionCcLaneId = id;
-        roll->refreshCCLaneCache();
-        return id;
-    }
+    int addLane (CCPointList points) { return addControllerLane (std::move (points)); }
 
     CCPointList lanePoints (int id)
     {
