@@ -38,16 +38,7 @@ protected:
         roll->releaseAt (p);
     }
 
-    int addLane (CCPointList points)
-    {
-        const int id = seq.addCCLane (7, "Volume");
-        seq.setCCLanePoints (id, points);
-        seq.flushPendingCCLanesAndPurge();
-        roll->expressionLaneTab = kExpressionController;
-        roll->expressionCcLaneId = id;
-        roll->refreshCCLaneCache();
-        return id;
-    }
+    int addLane (CCPointList points) { return addControllerLane (std::move (points)); }
 
     CCPointList lanePoints (int id)
     {

@@ -70,6 +70,18 @@ protected:
 
     int undoDepth() const { return seq.getUndoDepth(); }
 
+    // A controller lane with these points, shown in the EXPRESSION panel; returns its id.
+    int addControllerLane (CCPointList points)
+    {
+        const int id = seq.addCCLane (7, "Volume");
+        seq.setCCLanePoints (id, points);
+        seq.flushPendingCCLanesAndPurge();
+        roll->expressionLaneTab = kExpressionController;
+        roll->expressionCcLaneId = id;
+        roll->refreshCCLaneCache();
+        return id;
+    }
+
     SteppedRollClock clock;
     std::vector<juce::MidiMessage> sent;
 };
