@@ -473,3 +473,45 @@ TEST_F (RollNoteContextMenuTest, BakeChopThinsLongCurvesAndSelectsThePieces)
 }
 
 } // namespace tq::test
+
+namespace tq::test
+{
+
+TEST_F (RollNoteContextMenuTest, DuplicateItemsComeFromTheDuplicateHelpers)
+{
+    const int under = add (makeNote (60, 0.0, 2.0));
+    const int top = add (makeNote (60, 0.0, 2.0));
+    select ({ top }, top);
+    std::set<int> removedFrom { -1 };
+    auto& h = roll->noteCommands.hooks;
+    h.findDuplicateNoteIds = [under, top] { return std::set<int> { under, top }; };
+    h.removeDuplicateNotes = [&removedFrom] (const std::set<int>& ids)
+    {
+        removedFrom = ids;
+        return 1;
+    };
+
+    const auto& items = open (top);
+    ASSERT_GE (items.size(), 3u);
+    EXPECT_EQ (items[0].id, noteMenuSelectUnder);
+    EXPECT_EQ (items[0].text, "Select note underneath");
+    EXPECT_EQ (items[1].id, noteMenuRemoveDuplicates);
+    EXPECT_EQ (items[1].text, "Remove duplicate notes");
+    EXPECT_TRUE (items[2].isSeparator());
+
+    answerMenu (noteMenuSelectUnder);
+    EXPECT_EQ (roll->selectedNoteIds, (std::set<int> { under }));
+    EXPECT_EQ (roll->focusedNoteId, under);
+    EXPECT_EQ (hint(), "Selected the note underneath (it draws on top while selected)");
+
+    open (top);
+    answerMenu (noteMenuRemoveDuplicates);
+    EXPECT_TRUE (removedFrom.empty()) << "fewer than two selected: all notes";
+    EXPECT_EQ (hint(), "Removed 1 duplicate note");
+
+    // without the helpers neither item is offered
+    h = {};
+    EXPECT_FALSE (has (open (top), noteMenuRemoveDuplicates));
+}
+
+} // namespace tq::test

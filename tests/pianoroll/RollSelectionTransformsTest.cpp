@@ -2,6 +2,7 @@
 // Apply and Cancel; the unison and chop repeats.
 
 #include "RollFixture.h"
+#include "RollKeyTestKeys.h"
 
 #include "tools/timing/Quantize.h"
 
@@ -420,6 +421,48 @@ TEST_F (RollSelectionTransformsTest, ChopPreviewGivesTheGroupTheShape)
     roll->closeChopDialog();
     EXPECT_EQ (deleted, 1);
     EXPECT_TRUE (roll->noteCommands.chopOriginals.empty());
+}
+
+} // namespace tq::test
+
+namespace tq::test
+{
+
+TEST_F (RollSelectionTransformsTest, QuickActionsAndTheQKeyRepeatTheRememberedSettings)
+{
+    const int id = add (makeNote (60, 0.25, 4.0));
+    roll->selectedNoteIds = { id };
+    auto& nc = roll->noteCommands;
+    int unisonDialogs = 0;
+    roll->commandHooks.showUnisonDialog = [&unisonDialogs] (const RollCommandHooks::NoteIds&) { ++unisonDialogs; };
+
+    // nothing remembered: the Unison action opens its dialog
+    roll->quickActionPressed (kQuickDetune);
+    EXPECT_EQ (unisonDialogs, 1);
+    EXPECT_EQ (seq.getNumNotes(), 1);
+
+    // remembered chop: the Chop action cuts at once
+    nc.chopRemembered = true;
+    nc.lastChop.slices = 2;
+    nc.lastChop.gap = 0.0;
+    nc.lastChop.CSP.clear();
+    roll->quickActionPressed (kQuickChop);
+    EXPECT_EQ (seq.getNumNotes(), 2);
+
+    // remembered unison: each selected slice becomes its voices
+    nc.unisonRemembered = true;
+    nc.lastUnisonVoices = 2;
+    nc.lastUnisonDetune = 0.1;
+    roll->quickActionPressed (kQuickDetune);
+    EXPECT_EQ (unisonDialogs, 1);
+    EXPECT_EQ (seq.getNumNotes(), 4);
+
+    // Q repeats the applied quantize in one step
+    nc.quantizeRemembered = true;
+    nc.lastQuantizeSettings.startStrength = 1.0f;
+    const int depth = seq.getUndoDepth();
+    EXPECT_TRUE (roll->keyPressed (charKey ('q')));
+    EXPECT_EQ (seq.getUndoDepth(), depth + 1);
 }
 
 } // namespace tq::test
