@@ -10,7 +10,6 @@
 #include "app/AppSettings.h"
 #include "editor/EditorDisplayUnder.h"
 #include "editor/EditorSizing.h"
-#include "editor/dialogs/ConfirmDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/hosted/SynthLoadRules.h"
 #include "hosting/PluginScanner.h"

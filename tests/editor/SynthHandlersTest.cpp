@@ -43,6 +43,8 @@ struct SynthHandlers : test::EditorTest
         makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
         auto& e = openEditor();
         e.stopTicking();
+        // The real view stays out of the catalogue: shown, it would load or scan one.
+        e.hostedPluginEditor->scanner = nullptr;
         e.hostedView = &view;
         e.showWarningBox = [this] (const juce::String& title, const juce::String& text) { warnings.add (title + ": " + text); };
         e.onUpdateMixerPanelPlacement = [this] { ++mixerPlacements; };
