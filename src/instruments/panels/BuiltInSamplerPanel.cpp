@@ -578,17 +578,9 @@ bool BuiltInSamplerPanel::isInterestedInFileDrag(const juce::StringArray& files)
     return false;
 }
 
-void BuiltInSamplerPanel::fileDragEnter(const juce::StringArray&, int, int)
-{
-    fileDragHover = true;
-    repaint();
-}
+void BuiltInSamplerPanel::fileDragEnter(const juce::StringArray&, int, int) { setDragHover(true); }
 
-void BuiltInSamplerPanel::fileDragExit(const juce::StringArray&)
-{
-    fileDragHover = false;
-    repaint();
-}
+void BuiltInSamplerPanel::fileDragExit(const juce::StringArray&) { setDragHover(false); }
 
 void BuiltInSamplerPanel::filesDropped(const juce::StringArray& files, int, int)
 {

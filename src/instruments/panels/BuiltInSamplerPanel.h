@@ -131,6 +131,11 @@ private:
     int activeControl = -1;
     float lastDragY = 0;
     bool fileDragHover = false;
+    void setDragHover(bool on)
+    {
+        fileDragHover = on;
+        repaint();
+    }
     int markerDrag = 0;
     std::unique_ptr<juce::FileChooser> chooser;
     int viewStart = 0, viewEnd = 0;

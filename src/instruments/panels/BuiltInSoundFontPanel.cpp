@@ -390,17 +390,9 @@ bool BuiltInSoundFontPanel::isInterestedInFileDrag(const juce::StringArray& file
     return false;
 }
 
-void BuiltInSoundFontPanel::fileDragEnter(const juce::StringArray&, int, int)
-{
-    fileDragHover = true;
-    repaint();
-}
+void BuiltInSoundFontPanel::fileDragEnter(const juce::StringArray&, int, int) { setDragHover(true); }
 
-void BuiltInSoundFontPanel::fileDragExit(const juce::StringArray&)
-{
-    fileDragHover = false;
-    repaint();
-}
+void BuiltInSoundFontPanel::fileDragExit(const juce::StringArray&) { setDragHover(false); }
 
 void BuiltInSoundFontPanel::filesDropped(const juce::StringArray& files, int, int)
 {

@@ -90,6 +90,11 @@ private:
     int visibleRows = 1;
     float rowHeight = 22;
     bool fileDragHover = false;
+    void setDragHover(bool on)
+    {
+        fileDragHover = on;
+        repaint();
+    }
     juce::String errorText;
     std::unique_ptr<juce::FileChooser> fileChooser;
 };

@@ -189,6 +189,16 @@ void drawPanelSettingsButton(juce::Graphics& g, juce::Rectangle<float> r, bool h
     drawIconPath(g, panelGearIconPath, r.reduced(4.5f), hot ? juce::Colours::white : juce::Colour(0xff8fa0b5), 1.8f);
 }
 
+void drawPanelKnobBody(juce::Graphics& g, float cx, float cy, float diameter, float reach, bool hot)
+{
+    g.setGradientFill(juce::ColourGradient(juce::Colour(hot ? 0xff232c3e : 0xff1b2232), cx, cy - reach,
+                                           juce::Colour(hot ? 0xff141b2a : 0xff111726), cx, cy + reach, false));
+    const float r = diameter / 2;
+    g.fillEllipse(cx - r, cy - r, diameter, diameter);
+    g.setColour(juce::Colour(hot ? 0xff46546e : 0xff2c3750));
+    g.drawEllipse(cx - r, cy - r, diameter, diameter, 1.0f);
+}
+
 void drawCompactKnob(juce::Graphics& g, float cx, float cy, const juce::String& label, const juce::String& value,
                      float norm, juce::Colour colour, bool hot, juce::Rectangle<int> textArea, juce::Colour labelColour)
 {
@@ -199,11 +209,7 @@ void drawCompactKnob(juce::Graphics& g, float cx, float cy, const juce::String& 
         p.addCentredArc(cx, cy, 18.5f, 18.5f, 0.0f, start, to, true);
         g.strokePath(p, juce::PathStrokeType(2.4f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     };
-    g.setGradientFill(juce::ColourGradient(juce::Colour(hot ? 0xff232c3e : 0xff1b2232), cx, cy - 20,
-                                           juce::Colour(hot ? 0xff141b2a : 0xff111726), cx, cy + 20, false));
-    g.fillEllipse(cx - 16, cy - 16, 32, 32);
-    g.setColour(juce::Colour(hot ? 0xff46546e : 0xff2c3750));
-    g.drawEllipse(cx - 16, cy - 16, 32, 32, 1.0f);
+    drawPanelKnobBody(g, cx, cy, 32.0f, 20.0f, hot);
     g.setColour(juce::Colour(0xff10151f));
     arc(end);
     float a = start;

@@ -51,6 +51,9 @@ extern const char* const panelGripIconPath;
 // Settings button of the panels: rounded box, outline and gear.
 void drawPanelSettingsButton(juce::Graphics& g, juce::Rectangle<float> r, bool hot);
 
+// A knob's body: a circle with a vertical gradient reaching reach above and below the centre.
+void drawPanelKnobBody(juce::Graphics& g, float cx, float cy, float diameter, float reach, bool hot);
+
 // The small knob of the sampler and SoundFont panels: body of diameter 32, track and value arc
 // of radius 18.5, pointer; the value text when hot, else the label, in textArea.
 void drawCompactKnob(juce::Graphics& g, float cx, float cy, const juce::String& label, const juce::String& value,

@@ -63,11 +63,7 @@ struct SynthPanelPainter
             p.knobCentres[size_t(p.knobCount++)] = { cx, cy };
         const bool hot = p.dragControl == id || (p.dragControl < 0 && p.mouse.getDistanceFrom({ cx, cy }) < 26.0f);
 
-        g.setGradientFill(juce::ColourGradient(juce::Colour(hot ? 0xff232c3e : 0xff1b2232), cx, cy - 24,
-                                               juce::Colour(hot ? 0xff141b2a : 0xff111726), cx, cy + 24, false));
-        g.fillEllipse(cx - 19.5f, cy - 19.5f, 39.0f, 39.0f);
-        g.setColour(juce::Colour(hot ? 0xff46546e : 0xff2c3750));
-        g.drawEllipse(cx - 19.5f, cy - 19.5f, 39.0f, 39.0f, 1.0f);
+        drawPanelKnobBody(g, cx, cy, 39.0f, 24.0f, hot);
         g.setColour(juce::Colour(0xff10151f));
         strokeArc(g, cx, cy, 22.5f, arcStart, arcEnd, 2.6f);
         float a = arcStart;
