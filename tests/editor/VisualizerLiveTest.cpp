@@ -120,5 +120,21 @@ TEST_F (VisualizerLiveTest, AHeldNoteOnTheBuiltInSynthDrawsATraceInBothScopes)
     runBlocks (2, juce::MidiMessage::noteOff (1, 57));
 }
 
+TEST_F (VisualizerLiveTest, TheSyncedSpinReadsTheProcessorsTransport)
+{
+    Oscilloscope v (processor.get());
+    v.clock = &clock;
+    processor->setTimeSignature (3, 4);
+    processor->ownTransportPlaying.store (true);
+    processor->playHead.ppqPosition.store (1.5);
+    EXPECT_NEAR (v.getSyncPhase(), 3.14159265f, 1.0e-5f) << "half of a 3/4 bar";
+    // stopped: the play head's position no longer counts; the last beat goes on at the tempo
+    processor->ownTransportPlaying.store (false);
+    processor->playHead.ppqPosition.store (0.0);
+    clock.advance (100.0);
+    v.bpm = 120.0;
+    EXPECT_NEAR (v.getSyncPhase(), static_cast<float> ((1.7 / 3.0) * 2.0 * 3.14159265358979), 1.0e-5f);
+}
+
 } // namespace
 } // namespace tq

@@ -170,7 +170,8 @@ float Oscilloscope::getSyncPhase()
         t = spinTransport();
     else if (processor != nullptr)
     {
-        t.playing = processor->playHead.isPlaying.load();
+        // the transport itself, not the play head's flag, which stays up through the stop's tail
+        t.playing = processor->isHostPlaying() || processor->ownTransportPlaying.load();
         t.position = processor->playHead.ppqPosition.load();
         t.previewPlaying = processor->isPreviewPlaying();
         t.previewBeat = processor->ownTransportPosition.load();
