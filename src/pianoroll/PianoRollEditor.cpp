@@ -45,7 +45,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installLfoUpkeep();
     installPointActions();
     installKeyCommands();
-    installNoteCommands();
+    installPointAndJoinCommands();
     startTimer (33);
 }
 
