@@ -47,7 +47,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installPointActions();
     installKeyCommands();
     installNoteCommands();
-    installPointCommands();
+    installPointAndJoinCommands();
     startTimer (33);
 }
 

@@ -2005,7 +2005,7 @@ public:
     void closeScaleHighlightDialog();
     juce::Rectangle<int> floatingPanelBounds (int designWidth, int designHeight) const;
     int scalePanelHeight (bool on) const;
-    void installPointCommands();
+    void installPointAndJoinCommands();
     // Installs the panels' factories and services and offers their commands to the menus,
     // keys and presses (a command without its factory stays unavailable).
     void setNoteDialogs (RollNoteDialogHooks hooks);

@@ -4,7 +4,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
-#include "pianoroll/RollKeyGuess.h"
+#include "tools/timing/KeyGuess.h"
 
 namespace tq
 {
@@ -154,11 +154,11 @@ void PianoRollEditor::showScaleHighlightDialog()
     v.scale = scaleMode;
     bool guessed = false;
     if (! scaleKeyChosen && ! scaleHighlight)
-        if (const auto guess = guessKeyFromNotes (sequence->getNotes()))
+        if (const auto guess = guessKeyFromNotes (sequence->getNotes()); guess.found)
         {
-            v.root = guess->root;
-            v.scale = guess->scale;
-            v.flats = guess->flats;
+            v.root = guess.rootNote;
+            v.scale = guess.scaleIndex;
+            v.flats = guess.useFlats;
             guessed = true;
         }
     v.predictor = scalePredictor;

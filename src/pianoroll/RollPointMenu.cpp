@@ -44,7 +44,7 @@ void PianoRollEditor::showPointContextMenu (int noteId, int pointIndex, float x,
                        [context] (PianoRollEditor& roll, int result) { handlePitchPointMenuResult (&roll, context, result); });
 }
 
-void PianoRollEditor::installPointCommands()
+void PianoRollEditor::installPointAndJoinCommands()
 {
     timerHooks.showPointContextMenu = [this] (int id, int index, float x, float y) { showPointContextMenu (id, index, x, y); };
     commandHooks.openSetPitchModal = [this] (const auto& points, const auto& notes) { openSetPitchModal (points, notes); };

@@ -3,7 +3,7 @@
 
 #include "RollFixture.h"
 
-#include "pianoroll/RollKeyGuess.h"
+#include "tools/timing/KeyGuess.h"
 
 namespace tq::test
 {
@@ -17,7 +17,7 @@ NoteData keyNote (int nn, double len, bool ghost = false)
     return n;
 }
 
-TEST (RollKeyGuess, GuessesMajorAndMinorKeysFromWeightedPitchClasses)
+TEST (ScalePanelKeyGuess, GuessesMajorAndMinorKeysFromWeightedPitchClasses)
 {
     struct Case
     {
@@ -37,13 +37,13 @@ TEST (RollKeyGuess, GuessesMajorAndMinorKeysFromWeightedPitchClasses)
     {
         SCOPED_TRACE (c.name);
         const auto g = guessKeyFromNotes (c.notes);
-        ASSERT_TRUE (g.has_value());
-        EXPECT_EQ (g->root, c.root);
-        EXPECT_EQ (g->scale, c.scale);
-        EXPECT_EQ (g->flats, c.flats);
+        ASSERT_TRUE (g.found);
+        EXPECT_EQ (g.rootNote, c.root);
+        EXPECT_EQ (g.scaleIndex, c.scale);
+        EXPECT_EQ (g.useFlats, c.flats);
     }
-    EXPECT_FALSE (guessKeyFromNotes ({}));
-    EXPECT_FALSE (guessKeyFromNotes ({ keyNote (60, 1.0, true), keyNote (64, 0.0) }));
+    EXPECT_FALSE (guessKeyFromNotes ({}).found);
+    EXPECT_FALSE (guessKeyFromNotes ({ keyNote (60, 1.0, true), keyNote (64, 0.0) }).found);
 }
 
 struct FakeJoinPanel : RollJoinSettingsPanel
