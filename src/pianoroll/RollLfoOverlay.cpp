@@ -358,7 +358,9 @@ void PianoRollEditor::drawLFODepthHandles (juce::Graphics& g)
                     const float by = std::max (headerH + 2.0f, rowTop);
                     const juce::Rectangle<float> shapeButton { l, by, m, 20.0f };
                     regions.lfoShapeButton = shapeButton;
-                    const bool shapeHovered = juce::Rectangle<float> (l - 3.0f, by - 3.0f, m + 6.0f, 26.0f).contains (mouse);
+                    // Without the generator the shape button has nothing to open: drawn dimmed.
+                    const bool shapeEnabled = static_cast<bool> (commandHooks.openLfoGenerator);
+                    const bool shapeHovered = shapeEnabled && juce::Rectangle<float> (l - 3.0f, by - 3.0f, m + 6.0f, 26.0f).contains (mouse);
                     const auto frame = [&g, &colour] (juce::Rectangle<float> r, bool on) {
                         g.setColour (kPanelFill);
                         g.fillRoundedRectangle (r, 3.0f);
@@ -385,7 +387,7 @@ void PianoRollEditor::drawLFODepthHandles (juce::Graphics& g)
                                          - 14.0f * static_cast<float> ((samples[static_cast<size_t> (i)] - lo) / range);
                         i == 0 ? wave.startNewSubPath (px, py) : wave.lineTo (px, py);
                     }
-                    g.setColour (colour.withAlpha (shapeHovered ? 1.0f : 0.85f));
+                    g.setColour (colour.withAlpha (! shapeEnabled ? 0.3f : shapeHovered ? 1.0f : 0.85f));
                     g.strokePath (wave, juce::PathStrokeType (2.3f));
                     const float px = l + m + 4.0f;
                     if (width - 2.0f > px + 20.0f)

@@ -29,7 +29,7 @@ TEST_F (EditorCrash, FaultChild_ACrashWhileTheRollShowsFallsBackToTheBuiltInSynt
         GTEST_SKIP() << "runs in the fault tests' own process";
     const juce::String crashPath = TQ_TEST_CRASH_BUNDLE;
     ToolRegistry registry;
-    AppSettings rules (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tq-editor-crash.json"), registry);
+    AppSettings rules (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tq-editor-crash-" + juce::Uuid().toString() + ".json"), registry);
     rules.customScanPaths = { juce::File (crashPath).getParentDirectory().getFullPathName() };
     AppSettings::getInstance().showSynthQuickStart = false;
     makeProcessor (juce::AudioProcessor::wrapperType_Standalone);

@@ -41,7 +41,7 @@ struct SynthSwitch : test::EditorTest
         EditorTest::SetUp();
         TQ_SKIP_WITHOUT_DISPLAY();
         loadRules = std::make_unique<AppSettings> (
-            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tq-synth-switch.json"), registry);
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tq-synth-switch-" + juce::Uuid().toString() + ".json"), registry);
         loadRules->customScanPaths = { juce::File (synthPath).getParentDirectory().getFullPathName() };
         auto& s = AppSettings::getInstance();
         s.pluginHostingMode = 1;

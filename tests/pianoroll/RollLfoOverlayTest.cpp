@@ -53,6 +53,32 @@ TEST_F (RollLfoOverlayTest, ActiveSegmentShowsBandButtonsGripsAndHandle)
     EXPECT_TRUE (roll->hits.activeLfoHandleBounds.isEmpty());
 }
 
+// How much bright ink an area holds: the wave drawn over the button's dark fill.
+double brightInk (const juce::Image& img, juce::Rectangle<float> area)
+{
+    double sum = 0.0;
+    const auto r = area.toNearestInt().getIntersection (img.getBounds());
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+        {
+            const auto c = img.getPixelAt (x, y);
+            sum += c.getFloatAlpha() * c.getPerceivedBrightness();
+        }
+    return sum;
+}
+
+TEST_F (RollLfoOverlayTest, ShapeButtonIsDimmedWhileNoGeneratorCanOpen)
+{
+    const int id = addLfoNote();
+    roll->commandHooks.openLfoGenerator = nullptr;
+    const auto dimmed = activate (id);
+    const auto button = roll->hover.regions.lfoShapeButton.reduced (3.0f);
+    ASSERT_FALSE (button.isEmpty());
+    roll->commandHooks.openLfoGenerator = [] (int, int, int) {};
+    const auto live = activate (id);
+    EXPECT_GT (brightInk (live, button), brightInk (dimmed, button) * 1.2);
+}
+
 TEST_F (RollLfoOverlayTest, OpenStripHoldsTheEnvelopeAndLocks)
 {
     const int id = addLfoNote();

@@ -25,7 +25,7 @@ public:
     void SetUp() override
     {
         PanelTest::SetUp();
-        dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq-sampler-panel");
+        dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq-sampler-panel-" + juce::Uuid().toString());
         dir.deleteRecursively();
         dir.createDirectory();
         sampler = std::make_unique<BuiltInSampler>();

@@ -21,7 +21,7 @@ public:
     void SetUp() override
     {
         PanelTest::SetUp();
-        dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq-sf-panel");
+        dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tq-sf-panel-" + juce::Uuid().toString());
         dir.deleteRecursively();
         dir.createDirectory();
         player = std::make_unique<SoundFontPlayer>();
