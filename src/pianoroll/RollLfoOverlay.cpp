@@ -99,6 +99,22 @@ void ring (juce::Graphics& g, juce::Point<float> c, float box, float thickness)
     g.drawEllipse (juce::Rectangle<float> (box, box).withCentre (c), thickness);
 }
 
+// An envelope point: a dark halo, a ring brighter while it is edited, a white centre.
+struct EnvelopePointLook
+{
+    float halo, inner, dot, width, idleWidth, haloAlpha;
+};
+
+void drawEnvelopePoint (juce::Graphics& g, juce::Point<float> q, const EnvelopePointLook& look, juce::Colour colour, bool editing)
+{
+    g.setColour (juce::Colours::black.withAlpha (look.haloAlpha));
+    ring (g, q, look.halo, look.width);
+    g.setColour (brighten (colour, editing ? 0.5f : 0.2f));
+    ring (g, q, look.inner, editing ? look.width : look.idleWidth);
+    g.setColour (juce::Colours::white);
+    g.fillEllipse (juce::Rectangle<float> (look.dot, look.dot).withCentre (q));
+}
+
 // A read-out box: its left kept right of the key column and inside the width.
 void drawReadout (juce::Graphics& g, const juce::String& text, float anchorX, float top, float pad, float height,
                   float inset, float corner, juce::Font font, juce::Colour colour, float kbw, float width)
@@ -330,12 +346,7 @@ void PianoRollEditor::drawLFODepthHandles (juce::Graphics& g)
                         const juce::Point<float> q { wx + ww * static_cast<float> (ep.t),
                                                      wb - wh * static_cast<float> (std::clamp (ep.v, 0.0, 1.0)) };
                         const bool editing = i == lfoEdit.shapePointIndex;
-                        g.setColour (juce::Colours::black.withAlpha (0.65f));
-                        ring (g, q, 12.0f, 2.4f);
-                        g.setColour (brighten (accent2, editing ? 0.5f : 0.2f));
-                        ring (g, q, 10.4f, editing ? 2.4f : 1.8f);
-                        g.setColour (juce::Colours::white);
-                        g.fillEllipse (juce::Rectangle<float> (3.6f, 3.6f).withCentre (q));
+                        drawEnvelopePoint (g, q, { 12.0f, 10.4f, 3.6f, 2.4f, 1.8f, 0.65f }, accent2, editing);
                     }
                 }
 
@@ -585,12 +596,7 @@ void PianoRollEditor::drawLFODepthHandles (juce::Graphics& g)
                     }
                 }
                 const bool editing = i == lfoEdit.envelopePointIndex;
-                g.setColour (juce::Colours::black.withAlpha (0.6f));
-                ring (g, q, 10.0f, 2.2f);
-                g.setColour (brighten (kAmber, editing ? 0.5f : 0.2f));
-                ring (g, q, 8.0f, editing ? 2.2f : 1.7f);
-                g.setColour (juce::Colours::white);
-                g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (q));
+                drawEnvelopePoint (g, q, { 10.0f, 8.0f, 3.0f, 2.2f, 1.7f, 0.6f }, kAmber, editing);
                 if (editing && lfoEdit.envelopeHandleSide == 0)
                 {
                     const double value = dp.v * seg.dp;

@@ -59,17 +59,24 @@ void BuiltInSamplerPanel::drawSection(juce::Graphics& g, float x, float y, float
                true);
 }
 
-void BuiltInSamplerPanel::drawPill(juce::Graphics& g, float x, float y, float w, float h, const juce::String& label,
-                                   const juce::String& value, juce::Colour colour, int id)
+// The dark rounded box of a pill or the root note, with its small label.
+static void drawValueBox(juce::Graphics& g, juce::Rectangle<float> box, const juce::String& label,
+                         juce::Rectangle<float> labelArea, bool ellipsis)
 {
-    const juce::Rectangle<float> box(x + 2, y + 2, std::max(w - 4, 0.0f), std::max(h - 4, 0.0f));
     g.setColour(juce::Colour(0xff0a0f1a));
     g.fillRoundedRectangle(box, 6.0f);
     g.setColour(juce::Colour(0xff2c3750));
     g.drawRoundedRectangle(box, 6.0f, 1.0f);
     g.setColour(juce::Colour(0xff8496ad));
     g.setFont(font(makeSairaSemiBoldFont, 8.5f));
-    g.drawText(label, juce::Rectangle<float>(x + 4, y + 6, std::max(w - 8, 0.0f), 12), juce::Justification::centred, true);
+    g.drawText(label, labelArea, juce::Justification::centred, ellipsis);
+}
+
+void BuiltInSamplerPanel::drawPill(juce::Graphics& g, float x, float y, float w, float h, const juce::String& label,
+                                   const juce::String& value, juce::Colour colour, int id)
+{
+    drawValueBox(g, { x + 2, y + 2, std::max(w - 4, 0.0f), std::max(h - 4, 0.0f) }, label,
+                 { x + 4, y + 6, std::max(w - 8, 0.0f), 12 }, true);
     g.setColour(colour);
     g.setFont(font(makeJuraSemiBoldFont, 12.5f));
     g.drawText(value, juce::Rectangle<float>(x + 4, y + 18, std::max(w - 8, 0.0f), std::max(h - 22, 0.0f)),
@@ -171,13 +178,7 @@ void BuiltInSamplerPanel::paint(juce::Graphics& g)
     g.drawLine(26 + headFont.getStringWidthFloat("SAMPLE"), 163, 950, 163, 1.0f);
 
     rootBox = { 281, 174, 68, 40 };
-    g.setColour(juce::Colour(0xff0a0f1a));
-    g.fillRoundedRectangle(rootBox, 6.0f);
-    g.setColour(juce::Colour(0xff2c3750));
-    g.drawRoundedRectangle(rootBox, 6.0f, 1.0f);
-    g.setColour(juce::Colour(0xff8496ad));
-    g.setFont(font(makeSairaSemiBoldFont, 8.5f));
-    g.drawText("ROOT", juce::Rectangle<float>(281, 176, 68, 12), juce::Justification::centred, false);
+    drawValueBox(g, rootBox, "ROOT", { 281, 176, 68, 12 }, false);
     g.setColour(juce::Colour(0xff22c55e));
     g.setFont(font(makeJuraSemiBoldFont, 14.0f));
     g.drawText(noteName(record != nullptr ? record->rootNote : 60), juce::Rectangle<float>(281, 188, 68, 26),
