@@ -130,8 +130,10 @@ void TonquillAudioProcessorEditor::selectBuiltInInstrument (int kind, bool unloa
     }
     if (unloadHosted)
     {
+        builtInSynthShown = builtInShell != nullptr;
         if (builtInShell != nullptr && hostedView != nullptr)
             builtInShell->getComponent().setBounds (hostedView->getComponent().getBounds());
+        placeBuiltInShell();
         if (hostedView != nullptr)
             hostedView->getComponent().setVisible (false);
         if (mappingStrip != nullptr)

@@ -80,6 +80,7 @@ void TonquillAudioProcessorEditor::installHostedPluginEditor()
 
 void TonquillAudioProcessorEditor::placeHostedView()
 {
+    placeBuiltInShell();
     if (hostedPluginEditor == nullptr)
         return;
     hostedPluginEditor->setBounds (layout.workArea);

@@ -27,6 +27,7 @@ void showBuiltInSynthInHostedPlace (TonquillAudioProcessorEditor& e)
     e.builtInSynthShown = true;
     if (e.hostedView != nullptr)
         e.builtInShell->getComponent().setBounds (e.hostedView->getComponent().getBounds());
+    e.placeBuiltInShell();
 }
 }
 

@@ -115,6 +115,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     installServiceHooks();
     installWindowReportAndGamepad();
     installStartupHooks();
+    installBuiltInPanels();
     installSynthViews();
 
     scheduleOneShots();

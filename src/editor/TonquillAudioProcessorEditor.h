@@ -248,6 +248,12 @@ public:
     std::function<void (const juce::File&)> onOpenQueuedSketch;   // a start-up file (".tq")
     std::function<std::optional<double>()> playingClipBeat;      // the playlist's clip under the playhead
 
+    // ---- built-in instrument panels (EditorBuiltInPanels.cpp) --------------------------------
+    // Makes the shell with the synth, sampler and SoundFont panels on the processor's engines and
+    // fills builtInSynthShell / builtInShell; placeBuiltInShell shows it over the work area while
+    // the synth page shows a built-in instrument.
+    void installBuiltInPanels();
+    void placeBuiltInShell();
     // ---- header scope (EditorHeaderScope.cpp) ------------------------------------------------
     void installHeaderScope();
     // Layout step: the label width, bounds and visibility; showing starts the capture and the

@@ -34,6 +34,18 @@ void BuiltInPanelsHost::setOnChooseInstrument(std::function<void(int)> choose)
     soundFontPanel.onSelectInstrument = std::move(choose);
 }
 
+void BuiltInPanelsHost::setHooks(const BuiltInShellHooks& hooks)
+{
+    shell->onFloat = hooks.onDetach;
+    shell->onRedock = hooks.onRedock;
+    shell->onClose = hooks.onBackToBrowser;
+    synthPanel.onClose = hooks.onBackToBrowser;
+    synthPanel.onBack = hooks.onBackToBrowser;
+    samplerPanel.onClose = hooks.onBackToBrowser;
+    soundFontPanel.onClose = hooks.onBackToBrowser;
+    setOnChooseInstrument(hooks.onChooseInstrument);
+}
+
 void BuiltInPanelsHost::resized() { shell->setBounds(getLocalBounds()); }
 
 }  // namespace tq

@@ -29,9 +29,11 @@ public:
     void showSynthTab() override { shell->showSynthTab(); }
     void showSamplerTab() override { shell->showSamplerTab(); }
     void showSoundFontTab() override { shell->showSoundFontTab(); }
-    int getSelectedTab() const { return shell->getSelectedTab(); }
-    void setDetached(bool detached) { shell->setDetached(detached); }
-    juce::Component* getPanel(int tab) { return shell->getPanel(tab); }
+    int getSelectedTab() const override { return shell->getSelectedTab(); }
+    void setDetached(bool detached) override { shell->setDetached(detached); }
+    juce::Component* getPanel(int tab) override { return shell->getPanel(tab); }
+    // The shell's float, re-dock and close buttons, the panels' tab strips and close actions.
+    void setHooks(const BuiltInShellHooks& hooks) override;
 
     BuiltInSynthShell& getShell() noexcept { return *shell; }
     BuiltInSynthPanel& getSynthPanel() noexcept { return synthPanel; }
