@@ -83,6 +83,19 @@ INSTANTIATE_TEST_SUITE_P(Table, SoundFontPitch,
                                            PitchCase{69, 44100, {B::gen(52, 50)}, 441.0 * std::pow(2.0, 0.5 / 12.0)},
                                            PitchCase{69, 44100, {B::gen(51, -12)}, 220.5}));
 
+TEST(SoundFontEngine, VoiceCountForOtherThreadsIsPublishedByEachRenderedBlock)
+{
+    B b = sineFont();
+    b.instruments[0].zones[0].gens[0] = B::gen(54, 0);  // no loop: the voice ends at the sample end
+    auto e = load(b);
+    e->noteOn(0, 69, 1.0f);
+    EXPECT_EQ(e->publishedVoiceCount(), 0) << "nothing rendered yet";
+    render(*e, 256);
+    EXPECT_EQ(e->publishedVoiceCount(), 1);
+    render(*e, 4096);
+    EXPECT_EQ(e->publishedVoiceCount(), 0);
+}
+
 TEST(SoundFontEngine, LoopPlaysPastTheSampleWithoutClicks)
 {
     auto e = load(sineFont());

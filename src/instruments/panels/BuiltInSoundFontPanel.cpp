@@ -245,7 +245,7 @@ void BuiltInSoundFontPanel::paint(juce::Graphics& g)
     float errorY = 393;
     if (loaded)
     {
-        const int voices = engine != nullptr ? engine->activeVoiceCount() : 0;
+        const int voices = engine != nullptr ? engine->publishedVoiceCount() : 0;
         line(juce::String(n) + " presets  |  " + juce::String(voices) + " voices sounding  |  max 256", 393);
         errorY = 408;
     }

@@ -332,6 +332,7 @@ void SoundFontEngine::renderFloat(float* out, int n)
         if (v.inUse())
             renderVoice(v, out, n);
     }
+    renderedVoiceCount.store(activeVoiceCount(), std::memory_order_relaxed);
 }
 
 void SoundFontEngine::renderVoice(SoundFontVoice& v, float* out, int n)

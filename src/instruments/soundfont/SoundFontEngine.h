@@ -8,6 +8,7 @@
 // The engine takes no lock and, once loaded and given its voices and channels, does not
 // allocate while rendering.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -203,6 +204,10 @@ public:
     static void lfoAdvance(SoundFontLfo& l, int count);
     static void panFactors(float a, float& left, float& right);
     int activeVoiceCount() const;
+    // The voices in use after the last rendered block: what threads other than the audio thread
+    // may read (the voices themselves belong to the audio thread).
+    int publishedVoiceCount() const noexcept { return renderedVoiceCount.load(std::memory_order_relaxed); }
+    std::atomic<int> renderedVoiceCount{ 0 };
 
     // Channels.
     SoundFontChannel* channelAt(int channel);
