@@ -78,6 +78,27 @@ TEST_F (EditorBuiltInPanels, PanelsAnswerThroughTheEditorsHooks)
     EXPECT_TRUE (e.hostedPluginEditor->isVisible());
 }
 
+TEST_F (EditorBuiltInPanels, SpaceOnTheSynthPanelStartsPlaybackOnlyWithTheLockOn)
+{
+    auto& e = *editor;
+    ASSERT_NE (host, nullptr);
+    e.setActiveTab (TonquillAudioProcessorEditor::Tab::Synth);
+    e.useBuiltInSynth();
+    int toggles = 0;
+    e.roll.onTogglePlayback = [&toggles] (double) { ++toggles; };
+    auto& s = AppSettings::getInstance();
+    const bool lock = s.synthSpaceLock;
+    const juce::KeyPress space (juce::KeyPress::spaceKey);
+
+    s.synthSpaceLock = false;
+    EXPECT_TRUE (host->getSynthPanel().keyPressed (space)) << "swallowed";
+    EXPECT_EQ (toggles, 0);
+    s.synthSpaceLock = true;
+    EXPECT_TRUE (host->getSynthPanel().keyPressed (space)) << "the enclosing editor took it";
+    EXPECT_EQ (toggles, 1);
+    s.synthSpaceLock = lock;
+}
+
 TEST_F (EditorBuiltInPanels, TheHooksDoNothingOnceTheEditorIsGone)
 {
     ASSERT_NE (host, nullptr);
