@@ -213,7 +213,7 @@ TEST (ExportProgressView, TextAndFill)
 
 struct ResultPanel : ::testing::Test
 {
-    juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tq-result-", ".wav");
+    juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tq-result-" + juce::Uuid().toString(), ".wav");
     AudioExportResultComp panel { file, "10.0s", "1.7 MB", "24-bit 48kHz WAV", "120 MIDI events   peak -3.2 dBFS" };
     int saves = 0, reveals = 0, drags = 0;
 
@@ -276,7 +276,7 @@ TEST_F (ResultPanel, DragThresholdButtonsAndHover)
 
 struct SaveAudioAsTest : test::EditorTest
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tq-save-audio-", "", false);
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tq-save-audio-" + juce::Uuid().toString());
     juce::File rendered;
 
     void SetUp() override

@@ -212,7 +212,7 @@ TEST (FxPickerRows, EffectRowsTakeTheEffectsColumnThenTheUnknownOne)
 
 TEST (FxPickerRows, GeneratorRowsByNameFragmentExistingFilesOnce)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tq-gen-rows", "");
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tq-gen-rows-" + juce::Uuid().toString(), "");
     folder.createDirectory();
     auto bundle = [&] (const char* n) { auto f = folder.getChildFile (n); f.createDirectory(); return f; };
     const auto scaler = bundle ("Scaler 2.vst3"), cthulhu = bundle ("Cthulhu.vst3"), verb = bundle ("Verb.vst3");

@@ -160,7 +160,7 @@ constexpr auto readBack = test::readAudioFileFacts;
 
 struct TempDir
 {
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tq-render-test-", "", false);
+    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tq-render-test-" + juce::Uuid().toString(), "", false);
     TempDir() { dir.createDirectory(); }
     ~TempDir() { dir.deleteRecursively(); }
     const juce::File& get() const { return dir; }

@@ -15,7 +15,7 @@ namespace
 
 struct AudioRenderFilesTest : ::testing::Test
 {
-    juce::File temp = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tq-render-names-", "", false);
+    juce::File temp = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tq-render-names-" + juce::Uuid().toString(), "", false);
     std::unique_ptr<platform::ScopedFolderOverride> redirect;
 
     void SetUp() override
