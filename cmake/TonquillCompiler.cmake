@@ -28,3 +28,15 @@ if(TQ_FUZZ)
   # Coverage for everything; the fuzz targets add the fuzzer's main when they link.
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Linked programs and plug-ins carry the debug information of everything they hold: compress
+# it (the sanitizers and gdb read it as it is), and let static libraries refer to their objects
+# rather than copy them, so a sanitizer build takes a few GiB of disk rather than a dozen.
+option(TQ_COMPACT_BUILD "Compress linked debug information and use thin static libraries" ON)
+if(TQ_COMPACT_BUILD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+  foreach(_lang C CXX)
+    set(CMAKE_${_lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${_lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  endforeach()
+endif()

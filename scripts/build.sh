@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder. Usage: build.sh DIR [cmake options...]
+# TQ_BUILD_TARGETS, when set, names the targets to build (all by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="$1"; shift
@@ -14,4 +15,6 @@ if [[ "$avail_kib" -gt 0 ]]; then
   ((by_memory < 1)) && by_memory=1
   ((by_memory < jobs)) && jobs="$by_memory"
 fi
-cmake --build "$dir" -j"$jobs"
+targets=()
+[[ -n "${TQ_BUILD_TARGETS:-}" ]] && targets=(--target ${TQ_BUILD_TARGETS})
+cmake --build "$dir" -j"$jobs" "${targets[@]}"

@@ -58,8 +58,17 @@ bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,
 run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" \
   ctest --output-on-failure -j"$jobs" || status=1
 
-bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=thread \
-  -DTQ_BUILD_BENCH=OFF
+# A CI machine's disk is small: the ASan build goes before the TSan one is made.
+if [[ "${CI:-}" == "true" ]]; then
+  mkdir -p build/logs
+  cp build/asan/ctest*.log build/logs/ 2>/dev/null || true
+  rm -rf build/asan
+fi
+
+# Only the test programs that hold concurrency tests are built under ThreadSanitizer.
+tsan_targets="$(grep -rlE 'TEST(_F|_P)?\([A-Za-z]*Concurrency' tests | awk -F/ '{print "tq_tests_" $2}' | sort -u | tr '\n' ' ')"
+TQ_BUILD_TARGETS="$tsan_targets" bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTQ_SANITIZE=thread -DTQ_BUILD_BENCH=OFF
 run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
 
 # The libFuzzer targets (clang) for a bounded time each.

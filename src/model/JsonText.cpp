@@ -1,5 +1,7 @@
 #include "model/JsonText.h"
 
+#include <cstdlib>
+
 namespace tq
 {
 
@@ -41,6 +43,27 @@ bool hasOverlongJsonNumber (const juce::String& text)
         }
         if (c == '"' || c == '\'')
             quote = c;
+        if (c == '-')
+        {
+            // After a minus the reader takes the next character, whatever it is, as the first
+            // digit, worth its code less '0': count that worth's digits into the run.
+            auto q = p + 1;
+            while (juce::CharacterFunctions::isWhitespace (*q))
+                ++q;
+            const auto first = *q;
+            if (first != 0 && ! juce::CharacterFunctions::isDigit (first))
+            {
+                auto worth = std::abs (static_cast<long long> (first) - '0');
+                run = 0;
+                do
+                    ++run;
+                while ((worth /= 10) > 0);
+                fraction = exponent = false;
+                p = q;
+                before = previous = '0';
+                continue;
+            }
+        }
         before = previous;
         previous = c;
     }

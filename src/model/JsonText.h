@@ -9,7 +9,8 @@ namespace tq
 
 // True when the text holds a digit run the framework's JSON reader could overflow an integer
 // on: 19 or more digits read as an integer part (anything but the fraction of a number with an
-// integer part), or 10 or more exponent digits. Such a text counts as unreadable.
+// integer part), or 10 or more exponent digits. A
+// character after a minus that is no digit counts as digits of its worth, as the reader takes it. Such a text counts as unreadable.
 bool hasOverlongJsonNumber (const juce::String& text);
 
 }  // namespace tq

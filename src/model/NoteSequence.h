@@ -261,6 +261,9 @@ public:
     void setNotePointColour(int id, Argb colour);
     void clearNotePointColour(int id);
     void replaceNote(int id, const NoteData& note);  // keeps the id
+    // Each note written over the stored note with its id, in one pass and one publication;
+    // ids not in the sequence change nothing.
+    void replaceNotesById(const std::vector<NoteData>& replacements);
     void removeNoteById(int id);                      // publishes also when none matched
     void setSoloNotes(const std::set<int>& ids);
     // Length and time-range changes that keep points and regions at their absolute times.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace tq
 {
@@ -265,6 +266,32 @@ void NoteSequence::replaceNote(int id, const NoteData& note)
         n.id = id;
         return true;
     });
+}
+
+void NoteSequence::replaceNotesById(const std::vector<NoteData>& replacements)
+{
+    if (replacements.empty())
+        return;
+    std::unordered_map<int, const NoteData*> byId;
+    byId.reserve(replacements.size());
+    for (const auto& n : replacements)
+        byId[n.id] = &n;  // the last of one id wins, as when written one after another
+
+    std::lock_guard<std::mutex> lock(mutex);
+    bool any = false;
+    for (size_t i = 0; i < notes.size() && ! byId.empty(); ++i)
+    {
+        const auto it = byId.find(notes[i].id);
+        if (it == byId.end())
+            continue;
+        auto& n = notes.edit(i);
+        n = *it->second;
+        n.id = it->first;
+        byId.erase(it);  // only the first note of an id, as a lookup by id finds
+        any = true;
+    }
+    if (any)
+        commitEdit();
 }
 
 void NoteSequence::removeNoteById(int id)

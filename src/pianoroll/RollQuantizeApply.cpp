@@ -9,14 +9,6 @@
 
 namespace tq
 {
-// Each note written over the stored note with its id, published once.
-void writeNotesById (NoteSequence& sequence, const std::vector<NoteData>& notes)
-{
-    SequenceEditScope scope (sequence);
-    for (const auto& n : notes)
-        sequence.replaceNote (n.id, n);  // an id gone from the sequence changes nothing
-}
-
 void PianoRollEditor::quantizeNotesInPlace (const std::vector<NoteData>& notes, const QuantizeSettings& settings)
 {
     if (notes.empty() || sequence == nullptr)
@@ -24,7 +16,7 @@ void PianoRollEditor::quantizeNotesInPlace (const std::vector<NoteData>& notes, 
     const double tempo = tempoSource != nullptr && *tempoSource > 0.0 ? *tempoSource : 120.0;
     const auto result = quantizeNotes (notes, settings, tempo);
     sequence->pushUndo();
-    writeNotesById (*sequence, result.notes);
+    sequence->replaceNotesById (result.notes);
 
     const int lane = expressionCcLaneId;
     if (expr.lockOn && lane >= 0)
@@ -78,7 +70,7 @@ void PianoRollEditor::previewQuantize (const QuantizeSettings& settings)
     const auto result = quantizeNotes (quantizeSnapshot, settings, tempo);
     // The result holds every saved note (quantized or as saved), so writing it puts the saved
     // notes back and previews in one pass, published once.
-    writeNotesById (*sequence, result.notes);
+    sequence->replaceNotesById (result.notes);
     if (noteCommands.hooks.showQuantizeDivisions)
         noteCommands.hooks.showQuantizeDivisions (result.startDivisionUsed, result.endDivisionUsed);
     refreshNoteCache();
@@ -94,7 +86,7 @@ void PianoRollEditor::applyQuantize (const QuantizeSettings& settings)
     if (sequence != nullptr)
     {
         // the saved notes go back first, so one Undo returns to them
-        writeNotesById (*sequence, originals);
+        sequence->replaceNotesById (originals);
         quantizeNotesInPlace (originals, settings);
     }
     if (noteCommands.hooks.closeQuantizeDialog)
@@ -105,7 +97,7 @@ void PianoRollEditor::applyQuantize (const QuantizeSettings& settings)
 void PianoRollEditor::cancelQuantize()
 {
     if (sequence != nullptr)
-        writeNotesById (*sequence, quantizeSnapshot);
+        sequence->replaceNotesById (quantizeSnapshot);
     quantizeSnapshot.clear();
     if (noteCommands.hooks.closeQuantizeDialog)
         noteCommands.hooks.closeQuantizeDialog();

@@ -119,8 +119,6 @@ std::vector<NoteData> selectedCopies (NoteSequence& sequence, const std::set<int
 }
 } // namespace
 
-void writeNotesById (NoteSequence& sequence, const std::vector<NoteData>& notes);
-
 void PianoRollEditor::reverseSelectionInTime()
 {
     auto copies = selectedCopies (*sequence, selectedNoteIds);
@@ -135,7 +133,7 @@ void PianoRollEditor::reverseSelectionInTime()
     sequence->pushUndo();
     for (auto& n : copies)
         reverseNote (n, lo, hi);
-    writeNotesById (*sequence, copies);
+    sequence->replaceNotesById (copies);
     refreshNoteCache();
     repaint();
 }
@@ -163,7 +161,7 @@ void PianoRollEditor::invertSelectionPitches()
     sequence->pushUndo();
     for (auto& n : copies)
         invertNote (n, hi + lo);
-    writeNotesById (*sequence, copies);
+    sequence->replaceNotesById (copies);
     refreshNoteCache();
     repaint();
 }
@@ -190,7 +188,7 @@ void PianoRollEditor::stretchSelection (double factor)
         n.start = (n.start - anchor) * factor + anchor;
         n.len = std::max (0.01, factor * n.len);
     }
-    writeNotesById (*sequence, copies);
+    sequence->replaceNotesById (copies);
 
     if (! carried.empty())
         for (const auto& l : sequence->getCCLanes())

@@ -119,6 +119,34 @@ TEST (WaveWindow, FollowDecayAndTraceColours)
     EXPECT_EQ (waveTraceColour (false, custom, false, 0.6f, accent), accent);
 }
 
+TEST (WaveWindow, ThePersistenceFadeMatchesAFillWithTheColour)
+{
+    // Every byte value under a few backgrounds and alphas, faded by hand and by the renderer.
+    juce::Image byHand (juce::Image::RGB, 256, 3, false), byFill (juce::Image::RGB, 256, 3, false);
+    for (const auto colour : { juce::Colour (0x730b0f1a), juce::Colour (0x01ffffff), juce::Colour (0xfe204080),
+                               juce::Colour (0x80ff0000) })
+    {
+        for (int x = 0; x < 256; ++x)
+            for (int y = 0; y < 3; ++y)
+            {
+                const auto v = static_cast<juce::uint8> (x);
+                const auto c = juce::Colour (v, static_cast<juce::uint8> (255 - x), static_cast<juce::uint8> ((x * 7 + y) & 255));
+                byHand.setPixelAt (x, y, c);
+                byFill.setPixelAt (x, y, c);
+            }
+        fadeOpaqueImage (byHand, colour);
+        {
+            juce::Graphics g (byFill);
+            g.setColour (colour);
+            g.fillAll();
+        }
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_EQ (byHand.getPixelAt (x, y).getARGB(), byFill.getPixelAt (x, y).getARGB())
+                    << colour.toString() << " at " << x << ", " << y;
+    }
+}
+
 TEST (WaveWindow, SilentFramesCountFromTheNewestSamples)
 {
     ScopeCaptureRing ring;

@@ -175,6 +175,37 @@ const SetterCase setterCases[] = {
 INSTANTIATE_TEST_SUITE_P(All, NoteSetters, ::testing::ValuesIn(setterCases),
                          [](const auto& info) { return info.param.name; });
 
+TEST(NoteReplaceById, WritesEachIdOnceAndPublishesOnce)
+{
+    NoteSequence seq;
+    const int a = addNote(seq, noteWith(60, 0.0, 1.0));
+    const int b = addNote(seq, noteWith(62, 1.0, 1.0));
+    const int c = addNote(seq, noteWith(64, 2.0, 1.0));
+    const auto before = seq.getRevision();
+
+    NoteData toC = noteWith(70, 5.0, 2.0);
+    toC.id = c;
+    NoteData toA = noteWith(71, 6.0, 1.0);
+    toA.id = a;
+    NoteData toALater = noteWith(72, 7.0, 1.0);
+    toALater.id = a;
+    NoteData gone = noteWith(40, 0.0, 1.0);
+    gone.id = 9999;
+    seq.replaceNotesById({ toC, toA, gone, toALater });
+
+    EXPECT_EQ(seq.getRevision(), before + 1);
+    EXPECT_EQ(noteById(seq, a).nn, 72);  // the later of one id wins
+    EXPECT_EQ(noteById(seq, a).start, 7.0);
+    EXPECT_EQ(noteById(seq, b).nn, 62);
+    EXPECT_EQ(noteById(seq, c).nn, 70);
+    EXPECT_EQ(noteById(seq, c).len, 2.0);
+    EXPECT_EQ(seq.getNotes().size(), 3u);
+
+    seq.replaceNotesById({ gone });
+    seq.replaceNotesById({});
+    EXPECT_EQ(seq.getRevision(), before + 1);  // nothing matched: nothing published
+}
+
 // ---- Length changes that keep absolute times ----
 
 struct LengthCase

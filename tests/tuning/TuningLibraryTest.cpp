@@ -309,6 +309,15 @@ TEST (TuningFileText, TextEndsAtANulCharacter)
                               "{\"a\": 1e123456789}" })
         EXPECT_TRUE (TuningLibrary::fromFileText (fine).has_value()) << fine;
 
+    // The reader takes any character after a minus as a first digit worth its code less '0'.
+    for (const std::string& worth : { std::string ("-\xc2\xb4") + std::string (17, '2') + "c",
+                                      std::string ("{\"a\": - \xf4\x8f\xbf\xbf") + std::string (13, '1') + "}",
+                                      std::string ("[-!") + std::string (18, '9') + "]" })
+        EXPECT_FALSE (TuningLibrary::fromFileText (juce::String::fromUTF8 (worth.data(), static_cast<int> (worth.size())))
+                          .has_value())
+            << worth;
+    EXPECT_TRUE (TuningLibrary::fromFileText ("{\"a\": - 12, \"b\": \"-\\u00b4222222222222222222\"}").has_value());
+
     const std::string number = std::string ("-") + '\0' + std::string (40, '8');
     EXPECT_FALSE (TuningLibrary::fromFileText (juce::String::fromUTF8 (number.data(), static_cast<int> (number.size())))
                       .has_value());

@@ -185,11 +185,7 @@ void Oscilloscope::paintWave (juce::Graphics& g, juce::Rectangle<float> area, ju
     {
         drawnFrame = waveFrame;
         if (opaque)
-        {
-            juce::Graphics ig (traceImage);
-            ig.setColour (background.withAlpha (static_cast<juce::uint8> (0x73)));
-            ig.fillAll();
-        }
+            fadeOpaqueImage (traceImage, background.withAlpha (static_cast<juce::uint8> (0x73)));
         else
             traceImage.multiplyAllAlphas (0.55f);
         juce::Graphics ig (traceImage);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tq
 {
@@ -256,6 +258,41 @@ void renderWaveTrace (juce::Graphics& g, const ScopeSnapshot& s, int w, int h, j
     {
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (0x59)));
         g.fillRect (static_cast<float> (static_cast<int> (snapMarker / q)), 2.0f, 1.0f, static_cast<float> (h - 4));
+    }
+}
+
+void fadeOpaqueImage (juce::Image& image, juce::Colour towards)
+{
+    if (! image.isValid() || image.getFormat() != juce::Image::RGB)
+    {
+        juce::Graphics g (image);
+        g.fillAll (towards);
+        return;
+    }
+    // The renderer's blend per channel: c = min (255, source + (c * (256 - alpha) >> 8)), with
+    // the source premultiplied.
+    const auto source = towards.getPixelARGB();
+    const unsigned keep = 0x100u - source.getAlpha();
+    juce::PixelRGB sourceRgb;
+    sourceRgb.set (source);
+    std::uint8_t pattern[3];
+    std::memcpy (pattern, &sourceRgb, 3);
+
+    std::uint8_t table[3][256];
+    for (int c = 0; c < 3; ++c)
+        for (unsigned v = 0; v < 256; ++v)
+            table[c][v] = static_cast<std::uint8_t> (std::min (255u, pattern[c] + ((v * keep) >> 8)));
+
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < data.height; ++y)
+    {
+        auto* p = data.getLinePointer (y);
+        for (int x = 0; x < data.width; ++x, p += data.pixelStride)
+        {
+            p[0] = table[0][p[0]];
+            p[1] = table[1][p[1]];
+            p[2] = table[2][p[2]];
+        }
     }
 }
 

@@ -81,4 +81,8 @@ juce::Colour waveTraceColour (bool hasCustom, juce::Colour custom, bool byVolume
 void renderWaveTrace (juce::Graphics& g, const ScopeSnapshot& s, int w, int h, juce::Colour colour, float windowStart,
                       float windowLength, int snapMarker);
 
+// Blends every pixel of an opaque (RGB) image toward a translucent colour, with the very result
+// of filling the image with it, in one pass over its bytes.
+void fadeOpaqueImage (juce::Image& image, juce::Colour towards);
+
 } // namespace tq

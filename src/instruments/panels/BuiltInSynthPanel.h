@@ -75,6 +75,7 @@ public:
 private:
     friend struct SynthPanelPainter;
     void timerCallback() override;
+    void paintBackdrop(juce::Graphics& g);
     juce::Point<float> toDesign(juce::Point<float> p) const { return view.toDesign(p); }
     int findKnobAt(juce::Point<float> p) const;
     int findRouteHandle(juce::Point<float> p) const;
@@ -117,6 +118,8 @@ private:
     juce::Point<float> releaseHandle { -100.0f, -100.0f };
     float releaseStartX = 0, graphTop = 0, releaseWidth = 0, graphHeight = 0;
     juce::Colour accent { 0xff22c55e };
+    juce::Image backdrop;  // background and card frames at the last size and pixel scale
+    bool backdropCards = false;
 };
 
 }  // namespace tq

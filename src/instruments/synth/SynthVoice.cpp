@@ -816,6 +816,9 @@ void SynthVoice::render(float* left, float* right, int n) noexcept
     const bool runFilterEnv = filterEnv.amount != 0.0 || filterEnvelopeUsed;
     const double fAttackInc = 1.0 / std::max(1.0, filterEnv.attack * sr);
     const double fSus = filterEnv.sustain;
+    // The filter envelope runs on locals; its level is published once a chunk.
+    std::int32_t fSt = filterEnv.stage;
+    double fLvl = filterEnv.level;
 
     int st = stage;
     double lvl = level;
@@ -882,30 +885,30 @@ void SynthVoice::render(float* left, float* right, int n) noexcept
 
             if (runFilterEnv)
             {
-                switch (filterEnv.stage)
+                switch (fSt)
                 {
                     case attackStage:
-                        filterEnv.level = filterEnv.level + fAttackInc;
-                        if (filterEnv.level >= 1.0)
+                        fLvl += fAttackInc;
+                        if (fLvl >= 1.0)
                         {
-                            filterEnv.level = 1.0;
-                            filterEnv.stage = decayStage;
+                            fLvl = 1.0;
+                            fSt = decayStage;
                         }
                         break;
                     case decayStage:
-                        filterEnv.level = (filterEnv.level - fSus) * filterDecayCoef + fSus;
-                        if (filterEnv.level - fSus <= 0.0005)
+                        fLvl = (fLvl - fSus) * filterDecayCoef + fSus;
+                        if (fLvl - fSus <= 0.0005)
                         {
-                            filterEnv.level = fSus;
-                            filterEnv.stage = sustainStage;
+                            fLvl = fSus;
+                            fSt = sustainStage;
                         }
                         break;
                     case releaseStage:
-                        filterEnv.level = filterEnv.level * filterReleaseCoef;
-                        if (filterEnv.level <= 0.0001)
+                        fLvl *= filterReleaseCoef;
+                        if (fLvl <= 0.0001)
                         {
-                            filterEnv.level = 0.0;
-                            filterEnv.stage = idle;
+                            fLvl = 0.0;
+                            fSt = idle;
                         }
                         break;
                     default: break;
@@ -923,6 +926,8 @@ void SynthVoice::render(float* left, float* right, int n) noexcept
             }
             amp[i] = static_cast<float>(lvl) * gainFactor;
         }
+        filterEnv.stage = fSt;
+        filterEnv.level = fLvl;
         if (live == 0)
             break;
 

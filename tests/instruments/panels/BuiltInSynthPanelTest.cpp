@@ -363,6 +363,32 @@ TEST_P(SynthPanelTest, TabsSpaceKeyAndEmptyPanel)
     EXPECT_EQ(narrow.getPixelAt(50, 50).getAlpha(), 0);
 }
 
+TEST_P(SynthPanelTest, TheKeptBackdropFollowsTheSizeAndTheEngine)
+{
+    // Painted at another size first, the panel paints as one only ever painted at this size.
+    BuiltInSynthPanel fresh;
+    fresh.setProcessor(synth.get());
+    fresh.setSize(panel->getWidth(), panel->getHeight());
+    panel->setSize(700, 900);
+    paint();
+    panel->setSize(fresh.getWidth(), fresh.getHeight());
+    const auto kept = paint();
+    const auto once = test::paintComponent(fresh);
+    int differing = 0;
+    for (int y = 0; y < kept.getHeight(); ++y)
+        for (int x = 0; x < kept.getWidth(); ++x)
+            differing += kept.getPixelAt(x, y) != once.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    // The card frames go with the engine and come back with it.
+    const juce::Point<float> cardMargin { 12, 300 };
+    const auto onCard = pixelAt(kept, cardMargin);
+    panel->setProcessor(nullptr);
+    EXPECT_NE(pixelAt(paint(), cardMargin).getARGB(), onCard.getARGB());
+    panel->setProcessor(synth.get());
+    EXPECT_EQ(pixelAt(paint(), cardMargin).getARGB(), onCard.getARGB());
+}
+
 TEST_P(SynthPanelTest, PaintsOnDarkAndLightSkins)
 {
     for (bool light : { false, true })
