@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tq
 {
@@ -278,21 +279,18 @@ void fadeOpaqueImage (juce::Image& image, juce::Colour towards)
     std::uint8_t pattern[3];
     std::memcpy (pattern, &sourceRgb, 3);
 
-    std::uint8_t table[3][256];
-    for (int c = 0; c < 3; ++c)
-        for (unsigned v = 0; v < 256; ++v)
-            table[c][v] = static_cast<std::uint8_t> (std::min (255u, pattern[c] + ((v * keep) >> 8)));
-
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    jassert (data.pixelStride == 3);
+    // One line's worth of the source bytes, so the loop runs over plain bytes.
+    const auto lineBytes = static_cast<size_t> (data.width) * 3;
+    std::vector<std::uint8_t> add (lineBytes);
+    for (size_t i = 0; i < lineBytes; ++i)
+        add[i] = pattern[i % 3];
     for (int y = 0; y < data.height; ++y)
     {
         auto* p = data.getLinePointer (y);
-        for (int x = 0; x < data.width; ++x, p += data.pixelStride)
-        {
-            p[0] = table[0][p[0]];
-            p[1] = table[1][p[1]];
-            p[2] = table[2][p[2]];
-        }
+        for (size_t i = 0; i < lineBytes; ++i)
+            p[i] = static_cast<std::uint8_t> (std::min (255u, add[i] + ((p[i] * keep) >> 8)));
     }
 }
 
