@@ -54,7 +54,8 @@ run_ctest() {
 }
 
 status=0
-bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,undefined
+bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,undefined \
+  -DTQ_BUILD_BENCH=ON -DTQ_BENCH_COMPILE_ONLY=ON
 run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" \
   ctest --output-on-failure -j"$jobs" || status=1
 
