@@ -356,7 +356,9 @@ TEST_P (WindowStacking, ChildProcessChecksTheStackingOrder)
 
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "env", "DISPLAY=" + x.display(), "TQ_STACKING_CHILD=1",
+    // The child runs its own tests whole, whatever shard of them this process runs.
+    ASSERT_TRUE (child.start (juce::StringArray { "env", "-u", "GTEST_SHARD_INDEX", "-u", "GTEST_TOTAL_SHARDS",
+                                                  "DISPLAY=" + x.display(), "TQ_STACKING_CHILD=1",
                                                   juce::String ("TQ_STACKING_WM=") + (withManager ? "1" : "0"), exe,
                                                   "--gtest_filter=WindowStackingChild.*" }));
     const auto output = child.readAllProcessOutput();
