@@ -67,7 +67,7 @@ if [[ "${CI:-}" == "true" ]]; then
 fi
 
 # Only the test programs that hold concurrency tests are built under ThreadSanitizer.
-tsan_targets="$(grep -rlE 'TEST(_F|_P)?\([A-Za-z]*Concurrency' tests | awk -F/ '{print "tq_tests_" $2}' | sort -u | tr '\n' ' ')"
+tsan_targets="$(grep -rlE 'TEST(_F|_P)? *\([^)]*Concurrency' tests | awk -F/ '{print "tq_tests_" $2}' | sort -u | tr '\n' ' ')"
 TQ_BUILD_TARGETS="$tsan_targets" bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTQ_SANITIZE=thread -DTQ_BUILD_BENCH=OFF
 run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
