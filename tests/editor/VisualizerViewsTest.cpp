@@ -452,6 +452,43 @@ TEST_F (VisualizerViews, XYDrawsTheLissajousAndRepaintsWhileTheTrailFades)
     EXPECT_EQ (lastChangedTick, xyTrailFrames (0.5f) + 1);
 }
 
+TEST_F (VisualizerViews, WaveDrawsItsTraceWhole)
+{
+    // Silence: the trace lies on the centre line at full strength, whatever the chrome drew
+    // last, with and without the hover strip and at one and two device pixels a pixel.
+    v.handleViewMenuResult (1);
+    std::vector<float> quiet (8192, 0.0f);
+    feeds->scopeRingLeft.push (quiet.data(), 8192);
+    feeds->scopeRingRight.push (quiet.data(), 8192);
+    tick();
+    const juce::Colour background (0xFF060E18);
+    for (const float pixelScale : { 1.0f, 2.0f })
+        for (const bool hovered : { false, true })
+        {
+            clock.pointerOver = hovered;
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (v.getWidth() * pixelScale),
+                               juce::roundToInt (v.getHeight() * pixelScale), true);
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (pixelScale));
+                v.paint (g);
+            }
+            clock.pointerOver = false;
+            const auto area = v.hits.viewArea;
+            const int x = juce::roundToInt (area.getX() * pixelScale + 30.0f);
+            const int cy = juce::roundToInt (area.getCentreY() * pixelScale);
+            int best = 0;
+            for (int y = cy - 3; y <= cy + 3; ++y)
+                best = std::max (best, test::colourDistance (image.getPixelAt (x, y), background));
+            EXPECT_GT (best, 120) << "scale " << pixelScale << (hovered ? ", hovered" : "");
+            // the view's corners are the view's background, not the window's
+            EXPECT_LT (test::colourDistance (image.getPixelAt (juce::roundToInt (area.getX() * pixelScale) + 1,
+                                                               juce::roundToInt (area.getY() * pixelScale) + 1),
+                                             background),
+                       12);
+        }
+}
+
 TEST_F (VisualizerViews, XYSlidersFollowTheDrag)
 {
     v.handleViewMenuResult (2);

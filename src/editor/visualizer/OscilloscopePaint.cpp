@@ -15,9 +15,19 @@
 
 namespace tq
 {
-
 namespace
 {
+// Whether the rectangle's edges lie on whole component pixels and whole device pixels.
+bool liesOnWholePixels (juce::Rectangle<float> r, float pixelScale)
+{
+    const auto whole = [&r] (float scale)
+    {
+        const auto on = [scale] (float v) { return std::abs (v * scale - std::round (v * scale)) < 1.0e-3f; };
+        return on (r.getX()) && on (r.getY()) && on (r.getRight()) && on (r.getBottom());
+    };
+    return pixelScale >= 1.0f && whole (1.0f) && whole (pixelScale);
+}
+
 void pill (juce::Graphics& g, juce::Rectangle<float> r, float radius, juce::Colour fill, juce::Colour text, const juce::String& label,
            const juce::Font& font, std::optional<juce::Colour> outline = std::nullopt)
 {
@@ -100,14 +110,27 @@ void Oscilloscope::paint (juce::Graphics& g)
         return;
     }
 
-    g.fillAll (juce::Colour (0xFF0A1520));
+    // The Wave view's opaque trace image covers every pixel of its area when the area lies on
+    // whole pixels: nothing under it needs filling.
+    const juce::Rectangle<float> viewArea { 8.0f * s, 32.0f * s, w - 16.0f * s, std::max (0.0f, h - 40.0f * s) };
+    const bool traceCovers = viewMode == wave && viewArea.getWidth() >= 4.0f && viewArea.getHeight() >= 4.0f
+                             && liesOnWholePixels (viewArea, g.getInternalContext().getPhysicalPixelScaleFactor());
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        if (traceCovers)
+            g.excludeClipRegion (viewArea.toNearestInt());
+        g.fillAll (juce::Colour (0xFF0A1520));
+    }
     g.setColour (juce::Colour (0x30FFFFFF));
     g.drawRect (getLocalBounds(), 1);
     paintChrome (g, hovered);
 
-    hits.viewArea = { 8.0f * s, 32.0f * s, w - 16.0f * s, std::max (0.0f, h - 40.0f * s) };
-    g.setColour (juce::Colour (0xFF060E18));
-    g.fillRect (hits.viewArea);
+    hits.viewArea = viewArea;
+    if (! traceCovers)
+    {
+        g.setColour (juce::Colour (0xFF060E18));
+        g.fillRect (hits.viewArea);
+    }
     paintView (g, hits.viewArea, juce::Colour (0xFF060E18));
 
     if (hovered || pickerOpen)
@@ -191,6 +214,7 @@ void Oscilloscope::paintWave (juce::Graphics& g, juce::Rectangle<float> area, ju
         juce::Graphics ig (traceImage);
         renderWaveTrace (ig, snapshot, iw, ih, traceColour, window.windowStart, window.windowLength, window.snapMarker);
     }
+    g.setOpacity (1.0f);  // an image takes the opacity of the colour set last
     g.drawImage (traceImage, area);
 }
 

@@ -252,9 +252,9 @@ void renderWaveTrace (juce::Graphics& g, const ScopeSnapshot& s, int w, int h, j
         }
     }
     g.setColour (colour.withAlpha (static_cast<juce::uint8> (0x26)));
-    g.strokePath (path, juce::PathStrokeType (4.0f, juce::PathStrokeType::beveled));
+    g.strokePath (path, juce::PathStrokeType (4.0f));
     g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (1.8f, juce::PathStrokeType::beveled));
+    g.strokePath (path, juce::PathStrokeType (1.8f));
     if (snapMarker >= 0)
     {
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (0x59)));
