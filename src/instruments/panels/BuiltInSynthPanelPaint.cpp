@@ -18,7 +18,8 @@ void BuiltInSynthPanel::paint(juce::Graphics& g)
     SynthPanelPainter { *this, *synth, g }.paintAll();
 }
 
-// The background and the card frames, drawn into an image once for each size and pixel scale.
+// The background and the card frames, drawn into an image once for each size and pixel scale
+// (the panel's fonts do not follow the UI scale: the design canvas scales instead).
 void BuiltInSynthPanel::paintBackdrop(juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -39,6 +40,7 @@ void BuiltInSynthPanel::paintBackdrop(juce::Graphics& g)
             SynthPanelPainter::paintCardBackdrops(bg);
         }
     }
+    g.setOpacity(1.0f);
     if (scale == 1.0f)
         g.drawImageAt(backdrop, 0, 0);
     else

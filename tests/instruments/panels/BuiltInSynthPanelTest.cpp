@@ -365,24 +365,35 @@ TEST_P(SynthPanelTest, TabsSpaceKeyAndEmptyPanel)
 
 TEST_P(SynthPanelTest, TheKeptBackdropFollowsTheSizeAndTheEngine)
 {
-    // Painted at another size first, the panel paints as one only ever painted at this size.
-    BuiltInSynthPanel fresh;
-    fresh.setProcessor(synth.get());
-    fresh.setSize(panel->getWidth(), panel->getHeight());
+    // Pixels that differ from a panel painted only once, as things are now.
+    const auto differingFromANewPanel = [this] {
+        BuiltInSynthPanel once;
+        once.setProcessor(synth.get());
+        once.setSize(panel->getWidth(), panel->getHeight());
+        const auto kept = paint();
+        const auto fresh = test::paintComponent(once);
+        int differing = 0;
+        for (int y = 0; y < kept.getHeight(); ++y)
+            for (int x = 0; x < kept.getWidth(); ++x)
+                differing += kept.getPixelAt(x, y) != fresh.getPixelAt(x, y) ? 1 : 0;
+        return differing;
+    };
+    const auto size = panel->getBounds();
     panel->setSize(700, 900);
     paint();
-    panel->setSize(fresh.getWidth(), fresh.getHeight());
-    const auto kept = paint();
-    const auto once = test::paintComponent(fresh);
-    int differing = 0;
-    for (int y = 0; y < kept.getHeight(); ++y)
-        for (int x = 0; x < kept.getWidth(); ++x)
-            differing += kept.getPixelAt(x, y) != once.getPixelAt(x, y) ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    panel->setBounds(size);
+    EXPECT_EQ(differingFromANewPanel(), 0) << "after a resize";
+
+    auto& settings = AppSettings::getInstance();
+    const int savedScale = settings.getUiScalePercent();
+    settings.setUiScalePercent(150);  // the panel's fonts keep their size on its canvas
+    ASSERT_EQ(settings.getUiScale(), 1.5f);
+    EXPECT_EQ(differingFromANewPanel(), 0) << "after a UI scale change";
+    settings.setUiScalePercent(savedScale);
 
     // The card frames go with the engine and come back with it.
     const juce::Point<float> cardMargin { 12, 300 };
-    const auto onCard = pixelAt(kept, cardMargin);
+    const auto onCard = pixelAt(paint(), cardMargin);
     panel->setProcessor(nullptr);
     EXPECT_NE(pixelAt(paint(), cardMargin).getARGB(), onCard.getARGB());
     panel->setProcessor(synth.get());
