@@ -44,21 +44,6 @@ juce::String BuiltInSamplerPanel::formatSeconds(double t)
     return juce::String(t, 2) + "s";
 }
 
-void BuiltInSamplerPanel::drawSection(juce::Graphics& g, float x, float y, float w, float h, juce::Colour accent,
-                                      const juce::String& title)
-{
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0d1322), 0, y, juce::Colour(0xff0a0e18), 0, y + h, false));
-    g.fillRoundedRectangle(x, y, w, h, 8.0f);
-    g.setColour(juce::Colour(0xff242f47));
-    g.drawRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1, 0.0f), std::max(h - 1, 0.0f), 8.0f, 1.0f);
-    g.setColour(accent);
-    g.fillRoundedRectangle(x + 12, y + 7, 3, 10, 1.5f);
-    g.setColour(juce::Colour(0xffa8b8ce));
-    g.setFont(font(makeSairaSemiBoldFont, 11.5f));
-    g.drawText(title, juce::Rectangle<int>(int(x + 22), int(y) + 2, int(w) - 30, 20), juce::Justification::centredLeft,
-               true);
-}
-
 // The dark rounded box of a pill or the root note, with its small label.
 static void drawValueBox(juce::Graphics& g, juce::Rectangle<float> box, const juce::String& label,
                          juce::Rectangle<float> labelArea, bool ellipsis)
@@ -200,7 +185,7 @@ void BuiltInSamplerPanel::paint(juce::Graphics& g)
              juce::Colour(0xfff59e0b), 6);
 
     // ENVELOPE card.
-    drawSection(g, 10, 234, 467, 360, juce::Colour(0xfffbbf24), "ENVELOPE");
+    drawPanelCard(g, "ENVELOPE", 10, 234, 467, 360, juce::Colour(0xfffbbf24));
     g.setColour(juce::Colour(0xff0a0f1a));
     g.fillRoundedRectangle(99.525f, 260, 287.95f, 126, 6.0f);
     g.setColour(juce::Colour(0xff27324a));
@@ -243,7 +228,7 @@ void BuiltInSamplerPanel::paint(juce::Graphics& g)
     drawKnob(g, 351.5f, 404, "REL", formatSeconds(sampler->getRelease()), float(sampler->getRelease() / 10), blue, 14);
 
     // FILTER card.
-    drawSection(g, 483, 234, 467, 360, blue, "FILTER");
+    drawPanelCard(g, "FILTER", 483, 234, 467, 360, blue);
     const bool on = sampler->getFilterOn();
     const float P = 515 + font(makeSairaSemiBoldFont, 11.5f).getStringWidthFloat("FILTER");
     g.setColour(juce::Colour(on ? 0xff22c55e : 0xff2d3a4f));
@@ -573,10 +558,7 @@ bool BuiltInSamplerPanel::isSampleFile(const juce::String& path)
 
 bool BuiltInSamplerPanel::isInterestedInFileDrag(const juce::StringArray& files)
 {
-    for (const auto& f : files)
-        if (isSampleFile(f))
-            return true;
-    return false;
+    return firstFileWhere(files, isSampleFile).isNotEmpty();
 }
 
 void BuiltInSamplerPanel::fileDragEnter(const juce::StringArray&, int, int) { setDragHover(true); }
@@ -588,12 +570,9 @@ void BuiltInSamplerPanel::filesDropped(const juce::StringArray& files, int, int)
     fileDragHover = false;
     if (sampler == nullptr)
         return;
-    for (const auto& f : files)
-        if (isSampleFile(f))
-        {
-            sampler->loadSample(f);
-            break;
-        }
+    const auto file = firstFileWhere(files, isSampleFile);
+    if (file.isNotEmpty())
+        sampler->loadSample(file);
     repaint();
 }
 

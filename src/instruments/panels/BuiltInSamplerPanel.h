@@ -112,8 +112,6 @@ private:
                   float norm, juce::Colour colour, int id);
     void drawPill(juce::Graphics& g, float x, float y, float w, float h, const juce::String& label,
                   const juce::String& value, juce::Colour colour, int id);
-    void drawSection(juce::Graphics& g, float x, float y, float w, float h, juce::Colour accent,
-                     const juce::String& title);
     void zoom(float x, float deltaY);
     void scroll(float x);
     void dragMarker(float x, bool snap);

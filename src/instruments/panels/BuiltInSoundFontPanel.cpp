@@ -382,12 +382,14 @@ void BuiltInSoundFontPanel::setCrossfadeFromX(float x)
     repaint();
 }
 
+namespace
+{
+bool isSoundFontFile(const juce::String& path) { return hasFileExtension(path, ".sf2"); }
+}  // namespace
+
 bool BuiltInSoundFontPanel::isInterestedInFileDrag(const juce::StringArray& files)
 {
-    for (const auto& f : files)
-        if (hasFileExtension(f, ".sf2"))
-            return true;
-    return false;
+    return firstFileWhere(files, isSoundFontFile).isNotEmpty();
 }
 
 void BuiltInSoundFontPanel::fileDragEnter(const juce::StringArray&, int, int) { setDragHover(true); }
@@ -397,13 +399,11 @@ void BuiltInSoundFontPanel::fileDragExit(const juce::StringArray&) { setDragHove
 void BuiltInSoundFontPanel::filesDropped(const juce::StringArray& files, int, int)
 {
     fileDragHover = false;
-    for (const auto& f : files)
-        if (hasFileExtension(f, ".sf2"))
-        {
-            loadSoundFontFile(juce::File(f));
-            return;
-        }
-    repaint();
+    const auto file = firstFileWhere(files, isSoundFontFile);
+    if (file.isNotEmpty())
+        loadSoundFontFile(juce::File(file));
+    else
+        repaint();
 }
 
 void BuiltInSoundFontPanel::loadSoundFontFile(const juce::File& file)

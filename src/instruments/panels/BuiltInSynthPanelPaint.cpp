@@ -41,10 +41,7 @@ void BuiltInSynthPanel::paintBackdrop(juce::Graphics& g)
         }
     }
     g.setOpacity(1.0f);
-    if (scale == 1.0f)
-        g.drawImageAt(backdrop, 0, 0);
-    else
-        g.drawImageTransformed(backdrop, juce::AffineTransform::scale(1.0f / scale));
+    g.drawImageTransformed(backdrop, juce::AffineTransform::scale(1.0f / scale));
 }
 
 }  // namespace tq

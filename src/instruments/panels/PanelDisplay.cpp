@@ -149,6 +149,29 @@ juce::Font makeScaledPanelFont(const juce::Font& font)
     return f;
 }
 
+juce::String firstFileWhere(const juce::StringArray& files, bool (*accepts)(const juce::String&))
+{
+    for (const auto& f : files)
+        if (accepts(f))
+            return f;
+    return {};
+}
+
+juce::Font panelCardTitleFont() { return makeScaledPanelFont(makeSairaSemiBoldFont(11.5f)); }
+
+void drawPanelCard(juce::Graphics& g, const juce::String& title, float x, float y, float w, float h, juce::Colour bar)
+{
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0d1322), 0, y, juce::Colour(0xff0a0e18), 0, y + h, false));
+    g.fillRoundedRectangle(x, y, w, h, 8.0f);
+    g.setColour(juce::Colour(0xff242f47));
+    g.drawRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1, 0.0f), std::max(h - 1, 0.0f), 8.0f, 1.0f);
+    g.setColour(bar);
+    g.fillRoundedRectangle(x + 12, y + 7, 3, 10, 1.5f);
+    g.setFont(panelCardTitleFont());
+    g.setColour(juce::Colour(0xffa8b8ce));
+    g.drawText(title, juce::Rectangle<float>(x + 22, y + 2, w - 30, 20), juce::Justification::centredLeft, true);
+}
+
 void drawTabStrip(juce::Graphics& g, float x, float y, int selected, const juce::Font& font,
                   juce::Rectangle<float>* hits)
 {

@@ -38,6 +38,11 @@ EnvelopeSegments envelopeSegmentWidths(double attack, double hold, double decay,
 // A shared factory font made independent of the UI scale (the panels scale their own drawing).
 juce::Font makeScaledPanelFont(const juce::Font& font);
 
+// A card of the synth and sampler panels: gradient fill, outline, colour bar and title.
+void drawPanelCard(juce::Graphics& g, const juce::String& title, float x, float y, float w, float h, juce::Colour bar);
+// The card titles' font.
+juce::Font panelCardTitleFont();
+
 // The three-segment instrument tab strip ("SYNTH", "SAMPLER", "SF LOADER"), 90 x 24 each;
 // writes the segments to hits when given.
 void drawTabStrip(juce::Graphics& g, float x, float y, int selected, const juce::Font& font,
@@ -58,6 +63,9 @@ void drawPanelKnobBody(juce::Graphics& g, float cx, float cy, float diameter, fl
 // of radius 18.5, pointer; the value text when hot, else the label, in textArea.
 void drawCompactKnob(juce::Graphics& g, float cx, float cy, const juce::String& label, const juce::String& value,
                      float norm, juce::Colour colour, bool hot, juce::Rectangle<int> textArea, juce::Colour labelColour);
+
+// The first of the dropped files that accepts takes, or an empty string.
+juce::String firstFileWhere(const juce::StringArray& files, bool (*accepts)(const juce::String&));
 
 // True when the file name's extension (after the last '.' that follows the last '\\') is ext.
 bool hasFileExtension(const juce::String& path, const juce::String& ext);

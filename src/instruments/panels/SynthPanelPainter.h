@@ -172,40 +172,24 @@ struct SynthPanelPainter
         }
     }
 
-    // A card's fill, outline, colour bar and title. They depend on the layout alone, so the
+    // The cards' fills, outlines, colour bars and titles depend on the layout alone, so the
     // panel keeps them in its backdrop image.
-    static void cardBackdrop(juce::Graphics& g, const juce::String& title, float x, float y, float w, float h,
-                             juce::Colour barColour)
-    {
-        g.setGradientFill(juce::ColourGradient(juce::Colour(0xff0d1322), 0, y, juce::Colour(0xff0a0e18), 0, y + h, false));
-        g.fillRoundedRectangle(x, y, w, h, 8.0f);
-        g.setColour(juce::Colour(0xff242f47));
-        g.drawRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1, 0.0f), std::max(h - 1, 0.0f), 8.0f, 1.0f);
-        g.setColour(barColour);
-        g.fillRoundedRectangle(x + 12, y + 7, 3, 10, 1.5f);
-        g.setFont(titleFont());
-        g.setColour(juce::Colour(0xffa8b8ce));
-        g.drawText(title, juce::Rectangle<float>(x + 22, y + 2, w - 30, 20), juce::Justification::centredLeft, true);
-    }
-
     static void paintCardBackdrops(juce::Graphics& g)
     {
         const juce::Colour green(0xff22c55e);
-        cardBackdrop(g, "OSCILLATOR", 8, 44, 469, 264, green);
-        cardBackdrop(g, "UNISON", 483, 44, 469, 264, green);
-        cardBackdrop(g, "ENVELOPE", 8, 314, 469, 264, green);
-        cardBackdrop(g, "FILTER", 483, 314, 469, 264, green);
-        cardBackdrop(g, "MODULATION", 8, 584, 944, 150, juce::Colour(0xffa78bfa));
+        drawPanelCard(g, "OSCILLATOR", 8, 44, 469, 264, green);
+        drawPanelCard(g, "UNISON", 483, 44, 469, 264, green);
+        drawPanelCard(g, "ENVELOPE", 8, 314, 469, 264, green);
+        drawPanelCard(g, "FILTER", 483, 314, 469, 264, green);
+        drawPanelCard(g, "MODULATION", 8, 584, 944, 150, juce::Colour(0xffa78bfa));
     }
-
-    static juce::Font titleFont() { return panelFont(makeSairaSemiBoldFont, 11.5f); }
 
     // The live part of a card's title row (the filter's switch); returns the content top.
     float cardFrame(const juce::String& title, float x, float y)
     {
         if (title == "FILTER")
         {
-            const float bx = x + 22 + titleFont().getStringWidthFloat(title) + 10, by = y + 4.5f;
+            const float bx = x + 22 + panelCardTitleFont().getStringWidthFloat(title) + 10, by = y + 4.5f;
             const bool on = s.isFilterOn();
             g.setColour(juce::Colour(on ? 0xff22c55e : 0xff2d3a4f));
             g.fillRoundedRectangle(bx, by, 13, 13, 2.5f);
