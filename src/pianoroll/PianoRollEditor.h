@@ -1926,6 +1926,8 @@ public:
     void pasteExpressionRange();
     void cutNotesFromKey();
     void duplicateSelectionFromKey (bool before);
+    // Copies of the cached notes with the ids, and the beats they span (earliest > latest when none).
+    std::vector<NoteData> cachedNotesOf (const std::set<int>& ids, double& earliest, double& latest) const;
     void togglePitchPointsHidden();
     // The tool, view and transport commands.
     void selectToolFromKey (PianoRollTool newTool);

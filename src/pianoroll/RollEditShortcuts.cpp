@@ -446,17 +446,25 @@ void PianoRollEditor::cutNotesFromKey()
     repaint();
 }
 
+std::vector<NoteData> PianoRollEditor::cachedNotesOf (const std::set<int>& ids, double& earliest, double& latest) const
+{
+    std::vector<NoteData> notes;
+    earliest = 1.0e18;
+    latest = -1.0e18;
+    for (const auto& n : noteCache)
+        if (ids.count (n.id) != 0)
+        {
+            notes.push_back (n);
+            earliest = std::min (earliest, n.start);
+            latest = std::max (latest, n.getEnd());
+        }
+    return notes;
+}
+
 void PianoRollEditor::duplicateSelectionFromKey (bool before)
 {
-    std::vector<NoteData> copies;
-    double s = 1.0e18, e = -1.0e18;
-    for (const auto& n : noteCache)
-        if (selectedNoteIds.count (n.id) != 0)
-        {
-            copies.push_back (n);
-            s = std::min (s, n.start);
-            e = std::max (e, n.getEnd());
-        }
+    double s = 0.0, e = 0.0;
+    const auto copies = cachedNotesOf (selectedNoteIds, s, e);
     if (copies.empty())
         return;
     double d = timeSelectionActive && timeSelectionStart < timeSelectionEnd ? timeSelectionEnd - timeSelectionStart : e - s;

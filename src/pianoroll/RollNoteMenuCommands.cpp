@@ -67,15 +67,8 @@ void PianoRollEditor::cutNotes (const std::set<int>& ids)
 
 void PianoRollEditor::duplicateNotes (const std::set<int>& ids, bool linked)
 {
-    std::vector<NoteData> sources;
-    double earliest = 1.0e18, latest = -1.0e18;
-    for (const auto& n : noteCache)
-        if (ids.count (n.id) != 0)
-        {
-            sources.push_back (n);
-            earliest = std::min (earliest, n.start);
-            latest = std::max (latest, n.getEnd());
-        }
+    double earliest = 0.0, latest = 0.0;
+    const auto sources = cachedNotesOf (ids, earliest, latest);
     if (! (earliest < latest))
         return;
     const double offset = timeSelectionActive ? timeSelectionStart - earliest : latest - earliest;
