@@ -277,8 +277,12 @@ bool probeDocument(const typename Tree::Ref& rootRef, ProbeResult& r)
     }
 
     r.patternCount = static_cast<int>(r.patterns.size());
+    // The writer stores 0 when no pattern was open; a 0 that names no listed
+    // pattern counts as absent, any other id is taken as written.
     const int bound = xmlvalues::readInt(a, n.boundPattern, -1);
-    if (bound >= 0)
+    const bool boundNamesNothing =
+        bound == 0 && std::none_of(r.patterns.begin(), r.patterns.end(), [](const PatternEntry& p) { return p.id == 0; });
+    if (bound >= 0 && !boundNamesNothing)
         r.boundPattern = bound;
     else
     {

@@ -457,6 +457,38 @@ TEST_F(ExtractCli, PatternAndStateOptionsChooseTheNotes)
     }
 }
 
+TEST(ExtractCliFreshSketch, ProbeAndExtractWithoutPatternFindTheDrawnNotes)
+{
+    // As a fresh instrument saves it: "boundPattern" 0, one adopting "Pattern 1".
+    FixtureSketch s;
+    s.boundPattern = 0;
+    s.sketch.notes = plainNotes(4, 60);
+    FixturePattern first;
+    first.id = 1;
+    first.name = "Pattern 1";
+    first.adopt = true;
+    s.patterns = {first};
+    ASSERT_EQ(buildSketchXml(s)->getIntAttribute("boundPattern", -1), 0);
+
+    ScratchFolder scratch;
+    const juce::MemoryBlock bytes = buildSketchBytes(s);
+    const std::string file = str(scratch.write("fresh.tq", bytes).getFullPathName());
+    const ToolRun probe = runTool({"probe", file});
+    ASSERT_EQ(probe.exitCode, 0) << probe.out;
+    EXPECT_EQ(static_cast<int>(probe.json["bound_pattern"]), 1);
+    EXPECT_EQ(static_cast<int>(probe.json["note_count"]), 4);
+
+    const std::string out = str(scratch.child("fresh.tqnotes").getFullPathName());
+    const ToolRun run = runTool({"extract", file, "--source-sha256", shaOf(bytes), "--out", out});
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(static_cast<int>(run.json["notes"]), 4);
+    EXPECT_EQ(static_cast<int>(run.json["pattern"]), 1);
+    EXPECT_EQ(run.member("pattern_name"), "Pattern 1");
+    NotesDocumentInfo info = instrumentInfo("Pattern 1", 97.5);
+    info.appVersion = "tonquill-extract";
+    EXPECT_EQ(readWhole(juce::File(out)), str(buildNotesDocument(s.sketch.notes, info)));
+}
+
 struct ExtractFailure
 {
     const char* name;

@@ -214,6 +214,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, SketchReaderBinding,
                                            BindingCase{"namesNoPattern", "boundPattern=\"12\"", 12, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A fresh sketch: the writer stores "boundPattern" 0 when no pattern was open, while the
+// arrangement lists only an adopting pattern 1.
+struct FreshBindingCase
+{
+    const char* name;
+    const char* boundPattern;  // nullptr: attribute absent
+    bool listPatternZero;      // pattern 0 owns two notes of its own
+    int bound;
+    int noteCount;
+    const char* failure;  // nullptr: extraction without a pattern succeeds
+};
+
+class SketchReaderFreshBinding : public ::testing::TestWithParam<FreshBindingCase>
+{
+};
+
+TEST_P(SketchReaderFreshBinding, ProbesAndExtractsTheBoundPattern)
+{
+    const auto& c = GetParam();
+    FixtureSketch s;
+    s.sketch.notes = plainNotes(4, 60);
+    FixturePattern first;
+    first.id = 1;
+    first.name = "Pattern 1";
+    first.adopt = true;
+    s.patterns = {first};
+    if (c.listPatternZero)
+    {
+        FixturePattern zero;
+        zero.id = 0;
+        zero.name = "Zero";
+        zero.own.notes = plainNotes(2, 40);
+        s.patterns.push_back(zero);
+    }
+    auto xml = buildSketchXml(s);
+    xml->removeAttribute("boundPattern");
+    if (c.boundPattern != nullptr)
+        xml->setAttribute("boundPattern", c.boundPattern);
+    const juce::MemoryBlock b = writeSketchContainer(*xml);
+
+    const ProbeResult p = probeOf(b);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.boundPattern, c.bound);
+    EXPECT_EQ(p.noteCount, c.noteCount);
+
+    const ExtractResult r = collect(b);
+    if (c.failure == nullptr)
+    {
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.patternId, c.bound);
+        EXPECT_EQ(r.noteCount, c.noteCount);
+    }
+    else
+    {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.code, "unknown_pattern");
+        EXPECT_EQ(r.error, c.failure);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SketchReaderFreshBinding,
+    ::testing::Values(FreshBindingCase{"zeroNamingNoPatternTakesFirstAdopting", "0", false, 1, 4, nullptr},
+                      FreshBindingCase{"zeroNamingAListedPattern", "0", true, 0, 2, nullptr},
+                      FreshBindingCase{"unknownIdKeepsTheId", "7", false, 7, 0, "no pattern with id 7"},
+                      FreshBindingCase{"absentTakesFirstAdopting", nullptr, false, 1, 4, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SketchReaderProbe, TempoIsTheFirstPresentKeyWithinRange)
 {
     EXPECT_EQ(probeOf("<Tonquill tempo=\"133\" tempoBpm=\"90\"/>").bpm, 133.0);
