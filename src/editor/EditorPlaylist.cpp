@@ -3,6 +3,7 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "editor/EditorPageAndPattern.h"
 #include "model/PlaylistFlatten.h"
 #include "pianoroll/PlaylistView.h"
 #include "processor/TonquillAudioProcessor.h"
@@ -98,6 +99,26 @@ double TonquillAudioProcessorEditor::patternSongOffset (int patternId) const
                 break;
             }
     return offset;
+}
+
+void openProcessorPattern (TonquillAudioProcessorEditor& editor)
+{
+    auto& p = *editor.processor;
+    const int open = p.boundPatternId.load();
+    if (p.patternList.findPattern (open) != nullptr)
+    {
+        if (open != editor.currentPatternId)
+            editor.selectPatternForEditing (open, editor.patternSongOffset (open));
+        return;
+    }
+    const int shownId = editor.currentPatternId;
+    const auto* shown = p.patternList.findPattern (shownId);
+    if (shown == nullptr)
+        return;
+    if (shown->sequence == editor.roll.getSequence())
+        p.boundPatternId.store (shownId);
+    else
+        editor.selectPatternForEditing (shownId, editor.patternSongOffset (shownId));
 }
 
 void TonquillAudioProcessorEditor::stepPlaylistSongMode (bool running, double position)

@@ -7,6 +7,7 @@
 #include "app/AppSettings.h"
 #include "app/UiStyle.h"
 #include "editor/EditorDeferred.h"
+#include "editor/EditorPageAndPattern.h"
 #include "editor/EditorRules.h"
 #include "editor/EditorSizing.h"
 #include "editor/EditorViewExchange.h"
@@ -124,6 +125,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
 
     if (activeTab == Tab::Synth)
         setActiveTab (Tab::Synth);
+    openProcessorPattern (*this);
     checkDefaultTemplate();
     installAudioExport();
     installMidiSettings();

@@ -99,6 +99,10 @@ TEST_F (EditorExchangeTest, EveryValueSurvivesAnEditorThatTicksAndCloses)
     p.playbackGroove.on.store (true);
     p.playbackGroove.swing.store (0.3);
     p.setTransportRange (0.0, 24.0);  // the end the manual loop end gives
+    // A new editor binds the pattern it shows; bound from the start here, so only a lost view
+    // value changes the document.
+    p.patternList.bindMainSequence (p.mainSequence);
+    p.boundPatternId.store (p.patternList.findAdoptedPattern()->id);
     const auto before = document();
 
     auto& e = open();

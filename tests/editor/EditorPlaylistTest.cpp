@@ -1,11 +1,13 @@
 // The editor's playlist view: shown above the roll at the layout's height, a double-clicked
-// clip opens its pattern in the roll, the timer's song-mode step and the restored song mode.
+// clip opens its pattern in the roll, the timer's song-mode step and the restored song mode;
+// the pattern a new editor opens.
 
 #include "EditorFixture.h"
 #include "pianoroll/RollMouseEvents.h"
 
 #include "app/AppSettings.h"
 #include "editor/EditorLayout.h"
+#include "model/SketchContainer.h"
 #include "pianoroll/PlaylistView.h"
 #include "support/ForgivingXErrors.h"
 
@@ -164,6 +166,51 @@ TEST_F (EditorPlaylistTest, ANewEditorRestoresSongModeFromTheProcessor)
         auto& e = openSteppedEditor();
         EXPECT_EQ (e.playbackSource, c.source) << c.memory << " " << c.open;
     }
+}
+
+TEST_F (EditorPlaylistTest, AFreshEditorBindsThePatternItShowsAndTheSavedStateNamesIt)
+{
+    // A processor with no pattern open, or one that names no pattern.
+    for (const int open : { 0, 999 })
+    {
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        processor->boundPatternId.store (open);
+        auto& e = openSteppedEditor();
+        const auto* shown = processor->patternList.findAdoptedPattern();
+        ASSERT_NE (shown, nullptr);
+        EXPECT_EQ (e.roll.getSequence(), shown->sequence);
+        EXPECT_EQ (e.currentPatternId, shown->id) << open;
+        EXPECT_EQ (processor->boundPatternId.load(), shown->id) << open;
+        EXPECT_TRUE (e.roll.hintText.isEmpty()) << open;
+
+        processor->mainSequence.addNote (60, 0.0, 1.0);
+        processor->mainSequence.addNote (64, 1.0, 1.0);
+        processor->mainSequence.addNote (67, 2.0, 2.0);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        const auto doc = readSketchContainerXml (state.getData(), state.getSize(), nullptr);
+        ASSERT_NE (doc, nullptr);
+        EXPECT_EQ (doc->getIntAttribute ("boundPattern", -1), shown->id) << open;
+        EXPECT_EQ (doc->getIntAttribute ("noteCount", -1), 3);
+        const auto* listed = doc->getChildByName ("Arrangement")->getChildByAttribute ("id", juce::String (shown->id));
+        ASSERT_NE (listed, nullptr);
+        EXPECT_EQ (listed->getStringAttribute ("name"), juce::String (shown->name));
+        EXPECT_TRUE (listed->getBoolAttribute ("adopt"));
+    }
+}
+
+TEST_F (EditorPlaylistTest, ANewEditorOpensThePatternTheProcessorHasOpen)
+{
+    auto& first = openWithPlaylist (false);
+    auto& b = makeSong();
+    first.selectPatternForEditing (b.id, 15.0);
+    editor.reset();
+
+    auto& e = openSteppedEditor();
+    EXPECT_EQ (e.currentPatternId, b.id);
+    EXPECT_EQ (e.roll.getSequence(), b.sequence);
+    EXPECT_DOUBLE_EQ (e.services.patternOffset, 15.0);
+    EXPECT_EQ (processor->boundPatternId.load(), b.id);
 }
 
 } // namespace
