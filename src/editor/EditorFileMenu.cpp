@@ -4,6 +4,8 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/ProductWebAddress.h"
+#include "editor/EditorPageAndPattern.h"
 #include "editor/EditorPaint.h"
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/dialogs/DialogCommon.h"
@@ -13,7 +15,7 @@
 namespace tq
 {
 
-juce::String supportPageAddress() { return juce::String (kProductWebAddress) + "/go/app-support"; }
+juce::String supportPageAddress() { return productWebPage ("/go/app-support"); }
 
 RollMenuItems fileMenuItems (const FileMenuFacts& f)
 {
@@ -54,7 +56,7 @@ RollMenuItems fileMenuItems (const FileMenuFacts& f)
         separator,
         { fileHelp, "Help...", f.help },
         { fileWhatsNew, news, f.whatsNew },
-        { fileReportProblem, "Report a Problem..." },
+        { fileReportProblem, "Report a Problem...", supportPageAddress().isNotEmpty() },
         { fileWindowReport, "Copy Window Report", f.windowReport },
     };
     return items;
@@ -82,8 +84,20 @@ FileMenuFacts TonquillAudioProcessorEditor::collectFileMenuFacts() const
     return f;
 }
 
+void openProductWebPage (TonquillAudioProcessorEditor& editor, const juce::String& page)
+{
+    if (page.isEmpty())
+        editor.roll.showHint (kNoProductWebAddressHint, kNoProductWebAddressHintMs);
+    else if (editor.headerActions.openWebPage)
+        editor.headerActions.openWebPage (juce::URL (page));
+    else
+        juce::URL (page).launchInDefaultBrowser();
+}
+
 void TonquillAudioProcessorEditor::showFileMenu()
 {
+    if (supportPageAddress().isEmpty())
+        roll.showHint (kNoProductWebAddressHint, kNoProductWebAddressHintMs);  // why "Report a Problem..." is off
     showEditorMenu (fileMenuItems (collectFileMenuFacts()), fileButton,
                     [] (TonquillAudioProcessorEditor& e, int id) { e.handleFileMenuResult (id); });
 }
@@ -197,12 +211,7 @@ void TonquillAudioProcessorEditor::handleFileMenuResult (int id)
                 h.openHelpOverlay();
             break;
         case fileWhatsNew: if (tickHooks.showWhatsNew) tickHooks.showWhatsNew (true); break;
-        case fileReportProblem:
-            if (h.openWebPage)
-                h.openWebPage (juce::URL (supportPageAddress()));
-            else
-                juce::URL (supportPageAddress()).launchInDefaultBrowser();
-            break;
+        case fileReportProblem: openProductWebPage (*this, supportPageAddress()); break;
         case fileWindowReport:
             if (h.buildWindowReport)
             {

@@ -1,9 +1,11 @@
 #include "editor/EditorPaint.h"
 
 #include "app/AppSettings.h"
+#include "app/ProductWebAddress.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "editor/EditorDeferred.h"
+#include "editor/EditorPageAndPattern.h"
 #include "editor/TonquillAudioProcessorEditor.h"
 #include "processor/PluginWrapper.h"
 #include "processor/TonquillAudioProcessor.h"
@@ -13,7 +15,6 @@
 namespace tq
 {
 
-const char* const kProductWebAddress = "https://tonquill.app";
 const char* const kVersionText = "0.9.10.0";
 
 namespace
@@ -418,7 +419,7 @@ void TonquillAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         return;
     }
     if (logoRect.contains (e.position))
-        juce::URL (kProductWebAddress).launchInDefaultBrowser();
+        openProductWebPage (*this, productWebAddress());
 }
 
 } // namespace tq

@@ -48,8 +48,7 @@ LogoColours getLogoColours (bool lightSkin, juce::Colour accent, juce::Colour sh
 // The logo artwork recoloured; null when it cannot be built.
 std::unique_ptr<juce::Drawable> buildLogo (const LogoColours& colours);
 
-// The product web page and the version shown beside the logo.
-extern const char* const kProductWebAddress;
+// The version shown beside the logo.
 extern const char* const kVersionText;
 
 } // namespace tq

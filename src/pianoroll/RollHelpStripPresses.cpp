@@ -4,6 +4,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/ProductWebAddress.h"
 #include "app/Theme.h"
 #include "pianoroll/RollColours.h"
 
@@ -19,8 +20,10 @@ bool PianoRollEditor::pressHelpStrip (const RollPointer& p)
 
     if (pressIn (h.docsRect, p))
     {
-        if (h.openPage)
-            h.openPage (juce::URL (kDocumentationUrl));
+        if (const auto page = productWebPage ("/docs"); page.isEmpty())
+            showHint (kNoProductWebAddressHint, kNoProductWebAddressHintMs);
+        else if (h.openPage)
+            h.openPage (juce::URL (page));
         return true;
     }
     if (pressIn (h.shortcutsRect, p))

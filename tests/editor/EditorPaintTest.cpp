@@ -1,10 +1,11 @@
 // The editor's background painting under a light and a dark skin at UI scales 1 and 2:
-// background and header, shadows, the callout and its close box, the logo colours and the
-// status word.
+// background and header, shadows, the callout and its close box, the logo colours, its click
+// and the status word.
 
 #include "EditorFixture.h"
 
 #include "editor/EditorPaint.h"
+#include "support/ScopedWebAddress.h"
 #include "support/SkinChoice.h"
 
 namespace tq
@@ -164,6 +165,26 @@ TEST_P (EditorPaintTest, LogoAndStatusLabel)
             if (image.getPixelAt (x, y) == e.logoColours.text)
                 ++textPixels;
     EXPECT_GT (textPixels, 10) << r.toString() << " " << image.getPixelAt (r.getX() + 30, r.getCentreY()).toString();
+
+    // A click on the logo opens the product's page; without a web address it says why.
+    juce::StringArray pages;
+    e.headerActions.openWebPage = [&] (const juce::URL& url) { pages.add (url.toString (false)); };
+    const auto clickLogo = [&]
+    {
+        const auto at = e.logoRect.getCentre();
+        e.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                       0.0f, &e, &e, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1,
+                                       false));
+    };
+    e.roll.hintText.clear();
+    clickLogo();
+    EXPECT_TRUE (pages.isEmpty());
+    EXPECT_EQ (e.roll.hintText, kNoProductWebAddressHint);
+    {
+        const test::ScopedWebAddress address ("https://example.test");
+        clickLogo();
+        EXPECT_EQ (pages, juce::StringArray ("https://example.test"));
+    }
 
     EXPECT_EQ (e.statusLabelText, "IDLE");
     processor->ownTransportPlaying.store (true);

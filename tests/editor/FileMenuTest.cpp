@@ -6,6 +6,7 @@
 #include "DialogTestSupport.h"
 #include "EditorMenuCapture.h"
 #include "platform/AppFolders.h"
+#include "support/ScopedWebAddress.h"
 
 namespace tq::test
 {
@@ -86,7 +87,7 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
     const auto dot = juce::String::fromUTF8 ("   \xe2\x97\x8f");
     const Row sep { 0, "-", true, false };
     const auto expected = [&] (bool undo, bool redo, bool scans, bool image, bool hooks, bool video, const juce::String& vis,
-                               bool scope, const juce::String& news)
+                               bool scope, const juce::String& news, bool web)
     {
         return std::vector<Row> {
             { 16, "New Workspace", true, false }, { 20, "Open Sketch (.tq)...", true, false },
@@ -99,7 +100,7 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
             { 10, "Import Image...", true, false }, { 11, "Clear Image", image, false },
             { 41, "Import Video...", hooks, false }, { 40, "Video Window", video, false }, { 42, "Close Video", video, false }, sep,
             { 17, vis, true, false }, { 45, "Equation to MIDI...  (Y)", hooks, false }, { 44, "Header Waveform", true, scope }, sep,
-            { 14, "Help...", hooks, false }, { 28, news, hooks, false }, { 29, "Report a Problem...", true, false },
+            { 14, "Help...", hooks, false }, { 28, news, hooks, false }, { 29, "Report a Problem...", web, false },
             { 46, "Copy Window Report", true, false },
         };
     };
@@ -109,7 +110,8 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
     AppSettings::getInstance().headerScopeShown = false;
     editor->fileButton.onClick();
     EXPECT_EQ (menus.menus.back().target, &editor->fileButton);
-    EXPECT_EQ (rowsOf (menus.menus.back().items), expected (false, false, false, false, false, false, "Visualizer  (O)", false, "What's New"));
+    EXPECT_EQ (rowsOf (menus.menus.back().items),
+               expected (false, false, false, false, false, false, "Visualizer  (O)", false, "What's New", false));
 
     // Everything present: undo and redo, one layer, an image, a known video, 3 visualizers, news.
     auto& seq = processor->mainSequence;
@@ -122,9 +124,10 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
     editor->roll.overlayVisible = true;
     AppSettings::getInstance().headerScopeShown = true;
     fillHooks (true, 3, 2);
+    const ScopedWebAddress address ("https://example.test");
     editor->fileButton.onClick();
     EXPECT_EQ (rowsOf (menus.menus.back().items),
-               expected (true, true, true, true, true, true, "New Visualizer  (O)  -  3 open", true, "What's New" + dot));
+               expected (true, true, true, true, true, true, "New Visualizer  (O)  -  3 open", true, "What's New" + dot, true));
 
     // Either video condition enables both video items; none disables them.
     fillHooks (false, 0, 0);
@@ -137,6 +140,7 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
 TEST_F (FileMenu, EachActionIsReached)
 {
     fillHooks (true, 0, 1);
+    const ScopedWebAddress address ("https://example.test");
     struct Case
     {
         int id;
@@ -149,7 +153,7 @@ TEST_F (FileMenu, EachActionIsReached)
         { 26, "open template", {} },      { 27, "save template", {} }, { 41, "import video", {} },
         { 40, "video window", {} },       { 42, "close video", {} },   { 17, "visualizer", {} },
         { 45, "equation", {} },           { 14, "help", {} },          { 28, "news", {} },
-        { 29, "web https://tonquill.app/go/app-support", {} },         { 46, "clipboard report text", {} },
+        { 29, "web https://example.test/go/app-support", {} },         { 46, "clipboard report text", {} },
     };
     for (const auto& c : cases)
     {
@@ -178,6 +182,28 @@ TEST_F (FileMenu, EachActionIsReached)
     const bool scope = AppSettings::getInstance().headerScopeShown;
     choose (44);
     EXPECT_EQ (AppSettings::getInstance().headerScopeShown, ! scope);
+}
+
+TEST_F (FileMenu, ReportAProblemWithoutAWebAddressIsOffAndSaysWhy)
+{
+    fillHooks (true, 0, 0);
+    editor->roll.hintText.clear();
+    editor->fileButton.onClick();
+    EXPECT_FALSE (menus.item (29).enabled);
+    EXPECT_EQ (editor->roll.hintText, kNoProductWebAddressHint);
+
+    // An answer for it all the same opens nothing.
+    editor->roll.hintText.clear();
+    menus.answer (29);
+    EXPECT_TRUE (calls.empty());
+    EXPECT_EQ (editor->roll.hintText, kNoProductWebAddressHint);
+
+    // With an address the menu says nothing of it.
+    const ScopedWebAddress address ("https://example.test");
+    editor->roll.hintText.clear();
+    editor->fileButton.onClick();
+    EXPECT_TRUE (menus.item (29).enabled);
+    EXPECT_TRUE (editor->roll.hintText.isEmpty());
 }
 
 TEST_F (FileMenu, ExportFromTheSynthViewShowsTheRollFirst)

@@ -4,6 +4,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "support/ScopedWebAddress.h"
 
 namespace tq::test
 {
@@ -224,9 +225,12 @@ TEST_F (RollHelpStripPressTest, StripControlsChangeTheirSettings)
 {
     auto& h = roll->bandPress.helpStrip;
     auto& s = AppSettings::getInstance();
-    pressAt (h.docsRect.getCentre());
-    ASSERT_EQ (pages.size(), 1);
-    EXPECT_TRUE (pages[0].startsWith ("https://"));
+    {
+        const ScopedWebAddress address ("https://example.test/");
+        pressAt (h.docsRect.getCentre());
+        ASSERT_EQ (pages.size(), 1);
+        EXPECT_EQ (pages[0], "https://example.test/docs");
+    }
 
     pressAt (h.tabRects[2].getCentre());
     EXPECT_EQ (RollHelpStripState::currentTab(), 2);
@@ -297,6 +301,15 @@ TEST_F (RollHelpStripPressTest, UiScaleResizesAStandaloneParentOnly)
     EXPECT_EQ (s.getUiScalePercent(), 200);
     EXPECT_EQ (parent.getWidth(), 1500);
     parent.removeChildComponent (roll.get());
+}
+
+TEST_F (RollHelpStripPressTest, DocsLinkWithoutAWebAddressOpensNothingAndSaysWhy)
+{
+    roll->hintText.clear();
+    pressAt (roll->bandPress.helpStrip.docsRect.getCentre());
+    EXPECT_TRUE (pages.isEmpty());
+    EXPECT_EQ (roll->hintText, kNoProductWebAddressHint);
+    EXPECT_TRUE (roll->helpStripOpen);
 }
 
 } // namespace tq::test
