@@ -118,19 +118,14 @@ TEST_F (SketchSave, FailuresChangeNothingOnDisk)
     const auto savedVersion = editor->sketchFiles.lastSavedVersion;
     processor->mainSequence.addNote (64, 2.0, 1.0);
 
+    // Failures that permissions play no part in, so they fail for the superuser too: the target
+    // is a folder holding a file, or its parent is a plain file.
     const auto aFolder = folder.getChildFile ("IsAFolder.tq");
     ASSERT_TRUE (aFolder.createDirectory().wasOk());
+    ASSERT_TRUE (aFolder.getChildFile ("Song.tq").replaceWithText ("kept bytes"));
     const auto aFile = folder.getChildFile ("plain-file");
     ASSERT_TRUE (aFile.replaceWithText ("not a folder"));
-    std::vector<juce::File> targets { aFolder, aFile.getChildFile ("Song.tq") };
-    const auto locked = folder.getChildFile ("locked");
-    if (::geteuid() != 0)  // the superuser writes anywhere
-    {
-        ASSERT_TRUE (locked.createDirectory().wasOk());
-        ASSERT_TRUE (locked.getChildFile ("Song.tq").replaceWithText ("locked bytes"));
-        ::chmod (locked.getFullPathName().toRawUTF8(), 0555);
-        targets.push_back (locked.getChildFile ("Song.tq"));
-    }
+    const std::vector<juce::File> targets { aFolder, aFile.getChildFile ("Song.tq"), aFile.getChildFile ("sub/Song.tq") };
 
     for (const auto& target : targets)
     {
@@ -144,12 +139,8 @@ TEST_F (SketchSave, FailuresChangeNothingOnDisk)
         EXPECT_FALSE (processor->getRevisionRecord().isPending());
     }
     EXPECT_TRUE (aFolder.isDirectory());
+    EXPECT_EQ (aFolder.getChildFile ("Song.tq").loadFileAsString(), "kept bytes");
     EXPECT_EQ (aFile.loadFileAsString(), "not a folder");
-    if (locked.isDirectory())
-    {
-        EXPECT_EQ (locked.getChildFile ("Song.tq").loadFileAsString(), "locked bytes");
-        ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
-    }
     EXPECT_EQ (old.loadFileAsString(), oldBytes);
     EXPECT_EQ (temporaries(), 0);
 }

@@ -98,6 +98,7 @@ TEST (WindowReportFormat, TheDisplayOverlappingMostWinsAndTiesGoToTheLast)
 // A component eight levels deep, off the desktop, two of its ancestors transformed.
 TEST (WindowReport, AnEditorOffTheDesktopListsSixParentsAndNoWindows)
 {
+    TQ_SKIP_WITHOUT_DISPLAY();  // the report lists the desktop's displays
     std::vector<std::unique_ptr<Frame>> chain;
     for (int i = 0; i < 9; ++i)
     {

@@ -139,12 +139,11 @@ TEST_F(ExtractCli, SizeLimitComesBeforeTheCommandCheck)
     expectFailure(runTool({"probe", str(big.getFullPathName())}), 2, "refused", "sketch larger than 64 MiB");
 }
 
-TEST_F(ExtractCli, UnreadableSketch)
+TEST(ExtractCliUnreadable, ARegularFileThatFailsToReadIsRefused)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser";
-    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-    expectFailure(runTool({"probe", path}), 2, "refused", "cannot read the sketch");
+    // The tool's own memory file: a regular file that opens, whose first read fails (also for
+    // the superuser, whom permissions do not stop).
+    expectFailure(runTool({"probe", "/proc/self/mem"}), 2, "refused", "cannot read the sketch");
 }
 
 // --- damaged and foreign files -----------------------------------------------------------------
@@ -460,14 +459,8 @@ TEST_F(ExtractCli, PatternAndStateOptionsChooseTheNotes)
 TEST(ExtractCliFreshSketch, ProbeAndExtractWithoutPatternFindTheDrawnNotes)
 {
     // As a fresh instrument saves it: "boundPattern" 0, one adopting "Pattern 1".
-    FixtureSketch s;
+    FixtureSketch s = freshSketch();
     s.boundPattern = 0;
-    s.sketch.notes = plainNotes(4, 60);
-    FixturePattern first;
-    first.id = 1;
-    first.name = "Pattern 1";
-    first.adopt = true;
-    s.patterns = {first};
     ASSERT_EQ(buildSketchXml(s)->getIntAttribute("boundPattern", -1), 0);
 
     ScratchFolder scratch;

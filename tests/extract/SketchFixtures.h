@@ -218,6 +218,20 @@ inline FixtureSketch twoPatternSketch()
     return s;
 }
 
+// A sketch as a fresh instrument saves it: four notes in the main sequence, shown by the one
+// adopting pattern "Pattern 1".
+inline FixtureSketch freshSketch()
+{
+    FixtureSketch s;
+    s.sketch.notes = plainNotes(4, 60);
+    FixturePattern first;
+    first.id = 1;
+    first.name = "Pattern 1";
+    first.adopt = true;
+    s.patterns = {first};
+    return s;
+}
+
 inline juce::File testDataFile(const char* name)
 {
     const char* root = std::getenv("TQ_TEST_DATA");

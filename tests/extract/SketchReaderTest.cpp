@@ -233,13 +233,7 @@ class SketchReaderFreshBinding : public ::testing::TestWithParam<FreshBindingCas
 TEST_P(SketchReaderFreshBinding, ProbesAndExtractsTheBoundPattern)
 {
     const auto& c = GetParam();
-    FixtureSketch s;
-    s.sketch.notes = plainNotes(4, 60);
-    FixturePattern first;
-    first.id = 1;
-    first.name = "Pattern 1";
-    first.adopt = true;
-    s.patterns = {first};
+    FixtureSketch s = freshSketch();
     if (c.listPatternZero)
     {
         FixturePattern zero;
