@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libflac-dev libvorbis-dev libogg-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev
-  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
+  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxtst6
   libpng-dev libjpeg-dev zlib1g-dev
   libpugixml-dev libsdl2-dev
   xvfb xauth openbox

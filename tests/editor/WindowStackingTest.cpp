@@ -9,6 +9,7 @@
 #include "editor/hosted/HostedPluginEditor.h"
 #include "platform/NativeWindowOps.h"
 #include "support/ForgivingXErrors.h"
+#include "support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -290,58 +291,6 @@ TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
     settings.pluginHostingMode = savedMode;
 }
 
-// A private X server (and window manager) for the child process, so that the stacking
-// checks neither see nor disturb the windows of tests running beside them.
-class PrivateXServer
-{
-public:
-    explicit PrivateXServer (bool withManager)
-    {
-        for (int attempt = 0; attempt < 8 && number < 0; ++attempt)
-        {
-            const int n = 300 + juce::Random::getSystemRandom().nextInt (600);
-            if (juce::File ("/tmp/.X" + juce::String (n) + "-lock").exists())
-                continue;
-            server = std::make_unique<juce::ChildProcess>();
-            if (! server->start (juce::StringArray { "Xvfb", ":" + juce::String (n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp" }, 0))
-                return;
-            const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (n));
-            for (int i = 0; i < 100 && ! socket.exists() && server->isRunning(); ++i)
-                juce::Thread::sleep (50);
-            if (socket.exists() && server->isRunning())
-                number = n;
-        }
-        if (number >= 0 && withManager)
-        {
-            manager = std::make_unique<juce::ChildProcess>();
-            if (! manager->start (juce::StringArray { "env", "DISPLAY=" + display(), "openbox", "--sm-disable" }, 0))
-                number = -1;
-        }
-    }
-
-    ~PrivateXServer()
-    {
-        for (auto* p : { manager.get(), server.get() })
-            if (p != nullptr && p->isRunning())
-            {
-                p->kill();
-                p->waitForProcessToFinish (2000);
-            }
-    }
-
-    bool ok() const { return number >= 0; }
-    juce::String display() const { return ":" + juce::String (number); }
-
-private:
-    int number = -1;
-    std::unique_ptr<juce::ChildProcess> server, manager;
-};
-
-bool programExists (const char* name)
-{
-    return juce::File::createFileWithoutCheckingPath ("/usr/bin").getChildFile (name).existsAsFile();
-}
-
 class WindowStacking : public ::testing::TestWithParam<bool>
 {
 };
@@ -349,9 +298,9 @@ class WindowStacking : public ::testing::TestWithParam<bool>
 TEST_P (WindowStacking, ChildProcessChecksTheStackingOrder)
 {
     const bool withManager = GetParam();
-    if (! programExists ("Xvfb") || (withManager && ! programExists ("openbox")))
+    if (! test::programExists ("Xvfb") || (withManager && ! test::programExists ("openbox")))
         GTEST_SKIP() << "needs Xvfb" << (withManager ? " and openbox (scripts/setup.sh installs both)" : "");
-    PrivateXServer x (withManager);
+    test::PrivateXServer x (withManager);
     ASSERT_TRUE (x.ok()) << "could not start a private X server";
 
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();

@@ -24,7 +24,8 @@ namespace tq::test
 class XTestDisplay
 {
 public:
-    XTestDisplay()
+    // The display named (":N"), or the one of $DISPLAY when null.
+    explicit XTestDisplay (const char* name = nullptr)
     {
         lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         if (lib == nullptr)
@@ -52,7 +53,7 @@ public:
         // The server may still be starting when a test begins.
         for (int i = 0; i < 50 && openDisplay != nullptr && display == nullptr; ++i)
         {
-            display = openDisplay (nullptr);
+            display = openDisplay (name);
             if (display == nullptr)
                 juce::Thread::sleep (100);
         }
@@ -147,13 +148,7 @@ public:
         return out;
     }
 
-    Display* display = nullptr;
-    int (*sync) (Display*, Bool) = nullptr;
-    int (*selectInput) (Display*, Window, long) = nullptr;
-    Bool (*checkWindowEvent) (Display*, Window, long, XEvent*) = nullptr;
-    KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
-
-private:
+    // The process that the window's _NET_WM_PID names; -1 when it has none.
     long windowPid (Window w, Atom pidAtom)
     {
         Atom type = None;
@@ -169,6 +164,13 @@ private:
         return pid;
     }
 
+    Display* display = nullptr;
+    int (*sync) (Display*, Bool) = nullptr;
+    int (*selectInput) (Display*, Window, long) = nullptr;
+    Bool (*checkWindowEvent) (Display*, Window, long, XEvent*) = nullptr;
+    KeyCode (*keysymToKeycode) (Display*, KeySym) = nullptr;
+
+private:
     template <typename F>
     void load (F& f, const char* name)
     {

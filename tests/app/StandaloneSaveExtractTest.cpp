@@ -1,0 +1,321 @@
+// The real standalone program as a new user meets it, on a private X server with a window
+// manager: synthetic X input picks the output mode, draws three notes with the Pencil and saves
+// the sketch for the first time through the save chooser; the extract tool then reads the drawn
+// notes from that file without being told the pattern.
+
+#include "SpawnedProcess.h"
+#include "TestSupport.h"
+#include "support/DisplayRequirement.h"
+#include "support/PrivateXServer.h"
+
+#include "extract/ToolRunner.h"
+#include "model/CanonicalNotes.h"
+#include "model/NoteXml.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "support/XTestInput.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+using tq::test::XTestInput;
+
+constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
+constexpr juce::uint32 kStepWaitMs = 60000;
+
+// Polls until the condition holds or the time is up; true when it held.
+bool waitFor (const std::function<bool()>& condition, juce::uint32 timeoutMs, tq::test::Process& program)
+{
+    const auto end = juce::Time::getMillisecondCounter() + timeoutMs;
+    while (! condition())
+    {
+        program.wait (0);
+        if (! program.running() || juce::Time::getMillisecondCounter() > end)
+            return condition();
+        juce::Thread::sleep (100);
+    }
+    return true;
+}
+
+class StandaloneSaveExtract : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifndef TQ_STANDALONE_TONQUILL_PROGRAM
+        GTEST_SKIP() << "the standalone program is not built";
+#endif
+        TQ_SKIP_WITHOUT_DISPLAY();
+        if (! tq::test::programExists ("Xvfb") || ! tq::test::programExists ("openbox"))
+            GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs both)";
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+        {
+            std::cerr << "---- program output\n" << dir.child ("program.out").loadFileAsString() << "\n";
+            std::cerr << "---- pictures of the steps in " << pictures.getFullPathName() << "\n";
+        }
+    }
+
+    // Keeps a picture of the window for a failure report.
+    void keepPicture (tq::test::XTestDisplay& x, Window w, const juce::String& step)
+    {
+        const auto picture = x.grab (w);
+        if (! picture)
+            return;
+        juce::Image image (juce::Image::RGB, picture->width, picture->height, false);
+        for (int y = 0; y < picture->height; ++y)
+            for (int x0 = 0; x0 < picture->width; ++x0)
+                image.setPixelAt (x0, y, juce::Colour (0xFF000000 | picture->at (x0, y)));
+        pictures.createDirectory();
+        const auto file = pictures.getChildFile (step + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    // The settings of a user who has seen the start-up help and the news once, at scale 1;
+    // nothing of the sketch is seeded.
+    void writeSettings (const juce::File& home)
+    {
+        // The settings file's own layout, written directly (a PropertiesFile wants a message loop).
+        juce::XmlElement settings ("PROPERTIES");
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, int>> {
+                 { "showQuickStartOnOpen", 0 }, { "showWhatsNewOnStartup", 0 }, { "pillCalloutDismissed", 1 },
+                 { "uiScale", 100 }, { "uiScaleChosen", 1 }, { "autosaveEnabled", 0 } })
+        {
+            auto* e = settings.createNewChildElement ("VALUE");
+            e->setAttribute ("name", name);
+            e->setAttribute ("val", value);
+        }
+        ASSERT_TRUE (home.getChildFile (".Tonquill").createDirectory().wasOk());
+        ASSERT_TRUE (settings.writeTo (home.getChildFile (".Tonquill/Tonquill.settings")));
+    }
+
+    tq::test::TempFolder dir { "tq-save-extract-" };
+    juce::File pictures = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                              .getSiblingFile ("standalone-save-extract");
+};
+
+TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPattern)
+{
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    tq::test::PrivateXServer server (true);
+    ASSERT_TRUE (server.ok()) << "could not start a private X server";
+    tq::test::XTestDisplay x (server.display().toRawUTF8());
+    ASSERT_TRUE (x.ok());
+    XTestInput input (x);
+    ASSERT_TRUE (input.ok()) << "needs the XTest extension (libXtst)";
+
+    const auto home = dir.child ("home"), runtime = dir.child ("run");
+    runtime.createDirectory();
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    writeSettings (home);
+    // Typed into the chooser: lower case, so the keyboard map needs no Shift for most of it.
+    const auto target = dir.child ("sketches").getChildFile ("first-song.tq");
+    ASSERT_TRUE (target.getParentDirectory().createDirectory().wasOk());
+
+    const char* asan = std::getenv ("ASAN_OPTIONS");
+    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {},
+                               { { "HOME", home.getFullPathName().toStdString() },
+                                 { "XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString() },
+                                 { "TMPDIR", dir.get().getFullPathName().toStdString() },
+                                 { "DISPLAY", server.display().toStdString() },
+                                 { "ASAN_OPTIONS", std::string (asan != nullptr ? asan : "") + ":detect_leaks=0" } },
+                               dir.child ("program.out"));
+    ASSERT_TRUE (program.started());
+    const long pid = static_cast<long> (program.getPid());
+    ASSERT_TRUE (waitFor ([&] { return input.managerRuns(); }, kStepWaitMs, program)) << "openbox did not start";
+
+    // The main window: the largest of the program's. The editor's first ticks replace the
+    // window once (the native title bar), so it is looked up again before each step.
+    const auto mainWindow = [&]
+    {
+        const auto found = input.windowsOf (pid);
+        return found.empty() || found.front().bounds.getWidth() < 300 ? XTestInput::Found {} : found.front();
+    };
+    ASSERT_TRUE (waitFor ([&] { return mainWindow().window != 0; }, kWindowWaitMs, program)) << "no window";
+
+    // A new user is asked for the output mode first: the panel shows after a delay, centred
+    // over the editor, and covers it until a card is clicked. Its left card (MPE) has a green
+    // title, green bullets and a green button; the empty roll under it has no green.
+    XTestInput::Found w;
+    ASSERT_TRUE (waitFor ([&]
+                          {
+                              w = mainWindow();
+                              return w.window != 0 && w.bounds.getHeight() > 600;
+                          },
+                          kWindowWaitMs, program))
+        << "the window never reached its size";
+    const auto panel = [&]
+    {
+        const int panelW = std::min (w.bounds.getWidth() - 32, 720), panelH = std::min (w.bounds.getHeight() - 32, 520);
+        return juce::Rectangle<int> (panelW, panelH).withCentre (w.bounds.getCentre() - w.bounds.getPosition());
+    };
+    const auto mpeCard = [&]
+    {
+        const auto p = panel();
+        return juce::Rectangle<int> (p.getX() + 30, p.getY() + 110, (p.getWidth() - 76) / 2, p.getHeight() - 130);
+    };
+    // Green pixels in the area of the window's picture; -1 while there is no picture (the window
+    // is being replaced).
+    const auto greenIn = [&] (juce::Rectangle<int> area)
+    {
+        w = mainWindow();
+        const auto picture = w.window != 0 ? x.grab (w.window) : std::nullopt;
+        if (! picture)
+            return -1;
+        area = area.getIntersection ({ picture->width, picture->height });
+        int count = 0;
+        for (int py = area.getY(); py < area.getBottom(); ++py)
+            for (int px = area.getX(); px < area.getRight(); ++px)
+            {
+                const auto c = picture->at (px, py);
+                const int r = static_cast<int> ((c >> 16) & 0xFF), g = static_cast<int> ((c >> 8) & 0xFF), b = static_cast<int> (c & 0xFF);
+                if (g > 140 && g > r + 40 && g > b + 40)
+                    ++count;
+            }
+        return count;
+    };
+    const bool asked = waitFor ([&] { return greenIn (mpeCard()) > 100; }, kStepWaitMs, program);
+    keepPicture (x, w.window, "1-output-mode");
+    ASSERT_TRUE (asked) << "the output mode panel did not show";
+    // Pointer input can go unseen while the window is new: the pointer moves into the card until
+    // the card shows it is hovered, and only then clicks, once (a click that the panel missed
+    // would place a note).
+    const auto cardPixels = [&]
+    {
+        std::vector<std::uint32_t> pixels;
+        w = mainWindow();
+        if (const auto picture = w.window != 0 ? x.grab (w.window) : std::nullopt)
+        {
+            const auto card = mpeCard().getIntersection ({ picture->width, picture->height });
+            for (int py = card.getY(); py < card.getBottom(); ++py)
+                for (int px = card.getX(); px < card.getRight(); ++px)
+                    pixels.push_back (picture->at (px, py));
+        }
+        return pixels;
+    };
+    const auto onScreen = [&] (juce::Point<int> p) { return w.bounds.getPosition() + p; };
+    bool hovered = false;
+    const auto hoverEnd = juce::Time::getMillisecondCounter() + kStepWaitMs;
+    while (! hovered && program.running() && juce::Time::getMillisecondCounter() < hoverEnd)
+    {
+        input.moveTo (onScreen (panel().getTopLeft() + juce::Point<int> (12, 12)));
+        juce::Thread::sleep (300);
+        const auto plain = cardPixels();
+        input.moveTo (onScreen (mpeCard().getCentre() - juce::Point<int> (6, 6)));
+        XTestInput::pause();
+        input.moveTo (onScreen (mpeCard().getCentre()));
+        hovered = waitFor ([&]
+                           {
+                               const auto now = cardPixels();
+                               if (plain.empty() || now.size() != plain.size())
+                                   return false;
+                               size_t changed = 0;
+                               for (size_t i = 0; i < now.size(); ++i)
+                                   changed += now[i] != plain[i] ? 1 : 0;
+                               return changed > 100;
+                           },
+                           2000, program);
+    }
+    keepPicture (x, w.window, "2-card-hovered");
+    ASSERT_TRUE (hovered) << "the output mode panel never showed the pointer over its card";
+    input.click (onScreen (mpeCard().getCentre()));
+    const auto panelGone = [&]
+    {
+        const int green = greenIn (mpeCard());
+        return green >= 0 && green < 20;
+    };
+    const bool chosen = waitFor (panelGone, kStepWaitMs, program);
+    keepPicture (x, w.window, "3-mode-chosen");
+    ASSERT_TRUE (chosen) << "the output mode panel stayed";
+
+    // Three notes with the Pencil (the tool a new user starts with), one click each, one above
+    // the other and apart in time; each shows in green where it was placed.
+    for (int i = 0; i < 3; ++i)
+    {
+        const juce::Point<int> at (w.bounds.getWidth() * (45 + 6 * i) / 100, w.bounds.getHeight() * (40 + 7 * i) / 100);
+        input.click (w.bounds.getPosition() + at);
+        const bool shown = waitFor ([&] { return greenIn (juce::Rectangle<int> (60, 30).withCentre (at)) > 30; }, kStepWaitMs,
+                                    program);
+        keepPicture (x, w.window, "4-note-" + juce::String (i + 1));
+        ASSERT_TRUE (shown) << "note " << i + 1 << " did not show";
+        juce::Thread::sleep (600);  // past the double-click time before the next click
+    }
+
+    // The first save asks for a file: Ctrl+S opens the save chooser, a window of its own. The
+    // path is typed into its file name box (just above the buttons at its bottom); Return
+    // takes the path, a second Return saves.
+    input.press (XK_s, { XK_Control_L });
+    XTestInput::Found chooser;
+    const bool opened = waitFor ([&]
+                                 {
+                                     for (const auto& f : input.windowsOf (pid))
+                                         if (f.window != mainWindow().window && f.bounds.getWidth() >= 200)
+                                             chooser = f;
+                                     return chooser.window != 0;
+                                 },
+                                 kStepWaitMs, program);
+    keepPicture (x, mainWindow().window, "5-save-pressed");
+    ASSERT_TRUE (opened) << "no save chooser";
+    juce::Thread::sleep (500);  // the chooser lists its folder
+    input.click ({ chooser.bounds.getCentreX(), chooser.bounds.getBottom() - 61 });
+    input.type (target.getFullPathName().toStdString());
+    keepPicture (x, chooser.window, "6-typed");
+    input.press (XK_Return);
+    juce::Thread::sleep (500);
+    input.press (XK_Return);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (waitFor ([&]
+                          {
+                              bytes.reset();
+                              return target.loadFileAsData (bytes) && bytes.getSize() > 8;
+                          },
+                          kStepWaitMs, program))
+        << "the sketch was not saved to " << target.getFullPathName();
+    keepPicture (x, mainWindow().window, "7-saved");
+
+    // Extracted without a pattern: the bound one, holding the three drawn notes.
+    const auto sha = tq::sha256Hex (bytes.getData(), bytes.getSize()).toStdString();
+    const auto out = dir.child ("drawn.tqnotes");
+    const auto run = tq::testextract::runTool (
+        { "extract", target.getFullPathName().toStdString(), "--source-sha256", sha, "--out", out.getFullPathName().toStdString() });
+    ASSERT_EQ (run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ (static_cast<int> (run.json["notes"]), 3) << run.out;
+    EXPECT_EQ (run.member ("pattern_name"), "Pattern 1") << run.out;
+
+    const auto document = juce::parseXML (out);
+    ASSERT_NE (document, nullptr);
+    const auto* notes = document->getChildByName ("Notes");
+    ASSERT_NE (notes, nullptr);
+    auto drawn = tq::readNoteListXml (*notes);
+    ASSERT_EQ (drawn.size(), 3u);
+    std::sort (drawn.begin(), drawn.end(), [] (const auto& a, const auto& b) { return a.nn > b.nn; });
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        EXPECT_GT (drawn[i].len, 0.0) << i;
+        if (i > 0)
+        {
+            EXPECT_LT (drawn[i].nn, drawn[i - 1].nn) << "one note per row drawn";
+        }
+    }
+
+    program.signal (SIGTERM);
+    program.wait (20000);
+#endif
+}
+
+} // namespace

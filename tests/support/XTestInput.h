@@ -1,0 +1,234 @@
+#pragma once
+
+// Synthetic mouse and key input through the XTest extension (libXtst, loaded at run time) on
+// an XTestDisplay's connection, and the windows of another program found through the whole
+// window tree (a window manager puts each top-level window into a frame of its own).
+
+// After XTestWindow.h (gtest before the X headers).
+#include "support/XTestWindow.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tq::test
+{
+
+class XTestInput
+{
+public:
+    explicit XTestInput (XTestDisplay& d) : x (d)
+    {
+        xtst = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (xtst == nullptr || x11 == nullptr)
+            return;
+        load (xtst, fakeMotion, "XTestFakeMotionEvent");
+        load (xtst, fakeButton, "XTestFakeButtonEvent");
+        load (xtst, fakeKey, "XTestFakeKeyEvent");
+        load (x11, translate, "XTranslateCoordinates");
+        load (x11, keycodeToKeysym, "XKeycodeToKeysym");
+        load (x11, fetchName, "XFetchName");
+        load (x11, queryTree, "XQueryTree");
+        load (x11, getAttributes, "XGetWindowAttributes");
+        load (x11, getProperty, "XGetWindowProperty");
+        load (x11, internAtom, "XInternAtom");
+        load (x11, xfree, "XFree");
+        load (x11, defaultRoot, "XDefaultRootWindow");
+    }
+
+    // libXtst stays loaded: closing the display calls the hooks it registered there.
+    ~XTestInput()
+    {
+        if (x11 != nullptr)
+            dlclose (x11);
+    }
+
+    bool ok() const
+    {
+        return x.ok() && fakeMotion != nullptr && fakeButton != nullptr && fakeKey != nullptr && translate != nullptr
+               && keycodeToKeysym != nullptr && fetchName != nullptr && queryTree != nullptr && getAttributes != nullptr
+               && getProperty != nullptr && internAtom != nullptr && xfree != nullptr && defaultRoot != nullptr;
+    }
+
+    struct Found
+    {
+        Window window = 0;
+        juce::Rectangle<int> bounds;  // on the screen
+        juce::String name;
+    };
+
+    // The viewable windows of the process anywhere in the tree, largest first.
+    std::vector<Found> windowsOf (long pid)
+    {
+        std::vector<Found> found;
+        const Atom pidAtom = internAtom (x.display, "_NET_WM_PID", True);
+        if (pidAtom != None)
+            collect (defaultRoot (x.display), pid, pidAtom, found);
+        std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b)
+                   { return a.bounds.getWidth() * a.bounds.getHeight() > b.bounds.getWidth() * b.bounds.getHeight(); });
+        return found;
+    }
+
+    // Whether a window manager runs on the display.
+    bool managerRuns()
+    {
+        const Atom check = internAtom (x.display, "_NET_SUPPORTING_WM_CHECK", True);
+        if (check == None)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool present = getProperty (x.display, defaultRoot (x.display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &items, &after, &data)
+                                 == Success
+                             && data != nullptr && items == 1;
+        if (data != nullptr)
+            xfree (data);
+        return present;
+    }
+
+    void moveTo (juce::Point<int> p)
+    {
+        fakeMotion (x.display, -1, p.x, p.y, 0);
+        x.sync (x.display, False);
+    }
+
+    void button (bool down)
+    {
+        fakeButton (x.display, 1, down ? True : False, 0);
+        x.sync (x.display, False);
+    }
+
+    // Arrives from a few pixels away, as a hand does, so the target sees the pointer move in.
+    void click (juce::Point<int> p)
+    {
+        moveTo (p - juce::Point<int> (6, 6));
+        pause();
+        moveTo (p);
+        pause();
+        button (true);
+        pause();
+        button (false);
+        pause();
+    }
+
+    // A press at `from`, moves in steps to `to` and the release there.
+    void drag (juce::Point<int> from, juce::Point<int> to, int steps = 12)
+    {
+        moveTo (from);
+        pause();
+        button (true);
+        pause();
+        for (int i = 1; i <= steps; ++i)
+        {
+            moveTo (from + (to - from) * i / steps);
+            pause();
+        }
+        button (false);
+        pause();
+    }
+
+    // One key with the modifiers held (keysyms such as XK_Control_L).
+    void press (KeySym key, std::initializer_list<KeySym> modifiers = {})
+    {
+        for (auto m : modifiers)
+            keyEvent (m, true);
+        keyEvent (key, true);
+        keyEvent (key, false);
+        for (auto m : modifiers)
+            keyEvent (m, false);
+        pause();
+    }
+
+    // Printable ASCII text, with Shift where the keyboard map needs it.
+    void type (const std::string& text)
+    {
+        for (const char c : text)
+        {
+            const auto keysym = static_cast<KeySym> (static_cast<unsigned char> (c));
+            const KeyCode code = x.keysymToKeycode (x.display, keysym);
+            if (code == 0)
+                continue;
+            const bool shifted = keycodeToKeysym (x.display, code, 0) != keysym && keycodeToKeysym (x.display, code, 1) == keysym;
+            if (shifted)
+                press (keysym, { XK_Shift_L });
+            else
+                press (keysym);
+        }
+    }
+
+    static void pause() { juce::Thread::sleep (50); }
+
+private:
+    void keyEvent (KeySym keysym, bool down)
+    {
+        const KeyCode code = x.keysymToKeycode (x.display, keysym);
+        if (code != 0)
+            fakeKey (x.display, code, down ? True : False, 0);
+        x.sync (x.display, False);
+    }
+
+    void collect (Window w, long pid, Atom pidAtom, std::vector<Found>& found)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (queryTree (x.display, w, &root, &parent, &children, &count) == 0)
+            return;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const Window child = children[i];
+            XWindowAttributes a {};
+            if (getAttributes (x.display, child, &a) == 0 || a.map_state != IsViewable)
+                continue;
+            if (x.windowPid (child, pidAtom) == pid)
+            {
+                int sx = 0, sy = 0;
+                Window ignored = 0;
+                translate (x.display, child, defaultRoot (x.display), 0, 0, &sx, &sy, &ignored);
+                char* name = nullptr;
+                juce::String title;
+                if (fetchName (x.display, child, &name) != 0 && name != nullptr)
+                {
+                    title = juce::String::fromUTF8 (name);
+                    xfree (name);
+                }
+                found.push_back ({ child, { sx, sy, a.width, a.height }, title });
+            }
+            collect (child, pid, pidAtom, found);
+        }
+        if (children != nullptr)
+            xfree (children);
+    }
+
+    template <typename F>
+    static void load (void* lib, F& f, const char* name)
+    {
+        f = reinterpret_cast<F> (dlsym (lib, name));
+    }
+
+    XTestDisplay& x;
+    void* xtst = nullptr;
+    void* x11 = nullptr;
+    int (*fakeMotion) (Display*, int, int, int, unsigned long) = nullptr;
+    int (*fakeButton) (Display*, unsigned, Bool, unsigned long) = nullptr;
+    int (*fakeKey) (Display*, unsigned, Bool, unsigned long) = nullptr;
+    Bool (*translate) (Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
+    KeySym (*keycodeToKeysym) (Display*, unsigned, int) = nullptr;
+    Status (*fetchName) (Display*, Window, char**) = nullptr;
+    Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+    Status (*getAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
+    int (*getProperty) (Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
+                        unsigned char**) = nullptr;
+    Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
+    int (*xfree) (void*) = nullptr;
+    Window (*defaultRoot) (Display*) = nullptr;
+};
+
+} // namespace tq::test
