@@ -32,8 +32,6 @@ void callHook (const Hook& hook, Args&&... args)
 
 // The UI scales of the help strip's buttons, in per cent.
 inline constexpr std::array<int, 6> kHelpStripScales { 75, 100, 125, 150, 175, 200 };
-// Where "ASK THE DOCS" leads.
-inline constexpr const char* kDocumentationUrl = "https://tonquill.app/docs";
 
 struct RollHelpStripState
 {
