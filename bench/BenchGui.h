@@ -9,9 +9,22 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <dlfcn.h>
 
 namespace tq::bench
 {
+
+// The framework unloads the X library when its GUI side shuts down, and what the library keeps
+// for the process then reads as leaked to the leak checker. Loaded once more here and never
+// closed, the library stays (the tests' display check holds it the same way).
+struct XLibraryHeld
+{
+    XLibraryHeld()
+    {
+        static void* const held = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        (void) held;
+    }
+};
 
 // The settings the windows read at construction come from a private folder, not the user's.
 struct GuiBenchEnvironment
@@ -19,6 +32,7 @@ struct GuiBenchEnvironment
     explicit GuiBenchEnvironment(const char* prefix) : folder(prefix) { folder.getFile().createDirectory(); }
     ~GuiBenchEnvironment() { folder.getFile().deleteRecursively(); }
 
+    XLibraryHeld xLibrary;
     juce::TemporaryFile folder;
     platform::ScopedFolderOverride appData { platform::UserFolder::applicationData, folder.getFile() };
     juce::ScopedJuceInitialiser_GUI gui;

@@ -8,6 +8,7 @@
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>
+#include <memory>
 
 namespace tq
 {
@@ -106,9 +107,11 @@ void removeAndDeleteChildLater (juce::Component& parent, std::unique_ptr<juce::C
 {
     if (child == nullptr)
         return;
-    auto* released = child.release();
-    parent.removeChildComponent (released);
-    juce::MessageManager::callAsync ([released] { delete released; });
+    // The message owns the child: one dropped unread (the framework shut down first) still
+    // deletes it.
+    std::shared_ptr<juce::Component> released (child.release());
+    parent.removeChildComponent (released.get());
+    juce::MessageManager::callAsync ([released] () mutable { released.reset(); });
 }
 
 void separateSoloNotes (std::vector<const NoteData*>& notes, std::vector<const NoteData*>& soloed)

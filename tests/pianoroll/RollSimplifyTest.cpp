@@ -4,8 +4,11 @@
 
 #include "RollKeyTestKeys.h"
 #include "pianoroll/RollPointReduction.h"
+#include "pianoroll/RollUtilities.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace tq::test
 {
@@ -463,6 +466,31 @@ INSTANTIATE_TEST_SUITE_P (Scales, RollSimplifyBoundsTest,
                               BoundsCase { 150, 1046, 600, { 268, 285, 510, 294 }, { 366, 280, 660, 250 } },
                               // small roll: x never below 0, y limited to 0..H - h; pitch x >= 10, y >= 30
                               BoundsCase { 150, 400, 300, { 0, 6, 510, 294 }, { 10, 30, 660, 250 } }));
+
+// A closed panel is deleted from a posted message. When the framework goes before the message
+// is read (the program quits), dropping the message deletes the panel. Run in a child process,
+// which may take the framework down.
+TEST (RollDeferredDeleteDeathTest, AChildIsDeletedWhenItsMessageIsDroppedUnread)
+{
+    struct Flagged : public juce::Component
+    {
+        explicit Flagged (bool& d) : deleted (d) {}
+        ~Flagged() override { deleted = true; }
+        bool& deleted;
+    };
+    EXPECT_EXIT (
+        {
+            bool deleted = false;
+            juce::Component parent;
+            std::unique_ptr<juce::Component> child = std::make_unique<Flagged> (deleted);
+            parent.addAndMakeVisible (*child);
+            removeAndDeleteChildLater (parent, child);
+            const bool laterAndRemoved = child == nullptr && parent.getNumChildComponents() == 0 && ! deleted;
+            juce::MessageManager::deleteInstance();
+            std::_Exit (laterAndRemoved && deleted ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "");
+}
 
 } // namespace
 } // namespace tq::test
