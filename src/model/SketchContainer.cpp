@@ -191,9 +191,9 @@ public:
 
     std::unique_ptr<juce::XmlElement> convert(const pugi::xml_node& root)
     {
-        for (auto n = root.parent().first_child(); n; n = n.next_sibling())
-            if (n.type() != pugi::node_element)
-                return nullptr;  // a declaration or instruction around the root
+        // Nothing but the root: no declaration, instruction or second element around it.
+        if (root.previous_sibling() || root.next_sibling())
+            return nullptr;
         auto tree = element(root, Place::root, 0);
         if (tree == nullptr)
             return nullptr;
@@ -524,8 +524,9 @@ std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::
 std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
                                                          SketchContainerError* error, NoteListStandIns& standIns)
 {
+    // A text cut short fails in the compact parser; the framework's path below then tells why.
     const SketchContainerText text = readSketchContainerText(data, numBytes);
-    if (text.ok() && isFinishedXmlText(text.text, text.numBytes))
+    if (text.ok())
     {
         CompactDocument compact;
         if (compact.parse(text.text, text.numBytes, true))

@@ -279,7 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"repeatedAttribute", "<Tonquill a=\"1\" a=\"2\"><Notes/></Tonquill>", 0},
         StandInCase{"documentType", "<!DOCTYPE Tonquill><Tonquill><Notes/></Tonquill>", 0},
         StandInCase{"malformedUtf8", "<Tonquill a=\"\xC3(\"><Notes>" + kNote + "</Notes></Tonquill>", 1},
-        StandInCase{"notWellFormed", "<Tonquill><Notes></Tonquill></Notes>", 0}),
+        StandInCase{"notWellFormed", "<Tonquill><Notes></Tonquill></Notes>", 0},
+        StandInCase{"cutAfterANote", "<Tonquill><Notes>" + kNote, 0},
+        StandInCase{"cutInsideATag", "<Tonquill><Notes>" + kNote.substr(0, 30), 0},
+        StandInCase{"secondRoot", "<Tonquill><Notes/></Tonquill><Tonquill/>", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SketchContainer, NoteListsWrittenAsTextGiveTheSameBytesAsTheirElements)
