@@ -97,6 +97,6 @@ juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root);
 
 // The same bytes for a document built with stand-ins for its note lists (model/NoteXml.h):
 // each stand-in is written as the whole "Notes" element of its list, straight as text.
-juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root, const NoteListStandIns& deferred);
+juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root, const NoteListStandIns& standIns);
 
 }  // namespace tq

@@ -33,7 +33,7 @@ juce::String toJuce(const std::string& s)
 
 }  // namespace
 
-std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence, NoteListStandIns* deferred)
+std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence, NoteListStandIns* standIns)
 {
     const auto& id = ids();
     const auto list = sequence.getStates();
@@ -53,7 +53,7 @@ std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence, Note
             state.setAttribute(id.name, toJuce(s.name));
 
             ChildAppender parts(state);
-            parts.add(writeNoteListXml(s.notes, deferred));
+            parts.add(writeNoteListXml(s.notes, standIns));
             if (s.ccLanes != nullptr && !s.ccLanes->empty())
                 parts.add(writeCCLaneListXml(*s.ccLanes));
         }

@@ -14,8 +14,8 @@ namespace tq
 class NoteListStandIns;
 
 // A "States" element for the sequence's stored states, or null when it has none. With
-// `deferred`, the states' note lists are stand-ins held by it (see model/NoteXml.h).
-std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence, NoteListStandIns* deferred = nullptr);
+// `standIns`, the states' note lists are stand-ins held by it (see model/NoteXml.h).
+std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence, NoteListStandIns* standIns = nullptr);
 
 // Replaces the sequence's stored states with those of the element (null: no states, current
 // id 0, next-state counter 1). States with an id of 0 or below are dropped; at most the first

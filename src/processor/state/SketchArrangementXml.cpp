@@ -67,7 +67,7 @@ void setFlag(XmlElement& e, const Identifier& name, bool value)
         e.setAttribute(name, 1);
 }
 
-void writePattern(const Pattern& p, XmlElement& e, NoteListStandIns* deferred)
+void writePattern(const Pattern& p, XmlElement& e, NoteListStandIns* standIns)
 {
     const auto& id = ids();
     e.setAttribute(id.id, p.id);
@@ -84,8 +84,8 @@ void writePattern(const Pattern& p, XmlElement& e, NoteListStandIns* deferred)
 
     const NoteSequence& seq = *p.ownSequence;
     ChildAppender children(e);
-    children.add(writeNoteListXml(std::make_shared<const NoteList>(seq.getNotes()), deferred));
-    if (auto states = writeStates(seq, deferred))
+    children.add(writeNoteListXml(std::make_shared<const NoteList>(seq.getNotes()), standIns));
+    if (auto states = writeStates(seq, standIns))
         children.add(std::move(states));
     const CCLaneList lanes = seq.getCCLanes();
     if (!lanes.empty())
@@ -252,7 +252,7 @@ void readArrangement(const XmlElement& arrangement, PatternList& patterns, NoteS
 
 }  // namespace
 
-void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* deferred)
+void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* standIns)
 {
     const auto& id = ids();
     auto arrangement = std::make_unique<XmlElement>(id.Arrangement);
@@ -264,7 +264,7 @@ void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, No
     {
         ChildAppender children(*arrangement);
         for (const auto& p : patterns.patterns)
-            writePattern(*p, children.add(id.Pattern), deferred);
+            writePattern(*p, children.add(id.Pattern), standIns);
         for (const auto& t : patterns.tracks)
             writeTrack(t, children.add(id.Track));
         for (const auto& m : patterns.markers)

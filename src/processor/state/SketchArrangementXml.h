@@ -13,9 +13,9 @@ namespace tq
 
 class NoteListStandIns;
 
-// Appends the "Arrangement" child to the sketch root. With `deferred`, the patterns' note
+// Appends the "Arrangement" child to the sketch root. With `standIns`, the patterns' note
 // lists are stand-ins held by it (see model/NoteXml.h).
-void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* deferred = nullptr);
+void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* standIns = nullptr);
 
 // Clears the pattern list and rebuilds it from the root's "Arrangement" child (absent: the
 // list stays cleared), then makes sure one pattern plays the main sequence. The caller

@@ -58,7 +58,7 @@ void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
 {
     // Taken at once: a document built on the way (by a hosted plug-in, say) is a whole tree.
-    NoteListStandIns* const deferred = std::exchange(writtenStandIns, nullptr);
+    NoteListStandIns* const standIns = std::exchange(writtenStandIns, nullptr);
     auto root = std::make_unique<juce::XmlElement>(sketchdoc::kRootTag);
     root->setAttribute("version", sketchdoc::kDocumentVersion);
     root->setAttribute("schema", sketchdoc::kSchema);
@@ -142,8 +142,8 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     // The main sequence's notes were copied above when it is the bound one.
     auto mainNotes = &boundSequence == &mainSequence ? boundNotesShared
                                                      : std::make_shared<const NoteList>(mainSequence.getNotes());
-    root->addChildElement(writeNoteListXml(std::move(mainNotes), deferred).release());
-    if (auto states = writeStates(mainSequence, deferred))
+    root->addChildElement(writeNoteListXml(std::move(mainNotes), standIns).release());
+    if (auto states = writeStates(mainSequence, standIns))
         root->addChildElement(states.release());
 
     // Timing, loop, groove, output and playback settings.
@@ -225,7 +225,7 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
             laneList->addChildElement(writeCCLaneXml(lane).release());
     }
 
-    writeArrangementXml(patternList, r, deferred);
+    writeArrangementXml(patternList, r, standIns);
     writeCustomNoteSettings(view, r);
     writeTuneSnapAttributes(view, r);
 
