@@ -8,6 +8,7 @@
 #include "editor/dialogs/SketchOpenDialog.h"
 #include "files/MidiImport.h"
 #include "files/MpeSketch.h"
+#include "model/NoteXml.h"
 #include "model/SketchContainer.h"
 #include "processor/TonquillAudioProcessor.h"
 
@@ -112,8 +113,10 @@ void TonquillAudioProcessorEditor::onOpenSketchAnswered (int choice, bool add, b
     const auto failed = [this, &file] (const juce::String& why) {
         showFailureBox ("Open Sketch", "Failed to open sketch:\n" + file.getFullPathName() + "\n" + why);
     };
+    // Only checked here; the note lists are read without their elements.
     SketchContainerError error {};
-    if (readSketchContainerXml (bytes.getData(), bytes.getSize(), &error) == nullptr)
+    NoteListStandIns notes;
+    if (readSketchContainerXml (bytes.getData(), bytes.getSize(), &error, notes) == nullptr)
     {
         failed (describeSketchContainerError (error));
         return;

@@ -1,7 +1,6 @@
 #include "model/CanonicalNotes.h"
 
 #include "model/NoteXml.h"
-#include "model/ParallelChunks.h"
 #include "model/Sha256.h"
 #include "model/XmlEmit.h"
 #include "model/XmlText.h"
@@ -13,7 +12,7 @@ juce::String buildNotesDocument(const NoteList& notes, const NotesDocumentInfo& 
 {
     // Written straight as text; the result equals building the element tree and converting it
     // with the framework's default text format (the tests hold the two side by side).
-    static const juce::Identifier root{"TonquillNotes"}, notesTag{"Notes"}, format{"format"},
+    static const juce::Identifier root{"TonquillNotes"}, format{"format"},
         appVersion{"app_version"}, bpm{"bpm"}, meter{"meter"}, key{"key"}, pattern{"pattern"}, scope{"scope"},
         noteCount{"note_count"};
 
@@ -35,27 +34,7 @@ juce::String buildNotesDocument(const NoteList& notes, const NotesDocumentInfo& 
         out.attr(pattern, info.pattern);
     out.attr(scope, "live");
     out.attrInt(noteCount, static_cast<int>(notes.size()));
-    out.begin(notesTag);
-    // Long lists are written in a few parts at once; each note's text depends only on the note.
-    constexpr std::size_t kNotesPerThread = 2000;
-    struct alignas(64) Part  // one cache line each: the writers grow them at the same time
-    {
-        std::string text;
-    };
-    Part parts[kMaxChunks];
-    const std::size_t numParts = runInChunks(notes.size(), kNotesPerThread, [&](std::size_t part, std::size_t begin, std::size_t end) {
-        parts[part].text.reserve((end - begin) * 512);
-        xmlvalues::XmlTextWriter writer = out.childWriter(parts[part].text);
-        for (std::size_t i = begin; i < end; ++i)
-            writeNoteText(notes[i], writer);
-    });
-    std::size_t total = 0;
-    for (std::size_t part = 0; part < numParts; ++part)
-        total += parts[part].text.size();
-    text.reserve(text.size() + total + 64);
-    for (std::size_t part = 0; part < numParts; ++part)
-        out.appendChildren(parts[part].text);
-    out.end();
+    writeNoteListText(notes, out);
     out.end();
     text += xmlvalues::XmlTextWriter::kNewLine;
 

@@ -1,6 +1,7 @@
 #include "model/NoteXml.h"
 
 #include "model/NoteXmlRead.h"
+#include "model/ParallelChunks.h"
 #include "model/XmlEmit.h"
 #include "model/XmlPoints.h"
 #include "model/XmlValues.h"
@@ -237,6 +238,78 @@ std::unique_ptr<juce::XmlElement> writeNoteListXml(const NoteList& notes)
         emitNote(sink, n);
     sink.end();
     return sink.takeRoot();
+}
+
+std::vector<std::string> writeNoteTexts(const NoteList& notes, const xmlvalues::XmlTextWriter& out)
+{
+    // Each note's text depends only on the note, so parts of a long list are written at once.
+    constexpr std::size_t kNotesPerThread = 2000;
+    struct alignas(64) Part  // one cache line each: the writers grow them at the same time
+    {
+        std::string text;
+    };
+    Part written[kMaxChunks];
+    const std::size_t numParts = runInChunks(notes.size(), kNotesPerThread, [&](std::size_t part, std::size_t begin, std::size_t end) {
+        std::string& text = written[part].text;
+        xmlvalues::XmlTextWriter writer = out.childWriter(text);
+        for (std::size_t i = begin; i < end; ++i)
+        {
+            emitNote(writer, notes[i]);
+            // Room for the rest, judged by the first note.
+            if (i == begin)
+                text.reserve(text.size() * (end - begin) + (text.size() * (end - begin)) / 4 + 256);
+        }
+    });
+    std::vector<std::string> parts;
+    for (std::size_t part = 0; part < numParts; ++part)
+        parts.push_back(std::move(written[part].text));
+    return parts;
+}
+
+void writeNoteListText(const NoteList& notes, xmlvalues::XmlTextWriter& out)
+{
+    out.begin(ids().Notes);
+    const auto parts = writeNoteTexts(notes, out);
+    std::size_t total = 0;
+    for (const auto& part : parts)
+        total += part.size();
+    out.reserveMore(total + 16);
+    for (const auto& part : parts)
+        out.appendChildren(part);
+    out.end();
+}
+
+std::unique_ptr<juce::XmlElement> NoteListStandIns::add(std::shared_ptr<const NoteList> notes)
+{
+    auto standIn = std::make_unique<juce::XmlElement>(ids().Notes);
+    add(*standIn, std::move(notes));
+    return standIn;
+}
+
+void NoteListStandIns::add(const juce::XmlElement& standIn, std::shared_ptr<const NoteList> notes)
+{
+    lists[&standIn] = notes != nullptr ? std::move(notes) : std::make_shared<const NoteList>();
+}
+
+std::shared_ptr<const NoteList> NoteListStandIns::find(const juce::XmlElement& e) const
+{
+    const auto it = lists.find(&e);
+    return it != lists.end() ? it->second : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> writeNoteListXml(std::shared_ptr<const NoteList> notes, NoteListStandIns* standIns)
+{
+    if (standIns != nullptr)
+        return standIns->add(std::move(notes));
+    return writeNoteListXml(notes != nullptr ? *notes : NoteList{});
+}
+
+std::shared_ptr<const NoteList> readNoteListXml(const juce::XmlElement& notesElement, const NoteListStandIns* standIns)
+{
+    if (standIns != nullptr)
+        if (auto notes = standIns->find(notesElement))
+            return notes;
+    return std::make_shared<const NoteList>(readNoteListXml(notesElement));
 }
 
 NoteList readNoteListXml(const juce::XmlElement& notesElement)

@@ -14,6 +14,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace tq
 {
@@ -61,7 +64,44 @@ void writeNoteText(const NoteData& note, xmlvalues::XmlTextWriter& out);
 // A "Notes" element with one "Note" per note, in list order.
 std::unique_ptr<juce::XmlElement> writeNoteListXml(const NoteList& notes);
 
+// Appends the "Notes" element of the list as text.
+void writeNoteListText(const NoteList& notes, xmlvalues::XmlTextWriter& out);
+
+// The texts of the notes as children of the element open in `out`, in order: long lists are
+// written in a few parts at once, one text per part.
+std::vector<std::string> writeNoteTexts(const NoteList& notes, const xmlvalues::XmlTextWriter& out);
+
 // Every child element of a "Notes" element, whatever its tag, read as a note in document order.
 NoteList readNoteListXml(const juce::XmlElement& notesElement);
+
+// Note lists that a document holds only as stand-ins, so that a large document is written and
+// read without an element per note: each stand-in is a "Notes" element without children that
+// stands for its list. The state writer writes each list in its stand-in's place (see
+// writeSketchContainer); the sketch reader hands the lists it read (see
+// readSketchContainerXml).
+class NoteListStandIns
+{
+public:
+    // A new stand-in element for the list (null: an empty list).
+    std::unique_ptr<juce::XmlElement> add(std::shared_ptr<const NoteList> notes);
+    // Makes the element the stand-in of the list.
+    void add(const juce::XmlElement& standIn, std::shared_ptr<const NoteList> notes);
+
+    // The list the element stands for, or null.
+    std::shared_ptr<const NoteList> find(const juce::XmlElement& e) const;
+
+    bool empty() const noexcept { return lists.empty(); }
+
+private:
+    std::unordered_map<const juce::XmlElement*, std::shared_ptr<const NoteList>> lists;
+};
+
+// A "Notes" element for the list: a stand-in held by `standIns`, or the whole element when
+// `standIns` is null.
+std::unique_ptr<juce::XmlElement> writeNoteListXml(std::shared_ptr<const NoteList> notes, NoteListStandIns* standIns);
+
+// The notes of a "Notes" element: the list it stands for in `standIns`, or its children read as
+// readNoteListXml does.
+std::shared_ptr<const NoteList> readNoteListXml(const juce::XmlElement& notesElement, const NoteListStandIns* standIns);
 
 }  // namespace tq

@@ -13,7 +13,7 @@
 namespace tq
 {
 
-inline constexpr std::size_t kMaxChunks = 4;
+inline constexpr std::size_t kMaxChunks = 8;
 
 // Calls work(chunkIndex, begin, end) once per chunk; returns the number of chunks. Chunks
 // cover [0, count) in order and chunk indices follow that order.

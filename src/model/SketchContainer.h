@@ -17,6 +17,8 @@
 namespace tq
 {
 
+class NoteListStandIns;
+
 inline constexpr std::uint32_t kSketchContainerMagic = 0x21324356u;
 inline constexpr std::size_t kSketchContainerHeaderSize = 8;
 
@@ -80,8 +82,21 @@ bool endsSelfClosed(const char* tagStart, const char* tagEnd) noexcept;
 std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
                                                          SketchContainerError* error = nullptr);
 
+// The same document with the sketch's note lists read straight from the text: each "Notes"
+// element of the root, of its "States"/"State" elements, of the "Arrangement"/"Pattern"
+// elements and of their states is a stand-in held by `standIns` for the notes it held, read as
+// readNoteListXml reads them. A text the framework's parser might read differently (character
+// data, processing instructions, a document type, repeated attribute names, names or texts it
+// would not accept) is read by the framework's path above, without stand-ins.
+std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
+                                                         SketchContainerError* error, NoteListStandIns& standIns);
+
 // The container bytes for the element, exactly as the plug-in framework packs a state: the
 // text on one line after the XML declaration and a space.
 juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root);
+
+// The same bytes for a document built with stand-ins for its note lists (model/NoteXml.h):
+// each stand-in is written as the whole "Notes" element of its list, straight as text.
+juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root, const NoteListStandIns& standIns);
 
 }  // namespace tq

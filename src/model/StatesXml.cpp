@@ -33,7 +33,7 @@ juce::String toJuce(const std::string& s)
 
 }  // namespace
 
-std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence)
+std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence, NoteListStandIns* standIns)
 {
     const auto& id = ids();
     const auto list = sequence.getStates();
@@ -53,7 +53,7 @@ std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence)
             state.setAttribute(id.name, toJuce(s.name));
 
             ChildAppender parts(state);
-            parts.add(writeNoteListXml(s.notes != nullptr ? *s.notes : NoteList{}));
+            parts.add(writeNoteListXml(s.notes, standIns));
             if (s.ccLanes != nullptr && !s.ccLanes->empty())
                 parts.add(writeCCLaneListXml(*s.ccLanes));
         }
@@ -61,7 +61,7 @@ std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence)
     return states;
 }
 
-void readStates(NoteSequence& sequence, const juce::XmlElement* statesElement)
+void readStates(NoteSequence& sequence, const juce::XmlElement* statesElement, const NoteListStandIns* standIns)
 {
     const auto& id = ids();
     if (statesElement == nullptr)
@@ -89,7 +89,7 @@ void readStates(NoteSequence& sequence, const juce::XmlElement* statesElement)
         if (const auto* name = a.find(id.name))
             state.name = name->toStdString();
         const auto* notes = c->getChildByName(id.Notes.toString());
-        state.notes = std::make_shared<const NoteList>(notes != nullptr ? readNoteListXml(*notes) : NoteList{});
+        state.notes = notes != nullptr ? readNoteListXml(*notes, standIns) : std::make_shared<const NoteList>();
         const auto* lanes = c->getChildByName(id.CCLanes.toString());
         state.ccLanes = std::make_shared<const CCLaneList>(lanes != nullptr ? readCCLaneListXml(*lanes)
                                                                              : CCLaneList{});

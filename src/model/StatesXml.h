@@ -11,12 +11,17 @@
 namespace tq
 {
 
-// A "States" element for the sequence's stored states, or null when it has none.
-std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence);
+class NoteListStandIns;
+
+// A "States" element for the sequence's stored states, or null when it has none. With
+// `standIns`, the states' note lists are stand-ins held by it (see model/NoteXml.h).
+std::unique_ptr<juce::XmlElement> writeStates(const NoteSequence& sequence, NoteListStandIns* standIns = nullptr);
 
 // Replaces the sequence's stored states with those of the element (null: no states, current
 // id 0, next-state counter 1). States with an id of 0 or below are dropped; at most the first
 // NoteSequence::kMaxStates are kept. Every note read gets a fresh id.
-void readStates(NoteSequence& sequence, const juce::XmlElement* statesElement);
+// With `standIns`, the states' "Notes" elements that stand for lists there give those lists.
+void readStates(NoteSequence& sequence, const juce::XmlElement* statesElement,
+                const NoteListStandIns* standIns = nullptr);
 
 }  // namespace tq

@@ -141,6 +141,8 @@ void TreeSink::end()
 
 void XmlTextWriter::newLine(std::size_t spaces)
 {
+    if (oneLine)
+        return;
     text += kNewLine;
     text.append(spaces, ' ');
 }
@@ -161,26 +163,27 @@ void XmlTextWriter::begin(const juce::Identifier& tag)
         newLine(indent);
     }
     text += '<';
-    text += tag.toString().toRawUTF8();
+    text += tag.getCharPointer().getAddress();
 
     Frame f;
     f.tag = &tag;
     f.indent = indent;
-    f.attributeIndent = indent + static_cast<std::size_t>(tag.toString().length()) + 1;
+    if (!oneLine)
+        f.attributeIndent = indent + static_cast<std::size_t>(tag.toString().length()) + 1;
     frames.push_back(f);
 }
 
 std::size_t XmlTextWriter::beginAttribute(const juce::Identifier& name)
 {
     auto& f = frames.back();
-    if (f.lineLength > kLineWrapLength)
+    if (f.lineLength > kLineWrapLength && !oneLine)
     {
         newLine(f.attributeIndent);
         f.lineLength = 0;
     }
     const std::size_t start = text.size();
     text += ' ';
-    text += name.toString().toRawUTF8();
+    text += name.getCharPointer().getAddress();
     text += "=\"";
     return start;
 }
@@ -242,18 +245,16 @@ void XmlTextWriter::attrDouble(const juce::Identifier& name, double value)
 XmlTextWriter XmlTextWriter::childWriter(std::string& out) const
 {
     jassert(!frames.empty());
-    XmlTextWriter writer(out);
+    XmlTextWriter writer(out, oneLine ? XmlLayout::oneLine : XmlLayout::indented);
     writer.frames = frames;
     writer.frames.back().startTagOpen = false;
     writer.frames.back().hasChildren = true;
     return writer;
 }
 
-void XmlTextWriter::appendChildren(const std::string& childText)
+void XmlTextWriter::childrenWrittenElsewhere()
 {
     jassert(!frames.empty());
-    if (childText.empty())
-        return;
     auto& f = frames.back();
     if (f.startTagOpen)
     {
@@ -261,6 +262,13 @@ void XmlTextWriter::appendChildren(const std::string& childText)
         f.startTagOpen = false;
     }
     f.hasChildren = true;
+}
+
+void XmlTextWriter::appendChildren(const std::string& childText)
+{
+    if (childText.empty())
+        return;
+    childrenWrittenElsewhere();
     text += childText;
 }
 
@@ -273,7 +281,7 @@ void XmlTextWriter::end()
     {
         newLine(f.indent);
         text += "</";
-        text += f.tag->toString().toRawUTF8();
+        text += f.tag->getCharPointer().getAddress();
         text += '>';
     }
     else

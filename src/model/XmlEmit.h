@@ -4,7 +4,8 @@
 //   TreeSink builds framework XmlElement trees;
 //   XmlTextWriter appends text byte-identical to what the framework's XmlElement::toString
 //   gives with its default text format (two-space indents, attributes wrapped once a line's
-//   attributes pass 60 bytes, CR LF line breaks), without building a tree.
+//   attributes pass 60 bytes, CR LF line breaks) or with its one-line format (no line breaks,
+//   no indents, no wrapping), without building a tree.
 // Emitters call begin(tag), then the element's attributes, then its children, then end();
 // every attribute of an element comes before its first child, and a tag passed to begin()
 // lives until the matching end().
@@ -56,6 +57,12 @@ private:
     std::size_t depth = 0;
 };
 
+enum class XmlLayout
+{
+    indented,  // the framework's default text format
+    oneLine,   // its single-line format
+};
+
 class XmlTextWriter
 {
 public:
@@ -63,7 +70,10 @@ public:
     static constexpr const char* kNewLine = "\r\n";
 
     // Appends to out; the first element begun is the document's outermost one.
-    explicit XmlTextWriter(std::string& out) : text(out) {}
+    explicit XmlTextWriter(std::string& out, XmlLayout layout = XmlLayout::indented)
+        : text(out), oneLine(layout == XmlLayout::oneLine)
+    {
+    }
 
     void begin(const juce::Identifier& tag);
     void attr(const juce::Identifier& name, const juce::String& value);
@@ -76,6 +86,13 @@ public:
     // their texts at the same time; appendChildren then adds each text in order.
     XmlTextWriter childWriter(std::string& out) const;
     void appendChildren(const std::string& childText);
+
+    // Marks the element open now as having children whose text the caller puts after this
+    // writer's text (as appendChildren would), and ends its start tag.
+    void childrenWrittenElsewhere();
+
+    // Makes room for that many more bytes of text.
+    void reserveMore(std::size_t bytes) { text.reserve(text.size() + bytes); }
 
 private:
     struct Frame
@@ -104,6 +121,7 @@ private:
     static constexpr std::size_t kRecentDoubles = 256;
 
     std::string& text;
+    bool oneLine = false;
     std::vector<Frame> frames;
     std::vector<RecentDouble> recentDoubles = std::vector<RecentDouble>(kRecentDoubles);
 };

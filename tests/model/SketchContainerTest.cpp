@@ -1,8 +1,11 @@
 #include "model/SketchContainer.h"
 
+#include "model/NoteXml.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +194,147 @@ TEST(SketchContainer, BytesAfterTheTerminatorAreIgnored)
 {
     const auto bytes = withTail(container(0x21324356u, 17, kDoc + '\0'), {0xAB, 0xCD});
     EXPECT_NE(readSketchContainerXml(bytes.data(), bytes.size()), nullptr);
+}
+
+
+// ---- note lists read straight from the text ----
+
+std::vector<unsigned char> containerOfText(const std::string& text)
+{
+    return container(0x21324356u, static_cast<std::uint32_t>(text.size()), text + '\0');
+}
+
+struct StandInCase
+{
+    const char* name;
+    std::string text;
+    int standIns;  // 0: read whole by the framework's path
+};
+
+class SketchContainerStandIns : public ::testing::TestWithParam<StandInCase>
+{
+};
+
+TEST_P(SketchContainerStandIns, ReadTheSameDocumentAndNotesAsTheFrameworkPath)
+{
+    const auto& c = GetParam();
+    const auto bytes = containerOfText(c.text);
+    SketchContainerError wholeError = SketchContainerError::none, error = SketchContainerError::invalidXml;
+    const auto whole = readSketchContainerXml(bytes.data(), bytes.size(), &wholeError);
+    NoteListStandIns standIns;
+    const auto root = readSketchContainerXml(bytes.data(), bytes.size(), &error, standIns);
+    EXPECT_EQ(error, wholeError);
+    ASSERT_EQ(root == nullptr, whole == nullptr);
+    if (root == nullptr)
+        return;
+
+    // Each stand-in holds what the framework's element reads as, and stands where it stood.
+    int found = 0;
+    std::function<void(const juce::XmlElement&, const juce::XmlElement&)> compare = [&](const juce::XmlElement& a,
+                                                                                       const juce::XmlElement& b) {
+        if (const auto list = standIns.find(a))
+        {
+            ++found;
+            EXPECT_EQ(a.getNumChildElements(), 0);
+            EXPECT_TRUE(writeNoteListXml(*list)->isEquivalentTo(writeNoteListXml(readNoteListXml(b)).get(), false))
+                << b.toString().toStdString();
+            return;
+        }
+        ASSERT_EQ(a.getTagName(), b.getTagName());
+        ASSERT_EQ(a.getNumAttributes(), b.getNumAttributes()) << a.getTagName();
+        for (int i = 0; i < a.getNumAttributes(); ++i)
+        {
+            EXPECT_EQ(a.getAttributeName(i), b.getAttributeName(i));
+            EXPECT_EQ(a.getAttributeValue(i), b.getAttributeValue(i));
+        }
+        ASSERT_EQ(a.getNumChildElements(), b.getNumChildElements()) << a.getTagName();
+        for (int i = 0; i < a.getNumChildElements(); ++i)
+            compare(*a.getChildElement(i), *b.getChildElement(i));
+    };
+    compare(*root, *whole);
+    EXPECT_EQ(found, c.standIns);
+}
+
+const std::string kNote = "<Note nn=\"61\" start=\"0.5\" len=\"1.0\" vel=\"90\" relVel=\"64\"><PP t=\"0.0\" p=\"-0.0\"/>"
+                          "<PP t=\"1.0\" p=\"2.5e-7\" hix=\"-0.1\"/><PressP t=\"0.0\" v=\"0.25\"/></Note>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SketchContainerStandIns,
+    ::testing::Values(
+        StandInCase{"everyPlaceOfAList",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Tonquill n=\"caf&#233; &amp; &lt;x&gt;\" t=\"a&#10;b\">"
+                    "<Notes>" + kNote + kNote + "</Notes><States current=\"1\"><State id=\"1\" name=\"&quot;v&quot;\"><Notes>"
+                    + kNote + "</Notes><CCLanes/></State></States><Arrangement fmt=\"1\"><Pattern id=\"2\"><Notes/>"
+                    "<States><State id=\"3\"><Notes>" + kNote + "</Notes></State></States></Pattern>"
+                    "<Pattern id=\"1\" adopt=\"1\"/></Arrangement><Mobile><Notes>" + kNote + "</Notes></Mobile></Tonquill>",
+                    4},
+        StandInCase{"spacesAndCommentsBetweenElements",
+                    "<Tonquill>\r\n  <!-- kept out -->\r\n  <Notes>\r\n    " + kNote + "\r\n  </Notes>\r\n</Tonquill>", 1},
+        StandInCase{"unknownTagsInAList", "<Tonquill><Notes><Other nn=\"70\"/>" + kNote + "</Notes></Tonquill>", 1},
+        StandInCase{"textInAList", "<Tonquill><Notes>x" + kNote + "</Notes></Tonquill>", 0},
+        StandInCase{"textInAnotherElement", "<Tonquill><Notes/><Mobile>a &amp; b</Mobile></Tonquill>", 0},
+        StandInCase{"characterData", "<Tonquill><Notes/><Mobile><![CDATA[<x>]]></Mobile></Tonquill>", 0},
+        StandInCase{"instructionInside", "<Tonquill><?pi x?><Notes/></Tonquill>", 0},
+        StandInCase{"instructionBefore", "<?pi x?><Tonquill><Notes/></Tonquill>", 0},
+        StandInCase{"repeatedAttribute", "<Tonquill a=\"1\" a=\"2\"><Notes/></Tonquill>", 0},
+        StandInCase{"documentType", "<!DOCTYPE Tonquill><Tonquill><Notes/></Tonquill>", 0},
+        StandInCase{"malformedUtf8", "<Tonquill a=\"\xC3(\"><Notes>" + kNote + "</Notes></Tonquill>", 1},
+        StandInCase{"notWellFormed", "<Tonquill><Notes></Tonquill></Notes>", 0},
+        StandInCase{"cutAfterANote", "<Tonquill><Notes>" + kNote, 0},
+        StandInCase{"cutInsideATag", "<Tonquill><Notes>" + kNote.substr(0, 30), 0},
+        StandInCase{"secondRoot", "<Tonquill><Notes/></Tonquill><Tonquill/>", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SketchContainer, NoteListsWrittenAsTextGiveTheSameBytesAsTheirElements)
+{
+    // Stand-ins at several depths, beside elements with text and elements that follow text.
+    NoteList notes;
+    for (int i = 0; i < 4500; ++i)
+    {
+        NoteData n;
+        n.nn = 20 + i % 90;
+        n.start = i * 0.1 - 3.0;
+        n.len = 1.0 / 3.0;
+        n.PP = {PitchPoint{0.0, -0.0}, PitchPoint{1.0, 1e-300, -0.1, 0.2, 0.1, -0.2}};
+        notes.push_back(n);
+    }
+    const auto shared = std::make_shared<const NoteList>(notes);
+    for (const bool mixed : {false, true})
+    {
+        NoteListStandIns standIns;
+        auto build = [&](NoteListStandIns* lists) {
+            auto root = std::make_unique<juce::XmlElement>("Tonquill");
+            root->setAttribute("name", juce::CharPointer_UTF8("A \"q\" & <b>\t\n\xc3\xa9 \xf0\x9f\x8e\xb5"));
+            root->setAttribute("x", -0.0);
+            root->addChildElement(writeNoteListXml(shared, lists).release());
+            auto* states = root->createNewChildElement("States");
+            states->createNewChildElement("State")->addChildElement(writeNoteListXml(nullptr, lists).release());
+            states->getChildElement(0)->addChildElement(
+                writeNoteListXml(std::make_shared<const NoteList>(NoteList(notes.begin(), notes.begin() + 3)), lists).release());
+            auto* mobile = root->createNewChildElement("Mobile");
+            mobile->addTextElement("a & b");
+            if (mixed)
+                mobile->createNewChildElement("After")->createNewChildElement("Leaf");
+            return root;
+        };
+        const auto withStandIns = build(&standIns);
+        const auto whole = build(nullptr);
+        const auto a = bytesOf(writeSketchContainer(*withStandIns, standIns));
+        const auto b = bytesOf(writeSketchContainer(*whole));
+        ASSERT_EQ(a.size(), b.size()) << mixed;
+        EXPECT_TRUE(a == b) << mixed;
+        if (!mixed)
+        {
+            juce::MemoryBlock framework;
+            juce::MemoryOutputStream out(framework, false);
+            out.writeInt(0x21324356);
+            out.writeInt(static_cast<int>(b.size() - 9));
+            whole->writeTo(out, juce::XmlElement::TextFormat().singleLine());
+            out.writeByte(0);
+            out.flush();
+            EXPECT_TRUE(bytesOf(framework) == b);
+        }
+    }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void setFlag(XmlElement& e, const Identifier& name, bool value)
         e.setAttribute(name, 1);
 }
 
-void writePattern(const Pattern& p, XmlElement& e)
+void writePattern(const Pattern& p, XmlElement& e, NoteListStandIns* standIns)
 {
     const auto& id = ids();
     e.setAttribute(id.id, p.id);
@@ -84,8 +84,8 @@ void writePattern(const Pattern& p, XmlElement& e)
 
     const NoteSequence& seq = *p.ownSequence;
     ChildAppender children(e);
-    children.add(writeNoteListXml(seq.getNotes()));
-    if (auto states = writeStates(seq))
+    children.add(writeNoteListXml(std::make_shared<const NoteList>(seq.getNotes()), standIns));
+    if (auto states = writeStates(seq, standIns))
         children.add(std::move(states));
     const CCLaneList lanes = seq.getCCLanes();
     if (!lanes.empty())
@@ -142,7 +142,7 @@ void writeTrack(const TrackEntry& t, XmlElement& e)
         writeClip(c, clips.add(id.Clip));
 }
 
-void readPattern(const XmlElement& e, PatternList& patterns, NoteSequence& mainSequence)
+void readPattern(const XmlElement& e, PatternList& patterns, NoteSequence& mainSequence, const NoteListStandIns* standIns)
 {
     const auto& id = ids();
     const Attributes a(e);
@@ -160,9 +160,9 @@ void readPattern(const XmlElement& e, PatternList& patterns, NoteSequence& mainS
     NoteSequence& seq = *p.ownSequence;
     if (const auto* notes = e.getChildByName(id.Notes))
     {
-        seq.setNotes(readNoteListXml(*notes));
+        seq.setNotes(*readNoteListXml(*notes, standIns));
         seq.raiseGroupCounter();
-        readStates(seq, e.getChildByName(id.States));
+        readStates(seq, e.getChildByName(id.States), standIns);
     }
     if (const auto* lanes = e.getChildByName(id.CCLanes))
         seq.setCCLanes(readCCLaneListXml(*lanes));
@@ -231,11 +231,12 @@ void readMarker(const XmlElement& e, PatternList& patterns)
     patterns.markers.push_back(std::move(m));
 }
 
-void readArrangement(const XmlElement& arrangement, PatternList& patterns, NoteSequence& mainSequence)
+void readArrangement(const XmlElement& arrangement, PatternList& patterns, NoteSequence& mainSequence,
+                     const NoteListStandIns* standIns)
 {
     const auto& id = ids();
     for (const auto* p : arrangement.getChildWithTagNameIterator(id.Pattern.toString()))
-        readPattern(*p, patterns, mainSequence);
+        readPattern(*p, patterns, mainSequence, standIns);
     for (const auto* t : arrangement.getChildWithTagNameIterator(id.Track.toString()))
         readTrack(*t, patterns);
     for (const auto* m : arrangement.getChildWithTagNameIterator(id.Marker.toString()))
@@ -251,7 +252,7 @@ void readArrangement(const XmlElement& arrangement, PatternList& patterns, NoteS
 
 }  // namespace
 
-void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root)
+void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* standIns)
 {
     const auto& id = ids();
     auto arrangement = std::make_unique<XmlElement>(id.Arrangement);
@@ -263,7 +264,7 @@ void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root)
     {
         ChildAppender children(*arrangement);
         for (const auto& p : patterns.patterns)
-            writePattern(*p, children.add(id.Pattern));
+            writePattern(*p, children.add(id.Pattern), standIns);
         for (const auto& t : patterns.tracks)
             writeTrack(t, children.add(id.Track));
         for (const auto& m : patterns.markers)
@@ -278,11 +279,12 @@ void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root)
     root.addChildElement(arrangement.release());
 }
 
-void readArrangementXml(const juce::XmlElement& root, PatternList& patterns, NoteSequence& mainSequence)
+void readArrangementXml(const juce::XmlElement& root, PatternList& patterns, NoteSequence& mainSequence,
+                        const NoteListStandIns* standIns)
 {
     patterns.clearAll();
     if (const auto* arrangement = root.getChildByName(ids().Arrangement))
-        readArrangement(*arrangement, patterns, mainSequence);
+        readArrangement(*arrangement, patterns, mainSequence, standIns);
     patterns.bindMainSequence(mainSequence);
 }
 

@@ -11,12 +11,17 @@
 namespace tq
 {
 
-// Appends the "Arrangement" child to the sketch root.
-void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root);
+class NoteListStandIns;
+
+// Appends the "Arrangement" child to the sketch root. With `standIns`, the patterns' note
+// lists are stand-ins held by it (see model/NoteXml.h).
+void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* standIns = nullptr);
 
 // Clears the pattern list and rebuilds it from the root's "Arrangement" child (absent: the
 // list stays cleared), then makes sure one pattern plays the main sequence. The caller
 // decides about "keepArrangement".
-void readArrangementXml(const juce::XmlElement& root, PatternList& patterns, NoteSequence& mainSequence);
+// With `standIns`, "Notes" elements that stand for lists there give those lists.
+void readArrangementXml(const juce::XmlElement& root, PatternList& patterns, NoteSequence& mainSequence,
+                        const NoteListStandIns* standIns = nullptr);
 
 }  // namespace tq

@@ -18,11 +18,17 @@
 #include "processor/state/SketchTriggerXml.h"
 #include "processor/state/SketchViewState.h"
 
+#include <utility>
+
 namespace tq
 {
 
 namespace
 {
+
+// While loadSketchState applies its document on this thread: the note lists its "Notes"
+// elements stand for. Null otherwise: every list is read from its element.
+thread_local const NoteListStandIns* readStandIns = nullptr;
 
 // A sketch path taken from a document names the file a later Save overwrites: only an
 // existing sketch file qualifies.
@@ -47,12 +53,14 @@ juce::Result TonquillAudioProcessor::loadSketchState(const void* data, std::size
 
     // Outside bytes: framed and parsed by the hardened reader, never by the framework alone.
     SketchContainerError error = SketchContainerError::tooSmall;
-    const auto root = data != nullptr ? readSketchContainerXml(data, numBytes, &error) : nullptr;
+    NoteListStandIns lists;
+    const auto root = data != nullptr ? readSketchContainerXml(data, numBytes, &error, lists) : nullptr;
     if (root == nullptr)
         return juce::Result::fail(juce::String("The sketch could not be read: ") + describeSketchContainerError(error));
     if (!root->hasTagName(sketchdoc::kRootTag) && !root->hasTagName(sketchdoc::kOlderRootTag))
         return juce::Result::fail("The file holds no sketch (its document is \"" + root->getTagName() + "\").");
 
+    const juce::ScopedValueSetter<const NoteListStandIns*> reading(readStandIns, &lists);
     applySketchDocument(*root, clearHistory);
     return juce::Result::ok();
 }
@@ -77,6 +85,9 @@ juce::Result TonquillAudioProcessor::openSketchFile(const juce::File& file)
 
 void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, bool clearHistory)
 {
+    // Taken at once: a document applied on the way (by a hosted plug-in, say) is read whole.
+    const NoteListStandIns* const standIns = std::exchange(readStandIns, nullptr);
+
     hasRestoredState.store(true, std::memory_order_release);
 
     // Identity.
@@ -158,15 +169,26 @@ void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, b
         }
         mainSequence.beginUpdate();
         mainSequence.clear();
-        for (const auto* child : notes->getChildIterator())
+        if (const auto list = standIns != nullptr ? standIns->find(*notes) : nullptr)
         {
-            auto note = readNotesXml(*child);
-            soloNotes += note.solo ? 1 : 0;
-            mainSequence.addNoteCopy(std::move(note));
+            for (const auto& note : *list)
+            {
+                soloNotes += note.solo ? 1 : 0;
+                mainSequence.addNoteCopy(note);
+            }
+        }
+        else
+        {
+            for (const auto* child : notes->getChildIterator())
+            {
+                auto note = readNotesXml(*child);
+                soloNotes += note.solo ? 1 : 0;
+                mainSequence.addNoteCopy(std::move(note));
+            }
         }
         mainSequence.raiseGroupCounter();
         mainSequence.endUpdate();
-        readStates(mainSequence, root.getChildByName("States"));
+        readStates(mainSequence, root.getChildByName("States"), standIns);
     }
 
     // Editor size, timing and loop.
@@ -293,7 +315,7 @@ void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, b
     }
 
     if (!root.getBoolAttribute("keepArrangement", false))
-        readArrangementXml(root, patternList, mainSequence);
+        readArrangementXml(root, patternList, mainSequence, standIns);
 
     // Notes saved clean load clean, so a restore does not make a saved sketch unsaved.
     if (notes != nullptr && !root.getBoolAttribute("dirty", true))

@@ -6,6 +6,7 @@
 #include "model/CanonicalNotes.h"
 #include "model/CCLaneXml.h"
 #include "model/NoteXml.h"
+#include "model/SketchContainer.h"
 #include "model/StatesXml.h"
 #include "processor/TonquillAudioProcessor.h"
 #include "processor/state/SketchArrangementXml.h"
@@ -13,6 +14,8 @@
 #include "processor/state/SketchStateConstants.h"
 #include "processor/state/SketchTriggerXml.h"
 #include "processor/state/SketchViewState.h"
+
+#include <utility>
 
 namespace tq
 {
@@ -24,6 +27,10 @@ void setFlag(juce::XmlElement& e, const char* name, bool value)
 {
     e.setAttribute(name, value ? 1 : 0);
 }
+
+// While getStateInformation builds its document on this thread: the lists that the document
+// holds as stand-ins. Null otherwise, so that buildSketchDocument gives the whole tree.
+thread_local NoteListStandIns* writtenStandIns = nullptr;
 
 juce::String displayNameFor(const juce::File& sketchFile, const juce::String& instanceName)
 {
@@ -38,13 +45,20 @@ juce::String displayNameFor(const juce::File& sketchFile, const juce::String& in
 
 void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    const auto root = buildSketchDocument();
-    destData.reset();
-    copyXmlToBinary(*root, destData);
+    // The notes are written straight as text, the rest of the document through its elements.
+    NoteListStandIns notes;
+    std::unique_ptr<juce::XmlElement> root;
+    {
+        const juce::ScopedValueSetter<NoteListStandIns*> building(writtenStandIns, &notes);
+        root = buildSketchDocument();
+    }
+    destData = writeSketchContainer(*root, notes);
 }
 
 std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
 {
+    // Taken at once: a document built on the way (by a hosted plug-in, say) is a whole tree.
+    NoteListStandIns* const standIns = std::exchange(writtenStandIns, nullptr);
     auto root = std::make_unique<juce::XmlElement>(sketchdoc::kRootTag);
     root->setAttribute("version", sketchdoc::kDocumentVersion);
     root->setAttribute("schema", sketchdoc::kSchema);
@@ -68,7 +82,8 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
         bound = nullptr;
     NoteSequence& boundSequence = bound != nullptr ? *bound->sequence : mainSequence;
     const auto boundRevision = boundSequence.getRevision();
-    const NoteList boundNotes = boundSequence.getNotes();
+    const auto boundNotesShared = std::make_shared<const NoteList>(boundSequence.getNotes());
+    const NoteList& boundNotes = *boundNotesShared;
     root->setAttribute("boundPattern", bound != nullptr ? boundId : 0);
     root->setAttribute("liveState", boundSequence.getCurrentStateId());
     root->setAttribute("patternCount", static_cast<int>(patternList.patterns.size()));
@@ -125,11 +140,10 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
         root->addChildElement(new juce::XmlElement(*keptVoiceRoutes));
 
     // The main sequence's notes were copied above when it is the bound one.
-    NoteList otherNotes;
-    if (&boundSequence != &mainSequence)
-        otherNotes = mainSequence.getNotes();
-    root->addChildElement(writeNoteListXml(&boundSequence == &mainSequence ? boundNotes : otherNotes).release());
-    if (auto states = writeStates(mainSequence))
+    auto mainNotes = &boundSequence == &mainSequence ? boundNotesShared
+                                                     : std::make_shared<const NoteList>(mainSequence.getNotes());
+    root->addChildElement(writeNoteListXml(std::move(mainNotes), standIns).release());
+    if (auto states = writeStates(mainSequence, standIns))
         root->addChildElement(states.release());
 
     // Timing, loop, groove, output and playback settings.
@@ -211,7 +225,7 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
             laneList->addChildElement(writeCCLaneXml(lane).release());
     }
 
-    writeArrangementXml(patternList, r);
+    writeArrangementXml(patternList, r, standIns);
     writeCustomNoteSettings(view, r);
     writeTuneSnapAttributes(view, r);
 

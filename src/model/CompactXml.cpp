@@ -1,11 +1,11 @@
-#include "extract/CompactXml.h"
+#include "model/CompactXml.h"
 
 #include "model/XmlText.h"
 
-namespace tq::extract
+namespace tq
 {
 
-bool CompactDocument::parse(const char* text, std::size_t numBytes)
+bool CompactDocument::parse(const char* text, std::size_t numBytes, bool keepMarkup)
 {
     document.reset();
     buffer.clear();
@@ -16,9 +16,11 @@ bool CompactDocument::parse(const char* text, std::size_t numBytes)
     buffer = utf8WithReplacements(text, numBytes);
     // Only references are expanded: no document type, no processing instructions or comments
     // kept, values exactly as written otherwise (as the framework's parser keeps them).
+    const unsigned options =
+        pugi::parse_escapes | (keepMarkup ? pugi::parse_cdata | pugi::parse_pi | pugi::parse_doctype : 0u);
     const pugi::xml_parse_result result =
-        document.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_escapes, pugi::encoding_utf8);
+        document.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_utf8);
     return result && root();
 }
 
-}  // namespace tq::extract
+}  // namespace tq
