@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "editor/EditorPageAndPattern.h"
 #include "model/PlaylistFlatten.h"
-#include "pianoroll/PlaylistView.h"
+#include "pianoroll/playlist/PlaylistView.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <algorithm>

@@ -18,7 +18,7 @@
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/midi/MidiSettingsState.h"
 #include "editor/midi/MpeCheckState.h"
-#include "pianoroll/PlaylistView.h"
+#include "pianoroll/playlist/PlaylistView.h"
 #include "platform/NativeWindows.h"
 #include "processor/PluginWrapper.h"
 #include "processor/TonquillAudioProcessor.h"

@@ -3,7 +3,7 @@
 
 #include "EditorFixture.h"
 #include "app/AppSettings.h"
-#include "pianoroll/PlaylistView.h"
+#include "pianoroll/playlist/PlaylistView.h"
 
 #include "pianoroll/RollClock.h"
 

@@ -8,7 +8,7 @@
 #include "app/AppSettings.h"
 #include "editor/EditorLayout.h"
 #include "model/SketchContainer.h"
-#include "pianoroll/PlaylistView.h"
+#include "pianoroll/playlist/PlaylistView.h"
 #include "support/ForgivingXErrors.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The playlist view's state, geometry and drawing.
 
-#include "pianoroll/PlaylistView.h"
+#include "pianoroll/playlist/PlaylistView.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

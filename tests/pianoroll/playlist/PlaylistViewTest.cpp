@@ -2,10 +2,10 @@
 // selection, pattern column, hit rectangles) and driven by synthetic mouse events, its menus
 // and its rename field.
 
-#include "RollMouseEvents.h"
+#include "pianoroll/RollMouseEvents.h"
 
 #include "model/PatternList.h"
-#include "pianoroll/PlaylistView.h"
+#include "pianoroll/playlist/PlaylistView.h"
 
 #include <gtest/gtest.h>
 

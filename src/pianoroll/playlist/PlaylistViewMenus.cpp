@@ -1,6 +1,6 @@
 // The playlist view's menus (new pattern, pattern row, clip) and the inline rename field.
 
-#include "pianoroll/PlaylistView.h"
+#include "pianoroll/playlist/PlaylistView.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

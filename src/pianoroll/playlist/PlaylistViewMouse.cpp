@@ -1,7 +1,7 @@
 // The playlist view's gestures: pan and zoom, moving, trimming, resizing and copying clips,
 // placing a pattern from the column, arming, and seeking by the ruler.
 
-#include "pianoroll/PlaylistView.h"
+#include "pianoroll/playlist/PlaylistView.h"
 
 #include <algorithm>
 #include <cmath>
