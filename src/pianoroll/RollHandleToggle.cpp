@@ -5,7 +5,7 @@
 
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/RollCurveEdits.h"
-#include "pianoroll/RollLfoUpkeep.h"
+#include "pianoroll/lfo/RollLfoUpkeep.h"
 
 #include <algorithm>
 

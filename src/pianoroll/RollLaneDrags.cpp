@@ -4,7 +4,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "pianoroll/RollChromePressState.h"
-#include "pianoroll/RollLfoUpkeep.h"
+#include "pianoroll/lfo/RollLfoUpkeep.h"
 
 #include <algorithm>
 #include <cmath>

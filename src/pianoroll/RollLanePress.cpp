@@ -6,7 +6,7 @@
 #include "app/ToolRegistry.h"
 #include "model/CurveEval.h"
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollLfoUpkeep.h"
+#include "pianoroll/lfo/RollLfoUpkeep.h"
 
 #include <cmath>
 

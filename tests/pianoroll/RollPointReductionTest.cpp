@@ -1,7 +1,7 @@
 // Reduction of point lists to a target count, vertical-deviation thinning, and the base curves
 // handed to the LFO renderer.
 
-#include "pianoroll/RollLfoCallbacks.h"
+#include "pianoroll/lfo/RollLfoCallbacks.h"
 #include "pianoroll/RollPointReduction.h"
 
 #include "files/NoteFixtures.h"

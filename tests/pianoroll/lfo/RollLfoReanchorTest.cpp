@@ -1,8 +1,8 @@
-#include "pianoroll/RollLfoGeneratorFixture.h"
+#include "pianoroll/lfo/RollLfoGeneratorFixture.h"
 
 #include "model/CurveEval.h"
-#include "pianoroll/RollLfoCallbacks.h"
-#include "pianoroll/RollLfoUpkeep.h"
+#include "pianoroll/lfo/RollLfoCallbacks.h"
+#include "pianoroll/lfo/RollLfoUpkeep.h"
 
 namespace tq::test
 {

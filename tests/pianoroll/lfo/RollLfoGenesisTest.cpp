@@ -1,6 +1,6 @@
 // The LFO-genesis bracket drawn directly into an image.
 
-#include "RollFixture.h"
+#include "pianoroll/RollFixture.h"
 
 namespace tq::test
 {

@@ -1,4 +1,4 @@
-#include "pianoroll/RollLfoCallbacks.h"
+#include "pianoroll/lfo/RollLfoCallbacks.h"
 
 #include "model/CurveEval.h"
 

@@ -2,7 +2,7 @@
 // stretch, hit, added, moved and removed in the roll; every change is pushed to the window.
 
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollLfoCallbacks.h"
+#include "pianoroll/lfo/RollLfoCallbacks.h"
 
 #include "model/CurveEval.h"
 

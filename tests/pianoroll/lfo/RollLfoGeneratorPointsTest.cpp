@@ -1,4 +1,4 @@
-#include "pianoroll/RollLfoGeneratorFixture.h"
+#include "pianoroll/lfo/RollLfoGeneratorFixture.h"
 
 #include "model/CurveEval.h"
 

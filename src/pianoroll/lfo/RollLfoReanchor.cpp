@@ -1,8 +1,8 @@
 // LFO regions follow the points they span and are rendered again after every edit.
 
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollLfoCallbacks.h"
-#include "pianoroll/RollLfoUpkeep.h"
+#include "pianoroll/lfo/RollLfoCallbacks.h"
+#include "pianoroll/lfo/RollLfoUpkeep.h"
 
 #include "model/CurveEval.h"
 

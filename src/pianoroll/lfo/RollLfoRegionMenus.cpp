@@ -3,8 +3,8 @@
 // nothing takes no undo step.
 
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollLfoCallbacks.h"
-#include "pianoroll/RollLfoUpkeep.h"
+#include "pianoroll/lfo/RollLfoCallbacks.h"
+#include "pianoroll/lfo/RollLfoUpkeep.h"
 
 #include <utility>
 

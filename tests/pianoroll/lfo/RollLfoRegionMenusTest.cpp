@@ -1,6 +1,6 @@
-#include "pianoroll/RollLfoGeneratorFixture.h"
+#include "pianoroll/lfo/RollLfoGeneratorFixture.h"
 
-#include "pianoroll/RollLfoUpkeep.h"
+#include "pianoroll/lfo/RollLfoUpkeep.h"
 
 namespace tq::test
 {

@@ -5,8 +5,8 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
-#include "pianoroll/RollLfoCallbacks.h"
-#include "pianoroll/RollLfoUpkeep.h"
+#include "pianoroll/lfo/RollLfoCallbacks.h"
+#include "pianoroll/lfo/RollLfoUpkeep.h"
 #include "voice/engine/LfoExpansion.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // copy, its stretch values and the curve its preview rides on.
 
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollLfoCallbacks.h"
+#include "pianoroll/lfo/RollLfoCallbacks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // A roll at 80 pixels per beat with one note carrying an LFO segment over its middle half, and
 // helpers that paint the LFO phase, press through the press chain, drag and release.
 
-#include "RollDragFixture.h"
-#include "RollMenuCapture.h"
+#include "pianoroll/RollDragFixture.h"
+#include "pianoroll/RollMenuCapture.h"
 
-#include "pianoroll/RollLfoCallbacks.h"
+#include "pianoroll/lfo/RollLfoCallbacks.h"
 #include "voice/engine/LfoExpansion.h"
 
 namespace tq::test

@@ -3,7 +3,7 @@
 
 #include "pianoroll/RollReleaseSteps.h"
 
-#include "pianoroll/RollLfoUpkeep.h"
+#include "pianoroll/lfo/RollLfoUpkeep.h"
 
 #include <algorithm>
 #include <cmath>
