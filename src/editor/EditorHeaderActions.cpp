@@ -4,7 +4,7 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "pianoroll/RollExpressionPanelState.h"
+#include "pianoroll/lanes/RollExpressionPanelState.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

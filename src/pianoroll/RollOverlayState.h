@@ -3,7 +3,7 @@
 // State of the late canvas overlays (point labels, scrub trace, runner), of the lane marker
 // drags and the seam of the panels' drags.
 
-#include "pianoroll/RollLaneMarkers.h"
+#include "pianoroll/lanes/RollLaneMarkers.h"
 #include "pianoroll/RollPointLabels.h"
 #include "pianoroll/seams/RollPanelDragSeam.h"
 

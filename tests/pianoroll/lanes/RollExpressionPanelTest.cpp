@@ -2,9 +2,9 @@
 // tests, the tab row's layout and scroll, the buttons of each tab, the fall back to Velocity,
 // the strip offered to the owner while closed, and the painted lanes.
 
-#include "RollSkinScaleFixture.h"
+#include "pianoroll/RollSkinScaleFixture.h"
 
-#include "pianoroll/RollExpressionPanelState.h"
+#include "pianoroll/lanes/RollExpressionPanelState.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/RollLaneColourPick.h"
+#include "pianoroll/lanes/RollLaneColourPick.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

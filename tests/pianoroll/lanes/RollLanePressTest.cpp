@@ -2,7 +2,7 @@
 // expression curve points on several selected notes, the velocity stems, the header rulers,
 // and the point menus with their results.
 
-#include "RollPressFixture.h"
+#include "pianoroll/RollPressFixture.h"
 
 namespace tq::test
 {

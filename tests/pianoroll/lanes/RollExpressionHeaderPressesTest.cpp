@@ -1,8 +1,8 @@
 // Presses in the band under the note grid: the EXPRESSION header while the panel is open, the
 // mode pills while it is collapsed, the resize edge and the add-lane choice.
 
-#include "RollBandPressFixture.h"
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollBandPressFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 
 namespace tq::test
 {
