@@ -4,7 +4,7 @@
 // playback cursor, and the export ranges.
 
 #include "pianoroll/RollCursors.h"
-#include "pianoroll/RollExportRange.h"
+#include "pianoroll/modals/RollExportRange.h"
 #include "pianoroll/RollModePills.h"
 #include "pianoroll/RollQuickBar.h"
 #include "pianoroll/RollToolStrip.h"

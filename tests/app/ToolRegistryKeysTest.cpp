@@ -2,7 +2,7 @@
 // conflicts, the key-binding editor's protocol and its status texts.
 
 #include "app/ToolRegistry.h"
-#include "pianoroll/RollShortcutSheet.h"
+#include "pianoroll/modals/RollShortcutSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

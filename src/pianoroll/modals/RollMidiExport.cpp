@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "model/NoteSequence.h"
-#include "pianoroll/RollDragOut.h"
+#include "pianoroll/modals/RollDragOut.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

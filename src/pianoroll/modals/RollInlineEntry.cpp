@@ -1,7 +1,7 @@
 // Inline text entries over the canvas: the design modal's hex colour entry and the scan
 // set-up's tempo entry.
 
-#include "pianoroll/RollInlineEntry.h"
+#include "pianoroll/modals/RollInlineEntry.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

@@ -1,6 +1,6 @@
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/RollScanWaveform.h"
+#include "pianoroll/modals/RollScanWaveform.h"
 
 namespace tq
 {

@@ -1,7 +1,7 @@
 // The key-binding editor's protocol against the registry, and the rows of the shortcut sheet.
 
 #include "app/ToolRegistry.h"
-#include "pianoroll/RollShortcutSheet.h"
+#include "pianoroll/modals/RollShortcutSheet.h"
 
 namespace tq
 {

@@ -1,7 +1,7 @@
 // The drag-out MIDI file: which notes and format, where the temporary file goes, clean-up of
 // old ones and the write itself.
 
-#include "pianoroll/RollDragOut.h"
+#include "pianoroll/modals/RollDragOut.h"
 
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"

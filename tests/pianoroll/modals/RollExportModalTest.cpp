@@ -1,10 +1,10 @@
 // The export modal: each tab painted under two skins and two UI scales with its rectangles
 // checked, and synthetic presses, drags and moves through the modal's steps.
 
-#include "RollSkinScaleFixture.h"
+#include "pianoroll/RollSkinScaleFixture.h"
 
 #include "files/MidiExportFile.h"
-#include "pianoroll/RollExportModal.h"
+#include "pianoroll/modals/RollExportModal.h"
 
 namespace tq::test
 {

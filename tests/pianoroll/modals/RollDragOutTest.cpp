@@ -2,8 +2,8 @@
 // (read back with python3-mido) and which notes and format the roll hands the builder.
 
 #include "support/PythonWith.h"
-#include "RollProcessorFixture.h"
-#include "pianoroll/RollDragOut.h"
+#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/modals/RollDragOut.h"
 #include "platform/AppFolders.h"
 
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 // Export range availability, the trivial-playlist test, the header tip, and the trigger
 // voice cursors drawn from a processor.
 
-#include "RollFixture.h"
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 
 #include "model/PatternList.h"
 
