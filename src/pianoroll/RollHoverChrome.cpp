@@ -6,7 +6,7 @@
 #include "app/ToolRegistry.h"
 #include "pianoroll/RollHintTexts.h"
 #include "pianoroll/RollQuickBar.h"
-#include "pianoroll/RollToolStrip.h"
+#include "pianoroll/tools/RollToolStrip.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

@@ -1,6 +1,6 @@
 // The Stamp tool's live chord audition against a fake chord source and a recorded output.
 
-#include "pianoroll/RollChordAudition.h"
+#include "pianoroll/tools/RollChordAudition.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // (24 units, 32 for the arrows) and shown at image scale 2.
 
 #include "app/Theme.h"
-#include "pianoroll/RollToolArt.h"
+#include "pianoroll/tools/RollToolArt.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,7 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/RollCursors.h"
+#include "pianoroll/tools/RollCursors.h"
 
 #include <cmath>
 

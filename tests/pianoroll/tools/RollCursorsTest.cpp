@@ -1,6 +1,6 @@
 // The cursors painted at run time: pencil tint, brush head fill, resize hold, scrub accent.
 
-#include "RollFixture.h"
+#include "pianoroll/RollFixture.h"
 
 #include "app/Theme.h"
 #include "pianoroll/RollColours.h"

@@ -3,8 +3,8 @@
 // The state headers of the tool strip, the cursors, the quick action bar, the mode pills and
 // playback cursor, and the export ranges.
 
-#include "pianoroll/RollCursors.h"
+#include "pianoroll/tools/RollCursors.h"
 #include "pianoroll/modals/RollExportRange.h"
 #include "pianoroll/RollModePills.h"
 #include "pianoroll/RollQuickBar.h"
-#include "pianoroll/RollToolStrip.h"
+#include "pianoroll/tools/RollToolStrip.h"

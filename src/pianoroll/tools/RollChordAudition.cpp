@@ -1,4 +1,4 @@
-#include "pianoroll/RollChordAudition.h"
+#include "pianoroll/tools/RollChordAudition.h"
 
 #include <algorithm>
 #include <cmath>
