@@ -4,7 +4,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/RollTransportBar.h"
+#include "pianoroll/chrome/RollTransportBar.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/RollHintTexts.h"
+#include "pianoroll/chrome/RollHintTexts.h"
 
 namespace tq
 {

@@ -4,7 +4,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "app/ToolRegistry.h"
-#include "pianoroll/RollHintTexts.h"
+#include "pianoroll/chrome/RollHintTexts.h"
 
 namespace tq
 {

@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/RollKeysColumn.h"
+#include "pianoroll/chrome/RollKeysColumn.h"
 #include "tuning/Retuning.h"
 
 #include <algorithm>

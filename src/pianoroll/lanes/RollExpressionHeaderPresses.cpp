@@ -5,7 +5,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
-#include "pianoroll/RollModePills.h"
+#include "pianoroll/chrome/RollModePills.h"
 
 namespace tq
 {

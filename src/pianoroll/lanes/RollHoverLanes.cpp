@@ -2,8 +2,8 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/RollHintTexts.h"
-#include "pianoroll/RollModePills.h"
+#include "pianoroll/chrome/RollHintTexts.h"
+#include "pianoroll/chrome/RollModePills.h"
 
 namespace tq
 {

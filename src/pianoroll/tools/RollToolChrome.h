@@ -5,6 +5,6 @@
 
 #include "pianoroll/tools/RollCursors.h"
 #include "pianoroll/modals/RollExportRange.h"
-#include "pianoroll/RollModePills.h"
-#include "pianoroll/RollQuickBar.h"
+#include "pianoroll/chrome/RollModePills.h"
+#include "pianoroll/chrome/RollQuickBar.h"
 #include "pianoroll/tools/RollToolStrip.h"

@@ -4,8 +4,8 @@
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
-#include "pianoroll/RollHintTexts.h"
-#include "pianoroll/RollQuickBar.h"
+#include "pianoroll/chrome/RollHintTexts.h"
+#include "pianoroll/chrome/RollQuickBar.h"
 #include "pianoroll/tools/RollToolStrip.h"
 #include "processor/TonquillAudioProcessor.h"
 

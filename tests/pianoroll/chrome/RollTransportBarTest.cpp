@@ -1,11 +1,11 @@
 // The top bar: the tool-strip layout against its formula, the Space pill's presence, and the
 // playback segments' pixels following the mode and the output flag.
 
-#include "RollProcessorFixture.h"
-#include "RollSkinScaleFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/RollSkinScaleFixture.h"
 
 #include "app/UiStyle.h"
-#include "pianoroll/RollTransportBar.h"
+#include "pianoroll/chrome/RollTransportBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Presses on the toolbar band, its snapping menu, the side buttons and the tool strip.
 
-#include "RollBandPressFixture.h"
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollBandPressFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 
 namespace tq::test
 {

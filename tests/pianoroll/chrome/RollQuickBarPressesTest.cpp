@@ -1,6 +1,6 @@
 // Presses on the quick action bar: commands, settings gears, flips and the chevron.
 
-#include "RollBandPressFixture.h"
+#include "pianoroll/RollBandPressFixture.h"
 
 namespace tq::test
 {

@@ -1,12 +1,12 @@
 // The keyboard column: its label and trigger-voice rules, the tuning root, and the column
 // painted into an image under each skin and UI scale.
 
-#include "RollProcessorFixture.h"
-#include "RollSkinScaleFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/RollSkinScaleFixture.h"
 
 #include "app/Theme.h"
 #include "pianoroll/RollColours.h"
-#include "pianoroll/RollKeysColumn.h"
+#include "pianoroll/chrome/RollKeysColumn.h"
 
 #include <gtest/gtest.h>
 

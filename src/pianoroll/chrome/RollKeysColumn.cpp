@@ -1,7 +1,7 @@
 // The keyboard column: key bodies, scale tint, marks of sounding and held keys, labels (with
 // the tuning's interval names in tuning-label mode) and custom row colour dots.
 
-#include "pianoroll/RollKeysColumn.h"
+#include "pianoroll/chrome/RollKeysColumn.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

@@ -1,4 +1,4 @@
-#include "pianoroll/RollHintTexts.h"
+#include "pianoroll/chrome/RollHintTexts.h"
 
 namespace tq::hints
 {

@@ -2,7 +2,7 @@
 // ticks, the scrub line, the ruler cursor, the red range with its close button and the
 // trigger cues (RollRulerCues.cpp).
 
-#include "pianoroll/RollRuler.h"
+#include "pianoroll/chrome/RollRuler.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

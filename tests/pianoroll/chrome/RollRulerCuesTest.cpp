@@ -1,9 +1,9 @@
 // Trigger cues on the ruler: palette and texts, and the cues painted into an image.
 
-#include "RollProcessorFixture.h"
-#include "RollSkinScaleFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/RollSkinScaleFixture.h"
 
-#include "pianoroll/RollRuler.h"
+#include "pianoroll/chrome/RollRuler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The navigation overview: its pitch range, the miniature's curve sampling and render
 // throttle, the viewport and the popup, painted into images.
 
-#include "RollSkinScaleFixture.h"
+#include "pianoroll/RollSkinScaleFixture.h"
 
 #include "model/CurveEval.h"
-#include "pianoroll/RollNavBar.h"
+#include "pianoroll/chrome/RollNavBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pianoroll/PlayheadPicture.h"
+#include "pianoroll/chrome/PlayheadPicture.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The mouse handlers of the navigation strip and popup: hover, press, drag and release. The
 // roll's general mouse handlers call them first and stop when they report the event handled.
 
-#include "pianoroll/RollNavInput.h"
+#include "pianoroll/chrome/RollNavInput.h"
 
 #include "pianoroll/PianoRollEditor.h"
 

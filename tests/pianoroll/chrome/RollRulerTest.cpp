@@ -1,9 +1,9 @@
 // Ruler labels, tick levels and label stride, and the two ruler phases painted into an image.
 
-#include "RollSkinScaleFixture.h"
+#include "pianoroll/RollSkinScaleFixture.h"
 
 #include "app/Theme.h"
-#include "pianoroll/RollRuler.h"
+#include "pianoroll/chrome/RollRuler.h"
 
 #include <gtest/gtest.h>
 

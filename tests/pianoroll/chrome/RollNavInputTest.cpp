@@ -2,8 +2,8 @@
 // drags, edge and corner zoom with their limits, the popup's move and resize limits, docking
 // and undocking, and the camera lock.
 
-#include "RollFixture.h"
-#include "RollMouseEvents.h"
+#include "pianoroll/RollFixture.h"
+#include "pianoroll/RollMouseEvents.h"
 
 #include <gtest/gtest.h>
 

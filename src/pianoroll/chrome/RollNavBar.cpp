@@ -1,7 +1,7 @@
 // The navigation strip under the toolbar and its floating popup: the miniature of the notes,
 // the visible region, trigger cues, the stop line and the scroll buttons.
 
-#include "pianoroll/RollNavBar.h"
+#include "pianoroll/chrome/RollNavBar.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
