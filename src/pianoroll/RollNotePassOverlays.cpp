@@ -6,7 +6,7 @@
 
 #include "app/Theme.h"
 #include "model/CurveEval.h"
-#include "pianoroll/RollMonoBend.h"
+#include "pianoroll/playback/RollMonoBend.h"
 #include "pianoroll/RollStackedNotes.h"
 #include "processor/TonquillAudioProcessor.h"
 

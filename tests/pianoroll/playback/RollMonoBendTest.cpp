@@ -1,4 +1,4 @@
-#include "pianoroll/RollMonoBend.h"
+#include "pianoroll/playback/RollMonoBend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The handed-over state of the trigger cues' editor and its placeholder look.
 
-#include "pianoroll/MidiTriggerDialog.h"
+#include "pianoroll/playback/MidiTriggerDialog.h"
 
 #include "app/UiStyle.h"
 

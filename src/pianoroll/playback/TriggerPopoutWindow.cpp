@@ -1,7 +1,7 @@
 // The popped-out MIDI trigger window: native title bar, close button only, not resizable, on
 // top when the setting asks for it, never taking keyboard focus.
 
-#include "pianoroll/TriggerPopoutWindow.h"
+#include "pianoroll/playback/TriggerPopoutWindow.h"
 
 #include "app/AppSettings.h"
 

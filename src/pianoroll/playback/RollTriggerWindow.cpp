@@ -4,8 +4,8 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/MidiTriggerDialog.h"
-#include "pianoroll/TriggerPopoutWindow.h"
+#include "pianoroll/playback/MidiTriggerDialog.h"
+#include "pianoroll/playback/TriggerPopoutWindow.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <limits>

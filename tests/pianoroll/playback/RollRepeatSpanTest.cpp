@@ -1,7 +1,7 @@
 // The repeat span: handle hit test, the handle drags (span ends and copy count, with their
 // hints), the release and placing copies.
 
-#include "RollReleaseFixture.h"
+#include "pianoroll/RollReleaseFixture.h"
 
 namespace tq::test
 {

@@ -2,12 +2,12 @@
 // change and on closing (which ends learning), pop-out and dock, the selection range, and the
 // docked geometry. Needs a display for the pop-out window.
 
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 
-#include "pianoroll/MidiTriggerDialog.h"
-#include "pianoroll/TriggerPopoutWindow.h"
+#include "pianoroll/playback/MidiTriggerDialog.h"
+#include "pianoroll/playback/TriggerPopoutWindow.h"
 
 #include <gtest/gtest.h>
 

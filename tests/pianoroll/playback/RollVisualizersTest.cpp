@@ -1,4 +1,4 @@
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 
 #include "model/NoteSequence.h"
 

@@ -1,8 +1,8 @@
 // The preview bend toward the Tuning Snap tuning, the deferred closes of the join dialog and
 // the scopes, the export modal's bounds and the gesture pointer record.
 
-#include "RollFixture.h"
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 
 #include "files/NoteFixtures.h"
 #include "pianoroll/RollPointer.h"

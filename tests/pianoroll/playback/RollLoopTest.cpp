@@ -2,8 +2,8 @@
 // hints and tooltips, the effective end in 4/4 and 3/4, and the flags, shading and "HOST"
 // label as the paint probe sees them.
 
-#include "RollFixture.h"
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and generation guard, the audition sweep, the Stamp preview, the releases, and the Space
 // action.
 
-#include "RollKeyboardFixture.h"
+#include "pianoroll/RollKeyboardFixture.h"
 
 namespace tq::test
 {
