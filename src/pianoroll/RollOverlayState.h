@@ -4,7 +4,7 @@
 // drags and the seam of the panels' drags.
 
 #include "pianoroll/lanes/RollLaneMarkers.h"
-#include "pianoroll/RollPointLabels.h"
+#include "pianoroll/paint/notes/RollPointLabels.h"
 #include "pianoroll/seams/RollPanelDragSeam.h"
 
 namespace tq

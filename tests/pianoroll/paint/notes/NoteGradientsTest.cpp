@@ -1,10 +1,10 @@
 // Expression colouring of notes: presets, stop colours, the driving value, the gradient laid over
 // a note and the roll's colour of a note at a position.
 
-#include "RollFixture.h"
+#include "pianoroll/RollFixture.h"
 
 #include "app/Theme.h"
-#include "pianoroll/NoteGradients.h"
+#include "pianoroll/paint/notes/NoteGradients.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "model/CurveEval.h"
-#include "pianoroll/RollCurveRender.h"
+#include "pianoroll/paint/notes/RollCurveRender.h"
 
 #include <algorithm>
 #include <cmath>

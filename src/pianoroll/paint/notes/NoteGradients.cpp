@@ -1,4 +1,4 @@
-#include "pianoroll/NoteGradients.h"
+#include "pianoroll/paint/notes/NoteGradients.h"
 
 #include "model/CurveEval.h"
 

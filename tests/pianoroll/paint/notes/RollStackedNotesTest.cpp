@@ -3,7 +3,7 @@
 
 #include "model/NoteEditsFixtures.h"
 #include "pianoroll/RollEditFlash.h"
-#include "pianoroll/RollStackedNotes.h"
+#include "pianoroll/paint/notes/RollStackedNotes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Floating pitch labels of struck notes (placement and drawing) and the pitches sounding now.
 
-#include "pianoroll/RollStrikeLabels.h"
+#include "pianoroll/paint/notes/RollStrikeLabels.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

@@ -6,7 +6,7 @@
 
 #include "model/NoteData.h"
 #include "pianoroll/RollEditFlash.h"
-#include "pianoroll/RollNoteStrikes.h"
+#include "pianoroll/paint/notes/RollNoteStrikes.h"
 #include "processor/RecordingSlots.h"
 
 #include <juce_graphics/juce_graphics.h>

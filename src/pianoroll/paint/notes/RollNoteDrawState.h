@@ -4,8 +4,8 @@
 // drawn LFO segments and the scratch arrays of the curve renderers.
 
 #include "model/NoteData.h"
-#include "pianoroll/NoteGradients.h"
-#include "pianoroll/RollCurveRender.h"
+#include "pianoroll/paint/notes/NoteGradients.h"
+#include "pianoroll/paint/notes/RollCurveRender.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,4 +1,4 @@
-#include "pianoroll/RollNoteShapes.h"
+#include "pianoroll/paint/notes/RollNoteShapes.h"
 
 #include <gtest/gtest.h>
 

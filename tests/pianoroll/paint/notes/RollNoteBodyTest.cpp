@@ -1,9 +1,9 @@
 // The note pass painted into an image: bodies, glow, shading, curves, solo and ghosts.
 
-#include "RollFixture.h"
+#include "pianoroll/RollFixture.h"
 
 #include "app/Theme.h"
-#include "pianoroll/RollNoteShapes.h"
+#include "pianoroll/paint/notes/RollNoteShapes.h"
 
 #include <cmath>
 #include <limits>

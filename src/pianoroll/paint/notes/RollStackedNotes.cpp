@@ -1,4 +1,4 @@
-#include "pianoroll/RollStackedNotes.h"
+#include "pianoroll/paint/notes/RollStackedNotes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
-#include "pianoroll/RollChopSlices.h"
+#include "pianoroll/paint/notes/RollChopSlices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "pianoroll/RollNoteShapes.h"
+#include "pianoroll/paint/notes/RollNoteShapes.h"
 
 #include "model/CurveEval.h"
 

@@ -1,4 +1,4 @@
-#include "pianoroll/RollNoteStrikes.h"
+#include "pianoroll/paint/notes/RollNoteStrikes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Strike flashes: snapshot resolution, edge outline and look over time, and the flashes a roll
 // keeps for struck notes (stagger, cap, follow-on-scroll, retirement, drawing).
 
-#include "RollFixture.h"
+#include "pianoroll/RollFixture.h"
 
 #include "app/Theme.h"
-#include "pianoroll/RollNoteStrikes.h"
+#include "pianoroll/paint/notes/RollNoteStrikes.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "pianoroll/RollChopSlices.h"
+#include "pianoroll/paint/notes/RollChopSlices.h"
 
 #include "model/CurveEval.h"
-#include "pianoroll/RollNoteShapes.h"
+#include "pianoroll/paint/notes/RollNoteShapes.h"
 
 #include <algorithm>
 #include <cmath>

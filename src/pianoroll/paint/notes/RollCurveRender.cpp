@@ -1,4 +1,4 @@
-#include "pianoroll/RollCurveRender.h"
+#include "pianoroll/paint/notes/RollCurveRender.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // Playback pitch labels (motion, texts, placement, drawing) and the pitches sounding now.
 
-#include "RollProcessorFixture.h"
-#include "RollSkinScaleFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/RollSkinScaleFixture.h"
 
-#include "pianoroll/RollStrikeLabels.h"
+#include "pianoroll/paint/notes/RollStrikeLabels.h"
 #include "tuning/Tuning.h"
 
 #include <gtest/gtest.h>

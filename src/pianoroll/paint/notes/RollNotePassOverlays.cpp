@@ -7,7 +7,7 @@
 #include "app/Theme.h"
 #include "model/CurveEval.h"
 #include "pianoroll/playback/RollMonoBend.h"
-#include "pianoroll/RollStackedNotes.h"
+#include "pianoroll/paint/notes/RollStackedNotes.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The thick-curve outlines as functions of sample arrays: sampling, disc envelope with tips,
 // shading bands and the width-following polyline.
 
-#include "pianoroll/RollCurveRender.h"
+#include "pianoroll/paint/notes/RollCurveRender.h"
 
 #include <gtest/gtest.h>
 

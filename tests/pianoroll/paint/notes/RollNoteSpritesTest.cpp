@@ -2,7 +2,7 @@
 // paint what drawing them directly paints, after any input of their drawing changes; the sprite
 // cache keeps its memory bound.
 
-#include "RollFixture.h"
+#include "pianoroll/RollFixture.h"
 
 #include "app/Theme.h"
 #include "files/NoteFixtures.h"

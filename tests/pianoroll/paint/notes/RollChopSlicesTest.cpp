@@ -1,4 +1,4 @@
-#include "pianoroll/RollChopSlices.h"
+#include "pianoroll/paint/notes/RollChopSlices.h"
 
 #include <gtest/gtest.h>
 
