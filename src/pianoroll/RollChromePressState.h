@@ -5,7 +5,7 @@
 // sliders and the expression and controller lanes; plus the pure rules those presses use.
 
 #include "model/NoteData.h"
-#include "pianoroll/RollPaintState.h"
+#include "pianoroll/paint/RollPaintState.h"
 #include "processor/TriggerRecords.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -5,7 +5,7 @@
 
 #include "model/NoteData.h"
 #include "pianoroll/RollPointer.h"
-#include "pianoroll/RollSelectionBoxes.h"
+#include "pianoroll/paint/RollSelectionBoxes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 // Mode pill texts and rectangles, trigger-voice positions and the playback cursor phase.
 
-#include "pianoroll/RollPhaseFixture.h"
+#include "pianoroll/paint/RollPhaseFixture.h"
 
 #include "app/Theme.h"
 

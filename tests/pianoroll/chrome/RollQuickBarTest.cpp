@@ -1,6 +1,6 @@
 // The quick action bar: fit rule, stored rectangles, flyouts and the collapsed column.
 
-#include "pianoroll/RollPhaseFixture.h"
+#include "pianoroll/paint/RollPhaseFixture.h"
 
 #include "app/Theme.h"
 

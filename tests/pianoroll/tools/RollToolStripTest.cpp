@@ -1,6 +1,6 @@
 // The tool strip's layout and its buttons painted into an image.
 
-#include "pianoroll/RollPhaseFixture.h"
+#include "pianoroll/paint/RollPhaseFixture.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

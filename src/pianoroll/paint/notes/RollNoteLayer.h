@@ -4,7 +4,7 @@
 // kept as one image while nothing it shows changes, so a repaint for the playhead, a flash or
 // the pointer blends one image instead of drawing every note.
 
-#include "pianoroll/RollGridDraw.h"
+#include "pianoroll/paint/RollGridDraw.h"
 
 #include <cstdint>
 #include <unordered_map>

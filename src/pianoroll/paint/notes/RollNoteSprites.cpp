@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "pianoroll/RollGridDraw.h"
+#include "pianoroll/paint/RollGridDraw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The selected-notes box with its warp pill, the selected-points box, the marquee, the razor
 // line and the camera path: layout rules, selection extents and pixels painted into images.
 
-#include "RollSkinScaleFixture.h"
+#include "pianoroll/RollSkinScaleFixture.h"
 
-#include "pianoroll/RollSelectionBoxes.h"
+#include "pianoroll/paint/RollSelectionBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "app/Theme.h"
 #include "pianoroll/RollColours.h"
-#include "pianoroll/RollGridLayers.h"
+#include "pianoroll/paint/RollGridLayers.h"
 
 #include <gtest/gtest.h>
 

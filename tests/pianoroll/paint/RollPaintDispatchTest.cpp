@@ -1,8 +1,8 @@
 // The roll's paint: the order of its phases as the pixel probe logs them, the per-frame view
 // work, and the probe report itself.
 
-#include "RollFixture.h"
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 
 #include "app/Theme.h"
 

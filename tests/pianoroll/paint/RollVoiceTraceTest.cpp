@@ -1,6 +1,6 @@
 // The live voice trace: lines, gaps, bands and the level line, read from painted pixels.
 
-#include "RollFixture.h"
+#include "pianoroll/RollFixture.h"
 
 #include "app/Theme.h"
 

@@ -3,7 +3,7 @@
 // A skin-and-scale roll with a stepped clock, and one paint phase rendered into an image of
 // the roll's size.
 
-#include "RollSkinScaleFixture.h"
+#include "pianoroll/RollSkinScaleFixture.h"
 
 namespace tq::test
 {

@@ -1,13 +1,13 @@
 // The note-area grid: row bands by bar group, octave separators, row, bar and beat lines and
 // the dimming before the start bar; the other layers are in RollGridLayers.cpp.
 
-#include "pianoroll/RollGridDraw.h"
+#include "pianoroll/paint/RollGridDraw.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/RollColours.h"
-#include "pianoroll/RollGridLayers.h"
+#include "pianoroll/paint/RollGridLayers.h"
 
 #include <algorithm>
 #include <cmath>

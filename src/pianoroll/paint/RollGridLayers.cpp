@@ -1,6 +1,6 @@
 // The grid layers beside the row bands and the bar and beat lines.
 
-#include "pianoroll/RollGridLayers.h"
+#include "pianoroll/paint/RollGridLayers.h"
 
 #include "app/AppSettings.h"
 #include "app/GrooveSettings.h"
@@ -8,7 +8,7 @@
 #include "app/UiStyle.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/RollColours.h"
-#include "pianoroll/RollGridDraw.h"
+#include "pianoroll/paint/RollGridDraw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "app/Theme.h"
 #include "pianoroll/RollColours.h"
-#include "pianoroll/RollGridDraw.h"
+#include "pianoroll/paint/RollGridDraw.h"
 
 #include <gtest/gtest.h>
 

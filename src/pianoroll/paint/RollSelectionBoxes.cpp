@@ -1,7 +1,7 @@
 // The marquee, the razor line, the selected-notes box with its warp pill, the selected-points
 // box and the camera path.
 
-#include "pianoroll/RollSelectionBoxes.h"
+#include "pianoroll/paint/RollSelectionBoxes.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
