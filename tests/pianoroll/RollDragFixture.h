@@ -3,7 +3,7 @@
 // The press fixture with drag helpers: gestures armed by the real press chain, then driven
 // through the drag chain with synthetic pointer records.
 
-#include "RollPressFixture.h"
+#include "pianoroll/input/press/RollPressFixture.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The grid settings menu: its items, and what its choices do to the sequence, the roll and
 // the processor.
 
-#include "RollBandPressFixture.h"
+#include "pianoroll/input/press/RollBandPressFixture.h"
 #include "RollProcessorFixture.h"
 
 #include "model/TimeSignature.h"

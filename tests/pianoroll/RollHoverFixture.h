@@ -4,7 +4,7 @@
 // records, and the cursor the chain set last.
 
 #include "RollMouseEvents.h"
-#include "RollPressFixture.h"
+#include "pianoroll/input/press/RollPressFixture.h"
 
 #include "pianoroll/seams/RollTransformTools.h"
 

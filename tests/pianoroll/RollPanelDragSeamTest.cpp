@@ -1,7 +1,7 @@
 // The drags of panels drawn by later features reach the roll's panel drag seam at their
 // places in the drag chain; without a seam they pass as before.
 
-#include "RollPressFixture.h"
+#include "pianoroll/input/press/RollPressFixture.h"
 
 #include "pianoroll/RollSecondaryDragBodies.h"
 

@@ -3,7 +3,7 @@
 // The press fixture with release helpers: a release pointer record made without a display, a
 // recording Tuning Snap and a recording menu opener.
 
-#include "RollPressFixture.h"
+#include "pianoroll/input/press/RollPressFixture.h"
 
 #include "pianoroll/seams/RollTuningSnap.h"
 

@@ -1,7 +1,7 @@
 // Pencil presses while notes edit their pan, slide or pressure curve: grab a point of the
 // focused note, add one to it, or make the pressed note the focused one.
 
-#include "pianoroll/RollPencilPressSteps.h"
+#include "pianoroll/input/press/RollPencilPressSteps.h"
 
 #include <algorithm>
 #include <cmath>

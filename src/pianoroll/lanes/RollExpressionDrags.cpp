@@ -4,7 +4,7 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/RollChromePressState.h"
+#include "pianoroll/input/press/RollChromePressState.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <algorithm>

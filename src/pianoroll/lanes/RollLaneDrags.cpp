@@ -3,7 +3,7 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/RollChromePressState.h"
+#include "pianoroll/input/press/RollChromePressState.h"
 #include "pianoroll/lfo/RollLfoUpkeep.h"
 
 #include <algorithm>

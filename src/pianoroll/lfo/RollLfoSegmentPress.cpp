@@ -5,7 +5,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
-#include "pianoroll/RollPencilPressSteps.h"
+#include "pianoroll/input/press/RollPencilPressSteps.h"
 #include "voice/engine/LfoExpansion.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // it passes on down the press chain.
 
 #include "model/NoteData.h"
-#include "pianoroll/RollRightPressState.h"
+#include "pianoroll/input/press/RollRightPressState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

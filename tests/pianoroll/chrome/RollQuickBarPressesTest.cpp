@@ -1,6 +1,6 @@
 // Presses on the quick action bar: commands, settings gears, flips and the chevron.
 
-#include "pianoroll/RollBandPressFixture.h"
+#include "pianoroll/input/press/RollBandPressFixture.h"
 
 namespace tq::test
 {

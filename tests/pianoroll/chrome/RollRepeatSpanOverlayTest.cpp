@@ -2,7 +2,7 @@
 // their clamps, the ghost copies and the count pill's text; and the press and drag reaching
 // what it drew.
 
-#include "pianoroll/RollPressFixture.h"
+#include "pianoroll/input/press/RollPressFixture.h"
 
 #include "pianoroll/RollSecondaryDragBodies.h"
 

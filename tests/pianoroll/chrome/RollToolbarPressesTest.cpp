@@ -1,6 +1,6 @@
 // Presses on the toolbar band, its snapping menu, the side buttons and the tool strip.
 
-#include "pianoroll/RollBandPressFixture.h"
+#include "pianoroll/input/press/RollBandPressFixture.h"
 #include "pianoroll/RollProcessorFixture.h"
 
 namespace tq::test

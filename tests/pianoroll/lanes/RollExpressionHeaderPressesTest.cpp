@@ -1,7 +1,7 @@
 // Presses in the band under the note grid: the EXPRESSION header while the panel is open, the
 // mode pills while it is collapsed, the resize edge and the add-lane choice.
 
-#include "pianoroll/RollBandPressFixture.h"
+#include "pianoroll/input/press/RollBandPressFixture.h"
 #include "pianoroll/RollProcessorFixture.h"
 
 namespace tq::test

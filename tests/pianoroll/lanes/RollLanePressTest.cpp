@@ -2,7 +2,7 @@
 // expression curve points on several selected notes, the velocity stems, the header rulers,
 // and the point menus with their results.
 
-#include "pianoroll/RollPressFixture.h"
+#include "pianoroll/input/press/RollPressFixture.h"
 
 namespace tq::test
 {

@@ -1,6 +1,6 @@
 // Presses on the Save as Pattern dialog, the custom chord pills and the help strip.
 
-#include "pianoroll/RollBandPressFixture.h"
+#include "pianoroll/input/press/RollBandPressFixture.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

@@ -2,7 +2,7 @@
 // the remaining tests, note edges, note bodies and presses in empty space. The press records
 // the gesture; the drag and release handlers carry it on.
 
-#include "pianoroll/RollPencilPressSteps.h"
+#include "pianoroll/input/press/RollPencilPressSteps.h"
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"

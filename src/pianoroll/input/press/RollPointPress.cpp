@@ -2,7 +2,7 @@
 // points, segments, adding a point, empty space) and the curve steps every tool reaches
 // (handles, Alt presses, Pencil segments, points, the Point tool's selected points).
 
-#include "pianoroll/RollPencilPressSteps.h"
+#include "pianoroll/input/press/RollPencilPressSteps.h"
 #include "pianoroll/RollCurveEdits.h"
 
 #include "app/ToolRegistry.h"

@@ -1,9 +1,9 @@
 // Pencil and Point presses on notes, pitch curves, expression curves and the camera path: which
 // step takes a press, and what each press records, edits and sounds.
 
-#include "RollFixture.h"
-#include "RollMouseEvents.h"
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollFixture.h"
+#include "pianoroll/RollMouseEvents.h"
+#include "pianoroll/RollProcessorFixture.h"
 
 #include "pianoroll/RollPointer.h"
 

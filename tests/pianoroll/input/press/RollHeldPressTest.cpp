@@ -2,7 +2,7 @@
 // a right press in "drag = erase" mode held 250 ms opens its menu from the roll's timer, after
 // which the release deletes nothing; a quick one deletes and no menu follows.
 
-#include "RollReleaseFixture.h"
+#include "pianoroll/RollReleaseFixture.h"
 
 namespace tq::test
 {

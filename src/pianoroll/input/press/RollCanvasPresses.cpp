@@ -4,7 +4,7 @@
 // linked-copy badge and Shift + right press to drag out a linked copy.
 
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollPencilPressSteps.h"
+#include "pianoroll/input/press/RollPencilPressSteps.h"
 
 #include "app/ToolRegistry.h"
 #include "editor/dialogs/ConfirmDialog.h"
