@@ -1,7 +1,7 @@
 // The release of the LFO edits: an envelope or strip point ends the edit, a new LFO released
 // tiny is removed again, a dragged segment becomes the active one.
 
-#include "pianoroll/RollReleaseSteps.h"
+#include "pianoroll/input/drag/RollReleaseSteps.h"
 
 #include "pianoroll/lfo/RollLfoUpkeep.h"
 

@@ -6,7 +6,7 @@
 // scrollbar and input speeds. The features that draw them install one object; the drag
 // chain asks it at each panel's place (null: those drags pass).
 
-#include "pianoroll/RollDragSteps.h"
+#include "pianoroll/input/drag/RollDragSteps.h"
 #include "pianoroll/RollPointer.h"
 
 namespace tq

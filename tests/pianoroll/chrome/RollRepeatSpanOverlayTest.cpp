@@ -4,7 +4,7 @@
 
 #include "pianoroll/input/press/RollPressFixture.h"
 
-#include "pianoroll/RollSecondaryDragBodies.h"
+#include "pianoroll/input/drag/RollSecondaryDragBodies.h"
 
 namespace tq::test
 {

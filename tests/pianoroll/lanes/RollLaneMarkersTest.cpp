@@ -2,7 +2,7 @@
 // moves the marker (snapped unless Alt is held), and the release turns a range into a point
 // selection; a tiny range is dropped and a note deleted mid-drag changes nothing.
 
-#include "pianoroll/RollReleaseFixture.h"
+#include "pianoroll/input/drag/RollReleaseFixture.h"
 
 namespace tq::test
 {

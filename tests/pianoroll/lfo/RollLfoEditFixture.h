@@ -3,7 +3,7 @@
 // A roll at 80 pixels per beat with one note carrying an LFO segment over its middle half, and
 // helpers that paint the LFO phase, press through the press chain, drag and release.
 
-#include "pianoroll/RollDragFixture.h"
+#include "pianoroll/input/drag/RollDragFixture.h"
 #include "pianoroll/RollMenuCapture.h"
 
 #include "pianoroll/lfo/RollLfoCallbacks.h"

@@ -1,7 +1,7 @@
 // The repeat span: handle hit test, the handle drags (span ends and copy count, with their
 // hints), the release and placing copies.
 
-#include "pianoroll/RollReleaseFixture.h"
+#include "pianoroll/input/drag/RollReleaseFixture.h"
 
 namespace tq::test
 {

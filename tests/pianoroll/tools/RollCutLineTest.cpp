@@ -1,7 +1,7 @@
 // The Cut tool's line: where notes are split, the right piece's rebase, deleting one side with
 // the group clean-up, the Pencil's next length, and the release's length rule.
 
-#include "pianoroll/RollReleaseFixture.h"
+#include "pianoroll/input/drag/RollReleaseFixture.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // a right press in "drag = erase" mode held 250 ms opens its menu from the roll's timer, after
 // which the release deletes nothing; a quick one deletes and no menu follows.
 
-#include "pianoroll/RollReleaseFixture.h"
+#include "pianoroll/input/drag/RollReleaseFixture.h"
 
 namespace tq::test
 {

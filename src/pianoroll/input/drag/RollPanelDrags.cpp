@@ -2,7 +2,7 @@
 // shift and the MIDI drag-out of the export modal. Slider values are stored at every step and
 // saved once at the release.
 
-#include "pianoroll/RollSecondaryDragBodies.h"
+#include "pianoroll/input/drag/RollSecondaryDragBodies.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

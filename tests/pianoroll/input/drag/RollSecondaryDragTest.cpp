@@ -1,6 +1,6 @@
 // The drag chain's view, timeline, camera, panel and drag-out steps, called directly.
 
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 #include "RollReleaseFixture.h"
 
 #include "app/AppSettings.h"

@@ -2,7 +2,7 @@
 // the note-area clicks (a pitch point or note added by a click, a segment selected, the marquee,
 // resize and point-drag ends) and the selection move's end.
 
-#include "pianoroll/RollReleaseSteps.h"
+#include "pianoroll/input/drag/RollReleaseSteps.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

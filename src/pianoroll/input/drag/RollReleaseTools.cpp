@@ -2,7 +2,7 @@
 // edges, the sounds a gesture left playing, the brush, Perform and trace commits, the lanes,
 // the ruler's range and loop flag, and the Cut tool's line.
 
-#include "pianoroll/RollReleaseSteps.h"
+#include "pianoroll/input/drag/RollReleaseSteps.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

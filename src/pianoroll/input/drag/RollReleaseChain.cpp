@@ -3,7 +3,7 @@
 // the chain go on. The note-area clicks and commits are in RollReleaseCommits.cpp, the lanes,
 // panels and tools in RollReleaseTools.cpp.
 
-#include "pianoroll/RollReleaseSteps.h"
+#include "pianoroll/input/drag/RollReleaseSteps.h"
 
 namespace tq
 {

@@ -2,7 +2,7 @@
 // copy and duplicate made once, clamps, undo, Tuning Snap and carried controller points.
 
 #include "RollDragFixture.h"
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 
 #include "pianoroll/seams/RollTuningSnap.h"
 

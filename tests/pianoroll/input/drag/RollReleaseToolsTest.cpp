@@ -4,7 +4,7 @@
 
 #include "RollReleaseFixture.h"
 
-#include "pianoroll/RollReleaseSteps.h"
+#include "pianoroll/input/drag/RollReleaseSteps.h"
 
 namespace tq::test
 {

@@ -3,8 +3,8 @@
 // marquee, the piano-key glissando, the key column and EXPRESSION panel edges, the cut line and
 // the camera path.
 
-#include "pianoroll/RollSecondaryDragBodies.h"
-#include "pianoroll/RollReleaseSteps.h"
+#include "pianoroll/input/drag/RollSecondaryDragBodies.h"
+#include "pianoroll/input/drag/RollReleaseSteps.h"
 
 #include "app/AppSettings.h"
 #include "processor/TonquillAudioProcessor.h"

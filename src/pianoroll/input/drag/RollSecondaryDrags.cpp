@@ -1,7 +1,7 @@
 // The drag chain's steps whose bodies live with the view, panel, scan and tool drags: one
 // dispatch over the step names. Steps whose feature does not exist yet pass.
 
-#include "pianoroll/RollSecondaryDragBodies.h"
+#include "pianoroll/input/drag/RollSecondaryDragBodies.h"
 
 namespace tq
 {

@@ -2,7 +2,7 @@
 // movement; what each commits (notes, points, selection, undo steps, hints, menus) and that
 // every gesture is cleared.
 
-#include "RollMouseEvents.h"
+#include "pianoroll/RollMouseEvents.h"
 #include "RollReleaseFixture.h"
 
 #include "app/AppSettings.h"
