@@ -60,7 +60,7 @@
 #include "pianoroll/RollSelectionOpsState.h"
 #include "pianoroll/modals/RollShortcutSheet.h"
 #include "pianoroll/RollGeometry.h"
-#include "pianoroll/RollHoverState.h"
+#include "pianoroll/input/hover/RollHoverState.h"
 #include "pianoroll/seams/RollScopeWindow.h"
 #include "editor/visualizer/Oscilloscope.h"
 #include "pianoroll/seams/RollCommandHooks.h"

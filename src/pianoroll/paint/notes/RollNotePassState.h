@@ -5,7 +5,7 @@
 // resize gesture, the equation preview list and the paint's copy of the live takes.
 
 #include "model/NoteData.h"
-#include "pianoroll/RollEditFlash.h"
+#include "pianoroll/input/hover/RollEditFlash.h"
 #include "pianoroll/paint/notes/RollNoteStrikes.h"
 #include "processor/RecordingSlots.h"
 

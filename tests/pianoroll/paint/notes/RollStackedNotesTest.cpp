@@ -2,7 +2,7 @@
 // on top, the signature that decides a rebuild, ring progress and layers.
 
 #include "model/NoteEditsFixtures.h"
-#include "pianoroll/RollEditFlash.h"
+#include "pianoroll/input/hover/RollEditFlash.h"
 #include "pianoroll/paint/notes/RollStackedNotes.h"
 
 #include <gtest/gtest.h>
