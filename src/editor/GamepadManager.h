@@ -4,7 +4,7 @@
 // controller found, its sticks calibrated at rest and passed through a radial dead zone, and
 // the button edges since the previous poll. It knows nothing about notes.
 
-#include "pianoroll/GamepadState.h"
+#include "pianoroll/input/keys/GamepadState.h"
 #include "platform/SdlLibrary.h"
 
 #include <juce_events/juce_events.h>

@@ -4,7 +4,7 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/RollKeyHelpers.h"
+#include "pianoroll/input/keys/RollKeyHelpers.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

@@ -4,7 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollKeyHelpers.h"
+#include "pianoroll/input/keys/RollKeyHelpers.h"
 
 namespace tq
 {

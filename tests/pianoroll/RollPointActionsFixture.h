@@ -3,7 +3,7 @@
 // The roll on a real processor's sequence with a stepped clock and fake keys, plus small
 // helpers to place notes and find them on screen.
 
-#include "RollKeyboardFixture.h"
+#include "pianoroll/input/keys/RollKeyboardFixture.h"
 #include "files/NoteFixtures.h"
 #include "support/PointBuilders.h"
 

@@ -2,7 +2,7 @@
 // Apply and Cancel; the unison and chop repeats.
 
 #include "RollFixture.h"
-#include "RollKeyTestKeys.h"
+#include "pianoroll/input/keys/RollKeyTestKeys.h"
 
 #include "tools/timing/Quantize.h"
 

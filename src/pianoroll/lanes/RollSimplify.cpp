@@ -4,7 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollKeyHelpers.h"
+#include "pianoroll/input/keys/RollKeyHelpers.h"
 #include "pianoroll/RollPointReduction.h"
 
 namespace tq

@@ -2,7 +2,7 @@
 // saved curves, Apply as one undo step, Cancel restoring points and regions with undo and
 // redo untouched, the panels' bounds, and the hints.
 
-#include "pianoroll/RollKeyTestKeys.h"
+#include "pianoroll/input/keys/RollKeyTestKeys.h"
 #include "pianoroll/RollPointReduction.h"
 #include "pianoroll/RollUtilities.h"
 

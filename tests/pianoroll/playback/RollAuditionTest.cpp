@@ -2,7 +2,7 @@
 // and generation guard, the audition sweep, the Stamp preview, the releases, and the Space
 // action.
 
-#include "pianoroll/RollKeyboardFixture.h"
+#include "pianoroll/input/keys/RollKeyboardFixture.h"
 
 namespace tq::test
 {

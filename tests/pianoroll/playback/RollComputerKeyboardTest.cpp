@@ -2,7 +2,7 @@
 // layouts and octaves, channels, the bytes at press and release, TRIGGER routing per key,
 // recorded notes, and what focus loss sends.
 
-#include "pianoroll/RollKeyboardFixture.h"
+#include "pianoroll/input/keys/RollKeyboardFixture.h"
 
 namespace tq::test
 {

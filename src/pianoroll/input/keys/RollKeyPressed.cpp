@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollKeyMatch.h"
+#include "pianoroll/input/keys/RollKeyMatch.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

@@ -4,8 +4,8 @@
 
 #include "app/ToolRegistry.h"
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollKeyHelpers.h"
-#include "pianoroll/RollKeyMatch.h"
+#include "pianoroll/input/keys/RollKeyHelpers.h"
+#include "pianoroll/input/keys/RollKeyMatch.h"
 
 #include <limits>
 
