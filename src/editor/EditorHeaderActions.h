@@ -5,7 +5,7 @@
 // feature is absent; its control or menu item is then disabled.
 
 #include "model/NoteData.h"
-#include "pianoroll/RollMenus.h"
+#include "pianoroll/commands/RollMenus.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/RecordDrainBreadcrumbs.h"
-#include "pianoroll/TakeCleanUp.h"
+#include "pianoroll/commands/TakeCleanUp.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

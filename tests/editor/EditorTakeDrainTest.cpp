@@ -5,7 +5,7 @@
 
 #include "EditorTakeDrainFixture.h"
 
-#include "pianoroll/TakeCleanUp.h"
+#include "pianoroll/commands/TakeCleanUp.h"
 #include "voice/engine/RecordSimplify.h"
 
 #include <set>

@@ -6,7 +6,7 @@
 
 #include "editor/header/HeaderScopeEngine.h"
 #include "editor/header/HeaderWidget.h"
-#include "pianoroll/RollMenus.h"
+#include "pianoroll/commands/RollMenus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

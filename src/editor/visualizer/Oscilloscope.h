@@ -10,7 +10,7 @@
 #include "editor/visualizer/WaveCapture.h"
 #include "editor/visualizer/XYView.h"
 #include "pianoroll/RollClock.h"
-#include "pianoroll/RollMenus.h"
+#include "pianoroll/commands/RollMenus.h"
 #include "pianoroll/seams/RollScopeWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "pianoroll/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
-#include "pianoroll/RollPointReduction.h"
+#include "pianoroll/commands/RollPointReduction.h"
 
 namespace tq
 {

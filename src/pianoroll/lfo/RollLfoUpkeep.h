@@ -4,7 +4,7 @@
 // the LFO region menu (Edit, Bake, Delete) with its result handler on a captured context.
 
 #include "model/NoteData.h"
-#include "pianoroll/RollMenus.h"
+#include "pianoroll/commands/RollMenus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

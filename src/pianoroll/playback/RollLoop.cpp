@@ -5,7 +5,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/RollMenus.h"
+#include "pianoroll/commands/RollMenus.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <algorithm>

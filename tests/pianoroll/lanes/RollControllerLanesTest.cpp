@@ -3,7 +3,7 @@
 
 #include "pianoroll/RollProcessorFixture.h"
 
-#include "pianoroll/RollMenus.h"
+#include "pianoroll/commands/RollMenus.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // redo untouched, the panels' bounds, and the hints.
 
 #include "pianoroll/input/keys/RollKeyTestKeys.h"
-#include "pianoroll/RollPointReduction.h"
+#include "pianoroll/commands/RollPointReduction.h"
 #include "pianoroll/RollUtilities.h"
 
 #include <gtest/gtest.h>

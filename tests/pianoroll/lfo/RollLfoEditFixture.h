@@ -4,7 +4,7 @@
 // helpers that paint the LFO phase, press through the press chain, drag and release.
 
 #include "pianoroll/input/drag/RollDragFixture.h"
-#include "pianoroll/RollMenuCapture.h"
+#include "pianoroll/commands/RollMenuCapture.h"
 
 #include "pianoroll/lfo/RollLfoCallbacks.h"
 #include "voice/engine/LfoExpansion.h"

@@ -1,7 +1,7 @@
 // The speed lock of a pitch LFO region, the audition-while-playing rule and the full-screen
 // query of the roll's window.
 
-#include "pianoroll/RollPointActionsFixture.h"
+#include "pianoroll/commands/RollPointActionsFixture.h"
 #include "app/AppSettings.h"
 #include "pianoroll/RollUtilities.h"
 #include "support/DisplayRequirement.h"

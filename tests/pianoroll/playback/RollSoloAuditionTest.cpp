@@ -1,7 +1,7 @@
 // Solo and the ruler audition of the selection, with a real processor bound: what reaches
 // the processor's solo count and its user-interface MIDI ring.
 
-#include "pianoroll/RollPointActionsFixture.h"
+#include "pianoroll/commands/RollPointActionsFixture.h"
 
 namespace tq::test
 {

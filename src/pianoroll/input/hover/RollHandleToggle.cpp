@@ -4,7 +4,7 @@
 // install step that hands the point actions to the hooks that reach them.
 
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollCurveEdits.h"
+#include "pianoroll/commands/RollCurveEdits.h"
 #include "pianoroll/lfo/RollLfoUpkeep.h"
 
 #include <algorithm>

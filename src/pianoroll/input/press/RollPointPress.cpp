@@ -3,7 +3,7 @@
 // (handles, Alt presses, Pencil segments, points, the Point tool's selected points).
 
 #include "pianoroll/input/press/RollPencilPressSteps.h"
-#include "pianoroll/RollCurveEdits.h"
+#include "pianoroll/commands/RollCurveEdits.h"
 
 #include "app/ToolRegistry.h"
 #include "processor/TonquillAudioProcessor.h"

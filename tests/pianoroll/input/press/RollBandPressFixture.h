@@ -3,7 +3,7 @@
 // The press fixture with the roll's menus and prompts answered by the test, and helpers to
 // place a drawn control's rectangle.
 
-#include "pianoroll/RollMenuCapture.h"
+#include "pianoroll/commands/RollMenuCapture.h"
 #include "RollPressFixture.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // under the pointer, and what each leaves behind (menus, pending records, erase arming,
 // selection, undo steps, notes).
 
-#include "pianoroll/RollNoteMenusFixture.h"
+#include "pianoroll/commands/RollNoteMenusFixture.h"
 
 namespace tq::test
 {

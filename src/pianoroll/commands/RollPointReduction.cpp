@@ -1,7 +1,7 @@
 // Reduction of a point list to a target count: Douglas-Peucker to the segment, with a bisected
 // tolerance.
 
-#include "pianoroll/RollPointReduction.h"
+#include "pianoroll/commands/RollPointReduction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the processor.
 
 #include "pianoroll/input/press/RollBandPressFixture.h"
-#include "RollProcessorFixture.h"
+#include "pianoroll/RollProcessorFixture.h"
 
 #include "model/TimeSignature.h"
 

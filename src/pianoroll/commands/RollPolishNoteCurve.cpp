@@ -2,7 +2,7 @@
 // drain.
 
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/TakeCleanUp.h"
+#include "pianoroll/commands/TakeCleanUp.h"
 
 #include "app/AppSettings.h"
 #include "voice/engine/RecordSimplify.h"

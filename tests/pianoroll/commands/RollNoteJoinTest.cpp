@@ -1,9 +1,9 @@
 // Join on hand-built notes (pitch curves, expression, LFO regions, attributes, voice chains,
 // seeds), and Join Points: weld, hand-over to Join and merge, with the selection after each.
 
-#include "RollFixture.h"
+#include "pianoroll/RollFixture.h"
 
-#include "pianoroll/RollNoteJoin.h"
+#include "pianoroll/commands/RollNoteJoin.h"
 #include "support/PointBuilders.h"
 
 namespace tq::test

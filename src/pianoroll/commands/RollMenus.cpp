@@ -1,6 +1,6 @@
 // Item lists to framework popup menus, shown asynchronously with a safe pointer to the roll.
 
-#include "pianoroll/RollMenus.h"
+#include "pianoroll/commands/RollMenus.h"
 
 #include "pianoroll/PianoRollEditor.h"
 

@@ -2,7 +2,7 @@
 // handed to the LFO renderer.
 
 #include "pianoroll/lfo/RollLfoCallbacks.h"
-#include "pianoroll/RollPointReduction.h"
+#include "pianoroll/commands/RollPointReduction.h"
 
 #include "files/NoteFixtures.h"
 

@@ -5,7 +5,7 @@
 #include "pianoroll/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
-#include "pianoroll/RollPointReduction.h"
+#include "pianoroll/commands/RollPointReduction.h"
 #include "tools/generators/ChopPattern.h"
 
 namespace tq

@@ -2,7 +2,7 @@
 // selection over flat and curved notes, pitch-point insertion, paste, nudge, the EDO
 // transpose step, pruning and the curve clipboard helpers.
 
-#include "RollFixture.h"
+#include "pianoroll/RollFixture.h"
 
 namespace tq::test
 {

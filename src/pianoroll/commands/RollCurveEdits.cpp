@@ -1,7 +1,7 @@
 // Curve point list edits, the expression list editor that applies them to a note, the Join
 // Points result and the completion of a background note extraction.
 
-#include "pianoroll/RollCurveEdits.h"
+#include "pianoroll/commands/RollCurveEdits.h"
 
 #include "pianoroll/PianoRollEditor.h"
 

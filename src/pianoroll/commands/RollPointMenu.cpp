@@ -3,7 +3,7 @@
 
 #include "pianoroll/PianoRollEditor.h"
 
-#include "pianoroll/RollNoteJoin.h"
+#include "pianoroll/commands/RollNoteJoin.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // Curve point list edits (straighten, clear a handle, link or unlink handles), the expression
 // list editor, the Join Points answer and the extraction completion, also after the roll is gone.
 
-#include "RollFixture.h"
+#include "pianoroll/RollFixture.h"
 #include "RollMenuCapture.h"
 
-#include "pianoroll/RollCurveEdits.h"
+#include "pianoroll/commands/RollCurveEdits.h"
 
 namespace tq::test
 {

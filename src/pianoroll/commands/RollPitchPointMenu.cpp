@@ -2,7 +2,7 @@
 // pitch-point menu, run on what the menu captured when it opened.
 
 #include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollCurveEdits.h"
+#include "pianoroll/commands/RollCurveEdits.h"
 #include "model/CurveEval.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Join, weld and merge on copies of notes.
 
-#include "pianoroll/RollNoteJoin.h"
+#include "pianoroll/commands/RollNoteJoin.h"
 
 #include <algorithm>
 #include <cmath>
