@@ -3,7 +3,7 @@
 
 #include "BenchGui.h"
 #include "app/AppSettings.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "platform/AppFolders.h"
 
 #include <juce_events/juce_events.h>

@@ -3,7 +3,7 @@
 // note cache refreshed.
 
 #include "BenchGui.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <benchmark/benchmark.h>
 

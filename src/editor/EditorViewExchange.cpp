@@ -1,6 +1,6 @@
 #include "editor/EditorViewExchange.h"
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <algorithm>

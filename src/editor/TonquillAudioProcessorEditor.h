@@ -32,7 +32,7 @@
 #include "editor/TakeDrainState.h"
 #include "editor/header/HeaderScope.h"
 #include "editor/header/HeaderControls.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "processor/state/SketchViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -3,7 +3,7 @@
 
 #include "EditorFixture.h"
 
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 
 namespace tq
 {

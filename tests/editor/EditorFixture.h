@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "editor/TonquillAudioProcessorEditor.h"
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 #include "processor/TonquillAudioProcessor.h"
 #include "support/ProcessorOfType.h"
 

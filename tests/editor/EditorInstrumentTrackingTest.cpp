@@ -6,7 +6,7 @@
 
 #include "app/ToolRegistry.h"
 #include "hosting/PluginBreadcrumbs.h"
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 
 #ifndef TQ_VST3_TQ_TEST_SYNTH_VST3_BUNDLE
 #error "the build passes the test synth's path"

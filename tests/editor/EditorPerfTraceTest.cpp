@@ -4,7 +4,7 @@
 
 #include "EditorFixture.h"
 
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 
 namespace tq
 {

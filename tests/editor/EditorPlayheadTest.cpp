@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "pianoroll/playlist/PlaylistView.h"
 
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 
 namespace tq
 {

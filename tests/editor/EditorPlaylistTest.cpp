@@ -3,7 +3,7 @@
 // the pattern a new editor opens.
 
 #include "EditorFixture.h"
-#include "pianoroll/RollMouseEvents.h"
+#include "pianoroll/core/RollMouseEvents.h"
 
 #include "app/AppSettings.h"
 #include "editor/EditorLayout.h"

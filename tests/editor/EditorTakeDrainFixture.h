@@ -8,7 +8,7 @@
 #include "app/AppSettings.h"
 #include "editor/RecordDrainBreadcrumbs.h"
 #include "editor/TonquillAudioProcessorEditor.h"
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 #include "processor/BlockDriver.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "EditorFixture.h"
 
 #include "app/PendingOpenFiles.h"
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 #include "support/SkinChoice.h"
 
 namespace tq

@@ -3,7 +3,7 @@
 // Synthetic mouse events for the header controls, a stepped clock they read hover and time
 // from, and painting a component into an image.
 
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -7,7 +7,7 @@
 // the chain's own release callbacks (owned by the editors, not by the panel). Message thread only.
 
 #include "editor/fx/FxMixerState.h"
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,7 @@
 // and no keyboard focus, whose hover and clock readings go through a replaceable clock, and the
 // dark header panel most of them draw first.
 
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "editor/services/TempoStretch.h"
 
 #include "editor/TonquillAudioProcessorEditor.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <algorithm>

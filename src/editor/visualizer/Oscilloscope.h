@@ -9,7 +9,7 @@
 #include "editor/visualizer/GrooveView.h"
 #include "editor/visualizer/WaveCapture.h"
 #include "editor/visualizer/XYView.h"
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 #include "pianoroll/commands/RollMenus.h"
 #include "pianoroll/seams/RollScopeWindow.h"
 

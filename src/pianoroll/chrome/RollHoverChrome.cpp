@@ -1,6 +1,6 @@
 // Hover of the toolbar strip, the quick-action bar, the ruler and the panels around the grid.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"

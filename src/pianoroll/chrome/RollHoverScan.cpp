@@ -1,6 +1,6 @@
 // Hover tips of the scan panel: a three-part bubble and a status line per control.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/chrome/RollHintTexts.h"
 

@@ -3,7 +3,7 @@
 // The keyboard column: what it reads besides the roll's view (the keys held or sounded by
 // the other features, the tuning whose interval names it shows) and its pure label rules.
 
-#include "pianoroll/NoteCache.h"
+#include "pianoroll/core/NoteCache.h"
 #include "tuning/Tuning.h"
 
 #include <juce_graphics/juce_graphics.h>

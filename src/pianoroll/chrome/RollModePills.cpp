@@ -1,6 +1,6 @@
 // The mode pills phase and the playback cursor phase.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

@@ -3,7 +3,7 @@
 
 #include "pianoroll/chrome/RollNavInput.h"
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <algorithm>
 #include <cmath>

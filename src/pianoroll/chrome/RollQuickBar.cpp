@@ -1,9 +1,9 @@
 // The quick action bar phase: fit rule, command buttons, flip pair, gear flyout and chevron.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Presses on the quick action bar: the chevron, the settings gear, the eight commands and the
 // flip pair, and the settings each command opens.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 

@@ -2,7 +2,7 @@
 // duplicate handle right of the span and, while the handle is dragged, the ghost copies and
 // the count pill. It records the three handles' rectangles the press and hover test.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

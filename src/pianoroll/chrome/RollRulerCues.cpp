@@ -3,8 +3,8 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollColours.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <algorithm>

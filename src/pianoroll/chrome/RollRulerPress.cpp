@@ -3,7 +3,7 @@
 // settings, resize). The drags that follow belong to the drag and release handlers.
 
 #include "app/AppSettings.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 // The status-hint line, the modal blocker message and the centre banner.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
-#include "pianoroll/RollNaming.h"
+#include "pianoroll/core/RollNaming.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

@@ -1,12 +1,12 @@
 // The header tip beside a control and the cursor tip beside the pointer, with the modifier
 // poll that keeps the cursor tip in step with the keys.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
 #include "app/UiStyle.h"
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Presses on the side buttons, the toolbar band (Space target, AUTO / TRIGGER / OFF, the
 // settings, tuning, groove, snapping, scale and grid buttons) and the tool strip.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "processor/TonquillAudioProcessor.h"

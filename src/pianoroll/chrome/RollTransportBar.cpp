@@ -2,12 +2,12 @@
 // plug-in builds' Space target pill. It draws and records the rectangles the mouse handlers
 // test; it keeps no state of its own.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/RollColours.h"
-#include "pianoroll/RollNaming.h"
+#include "pianoroll/core/RollColours.h"
+#include "pianoroll/core/RollNaming.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // settings, the live chop preview of the Chop dialog, its close, and the thinning of baked
 // expression curves.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
 #include "pianoroll/commands/RollPointReduction.h"

@@ -1,7 +1,7 @@
 // "Save as Chop Rhythm...": the selection's timing asked for a name and written as a rhythm
 // file in the rhythms folder, with a replace question for a name in use.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "tools/generators/ChopRhythmFile.h"
 

@@ -3,7 +3,7 @@
 
 #include "pianoroll/commands/RollCurveEdits.h"
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

@@ -1,7 +1,7 @@
 // Files dragged onto the roll: MIDI and MPE notes previewed under the pointer and dropped at
 // that beat and octave, sketches opened, images placed as the overlay, audio scanned.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "files/DroppedNotes.h"
 #include "files/GifDecoder.h"

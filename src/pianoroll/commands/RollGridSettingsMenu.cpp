@@ -1,7 +1,7 @@
 // The grid settings menu of the toolbar band: its items, and what each chosen id does to the
 // roll, the sequence and the processor.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/ToolRegistry.h"
 #include "model/TimeSignature.h"

@@ -1,7 +1,7 @@
 // Join on the roll: the selected notes into one note (plain) or one note per voice (smart),
 // and Join Points: weld, hand-over to Join, merge.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/commands/RollNoteJoin.h"
 

@@ -2,7 +2,7 @@
 
 #include "pianoroll/commands/RollMenus.h"
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

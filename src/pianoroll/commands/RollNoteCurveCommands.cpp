@@ -2,7 +2,7 @@
 // Note-On, Copy and Paste Pitch and Bake Chop. Each works on copies and takes its undo step
 // only when something is about to change.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
 #include "voice/engine/TakePolish.h"

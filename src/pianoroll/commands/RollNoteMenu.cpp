@@ -2,7 +2,7 @@
 // which command each item runs. The commands live in RollNoteMenuCommands.cpp and
 // RollNoteCurveCommands.cpp.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/ToolRegistry.h"
 

@@ -2,7 +2,7 @@
 // output channel. Each takes one undo step before its first change and none when nothing of
 // the set is left in the sequence.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 #include "processor/TonquillAudioProcessor.h"

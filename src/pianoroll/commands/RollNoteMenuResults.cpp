@@ -3,7 +3,7 @@
 // commands handed to the command hooks. A result for notes gone from the sequence changes
 // nothing and pushes no undo step.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <cmath>
 

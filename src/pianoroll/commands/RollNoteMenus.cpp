@@ -1,11 +1,11 @@
 // The ghost-note menu and the selection note menu: their item lists, how they are shown, the
 // colour picker's start values and the Set Pitch prompt.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
-#include "pianoroll/RollNaming.h"
+#include "pianoroll/core/RollNaming.h"
 
 namespace tq
 {

@@ -1,7 +1,7 @@
 // The roll's openers of the Join settings, Computer Keyboard and Scale Highlight panels and the
 // callbacks it installs on them.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "tools/timing/KeyGuess.h"

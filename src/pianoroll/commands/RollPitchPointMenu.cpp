@@ -1,7 +1,7 @@
 // Removing pitch points (a quick right-click, end points stay) and the commands of the
 // pitch-point menu, run on what the menu captured when it opened.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/commands/RollCurveEdits.h"
 #include "model/CurveEval.h"
 

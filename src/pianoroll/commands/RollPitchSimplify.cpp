@@ -3,7 +3,7 @@
 // Cancel writes the saved points back without touching undo or redo.
 
 #include "app/AppSettings.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 
 namespace tq

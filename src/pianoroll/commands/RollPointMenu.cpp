@@ -1,7 +1,7 @@
 // The pitch-point menu's items and opener, and the hooks through which the roll's presses,
 // keys and menus reach the point menu, Set Pitch, Join, Join Points, Tune and the panels.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/commands/RollNoteJoin.h"
 

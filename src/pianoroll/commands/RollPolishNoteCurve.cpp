@@ -1,7 +1,7 @@
 // The clean-up of one note's recorded curves, and the passes it shares with the recorded-take
 // drain.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/commands/TakeCleanUp.h"
 
 #include "app/AppSettings.h"

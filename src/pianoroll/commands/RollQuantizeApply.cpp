@@ -1,7 +1,7 @@
 // The quantize engine applied to notes: in place in one undo step (the repeat key and Apply),
 // the dialog's live preview and Cancel over the saved notes, and the unison repeat.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "tools/generators/DetunedUnison.h"
 

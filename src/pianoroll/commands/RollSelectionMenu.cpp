@@ -1,6 +1,6 @@
 // The small menu of actions on the selected notes, opened at the gamepad cursor.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

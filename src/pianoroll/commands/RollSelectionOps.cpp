@@ -3,7 +3,7 @@
 // the EDO transpose step and dropping selected ids that no longer exist.
 
 #include "model/CurveEval.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 
 namespace tq

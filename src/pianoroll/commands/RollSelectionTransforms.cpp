@@ -1,7 +1,7 @@
 // Retrograde, inversion and time stretch of the selected notes: copies of the selected notes
 // are changed and written back by id in one undo step; the selection stays as it was.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

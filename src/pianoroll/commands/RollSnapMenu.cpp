@@ -1,6 +1,6 @@
 // The snap and grid division popup: its items and ids, and the handling of a chosen id.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 

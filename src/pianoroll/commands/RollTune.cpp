@@ -1,7 +1,7 @@
 // The Tune commands: the Tune dialog on the selected notes and points, Tune Points, and the
 // Tune key that repeats the last tuning applied.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "tuning/NoteCoverage.h"
 #include "tuning/Retuning.h"

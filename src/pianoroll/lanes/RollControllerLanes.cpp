@@ -1,6 +1,6 @@
 // The controller-lane menu, the controller picker, lane colours and MIDI learn of a lane.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/lanes/RollLaneColourPick.h"
 #include "processor/TonquillAudioProcessor.h"

@@ -2,7 +2,7 @@
 // strokes, and the EXPRESSION panel's velocity, curve points, several points, box selection,
 // handles and segment bends. Values stay in 0..1, times in 0..1 of the note.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/input/press/RollChromePressState.h"
 #include "processor/TonquillAudioProcessor.h"

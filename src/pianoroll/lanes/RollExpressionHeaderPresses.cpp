@@ -2,7 +2,7 @@
 // controller lane chips, add-lane button, velocity side and lane buttons while it is open; the
 // mode pills while it is collapsed; and the Expression toggle in both states.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "pianoroll/chrome/RollModePills.h"

@@ -2,12 +2,12 @@
 // selected notes, and one controller lane. They read the caches and the handlers' interaction
 // state; nothing here edits.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 
 #include <algorithm>
 #include <cmath>

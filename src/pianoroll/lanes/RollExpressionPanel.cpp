@@ -2,11 +2,11 @@
 // label tab, tab row and buttons, the ruler bar and the common lane background. The lanes
 // themselves are RollExpressionLanes.cpp.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Expression preview: pan, slide and pressure of an audition sent as controller 10,
 // controller 74 and channel pressure through the processor's user-interface ring.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

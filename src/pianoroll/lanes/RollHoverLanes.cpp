@@ -1,6 +1,6 @@
 // Hover of the expression and controller lanes panel below the grid (Pencil and Camera).
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/chrome/RollHintTexts.h"
 #include "pianoroll/chrome/RollModePills.h"

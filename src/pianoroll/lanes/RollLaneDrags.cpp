@@ -1,7 +1,7 @@
 // Controller lane drags in the EXPRESSION panel: one point, a handle, a segment bend, the
 // move and box selection of several points. Values stay in 0..1, times never below 0.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/input/press/RollChromePressState.h"
 #include "pianoroll/lfo/RollLfoUpkeep.h"

@@ -2,7 +2,7 @@
 // expression lane: the header press arms their drag, the drag moves them (snapped unless Alt
 // is held), and the release turns a range into a point selection.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The point and segment menus of the controller lane and the expression curves, and what their
 // items do.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

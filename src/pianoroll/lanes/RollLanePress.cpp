@@ -5,7 +5,7 @@
 
 #include "app/ToolRegistry.h"
 #include "model/CurveEval.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/lfo/RollLfoUpkeep.h"
 
 #include <cmath>

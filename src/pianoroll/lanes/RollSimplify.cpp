@@ -3,7 +3,7 @@
 // saved curves back without touching undo or redo.
 
 #include "app/AppSettings.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 #include "pianoroll/commands/RollPointReduction.h"
 

@@ -2,7 +2,7 @@
 // segment a bracket just created, the active segment's envelope points and handles and speed
 // strip points, and the depth scale and rate of a dragged segment.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
 

@@ -7,7 +7,7 @@
 // draws are in hover.regions (lfoSpeedLocks, lfoPhaseButton, lfoShapeButton, lfoBounds).
 
 #include "model/NoteData.h"
-#include "pianoroll/RollGeometry.h"
+#include "pianoroll/core/RollGeometry.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
 // Shape points of an open pitch LFO generator: the working copy's points strictly inside its
 // stretch, hit, added, moved and removed in the roll; every change is pushed to the window.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/lfo/RollLfoCallbacks.h"
 
 #include "model/CurveEval.h"

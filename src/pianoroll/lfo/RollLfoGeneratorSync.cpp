@@ -1,7 +1,7 @@
 // An open LFO generator follows the live curve: edits outside its stretch reach its working
 // copy, its stretch values and the curve its preview rides on.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/lfo/RollLfoCallbacks.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The bracket above a span of a note's curve on which an upward drag creates an LFO segment.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
 

@@ -1,7 +1,7 @@
 // LFO segments on notes: their curve bounds, band tops, band curves, shape points and depth
 // handles, and the hit tests over them. Below 8 pixels per beat the LFO tests find nothing.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
 

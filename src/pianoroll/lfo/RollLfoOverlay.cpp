@@ -3,7 +3,7 @@
 // locks, the shape and phase buttons, the depth read-out, the depth line with its grips, the
 // speed handle and the depth-envelope points. It rebuilds the rectangles the presses test.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

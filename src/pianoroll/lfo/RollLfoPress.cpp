@@ -2,7 +2,7 @@
 // segment menu, the brackets that create a new LFO, the speed handle, the segment bounds and
 // area. Also the hit tests they share and the defaults a new LFO starts from.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
 #include "pianoroll/lfo/RollLfoCallbacks.h"

@@ -1,6 +1,6 @@
 // LFO regions follow the points they span and are rendered again after every edit.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/lfo/RollLfoCallbacks.h"
 #include "pianoroll/lfo/RollLfoUpkeep.h"
 

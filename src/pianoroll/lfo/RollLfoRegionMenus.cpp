@@ -2,7 +2,7 @@
 // or a controller lane. The result runs on what the menu captured; a command that changes
 // nothing takes no undo step.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/lfo/RollLfoCallbacks.h"
 #include "pianoroll/lfo/RollLfoUpkeep.h"
 

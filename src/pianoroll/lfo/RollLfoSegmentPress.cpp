@@ -2,7 +2,7 @@
 // locks, the speed handle and depth line, the bound grips, the phase and shape buttons, the
 // speed strip and the segment body. A press far from it only closes the overlay.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
 #include "pianoroll/input/press/RollPencilPressSteps.h"

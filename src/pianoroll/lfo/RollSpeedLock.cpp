@@ -1,7 +1,7 @@
 // The speed lock of a pitch LFO region, whether presses may sound notes while something
 // plays, and the full-screen query of a roll's window.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "app/AppSettings.h"
 #include "processor/TonquillAudioProcessor.h"
 

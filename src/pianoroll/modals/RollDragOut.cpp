@@ -4,7 +4,7 @@
 #include "pianoroll/modals/RollDragOut.h"
 
 #include "app/AppSettings.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "platform/AppFolders.h"
 #include "processor/TonquillAudioProcessor.h"
 

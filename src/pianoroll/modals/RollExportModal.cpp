@@ -1,12 +1,12 @@
 // The export modal: drawn over the whole roll, its MIDI tab recording the rectangles that
 // the press, drag and hover handlers below test.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

@@ -1,6 +1,6 @@
 // Export range availability and the playlist test behind the "Song" range.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/PatternList.h"
 #include "model/PlaylistFlatten.h"

@@ -1,12 +1,12 @@
 // Presses inside the open help strip: documentation, the shortcut sheet, close, tabs, the
 // startup switch, the light/dark theme, trackpad tips, the compatibility renderer and UI scale.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/ProductWebAddress.h"
 #include "app/Theme.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 
 namespace tq
 {

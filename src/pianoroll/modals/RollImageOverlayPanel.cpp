@@ -1,7 +1,7 @@
 // The image overlay's panel of sliders at the grid's right edge, and the colour picker's
 // bounds.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

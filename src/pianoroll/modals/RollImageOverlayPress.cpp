@@ -1,6 +1,6 @@
 // Presses on the image overlay's panel: five sliders, the scale lock and "Clear Image".
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

@@ -1,6 +1,6 @@
 // The confirmation card of a Link synth swap, drawn over the whole roll.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

@@ -1,7 +1,7 @@
 // The roll's side of the MIDI export: the effective mode, the settings from the preferences,
 // the processor and the roll, and the file built from them.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "model/NoteSequence.h"

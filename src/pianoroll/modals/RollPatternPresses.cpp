@@ -1,6 +1,6 @@
 // Presses on the Save as Pattern dialog and the Edit / Delete menu of a custom chord pill.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/UiStyle.h"
 

@@ -1,4 +1,4 @@
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/modals/RollScanWaveform.h"
 

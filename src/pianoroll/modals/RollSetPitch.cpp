@@ -1,7 +1,7 @@
 // The in-canvas Set Pitch modal: opening on points and whole notes, its three text editors,
 // applying the typed pitch, its drawing and its presses.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

@@ -1,7 +1,7 @@
 // Typed pitches of Set Pitch: the grid's degree names, the one reader of every Set Pitch text
 // (degree names, then note names with cents) and the formatter of the current pitch.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

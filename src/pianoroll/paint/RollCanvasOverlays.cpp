@@ -2,7 +2,7 @@
 // under the notes, scan boxes, guides, keyboard markers, the corner buttons, banners,
 // notices, the drop overlay and the "REC ARMED" pill.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

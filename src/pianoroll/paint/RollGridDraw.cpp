@@ -5,8 +5,8 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollColours.h"
 #include "pianoroll/paint/RollGridLayers.h"
 
 #include <algorithm>

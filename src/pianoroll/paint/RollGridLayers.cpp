@@ -6,8 +6,8 @@
 #include "app/GrooveSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollColours.h"
 #include "pianoroll/paint/RollGridDraw.h"
 
 #include <algorithm>

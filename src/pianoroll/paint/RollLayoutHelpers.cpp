@@ -2,11 +2,11 @@
 // overlay scrollbar, edge auto-scroll while dragging, the plug-in test, the pitch-point marker,
 // banner text, dashed guides and the paint-time meter.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

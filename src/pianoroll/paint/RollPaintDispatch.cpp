@@ -2,7 +2,7 @@
 // that its feature fills (RollPaintSlots) and may draw one of the roll's own layers
 // (RollCanvasOverlays.cpp) around it.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

@@ -1,7 +1,7 @@
 // The pixel probe: which paint phase produced the colour of one pixel, and which components
 // cover it.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "platform/AppFolders.h"

@@ -1,7 +1,7 @@
 // The scrub trace (the sounding notes' curves outlined while the ruler is scrubbed, on the
 // canvas and on the keys) and the runner sprite that rides the focused note during playback.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "processor/TonquillAudioProcessor.h"

@@ -1,7 +1,7 @@
 // The live voice trace over the note grid: pitch and reference lines, the pressure, slide and
 // pan bands, and the recorded route's level line in the open EXPRESSION panel.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

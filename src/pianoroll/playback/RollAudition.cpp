@@ -3,7 +3,7 @@
 // releases that silence them. Each note sounds on a channel of its own so that the pitch bend
 // sent just before it bends that note alone.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

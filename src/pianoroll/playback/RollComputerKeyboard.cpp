@@ -2,7 +2,7 @@
 // of its own per held key, TRIGGER routing per key, and recording of the played notes.
 
 #include "app/AppSettings.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "platform/PhysicalKeys.h"
 #include "processor/TonquillAudioProcessor.h"
 

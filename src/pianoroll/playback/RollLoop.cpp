@@ -1,7 +1,7 @@
 // The loop: its range and switch, the loop button's action and tooltip, the flag menu, and the
 // flags and shading drawn over the grid.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

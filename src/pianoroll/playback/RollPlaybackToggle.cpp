@@ -2,7 +2,7 @@
 // for the Perform tool or an armed recording; and Space handed to the host's window.
 
 #include "app/AppSettings.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "platform/NativeWindows.h"
 #include "processor/TonquillAudioProcessor.h"
 

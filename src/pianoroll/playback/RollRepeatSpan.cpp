@@ -1,7 +1,7 @@
 // The repeat span over the selected notes: its three handles' hit test and press, the drag
 // that widens the span or chooses how many copies, and placing the copies (one undo step).
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <algorithm>
 #include <cmath>

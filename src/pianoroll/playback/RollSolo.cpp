@@ -1,7 +1,7 @@
 // Solo and unsolo of notes, the audition of the selected notes under a beat of the ruler, and
 // the recolouring of notes when the theme changes.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "app/Theme.h"
 #include "model/CurveEval.h"
 #include "processor/TonquillAudioProcessor.h"

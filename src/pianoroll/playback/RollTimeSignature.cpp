@@ -1,6 +1,6 @@
 // Time-signature changes by hand and from the host: applied only while nothing plays.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/TimeSignature.h"
 #include "processor/TonquillAudioProcessor.h"

@@ -2,7 +2,7 @@
 // out into its own window and docked again, and the cues handed to the processor on every
 // change and on closing.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/playback/MidiTriggerDialog.h"
 #include "pianoroll/playback/TriggerPopoutWindow.h"

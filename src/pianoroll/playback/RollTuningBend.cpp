@@ -1,6 +1,6 @@
 // The pitch bend that retunes a key-column preview note to the Tuning Snap tuning.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "tuning/Retuning.h"
 

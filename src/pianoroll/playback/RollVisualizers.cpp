@@ -1,11 +1,11 @@
 // The roll's Visualizer windows: opening them cascaded over the content, the data they are
 // fed from the roll, and closing them all.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "model/CurveEval.h"
-#include "pianoroll/RollNaming.h"
+#include "pianoroll/core/RollNaming.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

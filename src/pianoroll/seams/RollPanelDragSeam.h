@@ -7,7 +7,7 @@
 // chain asks it at each panel's place (null: those drags pass).
 
 #include "pianoroll/input/drag/RollDragSteps.h"
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/RollPointer.h"
 
 namespace tq
 {

@@ -4,7 +4,7 @@
 // The tools keep their own state; the roll only offers events in its chain order and asks
 // whether a tool is under way. With none installed (null) neither tool exists.
 
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/RollPointer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 // The cursors painted at run time and the roll operations that rebuild them.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/tools/RollCursors.h"
 

@@ -2,7 +2,7 @@
 // curve (a note with pitch points) or crosses its bar (a plain note); optionally the pieces on
 // one side are deleted. One undo step for the whole cut.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "files/NoteSplit.h"
 

@@ -1,7 +1,7 @@
 // The Stamp tool's chord preview: the chord under the ghost sounds on channels from 2 up and
 // moves with the mouse and the wheel; every message leaves through sendRollMidi.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

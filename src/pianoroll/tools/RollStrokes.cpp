@@ -1,7 +1,7 @@
 // The ghost and erase strokes and the erase hold key: one note at a time along the pointer's
 // path, one undo step per stroke (per hold with "holdEraseHover").
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "app/AppSettings.h"
 
 #include <algorithm>

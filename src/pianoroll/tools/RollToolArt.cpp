@@ -1,6 +1,6 @@
 // Tool icons, hint glyphs and cursors from the artwork compiled into the program.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 

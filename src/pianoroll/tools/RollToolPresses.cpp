@@ -1,6 +1,6 @@
 // Left presses of the Highlight, Cut and Camera tools.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

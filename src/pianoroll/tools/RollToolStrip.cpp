@@ -1,10 +1,10 @@
 // The tool strip: layout, buttons and their icons.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 
 #include <algorithm>
 #include <cmath>

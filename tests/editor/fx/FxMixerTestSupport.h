@@ -7,7 +7,7 @@
 #include "app/AppSettings.h"
 #include "editor/DialogTestSupport.h"
 #include "editor/fx/FxMixerPanel.h"
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 #include "processor/TonquillAudioProcessor.h"
 #include "support/StandInEffect.h"
 

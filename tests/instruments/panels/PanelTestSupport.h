@@ -2,7 +2,7 @@
 
 // Mouse events and painting for the built-in panels' tests.
 
-#include "pianoroll/RollMouseEvents.h"
+#include "pianoroll/core/RollMouseEvents.h"
 #include "support/RedirectedGuiFolders.h"
 
 #include <gtest/gtest.h>

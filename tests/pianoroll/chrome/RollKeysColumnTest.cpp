@@ -1,11 +1,11 @@
 // The keyboard column: its label and trigger-voice rules, the tuning root, and the column
 // painted into an image under each skin and UI scale.
 
-#include "pianoroll/RollProcessorFixture.h"
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "app/Theme.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 #include "pianoroll/chrome/RollKeysColumn.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The navigation overview: its pitch range, the miniature's curve sampling and render
 // throttle, the viewport and the popup, painted into images.
 
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "model/CurveEval.h"
 #include "pianoroll/chrome/RollNavBar.h"

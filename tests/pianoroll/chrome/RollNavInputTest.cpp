@@ -2,8 +2,8 @@
 // drags, edge and corner zoom with their limits, the popup's move and resize limits, docking
 // and undocking, and the camera lock.
 
-#include "pianoroll/RollFixture.h"
-#include "pianoroll/RollMouseEvents.h"
+#include "pianoroll/core/RollFixture.h"
+#include "pianoroll/core/RollMouseEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Trigger cues on the ruler: palette and texts, and the cues painted into an image.
 
-#include "pianoroll/RollProcessorFixture.h"
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "pianoroll/chrome/RollRuler.h"
 

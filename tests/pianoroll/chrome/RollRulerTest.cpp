@@ -1,6 +1,6 @@
 // Ruler labels, tick levels and label stride, and the two ruler phases painted into an image.
 
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "app/Theme.h"
 #include "pianoroll/chrome/RollRuler.h"

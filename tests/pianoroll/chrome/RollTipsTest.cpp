@@ -1,7 +1,7 @@
 // The header tip and the cursor tip under a stepped clock: delays, placement, flips and clamps,
 // the cut-drag and selection-modifier lines, and the modifier poll.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 #include "app/ToolRegistry.h"
 
 namespace tq::test

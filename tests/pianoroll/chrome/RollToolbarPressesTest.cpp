@@ -1,7 +1,7 @@
 // Presses on the toolbar band, its snapping menu, the side buttons and the tool strip.
 
 #include "pianoroll/input/press/RollBandPressFixture.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 namespace tq::test
 {

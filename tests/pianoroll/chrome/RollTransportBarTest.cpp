@@ -1,8 +1,8 @@
 // The top bar: the tool-strip layout against its formula, the Space pill's presence, and the
 // playback segments' pixels following the mode and the output flag.
 
-#include "pianoroll/RollProcessorFixture.h"
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "app/UiStyle.h"
 #include "pianoroll/chrome/RollTransportBar.h"

@@ -1,7 +1,7 @@
 // Curve point list edits (straighten, clear a handle, link or unlink handles), the expression
 // list editor, the Join Points answer and the extraction completion, also after the roll is gone.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 #include "RollMenuCapture.h"
 
 #include "pianoroll/commands/RollCurveEdits.h"

@@ -2,7 +2,7 @@
 // and octave, snapping through the groove, the drop as one undo step, and the order in which
 // a drop of several files is handled.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "files/MpeSketch.h"
 

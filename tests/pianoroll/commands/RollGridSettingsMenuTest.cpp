@@ -2,7 +2,7 @@
 // the processor.
 
 #include "pianoroll/input/press/RollBandPressFixture.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 #include "model/TimeSignature.h"
 

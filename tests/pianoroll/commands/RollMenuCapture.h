@@ -2,7 +2,7 @@
 
 // The roll's popup menus and text prompts read and answered by the test.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
 // Join on hand-built notes (pitch curves, expression, LFO regions, attributes, voice chains,
 // seeds), and Join Points: weld, hand-over to Join and merge, with the selection after each.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "pianoroll/commands/RollNoteJoin.h"
 #include "support/PointBuilders.h"

@@ -3,9 +3,9 @@
 // The headless roll with its menus and prompts answered by the test, its MIDI captured, a
 // fixed view, and right presses made from synthetic mouse events.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 #include "RollMenuCapture.h"
-#include "pianoroll/RollMouseEvents.h"
+#include "pianoroll/core/RollMouseEvents.h"
 
 
 namespace tq::test

@@ -1,7 +1,7 @@
 // The key guess, and the Join settings, Computer Keyboard and Scale Highlight panels with fake
 // panels: what they are given, what their callbacks write into the roll, where they sit.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "tools/timing/KeyGuess.h"
 

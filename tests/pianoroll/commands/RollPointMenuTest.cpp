@@ -1,7 +1,7 @@
 // The pitch-point menu as the release chain opens it: item texts, ids and enabled states for
 // the selections that change them, the Add LFO range, and results reaching the commands.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 #include "RollMenuCapture.h"
 
 #include "support/PointBuilders.h"

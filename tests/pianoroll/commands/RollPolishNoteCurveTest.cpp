@@ -2,7 +2,7 @@
 // recording settings that switch passes off, the polish's pitch step per grid, and a note
 // that is gone.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // selection over flat and curved notes, pitch-point insertion, paste, nudge, the EDO
 // transpose step, pruning and the curve clipboard helpers.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 namespace tq::test
 {

@@ -1,7 +1,7 @@
 // Retrograde, inversion and time stretch of the selection; quantize in place, its preview,
 // Apply and Cancel; the unison and chop repeats.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 #include "pianoroll/input/keys/RollKeyTestKeys.h"
 
 #include "tools/timing/Quantize.h"

@@ -1,7 +1,7 @@
 // The snap division menu and its choices, the division labels, zoom around an anchor with its
 // limits, the wheel scroll amount and the input-speed sliders.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "files/NoteFixtures.h"
 

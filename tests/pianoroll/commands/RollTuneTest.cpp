@@ -1,7 +1,7 @@
 // The Tune commands with a fake dialog: notes and points retuned once each, the grid hint,
 // Cancel, and the Tune key, which finds its tuning again by name and file.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "support/PointBuilders.h"
 #include "tuning/Retuning.h"

@@ -1,7 +1,7 @@
 // Controller lanes: the lane menu's items and results, the picker's items and decoding, lane
 // names by the label rule, and MIDI learn end to end through the processor's block.
 
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 #include "pianoroll/commands/RollMenus.h"
 

@@ -2,7 +2,7 @@
 // mode pills while it is collapsed, the resize edge and the add-lane choice.
 
 #include "pianoroll/input/press/RollBandPressFixture.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 namespace tq::test
 {

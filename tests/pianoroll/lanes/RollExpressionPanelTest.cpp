@@ -2,7 +2,7 @@
 // tests, the tab row's layout and scroll, the buttons of each tab, the fall back to Velocity,
 // the strip offered to the owner while closed, and the painted lanes.
 
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "pianoroll/lanes/RollExpressionPanelState.h"
 

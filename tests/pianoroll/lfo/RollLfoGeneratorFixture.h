@@ -3,7 +3,7 @@
 // A fake LFO generator window that records what the roll pushes, and a roll test that opens it
 // on a note's pitch curve the way the generator's opener does.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 #include "pianoroll/seams/RollLfoGenerator.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 // The LFO-genesis bracket drawn directly into an image.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 namespace tq::test
 {

@@ -1,7 +1,7 @@
 // LFO segments on notes: band tops, band curves, depth handles, highlighting and the LFO hit
 // tests, in two zooms and with the rows folded.
 
-#include "pianoroll/RollHitTestFixture.h"
+#include "pianoroll/core/RollHitTestFixture.h"
 
 #include "model/CurveEval.h"
 

@@ -2,7 +2,7 @@
 // (read back with python3-mido) and which notes and format the roll hands the builder.
 
 #include "support/PythonWith.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 #include "pianoroll/modals/RollDragOut.h"
 #include "platform/AppFolders.h"
 

@@ -1,7 +1,7 @@
 // The export modal: each tab painted under two skins and two UI scales with its rectangles
 // checked, and synthetic presses, drags and moves through the modal's steps.
 
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "files/MidiExportFile.h"
 #include "pianoroll/modals/RollExportModal.h"

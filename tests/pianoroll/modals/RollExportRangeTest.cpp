@@ -1,8 +1,8 @@
 // Export range availability, the trivial-playlist test, the header tip, and the trigger
 // voice cursors drawn from a processor.
 
-#include "pianoroll/RollFixture.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 #include "model/PatternList.h"
 

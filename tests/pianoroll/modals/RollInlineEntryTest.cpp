@@ -1,7 +1,7 @@
 // The inline entries over the canvas: the hex colour entry (parse, the custom skin, the
 // playhead slot, focus loss) and the scan set-up's tempo entry (filter and guess).
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 #include "app/Theme.h"
 
 namespace tq::test

@@ -1,6 +1,6 @@
 // The scan source waveform job on real files and the playhead picture.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "platform/AppFolders.h"
 

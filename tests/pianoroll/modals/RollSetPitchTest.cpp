@@ -1,7 +1,7 @@
 // Set Pitch: the one reader of typed pitches on the 12-tone and a 19-division grid, the
 // formatter, applying to points and whole notes, the modal's drawing and its presses and keys.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "support/PointBuilders.h"
 

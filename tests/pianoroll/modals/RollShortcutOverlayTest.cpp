@@ -2,7 +2,7 @@
 // UI scales: the rows kept by the filters, the stored button rectangles, chip colours per
 // binding state and the conflict rows of the modifier tab.
 
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 #include "app/ToolRegistry.h"
 
 namespace tq::test

@@ -1,8 +1,8 @@
 // The layers the roll's paint draws itself: corner buttons, banners, the hold ring, notices,
 // the drop overlay, the picture under the notes, scan boxes and the help strip's fade.
 
-#include "pianoroll/RollFixture.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 #include "app/Theme.h"
 #include "processor/ScanLayers.h"

@@ -4,7 +4,7 @@
 #include "RollGridPaintFixture.h"
 
 #include "app/Theme.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 #include "pianoroll/paint/RollGridLayers.h"
 
 #include <gtest/gtest.h>

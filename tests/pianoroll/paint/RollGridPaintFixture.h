@@ -3,7 +3,7 @@
 // The grid rendered directly into an image under each skin and UI scale, and the pixel in the
 // middle of a note's row at a beat.
 
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // What the note pass draws is what the hit tests find: a bent curve note painted into an image
 // is hit at its drawn point markers and on its drawn curve, in two zooms and with folded rows.
 
-#include "pianoroll/RollHitTestFixture.h"
+#include "pianoroll/core/RollHitTestFixture.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The roll's paint: the order of its phases as the pixel probe logs them, the per-frame view
 // work, and the probe report itself.
 
-#include "pianoroll/RollFixture.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 #include "app/Theme.h"
 

@@ -1,6 +1,6 @@
 // The output-channel overlay and the small paint and layout helpers, painted into images.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"

@@ -3,7 +3,7 @@
 // A skin-and-scale roll with a stepped clock, and one paint phase rendered into an image of
 // the roll's size.
 
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 namespace tq::test
 {

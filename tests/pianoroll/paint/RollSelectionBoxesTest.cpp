@@ -1,7 +1,7 @@
 // The selected-notes box with its warp pill, the selected-points box, the marquee, the razor
 // line and the camera path: layout rules, selection extents and pixels painted into images.
 
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "pianoroll/paint/RollSelectionBoxes.h"
 

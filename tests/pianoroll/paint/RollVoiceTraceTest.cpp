@@ -1,6 +1,6 @@
 // The live voice trace: lines, gaps, bands and the level line, read from painted pixels.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "app/Theme.h"
 

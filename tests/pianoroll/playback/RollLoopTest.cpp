@@ -2,8 +2,8 @@
 // hints and tooltips, the effective end in 4/4 and 3/4, and the flags, shading and "HOST"
 // label as the paint probe sees them.
 
-#include "pianoroll/RollFixture.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 #include <gtest/gtest.h>
 

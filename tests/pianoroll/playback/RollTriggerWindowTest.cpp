@@ -2,7 +2,7 @@
 // change and on closing (which ends learning), pop-out and dock, the selection range, and the
 // docked geometry. Needs a display for the pop-out window.
 
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 

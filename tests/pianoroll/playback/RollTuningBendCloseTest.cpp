@@ -1,11 +1,11 @@
 // The preview bend toward the Tuning Snap tuning, the deferred closes of the join dialog and
 // the scopes, the export modal's bounds and the gesture pointer record.
 
-#include "pianoroll/RollFixture.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 #include "files/NoteFixtures.h"
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/RollPointer.h"
 #include "tuning/Tuning.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 #include "model/NoteSequence.h"
 

@@ -2,7 +2,7 @@
 // selection, pattern column, hit rectangles) and driven by synthetic mouse events, its menus
 // and its rename field.
 
-#include "pianoroll/RollMouseEvents.h"
+#include "pianoroll/core/RollMouseEvents.h"
 
 #include "model/PatternList.h"
 #include "pianoroll/playlist/PlaylistView.h"

@@ -1,9 +1,9 @@
 // The cursors painted at run time: pencil tint, brush head fill, resize hold, scrub accent.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "app/Theme.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 
 #include <gtest/gtest.h>
 

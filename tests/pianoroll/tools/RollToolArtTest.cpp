@@ -1,7 +1,7 @@
 // The tools' artwork built with the roll: seven icons, the hint glyphs, the cursors with
 // their hot spots, and what damaged artwork gives.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 #include "app/Theme.h"
 
 #include <RollArt.h>

@@ -2,7 +2,7 @@
 // over what the press recorded; the first test that matches owns the event. Steps answer
 // pass (go on), stop (return) or done (repaint the roll and return).
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

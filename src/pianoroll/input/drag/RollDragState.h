@@ -7,7 +7,7 @@
 
 #include "model/NoteData.h"
 #include "model/NoteSequence.h"
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/RollPointer.h"
 
 #include <map>
 #include <set>

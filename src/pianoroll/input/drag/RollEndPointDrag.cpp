@@ -1,7 +1,7 @@
 // The first or last pitch point of every selected note moved together; with Shift the notes
 // stretch with their moved end.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "model/CurveEval.h"
 #include "processor/TonquillAudioProcessor.h"
 

@@ -1,7 +1,7 @@
 // Bezier handle pulls and drags of a pitch point, and the bend of one pitch segment towards
 // the mouse. Both work from the press records of the Alt, middle-button and handle presses.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <algorithm>
 #include <cmath>

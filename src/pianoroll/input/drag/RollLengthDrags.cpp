@@ -2,7 +2,7 @@
 // a curve following the mouse), the placement drag of a note just drawn, the selected notes'
 // box scale, the right-drag delete and the erase and paint-select strokes.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

@@ -2,7 +2,7 @@
 // and fractional pitch) and the selection move (with duplicate-on-drag), and the controller
 // points that follow moved notes. Every event rewrites the notes from their press origins.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

@@ -2,7 +2,7 @@
 // several selected points, and the selected points' box transform. Values stay on the note's
 // 0..127 and inside the output's bend range.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

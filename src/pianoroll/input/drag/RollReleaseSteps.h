@@ -5,7 +5,7 @@
 // RollReleaseCommits.cpp (note, pitch-point and selection commits) and RollReleaseTools.cpp
 // (lanes, panels and tools).
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <initializer_list>
 

@@ -3,7 +3,7 @@
 // The bodies of the drag chain's view, timeline, camera, panel, slider, scan and drag-out
 // steps; PianoRollEditor::secondaryDrag dispatches to them (RollSecondaryDrags.cpp).
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq::secondary
 {

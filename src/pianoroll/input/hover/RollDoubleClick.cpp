@@ -1,7 +1,7 @@
 // Double-click on the roll: pitch points added and removed, segment handles cleared, LFO
 // shape points, the LFO window, the scan section, the Link rename field and the time selection.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

@@ -1,6 +1,6 @@
 // The long press on a curve handle: arming it, and the ring that fills until it fires.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <algorithm>
 #include <cmath>

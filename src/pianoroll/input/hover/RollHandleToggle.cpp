@@ -3,7 +3,7 @@
 // fires it, and the drag handler cancels it once the pointer moves beyond 3 pixels. Also the
 // install step that hands the point actions to the hooks that reach them.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/commands/RollCurveEdits.h"
 #include "pianoroll/lfo/RollLfoUpkeep.h"
 

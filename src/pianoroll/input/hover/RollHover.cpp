@@ -1,7 +1,7 @@
 // The hover chain of the roll: the first region that claims the mouse sets the cursor, the
 // hint slots and the hover state the drawing reads, and ends the move.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/chrome/RollHintTexts.h"
 

@@ -1,7 +1,7 @@
 // Hover of the add-LFO badges, linked-copy badges, the LFO segments drawn on notes and the
 // LFO and Chop buttons beside a selection.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/chrome/RollHintTexts.h"
 

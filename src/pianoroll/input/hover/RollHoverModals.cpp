@@ -1,6 +1,6 @@
 // Hover over the roll's in-canvas modals and the panels that only set a cursor.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/chrome/RollHintTexts.h"
 

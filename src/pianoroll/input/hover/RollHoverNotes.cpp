@@ -1,7 +1,7 @@
 // Hover over the note grid by tool: selection-box handles, pitch points and labels, edges,
 // segments, guides, the brush colour, the Stamp ghost and the Perform row.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/ToolRegistry.h"
 #include "pianoroll/chrome/RollHintTexts.h"

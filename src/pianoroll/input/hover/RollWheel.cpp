@@ -1,7 +1,7 @@
 // The wheel and the pinch: zoom and scroll of the roll, scrolls of its panels and modals, the
 // detune voices, the lane tab row, a Perform value and the Stamp chord choice.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 

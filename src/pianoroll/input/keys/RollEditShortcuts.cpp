@@ -3,7 +3,7 @@
 // pitch moves of the arrow keys (step duplicate, point moves, transpose).
 
 #include "app/ToolRegistry.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 #include "pianoroll/input/keys/RollKeyMatch.h"
 

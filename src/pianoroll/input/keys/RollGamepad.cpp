@@ -3,7 +3,7 @@
 // selection, tool cycling and undo.
 
 #include "app/AppSettings.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyMatch.h"
 #include "processor/TonquillAudioProcessor.h"
 

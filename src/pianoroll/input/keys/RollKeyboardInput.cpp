@@ -2,7 +2,7 @@
 // cursor, key releases of the computer keyboard, and silencing on focus loss.
 
 #include "app/AppSettings.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "platform/PhysicalKeys.h"
 #include "processor/TonquillAudioProcessor.h"
 

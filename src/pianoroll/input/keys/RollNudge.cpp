@@ -1,7 +1,7 @@
 // Moving the selection in time with the arrow keys: whole notes, or selected pitch points
 // (moving a note's first or last point moves that end of the note).
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

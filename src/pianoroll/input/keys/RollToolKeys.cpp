@@ -3,7 +3,7 @@
 // scopes. A key none of them takes is reported as not used.
 
 #include "app/ToolRegistry.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 #include "pianoroll/input/keys/RollKeyMatch.h"
 #include "processor/TonquillAudioProcessor.h"

@@ -5,8 +5,8 @@
 // resize press. Rectangles are stored by the drawing that shows each control and are empty
 // while it is hidden.
 
-#include "pianoroll/RollGeometry.h"
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/RollGeometry.h"
+#include "pianoroll/core/RollPointer.h"
 #include "pianoroll/seams/RollStampLibrary.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

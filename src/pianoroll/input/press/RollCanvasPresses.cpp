@@ -3,7 +3,7 @@
 // presses on pitch handles, adding a pitch point or a tiny note, the LFO and Chop buttons, the
 // linked-copy badge and Shift + right press to drag out a linked copy.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/press/RollPencilPressSteps.h"
 
 #include "app/ToolRegistry.h"

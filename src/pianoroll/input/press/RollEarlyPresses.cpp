@@ -2,7 +2,7 @@
 // pressed pitch segment memo, moving the scan layer, the Alt-click join and the right-button
 // highlight marquee.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/ToolRegistry.h"
 

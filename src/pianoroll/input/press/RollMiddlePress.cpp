@@ -2,7 +2,7 @@
 // segment with a double middle-click, else pan the view) and the right double-click that
 // starts a paint-select stroke.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

@@ -6,7 +6,7 @@
 // press fills them; the drag handler reads them; the release clears them.
 
 #include "model/NoteData.h"
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/RollPointer.h"
 
 #include <juce_graphics/juce_graphics.h>
 

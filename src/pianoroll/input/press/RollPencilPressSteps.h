@@ -4,8 +4,8 @@
 // Each step returns true when it took the press; the press then ends. Internal to the roll's
 // press files.
 
-#include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollPointer.h"
 
 #include <functional>
 #include <initializer_list>

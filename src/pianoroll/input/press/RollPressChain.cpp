@@ -2,7 +2,7 @@
 // here: a drawn control, open modal or panel whose presses are not built yet swallows the press
 // (it never reaches the canvas behind it); other places pass the press on.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "processor/ScanLayers.h"

@@ -1,7 +1,7 @@
 // The roll's mouse press: the prelude every press runs (press state, paint probe, Alt + right
 // scrub), then the ordered chain of named entries; the first entry that takes the press ends it.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

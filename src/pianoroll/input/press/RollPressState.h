@@ -4,7 +4,7 @@
 // itself: an ordered list of named entries, each true when it took the press.
 
 #include "model/NoteData.h"
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/RollPointer.h"
 #include "pianoroll/paint/RollSelectionBoxes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 // once, leaves a pending menu or right-drag erase for the release and drag handlers, or clears
 // the selection.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 

@@ -5,7 +5,7 @@
 // selection menu, and the text prompt the Set Pitch item asks through.
 
 #include "model/NoteData.h"
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/RollPointer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

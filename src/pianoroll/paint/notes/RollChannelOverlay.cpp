@@ -2,7 +2,7 @@
 // on its own channel, a badge with the channel number where there is room, and the channel of
 // new notes following the focused note.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/UiStyle.h"

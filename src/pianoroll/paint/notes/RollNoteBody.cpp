@@ -1,7 +1,7 @@
 // One note on the canvas: the plain body with its glow, shadow, edges and shading strips, or the
 // note's curve filled as a round outline.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

@@ -1,7 +1,7 @@
 // A curve note's body: its pitch curve as a thick outline (an envelope of discs, or an offset
 // polyline when its thickness follows an expression curve), filled and shaded.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "model/CurveEval.h"

@@ -1,7 +1,7 @@
 // What is drawn on a note after its body (name label, the base curve under LFO segments, the
 // handles), the chop slice cache, and the colour gradients of note designs.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

@@ -1,6 +1,6 @@
 // The notes' static layer through one cached image.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "processor/TonquillAudioProcessor.h"

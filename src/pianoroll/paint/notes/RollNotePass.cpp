@@ -1,7 +1,7 @@
 // The note pass: which cached notes are drawn, in which order and with which emphasis; and where
 // a note's expression points sit for the mouse handlers.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/UiStyle.h"
 #include "processor/TonquillAudioProcessor.h"

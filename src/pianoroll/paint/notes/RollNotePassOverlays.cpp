@@ -2,7 +2,7 @@
 // glide bands, stacked-note marks, LFO tags, quantize preview outlines, live takes and
 // chop-range curves.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
 #include "model/CurveEval.h"

@@ -1,7 +1,7 @@
 // Notes of the roll's list drawn once into an image of their own and blitted on later paints,
 // while the note and every view input of its drawing stay the same.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

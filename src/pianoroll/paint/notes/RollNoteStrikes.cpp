@@ -1,7 +1,7 @@
 // Note strikes: a snapshot of each struck note pops and fades over it for 240 ms with an accent
 // glow around its outline, following the note through scrolling and zooming.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

@@ -1,7 +1,7 @@
 // The markers of a note's pitch points (and the in-canvas LFO generator's preview on its
 // note), and the Bezier handles of selected points.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

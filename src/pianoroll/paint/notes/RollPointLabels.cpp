@@ -1,7 +1,7 @@
 // The pitch tags over dragged or bent pitch points: their texts (note name, offset, cents and
 // tuning labels), the merging of equal tags and their drawing. Also fills the overlay slots.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

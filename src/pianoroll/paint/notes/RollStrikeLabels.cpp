@@ -4,8 +4,8 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollNaming.h"
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollNaming.h"
 #include "tuning/Tuning.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // copy and duplicate made once, clamps, undo, Tuning Snap and carried controller points.
 
 #include "RollDragFixture.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
 #include "pianoroll/seams/RollTuningSnap.h"
 

@@ -1,7 +1,7 @@
 // A roll shown in a window under the test run's X display moves and resizes notes from mouse
 // events the framework delivers (press, moves with the button held, release).
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"

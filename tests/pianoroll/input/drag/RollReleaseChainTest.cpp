@@ -2,7 +2,7 @@
 // movement; what each commits (notes, points, selection, undo steps, hints, menus) and that
 // every gesture is cleared.
 
-#include "pianoroll/RollMouseEvents.h"
+#include "pianoroll/core/RollMouseEvents.h"
 #include "RollReleaseFixture.h"
 
 #include "app/AppSettings.h"

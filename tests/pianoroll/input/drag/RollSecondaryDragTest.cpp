@@ -1,6 +1,6 @@
 // The drag chain's view, timeline, camera, panel and drag-out steps, called directly.
 
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 #include "RollReleaseFixture.h"
 
 #include "app/AppSettings.h"

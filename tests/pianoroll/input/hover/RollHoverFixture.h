@@ -3,7 +3,7 @@
 // The press fixture driven through the hover, wheel and double-click handlers with pointer
 // records, and the cursor the chain set last.
 
-#include "pianoroll/RollMouseEvents.h"
+#include "pianoroll/core/RollMouseEvents.h"
 #include "pianoroll/input/press/RollPressFixture.h"
 
 #include "pianoroll/seams/RollTransformTools.h"

@@ -1,6 +1,6 @@
 // Gamepad ticks on a headless roll with a stepped clock, and the selection menu they open.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 namespace tq::test
 {

@@ -3,7 +3,7 @@
 // Key presses as the framework reports them to the roll, and a fixture that puts the key
 // bindings back after each test.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 #include "app/ToolRegistry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 // The roll bound to a real processor, with a stepped clock and a fake physical key state,
 // and the MIDI the roll posted to the processor's two rings.
 
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 #include "platform/PhysicalKeys.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 // column; plus the pure rules they use.
 
 #include "RollPressFixture.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 #include "app/ToolRegistry.h"
 
 namespace tq::test

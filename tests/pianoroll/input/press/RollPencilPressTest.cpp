@@ -1,11 +1,11 @@
 // Pencil and Point presses on notes, pitch curves, expression curves and the camera path: which
 // step takes a press, and what each press records, edits and sounds.
 
-#include "pianoroll/RollFixture.h"
-#include "pianoroll/RollMouseEvents.h"
-#include "pianoroll/RollProcessorFixture.h"
+#include "pianoroll/core/RollFixture.h"
+#include "pianoroll/core/RollMouseEvents.h"
+#include "pianoroll/core/RollProcessorFixture.h"
 
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/RollPointer.h"
 
 #include <cmath>
 

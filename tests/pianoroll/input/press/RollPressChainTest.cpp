@@ -1,6 +1,6 @@
 // The press frame: the prelude, the order of the chain and which entry takes a press.
 
-#include "pianoroll/RollMouseEvents.h"
+#include "pianoroll/core/RollMouseEvents.h"
 #include "RollPressFixture.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // The roll of RollFixture.h with press helpers: pointer records made without a display, the
 // places of cached notes, and the roll's MIDI exit captured.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Expression colouring of notes: presets, stop colours, the driving value, the gradient laid over
 // a note and the roll's colour of a note at a position.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "app/Theme.h"
 #include "pianoroll/paint/notes/NoteGradients.h"

@@ -1,6 +1,6 @@
 // The note pass painted into an image: bodies, glow, shading, curves, solo and ghosts.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "app/Theme.h"
 #include "pianoroll/paint/notes/RollNoteShapes.h"

@@ -1,7 +1,7 @@
 // Curve notes, labels, LFO base curves and gradient designs painted by "drawNotes" at two zooms,
 // under a light and a dark skin and at UI scales 1 and 2.
 
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "files/NoteFixtures.h"
 

@@ -2,7 +2,7 @@
 // 1 and 2: stacked-note hatching, mono-bend glide bands, point markers and handles, LFO tags,
 // quantize outlines, live takes, the Reveal clip and the long-press ring.
 
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "app/Theme.h"
 #include "model/NoteEditsFixtures.h"

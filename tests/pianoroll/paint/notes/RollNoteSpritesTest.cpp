@@ -2,7 +2,7 @@
 // paint what drawing them directly paints, after any input of their drawing changes; the sprite
 // cache keeps its memory bound.
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "app/Theme.h"
 #include "files/NoteFixtures.h"

@@ -1,7 +1,7 @@
 // Strike flashes: snapshot resolution, edge outline and look over time, and the flashes a roll
 // keeps for struck notes (stagger, cap, follow-on-scroll, retirement, drawing).
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "app/Theme.h"
 #include "pianoroll/paint/notes/RollNoteStrikes.h"

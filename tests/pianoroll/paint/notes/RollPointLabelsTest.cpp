@@ -1,7 +1,7 @@
 // Pitch tags over dragged points (texts, merging, placement, dimming, suppression), the scrub
 // trace on the canvas and the keys, and the runner sprite (rate, frames, tint, drawing).
 
-#include "pianoroll/RollFixture.h"
+#include "pianoroll/core/RollFixture.h"
 
 #include "app/Theme.h"
 #include "tuning/Tuning.h"

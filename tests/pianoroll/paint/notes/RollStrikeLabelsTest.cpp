@@ -1,7 +1,7 @@
 // Playback pitch labels (motion, texts, placement, drawing) and the pitches sounding now.
 
-#include "pianoroll/RollProcessorFixture.h"
-#include "pianoroll/RollSkinScaleFixture.h"
+#include "pianoroll/core/RollProcessorFixture.h"
+#include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "pianoroll/paint/notes/RollStrikeLabels.h"
 #include "tuning/Tuning.h"

@@ -1,10 +1,10 @@
 // Scale-folded pitch rows: the rebuild of the row list and the pitch-to-row table, the row
 // labels and the root's row on an equal-division grid.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
-#include "pianoroll/RollClock.h"
-#include "pianoroll/RollNaming.h"
+#include "pianoroll/core/RollClock.h"
+#include "pianoroll/core/RollNaming.h"
 #include "processor/ScanLayers.h"
 
 #include <cmath>

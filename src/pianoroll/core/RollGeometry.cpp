@@ -1,7 +1,7 @@
 // Where a note, its pitch points, its centre line and its LFO bands lie on the roll. The note
 // drawing and the hit tests both place through these, so what is hit is what is drawn.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
 

@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "files/NoteFixtures.h"
 #include "model/NoteSequence.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <gtest/gtest.h>
 

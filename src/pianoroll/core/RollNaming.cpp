@@ -1,6 +1,6 @@
-#include "pianoroll/RollNaming.h"
+#include "pianoroll/core/RollNaming.h"
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "model/NoteSpelling.h"
 
 #include <cmath>

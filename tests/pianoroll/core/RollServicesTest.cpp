@@ -3,7 +3,7 @@
 #include "RollFixture.h"
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 
 namespace tq::test
 {

@@ -1,6 +1,6 @@
 // Grid divisions, time and pitch snapping, scale snapping and the key record.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

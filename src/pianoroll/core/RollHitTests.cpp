@@ -2,7 +2,7 @@
 // pitch segments, badges and LFO tags. Read-only passes over the note cache in its order; every
 // note is rejected by its x range before any curve is evaluated, and nothing is allocated.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
 

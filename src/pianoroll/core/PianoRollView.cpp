@@ -1,7 +1,7 @@
 // The view transform: beats, pitches, rows and pixels, the header and panel areas, the
 // keyboard column and the small view decisions.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "processor/TonquillAudioProcessor.h"

@@ -1,6 +1,6 @@
 // The roll's Tuning Snap calls: each forwards to the installed snapper while Tuning Snap is on.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
 {

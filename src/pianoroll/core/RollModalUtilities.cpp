@@ -1,7 +1,7 @@
 // Modal and gesture tests, owned-dialog release, selection queries and small routines the
 // design modal and the curve drawing share.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/UiStyle.h"
 

@@ -1,6 +1,6 @@
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <cmath>
 

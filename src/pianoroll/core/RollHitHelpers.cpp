@@ -1,7 +1,7 @@
 // The hover test of the EXPRESSION panel's curves, the colour picker's boxes, and the range the
 // repeat span follows.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
 

@@ -4,7 +4,7 @@
 // the processor's main sequence and reads and writes the processor's values.
 
 #include "app/AppSettings.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 #include "processor/TonquillAudioProcessor.h"
 #include "support/ProcessorOfType.h"
 

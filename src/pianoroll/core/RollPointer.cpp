@@ -1,4 +1,4 @@
-#include "pianoroll/RollPointer.h"
+#include "pianoroll/core/RollPointer.h"
 
 #include <algorithm>
 #include <cmath>

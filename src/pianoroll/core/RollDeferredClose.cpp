@@ -2,7 +2,7 @@
 // on a later turn of the message loop and does nothing once the roll is gone. Also the fixed
 // bounds of the in-canvas export modal.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "editor/EditorDeferred.h"
 #include "processor/TonquillAudioProcessor.h"

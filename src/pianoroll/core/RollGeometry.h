@@ -3,7 +3,7 @@
 // The place of a note on the roll, shared by the note drawing and the hit tests, and the
 // members the hit tests read besides the note cache.
 
-#include "pianoroll/NoteCache.h"
+#include "pianoroll/core/NoteCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

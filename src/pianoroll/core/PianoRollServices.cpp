@@ -1,10 +1,10 @@
 // New-note defaults, small shared services and the helper operations of the handlers.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "pianoroll/RollColours.h"
+#include "pianoroll/core/RollColours.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

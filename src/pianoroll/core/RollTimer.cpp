@@ -2,7 +2,7 @@
 // follow and the scan notice. It runs at 33 ms (16 ms while playing) and stops itself once
 // nothing is pending. Steps of features built elsewhere go through timerHooks.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "platform/NativeWindows.h"

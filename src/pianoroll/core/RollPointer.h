@@ -4,7 +4,7 @@
 // press handler fills `press` once; each later event is read into a new record that carries the
 // press over and grows the largest distance seen.
 
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

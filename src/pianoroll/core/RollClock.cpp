@@ -1,4 +1,4 @@
-#include "pianoroll/RollClock.h"
+#include "pianoroll/core/RollClock.h"
 
 namespace tq
 {

@@ -1,7 +1,7 @@
 // Note, pitch, chord and key names.
 
 #include "RollFixture.h"
-#include "pianoroll/RollNaming.h"
+#include "pianoroll/core/RollNaming.h"
 
 namespace tq::test
 {

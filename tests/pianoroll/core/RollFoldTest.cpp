@@ -2,8 +2,8 @@
 // rebuild held while a mouse button is down, the centre pitch, and the row labels.
 
 #include "RollFixture.h"
-#include "pianoroll/RollFold.h"
-#include "pianoroll/RollNaming.h"
+#include "pianoroll/core/RollFold.h"
+#include "pianoroll/core/RollNaming.h"
 #include "processor/ScanLayers.h"
 
 #include <vector>

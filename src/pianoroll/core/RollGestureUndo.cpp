@@ -1,6 +1,6 @@
 // Gesture undo arming and the roll's single MIDI exit.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

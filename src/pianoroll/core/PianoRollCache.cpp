@@ -1,6 +1,6 @@
 // The roll's copies of the notes and controller lanes, and the lengths derived from them.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 #include "processor/ScanLayers.h"

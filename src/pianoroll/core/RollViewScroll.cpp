@@ -1,7 +1,7 @@
 // How far the roll scrolls to the right, the scroll and centring steps, the playhead marker of
 // the navigation strip, and the typed-pitch parser.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Zoom around an anchor (pinch, modified wheel, zoom drag) with its limits and the view clamp
 // after it, the scroll amount of a wheel step, and the Preferences input-speed sliders.
 
-#include "pianoroll/PianoRollEditor.h"
+#include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
 
