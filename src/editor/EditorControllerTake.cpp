@@ -4,7 +4,7 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/RecordDrainBreadcrumbs.h"
+#include "editor/files/RecordDrainBreadcrumbs.h"
 #include "processor/TonquillAudioProcessor.h"
 #include "voice/engine/RecordSimplify.h"
 

@@ -1,8 +1,8 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 #include "editor/EditorStartup.h"
-#include "editor/EditorTemplates.h"
+#include "editor/files/EditorTemplates.h"
 
-#include "editor/AutosaveNames.h"
+#include "editor/files/AutosaveNames.h"
 
 #include "app/AppSettings.h"
 #include "app/UiStyle.h"

@@ -28,7 +28,7 @@
 #include "editor/EditorStatusFeed.h"
 #include "editor/EditorSynthViews.h"
 #include "editor/SmartZOrderListener.h"
-#include "editor/SketchFileState.h"
+#include "editor/files/SketchFileState.h"
 #include "editor/TakeDrainState.h"
 #include "editor/header/HeaderScope.h"
 #include "editor/header/HeaderControls.h"

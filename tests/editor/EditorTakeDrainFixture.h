@@ -6,7 +6,7 @@
 
 #include "EditorFixture.h"
 #include "app/AppSettings.h"
-#include "editor/RecordDrainBreadcrumbs.h"
+#include "editor/files/RecordDrainBreadcrumbs.h"
 #include "editor/TonquillAudioProcessorEditor.h"
 #include "pianoroll/core/RollClock.h"
 #include "processor/BlockDriver.h"

@@ -1,7 +1,7 @@
 // The house modal (one result from clicks, Enter, Escape and outside presses), the Scan Audio
 // dialog's body and its wiring in the editor, and the render range.
 
-#include "SketchFileFixture.h"
+#include "editor/files/SketchFileFixture.h"
 
 #include "DialogTestSupport.h"
 #include "editor/dialogs/HouseModal.h"

@@ -7,7 +7,7 @@
 #include "HostedViewTestSupport.h"
 #include "MidiTestSupport.h"
 
-#include "editor/EditorHiddenCopy.h"
+#include "editor/files/EditorHiddenCopy.h"
 #include "editor/midi/MidiSettingsState.h"
 #include "editor/midi/MpeCheckState.h"
 

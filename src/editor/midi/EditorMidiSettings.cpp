@@ -4,7 +4,7 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/EditorHiddenCopy.h"
+#include "editor/files/EditorHiddenCopy.h"
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/dialogs/RoutingDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"

@@ -3,7 +3,7 @@
 
 #include "editor/TonquillAudioProcessorEditor.h"
 
-#include "editor/EditorHiddenCopy.h"
+#include "editor/files/EditorHiddenCopy.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/midi/MidiSettingsState.h"
 #include "editor/midi/MpeCheckState.h"

@@ -4,7 +4,7 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/AutosaveNames.h"
+#include "editor/files/AutosaveNames.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

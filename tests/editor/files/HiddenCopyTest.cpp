@@ -2,10 +2,10 @@
 // on, the release and deletion on the message thread (with and without the editor), the load
 // failure texts, and a real second instance of the test synth.
 
-#include "EditorFixture.h"
-#include "HostedViewTestSupport.h"
+#include "editor/EditorFixture.h"
+#include "editor/HostedViewTestSupport.h"
 
-#include "editor/EditorHiddenCopy.h"
+#include "editor/files/EditorHiddenCopy.h"
 
 #include <gtest/gtest.h>
 

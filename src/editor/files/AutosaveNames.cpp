@@ -1,4 +1,4 @@
-#include "editor/AutosaveNames.h"
+#include "editor/files/AutosaveNames.h"
 
 #include <algorithm>
 

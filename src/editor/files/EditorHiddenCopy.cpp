@@ -1,4 +1,4 @@
-#include "editor/EditorHiddenCopy.h"
+#include "editor/files/EditorHiddenCopy.h"
 
 #include "editor/TonquillAudioProcessorEditor.h"
 

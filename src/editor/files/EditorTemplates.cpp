@@ -1,7 +1,7 @@
 // Sketch templates: the folder, the two choosers, saving the state without its music and
 // applying a template over the current music; the editor's default template at start.
 
-#include "editor/EditorTemplates.h"
+#include "editor/files/EditorTemplates.h"
 
 #include "app/AppSettings.h"
 #include "editor/TonquillAudioProcessorEditor.h"

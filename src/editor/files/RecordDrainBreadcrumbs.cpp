@@ -1,4 +1,4 @@
-#include "editor/RecordDrainBreadcrumbs.h"
+#include "editor/files/RecordDrainBreadcrumbs.h"
 
 #include "app/AppSettings.h"
 #include "platform/AppFolders.h"

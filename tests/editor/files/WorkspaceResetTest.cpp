@@ -5,8 +5,8 @@
 
 #include "SketchFileFixture.h"
 
-#include "DialogTestSupport.h"
-#include "EditorMenuCapture.h"
+#include "editor/DialogTestSupport.h"
+#include "editor/EditorMenuCapture.h"
 
 #include <thread>
 

@@ -3,8 +3,8 @@
 
 #include "SketchFileFixture.h"
 
-#include "DialogTestSupport.h"
-#include "EditorMenuCapture.h"
+#include "editor/DialogTestSupport.h"
+#include "editor/EditorMenuCapture.h"
 #include "platform/AppFolders.h"
 #include "support/ScopedWebAddress.h"
 

@@ -4,7 +4,7 @@
 
 #include "SketchFileFixture.h"
 
-#include "editor/EditorTemplates.h"
+#include "editor/files/EditorTemplates.h"
 #include "platform/AppFolders.h"
 #include "support/ProcessorOfType.h"
 

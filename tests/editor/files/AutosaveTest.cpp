@@ -3,7 +3,7 @@
 
 #include "SketchFileFixture.h"
 
-#include "editor/AutosaveNames.h"
+#include "editor/files/AutosaveNames.h"
 
 namespace tq::test
 {
