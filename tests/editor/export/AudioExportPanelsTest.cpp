@@ -2,8 +2,8 @@
 // availability and summary; the progress view; the result panel's hover, buttons and drag
 // threshold; and Save Audio As's name rules.
 
-#include "DialogTestSupport.h"
-#include "EditorFixture.h"
+#include "editor/DialogTestSupport.h"
+#include "editor/EditorFixture.h"
 
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/export/AudioExportResultComp.h"
