@@ -4,7 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/EditorInstrumentTracking.h"
-#include "editor/EditorPerfTrace.h"
+#include "editor/timer/EditorPerfTrace.h"
 #include "editor/GamepadManager.h"
 #include "editor/TonquillAudioProcessorEditor.h"
 #include "platform/NativeWindows.h"

@@ -2,7 +2,7 @@
 // default template, the status line's precedence and chord pacing.
 
 #include "editor/EditorRules.h"
-#include "editor/EditorStatusFeed.h"
+#include "editor/timer/EditorStatusFeed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The record-drain log: written only while "Record raw and simplified" is on, one line per
 // call with the time of day, and cut back once per run when it grew past 1 MiB.
 
-#include "editor/EditorTakeDrainFixture.h"
+#include "editor/timer/EditorTakeDrainFixture.h"
 
 #include "platform/AppFolders.h"
 

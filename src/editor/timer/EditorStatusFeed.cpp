@@ -1,4 +1,4 @@
-#include "editor/EditorStatusFeed.h"
+#include "editor/timer/EditorStatusFeed.h"
 
 namespace tq
 {

@@ -1,4 +1,4 @@
-#include "editor/EditorPlayhead.h"
+#include "editor/timer/EditorPlayhead.h"
 
 #include <algorithm>
 #include <cmath>

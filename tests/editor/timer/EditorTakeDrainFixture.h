@@ -4,7 +4,7 @@
 // recording settings the drain reads put back afterwards and the drain's process-wide values
 // and breadcrumb log reset.
 
-#include "EditorFixture.h"
+#include "editor/EditorFixture.h"
 #include "app/AppSettings.h"
 #include "editor/files/RecordDrainBreadcrumbs.h"
 #include "editor/TonquillAudioProcessorEditor.h"

@@ -1,4 +1,4 @@
-#include "editor/EditorPerfTrace.h"
+#include "editor/timer/EditorPerfTrace.h"
 
 #include "app/AppSettings.h"
 #include "editor/EditorPaint.h"
