@@ -2,7 +2,7 @@
 // keystroke does: the column lists alone, and the whole rebuild with the columns laid out.
 
 #include "BenchGui.h"
-#include "editor/SynthBrowser.h"
+#include "editor/synths/SynthBrowser.h"
 
 #include <benchmark/benchmark.h>
 

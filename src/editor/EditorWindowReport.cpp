@@ -3,7 +3,7 @@
 #include "editor/EditorWindowReport.h"
 
 #include "app/AppSettings.h"
-#include "editor/EditorInstrumentTracking.h"
+#include "editor/synths/EditorInstrumentTracking.h"
 #include "editor/timer/EditorPerfTrace.h"
 #include "editor/GamepadManager.h"
 #include "editor/TonquillAudioProcessorEditor.h"

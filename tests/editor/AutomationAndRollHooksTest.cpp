@@ -5,7 +5,7 @@
 
 #include "EditorFixture.h"
 #include "HostedViewTestSupport.h"
-#include "SynthViewsFakes.h"
+#include "editor/synths/SynthViewsFakes.h"
 
 #include "editor/dialogs/MpeGuideDialog.h"
 #include "editor/fx/FxMixerPanel.h"

@@ -5,7 +5,7 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/SynthBrowser.h"
+#include "editor/synths/SynthBrowser.h"
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/fx/FxMixerPanel.h"

@@ -1,4 +1,4 @@
-#include "editor/SynthBrowser.h"
+#include "editor/synths/SynthBrowser.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

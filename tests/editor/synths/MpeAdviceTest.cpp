@@ -4,7 +4,7 @@
 #include "editor/DialogTestSupport.h"
 #include "editor/EditorFixture.h"
 #include "editor/ModalOverlay.h"
-#include "editor/SynthAdvice.h"
+#include "editor/synths/SynthAdvice.h"
 #include "editor/seams/InstrumentPanels.h"
 #include "support/DisplayRequirement.h"
 

@@ -1,8 +1,8 @@
 // Instrument tracking: the window size for a hosted editor, the host window fit, the built-in
 // instrument switch through fake panels, and the tab following the test synth's load and unload.
 
-#include "EditorFixture.h"
-#include "HostedViewTestSupport.h"
+#include "editor/EditorFixture.h"
+#include "editor/HostedViewTestSupport.h"
 
 #include "app/ToolRegistry.h"
 #include "hosting/PluginBreadcrumbs.h"

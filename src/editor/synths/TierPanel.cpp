@@ -1,4 +1,4 @@
-#include "editor/TierPanel.h"
+#include "editor/synths/TierPanel.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

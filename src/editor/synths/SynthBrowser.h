@@ -5,7 +5,7 @@
 // plug-in catalogue by MPE compatibility. A click on a synth asks the owner to load it; a right
 // click moves it between the two upper columns (stored in "synthTierOverrides").
 
-#include "editor/TierPanel.h"
+#include "editor/synths/TierPanel.h"
 #include "hosting/PluginScanner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,8 +2,8 @@
 // the VST3 chooser, starting a plug-in load, its completion and docking the loaded plug-in's
 // editor.
 
-#include "editor/EditorSynthBrowser.h"
-#include "editor/SynthBrowser.h"
+#include "editor/synths/EditorSynthBrowser.h"
+#include "editor/synths/SynthBrowser.h"
 #include "editor/seams/SynthBrowserCard.h"
 #include "editor/TonquillAudioProcessorEditor.h"
 

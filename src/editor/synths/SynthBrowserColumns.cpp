@@ -1,10 +1,10 @@
 // The synth browser's lists: filling the four columns and moving a synth between the two upper
 // columns.
 
-#include "editor/SynthBrowser.h"
+#include "editor/synths/SynthBrowser.h"
 
 #include "app/AppSettings.h"
-#include "editor/SynthAdvice.h"
+#include "editor/synths/SynthAdvice.h"
 
 #include <algorithm>
 

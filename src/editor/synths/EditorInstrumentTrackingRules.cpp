@@ -1,4 +1,4 @@
-#include "editor/EditorInstrumentTracking.h"
+#include "editor/synths/EditorInstrumentTracking.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // a synth goes, column moves stored in the settings, the scans and the guide overlay.
 
 #include "editor/DialogTestSupport.h"
-#include "editor/SynthBrowser.h"
-#include "editor/SynthTestSupport.h"
+#include "editor/synths/SynthBrowser.h"
+#include "editor/synths/SynthTestSupport.h"
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/dialogs/MpeGuideDialog.h"
 #include "support/DisplayRequirement.h"

@@ -1,6 +1,6 @@
-#include "editor/EditorSynthBrowser.h"
+#include "editor/synths/EditorSynthBrowser.h"
 
-#include "editor/SynthBrowser.h"
+#include "editor/synths/SynthBrowser.h"
 #include "editor/TonquillAudioProcessorEditor.h"
 #include "processor/TonquillAudioProcessor.h"
 

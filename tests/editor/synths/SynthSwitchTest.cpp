@@ -2,8 +2,8 @@
 // confirmed, the browser's built-in synth, the hosted view's editor request, and the fall-back
 // after a hosted synth crashed, with a fake shell and mapping strip.
 
-#include "EditorFixture.h"
-#include "HostedViewTestSupport.h"
+#include "editor/EditorFixture.h"
+#include "editor/HostedViewTestSupport.h"
 #include "SynthViewsFakes.h"
 
 #include "app/ToolRegistry.h"

@@ -3,8 +3,8 @@
 
 #include "editor/DialogTestSupport.h"
 #include "editor/EditorFixture.h"
-#include "editor/EditorSynthBrowser.h"
-#include "editor/SynthBrowser.h"
+#include "editor/synths/EditorSynthBrowser.h"
+#include "editor/synths/SynthBrowser.h"
 #include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>

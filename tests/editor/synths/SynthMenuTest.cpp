@@ -2,8 +2,8 @@
 // instruments with and without the parameter mappings, unload, scans, detected synths whose
 // entry vanished), against the editor with a real processor.
 
-#include "EditorFixture.h"
-#include "HostedViewTestSupport.h"
+#include "editor/EditorFixture.h"
+#include "editor/HostedViewTestSupport.h"
 
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"

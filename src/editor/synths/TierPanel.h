@@ -3,7 +3,7 @@
 // One column of the synth browser: a header with the title, an optional warning and a count
 // badge, over a scrolling SynthListBox.
 
-#include "editor/SynthListBox.h"
+#include "editor/synths/SynthListBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

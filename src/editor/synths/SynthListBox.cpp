@@ -1,7 +1,7 @@
-#include "editor/SynthListBox.h"
+#include "editor/synths/SynthListBox.h"
 
 #include "app/UiStyle.h"
-#include "editor/SynthAdvice.h"
+#include "editor/synths/SynthAdvice.h"
 
 namespace tq
 {

@@ -1,6 +1,6 @@
 // The synth browser's button looks: a bevelled dark button and the gear of the settings button.
 
-#include "editor/SynthBrowser.h"
+#include "editor/synths/SynthBrowser.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

@@ -3,8 +3,8 @@
 
 #include "app/Theme.h"
 #include "editor/DialogTestSupport.h"
-#include "editor/SynthTestSupport.h"
-#include "editor/TierPanel.h"
+#include "editor/synths/SynthTestSupport.h"
+#include "editor/synths/TierPanel.h"
 #include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "editor/SynthAdvice.h"
+#include "editor/synths/SynthAdvice.h"
 
 namespace tq
 {

@@ -1,8 +1,8 @@
 // The synth menu's results, the synth tab's unload menu, loads by path and the scan-folder
 // rules, against a view that records what the editor asks of it.
 
-#include "EditorFixture.h"
-#include "HostedViewTestSupport.h"
+#include "editor/EditorFixture.h"
+#include "editor/HostedViewTestSupport.h"
 
 #include "editor/hosted/HostedPluginEditor.h"
 #include "hosting/PluginScanner.h"

@@ -3,7 +3,7 @@
 #include "editor/TonquillAudioProcessorEditor.h"
 
 #include "editor/ModalOverlay.h"
-#include "editor/SynthAdvice.h"
+#include "editor/synths/SynthAdvice.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

@@ -3,8 +3,8 @@
 // going back to the browser, the restore-size hook, the fit after a plug-in editor docks, where
 // the four mapping controls live, the shell's own hooks and the output-mode onboarding.
 
-#include "EditorFixture.h"
-#include "HostedViewTestSupport.h"
+#include "editor/EditorFixture.h"
+#include "editor/HostedViewTestSupport.h"
 #include "SynthViewsFakes.h"
 
 #include "editor/dialogs/ModeOnboardingDialog.h"
