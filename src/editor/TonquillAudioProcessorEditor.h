@@ -10,9 +10,9 @@
 // construction table of docs/editor-names.md; until they exist the layout and paint treat them
 // as hidden.
 
-#include "editor/EditorBeatIndicator.h"
+#include "editor/header/EditorBeatIndicator.h"
 #include "editor/EditorDeferred.h"
-#include "editor/EditorHeaderActions.h"
+#include "editor/header/EditorHeaderActions.h"
 #include "editor/synths/EditorInstrumentTracking.h"
 #include "editor/EditorLayout.h"
 #include "editor/timer/EditorPerfTrace.h"

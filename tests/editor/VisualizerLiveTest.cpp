@@ -2,7 +2,7 @@
 // opened on the roll both draw a trace that leaves the centre line. The blocks and the scope
 // ticks run on the test thread one after the other, so no timing is involved.
 
-#include "HeaderScopeEditorFixture.h"
+#include "editor/header/HeaderScopeEditorFixture.h"
 
 #include <gtest/gtest.h>
 

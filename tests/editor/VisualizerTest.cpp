@@ -2,7 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "HeaderTestSupport.h"
+#include "editor/header/HeaderTestSupport.h"
 #include "SineRing.h"
 #include "VisualizerFixture.h"
 

@@ -1,6 +1,6 @@
 #include "editor/export/AudioExportJob.h"
 
-#include "editor/EditorHeaderActions.h"
+#include "editor/header/EditorHeaderActions.h"
 #include "processor/PlaybackEngine.h"
 #include "processor/TonquillAudioProcessor.h"
 

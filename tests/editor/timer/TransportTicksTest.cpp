@@ -1,7 +1,7 @@
 // What the transport buttons do on the editor's timer ticks: the record pulse, the sound level
 // hysteresis, the metronome's beat flash and the loop state.
 
-#include "editor/HeaderTestSupport.h"
+#include "editor/header/HeaderTestSupport.h"
 
 #include "editor/header/TransportButtons.h"
 

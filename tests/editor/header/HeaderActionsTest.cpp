@@ -2,10 +2,10 @@
 // menu over the controller lanes, arming, follow, mute, undo and redo, the loop toggle with its
 // hints, the metronome and its popup, and the tempo hooks.
 
-#include "EditorFixture.h"
-#include "EditorMenuCapture.h"
+#include "editor/EditorFixture.h"
+#include "editor/EditorMenuCapture.h"
 
-#include "DialogTestSupport.h"
+#include "editor/DialogTestSupport.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 

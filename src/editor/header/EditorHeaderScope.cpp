@@ -3,7 +3,7 @@
 
 #include "editor/TonquillAudioProcessorEditor.h"
 
-#include "editor/EditorHeaderActions.h"
+#include "editor/header/EditorHeaderActions.h"
 
 namespace tq
 {

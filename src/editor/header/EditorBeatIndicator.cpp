@@ -1,4 +1,4 @@
-#include "editor/EditorBeatIndicator.h"
+#include "editor/header/EditorBeatIndicator.h"
 
 namespace tq
 {

@@ -2,7 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "HeaderTestSupport.h"
-#include "SineRing.h"
+#include "editor/SineRing.h"
 
 #include <gtest/gtest.h>
 
