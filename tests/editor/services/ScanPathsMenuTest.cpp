@@ -1,9 +1,9 @@
 // The plug-in scan paths menu: its items, adding and removing scan folders, the display mode,
 // and the deep-scan question after every folder change.
 
-#include "EditorFixture.h"
+#include "editor/EditorFixture.h"
 
-#include "HostedViewTestSupport.h"
+#include "editor/HostedViewTestSupport.h"
 #include "hosting/PluginScanner.h"
 
 #include <gtest/gtest.h>

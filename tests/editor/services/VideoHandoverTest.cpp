@@ -2,7 +2,7 @@
 // settings round trip, a load without video, closing, opening files, the palette slots and the
 // diagnostic lines per build.
 
-#include "EditorFixture.h"
+#include "editor/EditorFixture.h"
 
 #include "editor/EditorPaint.h"
 #include "editor/services/VideoHandover.h"

@@ -2,7 +2,7 @@
 // navigation panels, the voice panel's handlers, the standalone audio devices and the window
 // report file's text.
 
-#include "EditorFixture.h"
+#include "editor/EditorFixture.h"
 
 #include "app/AppSettings.h"
 #include "editor/seams/StandaloneAudio.h"
