@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "editor/synths/EditorInstrumentTracking.h"
 #include "editor/timer/EditorPerfTrace.h"
-#include "editor/GamepadManager.h"
+#include "editor/midi/GamepadManager.h"
 #include "editor/TonquillAudioProcessorEditor.h"
 #include "platform/NativeWindows.h"
 #include "platform/SafeFileWrite.h"

@@ -1,4 +1,4 @@
-#include "editor/GamepadManager.h"
+#include "editor/midi/GamepadManager.h"
 
 #include <algorithm>
 #include <array>

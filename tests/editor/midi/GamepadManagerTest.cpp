@@ -1,7 +1,7 @@
 // The game controller reader on SDL's virtual joysticks: finding controllers on start and on
 // hot-plug, calibration, the dead zone, button edges, unplugging, and SDL that cannot start.
 
-#include "editor/GamepadManager.h"
+#include "editor/midi/GamepadManager.h"
 
 #include "support/ForgivingXErrors.h"
 
@@ -385,7 +385,7 @@ TEST (GamepadManagerStart, SdlThatCannotStartChangesNothing)
 
 // The editor side: the standalone editor with "gamepadEnabled" on routes the reader to the roll
 // and takes its hook away when it closes; a plug-in editor leaves the reader alone.
-#include "EditorFixture.h"
+#include "editor/EditorFixture.h"
 
 namespace tq::test
 {

@@ -2,8 +2,8 @@
 // the loop guards, ports that fail to open, the output settings and MPE configuration, the
 // per-note bend switch, closing, and the port-list refresh.
 
-#include "EditorFixture.h"
-#include "HostedViewTestSupport.h"
+#include "editor/EditorFixture.h"
+#include "editor/HostedViewTestSupport.h"
 #include "MidiTestSupport.h"
 
 #include "editor/dialogs/RoutingDialog.h"

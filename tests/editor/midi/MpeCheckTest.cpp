@@ -3,8 +3,8 @@
 // (a second start ignored, a closed overlay reopened by the report, Match, Use Pitch Wheel,
 // the editor closed while the copy is measured).
 
-#include "EditorFixture.h"
-#include "HostedViewTestSupport.h"
+#include "editor/EditorFixture.h"
+#include "editor/HostedViewTestSupport.h"
 #include "MidiTestSupport.h"
 
 #include "editor/files/EditorHiddenCopy.h"
