@@ -3,7 +3,7 @@
 
 #include "BenchGui.h"
 #include "app/AppSettings.h"
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <juce_events/juce_events.h>

@@ -3,7 +3,7 @@
 // is emptied between ticks, untimed.
 
 #include "app/AppSettings.h"
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "platform/AppFolders.h"
 #include "processor/TonquillAudioProcessor.h"
 

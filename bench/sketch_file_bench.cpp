@@ -6,7 +6,7 @@
 
 #include "BenchGui.h"
 #include "BenchSketches.h"
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "model/NoteXml.h"
 #include "model/SketchContainer.h"
 #include "platform/SafeFileWrite.h"

@@ -1,6 +1,6 @@
 #include "processor/TonquillAudioProcessor.h"
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "model/TimeSignature.h"
 #include "processor/PluginWrapper.h"
 

@@ -6,7 +6,7 @@
 // synth tab's unload; and the view's chrome, placeholder and loading screen driven by
 // synthetic mouse events.
 
-#include "EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "HostedViewTestSupport.h"
 
 #include "app/NativeWindowStacking.h"

@@ -1,7 +1,7 @@
 // The editor's audio export: the options modal, the render start on its own thread, the
 // result on the message thread, and the copy of a render to the place the user chose.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "editor/dialogs/DialogCommon.h"

@@ -1,7 +1,7 @@
 // The editor's side of the audio export: the settings overlay's result, the render's cancel and
 // per-block calls, and the result panel's "Save Audio As" and close.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "editor/dialogs/DialogCommon.h"

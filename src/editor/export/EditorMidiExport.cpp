@@ -1,7 +1,7 @@
 // The MIDI export command: a save chooser titled with the export mode, the ".mid" fix-up, the
 // question before replacing a file, and the built export copied into place.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "files/MidiExportFile.h"

@@ -1,7 +1,7 @@
 // Autosave: a stamped copy of the sketch once an interval passed with edits of the main
 // sequence, into the autosave folder (or beside the sketch), with older copies pruned.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "editor/files/AutosaveNames.h"

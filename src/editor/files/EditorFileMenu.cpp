@@ -1,12 +1,12 @@
 // The File menu: its items from the current state, the result handler, and the two
 // confirmations it asks (New Workspace, clearing the scan layers).
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/ProductWebAddress.h"
-#include "editor/EditorPageAndPattern.h"
-#include "editor/EditorPaint.h"
+#include "editor/core/EditorPageAndPattern.h"
+#include "editor/core/EditorPaint.h"
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/dialogs/DialogCommon.h"
 #include "platform/AppFolders.h"

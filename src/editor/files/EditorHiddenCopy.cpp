@@ -1,6 +1,6 @@
 #include "editor/files/EditorHiddenCopy.h"
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 namespace tq
 {

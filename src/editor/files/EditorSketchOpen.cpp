@@ -1,7 +1,7 @@
 // Open, Merge and Import: the open dialog's answer handed to the processor's section import,
 // and the notes of MIDI and ".mpe" files merged into or replacing the main sequence.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "editor/dialogs/DialogCommon.h"

@@ -1,7 +1,7 @@
 // Save and Save As: the current state written inside a revision through the safe byte writer,
 // the ".tq" fix-up, the hint and header tip, and the failure box.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "editor/dialogs/ConfirmDialog.h"

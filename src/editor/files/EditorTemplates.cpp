@@ -4,7 +4,7 @@
 #include "editor/files/EditorTemplates.h"
 
 #include "app/AppSettings.h"
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "model/SketchContainer.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"

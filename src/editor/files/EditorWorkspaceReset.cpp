@@ -1,7 +1,7 @@
 // New Workspace: back to an empty sketch without closing the window. No undo step: the
 // confirmation says it cannot be undone.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

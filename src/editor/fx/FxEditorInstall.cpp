@@ -2,7 +2,7 @@
 // view (else over the window), the pickers read the processor's scanner, and the chain and
 // generator slot close their editors through them before freeing a plug-in.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/fx/FxPluginLoader.h"
 #include "editor/fx/FxSlotEditors.h"

@@ -1,7 +1,7 @@
 #include "editor/fx/FxMixerPanel.h"
 
 #include "app/UiStyle.h"
-#include "editor/EditorDeferred.h"
+#include "editor/core/EditorDeferred.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <algorithm>

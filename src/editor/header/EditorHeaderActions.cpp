@@ -1,7 +1,7 @@
 // The header's buttons and menus: undo and redo, follow and reveal, record arming and its menu,
 // mute, the settings menu, the mixer and playlist toggles, loop, metronome and tempo.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "pianoroll/lanes/RollExpressionPanelState.h"

@@ -1,7 +1,7 @@
 // The header scope's place in the editor: its hooks, its layout step and the status label it
 // draws while shown.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "editor/header/EditorHeaderActions.h"
 

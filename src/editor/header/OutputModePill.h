@@ -3,7 +3,7 @@
 // The output-mode read-out in the header: MPE with its per-note range, a single pitch wheel, or
 // a multi-channel range. Any press asks the owner to open the MIDI settings.
 
-#include "editor/EditorLayout.h"
+#include "editor/core/EditorLayout.h"
 #include "editor/header/HeaderWidget.h"
 
 #include <vector>

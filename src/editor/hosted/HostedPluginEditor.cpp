@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "app/NativeWindowStacking.h"
-#include "editor/SmartZOrderListener.h"
+#include "editor/core/SmartZOrderListener.h"
 #include "hosting/PluginScanner.h"
 #include "platform/PluginWindowHooks.h"
 

@@ -2,7 +2,7 @@
 // the device lists (a newly plugged-in input scrolled into view and highlighted), the enabled
 // inputs, the open output, the output values and the live indicators.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "editor/dialogs/RoutingDialog.h"
 #include "editor/midi/MidiSettingsState.h"

@@ -1,7 +1,7 @@
 // The "MIDI Settings" window: opening it over the editor, its callbacks, the port handlers
 // with their loop guards and the output settings copied into the processor.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "editor/files/EditorHiddenCopy.h"

@@ -1,7 +1,7 @@
 // The synth MPE check: a hidden copy of the hosted synth is measured on its own thread and
 // the outcome shown as a plain-language report with buttons that fix what can be fixed.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "editor/files/EditorHiddenCopy.h"
 #include "editor/hosted/HostedPluginEditor.h"

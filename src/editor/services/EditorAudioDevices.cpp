@@ -4,7 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/VoiceStyle.h"
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/seams/StandaloneAudio.h"
 #include "editor/services/AudioDevices.h"
 

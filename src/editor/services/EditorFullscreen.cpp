@@ -1,7 +1,7 @@
 // The standalone program's borderless fullscreen and the display limits of the editor.
 
-#include "editor/TonquillAudioProcessorEditor.h"
-#include "editor/EditorSizing.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
+#include "editor/core/EditorSizing.h"
 #include "editor/services/DisplayLimits.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The Scan Audio dialog (render the track, load or drop an audio file) and the render range.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/dialogs/HouseModal.h"

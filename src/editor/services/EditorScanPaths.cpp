@@ -2,7 +2,7 @@
 // hosted plug-in display mode.
 
 #include "app/AppSettings.h"
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "hosting/PluginScanner.h"
 #include "processor/TonquillAudioProcessor.h"
 

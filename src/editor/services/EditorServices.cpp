@@ -2,8 +2,8 @@
 // edits, the mixer panel and the navigation panels.
 
 #include "app/AppSettings.h"
-#include "editor/TonquillAudioProcessorEditor.h"
-#include "editor/EditorWindowReport.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
+#include "editor/core/EditorWindowReport.h"
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/services/DisplayLimits.h"
 #include "processor/TonquillAudioProcessor.h"

@@ -3,8 +3,8 @@
 
 #include "app/AppSettings.h"
 #include "app/FileChoosers.h"
-#include "editor/EditorPaint.h"
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/EditorPaint.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/seams/StandaloneAudio.h"
 #include "editor/services/VideoHandover.h"
 #include "processor/TonquillAudioProcessor.h"

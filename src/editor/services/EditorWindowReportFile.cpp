@@ -2,8 +2,8 @@
 // to window-report.txt (after "Copy Window Report" and, in the plug-in builds, after opening).
 
 #include "app/AppSettings.h"
-#include "editor/EditorWindowReport.h"
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/EditorWindowReport.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/services/WindowReportFile.h"
 
 namespace tq

@@ -1,7 +1,7 @@
 // The built-in instruments' shell and panels in the editor: made once on the processor's
 // engines, placed over the synth page's work area while a built-in instrument shows there.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "instruments/panels/BuiltInPanelsHost.h"
 #include "processor/TonquillAudioProcessor.h"

@@ -2,10 +2,10 @@
 // window size), switching to a built-in instrument, and fitting a plug-in editor into the
 // host's window.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/EditorSizing.h"
+#include "editor/core/EditorSizing.h"
 #include "platform/HostWindowArea.h"
 #include "processor/TonquillAudioProcessor.h"
 

@@ -1,10 +1,10 @@
 // The editor's mixer panel: created with the editor, shown or hidden by the "mixerPanelOpen"
 // setting, placed at its saved position and moved by its title bar.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/EditorLayout.h"
+#include "editor/core/EditorLayout.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/hosted/HostedPluginEditor.h"
 

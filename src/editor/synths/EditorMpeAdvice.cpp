@@ -1,8 +1,8 @@
 // The loaded synth's MPE advice and rating, and the overlay of the quick-start notice.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
-#include "editor/ModalOverlay.h"
+#include "editor/core/ModalOverlay.h"
 #include "editor/synths/SynthAdvice.h"
 #include "processor/TonquillAudioProcessor.h"
 

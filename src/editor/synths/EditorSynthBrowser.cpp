@@ -1,7 +1,7 @@
 #include "editor/synths/EditorSynthBrowser.h"
 
 #include "editor/synths/SynthBrowser.h"
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

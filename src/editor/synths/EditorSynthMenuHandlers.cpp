@@ -1,7 +1,7 @@
 // The synth tab's unload menu, and taking the hosted synth down in the one order every unload
 // uses.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

@@ -2,7 +2,7 @@
 // Synth?" before a hosted synth goes, the fall-back after a hosted synth crashed, and the wiring
 // of the synth views' hooks.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "editor/synths/SynthBrowser.h"

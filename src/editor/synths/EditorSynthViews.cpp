@@ -2,10 +2,10 @@
 // instrument and docking it back, the side panel and where the mapping controls live, and the
 // one-time output-mode question.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/EditorDeferred.h"
+#include "editor/core/EditorDeferred.h"
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/dialogs/ModeOnboardingDialog.h"
 #include "editor/fx/FxMixerPanel.h"

@@ -1,7 +1,7 @@
 // Timer item 51: recorded controller values written live into their lanes, the end of the
 // controller take and its commit, and a pending lane assignment.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "editor/files/RecordDrainBreadcrumbs.h"

@@ -1,7 +1,7 @@
 // The timer's view-state exchange: the restore after a load, the copy back on every tick, the
 // loop region and the controller-lane output list.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "processor/TonquillAudioProcessor.h"

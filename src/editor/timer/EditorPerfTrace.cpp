@@ -1,7 +1,7 @@
 #include "editor/timer/EditorPerfTrace.h"
 
 #include "app/AppSettings.h"
-#include "editor/EditorPaint.h"
+#include "editor/core/EditorPaint.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
 // The editor's performance trace: starting it, the line of every second, the overlay and the
 // report, from the processor's block statistics and the roll's paint timings.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/UiStyle.h"

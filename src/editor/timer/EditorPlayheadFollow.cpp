@@ -1,7 +1,7 @@
 // The timer's playhead steps: reading the transport, handing the smoothed playhead to the roll,
 // the display-refresh callback between ticks, and the strips repainted when it moves.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "processor/TonquillAudioProcessor.h"
 

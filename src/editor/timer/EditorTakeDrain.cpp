@@ -1,7 +1,7 @@
 // Timer item 50: recorded notes from the processor's ring, cleaned up and written into the
 // sketch, with the runaway and start reports before them.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "editor/files/RecordDrainBreadcrumbs.h"

@@ -1,7 +1,7 @@
 // The editor's timer: one tick's items in their fixed order, the tick rate and the small
 // duties. Larger steps live in their own files (playhead, exchange, tracking, trace).
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "app/PendingOpenFiles.h"

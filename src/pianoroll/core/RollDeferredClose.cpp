@@ -4,7 +4,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 
-#include "editor/EditorDeferred.h"
+#include "editor/core/EditorDeferred.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <algorithm>

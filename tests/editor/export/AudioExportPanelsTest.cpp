@@ -3,7 +3,7 @@
 // threshold; and Save Audio As's name rules.
 
 #include "editor/DialogTestSupport.h"
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/export/AudioExportResultComp.h"

@@ -3,7 +3,7 @@
 // again and the output switch is as before; silent renders, cancel, a thread that cannot start,
 // closing the editor mid-render, the render for the scan and the refusals.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "app/ToolRegistry.h"
 #include "editor/dialogs/HouseModal.h"

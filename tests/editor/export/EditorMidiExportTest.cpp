@@ -1,7 +1,7 @@
 // The MIDI export command's completion: the ".mid" fix-up, the question before replacing a
 // file, the failure box for a place that cannot be written, and no temporary left behind.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "editor/dialogs/ConfirmDialog.h"
 

@@ -4,7 +4,7 @@
 #include "SketchFileFixture.h"
 
 #include "editor/DialogTestSupport.h"
-#include "editor/EditorMenuCapture.h"
+#include "editor/core/EditorMenuCapture.h"
 #include "platform/AppFolders.h"
 #include "support/ScopedWebAddress.h"
 

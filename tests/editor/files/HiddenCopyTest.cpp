@@ -2,7 +2,7 @@
 // on, the release and deletion on the message thread (with and without the editor), the load
 // failure texts, and a real second instance of the test synth.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/HostedViewTestSupport.h"
 
 #include "editor/files/EditorHiddenCopy.h"

@@ -3,7 +3,7 @@
 // An editor over a standalone processor with one note, a private folder for sketch files, the
 // settings it changes put back, and the message boxes captured.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "editor/dialogs/ConfirmDialog.h"
 #include "model/SketchContainer.h"

@@ -6,7 +6,7 @@
 #include "SketchFileFixture.h"
 
 #include "editor/DialogTestSupport.h"
-#include "editor/EditorMenuCapture.h"
+#include "editor/core/EditorMenuCapture.h"
 
 #include <thread>
 

@@ -3,7 +3,7 @@
 // its plug-in, a remove closes it, and a restore's missing notice reaches the panel's status line.
 
 #include "editor/DialogTestSupport.h"
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/HostedViewTestSupport.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/fx/FxPluginLoader.h"

@@ -1,7 +1,7 @@
 // The editor's mixer panel: shown by the setting, toggled, closed, moved and saved, and its
 // instrument name switching to the synth view.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/DialogTestSupport.h"
 #include "editor/fx/FxMixerPanel.h"
 

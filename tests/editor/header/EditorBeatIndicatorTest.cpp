@@ -1,7 +1,7 @@
 // The beat display on synthetic click-ring entries: due beats only, the last eight after a
 // stall, clearing on stop, and the output latency the editor stores.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "pianoroll/core/RollClock.h"
 

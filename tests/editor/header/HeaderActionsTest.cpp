@@ -2,8 +2,8 @@
 // menu over the controller lanes, arming, follow, mute, undo and redo, the loop toggle with its
 // hints, the metronome and its popup, and the tempo hooks.
 
-#include "editor/EditorFixture.h"
-#include "editor/EditorMenuCapture.h"
+#include "editor/core/EditorFixture.h"
+#include "editor/core/EditorMenuCapture.h"
 
 #include "editor/DialogTestSupport.h"
 #include "support/DisplayRequirement.h"

@@ -3,7 +3,7 @@
 // A standalone processor whose editor (1600 x 900) shows the header scope; the setting is put
 // back afterwards.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 namespace tq::test
 {

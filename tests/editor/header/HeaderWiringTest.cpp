@@ -1,7 +1,7 @@
 // The editor holds the real header controls: those whose action is wired are enabled, the
 // others disabled and dimmed; the mic button stays out of the header for now.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/fx/FxMixerPanel.h"
 
 namespace tq

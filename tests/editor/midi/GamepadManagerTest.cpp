@@ -385,7 +385,7 @@ TEST (GamepadManagerStart, SdlThatCannotStartChangesNothing)
 
 // The editor side: the standalone editor with "gamepadEnabled" on routes the reader to the roll
 // and takes its hook away when it closes; a plug-in editor leaves the reader alone.
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 namespace tq::test
 {

@@ -2,7 +2,7 @@
 // the loop guards, ports that fail to open, the output settings and MPE configuration, the
 // per-note bend switch, closing, and the port-list refresh.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/HostedViewTestSupport.h"
 #include "MidiTestSupport.h"
 

@@ -3,7 +3,7 @@
 // (a second start ignored, a closed overlay reopened by the report, Match, Use Pitch Wheel,
 // the editor closed while the copy is measured).
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/HostedViewTestSupport.h"
 #include "MidiTestSupport.h"
 

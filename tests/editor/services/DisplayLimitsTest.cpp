@@ -2,7 +2,7 @@
 // no displays, the fullscreen bounds, leaving fullscreen, and the standalone window entering and
 // leaving fullscreen under the X server.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "editor/services/DisplayLimits.h"
 #include "support/DisplayRequirement.h"

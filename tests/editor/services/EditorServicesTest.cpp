@@ -2,7 +2,7 @@
 // navigation panels, the voice panel's handlers, the standalone audio devices and the window
 // report file's text.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "app/AppSettings.h"
 #include "editor/seams/StandaloneAudio.h"

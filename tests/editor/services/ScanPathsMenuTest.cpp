@@ -1,7 +1,7 @@
 // The plug-in scan paths menu: its items, adding and removing scan folders, the display mode,
 // and the deep-scan question after every folder change.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "editor/HostedViewTestSupport.h"
 #include "hosting/PluginScanner.h"

@@ -1,7 +1,7 @@
 // Stretching the sketch to a new tempo: what scales (notes, lanes, cues, loop end) with its floors
 // and sentinels, equal tempos, the one hint per build, and undo and redo of everything.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "editor/services/TempoStretch.h"
 #include "support/PointBuilders.h"

@@ -2,9 +2,9 @@
 // settings round trip, a load without video, closing, opening files, the palette slots and the
 // diagnostic lines per build.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
-#include "editor/EditorPaint.h"
+#include "editor/core/EditorPaint.h"
 #include "editor/services/VideoHandover.h"
 #include "support/SkinChoice.h"
 

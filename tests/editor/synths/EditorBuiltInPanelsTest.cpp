@@ -2,7 +2,7 @@
 // engines, shown over the synth page only while a built-in instrument is chosen there, and
 // answering through the editor's hooks.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "instruments/panels/BuiltInPanelsHost.h"
 #include "support/DisplayRequirement.h"

@@ -1,7 +1,7 @@
 // Instrument tracking: the window size for a hosted editor, the host window fit, the built-in
 // instrument switch through fake panels, and the tab following the test synth's load and unload.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/HostedViewTestSupport.h"
 
 #include "app/ToolRegistry.h"

@@ -2,7 +2,7 @@
 // the editor's deep-scan request and the scanner's list-changed notice.
 
 #include "editor/DialogTestSupport.h"
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/synths/EditorSynthBrowser.h"
 #include "editor/synths/SynthBrowser.h"
 #include "support/DisplayRequirement.h"

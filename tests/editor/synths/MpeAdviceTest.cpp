@@ -2,8 +2,8 @@
 // editor hands the mapping strip, and the overlay that hands the mouse to the quick-start notice.
 
 #include "editor/DialogTestSupport.h"
-#include "editor/EditorFixture.h"
-#include "editor/ModalOverlay.h"
+#include "editor/core/EditorFixture.h"
+#include "editor/core/ModalOverlay.h"
 #include "editor/synths/SynthAdvice.h"
 #include "editor/seams/InstrumentPanels.h"
 #include "support/DisplayRequirement.h"

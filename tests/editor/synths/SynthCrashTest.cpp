@@ -2,7 +2,7 @@
 // roll shows, the instrument becomes the built-in synth and the roll's hint names it. The
 // fault runs in a child process of its own (the faulted code is abandoned halfway).
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "hosting/HostingTestSupport.h"
 
 #include "app/ToolRegistry.h"

@@ -3,7 +3,7 @@
 // going back to the browser, the restore-size hook, the fit after a plug-in editor docks, where
 // the four mapping controls live, the shell's own hooks and the output-mode onboarding.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/HostedViewTestSupport.h"
 #include "SynthViewsFakes.h"
 

@@ -1,7 +1,7 @@
 // The synth menu's results, the synth tab's unload menu, loads by path and the scan-folder
 // rules, against a view that records what the editor asks of it.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/HostedViewTestSupport.h"
 
 #include "editor/hosted/HostedPluginEditor.h"

@@ -2,7 +2,7 @@
 // instruments with and without the parameter mappings, unload, scans, detected synths whose
 // entry vanished), against the editor with a real processor.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/HostedViewTestSupport.h"
 
 #include "editor/dialogs/ConfirmDialog.h"

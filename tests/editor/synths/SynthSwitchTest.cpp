@@ -2,7 +2,7 @@
 // confirmed, the browser's built-in synth, the hosted view's editor request, and the fall-back
 // after a hosted synth crashed, with a fake shell and mapping strip.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "editor/HostedViewTestSupport.h"
 #include "SynthViewsFakes.h"
 

@@ -4,7 +4,7 @@
 // each recording what the editor asks of it, standing in for the built-in instruments' shell,
 // the mapping strip and the automation side panel.
 
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/seams/InstrumentPanels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

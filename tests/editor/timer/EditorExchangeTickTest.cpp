@@ -2,7 +2,7 @@
 // restore after a load runs once, the loop region rule, snapping saved on change only and the
 // lane routing rebuilt once per change.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "pianoroll/core/RollClock.h"
 

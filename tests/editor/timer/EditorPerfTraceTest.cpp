@@ -2,7 +2,7 @@
 // header, 900 lines in memory, the overlay's text, colours and place, the report, the frame and
 // the trace keys.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "pianoroll/core/RollClock.h"
 

@@ -1,7 +1,7 @@
 // The playhead: running and position per mode, loop wrapping, holding against host jitter, the
 // prediction and its loop-end cap, the repainted strips and the display-refresh callback.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "app/AppSettings.h"
 #include "pianoroll/playlist/PlaylistView.h"
 

@@ -4,10 +4,10 @@
 // recording settings the drain reads put back afterwards and the drain's process-wide values
 // and breadcrumb log reset.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 #include "app/AppSettings.h"
 #include "editor/files/RecordDrainBreadcrumbs.h"
-#include "editor/TonquillAudioProcessorEditor.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
 #include "pianoroll/core/RollClock.h"
 #include "processor/BlockDriver.h"
 

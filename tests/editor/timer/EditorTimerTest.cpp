@@ -1,7 +1,7 @@
 // The editor timer: the order of one tick and the first-tick cut, the tick rate, banner pacing,
 // the tempo display feed and the small header duties.
 
-#include "editor/EditorFixture.h"
+#include "editor/core/EditorFixture.h"
 
 #include "app/PendingOpenFiles.h"
 #include "pianoroll/core/RollClock.h"

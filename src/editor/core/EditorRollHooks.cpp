@@ -1,0 +1,59 @@
+// The hooks the roll and the processor reach the editor through: MIDI settings, playback from a
+// beat, previews, the status area, closing the hosted editor and the state-switch query.
+
+#include "editor/core/TonquillAudioProcessorEditor.h"
+
+#include "editor/hosted/HostedPluginEditor.h"
+#include "processor/TonquillAudioProcessor.h"
+
+namespace tq
+{
+
+void TonquillAudioProcessorEditor::installRollHooks()
+{
+    auto& p = *processor;
+    roll.onShowMidiSettings = [this]
+    {
+        if (headerActions.showMidiSettings)
+            headerActions.showMidiSettings (kMidiInTab);
+    };
+    roll.onTogglePlayback = [this] (double beat) { togglePlaybackFromBeat (beat); };
+    roll.onStartPreview = [&p] (const std::vector<NoteData>& notes, double start, double end)
+    {
+        return p.startPreview (notes, start, end, true, 0);
+    };
+    roll.onStopPreview = [&p] { p.stopPreview (0); };
+    roll.isPreviewPlaying = [&p]
+    {
+        return p.previewActive.load() && p.ownTransportPlaying.load() && p.previewMode.load() == 0;
+    };
+    roll.onExpressionPanelBounds = [this] (juce::Rectangle<int> area) { setStatusArea (area); };
+    roll.onCloseHostedEditor = [this]
+    {
+        if (hostedView != nullptr)
+        {
+            hostedView->destroyFloatWindow();
+            hostedView->clearHostedEditor();
+        }
+    };
+    p.setStateSwitchBlocker ([safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)]
+    {
+        auto* e = safe.getComponent();
+        return e != nullptr && e->roll.getModalBlockerMessage().isNotEmpty();
+    });
+}
+
+void TonquillAudioProcessorEditor::togglePlaybackFromBeat (double beat)
+{
+    auto& p = *processor;
+    const bool running = p.ownTransportPlaying.load();
+    if (! running && (p.recordingArmed.load() || synthViews.voiceRecordArmed))
+        synthViews.recordStopBeat = roll.getPlaybackEndBeat();
+    // Stops (clearing the preview and asking for the stop) or starts from the beat, the start
+    // stored before the running flag.
+    p.togglePlayback (beat);
+    if (running)
+        synthViews.recordStopBeat = 0.0;
+}
+
+} // namespace tq

@@ -1,0 +1,60 @@
+#include "editor/core/SafeFontLookAndFeel.h"
+
+#include "app/UiStyle.h"
+
+#include <mutex>
+
+namespace tq
+{
+
+SafeFontLookAndFeel::SafeFontLookAndFeel (Resolver standardResolution) : resolver (std::move (standardResolution)) {}
+
+juce::Typeface::Ptr SafeFontLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    auto typeface = resolver ? resolver (font) : juce::LookAndFeel_V4::getTypefaceForFont (font);
+    return typeface != nullptr ? typeface : getSairaRegularTypeface();
+}
+
+namespace
+{
+
+// Deleted with the framework's other shut-down objects, which forgets it here.
+class SharedSafeFont : public SafeFontLookAndFeel,
+                       private juce::DeletedAtShutdown
+{
+public:
+    ~SharedSafeFont() override;
+};
+
+std::mutex sharedLock;
+SharedSafeFont* shared = nullptr;
+
+SharedSafeFont::~SharedSafeFont()
+{
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == this)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    const std::lock_guard<std::mutex> lock (sharedLock);
+    shared = nullptr;
+}
+
+} // namespace
+
+SafeFontLookAndFeel& getSafeFontLookAndFeel()
+{
+    SafeFontLookAndFeel* instance = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock (sharedLock);
+        if (shared == nullptr)
+        {
+            juce::Desktop::getInstance();  // created first, so it outlives the shared instance
+            shared = new SharedSafeFont();
+        }
+        instance = shared;
+    }
+    // The framework tells every desktop component of the change, last to first.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() != instance)
+        juce::LookAndFeel::setDefaultLookAndFeel (instance);
+    return *instance;
+}
+
+} // namespace tq

@@ -1,0 +1,86 @@
+// The editor's window helpers: the z-order listener sees the pointer over any child, the
+// shared look-and-feel is the default, the built-in synth shell is hidden and re-docked.
+
+#include "support/BareHostedView.h"
+#include "editor/core/EditorFixture.h"
+#include "editor/core/SafeFontLookAndFeel.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
+
+namespace tq::test
+{
+namespace
+{
+
+struct CountingView : BareHostedView
+{
+    mutable int asked = 0;
+    int raised = 0;
+    bool isDetached() const override
+    {
+        ++asked;
+        return true;
+    }
+    void raiseFloatTopmost() override { ++raised; }
+};
+
+TEST_F (EditorTest, ZOrderListenerHearsThePointerOverAnyChild)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    PausedLeakCheck pausedLeakCheck;
+    ForgivingXErrors forgiving;
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    auto& e = openEditor();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &getSafeFontLookAndFeel());
+    ASSERT_NE (e.smartZOrderListener, nullptr);
+    CountingView view;
+    e.smartZOrderListener->hostedView = [&view] { return &view; };
+
+    e.setTopLeftPosition (20, 20);
+    e.addToDesktop (0);
+    e.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    auto* peer = e.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto moveTo = [peer] (juce::Point<float> local)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, {}, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+    moveTo (e.roll.getBounds().getCentre().toFloat());  // a nested child
+    EXPECT_GE (view.asked, 1);
+    moveTo ({ -50.0f, -50.0f });
+    EXPECT_GE (view.raised, 1) << "leaving hands the window back to the hosted view";
+    e.removeFromDesktop();
+}
+
+TEST_F (EditorTest, HideBuiltInSynthShellRedocksAndHides)
+{
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openEditor();
+    EXPECT_EQ (&e.getPianoRoll(), &e.roll);
+    e.hideBuiltInSynthShell();  // nothing filled in: harmless
+
+    struct Case
+    {
+        bool floating;
+        int closes;
+    };
+    for (const auto c : { Case { true, 1 }, Case { false, 0 } })
+    {
+        e.builtInSynthShell = std::make_unique<juce::Component>();
+        e.addAndMakeVisible (*e.builtInSynthShell);
+        e.builtInSynthShown = true;
+        int closes = 0;
+        e.isSynthContentFloating = [&c] { return c.floating; };
+        e.closeFloatingSynthContent = [&closes] { ++closes; };
+        e.hideBuiltInSynthShell();
+        EXPECT_EQ (closes, c.closes);
+        EXPECT_FALSE (e.builtInSynthShown);
+        EXPECT_FALSE (e.builtInSynthShell->isVisible());
+        e.removeChildComponent (e.builtInSynthShell.get());
+    }
+}
+
+} // namespace
+} // namespace tq::test

@@ -1,0 +1,176 @@
+// The output-mode onboarding cards and the look-and-feel that never leaves text without a
+// typeface.
+
+#include "app/AppSettings.h"
+#include "app/UiStyle.h"
+#include "editor/DialogTestSupport.h"
+#include "editor/core/SafeFontLookAndFeel.h"
+#include "editor/dialogs/ModeOnboardingDialog.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace tq
+{
+namespace
+{
+
+class OnboardingTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        saved = AppSettings::getInstance().uiScale;
+        AppSettings::getInstance().uiScale = GetParam();
+    }
+    void TearDown() override { AppSettings::getInstance().uiScale = saved; }
+    int saved = 100;
+};
+
+TEST_P (OnboardingTest, EachCardReportsItsModeAndNothingElseAnswers)
+{
+    using Where = std::function<juce::Point<float> (const ModeOnboardingDialog&)>;
+    const std::pair<Where, int> cases[] = {
+        { [] (const ModeOnboardingDialog& d) { return d.mpeCard.getCentre(); }, 0 },
+        { [] (const ModeOnboardingDialog& d) { return d.mpeCard.getBottomLeft().translated (0.0f, -1.0f); }, 0 },  // its button
+        { [] (const ModeOnboardingDialog& d) { return d.wheelCard.getTopLeft(); }, 1 },
+        { [] (const ModeOnboardingDialog& d) { return juce::Point<float> ((d.mpeCard.getRight() + d.wheelCard.getX()) / 2, d.mpeCard.getCentreY()); }, -1 },
+        { [] (const ModeOnboardingDialog& d) { return juce::Point<float> (d.wheelCard.getRight(), d.wheelCard.getCentreY()); }, -1 },
+        { [] (const ModeOnboardingDialog& d) { return juce::Point<float> (d.getWidth() / 2.0f, d.mpeCard.getY() - 60.0f); }, -1 },  // title
+        { [] (const ModeOnboardingDialog&) { return juce::Point<float> (3.0f, 3.0f); }, -1 },  // the dimmed edge
+    };
+    auto d = makeModeOnboardingDialog();
+    d->setSize (1600, 1000);
+    test::paintToImage (*d);
+    ASSERT_FALSE (d->mpeCard.isEmpty());
+    EXPECT_LT (d->mpeCard.getRight(), d->wheelCard.getX());
+    for (const auto& [where, mode] : cases)
+    {
+        std::vector<int> chosen;
+        d->onChoose = [&chosen] (int m) { chosen.push_back (m); };
+        test::click (*d, where (*d));
+        if (mode < 0)
+            EXPECT_TRUE (chosen.empty());
+        else
+            EXPECT_EQ (chosen, std::vector<int> { mode });
+    }
+}
+
+TEST_P (OnboardingTest, CardsFitSmallWindowsAndNothingAnswersBeforeThePaint)
+{
+    auto d = makeModeOnboardingDialog();
+    d->setSize (500, 420);
+    int chosen = 0;
+    d->onChoose = [&chosen] (int) { ++chosen; };
+    test::click (*d, { 250.0f, 300.0f });
+    EXPECT_EQ (chosen, 0) << "the cards are recorded by the first paint";
+    test::paintToImage (*d);
+    EXPECT_TRUE (d->getLocalBounds().toFloat().contains (d->mpeCard));
+    EXPECT_TRUE (d->getLocalBounds().toFloat().contains (d->wheelCard));
+    EXPECT_NEAR (d->mpeCard.getWidth(), d->wheelCard.getWidth(), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, OnboardingTest, ::testing::Values (100, 200));
+
+struct CountingOnboarding : ModeOnboardingDialog
+{
+    int paints = 0;
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        ModeOnboardingDialog::paint (g);
+    }
+};
+
+TEST (Onboarding, RepaintsOnlyWhenTheHoveredCardChanges)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::PausedLeakCheck pausedLeakCheck;
+    test::ForgivingXErrors forgiving;
+    juce::Component window;
+    CountingOnboarding d;
+    window.addAndMakeVisible (d);
+    window.setBounds (40, 40, 1200, 800);
+    d.setBounds (window.getLocalBounds());
+    window.addToDesktop (0);
+    window.setVisible (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    test::runMessages (300);
+    ASSERT_FALSE (d.mpeCard.isEmpty());
+
+    // Runs messages until no paint came for 100 ms (a loaded machine paints late).
+    const auto settle = [&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            const int seen = d.paints;
+            test::runMessages (100);
+            if (d.paints == seen)
+                return;
+        }
+    };
+    const auto paintsAfter = [&] (juce::Point<float> at)
+    {
+        settle();
+        const int before = d.paints;
+        test::hover (d, at);
+        settle();
+        return d.paints - before;
+    };
+    EXPECT_EQ (paintsAfter (d.mpeCard.getCentre()), 1);
+    EXPECT_TRUE (d.mpeHovered);
+    EXPECT_EQ (paintsAfter (d.mpeCard.getCentre().translated (10.0f, 20.0f)), 0) << "within one card";
+    EXPECT_EQ (paintsAfter ({ (d.mpeCard.getRight() + d.wheelCard.getX()) / 2, d.mpeCard.getCentreY() }), 1) << "to the gap";
+    EXPECT_FALSE (d.mpeHovered || d.wheelHovered);
+    EXPECT_EQ (paintsAfter ({ 5.0f, 5.0f }), 0);
+    EXPECT_EQ (paintsAfter (d.wheelCard.getCentre()), 1);
+    EXPECT_TRUE (d.wheelHovered);
+    window.removeFromDesktop();
+}
+
+TEST (SafeFontLookAndFeel, FallsBackToTheEmbeddedTypefaceOnlyWhenResolutionFails)
+{
+    juce::Typeface::Ptr other = getJuraBoldTypeface();
+    SafeFontLookAndFeel none ([] (const juce::Font&) { return juce::Typeface::Ptr(); });
+    SafeFontLookAndFeel found ([other] (const juce::Font&) { return other; });
+    const juce::Font font (juce::Font::getDefaultSansSerifFontName(), 14.0f, juce::Font::plain);
+    EXPECT_EQ (none.getTypefaceForFont (font), getSairaRegularTypeface());
+    EXPECT_EQ (found.getTypefaceForFont (font), other);
+    SafeFontLookAndFeel standard;
+    EXPECT_NE (standard.getTypefaceForFont (font), nullptr);
+    EXPECT_NE (standard.getTypefaceForFont (juce::Font ("No Such Family Anywhere", 12.0f, juce::Font::bold)), nullptr);
+}
+
+struct LookWatcher : juce::Component
+{
+    int changes = 0;
+    void lookAndFeelChanged() override { ++changes; }
+};
+
+TEST (SafeFontLookAndFeel, SharedInstanceBecomesTheDefaultOnce)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::PausedLeakCheck pausedLeakCheck;
+    test::ForgivingXErrors forgiving;
+    LookWatcher top;
+    top.setBounds (10, 10, 100, 100);
+    top.addToDesktop (0);
+    juce::LookAndFeel_V4 plain;
+    juce::LookAndFeel::setDefaultLookAndFeel (&plain);
+    top.changes = 0;
+
+    auto& shared = getSafeFontLookAndFeel();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &shared);
+    EXPECT_EQ (top.changes, 1) << "desktop components hear of the change";
+    EXPECT_EQ (&getSafeFontLookAndFeel(), &shared);
+    EXPECT_EQ (top.changes, 1) << "already the default: no second notice";
+    top.removeFromDesktop();
+}
+
+} // namespace
+} // namespace tq

@@ -1,0 +1,157 @@
+// The editor's own start-up hooks (template items, the Bitwig hint, the synth tab's right
+// click), the standalone window's options button, the once-only Bitwig hint and its
+// scheduling rule, and the chosen overlay image.
+
+#include "EditorFixture.h"
+#include "editor/HostedViewTestSupport.h"
+
+#include "editor/core/EditorStartup.h"
+
+#include <gtest/gtest.h>
+
+namespace tq
+{
+namespace
+{
+
+struct StartupTest : test::EditorTest
+{
+    bool savedTip = false;
+    juce::File folder;
+
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        savedTip = AppSettings::getInstance().bitwigTipShown;
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("overlay-" + juce::Uuid().toString());
+        folder.createDirectory();
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        openEditor().stopTicking();
+    }
+
+    void TearDown() override
+    {
+        AppSettings::getInstance().bitwigTipShown = savedTip;
+        folder.deleteRecursively();
+        EditorTest::TearDown();
+    }
+
+    juce::File writeImage (const juce::String& name, juce::ImageFileFormat& format, int w, int h)
+    {
+        juce::Image image (juce::Image::RGB, w, h, true);
+        image.clear (image.getBounds(), juce::Colours::orange);
+        const auto file = folder.getChildFile (name);
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (out.openedOk());
+        EXPECT_TRUE (format.writeImageToStream (image, out));
+        return file;
+    }
+};
+
+TEST_F (StartupTest, HooksAreFilledSoTheirControlsWork)
+{
+    EXPECT_NE (editor->headerActions.chooseTemplateToOpen, nullptr);
+    EXPECT_NE (editor->headerActions.chooseTemplateToSave, nullptr);
+    EXPECT_TRUE (editor->collectFileMenuFacts().templates) << "the template items are enabled";
+    EXPECT_NE (editor->onShowBitwigTip, nullptr);
+    EXPECT_NE (editor->synthTabButton.onRightClick, nullptr);
+}
+
+TEST_F (StartupTest, BitwigHintIsShownOnceAndRemembered)
+{
+    AppSettings::getInstance().bitwigTipShown = false;
+    editor->onShowBitwigTip();
+    EXPECT_TRUE (AppSettings::getInstance().bitwigTipShown);
+    const auto& c = editor->roll.canvas;
+    EXPECT_TRUE (c.bannerVisible);
+    EXPECT_FLOAT_EQ (c.bannerAlpha, 1.0f);
+    EXPECT_EQ (c.bannerTitle, "Driving Polymer or another Bitwig synth?");
+    EXPECT_EQ (c.bannerText, "Turn on Per-note bends in MIDI Settings > MIDI OUT so each note bends there.");
+}
+
+TEST_F (StartupTest, TheStandaloneWindowsOptionsButtonIsHidden)
+{
+    for (const auto type : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        juce::Component window;
+        juce::TextButton other ("Other"), options ("Options"), second ("Options");
+        for (auto* b : { &other, &options, &second })
+            window.addAndMakeVisible (b);
+        makeProcessor (type);
+        window.addAndMakeVisible (openEditor());
+        const bool standalone = type == juce::AudioProcessor::wrapperType_Standalone;
+        if (standalone)
+            EXPECT_TRUE (test::pumpUntil ([&] { return ! options.isVisible(); }, 10000));
+        else
+            test::pumpUntil ([] { return false; }, 600);
+        EXPECT_EQ (options.isVisible(), ! standalone);
+        EXPECT_TRUE (second.isVisible()) << "only the first one";
+        EXPECT_TRUE (other.isVisible());
+        editor.reset();
+    }
+}
+
+TEST (BitwigHintRule, OnlyTheClapBuildInBitwigBeforeTheHintAndWithoutNoteExpressions)
+{
+    struct Case
+    {
+        WrapperKind wrapper;
+        bool bitwig, shown, expressions, scheduled;
+    };
+    const Case cases[] = {
+        { WrapperKind::clap, true, false, false, true },
+        { WrapperKind::clap, true, true, false, false },
+        { WrapperKind::clap, true, false, true, false },
+        { WrapperKind::clap, false, false, false, false },
+        { WrapperKind::vst3, true, false, false, false },
+        { WrapperKind::standalone, true, false, false, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (shouldScheduleBitwigHint (c.wrapper, c.bitwig, c.shown, c.expressions), c.scheduled)
+            << static_cast<int> (c.wrapper) << c.bitwig << c.shown << c.expressions;
+}
+
+TEST_F (StartupTest, ChosenImagesBecomeTheOverlayAndUnreadableOnesKeepIt)
+{
+    auto& r = editor->roll;
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    r.viewStartBeat = 12.0f;
+    editor->onOverlayImageChosen (writeImage ("a.png", png, 40, 30));
+    EXPECT_TRUE (r.overlayVisible);
+    EXPECT_EQ (r.overlayPicture.image.getWidth(), 40);
+    EXPECT_EQ (r.overlayPicture.image.getHeight(), 30);
+    EXPECT_DOUBLE_EQ (r.overlayPicture.beat, 12.0);
+    EXPECT_DOUBLE_EQ (r.overlayPicture.note, 60.0);
+
+    // A second image replaces the first and resets the placement.
+    r.overlayPicture.opacity = 0.9f;
+    r.overlayPicture.scaleX = 3.0f;
+    r.overlayPicture.note = 70.0;
+    r.viewStartBeat = 4.0f;
+    r.zoomX *= 2.0f;
+    editor->onOverlayImageChosen (writeImage ("b.jpg", jpeg, 64, 16));
+    EXPECT_EQ (r.overlayPicture.image.getWidth(), 64);
+    EXPECT_FLOAT_EQ (r.overlayPicture.opacity, 0.5f);
+    EXPECT_FLOAT_EQ (r.overlayPicture.scaleX, 1.0f);
+    EXPECT_FLOAT_EQ (r.overlayPicture.scaleY, 1.0f);
+    EXPECT_DOUBLE_EQ (r.overlayPicture.beat, 4.0);
+    EXPECT_DOUBLE_EQ (r.overlayPicture.note, 60.0);
+    EXPECT_FLOAT_EQ (r.overlayPicture.refZoomX, r.zoomX);
+    EXPECT_FLOAT_EQ (r.overlayPicture.refZoomY, r.zoomY);
+
+    // Unreadable, a folder, a missing file, a cancelled chooser: the overlay stays as it is.
+    r.overlayPicture.opacity = 0.7f;
+    const auto fake = folder.getChildFile ("fake.png");
+    fake.replaceWithText ("not an image");
+    for (const auto& f : { fake, folder, folder.getChildFile ("gone.png"), juce::File() })
+    {
+        editor->onOverlayImageChosen (f);
+        EXPECT_EQ (r.overlayPicture.image.getWidth(), 64) << f.getFullPathName();
+        EXPECT_FLOAT_EQ (r.overlayPicture.opacity, 0.7f);
+        EXPECT_TRUE (r.overlayVisible);
+    }
+}
+
+} // namespace
+} // namespace tq

@@ -1,0 +1,323 @@
+// The z-order listener: its rules against a recording stand-in, and the real X stacking of a
+// stand-in synth window against a stand-in editor window, on a private X server of its own,
+// bare and under a window manager.
+
+#include "support/BareHostedView.h"
+#include "app/AppSettings.h"
+#include "editor/DialogTestSupport.h"
+#include "editor/core/SmartZOrderListener.h"
+#include "editor/hosted/HostedPluginEditor.h"
+#include "platform/NativeWindowOps.h"
+#include "support/ForgivingXErrors.h"
+#include "support/PrivateXServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tq
+{
+namespace
+{
+
+struct FakeHostedView : test::BareHostedView
+{
+    bool detached = true, restacked = false, blocking = false;
+    juce::Component* floating = nullptr;
+    int raiseCalls = 0;
+    bool realRaise = false;
+
+    bool isDetached() const override { return detached; }
+    juce::Component* getFloatingWindow() const override { return floating; }
+    bool isRestacked() const override { return restacked; }
+    void setRestacked (bool r) override { restacked = r; }
+    bool isBlocking() const override { return blocking; }
+    void raiseFloatTopmost() override
+    {
+        ++raiseCalls;
+        if (restacked && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0 && realRaise && floating != nullptr)
+            bringFloatingWindowToTop (*floating);
+        restacked = false;
+    }
+};
+
+struct SettingGuard
+{
+    SettingGuard() : saved (AppSettings::getInstance().detachedSynthOnTop) {}
+    ~SettingGuard() { AppSettings::getInstance().detachedSynthOnTop = saved; }
+    bool saved;
+};
+
+struct EnterCase
+{
+    const char* name;
+    bool detached, floating, restacked, onTopSetting, modal, blocking;
+    platform::NativeWindowHandle synthWindow, editorWindow;
+    bool placed;
+};
+
+TEST (SmartZOrderListener, EnterPutsTheSynthBehindOnlyWhenAllowed)
+{
+    SettingGuard guard;
+    const EnterCase cases[] = {
+        { "all clear", true, true, false, false, false, false, 11, 22, true },
+        { "docked", false, true, false, false, false, false, 11, 22, false },
+        { "no floating window", true, false, false, false, false, false, 11, 22, false },
+        { "already restacked", true, true, true, false, false, false, 11, 22, false },
+        { "kept on top by the setting", true, true, false, true, false, false, 11, 22, false },
+        { "a modal component is up", true, true, false, false, true, false, 11, 22, false },
+        { "blocking", true, true, false, false, false, true, 11, 22, false },
+        { "synth has no native window", true, true, false, false, false, false, 0, 22, false },
+        { "editor has no native window", true, true, false, false, false, false, 11, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Component editor, child, synth;
+        editor.addAndMakeVisible (child);
+        std::vector<std::pair<platform::NativeWindowHandle, platform::NativeWindowHandle>> placed;
+        SmartZOrderListener::Ops ops;
+        ops.nativeWindowOf = [&] (juce::Component& w) { return &w == &synth ? c.synthWindow : &w == &editor ? c.editorWindow : 99; };
+        ops.placeBehind = [&] (auto a, auto b) { placed.emplace_back (a, b); };
+        ops.modalActive = [&] { return c.modal; };
+        FakeHostedView view;
+        view.detached = c.detached;
+        view.floating = c.floating ? &synth : nullptr;
+        view.restacked = c.restacked;
+        view.blocking = c.blocking;
+        AppSettings::getInstance().detachedSynthOnTop = c.onTopSetting;
+
+        SmartZOrderListener listener (editor, ops);
+        listener.hostedView = [&view] { return &view; };
+        listener.mouseEnter (test::mouseAt (child, { 1.0f, 1.0f }));
+        if (c.placed)
+        {
+            ASSERT_EQ (placed.size(), 1u);
+            EXPECT_EQ (placed[0].first, c.synthWindow);
+            EXPECT_EQ (placed[0].second, c.editorWindow) << "behind the editor's top-level window";
+            EXPECT_TRUE (view.restacked);
+        }
+        else
+        {
+            EXPECT_TRUE (placed.empty());
+            EXPECT_EQ (view.restacked, c.restacked);
+        }
+    }
+}
+
+TEST (SmartZOrderListener, ExitHandsBackToTheHostedViewWhenDetached)
+{
+    juce::Component editor;
+    FakeHostedView view;
+    SmartZOrderListener listener (editor, {});
+    listener.mouseExit (test::mouseAt (editor, {}));  // no hosted view: nothing
+    listener.hostedView = [&view] { return &view; };
+    listener.mouseExit (test::mouseAt (editor, {}));
+    EXPECT_EQ (view.raiseCalls, 1);
+    view.detached = false;
+    listener.mouseExit (test::mouseAt (editor, {}));
+    EXPECT_EQ (view.raiseCalls, 1);
+}
+
+// ---- real stacking on a private X server ----------------------------------------------------
+
+int stackIndexOf (juce::Component& c)
+{
+    const auto top = platform::topLevelWindowOf (reinterpret_cast<platform::NativeWindowHandle> (c.getPeer()->getNativeHandle()));
+    const auto order = platform::topLevelStackingOrder();
+    const auto it = std::find (order.begin(), order.end(), top);
+    return it == order.end() ? -1 : static_cast<int> (it - order.begin());
+}
+
+template <typename Condition>
+bool settleUntil (Condition condition, int milliseconds = 8000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        if (condition())
+            return true;
+    }
+    return condition();
+}
+
+// The pointer as the window system reports it to the editor's window: a move to a point given
+// in that window's own coordinates (outside its bounds when the pointer is elsewhere). A window
+// manager may have placed the window elsewhere than asked, so no screen position is assumed.
+void movePointerTo (juce::Component& window, juce::Point<float> local)
+{
+    auto* peer = window.getPeer();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, {},
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+}
+
+// Runs only inside the child process that WindowStacking starts on its own X server.
+TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverIt)
+{
+    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
+        GTEST_SKIP() << "runs in the child process of WindowStacking";
+    test::PausedLeakCheck pausedLeakCheck;
+    test::ForgivingXErrors forgiving;
+    SettingGuard guard;
+    ASSERT_TRUE (platform::nativeWindowsAvailable());
+    const bool wantManager = juce::String (std::getenv ("TQ_STACKING_WM")) == "1";
+    ASSERT_TRUE (settleUntil ([&] { return platform::windowManagerRunning() == wantManager; }, 10000))
+        << "window manager expected: " << wantManager;
+
+    juce::Component editor, child, synth;
+    editor.addAndMakeVisible (child);
+    child.setBounds (0, 0, 600, 400);
+    editor.setBounds (100, 100, 600, 400);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    synth.setBounds (400, 300, 400, 300);
+    synth.addToDesktop (0);
+    synth.setVisible (true);
+    movePointerTo (editor, { 900.0f, 700.0f });
+    ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (editor) >= 0 && stackIndexOf (synth) >= 0; }));
+    const auto synthHandle = synth.getPeer()->getNativeHandle();
+
+    bringFloatingWindowToTop (synth);
+    ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (synth) > stackIndexOf (editor); })) << "starts floating on top";
+
+    FakeHostedView view;
+    view.floating = &synth;
+    view.realRaise = true;
+    SmartZOrderListener listener (editor);
+    listener.hostedView = [&view] { return &view; };
+    editor.addMouseListener (&listener, true);
+
+    AppSettings::getInstance().detachedSynthOnTop = false;
+    movePointerTo (editor, { 100.0f, 100.0f });  // over the editor's child
+    ASSERT_TRUE (settleUntil ([&] { return view.restacked; })) << "the pointer entered the editor";
+    EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (synth) == stackIndexOf (editor) - 1; }))
+        << "directly below: synth " << stackIndexOf (synth) << ", editor " << stackIndexOf (editor);
+
+    movePointerTo (editor, { 900.0f, 700.0f });
+    ASSERT_TRUE (settleUntil ([&] { return ! view.restacked; })) << "the pointer left the editor";
+    EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (synth) > stackIndexOf (editor); })) << "back on top";
+
+    AppSettings::getInstance().detachedSynthOnTop = true;
+    const int raisesBefore = view.raiseCalls;
+    movePointerTo (editor, { 100.0f, 100.0f });
+    settleUntil ([] { return false; }, 500);
+    EXPECT_FALSE (view.restacked);
+    EXPECT_GT (stackIndexOf (synth), stackIndexOf (editor)) << "kept on top by the setting";
+    movePointerTo (editor, { 900.0f, 700.0f });
+    EXPECT_TRUE (settleUntil ([&] { return view.raiseCalls > raisesBefore; }));
+
+    EXPECT_EQ (synth.getPeer()->getNativeHandle(), synthHandle) << "the synth window was never recreated";
+    editor.removeMouseListener (&listener);
+    synth.removeFromDesktop();
+    editor.removeFromDesktop();
+}
+
+// The same with the real synth view: its floating window, kept above while pinned, behind the
+// editor in Auto mode while the pointer is over it; pin changes never re-create the window
+// (which would tear out an embedded plug-in editor).
+TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
+{
+    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
+        GTEST_SKIP() << "runs in the child process of WindowStacking";
+    if (juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
+        GTEST_SKIP() << "the real floating window is checked under a window manager only";
+    test::PausedLeakCheck pausedLeakCheck;
+    test::ForgivingXErrors forgiving;
+    SettingGuard guard;
+    auto& settings = AppSettings::getInstance();
+    const int savedMode = settings.pluginHostingMode;
+    settings.pluginHostingMode = 1;
+    ASSERT_TRUE (platform::nativeWindowsAvailable());
+
+    juce::Component editor;
+    HostedPluginEditor view;
+    view.modalActive = [] { return false; };
+    view.createEditor = []
+    {
+        auto c = std::make_unique<juce::Component>();
+        c->setSize (400, 300);
+        return c;
+    };
+    editor.addAndMakeVisible (view);
+    view.setBounds (0, 0, 600, 400);
+    editor.setBounds (100, 100, 600, 400);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    SmartZOrderListener listener (editor);
+    listener.hostedView = [&view]() -> HostedView* { return &view; };
+    editor.addMouseListener (&listener, true);
+    movePointerTo (editor, { 900.0f, 700.0f });
+
+    settings.detachedSynthOnTop = true;
+    view.setDetached (true);
+    auto* window = view.getFloatWindow();
+    ASSERT_NE (window, nullptr);
+    window->setTopLeftPosition (800, 600);  // away from the real pointer, which stays at the screen centre
+    const auto handle = window->getPeer()->getNativeHandle();
+    ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (*window) > stackIndexOf (editor) && stackIndexOf (editor) >= 0; }))
+        << "pinned: above the editor";
+
+    // Pin off (the placeholder's pin box): Auto. The pointer over the editor puts the window
+    // directly behind it; leaving puts it back on top.
+    juce::Image image (juce::Image::ARGB, 600, 400, true);
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, false);
+    }
+    const auto pin = view.pinBox.getCentre();
+    view.mouseDown (test::mouseAt (view, pin));
+    EXPECT_FALSE (settings.detachedSynthOnTop);
+    settleUntil ([] { return false; }, 300);  // the window manager takes the keep-above state off
+    movePointerTo (editor, { 100.0f, 100.0f });
+    ASSERT_TRUE (settleUntil ([&] { return view.isRestacked(); }));
+    EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (*window) == stackIndexOf (editor) - 1; }))
+        << "directly behind the editor: " << stackIndexOf (*window) << " / " << stackIndexOf (editor);
+    movePointerTo (editor, { 900.0f, 700.0f });
+    ASSERT_TRUE (settleUntil ([&] { return ! view.isRestacked(); }));
+    EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (*window) > stackIndexOf (editor); })) << "back on top";
+
+    view.mouseDown (test::mouseAt (view, pin));
+    EXPECT_TRUE (settings.detachedSynthOnTop);
+    settleUntil ([] { return false; }, 200);
+    EXPECT_EQ (window->getPeer()->getNativeHandle(), handle) << "the floating window was never re-created";
+
+    editor.removeMouseListener (&listener);
+    view.destroyFloatWindow();
+    view.clearHostedEditor();
+    editor.removeFromDesktop();
+    settings.pluginHostingMode = savedMode;
+}
+
+class WindowStacking : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P (WindowStacking, ChildProcessChecksTheStackingOrder)
+{
+    const bool withManager = GetParam();
+    if (! test::programExists ("Xvfb") || (withManager && ! test::programExists ("openbox")))
+        GTEST_SKIP() << "needs Xvfb" << (withManager ? " and openbox (scripts/setup.sh installs both)" : "");
+    test::PrivateXServer x (withManager);
+    ASSERT_TRUE (x.ok()) << "could not start a private X server";
+
+    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    juce::ChildProcess child;
+    // The child runs its own tests whole, whatever shard of them this process runs.
+    ASSERT_TRUE (child.start (juce::StringArray { "env", "-u", "GTEST_SHARD_INDEX", "-u", "GTEST_TOTAL_SHARDS",
+                                                  "DISPLAY=" + x.display(), "TQ_STACKING_CHILD=1",
+                                                  juce::String ("TQ_STACKING_WM=") + (withManager ? "1" : "0"), exe,
+                                                  "--gtest_filter=WindowStackingChild.*" }));
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (10000);
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[       OK ] WindowStackingChild.")) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P (BareAndManaged, WindowStacking, ::testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? std::string ("Openbox") : std::string ("Bare"); });
+
+} // namespace
+} // namespace tq
