@@ -4,7 +4,7 @@
 // pumping the message loop until a condition holds, and a popup menu written out as text.
 
 #include "app/AppSettings.h"
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "app/UiStyle.h"
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/SafeFontLookAndFeel.h"
 #include "editor/dialogs/ModeOnboardingDialog.h"
 #include "support/DisplayRequirement.h"

@@ -4,7 +4,7 @@
 
 #include "support/BareHostedView.h"
 #include "app/AppSettings.h"
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/SmartZOrderListener.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "platform/NativeWindowOps.h"

@@ -2,7 +2,7 @@
 // availability and summary; the progress view; the result panel's hover, buttons and drag
 // threshold; and Save Audio As's name rules.
 
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/EditorFixture.h"
 
 #include "editor/dialogs/ConfirmDialog.h"

@@ -3,7 +3,7 @@
 
 #include "SketchFileFixture.h"
 
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/EditorMenuCapture.h"
 #include "platform/AppFolders.h"
 #include "support/ScopedWebAddress.h"

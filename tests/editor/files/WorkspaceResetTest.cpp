@@ -5,7 +5,7 @@
 
 #include "SketchFileFixture.h"
 
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/EditorMenuCapture.h"
 
 #include <thread>

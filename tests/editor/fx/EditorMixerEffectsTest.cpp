@@ -2,7 +2,7 @@
 // loads and docks the editor, a row press opens it again, a reorder moves the open editor with
 // its plug-in, a remove closes it, and a restore's missing notice reaches the panel's status line.
 
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/EditorFixture.h"
 #include "editor/HostedViewTestSupport.h"
 #include "editor/fx/FxMixerPanel.h"

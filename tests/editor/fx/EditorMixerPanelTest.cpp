@@ -2,7 +2,7 @@
 // instrument name switching to the synth view.
 
 #include "editor/core/EditorFixture.h"
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/fx/FxMixerPanel.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // scale set by the test.
 
 #include "app/AppSettings.h"
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "pianoroll/core/RollClock.h"
 #include "processor/TonquillAudioProcessor.h"

@@ -5,7 +5,7 @@
 #include "editor/core/EditorFixture.h"
 #include "editor/core/EditorMenuCapture.h"
 
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 

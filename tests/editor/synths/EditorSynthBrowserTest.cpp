@@ -1,7 +1,7 @@
 // The synth browser wired to the editor window: the processor's scanner, the built-in choices,
 // the editor's deep-scan request and the scanner's list-changed notice.
 
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/EditorFixture.h"
 #include "editor/synths/EditorSynthBrowser.h"
 #include "editor/synths/SynthBrowser.h"

@@ -1,7 +1,7 @@
 // The MPE advice a loaded synth gets: where its text comes from, how it is rated, what the
 // editor hands the mapping strip, and the overlay that hands the mouse to the quick-start notice.
 
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/EditorFixture.h"
 #include "editor/core/ModalOverlay.h"
 #include "editor/synths/SynthAdvice.h"

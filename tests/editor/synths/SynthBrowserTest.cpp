@@ -1,7 +1,7 @@
 // The synth browser: the card layout, how the columns are filled and filtered, where a click on
 // a synth goes, column moves stored in the settings, the scans and the guide overlay.
 
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/synths/SynthBrowser.h"
 #include "editor/synths/SynthTestSupport.h"
 #include "editor/dialogs/ConfirmDialog.h"

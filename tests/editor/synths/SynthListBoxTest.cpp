@@ -2,7 +2,7 @@
 // goes, the built-in row's caption and the column's own layout and scroll-bar colour.
 
 #include "app/Theme.h"
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/synths/SynthTestSupport.h"
 #include "editor/synths/TierPanel.h"
 #include "support/DisplayRequirement.h"

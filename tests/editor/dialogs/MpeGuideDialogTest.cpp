@@ -2,7 +2,7 @@
 // what closes it.
 
 #include "app/AppSettings.h"
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/dialogs/MpeGuideDialog.h"
 #include "hosting/SynthGuides.h"
 #include "support/DisplayRequirement.h"

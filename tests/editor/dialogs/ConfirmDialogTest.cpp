@@ -3,7 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/dialogs/SketchOpenDialog.h"
 #include "support/DisplayRequirement.h"

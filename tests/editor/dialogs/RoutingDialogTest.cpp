@@ -4,7 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "editor/DialogTestSupport.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/dialogs/RoutingDialog.h"
 
 #include <gtest/gtest.h>
