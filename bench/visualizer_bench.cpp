@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "editor/header/HeaderScope.h"
 #include "editor/visualizer/Oscilloscope.h"
-#include "processor/ProcessorBlockState.h"
+#include "processor/block/ProcessorBlockState.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,7 +22,7 @@
 #include "processor/MidiBridgeOut.h"
 #include "processor/MidiInputQueue.h"
 #include "processor/PlaybackEngine.h"
-#include "processor/ProcessorBlockState.h"
+#include "processor/block/ProcessorBlockState.h"
 #include "processor/ProcessorUtilities.h"
 #include "processor/RecordingSlots.h"
 #include "processor/ScanLayers.h"

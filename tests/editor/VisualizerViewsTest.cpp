@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "editor/header/HeaderTestSupport.h"
-#include "processor/ProcessorBlockState.h"
+#include "processor/block/ProcessorBlockState.h"
 #include "SineRing.h"
 #include "VisualizerFixture.h"
 

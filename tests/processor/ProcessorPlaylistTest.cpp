@@ -1,7 +1,7 @@
 // Pattern mode and song mode: what resolvePendingPatternSwitch applies, when it rebuilds, the
 // arrangement's notes for export, and what the block plays after each switch.
 
-#include "BlockDriver.h"
+#include "processor/block/BlockDriver.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>

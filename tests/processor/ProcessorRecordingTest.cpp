@@ -2,7 +2,7 @@
 // keys held into the take, loop wraps, the record offset, voice eviction, the manager
 // channel's bend, lane events, the editor's snapshots and a take longer than ten minutes.
 
-#include "BlockDriver.h"
+#include "processor/block/BlockDriver.h"
 
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"

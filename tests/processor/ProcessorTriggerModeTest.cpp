@@ -2,7 +2,7 @@
 // start and stop, sync phase, loop passes and their cap, the tie at the loop point, mono cue
 // windows, the modulation routes and leaving trigger mode.
 
-#include "BlockDriver.h"
+#include "processor/block/BlockDriver.h"
 
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"

@@ -1,6 +1,6 @@
 #include "processor/ScopeCaptureRing.h"
 
-#include "BlockDriver.h"
+#include "processor/block/BlockDriver.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

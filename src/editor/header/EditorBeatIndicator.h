@@ -4,7 +4,7 @@
 // (the click ring); once per tick the editor shows every beat whose time has come, in the
 // tempo display (beat number and beats per bar) and as a flash of the metronome button.
 
-#include "processor/ProcessorBlockState.h"
+#include "processor/block/ProcessorBlockState.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // the trace runs, the plain-text report, and the editor's bevelled frame. The formatting is
 // pure; the editor reads the counters (EditorPerfTrace.cpp).
 
-#include "processor/ProcessorBlockState.h"
+#include "processor/block/ProcessorBlockState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -9,7 +9,7 @@
 #include "editor/files/RecordDrainBreadcrumbs.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "pianoroll/core/RollClock.h"
-#include "processor/BlockDriver.h"
+#include "processor/block/BlockDriver.h"
 
 #include <gtest/gtest.h>
 
