@@ -9,7 +9,7 @@
 #include "processor/DebugTrace.h"
 #include "processor/MidiEventQueue.h"
 #include "processor/PlaybackEngine.h"
-#include "processor/TriggerPatternPlayer.h"
+#include "processor/trigger/TriggerPatternPlayer.h"
 
 #include "EngineTestSupport.h"
 

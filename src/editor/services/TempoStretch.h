@@ -4,7 +4,7 @@
 // beats, and the undo record that carries them beside the notes.
 
 #include "model/NoteSequence.h"
-#include "processor/TriggerRecords.h"
+#include "processor/trigger/TriggerRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 // The ruler above the note area: its state (collected ticks, scrub line, ruler cursor, red
 // range and its close button) and the label and tick rules it draws by.
 
-#include "processor/TriggerRecords.h"
+#include "processor/trigger/TriggerRecords.h"
 
 #include <juce_graphics/juce_graphics.h>
 

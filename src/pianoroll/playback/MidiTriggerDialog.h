@@ -4,7 +4,7 @@
 // switches, the cue waiting for a learned note, the timing the roll supplies, and the calls
 // it makes back. The cue editing itself comes with the trigger editor; this holds its state.
 
-#include "processor/TriggerRecords.h"
+#include "processor/trigger/TriggerRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "processor/state/SketchTriggerXml.h"
 
-#include "processor/TriggerCues.h"
+#include "processor/trigger/TriggerCues.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // Trigger modulation routes and cues in the sketch document: numbered root attributes, one
 // curve child per route and the "TriggerCues" element, plus the two older route forms.
 
-#include "processor/TriggerRecords.h"
+#include "processor/trigger/TriggerRecords.h"
 
 #include <juce_core/juce_core.h>
 

@@ -6,7 +6,7 @@
 
 #include "model/NoteData.h"
 #include "pianoroll/paint/RollPaintState.h"
-#include "processor/TriggerRecords.h"
+#include "processor/trigger/TriggerRecords.h"
 
 #include <juce_graphics/juce_graphics.h>
 

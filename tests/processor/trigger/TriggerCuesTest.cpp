@@ -1,7 +1,7 @@
 #include "platform/AppFolders.h"
 #include "processor/DebugTrace.h"
 #include "processor/PlaybackEngine.h"
-#include "processor/TriggerCues.h"
+#include "processor/trigger/TriggerCues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/TriggerPublishing.h"
+#include "processor/trigger/TriggerPublishing.h"
 
 #include <algorithm>
 

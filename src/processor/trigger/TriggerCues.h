@@ -9,7 +9,7 @@
 
 #include "model/SharedNotes.h"
 #include "processor/ExpressionModulation.h"
-#include "processor/TriggerRecords.h"
+#include "processor/trigger/TriggerRecords.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

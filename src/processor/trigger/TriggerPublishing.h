@@ -8,7 +8,7 @@
 // until the published address still agrees) and clears the slot when the block is done; the
 // message thread frees replaced snapshots except the one in use.
 
-#include "processor/TriggerRecords.h"
+#include "processor/trigger/TriggerRecords.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "processor/TriggerCues.h"
+#include "processor/trigger/TriggerCues.h"
 
 #include "processor/DebugTrace.h"
 

@@ -1,6 +1,6 @@
-#include "processor/TriggerPatternPlayer.h"
+#include "processor/trigger/TriggerPatternPlayer.h"
 
-#include "EngineTestSupport.h"
+#include "processor/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/TriggerPatternPlayer.h"
+#include "processor/trigger/TriggerPatternPlayer.h"
 
 #include <algorithm>
 #include <cmath>
