@@ -6,7 +6,7 @@
 // from it, its destructor copies back through it, and the timer reuses both walks.
 
 #include "model/NoteData.h"
-#include "processor/RecordingSlots.h"
+#include "processor/recording/RecordingSlots.h"
 #include "processor/state/SketchViewState.h"
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include "files/AudioRenderFiles.h"
 #include "model/PlaybackNotes.h"
 #include "platform/SafeFileWrite.h"
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "editor/dialogs/HouseModal.h"
 #include "editor/dialogs/ScanEntryComp.h"
 #include "platform/AppFolders.h"
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

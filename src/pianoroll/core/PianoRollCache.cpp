@@ -3,7 +3,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

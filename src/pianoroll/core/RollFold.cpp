@@ -5,7 +5,7 @@
 
 #include "pianoroll/core/RollClock.h"
 #include "pianoroll/core/RollNaming.h"
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "platform/NativeWindows.h"
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "RollFixture.h"
 #include "pianoroll/core/RollFold.h"
 #include "pianoroll/core/RollNaming.h"
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 
 #include <vector>
 

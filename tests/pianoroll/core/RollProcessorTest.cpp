@@ -2,7 +2,7 @@
 // the processor's main sequence and reads and writes the processor's values.
 
 #include "RollProcessorFixture.h"
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "pianoroll/core/RollProcessorFixture.h"
 
 #include "app/Theme.h"
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 
 namespace tq::test
 {

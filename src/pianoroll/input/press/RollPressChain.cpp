@@ -5,7 +5,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 
 namespace tq
 {

@@ -7,7 +7,7 @@
 #include "model/NoteData.h"
 #include "pianoroll/input/hover/RollEditFlash.h"
 #include "pianoroll/paint/notes/RollNoteStrikes.h"
-#include "processor/RecordingSlots.h"
+#include "processor/recording/RecordingSlots.h"
 
 #include <juce_graphics/juce_graphics.h>
 

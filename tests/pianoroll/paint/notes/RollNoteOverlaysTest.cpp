@@ -6,7 +6,7 @@
 
 #include "app/Theme.h"
 #include "model/NoteEditsFixtures.h"
-#include "processor/LiveTakeTable.h"
+#include "processor/recording/LiveTakeTable.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

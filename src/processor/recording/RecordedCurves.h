@@ -4,7 +4,7 @@
 // them when the note ends. Both run on the audio thread.
 
 #include "model/NoteData.h"
-#include "processor/RecordingSlots.h"
+#include "processor/recording/RecordingSlots.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 
 #include <algorithm>
 #include <climits>

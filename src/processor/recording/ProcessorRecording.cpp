@@ -2,11 +2,11 @@
 // pressure, slide and pan are sampled into curves; finished notes and lane events go to the
 // editor through their rings.
 
-#include "processor/LiveTakeTable.h"
+#include "processor/recording/LiveTakeTable.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include "processor/DebugTrace.h"
-#include "processor/RecordedCurves.h"
+#include "processor/recording/RecordedCurves.h"
 
 #include <algorithm>
 #include <cmath>

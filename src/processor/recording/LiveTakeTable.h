@@ -6,7 +6,7 @@
 // or moved meanwhile. Every shared field is read and written atomically, so a copy is never
 // torn and never a data race.
 
-#include "processor/RecordingSlots.h"
+#include "processor/recording/RecordingSlots.h"
 
 #include <atomic>
 #include <cstdint>

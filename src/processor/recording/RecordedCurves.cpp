@@ -1,4 +1,4 @@
-#include "processor/RecordedCurves.h"
+#include "processor/recording/RecordedCurves.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "processor/ScanLayers.h"
+#include "processor/recording/ScanLayers.h"
 
-#include "PluginSlotTestSupport.h"
+#include "processor/PluginSlotTestSupport.h"
 
 #include <gtest/gtest.h>
 

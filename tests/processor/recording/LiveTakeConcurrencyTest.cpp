@@ -1,7 +1,7 @@
 // The live take records cross from the audio thread to the message thread: a copy made while
 // they are rewritten is always one whole published table. Runs under ThreadSanitizer as well.
 
-#include "processor/LiveTakeTable.h"
+#include "processor/recording/LiveTakeTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/LiveTakeTable.h"
+#include "processor/recording/LiveTakeTable.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "processor/RecordingSlots.h"
+#include "processor/recording/RecordingSlots.h"
 
 #include <cstddef>
 
