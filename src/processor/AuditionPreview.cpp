@@ -1,7 +1,7 @@
 // Previews of notes that are not (yet) part of the sketch, the equation audition, and the
 // operations on the processor's own transport that they share with the transport buttons.
 
-#include "processor/LoadBreadcrumbs.h"
+#include "processor/plugins/LoadBreadcrumbs.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <algorithm>

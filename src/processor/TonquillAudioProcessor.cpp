@@ -2,7 +2,7 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "model/TimeSignature.h"
-#include "processor/PluginWrapper.h"
+#include "processor/plugins/PluginWrapper.h"
 
 #include "app/AppSettings.h"
 #include "processor/ProcessorUtilities.h"

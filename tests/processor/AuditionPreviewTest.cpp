@@ -1,4 +1,4 @@
-#include "processor/LoadBreadcrumbs.h"
+#include "processor/plugins/LoadBreadcrumbs.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "builds/clap/ClapGui.h"
 
-#include "processor/ClapCapabilities.h"
-#include "processor/PluginWrapper.h"
+#include "processor/plugins/ClapCapabilities.h"
+#include "processor/plugins/PluginWrapper.h"
 
 #include <clap/ext/audio-ports.h>
 #include <clap/ext/latency.h>

@@ -1,6 +1,6 @@
 #include "editor/core/EditorDeferred.h"
 
-#include "processor/LoadBreadcrumbs.h"
+#include "processor/plugins/LoadBreadcrumbs.h"
 
 namespace tq
 {

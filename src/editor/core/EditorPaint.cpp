@@ -7,7 +7,7 @@
 #include "editor/core/EditorDeferred.h"
 #include "editor/core/EditorPageAndPattern.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
-#include "processor/PluginWrapper.h"
+#include "processor/plugins/PluginWrapper.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

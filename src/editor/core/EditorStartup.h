@@ -2,7 +2,7 @@
 
 // Rules of the editor's delayed start-up calls.
 
-#include "processor/PluginWrapper.h"
+#include "processor/plugins/PluginWrapper.h"
 
 namespace tq
 {

@@ -20,7 +20,7 @@
 #include "editor/midi/MpeCheckState.h"
 #include "pianoroll/playlist/PlaylistView.h"
 #include "platform/NativeWindows.h"
-#include "processor/PluginWrapper.h"
+#include "processor/plugins/PluginWrapper.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

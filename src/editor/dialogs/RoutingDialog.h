@@ -10,7 +10,7 @@
 // Paint is split by feature: RoutingDialogPaint.cpp (frame, tabs, shared widgets, the two MIDI
 // tabs), RoutingDialogPitchTab.cpp (mode, bend ranges, choosers, the bend-range editor).
 
-#include "processor/PluginWrapper.h"
+#include "processor/plugins/PluginWrapper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #include "editor/fx/FxPluginLoader.h"
 
 #include "editor/fx/FxSlotEditors.h"
-#include "processor/FxChain.h"
-#include "processor/MidiGeneratorSlot.h"
+#include "processor/plugins/FxChain.h"
+#include "processor/plugins/MidiGeneratorSlot.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include "editor/fx/FxEditorFrame.h"
 #include "editor/fx/FxEditorWindow.h"
 #include "editor/hosted/FloatWindows.h"
-#include "processor/FxChain.h"
-#include "processor/MidiGeneratorSlot.h"
+#include "processor/plugins/FxChain.h"
+#include "processor/plugins/MidiGeneratorSlot.h"
 
 #include <array>
 #include <functional>

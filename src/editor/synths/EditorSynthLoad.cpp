@@ -13,7 +13,7 @@
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/hosted/SynthLoadRules.h"
 #include "hosting/PluginScanner.h"
-#include "processor/LoadBreadcrumbs.h"
+#include "processor/plugins/LoadBreadcrumbs.h"
 #include "processor/TonquillAudioProcessor.h"
 
 namespace tq

@@ -1,7 +1,7 @@
 // Deferred calls do nothing once their component is gone; the synth-load breadcrumb line.
 
 #include "editor/core/EditorDeferred.h"
-#include "processor/LoadBreadcrumbs.h"
+#include "processor/plugins/LoadBreadcrumbs.h"
 
 #include <gtest/gtest.h>
 

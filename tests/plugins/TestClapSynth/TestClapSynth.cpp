@@ -3,9 +3,9 @@
 // out unchanged, with a song position while the host plays, as CLAP notes with expressions
 // when the host is Bitwig Studio. The state records the wrapper that runs it.
 
-#include "processor/ClapCapabilities.h"
-#include "processor/ClapOutboundEvents.h"
-#include "processor/PluginWrapper.h"
+#include "processor/plugins/ClapCapabilities.h"
+#include "processor/plugins/ClapOutboundEvents.h"
+#include "processor/plugins/PluginWrapper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "processor/recording/ScanLayers.h"
 
-#include "processor/PluginSlotTestSupport.h"
+#include "processor/plugins/PluginSlotTestSupport.h"
 
 #include <gtest/gtest.h>
 

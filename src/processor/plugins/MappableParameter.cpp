@@ -1,4 +1,4 @@
-#include "processor/MappableParameter.h"
+#include "processor/plugins/MappableParameter.h"
 
 namespace tq
 {

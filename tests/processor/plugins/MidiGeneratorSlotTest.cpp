@@ -1,7 +1,7 @@
 // The MIDI-generator slot hosting the built test effect, which sends received notes back
 // out 12 semitones higher.
 
-#include "processor/MidiGeneratorSlot.h"
+#include "processor/plugins/MidiGeneratorSlot.h"
 
 #include "PluginSlotTestSupport.h"
 

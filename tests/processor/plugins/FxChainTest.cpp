@@ -1,7 +1,7 @@
 // The effect slots hosting the built test effect (output = input x gain + offset, 0.5 more
 // per received note-on; defaults gain 2, offset 0.25).
 
-#include "processor/FxChain.h"
+#include "processor/plugins/FxChain.h"
 
 #include "PluginSlotTestSupport.h"
 

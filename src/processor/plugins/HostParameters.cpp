@@ -1,4 +1,4 @@
-#include "processor/HostParameters.h"
+#include "processor/plugins/HostParameters.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "processor/MidiGeneratorSlot.h"
+#include "processor/plugins/MidiGeneratorSlot.h"
 
 namespace tq
 {

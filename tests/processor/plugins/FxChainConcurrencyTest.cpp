@@ -1,7 +1,7 @@
 // The audio side of the effect and generator slots while the message thread changes them.
 
-#include "processor/FxChain.h"
-#include "processor/MidiGeneratorSlot.h"
+#include "processor/plugins/FxChain.h"
+#include "processor/plugins/MidiGeneratorSlot.h"
 
 #include "PluginSlotTestSupport.h"
 #include "plugins/PluginDefaults.h"

@@ -1,4 +1,4 @@
-#include "processor/PluginWrapper.h"
+#include "processor/plugins/PluginWrapper.h"
 
 #include <atomic>
 

@@ -5,7 +5,7 @@
 // the sketch as the "MidiGenerator" element.
 
 #include "hosting/PluginFileRule.h"
-#include "processor/PluginSlotLoading.h"
+#include "processor/plugins/PluginSlotLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "processor/FxChain.h"
+#include "processor/plugins/FxChain.h"
 
 namespace tq
 {

@@ -1,4 +1,4 @@
-#include "processor/ClapOutboundEvents.h"
+#include "processor/plugins/ClapOutboundEvents.h"
 
 #include <clap/events.h>
 

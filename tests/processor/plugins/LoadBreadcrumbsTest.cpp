@@ -1,4 +1,4 @@
-#include "processor/LoadBreadcrumbs.h"
+#include "processor/plugins/LoadBreadcrumbs.h"
 
 #include "platform/AppFolders.h"
 #include "PluginSlotTestSupport.h"

@@ -1,7 +1,7 @@
 // Exchanging two effect slots with the built test effect (output = input x gain + offset;
 // defaults gain 2, offset 0.25).
 
-#include "processor/FxChain.h"
+#include "processor/plugins/FxChain.h"
 
 #include "PluginSlotTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "processor/HostParameters.h"
+#include "processor/plugins/HostParameters.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // sketch as the "FxChain" element.
 
 #include "hosting/PluginFileRule.h"
-#include "processor/PluginSlotLoading.h"
+#include "processor/plugins/PluginSlotLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

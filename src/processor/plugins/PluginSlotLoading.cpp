@@ -1,4 +1,4 @@
-#include "processor/PluginSlotLoading.h"
+#include "processor/plugins/PluginSlotLoading.h"
 
 namespace tq
 {

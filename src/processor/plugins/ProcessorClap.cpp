@@ -1,5 +1,5 @@
 #include "processor/TonquillAudioProcessor.h"
-#include "processor/PluginWrapper.h"
+#include "processor/plugins/PluginWrapper.h"
 
 namespace tq
 {

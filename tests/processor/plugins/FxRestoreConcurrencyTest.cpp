@@ -2,8 +2,8 @@
 // message thread (where plug-ins are freed and editors closed), and a save made before the
 // read and its plug-ins have arrived writes the slots as they were read.
 
-#include "processor/FxChain.h"
-#include "processor/MidiGeneratorSlot.h"
+#include "processor/plugins/FxChain.h"
+#include "processor/plugins/MidiGeneratorSlot.h"
 
 #include "PluginSlotTestSupport.h"
 
