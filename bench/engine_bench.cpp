@@ -1,7 +1,7 @@
 // Cost of one engine block: 15 sounding MPE notes with dense curves inside a long sequence,
 // and a block with nothing sounding, whose cost must not depend on the notes elsewhere.
 
-#include "processor/PlaybackEngine.h"
+#include "processor/engine/PlaybackEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 // Sines pushed into a capture ring as the processor would push a block of output.
 
-#include "processor/ScopeCaptureRing.h"
+#include "processor/engine/ScopeCaptureRing.h"
 
 #include <cmath>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "processor/DebugTrace.h"
-#include "processor/PlaybackEngine.h"
+#include "processor/engine/PlaybackEngine.h"
 #include "platform/AppFolders.h"
 
-#include "EngineTestSupport.h"
+#include "processor/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "editor/export/AudioExportJob.h"
 
 #include "editor/header/EditorHeaderActions.h"
-#include "processor/PlaybackEngine.h"
+#include "processor/engine/PlaybackEngine.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 // period (a chord to the period after which it repeats), frozen on each beat while the
 // transport plays, or scrolling. Message thread only; the ring is read without a lock.
 
-#include "processor/ScopeCaptureRing.h"
+#include "processor/engine/ScopeCaptureRing.h"
 
 #include <array>
 #include <cstdint>

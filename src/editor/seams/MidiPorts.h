@@ -5,7 +5,7 @@
 // standalone holder's device manager (standalone). ALSA ports are shared, so a port held by
 // another program is rare on Linux; tests replace this with fakes that fail on purpose.
 
-#include "processor/MidiBridgeOut.h"
+#include "processor/engine/MidiBridgeOut.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 

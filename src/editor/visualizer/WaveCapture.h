@@ -4,7 +4,7 @@
 // of the processor's capture rings each tick, the lock frequency, and which stretch of the ring
 // the trace shows (triggered on a rising crossing, aligned to the beat grid, or the newest).
 
-#include "processor/ScopeCaptureRing.h"
+#include "processor/engine/ScopeCaptureRing.h"
 
 #include <juce_graphics/juce_graphics.h>
 

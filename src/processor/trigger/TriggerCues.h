@@ -8,7 +8,7 @@
 // appends note copies to the caller's list.
 
 #include "model/SharedNotes.h"
-#include "processor/ExpressionModulation.h"
+#include "processor/engine/ExpressionModulation.h"
 #include "processor/trigger/TriggerRecords.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #include "platform/AppFolders.h"
 #include "processor/DebugTrace.h"
-#include "processor/PlaybackEngine.h"
+#include "processor/engine/PlaybackEngine.h"
 #include "processor/trigger/TriggerCues.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "processor/trigger/TriggerPatternPlayer.h"
 
-#include "processor/EngineTestSupport.h"
+#include "processor/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 // reader and the only user of the park table and of the port; the message thread opens and
 // closes the port (stopping the thread first) and changes the rate and passthrough flag.
 
-#include "processor/SharedChannels.h"
+#include "processor/engine/SharedChannels.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 

@@ -1,4 +1,4 @@
-#include "processor/MidiEventQueue.h"
+#include "processor/engine/MidiEventQueue.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,10 +5,10 @@
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 
-#include "processor/ChannelRemapper.h"
+#include "processor/engine/ChannelRemapper.h"
 #include "processor/DebugTrace.h"
-#include "processor/MidiEventQueue.h"
-#include "processor/PlaybackEngine.h"
+#include "processor/engine/MidiEventQueue.h"
+#include "processor/engine/PlaybackEngine.h"
 #include "processor/trigger/TriggerPatternPlayer.h"
 
 #include "EngineTestSupport.h"

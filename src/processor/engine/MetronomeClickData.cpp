@@ -1,7 +1,7 @@
 // The two metronome clicks, embedded as 16-bit mono WAV files at 44100 Hz: a decaying tone
 // burst at 1800 Hz (accent) and at 1200 Hz. Made by a short script; not edited by hand.
 
-#include "processor/MetronomeClicks.h"
+#include "processor/engine/MetronomeClicks.h"
 
 namespace tq::clickdata
 {

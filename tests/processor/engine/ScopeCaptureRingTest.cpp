@@ -1,4 +1,4 @@
-#include "processor/ScopeCaptureRing.h"
+#include "processor/engine/ScopeCaptureRing.h"
 
 #include "processor/block/BlockDriver.h"
 

@@ -1,6 +1,6 @@
 // The MonoBend path of the playback engine: every note on channel 1, one pitch wheel.
 
-#include "processor/PlaybackEngine.h"
+#include "processor/engine/PlaybackEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "model/NoteSequence.h"
 #include "model/NoteXml.h"
 #include "model/PlaybackNotes.h"
-#include "processor/PlaybackEngine.h"
+#include "processor/engine/PlaybackEngine.h"
 
 #include <gtest/gtest.h>
 

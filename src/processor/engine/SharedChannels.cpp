@@ -1,4 +1,4 @@
-#include "processor/SharedChannels.h"
+#include "processor/engine/SharedChannels.h"
 
 #include <cmath>
 

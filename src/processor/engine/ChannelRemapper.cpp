@@ -1,4 +1,4 @@
-#include "processor/ChannelRemapper.h"
+#include "processor/engine/ChannelRemapper.h"
 
 #include <algorithm>
 

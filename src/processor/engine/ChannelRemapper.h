@@ -6,7 +6,7 @@
 // pool channel before its first note. Runs on the audio thread after the engine.
 
 #include "model/SharedNotes.h"
-#include "processor/PlaybackEngine.h"
+#include "processor/engine/PlaybackEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

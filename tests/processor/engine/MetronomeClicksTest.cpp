@@ -1,4 +1,4 @@
-#include "processor/MetronomeClicks.h"
+#include "processor/engine/MetronomeClicks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/PlaybackEngine.h"
+#include "processor/engine/PlaybackEngine.h"
 
 #include "EngineTestSupport.h"
 

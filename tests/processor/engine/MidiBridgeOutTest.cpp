@@ -1,4 +1,4 @@
-#include "processor/MidiBridgeOut.h"
+#include "processor/engine/MidiBridgeOut.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 // output buffer (trace lines aside, which are built only while the trace log is on).
 
 #include "model/SharedNotes.h"
-#include "processor/ExpressionModulation.h"
-#include "processor/MidiEventQueue.h"
+#include "processor/engine/ExpressionModulation.h"
+#include "processor/engine/MidiEventQueue.h"
 #include "model/PlaybackNoteIndex.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

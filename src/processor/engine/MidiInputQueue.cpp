@@ -1,4 +1,4 @@
-#include "processor/MidiInputQueue.h"
+#include "processor/engine/MidiInputQueue.h"
 
 #include <thread>
 

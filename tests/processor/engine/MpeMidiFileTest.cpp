@@ -2,7 +2,7 @@
 // independent reader (mido), checked the way an MPE receiver sees them.
 
 #include "support/PythonWith.h"
-#include "processor/PlaybackEngine.h"
+#include "processor/engine/PlaybackEngine.h"
 
 #include "EngineTestSupport.h"
 
