@@ -1,4 +1,4 @@
-#include "processor/SketchSectionImport.h"
+#include "processor/state/SketchSectionImport.h"
 
 #include "model/NoteXml.h"
 #include "model/SketchContainer.h"

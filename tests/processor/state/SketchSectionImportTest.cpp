@@ -1,6 +1,6 @@
 #include "model/NoteXml.h"
 #include "model/SketchContainer.h"
-#include "processor/SketchSectionImport.h"
+#include "processor/state/SketchSectionImport.h"
 #include "processor/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
