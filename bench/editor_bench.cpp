@@ -4,7 +4,7 @@
 #include "BenchGui.h"
 #include "app/AppSettings.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "platform/AppFolders.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 

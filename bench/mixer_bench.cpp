@@ -5,7 +5,7 @@
 #include "../tests/support/StandInEffect.h"
 #include "app/AppSettings.h"
 #include "editor/fx/FxMixerPanel.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

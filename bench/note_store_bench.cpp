@@ -6,7 +6,7 @@
 #include "BenchHost.h"
 #include "BenchSketches.h"
 #include "model/NoteSequence.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // each (target under 5 ms), and the unchanged check the editor's timer runs on every tick
 // (target under 20 us).
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // at 48 kHz. "realtime" is the share of the block's duration the block took.
 
 #include "BenchHost.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // seconds of audio rendered per second of thread CPU time.
 
 #include "editor/export/AudioExportJob.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

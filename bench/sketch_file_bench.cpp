@@ -10,7 +10,7 @@
 #include "model/NoteXml.h"
 #include "model/SketchContainer.h"
 #include "platform/SafeFileWrite.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Saving and loading a 20,000-note sketch through the processor's state document (target:
 // each under 300 ms). Notes carry a short bend and expression curves, as played sketches do.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

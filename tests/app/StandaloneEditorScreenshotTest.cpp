@@ -8,7 +8,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,7 @@
 
 // A processor made as one build (standalone, VST3, CLAP ...) makes it.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The factory the standalone holder and the plug-in wrappers call for each new instance of
 // the instrument.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 

@@ -6,7 +6,7 @@
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/dialogs/MpeGuideDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "editor/core/EditorDisplayUnder.h"
 #include "editor/core/EditorSizing.h"
 #include "editor/hosted/HostedPluginEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "editor/core/EditorPageAndPattern.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "processor/plugins/PluginWrapper.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

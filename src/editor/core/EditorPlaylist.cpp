@@ -6,7 +6,7 @@
 #include "editor/core/EditorPageAndPattern.h"
 #include "model/PlaylistFlatten.h"
 #include "pianoroll/playlist/PlaylistView.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "editor/hosted/HostedPluginEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

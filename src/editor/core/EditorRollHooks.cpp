@@ -4,7 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "editor/hosted/HostedPluginEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

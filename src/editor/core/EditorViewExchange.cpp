@@ -1,7 +1,7 @@
 #include "editor/core/EditorViewExchange.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 

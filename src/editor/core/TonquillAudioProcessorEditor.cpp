@@ -21,7 +21,7 @@
 #include "pianoroll/playlist/PlaylistView.h"
 #include "platform/NativeWindows.h"
 #include "processor/plugins/PluginWrapper.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

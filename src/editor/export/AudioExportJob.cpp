@@ -2,7 +2,7 @@
 
 #include "editor/header/EditorHeaderActions.h"
 #include "processor/engine/PlaybackEngine.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

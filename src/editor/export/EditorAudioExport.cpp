@@ -15,7 +15,7 @@
 #include "model/PlaybackNotes.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/recording/ScanLayers.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

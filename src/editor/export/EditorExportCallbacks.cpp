@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/dialogs/DialogCommon.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

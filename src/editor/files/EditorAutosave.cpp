@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/files/AutosaveNames.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -10,7 +10,7 @@
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/dialogs/DialogCommon.h"
 #include "platform/AppFolders.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -10,7 +10,7 @@
 #include "files/MpeSketch.h"
 #include "model/NoteXml.h"
 #include "model/SketchContainer.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

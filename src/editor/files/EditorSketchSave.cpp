@@ -7,7 +7,7 @@
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/dialogs/DialogCommon.h"
 #include "platform/SafeFileWrite.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -8,7 +8,7 @@
 #include "model/SketchContainer.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -3,7 +3,7 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

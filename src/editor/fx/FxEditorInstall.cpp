@@ -7,7 +7,7 @@
 #include "editor/fx/FxPluginLoader.h"
 #include "editor/fx/FxSlotEditors.h"
 #include "editor/hosted/HostedPluginEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

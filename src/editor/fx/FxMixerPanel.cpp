@@ -2,7 +2,7 @@
 
 #include "app/UiStyle.h"
 #include "editor/core/EditorDeferred.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "pianoroll/lanes/RollExpressionPanelState.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

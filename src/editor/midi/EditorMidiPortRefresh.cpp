@@ -6,7 +6,7 @@
 
 #include "editor/dialogs/RoutingDialog.h"
 #include "editor/midi/MidiSettingsState.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -10,7 +10,7 @@
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/midi/MidiSettingsState.h"
 #include "editor/midi/MpeCheckState.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

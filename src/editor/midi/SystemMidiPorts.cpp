@@ -6,7 +6,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "editor/seams/StandaloneAudio.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -7,7 +7,7 @@
 #include "editor/dialogs/ScanEntryComp.h"
 #include "platform/AppFolders.h"
 #include "processor/recording/ScanLayers.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

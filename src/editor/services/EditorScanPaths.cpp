@@ -4,7 +4,7 @@
 #include "app/AppSettings.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "hosting/PluginScanner.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -6,7 +6,7 @@
 #include "editor/core/EditorWindowReport.h"
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/services/DisplayLimits.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -7,7 +7,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/seams/StandaloneAudio.h"
 #include "editor/services/VideoHandover.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "pianoroll/core/PianoRollEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

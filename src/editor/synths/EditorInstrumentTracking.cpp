@@ -7,7 +7,7 @@
 #include "app/AppSettings.h"
 #include "editor/core/EditorSizing.h"
 #include "platform/HostWindowArea.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -4,7 +4,7 @@
 
 #include "editor/core/ModalOverlay.h"
 #include "editor/synths/SynthAdvice.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

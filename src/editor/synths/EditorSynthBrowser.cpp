@@ -2,7 +2,7 @@
 
 #include "editor/synths/SynthBrowser.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

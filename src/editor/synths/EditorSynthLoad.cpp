@@ -14,7 +14,7 @@
 #include "editor/hosted/SynthLoadRules.h"
 #include "hosting/PluginScanner.h"
 #include "processor/plugins/LoadBreadcrumbs.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

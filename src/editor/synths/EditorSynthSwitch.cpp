@@ -10,7 +10,7 @@
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/hosted/HostedPluginEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -9,7 +9,7 @@
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/dialogs/ModeOnboardingDialog.h"
 #include "editor/fx/FxMixerPanel.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/files/RecordDrainBreadcrumbs.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "voice/engine/RecordSimplify.h"
 
 #include <algorithm>

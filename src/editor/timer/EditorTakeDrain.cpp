@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "editor/files/RecordDrainBreadcrumbs.h"
 #include "pianoroll/commands/TakeCleanUp.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

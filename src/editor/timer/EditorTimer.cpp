@@ -8,7 +8,7 @@
 #include "app/Theme.h"
 #include "hosting/PluginBreadcrumbs.h"
 #include "platform/NativeWindows.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

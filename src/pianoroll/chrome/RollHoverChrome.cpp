@@ -7,7 +7,7 @@
 #include "pianoroll/chrome/RollHintTexts.h"
 #include "pianoroll/chrome/RollQuickBar.h"
 #include "pianoroll/tools/RollToolStrip.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

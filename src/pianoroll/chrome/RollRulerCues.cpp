@@ -5,7 +5,7 @@
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollColours.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

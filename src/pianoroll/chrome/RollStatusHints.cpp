@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
 #include "pianoroll/core/RollNaming.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

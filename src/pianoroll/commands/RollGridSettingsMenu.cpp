@@ -5,7 +5,7 @@
 
 #include "app/ToolRegistry.h"
 #include "model/TimeSignature.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

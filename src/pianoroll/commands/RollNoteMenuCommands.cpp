@@ -5,7 +5,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/input/keys/RollKeyHelpers.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

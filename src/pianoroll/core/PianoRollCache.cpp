@@ -4,7 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "processor/recording/ScanLayers.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

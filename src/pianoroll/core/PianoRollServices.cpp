@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "pianoroll/core/RollColours.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "editor/core/EditorDeferred.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 

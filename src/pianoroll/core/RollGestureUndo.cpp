@@ -2,7 +2,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

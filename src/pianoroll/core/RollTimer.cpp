@@ -7,7 +7,7 @@
 #include "app/AppSettings.h"
 #include "platform/NativeWindows.h"
 #include "processor/recording/ScanLayers.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/lanes/RollLaneColourPick.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -5,7 +5,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/input/press/RollChromePressState.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "platform/AppFolders.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

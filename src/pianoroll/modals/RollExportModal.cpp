@@ -7,7 +7,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/core/RollColours.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -4,7 +4,7 @@
 
 #include "model/PatternList.h"
 #include "model/PlaylistFlatten.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "model/NoteSequence.h"
 #include "pianoroll/modals/RollDragOut.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

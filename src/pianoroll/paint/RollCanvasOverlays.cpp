@@ -8,7 +8,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "processor/recording/ScanLayers.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

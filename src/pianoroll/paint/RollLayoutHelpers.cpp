@@ -7,7 +7,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "pianoroll/core/RollClock.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // sent just before it bends that note alone.
 
 #include "pianoroll/core/PianoRollEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -4,7 +4,7 @@
 #include "app/AppSettings.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "platform/PhysicalKeys.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -6,7 +6,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/commands/RollMenus.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/TimeSignature.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

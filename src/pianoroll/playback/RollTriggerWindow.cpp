@@ -6,7 +6,7 @@
 
 #include "pianoroll/playback/MidiTriggerDialog.h"
 #include "pianoroll/playback/TriggerPopoutWindow.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <limits>
 

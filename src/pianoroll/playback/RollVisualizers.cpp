@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "model/CurveEval.h"
 #include "pianoroll/core/RollNaming.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 // The processor's audio block: the order of its stages, the silent and early-ending blocks,
 // the built-in instrument latch and the notes the engine plays.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include "model/TimeSignature.h"
 #include "model/PlaybackNotes.h"
-#include "processor/DebugTrace.h"
+#include "processor/core/DebugTrace.h"
 
 #include <cmath>
 

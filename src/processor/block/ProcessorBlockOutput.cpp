@@ -1,7 +1,7 @@
 // The block's own sounds and feeds: controller-lane output, the metronome, the pad samples
 // and the test tone; the meters, scope rings, tuner feed and the timing probe.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 // preview and input notes, the channel rotation, the instrument render and the hand-over to
 // the MIDI output bridge and the host; and the panic, stop and output-disabled paths.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
-#include "processor/DebugTrace.h"
+#include "processor/core/DebugTrace.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // operations on the processor's own transport that they share with the transport buttons.
 
 #include "processor/plugins/LoadBreadcrumbs.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "processor/engine/PlaybackEngine.h"
 
-#include "processor/DebugTrace.h"
+#include "processor/core/DebugTrace.h"
 
 #include <algorithm>
 #include <chrono>

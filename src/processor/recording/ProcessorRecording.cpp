@@ -3,9 +3,9 @@
 // editor through their rings.
 
 #include "processor/recording/LiveTakeTable.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
-#include "processor/DebugTrace.h"
+#include "processor/core/DebugTrace.h"
 #include "processor/recording/RecordedCurves.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // A fresh sketch identity for an empty workspace.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -1,6 +1,6 @@
 #include "processor/state/SketchInstrumentState.h"
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
 

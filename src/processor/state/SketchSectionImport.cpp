@@ -3,7 +3,7 @@
 #include "model/NoteXml.h"
 #include "model/SketchContainer.h"
 #include "model/XmlText.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <initializer_list>
 

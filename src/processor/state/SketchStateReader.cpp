@@ -10,7 +10,7 @@
 #include "model/SketchIdentity.h"
 #include "model/StatesXml.h"
 #include "model/TimeSignature.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "processor/seams/InstanceLinkRegistry.h"
 #include "processor/state/SketchArrangementXml.h"
 #include "processor/state/SketchInstrumentState.h"

@@ -8,7 +8,7 @@
 #include "model/NoteXml.h"
 #include "model/SketchContainer.h"
 #include "model/StatesXml.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "processor/state/SketchArrangementXml.h"
 #include "processor/state/SketchInstrumentState.h"
 #include "processor/state/SketchStateConstants.h"

@@ -1,10 +1,10 @@
 // Trigger mode in the block: played keys launch cues, expression is captured for the routes,
 // the slots' windows become the notes of the block and the routes modulate the engine.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include "model/PlaybackNotes.h"
-#include "processor/DebugTrace.h"
+#include "processor/core/DebugTrace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The processor's side of the trigger engine: held trigger keys, slot sources, the route pass
 // into the playback engine and the placing of a running slot's notes.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

@@ -1,6 +1,6 @@
 #include "processor/trigger/TriggerCues.h"
 
-#include "processor/DebugTrace.h"
+#include "processor/core/DebugTrace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "app/Theme.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "pianoroll/core/RollClock.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "support/ProcessorOfType.h"
 
 #include <gtest/gtest.h>

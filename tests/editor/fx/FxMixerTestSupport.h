@@ -8,7 +8,7 @@
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "pianoroll/core/RollClock.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "support/StandInEffect.h"
 
 #include <gtest/gtest.h>

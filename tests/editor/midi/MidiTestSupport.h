@@ -4,7 +4,7 @@
 // manager or none) and a hosted test synth put straight into the processor.
 
 #include "editor/seams/MidiPorts.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

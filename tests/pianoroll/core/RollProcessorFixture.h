@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "pianoroll/core/PianoRollEditor.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "support/ProcessorOfType.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "RollProcessorFixture.h"
 #include "processor/recording/ScanLayers.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // chosen sample positions, and every message the host got back with its absolute sample.
 
 #include "platform/AppFolders.h"
-#include "processor/DebugTrace.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/DebugTrace.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -9,7 +9,7 @@
 #include "BlockDriver.h"
 #include "hosting/FakeInstance.h"
 #include "instruments/Sf2Builder.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -6,7 +6,7 @@
 #include "support/LockCounter.h"
 
 #include "BlockDriver.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "processor/plugins/LoadBreadcrumbs.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "support/LockCounter.h"
 
 #include "processor/engine/ChannelRemapper.h"
-#include "processor/DebugTrace.h"
+#include "processor/core/DebugTrace.h"
 #include "processor/engine/MidiEventQueue.h"
 #include "processor/engine/PlaybackEngine.h"
 #include "processor/trigger/TriggerPatternPlayer.h"

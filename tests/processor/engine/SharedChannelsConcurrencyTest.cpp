@@ -1,7 +1,7 @@
 // The message thread writes the transport values and the user interface's MIDI while the audio
 // thread runs blocks; run under ThreadSanitizer as well.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

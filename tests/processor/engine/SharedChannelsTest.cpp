@@ -1,5 +1,5 @@
 #include "processor/engine/SharedChannels.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "processor/plugins/HostParameters.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "model/SketchContainer.h"
-#include "processor/TonquillAudioProcessor.h"
-#include "../ProcessorTestSupport.h"
+#include "processor/core/TonquillAudioProcessor.h"
+#include "../core/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "processor/state/SketchInstrumentState.h"
 
 #include "instruments/Sf2Builder.h"
-#include "processor/ProcessorTestSupport.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/ProcessorTestSupport.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "model/NoteXml.h"
 #include "model/SketchContainer.h"
 #include "processor/state/SketchSectionImport.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

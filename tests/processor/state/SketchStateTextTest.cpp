@@ -3,7 +3,7 @@
 
 #include "model/ModelXmlFixtures.h"
 #include "model/SketchContainer.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

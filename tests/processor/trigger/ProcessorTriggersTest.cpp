@@ -1,4 +1,4 @@
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/AppFolders.h"
-#include "processor/DebugTrace.h"
+#include "processor/core/DebugTrace.h"
 #include "processor/engine/PlaybackEngine.h"
 #include "processor/trigger/TriggerCues.h"
 

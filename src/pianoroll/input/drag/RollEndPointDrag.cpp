@@ -3,7 +3,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "model/CurveEval.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

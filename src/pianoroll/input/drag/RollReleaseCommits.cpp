@@ -4,7 +4,7 @@
 
 #include "pianoroll/input/drag/RollReleaseSteps.h"
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "pianoroll/input/drag/RollReleaseSteps.h"
 
 #include "app/AppSettings.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "app/ToolRegistry.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyMatch.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {

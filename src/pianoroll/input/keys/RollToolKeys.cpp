@@ -6,7 +6,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 #include "pianoroll/input/keys/RollKeyMatch.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "pianoroll/commands/RollCurveEdits.h"
 
 #include "app/ToolRegistry.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/UiStyle.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

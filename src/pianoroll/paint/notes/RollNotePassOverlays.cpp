@@ -8,7 +8,7 @@
 #include "model/CurveEval.h"
 #include "pianoroll/playback/RollMonoBend.h"
 #include "pianoroll/paint/notes/RollStackedNotes.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>

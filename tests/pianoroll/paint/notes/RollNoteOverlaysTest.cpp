@@ -7,7 +7,7 @@
 #include "app/Theme.h"
 #include "model/NoteEditsFixtures.h"
 #include "processor/recording/LiveTakeTable.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 

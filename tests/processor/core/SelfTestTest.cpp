@@ -1,7 +1,7 @@
 #include "ProcessorTestSupport.h"
 #include "platform/AppFolders.h"
-#include "processor/SelfTest.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/SelfTest.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

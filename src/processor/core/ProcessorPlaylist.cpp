@@ -1,6 +1,6 @@
 // Pattern mode and song mode: which derived sequence the block plays and what it holds.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include "model/PlaylistFlatten.h"
 

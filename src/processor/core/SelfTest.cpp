@@ -1,4 +1,4 @@
-#include "processor/SelfTest.h"
+#include "processor/core/SelfTest.h"
 
 #include "platform/AppFolders.h"
 

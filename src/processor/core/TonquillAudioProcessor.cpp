@@ -1,12 +1,12 @@
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "model/TimeSignature.h"
 #include "processor/plugins/PluginWrapper.h"
 
 #include "app/AppSettings.h"
-#include "processor/ProcessorUtilities.h"
-#include "processor/SelfTest.h"
+#include "processor/core/ProcessorUtilities.h"
+#include "processor/core/SelfTest.h"
 #include "processor/seams/InstanceLinkRegistry.h"
 #include "processor/seams/UsagePing.h"
 

@@ -1,5 +1,5 @@
-#include "processor/ProcessorUtilities.h"
-#include "processor/FittingUiScale.h"
+#include "processor/core/ProcessorUtilities.h"
+#include "processor/core/FittingUiScale.h"
 
 #include "platform/AppFolders.h"
 

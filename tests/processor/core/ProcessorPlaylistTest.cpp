@@ -2,7 +2,7 @@
 // arrangement's notes for export, and what the block plays after each switch.
 
 #include "processor/block/BlockDriver.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

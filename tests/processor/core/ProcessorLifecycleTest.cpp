@@ -1,6 +1,6 @@
 #include "ProcessorTestSupport.h"
-#include "processor/ProcessorUtilities.h"
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/ProcessorUtilities.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "processor/seams/InstanceLinkRegistry.h"
 
 #include <gtest/gtest.h>

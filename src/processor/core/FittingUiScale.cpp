@@ -1,4 +1,4 @@
-#include "processor/FittingUiScale.h"
+#include "processor/core/FittingUiScale.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

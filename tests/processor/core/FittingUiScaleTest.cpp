@@ -1,4 +1,4 @@
-#include "processor/FittingUiScale.h"
+#include "processor/core/FittingUiScale.h"
 
 #include <juce_core/juce_core.h>
 

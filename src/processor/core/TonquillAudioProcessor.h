@@ -23,7 +23,7 @@
 #include "processor/engine/MidiInputQueue.h"
 #include "processor/engine/PlaybackEngine.h"
 #include "processor/block/ProcessorBlockState.h"
-#include "processor/ProcessorUtilities.h"
+#include "processor/core/ProcessorUtilities.h"
 #include "processor/recording/RecordingSlots.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/engine/SharedChannels.h"

@@ -1,4 +1,4 @@
-#include "processor/DebugTrace.h"
+#include "processor/core/DebugTrace.h"
 
 #include "platform/AppFolders.h"
 
