@@ -8,7 +8,7 @@
 
 #include "extract/ExtractCommand.h"
 #include "model/CanonicalNotes.h"
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 #include "model/SketchContainer.h"
 
 #include <benchmark/benchmark.h>

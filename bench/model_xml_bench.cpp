@@ -5,7 +5,7 @@
 // note also carries a vibrato region with its rendered curve (17 points).
 
 #include "model/CanonicalNotes.h"
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 
 #include <benchmark/benchmark.h>
 

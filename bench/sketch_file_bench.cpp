@@ -7,7 +7,7 @@
 #include "BenchGui.h"
 #include "BenchSketches.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 #include "model/SketchContainer.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/core/TonquillAudioProcessor.h"

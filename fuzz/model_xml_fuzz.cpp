@@ -2,11 +2,11 @@
 // elements. Whatever parses goes through each reader, and what they read through the writers
 // again; none may crash.
 
-#include "model/CCLaneXml.h"
+#include "model/xml/CCLaneXml.h"
 #include "model/NoteSequence.h"
-#include "model/NoteXml.h"
-#include "model/StatesXml.h"
-#include "model/XmlText.h"
+#include "model/xml/NoteXml.h"
+#include "model/xml/StatesXml.h"
+#include "model/xml/XmlText.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "app/AppSettings.h"
 
 #include "app/ToolRegistry.h"
-#include "model/JsonText.h"
+#include "model/xml/JsonText.h"
 #include "platform/AppFolders.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "extract/ClipDocument.h"
 
 #include "model/CanonicalNotes.h"
-#include "model/NoteXml.h"
-#include "model/XmlText.h"
+#include "model/xml/NoteXml.h"
+#include "model/xml/XmlText.h"
 #include "platform/SafeFileWrite.h"
 
 #include <cerrno>

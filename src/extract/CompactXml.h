@@ -2,7 +2,7 @@
 
 // The extract tool reads sketches through the model's compact tree.
 
-#include "model/CompactXml.h"
+#include "model/xml/CompactXml.h"
 
 namespace tq::extract
 {

@@ -1,7 +1,7 @@
 #include "extract/ExtractNoteReader.h"
 
-#include "model/NoteXml.h"
-#include "model/XmlPoints.h"
+#include "model/xml/NoteXml.h"
+#include "model/xml/XmlPoints.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // extraction bounds the total work.
 
 #include "model/NoteData.h"
-#include "model/NoteXmlRead.h"
+#include "model/xml/NoteXmlRead.h"
 
 #include <juce_core/juce_core.h>
 

@@ -6,9 +6,9 @@
 #include "model/CanonicalNotes.h"
 #include "model/ParallelChunks.h"
 #include "model/SketchContainer.h"
-#include "model/XmlPoints.h"
-#include "model/XmlText.h"
-#include "model/XmlValues.h"
+#include "model/xml/XmlPoints.h"
+#include "model/xml/XmlText.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "files/MpeSketch.h"
 
 #include "files/MidiImport.h"
-#include "model/JsonText.h"
+#include "model/xml/JsonText.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "hosting/PluginLoadFiles.h"
 #include "platform/SafeFileWrite.h"
 
-#include "model/XmlText.h"
+#include "model/xml/XmlText.h"
 #include "platform/AppFolders.h"
 
 #include <cerrno>

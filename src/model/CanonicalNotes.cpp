@@ -1,9 +1,9 @@
 #include "model/CanonicalNotes.h"
 
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 #include "model/Sha256.h"
-#include "model/XmlEmit.h"
-#include "model/XmlText.h"
+#include "model/xml/XmlEmit.h"
+#include "model/xml/XmlText.h"
 
 namespace tq
 {

@@ -1,12 +1,12 @@
 #include "model/SketchContainer.h"
 
-#include "model/CompactXml.h"
-#include "model/NoteXml.h"
-#include "model/NoteXmlRead.h"
+#include "model/xml/CompactXml.h"
+#include "model/xml/NoteXml.h"
+#include "model/xml/NoteXmlRead.h"
 #include "model/ParallelChunks.h"
-#include "model/XmlChildren.h"
-#include "model/XmlEmit.h"
-#include "model/XmlText.h"
+#include "model/xml/XmlChildren.h"
+#include "model/xml/XmlEmit.h"
+#include "model/xml/XmlText.h"
 
 #include <cstring>
 #include <iterator>

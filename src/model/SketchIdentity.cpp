@@ -1,6 +1,6 @@
 #include "model/SketchIdentity.h"
 
-#include "model/XmlValues.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 

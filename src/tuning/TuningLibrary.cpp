@@ -1,6 +1,6 @@
 #include "tuning/TuningLibrary.h"
 
-#include "model/JsonText.h"
+#include "model/xml/JsonText.h"
 #include "platform/AppFolders.h"
 
 #include <algorithm>

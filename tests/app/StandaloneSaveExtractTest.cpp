@@ -10,7 +10,7 @@
 
 #include "extract/ToolRunner.h"
 #include "model/CanonicalNotes.h"
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

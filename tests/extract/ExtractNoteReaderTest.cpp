@@ -1,8 +1,8 @@
 #include "extract/ExtractNoteReader.h"
 
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 
-#include "model/ModelXmlFixtures.h"
+#include "model/xml/ModelXmlFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "model/CanonicalNotes.h"
 #include "model/NoteSequence.h"
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 #include "model/SketchContainer.h"
-#include "model/StatesXml.h"
+#include "model/xml/StatesXml.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,7 +3,7 @@
 #include "extract/ExtractNoteReader.h"
 
 #include "extract/SketchFixtures.h"
-#include "model/ModelXmlFixtures.h"
+#include "model/xml/ModelXmlFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/CanonicalNotes.h"
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 
-#include "model/ModelXmlFixtures.h"
+#include "model/xml/ModelXmlFixtures.h"
 
 #include <gtest/gtest.h>
 

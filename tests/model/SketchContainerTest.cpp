@@ -1,6 +1,6 @@
 #include "model/SketchContainer.h"
 
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Prints one JSON object on standard output and exits with the class of the result.
 
 #include "extract/ExtractCommand.h"
-#include "model/XmlText.h"
+#include "model/xml/XmlText.h"
 
 #include <cstdio>
 #include <cstring>

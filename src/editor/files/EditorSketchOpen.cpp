@@ -8,7 +8,7 @@
 #include "editor/dialogs/SketchOpenDialog.h"
 #include "files/MidiImport.h"
 #include "files/MpeSketch.h"
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 #include "model/SketchContainer.h"
 #include "processor/core/TonquillAudioProcessor.h"
 

@@ -1,10 +1,10 @@
 #include "processor/state/SketchArrangementXml.h"
 
-#include "model/CCLaneXml.h"
-#include "model/NoteXml.h"
-#include "model/StatesXml.h"
-#include "model/XmlChildren.h"
-#include "model/XmlValues.h"
+#include "model/xml/CCLaneXml.h"
+#include "model/xml/NoteXml.h"
+#include "model/xml/StatesXml.h"
+#include "model/xml/XmlChildren.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 

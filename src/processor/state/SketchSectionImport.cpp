@@ -1,8 +1,8 @@
 #include "processor/state/SketchSectionImport.h"
 
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 #include "model/SketchContainer.h"
-#include "model/XmlText.h"
+#include "model/xml/XmlText.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <initializer_list>

@@ -2,7 +2,7 @@
 // erase and ghost strokes with the erase hold key.
 
 #include "RollPointActionsFixture.h"
-#include "model/ModelXmlFixtures.h"
+#include "model/xml/ModelXmlFixtures.h"
 
 #include <tuple>
 

@@ -6,7 +6,7 @@
 #include "EngineTestSupport.h"
 
 #include "model/NoteSequence.h"
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 #include "model/PlaybackNotes.h"
 #include "processor/engine/PlaybackEngine.h"
 

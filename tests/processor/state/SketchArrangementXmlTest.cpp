@@ -1,6 +1,6 @@
 #include "processor/state/SketchArrangementXml.h"
 
-#include "model/ModelXmlFixtures.h"
+#include "model/xml/ModelXmlFixtures.h"
 
 #include <gtest/gtest.h>
 

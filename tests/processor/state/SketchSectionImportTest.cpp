@@ -1,4 +1,4 @@
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 #include "model/SketchContainer.h"
 #include "processor/state/SketchSectionImport.h"
 #include "processor/core/TonquillAudioProcessor.h"

@@ -1,7 +1,7 @@
 // The state writer writes note lists straight as text and the rest of the document through
 // its elements; its bytes must equal the whole element tree written by the framework.
 
-#include "model/ModelXmlFixtures.h"
+#include "model/xml/ModelXmlFixtures.h"
 #include "model/SketchContainer.h"
 #include "processor/core/TonquillAudioProcessor.h"
 

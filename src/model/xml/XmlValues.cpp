@@ -1,4 +1,4 @@
-#include "model/XmlValues.h"
+#include "model/xml/XmlValues.h"
 
 #include <array>
 #include <charconv>

@@ -1,8 +1,8 @@
 #include "model/CanonicalNotes.h"
-#include "model/NoteXml.h"
-#include "model/StatesXml.h"
+#include "model/xml/NoteXml.h"
+#include "model/xml/StatesXml.h"
 
-#include "model/ModelXmlFixtures.h"
+#include "model/xml/ModelXmlFixtures.h"
 
 #include <gtest/gtest.h>
 

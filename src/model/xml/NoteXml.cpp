@@ -1,10 +1,10 @@
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 
-#include "model/NoteXmlRead.h"
+#include "model/xml/NoteXmlRead.h"
 #include "model/ParallelChunks.h"
-#include "model/XmlEmit.h"
-#include "model/XmlPoints.h"
-#include "model/XmlValues.h"
+#include "model/xml/XmlEmit.h"
+#include "model/xml/XmlPoints.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "model/CCLaneXml.h"
+#include "model/xml/CCLaneXml.h"
 
-#include "model/ModelXmlFixtures.h"
+#include "model/xml/ModelXmlFixtures.h"
 
 #include <gtest/gtest.h>
 

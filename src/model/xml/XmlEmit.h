@@ -10,7 +10,7 @@
 // every attribute of an element comes before its first child, and a tag passed to begin()
 // lives until the matching end().
 
-#include "model/XmlValues.h"
+#include "model/xml/XmlValues.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "model/JsonText.h"
+#include "model/xml/JsonText.h"
 
 #include <cstdlib>
 

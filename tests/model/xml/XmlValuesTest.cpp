@@ -1,5 +1,5 @@
-#include "model/XmlText.h"
-#include "model/XmlValues.h"
+#include "model/xml/XmlText.h"
+#include "model/xml/XmlValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/StatesXml.h"
+#include "model/xml/StatesXml.h"
 
-#include "model/ModelXmlFixtures.h"
+#include "model/xml/ModelXmlFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 
-#include "model/ModelXmlFixtures.h"
+#include "model/xml/ModelXmlFixtures.h"
 
 #include <gtest/gtest.h>
 

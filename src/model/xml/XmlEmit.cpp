@@ -1,4 +1,4 @@
-#include "model/XmlEmit.h"
+#include "model/xml/XmlEmit.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "model/NoteXml.h"
+#include "model/xml/NoteXml.h"
 
 #include <gtest/gtest.h>
 

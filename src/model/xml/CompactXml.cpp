@@ -1,6 +1,6 @@
-#include "model/CompactXml.h"
+#include "model/xml/CompactXml.h"
 
-#include "model/XmlText.h"
+#include "model/xml/XmlText.h"
 
 namespace tq
 {

@@ -1,6 +1,6 @@
-#include "model/XmlPoints.h"
+#include "model/xml/XmlPoints.h"
 
-#include "model/XmlValues.h"
+#include "model/xml/XmlValues.h"
 
 namespace tq::xmlvalues
 {

@@ -5,9 +5,9 @@
 // extract tool its own compact document.
 
 #include "model/NoteData.h"
-#include "model/NoteXml.h"
-#include "model/XmlPoints.h"
-#include "model/XmlValues.h"
+#include "model/xml/NoteXml.h"
+#include "model/xml/XmlPoints.h"
+#include "model/xml/XmlValues.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,8 +1,8 @@
-#include "model/CCLaneXml.h"
+#include "model/xml/CCLaneXml.h"
 
-#include "model/XmlEmit.h"
-#include "model/XmlPoints.h"
-#include "model/XmlValues.h"
+#include "model/xml/XmlEmit.h"
+#include "model/xml/XmlPoints.h"
+#include "model/xml/XmlValues.h"
 
 namespace tq
 {

@@ -1,9 +1,9 @@
-#include "model/StatesXml.h"
+#include "model/xml/StatesXml.h"
 
-#include "model/CCLaneXml.h"
-#include "model/NoteXml.h"
-#include "model/XmlChildren.h"
-#include "model/XmlValues.h"
+#include "model/xml/CCLaneXml.h"
+#include "model/xml/NoteXml.h"
+#include "model/xml/XmlChildren.h"
+#include "model/xml/XmlValues.h"
 
 namespace tq
 {

@@ -1,4 +1,4 @@
-#include "model/XmlText.h"
+#include "model/xml/XmlText.h"
 
 #include <pugixml.hpp>
 

@@ -4,7 +4,7 @@
 // components and the broken-handles flag.
 
 #include "model/NoteData.h"
-#include "model/XmlValues.h"
+#include "model/xml/XmlValues.h"
 
 #include <juce_core/juce_core.h>
 
