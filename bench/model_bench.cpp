@@ -3,7 +3,7 @@
 #include "BenchSketches.h"
 #include "model/CurveEval.h"
 #include "model/NoteSequence.h"
-#include "model/PlaybackNotes.h"
+#include "model/playback/PlaybackNotes.h"
 
 #include <benchmark/benchmark.h>
 

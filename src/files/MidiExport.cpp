@@ -1,6 +1,6 @@
 #include "files/MidiExport.h"
 
-#include "model/PlaybackNotes.h"
+#include "model/playback/PlaybackNotes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "model/LiveNoteList.h"
 
-#include "model/PlaybackNotes.h"
+#include "model/playback/PlaybackNotes.h"
 
 namespace tq
 {

@@ -1,6 +1,6 @@
 #include "model/NoteSequence.h"
 
-#include "model/PlaybackNotes.h"
+#include "model/playback/PlaybackNotes.h"
 
 #include <algorithm>
 #include <cmath>

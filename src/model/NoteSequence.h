@@ -19,7 +19,7 @@
 
 #include "model/LiveNoteList.h"
 #include "model/NoteData.h"
-#include "model/PlaybackList.h"
+#include "model/playback/PlaybackList.h"
 
 #include <array>
 #include <atomic>

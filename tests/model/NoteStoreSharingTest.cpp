@@ -3,7 +3,7 @@
 // share every other note.
 
 #include "model/NoteSequence.h"
-#include "model/PlaybackList.h"
+#include "model/playback/PlaybackList.h"
 
 #include <gtest/gtest.h>
 

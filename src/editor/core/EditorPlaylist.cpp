@@ -4,7 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/core/EditorPageAndPattern.h"
-#include "model/PlaylistFlatten.h"
+#include "model/playback/PlaylistFlatten.h"
 #include "pianoroll/playlist/PlaylistView.h"
 #include "processor/core/TonquillAudioProcessor.h"
 

@@ -12,7 +12,7 @@
 #include "editor/export/ExportProgressComp.h"
 #include "editor/export/ExportSettingsComp.h"
 #include "files/AudioRenderFiles.h"
-#include "model/PlaybackNotes.h"
+#include "model/playback/PlaybackNotes.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/core/TonquillAudioProcessor.h"

@@ -2,8 +2,8 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 
-#include "model/PatternList.h"
-#include "model/PlaylistFlatten.h"
+#include "model/playback/PatternList.h"
+#include "model/playback/PlaylistFlatten.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq

@@ -5,7 +5,7 @@
 // Every change goes straight into the PatternList and is announced through the callbacks.
 // Geometry is in unscaled pixels; only the fonts follow the UI scale. Message thread only.
 
-#include "model/PatternList.h"
+#include "model/playback/PatternList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,7 @@
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include "model/TimeSignature.h"
-#include "model/PlaybackNotes.h"
+#include "model/playback/PlaybackNotes.h"
 #include "processor/core/DebugTrace.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "processor/core/TonquillAudioProcessor.h"
 
-#include "model/PlaylistFlatten.h"
+#include "model/playback/PlaylistFlatten.h"
 
 namespace tq
 {

@@ -11,8 +11,8 @@
 // own thread.
 
 #include "model/NoteSequence.h"
-#include "model/PatternList.h"
-#include "model/PlaylistFlatten.h"
+#include "model/playback/PatternList.h"
+#include "model/playback/PlaylistFlatten.h"
 #include "model/ScaleTable.h"
 #include "processor/engine/ChannelRemapper.h"
 #include "processor/plugins/ClapCapabilities.h"

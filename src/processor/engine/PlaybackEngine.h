@@ -9,7 +9,7 @@
 #include "model/SharedNotes.h"
 #include "processor/engine/ExpressionModulation.h"
 #include "processor/engine/MidiEventQueue.h"
-#include "model/PlaybackNoteIndex.h"
+#include "model/playback/PlaybackNoteIndex.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -4,7 +4,7 @@
 // that own their sequence), tracks with their clips and takes, and markers.
 
 #include "model/NoteSequence.h"
-#include "model/PatternList.h"
+#include "model/playback/PatternList.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,7 +3,7 @@
 
 #include "processor/core/TonquillAudioProcessor.h"
 
-#include "model/PlaybackNotes.h"
+#include "model/playback/PlaybackNotes.h"
 #include "processor/core/DebugTrace.h"
 
 #include <algorithm>

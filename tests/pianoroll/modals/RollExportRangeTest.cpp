@@ -4,7 +4,7 @@
 #include "pianoroll/core/RollFixture.h"
 #include "pianoroll/core/RollProcessorFixture.h"
 
-#include "model/PatternList.h"
+#include "model/playback/PatternList.h"
 
 #include <gtest/gtest.h>
 

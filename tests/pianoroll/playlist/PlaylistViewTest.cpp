@@ -4,7 +4,7 @@
 
 #include "pianoroll/core/RollMouseEvents.h"
 
-#include "model/PatternList.h"
+#include "model/playback/PatternList.h"
 #include "pianoroll/playlist/PlaylistView.h"
 
 #include <gtest/gtest.h>

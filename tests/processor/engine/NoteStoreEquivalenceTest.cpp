@@ -7,7 +7,7 @@
 
 #include "model/NoteSequence.h"
 #include "model/xml/NoteXml.h"
-#include "model/PlaybackNotes.h"
+#include "model/playback/PlaybackNotes.h"
 #include "processor/engine/PlaybackEngine.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/PlaybackNotes.h"
+#include "model/playback/PlaybackNotes.h"
 
 #include "model/CurveEval.h"
 

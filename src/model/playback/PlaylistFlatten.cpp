@@ -1,4 +1,4 @@
-#include "model/PlaylistFlatten.h"
+#include "model/playback/PlaylistFlatten.h"
 
 #include <algorithm>
 #include <cmath>

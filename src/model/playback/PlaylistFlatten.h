@@ -6,7 +6,7 @@
 
 #include "model/NoteData.h"
 #include "model/NoteSequence.h"
-#include "model/PatternList.h"
+#include "model/playback/PatternList.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 // Play length, loop period, clip placement, flattening with stable ids, the trivial test and
 // the pattern beat at the song position.
 
-#include "model/PlaylistFlatten.h"
+#include "model/playback/PlaylistFlatten.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // build: pieces of chopped notes that did not change are kept, and the index is patched
 // for the entries that changed.
 
-#include "model/PlaybackNoteIndex.h"
+#include "model/playback/PlaybackNoteIndex.h"
 #include "model/SharedNotes.h"
 
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "model/PatternList.h"
+#include "model/playback/PatternList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/PlaybackList.h"
+#include "model/playback/PlaybackList.h"
 
-#include "model/PlaybackNotes.h"
+#include "model/playback/PlaybackNotes.h"
 
 #include <algorithm>
 

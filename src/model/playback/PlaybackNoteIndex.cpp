@@ -1,4 +1,4 @@
-#include "model/PlaybackNoteIndex.h"
+#include "model/playback/PlaybackNoteIndex.h"
 
 #include <algorithm>
 
