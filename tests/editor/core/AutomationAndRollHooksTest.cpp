@@ -4,7 +4,7 @@
 // editor's close, the mixer's drag and drop).
 
 #include "EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "editor/synths/SynthViewsFakes.h"
 
 #include "editor/dialogs/MpeGuideDialog.h"

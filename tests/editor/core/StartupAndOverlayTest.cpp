@@ -3,7 +3,7 @@
 // scheduling rule, and the chosen overlay image.
 
 #include "EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 
 #include "editor/core/EditorStartup.h"
 

@@ -3,7 +3,7 @@
 // failure texts, and a real second instance of the test synth.
 
 #include "editor/core/EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 
 #include "editor/files/EditorHiddenCopy.h"
 

@@ -4,7 +4,7 @@
 
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/fx/FxPluginLoader.h"
 #include "editor/fx/FxSlotEditors.h"

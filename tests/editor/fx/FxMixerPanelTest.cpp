@@ -2,7 +2,7 @@
 // events at UI scales 1 and 1.5.
 
 #include "FxMixerTestSupport.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "editor/fx/FxPluginLoader.h"
 
 #include <gtest/gtest.h>

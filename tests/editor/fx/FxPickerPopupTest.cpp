@@ -1,7 +1,7 @@
 // The effect picker: the filter's order, Return, the scroll bounds, the empty texts, presses,
 // and the rows the effect and generator pickers are given.
 
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "editor/fx/FxPickerPopup.h"
 #include "editor/fx/FxPluginLoader.h"
 #include "editor/fx/FxSlotEditors.h"

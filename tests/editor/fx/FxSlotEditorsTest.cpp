@@ -3,7 +3,7 @@
 // MIDI switch, pinning, editors closing or moving with their plug-ins, the generator window,
 // loads from a picker pick and a chooser completion, and the missing-effect notice.
 
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "editor/fx/FxDockPlacement.h"
 #include "editor/fx/FxPluginLoader.h"
 #include "editor/fx/FxSlotEditors.h"

@@ -3,7 +3,7 @@
 // per-note bend switch, closing, and the port-list refresh.
 
 #include "editor/core/EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "MidiTestSupport.h"
 
 #include "editor/dialogs/RoutingDialog.h"

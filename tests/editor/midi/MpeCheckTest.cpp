@@ -4,7 +4,7 @@
 // the editor closed while the copy is measured).
 
 #include "editor/core/EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "MidiTestSupport.h"
 
 #include "editor/files/EditorHiddenCopy.h"

@@ -3,7 +3,7 @@
 
 #include "editor/core/EditorFixture.h"
 
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "hosting/PluginScanner.h"
 
 #include <gtest/gtest.h>

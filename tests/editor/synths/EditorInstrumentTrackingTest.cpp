@@ -2,7 +2,7 @@
 // instrument switch through fake panels, and the tab following the test synth's load and unload.
 
 #include "editor/core/EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 
 #include "app/ToolRegistry.h"
 #include "hosting/PluginBreadcrumbs.h"

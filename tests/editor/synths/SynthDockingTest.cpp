@@ -4,7 +4,7 @@
 // the four mapping controls live, the shell's own hooks and the output-mode onboarding.
 
 #include "editor/core/EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "SynthViewsFakes.h"
 
 #include "editor/dialogs/ModeOnboardingDialog.h"

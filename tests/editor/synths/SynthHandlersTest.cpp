@@ -2,7 +2,7 @@
 // rules, against a view that records what the editor asks of it.
 
 #include "editor/core/EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 
 #include "editor/hosted/HostedPluginEditor.h"
 #include "hosting/PluginScanner.h"

@@ -3,7 +3,7 @@
 // entry vanished), against the editor with a real processor.
 
 #include "editor/core/EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"

@@ -3,7 +3,7 @@
 // after a hosted synth crashed, with a fake shell and mapping strip.
 
 #include "editor/core/EditorFixture.h"
-#include "editor/HostedViewTestSupport.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "SynthViewsFakes.h"
 
 #include "app/ToolRegistry.h"
