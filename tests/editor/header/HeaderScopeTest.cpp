@@ -2,7 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "HeaderTestSupport.h"
-#include "editor/SineRing.h"
+#include "editor/visualizer/SineRing.h"
 
 #include <gtest/gtest.h>
 
