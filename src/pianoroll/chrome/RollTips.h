@@ -43,4 +43,25 @@ inline int tipModifierBits (const juce::ModifierKeys& m)
     return (m.isShiftDown() ? 1 : 0) | (m.isCtrlDown() ? 2 : 0) | (m.isAltDown() ? 4 : 0);
 }
 
+// Where the header tip goes and how its bands are laid out.
+struct RollHeaderTipLayout
+{
+    juce::Rectangle<float> bounds;
+    juce::Point<float> margin;  // horizontal e, vertical d
+    float wrapWidth = 0.0f;
+    float titleBand = 0.0f, textBand = 0.0f, extraBand = 0.0f;
+    juce::TextLayout text, extra;
+};
+
+class PianoRollEditor;
+
+// Polls the modifier keys for the cursor tip (PianoRollEditor::pollModifierTip).
+class RollModTipPoll : public juce::Timer
+{
+public:
+    explicit RollModTipPoll (PianoRollEditor& r) : roll (r) {}
+    void timerCallback() override;  // pollModifierTip
+    PianoRollEditor& roll;
+};
+
 } // namespace tq

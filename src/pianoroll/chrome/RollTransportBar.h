@@ -33,4 +33,19 @@ void drawLoopFlag (juce::Graphics& g, const LoopFlagLook& flag);
 // Bezier; `sweep` picks the side of the centre and the direction.
 void appendArcSegment (juce::Path& path, juce::Point<float> to, float r, bool sweep);
 
+// The loop bar under a point of the ruler.
+struct RollLoopBar
+{
+    double start = 0.0, length = 4.0;
+    int number = 1;  // 1-based
+};
+
+// The playback-mode group of the top bar.
+struct RollPlaybackGroupLayout
+{
+    float labelWidth = 0.0f;  // "Playback:" + 8
+    float x0 = 0.0f;          // where the group starts
+    bool spaceShown = false;  // the plug-in builds' Space pill fits
+};
+
 } // namespace tq

@@ -36,4 +36,7 @@ PitchPoint curvePointAtBoundary (const PitchPointList& points, double t, double 
 // point's value where two points share a time).
 double interpolateLaneValue (const CCPointList& points, double t);
 
+// A transposed pitch: the note number and the fine offset left over.
+struct RollPitchResult { int noteNumber = 60; double fineOffset = 0.0; };
+
 } // namespace tq

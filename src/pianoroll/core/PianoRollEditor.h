@@ -21,6 +21,7 @@
 #include "model/NoteSequence.h"
 #include "model/ScaleTable.h"
 #include "pianoroll/core/NoteCache.h"
+#include "pianoroll/core/RollOwnedListeners.h"
 #include "pianoroll/tools/RollChordAudition.h"
 #include "pianoroll/core/RollClock.h"
 #include "pianoroll/core/RollFold.h"
@@ -119,99 +120,30 @@ public:
     explicit PianoRollEditor (NoteSequence& sequenceToEdit);
     ~PianoRollEditor() override;
 
-    // ---- nested types -------------------------------------------------------------------
-
-    class DeleteFxTimer : public juce::Timer
-    {
-    public:
-        std::function<void()> onTick;
-        void timerCallback() override
-        {
-            if (onTick)
-                onTick();
-        }
-    };
-
-    class ModTipPoll : public juce::Timer
-    {
-    public:
-        explicit ModTipPoll (PianoRollEditor& r) : roll (r) {}
-        void timerCallback() override;  // pollModifierTip
-        PianoRollEditor& roll;
-    };
-
-    class FoldReleaseWatcher : public juce::MouseListener
-    {
-    public:
-        explicit FoldReleaseWatcher (PianoRollEditor& r) : roll (r) {}
-        void mouseUp (const juce::MouseEvent&) override;  // refreshFoldedRows
-        PianoRollEditor& roll;
-    };
-
+    // ---- type names of the roll; the types live in their feature headers --------------------
+    using DeleteFxTimer = RollDeleteFxTimer;            // core/RollOwnedListeners.h
+    using FoldReleaseWatcher = RollFoldReleaseWatcher;  // core/RollOwnedListeners.h
+    using ModTipPoll = RollModTipPoll;                  // chrome/RollTips.h
     using HoverTip = RollHoverTip;
     using CursorTip = RollCursorTip;
+    using HeaderTipLayout = RollHeaderTipLayout;        // chrome/RollTips.h
+    using TuningSnapSource = RollTuningSnapSource;      // seams/RollTuningSnap.h
+    using NotePitchSpans = RollNotePitchSpans;          // paint/notes/RollNotePassState.h
+    using LfoGenesisSpan = RollLfoGenesisSpan;          // lfo/RollLfoEditState.h
+    using PitchResult = RollPitchResult;                // commands/RollSelectionOpsState.h
+    using AuditionRelease = RollAuditionRelease;        // input/keys/RollKeyboardState.h
+    using LoopBar = RollLoopBar;                        // chrome/RollTransportBar.h
+    using PlaybackGroupLayout = RollPlaybackGroupLayout;  // chrome/RollTransportBar.h
 
-    // Where the header tip goes and how its bands are laid out.
-    struct HeaderTipLayout
-    {
-        juce::Rectangle<float> bounds;
-        juce::Point<float> margin;  // horizontal e, vertical d
-        float wrapWidth = 0.0f;
-        float titleBand = 0.0f, textBand = 0.0f, extraBand = 0.0f;
-        juce::TextLayout text, extra;
-    };
-
-    // ---- component overrides ------------------------------------------------------------
-
-    void paint (juce::Graphics& g) override;
+    // ---- core/ ------------------------------------------------------------------------------------
+    // the roll's class, state, view transform, caches, naming, timer, geometry and hit tests
     void resized() override;
     void childBoundsChanged (juce::Component* child) override;
-    // Keeps the cursor tip in step with the keys.
-    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void timerCallback() override;
-
-    // ---- file drop, MIDI export and the export modal ---------------------------------------
-    // (RollFileDrop.cpp, RollMidiExport.cpp, RollExportModal.cpp)
-
-    bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
-    void fileDragMove (const juce::StringArray& files, int x, int y) override;
-    void fileDragExit (const juce::StringArray& files) override;
-    void filesDropped (const juce::StringArray& files, int x, int y) override;
-    // The drop's beat (snapped, never below 0) and octave shift for a point into the canvas state.
-    void placeFileDrop (juce::Point<int> point, int lowestPitch);
-    void dropFiles (const juce::StringArray& files, juce::Point<int> point, bool previewed, double previewBeat,
-                    int previewShift);
-    bool placeOverlayImage (const juce::File& file);
-    void dropNotesFile (const juce::File& file, juce::Point<int> point, bool previewed, double previewBeat,
-                        int previewShift);
-    RollFileDropState fileDrop;
-
-    MidiExportSettings getMidiExportSettings() const;
-    // Builds the export of `notes` with the roll's controller lanes into the temporary folder.
-    juce::File buildMidiExportFile (const MidiExportSettings& settings, const NoteList& notes,
-                                    const juce::String& namePrefix) const;
-
-    void drawExportModal (juce::Graphics& g);
-    int selectedExportRange() const;
-    bool canExportAudio() const;
-    // The modal's pointer steps, called by the roll's press, drag, release and move handlers
-    // while the modal is open. A press never reaches the roll below (always true).
-    bool exportModalPress (juce::Point<float> point);
-    void exportModalMidiPress (juce::Point<float> point);
-    void exportModalDrag (juce::Point<float> point);
-    void exportModalRelease();
-    void exportModalMove (juce::Point<float> point);
-    int exportModalCursorAt (juce::Point<float> point) const;  // ExportModalCursor
-    RollExportModalState exportModal;
-
-    // ---- state accessors and saved roll settings ------------------------------------------
-
     void setPlayheadBeat (double beat);
     double getPlayheadBeat() const;
     void setPlaying (bool isPlaying);
     bool isPlaying() const { return playing.load(); }
-
     float getViewStartBeat() const { return viewStartBeat; }
     float getScrollRows() const { return scrollRows; }
     float getZoomX() const { return zoomX; }
@@ -223,8 +155,6 @@ public:
     float getNavTimelineBeats() const;
     int getTotalRows() const;
     NoteSequence* getSequence() const { return sequence; }
-
-    // ---- press groundwork: gesture undo, command hooks, menus and MIDI out ----------------
     // Arms one undo step for the gesture that starts now (nothing is pushed yet).
     void armGestureUndo();
     // Pushes the armed step before the gesture's first real change; later calls do nothing.
@@ -232,110 +162,7 @@ public:
     // Ends the gesture's undo arming (the release and a cancelled gesture).
     void endGestureUndo();
     const RollGestureUndo& getGestureUndo() const { return gestureUndo; }
-    RollCommandHooks commandHooks;
-    // Every popup menu of the roll goes through here; tests replace it to read and answer the
-    // menu. Empty: the framework menu, shown asynchronously at the screen point.
-    std::function<void (const RollMenuItems&, juce::Point<int> screen, std::function<void (int)> onResult)> menuPresenter;
-    // Every MIDI message the roll sends leaves through here (default: the processor's UI queue).
-    std::function<void (const juce::MidiMessage&)> midiOut;
     void sendRollMidi (const juce::MidiMessage& m);
-
-    // ---- Pencil and Point presses on notes, pitch curves, expression curves and the camera
-    // path (RollPencilPress.cpp, RollPointPress.cpp, RollExpressionCurvePress.cpp)
-    // The last stage of the press chain: edges, bodies, empty space, pitch points, handles,
-    // segments and (Point tool) the camera path. True when one of its entries took the press.
-    bool pressPencilOrPoint (const RollPointer& pointer);
-    // Pencil presses while notes edit their pan, slide or pressure curve. True when taken.
-    bool pressExpressionCurve (const RollPointer& pointer);
-    // The centre notice that notes are placed in the pitch lane.
-    void showPitchModeHint();
-    RollPencilPressState pencilPress;
-    // ---- press frame and chain (RollPressFrame.cpp, RollPressChain.cpp, RollEarlyPresses.cpp,
-    // RollMiddlePress.cpp, RollCanvasPresses.cpp, RollToolPresses.cpp) ----------------------
-    void mouseDown (const juce::MouseEvent& e) override;
-    // The whole press from its pointer record (mouseDown makes the record once).
-    void pressAt (const RollPointer& p);
-    // The chain in order; tests swap entries for fakes and read the names.
-    static std::vector<RollPressEntry> makePressChain (PianoRollEditor& roll);
-    std::vector<RollPressEntry> pressChain;
-    RollPressState press;
-    const juce::MouseEvent* pressEvent = nullptr;  // the event under way, for handlers that take one
-    juce::Rectangle<float> auditionKeyPickerRect;   // stored by the picker's drawing
-    // Focus grab and the 33 ms timer, at the points of the chain that ask for them.
-    void grabPressFocusAndTimer();
-    int getEditMode() const { return editMode; }
-    // The Highlight tool's marquee (also the Brush and Stamp tools' with the highlight modifier).
-    void beginMarquee (const RollPointer& p);
-    // The marquee's anchor at a point: the box, edit mode 12, the anchor beat and fractional row.
-    void anchorMarquee (float x, float y, bool byRightButton);
-    // The selected-notes move that Pencil and Highlight presses start.
-    void beginSelectionMove (const RollPointer& p, int pressedNoteId, bool sound);
-    // Channel 16 preview of a pressed note: previous note off, bend, expression defaults, note on 80.
-    void previewPressedNote (const NoteData& note, int bend);
-    // Sounds a pressed note on channel 16: the previous one off, the bend, the expression, then
-    // the note at velocity 80 (nothing without a processor).
-    void auditionPressedNote (int noteNumber, int bend, const std::function<void()>& expression);
-    // The entries of this group; the chain calls them in its order.
-    bool pressEarlyGestures (const RollPointer& p);
-    bool pressMiddleOrPaintSelect (const RollPointer& p);
-    bool pressBeforeToolDispatch (const RollPointer& p);
-    bool pressHighlightOrCut (const RollPointer& p);
-    bool pressCamera (const RollPointer& p);
-    // The linked-copy badge's question and its confirmed result.
-    void showUnlinkQuestion (const std::vector<int>& ids);
-    void unlinkSmartCopies (const std::vector<int>& ids);
-    // ---- presses around the canvas: quick bar, pattern dialog, chord pills, help strip, side
-    // buttons, toolbar band, tool strip, grid settings menu, EXPRESSION header (RollQuickBarPresses.cpp,
-    // RollPatternPresses.cpp, RollHelpStripPresses.cpp, RollToolbarPresses.cpp,
-    // RollGridSettingsMenu.cpp, RollExpressionHeaderPresses.cpp)
-    bool pressQuickActionBar (const RollPointer& p);
-    bool pressSavePatternDialog (const RollPointer& p);
-    bool pressChordPillMenu (const RollPointer& p);
-    bool pressHelpStrip (const RollPointer& p);
-    bool pressSideButtons (const RollPointer& p);
-    bool pressToolbarBand (const RollPointer& p);
-    bool pressToolStrip (const RollPointer& p);
-    bool pressExpressionHeaderBand (const RollPointer& p);
-    void quickActionPressed (int command);
-    void openQuickActionSettings (int command);
-    void closePatternNameEditor();
-    void handleChordPillMenuResult (int chord, int result);
-    void setUiScaleFromHelpStrip (int percent);
-    RollMenuItems getSnappingMenuItems() const;
-    void handleSnappingMenuResult (int result);
-    RollMenuItems getGridSettingsMenuItems() const;
-    void handleGridSettingsChoice (int result);
-    // A pitch division from the custom dialog: 2..128, else ignored.
-    void applyPitchDivision (int divisions);
-    // The add-lane picker's choice: learn, a host parameter slot, a controller, bend or pressure.
-    void handleAddLaneChoice (int code);
-    RollBandPressState bandPress;
-    RollStampLibrary* stampLibrary = nullptr;  // the stamps feature's library, null until set
-
-    int getTool() const { return tool; }
-    void setTool (int t) { tool = t; }
-    void setViewStateInt (int v) { viewStateInt = v; }
-    bool getCleanUi() const { return uiClean; }
-    void setCleanUi (bool v) { uiClean = v; }
-    double getRampDuration() const { return rampDuration; }
-    void setRampDuration (double v) { rampDuration = v; }
-    double getRampTension() const { return rampTension; }
-    void setRampTension (double v) { rampTension = v; }
-    bool getRampExtend() const { return rampExtend; }
-    void setRampExtend (bool v) { rampExtend = v; }
-    bool getRampEnd() const { return rampEnd; }
-    void setRampEnd (bool v) { rampEnd = v; }
-    double getStrumAmount() const { return strumAmount; }
-    void setStrumAmount (double v) { strumAmount = v; }
-    int getStrumDirection() const { return strumDirection; }
-    void setStrumDirection (int v) { strumDirection = v; }
-    bool getStrumKeep() const { return strumKeep; }
-    void setStrumKeep (bool v) { strumKeep = v; }
-    double getNewNoteLength() const { return newNoteLength; }
-    void setNewNoteLength (double v) { newNoteLength = v; }
-    int getKeyboardOctave() const { return keyboardOctave; }
-    void setKeyboardOctave (int v) { keyboardOctave = v; }
-
     void setScaleHighlight (bool on, int root, int mode, bool flats);
     void setScaleFold (bool on);
     void setScaleLock (bool on) { scaleLock = on; }
@@ -350,41 +177,29 @@ public:
     bool getScaleFold() const { return scaleFold; }
     bool getScalePredictor() const { return scalePredictor; }
     std::uint16_t getScalePitchClassMask() const;
-
     bool isExpressionPanelOpen() const { return expressionPanelOpen; }
     void setExpressionPanelOpen (bool open);
     int getExpressionLaneTab() const { return expressionLaneTab; }
-
     bool isLoopActive() const { return loopEndManual || ! loopMarkerGhosted; }
     bool isLoopMarkerShown() const { return ! loopMarkerGhosted; }
-
     void showHint (const juce::String& text, int durationMs);
-
     void setLiveInputPitch (float referencePitch, float pitch);
     void resetVoiceTrace (int routeKind);
     void appendVoiceTracePoint (double beat, float referencePitch, float pitch, float routeValue,
                                 int routeKind, float pressure, float slide, float pan);
-
     void applyGrooveSettings (const GrooveSettings& g);
     void syncGrooveFromSequence();
     void afterUndoRedo();
-    void clearNoteStrikes();
-
     bool getSelectedNotesTimeSpan (double& start, double& end) const;
     void loadThemeGridSettings();
-
-    // ---- view transform ------------------------------------------------------------------
-
     float getVisibleBeats() const { return static_cast<float> (timelineBeats) / zoomX; }
     float getVisibleRows() const { return 128.0f / zoomY; }
     float getPixelsPerBeat() const;
     float getRowHeight() const;
     float getHeightF() const { return static_cast<float> (getHeight()); }
-
     float beatToX (double beat) const;
     double xToBeat (float x) const;
     float groovedBeatToX (double beat) const;
-
     double pitchToRow (double pitch) const;
     double fractionalRowToPitch (double row) const;
     int rowToPitch (int row) const;
@@ -398,7 +213,6 @@ public:
     float pitchSpanToPixels (double pitch, double span) const;
     bool areRowsFolded() const { return rowsFolded; }
     float rowCentreY (float pitch) const;
-
     void updateHeaderLayout();
     juce::Rectangle<float> getRollContentArea() const;
     juce::Rectangle<float> getAreaBelow() const;
@@ -407,15 +221,165 @@ public:
     bool isExpressionPanelSettled() const;
     void updatePanelBounds (juce::Rectangle<int> bounds);
     void updateKeyboardWidth();
-
     bool hitTestKeyboardEdge (float x, float y) const;
     bool shouldFollowTranspose (int oldLow, int oldHigh, int newLow, int newHigh) const;
     bool isOverlayActive() const;
     void showMpeRecordModal();
+    // Rebuilds the folded rows when their inputs changed and no mouse button is held, keeping
+    // the pitch at the grid's centre; the only code that folds or unfolds the rows.
+    void refreshFoldedRows();
+    bool foldApplies() const;
+    juce::String getPitchRowLabel (int note);
+    int edoRowOfRoot() const;
+    int gridDivisionsPerBeat() const;
+    double snapBeatToGrid (double beat) const;
+    double snapBeat (double beat, bool bypass) const;
+    double snapBeatNonNegative (double beat, bool bypass) const;
+    void drawGroovedGridLine (juce::Graphics& g, double beat, juce::Colour colour, juce::Rectangle<float> area);
+    void drawStartLine (juce::Graphics& g, juce::Rectangle<float> area, double skipBeat, float thickness);
+    bool isEdoGridActive() const { return edoDivisions >= 2 && edoDivisions != 12; }
+    double getEdoStepSemitones() const;
+    double snapPitchToEdoGrid (double pitch) const;
+    double snapPitchDeltaToEdo (double pitch, double delta) const;
+    bool rowsFollowTuning() const;
+    bool isPitchClassInScale (int note) const;
+    int snapNoteToScale (int note) const;
+    const ScaleInfo& syncScaleSnapToProcessor();
+    double getPitchBendUnitsPerSemitone() const;
+    void refreshNoteCache();
+    void refreshCCLaneCache();
+    void showParameterLane (int parameterIndex, const juce::String& name);
+    int getTimelineLengthBeats();
+    double getContentLengthBeats() const;
+    double getBeatsPerBar() const;
+    double getBeatUnit() const { return 4.0 / timeSigDenominator; }
+    double getBarStartBeat() const { return (loopStartBar - 1.0) * getBeatsPerBar(); }
+    void clearScanLayers();
+    juce::String formatPitchOrFrequency (double pitch);
+    juce::String formatPitchLabel (double pitch) const;
+    void splitChordBass (int root, int noteCount, int* rootOut, int* bassOut) const;
+    juce::Colour getDefaultNoteColour() const;
+    juce::Colour getThemeSelectionColour() const;
+    juce::MouseCursor getThemedCursorImage (bool rightEdge, bool withSide);
+    // Redraws the three cursor images when the accent changed; true when it redrew.
+    bool ensureThemedCursorImages();
+    int getCursorBuildCount() const { return cursorBuildCount; }
+    void setFlatExpressionCurves (int noteId);
+    void applyBrushDesignToNote (int noteId);
+    void applyRowColourToNote (int noteId, int noteNumber);
+    void strikeNotesById (const std::set<int>& ids);
+    bool isPointInSelection (int noteId, int index) const;
+    bool canShowPointLabels() const;
+    void updateAuditionPitch();
+    juce::KeyPress getStampAuditionKey() const;
+    bool isPerfTraceOn() const;
+    // Restarts the idle timer when it stopped; the next reveal step is short.
+    void noteUserActivity();
+    void openHeldContextMenus();
+    int beatToXRounded (double beat) const;
+    // Count-in before playback: one click per beat of the bar, then playback (or Space to
+    // the host when forwardSpace is set).
+    void startCountIn (double startBeat, double tempo, bool forwardSpace);
+    void stepExpressionReveal();
+    void stepCountIn();
+    void stepPerformTake();
+    void finishPerformTake (double endBeat);
+    void stepSegmentHold();
+    void stepHostPlayhead();
+    bool stepScanProgress();
+    bool timerMayStop() const;
+    // The file chooser of a playhead picture; the caller launches it and keeps it alive.
+    std::unique_ptr<juce::FileChooser> choosePlayheadPicture (const juce::File& initialLocation) const;
+    // Any in-canvas modal open (kModalOpenFlags) or any owned panel shown (ownedPanels).
+    bool isAnyModalOpen() const;
+    // Any drag or gesture flag set (kGestureFlags).
+    bool isMouseGestureActive() const;
+    // Empties the member, removes the dialog from the roll and deletes it on a later turn.
+    void releaseOwnedDialog (std::unique_ptr<juce::Component>& dialog);
+    bool isPointSelected (int noteId, int index) const;
+    // The selected segments of a note merged into (first, last + 1) runs, ascending.
+    std::vector<std::pair<int, int>> getSelectedSegmentRuns (int noteId) const;
+    // Follow-playhead is on and the roll plays: no scroll operation moves the view then.
+    bool isViewFollowingPlayhead() const { return uiFollow != 0 && playing.load(); }
+    // The beat up to which the view may scroll.
+    float getContentEndBeats();
+    void scrollByBeats (float beats);
+    void centreViewOnBeat (double beat);
+    void centreViewOn (double beat, double pitch);
+    // One tenth of the visible rows per step (the Up and Down arrows give -1 and +1).
+    void scrollByRows (int delta);
+    // The playhead marker in the docked navigation strip; empty when there is none.
+    juce::Rectangle<int> getNavBarPlayheadRect (double beat);
+    // A typed 12-TET pitch such as "C5", "F#3 +25" or "Eb" as a note number (60 = C5);
+    // -1 when the text does not start with a note letter.
+    static double parsePitchText (const juce::String& text);
+    bool isPointInOpenPanel (float x, float y) const;
+    bool isOutsideNoteRows (float y) const;
+    double yToPitchCentred (float y) const;
+    double clampTransposeForNote (int noteId, double delta) const;
+    bool isSegmentSelected (int noteId, int segmentIndex) const;
+    void setEditLane (int mode);
+    void clearEditLane();
+    void ensurePitchPoints (int noteId);
+    void clearEditFlash();
+    void applyBrushDesignToSelection();
+    void applyColoursToSelection (Argb colourA, Argb colourB);
+    void selectNotesAlongStroke (float x, float y);
+    float getLoopEndX() const;
+    // A note's place, the y of a curve offset on its centre line, a pitch point's place (a
+    // point with the origin flag sits on the curve) and the y of an LFO segment's band curve
+    // at a fraction u of the segment. The note drawing places through the same functions.
+    NotePlace placeNote (const NoteData& note) const;
+    float curveYAt (const NotePlace& place, double offset) const;
+    juce::Point<float> pitchPointPosition (const NoteData& note, const NotePlace& place, int index) const;
+    float lfoBandCurveY (const NoteData& note, const NotePlace& place, const NoteLfo& seg, double u) const;
+    // Note tests give a note id or -1, pair tests (note id, index) or kNoHit.
+    bool noteContainsPoint (const NoteData& note, float x, float y, bool curveOnly) const;
+    int findNoteAt (float x, float y, bool curveOnly, bool includeGhosts) const;
+    int hitTestNoteStartEdge (float x, float y) const;
+    bool isNoteAtPitchAndBeat (double pitch, double beat) const;
+    RollHit findPitchPointAt (float x, float y) const;
+    // The point whose handle is hit, or -1; inHandle tells which handle.
+    int hitTestPitchHandle (int noteId, float x, float y, bool& inHandle) const;
+    RollHit hitTestPitchSegment (float x, float y) const;
+    RollHit hitTestCurveLfoSegment (float x, float y) const;
+    int hitTestNoteBadge (float x, float y) const;
+    bool getNoteLfoTagRect (const NoteData& note, juce::Rectangle<float>& tag, juce::Rectangle<float>& hitBox) const;
+    int hitTestNoteLfoTag (float x, float y) const;
+    // The EXPRESSION panel's hover over a note's curve of the current tab; true when claimed.
+    bool hoverExpressionCurve (const NoteData& note, juce::Rectangle<float> lane, float x, float y);
+    bool isOverFloatingPanel (float x, float y) const;
+    void trackRepeatSpanRange();
+    const NoteData* findCachedNote (int noteId) const;
+    void zoomXAround (float x, float factor);
+    void zoomYAround (float y, float factor);
+    // The middle-button zoom drag around zoomDragAnchor.
+    void zoomDragHorizontal (float delta);
+    void zoomDragVertical (float delta);
+    void setInputSpeedFromSlider (int slider, float v);
+    void snapNoteToTuning (int noteId);
+    void snapNotesToTuning (const std::set<int>& noteIds);
+    void snapDraggedNotesToTuning();
+    void snapOverlappingNotesToTuning (double start, double end, const std::set<int>& skip);
+    void snapPitchPointToTuning (int noteId, int pointIndex);
+    void snapDraggedPointToTuning();
+    void snapPointsToTuning (const std::set<std::pair<int, int>>& points);
+    void closeJoinSettingsDialog();
+    void closeScopeWindow (RollScopeWindow* scope);
+    void postCloseJoinSettingsDialog();
+    void postCloseScopeWindow (RollScopeWindow* scope);
+    juce::Rectangle<int> getExportModalBounds() const;
+    bool isFocusedOrSelected (int noteId) const;
+    RollBeatWindow beatWindow (float x, float marginPx) const;
+    bool lfoGeneratorHiddenSpan (const NoteData& note, double& a, double& b) const;
+    bool inLfoTagHitBox (const NoteData& note, float x, float y) const;
+    void clampViewAfterZoom();
+    void clampRowsAfterZoom();
+    void selectNoteAt (float x, float y);
+    void selectNoteWithTwins (int noteId);
 
-    // ---- selection boxes, marquee, razor, camera path (RollSelectionBoxes.cpp) and the
-    // navigation overview (RollNavBar.cpp) --------------------------------------------------
-
+    // ---- paint/: the paint dispatch, the grid and the canvas overlays ---------------------------
+    void paint (juce::Graphics& g) override;
     // Earliest start, latest end, lowest and highest pitch (with the pitch curves) of the
     // selected cached notes; zeros when none.
     SelectionExtent getSelectionBounds() const;
@@ -430,68 +394,6 @@ public:
     void drawSelectionBoundingBox (juce::Graphics& g);
     void drawPointSelectionBoundingBox (juce::Graphics& g);
     void drawRazorLine (juce::Graphics& g);
-
-    void fillNavSlots();
-    void updateNavPitchRange();
-    void drawNavBar (juce::Graphics& g);
-    void drawNavPopup (juce::Graphics& g);
-    void drawNavArrowButton (juce::Graphics& g, juce::Rectangle<float> r, bool left, bool highlighted);
-    void renderNavNotes (juce::Graphics& g, juce::Rectangle<float> r, double firstBeat, double lastBeat, int lowestRow,
-                         int highestRow);
-    void drawNavViewport (juce::Graphics& g, juce::Rectangle<float> r, double firstBeat, double lastBeat, int lowestRow,
-                          int highestRow, bool popup);
-
-    RollSelectionBoxState boxes;
-    RollNavState nav;
-
-    // ---- folded rows and row labels ------------------------------------------------------
-
-    // Rebuilds the folded rows when their inputs changed and no mouse button is held, keeping
-    // the pitch at the grid's centre; the only code that folds or unfolds the rows.
-    void refreshFoldedRows();
-    bool foldApplies() const;
-    juce::String getPitchRowLabel (int note);
-    int edoRowOfRoot() const;
-
-    // ---- tips ------------------------------------------------------------------------------
-
-    void setHeaderTip (juce::Rectangle<float> anchor, const juce::String& title, const juce::String& text,
-                       const juce::String& extra);
-    HeaderTipLayout layoutHeaderTip() const;
-    void drawHeaderTip (juce::Graphics& g);
-    void drawCursorTip (juce::Graphics& g);
-    // The cursor tip's rectangle for its texts and mousePos.
-    juce::Rectangle<float> getHeaderTipBounds() const;
-    // Recomputes the cursor tip from the gesture and the modifier keys at the pointer.
-    void getCutToolHint (juce::Point<float> mouse);
-    // Clears the cursor tip and repaints where it was.
-    void clearHeaderTip();
-    void pollModifierTip();
-    // The mouse-move and mouse-exit duties of the tips.
-    void trackTipsOnMouseMove (juce::Point<float> mouse);
-    void clearTipsOnMouseExit();
-
-    // ---- expression preview ------------------------------------------------------------------
-
-    void sendExpressionDefaultsPreview (int channel);
-    void sendExpressionDefaultsPreviewCh16();
-    void sendNoteExpressionPreview (int noteId, double t);
-
-    // ---- output-channel overlay ----------------------------------------------------------------
-
-    void drawNoteChannelMarks (juce::Graphics& g);
-    void followFocusedNoteChannel();
-
-    // ---- time signature ------------------------------------------------------------------------
-
-    // True when the roll's time signature is the requested one afterwards.
-    bool applyTimeSignature (int numerator, int denominator, bool fromHost);
-    // The timer's step: applies a changed host meter once nothing plays.
-    void followHostTimeSignature();
-    bool isProcessorPlaying() const;
-
-    // ---- layout and paint helpers ----------------------------------------------------------
-
     juce::Rectangle<int> getSidePanelArea() const;
     bool isPluginBuild() const;
     void drawOverlayScrollbar (juce::Graphics& g, float x, float top, float visibleHeight, float contentHeight, float s);
@@ -499,144 +401,10 @@ public:
     void drawPitchPointMarker (juce::Graphics& g, const NoteData& note, float noteLeft, float noteWidth, float rowCentre,
                                int pointIndex) const;
     PaintTimeFigures getPaintTimeFigures() const;
-
-    // ---- tool artwork ------------------------------------------------------------------------
-
-    void buildToolIcons();
-    juce::MouseCursor makeEraserCursor (juce::Colour fill, juce::Colour rim);
-
-    // ---- tool strip, cursors, quick bar, pills, playback cursor, export ranges --------------
-    // (RollToolStrip.cpp, RollCursors.cpp, RollQuickBar.cpp, RollModePills.cpp, RollExportRange.cpp)
-
-    // The tool strip's layout for the current width and UI scale.
-    PlaybackBarLayout getPlaybackBarLayout() const;
-    void drawToolIcons (juce::Graphics& g);
-    void drawToolButton (juce::Graphics& g, int index, bool active, const juce::Drawable* icon, float iconSize);
-    // Builds every run-time cursor and fills the phases and the timer step of this group.
-    void initToolChrome();
-    void rebuildPencilCursor();
-    void setBrushCursorColour (Argb colour);
-    // Rebuilds the brush cursor when the row under y gives another colour.
-    void updateBrushCursorForY (float y);
-    // The colour a new note gets on the row of this note number.
-    juce::Colour getNoteColour (int noteNumber) const;
-    void buildResizeCursors();
-    // Shows a resize cursor and holds it for 450 ms.
-    void setResizeCursor (bool horizontal);
-    void buildArrowBadgeCursors();
-    // The speaker cursors, rebuilt when the accent changed.
-    const RollImageCursor& getScrubCursor (bool sounding);
-    // Where the right-hand tools above the EXPRESSION panel end.
-    float getRightToolsBottom() const;
-    void drawQuickActionBar (juce::Graphics& g);
-    void drawModePills (juce::Graphics& g);
-    void drawPlaybackCursor (juce::Graphics& g);
-    void drawPlayheadMarker (juce::Graphics& g, juce::Colour colour, float x, float halfWidth, float height, float alpha);
-    // The dashed line where playback stopped (or the host will stop), when inside the content.
-    void drawStopLine (juce::Graphics& g, double beat, float lastEnd);
-    // A two-line notice in the roll's banner at full opacity.
-    void showHeaderTip (const juce::String& title, const juce::String& text) { showBanner (title, text); }
-    // Whether an export range choice (ExportRange) can be used.
-    bool isExportRangeAvailable (int range) const;
-
-    RollCursorState cursors;
-    RollQuickBarState quickBar;
-    RollPillState pills;
-    RollPlaybackCursorState playbackCursor;
-    static constexpr float kPillLeftLimit = 100.0f;  // the pills start no further left (plus 8 s)
-
-    // ---- grid and snapping ---------------------------------------------------------------
-
-    int gridDivisionsPerBeat() const;
-    double snapBeatToGrid (double beat) const;
-    double snapBeat (double beat, bool bypass) const;
-    double snapBeatNonNegative (double beat, bool bypass) const;
-    void drawGroovedGridLine (juce::Graphics& g, double beat, juce::Colour colour, juce::Rectangle<float> area);
-    void drawStartLine (juce::Graphics& g, juce::Rectangle<float> area, double skipBeat, float thickness);
-
-    bool isEdoGridActive() const { return edoDivisions >= 2 && edoDivisions != 12; }
-    double getEdoStepSemitones() const;
-    double snapPitchToEdoGrid (double pitch) const;
-    double snapPitchDeltaToEdo (double pitch, double delta) const;
-    bool rowsFollowTuning() const;
-
-    bool isPitchClassInScale (int note) const;
-    int snapNoteToScale (int note) const;
-    const ScaleInfo& syncScaleSnapToProcessor();
-    double getPitchBendUnitsPerSemitone() const;
-
-    // ---- grid division label, keys column, ruler cues, playback pitch labels --------------
-    // (RollGridLayers.cpp, RollKeysColumn.cpp, RollRulerCues.cpp, RollStrikeLabels.cpp)
-
     // "Bar", "1/8", "1/8T" ... for a number of divisions per beat.
     juce::String gridDivisionLabel (int divisionsPerBeat) const;
     // The current grid division: "1/8D" when dotted, "Auto 1/16" when automatic.
     juce::String getGridDivisionLabel() const;
-    void drawPianoKeys (juce::Graphics& g);
-    // Tuning Snap on with a tuning in force that holds data: the keys show interval names.
-    bool isTuningLabelMode() const;
-    // The pitch class the keys' interval names count from.
-    int getTuningLabelRoot() const;
-    // The key's label text (interval names in tuning-label mode, root pitch class r).
-    juce::String getPianoKeyLabel (int note, int r);
-    // The trigger cues on the ruler (the last step of drawTimelineBar).
-    void drawTriggerCues (juce::Graphics& g);
-    void drawNoteStrikes (juce::Graphics& g);
-    NoteStrikeLabelPlacement noteStrikeLabelBounds (const NoteStrikeLabel& label, double now) const;
-    // Up to 8 pitches sounding now, lowest first.
-    std::vector<SoundingPitch> collectSoundingPitches() const;
-
-    RollKeysInput keysInput;
-    RollTuningView tuningView;
-    std::vector<NoteStrikeLabel> noteStrikeLabels;  // oldest first
-    // The open MIDI Triggers dialog's working cues and selection; unset or null cues: closed.
-    std::function<RollTriggerDialogCues()> triggerDialogCues;
-
-    // ---- note cache and lane cache -------------------------------------------------------
-
-    void refreshNoteCache();
-    void refreshCCLaneCache();
-    void showParameterLane (int parameterIndex, const juce::String& name);
-    int getTimelineLengthBeats();
-    double getContentLengthBeats() const;
-    double getBeatsPerBar() const;
-    double getBeatUnit() const { return 4.0 / timeSigDenominator; }
-    double getBarStartBeat() const { return (loopStartBar - 1.0) * getBeatsPerBar(); }
-    void clearScanLayers();
-
-    // ---- naming ----------------------------------------------------------------------------
-
-    juce::String formatPitchOrFrequency (double pitch);
-    juce::String formatPitchLabel (double pitch) const;
-    void splitChordBass (int root, int noteCount, int* rootOut, int* bassOut) const;
-
-    // ---- colours ---------------------------------------------------------------------------
-
-    juce::Colour getDefaultNoteColour() const;
-    juce::Colour getThemeSelectionColour() const;
-    juce::MouseCursor getThemedCursorImage (bool rightEdge, bool withSide);
-    // Redraws the three cursor images when the accent changed; true when it redrew.
-    bool ensureThemedCursorImages();
-    int getCursorBuildCount() const { return cursorBuildCount; }
-
-    // ---- new-note defaults and small services ---------------------------------------------
-
-    void setFlatExpressionCurves (int noteId);
-    void applyBrushDesignToNote (int noteId);
-    void applyRowColourToNote (int noteId, int noteNumber);
-    // Runs the take clean-up passes on the stored note and writes it back (no undo snapshot);
-    // the number of LFO regions captured, 0 when there is no such note. loose: a voice or audio
-    // take; captureLfos: vibrato capture allowed (also needs "recordCaptureLFOs").
-    int polishNoteCurve (int noteId, bool loose, bool captureLfos);
-    void strikeNotesById (const std::set<int>& ids);
-    bool isPointInSelection (int noteId, int index) const;
-    bool canShowPointLabels() const;
-    void updateAuditionPitch();
-    juce::KeyPress getStampAuditionKey() const;
-    bool isPerfTraceOn() const;
-
-    // ---- paint dispatch (RollPaintDispatch.cpp) ------------------------------------------
-
     // Per-frame view work before the first phase: note cache, timeline length, zoom clamp,
     // background, camera follow and the view clamp.
     void preparePaintFrame (juce::Graphics& g);
@@ -647,135 +415,6 @@ public:
     // Mode 3 of the camera: eases the scroll toward the followed note.
     void followCameraNote (double beat);
     float* paintPeak (PaintPeak p) { return &paintPeaks[static_cast<size_t> (p)]; }
-
-    // ---- note drawing (RollNoteBody.cpp, RollNotePass.cpp) ------------------------------
-
-    // One note: body or curve, then its decorations. Changes nothing in the model.
-    void drawNoteBody (juce::Graphics& g, const NoteData& note, bool selected);
-    // The note's outline: rounded body box, or its curve stroked round.
-    juce::Path getNoteOutlinePath (const NoteData& note) const;
-    // Shadow, fill (selection colour, or the body fill the caller sets) and link tint of a
-    // ribbon or curve outline.
-    void fillNoteShape (juce::Graphics& g, const juce::Path& path, const NoteData& note, bool selected, float a,
-                        const std::function<void()>& setBodyFill);
-    // Edge lines and shading strips of a plain body.
-    void drawNoteBodyShading (juce::Graphics& g, juce::Rectangle<float> body, float a);
-    // The amber bracket above the curve between two pitch points, where an upward drag makes
-    // an LFO segment; records its hit area in lfoGenesisSpans. Index -1 or past the end means
-    // the note's start (first) or end (last).
-    void drawLfoGenesisBracket (juce::Graphics& g, const NoteData& note, int first, int last);
-    // The "drawNotes" phase.
-    // Dashed lines at the base pitch of every curve note, from its curve's start.
-    void drawBasePitchDashes (juce::Graphics& g, juce::Rectangle<float> content);
-    void drawNotes (juce::Graphics& g);
-    // The notes' static layer (base dashes to point markers) through its cached image; `direct`
-    // draws it straight onto the context. renderNoteLayer draws it.
-    void drawNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip, bool direct);
-    void renderNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip);
-    // Every input of the static layer besides the notes' own fields; 0 when it cannot be cached.
-    std::uint64_t noteLayerKey (juce::Rectangle<float> content, juce::Rectangle<float> clip);
-    // Alpha of a note's fills: opacity, ghosting and scan dimming.
-    float getNoteAlpha (const NoteData& note, bool selected) const;
-    juce::Colour getNoteSelectionColour (const NoteData& note) const;
-
-    // Expression points on notes: hits (note id, point index), else (-1, -1).
-    ExpressionPointHit hitTestPressureCurvePoint (float x, float y) const;
-    ExpressionPointHit hitTestSlideCurvePoint (float x, float y) const;
-    ExpressionPointHit hitTestPanCurvePoint (float x, float y) const;
-    double pressureDragToValue (float dy) const { return expressionDragToValue (getRowHeight(), dy); }
-    double slideDragToValue (float dy) const { return expressionDragToValue (getRowHeight(), dy); }
-    double panDragToValue (float dy) const { return expressionDragToValue (getRowHeight(), dy); }
-    float pressureValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
-    float slideValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
-    float panValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
-    ExpressionPointView getExpressionPointView() const;
-
-    // ---- note curves, labels and gradients (RollNoteCurve.cpp, RollNoteDecor.cpp) --------
-
-    // The curve of a curve note from its first point: envelope or polyline outline, fills and
-    // shading; records the tops of its LFO segments. setBodyFill sets the unselected fill.
-    void drawCurveNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w,
-                            float a, const std::function<void()>& setBodyFill);
-    // Name label, LFO base overlay and handles, after the body.
-    void drawNoteDecorations (juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w);
-    void drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w);
-    void drawLfoBaseOverlay (juce::Graphics& g, const NoteData& note, float x, float y, float w);
-    // The slices a chopped note is drawn as, from the slice cache.
-    const std::vector<NoteData>& getChopSlices (const NoteData& note);
-    // Sets the note's gradient design over area at alpha a; false when the note has none.
-    bool setNoteGradientFill (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> area, float a);
-    const GradientPreset& getGradientPreset (int index) const;
-    juce::ColourGradient buildNoteGradient (const NoteData& note, juce::Rectangle<float> area);
-    // Colour of a note at a position 0..1 along it.
-    juce::Colour getNoteColourAt (const NoteData& note, double t);
-    NoteGradientContext makeNoteGradientContext (const NoteData& note);
-    RollNoteDrawState noteDraw;
-    // ---- note pass overlays, point markers, strikes, long-press ring ---------------------
-    // (RollNotePassOverlays.cpp, RollPitchPoints.cpp, RollNoteStrikes.cpp, RollEditFlash.cpp)
-
-    // In Reveal mode while playing, clips to the canvas left of the playhead; true when it did.
-    bool clipToRevealedArea (juce::Graphics& g);
-    // The band of the single mono bend along a note, where it differs from the note's curve.
-    void drawMonoBendGlide (juce::Graphics& g, const NoteData& note);
-    // Brings the stacked-note sets up to date when the cache version or the selection changed.
-    void computeSelectionSignature();
-    void drawStackedNoteMarks (juce::Graphics& g, const NoteData& note);
-    const juce::Image& stackedHatchTile (float scale);
-    void drawLfoTags (juce::Graphics& g);
-    // The LFO tag of a note: its square, and its centre height; empty without a curve.
-    juce::Rectangle<float> getLfoTagSquare (const NoteData& note) const;
-    void drawQuantizePreviewOutlines (juce::Graphics& g);
-    void drawLiveTakes (juce::Graphics& g);
-    void drawChopRangeCurves (juce::Graphics& g);
-    // The curve value of a note at a note fraction: a covering LFO segment's rendered points,
-    // else the pitch points.
-    static double noteCurveValueAt (const NoteData& note, double fraction);
-
-    // Pitch point markers of one note, and the Bezier handles of its selected points.
-    void drawPitchPoints (juce::Graphics& g, const NoteData& note, const NoteMarkerMetrics& metrics, bool soloActive);
-    void drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool selected);
-    juce::Colour getPointMarkerColour (const NoteData& note, double t) const;
-    NoteMarkerMetrics getNoteMarkerMetrics() const;
-    const juce::Image& quietMarkerSprite (juce::Colour c, float q, float d, float scale);
-
-    // Strike flashes over notes an edit just changed.
-    void addNoteStrikes (const std::vector<int>& ids);
-    void tickNoteStrikes();
-    void drawNoteStrikeFlashes (juce::Graphics& g);
-    void strikeNote (int id) { strikeNotesById ({ id }); }
-    juce::Rectangle<float> getNoteStrikeRect (const NoteStrike& strike) const;
-
-    // The long press on a curve handle: arms the ring (kind, target, point, in-handle flag,
-    // press position); the ring of the kinds of a layer is drawn by that layer.
-    void startEditFlash (int kind, int target, int point, bool inHandle, float x, float y, const juce::MouseEvent& e);
-    void drawEditFlash (juce::Graphics& g, int layer);
-
-    // Point-marker inputs kept by the mouse handlers, and the pass's stacked sets, hover and
-    // resize state, the equation preview list and the live take copy.
-    RollPointMarkState pointMarks;
-    RollNotePassState notePass;
-    std::vector<NoteStrike> noteStrikes;
-    RollEditFlash editFlash;
-    // The output-channel overlay drawn once into an image while the notes and the view hold.
-    void renderNoteChannelMarks (juce::Graphics& g);
-    RollGridCache channelMarksCache;
-
-    // ---- note images (RollNoteSprites.cpp) -----------------------------------------------
-
-    // Blits the note's cached image (drawing it first when its inputs changed), then its handles;
-    // false when the note must be drawn directly.
-    bool drawNoteSprite (juce::Graphics& g, const NoteData& note, bool selected);
-    // Hash of the roll-wide inputs of a note's drawing.
-    std::uint64_t noteSpriteViewKey() const;
-    // The shared note of the roll's list at that address; null for other notes.
-    NotePtr findSharedNote (const NoteData* note);
-    // Whether a selected body's glow is held at its left and right end by a touching neighbour.
-    std::pair<bool, bool> getSelectionHolds (const NoteData& note) const;
-    NoteSpriteCache noteSprites;
-    RollNoteLayer noteLayer;
-
-    // ---- paint probe (RollPaintProbe.cpp) ------------------------------------------------
-
     void paintProbeStamp (const char* label);
     // Paints the roll once more into an image, logging the pixel at (x, y) after every phase,
     // and lists the components over that point.
@@ -783,9 +422,6 @@ public:
     // The whole probe gesture: report, file, clipboard and hint.
     void runPaintProbe (int x, int y);
     static juce::File getPaintProbeFile();
-
-    // ---- layers paint draws itself (RollCanvasOverlays.cpp) -------------------------------
-
     void setLinkedGhostIndex (juce::Graphics&);
     void drawOverlayPicture (juce::Graphics& g);
     void drawKeyboardEdgeShadow (juce::Graphics& g);
@@ -808,9 +444,6 @@ public:
     void drawRecArmedPill (juce::Graphics& g);
     void countOldTuningNotesOnce (juce::Graphics&);
     void drawVoiceTrace (juce::Graphics& g);  // RollVoiceTrace.cpp
-    void drawLinkSwapConfirm (juce::Graphics& g);  // RollLinkSwapConfirm.cpp
-    void drawImageOverlayPanel (juce::Graphics& g);  // RollImageOverlayPanel.cpp
-    juce::Rectangle<int> getColorPickerBounds() const;
     void clearOldTuningCount();
     void clearScanSectionHitState();
     void clearStatesPanelHitState();
@@ -818,178 +451,162 @@ public:
     void clearRecArmHitState();
     bool isRecordArmed() const;
     float uiScale() const;
-
-    // ---- timer (RollTimer.cpp) -----------------------------------------------------------
-
-    // Restarts the idle timer when it stopped; the next reveal step is short.
-    void noteUserActivity();
-    void openHeldContextMenus();
-    int beatToXRounded (double beat) const;
-    // Count-in before playback: one click per beat of the bar, then playback (or Space to
-    // the host when forwardSpace is set).
-    void startCountIn (double startBeat, double tempo, bool forwardSpace);
-    void stepExpressionReveal();
-    void stepCountIn();
-    void stepPerformTake();
-    void finishPerformTake (double endBeat);
-    void stepSegmentHold();
-    void stepHostPlayhead();
-    bool stepScanProgress();
-    bool timerMayStop() const;
-
-    // ---- status line and banners (RollStatusHints.cpp) -----------------------------------
-
-    juce::String updateStatusHint (const juce::Image*& icon);
-    juce::String getModalBlockerMessage() const;
-    // The chord name of the notes played live, and of the cached notes under the playhead
-    // while playing; empty when there are none.
-    juce::String describeLiveInput();
-    juce::String updateChordReadout();
-    void showBanner (const juce::String& title, const juce::String& text);
-    void showStuckNotesBanner();
-    void showMaxPolyphonyBanner();
-    void showOutputDisabledBanner();
-    void showStoppedDawBanner();
-    void tickFadeAnimation();
-
-    // ---- scan waveform and pictures --------------------------------------------------------
-
-    // Starts reading the file's peak overview on a background thread (RollScanWaveform.cpp).
-    void loadScanWaveform (const juce::String& path);
-    // The file chooser of a playhead picture; the caller launches it and keeps it alive.
-    std::unique_ptr<juce::FileChooser> choosePlayheadPicture (const juce::File& initialLocation) const;
-
-    // ---- modal and gesture tests, small utilities (RollModalUtilities.cpp) ----------------
-
-    // Any in-canvas modal open (kModalOpenFlags) or any owned panel shown (ownedPanels).
-    bool isAnyModalOpen() const;
-    // Any drag or gesture flag set (kGestureFlags).
-    bool isMouseGestureActive() const;
-    // Empties the member, removes the dialog from the roll and deletes it on a later turn.
-    void releaseOwnedDialog (std::unique_ptr<juce::Component>& dialog);
-    bool isPointSelected (int noteId, int index) const;
-    // The selected segments of a note merged into (first, last + 1) runs, ascending.
-    std::vector<std::pair<int, int>> getSelectedSegmentRuns (int noteId) const;
-
-    // ---- content extent, view scrolling and typed pitches (RollViewScroll.cpp) -----------
-
-    // Follow-playhead is on and the roll plays: no scroll operation moves the view then.
-    bool isViewFollowingPlayhead() const { return uiFollow != 0 && playing.load(); }
-    // The beat up to which the view may scroll.
-    float getContentEndBeats();
-    void scrollByBeats (float beats);
-    void centreViewOnBeat (double beat);
-    void centreViewOn (double beat, double pitch);
-    // One tenth of the visible rows per step (the Up and Down arrows give -1 and +1).
-    void scrollByRows (int delta);
-    // The playhead marker in the docked navigation strip; empty when there is none.
-    juce::Rectangle<int> getNavBarPlayheadRect (double beat);
-    // A typed 12-TET pitch such as "C5", "F#3 +25" or "Eb" as a note number (60 = C5);
-    // -1 when the text does not start with a note letter.
-    static double parsePitchText (const juce::String& text);
-
-    // ---- ruler, grid and keys column phases (RollRuler.cpp) -------------------------------
-
     void drawGrid (juce::Graphics& g);
     // All grid layers onto a context (the screen or the cached image).
     void renderGrid (juce::Graphics& g);
     std::uint64_t computeGridCacheKey() const;
     // Shades what lies below the lowest row, above the highest and left of beat 0.
     void drawScrollApron (juce::Graphics& g);
-    void drawBeatNumbers (juce::Graphics& g);
-    void drawTimelineBar (juce::Graphics& g);
-    juce::Colour getRulerColour() const;
-    // Fills the paint slots of the ruler, grid and keys column phases.
-    void fillChromeSlots();
+    void drawScrubTrace (juce::Graphics& g, bool onKeyboard);
+    void drawRunner (juce::Graphics& g);
+    void loadRunnerFrames();
+    void tintRunnerFrames (juce::uint32 tint);
 
-    // ---- helper operations ---------------------------------------------------------------
+    // ---- paint/notes/: the note drawing: bodies, curves, decorations, layers, sprites, strikes --
+    void clearNoteStrikes();
+    void drawNoteChannelMarks (juce::Graphics& g);
+    void followFocusedNoteChannel();
+    void drawNoteStrikes (juce::Graphics& g);
+    NoteStrikeLabelPlacement noteStrikeLabelBounds (const NoteStrikeLabel& label, double now) const;
+    // Up to 8 pitches sounding now, lowest first.
+    std::vector<SoundingPitch> collectSoundingPitches() const;
+    // One note: body or curve, then its decorations. Changes nothing in the model.
+    void drawNoteBody (juce::Graphics& g, const NoteData& note, bool selected);
+    // The note's outline: rounded body box, or its curve stroked round.
+    juce::Path getNoteOutlinePath (const NoteData& note) const;
+    // Shadow, fill (selection colour, or the body fill the caller sets) and link tint of a
+    // ribbon or curve outline.
+    void fillNoteShape (juce::Graphics& g, const juce::Path& path, const NoteData& note, bool selected, float a,
+                        const std::function<void()>& setBodyFill);
+    // Edge lines and shading strips of a plain body.
+    void drawNoteBodyShading (juce::Graphics& g, juce::Rectangle<float> body, float a);
+    // The "drawNotes" phase.
+    // Dashed lines at the base pitch of every curve note, from its curve's start.
+    void drawBasePitchDashes (juce::Graphics& g, juce::Rectangle<float> content);
+    void drawNotes (juce::Graphics& g);
+    // The notes' static layer (base dashes to point markers) through its cached image; `direct`
+    // draws it straight onto the context. renderNoteLayer draws it.
+    void drawNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip, bool direct);
+    void renderNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip);
+    // Every input of the static layer besides the notes' own fields; 0 when it cannot be cached.
+    std::uint64_t noteLayerKey (juce::Rectangle<float> content, juce::Rectangle<float> clip);
+    // Alpha of a note's fills: opacity, ghosting and scan dimming.
+    float getNoteAlpha (const NoteData& note, bool selected) const;
+    juce::Colour getNoteSelectionColour (const NoteData& note) const;
+    // Expression points on notes: hits (note id, point index), else (-1, -1).
+    ExpressionPointHit hitTestPressureCurvePoint (float x, float y) const;
+    ExpressionPointHit hitTestSlideCurvePoint (float x, float y) const;
+    ExpressionPointHit hitTestPanCurvePoint (float x, float y) const;
+    double pressureDragToValue (float dy) const { return expressionDragToValue (getRowHeight(), dy); }
+    double slideDragToValue (float dy) const { return expressionDragToValue (getRowHeight(), dy); }
+    double panDragToValue (float dy) const { return expressionDragToValue (getRowHeight(), dy); }
+    float pressureValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
+    float slideValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
+    float panValueToOffset (double v) const { return expressionValueToOffset (getRowHeight(), v); }
+    ExpressionPointView getExpressionPointView() const;
+    // The curve of a curve note from its first point: envelope or polyline outline, fills and
+    // shading; records the tops of its LFO segments. setBodyFill sets the unselected fill.
+    void drawCurveNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w,
+                            float a, const std::function<void()>& setBodyFill);
+    // Name label, LFO base overlay and handles, after the body.
+    void drawNoteDecorations (juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w);
+    void drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w);
+    void drawLfoBaseOverlay (juce::Graphics& g, const NoteData& note, float x, float y, float w);
+    // The slices a chopped note is drawn as, from the slice cache.
+    const std::vector<NoteData>& getChopSlices (const NoteData& note);
+    // Sets the note's gradient design over area at alpha a; false when the note has none.
+    bool setNoteGradientFill (juce::Graphics& g, const NoteData& note, juce::Rectangle<float> area, float a);
+    const GradientPreset& getGradientPreset (int index) const;
+    juce::ColourGradient buildNoteGradient (const NoteData& note, juce::Rectangle<float> area);
+    // Colour of a note at a position 0..1 along it.
+    juce::Colour getNoteColourAt (const NoteData& note, double t);
+    NoteGradientContext makeNoteGradientContext (const NoteData& note);
+    // In Reveal mode while playing, clips to the canvas left of the playhead; true when it did.
+    bool clipToRevealedArea (juce::Graphics& g);
+    // The band of the single mono bend along a note, where it differs from the note's curve.
+    void drawMonoBendGlide (juce::Graphics& g, const NoteData& note);
+    // Brings the stacked-note sets up to date when the cache version or the selection changed.
+    void computeSelectionSignature();
+    void drawStackedNoteMarks (juce::Graphics& g, const NoteData& note);
+    const juce::Image& stackedHatchTile (float scale);
+    void drawLfoTags (juce::Graphics& g);
+    // The LFO tag of a note: its square, and its centre height; empty without a curve.
+    juce::Rectangle<float> getLfoTagSquare (const NoteData& note) const;
+    void drawQuantizePreviewOutlines (juce::Graphics& g);
+    void drawLiveTakes (juce::Graphics& g);
+    void drawChopRangeCurves (juce::Graphics& g);
+    // Pitch point markers of one note, and the Bezier handles of its selected points.
+    void drawPitchPoints (juce::Graphics& g, const NoteData& note, const NoteMarkerMetrics& metrics, bool soloActive);
+    void drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool selected);
+    juce::Colour getPointMarkerColour (const NoteData& note, double t) const;
+    NoteMarkerMetrics getNoteMarkerMetrics() const;
+    const juce::Image& quietMarkerSprite (juce::Colour c, float q, float d, float scale);
+    // Strike flashes over notes an edit just changed.
+    void addNoteStrikes (const std::vector<int>& ids);
+    void tickNoteStrikes();
+    void drawNoteStrikeFlashes (juce::Graphics& g);
+    void strikeNote (int id) { strikeNotesById ({ id }); }
+    juce::Rectangle<float> getNoteStrikeRect (const NoteStrike& strike) const;
+    // The output-channel overlay drawn once into an image while the notes and the view hold.
+    void renderNoteChannelMarks (juce::Graphics& g);
+    // Blits the note's cached image (drawing it first when its inputs changed), then its handles;
+    // false when the note must be drawn directly.
+    bool drawNoteSprite (juce::Graphics& g, const NoteData& note, bool selected);
+    // Hash of the roll-wide inputs of a note's drawing.
+    std::uint64_t noteSpriteViewKey() const;
+    // The shared note of the roll's list at that address; null for other notes.
+    NotePtr findSharedNote (const NoteData* note);
+    // Whether a selected body's glow is held at its left and right end by a touching neighbour.
+    std::pair<bool, bool> getSelectionHolds (const NoteData& note) const;
+    // marker drags and the panel drag seam (RollPointLabels.cpp, RollScrubTrace.cpp with the runner,
+    // RollRepeatSpanOverlay.cpp, RollCurveEdits.cpp, RollLaneMarkers.cpp)
+    void fillOverlaySlots();
+    void drawPitchPointLabels (juce::Graphics& g);
+    // The three texts of the tag of point `pointIndex` whose curve value is `value` semitones.
+    PointLabel buildPointLabel (const NoteData& note, int pointIndex, double value);
+    // The just-intonation text of a point at an absolute pitch; empty when none applies.
+    juce::String formatJiPointLabel (const NoteData& note, int pointIndex, double absolutePitch) const;
 
-    bool isPointInOpenPanel (float x, float y) const;
-    bool isOutsideNoteRows (float y) const;
-    double yToPitchCentred (float y) const;
-    double clampTransposeForNote (int noteId, double delta) const;
-    bool isSegmentSelected (int noteId, int segmentIndex) const;
-    void setEditLane (int mode);
-    void clearEditLane();
-    void ensurePitchPoints (int noteId);
-    void clearEditFlash();
-    void applyBrushDesignToSelection();
-    void applyColoursToSelection (Argb colourA, Argb colourB);
-    void selectNotesAlongStroke (float x, float y);
-    float getLoopEndX() const;
-    double getPlaybackEndBeat() const;
-
-    // ---- geometry, hit tests, snap menu, zoom, preview bend, deferred closes --------------
-    // (RollGeometry.cpp, RollHitTests.cpp, RollLfoHitTests.cpp, RollHitHelpers.cpp,
-    // RollSnapMenu.cpp, RollZoom.cpp, RollTuningBend.cpp, RollDeferredClose.cpp)
-
-    // A note's place, the y of a curve offset on its centre line, a pitch point's place (a
-    // point with the origin flag sits on the curve) and the y of an LFO segment's band curve
-    // at a fraction u of the segment. The note drawing places through the same functions.
-    NotePlace placeNote (const NoteData& note) const;
-    float curveYAt (const NotePlace& place, double offset) const;
-    juce::Point<float> pitchPointPosition (const NoteData& note, const NotePlace& place, int index) const;
-    float lfoBandCurveY (const NoteData& note, const NotePlace& place, const NoteLfo& seg, double u) const;
-
-    // Note tests give a note id or -1, pair tests (note id, index) or kNoHit.
-    bool noteContainsPoint (const NoteData& note, float x, float y, bool curveOnly) const;
-    int findNoteAt (float x, float y, bool curveOnly, bool includeGhosts) const;
-    int hitTestNoteStartEdge (float x, float y) const;
-    bool isNoteAtPitchAndBeat (double pitch, double beat) const;
-    RollHit findPitchPointAt (float x, float y) const;
-    // The point whose handle is hit, or -1; inHandle tells which handle.
-    int hitTestPitchHandle (int noteId, float x, float y, bool& inHandle) const;
-    RollHit hitTestPitchSegment (float x, float y) const;
-    RollHit hitTestCurveLfoSegment (float x, float y) const;
-    int hitTestNoteBadge (float x, float y) const;
-    bool getNoteLfoTagRect (const NoteData& note, juce::Rectangle<float>& tag, juce::Rectangle<float>& hitBox) const;
-    int hitTestNoteLfoTag (float x, float y) const;
-    bool getLfoSegmentCurveBounds (const NoteData& note, int seg, float& x, float& y, double& time) const;
-    bool getLfoSegmentXRange (const NoteData& note, int seg, float& left, float& right, float& bandTop) const;
-    float getLfoCurveY (const NoteData& note, int seg, float x) const;
-    bool getLfoShapePointScreenPos (const NoteData& note, int seg, int k, float& x, float& y) const;
-    bool getLfoDepthHandlePos (const NoteData& note, int seg, float& x, float& top, float& bottom) const;
-    bool isLfoSegmentHighlighted (const NoteData& note, int seg) const;
-    RollHit hitTestLfoSegmentArea (float x, float y) const;
-    RollHit hitTestLfoCurve (float x, float y) const;
-    RollHit hitTestLfoDepthHandle (float x, float y) const;
-    RollHit hitTestLfoSegment (float x, float y) const;
-    // The EXPRESSION panel's hover over a note's curve of the current tab; true when claimed.
-    bool hoverExpressionCurve (const NoteData& note, juce::Rectangle<float> lane, float x, float y);
-    bool isOverFloatingPanel (float x, float y) const;
-    void trackRepeatSpanRange();
-    const NoteData* findCachedNote (int noteId) const;
+    // ---- input/press/: the press chain and its presses ------------------------------------------
+    // path (RollPencilPress.cpp, RollPointPress.cpp, RollExpressionCurvePress.cpp)
+    // The last stage of the press chain: edges, bodies, empty space, pitch points, handles,
+    // segments and (Point tool) the camera path. True when one of its entries took the press.
+    bool pressPencilOrPoint (const RollPointer& pointer);
+    // The centre notice that notes are placed in the pitch lane.
+    void showPitchModeHint();
+    void mouseDown (const juce::MouseEvent& e) override;
+    // The whole press from its pointer record (mouseDown makes the record once).
+    void pressAt (const RollPointer& p);
+    // The chain in order; tests swap entries for fakes and read the names.
+    static std::vector<RollPressEntry> makePressChain (PianoRollEditor& roll);
+    // Focus grab and the 33 ms timer, at the points of the chain that ask for them.
+    void grabPressFocusAndTimer();
+    int getEditMode() const { return editMode; }
+    // The selected-notes move that Pencil and Highlight presses start.
+    void beginSelectionMove (const RollPointer& p, int pressedNoteId, bool sound);
+    // Channel 16 preview of a pressed note: previous note off, bend, expression defaults, note on 80.
+    void previewPressedNote (const NoteData& note, int bend);
+    // Sounds a pressed note on channel 16: the previous one off, the bend, the expression, then
+    // the note at velocity 80 (nothing without a processor).
+    void auditionPressedNote (int noteNumber, int bend, const std::function<void()>& expression);
+    // The entries of this group; the chain calls them in its order.
+    bool pressEarlyGestures (const RollPointer& p);
+    bool pressMiddleOrPaintSelect (const RollPointer& p);
+    bool pressBeforeToolDispatch (const RollPointer& p);
+    // The linked-copy badge's question and its confirmed result.
+    void showUnlinkQuestion (const std::vector<int>& ids);
+    void unlinkSmartCopies (const std::vector<int>& ids);
+    // The curve value of a note at a note fraction: a covering LFO segment's rendered points,
+    // else the pitch points.
+    static double noteCurveValueAt (const NoteData& note, double fraction);
     // The index of the pitch point of a cached note nearest the note fraction t (-1: none).
     int nearestPitchPointIndex (int noteId, double t) const;
+    // The right press on the note canvas; false when it is no right press or the stamp panel owns it.
+    bool pressRightOnCanvas (const RollPointer& pointer);
+    // The camera point nearest to the point within 14 pixels is deleted; false when none.
+    bool deleteCameraPointNear (juce::Point<float> point);
 
-    juce::PopupMenu showSnapDivisionMenu() const;
-    bool handleSnapDivisionChoice (unsigned int itemId);
-
-    void zoomXAround (float x, float factor);
-    void zoomYAround (float y, float factor);
-    // The middle-button zoom drag around zoomDragAnchor.
-    void zoomDragHorizontal (float delta);
-    void zoomDragVertical (float delta);
-    void setInputSpeedFromSlider (int slider, float v);
-
-    // 14-bit bend (8192 none) that retunes a preview of the note to the Tuning Snap tuning.
-    int tuningPitchBendFor (int note);
-
-    // ---- Tuning Snap and the transform tools (RollTuningSnap.cpp) -------------------------
-    // Each snap does nothing while Tuning Snap is off or no snapper is installed.
-    bool tuningSnapActive() const { return tuneSnapOn && tuningSnapper != nullptr; }
-    void snapNoteToTuning (int noteId);
-    void snapNotesToTuning (const std::set<int>& noteIds);
-    void snapDraggedNotesToTuning();
-    void snapOverlappingNotesToTuning (double start, double end, const std::set<int>& skip);
-    void snapPitchPointToTuning (int noteId, int pointIndex);
-    void snapDraggedPointToTuning();
-    void snapPointsToTuning (const std::set<std::pair<int, int>>& points);
-    RollTuningSnap* tuningSnapper = nullptr;       // the Tuning Snap feature's, null until set
-    RollTransformTools* transformTools = nullptr;  // Free Transform and the detune rail, null until set
-
-    // ---- drag chain (RollDragChain.cpp) and the view, panel, scan and tool drags it hands
-    // steps to (RollSecondaryDrags.cpp) --------------------------------------------------------
+    // ---- input/drag/: the drag chain, the drags and the release chain ---------------------------
     RollDragResult secondaryDrag (RollSecondaryDrag step, const RollPointer& p);
     // The drag handler reads each event into a pointer record and runs the chain on it.
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -1013,12 +630,6 @@ public:
     RollDragResult dragPointBox (const RollPointer& p);
     RollDragResult dragHandlePull (const RollPointer& p);
     RollDragResult dragPitchHandleOrSegment (const RollPointer& p);
-    RollDragResult dragLfoGenerator (const RollPointer& p);
-    RollDragResult dragNewLfoDepth (const RollPointer& p);
-    RollDragResult dragLfoSegment (const RollPointer& p);
-    RollDragResult dragNoteExpressionCurve (const RollPointer& p);
-    RollDragResult dragExpressionPanel (const RollPointer& p);
-    RollDragResult dragControllerLane (const RollPointer& p);
     // Edge auto-scroll; the press positions given move with the view so deltas stay true.
     void autoScrollKeeping (const RollPointer& p, bool horizontalOnly, std::initializer_list<juce::Point<float>*> anchors);
     // Channel 16 pitch wheel at a semitone offset (only with a processor).
@@ -1027,398 +638,59 @@ public:
     // 0..127 and inside that range, with the status text while the range clamps.
     double getDragBendRange() const;
     double clampDraggedPointValue (int noteNumber, double value);
-    RollDragState drag;
+    bool moveEndPointOfSelection (float x, float y);
+    void stretchSelectionForEndPointDrag (bool stretch, double beatDelta, double pitchDelta, bool rawCtrl);
+    void mouseUp (const juce::MouseEvent& e) override;
+    // The whole release from its pointer record (mouseUp makes the record once).
+    void releaseAt (const RollPointer& p);
+    // The end of every release that does not return early: group shape sync, audition release.
+    void syncGroupShapeAfterEdit();
+    void restoreToolCursor();
+    // Opens the note or point menu through the timer's hooks (the held-press opener's path).
+    void openNoteContextMenu (int noteId, juce::Point<float> at);
+    void openPointContextMenu (int noteId, int pointIndex, juce::Point<float> at);
 
-    void closeJoinSettingsDialog();
-    void closeScopeWindow (RollScopeWindow* scope);
-    void postCloseJoinSettingsDialog();
-    void postCloseScopeWindow (RollScopeWindow* scope);
-    juce::Rectangle<int> getExportModalBounds() const;
+    // ---- input/hover/: the hover chain, the wheel, double-click and long presses ----------------
+    // The long press on a curve handle: arms the ring (kind, target, point, in-handle flag,
+    // press position); the ring of the kinds of a layer is drawn by that layer.
+    void startEditFlash (int kind, int target, int point, bool inHandle, float x, float y, const juce::MouseEvent& e);
+    void drawEditFlash (juce::Graphics& g, int layer);
+    // pitch-point deletion and menu (RollHandleToggle.cpp, RollEndPointDrag.cpp, RollSolo.cpp,
+    // RollStrokes.cpp, RollPitchPointMenu.cpp) ---------------------------------------------
+    void installPointActions();  // fills the hooks these features answer
+    bool checkPendingHandleToggleDrag (float x, float y);
+    void toggleHandlesLinked();
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    // The handlers from the pointer record the overrides make once from the event.
+    void hoverAt (const RollPointer& p);
+    void wheelAt (const RollPointer& p, const juce::MouseWheelDetails& wheel);
+    void doubleClickAt (const RollPointer& p);
+    bool isOverPlayheadHandle (float x, float y) const;
+    // The grab or grabbing hand, pinned against moves under 4 pixels for 450 ms.
+    void setHandCursor (bool grabbing);
+    void setHoverCursor (const juce::MouseCursor& c);
+    // Region steps of the hover chain: true when the region claimed the move.
+    bool hoverEarlyModals (const RollPointer& p);
+    bool hoverModalGroup (const RollPointer& p, int group);
+    bool hoverLfoAndBadges (const RollPointer& p);
+    void hoverStampGhost (const RollPointer& p);
+    void hoverNoteArea (const RollPointer& p);
+    bool hoverByTool (const RollPointer& p);
+    void hoverPencilNotes (const RollPointer& p);
+    bool wheelPanels (const RollPointer& p, const juce::MouseWheelDetails& wheel);
+    void wheelZoomAndScroll (const RollPointer& p, const juce::MouseWheelDetails& wheel);
+    bool doubleClickLfoShape (const RollPointer& p);
+    bool doubleClickLinkName();
+    bool doubleClickLfoWindow (const RollPointer& p);
+    void doubleClickPitchPoint (const RollPointer& p);
 
-    RollHitState hits;
-    juce::Point<float> zoomDragAnchor;  // set by the zoom drag's press
-    // The Tuning Snap state's calls (its feature connects them): refresh the tuning into
-    // tuningView, and the tuning's root row at a beat (-1: none).
-    struct TuningSnapSource
-    {
-        std::function<void()> refresh;
-        std::function<int (double beat)> rootRowAt;
-    } tuningSnap;
-    std::unique_ptr<juce::Component> joinSettingsDialog;
-    std::vector<std::unique_ptr<RollScopeWindow>> scopeWindows;  // at most 6
-    int exportModalTab = 0;  // 0 MIDI, 1 Audio, 2 Sketch
-
-    bool isFocusedOrSelected (int noteId) const;
-    RollBeatWindow beatWindow (float x, float marginPx) const;
-    bool lfoGeneratorHiddenSpan (const NoteData& note, double& a, double& b) const;
-    bool inLfoTagHitBox (const NoteData& note, float x, float y) const;
-    bool inLfoXRange (const NoteData& note, float x, float margin) const;
-    float lfoBandLift (const NoteData& note, const NotePlace& place, const NoteLfo& seg, float bandTop) const;
-    void clampViewAfterZoom();
-    void clampRowsAfterZoom();
-    void selectNoteAt (float x, float y);
-    void selectNoteWithTwins (int noteId);
-
-    // =====================================================================================
-    // Members, in declaration order. Groups that a later feature owns hold only what that
-    // feature has declared so far.
-    // =====================================================================================
-
-    // 0 where time, buttons and modifiers are read
-    RollClock* clock = &RollClock::system();
-    // 1 view-state int: a double-click tests pitch-segment hits only while it is 0
-    int viewStateInt = 0;
-    // 3
-    bool childBoundsGuard = false;
-    // 13 EXPRESSION panel bounds reported to the owner
-    std::function<void (juce::Rectangle<int>)> onExpressionPanelBounds;
-    juce::Rectangle<int> reportedPanelBounds;
-    // 14
-    int uiFollow = 0;
-    // 16
-    std::function<void (double)> onTogglePlayback;
-    // 17
-    double uiMarker = 0.0;
-    // 18
-    const bool* processorPlayingFlag = nullptr;
-    const bool* hostDisabledFlag = nullptr;
-    // 19 modal flags, first block
-    bool designModalOpen = false;
-    bool helpStripOpen = false;
-    bool quickStartOnOpen = false;
-    bool preferencesOpen = false;
-    bool cameraModalOpen = false;
-    bool tuningSnapOpen = false;
-    bool exportModalOpen = false;
-    // 21 owner callbacks, first block
-    std::function<void (int)> onExportMidi;
-    std::function<void()> onExportAudio;
-    std::function<void (const juce::File&)> onOpenSketchFile;
-    // 22
-    bool scanSectionOpen = false;
-    // 23 preview callbacks
-    std::function<bool (const std::vector<NoteData>&, double, double)> onStartPreview;
-    std::function<void()> onStopPreview;
-    std::function<bool()> isPreviewPlaying;
-    // 25 owner callbacks, second block
-    std::function<void()> onSaveSketchAs;
-    std::function<void()> onSaveSketch;
-    std::function<void()> onCloseHostedEditor;
-    std::function<void()> onToggleFullscreen;
-    std::function<bool()> isFullscreen;
-    // 26 grid and playhead look
-    bool uiGridVis = true;
-    float uiGridOp = 0.65f;
-    float noteWidthFactor = 0.35f;
-    float pitchPointSize = 10.0f;
-    Argb playheadColor = 0xFFFBBF24;
-    float playheadOpacity = 1.0f;
-    float playheadThickness = 2.0f;
-    bool uiReveal = false;
-    // 28 grid division
-    bool uiTriplet = false;
-    int uiGridFixed = -1;
-    bool uiGridDotted = false;
-    // 31 layout
-    int keyboardWidth = 46;
-    int rulerH = 26;
-    int toolbarH = 40;
-    int stripH = 22;
-    int headerHeight = 88;
-    int contentLengthFloor = 64;
-    // 32 model binding
-    NoteSequence* sequence;
-    RollGestureUndo gestureUndo;
-    ScanLayerList* scanLayers = nullptr;
-    ScanLayerAnalyzer* activeAnalyzer = nullptr;
-    // 35
-    const double* tempoSource = nullptr;
-    // 37
-    std::array<float, 2> liveInputPitch { -1.0f, -1.0f };
-    // 38 voice trace
-    std::vector<VoiceTracePoint> voiceTrace;
-    int voiceTraceTake = -1;
-    // 39
-    bool linkPanelOpen = false;
-    // 40 note cache
-    NoteCache noteCache;
-    std::int64_t cacheVersion = -1;
-    // 45 transport, exchanged atomically
-    std::atomic<double> playheadBeat { 0.0 };
-    std::atomic<bool> playing { false };
-    // 47 selection and edit state
-    int focusedNoteId = -1;
-    std::set<int> selectedNoteIds;
-    double newNoteLength = 1.0;
-    PianoRollTool tool = kToolPencil;
-    PianoRollTool previousTool = kToolPencil;
-    // 49 themed resize cursors and the accent they were built with
-    std::array<juce::Image, 3> themedCursorImages;  // plain, right half, left half filled
-    std::array<juce::MouseCursor, 3> themedCursors;
-    bool themedCursorsStale = true;
-    std::optional<Argb> themedCursorAccent;
-    int cursorBuildCount = 0;
-    // 55 notes selected by the current stroke gesture
-    std::set<int> strokeSelectedIds;
-    // 56 view
-    float zoomX = 2.0f;
-    float zoomY = 5.12f;
-    float viewStartBeat = 0.0f;
-    float scrollRows = 55.0f;
-    bool initialScrollDone = false;
-    // 60
-    int timelineBeats = 64;
-    // 62 time selection
-    bool timeSelectionActive = false;
-    double timeSelectionStart = 0.0;
-    double timeSelectionEnd = 0.0;
-    // 63 point selection
-    std::set<std::pair<int, int>> selectedPoints;
-    std::set<std::pair<int, int>> selectedSegments;
-    // 64 status hint
-    juce::String statusText;
-    juce::String hintText;
-    juce::uint32 hintExpiry = 0;
-    float helpStripLeft = 1.0e9f;
-    // 65 paint stroke
-    float strokeLastX = 0.0f;
-    float strokeLastY = 0.0f;
-    bool strokeActive = false;
-    // 69, 71 modal flags
-    bool stretchBpmOpen = false;
-    bool playbackSettingsOpen = false;
-    // 76 panel rectangles tested by isPointInOpenPanel
-    juce::Rectangle<float> statesPanelRect, scanSectionRect, linkPanelRect;
-    // 79 colour picker and note colouring
-    bool colourPickerOpen = false;
-    int colourPickerTarget = -1;
-    bool autoColor = true;
-    bool exprPitchGlobal = false;
-    double exprPitchMin = 0.0;
-    double exprPitchMax = 127.0;
-    bool exprPitchHz = false;
-    // 85
-    bool aiConnectOpen = false;
-    // 87
-    bool uiClean = false;
-    // 88 tuning
-    bool tuneSnapOn = false;
-    int tuneSnapIdx = 0;
-    double tuneSnapHz = 440.0;
-    int tuneRootSrc = 0;
-    RollTuningState tuning;
-    int edoDivisions = 12;
-    bool setPitchOpen = false;
-    bool showFrequency = false;
-    double referenceA4Hz = 440.0;
-    // 90 edit mode
-    int editMode = 0;
-    float editModeSavedStart = 0.0f;
-    float editModeSavedRows = 0.0f;
-    bool editModeNoFollow = false;
-    // 92, 93 folded rows
-    bool scaleFold = false;
-    bool rowsFolded = false;
-    std::vector<int> rowNoteTable;
-    std::array<double, 128> notePositionTable {};
-    // 94
-    UsedPitchMask usedPitchMask { noteCache };
-    RollFoldState foldState;
-    bool overlayVisible = false;     // the image overlay is shown
-    bool nameRowsByDegree = false;   // "Name rows 1-7"
-    // 95
-    FoldReleaseWatcher foldReleaseWatcher { *this };
-    // 100
-    bool statesPanelOpen = false;
-    // 102
-    DeleteFxTimer deleteFxTimer;
-    // 103 display mode: picks the selection colour and the default note colour
-    bool displayModeFlag = false;
-    // 108 ramp
-    double rampDuration = 7.0;
-    double rampTension = 0.25;
-    bool rampExtend = false;
-    bool rampEnd = false;
-    // 110 strum
-    double strumAmount = 0.125;
-    int strumDirection = 0;
-    bool strumKeep = true;
-    // 112 MPE expression defaults
-    int mpeDefaultsMode = 0;
-    double manualPressure = 1.0, manualSlide = 0.5, manualPan = 0.5;
-    double lastPressure = 1.0, lastSlide = 0.5, lastPan = 0.5;
-    // 113, 114
-    bool mpeDefaultsOpen = false;
-    bool mpeRecordOpen = false;
-    std::function<void()> onShowMidiSettings;
-    std::function<void()> onOwnerRelayout;
-    bool recArmOpen = false;
-    // 115 per-row note settings, pressed segment, point labels
-    std::map<int, CustomNoteSetting> customNoteSettings;
-    std::pair<int, int> pressedSegment { -1, -1 };
-    bool pointBoxRequested = false;
-    // 117 brush design; its outputChannel is the channel of new notes
-    BrushDesign brushDesign;
-    int lastChannelFocusId = -1;
-    // 121 groove and quantize
-    std::vector<NoteData> grooveSnapshot;
-    GrooveSettings grooveSettings;
-    GrooveSettings savedGrooveSettings;
-    std::vector<NoteData> quantizeSnapshot;
-    bool grooveDialogOpen = false;
-    // 125 EXPRESSION panel
-    bool expressionPanelOpen = false;
-    juce::Rectangle<float> expressionToggleRect;
-    double expressionPanelProgress = 0.0;
-    int expressionStripHeight = 40;
-    int expressionLaneHeight = 150;
-    int expressionLaneTab = 0;
-    int expressionCcLaneId = -1;
-    std::vector<CCAutomationLane> ccLaneCache;
-    std::int64_t ccCacheVersion = -1;
-    // 127 tips
-    HoverTip hoverTip;
-    CursorTip cursorTip;
-    int tipModifiers = 0;
-    ModTipPoll modTipPoll { *this };
-    bool cutDragActive = false;        // a drag of the cut tool is in progress
-    bool shortcutOverlayOpen = false;  // the keyboard shortcut sheet is shown
-    OverlayScrollbarState shortcutScrollbar;
-    // 128 edit flash
-    int editFlashKind = 0;
-    bool editFlashVisible = false;
-    // 130 scale
-    bool scaleHighlight = false;
-    int scaleRoot = 0;
-    bool scaleFlats = false;
-    ScaleInfo keyInfo;
-    int keyInfoSignature = -1;
-    const TonquillAudioProcessor* keyInfoProcessor = nullptr;  // the processor last given keyInfo
-    int scaleMode = 0;
-    bool scalePredictor = false;
-    // 133 chord bass options
-    bool chordBassOn = false;
-    bool chordBassBelow = true;
-    // 136
-    bool scaleLock = false;
-    bool scaleKeyChosen = false;
-    // 141 snapping
-    bool timeSnapping = true;
-    bool pitchSnapping = true;
-    // 142 loop and time signature
-    double loopStartBar = 1.0;
-    int timeSigNumerator = 4;
-    int timeSigDenominator = 4;
-    double loopEndBeat = -1.0;
-    bool loopEndManual = false;
-    bool loopMarkerGhosted = true;
-    double loopWrapStart = 0.0;
-    double loopCount = 0.0;
-    // 143
-    int playbackMode = 0;
-    int triggerNote = -1;
-    // 144 join settings
-    double joinLen = 0.5;
-    bool joinRand = false;
-    double joinRMin = 0.01;
-    double joinRMax = 1.0;
-    // 145
-    const bool* outputEnabledFlag = nullptr;
-    bool spaceBarDAW = false;
-    // 146
-    TonquillAudioProcessor* processor = nullptr;
-    std::optional<NoteData> auditionGhost;
-    int auditionTranspose = 0;
-    int auditionPitch = 0;
-    // 148
-    int keyboardOctave = 3;
-    // 150 navigation bar
-    bool navBarVisible = true;
-    bool navFloating = false;
-    juce::Rectangle<int> navPopupBounds { 100, 100, 360, 240 };
-    bool quickBarCollapsed = false;
-    bool scanAnchorSnap = true;
-    // 151 tool artwork
-    RollToolArtwork toolArt;
-    // 152 paint dispatch: the features' draw slots, phase timings, probe, camera follow
-    RollPaintSlots paintSlots;
-    // note pass: reused lists, and the pitch map of the pass while selected notes are drawn
-    // (key round (pitch x 100), value sorted starts and ends)
-    struct NotePitchSpans { std::vector<double> starts, ends; };
-    std::vector<const NoteData*> passUnselected, passSelected, passSolo;
-    std::map<int, NotePitchSpans> passPitchMap;
-    const std::map<int, NotePitchSpans>* selectionPitchMap = nullptr;
-    juce::Colour linkTint { 0x00000000 };
-    std::vector<float> ribbonSamples, ribbonSmoothing;  // scratch of the ribbon renderer
-    // LFO-genesis brackets drawn this frame (hit area 8 px high around the line) and the hovered one
-    struct LfoGenesisSpan { int noteId = -1, first = -1, last = -1; juce::Rectangle<float> area; };
-    std::vector<LfoGenesisSpan> lfoGenesisSpans;
-    int lfoGenesisHoverIndex = -1;
-    std::array<float, static_cast<size_t> (PaintPeak::count)> paintPeaks {};
-    RollProbeState probe;
-    RollCameraState camera;
-    bool noteDragging = false;  // the two note-drag flags: a note is moved or resized
-    bool noteResizing = false;
-    int linkedGhostIndex = 0;
-    float physicalPixelScale = 1.0f;
-    // 153 modal and panel flags read by the phase list
-    bool scanConfirmOpen = false;
-    bool saveStampDialogOpen = false;
-    bool voiceTraceVisible = false;
-    bool linkDragActive = false;
-    RollLinkSwapConfirm linkSwap;
-    juce::Rectangle<float> recArmPanelRect;  // stored by the rec-arm panel
-    // 154 the picture under the notes and the layers paint draws itself
-    RollOverlayPicture overlayPicture;
-    RollCanvasOverlayState canvas;
-    bool oldTuningCounted = false;
-    int oldTuningNoteCount = 0;
-    int tuningModalOwner = 0;  // which of Tuning Snap and Playback settings owns hover and scroll
-    // Hooks the owning features fill: the number of the linked Link peer (0 none), the count
-    // of other instances, the note count on the old tuning, the live input channels (mask,
-    // and pitch of a channel 0..15).
-    std::function<int()> linkedPeerNumber;
-    std::function<int()> countOtherInstances;
-    std::function<int()> countNotesOnOldTuning;
-    std::function<std::uint16_t()> liveInputChannelMask;
-    std::function<float (int)> liveInputChannelPitch;
-    // 155 timer and status line
-    RollTimerState timerState;
-    RollTimerHooks timerHooks;
-    RollStatusState status;
-    // 156 scan waveform and the playhead picture
-    RollScanWaveform scanWaveform;
-    PlayheadPicture playheadPicture;
-    // 157 the floating panels the roll owns (later features add theirs) and the point-selection mode
-    std::vector<std::unique_ptr<juce::Component>*> ownedPanels;
-    bool pointSelectionMode = false;
-    // 158 the Stamp tool's live chord audition; the stamp feature sets the chord source and
-    // the processor side the output, and drives it through timerHooks.chordAuditionStep
-    RollChordAudition chordAudition;
-    juce::Rectangle<float> scanPanelRect;     // stored by the scan layers panel
-    juce::Point<int> colourPickerOffset;      // the colour picker's drag offset
-    // 159 the ruler's ticks, scrub line, cursor and red range
-    RollRulerState ruler;
-    RollGridCache gridCache;
-    bool flatBackground = false;  // the design's uniform row colours: no black-key rows or octave lines
-
-    // ---- Visualizer windows (RollVisualizers.cpp) ----------------------------------------------
-    // Opens one more (at most 6, none without a processor), cascaded over the content and fed
-    // from the roll; it follows the focused note. Null when none was opened.
-    Oscilloscope* openVisualizer();
-    // Closes every window at once and turns the capture off (closeScopeWindow closes one).
-    void closeAllVisualizers();
-    // The feeds each window is given.
-    float visualizerNoteFrequency (int noteId) const;
-    std::pair<int, int> visualizerSelectedNote() const;
-    std::vector<double> visualizerPitches() const;
-    std::vector<Oscilloscope::GrooveHit> visualizerOnsets (double fromBeat, double toBeat) const;
-    // ---- keyboard input, auditions, Space, selection operations, drag-out, inline entries,
-    // selection menu, gamepad and the shortcut sheet (RollKeyboardInput.cpp,
-    // RollComputerKeyboard.cpp, RollAudition.cpp, RollPlaybackToggle.cpp, RollSelectionOps.cpp,
-    // RollNudge.cpp, RollDragOut.cpp, RollInlineEntry.cpp, RollSelectionMenu.cpp, RollGamepad.cpp,
-    // RollShortcutOverlay.cpp, RollKeyBindingEditor.cpp) ------------------------------------
-
+    // ---- input/keys/: the key chain, the shortcuts and the game controller ----------------------
+    // Keeps the cursor tip in step with the keys.
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     bool keyStateChanged (bool isKeyDown) override;
     void focusLost (FocusChangeType cause) override;
     void visibilityChanged() override;
@@ -1430,31 +702,79 @@ public:
     // The Stamp tool's audition key ("stampAuditionKey", Shift+Space by default).
     bool isAuditionKeyPress (const juce::KeyPress& key) const;
     juce::String formatAuditionKeyText() const;
+    bool moveSelectionInTime (double deltaBeats);
+    void handleGamepadInput (const GamepadState& state, const ButtonEdges& edges);
+    double gamepadStepBeats() const;
+    void gamepadBoxSelect();
+    void gamepadDeleteSelection();
+    void cycleTool (int delta);
+    // The key chain: modal layers, then the edit shortcuts, then the tool, view and transport
+    // keys; false only when nothing took the key.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyLayers (const juce::KeyPress& key);
+    bool shortcutSheetKey (const juce::KeyPress& key);
+    bool namingFieldKey (RollNamingField& field, const juce::KeyPress& key, int limit, const std::function<void()>& save);
+    bool escapeClosesModal();
+    void midiPanicFromKey();
+    bool editShortcutKey (const juce::KeyPress& key);
+    bool toolViewKey (const juce::KeyPress& key);
+    // The edit commands, callable without a key press.
+    void undoFromKey (bool redo);
+    void selectAllFromKey();
+    void deselectAllFromKey();
+    bool simplifyFromKey();  // false: nothing to simplify, the key goes on
+    bool alignNoteOnFromKey();
+    void copyLaneRange();
+    void copyExpressionRange();
+    void pasteLaneRange();
+    void pasteExpressionRange();
+    void cutNotesFromKey();
+    void duplicateSelectionFromKey (bool before);
+    // Copies of the cached notes with the ids, and the beats they span (earliest > latest when none).
+    std::vector<NoteData> cachedNotesOf (const std::set<int>& ids, double& earliest, double& latest) const;
+    void togglePitchPointsHidden();
+    // The tool, view and transport commands.
+    void selectToolFromKey (PianoRollTool newTool);
+    void zoomToFitNotes();
+    bool spaceWithStampTool();  // true: Space ends here
+    void deleteFromKey();
+    void arrowTimeKey (bool left, bool shift);
+    bool stepDuplicateSelection (int step);
+    void movePointsFromKey (int direction, bool octave);
+    bool transposeFromKey (int direction, bool ctrl, bool shift);
+    void openLfoGeneratorFromKey (bool addStartPoint);
+    void followPitchMove (int oldLow, int oldHigh, int newLow, int newHigh, int step);
+    // Ends the Space latch of a stamp audition (and its mark).
+    void releaseSpaceLatch();
+    // Controller 123 and a centred bend on channels 2..15 while nothing plays.
+    void silenceAuditionChannels();
+    void installKeyCommands();
+    // Installs the panels' factories and the reducer, and offers Simplify to the menus.
+    void setSimplifyPanels (RollSimplifyHooks hooks);
 
-    bool handleComputerKeyboardKey (const juce::KeyPress& key);
-    int computerKeyToNote (int keyCode) const;
-    void releaseComputerKeyboardNotes();
-    void sendKeyboardMidi (const juce::MidiMessage& m);
-    void sendKeyboardMidiForKey (int keyCode, const juce::MidiMessage& m);
-    // The key-release step of keyStateChanged; the number of keys released.
-    int releaseKeyboardKeysNowUp();
-    int noteBendValueAt (const NoteData& note, double t) const;
-
-    void updateChordPreviewAudition();
-    void auditionNotesAtBeat (double beat);
-    void previewStampAtHover();
-    void releaseSelectionAuditionNotes();
-    void releasePreviewNotes();
-    void stopAuditionNotes();
-    void releaseAllAuditionNotes();
-    // Sends the selection audition's delayed releases that are due (the release timer's tick).
-    void runDueAuditionReleases();
-    void postAuditionMessage (const juce::MidiMessage& m);
-    void postAuditionNoteOff (int channel, int note);
-
-    void togglePlayback();
-    bool forwardSpaceToHost();
-
+    // ---- commands/: the menus and the edit commands behind them ---------------------------------
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // The drop's beat (snapped, never below 0) and octave shift for a point into the canvas state.
+    void placeFileDrop (juce::Point<int> point, int lowestPitch);
+    void dropFiles (const juce::StringArray& files, juce::Point<int> point, bool previewed, double previewBeat,
+                    int previewShift);
+    bool placeOverlayImage (const juce::File& file);
+    void dropNotesFile (const juce::File& file, juce::Point<int> point, bool previewed, double previewBeat,
+                        int previewShift);
+    RollMenuItems getGridSettingsMenuItems() const;
+    void handleGridSettingsChoice (int result);
+    // A pitch division from the custom dialog: 2..128, else ignored.
+    void applyPitchDivision (int divisions);
+    // Runs the take clean-up passes on the stored note and writes it back (no undo snapshot);
+    // the number of LFO regions captured, 0 when there is no such note. loose: a voice or audio
+    // take; captureLfos: vibrato capture allowed (also needs "recordCaptureLFOs").
+    int polishNoteCurve (int noteId, bool loose, bool captureLfos);
+    juce::PopupMenu showSnapDivisionMenu() const;
+    bool handleSnapDivisionChoice (unsigned int itemId);
     // Handle under the point of the selected-notes box (0..7) or the points box (0..8); -1 none.
     int hitTestNoteSelectionBox (float x, float y) const;
     int hitTestPointSelectionBox (float x, float y) const;
@@ -1462,59 +782,14 @@ public:
     void selectNotesInRect (float x1, float y1, float x2, float y2, bool addToSelection);
     void addPitchPointToNote (int noteId, double t, double value);
     void pasteNotes (bool linked);
-    bool moveSelectionInTime (double deltaBeats);
-    struct PitchResult { int noteNumber = 60; double fineOffset = 0.0; };
     PitchResult transposeNotePitch (const NoteData& note, int steps) const;
     bool hasActivePointSelection() const;
     void pruneStaleSelection();
-
-    juce::String exportDragFile();
-    int resolveExportMidiFormat() const;
-
-    void closeInlineTextEditor (bool commit);
-    void openInlineNumberEditor (const juce::String& audioFilePath);
-    void showDesignHexEditor (juce::Rectangle<int> bounds, const juce::String& text);
-
     juce::PopupMenu buildSelectionMenu() const;
     void showSelectionMenu();
     void handleSelectionMenuResult (int result);
     // One undo step, strike flash and commit for the selected notes still in the sequence.
     void deleteSelectedNotes();
-
-    void handleGamepadInput (const GamepadState& state, const ButtonEdges& edges);
-    double gamepadStepBeats() const;
-    void gamepadBoxSelect();
-    void gamepadDeleteSelection();
-    void cycleTool (int delta);
-
-    void drawShortcutOverlay (juce::Graphics& g);
-    // Key capture, chip clicks, modifier cycling and leaving of the key-binding editor.
-    RollKeyBindingEditor keyBindingEditor();
-
-    RollToolHold toolHold;
-    RollComputerKeyboard computerKeyboard;
-    RollAuditionState audition;
-    RollInputHooks inputHooks;
-    // Areas the Stamp palette and the help strip record when drawn; the audition-key picker.
-    juce::Rectangle<float> stampPaletteRect, helpStripRect;
-    bool auditionKeyPickerOpen = false;
-    struct AuditionRelease { juce::uint32 dueMs = 0; int generation = 0; AuditionVoice voice; };
-    std::vector<AuditionRelease> auditionReleases;
-    std::unique_ptr<juce::Timer> auditionReleaseTimer;
-    BoxDragState boxDrag;
-    std::vector<NoteData> clipboardNotes;
-    std::unique_ptr<juce::TextEditor> hexColourEditor;
-    std::unique_ptr<juce::TextEditor> scanTempoEditor;
-    RollInlineEntryState inlineEntry;
-    RollGamepadState gamepad;
-    RollShortcutSheetState shortcutSheet;
-    // ---- right press on the canvas, ghost-note and selection note menus --------------------
-    // (RollRightPress.cpp, RollNoteMenus.cpp, RollNoteMenuResults.cpp)
-
-    // The right press on the note canvas; false when it is no right press or the stamp panel owns it.
-    bool pressRightOnCanvas (const RollPointer& pointer);
-    // The camera point nearest to the point within 14 pixels is deleted; false when none.
-    bool deleteCameraPointNear (juce::Point<float> point);
     // Item lists of the two menus (the selection menu names the target note's solo state).
     RollMenuItems getGhostNoteMenuItems() const;
     RollMenuItems getNoteMenuItems (int targetNoteId) const;
@@ -1535,10 +810,6 @@ public:
     void applySetPitchAlert (int result, const juce::String& text, const std::vector<int>& ids);
     // Each selected note with pitch points becomes plain notes along its sounding pitches.
     void convertSelectionToStandardMidi();
-    RollRightPressState rightPressState;
-    RollTextPromptPresenter promptPresenter;
-
-    // ---- note context menu and its commands, selection transforms, quantize, unison and chop
     // repeats, chop rhythm files (RollNoteMenu.cpp, RollNoteMenuCommands.cpp,
     // RollNoteCurveCommands.cpp, RollSelectionTransforms.cpp, RollQuantizeApply.cpp,
     // RollChop.cpp, RollChopRhythmSave.cpp) ------------------------------------------------
@@ -1584,150 +855,82 @@ public:
     void onSaveChopRhythmNamed (int result, const juce::String& name, const BeatPairs& pairs);
     void saveChopRhythm (const juce::File& file, const BeatPairs& pairs);
     void showRollMessage (const RollMessageBox& box, std::function<void (int)> done);
-    RollNoteCommandsState noteCommands;
-
-    // ---- handle toggle, end-point move, solo, ruler audition, strokes, theme recolour,
-    // pitch-point deletion and menu (RollHandleToggle.cpp, RollEndPointDrag.cpp, RollSolo.cpp,
-    // RollStrokes.cpp, RollPitchPointMenu.cpp) ---------------------------------------------
-    void installPointActions();  // fills the hooks these features answer
-    bool checkPendingHandleToggleDrag (float x, float y);
-    void toggleHandlesLinked();
-    bool moveEndPointOfSelection (float x, float y);
-    void stretchSelectionForEndPointDrag (bool stretch, double beatDelta, double pitchDelta, bool rawCtrl);
-    std::set<int> getSoloTargets (int noteId) const;
-    void toggleSolo (const std::set<int>& ids);
-    void clearSolo();
-    void toggleSoloFromMenu (int noteId);
-    juce::String getSoloMenuText (int noteId) const;
-    void auditionSelectedNotesAt (double beat);
-    bool releaseAuditionNotes();  // true when something was released
-    void ghostStrokeNote (int noteId);
-    void ghostStrokeAt (float x, float y);
-    bool eraseNoteAt (float x, float y, bool& undoTaken);
-    bool eraseNotesAlongStroke (float x, float y, bool& undoTaken);
-    bool holdEraseHover (float x, float y);
-    bool holdEraseMouseDown (const RollPointer& p);
-    void holdEraseRelease();
-    bool isPointUnderMouseSelected (float x, float y) const;
-    void applyThemeColourToNotes (Argb oldA, Argb oldB);
-    // The start (false) or end (true) speed lock of the active pitch LFO region, toggled.
-    void toggleSpeedLock (bool endLock);
-    // Whether pressing notes may sound them while something plays.
-    bool canAuditionWhilePlaying() const;
     void deletePitchPoint (int noteId, int index);
     PitchPointMenuContext capturePitchPointMenu (int noteId, int index) const;
-    RollPointActionsState pointActions;
-
-    // ---- release chain, note commits, cut line, repeat span and the secondary drags
-    // (RollReleaseChain.cpp, RollReleaseCommits.cpp, RollReleaseTools.cpp, RollCutLine.cpp,
-    // RollRepeatSpan.cpp, RollSecondaryDrags.cpp, RollViewDrags.cpp, RollPanelDrags.cpp)
-    void mouseUp (const juce::MouseEvent& e) override;
-    // The whole release from its pointer record (mouseUp makes the record once).
-    void releaseAt (const RollPointer& p);
-    // The end of every release that does not return early: group shape sync, audition release.
-    void syncGroupShapeAfterEdit();
-    void restoreToolCursor();
-    // Cuts the notes the line crosses; mode 1 also deletes the left pieces, 2 the right ones.
-    void cutNotesAlongLine (float x0, float y0, float x1, float y1, int mode);
-    // The repeat span: handle under a point (0 none, 1 start, 2 end, 3 duplicate), its press,
-    // drag, the copies that fit before it, and placing copies (negative: before the span).
-    int hitTestRepeatSpanHandle (float x, float y) const;
-    bool repeatSpanMouseDown (const RollPointer& p);
-    bool dragRepeatSpan (const RollPointer& p);
-    int repeatSpanCopyCount() const;
-    void placeRepeatSpanCopies (int count);
-    // Opens the note or point menu through the timer's hooks (the held-press opener's path).
-    void openNoteContextMenu (int noteId, juce::Point<float> at);
-    void openPointContextMenu (int noteId, int pointIndex, juce::Point<float> at);
-    RollReleaseState releaseState;
-    RollPanelSliderState panelSliders;
-    RollReleaseSeams releaseSeams;
-
-    // ---- pitch point labels, scrub trace, runner, repeat span overlay, curve callbacks, lane
-    // marker drags and the panel drag seam (RollPointLabels.cpp, RollScrubTrace.cpp with the runner,
-    // RollRepeatSpanOverlay.cpp, RollCurveEdits.cpp, RollLaneMarkers.cpp)
-    void fillOverlaySlots();
-    void drawPitchPointLabels (juce::Graphics& g);
-    // The three texts of the tag of point `pointIndex` whose curve value is `value` semitones.
-    PointLabel buildPointLabel (const NoteData& note, int pointIndex, double value);
-    // The just-intonation text of a point at an absolute pitch; empty when none applies.
-    juce::String formatJiPointLabel (const NoteData& note, int pointIndex, double absolutePitch) const;
-    void drawScrubTrace (juce::Graphics& g, bool onKeyboard);
-    void drawRunner (juce::Graphics& g);
-    void loadRunnerFrames();
-    void tintRunnerFrames (juce::uint32 tint);
-    void drawRepeatSpan (juce::Graphics& g);
     // Edits a copy of a note's expression list (lane 1 pressure, 2 slide, else pan) and stores it.
     void editExpressionPoints (int noteId, int lane, const std::function<void (CCPointList&)>& edit);
     // The completion of a background note extraction: it adds, cleans and selects the notes
     // while the roll lives.
     std::function<void (std::vector<NoteData>)> makeExtractionCompletion();
+    void simplifySelection();
+    void openPitchPointSimplify (int noteId, const std::set<std::pair<int, int>>& points);
+    juce::Rectangle<int> pitchSimplifyDialogBounds() const;
+    void previewPitchSimplify (int noteCount);
+    void previewPitchStretch (int noteId, int first, int last);
+    void finishPitchSimplify (bool cancel, int stretchNoteId);
+    void closePitchSimplifyDialog();
+    // Computer Keyboard and Scale Highlight panels (RollPointMenu.cpp, RollSetPitch.cpp,
+    // RollSetPitchText.cpp, RollJoin.cpp, RollTune.cpp, RollNotePanels.cpp) ------------------
+    RollMenuItems getPointMenuItems (const PitchPointMenuContext& menu) const;
+    void showPointContextMenu (int noteId, int pointIndex, float x, float y);
+    void joinSelectedNotes();
+    int joinNoteGroup (std::vector<NoteData> group, int seed);
+    void joinSelectedPoints();
+    void showTuneDialog();
+    void showTunePointsDialog();
+    void applyLastTuningToSelection();
+    void retunePitchPoint (int noteId, int index, const Tuning& tuning, int root, double referenceHz);
+    void closeTuneDialog();
+    void showJoinSettingsDialog();
+    void showKeyboardMidiDialog();
+    void showScaleHighlightDialog();
+    void copyScalePanelIntoRoll (const RollScaleHighlightPanel& panel);
+    void closeKeyboardMidiDialog();
+    void closeScaleHighlightDialog();
+    juce::Rectangle<int> floatingPanelBounds (int designWidth, int designHeight) const;
+    int scalePanelHeight (bool on) const;
+    void installPointAndJoinCommands();
+    // Installs the panels' factories and services and offers their commands to the menus,
+    // keys and presses (a command without its factory stays unavailable).
+    void setNoteDialogs (RollNoteDialogHooks hooks);
+
+    // ---- lanes/: the EXPRESSION panel and the controller lanes ----------------------------------
+    // Pencil presses while notes edit their pan, slide or pressure curve. True when taken.
+    bool pressExpressionCurve (const RollPointer& pointer);
+    bool pressExpressionHeaderBand (const RollPointer& p);
+    // The add-lane picker's choice: learn, a host parameter slot, a controller, bend or pressure.
+    void handleAddLaneChoice (int code);
+    int getTool() const { return tool; }
+    void setTool (int t) { tool = t; }
+    void setViewStateInt (int v) { viewStateInt = v; }
+    bool getCleanUi() const { return uiClean; }
+    void setCleanUi (bool v) { uiClean = v; }
+    double getRampDuration() const { return rampDuration; }
+    void setRampDuration (double v) { rampDuration = v; }
+    double getRampTension() const { return rampTension; }
+    void setRampTension (double v) { rampTension = v; }
+    bool getRampExtend() const { return rampExtend; }
+    void setRampExtend (bool v) { rampExtend = v; }
+    bool getRampEnd() const { return rampEnd; }
+    void setRampEnd (bool v) { rampEnd = v; }
+    double getStrumAmount() const { return strumAmount; }
+    void setStrumAmount (double v) { strumAmount = v; }
+    int getStrumDirection() const { return strumDirection; }
+    void setStrumDirection (int v) { strumDirection = v; }
+    bool getStrumKeep() const { return strumKeep; }
+    void setStrumKeep (bool v) { strumKeep = v; }
+    double getNewNoteLength() const { return newNoteLength; }
+    void setNewNoteLength (double v) { newNoteLength = v; }
+    int getKeyboardOctave() const { return keyboardOctave; }
+    void setKeyboardOctave (int v) { keyboardOctave = v; }
+    void sendExpressionDefaultsPreview (int channel);
+    void sendExpressionDefaultsPreviewCh16();
+    void sendNoteExpressionPreview (int noteId, double t);
+    RollDragResult dragNoteExpressionCurve (const RollPointer& p);
+    RollDragResult dragExpressionPanel (const RollPointer& p);
+    RollDragResult dragControllerLane (const RollPointer& p);
     RollDragResult dragLaneMarkers (const RollPointer& p);
     bool releaseLaneMarkers();
-    RollRunnerState runner;
-    // the Stamp and brush panels' bounds, kept out of the scrub trace; their drawings set them
-    RollScrubExclusions scrubExclusions;
-    RollLaneMarkerDrags laneMarkers;
-    RollPanelDragSeam* panelDragSeam = nullptr;  // null: the panels' drags pass
-
-    // ---- transport bar, loop, EXPRESSION lanes, navigation input --------------------------
-    // (RollNavInput.cpp)
-
-    // The navigation strip's and popup's mouse handlers; the roll's mouse handlers call them
-    // first and stop when they return true.
-    bool navBarMouseMove (const juce::MouseEvent& e);
-    bool navBarMouseDown (const juce::MouseEvent& e);
-    bool navBarMouseDrag (const juce::MouseEvent& e);
-    // Ends every navigation drag; true when one was under way.
-    bool navBarMouseUp();
-    // The map the navigation drags measure against: the popup's, or the strip between its arrows.
-    juce::Rectangle<float> getNavMapArea() const;
-    float clampNavViewStart (float start);
-    // A press on the view window: an edge or corner drag, else a drag of the whole window.
-    void startNavWindowDrag (juce::Point<float> p, NavEdge edge);
-
-    RollNavDragState navDrag;
-
-    // The loop (RollLoop.cpp). States: no loop (no hand-placed end, switched off), on, and off
-    // with a placed range kept.
-    bool isNoLoop() const;
-    bool isLoopOn() const;
-    void setLoopRange (double start, double end);
-    void toggleLoop();
-    void showLoopMarkerMenu (float x, float y);
-    RollMenuItems getLoopMarkerMenuItems (float x) const;
-    void applyLoopMarkerMenuResult (int result, float x);
-    double getContentEndRoundedToBar() const;
-    bool hasTimeSelectionRange() const;
-    bool canLoopTimeSelection() const;
-    bool isHostLoopInCharge() const;
-    juce::String getLoopTooltip() const;
-    void drawLoopMarker (juce::Graphics& g);
-    struct LoopBar
-    {
-        double start = 0.0, length = 4.0;
-        int number = 1;  // 1-based
-    };
-    LoopBar getLoopBarAt (float x) const;
-
-    bool loopStartFlagDragging = false;  // set and cleared by the mouse handlers
-    bool loopEndFlagDragging = false;
-    bool loopFlagHovered = false;
-
-    // The top bar (RollTransportBar.cpp).
-    void fillTransportSlots();
-    void drawPlaybackBar (juce::Graphics& g);
-    // A null output flag reads as enabled; disabled output shows OFF.
-    bool isOutputEnabled() const;
-    struct PlaybackGroupLayout
-    {
-        float labelWidth = 0.0f;  // "Playback:" + 8
-        float x0 = 0.0f;          // where the group starts
-        bool spaceShown = false;  // the plug-in builds' Space pill fits
-    };
-    PlaybackGroupLayout getPlaybackGroupLayout() const;
-    RollTransportRects transportRects;
-
     // The EXPRESSION panel (RollExpressionPanel.cpp, RollExpressionLanes.cpp). Lane values 0..1
     // span -0.1 at the lane's bottom to 1.0 at its top; velocities 1..127 the whole height.
     static float expressionValueToY (double v, juce::Rectangle<float> lane);
@@ -1761,12 +964,6 @@ public:
     void drawLaneTimeGrid (juce::Graphics& g, juce::Rectangle<float> lane, float otherAlpha);
     void drawLanePoint (juce::Graphics& g, const LanePointArgs& point, juce::Rectangle<float> lane, juce::Colour colour);
     static bool isLanePointDragged (const ExpressionPointRef& point, const ExpressionPointRef& segment, int owner, int index);
-    RollExpressionPanelState expr;
-
-    // Controller-lane menus, picker and learn (RollControllerLanes.cpp). Picker codes: 0..127
-    // controllers, -1 pitch bend, -2 channel pressure, -1000 - s parameter slot s, and the
-    // learn code, which is never stored in a lane.
-    static constexpr int kPickerLearnCode = -99;
     // "Pitch Bend", "Aftertouch", the parameter's name or the controller's name.
     juce::String controllerCodeName (int code) const;
     RollMenuItems getCcLaneMenuItems (int laneId) const;
@@ -1782,75 +979,59 @@ public:
     // The editor timer's step of learn: when a controller message arrived since learn started,
     // the waiting lane takes its controller, channel and name. True when learn ended.
     bool completeControllerLearn();
-    std::function<void (int)> pickerCallback;
-
-    // The MIDI trigger dialog, docked or popped out (RollTriggerWindow.cpp). The playback
-    // gear opens and closes it in TRIGGER mode.
-    void showMidiTriggerDialog();
-    void closeMidiTriggerDialog();
-    void dockMidiTriggerDialog();
-    void popOutMidiTriggerDialog();
-    void toggleTriggerPopOut();
-    void applyTriggerCues();
-    // The time selection, else the span of the selected notes, else (-1, -1).
-    std::pair<double, double> getTriggerSelectionRange() const;
-    void placeDockedTriggerDialog();
-    // Cues, switches and the dialog's learn index to the processor, republished; endLearning
-    // sets no index and drops a learned note not applied yet.
-    void handTriggerStateToProcessor (bool endLearning);
-    std::unique_ptr<MidiTriggerDialog> triggerDialog;
-    std::unique_ptr<TriggerPopoutWindow> triggerPopoutWindow;
-
-    // ---- hover, wheel and double-click (RollHover.cpp and the RollHover*.cpp of each region,
-    // RollWheel.cpp, RollDoubleClick.cpp; state in RollHoverState.h, texts in RollHintTexts.h)
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
-    // The handlers from the pointer record the overrides make once from the event.
-    void hoverAt (const RollPointer& p);
-    void wheelAt (const RollPointer& p, const juce::MouseWheelDetails& wheel);
-    void doubleClickAt (const RollPointer& p);
-    bool isOverPlayheadHandle (float x, float y) const;
-    // The grab or grabbing hand, pinned against moves under 4 pixels for 450 ms.
-    void setHandCursor (bool grabbing);
-    void setHoverCursor (const juce::MouseCursor& c);
-    // Region steps of the hover chain: true when the region claimed the move.
-    bool hoverEarlyModals (const RollPointer& p);
-    bool hoverModalGroup (const RollPointer& p, int group);
-    bool hoverScanPanel (const RollPointer& p);
-    bool hoverLfoAndBadges (const RollPointer& p);
-    bool hoverQuickBar (const RollPointer& p);
-    bool hoverToolbarStrip (const RollPointer& p);
-    bool hoverRulerAndPanels (const RollPointer& p);
-    bool hoverLoopFlag (const RollPointer& p);
-    bool hoverRulerButtons (const RollPointer& p);
-    void hoverStampGhost (const RollPointer& p);
-    void hoverNoteArea (const RollPointer& p);
-    bool hoverByTool (const RollPointer& p);
     bool hoverLanesPanel (const RollPointer& p);
-    void hoverPencilNotes (const RollPointer& p);
-    // The Stamp preview chord: released (note-offs, then centred bends when asked), and
-    // sounded on a row; both through sendRollMidi.
-    void releaseStampChord (bool centreBends);
-    void soundStampChord (int row);
-    std::vector<int> currentStampIntervals() const;
-    bool wheelPanels (const RollPointer& p, const juce::MouseWheelDetails& wheel);
-    void wheelZoomAndScroll (const RollPointer& p, const juce::MouseWheelDetails& wheel);
-    bool doubleClickLfoShape (const RollPointer& p);
-    bool doubleClickLinkName();
-    bool doubleClickLfoWindow (const RollPointer& p);
-    void doubleClickPitchPoint (const RollPointer& p);
-    RollHoverState hover;
-    const juce::MouseEvent* hoverEvent = nullptr;  // the move under way (the navigation strip takes events)
-    std::function<bool (const RollPointer&)> repeatSpanHover;  // the repeat-span tool's; true: claimed
-    int repeatSpanHoverValue = 0;                               // what that hover shows; 0 none
-    RollBrushColour* brushColour = nullptr;   // the brush feature's, null until set
-    RollStampChords* stampChords = nullptr;   // the stamps feature's chord tables, null until set
-    std::function<void (const juce::String&)> commitInstanceRename;  // the Link feature's
-    // ---- LFO upkeep: region re-anchoring, generator sync and shape points -----------------
-    // (RollLfoReanchor.cpp, RollLfoGeneratorSync.cpp, RollLfoGeneratorPoints.cpp; the region
+    void openLaneSimplify();
+    void openExpressionSimplify();
+    void openExpressionSimplifyOn (int kind);
+    void simplifyActiveExpression();
+    juce::Rectangle<int> simplifyDialogBounds() const;
+    void previewLaneSimplify (int target);
+    void finishLaneSimplify (bool cancel);
+    void previewExpressionSimplify (int target);
+    void finishExpressionSimplify (bool cancel);
+    void closeSimplifyDialog();
+    bool pressExpressionLanes (const RollPointer& pointer);
+    void pressLaneHeaderRuler (const RollPointer& pointer);
+    void pressVelocityLane (const RollPointer& pointer);
+    void pressControllerLane (const RollPointer& pointer);
+    void pressExpressionCurveLane (const RollPointer& pointer);
+    // The first segment whose span holds x and whose curve passes within 12 pixels of y; -1 none.
+    int findCcSegmentNear (const CCAutomationLane& lane, float x, float y) const;
+    int findExpressionSegmentNear (const NoteData& note, int type, float x, float y) const;
+    void writeExpressionList (int noteId, int type, const CCPointList& points);
+    RollMenuItems getCcPointMenuItems (int count) const;
+    RollMenuItems getExpressionPointMenuItems (int noteId, int tab, const std::set<int>& indices) const;
+    void showCcPointMenu (int laneId, std::set<int> indices, juce::Point<float> at);
+    void showCcSegmentMenu (int laneId, int first, juce::Point<float> at);
+    void showExpressionPointMenu (int noteId, int tab, std::set<int> indices, juce::Point<float> at);
+    void showExpressionSegmentMenu (int noteId, int tab, int first, juce::Point<float> at);
+    void handleCcPointMenuChoice (int laneId, const std::set<int>& indices, int result);
+    void handleExpressionPointMenuChoice (int noteId, int tab, const std::set<int>& indices, int result);
+
+    // ---- lfo/: the LFO editing on notes: presses, drags, release, overlay, hit tests, menus -----
+    // The amber bracket above the curve between two pitch points, where an upward drag makes
+    // an LFO segment; records its hit area in lfoGenesisSpans. Index -1 or past the end means
+    // the note's start (first) or end (last).
+    void drawLfoGenesisBracket (juce::Graphics& g, const NoteData& note, int first, int last);
+    bool getLfoSegmentCurveBounds (const NoteData& note, int seg, float& x, float& y, double& time) const;
+    bool getLfoSegmentXRange (const NoteData& note, int seg, float& left, float& right, float& bandTop) const;
+    float getLfoCurveY (const NoteData& note, int seg, float x) const;
+    bool getLfoShapePointScreenPos (const NoteData& note, int seg, int k, float& x, float& y) const;
+    bool getLfoDepthHandlePos (const NoteData& note, int seg, float& x, float& top, float& bottom) const;
+    bool isLfoSegmentHighlighted (const NoteData& note, int seg) const;
+    RollHit hitTestLfoSegmentArea (float x, float y) const;
+    RollHit hitTestLfoCurve (float x, float y) const;
+    RollHit hitTestLfoDepthHandle (float x, float y) const;
+    RollHit hitTestLfoSegment (float x, float y) const;
+    RollDragResult dragLfoGenerator (const RollPointer& p);
+    RollDragResult dragNewLfoDepth (const RollPointer& p);
+    RollDragResult dragLfoSegment (const RollPointer& p);
+    bool inLfoXRange (const NoteData& note, float x, float margin) const;
+    float lfoBandLift (const NoteData& note, const NotePlace& place, const NoteLfo& seg, float bandTop) const;
+    // The start (false) or end (true) speed lock of the active pitch LFO region, toggled.
+    void toggleSpeedLock (bool endLock);
+    // Whether pressing notes may sound them while something plays.
+    bool canAuditionWhilePlaying() const;
     // menus are in RollLfoRegionMenus.h)
     // Pitch (expression) regions of the note follow their anchor points and are rendered again.
     void reanchorLfoSegments (int noteId);
@@ -1872,9 +1053,6 @@ public:
     void copyLfoGeneratorHandlesFrom (const NoteData& live);
     // Fills the roll's hooks that wait for the functions above (called by the constructor).
     void installLfoUpkeep();
-    RollLfoGeneratorState lfoGen;
-    // ---- LFO segment overlay, presses, drags and releases (RollLfoOverlay.cpp, RollLfoPress.cpp,
-    // RollLfoSegmentPress.cpp, RollLfoDrags.cpp, RollLfoRelease.cpp)
     void installLfoOverlay();
     void drawLFODepthHandles (juce::Graphics& g);
     // Draws nothing: it only empties the segment bar's two buttons.
@@ -1900,79 +1078,44 @@ public:
     bool releaseLfoPointEdit();
     void releaseLfoStripFlag();
     bool releaseLfoSegmentDrags (const RollPointer& p);
-    RollLfoEditState lfoEdit;
 
-    // ---- keyboard commands and the Simplify panels (RollKeyPressed.cpp, RollEditShortcuts.cpp,
-    // RollToolKeys.cpp, RollSimplify.cpp, RollPitchSimplify.cpp) -----------------------------
-    // The key chain: modal layers, then the edit shortcuts, then the tool, view and transport
-    // keys; false only when nothing took the key.
-    bool keyPressed (const juce::KeyPress& key) override;
-    bool keyLayers (const juce::KeyPress& key);
-    bool shortcutSheetKey (const juce::KeyPress& key);
-    bool namingFieldKey (RollNamingField& field, const juce::KeyPress& key, int limit, const std::function<void()>& save);
-    bool escapeClosesModal();
-    void midiPanicFromKey();
-    bool editShortcutKey (const juce::KeyPress& key);
-    bool toolViewKey (const juce::KeyPress& key);
-    // The edit commands, callable without a key press.
-    void undoFromKey (bool redo);
-    void selectAllFromKey();
-    void deselectAllFromKey();
-    bool simplifyFromKey();  // false: nothing to simplify, the key goes on
-    bool alignNoteOnFromKey();
-    void copyLaneRange();
-    void copyExpressionRange();
-    void pasteLaneRange();
-    void pasteExpressionRange();
-    void cutNotesFromKey();
-    void duplicateSelectionFromKey (bool before);
-    // Copies of the cached notes with the ids, and the beats they span (earliest > latest when none).
-    std::vector<NoteData> cachedNotesOf (const std::set<int>& ids, double& earliest, double& latest) const;
-    void togglePitchPointsHidden();
-    // The tool, view and transport commands.
-    void selectToolFromKey (PianoRollTool newTool);
-    void zoomToFitNotes();
-    bool spaceWithStampTool();  // true: Space ends here
-    void deleteFromKey();
-    void arrowTimeKey (bool left, bool shift);
-    bool stepDuplicateSelection (int step);
-    void movePointsFromKey (int direction, bool octave);
-    bool transposeFromKey (int direction, bool ctrl, bool shift);
-    void openLfoGeneratorFromKey (bool addStartPoint);
-    void followPitchMove (int oldLow, int oldHigh, int newLow, int newHigh, int step);
-    // Ends the Space latch of a stamp audition (and its mark).
-    void releaseSpaceLatch();
-    // Controller 123 and a centred bend on channels 2..15 while nothing plays.
-    void silenceAuditionChannels();
-    void installKeyCommands();
-    RollKeyCommandState keyCommands;
-
-    void openLaneSimplify();
-    void openExpressionSimplify();
-    void openExpressionSimplifyOn (int kind);
-    void simplifyActiveExpression();
-    void simplifySelection();
-    void openPitchPointSimplify (int noteId, const std::set<std::pair<int, int>>& points);
-    juce::Rectangle<int> simplifyDialogBounds() const;
-    juce::Rectangle<int> pitchSimplifyDialogBounds() const;
-    void previewLaneSimplify (int target);
-    void finishLaneSimplify (bool cancel);
-    void previewExpressionSimplify (int target);
-    void finishExpressionSimplify (bool cancel);
-    void previewPitchSimplify (int noteCount);
-    void previewPitchStretch (int noteId, int first, int last);
-    void finishPitchSimplify (bool cancel, int stretchNoteId);
-    void closeSimplifyDialog();
-    void closePitchSimplifyDialog();
-    // Installs the panels' factories and the reducer, and offers Simplify to the menus.
-    void setSimplifyPanels (RollSimplifyHooks hooks);
-    RollSimplifyState simplify;
-
-    // ---- the pitch-point menu, Set Pitch, Join, Join Points, the Tune commands and the Join,
-    // Computer Keyboard and Scale Highlight panels (RollPointMenu.cpp, RollSetPitch.cpp,
-    // RollSetPitchText.cpp, RollJoin.cpp, RollTune.cpp, RollNotePanels.cpp) ------------------
-    RollMenuItems getPointMenuItems (const PitchPointMenuContext& menu) const;
-    void showPointContextMenu (int noteId, int pointIndex, float x, float y);
+    // ---- modals/: the in-canvas modals: export, Set Pitch, shortcut sheet, confirm cards, entries 
+    MidiExportSettings getMidiExportSettings() const;
+    // Builds the export of `notes` with the roll's controller lanes into the temporary folder.
+    juce::File buildMidiExportFile (const MidiExportSettings& settings, const NoteList& notes,
+                                    const juce::String& namePrefix) const;
+    void drawExportModal (juce::Graphics& g);
+    int selectedExportRange() const;
+    bool canExportAudio() const;
+    // The modal's pointer steps, called by the roll's press, drag, release and move handlers
+    // while the modal is open. A press never reaches the roll below (always true).
+    bool exportModalPress (juce::Point<float> point);
+    void exportModalMidiPress (juce::Point<float> point);
+    void exportModalDrag (juce::Point<float> point);
+    void exportModalRelease();
+    void exportModalMove (juce::Point<float> point);
+    int exportModalCursorAt (juce::Point<float> point) const;  // ExportModalCursor
+    bool pressSavePatternDialog (const RollPointer& p);
+    bool pressChordPillMenu (const RollPointer& p);
+    bool pressHelpStrip (const RollPointer& p);
+    void closePatternNameEditor();
+    void handleChordPillMenuResult (int chord, int result);
+    void setUiScaleFromHelpStrip (int percent);
+    // Whether an export range choice (ExportRange) can be used.
+    bool isExportRangeAvailable (int range) const;
+    void drawLinkSwapConfirm (juce::Graphics& g);  // RollLinkSwapConfirm.cpp
+    void drawImageOverlayPanel (juce::Graphics& g);  // RollImageOverlayPanel.cpp
+    juce::Rectangle<int> getColorPickerBounds() const;
+    // Starts reading the file's peak overview on a background thread (RollScanWaveform.cpp).
+    void loadScanWaveform (const juce::String& path);
+    juce::String exportDragFile();
+    int resolveExportMidiFormat() const;
+    void closeInlineTextEditor (bool commit);
+    void openInlineNumberEditor (const juce::String& audioFilePath);
+    void showDesignHexEditor (juce::Rectangle<int> bounds, const juce::String& text);
+    void drawShortcutOverlay (juce::Graphics& g);
+    // Key capture, chip clicks, modifier cycling and leaving of the key-binding editor.
+    RollKeyBindingEditor keyBindingEditor();
     void openSetPitchModal (const std::vector<std::pair<int, int>>& points, const std::vector<int>& wholeNotes);
     std::unique_ptr<SetPitchTextEditor> makeSetPitchTextEditor (const juce::String& initialText);
     void focusSetPitchInput();
@@ -1986,59 +1129,247 @@ public:
     void closeSetPitchModal();
     void drawSetPitchModal (juce::Graphics& g);
     bool pressSetPitchModal (const RollPointer& pointer);
-    RollSetPitchState setPitch;
-
-    void joinSelectedNotes();
-    int joinNoteGroup (std::vector<NoteData> group, int seed);
-    void joinSelectedPoints();
-    bool joinSmartMode = true;
-    int joinSeed = 42;
-
-    void showTuneDialog();
-    void showTunePointsDialog();
-    void applyLastTuningToSelection();
-    void retunePitchPoint (int noteId, int index, const Tuning& tuning, int root, double referenceHz);
-    void closeTuneDialog();
-    void showJoinSettingsDialog();
-    void showKeyboardMidiDialog();
-    void showScaleHighlightDialog();
-    void copyScalePanelIntoRoll (const RollScaleHighlightPanel& panel);
-    void closeKeyboardMidiDialog();
-    void closeScaleHighlightDialog();
-    juce::Rectangle<int> floatingPanelBounds (int designWidth, int designHeight) const;
-    int scalePanelHeight (bool on) const;
-    void installPointAndJoinCommands();
-    // Installs the panels' factories and services and offers their commands to the menus,
-    // keys and presses (a command without its factory stays unavailable).
-    void setNoteDialogs (RollNoteDialogHooks hooks);
-    RollNoteDialogsState noteDialogs;
-
-    // ---- presses of the ruler and keyboard column, the lanes, the shortcut sheet and the image
     // panel (RollRulerPress.cpp, RollLanePress.cpp, RollLaneMenus.cpp, RollShortcutPress.cpp,
     // RollImageOverlayPress.cpp); each returns true when it took the press ------------------
     bool pressImageOverlayPanel (const RollPointer& pointer);
     bool pressShortcutSheet (const RollPointer& pointer);
+
+    // ---- tools/: the tool objects, their strip, artwork and cursors -----------------------------
+    // The Highlight tool's marquee (also the Brush and Stamp tools' with the highlight modifier).
+    void beginMarquee (const RollPointer& p);
+    // The marquee's anchor at a point: the box, edit mode 12, the anchor beat and fractional row.
+    void anchorMarquee (float x, float y, bool byRightButton);
+    bool pressHighlightOrCut (const RollPointer& p);
+    bool pressCamera (const RollPointer& p);
+    void buildToolIcons();
+    juce::MouseCursor makeEraserCursor (juce::Colour fill, juce::Colour rim);
+    // The tool strip's layout for the current width and UI scale.
+    PlaybackBarLayout getPlaybackBarLayout() const;
+    void drawToolIcons (juce::Graphics& g);
+    void drawToolButton (juce::Graphics& g, int index, bool active, const juce::Drawable* icon, float iconSize);
+    // Builds every run-time cursor and fills the phases and the timer step of this group.
+    void initToolChrome();
+    void rebuildPencilCursor();
+    void setBrushCursorColour (Argb colour);
+    // Rebuilds the brush cursor when the row under y gives another colour.
+    void updateBrushCursorForY (float y);
+    // The colour a new note gets on the row of this note number.
+    juce::Colour getNoteColour (int noteNumber) const;
+    void buildResizeCursors();
+    // Shows a resize cursor and holds it for 450 ms.
+    void setResizeCursor (bool horizontal);
+    void buildArrowBadgeCursors();
+    // The speaker cursors, rebuilt when the accent changed.
+    const RollImageCursor& getScrubCursor (bool sounding);
+    void ghostStrokeNote (int noteId);
+    void ghostStrokeAt (float x, float y);
+    bool eraseNoteAt (float x, float y, bool& undoTaken);
+    bool eraseNotesAlongStroke (float x, float y, bool& undoTaken);
+    bool holdEraseHover (float x, float y);
+    bool holdEraseMouseDown (const RollPointer& p);
+    void holdEraseRelease();
+    bool isPointUnderMouseSelected (float x, float y) const;
+    // Cuts the notes the line crosses; mode 1 also deletes the left pieces, 2 the right ones.
+    void cutNotesAlongLine (float x0, float y0, float x1, float y1, int mode);
+    // The Stamp preview chord: released (note-offs, then centred bends when asked), and
+    // sounded on a row; both through sendRollMidi.
+    void releaseStampChord (bool centreBends);
+    void soundStampChord (int row);
+    std::vector<int> currentStampIntervals() const;
+
+    // ---- chrome/ ----------------------------------------------------------------------------------
+    // the bars around the canvas: top bar, ruler, navigation strip, keys column, quick bar, pills, tips
+    // buttons, toolbar band, tool strip, grid settings menu, EXPRESSION header (RollQuickBarPresses.cpp,
+    // RollPatternPresses.cpp, RollHelpStripPresses.cpp, RollToolbarPresses.cpp,
+    // RollGridSettingsMenu.cpp, RollExpressionHeaderPresses.cpp)
+    bool pressQuickActionBar (const RollPointer& p);
+    bool pressSideButtons (const RollPointer& p);
+    bool pressToolbarBand (const RollPointer& p);
+    bool pressToolStrip (const RollPointer& p);
+    void quickActionPressed (int command);
+    void openQuickActionSettings (int command);
+    RollMenuItems getSnappingMenuItems() const;
+    void handleSnappingMenuResult (int result);
+    void fillNavSlots();
+    void updateNavPitchRange();
+    void drawNavBar (juce::Graphics& g);
+    void drawNavPopup (juce::Graphics& g);
+    void drawNavArrowButton (juce::Graphics& g, juce::Rectangle<float> r, bool left, bool highlighted);
+    void renderNavNotes (juce::Graphics& g, juce::Rectangle<float> r, double firstBeat, double lastBeat, int lowestRow,
+                         int highestRow);
+    void drawNavViewport (juce::Graphics& g, juce::Rectangle<float> r, double firstBeat, double lastBeat, int lowestRow,
+                          int highestRow, bool popup);
+    void setHeaderTip (juce::Rectangle<float> anchor, const juce::String& title, const juce::String& text,
+                       const juce::String& extra);
+    HeaderTipLayout layoutHeaderTip() const;
+    void drawHeaderTip (juce::Graphics& g);
+    void drawCursorTip (juce::Graphics& g);
+    // The cursor tip's rectangle for its texts and mousePos.
+    juce::Rectangle<float> getHeaderTipBounds() const;
+    // Recomputes the cursor tip from the gesture and the modifier keys at the pointer.
+    void getCutToolHint (juce::Point<float> mouse);
+    // Clears the cursor tip and repaints where it was.
+    void clearHeaderTip();
+    void pollModifierTip();
+    // The mouse-move and mouse-exit duties of the tips.
+    void trackTipsOnMouseMove (juce::Point<float> mouse);
+    void clearTipsOnMouseExit();
+    // Where the right-hand tools above the EXPRESSION panel end.
+    float getRightToolsBottom() const;
+    void drawQuickActionBar (juce::Graphics& g);
+    void drawModePills (juce::Graphics& g);
+    void drawPlaybackCursor (juce::Graphics& g);
+    void drawPlayheadMarker (juce::Graphics& g, juce::Colour colour, float x, float halfWidth, float height, float alpha);
+    // The dashed line where playback stopped (or the host will stop), when inside the content.
+    void drawStopLine (juce::Graphics& g, double beat, float lastEnd);
+    // A two-line notice in the roll's banner at full opacity.
+    void showHeaderTip (const juce::String& title, const juce::String& text) { showBanner (title, text); }
+    void drawPianoKeys (juce::Graphics& g);
+    // Tuning Snap on with a tuning in force that holds data: the keys show interval names.
+    bool isTuningLabelMode() const;
+    // The pitch class the keys' interval names count from.
+    int getTuningLabelRoot() const;
+    // The key's label text (interval names in tuning-label mode, root pitch class r).
+    juce::String getPianoKeyLabel (int note, int r);
+    // The trigger cues on the ruler (the last step of drawTimelineBar).
+    void drawTriggerCues (juce::Graphics& g);
+    juce::String updateStatusHint (const juce::Image*& icon);
+    juce::String getModalBlockerMessage() const;
+    // The chord name of the notes played live, and of the cached notes under the playhead
+    // while playing; empty when there are none.
+    juce::String describeLiveInput();
+    juce::String updateChordReadout();
+    void showBanner (const juce::String& title, const juce::String& text);
+    void showStuckNotesBanner();
+    void showMaxPolyphonyBanner();
+    void showOutputDisabledBanner();
+    void showStoppedDawBanner();
+    void tickFadeAnimation();
+    void drawBeatNumbers (juce::Graphics& g);
+    void drawTimelineBar (juce::Graphics& g);
+    juce::Colour getRulerColour() const;
+    // Fills the paint slots of the ruler, grid and keys column phases.
+    void fillChromeSlots();
+    void drawRepeatSpan (juce::Graphics& g);
+    // The navigation strip's and popup's mouse handlers; the roll's mouse handlers call them
+    // first and stop when they return true.
+    bool navBarMouseMove (const juce::MouseEvent& e);
+    bool navBarMouseDown (const juce::MouseEvent& e);
+    bool navBarMouseDrag (const juce::MouseEvent& e);
+    // Ends every navigation drag; true when one was under way.
+    bool navBarMouseUp();
+    // The map the navigation drags measure against: the popup's, or the strip between its arrows.
+    juce::Rectangle<float> getNavMapArea() const;
+    float clampNavViewStart (float start);
+    // A press on the view window: an edge or corner drag, else a drag of the whole window.
+    void startNavWindowDrag (juce::Point<float> p, NavEdge edge);
+    // The top bar (RollTransportBar.cpp).
+    void fillTransportSlots();
+    void drawPlaybackBar (juce::Graphics& g);
+    // A null output flag reads as enabled; disabled output shows OFF.
+    bool isOutputEnabled() const;
+    PlaybackGroupLayout getPlaybackGroupLayout() const;
+    bool hoverScanPanel (const RollPointer& p);
+    bool hoverQuickBar (const RollPointer& p);
+    bool hoverToolbarStrip (const RollPointer& p);
+    bool hoverRulerAndPanels (const RollPointer& p);
+    bool hoverLoopFlag (const RollPointer& p);
+    bool hoverRulerButtons (const RollPointer& p);
     bool pressRulerOrKeys (const RollPointer& pointer);
     void pressRulerRow (const RollPointer& pointer, float y, bool onLoopFlag);
     void pressKeyboardColumn (const RollPointer& pointer);
-    bool pressExpressionLanes (const RollPointer& pointer);
-    void pressLaneHeaderRuler (const RollPointer& pointer);
-    void pressVelocityLane (const RollPointer& pointer);
-    void pressControllerLane (const RollPointer& pointer);
-    void pressExpressionCurveLane (const RollPointer& pointer);
-    // The first segment whose span holds x and whose curve passes within 12 pixels of y; -1 none.
-    int findCcSegmentNear (const CCAutomationLane& lane, float x, float y) const;
-    int findExpressionSegmentNear (const NoteData& note, int type, float x, float y) const;
-    void writeExpressionList (int noteId, int type, const CCPointList& points);
-    RollMenuItems getCcPointMenuItems (int count) const;
-    RollMenuItems getExpressionPointMenuItems (int noteId, int tab, const std::set<int>& indices) const;
-    void showCcPointMenu (int laneId, std::set<int> indices, juce::Point<float> at);
-    void showCcSegmentMenu (int laneId, int first, juce::Point<float> at);
-    void showExpressionPointMenu (int noteId, int tab, std::set<int> indices, juce::Point<float> at);
-    void showExpressionSegmentMenu (int noteId, int tab, int first, juce::Point<float> at);
-    void handleCcPointMenuChoice (int laneId, const std::set<int>& indices, int result);
-    void handleExpressionPointMenuChoice (int noteId, int tab, const std::set<int>& indices, int result);
-    RollChromePressState chromePress;
+
+    // ---- playback/ --------------------------------------------------------------------------------
+    // what the roll sounds and plays: audition, loop, solo, computer keyboard, triggers
+    // True when the roll's time signature is the requested one afterwards.
+    bool applyTimeSignature (int numerator, int denominator, bool fromHost);
+    // The timer's step: applies a changed host meter once nothing plays.
+    void followHostTimeSignature();
+    bool isProcessorPlaying() const;
+    double getPlaybackEndBeat() const;
+    // 14-bit bend (8192 none) that retunes a preview of the note to the Tuning Snap tuning.
+    int tuningPitchBendFor (int note);
+    // Each snap does nothing while Tuning Snap is off or no snapper is installed.
+    bool tuningSnapActive() const { return tuneSnapOn && tuningSnapper != nullptr; }
+    // Opens one more (at most 6, none without a processor), cascaded over the content and fed
+    // from the roll; it follows the focused note. Null when none was opened.
+    Oscilloscope* openVisualizer();
+    // Closes every window at once and turns the capture off (closeScopeWindow closes one).
+    void closeAllVisualizers();
+    // The feeds each window is given.
+    float visualizerNoteFrequency (int noteId) const;
+    std::pair<int, int> visualizerSelectedNote() const;
+    std::vector<double> visualizerPitches() const;
+    std::vector<Oscilloscope::GrooveHit> visualizerOnsets (double fromBeat, double toBeat) const;
+    bool handleComputerKeyboardKey (const juce::KeyPress& key);
+    int computerKeyToNote (int keyCode) const;
+    void releaseComputerKeyboardNotes();
+    void sendKeyboardMidi (const juce::MidiMessage& m);
+    void sendKeyboardMidiForKey (int keyCode, const juce::MidiMessage& m);
+    // The key-release step of keyStateChanged; the number of keys released.
+    int releaseKeyboardKeysNowUp();
+    int noteBendValueAt (const NoteData& note, double t) const;
+    void updateChordPreviewAudition();
+    void auditionNotesAtBeat (double beat);
+    void previewStampAtHover();
+    void releaseSelectionAuditionNotes();
+    void releasePreviewNotes();
+    void stopAuditionNotes();
+    void releaseAllAuditionNotes();
+    // Sends the selection audition's delayed releases that are due (the release timer's tick).
+    void runDueAuditionReleases();
+    void postAuditionMessage (const juce::MidiMessage& m);
+    void postAuditionNoteOff (int channel, int note);
+    void togglePlayback();
+    bool forwardSpaceToHost();
+    std::set<int> getSoloTargets (int noteId) const;
+    void toggleSolo (const std::set<int>& ids);
+    void clearSolo();
+    void toggleSoloFromMenu (int noteId);
+    juce::String getSoloMenuText (int noteId) const;
+    void auditionSelectedNotesAt (double beat);
+    bool releaseAuditionNotes();  // true when something was released
+    void applyThemeColourToNotes (Argb oldA, Argb oldB);
+    // The repeat span: handle under a point (0 none, 1 start, 2 end, 3 duplicate), its press,
+    // drag, the copies that fit before it, and placing copies (negative: before the span).
+    int hitTestRepeatSpanHandle (float x, float y) const;
+    bool repeatSpanMouseDown (const RollPointer& p);
+    bool dragRepeatSpan (const RollPointer& p);
+    int repeatSpanCopyCount() const;
+    void placeRepeatSpanCopies (int count);
+    // The loop (RollLoop.cpp). States: no loop (no hand-placed end, switched off), on, and off
+    // with a placed range kept.
+    bool isNoLoop() const;
+    bool isLoopOn() const;
+    void setLoopRange (double start, double end);
+    void toggleLoop();
+    void showLoopMarkerMenu (float x, float y);
+    RollMenuItems getLoopMarkerMenuItems (float x) const;
+    void applyLoopMarkerMenuResult (int result, float x);
+    double getContentEndRoundedToBar() const;
+    bool hasTimeSelectionRange() const;
+    bool canLoopTimeSelection() const;
+    bool isHostLoopInCharge() const;
+    juce::String getLoopTooltip() const;
+    void drawLoopMarker (juce::Graphics& g);
+    LoopBar getLoopBarAt (float x) const;
+    // The MIDI trigger dialog, docked or popped out (RollTriggerWindow.cpp). The playback
+    // gear opens and closes it in TRIGGER mode.
+    void showMidiTriggerDialog();
+    void closeMidiTriggerDialog();
+    void dockMidiTriggerDialog();
+    void popOutMidiTriggerDialog();
+    void toggleTriggerPopOut();
+    void applyTriggerCues();
+    // The time selection, else the span of the selected notes, else (-1, -1).
+    std::pair<double, double> getTriggerSelectionRange() const;
+    void placeDockedTriggerDialog();
+    // Cues, switches and the dialog's learn index to the processor, republished; endLearning
+    // sets no index and drops a learned note not applied yet.
+    void handTriggerStateToProcessor (bool endLearning);
+
+    // ---- the members, in declaration order: construction and destruction follow it (core/) --
+#include "pianoroll/core/PianoRollMembers.inc"
 
 private:
     // The table step of refreshFoldedRows: the rows from a list of note numbers, highest

@@ -64,4 +64,7 @@ LfoPreviewDefaults& lfoPreviewDefaults();
 // Stores the segment's speed (cycles per beat, 0.05..64 over the note's length), shape and flag.
 void setLfoPreviewGlobals (const NoteLfo& segment, double noteLength);
 
+// An LFO-genesis bracket drawn this frame: the note, its point span and the hit area.
+struct RollLfoGenesisSpan { int noteId = -1, first = -1, last = -1; juce::Rectangle<float> area; };
+
 } // namespace tq

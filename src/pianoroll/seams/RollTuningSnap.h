@@ -6,6 +6,7 @@
 
 #include <set>
 #include <utility>
+#include <functional>
 
 namespace tq
 {
@@ -25,6 +26,14 @@ public:
     virtual void snapPitchPoint (int noteId, int pointIndex) = 0;
     virtual void snapDraggedPoint() = 0;
     virtual void snapPoints (const std::set<std::pair<int, int>>& points) = 0;
+};
+
+// The Tuning Snap state's calls (its feature connects them): refresh the tuning into
+// tuningView, and the tuning's root row at a beat (-1: none).
+struct RollTuningSnapSource
+{
+    std::function<void()> refresh;
+    std::function<int (double beat)> rootRowAt;
 };
 
 } // namespace tq

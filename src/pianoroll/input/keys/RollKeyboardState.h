@@ -114,4 +114,7 @@ struct RollInputHooks
     std::function<bool (NoteList&)> arrangementNotes;
 };
 
+// A pending note-off of an audition voice.
+struct RollAuditionRelease { juce::uint32 dueMs = 0; int generation = 0; AuditionVoice voice; };
+
 } // namespace tq

@@ -69,4 +69,7 @@ struct RollNotePassState
     std::unique_ptr<LiveRecordingTable> liveTakes = std::make_unique<LiveRecordingTable>();
 };
 
+// The note pass's pitch map entry: sorted starts and ends of the notes at one pitch.
+struct RollNotePitchSpans { std::vector<double> starts, ends; };
+
 } // namespace tq
