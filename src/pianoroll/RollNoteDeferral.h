@@ -21,14 +21,15 @@ struct RollNoteDeferral
 {
     // Off: a note without its image is drawn in full at once, and point markers one by one.
     bool enabled = true;
-    // Milliseconds into the layer's paint after which no more images are drawn; at least one
-    // image is drawn each paint, so the layer is complete after a bounded number of paints.
-    double budgetMs = 8.0;
+    // Milliseconds from a paint's first image after which it draws no more; at least one image
+    // is drawn each paint, so the layer is complete after a bounded number of paints.
+    double budgetMs = 4.0;
     // Layers of fewer notes in view are drawn whole at once.
     size_t minNotes = 256;
 
-    // Set while the layer is drawn: the paint's start, the images drawn so far and the cache's
-    // drop count at the start.
+    // Set while the bodies of a layer of many notes are drawn (the view key is then up to date):
+    // when the paint drew its first image, the images drawn so far and the cache's drop count at
+    // the start.
     bool active = false;
     std::int64_t startTicks = 0;
     int builtThisPaint = 0;
@@ -48,7 +49,8 @@ struct RollNoteDeferral
 };
 
 // The note's point markers; when every one is quiet and the note has its image, they are stamped
-// from an image of their own, drawn once for the view and the note's sub-pixel position.
+// from an image of their own, drawn once for the view and the fraction of the note's position.
+// A stand-in's quiet markers are left out until its image is drawn.
 void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note,
                                   const NoteMarkerMetrics& metrics, bool soloActive);
 

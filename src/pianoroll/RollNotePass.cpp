@@ -71,7 +71,6 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     g.reduceClipRegion (clip.toNearestIntEdges());
 
     auto& deferral = noteLayer.deferral;
-    deferral.startTicks = juce::Time::getHighResolutionTicks();
     deferral.builtThisPaint = 0;
     deferral.evictionsAtStart = noteSprites.evictions;
     deferral.waiting.clear();

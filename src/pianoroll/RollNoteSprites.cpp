@@ -245,9 +245,11 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         auto owner = e != nullptr ? e->note : findSharedNote (&note);
         if (owner == nullptr)
             return false;
-        // While the layer is drawn, images are drawn at once until its budget is spent, then the
-        // note is drawn as a stand-in and the roll repaints. While the cache drops images for
-        // memory, notes are drawn in full (the images would not all fit).
+        // While the layer is drawn, images are drawn at once until the paint has spent its budget
+        // on them (timed from its first image: the notes that already have theirs come first, the
+        // ones drawn next follow them), then the note is drawn as a stand-in and the roll
+        // repaints. While the cache drops images for memory, notes are drawn in full (the images
+        // would not all fit).
         auto& deferral = noteLayer.deferral;
         const bool deferring = deferral.enabled && deferral.active && ! deferral.crowded && sc.evictions == deferral.evictionsAtStart;
         if (deferring && deferral.builtThisPaint > 0 && millisecondsSince (deferral.startTicks) >= deferral.budgetMs)
@@ -259,8 +261,8 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
             ++deferral.standIns;
             return true;
         }
-        if (deferring)
-            ++deferral.builtThisPaint;
+        if (deferring && deferral.builtThisPaint++ == 0)
+            deferral.startTicks = juce::Time::getHighResolutionTicks();
         // Otherwise a note is drawn into an image the second time it is painted unchanged, so a
         // paint after a zoom costs no more than drawing directly.
         else if (e == nullptr || ! e->seen || ! (e->seenKey == key))
