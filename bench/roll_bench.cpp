@@ -125,12 +125,17 @@ BENCHMARK(BM_FoldCheckUnchanged)->Unit(benchmark::kMicrosecond);
 // whole pixels), dropped before each paint (cold: the first paint after a zoom), or not at all.
 // warm: repainted unchanged (note layer and sprites kept); sprites: the note layer redrawn
 // every paint from warm sprites (the pointer or the selection changed); cold: after a zoom;
-// off: every note drawn directly.
-enum class Sprites { warm, sprites, cold, off };
+// off: every note drawn directly; settle: after a zoom, every paint until the images are all
+// drawn (one iteration is the whole run of paints).
+// `whole`: notes without their image are drawn in full at once and markers one by one (the
+// drawing before images were built a few each paint), else images missing after the paint's
+// budget are stand-ins until a later paint.
+enum class Sprites { warm, sprites, cold, off, settle };
 
 template <typename Draw>
 void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&& draw,
-                             tq::NoteList notes = makeVisibleCurvedNotes(), Sprites sprites = Sprites::warm)
+                             tq::NoteList notes = makeVisibleCurvedNotes(), Sprites sprites = Sprites::warm,
+                             bool whole = false)
 {
     RollBenchEnvironment env;
     tq::NoteSequence seq;
@@ -146,18 +151,32 @@ void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&
     juce::Image image(juce::Image::ARGB, 1920, 1080, true);
     roll.noteSprites.enabled = sprites != Sprites::off;
     roll.noteLayer.enabled = sprites == Sprites::warm;
+    roll.noteLayer.deferral.enabled = ! whole;
+    const auto paint = [&] {
+        juce::Graphics g(image);
+        draw(roll, g);
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 10000 && roll.noteLayer.deferral.lastWaiting > 0; ++i)
+            paint();
+    };
     for (int i = 0; (sprites == Sprites::warm || sprites == Sprites::sprites) && i < 2; ++i)
     {
-        juce::Graphics g(image);
-        draw(roll, g);
+        paint();
+        settle();
     }
+    int paints = 0;
     for (auto _ : state)
     {
-        if (sprites == Sprites::cold)
+        if (sprites == Sprites::cold || sprites == Sprites::settle)
             roll.noteSprites.clear();
-        juce::Graphics g(image);
-        draw(roll, g);
+        paint();
+        ++paints;
+        for (int i = 0; sprites == Sprites::settle && i < 10000 && roll.noteLayer.deferral.lastWaiting > 0; ++i, ++paints)
+            paint();
     }
+    state.counters["paints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+    state.counters["standIns"] = roll.noteLayer.deferral.standIns;
     state.counters["notes"] = static_cast<double>(roll.noteCache.size());
     state.counters["drawn"] = roll.noteSprites.drawn;
     state.counters["blitted"] = roll.noteSprites.blitted;
@@ -227,6 +246,21 @@ void BM_DrawNotesDenseCurvesCold(benchmark::State& state)
     paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::cold);
 }
 BENCHMARK(BM_DrawNotesDenseCurvesCold)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesDenseCurvesLayerRedrawnWhole(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::sprites, true);
+}
+BENCHMARK(BM_DrawNotesDenseCurvesLayerRedrawnWhole)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesDenseCurvesColdWhole(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::cold, true);
+}
+BENCHMARK(BM_DrawNotesDenseCurvesColdWhole)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesDenseCurvesSettle(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::settle);
+}
+BENCHMARK(BM_DrawNotesDenseCurvesSettle)->Unit(benchmark::kMillisecond);
 void BM_DrawNotesDenseCurvesNoImages(benchmark::State& state)
 {
     paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::off);
@@ -246,6 +280,21 @@ void BM_DrawNotesPlainCold(benchmark::State& state)
     paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::cold);
 }
 BENCHMARK(BM_DrawNotesPlainCold)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesPlainLayerRedrawnWhole(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::sprites, true);
+}
+BENCHMARK(BM_DrawNotesPlainLayerRedrawnWhole)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesPlainColdWhole(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::cold, true);
+}
+BENCHMARK(BM_DrawNotesPlainColdWhole)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesPlainSettle(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::settle);
+}
+BENCHMARK(BM_DrawNotesPlainSettle)->Unit(benchmark::kMillisecond);
 void BM_DrawNotesPlainNoImages(benchmark::State& state)
 {
     paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::off);

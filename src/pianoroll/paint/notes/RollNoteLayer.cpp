@@ -23,8 +23,9 @@ void addPoints (GridKeyHash& h, const PitchPointList& points)
 
 std::uint64_t PianoRollEditor::noteLayerKey (juce::Rectangle<float> content, juce::Rectangle<float> clip)
 {
-    // Notes edited in place, a preview list or a lane-coloured design: drawn directly.
-    if (noteCache.isPrivateCopy() || ! notePass.equationPreviewNotes.empty())
+    // Notes edited in place, a preview list or a lane-coloured design: drawn directly; so is
+    // the layer while stand-ins wait for their images.
+    if (noteCache.isPrivateCopy() || ! notePass.equationPreviewNotes.empty() || noteLayer.deferral.lastWaiting > 0)
         return 0;
     if (std::any_of (noteCache.begin(), noteCache.end(),
                      [this] (const NoteData& n) { return n.exprCol == 3 && ! exprPitchGlobal; }))
@@ -108,6 +109,13 @@ void PianoRollEditor::drawNoteLayer (juce::Graphics& g, juce::Rectangle<float> c
     // The image stands in for the drawing: give back what the drawing records for the mouse.
     if (! rendered)
         noteDraw.lfoBandTop = noteLayer.lfoBandTop;
+    // Stand-ins were drawn: the drawing is not kept, and the next paints complete it.
+    if (rendered && noteLayer.deferral.lastWaiting > 0)
+    {
+        noteLayer.cache.cachedKey = 0;
+        ++noteLayer.deferral.repaintsAsked;
+        repaint (clip.getSmallestIntegerContainer());
+    }
 }
 
 } // namespace tq

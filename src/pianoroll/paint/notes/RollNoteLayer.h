@@ -5,6 +5,7 @@
 // the pointer blends one image instead of drawing every note.
 
 #include "pianoroll/paint/RollGridDraw.h"
+#include "pianoroll/RollNoteDeferral.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -18,6 +19,8 @@ struct RollNoteLayer
     // The LFO segment tops the drawing recorded, given back when the image stands in for it.
     std::unordered_map<std::int64_t, float> lfoBandTop;
     bool enabled = true;  // off: always drawn directly
+    // Note images drawn a few each paint, with stand-ins for the rest.
+    RollNoteDeferral deferral;
 };
 
 } // namespace tq

@@ -70,6 +70,11 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     juce::Graphics::ScopedSaveState clipped (g);
     g.reduceClipRegion (clip.toNearestIntEdges());
 
+    auto& deferral = noteLayer.deferral;
+    deferral.builtThisPaint = 0;
+    deferral.evictionsAtStart = noteSprites.evictions;
+    deferral.waiting.clear();
+
     if (! uiClean)
         drawBasePitchDashes (g, content);
 
@@ -116,6 +121,19 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         }
     }
     computeSelectionSignature();
+    // With many notes in view, missing note images are drawn within the paint's budget and the
+    // rest stand in (RollNoteSprites).
+    deferral.active = passUnselected.size() + passSelected.size() + passSolo.size() >= deferral.minNotes;
+    if (deferral.active)
+    {
+        // One view key for every note of this paint.
+        const auto view = noteSpriteViewKey();
+        if (view != noteSprites.view)
+        {
+            noteSprites.clear();
+            noteSprites.view = view;
+        }
+    }
     if (soloActive)
         g.beginTransparencyLayer (0.28f);
 
@@ -172,13 +190,17 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         g.drawRoundedRectangle (body.expanded (1.0f), 4.0f, 1.5f);
     }
 
+    deferral.active = false;
+    deferral.lastWaiting = static_cast<int> (deferral.waiting.size());
+
     if (! pointMarks.pointsHidden)
     {
         const auto metrics = getNoteMarkerMetrics();
         g.setFont (makeJuraMediumFont (9.0f * uiScale()));
         for (const auto& n : noteCache)
-            drawPitchPoints (g, n, metrics, soloActive);
+            drawPitchPointsThroughImage (*this, g, n, metrics, soloActive);
     }
+    deferral.crowded = noteSprites.evictions != deferral.evictionsAtStart;
 }
 
 void PianoRollEditor::drawNotes (juce::Graphics& g)

@@ -6,10 +6,12 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "pianoroll/paint/RollGridDraw.h"
+#include "pianoroll/paint/notes/RollNoteShapes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 
 namespace tq
@@ -82,6 +84,56 @@ void curveOffsetRange (const NoteData& note, double& lo, double& hi)
             take (p.v + p.hiy);
             take (p.v + p.hoy);
         }
+}
+// A note whose image is not drawn yet, in its body colour: the body box, or a band of the
+// curve's stroke width straight through its pitch points, as whole-pixel steps about 2 px wide
+// (whole-pixel boxes are the renderer's cheapest fill).
+void drawNoteStandIn (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w)
+{
+    if (note.ghosted && roll.isPlaying() && AppSettings::getInstance().hideGhostsDuringPlayback)
+        return;
+    const float rowH = roll.getRowHeight();
+    const auto colour = selected ? roll.getNoteSelectionColour (note)
+                        : note.customCol ? juce::Colour (note.colA) : roll.getDefaultNoteColour();
+    g.setColour (colour.withMultipliedAlpha (roll.getNoteAlpha (note, selected)));
+    if (note.PP.empty())
+    {
+        g.fillRect (juce::Rectangle<float> (x, y + 2.0f, w, rowH - 4.0f).toNearestInt());
+        return;
+    }
+    float lineRowH = rowH;
+    if (roll.isEdoGridActive())
+        lineRowH = std::min (rowH, static_cast<float> (roll.getEdoStepSemitones()) * rowH);
+    const float half = 0.5f * curveStrokeWidth (note, lineRowH, roll.noteWidthFactor);
+    const auto place = NotePlace::at (x, y, w, rowH, note.getExactPitch());
+    auto& points = roll.noteLayer.deferral.points;
+    points.clear();
+    for (int i = 0; i < static_cast<int> (note.PP.size()); ++i)
+    {
+        const auto p = roll.pitchPointPosition (note, place, i);
+        if (std::isfinite (p.x) && std::isfinite (p.y) && std::abs (p.x) < 1.0e6f && std::abs (p.y) < 1.0e6f)
+            points.push_back (p);
+    }
+    if (points.empty() || ! (half > 0.0f))
+        return;
+    const int last = static_cast<int> (points.size()) - 1;
+    const float span = points.back().x - points.front().x;
+    const int steps = std::clamp (static_cast<int> (std::lround (span / 2.0f)), 1, std::max (1, last));
+    for (int k = 0; k < steps; ++k)
+    {
+        const int i0 = k * last / steps, i1 = (k + 1) * last / steps;
+        float lo = points[static_cast<size_t> (i0)].y, hi = lo;
+        for (int i = i0; i <= i1; ++i)
+            lo = std::min (lo, points[static_cast<size_t> (i)].y), hi = std::max (hi, points[static_cast<size_t> (i)].y);
+        const float x0 = k == 0 ? points.front().x - half : points[static_cast<size_t> (i0)].x;
+        const float x1 = k == steps - 1 ? points.back().x + half : points[static_cast<size_t> (i1)].x;
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x0, lo - half, x1, hi + half).toNearestIntEdges());
+    }
+}
+
+double millisecondsSince (std::int64_t ticks)
+{
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - ticks) * 1000.0;
 }
 } // namespace
 
@@ -173,7 +225,8 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
     anchor (x, ax, key.phaseX);
     anchor (y, ay, key.phaseY);
 
-    key.view = noteSpriteViewKey();
+    // The layer's paint has brought the view key up to date for all its notes.
+    key.view = noteLayer.deferral.active ? sc.view : noteSpriteViewKey();
     if (key.view != sc.view)
     {
         sc.clear();
@@ -192,9 +245,27 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         auto owner = e != nullptr ? e->note : findSharedNote (&note);
         if (owner == nullptr)
             return false;
-        // A note is drawn into an image the second time it is painted unchanged, so a paint after
-        // a zoom costs no more than drawing directly.
-        if (e == nullptr || ! e->seen || ! (e->seenKey == key))
+        // While the layer is drawn, images are drawn at once until the paint has spent its budget
+        // on them (timed from its first image: the notes that already have theirs come first, the
+        // ones drawn next follow them), then the note is drawn as a stand-in and the roll
+        // repaints. While the cache drops images for memory, notes are drawn in full (the images
+        // would not all fit).
+        auto& deferral = noteLayer.deferral;
+        const bool deferring = deferral.enabled && deferral.active && ! deferral.crowded && sc.evictions == deferral.evictionsAtStart;
+        if (deferring && deferral.builtThisPaint > 0 && millisecondsSince (deferral.startTicks) >= deferral.budgetMs)
+        {
+            for (size_t k = 0; k < note.LFO.size(); ++k)
+                noteDraw.lfoBandTop.erase (RollNoteDrawState::lfoBandKey (note.id, static_cast<int> (k)));
+            drawNoteStandIn (*this, g, note, selected, x, y, w);
+            deferral.waiting.insert (&note);
+            ++deferral.standIns;
+            return true;
+        }
+        if (deferring && deferral.builtThisPaint++ == 0)
+            deferral.startTicks = juce::Time::getHighResolutionTicks();
+        // Otherwise a note is drawn into an image the second time it is painted unchanged, so a
+        // paint after a zoom costs no more than drawing directly.
+        else if (e == nullptr || ! e->seen || ! (e->seenKey == key))
         {
             if (e == nullptr)
             {
@@ -290,6 +361,95 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
     if (e->decorated)
         drawPitchPointHandles (g, note, selected);
     return true;
+}
+
+void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note,
+                                  const NoteMarkerMetrics& m, bool soloActive)
+{
+    auto& sc = roll.noteSprites;
+    const auto& pm = roll.pointMarks;
+    const auto direct = [&] { roll.drawPitchPoints (g, note, m, soloActive); };
+    if (! sc.enabled || ! roll.noteLayer.deferral.enabled || note.PP.empty() || roll.rowsFolded
+        || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+        return direct();
+    const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
+    const float w = m.ppb * static_cast<float> (note.len);
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w) || ! (std::abs (x) < 1.0e6f)
+        || ! (std::abs (y) < 1.0e6f) || x + w < m.content.getX() || x > m.content.getRight())
+        return direct();
+    // Only markers that are all quiet: nothing on the note is selected, hovered or edited, and
+    // their colours come from the note and the skin alone.
+    if (note.id == roll.focusedNoteId || roll.selectedNoteIds.count (note.id) > 0 || pm.hoveredPoint.first == note.id
+        || (pm.lfoGenerator.open && pm.lfoGenerator.noteId == note.id) || (note.exprCol != 0 && pm.gradientColourAt != nullptr))
+        return direct();
+    const auto firstPoint = roll.selectedPoints.lower_bound ({ note.id, std::numeric_limits<int>::min() });
+    if (firstPoint != roll.selectedPoints.end() && firstPoint->first == note.id)
+        return direct();
+    // A stand-in's quiet markers wait for its image.
+    if (roll.noteLayer.deferral.waiting.count (&note) > 0)
+        return;
+    // Only beside a current image of the note's body (a note inside the view).
+    auto* e = sc.find (&note);
+    if (e == nullptr || e->direct || e->key.view != sc.view || e->markersDirect)
+        return direct();
+
+    // Markers are stamped at whole pixels from the note's position: its fraction is part of the key.
+    const float fx = std::floor (x), fy = std::floor (y);
+    GridKeyHash h;
+    h.add (sc.view);
+    h.add (x - fx);
+    h.add (y - fy);
+    h.add (m.rowH);
+    h.add (m.ppb);
+    h.add (roll.pitchPointSize);
+    h.add (static_cast<int> (AppSettings::getInstance().showPitchPoints));
+    h.add (static_cast<int> (pm.accent2Colouring));
+    h.add (static_cast<int> (soloActive));
+    h.add (static_cast<int> (roll.tool == kToolPoint));
+    const auto key = std::max<std::uint64_t> (h.get(), 1);
+    const int ox = static_cast<int> (fx), oy = static_cast<int> (fy);
+
+    if (e->markersKey != key)
+    {
+        e->markersKey = key;
+        e->markers = {};
+        double lo = 0.0, hi = 0.0;
+        curveOffsetRange (note, lo, hi);
+        const float rowH = m.rowH;
+        const float pad = m.markerScale * roll.pitchPointSize + 12.0f;
+        const auto area = juce::Rectangle<float>::leftTopRightBottom (-pad, static_cast<float> (-hi) * rowH - pad, w + pad,
+                                                                      rowH + static_cast<float> (-lo) * rowH + pad)
+                              .getSmallestIntegerContainer();
+        if (area.isEmpty() || static_cast<double> (area.getWidth()) * area.getHeight() > NoteSpriteCache::maxPixels)
+        {
+            e->markersDirect = true;
+            return direct();
+        }
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics mg (image);
+            mg.setOrigin ({ -(ox + area.getX()), -(oy + area.getY()) });
+            roll.drawPitchPoints (mg, note, m, soloActive);
+        }
+        juce::Rectangle<int> covered;
+        if (! coveredBounds (image, covered))
+        {
+            e->markersDirect = true;
+            return direct();
+        }
+        if (! covered.isEmpty())
+        {
+            e->markers = copyArea (image, covered);
+            e->markersOffset = area.getPosition() + covered.getPosition();
+            sc.grow (*e, static_cast<size_t> (covered.getWidth() * covered.getHeight()) * sizeof (Pixel));
+        }
+    }
+    if (e->markers.isValid())
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.setOpacity (1.0f);
+        g.drawImageAt (e->markers, ox + e->markersOffset.x, oy + e->markersOffset.y);
+    }
 }
 
 } // namespace tq

@@ -44,6 +44,11 @@ struct NoteSpriteCache
         bool seen = false;              // painted once with seenKey, not yet drawn into an image
         Key seenKey;
         std::vector<std::pair<int, float>> lfoTops;  // segment, top of the curve relative to the note's row
+        // The note's quiet point markers, drawn once into an image and stamped after every body.
+        juce::Image markers;
+        juce::Point<int> markersOffset;  // image top-left from the note's whole-pixel origin
+        std::uint64_t markersKey = 0;    // inputs the markers were drawn with; 0: none drawn
+        bool markersDirect = false;      // they reach past their estimated area: drawn directly
         size_t bytes = 0;
         std::list<const NoteData*>::iterator lru;
     };
@@ -62,6 +67,7 @@ struct NoteSpriteCache
     std::list<const NoteData*> lru;  // most recent first
     size_t bytes = 0;
     int drawn = 0, blitted = 0;  // images drawn and blitted so far
+    size_t evictions = 0;        // entries dropped for memory so far
     std::uint64_t view = 0;  // the view key of the cached images; a new one empties the cache
 
     // Position of every shared note of the roll's list, to find its owner on a miss.
@@ -94,6 +100,9 @@ struct NoteSpriteCache
             it->second.image = {};
             it->second.bytes = 0;
             it->second.lfoTops.clear();
+            it->second.markers = {};
+            it->second.markersKey = 0;
+            it->second.markersDirect = false;
             it->second.direct = false;
             it->second.seen = false;
         }
@@ -103,8 +112,15 @@ struct NoteSpriteCache
 
     void account (Entry& e, size_t newBytes)
     {
-        e.bytes = newBytes;
-        bytes += newBytes;
+        e.bytes = 0;
+        grow (e, newBytes);
+    }
+
+    // Adds memory to an entry just found or inserted (the most recent one).
+    void grow (Entry& e, size_t more)
+    {
+        e.bytes += more;
+        bytes += more;
         // Evict from the old end, never the entry just drawn (it is at the front).
         while (bytes > maxBytes && lru.size() > 1)
         {
@@ -113,6 +129,7 @@ struct NoteSpriteCache
             const auto it = entries.find (victim);
             bytes -= it->second.bytes;
             entries.erase (it);
+            ++evictions;
         }
     }
 

@@ -3,42 +3,20 @@
 // cache keeps its memory bound.
 
 #include "pianoroll/core/RollFixture.h"
+#include "pianoroll/RollImageCompare.h"
 
 #include "app/Theme.h"
 #include "files/NoteFixtures.h"
 #include "support/SkinChoice.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
-#include <iostream>
+#include <utility>
 
 namespace tq::test
 {
 namespace
 {
-
-// Largest difference of any premultiplied channel between two images of one size; the first
-// pixel where it occurs is traced.
-int maxChannelDifference (const juce::Image& a, const juce::Image& b)
-{
-    int worst = 0;
-    juce::Point<int> where;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y).getPixelARGB(), q = b.getPixelAt (x, y).getPixelARGB();
-            const int d = std::max ({ std::abs (p.getAlpha() - q.getAlpha()), std::abs (p.getRed() - q.getRed()),
-                                      std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) });
-            if (d > worst)
-                worst = d, where = { x, y };
-        }
-    if (worst > 0)
-        std::cerr << "largest difference " << worst << " at " << where.x << ", " << where.y << " ("
-                  << a.getPixelAt (where.x, where.y).toDisplayString (true) << " vs "
-                  << b.getPixelAt (where.x, where.y).toDisplayString (true) << ")\n";
-    return worst;
-}
 
 class RollNoteSpritesTest : public RollTest
 {
@@ -98,21 +76,8 @@ protected:
         notes.push_back (designed);
         notes.push_back (makeNote (52, 14.0, 1.0));
         notes.push_back (makeNote (52, 15.0, 1.0));
-        for (size_t i = 0; i < notes.size(); ++i)
-            notes[i].id = static_cast<int> (i) + 1;
-        seq.setNotesKeepingIds (notes);
-
-        // 16 pixels a beat and 4 a row at zoom 1, so that notes sit on whole pixels.
-        roll = std::make_unique<PianoRollEditor> (seq);
-        roll->timelineBeats = 64;
-        roll->setSize (roll->keyboardWidth + 1024, roll->headerHeight + 512);
-        roll->zoomX = 2.0f;
-        roll->zoomY = 4.0f;
-        roll->viewStartBeat = 0.0f;
-        roll->scrollRows = 55.0f;
+        roll = makeWholePixelRoll (seq, std::move (notes), 55.0f);
         roll->exprPitchGlobal = true;
-        // The sprite tests look at the notes drawn one by one: the layer would stand in for them.
-        roll->noteLayer.enabled = false;
     }
 
     // The notes as the cache paints them once its images are drawn.
@@ -152,10 +117,6 @@ protected:
     struct Saved { int uiScale, shading, bent; float depth; int widthSource; bool hideGhosts; int skin; } saved {};
 };
 
-// Blending a note's layers into its image first and then onto the canvas rounds differently from
-// blending each layer onto the canvas (the blend scales by 256 - alpha), by a few levels on
-// notes of several translucent layers.
-constexpr int kRounding = 8;
 // Notes off the quarter-pixel grid are drawn up to an eighth of a pixel away: edge pixels change
 // by up to an eighth of their coverage.
 constexpr int kEighthPixel = 256 / 8 + kRounding;

@@ -1,0 +1,57 @@
+#pragma once
+
+// Note images built a few at a time: while the note layer is drawn, images whose inputs changed
+// (a zoom, a new skin) are drawn until a time budget is spent; the other notes are drawn as a
+// plain stand-in and the roll repaints until every image is built.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace tq
+{
+
+class PianoRollEditor;
+struct NoteData;
+struct NoteMarkerMetrics;
+
+struct RollNoteDeferral
+{
+    // Off: a note without its image is drawn in full at once, and point markers one by one.
+    bool enabled = true;
+    // Milliseconds from a paint's first image after which it draws no more; at least one image
+    // is drawn each paint, so the layer is complete after a bounded number of paints.
+    double budgetMs = 4.0;
+    // Layers of fewer notes in view are drawn whole at once.
+    size_t minNotes = 256;
+
+    // Set while the bodies of a layer of many notes are drawn (the view key is then up to date):
+    // when the paint drew its first image, the images drawn so far and the cache's drop count at
+    // the start.
+    bool active = false;
+    std::int64_t startTicks = 0;
+    int builtThisPaint = 0;
+    size_t evictionsAtStart = 0;
+    // The cache dropped images for memory in the last paint: nothing is deferred.
+    bool crowded = false;
+
+    // Notes drawn as stand-ins by this paint; their quiet point markers wait for their image.
+    std::unordered_set<const NoteData*> waiting;
+    // Stand-ins of the last finished paint of the layer (0: the layer is complete).
+    int lastWaiting = 0;
+    // Counters for tests and benchmarks.
+    int standIns = 0;       // stand-ins drawn so far
+    int repaintsAsked = 0;  // repaints the roll asked for to complete the layer
+
+    std::vector<juce::Point<float>> points;  // scratch of the stand-in drawing
+};
+
+// The note's point markers; when every one is quiet and the note has its image, they are stamped
+// from an image of their own, drawn once for the view and the fraction of the note's position.
+// A stand-in's quiet markers are left out until its image is drawn.
+void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note,
+                                  const NoteMarkerMetrics& metrics, bool soloActive);
+
+} // namespace tq
