@@ -5,7 +5,7 @@
 // the pointer blends one image instead of drawing every note.
 
 #include "pianoroll/paint/RollGridDraw.h"
-#include "pianoroll/RollNoteDeferral.h"
+#include "pianoroll/paint/notes/RollNoteDeferral.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -3,7 +3,7 @@
 // cache keeps its memory bound.
 
 #include "pianoroll/core/RollFixture.h"
-#include "pianoroll/RollImageCompare.h"
+#include "pianoroll/paint/notes/RollImageCompare.h"
 
 #include "app/Theme.h"
 #include "files/NoteFixtures.h"
