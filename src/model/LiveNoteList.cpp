@@ -167,6 +167,38 @@ void LiveNoteList::assign(const SharedNoteListPtr& notes)
     replaced = true;
 }
 
+void LiveNoteList::assignShared(const std::vector<const NotePtr*>& notes)
+{
+    if (notes.size() != items.size())
+    {
+        clear();
+        reserve(notes.size());
+        for (const auto* n : notes)
+            appendSlot(*n, 0);
+        changed = true;
+        replaced = true;
+        return;
+    }
+    bool any = false;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const NotePtr& note = *notes[i];
+        if (items[i] == note)
+            continue;
+        items[i] = note;
+        ids[i] = note->id;
+        pieces[i] = playsAsPieces(*note) ? 1 : 0;
+        stamps[i] = epoch;  // changed since publication; not writable once the epoch moves on
+        markChunk(i);
+        any = true;
+    }
+    if (any)
+    {
+        changed = true;
+        ++epoch;
+    }
+}
+
 SharedNoteListPtr LiveNoteList::share()
 {
     ++epoch;

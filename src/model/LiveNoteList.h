@@ -29,6 +29,7 @@ public:
     bool empty() const noexcept { return items.empty(); }
     const NoteData& operator[](std::size_t i) const noexcept { return *items[i]; }
     const NoteData& back() const noexcept { return *items.back(); }
+    const NotePtr& pointer(std::size_t i) const noexcept { return items[i]; }
     const_iterator begin() const noexcept { return { this, 0 }; }
     const_iterator end() const noexcept { return { this, items.size() }; }
     NoteView view() const noexcept { return { items.data(), items.size() }; }
@@ -48,6 +49,9 @@ public:
     // Replaces the notes by copies of `notes`, or by the notes of a shared list.
     void assign(const NoteList& notes);
     void assign(const SharedNoteListPtr& notes);
+    // Replaces the notes by these shared ones, never written in place. With the same count, only
+    // the places that now hold another note count as changed; else the list counts as replaced.
+    void assignShared(const std::vector<const NotePtr*>& notes);
 
     // The notes as an immutable list; later writes copy the notes they touch first.
     SharedNoteListPtr share();

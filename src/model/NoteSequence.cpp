@@ -133,6 +133,24 @@ void NoteSequence::setNotesKeepingIds(const NoteList& list)
     commitEdit();
 }
 
+void NoteSequence::setSharedNotesKeepingIds(const std::vector<const NotePtr*>& list)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const bool samePlaces = list.size() == notes.size();
+    notes.assignShared(list);
+    if (!samePlaces)
+        raiseNoteCountersLocked(notes.view());
+    else if (notes.changedSincePublish())
+    {
+        // Only the notes that came in can raise the counters.
+        const auto flags = notes.changeFlags();
+        for (size_t i = 0; i < flags.size(); ++i)
+            if (flags[i] != 0)
+                raiseNoteCountersLocked(NoteView(&notes.pointer(i), 1));
+    }
+    commitEdit();
+}
+
 void NoteSequence::clearHistory()
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -192,6 +192,10 @@ public:
     int addNoteCopy(NoteData note);
     void setNotes(const NoteList& list);
     void setNotesKeepingIds(const NoteList& list);
+    // Installs the shared notes that `list` points at as they are (never written in place),
+    // keeping their ids. When the count is unchanged, only the places that now hold another note
+    // are published as changed.
+    void setSharedNotesKeepingIds(const std::vector<const NotePtr*>& list);
     void clear();
     NoteList getNotes() const;
     // Copies the notes into `out` under the mutex, reusing its storage (no allocation when the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <unordered_map>
@@ -15,6 +16,7 @@ constexpr double kEps = 1.0e-9;
 constexpr double kMinPeriod = 0.0625;
 constexpr int kMaxPasses = 512;
 constexpr double kTrivialGrid = 4.0;
+constexpr std::size_t kPrefetchAhead = 6;
 
 }  // namespace
 
@@ -92,30 +94,117 @@ void PatternList::purgeRetiredPatterns()
     retiredPatterns.clear();
 }
 
+PlaylistNoteIds::Entry& PlaylistNoteIds::entryFor(const Key& key)
+{
+    // A rebuild asks for the keys in the order of the previous one as long as nothing moved.
+    int at = -1;
+    if (hint < entries.size() && entries[hint].key == key)
+        at = static_cast<int>(hint);
+    else
+        at = find(key);
+    if (at < 0)
+    {
+        at = static_cast<int>(entries.size());
+        auto& e = entries.emplace_back();
+        e.key = key;
+        e.id = nextId;
+        e.generation = generation;
+        nextId = nextId < std::numeric_limits<std::int32_t>::max() ? nextId + 1 : 1;
+        if (rebuilding)
+            ++asked;
+        if (slots.size() < 2 * entries.size())
+            rehash(std::max<std::size_t>(64, 4 * entries.size()));
+        else
+            insertSlot(at);
+    }
+    else if (rebuilding && entries[static_cast<size_t>(at)].generation != generation)
+    {
+        entries[static_cast<size_t>(at)].generation = generation;
+        ++asked;
+    }
+    hint = static_cast<size_t>(at) + 1;
+#if defined(__GNUC__)
+    // The next keys are asked for in order; their entries lie in small blocks apart.
+    if (hint + kPrefetchAhead < entries.size())
+        __builtin_prefetch(&entries[hint + kPrefetchAhead]);
+#endif
+    return entries[static_cast<size_t>(at)];
+}
+
+int PlaylistNoteIds::find(const Key& key) const noexcept
+{
+    if (slots.empty())
+        return -1;
+    const size_t mask = slots.size() - 1;
+    for (size_t s = KeyHash {}(key) & mask;; s = (s + 1) & mask)
+    {
+        const int e = slots[s];
+        if (e < 0)
+            return -1;
+        if (entries[static_cast<size_t>(e)].key == key)
+            return e;
+    }
+}
+
+void PlaylistNoteIds::insertSlot(int entry)
+{
+    const size_t mask = slots.size() - 1;
+    size_t s = KeyHash {}(entries[static_cast<size_t>(entry)].key) & mask;
+    while (slots[s] >= 0)
+        s = (s + 1) & mask;
+    slots[s] = entry;
+}
+
+void PlaylistNoteIds::rehash(std::size_t capacity)
+{
+    size_t size = 1;
+    while (size < capacity)
+        size <<= 1;
+    slots.assign(size, -1);
+    for (size_t i = 0; i < entries.size(); ++i)
+        insertSlot(static_cast<int>(i));
+}
+
 std::int32_t PlaylistNoteIds::idFor(const Key& key)
 {
-    if (rebuilding)
-        if (const auto it = used.find(key); it != used.end())
-            return it->second;
-    std::int32_t id = 0;
-    if (const auto it = ids.find(key); it != ids.end())
-        id = it->second;
-    else
+    return entryFor(key).id;
+}
+
+void PlaylistNoteIds::beginList()
+{
+    ++list;
+    extras.clear();
+}
+
+const NotePtr& PlaylistNoteIds::noteFor(const Key& key, const NotePtr& source, const Placement& at)
+{
+    auto& e = entryFor(key);
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; };
+    if (e.made != nullptr && e.source == source && same(e.at.start, at.start) && same(e.at.curveOrigin, at.curveOrigin)
+        && same(e.at.endOverride, at.endOverride))
     {
-        id = nextId;
-        nextId = nextId < std::numeric_limits<std::int32_t>::max() ? nextId + 1 : 1;
-        if (!rebuilding)
-            ids.emplace(key, id);
+        e.list = list;
+        return e.made;
     }
-    if (rebuilding)
-        used.emplace(key, id);
-    return id;
+    auto copy = std::make_shared<NoteData>(*source);
+    copy->start = at.start;
+    copy->curveOrigin = at.curveOrigin;
+    copy->endOverride = at.endOverride;
+    copy->id = e.id;
+    if (e.made != nullptr && e.list == list)
+        return extras.emplace_back(std::move(copy));  // the key's note is in this list already
+    e.source = source;
+    e.at = at;
+    e.made = std::move(copy);
+    e.list = list;
+    return e.made;
 }
 
 void PlaylistNoteIds::beginRebuild()
 {
-    used.clear();
-    used.reserve(ids.size());
+    ++generation;
+    asked = 0;
+    hint = 0;
     rebuilding = true;
 }
 
@@ -123,15 +212,22 @@ void PlaylistNoteIds::endRebuild()
 {
     if (!rebuilding)
         return;
-    ids.swap(used);
-    used.clear();
     rebuilding = false;
+    hint = 0;
+    extras.clear();
+    if (asked == entries.size())
+        return;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [this](const Entry& e) { return e.generation != generation; }),
+                  entries.end());
+    rehash(std::max<std::size_t>(64, 4 * entries.size()));
 }
 
 int flattenPlaylist(PlaylistNoteIds& ids, PatternList& list, NoteSequence& target, bool triggerClips)
 {
-    NoteList out;
-    out.reserve(256);
+    ids.beginList();
+    std::vector<const NotePtr*> out;
+    out.reserve(std::max<std::size_t>(256, ids.size()));
     // Each pattern's notes are shared once per flattening (an immutable list, taken under the
     // sequence's mutex).
     std::unordered_map<const Pattern*, SharedNoteListPtr> copies;
@@ -170,32 +266,32 @@ int flattenPlaylist(PlaylistNoteIds& ids, PatternList& list, NoteSequence& targe
                 if (clip.loop > 0 && i >= clip.loop)
                     break;
                 const double shift = u - clip.patOff;
-                for (const auto& n : notes)
+                for (size_t k = 0; k < notes.size(); ++k)
                 {
+                    const NotePtr& source = notes.pointer(k);
+                    const NoteData& n = *source;
                     const double d = n.start - clip.patOff;
                     if (!(d < (windowEnd - u) - kEps && d + n.len > kEps))
                         continue;
-                    auto& copy = out.emplace_back(n);
-                    copy.start = u + d;
+                    PlaylistNoteIds::Placement at { u + d, n.curveOrigin, n.endOverride };
                     if (n.curveOrigin >= 0.0)
-                        copy.curveOrigin = n.curveOrigin + shift;
+                        at.curveOrigin = n.curveOrigin + shift;
                     if (d < -kEps)
                     {
-                        copy.start = u;
+                        at.start = u;
                         if (n.curveOrigin < 0.0)
-                            copy.curveOrigin = u + d;
+                            at.curveOrigin = u + d;
                     }
                     if (n.endOverride >= 0.0)
-                        copy.endOverride = n.endOverride + shift;
+                        at.endOverride = n.endOverride + shift;
                     // A note cut at the window's start keeps its length, so its own end
                     // (origin + length) is kept by the override.
                     const double ownEnd = u + d + n.len;
-                    if (d < -kEps && (copy.endOverride < 0.0 || copy.endOverride > ownEnd))
-                        copy.endOverride = ownEnd;
-                    if (copy.start + copy.len > windowEnd + kEps
-                        && (copy.endOverride < 0.0 || copy.endOverride > windowEnd))
-                        copy.endOverride = windowEnd;
-                    copy.id = ids.idFor({ clip.id, i, n.id });
+                    if (d < -kEps && (at.endOverride < 0.0 || at.endOverride > ownEnd))
+                        at.endOverride = ownEnd;
+                    if (at.start + n.len > windowEnd + kEps && (at.endOverride < 0.0 || at.endOverride > windowEnd))
+                        at.endOverride = windowEnd;
+                    out.push_back(&ids.noteFor({ clip.id, i, n.id }, source, at));
                 }
             }
         }
@@ -206,7 +302,7 @@ int flattenPlaylist(PlaylistNoteIds& ids, PatternList& list, NoteSequence& targe
             first != nullptr && first->sequence != nullptr)
             target.setCCLanes(first->sequence->getCCLanes());
 
-    target.setNotesKeepingIds(out);
+    target.setSharedNotesKeepingIds(out);
     return static_cast<int>(out.size());
 }
 

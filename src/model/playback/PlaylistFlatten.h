@@ -9,19 +9,25 @@
 #include "model/playback/PatternList.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <tuple>
-#include <unordered_map>
+#include <vector>
 
 namespace tq
 {
 
-// Stable ids of flattened notes, keyed by (clip id, pass, source note id) (hashed). Between
+// Stable ids of flattened notes, keyed by (clip id, pass, source note id). Between
 // beginRebuild() and endRebuild() every key asked for is remembered; endRebuild() drops the
-// keys that were not, so the map only holds what the latest rebuild produced.
-struct PlaylistNoteIds
+// keys that were not, so the table only holds what the latest rebuild produced.
+//
+// Each key also keeps the note it made last: a rebuild whose source note (the same shared
+// note) lands at the same place gets that note again instead of a copy, so an unchanged
+// arrangement is rebuilt without copying notes and publishes only what moved.
+class PlaylistNoteIds
 {
+public:
     using Key = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
     struct KeyHash
     {
@@ -33,18 +39,55 @@ struct PlaylistNoteIds
             return static_cast<std::size_t>(((a * 0x9E3779B97F4A7C15ull) ^ (b << 21) ^ b) * 0xBF58476D1CE4E5B9ull ^ c);
         }
     };
-    using IdMap = std::unordered_map<Key, std::int32_t, KeyHash>;
 
-    IdMap ids;
+    // Where a flattened copy differs from its source note (besides its id).
+    struct Placement
+    {
+        double start = 0.0;
+        double curveOrigin = -1.0;
+        double endOverride = -1.0;
+    };
+
     std::map<std::int32_t, std::int64_t> revisions;  // pattern id -> revision at the last rebuild
     std::int32_t nextId = 1;
 
     std::int32_t idFor(const Key& key);
+    // Starts a list of notes (one target's notes): the notes that noteFor() hands out stay where
+    // they are until the next beginList() or endRebuild().
+    void beginList();
+    // The copy of `source` placed at `at` with the key's id: the note made for the key last time
+    // when it came from this very source note and was placed the same, else a new copy.
+    const NotePtr& noteFor(const Key& key, const NotePtr& source, const Placement& at);
     void beginRebuild();
     void endRebuild();
+    // Keys held.
+    std::size_t size() const noexcept { return entries.size(); }
 
 private:
-    IdMap used;
+    struct Entry
+    {
+        Key key;
+        std::int32_t id = 0;
+        std::uint32_t generation = 0;  // of the last rebuild that asked for the key
+        std::uint32_t list = 0;        // of the last list its note went into
+        NotePtr source;                // what `made` was copied from (kept alive, so never reused)
+        NotePtr made;
+        Placement at;
+    };
+
+    Entry& entryFor(const Key& key);
+    int find(const Key& key) const noexcept;
+    void insertSlot(int entry);
+    void rehash(std::size_t capacity);
+
+    std::deque<Entry> entries;  // in the order the last rebuild asked for them; never moved
+                                // while a list is made
+    std::deque<NotePtr> extras;  // second notes of a key within one list
+    std::vector<std::int32_t> slots;  // open addressing over `entries`; -1 empty
+    std::size_t hint = 0;             // the entry after the one found last
+    std::size_t asked = 0;            // entries asked for in this rebuild
+    std::uint32_t generation = 0;
+    std::uint32_t list = 0;
     bool rebuilding = false;
 };
 

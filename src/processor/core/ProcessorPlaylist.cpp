@@ -73,17 +73,19 @@ void TonquillAudioProcessor::resolvePendingPatternSwitch()
     if (selected != nullptr)
     {
         const auto notes = selected->sequence->shareNotes();
-        NoteList copy;
+        std::vector<const NotePtr*> copy;
+        playlistNoteIds.beginList();
         if (notes != nullptr)
         {
             copy.reserve(notes->size());
-            for (const auto& n : *notes)
+            for (size_t i = 0; i < notes->size(); ++i)
             {
-                auto& c = copy.emplace_back(n);
-                c.id = playlistNoteIds.idFor({ -1, selected->id, n.id });
+                const NotePtr& n = notes->pointer(i);
+                copy.push_back(&playlistNoteIds.noteFor({ -1, selected->id, n->id }, n,
+                                                        { n->start, n->curveOrigin, n->endOverride }));
             }
         }
-        playlistSequence.setNotesKeepingIds(copy);
+        playlistSequence.setSharedNotesKeepingIds(copy);
         playlistSequence.setCCLanes(selected->sequence->getCCLanes());
         secondPlaylistSequence.clear();
     }

@@ -273,7 +273,7 @@ TEST(PlaylistFlatten, IdsStayAcrossRebuildsAndMovesAndArePruned)
 
     p.sequence->removeNoteById(first);
     rebuild();
-    EXPECT_EQ(a.ids.ids.size(), 2u);  // the deleted note's keys are gone
+    EXPECT_EQ(a.ids.size(), 2u);  // the deleted note's keys are gone
     const auto after = idsOf();
     EXPECT_EQ(after, (std::vector<int>{ before[1], before[3] }));
 }
