@@ -1,7 +1,7 @@
 // Switching between pattern mode and song mode: the derived sequences the block plays hold
 // what the copying rebuild gave them, with the same ids, switch after switch.
 
-#include "processor/TonquillAudioProcessor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "support/PlaylistReference.h"
 
 #include <gtest/gtest.h>

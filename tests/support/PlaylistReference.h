@@ -4,8 +4,8 @@
 // list, then handed to the target whole. Tests compare the rebuild with it; it is the
 // reference for what the audio side must get, so keep it as it is.
 
-#include "model/NoteXml.h"
-#include "model/PlaylistFlatten.h"
+#include "model/xml/NoteXml.h"
+#include "model/playback/PlaylistFlatten.h"
 
 #include <gtest/gtest.h>
 
