@@ -34,6 +34,10 @@ function(_tq_juce_layer name)
   add_library(${name} STATIC)
   foreach(m IN LISTS A_MODULES)
     get_target_property(srcs juce::${m} INTERFACE_SOURCES)
+    # The audio-processors module is compiled through our copy of its unit, which adds the
+    # process-lifetime hold on its VST3 run loop (src/hosting/Vst3RunLoop.h).
+    list(TRANSFORM srcs REPLACE ".*/juce_audio_processors/juce_audio_processors\\.cpp$"
+         "${PROJECT_SOURCE_DIR}/cmake/juce/JuceAudioProcessorsModule.cpp")
     target_sources(${name} PRIVATE ${srcs})
     target_include_directories(${name} SYSTEM PUBLIC
       $<TARGET_PROPERTY:juce::${m},INTERFACE_INCLUDE_DIRECTORIES>)

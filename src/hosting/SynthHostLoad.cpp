@@ -5,6 +5,7 @@
 
 #include "hosting/PluginBreadcrumbs.h"
 #include "hosting/PluginLoadFiles.h"
+#include "hosting/Vst3RunLoop.h"
 #include "platform/CrashGuard.h"
 
 namespace tq
@@ -266,6 +267,7 @@ void SynthHost::createPluginInstance (const juce::PluginDescription& description
     appendPluginLoadBreadcrumb ("========== Loading plugin: '" + description.name + "' ==========");
 
     auto aliveRef = alive;
+    keepVst3RunLoopForProcess();
     formatManager.createPluginInstanceAsync (
         description, sampleRate, blockSize,
         [this, aliveRef, description, g, token, wrapped] (std::unique_ptr<juce::AudioPluginInstance> instance,

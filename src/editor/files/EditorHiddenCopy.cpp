@@ -1,6 +1,7 @@
 #include "editor/files/EditorHiddenCopy.h"
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "hosting/Vst3RunLoop.h"
 
 namespace tq
 {
@@ -21,6 +22,7 @@ void createHiddenCopy (juce::AudioPluginFormatManager& formats, const juce::Plug
 {
     const double rate = request.sampleRate;
     auto shared = std::make_shared<HiddenCopyRequest> (std::move (request));
+    keepVst3RunLoopForProcess();
     formats.createPluginInstanceAsync (description, rate, kHiddenCopyBlockSize,
                                        [editor, shared] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
                                        { onHiddenCopyLoaded (editor, std::move (instance), error, std::move (*shared)); });

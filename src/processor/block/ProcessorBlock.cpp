@@ -429,6 +429,8 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
                 tempoBpm.store(tempo);
             }
             hostIsPlaying = position->getIsPlaying();
+            // The host's record state (the VST3 wrapper's play head, the CLAP transport's flag).
+            isRecording.store(position->getIsRecording());
             std::int32_t packed = 0;
             if (const auto sig = position->getTimeSignature())
             {

@@ -645,8 +645,8 @@ void TonquillAudioProcessor::applyStateRequests()
 
 void TonquillAudioProcessor::setSoloCount(int count) noexcept
 {
-    soloCount = count;
-    engine.soloCount.store(count);
+    soloCount.store(count, std::memory_order_relaxed);
+    engine.soloCount.store(count, std::memory_order_relaxed);
 }
 
 int TonquillAudioProcessor::getEffectiveBendRange() const noexcept

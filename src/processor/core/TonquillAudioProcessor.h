@@ -729,7 +729,9 @@ private:
 public:
     // 63
     TonquillPlayHead playHead;
-    int soloCount = 0;
+    // Stored by the roll (message thread) and by a state restore (the host's thread), read by
+    // the roll's note pass; the engine keeps its own copy for the audio thread.
+    std::atomic<int> soloCount{ 0 };
     std::atomic<bool> includeSynthLatency{ false };
 private:
     SketchRevisionRecord revisions;

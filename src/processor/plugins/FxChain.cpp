@@ -1,5 +1,7 @@
 #include "processor/plugins/FxChain.h"
 
+#include "hosting/Vst3RunLoop.h"
+
 namespace tq
 {
 
@@ -106,6 +108,7 @@ void FxChain::requestSlot (int slot, const juce::String& path, juce::AudioPlugin
     const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
     const int block = blockSize >= 1 ? blockSize : 512;
 
+    keepVst3RunLoopForProcess();
     formatManager.createPluginInstanceAsync (
         description, rate, block,
         [this, slot, callback = std::move (callback), path, aliveFlag = alive, ticket] (std::unique_ptr<juce::AudioPluginInstance> instance,

@@ -1,5 +1,7 @@
 #include "processor/plugins/MidiGeneratorSlot.h"
 
+#include "hosting/Vst3RunLoop.h"
+
 namespace tq
 {
 
@@ -28,6 +30,7 @@ void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginF
     const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
     const int block = blockSize >= 1 ? blockSize : 512;
 
+    keepVst3RunLoopForProcess();
     formatManager.createPluginInstanceAsync (
         description, rate, block,
         [this, callback = std::move (callback), path, aliveFlag = alive] (std::unique_ptr<juce::AudioPluginInstance> created,

@@ -461,14 +461,6 @@ struct FxEditorsConcurrency : FxEditorsFixture
 
 TEST_F (FxEditorsConcurrency, ARestoreOnAnotherThreadClosesEditorsOnTheMessageThread)
 {
-    // JUCE 7.0.5 frees its VST3 run loop with the last VST3 instance, even inside an event
-    // dispatch that still holds the run loop's callback; one more instance keeps it alive.
-    juce::PluginDescription description;
-    juce::String error;
-    ASSERT_TRUE (findFirstPluginDescription (formats, effectPath, description, error));
-    const auto keeper = formats.createPluginInstance (description, 44100.0, 512, error);
-    ASSERT_NE (keeper, nullptr) << error;
-
     loadEffect (0);
     loadEffect (1);
     editors->floatSlotEditor (1);

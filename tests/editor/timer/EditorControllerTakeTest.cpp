@@ -53,7 +53,7 @@ protected:
 TEST_F (ControllerTakeTest, HostRecordedTakeWritesLiveThenKeepsHeadAndTailAroundTheReducedTake)
 {
     openWithLane (pointsOf ({ { 0.0, 0.2 }, { 1.0, 0.3 }, { 3.0, 0.9 }, { 20.0, 0.5 } }));
-    rig->p.isRecording.store (true);
+    rig->host.recording = true;  // reaches the processor with the next block
     rig->host.ppq = 2.0;
 
     // A straight ramp over four beats, one value every eighth of a beat.
@@ -82,7 +82,9 @@ TEST_F (ControllerTakeTest, HostRecordedTakeWritesLiveThenKeepsHeadAndTailAround
     simplifyLanePoints (take, 0, 0.75, 0.0, 1.0, 0.25, false, false, 0.75 * 0.45 + 0.15, 0.75);
     ASSERT_LT (take.size(), unreduced);
 
-    rig->p.isRecording.store (false);  // the host stops recording: the next tick commits
+    rig->host.recording = false;  // the host stops recording: the tick after its block commits
+    rig->block (64);
+    EXPECT_FALSE (rig->p.isRecording.load());
     tick();
     EXPECT_FALSE (editor->takeDrain.cc.ccTakeActive);
     EXPECT_TRUE (editor->takeDrain.cc.ccTakeWritten.empty());

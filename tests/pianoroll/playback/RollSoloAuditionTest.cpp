@@ -25,20 +25,20 @@ TEST_F (RollSoloTest, SoloOfASelectedNoteTakesTheSelection)
     EXPECT_TRUE (note (a)->solo);
     EXPECT_TRUE (note (b)->solo);
     EXPECT_FALSE (note (c)->solo);
-    EXPECT_EQ (processor->soloCount, 2);
+    EXPECT_EQ (processor->soloCount.load(), 2);
     EXPECT_EQ (hint(), "Solo 2 notes: every other note is muted. Right-click to unsolo.");
     EXPECT_EQ (roll->commandHooks.soloMenuText (b), "Unsolo 2 notes");
 
     roll->toggleSoloFromMenu (c);  // an unsoloed note: solo moves to it
     EXPECT_TRUE (note (c)->solo);
     EXPECT_FALSE (note (a)->solo);
-    EXPECT_EQ (processor->soloCount, 1);
+    EXPECT_EQ (processor->soloCount.load(), 1);
     EXPECT_EQ (hint(), "Solo: every other note is muted. Right-click to unsolo.");
     EXPECT_EQ (roll->getSoloMenuText (c), "Unsolo Note");
 
     roll->toggleSoloFromMenu (c);
     EXPECT_FALSE (note (c)->solo);
-    EXPECT_EQ (processor->soloCount, 0);
+    EXPECT_EQ (processor->soloCount.load(), 0);
     EXPECT_EQ (hint(), "Solo off");
 }
 

@@ -80,11 +80,20 @@ public:
     }
 
 private:
-    class Editor : public juce::AudioProcessorEditor
+    // Ticks while it is open, as real editors do: the plug-in's message queue, which the host's
+    // run loop watches for it, has work often.
+    class Editor : public juce::AudioProcessorEditor, private juce::Timer
     {
     public:
-        explicit Editor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p) { setSize (320, 200); }
+        explicit Editor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p)
+        {
+            setSize (320, 200);
+            startTimer (5);
+        }
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff304020)); }
+
+    private:
+        void timerCallback() override {}
     };
 
     juce::AudioParameterFloat* gain = nullptr;

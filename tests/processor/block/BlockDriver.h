@@ -26,12 +26,14 @@ public:
         info.setPpqPosition(ppq);
         info.setBpm(bpm);
         info.setIsPlaying(playing);
+        info.setIsRecording(recording);
         info.setTimeSignature(TimeSignature{ 4, 4 });
         return info;
     }
     double ppq = 0.0;
     double bpm = 120.0;
     bool playing = false;
+    bool recording = false;
 };
 
 struct HostMessage

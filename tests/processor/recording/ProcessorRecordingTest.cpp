@@ -317,6 +317,32 @@ TEST(RecordingExpression, ArmedButStoppedRecordsNothingAndDisarmingClearsVoices)
         EXPECT_FALSE(v.active);
 }
 
+// The host's record state reaches `isRecording` with every block; a block without a play head
+// (the standalone) leaves the flag as it is.
+TEST(RecordingHostFlag, TheHostsRecordStateIsMirroredEveryBlock)
+{
+    BlockDriver d;
+    d.block(64);
+    EXPECT_FALSE(d.p.isRecording.load());
+    d.host.playing = true;
+    d.block(64);
+    EXPECT_FALSE(d.p.isRecording.load()) << "playing is not recording";
+    d.host.recording = true;
+    d.block(64);
+    EXPECT_TRUE(d.p.isRecording.load());
+    d.host.recording = false;
+    d.block(64);
+    EXPECT_FALSE(d.p.isRecording.load()) << "the host stopped recording and plays on";
+    d.host.recording = true;
+    d.block(64);
+    d.p.setPlayHead(nullptr);
+    d.block(64);
+    EXPECT_TRUE(d.p.isRecording.load());
+    d.p.isRecording.store(false);
+    d.block(64);
+    EXPECT_FALSE(d.p.isRecording.load());
+}
+
 // ---- lane events and the editor's snapshots -------------------------------------------------------------------
 
 TEST(RecordingLanes, RoutedControllersBendAndPressureReachTheLaneRing)

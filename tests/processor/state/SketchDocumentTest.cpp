@@ -582,7 +582,7 @@ TEST(SketchDocument, SoloCountFollowsTheLoadedNotes)
     load(p, *xml(R"(<Tonquill><Notes><Note nn="60" solo="1"/><Note nn="61"/></Notes></Tonquill>)"));
     const auto doc = documentOf(p);
     EXPECT_EQ(doc->getChildByName("Notes")->getNumChildElements(), 2);
-    EXPECT_EQ(p.soloCount, 1);
+    EXPECT_EQ(p.soloCount.load(), 1);
 }
 
 }  // namespace
