@@ -93,6 +93,10 @@ TEST (Onboarding, RepaintsOnlyWhenTheHoveredCardChanges)
     test::ForgivingXErrors forgiving;
     juce::Component window;
     CountingOnboarding d;
+    // Only the synthetic moves below may hover: the display is shared with other tests, whose
+    // windows and pointer warps would otherwise send this one real moves at other places.
+    window.setInterceptsMouseClicks (false, false);
+    d.setInterceptsMouseClicks (false, false);
     window.addAndMakeVisible (d);
     window.setBounds (40, 40, 1200, 800);
     d.setBounds (window.getLocalBounds());
