@@ -152,6 +152,10 @@ void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&
     roll.noteSprites.enabled = sprites != Sprites::off;
     roll.noteLayer.enabled = sprites == Sprites::warm;
     roll.noteLayer.deferral.enabled = ! whole;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitized build draws each image many times slower: the same share of the layer a paint.
+    roll.noteLayer.deferral.budgetMs *= 20.0;
+#endif
     const auto paint = [&] {
         juce::Graphics g(image);
         draw(roll, g);
@@ -160,11 +164,13 @@ void paintVisibleCurvedNotes(benchmark::State& state, bool expressionOpen, Draw&
         for (int i = 0; i < 10000 && roll.noteLayer.deferral.lastWaiting > 0; ++i)
             paint();
     };
+    // Warm-up with every image drawn at once: a paint's time budget would leave stand-ins for
+    // many paints on a slow (sanitized) build.
+    roll.noteLayer.deferral.enabled = false;
     for (int i = 0; (sprites == Sprites::warm || sprites == Sprites::sprites) && i < 2; ++i)
-    {
         paint();
-        settle();
-    }
+    roll.noteLayer.deferral.enabled = ! whole;
+    settle();
     int paints = 0;
     for (auto _ : state)
     {
