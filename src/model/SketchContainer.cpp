@@ -3,6 +3,7 @@
 #include "model/xml/CompactXml.h"
 #include "model/xml/NoteXml.h"
 #include "model/xml/NoteXmlRead.h"
+#include "model/xml/StrictUtf8.h"
 #include "model/ParallelChunks.h"
 #include "model/xml/XmlChildren.h"
 #include "model/xml/XmlEmit.h"
@@ -232,7 +233,7 @@ private:
 
     static bool isText(const char* utf8)
     {
-        return juce::CharPointer_UTF8::isValidString(utf8, std::numeric_limits<int>::max());
+        return isStrictUtf8(utf8, -1);
     }
 
     // The element with its attributes; null when the framework could read it otherwise.

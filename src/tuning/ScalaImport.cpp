@@ -2,6 +2,7 @@
 // line, then one pitch a line (cents when it holds a ".", else a ratio or an integer); the
 // last pitch is the period.
 
+#include "model/xml/StrictUtf8.h"
 #include "tuning/ScalaReport.h"
 #include "tuning/Tuning.h"
 #include "tuning/TuningMath.h"
@@ -82,7 +83,7 @@ juce::String decodeOutsideText (const char* data, std::size_t size)
     }
     // Text ends at a NUL byte.
     size = static_cast<std::size_t> (std::find (data, data + size, '\0') - data);
-    if (juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
+    if (isStrictUtf8 (data, static_cast<std::ptrdiff_t> (size)))
         return juce::String::fromUTF8 (data, static_cast<int> (size));
 
     // Latin-1: every byte is its own code point.

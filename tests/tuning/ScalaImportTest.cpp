@@ -1,10 +1,12 @@
 #include "support/TestSupport.h"
 #include "tuning/ScalaReport.h"
 #include "tuning/Tuning.h"
+#include "tuning/TuningLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace tq
 {
@@ -228,6 +230,35 @@ TEST (ScalaFiles, TextIsUtf8WhenValidElseLatinOne)
     EXPECT_EQ (decodeOutsideText ("\xff\xfe", 2), juce::String::fromUTF8 ("\xc3\xbf\xc3\xbe"));
     EXPECT_EQ (decodeOutsideText (nullptr, 0), "");
     EXPECT_EQ (decodeOutsideText ("ab\0\xff", 4), "ab");
+}
+
+// Byte runs the framework's own check passes but its strings count and copy at different lengths:
+// an overlong form, a surrogate and a code point past U+10FFFF are Latin-1 text.
+TEST (ScalaFiles, IllFormedUtf8IsLatinOne)
+{
+    struct Case
+    {
+        const char* bytes;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        { "a\xe0\x9c\x97", "a\xc3\xa0\xc2\x9c\xc2\x97" },
+        { "\xc0\xaf", "\xc3\x80\xc2\xaf" },
+        { "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80" },
+        { "\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80" },
+        { "\xe2\x82\xac", "\xe2\x82\xac" },
+        { "\xf0\x9f\x8e\xb5", "\xf0\x9f\x8e\xb5" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = decodeOutsideText (c.bytes, std::strlen (c.bytes));
+        EXPECT_EQ (text, juce::String::fromUTF8 (c.utf8)) << c.bytes;
+        // A copy through the character pointer is as long as the text.
+        EXPECT_EQ (juce::String (text.getCharPointer()).getNumBytesAsUTF8(), text.getNumBytesAsUTF8());
+    }
+    // The fuzz input that overflowed a copy of the stored-tuning text.
+    const char* const found = "{\":\"ea%n\"m ,ate4], t\xe0\x9c\x97y S/cale\"N\"";
+    EXPECT_FALSE (TuningLibrary::fromFileText (decodeOutsideText (found, std::strlen (found))).has_value());
 }
 
 }  // namespace
