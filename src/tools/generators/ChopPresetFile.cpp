@@ -103,7 +103,7 @@ bool loadChopPresetFile (ChopPresetTarget& target, const juce::File& file)
     target.setSpeedCurve (read->speedEnv);
     target.setGapCurve (read->gapEnv);
     target.setVelocityCurve (read->velocityEnv);
-    target.setPresetName (file.getFileNameWithoutExtension());
+    target.setPresetName (libraryDisplayName (file));
     target.settingsChanged();
     return true;
 }
@@ -120,7 +120,7 @@ LibraryMenu buildChopPresetMenu (const juce::Array<juce::File>& files, const juc
         menu.push_back (LibraryMenuItem::makeItem (-1, "No presets yet - set up a chop and hit Save", false, false));
     for (int i = 0; i < files.size(); ++i)
     {
-        const auto name = files[i].getFileNameWithoutExtension();
+        const auto name = libraryDisplayName (files[i]);
         menu.push_back (LibraryMenuItem::makeItem (i + 1, name, name == presetName));
     }
     menu.push_back (LibraryMenuItem::makeSeparator());
@@ -163,7 +163,7 @@ void onChopPresetNamed (LibraryPrompts& prompts, ChopPresetTargetRef target, con
     // The chooser has warned about the name it was given, not about the one with the extension.
     if (! file.getFullPathName().equalsIgnoreCase (chosen.getFullPathName()) && file.existsAsFile())
     {
-        const auto message = "A Chop preset named \"" + file.getFileNameWithoutExtension() + "\" already exists. Replace it?";
+        const auto message = "A Chop preset named \"" + libraryDisplayName (file) + "\" already exists. Replace it?";
         prompts.askOkCancel ("Replace preset?", message, [&prompts, target = std::move (target), text, file] (bool ok)
                              {
                                  if (ok)
@@ -183,7 +183,7 @@ bool writeChopPresetFile (LibraryPrompts& prompts, ChopPresetTargetRef target, c
         return false;
     }
     if (auto* dialog = target ? target() : nullptr)
-        dialog->setPresetName (file.getFileNameWithoutExtension());
+        dialog->setPresetName (libraryDisplayName (file));
     return true;
 }
 

@@ -67,7 +67,7 @@ std::vector<LfoPresetItem> assignLfoPresetIds (const juce::Array<juce::File>& fi
     for (const auto& f : files)
     {
         const int id = next++;
-        const auto text = f.getFileNameWithoutExtension();
+        const auto text = libraryDisplayName (f);
         if (text.isNotEmpty())
             items.push_back ({ id, text });
     }

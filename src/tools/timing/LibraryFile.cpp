@@ -163,10 +163,14 @@ juce::File withLibraryExtension (const juce::File& chosen, const juce::String& e
 {
     if (chosen == juce::File())
         return {};
-    const auto name = chosen.getFileName();
+    return chosen.getSiblingFile (libraryDisplayName (chosen) + extension);
+}
+
+juce::String libraryDisplayName (const juce::File& file)
+{
+    const auto name = file.getFileName();
     const int dot = name.lastIndexOfChar ('.');
-    const auto stem = dot < 0 ? name : name.substring (0, dot);
-    return chosen.getSiblingFile (stem + extension);
+    return dot < 0 ? name : name.substring (0, dot);
 }
 
 bool moveLibraryFileToTrash (const juce::File& file)

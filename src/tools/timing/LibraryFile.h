@@ -42,6 +42,10 @@ juce::Array<juce::File> listLibraryFiles (const juce::File& folder, const juce::
 // (".tqlfop"); a name without a dot gets the extension appended.
 juce::File withLibraryExtension (const juce::File& chosen, const juce::String& extension);
 
+// The file name up to its last dot: "a.b" for "a.b.tqlfop", empty for ".tqlfop" (which the
+// framework's getFileNameWithoutExtension would keep whole, as a hidden file's name).
+juce::String libraryDisplayName (const juce::File& file);
+
 // Moves the file to the trash, else deletes it; true when it is gone from its folder.
 bool moveLibraryFileToTrash (const juce::File& file);
 

@@ -63,7 +63,7 @@ std::vector<SavedShapeEntry> listSavedShapes (const juce::File& folder)
         auto points = varToCurvePoints (object->getProperty ("points"));
         if (points.size() < 2)
             continue;
-        entries.push_back ({ file, file.getFileNameWithoutExtension(), std::move (points),
+        entries.push_back ({ file, libraryDisplayName (file), std::move (points),
                              libraryBool (*object, "range01", false) });
     }
     return entries;
