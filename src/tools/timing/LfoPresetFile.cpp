@@ -1,5 +1,6 @@
 #include "tools/timing/LfoPresetFile.h"
 
+#include "tools/generators/EngineHelpers.h"
 #include "tools/timing/CurvePointJson.h"
 #include "tools/timing/LibraryFile.h"
 
@@ -15,11 +16,7 @@ juce::File getLfoPresetsFolder()
 
 CCPointList flatLfoEnvelope()
 {
-    CCPointList flat (2);
-    flat[0].v = 1.0;
-    flat[1].t = 1.0;
-    flat[1].v = 1.0;
-    return flat;
+    return { engine::ccPointAt (0.0, 1.0), engine::ccPointAt (1.0, 1.0) };
 }
 
 juce::var lfoPresetToVar (const LfoPresetValues& values)
