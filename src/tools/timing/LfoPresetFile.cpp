@@ -35,9 +35,11 @@ juce::var lfoPresetToVar (const LfoPresetValues& values)
     return juce::var (o);
 }
 
-std::optional<LfoPresetRead> readLfoPresetFile (const juce::File& file)
+namespace
 {
-    const auto object = readLibraryFile (file);
+
+std::optional<LfoPresetRead> readObject (const juce::DynamicObject::Ptr& object)
+{
     if (object == nullptr)
         return std::nullopt;
     const auto& o = *object;
@@ -55,6 +57,18 @@ std::optional<LfoPresetRead> readLfoPresetFile (const juce::File& file)
     if (read.speedEnv.empty())
         read.speedEnv = flatLfoEnvelope();
     return read;
+}
+
+} // namespace
+
+std::optional<LfoPresetRead> readLfoPresetFile (const juce::File& file)
+{
+    return readObject (readLibraryFile (file));
+}
+
+std::optional<LfoPresetRead> parseLfoPreset (const juce::String& text)
+{
+    return readObject (parseLibraryText (text));
 }
 
 std::vector<LfoPresetItem> assignLfoPresetIds (const juce::Array<juce::File>& files)

@@ -41,6 +41,7 @@ struct LfoPresetRead
 
 // Nothing when the file is missing or holds no JSON object.
 std::optional<LfoPresetRead> readLfoPresetFile (const juce::File& file);
+std::optional<LfoPresetRead> parseLfoPreset (const juce::String& text);
 
 // The flat envelope: (0, 1), (1, 1) without handles.
 CCPointList flatLfoEnvelope();
