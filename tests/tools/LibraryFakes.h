@@ -5,6 +5,7 @@
 // private temporary folder.
 
 #include "platform/AppFolders.h"
+#include "support/PointBuilders.h"
 #include "support/PythonWith.h"
 #include "support/TestSupport.h"
 #include "tools/generators/ChopPresetFile.h"
@@ -177,18 +178,7 @@ inline juce::String readWithPythonJson (const juce::File& file)
     return p.getExitCode() == 0 ? out.trim() : juce::String ("error");
 }
 
-inline CCPoint point (double t, double v, double hix = 0, double hiy = 0, double hox = 0, double hoy = 0, bool broken = false)
-{
-    CCPoint p;
-    p.t = t;
-    p.v = v;
-    p.hix = hix;
-    p.hiy = hiy;
-    p.hox = hox;
-    p.hoy = hoy;
-    p.broken = broken;
-    return p;
-}
+using testing::ccPoint;
 
 inline bool samePoints (const CCPointList& a, const CCPointList& b)
 {

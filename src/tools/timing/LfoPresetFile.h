@@ -26,18 +26,9 @@ juce::File getLfoPresetsFolder();
 juce::var lfoPresetToVar (const LfoPresetValues& values);
 
 // A preset as it loads: the table's defaults for missing members, the anchor clamped to 0..2,
-// an empty shape meaning "keep the canvas's curve", the envelopes flat at 1 when empty.
-struct LfoPresetRead
-{
-    double cycles = 4.0;
-    double depth = 2.0;
-    bool tiedEndpoints = true;
-    bool perpMode = false;
-    int speedAnchor = 0;
-    CCPointList shape;
-    CCPointList depthEnv;
-    CCPointList speedEnv;
-};
+// an empty shape meaning "keep the canvas's curve", the envelopes flat at 1 when empty;
+// noteBeats is not read.
+using LfoPresetRead = LfoPresetValues;
 
 // Nothing when the file is missing or holds no JSON object.
 std::optional<LfoPresetRead> readLfoPresetFile (const juce::File& file);

@@ -60,8 +60,8 @@ TEST_F (LibraryFolders, EditedPresetRoundTripsAndPythonReadsIt)
     s.gap = 0.35;
     s.followCurve = false;
     s.rate = 2.5;
-    s.speedCurve = { point (0, 0.2), point (0.4, 1.7, -0.1, 0.2, 0.1, -0.2, true), point (1, 0.5) };
-    s.velocityCurve = { point (0, 1), point (1, 0.25) };
+    s.speedCurve = { ccPoint (0, 0.2), ccPoint (0.4, 1.7, -0.1, 0.2, 0.1, -0.2, true), ccPoint (1, 0.5) };
+    s.velocityCurve = { ccPoint (0, 1), ccPoint (1, 0.25) };
     const auto file = getChopPresetsFolder().getChildFile ("Edited.tqchop");
     ASSERT_TRUE (writeLibraryText (file, chopPresetText (s, "My Groove")));
     const auto read = readChopPresetFile (file);
@@ -141,7 +141,7 @@ TEST_F (LibraryFolders, LoadingFollowsTheStoredOrderAndFindsNewRhythmsByRescan)
     EXPECT_EQ (dialog.settings.gap, 0.2);
     EXPECT_FALSE (dialog.settings.followCurve);
     EXPECT_EQ (dialog.settings.rate, 3.0);
-    EXPECT_TRUE (samePoints (dialog.settings.speedCurve, { point (0, 0.5), point (1, 2) }));
+    EXPECT_TRUE (samePoints (dialog.settings.speedCurve, { ccPoint (0, 0.5), ccPoint (1, 2) }));
     EXPECT_TRUE (samePoints (dialog.settings.gapCurve, ChopSettings::flatCurve()));
     EXPECT_EQ (dialog.presetName, "Groove");
     EXPECT_EQ (dialog.changes, 1);

@@ -34,11 +34,11 @@ TEST (ShapeThumbnail, CurvePositionsForBothRanges)
         const char* rowsAtMiddle;
     };
     const Case cases[] = {
-        { "top of a -1..1 curve", { point (0, 1), point (1, 1) }, false, "1,2" },
-        { "bottom of a -1..1 curve", { point (0, -1), point (1, -1) }, false, "19,20" },
-        { "0 of a 0..1 curve is the bottom", { point (0, 0), point (1, 0) }, true, "19,20" },
-        { "0.5 of a 0..1 curve is the middle", { point (0, 0.5), point (1, 0.5) }, true, "10,11" },
-        { "values past the range are clamped", { point (0, 7), point (1, 7) }, false, "1,2" },
+        { "top of a -1..1 curve", { ccPoint (0, 1), ccPoint (1, 1) }, false, "1,2" },
+        { "bottom of a -1..1 curve", { ccPoint (0, -1), ccPoint (1, -1) }, false, "19,20" },
+        { "0 of a 0..1 curve is the bottom", { ccPoint (0, 0), ccPoint (1, 0) }, true, "19,20" },
+        { "0.5 of a 0..1 curve is the middle", { ccPoint (0, 0.5), ccPoint (1, 0.5) }, true, "10,11" },
+        { "values past the range are clamped", { ccPoint (0, 7), ccPoint (1, 7) }, false, "1,2" },
         { "empty curve: 0", {}, false, "10,11" },
     };
     for (const auto& c : cases)
@@ -57,7 +57,7 @@ TEST (ShapeThumbnail, CurvePositionsForBothRanges)
 TEST (ShapeThumbnail, StrokedInTheAccentAlongARamp)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    const auto image = renderShapeThumbnail ({ point (0, -1), point (1, 1) }, false);
+    const auto image = renderShapeThumbnail ({ ccPoint (0, -1), ccPoint (1, 1) }, false);
     // y = 11 - 9 (2x - 1) at x = (px - 2) / 52: the ramp climbs from row 20 to row 2
     EXPECT_EQ (opaqueRows (image, 4), "18,19");
     EXPECT_EQ (opaqueRows (image, 52), "2");

@@ -17,7 +17,7 @@ TEST (CurvePointJson, EmptyListIsNullAndPointsKeepTheirSevenMembersInOrder)
     EXPECT_TRUE (curvePointsToVar ({}).isVoid());
     EXPECT_EQ (juce::JSON::toString (curvePointsToVar ({}), true), "null");
 
-    const auto v = curvePointsToVar ({ point (0.25, -0.5, -0.1, 0.2, 0.3, -0.4, true) });
+    const auto v = curvePointsToVar ({ ccPoint (0.25, -0.5, -0.1, 0.2, 0.3, -0.4, true) });
     ASSERT_TRUE (v.isArray());
     ASSERT_EQ (v.size(), 1);
     auto* o = v[0].getDynamicObject();
@@ -44,16 +44,16 @@ TEST (CurvePointJson, ReaderTable)
         { "\"text\"", {} },
         { "{\"t\": 1}", {} },
         { "[]", {} },
-        { "[{}]", { point (0, 0) } },
-        { "[7]", { point (0, 0) } },
-        { "[[1, 2]]", { point (0, 0) } },
-        { "[{\"t\": 0.9, \"v\": 1}, {\"t\": 0.1, \"v\": -1}]", { point (0.9, 1), point (0.1, -1) } },
-        { "[{\"t\": \"0.25\", \"v\": true, \"hb\": 1}]", { point (0.25, 1, 0, 0, 0, 0, true) } },
-        { "[{\"T\": 0.5, \"V\": 1, \"HB\": true, \"t\": 0.1}]", { point (0.1, 0) } },
-        { "[{\"t\": null, \"v\": 1e999, \"hix\": -1e999, \"hb\": null}]", { point (0, 0) } },
+        { "[{}]", { ccPoint (0, 0) } },
+        { "[7]", { ccPoint (0, 0) } },
+        { "[[1, 2]]", { ccPoint (0, 0) } },
+        { "[{\"t\": 0.9, \"v\": 1}, {\"t\": 0.1, \"v\": -1}]", { ccPoint (0.9, 1), ccPoint (0.1, -1) } },
+        { "[{\"t\": \"0.25\", \"v\": true, \"hb\": 1}]", { ccPoint (0.25, 1, 0, 0, 0, 0, true) } },
+        { "[{\"T\": 0.5, \"V\": 1, \"HB\": true, \"t\": 0.1}]", { ccPoint (0.1, 0) } },
+        { "[{\"t\": null, \"v\": 1e999, \"hix\": -1e999, \"hb\": null}]", { ccPoint (0, 0) } },
         { "[{\"t\": 2.5, \"v\": -7, \"hix\": 1, \"hiy\": 2, \"hox\": 3, \"hoy\": 4, \"hb\": false, \"extra\": 9}]",
-          { point (2.5, -7, 1, 2, 3, 4) } },
-        { "[{\"t\": 0.5}, {\"t\": 0.5}]", { point (0.5, 0), point (0.5, 0) } },
+          { ccPoint (2.5, -7, 1, 2, 3, 4) } },
+        { "[{\"t\": 0.5}, {\"t\": 0.5}]", { ccPoint (0.5, 0), ccPoint (0.5, 0) } },
     };
     for (const auto& c : cases)
     {
@@ -66,8 +66,8 @@ TEST (CurvePointJson, ReaderTable)
 
 TEST (CurvePointJson, RoundTripThroughTextKeepsOrderFlagsAndNumbers)
 {
-    const CCPointList points { point (0.75, 0.123456789012345, -0.087899, 0.552285, 0.087899, -0.552285, true),
-                               point (0.25, -1.0 / 3.0, 0, 0, 1e-7, 12345678.9, false), point (0.5, 0.1) };
+    const CCPointList points { ccPoint (0.75, 0.123456789012345, -0.087899, 0.552285, 0.087899, -0.552285, true),
+                               ccPoint (0.25, -1.0 / 3.0, 0, 0, 1e-7, 12345678.9, false), ccPoint (0.5, 0.1) };
     const auto text = juce::JSON::toString (curvePointsToVar (points), false, 15);
     const auto back = varToCurvePoints (juce::JSON::fromString (text));
     EXPECT_TRUE (samePoints (back, points)) << text;

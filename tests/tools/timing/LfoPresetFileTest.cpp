@@ -22,7 +22,7 @@ LfoPresetValues editedValues()
     v.tiedEndpoints = false;
     v.perpMode = true;
     v.speedAnchor = 2;
-    v.shape = { point (0, 0), point (1, 0.5, 0, 0, -0.25, 0, true) };
+    v.shape = { ccPoint (0, 0), ccPoint (1, 0.5, 0, 0, -0.25, 0, true) };
     v.depthEnv = {};
     v.speedEnv = flatLfoEnvelope();
     return v;
@@ -133,9 +133,9 @@ TEST (LfoPresetFile, ReaderDefaultsAndClamps)
 TEST_F (LibraryFolders, LoadingAppliesTheFileAndLeavesTheShapeWhenItHasNone)
 {
     FakeLfoDialog dialog;
-    const CCPointList ownShape { point (0, 0), point (0.5, 1), point (1, 0) };
+    const CCPointList ownShape { ccPoint (0, 0), ccPoint (0.5, 1), ccPoint (1, 0) };
     dialog.values.shape = ownShape;
-    dialog.values.depthEnv = { point (0, 0.2), point (1, 0.3) };
+    dialog.values.depthEnv = { ccPoint (0, 0.2), ccPoint (1, 0.3) };
     const auto file = getLfoPresetsFolder().getChildFile ("Wobble.tqlfop");
     file.replaceWithText ("{\"cycles\": 500, \"depth\": -4, \"tiedEndpoints\": false, \"speedAnchor\": 2,"
                           " \"speedEnv\": [{\"t\": 0, \"v\": 0.5}, {\"t\": 1, \"v\": 0.25}]}");
@@ -146,7 +146,7 @@ TEST_F (LibraryFolders, LoadingAppliesTheFileAndLeavesTheShapeWhenItHasNone)
     EXPECT_EQ (dialog.values.speedAnchor, 2);
     EXPECT_TRUE (samePoints (dialog.values.shape, ownShape));
     EXPECT_TRUE (samePoints (dialog.values.depthEnv, flatLfoEnvelope()));
-    EXPECT_TRUE (samePoints (dialog.values.speedEnv, { point (0, 0.5), point (1, 0.25) }));
+    EXPECT_TRUE (samePoints (dialog.values.speedEnv, { ccPoint (0, 0.5), ccPoint (1, 0.25) }));
     EXPECT_EQ (dialog.curvesSet, (std::vector<LfoCurveTab> { LfoCurveTab::depth, LfoCurveTab::speed }));
     EXPECT_EQ (dialog.previews, 1);
 

@@ -49,7 +49,7 @@ TEST (SavedShapeFile, GoldenBytesOfAShapeAndAWaveform)
     const juce::String shape = "{\r\n  \"points\": [\r\n    {\r\n      \"t\": 0.0,\r\n      \"v\": 0.25,\r\n      \"hix\": 0.0,\r\n"
                                "      \"hiy\": 0.0,\r\n      \"hox\": 0.1,\r\n      \"hoy\": 0.0,\r\n      \"hb\": false\r\n    }\r\n"
                                "  ],\r\n  \"range01\": true\r\n}";
-    EXPECT_EQ (libraryFileText (shapeFileToVar ({ point (0, 0.25, 0, 0, 0.1) }, true)), shape);
+    EXPECT_EQ (libraryFileText (shapeFileToVar ({ ccPoint (0, 0.25, 0, 0, 0.1) }, true)), shape);
     EXPECT_EQ (libraryFileText (waveformFileToVar ({})), "{\r\n  \"points\": null,\r\n  \"version\": 1\r\n}");
 }
 
@@ -57,7 +57,7 @@ TEST_F (LibraryFolders, PlusFillsGapsFirstAndGoesPastNinetyNine)
 {
     FakePrompts prompts;
     FakeLfoDialog dialog;
-    dialog.values.shape = { point (0, -1), point (1, 1) };
+    dialog.values.shape = { ccPoint (0, -1), ccPoint (1, 1) };
     const auto folder = getShapesFolder();
     EXPECT_EQ (folder, libraryFolder ("Shapes"));
 
@@ -83,7 +83,7 @@ TEST_F (LibraryFolders, DepthAndSpeedShapesAreRange01AndAFailedSaveWarns)
     FakePrompts prompts;
     FakeLfoDialog dialog;
     dialog.tab = LfoCurveTab::depth;
-    dialog.values.depthEnv = { point (0, 0), point (1, 1) };
+    dialog.values.depthEnv = { ccPoint (0, 0), ccPoint (1, 1) };
     const auto saved = saveShape (prompts, dialog);
     EXPECT_EQ (saved.getFileName(), "Depth 01.tqshape");
     const auto entries = listSavedShapes (getShapesFolder());
@@ -108,11 +108,11 @@ TEST_F (LibraryFolders, MenuOfAnEmptyAndOfAFilledFolder)
     EXPECT_EQ (menuText (buildShapeMenu (listSavedShapes (folder))),
                "-1 No saved shapes yet (disabled)|---|9001 Import shape from file...|9002 Export current shape...");
 
-    const CCPointList two { point (0, 0), point (1, 1) };
+    const CCPointList two { ccPoint (0, 0), ccPoint (1, 1) };
     writeShape (folder.getChildFile ("b.tqshape"), two, false);
     writeShape (folder.getChildFile ("A.tqshape"), two, true);
     writeShape (folder.getChildFile ("c.tqshape"), two, false);
-    writeShape (folder.getChildFile ("one point.tqshape"), { point (0, 0) }, false);
+    writeShape (folder.getChildFile ("one point.tqshape"), { ccPoint (0, 0) }, false);
     folder.getChildFile ("no points.tqshape").replaceWithText ("{\"range01\": true}");
     folder.getChildFile ("invalid.tqshape").replaceWithText ("{\"points\": [");
     folder.getChildFile ("array.tqshape").replaceWithText ("[{\"t\": 0}, {\"t\": 1}]");
@@ -138,16 +138,16 @@ TEST (SavedShapeFile, RangeConversionTable)
     };
     const CurveValueRange bipolar { -1, 1 }, unipolar { 0, 1 };
     const Case cases[] = {
-        { true, LfoCurveTab::shape, bipolar, point (0.2, 0, 0.1, 0.1, 0.3, -0.2), point (0.2, -1, 0.1, 0.2, 0.3, -0.4) },
-        { true, LfoCurveTab::shape, bipolar, point (0.8, 1), point (0.8, 1) },
-        { false, LfoCurveTab::depth, unipolar, point (0.2, -1, -0.1, 0.4, 0.1, -0.4), point (0.2, 0, -0.1, 0.2, 0.1, -0.2) },
-        { false, LfoCurveTab::speed, unipolar, point (0.5, 1), point (0.5, 1) },
-        { false, LfoCurveTab::shape, bipolar, point (0.5, 0.3, 0, 0.5), point (0.5, 0.3, 0, 0.5) },
-        { true, LfoCurveTab::depth, unipolar, point (0.5, 0.3, 0, 0.5), point (0.5, 0.3, 0, 0.5) },
+        { true, LfoCurveTab::shape, bipolar, ccPoint (0.2, 0, 0.1, 0.1, 0.3, -0.2), ccPoint (0.2, -1, 0.1, 0.2, 0.3, -0.4) },
+        { true, LfoCurveTab::shape, bipolar, ccPoint (0.8, 1), ccPoint (0.8, 1) },
+        { false, LfoCurveTab::depth, unipolar, ccPoint (0.2, -1, -0.1, 0.4, 0.1, -0.4), ccPoint (0.2, 0, -0.1, 0.2, 0.1, -0.2) },
+        { false, LfoCurveTab::speed, unipolar, ccPoint (0.5, 1), ccPoint (0.5, 1) },
+        { false, LfoCurveTab::shape, bipolar, ccPoint (0.5, 0.3, 0, 0.5), ccPoint (0.5, 0.3, 0, 0.5) },
+        { true, LfoCurveTab::depth, unipolar, ccPoint (0.5, 0.3, 0, 0.5), ccPoint (0.5, 0.3, 0, 0.5) },
         // clamped into the canvas's range after conversion; handles are not clamped
-        { true, LfoCurveTab::shape, bipolar, point (0.5, 1.5, 0, 3), point (0.5, 1, 0, 6) },
-        { false, LfoCurveTab::depth, unipolar, point (0.5, -3, 0, 0), point (0.5, 0, 0, 0) },
-        { true, LfoCurveTab::depth, unipolar, point (0.5, 1.25), point (0.5, 1) },
+        { true, LfoCurveTab::shape, bipolar, ccPoint (0.5, 1.5, 0, 3), ccPoint (0.5, 1, 0, 6) },
+        { false, LfoCurveTab::depth, unipolar, ccPoint (0.5, -3, 0, 0), ccPoint (0.5, 0, 0, 0) },
+        { true, LfoCurveTab::depth, unipolar, ccPoint (0.5, 1.25), ccPoint (0.5, 1) },
     };
     for (const auto& c : cases)
     {
@@ -160,22 +160,22 @@ TEST (SavedShapeFile, RangeConversionTable)
 TEST_F (LibraryFolders, PickingAShapeLoadsItConvertedIntoTheActiveCurve)
 {
     const auto folder = getShapesFolder();
-    writeShape (folder.getChildFile ("Depth 01.tqshape"), { point (0, 0), point (1, 1) }, true);
-    writeShape (folder.getChildFile ("Shape 01.tqshape"), { point (0, -1), point (1, 1) }, false);
+    writeShape (folder.getChildFile ("Depth 01.tqshape"), { ccPoint (0, 0), ccPoint (1, 1) }, true);
+    writeShape (folder.getChildFile ("Shape 01.tqshape"), { ccPoint (0, -1), ccPoint (1, 1) }, false);
     const auto entries = listSavedShapes (folder);
     FakePrompts prompts;
     FakeLfoDialog dialog;
     auto curve = [&dialog]() -> LfoActiveCurve* { return &dialog; };
 
     handleShapeMenuResult (1, entries, false, prompts, curve, {});
-    EXPECT_TRUE (samePoints (dialog.values.shape, { point (0, -1), point (1, 1) }));
+    EXPECT_TRUE (samePoints (dialog.values.shape, { ccPoint (0, -1), ccPoint (1, 1) }));
     EXPECT_TRUE (dialog.builtInShapeCleared);
     EXPECT_EQ (dialog.previews, 1);
 
     dialog.tab = LfoCurveTab::depth;
     dialog.builtInShapeCleared = false;
     handleShapeMenuResult (2, entries, false, prompts, curve, {});
-    EXPECT_TRUE (samePoints (dialog.values.depthEnv, { point (0, 0), point (1, 1) }));
+    EXPECT_TRUE (samePoints (dialog.values.depthEnv, { ccPoint (0, 0), ccPoint (1, 1) }));
     EXPECT_FALSE (dialog.builtInShapeCleared);
     EXPECT_EQ (dialog.previews, 2);
 
@@ -194,7 +194,7 @@ TEST_F (LibraryFolders, DeletingARowMovesTheFileAwayAndOnlyReopensTheMenu)
     setenv ("HOME", root.child ("home").getFullPathName().toRawUTF8(), 1);  // no trash there: deleted
 
     const auto folder = getShapesFolder();
-    writeShape (folder.getChildFile ("Shape 01.tqshape"), { point (0, -1), point (1, 1) }, false);
+    writeShape (folder.getChildFile ("Shape 01.tqshape"), { ccPoint (0, -1), ccPoint (1, 1) }, false);
     auto entries = listSavedShapes (folder);
     ASSERT_EQ (entries.size(), 1u);
     FakePrompts prompts;
@@ -220,8 +220,8 @@ TEST_F (LibraryFolders, ExportAndImportWaveformsThroughTheChoosers)
 {
     FakePrompts prompts;
     FakeLfoDialog dialog;
-    dialog.values.shape = { point (0, 0), point (0.5, 1, -0.1, 0, 0.1, 0, true), point (1, 0) };
-    dialog.values.depthEnv = { point (0, 0.5), point (1, 0.5) };
+    dialog.values.shape = { ccPoint (0, 0), ccPoint (0.5, 1, -0.1, 0, 0.1, 0, true), ccPoint (1, 0) };
+    dialog.values.depthEnv = { ccPoint (0, 0.5), ccPoint (1, 0.5) };
     bool open = true;
     auto curve = [&]() -> LfoActiveCurve* { return open ? &dialog : nullptr; };
 
@@ -252,9 +252,9 @@ TEST_F (LibraryFolders, ExportAndImportWaveformsThroughTheChoosers)
     EXPECT_FALSE (prompts.choosers[1].request.save);
     EXPECT_EQ (prompts.choosers[1].request.startFolder, getLfoPresetsFolder());
     prompts.choose (juce::File());  // cancelled
-    EXPECT_TRUE (samePoints (dialog.values.depthEnv, { point (0, 0.5), point (1, 0.5) }));
+    EXPECT_TRUE (samePoints (dialog.values.depthEnv, { ccPoint (0, 0.5), ccPoint (1, 0.5) }));
     prompts.choose (written);
-    EXPECT_TRUE (samePoints (dialog.values.depthEnv, { point (0, -2), point (1, 3) }));
+    EXPECT_TRUE (samePoints (dialog.values.depthEnv, { ccPoint (0, -2), ccPoint (1, 3) }));
     EXPECT_FALSE (dialog.builtInShapeCleared);
 
     // files without points, no object, or a closed dialog change nothing
@@ -283,7 +283,7 @@ TEST_F (LibraryFolders, ImportIntoTheShapeCurveClearsTheBuiltInShape)
     const auto file = root.child ("w.tqwav");
     file.replaceWithText ("{\"points\": [{\"t\": 0, \"v\": 0.5}]}");
     ASSERT_TRUE (readWaveformFile (&dialog, file));
-    EXPECT_TRUE (samePoints (dialog.values.shape, { point (0, 0.5) }));
+    EXPECT_TRUE (samePoints (dialog.values.shape, { ccPoint (0, 0.5) }));
     EXPECT_TRUE (dialog.builtInShapeCleared);
     EXPECT_EQ (dialog.previews, 1);
 }
