@@ -273,6 +273,7 @@ TEST_F (LibraryFolders, SaveWritesTheTextTakenAtTheStartEvenOnceTheDialogIsGone)
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (parseChopPreset (file.loadFileAsString())->slices, 21);
     EXPECT_EQ (dialog.presetName, "");
+    EXPECT_NE (readWithPythonJson (file), "error");
 
     // no dialog at the start: no chooser
     saveChopPreset (prompts, ref);
