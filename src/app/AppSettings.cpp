@@ -429,6 +429,11 @@ void AppSettings::loadSettings()
         copyDamagedFileAside ("holds a number too long to read");
         return;
     }
+    if (hasDeepJsonNesting (text))
+    {
+        copyDamagedFileAside ("nests too deep to read");
+        return;
+    }
 
     juce::var parsed;
     const auto result = juce::JSON::parse (text, parsed);

@@ -171,7 +171,7 @@ void readMpePointList(const juce::var& note, const juce::Identifier& key, CCPoin
 NoteList readMpeSketchText(const juce::String& text, MpeReadDepth depth)
 {
     NoteList out;
-    if (hasOverlongJsonNumber(text))
+    if (hasOverlongJsonNumber(text) || hasDeepJsonNesting(text))
         return out;
     juce::var root;
     if (juce::JSON::parse(text, root).failed() || !root.isObject())

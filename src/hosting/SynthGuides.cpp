@@ -1,5 +1,6 @@
 #include "hosting/SynthGuides.h"
 
+#include "model/xml/JsonText.h"
 #include "platform/AppFolders.h"
 
 namespace tq
@@ -125,6 +126,8 @@ juce::File getRemoteGuidesFile()
 
 bool parseSynthGuides (const juce::String& jsonText, SynthGuideMap& map)
 {
+    if (hasOverlongJsonNumber (jsonText) || hasDeepJsonNesting (jsonText))
+        return false;
     const auto root = juce::JSON::parse (jsonText);
     const auto& list = root.isArray() ? root : root["entries"];
     if (! list.isArray())

@@ -207,7 +207,7 @@ std::optional<Tuning> TuningLibrary::fromFileText (const juce::String& fileText)
 {
     // The reader would step over a NUL character; the text ends there.
     const juce::String text (fileText.getCharPointer());
-    if (hasOverlongJsonNumber (text))
+    if (hasOverlongJsonNumber (text) || hasDeepJsonNesting (text))
         return std::nullopt;
 
     juce::var json;

@@ -145,6 +145,9 @@ TEST_P (DamagedSettingsFile, KeepsTheOldFileAsideLogsOnceAndStartsFromDefaults)
     EXPECT_TRUE (readJson (file()).isObject());
 }
 
+// Deeper than the framework's recursive JSON reader can take.
+const std::string deeplyNested = "{\"uiScale\": " + std::string (100000, '[') + "}";
+
 INSTANTIATE_TEST_SUITE_P (
     Cases, DamagedSettingsFile,
     ::testing::Values (DamagedCase { "truncated", "{\"uiScale\": 150, \"rightCl", true, false },
@@ -152,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P (
                        DamagedCase { "whitespace", "  \n ", true, false },
                        DamagedCase { "empty", "", false, false },
                        DamagedCase { "array", "[1, 2, 3]", true, true },
-                       DamagedCase { "overlongNumber", "{\"uiScale\": 98765432109876543210987}", true, false }),
+                       DamagedCase { "overlongNumber", "{\"uiScale\": 98765432109876543210987}", true, false },
+                       DamagedCase { "deepNesting", deeplyNested.c_str(), true, false }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (SettingsFileTest, CopiesAsideNeverOverwriteEachOther)

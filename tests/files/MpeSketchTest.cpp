@@ -117,6 +117,7 @@ TEST(MpeSketch, ReadersClampAndSkipDamagedNotes)
         int nn = 0, vel = 100, relVel = 64;
         double pointT = -1.0, pointV = -1.0;
     };
+    const std::string deeplyNested = "{\"notes\": " + std::string (100000, '[') + "}";
     const Case cases[] = {
         { "not JSON", "{\"notes\": [", 0 },
         { "root is an array", "[{\"notes\": []}]", 0 },
@@ -126,6 +127,7 @@ TEST(MpeSketch, ReadersClampAndSkipDamagedNotes)
         { "negative length", "{\"notes\": [{\"noteNumber\": 60, \"lengthBeats\": -1}]}", 0 },
         { "infinite start", "{\"notes\": [{\"startBeat\": 1e999, \"lengthBeats\": 1}]}", 0 },
         { "overlong integer", "{\"notes\": [{\"noteNumber\": 99999999999999999999, \"lengthBeats\": 1}]}", 0 },
+        { "nested past the reader's stack", deeplyNested.c_str(), 0 },
         { "no note number", "{\"notes\": [{\"lengthBeats\": 1}]}", 1, 0 },
         { "high values", "{\"notes\": [{\"noteNumber\": 300, \"lengthBeats\": 1, \"velocity\": 500, \"releaseVelocity\": 900,"
                          " \"pressurePoints\": [{\"t\": 3, \"v\": 2}]}]}",

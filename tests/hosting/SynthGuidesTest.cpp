@@ -116,7 +116,8 @@ TEST (SynthGuides, ArrayRootAndEntriesObjectGiveTheSameMap)
 
 TEST (SynthGuides, RejectsDocumentsWithoutAnEntryArray)
 {
-    for (const auto* text : { R"({"items":[]})", "not json", R"({"entries":{}})", "42", "" })
+    const std::string deeplyNested = R"({"entries":)" + std::string (100000, '[') + "}";
+    for (const auto* text : { R"({"items":[]})", "not json", R"({"entries":{}})", "42", "", deeplyNested.c_str() })
     {
         SynthGuideMap map { { "kept", SynthGuide { 1, "t", {} } } };
         EXPECT_FALSE (parseSynthGuides (text, map)) << text;

@@ -305,6 +305,10 @@ TEST (TuningFileText, TextEndsAtANulCharacter)
     for (const char* overlong : { "{\"a\": -.53444444444444444444444}", "{\"a\": -x5555555555555555555555}",
                                   "{\"a\": 1e1234567890}", "[12345678901234567890.5]" })
         EXPECT_FALSE (TuningLibrary::fromFileText (overlong).has_value()) << overlong;
+    // Nesting deep enough to exhaust the reader's stack is unreadable; 256 levels still read.
+    EXPECT_FALSE (TuningLibrary::fromFileText ("{\"a\": " + juce::String::repeatedString ("[", 100000) + "}").has_value());
+    EXPECT_TRUE (TuningLibrary::fromFileText ("{\"a\": " + juce::String::repeatedString ("[", 255)
+                                              + juce::String::repeatedString ("]", 255) + "}").has_value());
     for (const char* fine : { "{\"a\": 1.53444444444444444444444}", "{\"a\": \"1234567890123456789012\"}",
                               "{\"a\": 1e123456789}" })
         EXPECT_TRUE (TuningLibrary::fromFileText (fine).has_value()) << fine;

@@ -1,5 +1,6 @@
 #include "model/xml/JsonText.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tq
@@ -67,6 +68,34 @@ bool hasOverlongJsonNumber (const juce::String& text)
         before = previous;
         previous = c;
     }
+}
+
+bool hasDeepJsonNesting (const juce::String& text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (c == '\\' && ! (p + 1).isEmpty())
+                ++p;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > 256)
+                return true;
+        }
+        else if (c == ']' || c == '}')
+            depth = std::max (0, depth - 1);
+    }
+    return false;
 }
 
 }  // namespace tq

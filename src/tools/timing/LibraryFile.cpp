@@ -13,37 +13,6 @@ namespace tq
 namespace
 {
 
-// The framework's reader recurses once per nesting level; library files nest three deep.
-constexpr int maximumNesting = 256;
-
-bool nestsTooDeep (const juce::String& text)
-{
-    int depth = 0;
-    bool inString = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (c == '\\' && ! (p + 1).isEmpty())
-                ++p;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maximumNesting)
-                return true;
-        }
-        else if (c == ']' || c == '}')
-            depth = std::max (0, depth - 1);
-    }
-    return false;
-}
-
 // The member's value, or nothing for a missing member, null or a number that is not finite.
 const juce::var* present (const juce::DynamicObject& object, const juce::Identifier& key)
 {
@@ -94,7 +63,7 @@ juce::DynamicObject::Ptr parseLibraryText (const juce::String& fileText)
 {
     // The reader would step over a NUL; the text ends there.
     const juce::String text (fileText.getCharPointer());
-    if (hasOverlongJsonNumber (text) || nestsTooDeep (text))
+    if (hasOverlongJsonNumber (text) || hasDeepJsonNesting (text))
         return nullptr;
     juce::var json;
     if (juce::JSON::parse (text, json).failed())
