@@ -20,11 +20,17 @@ inline PitchPoint pitchPoint(double t, double p, int org = 0)
     return pt;
 }
 
-inline CCPoint ccPoint(double t, double v)
+inline CCPoint ccPoint(double t, double v, double hix = 0, double hiy = 0, double hox = 0, double hoy = 0,
+                       bool broken = false)
 {
     CCPoint pt;
     pt.t = t;
     pt.v = v;
+    pt.hix = hix;
+    pt.hiy = hiy;
+    pt.hox = hox;
+    pt.hoy = hoy;
+    pt.broken = broken;
     return pt;
 }
 

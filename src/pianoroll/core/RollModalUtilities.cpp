@@ -4,6 +4,8 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/UiStyle.h"
+#include "tools/library/LibraryPromptsWindow.h"
+#include "tools/timing/LibraryFile.h"
 
 namespace tq
 {
@@ -141,9 +143,9 @@ juce::File writeChopPreset (const juce::File& presetFolder, const juce::String& 
     if (! legal)
         return {};
     const auto file = presetFolder.getChildFile (fileName);
-    if (file.getParentDirectory() != presetFolder || ! presetFolder.createDirectory().wasOk())
+    if (file.getParentDirectory() != presetFolder)
         return {};
-    return file.replaceWithText (text, false, false, "\r\n") ? file : juce::File();
+    return writeLibraryText (file, text) ? file : juce::File();
 }
 
 void onReplaceChopPresetResult (int result, const juce::File& presetFolder, const juce::String& fileName,
@@ -153,8 +155,8 @@ void onReplaceChopPresetResult (int result, const juce::File& presetFolder, cons
         return;
     const auto written = writeChopPreset (presetFolder, fileName, text);
     if (written == juce::File())
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Couldn't save preset",
-                                                "Could not write " + presetFolder.getChildFile (fileName).getFullPathName());
+        getLibraryPromptsWindow().showWarning ("Couldn't save preset",
+                                               libraryWriteFailureMessage (presetFolder.getChildFile (fileName)));
     if (done)
         done (written);
 }

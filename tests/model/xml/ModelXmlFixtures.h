@@ -3,6 +3,7 @@
 // Shared fixtures of the note, lane and state XML tests.
 
 #include "model/NoteData.h"
+#include "support/PointBuilders.h"
 
 #include <juce_core/juce_core.h>
 
@@ -41,19 +42,7 @@ inline std::unique_ptr<juce::XmlElement> parse(const std::string& text)
     return juce::parseXML(juce::String(text));
 }
 
-inline CCPoint ccPoint(double t, double v, double hix = 0, double hiy = 0, double hox = 0, double hoy = 0,
-                       bool broken = false)
-{
-    CCPoint p;
-    p.t = t;
-    p.v = v;
-    p.hix = hix;
-    p.hiy = hiy;
-    p.hox = hox;
-    p.hoy = hoy;
-    p.broken = broken;
-    return p;
-}
+using testing::ccPoint;
 
 inline PitchPoint pitchPoint(double t, double p, double hix = 0, double hiy = 0, double hox = 0, double hoy = 0,
                              bool broken = false, std::uint8_t org = 0)

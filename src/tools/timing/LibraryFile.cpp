@@ -1,0 +1,190 @@
+#include "tools/timing/LibraryFile.h"
+
+#include "model/xml/JsonText.h"
+#include "platform/AppFolders.h"
+#include "platform/SafeFileWrite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tq
+{
+namespace
+{
+
+// The framework's reader recurses once per nesting level; library files nest three deep.
+constexpr int maximumNesting = 256;
+
+bool nestsTooDeep (const juce::String& text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (c == '\\' && ! (p + 1).isEmpty())
+                ++p;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maximumNesting)
+                return true;
+        }
+        else if (c == ']' || c == '}')
+            depth = std::max (0, depth - 1);
+    }
+    return false;
+}
+
+// The member's value, or nothing for a missing member, null or a number that is not finite.
+const juce::var* present (const juce::DynamicObject& object, const juce::Identifier& key)
+{
+    const auto& v = object.getProperty (key);
+    if (v.isVoid() || v.isUndefined())
+        return nullptr;
+    if (v.isDouble() && ! std::isfinite (static_cast<double> (v)))
+        return nullptr;
+    return &v;
+}
+
+// Every LF becomes CR LF; a CR LF already there stays.
+juce::String withCrLf (const juce::String& text)
+{
+    return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+}
+
+} // namespace
+
+juce::String libraryFileText (const juce::var& object)
+{
+    return withCrLf (juce::JSON::toString (object, false, 15));
+}
+
+bool writeLibraryText (const juce::File& target, const juce::String& text)
+{
+    if (target == juce::File())
+        return false;
+    const auto content = withCrLf (text);
+    const auto utf8 = content.toUTF8();
+    const auto size = content.getNumBytesAsUTF8();
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        if (attempt > 0)
+            juce::Thread::sleep (100);
+        if (platform::writeBytesViaTempFile (utf8.getAddress(), size, target))
+            return true;
+    }
+    return false;
+}
+
+bool writeLibraryFile (const juce::File& target, const juce::var& object)
+{
+    return writeLibraryText (target, libraryFileText (object));
+}
+
+juce::DynamicObject::Ptr parseLibraryText (const juce::String& fileText)
+{
+    // The reader would step over a NUL; the text ends there.
+    const juce::String text (fileText.getCharPointer());
+    if (hasOverlongJsonNumber (text) || nestsTooDeep (text))
+        return nullptr;
+    juce::var json;
+    if (juce::JSON::parse (text, json).failed())
+        return nullptr;
+    return json.getDynamicObject();
+}
+
+juce::DynamicObject::Ptr readLibraryFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return nullptr;
+    return parseLibraryText (file.loadFileAsString());
+}
+
+double libraryNumber (const juce::DynamicObject& object, const juce::Identifier& key, double fallback)
+{
+    const auto* v = present (object, key);
+    if (v == nullptr)
+        return fallback;
+    const double d = static_cast<double> (*v);
+    return std::isfinite (d) ? d : fallback;
+}
+
+int libraryInt (const juce::DynamicObject& object, const juce::Identifier& key, int fallback)
+{
+    const double d = libraryNumber (object, key, static_cast<double> (fallback));
+    const double limited = std::clamp (std::trunc (d), static_cast<double> (std::numeric_limits<int>::min()),
+                                       static_cast<double> (std::numeric_limits<int>::max()));
+    return static_cast<int> (limited);
+}
+
+bool libraryBool (const juce::DynamicObject& object, const juce::Identifier& key, bool fallback)
+{
+    const auto* v = present (object, key);
+    return v == nullptr ? fallback : static_cast<bool> (*v);
+}
+
+juce::String libraryString (const juce::DynamicObject& object, const juce::Identifier& key)
+{
+    const auto* v = present (object, key);
+    return v == nullptr ? juce::String() : v->toString();
+}
+
+juce::File getLibraryFolder (const juce::String& name)
+{
+    const auto documents = platform::getUserFolder (platform::UserFolder::documents);
+    if (documents == juce::File())
+        return {};
+    const auto folder = documents.getChildFile (platform::applicationFolderName).getChildFile (name);
+    (void) folder.createDirectory();
+    return folder;
+}
+
+juce::Array<juce::File> listLibraryFiles (const juce::File& folder, const juce::String& pattern, bool sorted)
+{
+    if (! folder.isDirectory())
+        return {};
+    auto files = folder.findChildFiles (juce::File::findFiles, false, pattern, juce::File::FollowSymlinks::no);
+    if (sorted)
+        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+                   { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+    return files;
+}
+
+juce::File withLibraryExtension (const juce::File& chosen, const juce::String& extension)
+{
+    if (chosen == juce::File())
+        return {};
+    return chosen.getSiblingFile (libraryDisplayName (chosen) + extension);
+}
+
+juce::String libraryDisplayName (const juce::File& file)
+{
+    const auto name = file.getFileName();
+    const int dot = name.lastIndexOfChar ('.');
+    return dot < 0 ? name : name.substring (0, dot);
+}
+
+bool moveLibraryFileToTrash (const juce::File& file)
+{
+    if (! file.exists())
+        return true;
+    if (file.moveToTrash() && ! file.exists())
+        return true;
+    return file.deleteFile();
+}
+
+juce::String libraryWriteFailureMessage (const juce::File& target)
+{
+    return "Tonquill couldn't write " + target.getFullPathName() + ". Check the folder isn't read-only.";
+}
+
+} // namespace tq
