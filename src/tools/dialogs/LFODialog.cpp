@@ -5,9 +5,11 @@
 #include "tools/dialogs/LFODialog.h"
 
 #include "app/Theme.h"
+#include "tools/library/LibraryPromptsWindow.h"
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
 #include "tools/timing/LfoGeneratorSettings.h"
+#include "tools/timing/LfoPresetFile.h"
 #include "voice/engine/LfoExpansion.h"
 
 #include <cmath>
@@ -61,7 +63,8 @@ int getLfoDialogHeight()
     return scaled (430.0f);
 }
 
-LFODialog::LFODialog (LfoDialogLibrary* lib) : library (lib)
+LFODialog::LFODialog (LibraryPrompts* libraryPrompts)
+    : prompts (libraryPrompts != nullptr ? libraryPrompts : &getLibraryPromptsWindow())
 {
     const auto accent2 = getTheme().getAccent2Colour();
 
@@ -86,24 +89,12 @@ LFODialog::LFODialog (LfoDialogLibrary* lib) : library (lib)
     {
         button->setText (text);
         button->setAccentColour (juce::Colour (0xFF475569));
-        button->setEnabled (library != nullptr);
         addAndMakeVisible (*button);
     }
-    presetBox.setEnabled (library != nullptr);
-    saveButton.onClick = [this] {
-        if (library != nullptr)
-            library->promptSavePreset (*this);
-    };
-    savedButton.onClick = [this] {
-        if (library != nullptr)
-            library->showShapeMenu (*this);
-    };
-    addShapeButton.onClick = [this] {
-        if (library != nullptr)
-            library->saveShape (*this);
-    };
-    if (library != nullptr)
-        nextPresetId = library->refreshPresetList (presetBox);
+    saveButton.onClick = [this] { promptSavePreset(); };
+    savedButton.onClick = [this] { showShapeMenu(); };
+    addShapeButton.onClick = [this] { saveShape(); };
+    refreshPresetList();
 
     shapeCanvas.tiedEndpoints = true;
     shapeCanvas.gridRows = 4;
@@ -195,7 +186,7 @@ LFODialog::LFODialog (LfoDialogLibrary* lib) : library (lib)
     speedCanvas.topLabel = "1x rate";
     speedCanvas.bottomLabel = "stopped";
     speedCanvas.curveColour = accent2;
-    speedCanvas.setPoints (makeFlatEnvelope());
+    speedCanvas.setPoints (flatLfoEnvelope());
     speedCanvas.onChange = [this] {
         updateRateReadout (selectedSpeed());
         refreshPreview();
@@ -232,7 +223,7 @@ LFODialog::LFODialog (LfoDialogLibrary* lib) : library (lib)
     depthCanvas.topLabel = juce::String (juce::CharPointer_UTF8 ("\xc3\x97")) + "1  (full depth)";
     depthCanvas.bottomLabel = juce::String (juce::CharPointer_UTF8 ("\xc3\x97")) + "0";
     depthCanvas.curveColour = juce::Colour (0xFFFBBF24);
-    depthCanvas.setPoints (makeFlatEnvelope());
+    depthCanvas.setPoints (flatLfoEnvelope());
     depthCanvas.onChange = [this] { refreshPreview(); };
     addAndMakeVisible (depthCanvas);
 
@@ -361,6 +352,16 @@ WaveformCanvas& LFODialog::activeCanvas()
     return activeTab == 1 ? depthCanvas : activeTab == 2 ? speedCanvas : shapeCanvas;
 }
 
+const WaveformCanvas& LFODialog::activeCanvas() const
+{
+    return const_cast<LFODialog*> (this)->activeCanvas();
+}
+
+WaveformCanvas& LFODialog::canvasFor (LfoCurveTab curve)
+{
+    return curve == LfoCurveTab::depth ? depthCanvas : curve == LfoCurveTab::speed ? speedCanvas : shapeCanvas;
+}
+
 double LFODialog::selectedSpeed() const
 {
     const int i = speedCanvas.selectedIndex;
@@ -455,8 +456,7 @@ void LFODialog::applyPreset (int id)
 {
     if (id <= 0)
         return;
-    if (library != nullptr)
-        library->loadPreset (*this, id);
+    loadPreset (id);
     refreshPreview();
 }
 

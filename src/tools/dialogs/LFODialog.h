@@ -2,13 +2,16 @@
 
 // The LFO Generator panel: shapes one period of a wave with its depth and speed envelopes, the
 // cycles and the depth over one segment of a curve, and hands every preview, Apply, Bake,
-// Delete and Cancel to its opener. The roll sees it through RollLfoGenerator.
+// Delete and Cancel to its opener. The roll sees it through RollLfoGenerator; the preset and
+// shape library flows through LfoPresetTarget and LfoActiveCurve.
 
 #include "pianoroll/core/RollTypes.h"
 #include "pianoroll/seams/RollLfoGenerator.h"
 #include "tools/dialogs/GeneratorWidgets.h"
-#include "tools/dialogs/LfoDialogLibrary.h"
 #include "tools/dialogs/WaveformCanvas.h"
+#include "tools/timing/LfoLibraryTargets.h"
+#include "tools/timing/LibraryPrompts.h"
+#include "tools/timing/SavedShapeFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,7 +23,12 @@ namespace tq
 int getLfoDialogWidth();
 int getLfoDialogHeight();
 
-class LFODialog : public juce::Component, public juce::Timer, public RollLfoGenerator, public FloatingNoteDialog
+class LFODialog : public juce::Component,
+                  public juce::Timer,
+                  public RollLfoGenerator,
+                  public LfoPresetTarget,
+                  public LfoActiveCurve,
+                  public FloatingNoteDialog
 {
 public:
     // The look of the presets box and of the saved-shape menu.
@@ -34,8 +42,8 @@ public:
         juce::Font getPopupMenuFont() override;
     };
 
-    // The library behind "Save", the presets box, "Saved" and "+"; without one they are disabled.
-    explicit LFODialog (LfoDialogLibrary* library = nullptr);
+    // The prompts the library flows show (choosers, questions, warnings); null: the real ones.
+    explicit LFODialog (LibraryPrompts* prompts = nullptr);
     ~LFODialog() override;
 
     // ---- RollLfoGenerator ----
@@ -53,6 +61,33 @@ public:
     void updateRateReadout (double speed) override;
     void resetSpeedAnchor() override;
 
+    // ---- LfoPresetTarget ----
+    LfoPresetValues getPresetValues() const override;
+    void setCyclesFromPreset (double cycles) override;
+    void setDepthFromPreset (double depth) override;
+    void setTiedEndpoints (bool tied) override;
+    void setPerpMode (bool perpendicular) override;
+    bool isSpeedAnchorAllowed() const override;
+    void setSpeedAnchor (int anchor) override;
+    void setCurvePoints (LfoCurveTab curve, CCPointList points) override;
+    // Fills the presets box from the presets folder (ids from 100 in the listing's order).
+    void refreshPresetList() override;
+
+    // ---- LfoActiveCurve ----
+    LfoCurveTab getActiveCurveTab() const override;
+    CCPointList getActiveCurvePoints() const override;
+    CurveValueRange getActiveCurveRange() const override;
+    void setActiveCurvePoints (CCPointList points) override;
+    void clearSelectedBuiltInShape() override;
+
+    // ---- the library buttons ----
+    void loadPreset (int itemId);
+    void promptSavePreset();
+    // The saved-shape menu, attached to "Saved"; its completion is handleShapeMenuResult.
+    void showShapeMenu();
+    void handleShapeMenuResult (int result, const std::vector<SavedShapeEntry>& entries, bool reopen);
+    void saveShape();
+
     void setSegment (double newT0, double newP0, double newT1, double newP1);
     void setBaseCurve (LfoBaseCurve base);
     void setSelectedShape (int index);
@@ -60,6 +95,8 @@ public:
     void setActiveTab (int tab);
     // The canvas the active tab edits (Shape, Depth or Speed).
     WaveformCanvas& activeCanvas();
+    const WaveformCanvas& activeCanvas() const;
+    WaveformCanvas& canvasFor (LfoCurveTab curve);
 
     void drawSeparator (juce::Graphics& g, int y) const;
     void drawGridStepper (juce::Graphics& g, juce::Rectangle<int> r, bool rows, int value) const;
@@ -119,7 +156,7 @@ public:
     bool dragging = false;
 
 private:
-    LfoDialogLibrary* library;
+    LibraryPrompts* prompts;
 
     void afterShapeEdit();
     void flipShapeVertically();

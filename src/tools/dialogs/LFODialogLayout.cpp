@@ -319,7 +319,7 @@ void LFODialog::paint (juce::Graphics& g)
     drawSeparator (g, separatorY);
     paintTabs (g);
     paintSpeedAnchor (g);
-    auto& canvas = const_cast<LFODialog*> (this)->activeCanvas();
+    const auto& canvas = activeCanvas();
     drawGridStepper (g, rowsStepperRect, true, canvas.gridRows);
     drawGridStepper (g, columnsStepperRect, false, canvas.gridColumns);
 }

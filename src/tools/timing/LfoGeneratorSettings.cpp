@@ -1,6 +1,7 @@
 #include "tools/timing/LfoGeneratorSettings.h"
 
 #include "model/CurveEval.h"
+#include "tools/timing/LfoPresetFile.h"
 #include "voice/engine/LfoDetect.h"
 #include "voice/engine/LfoExpansion.h"
 
@@ -49,11 +50,6 @@ CCPointList lfoButtonShape (int index)
     }
 }
 
-CCPointList makeFlatEnvelope()
-{
-    return { point (0, 1), point (1, 1) };
-}
-
 CCPointList lfoButtonEnvelope (int index)
 {
     switch (index)
@@ -63,7 +59,7 @@ CCPointList lfoButtonEnvelope (int index)
         case 3: return { point (0, 0), point (0.5, 1), point (1, 0) };
         case 4:
             return { point (0, 0, 0, 0, 0.18, 0.55), point (0.5, 1, -0.18, 0, 0.18, 0), point (1, 0, -0.18, 0.55) };
-        default: return makeFlatEnvelope();
+        default: return flatLfoEnvelope();
     }
 }
 

@@ -18,10 +18,10 @@ namespace tq
 CCPointList lfoButtonShape (int index);
 inline constexpr int kLfoShapeCount = 8;
 
-// The five envelope buttons, left to right: flat, rise, fall, triangle, hump (values 0..1).
+// The five envelope buttons, left to right: flat (flatLfoEnvelope), rise, fall, triangle, hump
+// (values 0..1).
 CCPointList lfoButtonEnvelope (int index);
 inline constexpr int kLfoEnvelopeCount = 5;
-CCPointList makeFlatEnvelope();
 
 // The inputs of the rate readout.
 struct LfoRateInputs

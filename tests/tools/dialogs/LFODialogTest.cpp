@@ -88,8 +88,7 @@ TEST_P (LfoDialogTest, StateAfterConstruction)
     EXPECT_GE (previews, 1);
     EXPECT_FALSE (lastPreview.empty());
     EXPECT_EQ (dialog->depthCanvas.topLabel, juce::String (juce::CharPointer_UTF8 ("\xc3\x97")) + "1  (full depth)");
-    EXPECT_FALSE (dialog->presetBox.isEnabled());  // no library: the library controls are off
-    EXPECT_FALSE (dialog->savedButton.isEnabled());
+    EXPECT_EQ (dialog->presetBox.getTextWhenNothingSelected(), "Presets...");
 }
 
 TEST_P (LfoDialogTest, Layout)
