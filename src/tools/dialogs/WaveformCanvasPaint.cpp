@@ -23,6 +23,17 @@ int textWidth (const juce::Font& f, const juce::String& text)
     return static_cast<int> (std::ceil (f.getStringWidthFloat (text)));
 }
 
+// The middle line brightest, then every quarter (when a quarter is at least quarterMinimum
+// lines), then even lines, then odd ones.
+float gridLineAlpha (int i, int n, int quarterMinimum, float oddAlpha)
+{
+    if (n / 2 > 0 && i == n / 2)
+        return 0.14f;
+    if (n / 4 >= quarterMinimum && i % (n / 4) == 0)
+        return 0.10f;
+    return i % 2 == 0 ? 0.06f : oddAlpha;
+}
+
 int fontHeight (const juce::Font& f)
 {
     return static_cast<int> (std::ceil (f.getHeight()));
@@ -39,23 +50,14 @@ void WaveformCanvas::paintGrid (juce::Graphics& g, float s) const
     const int cols = gridColumns;
     for (int i = 1; i <= cols - 1; ++i)
     {
-        float alpha = (i % 2 == 0) ? 0.06f : 0.035f;
-        if (cols / 2 > 0 && i == cols / 2)
-            alpha = 0.14f;
-        else if (cols / 4 >= 1 && i % (cols / 4) == 0)
-            alpha = 0.10f;
-        g.setColour (white.withAlpha (alpha));
+        g.setColour (white.withAlpha (gridLineAlpha (i, cols, 1, 0.035f)));
         g.fillRect (static_cast<int> (static_cast<double> (i) * W / cols), 0, 1, H);
     }
+    // the rows use a stricter quarter test and a brighter odd line than the columns
     const int rows = std::max (1, gridRows);
     for (int j = 1; j <= rows - 1; ++j)
     {
-        float alpha = (j % 2 == 0) ? 0.06f : 0.04f;
-        if (rows / 2 > 0 && j == rows / 2)
-            alpha = 0.14f;
-        else if (rows / 4 >= 2 && j % (rows / 4) == 0)
-            alpha = 0.10f;
-        g.setColour (white.withAlpha (alpha));
+        g.setColour (white.withAlpha (gridLineAlpha (j, rows, 2, 0.04f)));
         g.fillRect (0, static_cast<int> (0.95 * H - 0.9 * H * j / rows), W, 1);
     }
     const float dashes[] = { 3.0f * s, 4.0f * s };

@@ -221,6 +221,33 @@ TEST_P (CanvasPaintTest, LinkToggleSelectionAndBackground)
     EXPECT_TRUE (canvas.linkToggleBounds.isEmpty());
 }
 
+TEST_P (CanvasPaintTest, GridLineWeights)
+{
+    WaveformCanvas canvas;
+    canvas.setPoints ({});
+    canvas.setSize (400, 200);
+    canvas.gridColumns = 16;
+    canvas.gridRows = 16;
+    auto image = test::paintToImage (canvas);
+    const auto column = [&image] (int i) { return image.getPixelAt (i * 400 / 16, 170).getRed(); };
+    // middle > quarters > even > odd columns
+    EXPECT_GT (column (8), column (4));
+    EXPECT_GT (column (4), column (2));
+    EXPECT_GT (column (2), column (1));
+    EXPECT_EQ (column (12), column (4));
+    const auto row = [&image] (int j) { return image.getPixelAt (13, static_cast<int> (0.95 * 200 - 0.9 * 200 * j / 16)).getRed(); };
+    EXPECT_GT (row (4), row (2));  // a quarter of 16 rows is 4 lines: brighter
+    EXPECT_GT (row (2), row (1));
+    // with 4 rows a quarter is one line: no quarter weight for rows, but for columns
+    canvas.gridColumns = 4;
+    canvas.gridRows = 4;
+    image = test::paintToImage (canvas);
+    const auto row4 = [&image] (int j) { return image.getPixelAt (13, static_cast<int> (0.95 * 200 - 0.9 * 200 * j / 4)).getRed(); };
+    const auto column4 = [&image] (int i) { return image.getPixelAt (i * 100, 170).getRed(); };
+    EXPECT_LT (row4 (1), column4 (1));
+    EXPECT_GT (row4 (2), row4 (1));
+}
+
 INSTANTIATE_TEST_SUITE_P (Scales, CanvasPaintTest, ::testing::Values (100, 200));
 
 } // namespace
