@@ -477,6 +477,27 @@ TEST_P (LfoDialogTest, PaintedTabsAnchorAndButtons)
     EXPECT_LT (bake.getGreen(), 40);
 }
 
+TEST_P (LfoDialogTest, SteppersPaintTheActiveCanvasCounts)
+{
+    auto& d = *dialog;
+    const auto region = [&d] (const juce::Image& image, juce::Rectangle<int> r) {
+        juce::Array<juce::uint32> pixels;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX() + 20; x < r.getRight() - 14; ++x)
+                pixels.add (image.getPixelAt (x, y).getARGB());
+        return pixels;
+    };
+    const auto before = region (test::paintToImage (d), d.rowsStepperRect);
+    const auto columnsBefore = region (test::paintToImage (d), d.columnsStepperRect);
+    press ({ d.rowsStepperRect.getX() + 5, d.rowsStepperRect.getCentreY() });  // 4 -> 6
+    const auto image = test::paintToImage (d);
+    EXPECT_NE (region (image, d.rowsStepperRect), before);
+    EXPECT_EQ (region (image, d.columnsStepperRect), columnsBefore);
+    // the DEPTH tab shows its own canvas's counts (8 and 8): the rows box changes again
+    d.setActiveTab (1);
+    EXPECT_NE (region (test::paintToImage (d), d.rowsStepperRect), region (image, d.rowsStepperRect));
+}
+
 INSTANTIATE_TEST_SUITE_P (Scales, LfoDialogTest, ::testing::Values (100, 200));
 
 } // namespace
