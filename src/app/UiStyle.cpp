@@ -118,6 +118,22 @@ void drawIconPath (juce::Graphics& g, const juce::String& svgPathText, juce::Rec
                   transform);
 }
 
+void drawIconButton (juce::Graphics& g, const juce::String& svgPathText, juce::Rectangle<float> bounds, bool highlighted)
+{
+    auto colour = juce::Colour (0xFF7C8AA0);
+    if (highlighted)
+    {
+        g.setColour (juce::Colour (0x18FFFFFF));
+        g.fillRoundedRectangle (bounds, 4.0f);
+        colour = juce::Colours::white;
+    }
+    const float inset = 0.22f * bounds.getWidth();
+    const juce::Rectangle<float> area (bounds.getX() + inset, bounds.getY() + inset,
+                                       std::max (0.0f, bounds.getWidth() - 2.0f * inset),
+                                       std::max (0.0f, bounds.getHeight() - 2.0f * inset));
+    drawIconPath (g, svgPathText, area, colour, 2.0f);
+}
+
 void drawCloseButton (juce::Graphics& g, juce::Rectangle<float> area, bool hovered)
 {
     auto crossColour = juce::Colour (0xFF7C8AA0);

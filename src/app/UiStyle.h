@@ -43,6 +43,10 @@ inline juce::Colour dimTextColour() { return juce::Colour (0xFF555568); }
 void drawIconPath (juce::Graphics& g, const juce::String& svgPathText, juce::Rectangle<float> area,
                    juce::Colour colour, float strokeWidth);
 
+// One icon button: the icon path (24-unit grid) stroked 2 units wide inside the bounds inset by
+// 0.22 x their width, white on a faint rounded square when highlighted, grey-blue otherwise.
+void drawIconButton (juce::Graphics& g, const juce::String& svgPathText, juce::Rectangle<float> bounds, bool highlighted);
+
 // A close cross, on a faint rounded square when hovered.
 void drawCloseButton (juce::Graphics& g, juce::Rectangle<float> area, bool hovered);
 

@@ -48,4 +48,30 @@ public:
     float fontSize = 11.0f;
 };
 
+// Rich tooltips: each line of the tip is a plain line (a sentence or heading), a key line
+// ("Off:  every trigger ...": the part up to the first colon at index 13 or lower set off in
+// grey-blue) or a tip line ("TIP: ...", in amber under a separator). The tip is sized to its
+// text between a least and a greatest width and placed on the side of the pointer with room.
+class TipLnF : public juce::LookAndFeel_V4
+{
+public:
+    TipLnF() = default;
+
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
+};
+
+enum class TipLineKind
+{
+    plain = 0,
+    key = 1,
+    tip = 2
+};
+
+// How a line of a tooltip is drawn (decided on the untrimmed line).
+TipLineKind classifyTooltipLine (const juce::String& line);
+// The line as it is drawn: left-justified, word-wrapped, in the fonts and colours of its kind.
+juce::AttributedString buildTooltipLine (const juce::String& line, TipLineKind kind);
+
 } // namespace tq::VoiceStyle

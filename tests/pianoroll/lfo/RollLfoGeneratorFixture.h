@@ -48,6 +48,43 @@ struct FakeLfoGenerator : RollLfoGenerator
         noteBeats = beats;
     }
     bool isTied() const override { return tied; }
+    NoteLfo getSettings() const override { return settings; }
+    void setNoteCount (int count) override
+    {
+        calls.push_back ("count");
+        noteCount = count;
+    }
+    void setHasExistingLfo (bool existing) override
+    {
+        calls.push_back ("existing");
+        hasExistingLfo = existing;
+    }
+    void setTempo (double bpm) override
+    {
+        calls.push_back ("tempo");
+        tempoBpm = bpm;
+    }
+    void setEngineCap (double hz) override
+    {
+        calls.push_back ("cap");
+        engineCapHz = hz;
+    }
+    void updateRateReadout (double speed) override
+    {
+        calls.push_back ("rate");
+        rateSpeed = speed;
+    }
+    void resetSpeedAnchor() override
+    {
+        calls.push_back ("resetAnchor");
+        anchorReset = true;
+    }
+
+    NoteLfo settings;
+    int noteCount = 1;
+    bool hasExistingLfo = false;
+    double tempoBpm = 120.0, engineCapHz = 0.0, rateSpeed = -1.0;
+    bool anchorReset = false;
 };
 
 // One cycle of a wobble shape (values 0..1 around 0.5).
