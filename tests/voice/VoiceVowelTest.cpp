@@ -170,6 +170,49 @@ TEST(VoiceEnvelope, ShapeIgnoresGainAndLateShapeFollowsItsSwitch)
     EXPECT_NE(fb.back().lateCentroid, 0.5f);
 }
 
+TEST(VoiceFormants, MissingF2CreepsTowardsTheBrightnessEstimate)
+{
+    // A vowel with both formants, then F1 alone: after ten frames without F2 the tongue moves
+    // towards the F2 expected from brightness (0.3 here) by at most 0.027 a frame.
+    VoiceAnalyser a;
+    a.f2PriorLowHz = static_cast<float>(700.0 * std::pow(2500.0 / 700.0, 0.3));
+    a.f2PriorHighHz = a.f2PriorLowHz.load();
+    auto s = vowelSignal(kVowels[1], 44100.0, 140.0, 0.5);
+    const auto f1Only = resonatorVowel(44100.0, 140.0, { { 400.0, 60.0 } }, 1.5);
+    s.insert(s.end(), f1Only.begin(), f1Only.end());
+    const auto frames = analyse(a, s, 44100.0);
+    int missing = 0, published = 0;
+    float previous = -1.0f;
+    int withF2 = 0;
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        const auto& f = frames[i];
+        withF2 += f.f2Hz > 0.0f ? 1 : 0;
+        if (f.f2Hz > 0.0f)
+        {
+            missing = 0;
+        }
+        else if (f.f1Hz > 0.0f && i >= 3)  // from the fourth voiced frame on
+        {
+            ++missing;
+            EXPECT_EQ(f.tongue >= 0.0f, missing >= 10) << "frame " << i << " missing " << missing;
+        }
+        if (f.f2Hz < 0.0f && f.tongue >= 0.0f)
+        {
+            ++published;
+            if (previous >= 0.0f)
+            {
+                EXPECT_LE(std::abs(f.tongue - previous), 0.027f + 1e-6f) << "frame " << i;
+            }
+        }
+        if (f.tongue >= 0.0f)
+            previous = f.tongue;
+    }
+    EXPECT_GT(withF2, 40);
+    EXPECT_GT(published, 20);
+    EXPECT_NEAR(previous, 0.3f, 0.01f);
+}
+
 // espeak-ng's "ee", "ah" and "oo" order on the vowel plane: "ah" opens the jaw most, "ee" puts
 // the tongue furthest forward, "oo" furthest back. The German voice's "u:" is a back vowel (the
 // English voice's is fronted, its F2 near 1400 Hz).

@@ -465,9 +465,15 @@ void VoiceAnalyser::formantStage(Frame& out, const Envelope& env) noexcept
             tongueFallbackPos = (tongueFallbackPos + 1) % 5;
             tongueFallbackCount = std::min(tongueFallbackCount + 1, 5);
             float held[5];
-            std::copy(tongueFallback, tongueFallback + tongueFallbackCount, held);
-            std::sort(held, held + tongueFallbackCount);
-            out.tongue = slew(tongueSmoothed, held[tongueFallbackCount / 2], 0.027f);
+            const int count = clampTo(tongueFallbackCount, 1, 5);
+            for (int i = 0; i < count; ++i)  // insertion sort, ascending
+            {
+                int j = i;
+                for (; j > 0 && held[j - 1] > tongueFallback[i]; --j)
+                    held[j] = held[j - 1];
+                held[j] = tongueFallback[i];
+            }
+            out.tongue = slew(tongueSmoothed, held[count / 2], 0.027f);
         }
     }
 }
