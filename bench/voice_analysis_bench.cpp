@@ -14,41 +14,29 @@ namespace
 
 constexpr double kRate = 48000.0;
 
-// A vowel-like voice: a 180 Hz pulse train with a little vibrato through three formants.
+// A vowel-like voice: 180 Hz with a little vibrato, its harmonics weighted by three formant peaks.
 std::vector<float> makeVoice(double seconds)
 {
     const int n = static_cast<int>(seconds * kRate);
-    std::vector<double> x(static_cast<size_t>(n), 0.0);
-    double phase = 1.0;
+    constexpr int kHarmonics = 24;
+    double gain[kHarmonics + 1] = {};
+    for (int h = 1; h <= kHarmonics; ++h)
+    {
+        const double f = 180.0 * h;
+        for (const auto [fc, bw] : { std::pair { 700.0, 90.0 }, std::pair { 1200.0, 110.0 }, std::pair { 2600.0, 160.0 } })
+            gain[h] += 1.0 / (1.0 + ((f - fc) / bw) * ((f - fc) / bw));
+        gain[h] /= h;
+    }
+    std::vector<float> out(static_cast<size_t>(n));
+    double phase = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        const double f0 = 180.0 * (1.0 + 0.01 * std::sin(2.0 * M_PI * 5.0 * i / kRate));
-        phase += f0 / kRate;
-        if (phase >= 1.0)
-        {
-            phase -= 1.0;
-            x[static_cast<size_t>(i)] = 1.0;
-        }
+        phase += 2.0 * M_PI * 180.0 * (1.0 + 0.01 * std::sin(2.0 * M_PI * 5.0 * i / kRate)) / kRate;
+        double v = 0.0;
+        for (int h = 1; h <= kHarmonics; ++h)
+            v += gain[h] * std::sin(h * phase);
+        out[static_cast<size_t>(i)] = static_cast<float>(0.2 * v);
     }
-    for (const auto [fc, bw] : { std::pair { 700.0, 80.0 }, std::pair { 1200.0, 100.0 }, std::pair { 2600.0, 150.0 } })
-    {
-        const double r = std::exp(-M_PI * bw / kRate);
-        const double a1 = 2.0 * r * std::cos(2.0 * M_PI * fc / kRate), a2 = -r * r;
-        double y1 = 0.0, y2 = 0.0;
-        for (auto& v : x)
-        {
-            const double y = (1.0 - r) * v + a1 * y1 + a2 * y2;
-            y2 = y1;
-            y1 = y;
-            v = y;
-        }
-    }
-    double peak = 1e-12;
-    for (double v : x)
-        peak = std::max(peak, std::abs(v));
-    std::vector<float> out(x.size());
-    for (size_t i = 0; i < x.size(); ++i)
-        out[i] = static_cast<float>(0.3 * x[i] / peak);
     return out;
 }
 
@@ -83,8 +71,8 @@ void BM_VoiceBlock(benchmark::State& state)
         }
         benchmark::DoNotOptimize(frame);
     }
-    if (frame.pitch <= 0.0f)
-        state.SkipWithError("the voice was not pitched");
+    if (frame.pitch <= 0.0f || ! frame.shapeValid || frame.f1Hz <= 0.0f)
+        state.SkipWithError("the voice was not analysed as voiced");
     state.counters["frames/block"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_VoiceBlock)->Arg(256)->Arg(128)->Unit(benchmark::kMicrosecond);

@@ -1,4 +1,5 @@
 #include "voice/engine/VoiceAnalyser.h"
+#include "voice/engine/VoiceAnalyserDetail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +10,8 @@ namespace tq
 namespace
 {
 
-constexpr double kPi = 3.141592653589793;
-
-template <typename T>
-T clampTo(T v, T lo, T hi) noexcept
-{
-    return std::min(std::max(v, lo), hi);
-}
+using analyser_detail::clampTo;
+using analyser_detail::kPi;
 
 // Sum of a[j] * b[j] over n terms, in four interleaved partial sums.
 double dot(const double* a, const double* b, int n) noexcept

@@ -2,6 +2,7 @@
 // formant tracking into jaw, tongue and reso.
 
 #include "voice/engine/VoiceAnalyser.h"
+#include "voice/engine/VoiceAnalyserDetail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +13,8 @@ namespace tq
 namespace
 {
 
-constexpr double kPi = 3.141592653589793;
-
-template <typename T>
-T clampTo(T v, T lo, T hi) noexcept
-{
-    return std::min(std::max(v, lo), hi);
-}
+using analyser_detail::clampTo;
+using analyser_detail::kPi;
 
 // Levinson-Durbin to the given order; false when the recursion becomes unstable.
 bool levinson(const double* r, int order, double* a) noexcept
@@ -415,13 +411,19 @@ void VoiceAnalyser::formantStage(Frame& out, const Envelope& env) noexcept
         return clampTo(s, 0.3f, 1.0f);
     };
 
+    // A formant's position in its range, pulled towards the template position, median of three.
+    const auto position = [&](int i, float& hzOut, float lowHz, float highHz, float templatePos, float* history) {
+        hzOut = static_cast<float>(envelopePeakHz(p, n, i));
+        float x = logPosition(hzOut, lowHz, highHz);
+        if (templatePos >= 0.0f)
+            x = blend * templatePos + (1.0f - blend) * x;
+        return pushMedian(history, x);
+    };
+
     if (i1 >= 0)
     {
-        out.f1Hz = static_cast<float>(envelopePeakHz(p, n, i1));
-        float x = logPosition(out.f1Hz, f1Min.load(std::memory_order_relaxed), f1Max.load(std::memory_order_relaxed));
-        if (out.vowelJaw >= 0.0f)
-            x = blend * out.vowelJaw + (1.0f - blend) * x;
-        const float m = pushMedian(jawHistory, x);
+        const float m = position(i1, out.f1Hz, f1Min.load(std::memory_order_relaxed), f1Max.load(std::memory_order_relaxed),
+                                 out.vowelJaw, jawHistory);
         if (voicedRun >= 4)
             out.jaw = slew(jawSmoothed, m, 0.18f * strength(p[i1], 1.8f));
     }
@@ -429,11 +431,8 @@ void VoiceAnalyser::formantStage(Frame& out, const Envelope& env) noexcept
     if (i2 >= 0)
     {
         tongueMissingFrames = 0;
-        out.f2Hz = static_cast<float>(envelopePeakHz(p, n, i2));
-        float x = logPosition(out.f2Hz, f2Min.load(std::memory_order_relaxed), f2Max.load(std::memory_order_relaxed));
-        if (out.vowelTongue >= 0.0f)
-            x = blend * out.vowelTongue + (1.0f - blend) * x;
-        const float m = pushMedian(tongueHistory, x);
+        const float m = position(i2, out.f2Hz, f2Min.load(std::memory_order_relaxed), f2Max.load(std::memory_order_relaxed),
+                                 out.vowelTongue, tongueHistory);
         if (voicedRun >= 4)
         {
             const float rate = 1.0f - 0.65f * out.vowelStability;
