@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numeric>
+#include <thread>
 
 namespace tq
 {
@@ -274,6 +276,40 @@ TEST(VoiceVowels, EachVowelMatchesItsTemplate)
             EXPECT_NEAR(f.vowelJaw, table.jaw[v], 0.1) << kVowels[v].name << " f0 " << f0;
             EXPECT_NEAR(f.vowelTongue, table.tongue[v], 0.1) << kVowels[v].name << " f0 " << f0;
         }
+}
+
+TEST(VoiceVowels, TemplatesChangeWhileAnotherThreadAnalyses)
+{
+    // A writer swaps between two one-template tables as fast as it can; every frame sees one of
+    // them whole enough to name its vowel and position.
+    auto oo = templatesFor({ 4 });
+    auto ee = templatesFor({ 0 });
+    const auto voice = vowelSignal(kVowels[2], 44100.0, 150.0, 2.0);
+    VoiceAnalyser a;
+    a.setVowelTemplates(oo);
+    std::atomic<bool> done { false };
+    int writes = 0;
+    std::thread writer([&] {
+        while (! done.load())
+        {
+            a.setVowelTemplates((writes++ % 2) ? oo : ee);
+            std::this_thread::yield();
+        }
+    });
+    a.prepare(44100.0, 128);
+    PitchTracker::Frame f;
+    int matched = 0;
+    for (float x : voice)
+        if (a.pushSample(x, f) && f.vowel >= 0)
+        {
+            ++matched;
+            EXPECT_TRUE(f.vowel == oo.vowel[0] || f.vowel == ee.vowel[0]) << f.vowel;
+            EXPECT_TRUE(f.vowelJaw == oo.jaw[0] || f.vowelJaw == ee.jaw[0]) << f.vowelJaw;
+        }
+    done = true;
+    writer.join();
+    EXPECT_GT(matched, 500);
+    EXPECT_GT(writes, 10);
 }
 
 TEST(VoiceVowels, MarginAndPositionEdgeCases)
