@@ -68,6 +68,28 @@ TEST(VoiceAnalyser, PrepareRestartsTheFeed)
     EXPECT_EQ(frames[0].samplePos, 0);
 }
 
+TEST(VoiceAnalyser, LagBoundsFollowTheRate)
+{
+    struct Case
+    {
+        double rate;
+        int minLag, maxLag;
+    };
+    for (const Case c : { Case { 44100.0, 44, 512 }, Case { 48000.0, 48, 512 }, Case { 22050.0, 22, 315 }, Case { 8000.0, 8, 114 },
+                          Case { 1500.0, 2, 21 } })
+    {
+        VoiceAnalyser a;
+        a.prepare(c.rate, 256);
+        EXPECT_EQ(a.getMinLag(), c.minLag) << c.rate;
+        EXPECT_EQ(a.getMaxLag(), c.maxLag) << c.rate;
+        // Every rate analyses: a tone with its period halfway between the bounds is found.
+        const double hz = c.rate / ((c.minLag + c.maxLag) / 2.0 + 0.3);
+        const auto frames = analyse(a, sine(c.rate, hz, 4096), c.rate);
+        ASSERT_EQ(frames.size(), 13u);
+        EXPECT_NEAR(frames.back().pitch, hzToMidi(hz), 0.05) << c.rate;
+    }
+}
+
 TEST(VoiceAnalyser, SilenceKeepsEveryDefault)
 {
     VoiceAnalyser a;
