@@ -12,7 +12,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev zlib1g-dev
   libpugixml-dev libsdl2-dev
   xvfb xauth openbox
-  python3 python3-mido python3-pil midicsv sox
+  python3 python3-mido python3-pil midicsv sox aubio-tools espeak-ng
   clang libclang-rt-14-dev
   fluidsynth timgm6mb-soundfont fluid-soundfont-gm
   ardour

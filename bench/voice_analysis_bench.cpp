@@ -1,0 +1,104 @@
+// Costs of the voice analyser: one 512-sample block of a sung vowel at 48 kHz (the live path, at
+// the normal hop and the take hop), and three minutes of it at the offline analysis settings
+// (ten seconds in unoptimised builds).
+
+#include "voice/engine/VoiceAnalyser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+constexpr double kRate = 48000.0;
+
+// A vowel-like voice: 180 Hz with a little vibrato, its harmonics weighted by three formant peaks.
+std::vector<float> makeVoice(double seconds)
+{
+    const int n = static_cast<int>(seconds * kRate);
+    constexpr int kHarmonics = 24;
+    double gain[kHarmonics + 1] = {};
+    for (int h = 1; h <= kHarmonics; ++h)
+    {
+        const double f = 180.0 * h;
+        for (const auto [fc, bw] : { std::pair { 700.0, 90.0 }, std::pair { 1200.0, 110.0 }, std::pair { 2600.0, 160.0 } })
+            gain[h] += 1.0 / (1.0 + ((f - fc) / bw) * ((f - fc) / bw));
+        gain[h] /= h;
+    }
+    std::vector<float> out(static_cast<size_t>(n));
+    double phase = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        phase += 2.0 * M_PI * 180.0 * (1.0 + 0.01 * std::sin(2.0 * M_PI * 5.0 * i / kRate)) / kRate;
+        double v = 0.0;
+        for (int h = 1; h <= kHarmonics; ++h)
+            v += gain[h] * std::sin(h * phase);
+        out[static_cast<size_t>(i)] = static_cast<float>(0.2 * v);
+    }
+    return out;
+}
+
+// One 512-sample block analysed at the hop; templates installed and the late shape on, as while
+// triggers are taught during a calibrated take.
+void BM_VoiceBlock(benchmark::State& state)
+{
+    const int hop = static_cast<int>(state.range(0));
+    const auto voice = makeVoice(2.0);
+    tq::VoiceAnalyser analyser;
+    analyser.lateShapeEnabled = true;
+    tq::VowelTemplateTable templates;
+    templates.count = 10;
+    for (int j = 0; j < templates.count; ++j)
+    {
+        templates.shape[j][j] = 1.0f;
+        templates.vowel[j] = j % 5;
+    }
+    analyser.setVowelTemplates(templates);
+    analyser.prepare(kRate, hop);
+    tq::PitchTracker::Frame frame;
+    size_t pos = 0;
+    for (int i = 0; i < 48000; ++i)
+        analyser.pushSample(voice[pos++], frame);
+    int frames = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            frames += analyser.pushSample(voice[pos], frame) ? 1 : 0;
+            pos = (pos + 1) % voice.size();
+        }
+        benchmark::DoNotOptimize(frame);
+    }
+    if (frame.pitch <= 0.0f || ! frame.shapeValid || frame.f1Hz <= 0.0f)
+        state.SkipWithError("the voice was not analysed as voiced");
+    state.counters["frames/block"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_VoiceBlock)->Arg(256)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// A file's length in seconds at the offline analysis settings (decimation 4, hop 256).
+void BM_VoiceOffline(benchmark::State& state)
+{
+    const auto voice = makeVoice(static_cast<double>(state.range(0)));
+    std::vector<tq::PitchTracker::Frame> frames;
+    frames.reserve(voice.size() / 256 + 1);
+    for (auto _ : state)
+    {
+        tq::VoiceAnalyser analyser;
+        analyser.decimation = 4;
+        analyser.prepare(kRate, 256);
+        frames.clear();
+        for (size_t i = 0; i < voice.size(); i += 2048)
+            analyser.pushSamples(voice.data() + i, static_cast<int>(std::min<size_t>(2048, voice.size() - i)), frames);
+        benchmark::DoNotOptimize(frames.data());
+    }
+    state.counters["frames"] = static_cast<double>(frames.size());
+}
+#ifdef NDEBUG
+BENCHMARK(BM_VoiceOffline)->Arg(180)->Unit(benchmark::kMillisecond)->Iterations(1);
+#else
+BENCHMARK(BM_VoiceOffline)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);  // unoptimised: a short file
+#endif
+
+}  // namespace

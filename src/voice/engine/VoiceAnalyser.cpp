@@ -1,0 +1,559 @@
+#include "voice/engine/VoiceAnalyser.h"
+#include "voice/engine/VoiceAnalyserDetail.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+
+namespace
+{
+
+using analyser_detail::clampTo;
+using analyser_detail::kPi;
+
+// Sum of a[j] * b[j] over n terms, in four interleaved partial sums.
+double dot(const double* a, const double* b, int n) noexcept
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int j = 0;
+    for (; j + 4 <= n; j += 4)
+    {
+        s0 += a[j] * b[j];
+        s1 += a[j + 1] * b[j + 1];
+        s2 += a[j + 2] * b[j + 2];
+        s3 += a[j + 3] * b[j + 3];
+    }
+    for (; j < n; ++j)
+        s0 += a[j] * b[j];
+    return (s0 + s1) + (s2 + s3);
+}
+
+float median3(float a, float b, float c) noexcept
+{
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+}  // namespace
+
+void VoiceAnalyser::SharedTemplates::store(const VowelTemplateTable& t) noexcept
+{
+    for (int j = 0; j < VowelTemplateTable::kMaxTemplates; ++j)
+    {
+        for (int b = 0; b < 16; ++b)
+            shape[j][b].store(t.shape[j][b], std::memory_order_relaxed);
+        f0Hz[j].store(t.f0Hz[j], std::memory_order_relaxed);
+        tongue[j].store(t.tongue[j], std::memory_order_relaxed);
+        jaw[j].store(t.jaw[j], std::memory_order_relaxed);
+        vowel[j].store(t.vowel[j], std::memory_order_relaxed);
+    }
+    count.store(clampTo<std::int32_t>(t.count, 0, VowelTemplateTable::kMaxTemplates), std::memory_order_relaxed);
+}
+
+void VoiceAnalyser::SharedTemplates::load(VowelTemplateTable& t) const noexcept
+{
+    t.count = count.load(std::memory_order_relaxed);
+    for (int j = 0; j < VowelTemplateTable::kMaxTemplates; ++j)
+    {
+        for (int b = 0; b < 16; ++b)
+            t.shape[j][b] = shape[j][b].load(std::memory_order_relaxed);
+        t.f0Hz[j] = f0Hz[j].load(std::memory_order_relaxed);
+        t.tongue[j] = tongue[j].load(std::memory_order_relaxed);
+        t.jaw[j] = jaw[j].load(std::memory_order_relaxed);
+        t.vowel[j] = vowel[j].load(std::memory_order_relaxed);
+    }
+}
+
+VoiceAnalyser::VoiceAnalyser()
+{
+    for (auto& slot : templateSlots)
+        slot.store(VowelTemplateTable {});
+    for (int n = 0; n < kWindow; ++n)
+        hannWindow[n] = 0.5f - 0.5f * std::cos(static_cast<float>(n) * 6.2831855f / 1023.0f);
+    prepare(44100.0, 256);
+    ring.assign(0, 0.0f);
+    decimatedRing.assign(0, 0.0f);
+    hop = 256;
+    minLag = 44;
+    maxLag = 630;
+}
+
+VoiceAnalyser::~VoiceAnalyser() = default;
+
+void VoiceAnalyser::setVowelTemplates(const VowelTemplateTable& table) noexcept
+{
+    bool expected = false;
+    while (! templateWriting.compare_exchange_weak(expected, true, std::memory_order_acquire))
+        expected = false;
+    if (table.count <= 0)
+    {
+        activeSlot.exchange(-1, std::memory_order_acq_rel);
+    }
+    else
+    {
+        const int target = activeSlot.load(std::memory_order_relaxed) == 0 ? 1 : 0;
+        templateSlots[target].store(table);
+        activeSlot.exchange(target, std::memory_order_acq_rel);
+    }
+    templateWriting.store(false, std::memory_order_release);
+}
+
+VowelTemplateTable VoiceAnalyser::vowelTemplates() const noexcept
+{
+    VowelTemplateTable t;
+    const int slot = activeSlot.load(std::memory_order_acquire);
+    if (slot >= 0)
+        templateSlots[slot].load(t);
+    return t;
+}
+
+void VoiceAnalyser::prepare(double rate, int newHop)
+{
+    hop = clampTo(newHop, 64, 1024);
+    sampleRate = rate > 0.0 ? rate : 44100.0;
+    decimatedRing.assign(kRingSize, 0.0f);
+    decimatedWritePos = decimatedCount = decimationPhase = 0;
+    std::fill(std::begin(decimationTaps), std::end(decimationTaps), 0.0f);
+    minLag = std::max(2, static_cast<int>(sampleRate / 1000.0));
+    maxLag = std::min(static_cast<int>(sampleRate / 70.0), 512);
+    ring.assign(kRingSize, 0.0f);
+    nsdf.assign(static_cast<size_t>(std::max(maxLag, 2) + 1), 0.0f);
+    ringCount = ringWritePos = hopCounter = prevLag = 0;
+    lagDecimation = 1;
+    samplesFed = 0;
+    unpitchedRun = 999;
+
+    const double fd = sampleRate / 4.0;
+    for (int i = 0; i < kGridPoints; ++i)
+    {
+        const double w = 2.0 * kPi * gridHz(i) / fd;
+        for (int k = 0; k <= 14; ++k)
+        {
+            gridCos[i][k] = std::cos(k * w);
+            gridSin[i][k] = std::sin(k * w);
+        }
+    }
+}
+
+double VoiceAnalyser::gridHz(int i) noexcept
+{
+    return 150.0 * std::pow(20.0, i / 127.0);
+}
+
+void VoiceAnalyser::pushSamples(const float* samples, int count, std::vector<Frame>& out)
+{
+    Frame f;
+    for (int i = 0; i < count; ++i)
+        if (pushSample(samples[i], f))
+            out.push_back(f);
+}
+
+bool VoiceAnalyser::pushSample(float x, Frame& out) noexcept
+{
+    if (ring.empty())
+        return false;
+    if (! std::isfinite(x))
+        x = 0.0f;
+    ring[static_cast<size_t>(ringWritePos)] = x;
+    ringWritePos = (ringWritePos + 1) % kRingSize;
+    if (ringCount < kRingSize)
+        ++ringCount;
+    ++samplesFed;
+
+    const int d = clampTo<std::int32_t>(decimation.load(std::memory_order_relaxed), 1, 8);
+    if (d > 1)
+    {
+        for (int t = 8; t > 0; --t)
+            decimationTaps[t] = decimationTaps[t - 1];
+        decimationTaps[0] = x;
+        if (++decimationPhase >= d)
+        {
+            decimationPhase = 0;
+            const float* t = decimationTaps;
+            const float y = 0.0119f * (t[0] + t[8]) + 0.0451f * (t[1] + t[7]) + 0.101f * (t[2] + t[6])
+                            + 0.158f * (t[3] + t[5]) + 0.184f * t[4];
+            decimatedRing[static_cast<size_t>(decimatedWritePos)] = y;
+            decimatedWritePos = (decimatedWritePos + 1) % kRingSize;
+            if (decimatedCount < kRingSize)
+                ++decimatedCount;
+        }
+    }
+
+    if (++hopCounter >= hop && ringCount >= kWindow)
+    {
+        hopCounter = 0;
+        analyseFrame(out);
+        return true;
+    }
+    return false;
+}
+
+VoiceAnalyser::Frame& VoiceAnalyser::analyseFrame(Frame& out) noexcept
+{
+    out = Frame {};
+    if (ring.empty())
+        return out;
+    for (int k = 0; k < kWindow; ++k)
+        window[k] = ring[static_cast<size_t>((ringWritePos - kWindow + k + kRingSize) % kRingSize)];
+    out.samplePos = samplesFed - kWindow;
+
+    // Level over the newest samples.
+    const int n = clampTo<std::int32_t>(levelWindow.load(std::memory_order_relaxed), 16, kWindow);
+    double sumSq = 0.0;
+    float peak = 0.0f;
+    int peakIndex = kWindow - n;
+    for (int k = kWindow - n; k < kWindow; ++k)
+    {
+        const float a = std::abs(window[k]);
+        sumSq += static_cast<double>(window[k]) * window[k];
+        if (a > peak)
+        {
+            peak = a;
+            peakIndex = k;
+        }
+    }
+    out.rms = static_cast<float>(std::sqrt(sumSq / n));
+    out.peak = peak;
+    out.peakIndex = peakIndex;
+
+    float t = clipThreshold.load(std::memory_order_relaxed);
+    t = std::isfinite(t) ? clampTo(t, 0.02f, 0.99f) : 0.7f;
+    double over = 0.0;
+    for (float v : window)
+        over += std::max(0.0f, std::abs(v) - t);
+    out.clip = clampTo(static_cast<float>(over / kWindow / (1.0 - t)), 0.0f, 1.0f);
+
+    levelPeakHold = std::max(levelPeakHold * 0.999f, out.rms);
+
+    if (out.rms < 0.0001f)
+    {
+        sustainHold *= 0.994f;
+        sustainFrames = 0;
+        ++unpitchedRun;
+        ++unvoicedRun;
+        for (float& m : prevSpectrum)
+            m *= 0.6f;
+        lpcHistoryValid = false;
+        growlHold *= 0.9f;
+        return out;
+    }
+
+    // Spectrum.
+    for (int k = 0; k < kWindow; ++k)
+        fftBuffer[k] = hannWindow[k] * window[k];
+    std::fill(fftBuffer + kWindow, fftBuffer + 2 * kWindow, 0.0f);
+    fft.performFrequencyOnlyForwardTransform(fftBuffer, true);
+    const double binHz = sampleRate / kWindow;
+
+    const int lo = std::max(1, static_cast<int>(100.0 / binHz));
+    const int hi = std::min(static_cast<int>(9000.0 / binHz), 511);
+    const int hb = std::max(lo + 1, static_cast<int>(5000.0 / binHz));
+    double s = 0.0, c = 0.0, h = 0.0;
+    for (int k = lo; k <= hi; ++k)
+    {
+        const double m = fftBuffer[k];
+        s += m;
+        c += k * binHz * m;
+        if (k >= hb)
+            h += m;
+    }
+
+    const int lo2 = std::max(1, static_cast<int>(200.0 / binHz));
+    const int hi2 = std::min(static_cast<int>(8000.0 / binHz), 511);
+    double fluxSum = 0.0, total = 0.0, c2 = 0.0;
+    for (int k = lo2; k <= hi2; ++k)
+    {
+        const float m = fftBuffer[k];
+        if (prevSpectrumValid && m > prevSpectrum[k])
+            fluxSum += m - prevSpectrum[k];
+        prevSpectrum[k] = m;
+        total += m;
+        c2 += k * binHz * m;
+    }
+    prevSpectrumValid = true;
+    flux = total > 1e-9 ? static_cast<float>(fluxSum / total) : 0.0f;
+    centroidHz = total > 1e-9 ? static_cast<float>(c2 / total) : 0.0f;
+
+    if (s > 1e-9)
+    {
+        const double centroid = clampTo(c / s, 450.0, 1500.0);
+        out.brightness = static_cast<float>(std::log(centroid / 450.0) / std::log(1500.0 / 450.0));
+        out.noise = clampTo(static_cast<float>(h / s), 0.0f, 1.0f);
+    }
+
+    sustainHold = std::max(sustainHold * 0.994f, out.rms);
+    if (out.rms < 0.25f * sustainHold || out.rms < 0.0003f)
+        sustainFrames = 0;
+    else
+        ++sustainFrames;
+
+    const bool voiced = out.rms > std::max(levelPeakHold * 0.06f, 0.003f) && out.noise < 0.5f;
+    if (voiced)
+    {
+        if (unvoicedRun >= 9)
+            restartFormantState();
+        ++voicedRun;
+        unvoicedRun = 0;
+        Envelope env;
+        if (envelopeStage(out, env))
+        {
+            if (lateShapeEnabled.load(std::memory_order_relaxed))
+                lateShapeStage(out);
+            if (out.shapeValid)
+            {
+                const int slot = activeSlot.load(std::memory_order_acquire);
+                if (slot >= 0 && templateSlots[slot].count.load(std::memory_order_relaxed) > 0)
+                    vowelStage(out, slot);
+            }
+            formantStage(out, env);
+        }
+    }
+    else
+    {
+        ++unvoicedRun;
+    }
+
+    pitchStage(out);
+    return out;
+}
+
+void VoiceAnalyser::restartFormantState() noexcept
+{
+    lpcHistoryValid = false;
+    std::fill(std::begin(jawHistory), std::end(jawHistory), -1.0f);
+    std::fill(std::begin(tongueHistory), std::end(tongueHistory), -1.0f);
+    jawSmoothed = tongueSmoothed = -1.0f;
+    tongueMissingFrames = tongueFallbackPos = tongueFallbackCount = 0;
+    voicedRun = 0;
+}
+
+float VoiceAnalyser::nsdfAt(const float* x, int lag) const noexcept
+{
+    const int n = kWindow - lag;
+    double r = 0.0, m1 = 0.0, m2 = 0.0;
+    for (int j = 0; j < n; ++j)
+    {
+        r += static_cast<double>(x[j]) * x[j + lag];
+        m1 += static_cast<double>(x[j]) * x[j];
+        m2 += static_cast<double>(x[j + lag]) * x[j + lag];
+    }
+    const double den = m1 + m2;
+    return den > 1e-12 ? static_cast<float>(2.0 * r / den) : 0.0f;
+}
+
+// The largest correlation over centre - halfWidth .. centre + halfWidth, never below 0: this
+// frame's stored values inside lo..hi, computed on x above hi.
+float VoiceAnalyser::maxNsdfAround(int centre, int halfWidth, const float* x, int lo, int hi) noexcept
+{
+    float best = 0.0f;
+    for (int lag = std::max(centre - halfWidth, lo); lag <= centre + halfWidth; ++lag)
+    {
+        float v = 0.0f;
+        if (lag <= hi)
+            v = nsdf[static_cast<size_t>(lag)];
+        else if (lag < 992)
+            v = nsdfAt(x, lag);
+        best = std::max(best, v);
+    }
+    return best;
+}
+
+void VoiceAnalyser::pitchStage(Frame& out) noexcept
+{
+    const float* x = window;
+    double rate = sampleRate;
+    const int d = clampTo<std::int32_t>(decimation.load(std::memory_order_relaxed), 1, 8);
+    if (d >= 2 && decimatedCount >= kWindow)
+    {
+        for (int k = 0; k < kWindow; ++k)
+            decimatedWindow[k] = decimatedRing[static_cast<size_t>((decimatedWritePos - kWindow + k + kRingSize) % kRingSize)];
+        x = decimatedWindow;
+        rate = sampleRate / d;
+    }
+    const int lo = std::max(2, static_cast<int>(rate / 1000.0));
+    const int hi = std::min({ static_cast<int>(rate / 70.0), 512, maxLag });
+
+    // The continuity lags count samples of the source they were found in: when the source
+    // switches to the decimated window, they are carried over into its units.
+    const int lagUnit = x == window ? 1 : d;
+    if (lagUnit != lagDecimation)
+    {
+        const auto convert = [&](int lag) { return lag > 0 ? std::max(1, (lag * lagDecimation + lagUnit / 2) / lagUnit) : 0; };
+        prevLag = convert(prevLag);
+        anchorLag = convert(anchorLag);
+        lagDecimation = lagUnit;
+    }
+
+    // NSDF, the energies carried from lag to lag.
+    for (int k = 0; k < kWindow; ++k)
+        windowD[k] = x[k];
+    double energy = dot(windowD, windowD, kWindow);
+    double m1 = energy, m2 = energy;
+    float best = 0.0f;
+    for (int tau = 0; tau <= std::max(hi, 0); ++tau)
+    {
+        if (tau > 0)
+        {
+            m1 -= windowD[kWindow - tau] * windowD[kWindow - tau];
+            m2 -= windowD[tau - 1] * windowD[tau - 1];
+        }
+        float v = 0.0f;
+        if (tau >= lo)
+        {
+            const double den = m1 + m2;
+            if (den > 1e-12)
+                v = static_cast<float>(2.0 * dot(windowD, windowD + tau, kWindow - tau) / den);
+            best = std::max(best, v);
+        }
+        nsdf[static_cast<size_t>(tau)] = v;
+    }
+    const float u = std::max(0.0f, best);
+    if (hi < lo || u < 0.25f)
+    {
+        ++unpitchedRun;
+        return;
+    }
+
+    const bool continuous = prevLag > 0 && unpitchedRun <= 8;
+    const float k = continuous ? 0.85f : 0.96f;
+
+    int candLag[32];
+    float candValue[32];
+    int candidates = 0;
+    for (int tau = lo; candidates < 32 && tau <= hi;)
+    {
+        if (nsdf[static_cast<size_t>(tau)] <= 0.0f)
+        {
+            ++tau;
+            continue;
+        }
+        int bestLag = tau;
+        float bestValue = nsdf[static_cast<size_t>(tau)];
+        for (; tau <= hi && nsdf[static_cast<size_t>(tau)] > 0.0f; ++tau)
+            if (nsdf[static_cast<size_t>(tau)] > bestValue)
+            {
+                bestValue = nsdf[static_cast<size_t>(tau)];
+                bestLag = tau;
+            }
+        candLag[candidates] = bestLag;
+        candValue[candidates] = bestValue;
+        ++candidates;
+    }
+
+    int first = 0;
+    for (int i = 0; i < candidates; ++i)
+        if (candValue[i] >= k * u)
+        {
+            first = candLag[i];
+            break;
+        }
+    int chosen = first;
+    if (continuous)
+    {
+        double bestScore = -1.0;
+        int bestLag = 0;
+        for (int i = 0; i < candidates; ++i)
+        {
+            if (candValue[i] < k * u)
+                continue;
+            double score = candValue[i];
+            if (std::abs(std::log2(static_cast<double>(candLag[i]) / prevLag)) < 0.13)
+                score += 0.35;
+            if (score > bestScore)
+            {
+                bestScore = score;
+                bestLag = candLag[i];
+            }
+        }
+        if (bestLag > 0)
+            chosen = bestLag;
+    }
+    if (chosen <= lo || chosen >= hi)
+    {
+        ++unpitchedRun;
+        return;
+    }
+
+    if (continuous)
+    {
+        ++anchorAge;
+        if (anchorAge <= 3 && anchorLag > 0 && unpitchedRun == 0
+            && static_cast<double>(anchorLag) / chosen > 1.5)
+        {
+            for (int i = 0; i < candidates; ++i)
+                if (candValue[i] >= 0.8f * u && candLag[i] > chosen
+                    && static_cast<double>(candLag[i]) / anchorLag < 2.0)
+                    chosen = candLag[i];
+        }
+    }
+    else
+    {
+        anchorLag = chosen;
+        anchorAge = 0;
+    }
+    prevLag = chosen;
+    unpitchedRun = 0;
+
+    const double a = nsdf[static_cast<size_t>(chosen - 1)];
+    const double b = nsdf[static_cast<size_t>(chosen)];
+    const double c = nsdf[static_cast<size_t>(chosen + 1)];
+    const double den = a - 2.0 * b + c;
+    const double delta = std::abs(den) > 1e-9 ? clampTo(0.5 * (a - c) / den, -0.5, 0.5) : 0.0;
+    const double f0 = rate / (chosen + delta);
+    out.clarity = clampTo(static_cast<float>(b), 0.0f, 1.0f);
+    out.pitch = static_cast<float>(69.0 + 12.0 * std::log2(f0 / 440.0));
+
+    growlStage(out, chosen, x, lo, hi);
+    punchStage(out);
+}
+
+void VoiceAnalyser::growlStage(Frame& out, int chosen, const float* x, int lo, int hi) noexcept
+{
+    float g = 2.5f * (maxNsdfAround(2 * chosen, 2, x, lo, hi) - nsdf[static_cast<size_t>(chosen)]);
+    const int half = chosen / 2;
+    if (half >= lo + 1)
+        g = std::max(g, 1.8f * (maxNsdfAround(half, 1, x, lo, hi) - 0.35f));
+    g = clampTo((g - 0.12f) / 0.88f, 0.0f, 1.0f);
+    growlHistory[2] = growlHistory[1];
+    growlHistory[1] = growlHistory[0];
+    growlHistory[0] = g;
+    growlHold = std::max(growlHold * 0.985f, median3(growlHistory[0], growlHistory[1], growlHistory[2]));
+    out.growl = growlHold;
+}
+
+void VoiceAnalyser::punchStage(Frame& out) noexcept
+{
+    if (punchRefractory > 0)
+        --punchRefractory;
+    if (onsetState >= 0)
+    {
+        ++onsetState;
+        if (flux > onsetPeakFlux)
+        {
+            onsetPeakFlux = flux;
+            onsetCentroidHz = centroidHz;
+        }
+        if (flux < std::max(fluxBaseline * 1.25f, 0.05f))
+        {
+            out.punch = clampTo((onsetPeakFlux - fluxBaseline) / std::max(0.85f - fluxBaseline, 0.15f), 0.0f, 1.0f);
+            out.punchCentroidHz = onsetCentroidHz;
+            punchRefractory = 19;
+            onsetState = -1;
+        }
+        else if (onsetState >= 13)
+        {
+            onsetState = -1;
+        }
+        return;
+    }
+    fluxBaseline = 0.995f * fluxBaseline + 0.005f * flux;
+    if (punchRefractory == 0 && flux > 0.4f && sustainFrames <= 56 && out.clarity < 0.4f)
+    {
+        onsetCentroidHz = centroidHz;
+        onsetPeakFlux = flux;
+        onsetState = 0;
+    }
+}
+
+}  // namespace tq

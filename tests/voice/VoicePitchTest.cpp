@@ -1,0 +1,329 @@
+// Pitch, growl and punch of the voice analyser on signals made by sox and espeak-ng, scored
+// beside aubiopitch.
+
+#include "voice/engine/VoiceAnalyser.h"
+
+#include "voice/VoiceSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace tq
+{
+namespace
+{
+
+using namespace testvoice;
+using Frame = PitchTracker::Frame;
+
+// Median pitch of the frames after the first `skip` and how many of them had a pitch.
+struct PitchSummary
+{
+    double median = 0.0, worstCents = 0.0;
+    int pitched = 0, total = 0;
+};
+
+PitchSummary summarise(const std::vector<Frame>& frames, double expectedMidi, size_t skip = 2)
+{
+    PitchSummary s;
+    std::vector<double> p;
+    for (size_t i = skip; i < frames.size(); ++i)
+    {
+        ++s.total;
+        if (frames[i].pitch > 0.0f)
+        {
+            ++s.pitched;
+            p.push_back(frames[i].pitch);
+            s.worstCents = std::max(s.worstCents, std::abs(frames[i].pitch - expectedMidi) * 100.0);
+        }
+    }
+    s.median = median(p);
+    return s;
+}
+
+TEST(VoicePitch, SineAt220HzIsNote57)
+{
+    // Lag 200.45 after refinement at 44.1 kHz.
+    test::TempFolder dir("tq-voicepitch-");
+    VoiceAnalyser a;
+    const auto frames = analyse(a, soxSignal(dir, 44100.0, { "synth", "0.5", "sine", "220", "vol", "0.5" }), 44100.0);
+    ASSERT_GT(frames.size(), 10u);
+    const auto s = summarise(frames, hzToMidi(220.0));
+    EXPECT_EQ(s.pitched, s.total);
+    EXPECT_NEAR(s.median, 57.0, 0.01);
+    EXPECT_GT(frames.back().clarity, 0.99f);
+    EXPECT_LT(frames.back().growl, 0.05f);
+}
+
+struct ToneCase
+{
+    const char* wave;
+    double hz;
+    double rate;
+    int decimation;
+};
+
+class VoicePitchTones : public ::testing::TestWithParam<ToneCase>
+{
+};
+
+TEST_P(VoicePitchTones, WithinAFewCents)
+{
+    const auto c = GetParam();
+    test::TempFolder dir("tq-voicepitch-");
+    const auto signal = soxSignal(dir, c.rate, { "synth", "0.6", c.wave, juce::String(c.hz), "vol", "0.4" });
+    ASSERT_GT(signal.size(), 20000u);
+    VoiceAnalyser a;
+    a.decimation = c.decimation;
+    const auto frames = analyse(a, signal, c.rate);
+    // The decimated path takes over once 1024 decimated samples are held.
+    const size_t skip = c.decimation > 1 ? static_cast<size_t>(1024 * c.decimation / 256) : 2;
+    const auto s = summarise(frames, hzToMidi(c.hz), skip);
+    EXPECT_EQ(s.pitched, s.total);
+    EXPECT_LT(s.worstCents, 5.0) << "median " << s.median;
+}
+
+std::vector<ToneCase> toneCases()
+{
+    std::vector<ToneCase> cases;
+    for (const char* wave : { "sine", "sawtooth", "square" })
+        for (double hz : { 98.0, 147.0, 220.0, 330.0, 523.25, 784.0 })
+            for (double rate : { 44100.0, 48000.0 })
+                for (int d : { 1, 4 })
+                    cases.push_back({ wave, hz, rate, d });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SingingRange, VoicePitchTones, ::testing::ValuesIn(toneCases()),
+                         [](const auto& info) {
+                             const auto& c = info.param;
+                             return std::string(c.wave) + "_" + std::to_string(static_cast<int>(c.hz)) + "Hz_"
+                                    + std::to_string(static_cast<int>(c.rate)) + "_d" + std::to_string(c.decimation);
+                         });
+
+struct LimitCase
+{
+    double hz;
+    int decimation;
+    bool pitched;
+};
+
+TEST(VoicePitch, LagBoundsLimitTheRange)
+{
+    // At 44.1 kHz the search covers about 86..1002 Hz, with decimation 4 about 70..1002 Hz; a tone
+    // outside is never found at its own pitch (above, at most its period's double is).
+    test::TempFolder dir("tq-voicepitch-");
+    for (const LimitCase c : { LimitCase { 1150.0, 1, false }, LimitCase { 78.0, 1, false }, LimitCase { 78.0, 4, true },
+                               LimitCase { 90.0, 1, true }, LimitCase { 960.0, 1, true } })
+    {
+        VoiceAnalyser a;
+        a.decimation = c.decimation;
+        const auto frames = analyse(a, soxSignal(dir, 44100.0, { "synth", "0.6", "sine", juce::String(c.hz) }), 44100.0);
+        const auto s = summarise(frames, hzToMidi(c.hz), 20);
+        ASSERT_GT(s.total, 0);
+        if (c.pitched)
+        {
+            EXPECT_LT(s.worstCents, 5.0) << c.hz << " d" << c.decimation;
+        }
+        else
+        {
+            for (const auto& f : frames)
+                EXPECT_GT(std::abs(f.pitch - hzToMidi(c.hz)), 0.5) << c.hz << " d" << c.decimation;
+        }
+    }
+}
+
+TEST(VoicePitch, SweepHasNoOctaveJumps)
+{
+    test::TempFolder dir("tq-voicepitch-");
+    for (double rate : { 44100.0, 48000.0 })
+    {
+        // Exponential sweep 110 -> 880 Hz over 4 s.
+        const auto signal = soxSignal(dir, rate, { "synth", "4", "sawtooth", "110/880", "vol", "0.4" });
+        VoiceAnalyser a;
+        const auto frames = analyse(a, signal, rate);
+        ASSERT_GT(frames.size(), 600u);
+        int unpitched = 0;
+        float previous = 0.0f;
+        for (size_t i = 1; i < frames.size(); ++i)
+        {
+            const auto& f = frames[i];
+            if (f.pitch <= 0.0f)
+            {
+                ++unpitched;
+                continue;
+            }
+            const double t = (static_cast<double>(f.samplePos) + 512.0) / rate;
+            const double expected = hzToMidi(110.0) + 36.0 * t / 4.0;
+            EXPECT_NEAR(f.pitch, expected, 0.5) << "t " << t;
+            if (previous > 0.0f)
+            {
+                EXPECT_LT(std::abs(f.pitch - previous), 1.0f) << "t " << t;
+            }
+            previous = f.pitch;
+        }
+        EXPECT_LE(unpitched, 2);
+    }
+}
+
+TEST(VoicePitch, NoiseIsUnpitched)
+{
+    test::TempFolder dir("tq-voicepitch-");
+    // White noise has no clear period at all; the correlation of pink noise gives the odd weak
+    // pitch, below the clarity a held note shows.
+    for (const char* colour : { "whitenoise", "pinknoise" })
+    {
+        VoiceAnalyser a;
+        const auto frames = analyse(a, soxSignal(dir, 44100.0, { "synth", "2", colour, "vol", "0.3" }), 44100.0);
+        int clear = 0, pitched = 0;
+        for (const auto& f : frames)
+        {
+            pitched += f.pitch > 0.0f ? 1 : 0;
+            clear += f.clarity >= 0.9f ? 1 : 0;
+        }
+        EXPECT_LE(clear * 20, static_cast<int>(frames.size())) << colour << ": " << clear << " of " << frames.size();
+        if (std::string(colour) == "whitenoise")
+        {
+            EXPECT_LE(pitched * 20, static_cast<int>(frames.size())) << pitched << " of " << frames.size();
+        }
+    }
+    // After nine unpitched frames a tone starts fresh: its first frame is not continuous.
+    VoiceAnalyser a;
+    auto signal = soxSignal(dir, 44100.0, { "synth", "1", "whitenoise", "vol", "0.3" });
+    const auto tone = soxSignal(dir, 44100.0, { "synth", "0.5", "sine", "300", "vol", "0.3" });
+    signal.insert(signal.end(), tone.begin(), tone.end());
+    const auto frames = analyse(a, signal, 44100.0);
+    EXPECT_NEAR(frames.back().pitch, hzToMidi(300.0), 0.05);
+}
+
+// Pitch of espeak-ng vowels beside aubiopitch's yinfft on the same file.
+TEST(VoicePitch, EspeakVowelsAgreeWithAubio)
+{
+    test::TempFolder dir("tq-voicepitch-");
+    int compared = 0, octaveErrors = 0;
+    std::vector<double> differences;
+    for (const char* vowel : { "[[i::::::]]", "[[A::::::]]", "[[u::::::]]", "[[e::::::]]", "[[o::::::]]" })
+        for (int espeakPitch : { 10, 50, 90 })
+        {
+            const juce::File wav = espeakWav(dir, "v" + juce::String(compared) + "-" + juce::String(espeakPitch), vowel, espeakPitch);
+            ASSERT_TRUE(wav.existsAsFile());
+            const juce::File wav44 = dir.child(wav.getFileNameWithoutExtension() + "-44k.wav");
+            runTool({ "sox", "-V1", wav.getFullPathName(), "-r", "44100", wav44.getFullPathName() });
+            const auto samples = soxConvert(dir, wav44, 44100.0);
+            VoiceAnalyser a;
+            const auto frames = analyse(a, samples, 44100.0);
+
+            // aubio: "time midi" per hop of 256, confidence above 0.8.
+            bool ok = false;
+            const auto lines = juce::StringArray::fromLines(runTool({ "aubiopitch", "-i", wav44.getFullPathName(), "-p", "yinfft",
+                                                                     "-H", "256", "-B", "2048", "-u", "midi", "-l", "0.8" }, &ok));
+            ASSERT_TRUE(ok);
+            std::vector<std::pair<double, double>> reference;
+            for (const auto& line : lines)
+            {
+                const auto parts = juce::StringArray::fromTokens(line, " ", "");
+                if (parts.size() >= 2 && parts[1].getDoubleValue() > 20.0)
+                    reference.push_back({ parts[0].getDoubleValue(), parts[1].getDoubleValue() });
+            }
+            for (const auto& f : frames)
+            {
+                if (f.pitch <= 0.0f || f.clarity < 0.8f)
+                    continue;
+                // aubio stamps a hop by its start; compare with the reference nearest the window's centre.
+                const double t = (static_cast<double>(f.samplePos) + 512.0) / 44100.0;
+                const auto near = std::min_element(reference.begin(), reference.end(), [t](const auto& x, const auto& y) {
+                    return std::abs(x.first - t) < std::abs(y.first - t);
+                });
+                if (near == reference.end() || std::abs(near->first - t) > 0.01)
+                    continue;
+                const double d = f.pitch - near->second;
+                ++compared;
+                if (std::abs(std::abs(d) - 12.0) < 1.5)
+                    ++octaveErrors;
+                else
+                    differences.push_back(std::abs(d));
+            }
+        }
+    ASSERT_GT(compared, 300);
+    EXPECT_LT(median(differences), 0.15) << "semitones";
+    EXPECT_LE(octaveErrors * 50, compared) << octaveErrors << " of " << compared;
+}
+
+TEST(VoicePitch, GrowlRisesWithASubharmonic)
+{
+    // A saw alone, and with a sine an octave below mixed in: the period doubles, and growl shows it.
+    test::TempFolder dir("tq-voicepitch-");
+    const auto clean = soxSignal(dir, 44100.0, { "synth", "1.5", "sawtooth", "220", "vol", "0.3" });
+    const auto sub = soxSignal(dir, 44100.0, { "synth", "1.5", "sine", "110", "vol", "0.08" });
+    auto rough = clean;
+    for (size_t i = 0; i < rough.size() && i < sub.size(); ++i)
+        rough[i] += sub[i];
+    struct Case
+    {
+        bool subharmonic;
+        int decimation;
+    };
+    for (const Case c : { Case { false, 1 }, Case { true, 1 }, Case { false, 4 }, Case { true, 4 } })
+    {
+        VoiceAnalyser a;
+        a.decimation = c.decimation;
+        const auto frames = analyse(a, c.subharmonic ? rough : clean, 44100.0);
+        const auto& f = frames.back();
+        ASSERT_GT(f.pitch, 0.0f);
+        if (c.subharmonic)
+        {
+            EXPECT_GT(f.growl, 0.4f) << "d" << c.decimation << " pitch " << f.pitch;
+        }
+        else
+        {
+            EXPECT_LT(f.growl, 0.05f) << "d" << c.decimation << " pitch " << f.pitch;
+        }
+    }
+}
+
+TEST(VoicePitch, AClapDuringAHumPunchesOnce)
+{
+    // Onsets start only within the first 56 frames of a steady level: after a pause the hum
+    // starts, and the clap comes 0.25 s in. The detector advances on pitched frames only, so
+    // whether a clap is caught depends on where the frames fall; it never punches twice.
+    test::TempFolder dir("tq-voicepitch-");
+    const auto tone = soxSignal(dir, 44100.0, { "synth", "1", "sawtooth", "150", "vol", "0.15" });
+    int caught = 0;
+    for (int offset : { 0, 64, 128, 192 })
+    {
+        std::vector<float> hum(8820, 0.0f);
+        hum.insert(hum.end(), tone.begin(), tone.end());
+        std::mt19937 rng(5);
+        std::normal_distribution<float> noise(0.0f, 0.4f);
+        const size_t at = 8820 + 11025 + static_cast<size_t>(offset);
+        for (size_t i = 0; i < 660; ++i)  // 15 ms of decaying noise
+            hum[at + i] += noise(rng) * std::exp(-static_cast<float>(i) / 200.0f);
+        VoiceAnalyser a;
+        const auto frames = analyse(a, hum, 44100.0);
+        int punches = 0;
+        for (const auto& f : frames)
+            if (f.punch > 0.0f)
+            {
+                ++punches;
+                EXPECT_GT(f.samplePos + 1024, static_cast<std::int64_t>(at));
+                EXPECT_LT(f.samplePos, static_cast<std::int64_t>(at + 8 * 256));
+                EXPECT_GT(f.punch, 0.3f);
+                EXPECT_GT(f.punchCentroidHz, 1000.0f);
+            }
+        EXPECT_LE(punches, 1) << offset;
+        caught += punches;
+    }
+    EXPECT_GE(caught, 2);
+    // A steady hum with no clap never punches.
+    VoiceAnalyser a;
+    std::vector<float> hum(8820, 0.0f);
+    hum.insert(hum.end(), tone.begin(), tone.end());
+    for (const auto& f : analyse(a, hum, 44100.0))
+        EXPECT_EQ(f.punch, 0.0f);
+}
+
+}  // namespace
+}  // namespace tq
+

@@ -1,0 +1,134 @@
+#pragma once
+
+// Test signals for the voice analyser: made by sox or espeak-ng in a private folder and read
+// back as mono floats, or built here (pulse trains through resonators), and runs of the
+// analyser over them.
+
+#include "voice/engine/VoiceAnalyser.h"
+
+#include "support/TestSupport.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tq::testvoice
+{
+
+// Runs a program; its standard output, or an empty string when it failed.
+inline juce::String runTool(const juce::StringArray& args, bool* ok = nullptr)
+{
+    juce::ChildProcess p;
+    bool good = p.start(args, juce::ChildProcess::wantStdOut);
+    const juce::String out = good ? p.readAllProcessOutput() : juce::String();
+    good = good && p.waitForProcessToFinish(60000) && p.getExitCode() == 0;
+    if (ok != nullptr)
+        *ok = good;
+    return good ? out : juce::String();
+}
+
+inline std::vector<float> readRawFloats(const juce::File& f)
+{
+    juce::MemoryBlock data;
+    f.loadFileAsData(data);
+    std::vector<float> out(data.getSize() / sizeof(float));
+    std::memcpy(out.data(), data.getData(), out.size() * sizeof(float));
+    return out;
+}
+
+// sox "-n" synthesis at the rate: e.g. {"synth", "1", "sine", "220"}.
+inline std::vector<float> soxSignal(const test::TempFolder& dir, double rate, const juce::StringArray& effect)
+{
+    const juce::File raw = dir.child("sox-" + juce::String(juce::Random::getSystemRandom().nextInt64()) + ".f32");
+    juce::StringArray args { "sox", "-V1", "-n", "-r", juce::String(rate, 0), "-c", "1", "-b", "32",
+                             "-e", "floating-point", "-t", "raw", raw.getFullPathName() };
+    args.addArray(effect);
+    runTool(args);
+    return readRawFloats(raw);
+}
+
+// Any sound file converted by sox to mono floats at the rate.
+inline std::vector<float> soxConvert(const test::TempFolder& dir, const juce::File& in, double rate)
+{
+    const juce::File raw = dir.child(in.getFileNameWithoutExtension() + ".f32");
+    runTool({ "sox", "-V1", in.getFullPathName(), "-r", juce::String(rate, 0), "-c", "1", "-b", "32",
+              "-e", "floating-point", "-t", "raw", raw.getFullPathName() });
+    return readRawFloats(raw);
+}
+
+// espeak-ng speaking phonemes (e.g. "[[i::::]]") slowly at an espeak pitch 0..99 in a voice, as a WAV.
+inline juce::File espeakWav(const test::TempFolder& dir, const juce::String& name, const juce::String& phonemes, int pitch,
+                            const juce::String& voice = "en")
+{
+    const juce::File wav = dir.child(name + ".wav");
+    runTool({ "espeak-ng", "-v", voice, "-w", wav.getFullPathName(), "-s", "60", "-p", juce::String(pitch), phonemes });
+    return wav;
+}
+
+// A pulse train at f0, falling 6 dB an octave above 150 Hz as a voice's source does, through
+// two-pole resonators at the formants (Hz, bandwidth Hz).
+inline std::vector<float> resonatorVowel(double rate, double f0, const std::vector<std::pair<double, double>>& formants,
+                                         double seconds, float level = 0.3f)
+{
+    const int n = static_cast<int>(seconds * rate);
+    std::vector<double> x(static_cast<size_t>(n), 0.0);
+    double phase = 1.0;
+    for (int i = 0; i < n; ++i)
+    {
+        phase += f0 / rate;
+        if (phase >= 1.0)
+        {
+            phase -= 1.0;
+            x[static_cast<size_t>(i)] = 1.0;
+        }
+    }
+    const double pole = std::exp(-2.0 * juce::MathConstants<double>::pi * 150.0 / rate);
+    double held = 0.0;
+    for (auto& v : x)
+        v = held = v + pole * held;
+    for (const auto& [fc, bw] : formants)
+    {
+        const double r = std::exp(-juce::MathConstants<double>::pi * bw / rate);
+        const double a1 = 2.0 * r * std::cos(2.0 * juce::MathConstants<double>::pi * fc / rate), a2 = -r * r;
+        double y1 = 0.0, y2 = 0.0;
+        for (auto& v : x)
+        {
+            const double y = (1.0 - r) * v + a1 * y1 + a2 * y2;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+    double peak = 1e-12;
+    for (double v : x)
+        peak = std::max(peak, std::abs(v));
+    std::vector<float> out(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        out[i] = static_cast<float>(level * x[i] / peak);
+    return out;
+}
+
+inline std::vector<PitchTracker::Frame> analyse(VoiceAnalyser& a, const std::vector<float>& s, double rate, int hop = 256)
+{
+    a.prepare(rate, hop);
+    std::vector<PitchTracker::Frame> frames;
+    a.pushSamples(s.data(), static_cast<int>(s.size()), frames);
+    return frames;
+}
+
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double hzToMidi(double hz)
+{
+    return 69.0 + 12.0 * std::log2(hz / 440.0);
+}
+
+}  // namespace tq::testvoice
