@@ -17,24 +17,29 @@ const juce::Colour kAmber (0xFFF59E0B);
 
 juce::StringArray wrapPreferenceText (const juce::String& text, const juce::Font& font, float width)
 {
+    // Each word is measured once; a line's width is the sum of its words and spaces.
     juce::StringArray words, lines;
     words.addTokens (text, " ", "");
+    const float space = font.getStringWidthFloat (" ");
     juce::String line;
+    float lineWidth = 0.0f;
     for (const auto& word : words)
     {
-        if (word.isEmpty())
-        {
-            line << " ";
-            continue;
-        }
-        const auto candidate = line.isEmpty() ? word : line + " " + word;
-        if (line.isNotEmpty() && font.getStringWidthFloat (candidate.trimEnd()) > width)
+        const float w = word.isEmpty() ? 0.0f : font.getStringWidthFloat (word);
+        if (line.isNotEmpty() && lineWidth + space + w > width && word.isNotEmpty())
         {
             lines.add (line.trimEnd());
             line = word;
+            lineWidth = w;
+            continue;
         }
-        else
-            line = candidate;
+        if (line.isNotEmpty() || word.isEmpty())
+        {
+            line << " ";
+            lineWidth += space;
+        }
+        line << word;
+        lineWidth += w;
     }
     if (line.trim().isNotEmpty())
         lines.add (line.trimEnd());

@@ -5,6 +5,7 @@
 
 #include "app/ToolRegistry.h"
 #include "support/FakeXdgOpen.h"
+#include "support/ProcessorOfType.h"
 
 namespace tq::test
 {
@@ -259,6 +260,27 @@ TEST_F (RollPreferencePagesTest, FilesPageTexts)
         last = std::max (last, i);
     }
     EXPECT_NE (texts.joinIntoString (" ").indexOf ("next to the sketch (the Tonquill folder until it has been saved)"), -1);
+}
+
+TEST_F (RollPreferencePagesTest, FooterNamesTheBuild)
+{
+    const auto dot = juce::String::fromUTF8 ("  \xc2\xb7  ");
+    const std::pair<juce::AudioProcessor::WrapperType, const char*> builds[] = {
+        { juce::AudioProcessor::wrapperType_Standalone, "Standalone" },
+        { juce::AudioProcessor::wrapperType_VST3, "VST3" },
+    };
+    for (const auto& [type, word] : builds)
+    {
+        auto processor = makeProcessorOfType (type);
+        roll->processor = processor.get();
+        for (int tab = 0; tab < 5; ++tab)
+        {
+            const auto texts = page (tab);
+            EXPECT_EQ (texts[texts.size() - 1], "Tonquill v0.9.10.0" + dot + word) << word << " " << tab;
+            EXPECT_EQ (texts.indexOf ("Bitwig devices: per-note"), -1) << word;
+        }
+        roll->processor = nullptr;
+    }
 }
 
 } // namespace tq::test
