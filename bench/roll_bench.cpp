@@ -1,5 +1,5 @@
-// Costs of the piano roll's note cache, its per-paint fold check, its channel overlay and its
-// note strikes.
+// Costs of the piano roll's note cache, its per-paint fold check, its channel overlay, its
+// note strikes and the paint of its Preferences modal.
 
 #include "BenchGui.h"
 #include "app/AppSettings.h"
@@ -754,5 +754,31 @@ void BM_DragStepMovesSelection(benchmark::State& state)
     state.counters["moved"] = roll.findCachedNote(note->id)->start != d.anchorStart ? 1.0 : 0.0;
 }
 BENCHMARK(BM_DragStepMovesSelection)->Unit(benchmark::kMillisecond);
+
+// One paint of the Preferences modal on each page (the argument), the measure pass included, at
+// UI scale 2 on a 1920 x 1080 roll; the longest page's figure has the target: under 4 ms, so
+// hover repaints fit a 60 Hz frame.
+void BM_PreferencesPaintPage(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    auto& settings = tq::AppSettings::getInstance();
+    const int savedScale = settings.uiScale, savedTab = settings.prefsTab2;
+    settings.uiScale = 200;
+    settings.prefsTab2 = static_cast<int>(state.range(0));
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.preferencesOpen = true;
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.paintSlots[tq::PaintSlot::preferencesModal](g);
+    }
+    state.counters["rows"] = static_cast<double>(roll.settingsModals.prefs.rows.size());
+    settings.uiScale = savedScale;
+    settings.prefsTab2 = savedTab;
+}
+BENCHMARK(BM_PreferencesPaintPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "editor/dialogs/ConfirmDialog.h"
 #include "editor/dialogs/DialogCommon.h"
 #include "platform/AppFolders.h"
+#include "platform/DesktopOpen.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -91,7 +92,7 @@ void openProductWebPage (TonquillAudioProcessorEditor& editor, const juce::Strin
     else if (editor.headerActions.openWebPage)
         editor.headerActions.openWebPage (juce::URL (page));
     else
-        juce::URL (page).launchInDefaultBrowser();
+        platform::openWebAddress (page);
 }
 
 void TonquillAudioProcessorEditor::showFileMenu()

@@ -5,7 +5,9 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/core/EditorWindowReport.h"
 #include "editor/dialogs/DialogCommon.h"
+#include "editor/midi/GamepadManager.h"
 #include "editor/services/DisplayLimits.h"
+#include "platform/DesktopOpen.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -66,6 +68,30 @@ void TonquillAudioProcessorEditor::installServiceHooks()
         onSyncNavigationPanels = [this] { syncNavigationPanels(); };
     if (! onWriteWindowReport)
         onWriteWindowReport = [this] { copyWindowReport (this); };
+    // Pages and folders open through xdg-open without a shell.
+    if (! headerActions.openWebPage)
+        headerActions.openWebPage = [] (const juce::URL& url) { platform::openWebAddress (url.toString (true)); };
+    // The roll's settings modals and help panel: the stretch modal, the help overlay, the
+    // game controller and the header scope.
+    services.openRollStretchModal = [this] (double tempo, std::function<void (double, double, bool)> stretch)
+    { roll.openStretchBpmModal (tempo, std::move (stretch)); };
+    headerActions.openHelpOverlay = [this]
+    {
+        roll.helpStripOpen = true;
+        roll.forgetHelpStripFade();
+        roll.repaint();
+    };
+    roll.settingsHooks.setGamepadRunning = [this] (bool run)
+    {
+        auto& pad = GamepadManager::getInstance();
+        if (! run)
+        {
+            pad.stop();
+            return true;
+        }
+        return isStandalone() && pad.start();
+    };
+    roll.settingsHooks.headerScopeChanged = [this] { resized(); };
     // The header and File menu reach these services; video needs a window to show it in.
     headerActions.selectPatternForEditing = [this] (int patternId) { selectPatternForEditing (patternId, 0.0); };
     if (VideoWindow::factory)

@@ -48,6 +48,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installKeyCommands();
     installNoteCommands();
     installPointAndJoinCommands();
+    installSettingsModals();
     startTimer (33);
 }
 

@@ -87,6 +87,8 @@
 #include "pianoroll/commands/RollNoteCommandsState.h"
 #include "pianoroll/modals/RollSetPitchState.h"
 #include "pianoroll/commands/RollNoteDialogsState.h"
+#include "pianoroll/modals/settings/RollSettingsModalsState.h"
+#include "pianoroll/seams/RollPanelDragDispatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -1133,6 +1135,31 @@ public:
     // RollImageOverlayPress.cpp); each returns true when it took the press ------------------
     bool pressImageOverlayPanel (const RollPointer& pointer);
     bool pressShortcutSheet (const RollPointer& pointer);
+
+    // ---- modals/settings/: Preferences, MPE defaults, Playback settings, Stretch to BPM and the
+    // Quick Start panel (RollSettingsModals.cpp and one file per panel) ----------------------
+    // Fills their paint slots, the playback settings hook, the panel drags and the openers.
+    void installSettingsModals();
+    void drawMpeDefaultsModal (juce::Graphics& g);
+    bool pressMpeDefaultsModal (const RollPointer& p);
+    void openPlaybackSettings();
+    void closePlaybackSettings (bool apply);
+    void drawPlaybackSettingsModal (juce::Graphics& g);
+    bool pressPlaybackSettings (const RollPointer& p);
+    void openStretchBpmModal (double tempo, std::function<void (double, double, bool)> stretch);
+    // 0 cancel, 1 "Stretch", 2 "Stretch\n+ set BPM"
+    void applyStretchBpm (int choice);
+    void drawStretchBpmModal (juce::Graphics& g);
+    bool pressStretchBpmModal (const RollPointer& p);
+    void drawPreferencesModal (juce::Graphics& g);
+    // Draws (or with measureOnly only measures) the selected page from contentTop; returns the
+    // page's height.
+    float drawPreferencePage (juce::Graphics& g, bool measureOnly, float contentTop);
+    bool pressPreferencesModal (const RollPointer& p);
+    void pressPreferenceRow (const RollPrefHit& hit, const RollPointer& p);
+    void closePreferences();
+    RollDragResult dragPreferences (RollPanelDrag panel, const RollPointer& p);
+    void drawHelpStrip (juce::Graphics& g);
 
     // ---- tools/: the tool objects, their strip, artwork and cursors -----------------------------
     // The Highlight tool's marquee (also the Brush and Stamp tools' with the highlight modifier).

@@ -73,6 +73,12 @@ bool PianoRollEditor::pressHelpStrip (const RollPointer& p)
         repaint();
         return true;
     }
+    if (pressIn (h.laggyRect, p))
+    {
+        h.rendererOptionsOpen = ! h.rendererOptionsOpen;
+        repaint();
+        return true;
+    }
     if (pressIn (h.rendererRect, p))
     {
         // One rendering engine exists here: only the setting (and the grid cache it feeds) changes.

@@ -207,7 +207,19 @@ TEST_F (TempoStretchTest, TheStretchModalOpensOnTheRollAtTheCurrentTempo)
 {
     auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
     seed();
-    EXPECT_FALSE (openStretchToTempo (e));  // no modal yet
+    // the roll's own modal: both fields at the current tempo; its Stretch runs the editor's stretch
+    processor->tempoBpm.store (120.0);
+    ASSERT_TRUE (openStretchToTempo (e));
+    ASSERT_TRUE (e.roll.stretchBpmOpen);
+    auto& modal = e.roll.settingsModals.stretch;
+    ASSERT_NE (modal.fromField, nullptr);
+    EXPECT_EQ (modal.fromField->getText(), "120.00");
+    modal.toField->setText ("60", false);
+    e.roll.applyStretchBpm (1);
+    EXPECT_FALSE (e.roll.stretchBpmOpen);
+    EXPECT_DOUBLE_EQ (processor->triggerCues.front().beat, 4.0);
+    processor->mainSequence.undo();
+    EXPECT_DOUBLE_EQ (processor->triggerCues.front().beat, 8.0);
 
     double shownTempo = 0.0;
     std::function<void (double, double, bool)> confirm;

@@ -151,10 +151,11 @@ TEST_F (RollBandPressTest, PanelsWithNothingToDrawThemStayClosed)
     auto& c = roll->canvas;
     c.helpButtonRect = control (900.0f, 400.0f);
     c.statesButtonRect = control (900.0f, 430.0f);
-    for (const auto& r : { c.helpButtonRect, c.statesButtonRect })
-        pressAt (r.getCentre());
-    EXPECT_FALSE (roll->helpStripOpen);
+    pressAt (c.statesButtonRect.getCentre());
     EXPECT_FALSE (roll->statesPanelOpen);
+    // the help panel is drawn by the roll itself, so its button opens it
+    pressAt (c.helpButtonRect.getCentre());
+    EXPECT_TRUE (roll->helpStripOpen);
 }
 
 TEST_F (RollBandPressTest, TheOpenStatesPanelTakesWhatItsOwnPressTakes)

@@ -153,6 +153,8 @@ RollReleaseResult RollRelease::modalSliders()
     if (roll.exportModalOpen)
         roll.exportModalRelease();
     ps.designSlider = ps.mpeDefaultsSlider = ps.cameraSlider = -1;
+    roll.hover.regions.heldPreferencesSlider = -1;
+    roll.settingsModals.prefs.dragging = false;
     ps.recordModalMoving = false;
     roll.press.hoveredNoteId = -1;
     roll.repaint();

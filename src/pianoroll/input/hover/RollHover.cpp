@@ -46,6 +46,7 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 void PianoRollEditor::hoverAt (const RollPointer& p)
 {
     const auto mouse = p.position;
+    settingsModals.mouse = mouse;
     const float x = mouse.x, y = mouse.y;
 
     // 0. The timer runs the fades and delays; the cursor tip follows the mouse.
@@ -172,6 +173,7 @@ void PianoRollEditor::hoverAt (const RollPointer& p)
 
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
+    settingsModals.mouse = { -1.0e6f, -1.0e6f };
     pointActions.eraseStroke.active = false;
     clearHeaderTip();
     if (repeatSpanHoverValue != 0)

@@ -148,7 +148,7 @@ bool PianoRollEditor::hoverModalGroup (const RollPointer& p, int group)
         const auto& h = bandPress.helpStrip;
         bool onControl = button != 0 || onAny (r.helpControls) || onAny (h.tabRects);
         for (const auto* b : { &h.docsRect, &h.shortcutsRect, &h.closeRect, &h.showOnStartupRect, &h.themeRect, &h.trackpadRect,
-                               &h.rendererRect })
+                               &h.rendererRect, &h.laggyRect })
             onControl = onControl || hoverHits (*b, mouse);
         for (const auto& b : h.scaleRects)
             onControl = onControl || hoverHits (b, mouse);

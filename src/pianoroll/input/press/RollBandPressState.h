@@ -8,6 +8,7 @@
 #include "pianoroll/core/RollGeometry.h"
 #include "pianoroll/core/RollPointer.h"
 #include "pianoroll/seams/RollStampLibrary.h"
+#include "platform/DesktopOpen.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,11 +37,13 @@ inline constexpr std::array<int, 6> kHelpStripScales { 75, 100, 125, 150, 175, 2
 struct RollHelpStripState
 {
     juce::Rectangle<float> docsRect, shortcutsRect, closeRect, showOnStartupRect, themeRect, trackpadRect, rendererRect;
+    juce::Rectangle<float> laggyRect;  // "Laggy or glitchy?": shows or hides the renderer row
+    bool rendererOptionsOpen = false;
     std::vector<juce::Rectangle<float>> tabRects;
     std::array<juce::Rectangle<float>, kHelpStripScales.size()> scaleRects;
     bool trackpad = false;  // the tips name trackpad gestures rather than mouse ones
     // Opens a page in the system browser (tests replace it).
-    std::function<void (const juce::URL&)> openPage = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+    std::function<void (const juce::URL&)> openPage = [] (const juce::URL& url) { platform::openWebAddress (url.toString (true)); };
 
     // The strip's tab, one for every roll of the process.
     static int& currentTab()

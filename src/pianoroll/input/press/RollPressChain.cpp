@@ -114,13 +114,13 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
 
     // the modal chain: an open modal takes every press, wherever it lies
     add ("setPitchModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressSetPitchModal (p); });
-    add ("stretchBpmModal", Stage::modal, swallowWhile (&PianoRollEditor::stretchBpmOpen));
-    add ("playbackSettingsModal", Stage::modal, swallowWhile (&PianoRollEditor::playbackSettingsOpen));
+    add ("stretchBpmModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressStretchBpmModal (p); });
+    add ("playbackSettingsModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressPlaybackSettings (p); });
     add ("tuningSnapModal", Stage::modal, swallowWhile (&PianoRollEditor::tuningSnapOpen));
-    add ("mpeDefaultsModal", Stage::modal, swallowWhile (&PianoRollEditor::mpeDefaultsOpen));
+    add ("mpeDefaultsModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressMpeDefaultsModal (p); });
     add ("mpeRecordModal", Stage::modal, swallowWhile (&PianoRollEditor::mpeRecordOpen));
     add ("aiConnectModal", Stage::modal, swallowWhile (&PianoRollEditor::aiConnectOpen));
-    add ("preferencesModal", Stage::modal, swallowWhile (&PianoRollEditor::preferencesOpen));
+    add ("preferencesModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressPreferencesModal (p); });
     add ("cameraModal", Stage::modal, swallowWhile (&PianoRollEditor::cameraModalOpen));
     add ("linkSwapConfirm", Stage::modal,
          [&r] (const RollPointer&) { return r.linkSwap.open && r.processor != nullptr; });

@@ -1,0 +1,99 @@
+// The editor's hooks of the roll's settings modals: the settings menu's User Preferences, the
+// UI scale chosen there resizing the standalone editor (not a plug-in's), and the help overlay.
+
+#include "editor/core/EditorFixture.h"
+#include "editor/core/EditorMenuCapture.h"
+
+#include "app/AppSettings.h"
+
+namespace tq::test
+{
+namespace
+{
+
+class SettingsModalHooks : public EditorTest
+{
+protected:
+    void TearDown() override
+    {
+        auto& s = AppSettings::getInstance();
+        s.uiScale = savedScale;
+        s.uiScalePlugin = savedPluginScale;
+        s.prefsTab2 = savedTab;
+        editor.reset();
+        EditorTest::TearDown();
+    }
+
+    // Opens User Preferences from the settings menu and presses its UI-scale segment.
+    void choosePercent (TonquillAudioProcessorEditor& e, int percent)
+    {
+        e.settingsButton.onClick();
+        menus.answer (settingsPreferences);
+        ASSERT_TRUE (e.roll.preferencesOpen);
+        juce::Image image (juce::Image::ARGB, e.roll.getWidth(), e.roll.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        e.roll.paintSlots[PaintSlot::preferencesModal](g);
+        for (const auto& row : e.roll.settingsModals.prefs.rows)
+            if (row.control == PrefControl::uiScale && row.value == percent)
+            {
+                RollPointer p;
+                p.position = p.pressPosition = row.rect.getCentre();
+                p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+                p.clickCount = 1;
+                e.roll.pressAt (p);
+                return;
+            }
+        ADD_FAILURE() << "no " << percent << "% segment";
+    }
+
+    EditorMenuCapture menus;
+    int savedScale = AppSettings::getInstance().uiScale, savedPluginScale = AppSettings::getInstance().uiScalePlugin;
+    int savedTab = AppSettings::getInstance().prefsTab2;
+};
+
+TEST_F (SettingsModalHooks, UiScaleSegmentResizesTheStandaloneEditorOnly)
+{
+    for (const auto type : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
+    {
+        auto& s = AppSettings::getInstance();
+        s.uiScale = 100;
+        s.uiScalePlugin = 100;
+        s.prefsTab2 = 0;
+        makeProcessor (type);
+        auto& e = openEditor();
+        e.stopTicking();
+        menus.attach (e);
+        e.setSize (1000, 700);
+        auto* parent = e.roll.getParentComponent();
+        ASSERT_NE (parent, nullptr);
+        const auto before = parent->getBounds();
+        choosePercent (e, 150);
+        EXPECT_EQ (s.getUiScalePercent(), 150);
+        if (type == juce::AudioProcessor::wrapperType_Standalone)
+        {
+            // grown (the editor's display limits may round it)
+            EXPECT_GT (parent->getWidth(), before.getWidth());
+            EXPECT_GT (parent->getHeight(), before.getHeight());
+        }
+        else
+        {
+            EXPECT_EQ (parent->getBounds(), before);
+        }
+    }
+}
+
+TEST_F (SettingsModalHooks, FileMenuHelpOpensTheQuickStartPanel)
+{
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openEditor();
+    e.stopTicking();
+    ASSERT_TRUE (static_cast<bool> (e.headerActions.openHelpOverlay));
+    e.roll.helpStripOpen = false;
+    e.headerActions.openHelpOverlay();
+    EXPECT_TRUE (e.roll.helpStripOpen);
+    ASSERT_TRUE (static_cast<bool> (e.roll.settingsHooks.setGamepadRunning));
+    ASSERT_TRUE (static_cast<bool> (e.roll.settingsHooks.headerScopeChanged));
+}
+
+} // namespace
+} // namespace tq::test

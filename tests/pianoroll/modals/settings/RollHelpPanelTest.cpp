@@ -1,0 +1,147 @@
+// The Quick Start help panel: its layout per tab, hints from the key bindings, the footer's
+// renderer options and the UI-scale and theme buttons.
+
+#include "SettingsModalFixture.h"
+
+#include "app/ToolRegistry.h"
+#include "pianoroll/modals/settings/RollQuickStartHints.h"
+
+namespace tq::test
+{
+
+class RollHelpPanelTest : public SettingsModalTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsModalTest::SetUp();
+        savedTab = RollHelpStripState::currentTab();
+        roll->canvas.helpButtonRect = { 1000.0f, 500.0f, 28.0f, 28.0f };
+        roll->helpStripOpen = true;
+        paint();
+    }
+    void TearDown() override
+    {
+        RollHelpStripState::currentTab() = savedTab;
+        SettingsModalTest::TearDown();
+    }
+    juce::Image paint() { return paintSlot (PaintSlot::helpStrip); }
+    RollHelpStripState& strip() { return roll->bandPress.helpStrip; }
+    int savedTab = 0;
+};
+
+TEST_F (RollHelpPanelTest, HeightFollowsTheTabsHintCountAtBothScales)
+{
+    for (const int percent : { 100, 200 })
+    {
+        setScale (percent);
+        const float s = percent / 100.0f;
+        for (int tab = 0; tab < 7; ++tab)
+        {
+            RollHelpStripState::currentTab() = tab;
+            paint();
+            const int hints = quickStartHints (tab, AppSettings::getInstance().getRegistry(), 0).size();
+            EXPECT_EQ (hints, (tab == 1 || tab == 4 || tab == 6) ? 8 : 9) << tab;  // four rows or five
+            const auto panel = roll->helpStripRect;
+            const float rows = static_cast<float> ((hints + 1) / 2);
+            EXPECT_NEAR (panel.getHeight(), (30.0f + 45.0f + 8.0f + rows * 30.0f + 8.0f + 38.0f) * s, 0.01f) << tab;
+            EXPECT_EQ (panel.getBottomRight(), roll->canvas.helpButtonRect.getBottomRight());
+            EXPECT_EQ (roll->quickBar.helpStripTop, panel.getY());
+            ASSERT_EQ (strip().tabRects.size(), 7u);
+            EXPECT_NEAR (strip().tabRects[0].getWidth(), 62.0f * s, 0.01f);
+        }
+    }
+}
+
+TEST_F (RollHelpPanelTest, CurrentTabAndScaleButtonCarryTheAccent)
+{
+    RollHelpStripState::currentTab() = 2;
+    const auto image = paint();
+    const auto mid = [&image] (juce::Rectangle<float> r) { return image.getPixelAt (juce::roundToInt (r.getCentreX()), juce::roundToInt (r.getBottom() - 4.0f)); };
+    const auto accentBottom = modalScaled (getTheme().getAccentColour(), 0.714f);
+    EXPECT_GT (mid (strip().tabRects[2]).getBrightness(), mid (strip().tabRects[3]).getBrightness() + 0.1f);
+    EXPECT_TRUE (near (mid (strip().scaleRects[1]), accentBottom, 40)) << mid (strip().scaleRects[1]).toDisplayString (true);
+    EXPECT_FALSE (near (mid (strip().scaleRects[0]), accentBottom, 40));
+}
+
+TEST_F (RollHelpPanelTest, HintsFollowTheKeyBindingsAndRightClickMode)
+{
+    ToolRegistry keys;
+    auto notes = quickStartHints (0, keys, 0);
+    EXPECT_EQ (notes[2], "Right-click = context menu");
+    EXPECT_EQ (quickStartHints (0, keys, 1)[2], "Right-click drag = erase");
+    EXPECT_EQ (notes[3], formatModifierName (keys.getModifierBinding (highlightSelect)) + "+drag to highlight");
+    EXPECT_EQ (quickStartHints (1, keys, 0)[3], "J = join notes/points");
+    keys.setKey (quickJoin, 'k');
+    EXPECT_EQ (quickStartHints (1, keys, 0)[3], "K = join notes/points");
+    EXPECT_EQ (quickStartHints (9, keys, 0), quickStartHints (6, keys, 0));
+}
+
+TEST_F (RollHelpPanelTest, LaggyTextOpensTheRendererRow)
+{
+    auto& settings = AppSettings::getInstance();
+    settings.useSoftwareRenderer = false;
+    ASSERT_FALSE (strip().laggyRect.isEmpty());
+    EXPECT_TRUE (strip().rendererRect.isEmpty());
+    const float closedHeight = roll->helpStripRect.getHeight();
+    pressAt (strip().laggyRect.getCentre());
+    EXPECT_TRUE (strip().rendererOptionsOpen);
+    EXPECT_FALSE (settings.useSoftwareRenderer);
+    paint();
+    EXPECT_NEAR (roll->helpStripRect.getHeight(), closedHeight + 30.0f, 0.01f);
+    ASSERT_FALSE (strip().rendererRect.isEmpty());
+    pressAt (strip().rendererRect.getCentre());
+    EXPECT_TRUE (settings.useSoftwareRenderer);
+    if (const auto v = settingsFileValue ("useSoftwareRenderer"); v.isNotEmpty())
+        EXPECT_EQ (v, "true");
+    paint();
+    pressAt (strip().laggyRect.getCentre());
+    EXPECT_FALSE (strip().rendererOptionsOpen);
+    EXPECT_TRUE (roll->helpStripOpen);
+}
+
+TEST_F (RollHelpPanelTest, NarrowFooterHidesTheLaggyTextButKeepsAnOpenRow)
+{
+    strip().rendererOptionsOpen = true;
+    roll->canvas.helpButtonRect = { 440.0f, 500.0f, 28.0f, 28.0f };
+    roll->setSize (470, 600);
+    paint();
+    EXPECT_TRUE (strip().laggyRect.isEmpty());
+    EXPECT_FALSE (strip().rendererRect.isEmpty());
+    EXPECT_NEAR (roll->helpStripRect.getWidth(), 430.0f, 0.01f);
+}
+
+TEST_F (RollHelpPanelTest, UnmatchedScaleSelectsNoButton)
+{
+    AppSettings::getInstance().uiScale = 110;
+    const auto image = paint();
+    const auto accentBottom = modalScaled (getTheme().getAccentColour(), 0.714f);
+    for (const auto& r : strip().scaleRects)
+        EXPECT_FALSE (near (image.getPixelAt (juce::roundToInt (r.getCentreX()), juce::roundToInt (r.getBottom() - 4.0f)), accentBottom, 40));
+}
+
+TEST_F (RollHelpPanelTest, OpeningFadesInOverAHundredFiftyMilliseconds)
+{
+    roll->helpStripOpen = false;
+    roll->forgetHelpStripFade();
+    roll->helpStripOpen = true;
+    juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+    const auto centre = juce::Point<int> (juce::roundToInt (roll->helpStripRect.getX() + 8.0f), juce::roundToInt (roll->helpStripRect.getCentreY()));
+    const auto alphaAt = [&] (double ms)
+    {
+        clock.nowMs = ms;
+        image.clear (image.getBounds());
+        juce::Graphics g (image);
+        roll->drawHelpStripWithFade (g);
+        return image.getPixelAt (centre.x, centre.y).getAlpha();
+    };
+    const int first = alphaAt (1000.0);
+    const int half = alphaAt (1075.0);
+    const int done = alphaAt (1200.0);
+    EXPECT_LT (first, 20);
+    EXPECT_GT (half, first);
+    EXPECT_LT (half, done);
+    EXPECT_GT (done, 200);
+}
+
+} // namespace tq::test

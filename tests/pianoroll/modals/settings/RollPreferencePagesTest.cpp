@@ -1,0 +1,286 @@
+// The rows of the five preference pages: their texts per build, what each press stores, and
+// the effects besides saving.
+
+#include "SettingsModalFixture.h"
+
+#include "app/ToolRegistry.h"
+#include "support/FakeXdgOpen.h"
+#include "support/ProcessorOfType.h"
+
+namespace tq::test
+{
+
+class RollPreferencePagesTest : public SettingsModalTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsModalTest::SetUp();
+        roll->setSize (1046, 2400);  // every page fits without scrolling
+        roll->preferencesOpen = true;
+    }
+    RollPreferencesLayout& layout() { return roll->settingsModals.prefs; }
+    juce::StringArray page (int tab)
+    {
+        AppSettings::getInstance().prefsTab2 = tab;
+        paintSlot (PaintSlot::preferencesModal);
+        return layout().pageTexts;
+    }
+    const RollPrefHit* row (PrefControl control, int value = -1)
+    {
+        for (const auto& r : layout().rows)
+            if (r.control == control && (value < 0 || r.value == value))
+                return &r;
+        return nullptr;
+    }
+    void press (int tab, PrefControl control, int value = -1)
+    {
+        page (tab);
+        const auto* r = row (control, value);
+        ASSERT_NE (r, nullptr);
+        pressAt (r->rect.getCentre());
+    }
+};
+
+TEST_F (RollPreferencePagesTest, GeneralPageWithoutFullscreenHooksOrBitwig)
+{
+    const auto texts = page (0);
+    EXPECT_EQ (texts.indexOf ("Fullscreen"), -1);
+    EXPECT_EQ (texts.indexOf ("Bitwig devices: per-note"), -1);
+    const char* const expected[] = { "UI Scale", "75%", "200%", "Window", "Navigation Bar", "Status Hints",
+                                     "Compatibility renderer (GDI)", "Privacy", "Share Basic Usage Data",
+                                     "Optional: random app ID, version, OS, and DAW name.", "No license or music data. " };
+    int last = -1;
+    for (const auto* t : expected)
+    {
+        const int i = texts.indexOf (t);
+        EXPECT_GT (i, last) << t;
+        last = i;
+    }
+    EXPECT_TRUE (texts[texts.size() - 1].startsWith ("Tonquill v0.9.10.0"));
+}
+
+TEST_F (RollPreferencePagesTest, FullscreenRowFollowsTheHooks)
+{
+    bool full = false;
+    int toggles = 0;
+    roll->isFullscreen = [&full] { return full; };
+    roll->onToggleFullscreen = [&toggles] { ++toggles; };
+    const auto texts = page (0);
+    EXPECT_GT (texts.indexOf ("Fullscreen"), texts.indexOf ("Status Hints"));
+    EXPECT_EQ (texts[texts.indexOf ("Fullscreen") + 1], "(F11)");
+    press (0, PrefControl::fullscreen);
+    EXPECT_EQ (toggles, 1);
+}
+
+TEST_F (RollPreferencePagesTest, TogglesFlipTheirSettingAndSaveAtOnce)
+{
+    struct Case
+    {
+        int tab;
+        PrefControl control;
+        bool AppSettings::*member;
+        const char* key;
+    };
+    const Case cases[] = {
+        { 0, PrefControl::statusHints, &AppSettings::showStatusHints, "showStatusHints" },
+        { 0, PrefControl::softwareRenderer, &AppSettings::useSoftwareRenderer, "useSoftwareRenderer" },
+        { 1, PrefControl::holdErase, &AppSettings::holdEraseHover, "holdEraseHover" },
+        { 2, PrefControl::freeTransform, &AppSettings::freeTransformShortcut, "freeTransformShortcut" },
+        { 2, PrefControl::lfoRail, &AppSettings::showLfoGenesis, "showLfoGenesis" },
+        { 3, PrefControl::hideGhosts, &AppSettings::hideGhostsDuringPlayback, "hideGhostsDuringPlayback" },
+        { 3, PrefControl::stopLine, &AppSettings::showStopLine2, "showStopLine2" },
+        { 3, PrefControl::startLine, &AppSettings::showStartLine, "showStartLine" },
+        { 3, PrefControl::noteStrike, &AppSettings::noteStrikeAnim, "noteStrikeAnim" },
+        { 3, PrefControl::chordReadout, &AppSettings::showChordReadout, "showChordReadout" },
+        { 4, PrefControl::autosave, &AppSettings::autosaveEnabled, "autosaveEnabled" },
+    };
+    auto& settings = AppSettings::getInstance();
+    for (const auto& c : cases)
+    {
+        const bool before = settings.*c.member;
+        press (c.tab, c.control);
+        EXPECT_EQ (settings.*c.member, ! before) << c.key;
+        if (const auto v = settingsFileValue (c.key); v.isNotEmpty())
+            EXPECT_EQ (v, before ? "false" : "true") << c.key;
+        EXPECT_TRUE (roll->preferencesOpen) << c.key;
+    }
+}
+
+TEST_F (RollPreferencePagesTest, ChoiceRowsStoreTheirValues)
+{
+    struct Case
+    {
+        int tab;
+        PrefControl control;
+        int value;
+        std::function<int()> read;
+    };
+    auto& s = AppSettings::getInstance();
+    const Case cases[] = {
+        { 1, PrefControl::rightClickPoints, 0, [&s] { return s.rightClickPointsMode; } },
+        { 1, PrefControl::rightClickNotes, 1, [&s] { return s.rightClickMode; } },
+        { 2, PrefControl::transposeFollow, 2, [&s] { return s.transposeFollow; } },
+        { 2, PrefControl::assignWidth, 3, [&s] { return s.assignWidthSource; } },
+        { 3, PrefControl::pitchLabels, 0, [&s] { return s.pitchLabelsCents ? 1 : 0; } },
+        { 4, PrefControl::autosaveEvery, 10, [&s] { return s.autosaveIntervalMin; } },
+        { 4, PrefControl::autosaveKeep, 20, [&s] { return s.autosaveKeep; } },
+        { 4, PrefControl::autosaveWhere, 1, [&s] { return s.autosaveNextToSketch ? 1 : 0; } },
+    };
+    for (const auto& c : cases)
+    {
+        press (c.tab, c.control, c.value);
+        EXPECT_EQ (c.read(), c.value) << static_cast<int> (c.control);
+    }
+    s.assignWidthSource = 0;
+}
+
+TEST_F (RollPreferencePagesTest, IntervalOutsideTheListSelectsNothing)
+{
+    auto& s = AppSettings::getInstance();
+    s.autosaveIntervalMin = 3;
+    const auto image = [this]
+    {
+        AppSettings::getInstance().prefsTab2 = 4;
+        return paintSlot (PaintSlot::preferencesModal);
+    }();
+    const auto accent = getTheme().getAccentColour();
+    for (const int minutes : { 1, 2, 5, 10 })
+    {
+        const auto* r = row (PrefControl::autosaveEvery, minutes);
+        ASSERT_NE (r, nullptr);
+        const auto c = image.getPixelAt (juce::roundToInt (r->rect.getCentreX()), juce::roundToInt (r->rect.getBottom() - 4.0f));
+        EXPECT_FALSE (near (c, modalScaled (accent, 0.714f), 25)) << minutes;
+    }
+    press (4, PrefControl::autosaveEvery, 2);
+    EXPECT_EQ (s.autosaveIntervalMin, 2);
+    EXPECT_TRUE (page (4).joinIntoString (" ").contains (getAutosavesFolder().getFullPathName()));
+}
+
+TEST_F (RollPreferencePagesTest, HoldEraseLabelNamesTheBoundKey)
+{
+    auto& registry = AppSettings::getInstance().getRegistry();
+    const auto key = registry.getKeyText (ToolActionId::holdErase);
+    EXPECT_NE (page (1).indexOf ("Hold-to-erase: erase on hover (" + key + ")"), -1);
+}
+
+TEST_F (RollPreferencePagesTest, AutoExpandOffResetsTheTimelineOnlyWhenSwitchedOff)
+{
+    auto& s = AppSettings::getInstance();
+    s.autoExpandTimeline = false;
+    roll->timelineBeats = 200;
+    press (2, PrefControl::autoExpand);
+    EXPECT_TRUE (s.autoExpandTimeline);
+    EXPECT_EQ (roll->timelineBeats, 200);
+    press (2, PrefControl::autoExpand);
+    EXPECT_FALSE (s.autoExpandTimeline);
+    EXPECT_EQ (roll->timelineBeats, 64);
+}
+
+TEST_F (RollPreferencePagesTest, EffectsBesidesSaving)
+{
+    auto& s = AppSettings::getInstance();
+    // View Before Bar 1 off clamps the view start
+    s.viewBeforeBarOne = true;
+    roll->viewStartBeat = -3.0f;
+    press (2, PrefControl::viewBeforeBarOne);
+    EXPECT_EQ (roll->viewStartBeat, 0.0f);
+    // Navigation Bar follows into the roll
+    s.navBarVisible = true;
+    press (0, PrefControl::navBar);
+    EXPECT_FALSE (roll->navBarVisible);
+    // Header Waveform calls the editor's hook
+    int scopeCalls = 0;
+    roll->settingsHooks.headerScopeChanged = [&scopeCalls] { ++scopeCalls; };
+    press (3, PrefControl::headerWaveform);
+    EXPECT_EQ (scopeCalls, 1);
+    // Game Controller starts and stops the manager and clears the crosshair
+    std::vector<bool> runs;
+    roll->settingsHooks.setGamepadRunning = [&runs] (bool run) { runs.push_back (run); return true; };
+    s.gamepadEnabled = false;
+    press (1, PrefControl::gamepad);
+    roll->gamepad.active = true;
+    press (1, PrefControl::gamepad);
+    EXPECT_EQ (runs, (std::vector<bool> { true, false }));
+    EXPECT_FALSE (roll->gamepad.active);
+    // Delete Animation off clears the running strikes
+    s.deleteAnimation = true;
+    roll->noteStrikes.push_back ({});
+    press (3, PrefControl::deleteAnimation);
+    EXPECT_TRUE (roll->noteStrikes.empty());
+}
+
+TEST_F (RollPreferencePagesTest, ShortcutButtonsOpenTheSheet)
+{
+    for (const int editKeys : { 0, 1 })
+    {
+        roll->preferencesOpen = true;
+        roll->shortcutOverlayOpen = false;
+        roll->shortcutSheet.searchText = "abc";
+        press (1, PrefControl::shortcuts, editKeys);
+        EXPECT_FALSE (roll->preferencesOpen);
+        EXPECT_TRUE (roll->shortcutOverlayOpen);
+        EXPECT_EQ (roll->shortcutSheet.keyEditorOpen, editKeys == 1);
+        EXPECT_TRUE (roll->shortcutSheet.searchText.isEmpty());
+    }
+    roll->shortcutOverlayOpen = false;
+}
+
+TEST_F (RollPreferencePagesTest, UiScaleSegmentStoresTheScale)
+{
+    auto& s = AppSettings::getInstance();
+    press (0, PrefControl::uiScale, 150);
+    EXPECT_EQ (s.getUiScalePercent(), 150);
+    if (const auto v = settingsFileValue ("uiScale"); v.isNotEmpty())
+        EXPECT_EQ (v, "150");
+}
+
+TEST_F (RollPreferencePagesTest, OpenTheAutosaveFolderRunsTheOpenerWithTheFolder)
+{
+    FakeXdgOpen opener;
+    roll->settingsHooks.openFolder = [] (const juce::File& f) { return platform::openFolder (f); };
+    getAutosavesFolder().deleteRecursively();
+    press (4, PrefControl::openAutosaveFolder);
+    EXPECT_TRUE (getAutosavesFolder().isDirectory());
+    EXPECT_EQ (opener.waitForArguments(), juce::StringArray (getAutosavesFolder().getFullPathName()));
+}
+
+TEST_F (RollPreferencePagesTest, FilesPageTexts)
+{
+    auto& s = AppSettings::getInstance();
+    s.autosaveNextToSketch = true;
+    const auto texts = page (4);
+    const char* const expected[] = { "Autosave", "Every", "1 min", "10 min", "How many to keep, per sketch", "Keep 20", "Where",
+                                     "Tonquill folder", "Next to the sketch", "Open the autosave folder" };
+    int last = -1;
+    for (const auto* t : expected)
+    {
+        const int i = texts.indexOf (t);
+        EXPECT_GT (i, last) << t;
+        last = std::max (last, i);
+    }
+    EXPECT_NE (texts.joinIntoString (" ").indexOf ("next to the sketch (the Tonquill folder until it has been saved)"), -1);
+}
+
+TEST_F (RollPreferencePagesTest, FooterNamesTheBuild)
+{
+    const auto dot = juce::String::fromUTF8 ("  \xc2\xb7  ");
+    const std::pair<juce::AudioProcessor::WrapperType, const char*> builds[] = {
+        { juce::AudioProcessor::wrapperType_Standalone, "Standalone" },
+        { juce::AudioProcessor::wrapperType_VST3, "VST3" },
+    };
+    for (const auto& [type, word] : builds)
+    {
+        auto processor = makeProcessorOfType (type);
+        roll->processor = processor.get();
+        for (int tab = 0; tab < 5; ++tab)
+        {
+            const auto texts = page (tab);
+            EXPECT_EQ (texts[texts.size() - 1], "Tonquill v0.9.10.0" + dot + word) << word << " " << tab;
+            EXPECT_EQ (texts.indexOf ("Bitwig devices: per-note"), -1) << word;
+        }
+        roll->processor = nullptr;
+    }
+}
+
+} // namespace tq::test
