@@ -116,6 +116,27 @@ public:
         return found;
     }
 
+    // The child windows of a window, lowest first; none when it does not exist.
+    std::vector<Window> childrenOf (Window w)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        std::vector<Window> found;
+        if (queryTree (display, w, &root, &parent, &children, &count) != 0)
+            found.assign (children, children + count);
+        if (children != nullptr)
+            xfree (children);
+        return found;
+    }
+
+    std::optional<XWindowAttributes> attributesOf (Window w)
+    {
+        XWindowAttributes a {};
+        if (getAttributes (display, w, &a) == 0)
+            return std::nullopt;
+        return a;
+    }
+
     void raise (Window w)
     {
         raiseWindow (display, w);
