@@ -14,6 +14,7 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -135,6 +136,28 @@ public:
         if (getAttributes (display, w, &a) == 0)
             return std::nullopt;
         return a;
+    }
+
+    // Whether the window's _NET_WM_STATE (kept by a window manager) holds the named state.
+    bool hasWmState (Window w, const char* state)
+    {
+        const Atom property = internAtom (display, "_NET_WM_STATE", True), wanted = internAtom (display, state, True);
+        if (property == None || wanted == None)
+            return false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (getProperty (display, w, property, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) == Success
+            && data != nullptr && format == 32)
+        {
+            const auto* atoms = reinterpret_cast<const Atom*> (data);
+            found = std::find (atoms, atoms + items, wanted) != atoms + items;
+        }
+        if (data != nullptr)
+            xfree (data);
+        return found;
     }
 
     void raise (Window w)
