@@ -1,6 +1,7 @@
 #include "hosting/SynthHost.h"
 
 #include "app/AppSettings.h"
+#include "hosting/HostedTeardown.h"
 #include "hosting/PluginBreadcrumbs.h"
 #include "hosting/PluginLoadFiles.h"
 #include "platform/CrashGuard.h"
@@ -390,6 +391,8 @@ void SynthHost::releasePluginInstance()
                 retiredNodes.push_back (pluginNode);
                 startTimer (50);
             }
+            // The instance stays until an editor of it that is still queued is freed.
+            retireHostedNode (std::move (pluginNode));
             pluginNode = nullptr;
             graph.clear();
             if (prepared)

@@ -3,6 +3,7 @@
 
 #include "hosting/SynthHost.h"
 
+#include "hosting/HostedTeardown.h"
 #include "hosting/PluginBreadcrumbs.h"
 #include "hosting/PluginLoadFiles.h"
 #include "hosting/Vst3RunLoop.h"
@@ -427,6 +428,7 @@ bool SynthHost::addPluginToGraph (std::unique_ptr<juce::AudioPluginInstance>& in
     {
         appendPluginLoadBreadcrumb ("  [3b] Removing stale plugin node...");
         graph.removeNode (pluginNodeId);
+        retireHostedNode (std::move (pluginNode));
         pluginNode = nullptr;
     }
 

@@ -14,6 +14,7 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -113,6 +114,49 @@ public:
         }
         if (children != nullptr)
             xfree (children);
+        return found;
+    }
+
+    // The child windows of a window, lowest first; none when it does not exist.
+    std::vector<Window> childrenOf (Window w)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        std::vector<Window> found;
+        if (queryTree (display, w, &root, &parent, &children, &count) != 0)
+            found.assign (children, children + count);
+        if (children != nullptr)
+            xfree (children);
+        return found;
+    }
+
+    std::optional<XWindowAttributes> attributesOf (Window w)
+    {
+        XWindowAttributes a {};
+        if (getAttributes (display, w, &a) == 0)
+            return std::nullopt;
+        return a;
+    }
+
+    // Whether the window's _NET_WM_STATE (kept by a window manager) holds the named state.
+    bool hasWmState (Window w, const char* state)
+    {
+        const Atom property = internAtom (display, "_NET_WM_STATE", True), wanted = internAtom (display, state, True);
+        if (property == None || wanted == None)
+            return false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (getProperty (display, w, property, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) == Success
+            && data != nullptr && format == 32)
+        {
+            const auto* atoms = reinterpret_cast<const Atom*> (data);
+            found = std::find (atoms, atoms + items, wanted) != atoms + items;
+        }
+        if (data != nullptr)
+            xfree (data);
         return found;
     }
 

@@ -5,6 +5,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "editor/fx/FxHoverCode.h"
+#include "hosting/HostedTeardown.h"
 #include "platform/NativeWindows.h"
 
 namespace tq
@@ -42,7 +43,7 @@ FxEditorFrame::~FxEditorFrame()
     if (editor != nullptr)
         editor->removeComponentListener (this);
     repaintParentAround (*this, getBounds());
-    editor.reset();
+    retireHostedEditor (std::move (editor));
 }
 
 std::unique_ptr<juce::Component> FxEditorFrame::takeEditor()

@@ -1,6 +1,7 @@
 #include "editor/fx/FxEditorWindow.h"
 
 #include "app/AppSettings.h"
+#include "hosting/HostedTeardown.h"
 
 namespace tq
 {
@@ -27,7 +28,7 @@ FxEditorWindow::~FxEditorWindow()
 {
     host->setEditor (nullptr);
     host->resized();
-    editor.reset();
+    retireHostedEditor (std::move (editor));
     onClose = nullptr;
     clearContentComponent();
     host.reset();

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/fx/FxDockPlacement.h"
+#include "hosting/HostedTeardown.h"
 
 #include <algorithm>
 #include <map>
@@ -37,7 +38,7 @@ FxSlotEditors::~FxSlotEditors()
             generator.onWillChange = nullptr;
         }
     }
-    generatorWindow.reset();
+    closeGenerator();
     for (auto& w : windows)
         w.reset();
     for (auto& f : frames)
@@ -132,7 +133,10 @@ void FxSlotEditors::dockSlotEditor (int slot, std::unique_ptr<juce::Component> e
 {
     auto* host = dockHost != nullptr && dockHost->isVisible() ? dockHost : fallbackHost;
     if (host == nullptr || ! isSlotLoaded (slot))
-        return;  // the editor is deleted here, while its plug-in still exists
+    {
+        retireHostedEditor (std::move (editor));  // while its plug-in still exists
+        return;
+    }
 
     const auto i = static_cast<size_t> (slot);
     auto frame = std::make_unique<FxEditorFrame> (chain.slots[i].name, std::move (editor),
@@ -247,14 +251,15 @@ void FxSlotEditors::openGeneratorEditor()
         return;
     makeGeneratorWindow (generator.name);
     const int w = std::max (220, editor->getWidth()), h = std::max (120, editor->getHeight());
-    generatorWindow->setContentOwned (editor.release(), true);
+    generatorEditor = std::move (editor);
+    generatorWindow->setContentNonOwned (generatorEditor.get(), true);
     generatorWindow->centreWithSize (w, h);
     generatorWindow->setVisible (true);
 }
 
 void FxSlotEditors::makeGeneratorWindow (const juce::String& name)
 {
-    generatorWindow.reset();
+    closeGenerator();
     generatorWindow = std::make_unique<GenFloatWindow> (
         name, [safe = juce::WeakReference<FxSlotEditors> (this)]
         {
@@ -267,11 +272,19 @@ void FxSlotEditors::makeGeneratorWindow (const juce::String& name)
     generatorWindow->setBackgroundColour (juce::Colour (0xff0a0e1au));
 }
 
-void FxSlotEditors::closeGeneratorWindow() { generatorWindow.reset(); }
+void FxSlotEditors::closeGeneratorWindow() { closeGenerator(); }
 
 void FxSlotEditors::releaseGeneratorEditor()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
+    closeGenerator();
+}
+
+void FxSlotEditors::closeGenerator()
+{
+    if (generatorWindow != nullptr)
+        generatorWindow->clearContentComponent();
+    retireHostedEditor (std::move (generatorEditor));
     generatorWindow.reset();
 }
 

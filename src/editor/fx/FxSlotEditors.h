@@ -4,7 +4,8 @@
 // floating window, and one generator window. Buttons of frames and windows post their action
 // (a safe pointer to this object and the slot) so no window is deleted inside its own handler.
 // The chain and the generator slot call releaseSlotEditors / releaseGeneratorEditor before
-// they free an instance, so no editor outlives its plug-in. Message thread only.
+// they free an instance; editors and instances are freed through the hosted teardown queue, so
+// no editor outlives its plug-in. Message thread only.
 
 #include "editor/fx/FxEditorFrame.h"
 #include "editor/fx/FxEditorWindow.h"
@@ -67,6 +68,8 @@ private:
     template <typename Action>
     void post (int slot, Action action);
     static bool validSlot (int slot) { return slot >= 0 && slot < FxChain::kNumSlots; }
+    // Hands the generator's editor to the teardown queue, then deletes its window.
+    void closeGenerator();
 
     FxChain& chain;
     MidiGeneratorSlot& generator;
@@ -74,6 +77,7 @@ private:
     std::array<std::unique_ptr<FxEditorFrame>, FxChain::kNumSlots> frames;
     std::array<std::unique_ptr<FxEditorWindow>, FxChain::kNumSlots> windows;
     std::unique_ptr<GenFloatWindow> generatorWindow;
+    std::unique_ptr<juce::Component> generatorEditor;  // shown in generatorWindow, not owned by it
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FxSlotEditors)
     JUCE_DECLARE_NON_COPYABLE (FxSlotEditors)

@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/NativeWindowStacking.h"
 #include "editor/core/SmartZOrderListener.h"
+#include "hosting/HostedTeardown.h"
 #include "hosting/PluginScanner.h"
 #include "platform/PluginWindowHooks.h"
 
@@ -97,6 +98,7 @@ void HostedPluginEditor::setHostedEditor (std::unique_ptr<juce::Component> edito
 
 void HostedPluginEditor::releaseHostedEditor()
 {
+    ++editorChanges;
     if (hostedEditor == nullptr)
         return;
     if (floatWindow != nullptr)
@@ -111,8 +113,17 @@ void HostedPluginEditor::releaseHostedEditor()
         hostedEditor->removeFromDesktop();
     else if (auto* parent = hostedEditor->getParentComponent())
         parent->removeChildComponent (hostedEditor.get());
-    hostedEditor.reset();
+    retireHostedEditor (std::move (hostedEditor));
     inOwnWindow = false;
+}
+
+void HostedPluginEditor::afterReleasedEditorFreed (std::function<void (HostedPluginEditor&)> then)
+{
+    afterHostedTeardown ([safe = juce::Component::SafePointer<HostedPluginEditor> (this), changes = editorChanges, then = std::move (then)]
+    {
+        if (auto* v = safe.getComponent(); v != nullptr && v->editorChanges == changes)
+            then (*v);
+    });
 }
 
 void HostedPluginEditor::clearHostedEditor()

@@ -13,6 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,9 @@ public:
     // ---- entry points ---------------------------------------------------------------------------
     void setHostedEditor (std::unique_ptr<juce::Component> editor, const juce::String& name) override;
     void clearHostedEditor() override;
+    // Runs `then` once the editor released last is freed (a plug-in makes its next editor only
+    // then), unless an editor was set or released again before.
+    void afterReleasedEditorFreed (std::function<void (HostedPluginEditor&)> then);
     void setLoadingState (bool isLoading, const juce::String& name) override;
     void setCaption (const juce::String& name) { caption = name; }
     bool hasHostedEditor() const override { return hostedEditor != nullptr; }
@@ -154,6 +158,7 @@ private:
     void layoutPlaceholder();
 
     std::unique_ptr<juce::Component> hostedEditor;
+    std::uint64_t editorChanges = 0;  // counts releases, so a late continuation sees it was overtaken
     std::unique_ptr<SynthBrowserCard> browser;
     std::unique_ptr<DetachedSynthWindow> floatWindow;
     std::unique_ptr<FloatContentHost> floatContent;

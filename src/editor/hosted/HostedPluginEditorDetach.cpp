@@ -88,9 +88,12 @@ void HostedPluginEditor::setDetached (bool detach)
         // One rendering engine on this platform: "useSoftwareRenderer" has nothing to switch.
         logHostBreadcrumb (juce::String ("detach: float window shown, peer=") + yesNo (peer != nullptr));
 
-        if (createEditor)
-            if (auto editor = createEditor())
-                hostInFloatWindow (std::move (editor));
+        afterReleasedEditorFreed ([] (HostedPluginEditor& v)
+        {
+            if (v.detached && v.floatWindow != nullptr && v.createEditor)
+                if (auto editor = v.createEditor())
+                    v.hostInFloatWindow (std::move (editor));
+        });
     }
     else
     {
@@ -113,14 +116,18 @@ void HostedPluginEditor::setDetached (bool detach)
         }
         floatWindow.reset();
         floatConstrainer.reset();
-        if (createEditor)
-            if (auto editor = createEditor())
+        afterReleasedEditorFreed ([] (HostedPluginEditor& v)
+        {
+            if (v.detached || ! v.createEditor)
+                return;
+            if (auto editor = v.createEditor())
             {
                 const int w = editor->getWidth(), h = editor->getHeight();
-                setHostedEditor (std::move (editor), caption);
+                v.setHostedEditor (std::move (editor), v.caption);
                 logHostBreadcrumb ("redock: docked editor " + sizeText (w, h)
                                    + " (the plugin's own current size - a synth that zoomed itself stays zoomed)");
             }
+        });
     }
     repaint();
     if (onDetachedChanged)

@@ -44,10 +44,16 @@ void TonquillAudioProcessorEditor::installHostedPluginEditor()
     view.onSpaceLockToggled = [this] { if (mappingStrip != nullptr) mappingStrip->refreshParamNames(); };
     reopenHostedEditor = [this]
     {
-        auto& host = processor->synthHost;
         hostedPluginEditor->destroyFloatWindow();
         hostedPluginEditor->clearHostedEditor();
-        hostedPluginEditor->setHostedEditor (host.createPluginEditor(), host.getPluginName());
+        hostedPluginEditor->afterReleasedEditorFreed ([safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (HostedPluginEditor& v)
+        {
+            if (auto* e = safe.getComponent())
+            {
+                auto& host = e->processor->synthHost;
+                v.setHostedEditor (host.createPluginEditor(), host.getPluginName());
+            }
+        });
     };
     processor->synthHost.onBeforeRelease = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)]
     {

@@ -1,5 +1,6 @@
 #include "processor/plugins/FxChain.h"
 
+#include "hosting/HostedTeardown.h"
 #include "hosting/Vst3RunLoop.h"
 
 namespace tq
@@ -47,6 +48,9 @@ FxChain::~FxChain()
     alive->store (false);
     for (int i = 0; i < kNumSlots; ++i)
         forgetLearnSource (i);
+    // After any of their editors still queued.
+    for (auto& s : slots)
+        retireHostedInstance (std::move (s.instance));
 }
 
 void FxChain::forgetLearnSource (int slot)
@@ -153,7 +157,7 @@ void FxChain::install (int slot, std::unique_ptr<juce::AudioPluginInstance> inst
         const juce::SpinLock::ScopedLockType lock (slotLock);
         std::swap (s.instance, instance);
     }
-    instance.reset();  // the old one, outside the lock
+    retireHostedInstance (std::move (instance));  // the old one, outside the lock, after its editors
 
     s.name = newName;
     s.file = path;
@@ -182,7 +186,7 @@ void FxChain::clearSlot (int slot)
         const juce::SpinLock::ScopedLockType lock (slotLock);
         std::swap (old, s.instance);
     }
-    old.reset();
+    retireHostedInstance (std::move (old));
 
     s.name = {};
     s.file = {};

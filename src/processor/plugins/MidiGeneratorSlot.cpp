@@ -1,5 +1,6 @@
 #include "processor/plugins/MidiGeneratorSlot.h"
 
+#include "hosting/HostedTeardown.h"
 #include "hosting/Vst3RunLoop.h"
 
 namespace tq
@@ -13,6 +14,7 @@ MidiGeneratorSlot::MidiGeneratorSlot()
 MidiGeneratorSlot::~MidiGeneratorSlot()
 {
     alive->store (false);
+    retireHostedInstance (std::move (instance));  // after its editor if that is still queued
 }
 
 void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginFormatManager& formatManager,
@@ -62,7 +64,7 @@ void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginF
                 const juce::SpinLock::ScopedLockType sl (lock);
                 std::swap (instance, created);
             }
-            created.reset();
+            retireHostedInstance (std::move (created));
 
             name = newName;
             file = path;
@@ -88,7 +90,7 @@ void MidiGeneratorSlot::release()
         const juce::SpinLock::ScopedLockType sl (lock);
         std::swap (old, instance);
     }
-    old.reset();
+    retireHostedInstance (std::move (old));
 
     name = {};
     file = {};

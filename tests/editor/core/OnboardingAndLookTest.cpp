@@ -86,6 +86,21 @@ struct CountingOnboarding : ModeOnboardingDialog
     }
 };
 
+// Counts a component's own repaint requests: each reaches its cached image as an invalidation,
+// while paints the display asks for (an expose when another window maps over it or goes) do
+// not. Paints the component as it paints without one.
+struct RepaintRequests : juce::CachedComponentImage
+{
+    explicit RepaintRequests (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+    bool invalidateAll() override { ++count; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    int count = 0;
+};
+
 TEST (Onboarding, RepaintsOnlyWhenTheHoveredCardChanges)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
@@ -106,6 +121,10 @@ TEST (Onboarding, RepaintsOnlyWhenTheHoveredCardChanges)
     ASSERT_NE (peer, nullptr);
     test::runMessages (300);
     ASSERT_FALSE (d.mpeCard.isEmpty());
+    // The display shared with other tests also paints the window when their windows map over
+    // it or go: what the dialog asks for is counted, and that a paint followed.
+    auto* requests = new RepaintRequests (d);
+    d.setCachedComponentImage (requests);
 
     // Runs messages until no paint came for 100 ms (a loaded machine paints late).
     const auto settle = [&]
@@ -118,21 +137,24 @@ TEST (Onboarding, RepaintsOnlyWhenTheHoveredCardChanges)
                 return;
         }
     };
-    const auto paintsAfter = [&] (juce::Point<float> at)
+    const auto requestsAfter = [&] (juce::Point<float> at)
     {
         settle();
-        const int before = d.paints;
+        const int before = requests->count, paintsBefore = d.paints;
         test::hover (d, at);
         settle();
-        return d.paints - before;
+        const int asked = requests->count - before;
+        if (asked > 0)
+            EXPECT_GT (d.paints, paintsBefore) << "a paint followed the request";
+        return asked;
     };
-    EXPECT_EQ (paintsAfter (d.mpeCard.getCentre()), 1);
+    EXPECT_EQ (requestsAfter (d.mpeCard.getCentre()), 1);
     EXPECT_TRUE (d.mpeHovered);
-    EXPECT_EQ (paintsAfter (d.mpeCard.getCentre().translated (10.0f, 20.0f)), 0) << "within one card";
-    EXPECT_EQ (paintsAfter ({ (d.mpeCard.getRight() + d.wheelCard.getX()) / 2, d.mpeCard.getCentreY() }), 1) << "to the gap";
+    EXPECT_EQ (requestsAfter (d.mpeCard.getCentre().translated (10.0f, 20.0f)), 0) << "within one card";
+    EXPECT_EQ (requestsAfter ({ (d.mpeCard.getRight() + d.wheelCard.getX()) / 2, d.mpeCard.getCentreY() }), 1) << "to the gap";
     EXPECT_FALSE (d.mpeHovered || d.wheelHovered);
-    EXPECT_EQ (paintsAfter ({ 5.0f, 5.0f }), 0);
-    EXPECT_EQ (paintsAfter (d.wheelCard.getCentre()), 1);
+    EXPECT_EQ (requestsAfter ({ 5.0f, 5.0f }), 0);
+    EXPECT_EQ (requestsAfter (d.wheelCard.getCentre()), 1);
     EXPECT_TRUE (d.wheelHovered);
     window.removeFromDesktop();
 }

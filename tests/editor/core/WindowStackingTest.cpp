@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "support/XTestInput.h"
+#include "support/XTestWindow.h"
+
 namespace tq
 {
 namespace
@@ -154,6 +157,45 @@ void movePointerTo (juce::Component& window, juce::Point<float> local)
                             juce::Time::currentTimeMillis());
 }
 
+// Puts the real pointer in the screen's far corner, away from the test's windows (a window
+// manager places them where it likes, maybe under the pointer), and waits until the framework
+// sees nothing under it: real enter events would otherwise put a window under the mouse before
+// the synthetic moves, which then enter nothing. Before the first synthetic move.
+bool parkRealPointer()
+{
+    test::XTestDisplay x;
+    test::XTestInput input (x);
+    if (! input.ok())
+        return false;
+    input.moveTo (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getBottomRight() - juce::Point<int> (1, 1));
+    return settleUntil ([] { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == nullptr; });
+}
+
+// A point over the editor, in its own coordinates, that the other window does not cover as the
+// framework sees the two: a window manager may place that window over part of the editor, and a
+// move there would reach the window on top.
+juce::Point<float> uncoveredPointOf (juce::Component& editor, juce::Component& other)
+{
+    const auto covered = other.getScreenBounds();
+    const int w = editor.getWidth(), h = editor.getHeight();
+    for (const auto p : { juce::Point<int> (100, 100), { w - 40, 40 }, { 40, h - 40 }, { w - 40, h - 40 } })
+        if (! covered.contains (editor.localPointToGlobal (p)))
+            return p.toFloat();
+    return { 100.0f, 100.0f };
+}
+
+// Where the framework has the mouse, for failure messages.
+std::string mouseReport (juce::Component& editor, juce::Component& synth)
+{
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto* under = mouse.getComponentUnderMouse();
+    return ("mouse at " + mouse.getScreenPosition().toString() + " over "
+            + (under == nullptr ? juce::String ("nothing") : under == &editor ? "the editor" : under == &synth ? "the synth" : "a child")
+            + ", editor " + editor.getScreenBounds().toString() + ", synth " + synth.getScreenBounds().toString()
+            + ", editor showing " + (editor.isShowing() ? "yes" : "no"))
+        .toStdString();
+}
+
 // Runs only inside the child process that WindowStacking starts on its own X server.
 TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverIt)
 {
@@ -176,8 +218,9 @@ TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverI
     synth.setBounds (400, 300, 400, 300);
     synth.addToDesktop (0);
     synth.setVisible (true);
-    movePointerTo (editor, { 900.0f, 700.0f });
+    ASSERT_TRUE (parkRealPointer());
     ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (editor) >= 0 && stackIndexOf (synth) >= 0; }));
+    movePointerTo (editor, { 900.0f, 700.0f });
     const auto synthHandle = synth.getPeer()->getNativeHandle();
 
     bringFloatingWindowToTop (synth);
@@ -191,8 +234,8 @@ TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverI
     editor.addMouseListener (&listener, true);
 
     AppSettings::getInstance().detachedSynthOnTop = false;
-    movePointerTo (editor, { 100.0f, 100.0f });  // over the editor's child
-    ASSERT_TRUE (settleUntil ([&] { return view.restacked; })) << "the pointer entered the editor";
+    movePointerTo (editor, uncoveredPointOf (editor, synth));  // over the editor's child
+    ASSERT_TRUE (settleUntil ([&] { return view.restacked; })) << "the pointer entered the editor; " << mouseReport (editor, synth);
     EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (synth) == stackIndexOf (editor) - 1; }))
         << "directly below: synth " << stackIndexOf (synth) << ", editor " << stackIndexOf (editor);
 
@@ -202,7 +245,7 @@ TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverI
 
     AppSettings::getInstance().detachedSynthOnTop = true;
     const int raisesBefore = view.raiseCalls;
-    movePointerTo (editor, { 100.0f, 100.0f });
+    movePointerTo (editor, uncoveredPointOf (editor, synth));
     settleUntil ([] { return false; }, 500);
     EXPECT_FALSE (view.restacked);
     EXPECT_GT (stackIndexOf (synth), stackIndexOf (editor)) << "kept on top by the setting";
@@ -249,16 +292,21 @@ TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
     SmartZOrderListener listener (editor);
     listener.hostedView = [&view]() -> HostedView* { return &view; };
     editor.addMouseListener (&listener, true);
+    ASSERT_TRUE (parkRealPointer());
     movePointerTo (editor, { 900.0f, 700.0f });
 
     settings.detachedSynthOnTop = true;
     view.setDetached (true);
     auto* window = view.getFloatWindow();
     ASSERT_NE (window, nullptr);
-    window->setTopLeftPosition (800, 600);  // away from the real pointer, which stays at the screen centre
+    window->setTopLeftPosition (800, 600);  // clear of the editor and of the parked real pointer
     const auto handle = window->getPeer()->getNativeHandle();
     ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (*window) > stackIndexOf (editor) && stackIndexOf (editor) >= 0; }))
         << "pinned: above the editor";
+    test::XTestDisplay x;
+    ASSERT_TRUE (x.ok());
+    const auto keptAbove = [&] { return x.hasWmState (static_cast<Window> (reinterpret_cast<std::uintptr_t> (handle)), "_NET_WM_STATE_ABOVE"); };
+    EXPECT_TRUE (settleUntil (keptAbove)) << "pinned: kept above by the window manager";
 
     // Pin off (the placeholder's pin box): Auto. The pointer over the editor puts the window
     // directly behind it; leaving puts it back on top.
@@ -270,9 +318,11 @@ TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
     const auto pin = view.pinBox.getCentre();
     view.mouseDown (test::mouseAt (view, pin));
     EXPECT_FALSE (settings.detachedSynthOnTop);
-    settleUntil ([] { return false; }, 300);  // the window manager takes the keep-above state off
-    movePointerTo (editor, { 100.0f, 100.0f });
-    ASSERT_TRUE (settleUntil ([&] { return view.isRestacked(); }));
+    // A window kept above stays over the editor whatever is asked: wait until the window
+    // manager has taken the state off (a loaded machine runs it late).
+    ASSERT_TRUE (settleUntil ([&] { return ! keptAbove(); }, 60000)) << "the window manager took the keep-above state off";
+    movePointerTo (editor, uncoveredPointOf (editor, *window));
+    ASSERT_TRUE (settleUntil ([&] { return view.isRestacked(); })) << "the pointer entered the editor; " << mouseReport (editor, *window);
     EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (*window) == stackIndexOf (editor) - 1; }))
         << "directly behind the editor: " << stackIndexOf (*window) << " / " << stackIndexOf (editor);
     movePointerTo (editor, { 900.0f, 700.0f });

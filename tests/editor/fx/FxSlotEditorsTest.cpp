@@ -181,12 +181,14 @@ TEST_F (FxEditorsFixture, FloatsAndRedocksThroughPostedButtons)
     EXPECT_EQ (editors->getDockedFrame (2), nullptr);
     EXPECT_EQ (activeEditor (2), nullptr);
 
-    // A floating window's own close button acts at once.
+    // A floating window's own close button acts at once; its editor, which embeds the
+    // plug-in's window, is freed one message later.
     editors->openSlotEditor (2);
     editors->floatSlotEditor (2);
     ASSERT_NE (editors->getFloatWindow (2), nullptr);
     editors->getFloatWindow (2)->closeButtonPressed();
     EXPECT_EQ (editors->getFloatWindow (2), nullptr);
+    ASSERT_TRUE (test::pumpHostedTeardown());
     EXPECT_EQ (activeEditor (2), nullptr);
 }
 

@@ -151,8 +151,10 @@ TEST_F (HostedSynthViewTest, LoadsFromTheMenuDocksDetachesRedocksAndUnloads)
     ASSERT_NE (embedded, 0u);
     EXPECT_EQ (platform::topLevelWindowOf (embedded), platform::topLevelWindowOf (handleOf (e)));
 
-    // "Native Window": the editor gets a native window whose X parent is the editor's window.
+    // "Native Window": the editor gets a native window whose X parent is the editor's window
+    // (made once the previous editor is freed).
     e.onScanPathsMenuResult (303);
+    ASSERT_TRUE (test::pumpHostedTeardown());
     hosted = view().getHostedEditor();
     ASSERT_NE (hosted, nullptr);
     EXPECT_TRUE (view().inOwnWindow);
@@ -163,6 +165,7 @@ TEST_F (HostedSynthViewTest, LoadsFromTheMenuDocksDetachesRedocksAndUnloads)
     // Detached in native-window mode: the editor's window hangs from the floating window.
     view().setDetached (true);
     ASSERT_NE (view().getFloatWindow(), nullptr);
+    ASSERT_TRUE (test::pumpHostedTeardown());
     hosted = view().getHostedEditor();
     ASSERT_NE (hosted, nullptr);
     pumpUntil ([] { return false; }, 50);
@@ -172,8 +175,11 @@ TEST_F (HostedSynthViewTest, LoadsFromTheMenuDocksDetachesRedocksAndUnloads)
 
     // Embedded again, detached: a child of the floating window's content.
     view().setDetached (false);
+    ASSERT_TRUE (test::pumpHostedTeardown());
     e.onScanPathsMenuResult (302);
+    ASSERT_TRUE (test::pumpHostedTeardown());
     view().setDetached (true);
+    ASSERT_TRUE (test::pumpHostedTeardown());
     hosted = view().getHostedEditor();
     ASSERT_NE (hosted, nullptr);
     EXPECT_EQ (hosted->getParentComponent(), view().getFloatContent());
@@ -205,6 +211,7 @@ TEST_F (HostedSynthViewTest, LoadsFromTheMenuDocksDetachesRedocksAndUnloads)
     view().setDetached (false);
     EXPECT_EQ (view().getFloatWindow(), nullptr);
     EXPECT_FALSE (AppSettings::getInstance().synthOpensDetached);
+    ASSERT_TRUE (test::pumpHostedTeardown());
     hosted = view().getHostedEditor();
     ASSERT_NE (hosted, nullptr);
     EXPECT_EQ (hosted->getParentComponent(), &view());
@@ -214,6 +221,7 @@ TEST_F (HostedSynthViewTest, LoadsFromTheMenuDocksDetachesRedocksAndUnloads)
     juce::Component::SafePointer<juce::Component> lastEditor (hosted);
     e.onSynthMenuResult (2);
     EXPECT_FALSE (view().hasHostedEditor());
+    ASSERT_TRUE (test::pumpHostedTeardown());
     EXPECT_EQ (lastEditor.getComponent(), nullptr);
     EXPECT_EQ (view().shows(), HostedPluginEditor::Shows::browser);
     EXPECT_EQ (e.synthTabButton.label, "Synth");

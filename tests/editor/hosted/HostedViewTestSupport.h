@@ -1,14 +1,17 @@
 #pragma once
 
 // Shared by the synth view's tests: the settings they change put back, a press and release,
-// pumping the message loop until a condition holds, and a popup menu written out as text.
+// pumping the message loop until a condition holds (or until the hosted editors handed over
+// for teardown are freed), and a popup menu written out as text.
 
 #include "app/AppSettings.h"
 #include "editor/dialogs/DialogTestSupport.h"
+#include "hosting/HostedTeardown.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace tq::test
 {
@@ -44,6 +47,21 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
     return true;
+}
+
+// Runs the message loop until the teardown queue has freed what it holds (an editor that
+// embeds a plug-in window goes one message after it was closed, a next editor is made then).
+inline bool pumpHostedTeardown (int timeoutMs = 5000)
+{
+    return pumpUntil ([] { return ! isHostedTeardownPending(); }, timeoutMs);
+}
+
+// Runs the message loop until every message posted so far has run.
+inline bool runPostedMessages (int timeoutMs = 5000)
+{
+    auto ran = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([ran] { *ran = true; });
+    return pumpUntil ([ran] { return *ran; }, timeoutMs);
 }
 
 // "text" per item, "-" for a separator, "#text" for a header, then " >" for a submenu, " [x]"
