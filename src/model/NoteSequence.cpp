@@ -98,30 +98,48 @@ int NoteSequence::addNote(int pitch, double start, double len)
     return id;
 }
 
-int NoteSequence::addNoteCopy(NoteData note)
+void NoteSequence::addNoteCopyLocked(NoteData&& note)
 {
-    std::lock_guard<std::mutex> lock(mutex);
     note.id = nextNoteId++;
     note.ensureDefaultPressurePoints();
     note.ensureDefaultSlidePoints();
     note.ensureDefaultPanPoints();
-    const int id = note.id;
     notes.push_back(std::move(note));
+}
+
+int NoteSequence::addNoteCopy(NoteData note)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const int id = nextNoteId;
+    addNoteCopyLocked(std::move(note));
     commitEdit();
     return id;
 }
 
-void NoteSequence::setNotes(const NoteList& list)
+void NoteSequence::addNoteCopies(NoteList&& list)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    NoteList renumbered(list);
-    for (auto& n : renumbered)
+    notes.reserve(notes.size() + list.size());
+    for (auto& n : list)
+        addNoteCopyLocked(std::move(n));
+    commitEdit();
+}
+
+void NoteSequence::setNotes(const NoteList& list)
+{
+    setNotes(NoteList(list));
+}
+
+void NoteSequence::setNotes(NoteList&& list)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto& n : list)
     {
         n.id = nextNoteId++;
         if (n.sgrp >= nextGroupId)
             nextGroupId = n.sgrp + 1;
     }
-    notes.assign(renumbered);
+    notes.assign(std::move(list));
     commitEdit();
 }
 

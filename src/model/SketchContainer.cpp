@@ -336,17 +336,24 @@ private:
         }
     }
 
-    // Cut where every byte is ASCII ("<"), so the replacements are those of the whole text.
+    // The rest as the parser will hold it, so that the offsets of the names stay: cut where
+    // every byte is ASCII ("<"), so the replacements are those of the whole text (where a list
+    // sits inside a comment they may not be, but such a list is no element and reads whole).
     void makeRest()
     {
+        const auto append = [this](std::size_t from, std::size_t to) {
+            std::string part = utf8WithReplacements(text + from, to - from);
+            replaceReferencesToNonCharacters(part);
+            rest += part;
+        };
         std::size_t from = 0;
         for (auto& s : spans)
         {
-            rest += utf8WithReplacements(text + from, s.contentBegin - from);
+            append(from, s.contentBegin);
             s.restNameOffset = rest.size() - (sizeof("Notes>") - 1);
             from = s.contentEnd;
         }
-        rest += utf8WithReplacements(text + from, numBytes - from);
+        append(from, numBytes);
     }
 
     bool readPiece(Piece& p) const
@@ -487,7 +494,7 @@ private:
         if (it == cutLists->end() || it->nameOffset != at)
             return false;
         ++cutFound;
-        standIns.add(standIn, std::make_shared<const NoteList>(std::move(it->notes)));
+        standIns.add(standIn, std::move(it->notes));
         return true;
     }
 
@@ -514,8 +521,8 @@ private:
                 notes[i] = notexml::readNote<CompactTree>(noteNodes[i], NoteReading::tolerant);
         });
         for (const auto& list : lists)
-            standIns.add(*list.standIn, std::make_shared<const NoteList>(std::make_move_iterator(notes.begin() + static_cast<std::ptrdiff_t>(list.begin)),
-                                                                        std::make_move_iterator(notes.begin() + static_cast<std::ptrdiff_t>(list.end))));
+            standIns.add(*list.standIn, NoteList(std::make_move_iterator(notes.begin() + static_cast<std::ptrdiff_t>(list.begin)),
+                                                 std::make_move_iterator(notes.begin() + static_cast<std::ptrdiff_t>(list.end))));
     }
 
     struct PendingList

@@ -24,6 +24,7 @@ bool CompactDocument::parseText(const char* text, std::size_t numBytes, bool kee
     if (text == nullptr || !hasOnlyWellFormedReferences(text, numBytes))
         return false;
     buffer = utf8WithReplacements(text, numBytes);
+    replaceReferencesToNonCharacters(buffer);
     // Only references are expanded: no document type, no processing instructions or comments
     // kept, values exactly as written otherwise (as the framework's parser keeps them).
     const unsigned options = pugi::parse_escapes | extraOptions
