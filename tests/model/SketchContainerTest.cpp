@@ -348,6 +348,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "<Tonquill n=\"&#x110000;&#1114112;\"><Notes>" + kNote + "<Note nn=\"&#x110000;\"/></Notes><States x=\"&#xD800;&#x400000;\">"
                     "<State><Notes>" + kNote + "</Notes></State></States></Tonquill>",
                     2, true},
+        StandInCase{"textAfterTheLastNoteOfAList",
+                    "<Tonquill><Notes>" + kNote + "</Notes><States><State><Notes><Note nn=\"62\"/>.</Notes></State></States></Tonquill>", 0},
+        StandInCase{"spaceAfterTheLastNoteOfAList", "<Tonquill><Notes>" + kNote + " \r\n</Notes></Tonquill>", 1, true},
         StandInCase{"aListLeftOpen", "<Tonquill><Notes>" + kNote + "</Tonquill>", 0},
         StandInCase{"anEndWithoutAList", "<Tonquill></Notes><Notes>" + kNote + "</Notes></Tonquill>", 0},
         StandInCase{"aBadReferenceInAList", "<Tonquill><Notes>" + kNote + "<Note nn=\"&bad;\"/></Notes></Tonquill>", 0},

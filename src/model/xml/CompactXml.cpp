@@ -25,6 +25,10 @@ bool CompactDocument::parseText(const char* text, std::size_t numBytes, bool kee
         return false;
     buffer = utf8WithReplacements(text, numBytes);
     replaceReferencesToNonCharacters(buffer);
+    // The parser gives up the last character of its buffer; inside a document that is the
+    // root's ">", in a run of nodes it may be text, so a space stands in for it there.
+    if ((extraOptions & pugi::parse_fragment) != 0)
+        buffer += ' ';
     // Only references are expanded: no document type, no processing instructions or comments
     // kept, values exactly as written otherwise (as the framework's parser keeps them).
     const unsigned options = pugi::parse_escapes | extraOptions
