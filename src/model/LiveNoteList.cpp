@@ -152,16 +152,6 @@ void LiveNoteList::assign(const NoteList& notes)
     replaced = true;
 }
 
-void LiveNoteList::assign(NoteList&& notes)
-{
-    clear();
-    reserve(notes.size());
-    for (auto& n : notes)
-        appendSlot(std::make_shared<NoteData>(std::move(n)), epoch);
-    changed = true;
-    replaced = true;
-}
-
 void LiveNoteList::assign(const SharedNoteListPtr& notes)
 {
     clear();

@@ -48,7 +48,6 @@ public:
 
     // Replaces the notes by copies of `notes`, or by the notes of a shared list.
     void assign(const NoteList& notes);
-    void assign(NoteList&& notes);
     void assign(const SharedNoteListPtr& notes);
     // Replaces the notes by these shared ones, never written in place. With the same count, only
     // the places that now hold another note count as changed; else the list counts as replaced.

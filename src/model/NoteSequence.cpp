@@ -98,48 +98,30 @@ int NoteSequence::addNote(int pitch, double start, double len)
     return id;
 }
 
-void NoteSequence::addNoteCopyLocked(NoteData&& note)
+int NoteSequence::addNoteCopy(NoteData note)
 {
+    std::lock_guard<std::mutex> lock(mutex);
     note.id = nextNoteId++;
     note.ensureDefaultPressurePoints();
     note.ensureDefaultSlidePoints();
     note.ensureDefaultPanPoints();
+    const int id = note.id;
     notes.push_back(std::move(note));
-}
-
-int NoteSequence::addNoteCopy(NoteData note)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    const int id = nextNoteId;
-    addNoteCopyLocked(std::move(note));
     commitEdit();
     return id;
 }
 
-void NoteSequence::addNoteCopies(NoteList&& list)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    notes.reserve(notes.size() + list.size());
-    for (auto& n : list)
-        addNoteCopyLocked(std::move(n));
-    commitEdit();
-}
-
 void NoteSequence::setNotes(const NoteList& list)
 {
-    setNotes(NoteList(list));
-}
-
-void NoteSequence::setNotes(NoteList&& list)
-{
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto& n : list)
+    NoteList renumbered(list);
+    for (auto& n : renumbered)
     {
         n.id = nextNoteId++;
         if (n.sgrp >= nextGroupId)
             nextGroupId = n.sgrp + 1;
     }
-    notes.assign(std::move(list));
+    notes.assign(renumbered);
     commitEdit();
 }
 

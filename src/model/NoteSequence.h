@@ -190,10 +190,7 @@ public:
     // ---- Notes ----
     int addNote(int pitch, double start, double len);
     int addNoteCopy(NoteData note);
-    // addNoteCopy for each note in order, the notes moved in.
-    void addNoteCopies(NoteList&& list);
     void setNotes(const NoteList& list);
-    void setNotes(NoteList&& list);
     void setNotesKeepingIds(const NoteList& list);
     // Installs the shared notes that `list` points at as they are (never written in place),
     // keeping their ids. When the count is unchanged, only the places that now hold another note
@@ -398,7 +395,6 @@ private:
 
     // A private copy of the note, writable in place (see LiveNoteList).
     NoteData* findNoteLocked(int id) noexcept;
-    void addNoteCopyLocked(NoteData&& note);
     int findNoteIndexLocked(int id) const noexcept;
     // The notes for an undo entry or a state: the published list when nothing changed since.
     SharedNoteListPtr shareNotesLocked();

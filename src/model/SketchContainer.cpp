@@ -494,7 +494,7 @@ private:
         if (it == cutLists->end() || it->nameOffset != at)
             return false;
         ++cutFound;
-        standIns.add(standIn, std::move(it->notes));
+        standIns.add(standIn, std::make_shared<const NoteList>(std::move(it->notes)));
         return true;
     }
 
@@ -521,8 +521,8 @@ private:
                 notes[i] = notexml::readNote<CompactTree>(noteNodes[i], NoteReading::tolerant);
         });
         for (const auto& list : lists)
-            standIns.add(*list.standIn, NoteList(std::make_move_iterator(notes.begin() + static_cast<std::ptrdiff_t>(list.begin)),
-                                                 std::make_move_iterator(notes.begin() + static_cast<std::ptrdiff_t>(list.end))));
+            standIns.add(*list.standIn, std::make_shared<const NoteList>(std::make_move_iterator(notes.begin() + static_cast<std::ptrdiff_t>(list.begin)),
+                                                                        std::make_move_iterator(notes.begin() + static_cast<std::ptrdiff_t>(list.end))));
     }
 
     struct PendingList

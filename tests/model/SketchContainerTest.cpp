@@ -383,35 +383,6 @@ TEST(SketchContainer, LongListsAreCutIntoPiecesThatReadAsTheWholeList)
     EXPECT_GE(pieces, 33u);
 }
 
-TEST(SketchContainer, ListsReadAreTakenOnceAndCopiedWhileShared)
-{
-    const StandInCase c{"two", "<Tonquill><Notes>" + kNote + kNote + "</Notes><States><State><Notes>" + kNote
-                                   + "</Notes></State></States></Tonquill>", 2};
-    const auto bytes = containerOfText(c.text);
-    NoteListStandIns standIns;
-    const auto root = readSketchContainerXml(bytes.data(), bytes.size(), nullptr, standIns);
-    ASSERT_NE(root, nullptr);
-    const auto& main = *root->getChildByName("Notes");
-    const auto& state = *root->getChildByName("States")->getChildElement(0)->getChildByName("Notes");
-
-    const auto held = standIns.find(state);  // shared: taking copies
-    ASSERT_NE(held, nullptr);
-    const auto copied = standIns.take(state);
-    ASSERT_TRUE(copied.has_value());
-    EXPECT_EQ(copied->size(), 1u);
-    EXPECT_EQ(held->size(), 1u);
-
-    const auto taken = standIns.take(main);
-    ASSERT_TRUE(taken.has_value());
-    ASSERT_EQ(taken->size(), 2u);
-    EXPECT_EQ((*taken)[1].nn, 61);
-    EXPECT_EQ((*taken)[1].PP.size(), 2u);
-    // The element stands for an empty list afterwards; other elements stand for none.
-    EXPECT_TRUE(standIns.take(main)->empty());
-    EXPECT_TRUE(standIns.find(main)->empty());
-    EXPECT_FALSE(standIns.take(*root).has_value());
-}
-
 TEST(SketchContainer, NoteListsWrittenAsTextGiveTheSameBytesAsTheirElements)
 {
     // Stand-ins at several depths, beside elements with text and elements that follow text.

@@ -288,34 +288,13 @@ std::unique_ptr<juce::XmlElement> NoteListStandIns::add(std::shared_ptr<const No
 
 void NoteListStandIns::add(const juce::XmlElement& standIn, std::shared_ptr<const NoteList> notes)
 {
-    lists[&standIn] = {notes != nullptr ? std::move(notes) : std::make_shared<const NoteList>(), nullptr};
-}
-
-void NoteListStandIns::add(const juce::XmlElement& standIn, NoteList&& notes)
-{
-    auto own = std::make_shared<NoteList>(std::move(notes));
-    NoteList* const list = own.get();
-    lists[&standIn] = {std::move(own), list};
+    lists[&standIn] = notes != nullptr ? std::move(notes) : std::make_shared<const NoteList>();
 }
 
 std::shared_ptr<const NoteList> NoteListStandIns::find(const juce::XmlElement& e) const
 {
     const auto it = lists.find(&e);
-    return it != lists.end() ? it->second.list : nullptr;
-}
-
-std::optional<NoteList> NoteListStandIns::take(const juce::XmlElement& e)
-{
-    const auto it = lists.find(&e);
-    if (it == lists.end())
-        return std::nullopt;
-    std::optional<NoteList> notes;
-    if (it->second.own != nullptr && it->second.list.use_count() == 1)
-        notes = std::move(*it->second.own);
-    else
-        notes = *it->second.list;
-    it->second = {std::make_shared<const NoteList>(), nullptr};
-    return notes;
+    return it != lists.end() ? it->second : nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> writeNoteListXml(std::shared_ptr<const NoteList> notes, NoteListStandIns* standIns)

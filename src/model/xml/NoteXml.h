@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -87,26 +86,14 @@ public:
     std::unique_ptr<juce::XmlElement> add(std::shared_ptr<const NoteList> notes);
     // Makes the element the stand-in of the list.
     void add(const juce::XmlElement& standIn, std::shared_ptr<const NoteList> notes);
-    // The same for notes held here, which take() can move out.
-    void add(const juce::XmlElement& standIn, NoteList&& notes);
 
     // The list the element stands for, or null.
     std::shared_ptr<const NoteList> find(const juce::XmlElement& e) const;
 
-    // The notes of the list the element stands for, moved out when nothing else shares the
-    // list (copied otherwise); the element stands for an empty list afterwards. Null when the
-    // element is no stand-in.
-    std::optional<NoteList> take(const juce::XmlElement& e);
-
     bool empty() const noexcept { return lists.empty(); }
 
 private:
-    struct Entry
-    {
-        std::shared_ptr<const NoteList> list;
-        NoteList* own = nullptr;  // the same list when it was handed over as notes
-    };
-    std::unordered_map<const juce::XmlElement*, Entry> lists;
+    std::unordered_map<const juce::XmlElement*, std::shared_ptr<const NoteList>> lists;
 };
 
 // A "Notes" element for the list: a stand-in held by `standIns`, or the whole element when

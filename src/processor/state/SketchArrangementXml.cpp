@@ -142,7 +142,7 @@ void writeTrack(const TrackEntry& t, XmlElement& e)
         writeClip(c, clips.add(id.Clip));
 }
 
-void readPattern(const XmlElement& e, PatternList& patterns, NoteSequence& mainSequence, NoteListStandIns* standIns)
+void readPattern(const XmlElement& e, PatternList& patterns, NoteSequence& mainSequence, const NoteListStandIns* standIns)
 {
     const auto& id = ids();
     const Attributes a(e);
@@ -160,10 +160,7 @@ void readPattern(const XmlElement& e, PatternList& patterns, NoteSequence& mainS
     NoteSequence& seq = *p.ownSequence;
     if (const auto* notes = e.getChildByName(id.Notes))
     {
-        if (auto list = standIns != nullptr ? standIns->take(*notes) : std::nullopt)
-            seq.setNotes(std::move(*list));
-        else
-            seq.setNotes(readNoteListXml(*notes));
+        seq.setNotes(*readNoteListXml(*notes, standIns));
         seq.raiseGroupCounter();
         readStates(seq, e.getChildByName(id.States), standIns);
     }
@@ -235,7 +232,7 @@ void readMarker(const XmlElement& e, PatternList& patterns)
 }
 
 void readArrangement(const XmlElement& arrangement, PatternList& patterns, NoteSequence& mainSequence,
-                     NoteListStandIns* standIns)
+                     const NoteListStandIns* standIns)
 {
     const auto& id = ids();
     for (const auto* p : arrangement.getChildWithTagNameIterator(id.Pattern.toString()))
@@ -283,7 +280,7 @@ void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, No
 }
 
 void readArrangementXml(const juce::XmlElement& root, PatternList& patterns, NoteSequence& mainSequence,
-                        NoteListStandIns* standIns)
+                        const NoteListStandIns* standIns)
 {
     patterns.clearAll();
     if (const auto* arrangement = root.getChildByName(ids().Arrangement))

@@ -20,9 +20,8 @@ void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, No
 // Clears the pattern list and rebuilds it from the root's "Arrangement" child (absent: the
 // list stays cleared), then makes sure one pattern plays the main sequence. The caller
 // decides about "keepArrangement".
-// With `standIns`, "Notes" elements that stand for lists there give those lists (the patterns'
-// own lists are taken out of `standIns`).
+// With `standIns`, "Notes" elements that stand for lists there give those lists.
 void readArrangementXml(const juce::XmlElement& root, PatternList& patterns, NoteSequence& mainSequence,
-                        NoteListStandIns* standIns = nullptr);
+                        const NoteListStandIns* standIns = nullptr);
 
 }  // namespace tq

@@ -28,7 +28,7 @@ namespace
 
 // While loadSketchState applies its document on this thread: the note lists its "Notes"
 // elements stand for. Null otherwise: every list is read from its element.
-thread_local NoteListStandIns* readStandIns = nullptr;
+thread_local const NoteListStandIns* readStandIns = nullptr;
 
 // A sketch path taken from a document names the file a later Save overwrites: only an
 // existing sketch file qualifies.
@@ -60,7 +60,7 @@ juce::Result TonquillAudioProcessor::loadSketchState(const void* data, std::size
     if (!root->hasTagName(sketchdoc::kRootTag) && !root->hasTagName(sketchdoc::kOlderRootTag))
         return juce::Result::fail("The file holds no sketch (its document is \"" + root->getTagName() + "\").");
 
-    const juce::ScopedValueSetter<NoteListStandIns*> reading(readStandIns, &lists);
+    const juce::ScopedValueSetter<const NoteListStandIns*> reading(readStandIns, &lists);
     applySketchDocument(*root, clearHistory);
     return juce::Result::ok();
 }
@@ -86,7 +86,7 @@ juce::Result TonquillAudioProcessor::openSketchFile(const juce::File& file)
 void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, bool clearHistory)
 {
     // Taken at once: a document applied on the way (by a hosted plug-in, say) is read whole.
-    NoteListStandIns* const standIns = std::exchange(readStandIns, nullptr);
+    const NoteListStandIns* const standIns = std::exchange(readStandIns, nullptr);
 
     hasRestoredState.store(true, std::memory_order_release);
 
@@ -169,11 +169,13 @@ void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, b
         }
         mainSequence.beginUpdate();
         mainSequence.clear();
-        if (auto list = standIns != nullptr ? standIns->take(*notes) : std::nullopt)
+        if (const auto list = standIns != nullptr ? standIns->find(*notes) : nullptr)
         {
             for (const auto& note : *list)
+            {
                 soloNotes += note.solo ? 1 : 0;
-            mainSequence.addNoteCopies(std::move(*list));
+                mainSequence.addNoteCopy(note);
+            }
         }
         else
         {
