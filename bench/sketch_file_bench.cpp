@@ -173,12 +173,16 @@ BENCHMARK(BM_ParseSketch20kCurvedNotesTree)->Unit(benchmark::kMillisecond)->MinT
 void BM_ParseSketch20kCurvedNotes(benchmark::State& state)
 {
     const auto bytes = stateOfTheSketch();
+    std::size_t pieces = 0;
+    tq::NoteListSplitting splitting;
+    splitting.piecesRead = &pieces;
     for (auto _ : state)
     {
         tq::NoteListStandIns notes;
-        const auto root = tq::readSketchContainerXml(bytes.getData(), bytes.getSize(), nullptr, notes);
+        const auto root = tq::readSketchContainerXml(bytes.getData(), bytes.getSize(), nullptr, notes, splitting);
         benchmark::DoNotOptimize(root.get());
     }
+    state.counters["pieces"] = static_cast<double>(pieces);
 }
 BENCHMARK(BM_ParseSketch20kCurvedNotes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

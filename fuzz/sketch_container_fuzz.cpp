@@ -5,9 +5,12 @@
 #include "extract/SketchReader.h"
 #include "model/CanonicalNotes.h"
 #include "model/SketchContainer.h"
+#include "model/xml/NoteXml.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -17,6 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto root = tq::readSketchContainerXml(data, size);
     if (root != nullptr)
         (void) tq::writeSketchContainer(*root);
+
+    // The note lists read straight from the text, whole and cut into pieces of one note: the
+    // same document and notes either way.
+    tq::NoteListSplitting whole, cut;
+    whole.minListBytes = std::numeric_limits<std::size_t>::max();
+    cut.minListBytes = 0;
+    cut.minPieceBytes = 1;
+    tq::NoteListStandIns wholeLists, cutLists;
+    const auto a = tq::readSketchContainerXml(data, size, nullptr, wholeLists, whole);
+    const auto b = tq::readSketchContainerXml(data, size, nullptr, cutLists, cut);
+    if ((a == nullptr) != (b == nullptr))
+        std::abort();
+    if (a != nullptr && tq::writeSketchContainer(*a, wholeLists) != tq::writeSketchContainer(*b, cutLists))
+        std::abort();
 
     for (const auto parser : {tq::extract::SketchParser::compact, tq::extract::SketchParser::framework})
     {

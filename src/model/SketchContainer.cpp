@@ -9,6 +9,7 @@
 #include "model/xml/XmlEmit.h"
 #include "model/xml/XmlText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -183,6 +184,200 @@ private:
     xmlvalues::XmlTextWriter out;
 };
 
+// A note list cut out of the text, so that its notes are parsed by several threads: its empty
+// "Notes" element stays in the rest of the text, its notes come from the pieces.
+struct CutList
+{
+    std::size_t nameOffset = 0;  // of the element's name in the rest of the text once parsed
+    NoteList notes;
+};
+
+// A text with its long note lists cut out. Each list is split into pieces at note starts;
+// every piece and the rest are parsed on their own. A piece that does not parse as a run of
+// whole elements, or a cut list that the rest does not show as an empty note list in its
+// place, means the text cannot be read this way: the caller reads it whole.
+class CutText
+{
+public:
+    CutText(const char* textIn, std::size_t numBytesIn, const NoteListSplitting& splitting)
+        : text(textIn), numBytes(numBytesIn)
+    {
+        findLists(splitting.minListBytes);
+        if (spans.empty())
+            return;
+        std::size_t listBytes = 0;
+        for (const auto& s : spans)
+            listBytes += s.contentEnd - s.contentBegin;
+        // A few pieces per thread, so that threads end at about the same time.
+        const std::size_t pieceBytes = std::max<std::size_t>({1, splitting.minPieceBytes, listBytes / (4 * kMaxChunks)});
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            cutIntoPieces(i, pieceBytes);
+        numPiecesCut = pieces.size();
+        makeRest();
+    }
+
+    bool anyCut() const noexcept { return !spans.empty(); }
+    std::size_t numPieces() const noexcept { return numPiecesCut; }
+
+    // The text without the cut lists' contents, its malformed UTF-8 replaced.
+    const std::string& restText() const noexcept { return rest; }
+
+    // Parses and reads every piece; false when one is not a run of whole elements. The lists
+    // come in the order of the text.
+    bool readPieces(std::vector<CutList>& lists)
+    {
+        std::vector<char> ok(pieces.size(), 0);
+        runInChunks(pieces.size(), 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                ok[i] = readPiece(pieces[i]) ? 1 : 0;
+        });
+        for (const char k : ok)
+            if (k == 0)
+                return false;
+        lists.assign(spans.size(), {});
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            lists[i].nameOffset = spans[i].restNameOffset;
+        std::vector<std::size_t> counts(spans.size(), 0);
+        for (const auto& p : pieces)
+            counts[p.span] += p.notes.size();
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            lists[i].notes.reserve(counts[i]);
+        for (auto& p : pieces)
+            std::move(p.notes.begin(), p.notes.end(), std::back_inserter(lists[p.span].notes));
+        pieces.clear();
+        return true;
+    }
+
+private:
+    struct Span
+    {
+        std::size_t contentBegin, contentEnd;  // between "<Notes>" and "</Notes>"
+        std::size_t restNameOffset = 0;
+    };
+
+    struct Piece
+    {
+        std::size_t begin, end, span;
+        NoteList notes;
+    };
+
+    // Lists written as "<Notes>" ... "</Notes>" with at least minBytes between them; found by
+    // a few threads at once. A "<Notes>" before the previous one is closed cuts nothing.
+    void findLists(std::size_t minBytes)
+    {
+        static constexpr char kName[] = "Notes>";
+        constexpr std::size_t kNameLength = sizeof(kName) - 1;
+        std::vector<std::vector<std::size_t>> found(kMaxChunks);
+        runInChunks(numBytes, std::size_t(1) << 20, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+            const char* p = text + begin;
+            const char* const limit = text + std::min(numBytes, end + kNameLength - 1);
+            while (p < limit)
+            {
+                const void* hit = memmem(p, static_cast<std::size_t>(limit - p), kName, kNameLength);
+                if (hit == nullptr)
+                    break;
+                found[chunk].push_back(static_cast<std::size_t>(static_cast<const char*>(hit) - text));
+                p = static_cast<const char*>(hit) + 1;
+            }
+        });
+        bool open = false;
+        std::size_t contentBegin = 0;
+        for (const auto& chunk : found)
+            for (const std::size_t at : chunk)
+            {
+                if (at >= 1 && text[at - 1] == '<')
+                {
+                    if (open)
+                    {
+                        spans.clear();
+                        return;
+                    }
+                    open = true;
+                    contentBegin = at + kNameLength;
+                }
+                else if (open && at >= 2 && text[at - 1] == '/' && text[at - 2] == '<')
+                {
+                    open = false;
+                    if (at - 2 - contentBegin >= minBytes)
+                        spans.push_back({contentBegin, at - 2});
+                }
+            }
+    }
+
+    // The start of the first note at or after `from` whose "<" follows a ">", or `end`.
+    std::size_t noteStartFrom(std::size_t from, std::size_t end) const
+    {
+        static constexpr char kStart[] = "><Note";
+        constexpr std::size_t kStartLength = sizeof(kStart) - 1;
+        const char* p = text + from - 1;  // from > the content's start, so the ">" is inside
+        const char* const limit = text + end;
+        while (p < limit)
+        {
+            const void* hit = memmem(p, static_cast<std::size_t>(limit - p), kStart, kStartLength);
+            if (hit == nullptr)
+                return end;
+            const char* q = static_cast<const char*>(hit);
+            const std::size_t after = static_cast<std::size_t>(q - text) + kStartLength;
+            if (after < end && std::strchr(" \t\r\n/>", text[after]) != nullptr)
+                return static_cast<std::size_t>(q - text) + 1;
+            p = q + 1;
+        }
+        return end;
+    }
+
+    void cutIntoPieces(std::size_t spanIndex, std::size_t pieceBytes)
+    {
+        const auto& s = spans[spanIndex];
+        for (std::size_t at = s.contentBegin; at < s.contentEnd;)
+        {
+            const std::size_t cut = s.contentEnd - at > pieceBytes ? noteStartFrom(at + pieceBytes, s.contentEnd) : s.contentEnd;
+            pieces.push_back({at, cut, spanIndex, {}});
+            at = cut;
+        }
+    }
+
+    // The rest as the parser will hold it, so that the offsets of the names stay: cut where
+    // every byte is ASCII ("<"), so the replacements are those of the whole text (where a list
+    // sits inside a comment they may not be, but such a list is no element and reads whole).
+    void makeRest()
+    {
+        const auto append = [this](std::size_t from, std::size_t to) {
+            std::string part = utf8WithReplacements(text + from, to - from);
+            replaceReferencesToNonCharacters(part);
+            rest += part;
+        };
+        std::size_t from = 0;
+        for (auto& s : spans)
+        {
+            append(from, s.contentBegin);
+            s.restNameOffset = rest.size() - (sizeof("Notes>") - 1);
+            from = s.contentEnd;
+        }
+        append(from, numBytes);
+    }
+
+    bool readPiece(Piece& p) const
+    {
+        CompactDocument piece;
+        if (!piece.parseFragment(text + p.begin, p.end - p.begin, true))
+            return false;
+        for (auto c = piece.nodes().first_child(); c; c = c.next_sibling())
+        {
+            if (c.type() != pugi::node_element)
+                return false;
+            p.notes.push_back(notexml::readNote<CompactTree>(c, NoteReading::tolerant));
+        }
+        return true;
+    }
+
+    const char* text;
+    std::size_t numBytes;
+    std::vector<Span> spans;
+    std::vector<Piece> pieces;
+    std::size_t numPiecesCut = 0;
+    std::string rest;
+};
+
 // Builds the framework's tree from the compact one, with stand-ins for the note lists; gives
 // up (refused) on anything the framework's parser might read otherwise.
 class CompactToTree
@@ -190,14 +385,21 @@ class CompactToTree
 public:
     explicit CompactToTree(NoteListStandIns& lists) : standIns(lists) {}
 
+    // With lists cut out of the text: their empty "Notes" elements in the parsed text, each
+    // with the notes it held.
+    CompactToTree(NoteListStandIns& lists, const char* parsedText, std::vector<CutList>& cut)
+        : standIns(lists), text(parsedText), cutLists(&cut)
+    {
+    }
+
     std::unique_ptr<juce::XmlElement> convert(const pugi::xml_node& root)
     {
         // Nothing but the root: no declaration, instruction or second element around it.
         if (root.previous_sibling() || root.next_sibling())
             return nullptr;
         auto tree = element(root, Place::root, 0);
-        if (tree == nullptr)
-            return nullptr;
+        if (tree == nullptr || cutFound != (cutLists != nullptr ? cutLists->size() : 0))
+            return nullptr;  // a cut list that is no note list (or not an element) reads whole
         readLists();
         return tree;
     }
@@ -268,7 +470,7 @@ private:
             if (holdsList(place) && CompactTree::sameName(c.name(), "Notes"))
             {
                 auto standIn = shell(c);
-                if (standIn == nullptr || !collectList(c, *standIn))
+                if (standIn == nullptr || !(takeCutList(c, *standIn) || collectList(c, *standIn)))
                     return nullptr;
                 children.add(std::move(standIn));
                 continue;
@@ -279,6 +481,21 @@ private:
             children.add(std::move(child));
         }
         return e;
+    }
+
+    // True when the element is a list cut out of the text (now empty); its notes are taken.
+    bool takeCutList(const pugi::xml_node& notes, const juce::XmlElement& standIn)
+    {
+        if (cutLists == nullptr || notes.first_child())
+            return false;
+        const auto at = static_cast<std::size_t>(notes.name() - text);
+        const auto it = std::lower_bound(cutLists->begin(), cutLists->end(), at,
+                                         [](const CutList& l, std::size_t offset) { return l.nameOffset < offset; });
+        if (it == cutLists->end() || it->nameOffset != at)
+            return false;
+        ++cutFound;
+        standIns.add(standIn, std::make_shared<const NoteList>(std::move(it->notes)));
+        return true;
     }
 
     bool collectList(const pugi::xml_node& notes, const juce::XmlElement& standIn)
@@ -315,6 +532,9 @@ private:
     };
 
     NoteListStandIns& standIns;
+    const char* text = nullptr;
+    std::vector<CutList>* cutLists = nullptr;  // by nameOffset
+    std::size_t cutFound = 0;
     std::vector<pugi::xml_node> noteNodes;
     std::vector<PendingList> lists;
 };
@@ -525,8 +745,36 @@ std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::
 std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
                                                          SketchContainerError* error, NoteListStandIns& standIns)
 {
+    return readSketchContainerXml(data, numBytes, error, standIns, NoteListSplitting{});
+}
+
+std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
+                                                         SketchContainerError* error, NoteListStandIns& standIns,
+                                                         const NoteListSplitting& splitting)
+{
     // A text cut short fails in the compact parser; the framework's path below then tells why.
+    if (splitting.piecesRead != nullptr)
+        *splitting.piecesRead = 0;
     const SketchContainerText text = readSketchContainerText(data, numBytes);
+    if (text.ok())
+    {
+        CutText cut(text.text, text.numBytes, splitting);
+        CompactDocument rest;
+        std::vector<CutList> cutLists;
+        if (cut.anyCut() && rest.parse(cut.restText().data(), cut.restText().size(), true) && cut.readPieces(cutLists))
+        {
+            NoteListStandIns read;
+            if (auto root = CompactToTree(read, rest.parsedText(), cutLists).convert(rest.root()))
+            {
+                if (splitting.piecesRead != nullptr)
+                    *splitting.piecesRead = cut.numPieces();
+                standIns = std::move(read);
+                if (error != nullptr)
+                    *error = SketchContainerError::none;
+                return root;
+            }
+        }
+    }
     if (text.ok())
     {
         CompactDocument compact;

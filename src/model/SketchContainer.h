@@ -91,6 +91,20 @@ std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::
 std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
                                                          SketchContainerError* error, NoteListStandIns& standIns);
 
+// Which note lists the reader above cuts out of the text to parse them on several threads; the
+// document read is the same either way.
+struct NoteListSplitting
+{
+    std::size_t minListBytes = std::size_t(1) << 18;  // shorter lists are parsed with the rest
+    std::size_t minPieceBytes = std::size_t(1) << 16;  // the least text one thread parses at a time
+    // When set, receives the number of pieces parsed on their own (0: the text was read whole).
+    std::size_t* piecesRead = nullptr;
+};
+
+std::unique_ptr<juce::XmlElement> readSketchContainerXml(const void* data, std::size_t numBytes,
+                                                         SketchContainerError* error, NoteListStandIns& standIns,
+                                                         const NoteListSplitting& splitting);
+
 // The container bytes for the element, exactly as the plug-in framework packs a state: the
 // text on one line after the XML declaration and a space.
 juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root);

@@ -209,24 +209,26 @@ struct StandInCase
     const char* name;
     std::string text;
     int standIns;  // 0: read whole by the framework's path
+    bool readInPieces = false;  // with every list cut (SketchContainerCutLists only)
 };
 
 class SketchContainerStandIns : public ::testing::TestWithParam<StandInCase>
 {
 };
 
-TEST_P(SketchContainerStandIns, ReadTheSameDocumentAndNotesAsTheFrameworkPath)
+// Reads the case with stand-ins, as `splitting` cuts its lists, and compares the document and
+// each list with what the framework's path reads; returns the number of stand-ins.
+int compareWithTheFrameworkPath(const StandInCase& c, const NoteListSplitting& splitting)
 {
-    const auto& c = GetParam();
     const auto bytes = containerOfText(c.text);
     SketchContainerError wholeError = SketchContainerError::none, error = SketchContainerError::invalidXml;
     const auto whole = readSketchContainerXml(bytes.data(), bytes.size(), &wholeError);
     NoteListStandIns standIns;
-    const auto root = readSketchContainerXml(bytes.data(), bytes.size(), &error, standIns);
+    const auto root = readSketchContainerXml(bytes.data(), bytes.size(), &error, standIns, splitting);
     EXPECT_EQ(error, wholeError);
-    ASSERT_EQ(root == nullptr, whole == nullptr);
-    if (root == nullptr)
-        return;
+    EXPECT_EQ(root == nullptr, whole == nullptr);
+    if (root == nullptr || whole == nullptr)
+        return 0;
 
     // Each stand-in holds what the framework's element reads as, and stands where it stood.
     int found = 0;
@@ -252,7 +254,27 @@ TEST_P(SketchContainerStandIns, ReadTheSameDocumentAndNotesAsTheFrameworkPath)
             compare(*a.getChildElement(i), *b.getChildElement(i));
     };
     compare(*root, *whole);
-    EXPECT_EQ(found, c.standIns);
+    return found;
+}
+
+// Every list cut out; a short list down to one note a piece.
+NoteListSplitting everyListCut(std::size_t* piecesRead = nullptr)
+{
+    NoteListSplitting s;
+    s.minListBytes = 0;
+    s.minPieceBytes = 1;
+    s.piecesRead = piecesRead;
+    return s;
+}
+
+TEST_P(SketchContainerStandIns, ReadTheSameDocumentAndNotesAsTheFrameworkPath)
+{
+    EXPECT_EQ(compareWithTheFrameworkPath(GetParam(), NoteListSplitting{}), GetParam().standIns);
+}
+
+TEST_P(SketchContainerStandIns, ReadTheSameWithEveryListCutIntoPieces)
+{
+    EXPECT_EQ(compareWithTheFrameworkPath(GetParam(), everyListCut()), GetParam().standIns);
 }
 
 const std::string kNote = "<Note nn=\"61\" start=\"0.5\" len=\"1.0\" vel=\"90\" relVel=\"64\"><PP t=\"0.0\" p=\"-0.0\"/>"
@@ -284,6 +306,82 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"cutInsideATag", "<Tonquill><Notes>" + kNote.substr(0, 30), 0},
         StandInCase{"secondRoot", "<Tonquill><Notes/></Tonquill><Tonquill/>", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Texts where a list's "<Notes>", "</Notes>" or a note start is not what it looks like.
+class SketchContainerCutLists : public ::testing::TestWithParam<StandInCase>
+{
+};
+
+TEST_P(SketchContainerCutLists, ReadTheSameAsTheFrameworkPath)
+{
+    std::size_t pieces = 0;
+    EXPECT_EQ(compareWithTheFrameworkPath(GetParam(), everyListCut(&pieces)), GetParam().standIns);
+    EXPECT_EQ(pieces > 0, GetParam().readInPieces) << pieces;
+    EXPECT_EQ(compareWithTheFrameworkPath(GetParam(), NoteListSplitting{}), GetParam().standIns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SketchContainerCutLists,
+    ::testing::Values(
+        StandInCase{"listsInEveryPlaceWithOtherNotesElements",
+                    "<Tonquill><Notes>" + kNote + kNote + kNote + "</Notes><Notes a=\"1\">" + kNote + "</Notes>"
+                    "<States><State id=\"1\"><Notes>" + kNote + "</Notes></State></States><Mobile><Notes a=\"1\">" + kNote
+                    + "</Notes></Mobile><Arrangement><Pattern id=\"1\"><Notes>" + kNote + kNote + "</Notes></Pattern>"
+                    "</Arrangement></Tonquill>",
+                    4, true},
+        StandInCase{"aListInAnotherElement", "<Tonquill><Notes>" + kNote + "</Notes><Mobile><Notes>" + kNote + "</Notes></Mobile></Tonquill>", 1},
+        StandInCase{"aListInAComment", "<Tonquill><!-- <Notes>" + kNote + "</Notes> --><Notes>" + kNote + "</Notes></Tonquill>", 1},
+        StandInCase{"anEndInACommentInAList",
+                    "<Tonquill><Notes>" + kNote + "<!-- </Notes> -->" + kNote + "</Notes></Tonquill>", 1},
+        StandInCase{"noteStartsInAComment",
+                    "<Tonquill><Notes>" + kNote + "<!-- ><Note nn=\"1\"/> ><Note --></Notes></Tonquill>", 1},
+        StandInCase{"noteStartsInCharacterData",
+                    "<Tonquill><Notes>" + kNote + "<![CDATA[><Note nn=\"1\"/>]]>" + kNote + "</Notes></Tonquill>", 0},
+        StandInCase{"aNoteInsideANote",
+                    "<Tonquill><Notes><Note nn=\"70\"><Note nn=\"71\"/><PP t=\"0\" p=\"1\"/></Note>" + kNote
+                    + "</Notes></Tonquill>", 1},
+        StandInCase{"aListInsideANote",
+                    "<Tonquill><Notes><Note nn=\"70\"><Notes>" + kNote + "</Notes></Note>" + kNote + "</Notes></Tonquill>", 1},
+        StandInCase{"anEmptyCutList", "<Tonquill><Notes></Notes><States><State><Notes> </Notes></State></States></Tonquill>", 2, true},
+        StandInCase{"notesAfterTheListEnds", "<Tonquill><Notes>" + kNote + "</Notes>" + kNote + "</Tonquill>", 1, true},
+        StandInCase{"referencesToNonCharactersBeforeBetweenAndInLists",
+                    "<Tonquill n=\"&#x110000;&#1114112;\"><Notes>" + kNote + "<Note nn=\"&#x110000;\"/></Notes><States x=\"&#xD800;&#x400000;\">"
+                    "<State><Notes>" + kNote + "</Notes></State></States></Tonquill>",
+                    2, true},
+        StandInCase{"textAfterTheLastNoteOfAList",
+                    "<Tonquill><Notes>" + kNote + "</Notes><States><State><Notes><Note nn=\"62\"/>.</Notes></State></States></Tonquill>", 0},
+        StandInCase{"spaceAfterTheLastNoteOfAList", "<Tonquill><Notes>" + kNote + " \r\n</Notes></Tonquill>", 1, true},
+        StandInCase{"aListLeftOpen", "<Tonquill><Notes>" + kNote + "</Tonquill>", 0},
+        StandInCase{"anEndWithoutAList", "<Tonquill></Notes><Notes>" + kNote + "</Notes></Tonquill>", 0},
+        StandInCase{"aBadReferenceInAList", "<Tonquill><Notes>" + kNote + "<Note nn=\"&bad;\"/></Notes></Tonquill>", 0},
+        StandInCase{"malformedUtf8InAList",
+                    "<Tonquill><Notes>" + kNote + "<Note x=\"\xE0\x80\xC3(\" nn=\"62\"/></Notes><X a=\"\xC3(\"/></Tonquill>", 1, true},
+        StandInCase{"aGreaterThanInAValueBeforeANoteStart",
+                    "<Tonquill><Notes>" + kNote + "<Note x=\"a><Note \" nn=\"62\"/>" + kNote + "</Notes></Tonquill>", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SketchContainer, LongListsAreCutIntoPiecesThatReadAsTheWholeList)
+{
+    // A long list in the root and in a pattern's state, a short one left in the rest.
+    std::string list;
+    for (int i = 0; i < 3000; ++i)
+        list += "<Note nn=\"" + std::to_string(20 + i % 90) + "\" start=\"" + std::to_string(i * 0.25)
+                + "\" len=\"0.5\"><PP t=\"0.0\" p=\"" + std::to_string(i % 7) + "\"/><PP t=\"1.0\" p=\"-0.5\"/></Note>";
+    const StandInCase c{"long", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Tonquill n=\"caf\xc3\xa9\"><Notes>" + list
+                                    + "</Notes><Arrangement><Pattern id=\"1\"><Notes>" + kNote + "</Notes><States><State id=\"2\">"
+                                    "<Notes>" + list + "</Notes></State></States></Pattern></Arrangement></Tonquill>",
+                        3};
+    NoteListSplitting splitting;
+    splitting.minListBytes = 4096;
+    splitting.minPieceBytes = 1024;
+    std::size_t pieces = 0;
+    splitting.piecesRead = &pieces;
+    EXPECT_EQ(compareWithTheFrameworkPath(c, splitting), 3);
+    EXPECT_GE(pieces, 32u);
+    // The short list cut too.
+    EXPECT_EQ(compareWithTheFrameworkPath(c, everyListCut(&pieces)), 3);
+    EXPECT_GE(pieces, 33u);
+}
 
 TEST(SketchContainer, NoteListsWrittenAsTextGiveTheSameBytesAsTheirElements)
 {

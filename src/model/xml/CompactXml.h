@@ -27,10 +27,23 @@ public:
     // reader can tell they are there; otherwise they are left out of the tree.
     bool parse(const char* text, std::size_t numBytes, bool keepMarkup = false);
 
+    // The same for a run of nodes cut from inside an element: they become the children of
+    // nodes(). False when the text is not such a run of complete nodes.
+    bool parseFragment(const char* text, std::size_t numBytes, bool keepMarkup = false);
+
     // The root element; empty before a successful parse.
     pugi::xml_node root() const { return document.document_element(); }
 
+    // The document node, whose children are the parsed top-level nodes.
+    pugi::xml_node nodes() const { return document; }
+
+    // The parsed text, which names and values point into (a copy of the text given, with
+    // malformed UTF-8 replaced).
+    const char* parsedText() const noexcept { return buffer.data(); }
+
 private:
+    bool parseText(const char* text, std::size_t numBytes, bool keepMarkup, unsigned extraOptions);
+
     std::string buffer;  // the parsed tree points into it
     pugi::xml_document document;
 };

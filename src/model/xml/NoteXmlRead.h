@@ -281,6 +281,23 @@ NoteData readNote(const typename Tree::Element& e, NoteReading reading)
         n.exprCCLane = readInt(a, id.exprCCLane, -1);
     }
 
+    // Room for the points first: they are most of a curved note.
+    std::size_t counts[4] = {};
+    Tree::forEachChild(e, [&](const typename Tree::Element& c) {
+        if (Tree::isTag(c, id.PP))
+            ++counts[0];
+        else if (Tree::isTag(c, id.PressP))
+            ++counts[1];
+        else if (Tree::isTag(c, id.SlideP))
+            ++counts[2];
+        else if (Tree::isTag(c, id.PanP))
+            ++counts[3];
+    });
+    n.PP.reserve(counts[0]);
+    n.PressP.reserve(counts[1]);
+    n.SlideP.reserve(counts[2]);
+    n.PanP.reserve(counts[3]);
+
     Tree::forEachChild(e, [&](const typename Tree::Element& c) {
         if (Tree::isTag(c, id.PP))
         {

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -242,6 +243,98 @@ std::string utf8WithReplacements(const void* data, std::size_t numBytes)
     return clean;
 }
 
+namespace
+{
+
+// The value of the well-formed numeric reference at p (see isWellFormedReference) and the
+// position after it; false when there is none there. Values are capped just past U+10FFFF.
+bool readNumericReference(const char* p, const char* end, std::uint32_t& value, const char*& after) noexcept
+{
+    if (end - p < 4 || p[0] != '&' || p[1] != '#')
+        return false;
+    p += 2;
+    const bool hex = *p == 'x' || *p == 'X';
+    if (hex)
+        ++p;
+    std::uint32_t v = 0;
+    int digits = 0;
+    for (; p < end; ++p, ++digits)
+    {
+        const char c = *p;
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        if (d < 0)
+            break;
+        v = std::min<std::uint32_t>(v * (hex ? 16u : 10u) + static_cast<std::uint32_t>(d), 0x110000u);
+    }
+    if (digits == 0 || digits > (hex ? 6 : 7) || p >= end || *p != ';')
+        return false;  // longer ones are refused where the text is checked
+    value = v;
+    after = p + 1;
+    return true;
+}
+
+bool isNonCharacter(std::uint32_t v) noexcept
+{
+    return v > 0x10FFFFu || (v >= 0xD800u && v <= 0xDFFFu);
+}
+
+}  // namespace
+
+void replaceReferencesToNonCharacters(std::string& text)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // Such references are rare: look for one before walking the markup.
+    bool any = false;
+    for (const char* p = begin; p < end && !any;)
+    {
+        p = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
+        if (p == nullptr)
+            break;
+        std::uint32_t v = 0;
+        const char* after = nullptr;
+        any = readNumericReference(p, end, v, after) && isNonCharacter(v);
+        ++p;
+    }
+    if (!any)
+        return;
+
+    std::string out;
+    out.reserve(text.size());
+    const char* copied = begin;
+    for (const char* p = begin; p < end;)
+    {
+        if (startsWith(p, end, "<!--"))
+            p = skipPast(p + 4, end, "-->");
+        else if (startsWith(p, end, "<![CDATA["))
+            p = skipPast(p + 9, end, "]]>");
+        else if (*p == '&')
+        {
+            std::uint32_t v = 0;
+            const char* after = nullptr;
+            if (readNumericReference(p, end, v, after) && isNonCharacter(v))
+            {
+                out.append(copied, p);
+                out += "&#xFFFD;";
+                copied = after;
+                p = after;
+            }
+            else
+                ++p;
+        }
+        else
+            ++p;
+    }
+    out.append(copied, end);
+    text.swap(out);
+}
+
 bool hasOnlyWellFormedReferences(const char* text, std::size_t numBytes) noexcept
 {
     const char* const end = text + numBytes;
@@ -284,6 +377,7 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t nu
     if (data == nullptr || numBytes == 0)
         return nullptr;
     std::string clean = utf8WithReplacements(data, numBytes);
+    replaceReferencesToNonCharacters(clean);
     // The framework's parser reads malformed tags in ways the scan below cannot follow, so only
     // well-formed text reaches it.
     {

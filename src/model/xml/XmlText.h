@@ -32,6 +32,12 @@ std::string utf8WithReplacements(const void* data, std::size_t numBytes);
 // hexadecimal digits. Our documents declare no entities.
 bool hasOnlyWellFormedReferences(const char* text, std::size_t numBytes) noexcept;
 
+// Replaces each numeric character reference outside comments and character data sections
+// whose value is no Unicode scalar value (a surrogate, or past U+10FFFF) by "&#xFFFD;". Both
+// parsers write such a value as bytes that the framework's strings count and copy at
+// different lengths.
+void replaceReferencesToNonCharacters(std::string& text);
+
 // Deepest element nesting accepted.
 inline constexpr int kMaxXmlDepth = 256;
 

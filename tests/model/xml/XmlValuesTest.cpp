@@ -1,3 +1,5 @@
+#include "model/xml/CompactXml.h"
+#include "model/xml/StrictUtf8.h"
 #include "model/xml/XmlText.h"
 #include "model/xml/XmlValues.h"
 
@@ -217,6 +219,43 @@ TEST(XmlText, ReferencesOutsideCommentsMustBeWellFormed)
                           Case{"<a/>&", false}, Case{"<a><!-- & --><![CDATA[ &x ]]></a>", true},
                           Case{"<a><!-- & --></a>&nbsp;", false}})
         EXPECT_EQ(hasOnlyWellFormedReferences(c.text.data(), c.text.size()), c.wellFormed) << c.text;
+}
+
+TEST(XmlText, ReferencesToNonCharactersReadAsTheReplacementCharacter)
+{
+    // The framework's strings count such a character in fewer bytes than both parsers write it
+    // with, and a string made from those bytes is copied past its end.
+    const std::string replacement = "\xef\xbf\xbd";
+    struct Case
+    {
+        const char* reference;
+        std::string reads;
+    };
+    for (const Case& c : {Case{"&#xD800;", replacement}, Case{"&#xdfff;", replacement}, Case{"&#x110000;", replacement},
+                          Case{"&#1114112;", replacement}, Case{"&#x400000;", replacement}, Case{"&#x400041;", replacement},
+                          Case{"&#9999999;", replacement}, Case{"&#xFFFFFF;", replacement},
+                          Case{"&#x10FFFF;", "\xf4\x8f\xbf\xbf"}, Case{"&#xD7FF;", "\xed\x9f\xbf"},
+                          Case{"&#xE000;", "\xee\x80\x80"}, Case{"&#233;", "\xc3\xa9"}, Case{"&#x41;", "A"}})
+    {
+        const std::string text = std::string("<a n=\"x") + c.reference + "y\"><!-- " + c.reference + " --><b>" + c.reference
+                                 + "</b></a>";
+        const std::string expected = "x" + c.reads + "y";
+        const auto framework = parseXmlBytes(text.data(), text.size());
+        ASSERT_NE(framework, nullptr) << c.reference;
+        EXPECT_EQ(std::string(framework->getStringAttribute("n").toRawUTF8()), expected) << c.reference;
+        EXPECT_EQ(std::string(framework->getChildElement(0)->getAllSubText().toRawUTF8()), c.reads) << c.reference;
+
+        CompactDocument compact;
+        ASSERT_TRUE(compact.parse(text.data(), text.size())) << c.reference;
+        EXPECT_EQ(std::string(compact.root().attribute("n").value()), expected) << c.reference;
+        EXPECT_TRUE(isStrictUtf8(compact.root().attribute("n").value(), -1)) << c.reference;
+    }
+
+    // Inside character data the reference is text and stays as written.
+    const std::string data = "<a><![CDATA[&#xD800;]]></a>";
+    const auto e = parseXmlBytes(data.data(), data.size());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->getAllSubText().toStdString(), "&#xD800;");
 }
 
 TEST(XmlText, RefusesWhatTheParserCannotSurvive)

@@ -185,6 +185,33 @@ TEST(SketchStateText, StateBytesEqualTheWholeElementTreeWrittenByTheFramework)
     EXPECT_EQ(doc->getStringAttribute("nativeSha256").length(), 64);
 }
 
+TEST(SketchStateText, APatternNameWithAReferenceToANonCharacterSavesAgain)
+{
+    // The name is copied through the framework's string counting when the state is written.
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Tonquill><Notes/>"
+                             "<Arrangement><Pattern id=\"1\" name=\"&#x400000;Bass &#xD800;\" adopt=\"1\"/></Arrangement></Tonquill>";
+    juce::MemoryBlock block;
+    block.append("VC2!", 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        const char byte = static_cast<char>((text.size() >> (8 * i)) & 0xffu);
+        block.append(&byte, 1);
+    }
+    block.append(text.data(), text.size() + 1);
+
+    TonquillAudioProcessor p;
+    ASSERT_TRUE(p.loadSketchState(block.getData(), block.getSize(), true).wasOk());
+    const auto* pattern = p.patternList.findPattern(1);
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->name, "\xef\xbf\xbd" "Bass \xef\xbf\xbd");
+    p.boundPatternId.store(1);  // the pattern's name goes into the identity hash
+    juce::MemoryBlock state;
+    p.getStateInformation(state);
+    const auto doc = readSketchContainerXml(state.getData(), state.getSize());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->getStringAttribute("nativeSha256").length(), 64);
+}
+
 TEST(SketchStateText, AnEmptySketchWritesTheSameBytesAsTheTree)
 {
     TonquillAudioProcessor p;
