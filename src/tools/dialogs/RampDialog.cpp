@@ -20,34 +20,6 @@ int units (float u, float s)
     return static_cast<int> (u * s);
 }
 
-CCPointList toCanvasPoints (const PitchPointList& list)
-{
-    CCPointList out;
-    out.reserve (list.size());
-    for (const auto& p : list)
-        out.push_back ({ p.t, p.p, p.hix, p.hiy, p.hox, p.hoy, p.broken });
-    return out;
-}
-
-PitchPointList toPitchPoints (const CCPointList& list)
-{
-    PitchPointList out;
-    out.reserve (list.size());
-    for (const auto& c : list)
-    {
-        PitchPoint p;
-        p.t = c.t;
-        p.p = c.v;
-        p.hix = c.hix;
-        p.hiy = c.hiy;
-        p.hox = c.hox;
-        p.hoy = c.hoy;
-        p.broken = c.broken;
-        out.push_back (p);
-    }
-    return out;
-}
-
 // The polylines drawn on the five shape buttons, as for "Start".
 const std::array<std::array<juce::Point<float>, 5>, 5>& shapeIcons()
 {
@@ -120,13 +92,41 @@ juce::Colour brightened (juce::Colour c)
 
 } // namespace
 
+CCPointList rampShapeToCanvas (const PitchPointList& list)
+{
+    CCPointList out;
+    out.reserve (list.size());
+    for (const auto& p : list)
+        out.push_back ({ p.t, p.p, p.hix, p.hiy, p.hox, p.hoy, p.broken });
+    return out;
+}
+
+PitchPointList rampShapeFromCanvas (const CCPointList& list)
+{
+    PitchPointList out;
+    out.reserve (list.size());
+    for (const auto& c : list)
+    {
+        PitchPoint p;
+        p.t = c.t;
+        p.p = c.v;
+        p.hix = c.hix;
+        p.hiy = c.hiy;
+        p.hox = c.hox;
+        p.hoy = c.hoy;
+        p.broken = c.broken;
+        out.push_back (p);
+    }
+    return out;
+}
+
 RampDialog::RampDialog()
 {
     ramp.randomSeed = juce::Random::getSystemRandom().nextInt();
 
     shapeCanvas.gridColumns = 8;
     shapeCanvas.gridRows = 4;
-    shapeCanvas.setPoints (toCanvasPoints (rampPresetShape (1)));
+    shapeCanvas.setPoints (rampShapeToCanvas (rampPresetShape (1)));
     shapeCanvas.onChange = [this] {
         if (! loadingShape)
             firePreview();
@@ -201,7 +201,7 @@ RampSettings RampDialog::getSettings() const
 {
     auto settings = ramp;
     settings.depth = depthSlider.getValue();
-    settings.shape = toPitchPoints (shapeCanvas.points);
+    settings.shape = rampShapeFromCanvas (shapeCanvas.points);
     return settings;
 }
 
@@ -247,7 +247,7 @@ void RampDialog::onDepthTyped()
 void RampDialog::selectShape (int k)
 {
     loadingShape = true;
-    shapeCanvas.setPoints (toCanvasPoints (rampPresetShape (k + 1)));
+    shapeCanvas.setPoints (rampShapeToCanvas (rampPresetShape (k + 1)));
     if (ramp.atEnd)
         shapeCanvas.flipTime();
     loadingShape = false;

@@ -18,6 +18,10 @@
 namespace tq
 {
 
+// The shape between the canvas's points and the ramp's pitch points (same fields).
+CCPointList rampShapeToCanvas (const PitchPointList& shape);
+PitchPointList rampShapeFromCanvas (const CCPointList& points);
+
 class RampDialog : public juce::Component, public FloatingNoteDialog
 {
 public:

@@ -79,18 +79,7 @@ protected:
         settings.randomDepth = dialog->ramp.randomDepth;
         settings.randomSeed = dialog->ramp.randomSeed;
         settings.depth = dialog->depthSlider.getValue();
-        settings.shape.clear();
-        for (const auto& c : dialog->shapeCanvas.points)
-        {
-            PitchPoint p;
-            p.t = c.t;
-            p.p = c.v;
-            p.hix = c.hix;
-            p.hiy = c.hiy;
-            p.hox = c.hox;
-            p.hoy = c.hoy;
-            settings.shape.push_back (p);
-        }
+        settings.shape = rampShapeFromCanvas (dialog->shapeCanvas.points);
         expectSamePoints (lastPreview, buildRampPoints (settings, dialog->noteLength, dialog->baseValue));
     }
 
