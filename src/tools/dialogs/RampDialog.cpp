@@ -406,7 +406,7 @@ void RampDialog::resized()
 
 // ---- painting ----------------------------------------------------------------------------
 
-void RampDialog::paintSwitch (juce::Graphics& g, float) const
+void RampDialog::paintSwitch (juce::Graphics& g, float s) const
 {
     const auto both = startSegment.getUnion (endSegment);
     g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (0x55)));
@@ -437,7 +437,7 @@ void RampDialog::paintSwitch (juce::Graphics& g, float) const
             g.fillRect (r.getX() + 2.0f, r.getY(), r.getWidth() - 4.0f, 1.0f);
             g.setColour (juce::Colour (0xFF475569));
         }
-        g.strokePath (path, juce::PathStrokeType (0.8f));
+        g.strokePath (path, juce::PathStrokeType (0.8f * s));
         g.setFont (font);
         const auto text = i == 0 ? "Start" : "End";
         g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (0x66)));
@@ -502,9 +502,9 @@ void RampDialog::paintToggle (juce::Graphics& g, juce::Rectangle<float> r, const
     g.setColour (juce::Colour (on ? 0xFF0F1A14 : 0xFF0A0E16));
     g.fillRoundedRectangle (r, 3.0f * getUiScaleFactor());
     g.setColour (on ? accent.withAlpha (static_cast<juce::uint8> (140)) : juce::Colour (0xFF334155));
-    g.drawRoundedRectangle (r.reduced (0.4f), 3.0f, 0.8f);
-
     const float s = getUiScaleFactor();
+    g.drawRoundedRectangle (r.reduced (0.4f * s), 3.0f * s, 0.8f * s);
+
     const float size = 11.0f * s;
     const juce::Rectangle<float> box { r.getX() + 7.0f * s, r.getCentreY() - size / 2.0f, size, size };
     g.setColour (on ? accent : juce::Colour (0xFF334155));

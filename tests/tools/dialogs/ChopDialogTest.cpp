@@ -197,6 +197,16 @@ TEST_P (ChopDialogTest, DivisionChipsCountPerFeel)
     EXPECT_EQ (d.slicesSlider.getValue(), 12.0);
     EXPECT_EQ (d.activeDivisionChip(), 1);
 
+    // hover follows the mouse over both chip rows
+    d.mouseMove (mouseAt (d, d.divisionChipRects[3].getCentre(), {}));
+    EXPECT_EQ (d.hoveredDivision, 3);
+    EXPECT_EQ (d.hoveredFeel, -1);
+    d.mouseMove (mouseAt (d, d.feelChipRects[0].getCentre(), {}));
+    EXPECT_EQ (d.hoveredDivision, -1);
+    EXPECT_EQ (d.hoveredFeel, 0);
+    d.mouseMove (mouseAt (d, { 5.0f, 5.0f }, {}));
+    EXPECT_EQ (d.hoveredFeel, -1);
+
     // painted: the active chip is lit, the others are not
     const auto image = test::paintToImage (d);
     const auto at = [&image] (juce::Rectangle<float> r) {
@@ -328,6 +338,10 @@ TEST_P (ChopDialogTest, RhythmListOverUserFiles)
     EXPECT_EQ (list.rowTop (builtIns), builtIns * 30 + 20);
     EXPECT_EQ (list.getHeight(), (builtIns + 2) * 30 + 20);
     EXPECT_EQ (list.rowAt (builtIns * 30 + 5), -1);
+    list.mouseMove (mouseAt (list, { 40.0f, 45.0f }, {}));
+    EXPECT_EQ (list.hoveredRow, 1);
+    list.mouseExit (mouseAt (list, { 40.0f, 45.0f }, {}));
+    EXPECT_EQ (list.hoveredRow, -1);
 
     // a row pressed in slice mode switches to rhythm mode
     int before = previews;
