@@ -1,5 +1,6 @@
 // The Equation panel: one keystroke in a 40-line equation (text change, recompile and relayout;
-// target under 4 ms), and the panel painted with a preview of 4,096 notes (target under 8 ms).
+// target under 4 ms), and the panel painted with a preview of 4,096 notes (target under 8 ms),
+// beside the panel without notes and with 64.
 
 #include "BenchGui.h"
 
@@ -44,14 +45,14 @@ void BM_EquationKeystroke40Lines(benchmark::State& state)
 }
 BENCHMARK(BM_EquationKeystroke40Lines)->Unit(benchmark::kMillisecond);
 
-void BM_EquationPaintPreview4096Notes(benchmark::State& state)
+void paintPreview(benchmark::State& state, int count)
 {
     tq::bench::GuiBenchEnvironment env("tq-bench-equation-plot");
     tq::AppSettings::getInstance().setUiScalePercent(200);
     tq::EquationDialog dialog{tq::EquationGen::Settings{}};
     dialog.setSize(920, 1200);
     // Half plain notes, half gliding notes of eight points.
-    for (int i = 0; i < 4096; ++i)
+    for (int i = 0; i < count; ++i)
     {
         tq::NoteData n;
         n.nn = 48 + (i * 7) % 24;
@@ -74,6 +75,25 @@ void BM_EquationPaintPreview4096Notes(benchmark::State& state)
         dialog.paint(g);
     }
 }
+
+void BM_EquationPaintPreview4096Notes(benchmark::State& state)
+{
+    paintPreview(state, 4096);
+}
 BENCHMARK(BM_EquationPaintPreview4096Notes)->Unit(benchmark::kMillisecond);
+
+// The same panel without preview notes: what the rest of the paint costs.
+void BM_EquationPaintNoPreview(benchmark::State& state)
+{
+    paintPreview(state, 0);
+}
+BENCHMARK(BM_EquationPaintNoPreview)->Unit(benchmark::kMillisecond);
+
+// 64 notes, each wider than the line: every note stroked.
+void BM_EquationPaintPreview64Notes(benchmark::State& state)
+{
+    paintPreview(state, 64);
+}
+BENCHMARK(BM_EquationPaintPreview64Notes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -468,29 +468,7 @@ void EquationDialog::syncAndNotify()
 
 void EquationDialog::chooseExample (size_t index)
 {
-    const auto& ex = getEquationExamples()[index];
-    settings.text = ex.text;
-    settings.a = ex.a;
-    settings.b = ex.b;
-    settings.xFrom = ex.xFrom;
-    settings.xTo = ex.xTo;
-    if (ex.beatsOctaves)
-    {
-        settings.semitonesPerY = 12.0;
-        settings.beatsOctaves = true;
-        settings.spanFit = false;
-        settings.clipPastSpan = std::max (60.0, settings.clipPastSpan);
-        if (ex.lengthBeats > 0.0)
-            settings.lengthBeats = ex.lengthBeats;
-        settings.notesMode = ex.notesMode;
-        if (! snapChosen)
-            settings.snapMode = settings.notesMode ? 1 : 0;
-    }
-    else
-    {
-        settings.beatsOctaves = false;
-        settings.spanFit = true;
-    }
+    applyEquationExample (settings, getEquationExamples()[index], snapChosen);
     syncRangeFields();
     recompile();
     notifySettingsChanged();
@@ -678,14 +656,30 @@ void EquationDialog::paintPlot (juce::Graphics& g) const
     const auto xAt = [&] (double t) { return inner.getX() + static_cast<float> ((t - t0) / std::max (t1 - t0, 1e-9)) * inner.getWidth(); };
     const auto yAt = [&] (double p) { return inner.getBottom() - static_cast<float> ((p - p0) / (p1 - p0)) * inner.getHeight(); };
 
+    // A note narrower than the line is drawn as the line's footprint, a bar over its pitch range:
+    // dense previews then fill a few thousand bars instead of stroking as many tiny lines.
+    const float width = 2.2f * s;
     juce::Path path;
+    juce::RectangleList<float> bars;
     for (const auto& n : previewNotes)
     {
         const double base = n.nn + n.mp;
+        const float x0 = xAt (n.start), x1 = xAt (n.start + n.len);
+        if (x1 - x0 < width)
+        {
+            float lo = yAt (base), hi = lo;
+            for (const auto& pt : n.PP)
+            {
+                lo = std::min (lo, yAt (base + pt.p));
+                hi = std::max (hi, yAt (base + pt.p));
+            }
+            bars.addWithoutMerging ({ x0 - width * 0.5f, lo - width * 0.5f, std::max (x1 - x0, 0.0f) + width, hi - lo + width });
+            continue;
+        }
         if (n.PP.empty())
         {
-            path.startNewSubPath (xAt (n.start), yAt (base));
-            path.lineTo (xAt (n.start + n.len) - 1.0f, yAt (base));
+            path.startNewSubPath (x0, yAt (base));
+            path.lineTo (x1 - 1.0f, yAt (base));
             continue;
         }
         for (size_t i = 0; i < n.PP.size(); ++i)
@@ -698,7 +692,8 @@ void EquationDialog::paintPlot (juce::Graphics& g) const
         }
     }
     g.setColour (kGreen);
-    g.strokePath (path, juce::PathStrokeType (2.2f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.fillRectList (bars);
 }
 
 void EquationDialog::paint (juce::Graphics& g)

@@ -465,6 +465,29 @@ TEST_P (EquationDialogTest, ChosenChipsAndThePlotByPixel)
     EXPECT_EQ (notesAfter, glide);
 }
 
+TEST_P (EquationDialogTest, DensePreviewsKeepEachNotesPitch)
+{
+    // 1,000 notes narrower than the line, alternating an octave apart, one with a bend down to
+    // the middle: two green bands, dark between them except where the bend is.
+    for (int i = 0; i < 1000; ++i)
+    {
+        NoteData n;
+        n.nn = i % 2 == 0 ? 60 : 72;
+        n.start = i * 0.25;
+        n.len = 0.25;
+        dialog->previewNotes.push_back (n);
+    }
+    auto& bend = dialog->previewNotes[500];
+    bend.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, 6.0 } };
+    const auto image = test::paintToImage (*dialog);
+    const auto inner = dialog->getHits().plot.reduced (8 * s());
+    const auto at = [&] (float fx, float fy) { return image.getPixelAt ((int) (inner.getX() + fx * inner.getWidth()), (int) (inner.getY() + fy * inner.getHeight())); };
+    EXPECT_GT (at (0.25f, 0.0f).getGreen(), 150);  // pitch 72 at the top
+    EXPECT_GT (at (0.25f, 0.999f).getGreen(), 150);  // pitch 60 at the bottom
+    EXPECT_LT (at (0.25f, 0.5f).getGreen(), 60);
+    EXPECT_GT (at (0.5f, 0.5f).getGreen(), 150);  // the bend reaches the middle
+}
+
 TEST_P (EquationDialogTest, PressesReturnFocusFirstAndCloseAndDrag)
 {
     press (dialog->getHits().close);
