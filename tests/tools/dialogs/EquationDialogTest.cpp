@@ -390,6 +390,29 @@ TEST_P (EquationDialogTest, KeysThroughAWindow)
     dialog->removeFromDesktop();
 }
 
+TEST_P (EquationDialogTest, OnlyCtrlReturnIsConsumedByTheKeyListener)
+{
+    using M = juce::ModifierKeys;
+    struct Case
+    {
+        int key;
+        int mods;
+        bool consumed;
+    };
+    for (const auto& c : { Case { juce::KeyPress::returnKey, M::commandModifier, true },
+                           Case { juce::KeyPress::returnKey, M::commandModifier | M::shiftModifier, true },
+                           Case { juce::KeyPress::returnKey, 0, false }, Case { juce::KeyPress::returnKey, M::shiftModifier, false },
+                           Case { juce::KeyPress::escapeKey, M::commandModifier, false }, Case { 'y', M::commandModifier, false } })
+    {
+        SCOPED_TRACE (juce::String (c.key) + " " + juce::String (c.mods));
+        const int before = places;
+        EXPECT_EQ (dialog->keyPressed (juce::KeyPress (c.key, M (c.mods), 0), &dialog->getEquationEditor()), c.consumed);
+        EXPECT_EQ (places - before, c.consumed ? 1 : 0);
+    }
+    dialog->textEditorEscapeKeyPressed (dialog->getField (EquationDialog::centreField));
+    EXPECT_EQ (closes, 1);
+}
+
 TEST_P (EquationDialogTest, PlayLabelFollowsIsPlayingOnTheTimer)
 {
     bool playing = false;

@@ -413,6 +413,12 @@ TEST (ScaleHighlightWithTheRoll, OpensByDefaultWithTheGuessAndKeepsTheRollInStep
         panel->mouseDown (mouseAt (*panel, panel->getLayout().scaleRow.getCentre(), kLeft));
         EXPECT_FALSE (roll.getScaleHighlight());
         EXPECT_EQ (panel->getHeight(), heightFor (false, true, k));
+
+        // Done leaves the roll's values and takes the panel out of the roll at once.
+        panel->mouseDown (mouseAt (*panel, panel->getLayout().done.getCentre(), kLeft));
+        EXPECT_EQ (roll.getIndexOfChildComponent (panel), -1);
+        EXPECT_EQ (roll.getScaleRoot(), 2);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);  // the posted deletion
     }
     settings.scaleWashBrightness = savedBrightness;
     settings.pluginContext = savedPlugin;
