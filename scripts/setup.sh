@@ -17,6 +17,7 @@ PACKAGES=(
   fluidsynth timgm6mb-soundfont fluid-soundfont-gm
   ardour
   qtractor
+  fonts-dejavu-core
 )
 
 missing=()

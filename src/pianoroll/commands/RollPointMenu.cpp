@@ -5,6 +5,8 @@
 
 #include "pianoroll/commands/RollNoteJoin.h"
 
+#include "tools/dialogs/ScaleHighlightDialog.h"
+
 #include <cmath>
 
 namespace tq
@@ -81,6 +83,7 @@ void PianoRollEditor::setNoteDialogs (RollNoteDialogHooks hooks)
 {
     noteDialogs.hooks = std::move (hooks);
     const auto& h = noteDialogs.hooks;
+    if (! h.makeScaleHighlightPanel) noteDialogs.hooks.makeScaleHighlightPanel = [] { return std::make_unique<ScaleHighlightDialog>(); };
     const auto offer = [] (auto& hook, bool available, auto body)
     {
         if (available)

@@ -2,6 +2,8 @@
 
 #include "tools/equation/EquationNotes.h"
 
+#include <algorithm>
+
 namespace tq
 {
 
@@ -53,6 +55,32 @@ const std::vector<EquationExample>& getEquationExamples()
           1.0, 1.0, 0.0, 0.0, true, 16.0, true },
     };
     return examples;
+}
+
+void applyEquationExample(EquationGen::Settings& s, const EquationExample& e, bool keepSnap)
+{
+    s.text = e.text;
+    s.a = e.a;
+    s.b = e.b;
+    s.xFrom = e.xFrom;
+    s.xTo = e.xTo;
+    if (e.beatsOctaves)
+    {
+        s.semitonesPerY = 12.0;
+        s.beatsOctaves = true;
+        s.spanFit = false;
+        s.clipPastSpan = std::max(60.0, s.clipPastSpan);
+        if (e.lengthBeats > 0.0)
+            s.lengthBeats = e.lengthBeats;
+        s.notesMode = e.notesMode;
+        if (!keepSnap)
+            s.snapMode = e.notesMode ? 1 : 0;
+    }
+    else
+    {
+        s.beatsOctaves = false;
+        s.spanFit = true;
+    }
 }
 
 }  // namespace tq

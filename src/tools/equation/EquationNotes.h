@@ -68,4 +68,8 @@ struct EquationExample
 // The built-in examples, built once.
 const std::vector<EquationExample>& getEquationExamples();
 
+// Takes an example's equation, parameters and range; an example in beats and octaves also sets
+// that mapping, its length and mode, and (unless keepSnap) the snap that goes with the mode.
+void applyEquationExample(EquationGen::Settings& settings, const EquationExample& example, bool keepSnap);
+
 }  // namespace tq

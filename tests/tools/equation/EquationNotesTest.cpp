@@ -338,22 +338,7 @@ TEST(EquationNotes, GlideNoteLimit)
 EquationGen::Settings exampleSettings(const EquationExample& e)
 {
     EquationGen::Settings s;
-    s.text = e.text;
-    s.a = e.a;
-    s.b = e.b;
-    s.xFrom = e.xFrom;
-    s.xTo = e.xTo;
-    if (e.beatsOctaves)
-    {
-        s.semitonesPerY = 12.0;
-        s.beatsOctaves = true;
-        s.spanFit = false;
-        s.clipPastSpan = std::max(60.0, s.clipPastSpan);
-        if (e.lengthBeats > 0.0)
-            s.lengthBeats = e.lengthBeats;
-        s.notesMode = e.notesMode;
-        s.snapMode = e.notesMode ? 1 : 0;
-    }
+    applyEquationExample(s, e, false);
     return s;
 }
 
