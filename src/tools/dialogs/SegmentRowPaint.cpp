@@ -105,7 +105,7 @@ void paintSegmentRow (juce::Graphics& g, const std::vector<juce::Rectangle<float
         g.strokePath (path, juce::PathStrokeType (0.8f));
 
         const auto text = labels[i];
-        g.setFont (chosen ? makeJuraSemiBoldFont (look.labelSize) : makeJuraMediumFont (look.labelSize));
+        g.setFont (chosen || look.semiBoldLabels ? makeJuraSemiBoldFont (look.labelSize) : makeJuraMediumFont (look.labelSize));
         const auto ri = r.toNearestInt();
         if (look.labelShadowAlpha > 0.0f)
         {

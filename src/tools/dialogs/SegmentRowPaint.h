@@ -29,6 +29,7 @@ struct SegmentLook
     float separatorInset = 2.0f;
     float labelSize = 14.0f;
     float labelShadowAlpha = 0.35f;  // 0: no shadow
+    bool semiBoldLabels = false;     // unchosen labels in SemiBold too
 };
 
 // The panel body: gradient 0xF20E1220 to 0xF2060A12, corner 5, outline 0xFF334155 and, when
