@@ -2,7 +2,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "tools/dialogs/SegmentRowPaint.h"
+#include "tools/dialogs/SegmentedPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,20 +190,7 @@ ArpDialog::ArpDialog()
         addAndMakeVisible (*label);
     }
 
-    applyButton.setText ("Apply");
-    applyButton.setAccentColour (juce::Colour (0xFF22C55E));
-    applyButton.onClick = [this] {
-        if (onApply)
-            onApply();
-    };
-    cancelButton.setText ("Cancel");
-    cancelButton.setAccentColour (juce::Colour (0xFFEF4444));
-    cancelButton.onClick = [this] {
-        if (onCancel)
-            onCancel();
-    };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    addApplyCancelButtons (*this, applyButton, cancelButton, onApply, onCancel);
 }
 
 ArpDialog::~ArpDialog()

@@ -3,7 +3,7 @@
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
 #include "app/UiStyle.h"
-#include "tools/dialogs/SegmentRowPaint.h"
+#include "tools/dialogs/SegmentedPanel.h"
 #include "tools/generators/RampGenerator.h"
 
 #include <algorithm>
@@ -107,20 +107,7 @@ StrumDialog::StrumDialog()
     };
     addAndMakeVisible (amountSlider);
 
-    applyButton.setText ("Apply");
-    applyButton.setAccentColour (juce::Colour (0xFF22C55E));
-    applyButton.onClick = [this] {
-        if (onApply)
-            onApply();
-    };
-    cancelButton.setText ("Cancel");
-    cancelButton.setAccentColour (juce::Colour (0xFFEF4444));
-    cancelButton.onClick = [this] {
-        if (onCancel)
-            onCancel();
-    };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    addApplyCancelButtons (*this, applyButton, cancelButton, onApply, onCancel);
     updateAmountLabel();
 }
 

@@ -3,7 +3,7 @@
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
 #include "app/UiStyle.h"
-#include "tools/dialogs/SegmentRowPaint.h"
+#include "tools/dialogs/SegmentedPanel.h"
 #include "tools/generators/DetunedUnison.h"
 
 #include <algorithm>
@@ -133,12 +133,7 @@ UnisonDialog::UnisonDialog()
     caption.setColour (juce::Label::textColourId, juce::Colour (0xFFF59E0B));
     addAndMakeVisible (caption);
 
-    applyButton.setText ("Apply");
-    applyButton.setAccentColour (juce::Colour (0xFF22C55E));
-    cancelButton.setText ("Cancel");
-    cancelButton.setAccentColour (juce::Colour (0xFFEF4444));
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    addApplyCancelButtons (*this, applyButton, cancelButton, onApply, onCancel);
 
     voicesSlider.onValueChange = [this] {
         voicesReadout.setText (juce::String (voiceCount()), juce::dontSendNotification);
@@ -151,14 +146,6 @@ UnisonDialog::UnisonDialog()
     };
     detuneReadout.onTextChange = [this] { onDetuneTyped(); };
     depthEnvelopeCanvas.onChange = [this] { updatePreview(); };
-    applyButton.onClick = [this] {
-        if (onApply)
-            onApply();
-    };
-    cancelButton.onClick = [this] {
-        if (onCancel)
-            onCancel();
-    };
     setCentsMode (false);
 }
 

@@ -3,8 +3,7 @@
 // seed rule, the knob readouts, the title drag and the painted selection.
 
 #include "tools/dialogs/ArpDialog.h"
-#include "tools/dialogs/DialogTestSupport.h"
-#include "tools/dialogs/GeneratedNotesMatch.h"
+#include "tools/dialogs/PanelTestSupport.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
@@ -16,13 +15,9 @@ namespace tq
 namespace
 {
 
-using test::kLeft;
+using test::colourDistance;
 using test::mouseAt;
-
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
+using test::pump;
 
 NoteData heldNote (int nn, double start, double len)
 {
@@ -37,12 +32,6 @@ NoteData heldNote (int nn, double start, double len)
 std::vector<NoteData> chord()
 {
     return { heldNote (60, 0.0, 4.0), heldNote (64, 0.0, 4.0), heldNote (67, 0.0, 4.0) };
-}
-
-// Distance of a colour from a reference, over red, green and blue.
-int colourDistance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
 }
 
 class ArpDialogTest : public ::testing::TestWithParam<int>
@@ -65,11 +54,7 @@ protected:
 
     float s() const { return GetParam() / 100.0f; }
     int u (float v) const { return static_cast<int> (v * s()); }
-    void press (juce::Point<float> at)
-    {
-        dialog->mouseDown (mouseAt (*dialog, at, kLeft));
-        dialog->mouseUp (mouseAt (*dialog, at, {}));
-    }
+    void press (juce::Point<float> at) { test::pressAt (*dialog, at); }
     void pressSegment (const std::vector<juce::Rectangle<float>>& row, int index)
     {
         press (row[static_cast<size_t> (index)].getCentre());
@@ -281,13 +266,7 @@ TEST_P (ArpDialogTest, TitleAreaMovesTheDialogAndChangesNothing)
     const int before = previews;
     const auto settingsBefore = dialog->settings;
     const juce::Point<float> grab (static_cast<float> (u (20)), 20.0f);
-    dialog->mouseDown (mouseAt (*dialog, grab, kLeft));
-    EXPECT_TRUE (dialog->dragging);
-    auto drag = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), grab + juce::Point<float> (30, 40), kLeft, 0, 0,
-                                  0, 0, 0, dialog.get(), dialog.get(), juce::Time::getCurrentTime(), grab,
-                                  juce::Time::getCurrentTime(), 1, false);
-    dialog->mouseDrag (drag);
-    dialog->mouseUp (mouseAt (*dialog, grab, {}));
+    test::dragBy (*dialog, grab, { 30, 40 });
     EXPECT_FALSE (dialog->dragging);
     EXPECT_EQ (dialog->getPosition(), juce::Point<int> (130, 140));
     EXPECT_EQ (previews, before);
@@ -298,7 +277,7 @@ TEST_P (ArpDialogTest, TitleAreaMovesTheDialogAndChangesNothing)
 
 TEST_P (ArpDialogTest, ApplyAndCancelOnlyCallBack)
 {
-    auto click = [] (GlowButton& b) { b.mouseUp (mouseAt (b, b.getLocalBounds().getCentre().toFloat(), {})); };
+    using test::click;
     click (dialog->applyButton);
     click (dialog->cancelButton);
     click (dialog->cancelButton);

@@ -2,7 +2,7 @@
 // scale 1, 1.5 and 2, the amount readout at several tempos, presses on the direction, preset
 // and end mode segments, the shape buttons, the title drag and the painted selection.
 
-#include "tools/dialogs/DialogTestSupport.h"
+#include "tools/dialogs/PanelTestSupport.h"
 #include "tools/dialogs/StrumDialog.h"
 
 #include "app/Theme.h"
@@ -15,18 +15,9 @@ namespace tq
 namespace
 {
 
-using test::kLeft;
+using test::colourDistance;
 using test::mouseAt;
-
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
-int colourDistance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-}
+using test::pump;
 
 class StrumDialogTest : public ::testing::TestWithParam<int>
 {
@@ -42,11 +33,7 @@ protected:
 
     float s() const { return GetParam() / 100.0f; }
     int u (float v) const { return static_cast<int> (v * s()); }
-    void press (juce::Point<float> at)
-    {
-        dialog->mouseDown (mouseAt (*dialog, at, kLeft));
-        dialog->mouseUp (mouseAt (*dialog, at, {}));
-    }
+    void press (juce::Point<float> at) { test::pressAt (*dialog, at); }
     // A pixel near the bottom-left of a segment, clear of its label.
     juce::Colour sample (const juce::Image& image, const juce::Rectangle<float>& r) const
     {
@@ -284,12 +271,7 @@ TEST_P (StrumDialogTest, TitleAreaOnlyMovesTheDialog)
     const int before = previews;
     // a press in the top 40 x s pixels over where the segments would be tested
     const juce::Point<float> grab (dialog->directionSegments[1].getCentreX(), 40.0f * s() - 1.0f);
-    dialog->mouseDown (mouseAt (*dialog, grab, kLeft));
-    EXPECT_TRUE (dialog->dragging);
-    dialog->mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), grab + juce::Point<float> (-20, 15), kLeft,
-                                         0, 0, 0, 0, 0, dialog.get(), dialog.get(), juce::Time::getCurrentTime(), grab,
-                                         juce::Time::getCurrentTime(), 1, false));
-    dialog->mouseUp (mouseAt (*dialog, grab, {}));
+    test::dragBy (*dialog, grab, { -20, 15 });
     EXPECT_EQ (dialog->getPosition(), juce::Point<int> (30, 75));
     EXPECT_EQ (previews, before);
     EXPECT_EQ (dialog->direction, 0);
@@ -298,7 +280,7 @@ TEST_P (StrumDialogTest, TitleAreaOnlyMovesTheDialog)
 
 TEST_P (StrumDialogTest, ApplyAndCancelOnlyCallBack)
 {
-    auto click = [] (GlowButton& b) { b.mouseUp (mouseAt (b, b.getLocalBounds().getCentre().toFloat(), {})); };
+    using test::click;
     click (dialog->applyButton);
     click (dialog->cancelButton);
     EXPECT_EQ (applies, 1);

@@ -2,8 +2,7 @@
 // layout at UI scale 1, 1.5 and 2, the unit pills, typed Voices and Detune values, the detent,
 // the voice-spread drawing and its labels, and the title drag.
 
-#include "tools/dialogs/DialogTestSupport.h"
-#include "tools/dialogs/GeneratedNotesMatch.h"
+#include "tools/dialogs/PanelTestSupport.h"
 #include "tools/dialogs/UnisonDialog.h"
 
 #include "app/Theme.h"
@@ -17,18 +16,9 @@ namespace tq
 namespace
 {
 
-using test::kLeft;
+using test::colourDistance;
 using test::mouseAt;
-
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
-int colourDistance (juce::Colour a, juce::Colour b)
-{
-    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-}
+using test::pump;
 
 NoteData bentNote()
 {
@@ -72,11 +62,7 @@ protected:
 
     float s() const { return GetParam() / 100.0f; }
     int u (float v) const { return static_cast<int> (v * s()); }
-    void press (juce::Point<float> at)
-    {
-        dialog->mouseDown (mouseAt (*dialog, at, kLeft));
-        dialog->mouseUp (mouseAt (*dialog, at, {}));
-    }
+    void press (juce::Point<float> at) { test::pressAt (*dialog, at); }
     juce::Image paint() { return test::paintToImage (*dialog); }
     void type (juce::Label& readout, const juce::String& text) { readout.setText (text, juce::sendNotificationSync); }
 
@@ -337,11 +323,7 @@ TEST_P (UnisonDialogTest, TitleAreaMovesTheDialog)
     pump (30);
     const int before = previews;
     const juce::Point<float> grab (dialog->centsPill.getCentreX(), 44.0f * s() - 1.0f);
-    dialog->mouseDown (mouseAt (*dialog, grab, kLeft));
-    dialog->mouseDrag (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), grab + juce::Point<float> (10, 10), kLeft, 0,
-                                         0, 0, 0, 0, dialog.get(), dialog.get(), juce::Time::getCurrentTime(), grab,
-                                         juce::Time::getCurrentTime(), 1, false));
-    dialog->mouseUp (mouseAt (*dialog, grab, {}));
+    test::dragBy (*dialog, grab, { 10, 10 });
     EXPECT_EQ (dialog->getPosition(), juce::Point<int> (110, 110));
     EXPECT_EQ (previews, before);
     EXPECT_FALSE (dialog->centsMode);
@@ -350,7 +332,7 @@ TEST_P (UnisonDialogTest, TitleAreaMovesTheDialog)
 
 TEST_P (UnisonDialogTest, ApplyAndCancelOnlyCallBack)
 {
-    auto click = [] (GlowButton& b) { b.mouseUp (mouseAt (b, b.getLocalBounds().getCentre().toFloat(), {})); };
+    using test::click;
     click (dialog->applyButton);
     click (dialog->cancelButton);
     EXPECT_EQ (applies, 1);

@@ -1,14 +1,22 @@
 #pragma once
 
-// Painting shared by the generator panels built from painted segment rows (Arpeggiate, Strum,
-// Detuned Unison): the panel body, the dot grip and one row of segments in one of three looks.
+// What the generator panels built from painted segment rows share (Arpeggiate, Strum,
+// Detuned Unison): the panel body, the dot grip, one row of segments in one of three looks, and
+// the Apply and Cancel buttons.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace tq
 {
+
+class GlowButton;
+
+// "Apply" (green) and "Cancel" (red), added to the panel; each calls its callback when it is set.
+void addApplyCancelButtons (juce::Component& panel, GlowButton& apply, GlowButton& cancel, std::function<void()>& onApply,
+                            std::function<void()>& onCancel);
 
 // How the chosen segment of a row is filled.
 enum class SegmentFill

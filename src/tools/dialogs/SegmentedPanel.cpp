@@ -1,4 +1,4 @@
-#include "tools/dialogs/SegmentRowPaint.h"
+#include "tools/dialogs/SegmentedPanel.h"
 
 #include "app/UiStyle.h"
 #include "tools/dialogs/GeneratorWidgets.h"
@@ -7,6 +7,25 @@
 
 namespace tq
 {
+
+void addApplyCancelButtons (juce::Component& panel, GlowButton& apply, GlowButton& cancel, std::function<void()>& onApply,
+                            std::function<void()>& onCancel)
+{
+    apply.setText ("Apply");
+    apply.setAccentColour (juce::Colour (0xFF22C55E));
+    apply.onClick = [&onApply] {
+        if (onApply)
+            onApply();
+    };
+    cancel.setText ("Cancel");
+    cancel.setAccentColour (juce::Colour (0xFFEF4444));
+    cancel.onClick = [&onCancel] {
+        if (onCancel)
+            onCancel();
+    };
+    panel.addAndMakeVisible (apply);
+    panel.addAndMakeVisible (cancel);
+}
 
 void paintGeneratorPanel (juce::Graphics& g, juce::Rectangle<float> b, juce::Colour top, juce::Colour bottom, bool topHighlight)
 {
