@@ -161,8 +161,12 @@ std::vector<juce::Rectangle<float>> splitSegments (float x0, float x1, float y, 
     if (count <= 0)
         return out;
     const float w = std::max (10.0f, (x1 - x0) / static_cast<float> (count));
+    // Each width reaches the next segment's x, so a press on a shared edge finds one segment.
     for (int i = 0; i < count; ++i)
-        out.emplace_back (x0 + w * static_cast<float> (i), y, w, h);
+    {
+        const float left = x0 + w * static_cast<float> (i), right = x0 + w * static_cast<float> (i + 1);
+        out.emplace_back (left, y, right - left, h);
+    }
     return out;
 }
 

@@ -141,7 +141,10 @@ std::vector<juce::Rectangle<float>> StrumDialog::presetCells() const
     std::vector<juce::Rectangle<float>> cells;
     const float w = presetRow.getWidth() / 6.0f;
     for (int i = 0; i < 6; ++i)
-        cells.emplace_back (presetRow.getX() + w * static_cast<float> (i), presetRow.getY(), w, presetRow.getHeight());
+    {
+        const float left = presetRow.getX() + w * static_cast<float> (i), right = presetRow.getX() + w * static_cast<float> (i + 1);
+        cells.emplace_back (left, presetRow.getY(), right - left, presetRow.getHeight());
+    }
     return cells;
 }
 

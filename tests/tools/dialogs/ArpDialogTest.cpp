@@ -179,6 +179,54 @@ TEST_P (ArpDialogTest, EverySegmentPressRunsTheEngineOnce)
     EXPECT_EQ (dialog->settings.octaves, 2);
 }
 
+TEST_P (ArpDialogTest, EverySegmentOfEveryRowAndItsEdges)
+{
+    pump (30);
+    struct Row
+    {
+        const char* name;
+        std::vector<juce::Rectangle<float>> ArpDialog::*segments;
+        std::int32_t ArpSettings::*member;
+        int count, offset;
+    };
+    const Row rows[] = { { "TYPE", &ArpDialog::typeSegments, &ArpSettings::rateType, 3, 0 },
+                         { "VEL", &ArpDialog::velSegments, &ArpSettings::velocityMode, 3, 0 },
+                         { "PATTERN", &ArpDialog::patternSegments, &ArpSettings::pattern, 6, 0 },
+                         { "EXPR", &ArpDialog::exprSegments, &ArpSettings::exprMode, 4, 0 },
+                         { "OCT", &ArpDialog::octSegments, &ArpSettings::octaves, 4, 1 } };
+    for (const auto& row : rows)
+    {
+        const auto& segments = (*dialog).*(row.segments);
+        ASSERT_EQ (static_cast<int> (segments.size()), row.count);
+        for (int i = row.count - 1; i >= 0; --i)
+        {
+            SCOPED_TRACE (juce::String (row.name) + " " + juce::String (i));
+            const auto seed = dialog->settings.seed;
+            const int before = previews;
+            // a segment's left edge belongs to it
+            const auto r = segments[static_cast<size_t> (i)];
+            press ({ r.getX(), r.getCentreY() });
+            EXPECT_EQ (previews, before + 1);
+            EXPECT_EQ (dialog->settings.*(row.member), i + row.offset);
+            EXPECT_EQ (dialog->settings.seed != seed, row.member == &ArpSettings::pattern && i == ArpPatternRandom);
+            EXPECT_TRUE (test::sameNotes (lastPreview, generateArpeggio (chord(), dialog->currentSettings())));
+            if (i + 1 < row.count)
+            {
+                press ({ segments[static_cast<size_t> (i + 1)].getX(), r.getCentreY() });
+                EXPECT_EQ (dialog->settings.*(row.member), i + 1 + row.offset);
+                press ({ r.getRight() - 0.01f, r.getCentreY() });
+                EXPECT_EQ (dialog->settings.*(row.member), i + row.offset);
+                press ({ r.getX(), r.getCentreY() });
+            }
+        }
+    }
+    // below the rows and between the columns nothing changes
+    const int before = previews;
+    press ({ static_cast<float> (dialog->getWidth() / 2), dialog->typeSegments[0].getCentreY() });
+    press ({ 5.0f, static_cast<float> (dialog->getHeight() - 3) });
+    EXPECT_EQ (previews, before);
+}
+
 TEST_P (ArpDialogTest, RandDrawsANewSeedOnEveryPressOnly)
 {
     pump (30);

@@ -183,6 +183,25 @@ TEST_P (StrumDialogTest, SegmentPressesSetOneValueAndPreviewOnce)
     EXPECT_EQ (dialog->amountReadout.getText(), "16ms");
 }
 
+TEST_P (StrumDialogTest, EveryPresetCellAtItsLeftEdge)
+{
+    pump (30);
+    const char* const readouts[] = { "16ms", "31ms", "63ms", "125ms", "250ms", "500ms" };
+    const auto cells = dialog->presetCells();
+    ASSERT_EQ (cells.size(), 6u);
+    for (int i = 5; i >= 0; --i)
+    {
+        SCOPED_TRACE (i);
+        const int before = previews;
+        press ({ cells[static_cast<size_t> (i)].getX(), cells[static_cast<size_t> (i)].getCentreY() });
+        EXPECT_EQ (previews, before + 1);
+        EXPECT_DOUBLE_EQ (dialog->amountBeats, StrumDialog::kPresetBeats[static_cast<size_t> (i)]);
+        EXPECT_EQ (dialog->amountReadout.getText(), readouts[i]);
+        EXPECT_EQ (presetsLit(), std::vector<int> { i });
+    }
+    EXPECT_FLOAT_EQ (cells[5].getRight(), dialog->presetRow.getRight());
+}
+
 TEST_P (StrumDialogTest, RandomDrawsANewSeedOnEveryPress)
 {
     pump (30);
