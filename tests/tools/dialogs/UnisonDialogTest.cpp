@@ -239,6 +239,30 @@ TEST_P (UnisonDialogTest, DetentOnlyWhileDraggingAndWithoutAlt)
     EXPECT_DOUBLE_EQ (dialog->detuneSlider.snapValue (290, juce::Slider::absoluteDrag), 290);
 }
 
+TEST_P (UnisonDialogTest, DraggingTheDetuneSliderSnaps)
+{
+    pump (30);
+    auto& slider = dialog->detuneSlider;
+    struct Case
+    {
+        double target;
+        bool alt;
+        double landed;
+    };
+    const Case cases[] = { { 2.95, false, 3.0 }, { 2.95, true, 2.95 }, { 5.5, false, 5.5 }, { 7.04, false, 7.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.target);
+        juce::ModifierKeys::currentModifiers = c.alt ? juce::ModifierKeys (juce::ModifierKeys::altModifier) : juce::ModifierKeys();
+        const juce::Point<float> at (slider.getPositionOfValue (c.target), slider.getHeight() / 2.0f);
+        slider.mouseDown (mouseAt (slider, at, test::kLeft));
+        slider.mouseUp (mouseAt (slider, at, {}));
+        // the press lands on the target (to the slider's step); the detent takes it to the whole semitone
+        EXPECT_NEAR (slider.getValue(), c.landed, c.landed == c.target ? 0.011 : 1e-9);
+        EXPECT_EQ (dialog->detuneReadout.getText(), juce::String (slider.getValue(), 2) + " st");
+    }
+}
+
 TEST (UnisonSpreadLabels, WhichVoicesAreLabelled)
 {
     struct Case
