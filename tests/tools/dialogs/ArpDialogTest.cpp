@@ -325,18 +325,7 @@ TEST_P (ArpDialogTest, TitleAreaMovesTheDialogAndChangesNothing)
 
 TEST_P (ArpDialogTest, ApplyAndCancelOnlyCallBack)
 {
-    using test::click;
-    click (dialog->applyButton);
-    click (dialog->cancelButton);
-    click (dialog->cancelButton);
-    EXPECT_EQ (applies, 1);
-    EXPECT_EQ (cancels, 2);
-    dialog->onApply = nullptr;
-    dialog->onCancel = nullptr;
-    click (dialog->applyButton);
-    click (dialog->cancelButton);
-    EXPECT_EQ (dialog->applyButton.text, "Apply");
-    EXPECT_EQ (dialog->cancelButton.accent, juce::Colour (0xFFEF4444));
+    test::expectApplyAndCancelOnlyCallBack (*dialog);
 }
 
 TEST_P (ArpDialogTest, HoverTracksTheLowerRows)

@@ -49,6 +49,29 @@ inline void click (GlowButton& b)
     b.mouseUp (mouseAt (b, b.getLocalBounds().getCentre().toFloat(), {}));
 }
 
+// Apply and Cancel call their callbacks once per click, do nothing without them, and carry
+// their texts and accents. Replaces the panel's onApply and onCancel.
+template <typename Panel>
+void expectApplyAndCancelOnlyCallBack (Panel& panel)
+{
+    int applies = 0, cancels = 0;
+    panel.onApply = [&applies] { ++applies; };
+    panel.onCancel = [&cancels] { ++cancels; };
+    click (panel.applyButton);
+    click (panel.cancelButton);
+    click (panel.cancelButton);
+    EXPECT_EQ (applies, 1);
+    EXPECT_EQ (cancels, 2);
+    panel.onApply = nullptr;
+    panel.onCancel = nullptr;
+    click (panel.applyButton);
+    click (panel.cancelButton);
+    EXPECT_EQ (panel.applyButton.text, "Apply");
+    EXPECT_EQ (panel.cancelButton.text, "Cancel");
+    EXPECT_EQ (panel.applyButton.accent, juce::Colour (0xFF22C55E));
+    EXPECT_EQ (panel.cancelButton.accent, juce::Colour (0xFFEF4444));
+}
+
 inline ::testing::AssertionResult sameNotes (const std::vector<NoteData>& a, const std::vector<NoteData>& b)
 {
     if (a.size() != b.size())

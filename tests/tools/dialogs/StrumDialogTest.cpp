@@ -299,16 +299,8 @@ TEST_P (StrumDialogTest, TitleAreaOnlyMovesTheDialog)
 
 TEST_P (StrumDialogTest, ApplyAndCancelOnlyCallBack)
 {
-    using test::click;
-    click (dialog->applyButton);
-    click (dialog->cancelButton);
-    EXPECT_EQ (applies, 1);
-    EXPECT_EQ (cancels, 1);
-    dialog->onApply = nullptr;
-    dialog->onCancel = nullptr;
+    test::expectApplyAndCancelOnlyCallBack (*dialog);
     dialog->onPreview = nullptr;
-    click (dialog->applyButton);
-    click (dialog->cancelButton);
     press (dialog->directionSegments[1].getCentre());
     EXPECT_EQ (dialog->direction, 1);
 }

@@ -356,16 +356,7 @@ TEST_P (UnisonDialogTest, TitleAreaMovesTheDialog)
 
 TEST_P (UnisonDialogTest, ApplyAndCancelOnlyCallBack)
 {
-    using test::click;
-    click (dialog->applyButton);
-    click (dialog->cancelButton);
-    EXPECT_EQ (applies, 1);
-    EXPECT_EQ (cancels, 1);
-    dialog->onApply = nullptr;
-    dialog->onCancel = nullptr;
-    click (dialog->applyButton);
-    click (dialog->cancelButton);
-    EXPECT_EQ (dialog->cancelButton.text, "Cancel");
+    test::expectApplyAndCancelOnlyCallBack (*dialog);
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, UnisonDialogTest, ::testing::Values (100, 150, 200));
