@@ -147,20 +147,20 @@ ArpDialog::ArpDialog()
     settings.pattern = ArpPatternUp;
     settings.seed = 42;
 
-    struct KnobSpec
+    struct KnobSetup
     {
         juce::Slider* knob;
         double min, max, initial;
     };
-    const KnobSpec specs[] = { { &rateKnob, 0, 6, 3 }, { &gateKnob, 5, 100, 80 }, { &glideKnob, 0, 100, 35 }, { &swingKnob, 0, 66, 0 } };
-    for (const auto& spec : specs)
+    const KnobSetup knobSetups[] = { { &rateKnob, 0, 6, 3 }, { &gateKnob, 5, 100, 80 }, { &glideKnob, 0, 100, 35 }, { &swingKnob, 0, 66, 0 } };
+    for (const auto& setup : knobSetups)
     {
-        auto& k = *spec.knob;
+        auto& k = *setup.knob;
         k.setSliderStyle (juce::Slider::RotaryVerticalDrag);
         k.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         k.setLookAndFeel (&knobLookAndFeel);
-        k.setRange (spec.min, spec.max, 1.0);
-        k.setValue (spec.initial, juce::sendNotificationAsync);
+        k.setRange (setup.min, setup.max, 1.0);
+        k.setValue (setup.initial, juce::sendNotificationAsync);
         k.onValueChange = [this] { updatePreview(); };
         addAndMakeVisible (k);
     }
