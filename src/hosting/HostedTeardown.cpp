@@ -2,6 +2,7 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -18,8 +19,23 @@ struct Item
     std::function<void()> then;
 };
 
-// Deleted by the framework's shutdown (while the message manager and the display still exist):
-// frees what is still queued then. The posted messages find it gone afterwards.
+class TeardownQueue;
+
+// Made whenever an item enters the empty queue, so the framework's shutdown, which deletes in
+// the reverse order of making, reaches it before the display, the plug-in modules and whatever
+// else existed when that item was queued; it frees what is still queued then.
+class ShutdownDrain : public juce::DeletedAtShutdown
+{
+public:
+    explicit ShutdownDrain (TeardownQueue& q) : queue (q) {}
+    ~ShutdownDrain() override;
+
+private:
+    TeardownQueue& queue;
+};
+
+// Deleted by the framework's shutdown too, after its drain: frees what is still queued then.
+// The posted messages find it gone afterwards.
 class TeardownQueue : public juce::DeletedAtShutdown
 {
 public:
@@ -27,7 +43,17 @@ public:
     {
         // Nothing is made at shutdown: queued continuations are dropped.
         releaseUpTo (UINT64_MAX, false);
+        delete drain.exchange (nullptr);
         clearSingletonInstance();
+    }
+
+    // Frees everything queued, dropping the continuations (the framework is shutting down).
+    // Only while the drain is still the queue's: one the queue deletes itself frees nothing.
+    void drainAtShutdown (ShutdownDrain* from)
+    {
+        ShutdownDrain* expected = from;
+        if (drain.compare_exchange_strong (expected, nullptr))
+            releaseUpTo (UINT64_MAX, false);
     }
 
     bool isEmpty()
@@ -48,6 +74,8 @@ public:
             number = ++lastNumber;
             item.number = number;
             items.push_back (std::move (item));
+            if (drain.load() == nullptr)
+                drain.store (new ShutdownDrain (*this));
         }
         juce::MessageManager::callAsync ([number]
         {
@@ -64,12 +92,25 @@ public:
         for (;;)
         {
             Item item;
+            bool taken = false;
+            ShutdownDrain* unneeded = nullptr;
             {
                 const std::lock_guard<std::mutex> lock (mutex);
-                if (items.empty() || items.front().number > number)
+                if (items.empty())
+                    unneeded = drain.exchange (nullptr);
+                else if (items.front().number > number)
                     return;
-                item = std::move (items.front());
-                items.pop_front();
+                else
+                {
+                    item = std::move (items.front());
+                    items.pop_front();
+                    taken = true;
+                }
+            }
+            if (! taken)
+            {
+                delete unneeded;
+                return;
             }
             item.held.reset();
             if (item.then && runContinuations)
@@ -83,9 +124,12 @@ private:
     std::mutex mutex;
     std::deque<Item> items;
     std::uint64_t lastNumber = 0;
+    std::atomic<ShutdownDrain*> drain { nullptr };
 };
 
 JUCE_IMPLEMENT_SINGLETON (TeardownQueue)
+
+ShutdownDrain::~ShutdownDrain() { queue.drainAtShutdown (this); }
 
 bool anythingQueued()
 {

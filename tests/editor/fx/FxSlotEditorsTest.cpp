@@ -82,6 +82,12 @@ struct FxEditorsFixture : ::testing::Test
     {
         loader.reset();
         editors.reset();
+        // The chain, the generator and the plug-in format go with the fixture: what they
+        // handed to the teardown queue is freed first.
+        generator.release();
+        for (int slot = 0; slot < 4; ++slot)
+            chain.clearSlot (slot);
+        test::pumpHostedTeardown();
     }
 
     // Loads the effect into the slot through the loader and waits until its editor opened.
