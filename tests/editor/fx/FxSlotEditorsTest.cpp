@@ -82,8 +82,8 @@ struct FxEditorsFixture : ::testing::Test
     {
         loader.reset();
         editors.reset();
-        // The chain, the generator and the plug-in format go with the fixture: what they
-        // handed to the teardown queue is freed first.
+        // What the chain and the generator handed to the teardown queue is freed while the
+        // plug-in's X errors are still forgiven.
         generator.release();
         for (int slot = 0; slot < 4; ++slot)
             chain.clearSlot (slot);

@@ -84,6 +84,8 @@ struct HostedSynthViewTest : test::EditorTest
         }
         if (processor != nullptr)
             processor->synthHost.unloadPlugin();
+        // While the plug-in's X errors are still forgiven.
+        test::pumpHostedTeardown();
         EditorTest::TearDown();
         loadRules.reset();
     }
