@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/commands/RollNoteJoin.h"
+#include "tools/dialogs/JoinSettingsDialog.h"
 
 #include <cmath>
 
@@ -80,6 +81,7 @@ void PianoRollEditor::installPointAndJoinCommands()
 void PianoRollEditor::setNoteDialogs (RollNoteDialogHooks hooks)
 {
     noteDialogs.hooks = std::move (hooks);
+    if (! noteDialogs.hooks.makeJoinSettingsPanel) noteDialogs.hooks.makeJoinSettingsPanel = makeJoinSettingsDialog;
     const auto& h = noteDialogs.hooks;
     const auto offer = [] (auto& hook, bool available, auto body)
     {

@@ -48,6 +48,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installKeyCommands();
     installNoteCommands();
     installPointAndJoinCommands();
+    setNoteDialogs ({});  // the panels' own factories
     startTimer (33);
 }
 
