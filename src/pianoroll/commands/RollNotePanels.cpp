@@ -65,8 +65,8 @@ void PianoRollEditor::showJoinSettingsDialog()
     panel->onJoin = [this]
     {
         copyJoinPanelIntoRoll (*this);
-        if (joinRand)
-            joinSeed = juce::Random::getSystemRandom().nextInt();
+        if (const auto* p = joinPanelOf (*this); p != nullptr && joinRand)
+            joinSeed = p->getSeed();
         if (selectedNoteIds.empty() && focusedNoteId >= 0)
             selectedNoteIds.insert (focusedNoteId);
         if (selectedNoteIds.size() < 2)

@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/commands/RollNoteJoin.h"
+#include "tools/dialogs/JoinSettingsDialog.h"
 
 #include "tools/dialogs/ScaleHighlightDialog.h"
 
@@ -82,8 +83,12 @@ void PianoRollEditor::installPointAndJoinCommands()
 void PianoRollEditor::setNoteDialogs (RollNoteDialogHooks hooks)
 {
     noteDialogs.hooks = std::move (hooks);
+    // The panels' own factories where the caller gives none.
+    if (! noteDialogs.hooks.makeJoinSettingsPanel)
+        noteDialogs.hooks.makeJoinSettingsPanel = makeJoinSettingsDialog;
+    if (! noteDialogs.hooks.makeScaleHighlightPanel)
+        noteDialogs.hooks.makeScaleHighlightPanel = [] { return std::make_unique<ScaleHighlightDialog>(); };
     const auto& h = noteDialogs.hooks;
-    if (! h.makeScaleHighlightPanel) noteDialogs.hooks.makeScaleHighlightPanel = [] { return std::make_unique<ScaleHighlightDialog>(); };
     const auto offer = [] (auto& hook, bool available, auto body)
     {
         if (available)

@@ -52,6 +52,8 @@ public:
     virtual double getRandomMinBeats() const = 0;
     virtual double getRandomMaxBeats() const = 0;
     virtual bool isSmartMode() const = 0;
+    // The seed of the random lengths, taken by Join while randomize is on.
+    virtual int getSeed() const = 0;
 
     std::function<void()> onJoin, onDone;
 };

@@ -53,7 +53,9 @@ struct FakeJoinPanel : RollJoinSettingsPanel
     double getRandomMinBeats() const override { return low; }
     double getRandomMaxBeats() const override { return high; }
     bool isSmartMode() const override { return smart; }
+    int getSeed() const override { return seed; }
     JoinPanelStart start;
+    int seed = 424242;
     bool randomize = false, smart = true;
     double low = 0.0, high = 0.0;
 };
@@ -128,13 +130,15 @@ TEST_F (RollNotePanelsTest, JoinPanelOpensWithTheStoredSettingsAndCopiesThemBack
     EXPECT_EQ (roll->selectedNoteIds, std::set<int> { a });
     EXPECT_EQ (seq.getUndoDepth(), depth);
 
-    // With randomize on every press draws a new seed, and the panel's settings are copied.
+    // With randomize on Join takes the panel's seed, and the panel's settings are copied.
     join->smart = true;
     join->high = 0.9;
     roll->selectedNoteIds = { a, b };
     const int seedBefore = roll->joinSeed;
+    join->seed = seedBefore + 1;  // the user pressed "Seed"
     join->onJoin();
     EXPECT_NE (roll->joinSeed, seedBefore);
+    EXPECT_EQ (roll->joinSeed, join->seed);
     EXPECT_TRUE (roll->joinSmartMode);
     EXPECT_DOUBLE_EQ (roll->joinRMax, 0.9);
     EXPECT_EQ (seq.getNumNotes(), 1);

@@ -186,7 +186,8 @@ TEST_F (RollTuneTest, WithoutADialogFactoryTheCommandsAreNotOffered)
     roll->setNoteDialogs ({});
     EXPECT_FALSE (roll->commandHooks.showTuneDialog);
     EXPECT_FALSE (roll->commandHooks.showTunePointsDialog);
-    EXPECT_FALSE (roll->commandHooks.showJoinSettingsDialog);
+    // Join brings its own panel.
+    EXPECT_TRUE (roll->commandHooks.showJoinSettingsDialog);
     EXPECT_TRUE (roll->keyCommands.hooks.applyLastTuningToSelection);
 }
 
