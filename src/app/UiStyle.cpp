@@ -290,4 +290,15 @@ juce::Path makeFourPointStarPath (juce::Point<float> centre, float radius)
     return p;
 }
 
+juce::Font makeScaledPanelFont (const juce::Font& font)
+{
+    auto f = font;
+    const float scale = std::max (AppSettings::getInstance().getUiScale(), 0.5f);
+    float h = f.getHeight();
+    if (h <= 0.0f)
+        h = f.getAscent() + f.getDescent();
+    f.setHeight (h / scale);
+    return f;
+}
+
 } // namespace tq

@@ -58,6 +58,10 @@ void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, bool active
 // A dark input field; outlined faintly in the colour unless it is transparent.
 void drawDarkField (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour outlineColour);
 
+// A shared factory font made independent of the UI scale, for panels that scale their own
+// drawing (under max(UI scale, 0.5)).
+juce::Font makeScaledPanelFont (const juce::Font& font);
+
 // Letter-spaced upper-case caption at the left, followed by a rule to the right edge.
 void drawSmallCaption (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, float scale);
 // Upper-case caption in the middle, with rules on both sides.

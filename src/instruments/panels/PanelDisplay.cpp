@@ -138,17 +138,6 @@ EnvelopeSegments envelopeSegmentWidths(double a, double h, double d, double r, f
     return s;
 }
 
-juce::Font makeScaledPanelFont(const juce::Font& font)
-{
-    auto f = font;
-    const float scale = std::max(AppSettings::getInstance().getUiScale(), 0.5f);
-    float h = f.getHeight();
-    if (h <= 0.0f)
-        h = f.getAscent() + f.getDescent();
-    f.setHeight(h / scale);
-    return f;
-}
-
 juce::String firstFileWhere(const juce::StringArray& files, bool (*accepts)(const juce::String&))
 {
     for (const auto& f : files)

@@ -35,9 +35,6 @@ struct EnvelopeSegments
 };
 EnvelopeSegments envelopeSegmentWidths(double attack, double hold, double decay, double release, float gw);
 
-// A shared factory font made independent of the UI scale (the panels scale their own drawing).
-juce::Font makeScaledPanelFont(const juce::Font& font);
-
 // A card of the synth and sampler panels: gradient fill, outline, colour bar and title.
 void drawPanelCard(juce::Graphics& g, const juce::String& title, float x, float y, float w, float h, juce::Colour bar);
 // The card titles' font.

@@ -3,7 +3,6 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "instruments/panels/PanelDisplay.h"
 
 #include <cmath>
 
