@@ -1,5 +1,6 @@
 #include "app/UiStyle.h"
 
+#include "app/PanelGradient.h"
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 
@@ -173,6 +174,131 @@ void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, bool active
         g.setColour (alternate ? mutedBorderColour() : panelBorderColour());
         g.drawRoundedRectangle (r, 2.0f, 0.8f);
     }
+}
+
+namespace
+{
+
+// The colour a vertical gradient fill gives pixel row y: the entry of the renderer's lookup table
+// (3 entries a pixel, at most 256) that the row falls on.
+juce::Colour gradientRowColour (juce::Colour top, juce::Colour bottom, float y0, float height, int y)
+{
+    const int entries = juce::jlimit (1, 256, 3 * static_cast<int> (height));
+    if (entries == 1)
+        return top;
+    const int scale = juce::roundToInt (static_cast<double> (static_cast<juce::int64> (entries) << 12) / height);
+    const int start = juce::roundToInt (y0 * static_cast<float> (scale));
+    const int index = juce::jlimit (0, entries - 1, (y * scale - start) >> 12);
+    if (index == entries - 1)
+        return bottom;
+    auto pixel = top.getPixelARGB();
+    pixel.tween (bottom.getPixelARGB(), static_cast<juce::uint32> ((index << 8) / (entries - 1)));
+    pixel.unpremultiply();
+    return juce::Colour (pixel);
+}
+
+// The row-by-row gradient panel; with a dim area, that area is filled with the dim colour first,
+// and where the dim fully covers the panel's straight middle both are blended in one pass.
+void fillGradientPanel (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour top,
+                        juce::Colour bottom, const juce::Rectangle<float>* dimArea, juce::Colour dim)
+{
+    const auto fillDim = [&]
+    {
+        // whole-pixel areas take the integer fill, which is cheaper under a clip list
+        g.setColour (dim);
+        const auto whole = dimArea->toNearestInt();
+        if (whole.toFloat() == *dimArea)
+            g.fillRect (whole);
+        else
+            g.fillRect (*dimArea);
+    };
+    const juce::ColourGradient gradient (top, 0.0f, area.getY(), bottom, 0.0f, area.getBottom(), false);
+    const float cs = juce::jmin (corner, area.getWidth() / 2.0f, area.getHeight() / 2.0f);
+    const int bandTop = static_cast<int> (std::ceil (area.getY() + cs));
+    const int bandBottom = static_cast<int> (std::floor (area.getBottom() - cs));
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || bandBottom <= bandTop
+        || std::floor (area.getRight()) <= std::ceil (area.getX()))
+    {
+        if (dimArea != nullptr)
+            fillDim();
+        g.setGradientFill (gradient);
+        g.fillRoundedRectangle (area, corner);
+        return;
+    }
+
+    // the pixels of the straight middle the dim covers whole
+    juce::Rectangle<int> shared;
+    if (dimArea != nullptr)
+    {
+        const auto whole = juce::Rectangle<int>::leftTopRightBottom (
+            static_cast<int> (std::ceil (dimArea->getX())), static_cast<int> (std::ceil (dimArea->getY())),
+            static_cast<int> (std::floor (dimArea->getRight())), static_cast<int> (std::floor (dimArea->getBottom())));
+        shared = juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (std::ceil (area.getX())), bandTop,
+                                                           static_cast<int> (std::floor (area.getRight())), bandBottom)
+                     .getIntersection (whole);
+        juce::Graphics::ScopedSaveState state (g);
+        if (! shared.isEmpty())
+            g.excludeClipRegion (shared);
+        fillDim();
+    }
+
+    // the rounded ends: the gradient fill, clipped to whole pixel rows
+    const int left = static_cast<int> (std::floor (area.getX()));
+    const int right = static_cast<int> (std::ceil (area.getRight()));
+    const int first = static_cast<int> (std::floor (area.getY()));
+    const int last = static_cast<int> (std::ceil (area.getBottom()));
+    for (const auto& end : { juce::Rectangle<int> (left, first, right - left, bandTop - first),
+                             juce::Rectangle<int> (left, bandBottom, right - left, last - bandBottom) })
+    {
+        if (end.isEmpty() || ! g.clipRegionIntersects (end))
+            continue;
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (end);
+        g.setGradientFill (gradient);
+        g.fillRoundedRectangle (area, corner);
+    }
+
+    // the straight middle: each row in the colour the gradient fill gives it
+    const auto clip = g.getClipBounds();
+    const int from = juce::jmax (bandTop, clip.getY());
+    const int to = juce::jmin (bandBottom, clip.getBottom());
+    const int innerLeft = static_cast<int> (std::ceil (area.getX()));
+    const int innerRight = static_cast<int> (std::floor (area.getRight()));
+    for (int y = from; y < to; ++y)
+    {
+        const auto fy = static_cast<float> (y);
+        const auto colour = gradientRowColour (top, bottom, area.getY(), area.getHeight(), y);
+        g.setColour (colour);
+        // the part-covered edge pixels, then whole pixels
+        if (static_cast<float> (innerLeft) > area.getX())
+            g.fillRect (juce::Rectangle<float> (area.getX(), fy, static_cast<float> (innerLeft) - area.getX(), 1.0f));
+        if (static_cast<float> (innerRight) < area.getRight())
+            g.fillRect (juce::Rectangle<float> (static_cast<float> (innerRight), fy, area.getRight() - static_cast<float> (innerRight), 1.0f));
+        if (shared.isEmpty() || y < shared.getY() || y >= shared.getBottom())
+        {
+            g.fillRect (innerLeft, y, innerRight - innerLeft, 1);
+            continue;
+        }
+        g.fillRect (innerLeft, y, shared.getX() - innerLeft, 1);
+        g.fillRect (shared.getRight(), y, innerRight - shared.getRight(), 1);
+        g.setColour (dim.overlaidWith (colour));
+        g.fillRect (shared.getX(), y, shared.getWidth(), 1);
+    }
+}
+
+} // namespace
+
+void fillVerticalGradientRoundedRect (juce::Graphics& g, juce::Rectangle<float> area, float corner,
+                                      juce::Colour top, juce::Colour bottom)
+{
+    fillGradientPanel (g, area, corner, top, bottom, nullptr, {});
+}
+
+void fillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Rectangle<float> dimArea, juce::Colour dim,
+                                            juce::Rectangle<float> area, float corner, juce::Colour top,
+                                            juce::Colour bottom)
+{
+    fillGradientPanel (g, area, corner, top, bottom, &dimArea, dim);
 }
 
 void drawDarkField (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour outlineColour)

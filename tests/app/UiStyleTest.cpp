@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 #include "app/Intervals.h"
+#include "app/PanelGradient.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "app/VoiceStyle.h"
@@ -375,6 +376,102 @@ TEST (SharedPaths, ChamferedPanel)
     EXPECT_TRUE (p.contains (98.0f, 38.0f));  // rounded bottom-right corner keeps most of it
     EXPECT_TRUE (p.contains (50.0f, 20.0f));
 }
+
+// ---- vertical gradient panels ------------------------------------------------------------
+
+struct GradientPanelCase
+{
+    const char* name;
+    juce::Rectangle<float> area;
+    float corner;
+    juce::uint32 top, bottom, under;
+    juce::Point<int> origin;  // where the context's origin is moved first
+    juce::Rectangle<int> clip;  // empty: no clip
+    juce::uint32 dim;           // with a dim area: the backdrop filled under the panel
+    juce::Rectangle<float> dimArea;
+};
+
+class VerticalGradientPanel : public ::testing::TestWithParam<GradientPanelCase>
+{
+};
+
+// The row-by-row fill matches JUCE's own gradient fill of the same rounded rectangle to within
+// two levels per channel, rounded corners, fractional edges, origin moves and clips included;
+// so does the one-pass dim and panel against the dim filled first.
+TEST_P (VerticalGradientPanel, MatchesTheGradientFill)
+{
+    const auto& c = GetParam();
+    auto paint = [&c] (bool shared)
+    {
+        juce::Image image (juce::Image::ARGB, 240, 180, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (c.under));
+        g.setOrigin (c.origin);
+        if (! c.clip.isEmpty())
+            g.reduceClipRegion (c.clip);
+        const bool dimmed = ! c.dimArea.isEmpty();
+        if (shared && dimmed)
+        {
+            fillDimAndVerticalGradientRoundedRect (g, c.dimArea, juce::Colour (c.dim), c.area, c.corner, juce::Colour (c.top),
+                                                   juce::Colour (c.bottom));
+        }
+        else if (shared)
+        {
+            fillVerticalGradientRoundedRect (g, c.area, c.corner, juce::Colour (c.top), juce::Colour (c.bottom));
+        }
+        else
+        {
+            if (dimmed)
+            {
+                g.setColour (juce::Colour (c.dim));
+                g.fillRect (c.dimArea);
+            }
+            g.setGradientFill (juce::ColourGradient (juce::Colour (c.top), 0.0f, c.area.getY(), juce::Colour (c.bottom),
+                                                     0.0f, c.area.getBottom(), false));
+            g.fillRoundedRectangle (c.area, c.corner);
+        }
+        return image;
+    };
+    const auto expected = paint (false);
+    const auto actual = paint (true);
+    int worst = 0, painted = 0;
+    juce::Point<int> worstAt;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+        {
+            const auto e = expected.getPixelAt (x, y), a = actual.getPixelAt (x, y);
+            const int d = std::max ({ std::abs (e.getRed() - a.getRed()), std::abs (e.getGreen() - a.getGreen()),
+                                      std::abs (e.getBlue() - a.getBlue()), std::abs (e.getAlpha() - a.getAlpha()) });
+            if (d > worst)
+            {
+                worst = d;
+                worstAt = { x, y };
+            }
+            painted += e != juce::Colour (c.under) ? 1 : 0;
+        }
+    EXPECT_LE (worst, 2) << c.name << " at " << worstAt.toString();
+    EXPECT_GT (painted, 100) << c.name;  // the case draws something to compare
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    UiStyle, VerticalGradientPanel,
+    ::testing::Values (
+        GradientPanelCase { "modal", { 10.0f, 8.0f, 200.0f, 150.0f }, 10.0f, 0xF20E1220, 0xF2060A12, 0xFF202830, {}, {}, 0, {} },
+        GradientPanelCase { "fractional", { 10.4f, 7.6f, 180.3f, 141.7f }, 6.5f, 0xF40E1220, 0xF4060A12, 0xFF405060, {}, {}, 0, {} },
+        GradientPanelCase { "strong ramp", { 0.0f, 0.0f, 240.0f, 180.0f }, 12.0f, 0xFFFF0000, 0xFF0000FF, 0x00000000, {}, {}, 0, {} },
+        GradientPanelCase { "alpha ramp", { 20.0f, 20.0f, 160.0f, 120.0f }, 4.0f, 0x00060A12, 0xE0060A12, 0xFFC0C0C0, {}, {}, 0, {} },
+        GradientPanelCase { "origin moved", { 5.5f, 3.25f, 150.0f, 100.0f }, 8.0f, 0xF20E1220, 0xF2405070, 0xFF101010, { 30, 40 }, {}, 0, {} },
+        GradientPanelCase { "clipped", { 10.0f, 10.0f, 200.0f, 160.0f }, 9.0f, 0xFF00FF00, 0xFF000000, 0xFF808080, {}, { 0, 15, 120, 90 }, 0, {} },
+        GradientPanelCase { "dimmed", { 10.0f, 8.0f, 200.0f, 150.0f }, 10.0f, 0xF20E1220, 0xF2060A12, 0xFF405060, {}, {},
+                            0xCC0A0F1A, { 0.0f, 0.0f, 240.0f, 180.0f } },
+        GradientPanelCase { "dim partly under", { 10.3f, 8.7f, 200.0f, 150.0f }, 7.0f, 0xF2301220, 0xF2060A40, 0xFFF0F0F0,
+                            { 12, 6 }, {}, 0xCC0A0F1A, { 40.5f, 30.25f, 150.0f, 200.0f } },
+        GradientPanelCase { "all corners", { 30.0f, 30.0f, 60.0f, 30.0f }, 40.0f, 0xFFFFFFFF, 0xFF000000, 0xFF804020, {}, {}, 0, {} }),
+    [] (const auto& info)
+    {
+        auto n = juce::String (info.param.name).replaceCharacter (' ', '_');
+        return n.toStdString();
+    });
 
 } // namespace
 } // namespace tq

@@ -1,5 +1,6 @@
 #include "tools/dialogs/EquationDialog.h"
 
+#include "app/PanelGradient.h"
 #include "app/UiStyle.h"
 #include "tools/equation/EquationProgram.h"
 
@@ -702,8 +703,7 @@ void EquationDialog::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     const float W = bounds.getWidth();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf40e1220), 0.0f, 0.0f, juce::Colour (0xf4060a12), 0.0f, bounds.getHeight(), false));
-    g.fillRoundedRectangle (bounds, 6.0f * s);
+    fillVerticalGradientRoundedRect (g, bounds, 6.0f * s, juce::Colour (0xf40e1220), juce::Colour (0xf4060a12));
     g.setColour (juce::Colour (0xff334155));
     g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f * s, 1.0f);
     g.setColour (juce::Colour (0x12ffffff));

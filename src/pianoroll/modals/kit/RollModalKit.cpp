@@ -1,5 +1,6 @@
 #include "pianoroll/modals/kit/RollModalKit.h"
 
+#include "app/PanelGradient.h"
 #include "app/UiStyle.h"
 
 #include <algorithm>
@@ -59,9 +60,28 @@ juce::Path modalSegmentPath (juce::Rectangle<float> r, float corner, bool roundL
 
 // ---- frame ------------------------------------------------------------------------------------
 
+namespace
+{
+const juce::Colour kBackdrop (0xCC0A0F1A);
+const juce::Colour kPanelTop (0xF20E1220);
+const juce::Colour kPanelBottom (0xF2060A12);
+
+void drawModalOutline (juce::Graphics& g, juce::Rectangle<float> panel, float s, float corner, ModalFrame frame)
+{
+    const float o = frame == ModalFrame::hairline ? 1.0f : std::max (s, 1.0f);
+    g.setColour (juce::Colour (0xFF334155));
+    g.drawRoundedRectangle (panel.reduced (o / 2.0f), corner, o);
+    g.setColour (juce::Colour (0x12FFFFFF));
+    if (frame == ModalFrame::hairline)
+        g.fillRect (panel.getX() + 5.0f * s, panel.getY() + 1.0f, panel.getWidth() - 10.0f * s, 1.0f);
+    else
+        g.fillRect (panel.getX() + 5.0f * s, panel.getY(), panel.getWidth() - 10.0f * s, o);
+}
+} // namespace
+
 void drawModalBackdrop (juce::Graphics& g, juce::Rectangle<float> rollArea)
 {
-    g.setColour (juce::Colour (0xCC0A0F1A));
+    g.setColour (kBackdrop);
     g.fillRect (rollArea);
 }
 
@@ -73,17 +93,15 @@ void drawModalShadow (juce::Graphics& g, juce::Rectangle<float> panel, float s, 
 
 void drawModalPanel (juce::Graphics& g, juce::Rectangle<float> panel, float s, float corner, ModalFrame frame)
 {
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xF20E1220), 0.0f, panel.getY(), juce::Colour (0xF2060A12), 0.0f,
-                                             panel.getBottom(), false));
-    g.fillRoundedRectangle (panel, corner);
-    const float o = frame == ModalFrame::hairline ? 1.0f : std::max (s, 1.0f);
-    g.setColour (juce::Colour (0xFF334155));
-    g.drawRoundedRectangle (panel.reduced (o / 2.0f), corner, o);
-    g.setColour (juce::Colour (0x12FFFFFF));
-    if (frame == ModalFrame::hairline)
-        g.fillRect (panel.getX() + 5.0f * s, panel.getY() + 1.0f, panel.getWidth() - 10.0f * s, 1.0f);
-    else
-        g.fillRect (panel.getX() + 5.0f * s, panel.getY(), panel.getWidth() - 10.0f * s, o);
+    fillVerticalGradientRoundedRect (g, panel, corner, kPanelTop, kPanelBottom);
+    drawModalOutline (g, panel, s, corner, frame);
+}
+
+void drawModalBackdropAndPanel (juce::Graphics& g, juce::Rectangle<float> rollArea, juce::Rectangle<float> panel, float s,
+                                float corner, ModalFrame frame)
+{
+    fillDimAndVerticalGradientRoundedRect (g, rollArea, kBackdrop, panel, corner, kPanelTop, kPanelBottom);
+    drawModalOutline (g, panel, s, corner, frame);
 }
 
 juce::Rectangle<float> drawModalCloseGlyph (const RollModalKit& k, float right, float titleTop, float titleHeight)

@@ -47,6 +47,9 @@ void drawModalBackdrop (juce::Graphics& g, juce::Rectangle<float> rollArea);
 // A rounded black drop shadow: the panel grown by 1.5 and moved down by 3s.
 void drawModalShadow (juce::Graphics& g, juce::Rectangle<float> panel, float s, float corner, float alpha);
 void drawModalPanel (juce::Graphics& g, juce::Rectangle<float> panel, float s, float corner, ModalFrame frame);
+// The backdrop and then the panel, drawn as the two calls would, in one pass where they overlap.
+void drawModalBackdropAndPanel (juce::Graphics& g, juce::Rectangle<float> rollArea, juce::Rectangle<float> panel, float s,
+                                float corner, ModalFrame frame);
 
 // The close square of side max(titleHeight, 24s), its right edge at `right`, centred on the
 // title row; the U+2715 glyph white while hovered. Returns the square.

@@ -48,8 +48,7 @@ void PianoRollEditor::drawMpeDefaultsModal (juce::Graphics& g)
 
     const auto accent = getTheme().getAccentColour();
     RollModalKit k { g, s, settingsModals.mouse, accent };
-    drawModalBackdrop (g, getLocalBounds().toFloat());
-    drawModalPanel (g, panel, s, 6.0f * s, ModalFrame::scaled);
+    drawModalBackdropAndPanel (g, getLocalBounds().toFloat(), panel, s, 6.0f * s, ModalFrame::scaled);
     k.x = panel.getX() + 22.0f * s;
     k.w = w - 44.0f * s;
     k.y = panel.getY() + 16.0f * s;

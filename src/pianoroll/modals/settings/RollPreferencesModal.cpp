@@ -71,8 +71,7 @@ void PianoRollEditor::drawPreferencesModal (juce::Graphics& g)
     const auto accent = getTheme().getAccentColour();
     const auto mouse = settingsModals.mouse;
     const RollModalKit k { g, s, mouse, accent };
-    drawModalBackdrop (g, getLocalBounds().toFloat());
-    drawModalPanel (g, L.panel, s, 5.0f * s, ModalFrame::scaled);
+    drawModalBackdropAndPanel (g, getLocalBounds().toFloat(), L.panel, s, 5.0f * s, ModalFrame::scaled);
 
     // title and close
     L.close = drawModalCloseGlyph (k, x + w - 26.0f * s, y + 18.0f * s, T);

@@ -62,8 +62,7 @@ void PianoRollEditor::drawStretchBpmModal (juce::Graphics& g)
     m.panel = { x, y, 360.0f, 300.0f };
     const auto accent = getTheme().getAccentColour();
     const RollModalKit k { g, 1.0f, settingsModals.mouse, accent };
-    drawModalBackdrop (g, getLocalBounds().toFloat());
-    drawModalPanel (g, m.panel, 1.0f, 5.0f, ModalFrame::scaled);
+    drawModalBackdropAndPanel (g, getLocalBounds().toFloat(), m.panel, 1.0f, 5.0f, ModalFrame::scaled);
 
     const auto put = [&g] (const juce::String& text, juce::Rectangle<float> r, juce::Justification j, int lines = 1)
     {
