@@ -142,18 +142,9 @@ ChopDialog::ChopDialog (LibraryPrompts* libraryPrompts)
         repaint();
     });
     followButton.lit = chop.followCurve;
-    setUpButton (saveButton, "Save", 0xFF22C55E, [this] {
-        if (onApply)
-            onApply();
-    });
-    setUpButton (bakeButton, "Bake", 0xFFF59E0B, [this] {
-        if (onBake)
-            onBake();
-    });
-    setUpButton (cancelButton, "Cancel", 0xFFEF4444, [this] {
-        if (onCancel)
-            onCancel();
-    });
+    setUpButton (saveButton, "Save", 0xFF22C55E, callingWhenSet (onApply));
+    setUpButton (bakeButton, "Bake", 0xFFF59E0B, callingWhenSet (onBake));
+    setUpButton (cancelButton, "Cancel", 0xFFEF4444, callingWhenSet (onCancel));
     setUpButton (scanButton, "Scan", 0xFF475569, [this] {
         scanUserRhythms();
         settingsChanged();

@@ -17,6 +17,16 @@ namespace tq
 juce::Colour scaleColourChannels (juce::Colour c, float factor);
 
 // A text button with a glow look while lit or pressed; `accent` colours it.
+// A click action that calls the callback when it is set at click time (the callback outlives
+// the button: both are members of one panel).
+inline std::function<void()> callingWhenSet (std::function<void()>& callback)
+{
+    return [&callback] {
+        if (callback)
+            callback();
+    };
+}
+
 class GlowButton : public juce::Component
 {
 public:

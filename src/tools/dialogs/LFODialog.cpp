@@ -236,23 +236,11 @@ LFODialog::LFODialog (LibraryPrompts* libraryPrompts)
         b.onClick = std::move (action);
         addChildComponent (b);
     };
-    setUpButton (applyButton, "Apply", 0xFF22C55E, [this] {
-        if (onApply)
-            onApply();
-    });
+    setUpButton (applyButton, "Apply", 0xFF22C55E, callingWhenSet (onApply));
     applyButton.lit = true;
-    setUpButton (bakeButton, "Bake", 0xFFF59E0B, [this] {
-        if (onBake)
-            onBake();
-    });
-    setUpButton (deleteButton, "Delete", 0xFF991B1B, [this] {
-        if (onDeleteLfo)
-            onDeleteLfo();
-    });
-    setUpButton (cancelButton, "Cancel", 0xFFEF4444, [this] {
-        if (onCancel)
-            onCancel();
-    });
+    setUpButton (bakeButton, "Bake", 0xFFF59E0B, callingWhenSet (onBake));
+    setUpButton (deleteButton, "Delete", 0xFF991B1B, callingWhenSet (onDeleteLfo));
+    setUpButton (cancelButton, "Cancel", 0xFFEF4444, callingWhenSet (onCancel));
     applyButton.setVisible (true);
     bakeButton.setVisible (true);
     cancelButton.setVisible (true);

@@ -2,6 +2,7 @@
 // controls' mouse.
 
 #include "tools/dialogs/RampDialog.h"
+#include "tools/dialogs/SegmentedPanel.h"
 
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
@@ -173,20 +174,7 @@ RampDialog::RampDialog()
     };
     updateTimeLabel();
 
-    applyButton.setText ("Apply");
-    applyButton.setAccentColour (juce::Colour (0xFF22C55E));
-    applyButton.onClick = [this] {
-        if (onApply)
-            onApply();
-    };
-    cancelButton.setText ("Cancel");
-    cancelButton.setAccentColour (juce::Colour (0xFFEF4444));
-    cancelButton.onClick = [this] {
-        if (onCancel)
-            onCancel();
-    };
-    addAndMakeVisible (applyButton);
-    addAndMakeVisible (cancelButton);
+    addApplyCancelButtons (*this, applyButton, cancelButton, onApply, onCancel);
 }
 
 RampDialog::~RampDialog()

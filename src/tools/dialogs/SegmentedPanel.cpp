@@ -13,16 +13,10 @@ void addApplyCancelButtons (juce::Component& panel, GlowButton& apply, GlowButto
 {
     apply.setText ("Apply");
     apply.setAccentColour (juce::Colour (0xFF22C55E));
-    apply.onClick = [&onApply] {
-        if (onApply)
-            onApply();
-    };
+    apply.onClick = callingWhenSet (onApply);
     cancel.setText ("Cancel");
     cancel.setAccentColour (juce::Colour (0xFFEF4444));
-    cancel.onClick = [&onCancel] {
-        if (onCancel)
-            onCancel();
-    };
+    cancel.onClick = callingWhenSet (onCancel);
     panel.addAndMakeVisible (apply);
     panel.addAndMakeVisible (cancel);
 }
