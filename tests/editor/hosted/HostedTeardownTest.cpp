@@ -167,7 +167,9 @@ TEST_F (HostedTeardownTest, EveryEffectEditorOwnerFreesTheEditorAfterTheCallItsW
         auto* plugin = c.isGenerator ? generator.instance.get() : chain.slots[0].instance.get();
         EXPECT_EQ (plugin != nullptr, c.pluginStays);
         if (plugin != nullptr)
+        {
             EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+        }
         chain.clearSlot (0);
         generator.release();
     }

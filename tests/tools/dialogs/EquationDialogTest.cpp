@@ -331,6 +331,19 @@ TEST_P (EquationDialogTest, NumberFieldsSendSpaceAndDropPastedSpaces)
     EXPECT_EQ (spaces, 2);
 }
 
+// The display's input focus is shared with the windows of tests running beside this one: a
+// grab holds only while this window has it, so it is asked for until it holds.
+bool takeFocus (juce::Component& c)
+{
+    for (int attempt = 0; attempt < 100 && ! c.hasKeyboardFocus (false); ++attempt)
+    {
+        c.grabKeyboardFocus();
+        if (! c.hasKeyboardFocus (false))
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    return c.hasKeyboardFocus (false);
+}
+
 TEST_P (EquationDialogTest, KeysThroughAWindow)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
@@ -359,13 +372,13 @@ TEST_P (EquationDialogTest, KeysThroughAWindow)
         auto& c = cases[i];
         if (! c.editor->isVisible())
             continue;
-        c.editor->grabKeyboardFocus();
-        ASSERT_TRUE (c.editor->hasKeyboardFocus (false));
+        ASSERT_TRUE (takeFocus (*c.editor));
         const int placed = places;
         peer->handleKeyPress (ctrlReturn);
         pump (20);
         EXPECT_EQ (places - placed, c.placesOnCtrlReturn ? 1 : 0);
 
+        ASSERT_TRUE (takeFocus (*c.editor));
         const int closed = closes;
         peer->handleKeyPress (escape);
         pump (20);
@@ -375,14 +388,14 @@ TEST_P (EquationDialogTest, KeysThroughAWindow)
     // A plain Return in a single-line field syncs every field and hands focus back.
     auto& start = dialog->getField (EquationDialog::startBarField);
     dialog->getField (EquationDialog::lengthField).setText ("oops", false);
-    start.grabKeyboardFocus();
+    ASSERT_TRUE (takeFocus (start));
     const int returned = focusReturns;
     peer->handleKeyPress (plainReturn);
     pump (20);
     EXPECT_EQ (dialog->getField (EquationDialog::lengthField).getText(), "4");
     EXPECT_EQ (focusReturns - returned, 1);
     // In the equation editor Return is a new line.
-    dialog->getEquationEditor().grabKeyboardFocus();
+    ASSERT_TRUE (takeFocus (dialog->getEquationEditor()));
     dialog->getEquationEditor().moveCaretToEnd();
     peer->handleKeyPress (plainReturn);
     pump (20);
