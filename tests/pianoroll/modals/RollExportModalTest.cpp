@@ -80,7 +80,9 @@ TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
             EXPECT_EQ (c[kExportBendMinus].isEmpty(), format == 0);
             EXPECT_EQ (c[kExportCheckPressure + 3].isEmpty(), format == 0);
             if (format == 3)
+            {
                 EXPECT_EQ (c[kExportCheckPressure].getY(), panel.getY() + 318.0f);
+            }
 
             // The selected format's radio dot is filled with the accent.
             const auto row = c[kExportFormatRow0 + format];
