@@ -1,5 +1,6 @@
 // Cost of one engine block: 15 sounding MPE notes with dense curves inside a long sequence,
-// and a block with nothing sounding, whose cost must not depend on the notes elsewhere.
+// and a block with nothing sounding, whose cost must not depend on the notes elsewhere; and a
+// block after a jump of the play head, with one long note from beat 0 under many short ones.
 
 #include "processor/engine/PlaybackEngine.h"
 
@@ -99,7 +100,57 @@ void runBlocks(benchmark::State& state, double firstBeat)
 void BM_MpeBlockFifteenDenseNotes(benchmark::State& state) { runBlocks(state, kChordStart + 0.5); }
 void BM_MpeBlockNothingSounding(benchmark::State& state) { runBlocks(state, kChordStart + 10.0); }
 
+// A 1,000-beat note at beat 0 and `total - 1` short notes spread over [0, 990); each block
+// jumps between two places late in the sketch where only the long note sounds, so the engine
+// resyncs every block with all the short notes before the play head.
+void BM_MpeResyncAfterJumpLongEarlyNote(benchmark::State& state)
+{
+    constexpr int kSmallBlock = 64;
+    constexpr double kSmallBlockBeats = kSmallBlock / 48000.0 * 2.0;
+    const int total = static_cast<int>(state.range(0));
+    const double spacing = 990.0 / (total - 1);
+    tq::NoteList notes;
+    tq::NoteData longNote;
+    longNote.id = 1;
+    longNote.nn = 40;
+    longNote.start = 0.0;
+    longNote.len = 1000.0;
+    notes.push_back(longNote);
+    for (int i = 0; i < total - 1; ++i)
+    {
+        tq::NoteData n;
+        n.id = i + 2;
+        n.nn = 48 + i % 24;
+        n.start = i * spacing;
+        n.len = spacing * 0.5;
+        notes.push_back(n);
+    }
+    tq::PlaybackEngine engine;
+    engine.indexNotes(notes);
+    juce::MidiBuffer midi;
+    midi.ensureSize(1 << 16);
+
+    // Between two short notes: past the end of one, the block ends before the next starts.
+    const auto between = [&](double beat) { return std::floor(beat / spacing) * spacing + 0.75 * spacing; };
+    const double places[] = { between(900.0), between(600.0) };
+    int which = 0;
+    for (int i = 0; i < 4; ++i, which ^= 1)
+    {
+        midi.clear();
+        engine.renderNotesForBlock(midi, notes, places[which], places[which] + kSmallBlockBeats, kSmallBlock, true);
+    }
+    for (auto _ : state)
+    {
+        midi.clear();
+        engine.renderNotesForBlock(midi, notes, places[which], places[which] + kSmallBlockBeats, kSmallBlock, true);
+        benchmark::DoNotOptimize(midi.data.getRawDataPointer());
+        which ^= 1;
+    }
+    state.counters["sounding"] = engine.getActiveMemberCount();
+}
+
 }  // namespace
 
+BENCHMARK(BM_MpeResyncAfterJumpLongEarlyNote)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MpeBlockFifteenDenseNotes)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MpeBlockNothingSounding)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);

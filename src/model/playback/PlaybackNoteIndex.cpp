@@ -1,6 +1,7 @@
 #include "model/playback/PlaybackNoteIndex.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tq
 {
@@ -45,17 +46,22 @@ void PlaybackNoteIndex::setSource(NoteView notes)
     built = true;
 }
 
-void PlaybackNoteIndex::fillRunningEnds()
+void PlaybackNoteIndex::fillEndTree()
 {
-    maxEndUpTo.resize(byStart.size());
-    double running = -1.0e300;
-    for (size_t i = 0; i < byStart.size(); ++i)
+    const size_t n = byStart.size();
+    leafBase = 1;
+    while (leafBase < n)
+        leafBase <<= 1;
+    constexpr double none = -std::numeric_limits<double>::infinity();
+    endTree.assign(2 * leafBase, none);
+    for (size_t i = 0; i < n; ++i)
     {
         // A NaN end never sounds, so it must not raise the bound either.
-        if (byStart[i].end > running)
-            running = byStart[i].end;
-        maxEndUpTo[i] = running;
+        const double end = byStart[i].end;
+        endTree[leafBase + i] = end == end ? end : none;
     }
+    for (size_t k = leafBase - 1; k >= 1; --k)
+        endTree[k] = std::max(endTree[2 * k], endTree[2 * k + 1]);
 }
 
 void PlaybackNoteIndex::rebuildFrom(const PlaybackNoteIndex& previous, NoteView notes,
@@ -77,7 +83,7 @@ void PlaybackNoteIndex::rebuildFrom(const PlaybackNoteIndex& previous, NoteView 
               byStart);
     mergeKept(previous.byId, oldToNew, freshIds,
               [](const ById& a, const ById& b) { return a.id != b.id ? a.id < b.id : a.index < b.index; }, byId);
-    fillRunningEnds();
+    fillEndTree();
     setSource(notes);
 }
 
@@ -102,7 +108,7 @@ void PlaybackNoteIndex::rebuild(NoteView notes)
     std::sort(byId.begin(), byId.end(), [](const ById& a, const ById& b) {
         return a.id != b.id ? a.id < b.id : a.index < b.index;
     });
-    fillRunningEnds();
+    fillEndTree();
     setSource(notes);
 }
 
@@ -110,7 +116,8 @@ void PlaybackNoteIndex::clear() noexcept
 {
     byStart.clear();
     byId.clear();
-    maxEndUpTo.clear();
+    endTree.clear();
+    leafBase = 1;
     built = false;
     source = nullptr;
     count = 0;
@@ -143,16 +150,38 @@ int PlaybackNoteIndex::collectStartingIn(double a, double b) const noexcept
 
 int PlaybackNoteIndex::collectSpanning(double x) const noexcept
 {
-    const auto first = byStart.begin();
-    const auto end = byStart.end();
-    // Notes after the last start <= x cannot sound; notes before the first position whose
-    // running largest end exceeds x have all ended.
-    const auto stop = std::upper_bound(first, end, x, [](double v, const ByStart& e) { return v < e.start; });
-    const auto from = std::upper_bound(maxEndUpTo.begin(), maxEndUpTo.begin() + (stop - first), x);
+    // Only notes with start <= x can sound; among those, walk down the tree into the nodes
+    // whose largest end passes x.
+    const auto stop = static_cast<size_t>(
+        std::upper_bound(byStart.begin(), byStart.end(), x, [](double v, const ByStart& e) { return v < e.start; })
+        - byStart.begin());
     int n = 0;
-    for (auto it = first + (from - maxEndUpTo.begin()); it != stop; ++it)
-        if (it->start <= x && x < it->end)
-            scratch[static_cast<size_t>(n++)] = it->index;
+    if (stop == 0 || endTree.empty())
+        return n;
+
+    struct Node
+    {
+        size_t k, lo, span;
+    };
+    Node pending[2 * 64];  // depth-first, at most one waiting sibling per level
+    int top = 0;
+    pending[top++] = { 1, 0, leafBase };
+    while (top > 0)
+    {
+        const Node node = pending[--top];
+        if (node.lo >= stop || !(endTree[node.k] > x))
+            continue;
+        if (node.span == 1)
+        {
+            const auto& e = byStart[node.lo];
+            if (e.start <= x && x < e.end)
+                scratch[static_cast<size_t>(n++)] = e.index;
+            continue;
+        }
+        const size_t half = node.span / 2;
+        pending[top++] = { 2 * node.k + 1, node.lo + half, half };
+        pending[top++] = { 2 * node.k, node.lo, half };
+    }
     return finish(n);
 }
 

@@ -42,7 +42,8 @@ public:
     // until the next query.
     int collectStartingIn(double a, double b) const noexcept;
 
-    // List indices, ascending, of the notes with start <= x < end.
+    // List indices, ascending, of the notes with start <= x < end. The work grows with the
+    // number of such notes (and the log of the list's size), not with the notes before x.
     int collectSpanning(double x) const noexcept;
 
     const int* results() const noexcept { return scratch.data(); }
@@ -63,11 +64,14 @@ private:
     };
 
     int finish(int n) const noexcept;
-    void fillRunningEnds();
+    void fillEndTree();
     void setSource(NoteView notes);
 
     std::vector<ByStart> byStart;
-    std::vector<double> maxEndUpTo;  // largest end among byStart[0..i]
+    // Largest end per node of a complete binary tree over byStart (root 1, leaves from
+    // leafBase on), so a search skips every run of notes that have all ended.
+    std::vector<double> endTree;
+    size_t leafBase = 1;
     std::vector<ById> byId;
     mutable std::vector<int> scratch;
     const void* source = nullptr;

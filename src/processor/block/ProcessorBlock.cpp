@@ -23,6 +23,7 @@ void TonquillAudioProcessor::prepareBlockState(double sampleRate, int blockSize)
     juce::ignoreUnused(blockSize);
     juce::ignoreUnused(sampleRate);
     block.rotationMidi.ensureSize(static_cast<size_t>(kReservedBlockMidiBytes));
+    block.hostMidiHandOff.reserve(kReservedBlockMidiBytes);
 }
 
 void TonquillAudioProcessor::fillFlushMessages(juce::MidiBuffer& out) noexcept

@@ -222,7 +222,7 @@ void TonquillAudioProcessor::applyChannelRotation(NoteView notes) noexcept
             channelRemapper.remapChannels(engineOutputMidi, &notes, &engine, bendRange);
         }
         resets.addEvents(engineOutputMidi, 0, -1, 0);
-        engineOutputMidi.swapWith(resets);
+        copyMidiInPlace(resets, engineOutputMidi);
     }
     block.previousRotation = r;
 }
@@ -433,7 +433,7 @@ void TonquillAudioProcessor::routeInstrumentAndOutput(juce::AudioBuffer<float>& 
     }
     midiBridge.push(engineOutputMidi, midi);
     if (midiOutputEnabled.load())
-        midi.swapWith(engineOutputMidi);
+        block.hostMidiHandOff.give(midi, engineOutputMidi);
     else
         midi.clear();
 }
@@ -454,7 +454,7 @@ void TonquillAudioProcessor::runPanicPath(juce::AudioBuffer<float>& buffer, juce
         buffer.clear();
     midiBridge.push(engineOutputMidi, midi);
     if (midiOutputEnabled.load())
-        midi.swapWith(engineOutputMidi);
+        block.hostMidiHandOff.give(midi, engineOutputMidi);
     else
         midi.clear();
     mainSequence.resetCCOutputCache();
@@ -510,7 +510,7 @@ bool TonquillAudioProcessor::runStopPath(juce::AudioBuffer<float>& buffer, juce:
         buffer.clear();
     midiBridge.push(engineOutputMidi, midi);
     if (midiOutputEnabled.load())
-        midi.swapWith(engineOutputMidi);
+        block.hostMidiHandOff.give(midi, engineOutputMidi);
     else
         midi.clear();
     mainSequence.resetCCOutputCache();
@@ -545,7 +545,7 @@ void TonquillAudioProcessor::runOutputDisabledPath(juce::AudioBuffer<float>& buf
         midi.clear();
         midiBridge.push(engineOutputMidi, midi);
         if (midiOutputEnabled.load())
-            midi.swapWith(engineOutputMidi);
+            block.hostMidiHandOff.give(midi, engineOutputMidi);
         return;
     }
 

@@ -6,6 +6,7 @@
 // test tone, the meters and scope rings and the timing statistics. Atomics are shared with the
 // message thread or the editor's timer; plain members belong to the audio thread.
 
+#include "processor/block/HostMidiHandOff.h"
 #include "processor/engine/ScopeCaptureRing.h"
 #include "model/NoteData.h"
 
@@ -345,6 +346,7 @@ struct BlockState
     int previousRotationLow = 1, previousRotationHigh = 8;
     bool previousOutputEnabled = true;
     juce::MidiBuffer rotationMidi;  // scratch of the channel rotation's resets
+    HostMidiHandOff hostMidiHandOff;
     // This block's values, shared by its steps.
     double blockStartBeat = 0.0;
     double blockLengthBeats = 0.0;

@@ -374,7 +374,8 @@ void TonquillAudioProcessor::runTriggerInput(juce::MidiBuffer& midi, const Publi
     }
 
     phaseTable.fill(0.0);
-    midi.swapWith(triggerPassMidi);
+    // The passed messages are a subset of the host's, so they fit its storage.
+    copyMidiInPlace(triggerPassMidi, midi);
     triggerPassMidi.clear();
     publishedTriggerKeyCount.store(heldTriggerKeyCount);
 
