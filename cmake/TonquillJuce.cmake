@@ -59,6 +59,16 @@ _tq_juce_layer(tq_juce_audio
   DEPENDS tq_juce_core
   LIBS PkgConfig::TQ_CODECS)
 
+# dsp::FFT loads the system's single-precision FFTW at run time (libfftw3f.so, from
+# libfftw3-dev) and falls back to the framework's own transform when it is missing. Only the
+# module's unit sees the switch.
+option(TQ_SHARED_FFTW "Let juce::dsp::FFT use the system's FFTW when it is installed" ON)
+if(TQ_SHARED_FFTW)
+  get_target_property(_dsp_srcs juce::juce_dsp INTERFACE_SOURCES)
+  list(FILTER _dsp_srcs INCLUDE REGEX "/juce_dsp\\.cpp$")
+  set_source_files_properties(${_dsp_srcs} PROPERTIES COMPILE_DEFINITIONS JUCE_DSP_USE_SHARED_FFTW=1)
+endif()
+
 if(TQ_BUILD_GUI)
   pkg_check_modules(TQ_IMG REQUIRED IMPORTED_TARGET libpng libjpeg)
   _tq_juce_layer(tq_juce_gui
