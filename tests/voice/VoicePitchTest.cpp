@@ -138,16 +138,20 @@ TEST(VoicePitch, LagBoundsLimitTheRange)
 TEST(VoicePitch, SweepHasNoOctaveJumps)
 {
     test::TempFolder dir("tq-voicepitch-");
-    for (double rate : { 44100.0, 48000.0 })
+    // Live, and decimated as a file's offline analysis runs.
+    for (const auto& [rate, decimation] : { std::pair { 44100.0, 1 }, std::pair { 48000.0, 1 }, std::pair { 44100.0, 4 },
+                                            std::pair { 48000.0, 4 } })
     {
         // Exponential sweep 110 -> 880 Hz over 4 s.
         const auto signal = soxSignal(dir, rate, { "synth", "4", "sawtooth", "110/880", "vol", "0.4" });
         VoiceAnalyser a;
+        a.decimation = decimation;
         const auto frames = analyse(a, signal, rate);
         ASSERT_GT(frames.size(), 600u);
         int unpitched = 0;
         float previous = 0.0f;
-        for (size_t i = 1; i < frames.size(); ++i)
+        // The decimated path takes over once 1024 decimated samples are held.
+        for (size_t i = decimation > 1 ? static_cast<size_t>(1024 * decimation / 256) : 1; i < frames.size(); ++i)
         {
             const auto& f = frames[i];
             if (f.pitch <= 0.0f)
@@ -157,10 +161,10 @@ TEST(VoicePitch, SweepHasNoOctaveJumps)
             }
             const double t = (static_cast<double>(f.samplePos) + 512.0) / rate;
             const double expected = hzToMidi(110.0) + 36.0 * t / 4.0;
-            EXPECT_NEAR(f.pitch, expected, 0.5) << "t " << t;
+            EXPECT_NEAR(f.pitch, expected, 0.5) << "t " << t << " d" << decimation;
             if (previous > 0.0f)
             {
-                EXPECT_LT(std::abs(f.pitch - previous), 1.0f) << "t " << t;
+                EXPECT_LT(std::abs(f.pitch - previous), 1.0f) << "t " << t << " d" << decimation;
             }
             previous = f.pitch;
         }
