@@ -6,9 +6,7 @@
 #include "voice/files/RecorderHooks.h"
 #include "voice/files/VoiceFilePlayer.h"
 
-#include "voice/VoiceSignals.h"
-
-#include <juce_events/juce_events.h>
+#include "voice/files/VoiceFileFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +20,11 @@ namespace
 using namespace testvoice;
 using Frame = PitchTracker::Frame;
 
+// A 24-bit WAV made by sox.
 juce::File soxTone(const test::TempFolder& dir, const juce::String& name, const juce::StringArray& effect, int channels = 1,
                    double rate = 44100.0)
 {
-    const juce::File f = dir.child(name + ".wav");
-    juce::StringArray args { "sox", "-V1", "-n", "-r", juce::String(rate, 0), "-c", juce::String(channels), "-b", "24",
-                             f.getFullPathName() };
-    args.addArray(effect);
-    runTool(args);
-    return f;
-}
-
-void load(VoiceFilePlayer& p, const juce::File& f, double rate = 44100.0)
-{
-    juce::String message;
-    ASSERT_TRUE(decodeVoiceAudioFile(p, f, rate, message)) << message;
+    return soxFile(dir, name + ".wav", { "-r", juce::String(rate, 0), "-c", juce::String(channels), "-b", "24" }, effect);
 }
 
 // The chain left out: no filters, no curve, unity gain.
@@ -71,7 +59,7 @@ TEST(VoiceFileAnalysis, FramesAreTheAnalysersOnThePlayedSamples)
     // fed the same samples in one go, at both hops.
     test::TempFolder dir("tq-voicefile-");
     VoiceFilePlayer p;
-    load(p, soxTone(dir, "saw", { "synth", "2", "sawtooth", "220", "sawtooth", "220", "vol", "0.4" }, 2, 48000.0));
+    loadInto(p, soxTone(dir, "saw", { "synth", "2", "sawtooth", "220", "sawtooth", "220", "vol", "0.4" }, 2, 48000.0));
     ASSERT_EQ(p.getFileLength(), 88200);
     const auto samples = played(p);
     for (int hop : { 256, 128 })
@@ -110,8 +98,9 @@ TEST(VoiceFileAnalysis, GainFiltersAndCurveOfTheChain)
         { "gain+6dB", "300", [](OfflineChainSettings& s) { s.gainDb = 6.0206f; }, 1.99, 2.01, true },
         { "muted", "300", [](OfflineChainSettings& s) { s.gainDb = -100.0f; }, 0.0, 0.0, false },
         { "autoGainUsesItsGain", "300", [](OfflineChainSettings& s) { s.autoGain = true; s.gainDb = 20.0f; s.appliedGainDb = -6.0206f; }, 0.49, 0.51, true },
-        { "lowPass1k", "3000", [](OfflineChainSettings& s) { s.lpfHz = 1000.0f; }, 0.0, 0.15, true },
-        { "lowPassBelow1kIsOff", "3000", [](OfflineChainSettings& s) { s.lpfHz = 999.0f; }, 0.999, 1.001, true },
+        // 3 kHz lies above the pitch range.
+        { "lowPass1k", "3000", [](OfflineChainSettings& s) { s.lpfHz = 1000.0f; }, 0.0, 0.15, false },
+        { "lowPassBelow1kIsOff", "3000", [](OfflineChainSettings& s) { s.lpfHz = 999.0f; }, 0.999, 1.001, false },
         { "lowPassClampedBelowNyquist", "300", [](OfflineChainSettings& s) { s.lpfHz = 30000.0f; }, 0.97, 1.03, true },
         { "highPass300", "100", [](OfflineChainSettings& s) { s.hpfHz = 300.0f; }, 0.0, 0.2, true },
         { "highPassBelow30IsOff", "100", [](OfflineChainSettings& s) { s.hpfHz = 29.0f; }, 0.999, 1.001, true },
@@ -122,7 +111,7 @@ TEST(VoiceFileAnalysis, GainFiltersAndCurveOfTheChain)
     for (const auto& c : cases)
     {
         VoiceFilePlayer p;
-        load(p, soxTone(dir, juce::String("tone") + c.tone, { "synth", "1", "sine", c.tone, "vol", "0.5" }));
+        loadInto(p, soxTone(dir, juce::String("tone") + c.tone, { "synth", "1", "sine", c.tone, "vol", "0.5" }));
         std::vector<Frame> plain, shaped;
         p.analyseDecodedFile(plain, 256, plainChain());
         auto settings = plainChain();
@@ -140,7 +129,7 @@ TEST(VoiceFileAnalysis, TheRecordersAnalyserSettingsReachTheAnalysis)
 {
     test::TempFolder dir("tq-voicefile-");
     VoiceFilePlayer p;
-    load(p, soxTone(dir, "hum", { "synth", "1", "sawtooth", "150", "vol", "0.3" }));
+    loadInto(p, soxTone(dir, "hum", { "synth", "1", "sawtooth", "150", "vol", "0.3" }));
     std::vector<Frame> without;
     p.analyseDecodedFile(without, 256, plainChain());
     for (const auto& f : without)
@@ -192,7 +181,7 @@ TEST(VoiceFileAnalysis, ChainSettingsAreTheRecordersOwn)
 
 TEST(VoiceFileAnalysis, TheJobPostsItsFrames)
 {
-    juce::MessageManager::getInstance();
+    MessageLoop loop;
     test::TempFolder dir("tq-voicefile-");
     VoiceFilePlayer p;
     std::vector<Frame> none { Frame {} };
@@ -205,19 +194,15 @@ TEST(VoiceFileAnalysis, TheJobPostsItsFrames)
         result = std::move(frames);
         onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
     });
-    const auto pump = [&] {
-        for (int i = 0; i < 12000 && result == nullptr; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    };
-    pump();
+    loop.runUntil([&] { return result != nullptr; });
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->empty());  // an empty buffer gives an empty track, not a refusal
     EXPECT_TRUE(onMessageThread);
 
-    load(p, soxTone(dir, "tone", { "synth", "1", "sine", "440", "vol", "0.4" }));
+    loadInto(p, soxTone(dir, "tone", { "synth", "1", "sine", "440", "vol", "0.4" }));
     result.reset();
     p.decodeFileAsync(128, plainChain(), [&](std::shared_ptr<std::vector<Frame>> frames) { result = std::move(frames); });
-    pump();
+    loop.runUntil([&] { return result != nullptr; });
     ASSERT_NE(result, nullptr);
     std::vector<Frame> direct;
     p.analyseDecodedFile(direct, 128, plainChain());

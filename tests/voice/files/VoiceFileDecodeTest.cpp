@@ -3,9 +3,7 @@
 
 #include "voice/files/VoiceFilePlayer.h"
 
-#include "voice/VoiceSignals.h"
-
-#include <juce_events/juce_events.h>
+#include "voice/files/VoiceFileFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +16,7 @@ namespace tq
 namespace
 {
 
-using testvoice::readRawFloats;
-using testvoice::runTool;
-
-// sox writes a file: {"synth", ...} effects after the output, format options before it.
-juce::File soxFile(const test::TempFolder& dir, const juce::String& name, const juce::StringArray& format,
-                   const juce::StringArray& effect)
-{
-    const juce::File f = dir.child(name);
-    juce::StringArray args { "sox", "-V1", "-n" };
-    args.addArray(format);
-    args.add(f.getFullPathName());
-    args.addArray(effect);
-    bool ok = false;
-    runTool(args, &ok);
-    EXPECT_TRUE(ok) << args.joinIntoString(" ");
-    return f;
-}
+using namespace testvoice;
 
 // The file as sox decodes it: interleaved floats at the file's own rate.
 std::vector<float> soxSamples(const test::TempFolder& dir, const juce::File& f)
@@ -197,21 +179,9 @@ TEST(VoiceFileDecodeFailures, FilesThatGiveNothingSaySo)
     EXPECT_EQ(message, "Could not decode any audio");
 }
 
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 60000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
 TEST(VoiceFileWorker, ASecondLoadWhileBusyIsRefusedAndTheFirstFinishes)
 {
-    juce::MessageManager::getInstance();
+    MessageLoop loop;
     test::TempFolder dir("tq-voicefile-");
     const juce::File first = soxFile(dir, "first.wav", { "-r", "44100", "-c", "1" }, { "synth", "2", "sine", "300" });
     const juce::File second = soxFile(dir, "second.wav", { "-r", "44100", "-c", "1" }, { "synth", "1", "sine", "500" });
@@ -238,13 +208,13 @@ TEST(VoiceFileWorker, ASecondLoadWhileBusyIsRefusedAndTheFirstFinishes)
     p.decodeFileAsync(256, {}, [&](std::shared_ptr<std::vector<PitchTracker::Frame>> frames) { analysisRefused = frames == nullptr; });
     EXPECT_TRUE(analysisRefused);
     release = true;
-    ASSERT_TRUE(pumpUntil([&] { return ! p.isDecodeBusy(); }));
+    ASSERT_TRUE(loop.runUntil([&] { return ! p.isDecodeBusy(); }));
 
     // A real load, and a second one while it decodes: the first completes.
     std::vector<juce::String> results;
     p.loadAudioFile(first, 44100.0, [&](bool ok, const juce::String& m) { results.push_back(ok ? "ok" : m); });
     p.loadAudioFile(second, 44100.0, [&](bool ok, const juce::String& m) { results.push_back(ok ? "ok" : m); });
-    ASSERT_TRUE(pumpUntil([&] { return results.size() == 2; }));
+    ASSERT_TRUE(loop.runUntil([&] { return results.size() == 2; }));
     EXPECT_EQ(results[0], "Still busy with the previous file - try again in a moment");
     EXPECT_EQ(results[1], "ok");
     EXPECT_EQ(p.getFileLength(), 88200);
@@ -253,7 +223,7 @@ TEST(VoiceFileWorker, ASecondLoadWhileBusyIsRefusedAndTheFirstFinishes)
     // The worker is free again: the second file now loads into the other buffer.
     results.clear();
     p.loadAudioFile(second, 44100.0, [&](bool ok, const juce::String& m) { results.push_back(ok ? "ok" : m); });
-    ASSERT_TRUE(pumpUntil([&] { return results.size() == 1; }));
+    ASSERT_TRUE(loop.runUntil([&] { return results.size() == 1; }));
     EXPECT_EQ(results[0], "ok");
     EXPECT_EQ(p.getFileLength(), 44100);
 }
@@ -263,10 +233,8 @@ TEST(VoiceFileBuffers, PlaybackNeverSeesAHalfDecodedFile)
     // One thread plays while files of two constant levels load one after the other: every
     // sample read is one file's level, and each load lands paused at 0.
     test::TempFolder dir("tq-voicefile-");
-    const juce::File a = soxFile(dir, "a.wav", { "-r", "44100", "-c", "1", "-b", "32", "-e", "floating-point" },
-                                 { "synth", "1", "sine", "0", "dcshift", "0.25" });
-    const juce::File b = soxFile(dir, "b.wav", { "-r", "44100", "-c", "1", "-b", "32", "-e", "floating-point" },
-                                 { "synth", "0.5", "sine", "0", "dcshift", "-0.5" });
+    const juce::File a = writtenWav(dir, "a.wav", 44100, [](int) { return 0.25f; });
+    const juce::File b = writtenWav(dir, "b.wav", 22050, [](int) { return -0.5f; });
     VoiceFilePlayer p;
     juce::String message;
     ASSERT_TRUE(decodeVoiceAudioFile(p, a, 44100.0, message));

@@ -5,10 +5,9 @@
 #include "voice/files/RecorderHooks.h"
 #include "voice/files/VoiceFilePlayer.h"
 
-#include "support/AllocationCounter.h"
-#include "support/TestSupport.h"
+#include "voice/files/VoiceFileFixtures.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +18,12 @@ namespace tq
 namespace
 {
 
-// A float WAV whose sample i holds the value i (times scale), so positions can be read off.
+using namespace testvoice;
+
+// A file whose sample i holds the value i (times scale), so positions can be read off.
 juce::File indexFile(const test::TempFolder& dir, int length, float scale = 1.0f)
 {
-    const juce::File f = dir.child("index" + juce::String(length) + ".wav");
-    juce::AudioBuffer<float> buffer(1, length);
-    for (int i = 0; i < length; ++i)
-        buffer.setSample(0, i, static_cast<float>(i) * scale);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(new juce::FileOutputStream(f), 44100.0, 1, 32, {}, 0));
-    EXPECT_NE(writer, nullptr);
-    writer->writeFromAudioSampleBuffer(buffer, 0, length);
-    return f;
-}
-
-void load(VoiceFilePlayer& p, const juce::File& f)
-{
-    juce::String message;
-    ASSERT_TRUE(decodeVoiceAudioFile(p, f, 44100.0, message)) << message;
+    return writtenWav(dir, "index" + juce::String(length) + ".wav", length, [scale](int i) { return static_cast<float>(i) * scale; });
 }
 
 struct BlockCase
@@ -70,7 +56,7 @@ TEST(VoiceFilePlayback, BlocksEndsAndLoops)
     for (const auto& c : cases)
     {
         VoiceFilePlayer p;
-        load(p, f);
+        loadInto(p, f);
         p.setFileLoop(c.loop, c.loopStart, c.loopEnd);
         p.seekFileSample(c.start);
         p.setFilePlaying(true);
@@ -95,7 +81,7 @@ TEST(VoiceFilePlayback, PausedEmptyAndFinishedGiveNothing)
     EXPECT_EQ(none.getFileSeconds(), 0.0);
 
     VoiceFilePlayer p;
-    load(p, indexFile(dir, 100));
+    loadInto(p, indexFile(dir, 100));
     EXPECT_EQ(p.readFileBlock(block, 16), 0);  // paused
     EXPECT_EQ(p.getFilePlayPos(), 0);
     p.setFilePlaying(true);
@@ -114,7 +100,7 @@ TEST(VoiceFilePlayback, SeeksClampAndPausedSeeksShowTheAudioBefore)
 {
     test::TempFolder dir("tq-voicefile-");
     VoiceFilePlayer p;
-    load(p, indexFile(dir, 1000));
+    loadInto(p, indexFile(dir, 1000));
     struct Case
     {
         std::int64_t to, landed;
@@ -152,7 +138,7 @@ TEST(VoiceFilePlayback, ReadingAllocatesNothing)
 {
     test::TempFolder dir("tq-voicefile-");
     VoiceFilePlayer p;
-    load(p, indexFile(dir, 50000));
+    loadInto(p, indexFile(dir, 50000));
     p.setFileLoop(true, 100, 40000);
     p.setFilePlaying(true);
     std::vector<float> block(8192);
@@ -172,7 +158,7 @@ TEST(VoiceFilePeaks, BinsCoverTheRange)
     p.buildWaveformPeaks(0.0, 1.0, 4, out);  // nothing loaded
     EXPECT_EQ(out, std::vector<float>(4, 0.0f));
 
-    load(p, indexFile(dir, 1000, -0.001f));  // |x| grows with the position
+    loadInto(p, indexFile(dir, 1000, -0.001f));  // |x| grows with the position
     struct Case
     {
         double start, end;
@@ -198,7 +184,7 @@ TEST(VoiceFilePeaks, BinsCoverTheRange)
 
     // A long bin looks at about 512 samples, evenly spread.
     VoiceFilePlayer big;
-    load(big, indexFile(dir, 200000, 1e-5f));
+    loadInto(big, indexFile(dir, 200000, 1e-5f));
     big.buildWaveformPeaks(0.0, 1.0, 1, out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], static_cast<float>(390 * 512) * 1e-5f);  // every 390th sample, the last at 199680
@@ -208,7 +194,7 @@ TEST(VoiceFileHook, TheRecorderReadsThePlayerThroughItsFileSource)
 {
     test::TempFolder dir("tq-voicefile-");
     VoiceFilePlayer p;
-    load(p, indexFile(dir, 100));
+    loadInto(p, indexFile(dir, 100));
     FileSourceFor<InputRecorder::FileSource> source(p);
     InputRecorder::FileSource& hook = source;
     float block[4] = {};
