@@ -29,9 +29,9 @@ set(TQ_JUCE_DEFINITIONS
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
-# dsp::FFT loads the system's single-precision FFTW at run time (libfftw3f.so, from
-# libfftw3-dev) and falls back to the framework's own transform when it is missing; the module
-# is then compiled through our copy of its unit (cmake/juce/JuceDspModule.cpp).
+# dsp::FFT runs on the system's single-precision FFTW, loaded at run time (libfftw3f.so, from
+# libfftw3-dev), and falls back to the framework's own transform when it is missing; the module
+# is then compiled through our copy of its unit, which adds that engine (cmake/juce/JuceDspModule.cpp).
 option(TQ_SHARED_FFTW "Let juce::dsp::FFT use the system's FFTW when it is installed" ON)
 
 function(_tq_juce_layer name)

@@ -96,12 +96,13 @@ TEST_P(VoiceFileDecode, BecomesMonoAtTheCaptureRate)
     VoiceFilePlayer p;
     juce::String message;
     ASSERT_TRUE(decodeVoiceAudioFile(p, f, c.outRate, message)) << message;
-    EXPECT_EQ(p.getFileRate(), c.outRate);
+    const double rate = c.outRate > 0.0 ? c.outRate : 44100.0;
+    EXPECT_EQ(p.getFileRate(), rate);
     EXPECT_FALSE(p.isFilePlaying());
     EXPECT_EQ(p.getFilePlayPos(), 0);
     EXPECT_EQ(p.getFileName(), f.getFullPathName());
 
-    const auto expected = expectedDecode(soxSamples(dir, f), c.channels, c.fileRate, c.outRate);
+    const auto expected = expectedDecode(soxSamples(dir, f), c.channels, c.fileRate, rate);
     ASSERT_FALSE(expected.empty());
     // A lossy file's length is its decoder's to say, within a block of it.
     if (std::string(c.file).find(".ogg") == std::string::npos)
