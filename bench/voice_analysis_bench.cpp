@@ -116,6 +116,23 @@ BENCHMARK(BM_VoiceOffline)->Arg(180)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_VoiceOffline)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);  // unoptimised: a short file
 #endif
 
+// The analyser's transform alone: the magnitude spectrum of one 1024-sample window.
+void BM_VoiceSpectrum(benchmark::State& state)
+{
+    const auto voice = makeVoice(0.1);
+    juce::dsp::FFT fft(10);
+    std::vector<float> data(2048);
+    for (auto _ : state)
+    {
+        std::copy(voice.begin(), voice.begin() + 1024, data.begin());
+        std::fill(data.begin() + 1024, data.end(), 0.0f);
+        fft.performFrequencyOnlyForwardTransform(data.data(), true);
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.counters["fftw"] = fftwLoaded();
+}
+BENCHMARK(BM_VoiceSpectrum)->Unit(benchmark::kMicrosecond);
+
 // A sung file of the given length (48 kHz stereo, 16-bit WAV) decoded for a 44.1 kHz capture
 // and analysed offline at hop 256, as the panel's file analysis does.
 void BM_VoiceFileDecodeAndAnalyse(benchmark::State& state)
