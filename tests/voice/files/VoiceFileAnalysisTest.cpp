@@ -155,6 +155,32 @@ TEST(VoiceFileAnalysis, TheRecordersAnalyserSettingsReachTheAnalysis)
     EXPECT_EQ(with.back().vowel, 2);
 }
 
+TEST(VoiceFileAnalysis, EspeakFilesAgreeWithAubio)
+{
+    // espeak-ng's 22.05 kHz files loaded for a 44.1 kHz capture and analysed with the recorder's
+    // default chain (decimated), beside aubiopitch on sox's 44.1 kHz copy of the same file.
+    test::TempFolder dir("tq-voicefile-");
+    AubioComparison c;
+    for (const char* vowel : { "[[i::::::]]", "[[A::::::]]", "[[o::::::]]" })
+        for (int espeakPitch : { 15, 55, 95 })
+        {
+            const juce::File wav = espeakWav(dir, juce::String(vowel).retainCharacters("iAo") + juce::String(espeakPitch), vowel, espeakPitch);
+            VoiceFilePlayer p;
+            loadInto(p, wav);
+            std::vector<Frame> frames;
+            p.analyseDecodedFile(frames, 256, OfflineChainSettings {});
+            const juce::File wav44 = dir.child(wav.getFileNameWithoutExtension() + "-44k.wav");
+            runTool({ "sox", "-V1", wav.getFullPathName(), "-r", "44100", wav44.getFullPathName() });
+            bool ok = false;
+            const auto reference = aubioPitches(wav44, ok);
+            ASSERT_TRUE(ok);
+            c.add(frames, reference, 44100.0);
+        }
+    ASSERT_GT(c.compared, 150);
+    EXPECT_LT(median(c.differences), 0.15) << "semitones";
+    EXPECT_LE(c.octaveErrors * 50, c.compared) << c.octaveErrors << " of " << c.compared;
+}
+
 struct FakeRecorder
 {
     std::atomic<float> gainDb { 3.0f }, hpfHz { 80.0f }, lpfHz { 5000.0f }, appliedGainDb { -4.0f };
