@@ -51,13 +51,15 @@ bool decodeVoiceAudioFile(VoiceFilePlayer& p, const juce::File& file, double tar
         message = "Unreadable audio file";
         return false;
     }
-    const double outRate = targetRate > 0.0 ? targetRate : 44100.0;
-    const double fileRate = reader->sampleRate > 0.0 ? reader->sampleRate : outRate;
-    const std::int64_t sourceLength = std::min<std::int64_t>(reader->lengthInSamples,
-                                                             static_cast<std::int64_t>(VoiceFilePlayer::kMaxSourceSeconds * fileRate));
+    const auto usable = [](double rate) { return std::isfinite(rate) && rate > 0.0; };
+    const double outRate = usable(targetRate) ? targetRate : 44100.0;
+    // A header's rate is outside input: one that is no rate at all counts as the capture rate.
+    const double fileRate = usable(reader->sampleRate) ? reader->sampleRate : outRate;
+    const auto sourceLength = static_cast<std::int64_t>(
+        std::min(static_cast<double>(reader->lengthInSamples), VoiceFilePlayer::kMaxSourceSeconds * fileRate));
     // Products before quotients, so whole-numbered rates give exact lengths and positions.
-    const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(static_cast<double>(sourceLength) * outRate / fileRate),
-                                                  VoiceFilePlayer::kMaxOutputSamples);
+    const auto n = static_cast<std::int64_t>(std::min(static_cast<double>(sourceLength) * outRate / fileRate,
+                                                      static_cast<double>(VoiceFilePlayer::kMaxOutputSamples)));
 
     const int target = 1 - p.fileBufferIndex.load();
     p.waitUntilUnread(target);
@@ -175,7 +177,14 @@ void VoiceFilePlayer::decodeFileAsync(int hop, OfflineChainSettings chain, Analy
 {
     const bool started = startDecodeThread([this, hop, chain = std::move(chain), completion] {
         auto frames = std::make_shared<std::vector<Frame>>();
-        analyseDecodedFile(*frames, hop, chain);
+        try
+        {
+            analyseDecodedFile(*frames, hop, chain);
+        }
+        catch (const std::bad_alloc&)
+        {
+            std::vector<Frame>().swap(*frames);  // no room for the track: an empty one
+        }
         if (completion)
             juce::MessageManager::callAsync([completion, frames] { completion(frames); });
     });

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -170,6 +171,41 @@ TEST(VoiceFileDecodeFailures, FilesThatGiveNothingSaySo)
         EXPECT_FALSE(decodeVoiceAudioFile(p, c.file, 44100.0, message)) << c.file.getFileName();
         EXPECT_EQ(message, c.message) << c.file.getFileName();
         EXPECT_EQ(p.getFileLength(), 0);
+    }
+
+    // Rates in a header are outside input: none, an absurd one and one that is no number are
+    // refused with the message, never divided by.
+    const auto patched = [&dir](const juce::String& name, const juce::String& chunk, int offset, std::vector<unsigned char> bytes) {
+        const juce::File source = soxFile(dir, "src-" + name, { "-r", "44100", "-c", "1", "-b", "16" }, { "synth", "0.1", "sine", "300" });
+        juce::MemoryBlock data;
+        source.loadFileAsData(data);
+        auto* begin = static_cast<char*>(data.getData());
+        const auto at = std::search(begin, begin + data.getSize(), chunk.toRawUTF8(), chunk.toRawUTF8() + 4) - begin + offset;
+        EXPECT_LT(at + static_cast<std::ptrdiff_t>(bytes.size()), static_cast<std::ptrdiff_t>(data.getSize())) << name;
+        std::copy(bytes.begin(), bytes.end(), begin + at);
+        const juce::File f = dir.child(name);
+        f.replaceWithData(data.getData(), data.getSize());
+        return f;
+    };
+    struct RateCase
+    {
+        juce::File file;
+        bool ok;
+        const char* message;
+        std::int64_t length;
+    };
+    const RateCase rates[] = {
+        { patched("rate0.wav", "fmt ", 12, { 0, 0, 0, 0 }), false, "Unreadable audio file", 0 },
+        { patched("rateMax.wav", "fmt ", 12, { 0xff, 0xff, 0xff, 0xff }), false, "Unreadable audio file", 0 },
+        { patched("rateInf.aiff", "COMM", 16, { 0x7f, 0xff, 0x80, 0, 0, 0, 0, 0, 0, 0 }), false, "Unreadable audio file", 0 },
+    };
+    for (const auto& r : rates)
+    {
+        VoiceFilePlayer p;
+        juce::String message;
+        EXPECT_EQ(decodeVoiceAudioFile(p, r.file, 44100.0, message), r.ok) << r.file.getFileName() << ": " << message;
+        EXPECT_EQ(message, r.message) << r.file.getFileName();
+        EXPECT_EQ(p.getFileLength(), r.length) << r.file.getFileName();
     }
 
     // A file shorter than one output sample decodes to nothing.
