@@ -4,6 +4,7 @@
 // into whichever of two mono buffers is not playing, at the capture rate; the input chain reads
 // it block by block (play, pause, seek, loop); the panel draws its peak overview; the whole
 // buffer can be analysed offline into frames. Results reach the message thread as posted calls.
+// The recorder reads it through FileSourceFor (RecorderHooks.h).
 
 #include "voice/engine/PitchTrackerFrame.h"
 #include "voice/files/OfflineChain.h"
@@ -84,8 +85,10 @@ public:
     std::int64_t getFileLength() const noexcept { return fileLength.load(); }
     std::int64_t getFilePlayPos() const noexcept { return filePlayPos.load(); }
     double getFileRate() const noexcept { return fileRate.load(); }
+    // Seconds at the rate the file was decoded at (0 before any file).
     double getPlayedSeconds() const noexcept;
     double getFileSeconds() const noexcept;
+    // The loaded file's full path (empty before any file).
     juce::String getFileName() const;
 
 private:
