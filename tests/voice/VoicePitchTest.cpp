@@ -213,15 +213,9 @@ TEST(VoicePitch, EspeakVowelsAgreeWithAubio)
         {
             const juce::File wav = espeakWav(dir, "v" + juce::String(made++) + "-" + juce::String(espeakPitch), vowel, espeakPitch);
             ASSERT_TRUE(wav.existsAsFile());
-            const juce::File wav44 = dir.child(wav.getFileNameWithoutExtension() + "-44k.wav");
-            runTool({ "sox", "-V1", wav.getFullPathName(), "-r", "44100", wav44.getFullPathName() });
-            const auto samples = soxConvert(dir, wav44, 44100.0);
+            const juce::File wav44 = soxResampled(dir, wav, 44100.0);
             VoiceAnalyser a;
-            const auto frames = analyse(a, samples, 44100.0);
-            bool ok = false;
-            const auto reference = aubioPitches(wav44, ok);
-            ASSERT_TRUE(ok);
-            c.add(frames, reference, 44100.0);
+            ASSERT_TRUE(c.addAgainst(analyse(a, soxConvert(dir, wav44, 44100.0), 44100.0), wav44, 44100.0));
         }
     ASSERT_GT(c.compared, 300);
     EXPECT_LT(median(c.differences), 0.15) << "semitones";

@@ -60,6 +60,14 @@ inline std::vector<float> soxConvert(const test::TempFolder& dir, const juce::Fi
     return readRawFloats(raw);
 }
 
+// The file resampled by sox to the rate, as a WAV beside it.
+inline juce::File soxResampled(const test::TempFolder& dir, const juce::File& in, double rate)
+{
+    const juce::File out = dir.child(in.getFileNameWithoutExtension() + "-" + juce::String(rate, 0) + ".wav");
+    runTool({ "sox", "-V1", in.getFullPathName(), "-r", juce::String(rate, 0), out.getFullPathName() });
+    return out;
+}
+
 // espeak-ng speaking phonemes (e.g. "[[i::::]]") slowly at an espeak pitch 0..99 in a voice, as a WAV.
 inline juce::File espeakWav(const test::TempFolder& dir, const juce::String& name, const juce::String& phonemes, int pitch,
                             const juce::String& voice = "en")
@@ -142,6 +150,15 @@ struct AubioComparison
 {
     int compared = 0, octaveErrors = 0;
     std::vector<double> differences;
+
+    // Frames of a signal beside aubiopitch on the file of it at the rate; false when aubio failed.
+    bool addAgainst(const std::vector<PitchTracker::Frame>& frames, const juce::File& wavAtRate, double rate)
+    {
+        bool ok = false;
+        const auto reference = aubioPitches(wavAtRate, ok);
+        add(frames, reference, rate);
+        return ok;
+    }
 
     void add(const std::vector<PitchTracker::Frame>& frames, const std::vector<std::pair<double, double>>& reference, double rate)
     {

@@ -169,12 +169,7 @@ TEST(VoiceFileAnalysis, EspeakFilesAgreeWithAubio)
             loadInto(p, wav);
             std::vector<Frame> frames;
             p.analyseDecodedFile(frames, 256, OfflineChainSettings {});
-            const juce::File wav44 = dir.child(wav.getFileNameWithoutExtension() + "-44k.wav");
-            runTool({ "sox", "-V1", wav.getFullPathName(), "-r", "44100", wav44.getFullPathName() });
-            bool ok = false;
-            const auto reference = aubioPitches(wav44, ok);
-            ASSERT_TRUE(ok);
-            c.add(frames, reference, 44100.0);
+            ASSERT_TRUE(c.addAgainst(frames, soxResampled(dir, wav, 44100.0), 44100.0));
         }
     ASSERT_GT(c.compared, 150);
     EXPECT_LT(median(c.differences), 0.15) << "semitones";
