@@ -1,10 +1,14 @@
 // Costs of the voice analyser: one 512-sample block of a sung vowel at 48 kHz (the live path, at
-// the normal hop and the take hop), and three minutes of it at the offline analysis settings
-// (ten seconds in unoptimised builds).
+// the normal hop and the take hop), and three minutes of it at the offline analysis settings,
+// alone and as a file decoded and analysed (ten seconds in unoptimised builds).
 
 #include "voice/engine/VoiceAnalyser.h"
+#include "voice/files/VoiceFilePlayer.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <dlfcn.h>
 
 #include <cmath>
 #include <vector>
@@ -13,6 +17,16 @@ namespace
 {
 
 constexpr double kRate = 48000.0;
+
+// 1 while juce::dsp::FFT runs on the system's FFTW (it holds the library open while an FFT lives).
+double fftwLoaded()
+{
+    void* handle = dlopen("libfftw3f.so", RTLD_LAZY | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return 0.0;
+    dlclose(handle);
+    return 1.0;
+}
 
 // A vowel-like voice: 180 Hz with a little vibrato, its harmonics weighted by three formant peaks.
 std::vector<float> makeVoice(double seconds)
@@ -74,6 +88,7 @@ void BM_VoiceBlock(benchmark::State& state)
     if (frame.pitch <= 0.0f || ! frame.shapeValid || frame.f1Hz <= 0.0f)
         state.SkipWithError("the voice was not analysed as voiced");
     state.counters["frames/block"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    state.counters["fftw"] = fftwLoaded();
 }
 BENCHMARK(BM_VoiceBlock)->Arg(256)->Arg(128)->Unit(benchmark::kMicrosecond);
 
@@ -99,6 +114,64 @@ void BM_VoiceOffline(benchmark::State& state)
 BENCHMARK(BM_VoiceOffline)->Arg(180)->Unit(benchmark::kMillisecond)->Iterations(1);
 #else
 BENCHMARK(BM_VoiceOffline)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);  // unoptimised: a short file
+#endif
+
+// The analyser's transform alone: the magnitude spectrum of one 1024-sample window.
+void BM_VoiceSpectrum(benchmark::State& state)
+{
+    const auto voice = makeVoice(0.1);
+    juce::dsp::FFT fft(10);
+    std::vector<float> data(2048);
+    for (auto _ : state)
+    {
+        std::copy(voice.begin(), voice.begin() + 1024, data.begin());
+        std::fill(data.begin() + 1024, data.end(), 0.0f);
+        fft.performFrequencyOnlyForwardTransform(data.data(), true);
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.counters["fftw"] = fftwLoaded();
+}
+BENCHMARK(BM_VoiceSpectrum)->Unit(benchmark::kMicrosecond);
+
+// A sung file of the given length (48 kHz stereo, 16-bit WAV) decoded for a 44.1 kHz capture
+// and analysed offline at hop 256, as the panel's file analysis does.
+void BM_VoiceFileDecodeAndAnalyse(benchmark::State& state)
+{
+    const auto voice = makeVoice(static_cast<double>(state.range(0)));
+    const juce::File file = juce::File::createTempFile(".wav");
+    {
+        juce::AudioBuffer<float> block(2, 48000);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(new juce::FileOutputStream(file), kRate, 2, 16, {}, 0));
+        for (size_t at = 0; writer != nullptr && at < voice.size(); at += 48000)
+        {
+            const int k = static_cast<int>(std::min<size_t>(48000, voice.size() - at));
+            block.copyFrom(0, 0, voice.data() + at, k);
+            block.copyFrom(1, 0, voice.data() + at, k);
+            writer->writeFromAudioSampleBuffer(block, 0, k);
+        }
+    }
+    tq::VoiceFilePlayer player;
+    tq::OfflineChainSettings chain;  // the recorder's defaults: high-pass 55 Hz, identity curve
+    std::vector<tq::PitchTracker::Frame> frames;
+    juce::String message;
+    double fftw = 0.0;
+    for (auto _ : state)
+    {
+        if (! tq::decodeVoiceAudioFile(player, file, 44100.0, message))
+            state.SkipWithError(message.toRawUTF8());
+        chain.applyFormantSettings = [&fftw](tq::VoiceAnalyser&) { fftw = fftwLoaded(); };
+        player.analyseDecodedFile(frames, 256, chain);
+        benchmark::DoNotOptimize(frames.data());
+    }
+    file.deleteFile();
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["fftw"] = fftw;
+}
+#ifdef NDEBUG
+BENCHMARK(BM_VoiceFileDecodeAndAnalyse)->Arg(180)->Unit(benchmark::kMillisecond)->Iterations(1);
+#else
+BENCHMARK(BM_VoiceFileDecodeAndAnalyse)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 }  // namespace

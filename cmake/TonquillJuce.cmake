@@ -29,6 +29,11 @@ set(TQ_JUCE_DEFINITIONS
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# dsp::FFT runs on the system's single-precision FFTW, loaded at run time (libfftw3f.so, from
+# libfftw3-dev), and falls back to the framework's own transform when it is missing; the module
+# is then compiled through our copy of its unit, which adds that engine (cmake/juce/JuceDspModule.cpp).
+option(TQ_SHARED_FFTW "Let juce::dsp::FFT use the system's FFTW when it is installed" ON)
+
 function(_tq_juce_layer name)
   cmake_parse_arguments(A "" "" "MODULES;DEPENDS;LIBS" ${ARGN})
   add_library(${name} STATIC)
@@ -38,6 +43,9 @@ function(_tq_juce_layer name)
     # process-lifetime hold on its VST3 run loop (src/hosting/Vst3RunLoop.h).
     list(TRANSFORM srcs REPLACE ".*/juce_audio_processors/juce_audio_processors\\.cpp$"
          "${PROJECT_SOURCE_DIR}/cmake/juce/JuceAudioProcessorsModule.cpp")
+    if(TQ_SHARED_FFTW)
+      list(TRANSFORM srcs REPLACE ".*/juce_dsp/juce_dsp\\.cpp$" "${PROJECT_SOURCE_DIR}/cmake/juce/JuceDspModule.cpp")
+    endif()
     target_sources(${name} PRIVATE ${srcs})
     target_include_directories(${name} SYSTEM PUBLIC
       $<TARGET_PROPERTY:juce::${m},INTERFACE_INCLUDE_DIRECTORIES>)

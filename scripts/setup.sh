@@ -13,6 +13,7 @@ PACKAGES=(
   libpugixml-dev libsdl2-dev
   xvfb xauth openbox
   python3 python3-mido python3-pil midicsv sox aubio-tools espeak-ng
+  libfftw3-single3 libfftw3-dev
   clang libclang-rt-14-dev
   fluidsynth timgm6mb-soundfont fluid-soundfont-gm
   ardour

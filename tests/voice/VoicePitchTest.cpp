@@ -138,16 +138,20 @@ TEST(VoicePitch, LagBoundsLimitTheRange)
 TEST(VoicePitch, SweepHasNoOctaveJumps)
 {
     test::TempFolder dir("tq-voicepitch-");
-    for (double rate : { 44100.0, 48000.0 })
+    // Live, and decimated as a file's offline analysis runs.
+    for (const auto& [rate, decimation] : { std::pair { 44100.0, 1 }, std::pair { 48000.0, 1 }, std::pair { 44100.0, 4 },
+                                            std::pair { 48000.0, 4 } })
     {
         // Exponential sweep 110 -> 880 Hz over 4 s.
         const auto signal = soxSignal(dir, rate, { "synth", "4", "sawtooth", "110/880", "vol", "0.4" });
         VoiceAnalyser a;
+        a.decimation = decimation;
         const auto frames = analyse(a, signal, rate);
         ASSERT_GT(frames.size(), 600u);
         int unpitched = 0;
         float previous = 0.0f;
-        for (size_t i = 1; i < frames.size(); ++i)
+        // The decimated path takes over once 1024 decimated samples are held.
+        for (size_t i = decimation > 1 ? static_cast<size_t>(1024 * decimation / 256) : 1; i < frames.size(); ++i)
         {
             const auto& f = frames[i];
             if (f.pitch <= 0.0f)
@@ -157,10 +161,10 @@ TEST(VoicePitch, SweepHasNoOctaveJumps)
             }
             const double t = (static_cast<double>(f.samplePos) + 512.0) / rate;
             const double expected = hzToMidi(110.0) + 36.0 * t / 4.0;
-            EXPECT_NEAR(f.pitch, expected, 0.5) << "t " << t;
+            EXPECT_NEAR(f.pitch, expected, 0.5) << "t " << t << " d" << decimation;
             if (previous > 0.0f)
             {
-                EXPECT_LT(std::abs(f.pitch - previous), 1.0f) << "t " << t;
+                EXPECT_LT(std::abs(f.pitch - previous), 1.0f) << "t " << t << " d" << decimation;
             }
             previous = f.pitch;
         }
@@ -202,53 +206,20 @@ TEST(VoicePitch, NoiseIsUnpitched)
 TEST(VoicePitch, EspeakVowelsAgreeWithAubio)
 {
     test::TempFolder dir("tq-voicepitch-");
-    int compared = 0, octaveErrors = 0;
-    std::vector<double> differences;
+    AubioComparison c;
+    int made = 0;
     for (const char* vowel : { "[[i::::::]]", "[[A::::::]]", "[[u::::::]]", "[[e::::::]]", "[[o::::::]]" })
         for (int espeakPitch : { 10, 50, 90 })
         {
-            const juce::File wav = espeakWav(dir, "v" + juce::String(compared) + "-" + juce::String(espeakPitch), vowel, espeakPitch);
+            const juce::File wav = espeakWav(dir, "v" + juce::String(made++) + "-" + juce::String(espeakPitch), vowel, espeakPitch);
             ASSERT_TRUE(wav.existsAsFile());
-            const juce::File wav44 = dir.child(wav.getFileNameWithoutExtension() + "-44k.wav");
-            runTool({ "sox", "-V1", wav.getFullPathName(), "-r", "44100", wav44.getFullPathName() });
-            const auto samples = soxConvert(dir, wav44, 44100.0);
+            const juce::File wav44 = soxResampled(dir, wav, 44100.0);
             VoiceAnalyser a;
-            const auto frames = analyse(a, samples, 44100.0);
-
-            // aubio: "time midi" per hop of 256, confidence above 0.8.
-            bool ok = false;
-            const auto lines = juce::StringArray::fromLines(runTool({ "aubiopitch", "-i", wav44.getFullPathName(), "-p", "yinfft",
-                                                                     "-H", "256", "-B", "2048", "-u", "midi", "-l", "0.8" }, &ok));
-            ASSERT_TRUE(ok);
-            std::vector<std::pair<double, double>> reference;
-            for (const auto& line : lines)
-            {
-                const auto parts = juce::StringArray::fromTokens(line, " ", "");
-                if (parts.size() >= 2 && parts[1].getDoubleValue() > 20.0)
-                    reference.push_back({ parts[0].getDoubleValue(), parts[1].getDoubleValue() });
-            }
-            for (const auto& f : frames)
-            {
-                if (f.pitch <= 0.0f || f.clarity < 0.8f)
-                    continue;
-                // aubio stamps a hop by its start; compare with the reference nearest the window's centre.
-                const double t = (static_cast<double>(f.samplePos) + 512.0) / 44100.0;
-                const auto near = std::min_element(reference.begin(), reference.end(), [t](const auto& x, const auto& y) {
-                    return std::abs(x.first - t) < std::abs(y.first - t);
-                });
-                if (near == reference.end() || std::abs(near->first - t) > 0.01)
-                    continue;
-                const double d = f.pitch - near->second;
-                ++compared;
-                if (std::abs(std::abs(d) - 12.0) < 1.5)
-                    ++octaveErrors;
-                else
-                    differences.push_back(std::abs(d));
-            }
+            ASSERT_TRUE(c.addAgainst(analyse(a, soxConvert(dir, wav44, 44100.0), 44100.0), wav44, 44100.0));
         }
-    ASSERT_GT(compared, 300);
-    EXPECT_LT(median(differences), 0.15) << "semitones";
-    EXPECT_LE(octaveErrors * 50, compared) << octaveErrors << " of " << compared;
+    ASSERT_GT(c.compared, 300);
+    EXPECT_LT(median(c.differences), 0.15) << "semitones";
+    EXPECT_LE(c.octaveErrors * 50, c.compared) << c.octaveErrors << " of " << c.compared;
 }
 
 TEST(VoicePitch, GrowlRisesWithASubharmonic)

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace tq::testvoice
@@ -56,6 +58,14 @@ inline std::vector<float> soxConvert(const test::TempFolder& dir, const juce::Fi
     runTool({ "sox", "-V1", in.getFullPathName(), "-r", juce::String(rate, 0), "-c", "1", "-b", "32",
               "-e", "floating-point", "-t", "raw", raw.getFullPathName() });
     return readRawFloats(raw);
+}
+
+// The file resampled by sox to the rate, as a WAV beside it.
+inline juce::File soxResampled(const test::TempFolder& dir, const juce::File& in, double rate)
+{
+    const juce::File out = dir.child(in.getFileNameWithoutExtension() + "-" + juce::String(rate, 0) + ".wav");
+    runTool({ "sox", "-V1", in.getFullPathName(), "-r", juce::String(rate, 0), out.getFullPathName() });
+    return out;
 }
 
 // espeak-ng speaking phonemes (e.g. "[[i::::]]") slowly at an espeak pitch 0..99 in a voice, as a WAV.
@@ -117,6 +127,61 @@ inline std::vector<PitchTracker::Frame> analyse(VoiceAnalyser& a, const std::vec
     a.pushSamples(s.data(), static_cast<int>(s.size()), frames);
     return frames;
 }
+
+// aubiopitch's yinfft pitches of a file: (time of the hop's start, MIDI note) per hop of 256,
+// confidence above 0.8.
+inline std::vector<std::pair<double, double>> aubioPitches(const juce::File& wav, bool& ok)
+{
+    const auto lines = juce::StringArray::fromLines(runTool({ "aubiopitch", "-i", wav.getFullPathName(), "-p", "yinfft", "-H", "256",
+                                                             "-B", "2048", "-u", "midi", "-l", "0.8" }, &ok));
+    std::vector<std::pair<double, double>> reference;
+    for (const auto& line : lines)
+    {
+        const auto parts = juce::StringArray::fromTokens(line, " ", "");
+        if (parts.size() >= 2 && parts[1].getDoubleValue() > 20.0)
+            reference.push_back({ parts[0].getDoubleValue(), parts[1].getDoubleValue() });
+    }
+    return reference;
+}
+
+// Confident frames beside the nearest aubio pitch: octave errors counted, other differences
+// (semitones) kept.
+struct AubioComparison
+{
+    int compared = 0, octaveErrors = 0;
+    std::vector<double> differences;
+
+    // Frames of a signal beside aubiopitch on the file of it at the rate; false when aubio failed.
+    bool addAgainst(const std::vector<PitchTracker::Frame>& frames, const juce::File& wavAtRate, double rate)
+    {
+        bool ok = false;
+        const auto reference = aubioPitches(wavAtRate, ok);
+        add(frames, reference, rate);
+        return ok;
+    }
+
+    void add(const std::vector<PitchTracker::Frame>& frames, const std::vector<std::pair<double, double>>& reference, double rate)
+    {
+        for (const auto& f : frames)
+        {
+            if (f.pitch <= 0.0f || f.clarity < 0.8f)
+                continue;
+            // aubio stamps a hop by its start; compare with the reference nearest the window's centre.
+            const double t = (static_cast<double>(f.samplePos) + 512.0) / rate;
+            const auto near = std::min_element(reference.begin(), reference.end(), [t](const auto& x, const auto& y) {
+                return std::abs(x.first - t) < std::abs(y.first - t);
+            });
+            if (near == reference.end() || std::abs(near->first - t) > 0.01)
+                continue;
+            const double d = f.pitch - near->second;
+            ++compared;
+            if (std::abs(std::abs(d) - 12.0) < 1.5)
+                ++octaveErrors;
+            else
+                differences.push_back(std::abs(d));
+        }
+    }
+};
 
 inline double median(std::vector<double> v)
 {

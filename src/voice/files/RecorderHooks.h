@@ -1,0 +1,41 @@
+#pragma once
+
+// How a file player meets the input recorder, without this folder depending on the recorder's
+// audio-device layer: FileSourceFor<InputRecorder::FileSource> is the recorder's file hook over a
+// player, and chainSettingsOf(recorder) copies the live chain's settings for an offline analysis.
+
+#include "voice/files/OfflineChain.h"
+#include "voice/files/VoiceFilePlayer.h"
+
+namespace tq
+{
+
+template <typename FileSource>
+class FileSourceFor final : public FileSource
+{
+public:
+    explicit FileSourceFor(VoiceFilePlayer& p) noexcept : player(p) {}
+    int readFileBlock(float* dest, int numSamples) noexcept override { return player.readFileBlock(dest, numSamples); }
+    bool isFileMonitorMuted() const noexcept override { return player.isFileMonitorMuted(); }
+
+private:
+    VoiceFilePlayer& player;
+};
+
+// The recorder must outlive the analysis job (it copies its analyser settings when it starts).
+// The dynamics curve stays the identity until the recorder lets it be read.
+template <typename Recorder>
+OfflineChainSettings chainSettingsOf(const Recorder& r)
+{
+    OfflineChainSettings s;
+    s.gainDb = r.gainDb.load();
+    s.autoGain = r.autoGain.load();
+    s.appliedGainDb = r.appliedGainDb.load();
+    s.hpfHz = r.hpfHz.load();
+    s.lpfHz = r.lpfHz.load();
+    s.curveEnabled = r.curveEnabled.load();
+    s.applyFormantSettings = [&r](VoiceAnalyser& a) { r.applyFormantSettings(a); };
+    return s;
+}
+
+}  // namespace tq
