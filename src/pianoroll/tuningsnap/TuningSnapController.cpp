@@ -390,6 +390,13 @@ MtsEspClient* TuningSnapController::getMtsClient()
     return mts.get();
 }
 
+void TuningSnapController::setMtsClientFactory (std::function<std::unique_ptr<MtsEspClient>()> factory)
+{
+    b.makeMtsClient = std::move (factory);
+    mts.reset();
+    mtsMade = false;
+}
+
 bool TuningSnapController::mtsMasterRuns()
 {
     auto* client = getMtsClient();

@@ -127,6 +127,8 @@ public:
 
     // ---- MTS-ESP ----
     MtsEspClient* getMtsClient();
+    // Replaces the client (made again on next use) by what the factory makes.
+    void setMtsClientFactory (std::function<std::unique_ptr<MtsEspClient>()> factory);
     bool mtsMasterRuns();
     juce::String mtsScaleName();
     void pollMtsEspRetuning();

@@ -214,7 +214,7 @@ TEST_F (TuningSnapTest, RetuneHintsWithoutUndo)
         EXPECT_EQ (seq.getUndoDepth(), 0) << k.hint;
         ASSERT_EQ (hints.size(), 1) << k.hint;
         EXPECT_EQ (hints[0], k.hint);
-        EXPECT_EQ (oldCount, k.tuning >= 999 ? 7 : oldCount) << "the count is kept";
+        EXPECT_EQ (oldCount, 7) << "the count is kept";
     }
 
     // An N-EDO grid without a matching tuning switches snap on and only hints.

@@ -1,0 +1,223 @@
+// Tuning Snap in a roll: a drawn note lands on the tuning, the MTS-ESP master is followed by the
+// roll's timer, the modal's layout, painting and presses, and the conform question.
+
+#include "pianoroll/input/press/RollPressFixture.h"
+
+#include "app/AppSettings.h"
+#include "support/PointBuilders.h"
+#include "tuning/TuningLibrary.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+
+namespace tq::test
+{
+namespace
+{
+
+constexpr double kJustThird = -0.1368628613516;
+
+class RollTuningSnapTest : public RollPressTest
+{
+protected:
+    void SetUp() override
+    {
+        RollPressTest::SetUp();
+        savedScale = AppSettings::getInstance().getUiScalePercent();
+    }
+    void TearDown() override
+    {
+        AppSettings::getInstance().setUiScalePercent (savedScale);
+        RollPressTest::TearDown();
+    }
+
+    // Open as the roll's paint does it: the count taken once, then the modal drawn.
+    void openModal()
+    {
+        roll->tuningSnapOpen = true;
+        roll->oldTuningNoteCount = roll->countNotesOnOldTuning();
+        paintModal();
+    }
+
+    juce::Image paintModal()
+    {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        roll->paintSlots[PaintSlot::tuningSnapModal](g);
+        return image;
+    }
+
+    const TuningSnapModalLayout& layout() const { return roll->tuningSnapUi.layout; }
+
+    bool pressModal (juce::Rectangle<float> r) { return roll->pressTuningSnapModal (pointer (r.getCentre())); }
+
+    int savedScale = 100;
+};
+
+TEST_F (RollTuningSnapTest, ADrawnNoteGetsItsTwoPitchPoints)
+{
+    addNote (60, 6.0, 2.0);
+    roll->tuneSnapOn = true;
+    roll->tuneSnapIdx = 0;  // 5-Limit Major
+    roll->refreshMtsEspStatus();
+    roll->tool = kToolPencil;
+    pressAt ({ roll->beatToX (6.25), roll->noteNumberToY (64) + roll->getRowHeight() * 0.5f });
+    const auto notes = seq.getNotes();
+    const auto drawn = std::find_if (notes.begin(), notes.end(), [] (const NoteData& n) { return n.nn == 64; });
+    ASSERT_NE (drawn, notes.end());
+    ASSERT_EQ (drawn->PP.size(), 2u);
+    for (const auto& p : drawn->PP)
+        EXPECT_NEAR (p.p, kJustThird, 1e-9);
+}
+
+TEST_F (RollTuningSnapTest, MasterChangeIsPickedUpWithinEightTicks)
+{
+    void* lib = dlopen (TQ_FAKE_MTS, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (lib, nullptr);
+    const auto reset = reinterpret_cast<void (*)()> (dlsym (lib, "fake_mts_reset"));
+    const auto setMaster = reinterpret_cast<void (*) (bool)> (dlsym (lib, "fake_mts_set_master"));
+    const auto setName = reinterpret_cast<void (*) (const char*)> (dlsym (lib, "fake_mts_set_scale_name"));
+    const auto setHz = reinterpret_cast<void (*) (int, double)> (dlsym (lib, "fake_mts_set_frequency"));
+    reset();
+    auto& c = roll->tuningSnapControl();
+    c.setMtsClientFactory ([] { return std::make_unique<LibMtsClient> (TQ_FAKE_MTS); });
+
+    roll->tuneSnapOn = true;
+    roll->tuneSnapIdx = kFollowMtsEsp;
+    roll->refreshMtsEspStatus();
+    EXPECT_FALSE (roll->tuningView.valid) << "no master";
+    EXPECT_EQ (c.mtsScaleName(), "");
+
+    setMaster (true);
+    setName ("Ptolemy");
+    roll->refreshMtsEspStatus();
+    EXPECT_TRUE (roll->tuningView.valid);
+    EXPECT_EQ (roll->tuningView.tuning.name, "MTS-ESP: Ptolemy");
+
+    setHz (64, 440.0 * std::pow (2.0, (64 - 69) / 12.0) * std::pow (2.0, -0.14 / 12.0));
+    int ticks = 0;
+    while (ticks < 8 && std::abs (roll->tuningView.tuning.noteTable[64] - (64 - 0.14)) > 1e-6)
+    {
+        roll->timerCallback();
+        ++ticks;
+    }
+    EXPECT_NEAR (roll->tuningView.tuning.noteTable[64], 64 - 0.14, 1e-6) << "after " << ticks << " ticks";
+    c.setMtsClientFactory ({});
+    dlclose (lib);
+}
+
+TEST_F (RollTuningSnapTest, ModalHeightsAtBothScales)
+{
+    struct Case
+    {
+        int scalePercent;
+        int divisions;
+        int tuning;
+        float fixed;  // the modal's height less the list's, in units
+    };
+    const Case cases[] = {
+        { 100, 12, 0, 296.0f },
+        { 200, 12, 0, 296.0f },
+        { 100, 19, 0, 296.0f + 22.0f },           // a 12-note tuning on 19 divisions: the hint row
+        { 100, 19, kFollowMtsEsp, 354.0f },       // a mismatch in MTS mode
+    };
+    roll->setSize (1200, 1000);
+    for (const auto& k : cases)
+    {
+        AppSettings::getInstance().setUiScalePercent (k.scalePercent);
+        const float s = k.scalePercent / 100.0f;
+        roll->edoDivisions = k.divisions;
+        roll->tuneSnapIdx = k.tuning;
+        roll->tuneSnapOn = true;
+        openModal();
+        const auto& L = layout();
+        EXPECT_NEAR (L.panel.getHeight() - L.listViewport.getHeight(), k.fixed * s, 0.01f) << k.scalePercent << " " << k.divisions;
+        EXPECT_NEAR (L.panel.getWidth(), 380.0f * s, 0.01f);
+        EXPECT_EQ (L.edoChips.size(), 9u);
+        EXPECT_GE (L.presetRows.size(), static_cast<size_t> (TuningLibrary::numPresets));
+    }
+}
+
+TEST_F (RollTuningSnapTest, ChipsShowTheDivisionAndRowsAreHitOnlyWhereVisible)
+{
+    roll->setSize (1200, 700);
+    roll->edoDivisions = 31;
+    openModal();
+    // The selected chip is filled with the accent; the others stay dark.
+    const auto image = paintModal();
+    const auto brightness = [&image] (juce::Rectangle<float> r)
+    { return image.getPixelAt (static_cast<int> (r.getX() + 3), static_cast<int> (r.getY() + 3)).getBrightness(); };
+    const auto& chips = layout().edoChips;
+    EXPECT_GT (brightness (chips[5].first), brightness (chips[4].first) + 0.05f);
+    EXPECT_EQ (chips[5].second, 31);
+    EXPECT_EQ (chips[8].second, -1);
+
+    // A chip press changes the division; the conform question follows only when notes exist.
+    ASSERT_TRUE (pressModal (chips[2].first));
+    EXPECT_EQ (roll->edoDivisions, 19);
+    EXPECT_EQ (roll->tuningSnapUi.conformDialog, nullptr);
+    addNote (61, 0, 1);
+    ASSERT_TRUE (pressModal (layout().edoChips[0].first));
+    EXPECT_EQ (roll->edoDivisions, 12);
+    ASSERT_NE (roll->tuningSnapUi.conformDialog, nullptr);
+
+    // Scrolled by a row and a half: the first row is gone, the second only partly there.
+    roll->hover.scrolls.tuningListScroll = 22.0f + 26.0f + 22.0f + 26.0f + 13.0f;
+    paintModal();
+    const auto& rows = layout().presetRows;
+    const auto viewport = layout().listViewport;
+    EXPECT_TRUE (rows[0].isEmpty());
+    EXPECT_GT (rows[1].getHeight(), 0.0f);
+    EXPECT_LT (rows[1].getHeight(), 26.0f);
+    for (const auto& r : rows)
+        if (! r.isEmpty())
+            EXPECT_TRUE (viewport.contains (r)) << r.toString();
+}
+
+TEST_F (RollTuningSnapTest, PressesSwitchChooseAndClose)
+{
+    roll->setSize (1200, 1000);
+    roll->tuneSnapOn = false;
+    openModal();
+    ASSERT_TRUE (pressModal (layout().snapRow));
+    EXPECT_TRUE (roll->tuneSnapOn);
+    paintModal();
+    ASSERT_TRUE (pressModal (layout().presetRows[14]));
+    EXPECT_EQ (roll->tuneSnapIdx, 14);
+    EXPECT_EQ (roll->tuningView.tuning.name, "Werckmeister III");
+    paintModal();
+    ASSERT_TRUE (pressModal (layout().scaleKey));
+    EXPECT_EQ (roll->tuneRootSrc, 1);
+    paintModal();
+    EXPECT_TRUE (layout().mtsRow.isEmpty()) << "no master: the row takes no press";
+    ASSERT_TRUE (pressModal (layout().closeButton));
+    EXPECT_FALSE (roll->tuningSnapOpen);
+
+    openModal();
+    EXPECT_TRUE (roll->pressTuningSnapModal (pointer ({ 2.0f, 2.0f })));
+    EXPECT_FALSE (roll->tuningSnapOpen) << "a press outside the panel closes it";
+    EXPECT_FALSE (roll->pressTuningSnapModal (pointer ({ 2.0f, 2.0f })));
+}
+
+TEST_F (RollTuningSnapTest, RetuneButtonLabelAndResetTakeOneUndo)
+{
+    roll->setSize (1200, 1000);
+    roll->tuneSnapOn = false;
+    seq.addNoteCopy ([] {
+        auto n = makeNote (64, 0, 1);
+        n.PP = tq::testing::pitchCurve ({ { 0, 0.31 }, { 1, 0.31 } });
+        return n;
+    }());
+    roll->refreshNoteCache();
+    openModal();
+    EXPECT_EQ (roll->oldTuningNoteCount, 1);
+    const int before = undoDepth();
+    ASSERT_TRUE (pressModal (layout().retuneButton));
+    EXPECT_EQ (undoDepth(), before + 1);
+    EXPECT_EQ (roll->oldTuningNoteCount, 0);
+    EXPECT_NEAR (seq.getNotes().front().PP.front().p, 0.0, 1e-12);
+}
+
+} // namespace
+} // namespace tq::test
