@@ -52,6 +52,7 @@ public:
         int index = 0;
     };
     const std::vector<Preset>& currentPresets() const;
+    int customTab() const { return categories.indexOf ("Custom"); }
     juce::Rectangle<float> presetRowBounds (int row) const;
     juce::Rectangle<float> tabBounds (int tab) const;
 
@@ -81,7 +82,6 @@ public:
 private:
     bool draggingTitle = false;
     bool chosenRootDependent() const;
-    int customTab() const { return categories.indexOf ("Custom"); }
     void afterLibraryChange();
 };
 
