@@ -334,7 +334,10 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     if (n >= 1 && (! tuneSnapOn || blocked))
         label = "RESET " + juce::String (n) + " " + (edo ? "TO " + juce::String (edoDivisions) + "-EDO" : juce::String ("TO 12-TET"));
     else if (blocked)
-        label = "RETUNE NOTES", disabled = true;
+    {
+        label = "RETUNE NOTES";
+        disabled = true;
+    }
     else
         label = "RETUNE " + (n > 0 ? juce::String (n) + " " : juce::String()) + (n == 1 ? "NOTE" : "NOTES");
     drawModalActionButton (k, L.retuneButton, label);

@@ -9,6 +9,7 @@
 #include "tuning/NoteCoverage.h"
 #include "tuning/Retuning.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq

@@ -219,5 +219,84 @@ TEST_F (RollTuningSnapTest, RetuneButtonLabelAndResetTakeOneUndo)
     EXPECT_NEAR (seq.getNotes().front().PP.front().p, 0.0, 1e-12);
 }
 
+TEST_F (RollTuningSnapTest, ChooserCompletionsAndTheirHints)
+{
+    for (const auto& f : TuningLibrary::getTuningsFolder().findChildFiles (juce::File::findFiles, false))
+        f.deleteFile();
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tq-snap-import");
+    dir.createDirectory();
+    const auto file = [&dir] (const char* name, const char* text)
+    {
+        auto f = dir.getChildFile (name);
+        f.replaceWithText (text);
+        return f;
+    };
+    struct Case
+    {
+        juce::File chosen;
+        juce::String hint;  // empty: nothing happens
+        bool selects;
+    };
+    const Case cases[] = {
+        { file ("fifths.scl", "fifths\n2\n701.955\n2/1\n"), "Tuning Snap: fifths  (3 notes)", true },
+        { file ("my.map.kbm", "12\n0\n127\n60\n69\n432\n12\n"),
+          "Keyboard map: 1/1 on C5, A5 = 432.00 Hz (rows snap to the nearest degree; the key-by-key map is not used)", true },
+        { file ("empty.scl", "! nothing\n"), "Not a readable Scala file: empty.scl", false },
+        { file ("five.kbm", "12\n0\n127\n60\n69\n"), "Not a readable keyboard map: five.kbm", false },
+        { dir, "", false },
+        { juce::File(), "", false },
+    };
+    for (const auto& k : cases)
+    {
+        roll->hintText = {};
+        roll->tuneSnapOn = false;
+        roll->tuneSnapIdx = 0;
+        roll->loadChosenTuningFile (k.chosen);
+        EXPECT_EQ (roll->hintText, k.hint) << k.chosen.getFullPathName();
+        EXPECT_EQ (roll->tuneSnapOn, k.selects);
+        if (k.selects)
+        {
+            EXPECT_GE (roll->tuneSnapIdx, TuningLibrary::numPresets);
+            EXPECT_TRUE (roll->tuningView.valid);
+        }
+    }
+    EXPECT_EQ (roll->tuningView.tuning.kbmName, "my.map");
+    dir.deleteRecursively();
+}
+
+TEST_F (RollTuningSnapTest, InlineReferenceEditorActsOnce)
+{
+    struct Case
+    {
+        const char* typed;
+        int how;  // 0 Return then focus loss, 1 Escape, 2 focus loss
+        double expected;
+    };
+    const Case cases[] = { { "441.5", 0, 441.5 }, { "441.5", 1, 440.0 }, { "1000", 2, 480.0 }, { "0", 0, 440.0 } };
+    for (const auto& k : cases)
+    {
+        roll->tuneSnapHz = 440.0;
+        roll->openReferenceValueEditor();
+        auto* editor = roll->tuningSnapUi.referenceValueEditor.get();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getText(), "440.0");
+        editor->setText (k.typed, false);
+        if (k.how == 0)
+        {
+            editor->onReturnKey();
+            editor->setText ("400", false);
+            editor->onFocusLost();  // the focus loss that hiding causes does nothing
+        }
+        else if (k.how == 1)
+            editor->onEscapeKey();
+        else
+            editor->onFocusLost();
+        EXPECT_DOUBLE_EQ (roll->tuneSnapHz, k.expected) << k.typed << " " << k.how;
+        EXPECT_FALSE (editor->isVisible());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (roll->tuningSnapUi.referenceValueEditor, nullptr);
+    }
+}
+
 } // namespace
 } // namespace tq::test
