@@ -238,7 +238,7 @@ TEST_F (RollTuningSnapTest, ChooserCompletionsAndTheirHints)
         bool selects;
     };
     const Case cases[] = {
-        { file ("fifths.scl", "fifths\n2\n701.955\n2/1\n"), "Tuning Snap: fifths  (3 notes)", true },
+        { file ("fifths.scl", "fifths\n2\n701.955\n2/1\n"), "Tuning Snap: fifths  (2 notes)", true },
         { file ("my.map.kbm", "12\n0\n127\n60\n69\n432\n12\n"),
           "Keyboard map: 1/1 on C5, A5 = 432.00 Hz (rows snap to the nearest degree; the key-by-key map is not used)", true },
         { file ("empty.scl", "! nothing\n"), "Not a readable Scala file: empty.scl", false },
