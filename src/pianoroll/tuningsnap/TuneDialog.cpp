@@ -239,15 +239,15 @@ void TuneDialog::importChosenFile (const juce::File& file)
     if (file == juce::File() || ! file.existsAsFile())
         return;
     const auto t = Tuning::fromScalaFile (file);
-    TuningLibrary::writeTuningFile (t);
+    const auto written = TuningLibrary::writeTuningFile (t);
     afterLibraryChange();
-    for (size_t i = 0; i < allTunings.size(); ++i)
-        if (allTunings[i].name == t.name)
-        {
+    // The imported tuning is chosen by the file written, whatever other tuning shares its name.
+    for (size_t i = builtInTunings.size(); i < allTunings.size(); ++i)
+        if (written.written && allTunings[i].userFile == written.file)
             selectedTuning = static_cast<int> (i);
-            break;
-        }
     rebuildNoteList();
+    if (! written.written)
+        noteList.setText ("Couldn't save tuning " + t.name + "\n", false);
     resized();
     repaint();
 }

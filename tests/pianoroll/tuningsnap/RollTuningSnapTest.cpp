@@ -4,6 +4,8 @@
 #include "pianoroll/input/press/RollPressFixture.h"
 
 #include "app/AppSettings.h"
+#include "editor/dialogs/ConfirmDialog.h"
+#include "pianoroll/core/RollMouseEvents.h"
 #include "support/PointBuilders.h"
 #include "tuning/TuningLibrary.h"
 
@@ -157,10 +159,23 @@ TEST_F (RollTuningSnapTest, ChipsShowTheDivisionAndRowsAreHitOnlyWhereVisible)
     ASSERT_TRUE (pressModal (chips[2].first));
     EXPECT_EQ (roll->edoDivisions, 19);
     EXPECT_EQ (roll->tuningSnapUi.conformDialog, nullptr);
-    addNote (61, 0, 1);
+    auto off = makeNote (61, 0, 1);
+    off.mp = 0.3;
+    const int id = seq.addNoteCopy (off);
+    roll->refreshNoteCache();
     ASSERT_TRUE (pressModal (layout().edoChips[0].first));
     EXPECT_EQ (roll->edoDivisions, 12);
-    ASSERT_NE (roll->tuningSnapUi.conformDialog, nullptr);
+    auto* question = dynamic_cast<ConfirmDialog*> (roll->tuningSnapUi.conformDialog.get());
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->title, "Grid changed to 12-TET");
+    EXPECT_EQ (question->getBounds(), roll->getLocalBounds());
+    // "Conform notes" clicked: one undo step, the note on the grid, the question gone.
+    const int before = undoDepth();
+    question->mouseDown (rollMouseEvent (*question, question->getConfirmButtonBounds().getCentreX(),
+                                         question->getConfirmButtonBounds().getCentreY()));
+    EXPECT_EQ (undoDepth(), before + 1);
+    EXPECT_DOUBLE_EQ (cached (id).mp, 0.0);
+    EXPECT_EQ (roll->tuningSnapUi.conformDialog, nullptr);
 
     // Scrolled by a row and a half: the first row is gone, the second only partly there.
     roll->hover.scrolls.tuningListScroll = 22.0f + 26.0f + 22.0f + 26.0f + 13.0f;
@@ -212,11 +227,26 @@ TEST_F (RollTuningSnapTest, RetuneButtonLabelAndResetTakeOneUndo)
     roll->refreshNoteCache();
     openModal();
     EXPECT_EQ (roll->oldTuningNoteCount, 1);
+    // The amber notice and ring show between the reference row and the buttons.
+    const auto amberIn = [this] (const juce::Image& image)
+    {
+        const auto& L = layout();
+        int count = 0;
+        for (int y = static_cast<int> (L.referenceBox.getBottom()); y < static_cast<int> (L.retuneButton.getBottom()); ++y)
+            for (int x = static_cast<int> (L.panel.getX()); x < static_cast<int> (L.panel.getRight()); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                count += c.getRed() > 200 && c.getGreen() > 140 && c.getGreen() < 215 && c.getBlue() < 90 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT (amberIn (paintModal()), 0);
     const int before = undoDepth();
     ASSERT_TRUE (pressModal (layout().retuneButton));
     EXPECT_EQ (undoDepth(), before + 1);
     EXPECT_EQ (roll->oldTuningNoteCount, 0);
     EXPECT_NEAR (seq.getNotes().front().PP.front().p, 0.0, 1e-12);
+    EXPECT_EQ (amberIn (paintModal()), 0);
 }
 
 TEST_F (RollTuningSnapTest, ChooserCompletionsAndTheirHints)

@@ -203,7 +203,9 @@ TEST_F (TuneDialogTest, ImportSelectsByNameAndDeleteAsksFirst)
 {
     dialog->importChosenFile (writeScala ("Pythagorean"));
     EXPECT_EQ (dialog->categories[dialog->selectedCategory], "Custom");
-    EXPECT_EQ (dialog->selectedTuning, 12) << "a built-in of the same name wins";
+    ASSERT_GE (dialog->selectedTuning, static_cast<int> (dialog->builtInTunings.size()))
+        << "the imported file is chosen, not the built-in of the same name";
+    EXPECT_EQ (dialog->getChosenTuning().name, "Pythagorean");
 
     dialog->importChosenFile (writeScala ("Fifths only"));
     ASSERT_EQ (dialog->userTunings.size(), 2u);
@@ -250,6 +252,28 @@ TEST_F (TuneDialogTest, WheelStopsAtTheListEndsAndThePaintMarksTheRow)
     const auto plain = dialog->presetRowBounds (2).toNearestInt();
     EXPECT_GT (image.getPixelAt (marked.getX() + 2, marked.getCentreY()).getBrightness(),
                image.getPixelAt (plain.getX() + 2, plain.getCentreY()).getBrightness() + 0.05f);
+}
+
+TEST_F (TuneDialogTest, LayoutFollowsTheUiScale)
+{
+    for (const int percent : { 100, 200 })
+    {
+        AppSettings::getInstance().setUiScalePercent (percent);
+        const float s = percent / 100.0f;
+        dialog->setSize (static_cast<int> (460 * s), static_cast<int> (480 * s));
+        dialog->resized();
+        EXPECT_EQ (dialog->tabRowY, static_cast<int> (48 * s));
+        EXPECT_FLOAT_EQ (dialog->presetRowBounds (0).getHeight(), static_cast<float> (static_cast<int> (24 * s)));
+        EXPECT_EQ (dialog->applyButton.getBounds(),
+                   juce::Rectangle<int> (dialog->getWidth() - static_cast<int> (206 * s) - static_cast<int> (12 * s),
+                                         dialog->getHeight() - static_cast<int> (46 * s), static_cast<int> (100 * s),
+                                         static_cast<int> (32 * s)));
+        const auto image = paintOf (*dialog);
+        const auto tab = dialog->tabBounds (dialog->selectedCategory).toNearestInt();
+        const auto other = dialog->tabBounds (dialog->selectedCategory == 0 ? 1 : 0).toNearestInt();
+        EXPECT_NE (image.getPixelAt (tab.getX() + 3, tab.getY() + 3), image.getPixelAt (other.getX() + 3, other.getY() + 3));
+    }
+    AppSettings::getInstance().setUiScalePercent (100);
 }
 
 } // namespace
