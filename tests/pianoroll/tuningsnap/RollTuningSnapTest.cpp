@@ -186,8 +186,12 @@ TEST_F (RollTuningSnapTest, ChipsShowTheDivisionAndRowsAreHitOnlyWhereVisible)
     EXPECT_GT (rows[1].getHeight(), 0.0f);
     EXPECT_LT (rows[1].getHeight(), 26.0f);
     for (const auto& r : rows)
+    {
         if (! r.isEmpty())
+        {
             EXPECT_TRUE (viewport.contains (r)) << r.toString();
+        }
+    }
 }
 
 TEST_F (RollTuningSnapTest, PressesSwitchChooseAndClose)

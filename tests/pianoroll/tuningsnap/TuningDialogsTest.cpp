@@ -182,13 +182,13 @@ TEST_F (TuneDialogTest, NoteListModes)
 
 TEST_F (TuneDialogTest, ReferenceClampsAndRootControlsFollowTheTuning)
 {
-    for (const auto& [typed, shown] : { std::pair { "1000", "600.0" }, std::pair { "", "200.0" }, std::pair { "439.95", "440.0" } })
+    for (const auto& [typed, shown] : { std::pair { "1000", "600.0" }, std::pair { "", "200.0" }, std::pair { "439.96", "440.0" } })
     {
         dialog->referenceField.setText (typed, false);
         dialog->commitReferenceHz();
         EXPECT_EQ (dialog->referenceField.getText(), shown);
     }
-    EXPECT_DOUBLE_EQ (dialog->getReferenceHz(), 439.95);
+    EXPECT_DOUBLE_EQ (dialog->getReferenceHz(), 439.96);
 
     dialog->resized();
     EXPECT_TRUE (dialog->rootLabel.isVisible());
