@@ -175,8 +175,7 @@ bool TuningSnapController::nearestTuningPitch (NoteSequence& seq, int noteId, co
     if (static_cast<int> (cents.size()) != n)
         return false;
 
-    const auto copy = seq.getNotes();
-    const auto* found = findIn (copy, noteId);
+    const auto* found = seq.findNote (noteId);
     if (found == nullptr)
         return false;
     const NoteData note = *found;
@@ -322,12 +321,18 @@ void TuningSnapController::snapOverlappingNotes (double start, double end, const
         return;
     if (*b.rootSource == static_cast<int> (TuningRootSource::ScaleKey) && *b.scaleRoot >= 0)
         return;
+    // Each snap sees the notes snapped before it: the working copy takes each result back.
     auto& seq = *b.sequence;
-    for (const auto& n : seq.getNotes())
+    auto work = seq.getNotes();
+    for (size_t i = 0; i < work.size(); ++i)
     {
+        const auto& n = work[i];
         if (skip.count (n.id) != 0 || ! (n.start < end && n.start + n.len > start) || ! coverage::isFlat (n))
             continue;
-        nearestTuningPitch (seq, n.id, seq.getNotes(), -1, nullptr);
+        const int id = n.id;
+        if (nearestTuningPitch (seq, id, work, -1, nullptr))
+            if (const auto* now = seq.findNote (id))
+                work[i] = *now;
     }
 }
 
