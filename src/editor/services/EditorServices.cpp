@@ -68,6 +68,9 @@ void TonquillAudioProcessorEditor::installServiceHooks()
         onSyncNavigationPanels = [this] { syncNavigationPanels(); };
     if (! onWriteWindowReport)
         onWriteWindowReport = [this] { copyWindowReport (this); };
+    // A restored sketch brings its Tuning Snap tuning back into force.
+    if (! onRefreshMtsEspStatus)
+        onRefreshMtsEspStatus = [this] { roll.refreshMtsEspStatus(); };
     // Pages and folders open through xdg-open without a shell.
     if (! headerActions.openWebPage)
         headerActions.openWebPage = [] (const juce::URL& url) { platform::openWebAddress (url.toString (true)); };

@@ -89,6 +89,7 @@
 #include "pianoroll/commands/RollNoteDialogsState.h"
 #include "pianoroll/modals/settings/RollSettingsModalsState.h"
 #include "pianoroll/seams/RollPanelDragDispatch.h"
+#include "pianoroll/tuningsnap/RollTuningSnapState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -366,6 +367,19 @@ public:
     void snapPitchPointToTuning (int noteId, int pointIndex);
     void snapDraggedPointToTuning();
     void snapPointsToTuning (const std::set<std::pair<int, int>>& points);
+    // ---- tuningsnap/: the Tuning Snap feature (RollTuningSnapInstall.cpp, RollTuningSnapModal.cpp)
+    void installTuningSnap();
+    TuningSnapController& tuningSnapControl() { return *tuningSnapUi.controller; }
+    void refreshMtsEspStatus();
+    void promptConformOnGridChange();
+    void openCustomDivisionDialog();
+    void launchScalaFileChooser();
+    void loadChosenTuningFile (const juce::File& file);
+    void showTuningSnapValueEditor();
+    void openReferenceValueEditor();
+    void finishReferenceEdit (bool commit);
+    void drawTuningSnapModal (juce::Graphics& g);
+    bool pressTuningSnapModal (const RollPointer& p);
     void closeJoinSettingsDialog();
     void closeScopeWindow (RollScopeWindow* scope);
     void postCloseJoinSettingsDialog();

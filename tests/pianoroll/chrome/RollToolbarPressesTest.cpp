@@ -25,12 +25,15 @@ TEST_F (RollBandPressTest, ToolbarBandButtonsChangeTheirStateAndEmptyBandSwallow
     EXPECT_FALSE (roll->spaceBarDAW);
 
     // the Tuning Snap modal opens only where it is drawn
+    const auto modal = roll->paintSlots[PaintSlot::tuningSnapModal];
+    roll->paintSlots.fill (PaintSlot::tuningSnapModal, {});
     pressAt (t.tuning.getCentre());
     EXPECT_FALSE (roll->tuningSnapOpen);
     drawSlot (PaintSlot::tuningSnapModal);
     pressAt (t.tuning.getCentre());
     EXPECT_TRUE (roll->tuningSnapOpen);
     roll->tuningSnapOpen = false;
+    roll->paintSlots.fill (PaintSlot::tuningSnapModal, modal);
 
     pressAt (t.playbackGear.getCentre());
     EXPECT_TRUE (playbackSettings);

@@ -175,6 +175,8 @@ TEST_F (RollGridSettingsMenuTest, PitchDivisionsAskToConformOnlyWhenTheyChange)
 
 TEST_F (RollGridSettingsMenuTest, CustomDivisionIsDisabledWithoutTheDialog)
 {
+    EXPECT_TRUE (item (open(), 49).enabled) << "the roll's own division dialog";
+    roll->commandHooks.showPitchDivisionDialog = nullptr;
     const auto items = open();
     EXPECT_FALSE (item (items, 49).enabled);
     EXPECT_EQ (item (items, 49).text, "Custom...");

@@ -47,18 +47,18 @@ TEST_F (RollPointMenuTest, ItemsFollowTheSelection)
     };
     const std::vector<Case> cases = {
         { "the clicked point alone", {}, false, kToolPencil,
-          { "Delete Point#1", "-", "Set Pitch...#2", "Copy Pitch#3", "Paste Pitch#4 (off)", "Tune Points...#5 (off)", "Smooth#6" } },
+          { "Delete Point#1", "-", "Set Pitch...#2", "Copy Pitch#3", "Paste Pitch#4 (off)", "Tune Points...#5", "Smooth#6" } },
         { "one of two on two notes, no box", { { 0, 1 }, { 1, 0 } }, false, kToolPencil,
           { "Delete Point#1", "Delete the 2 selected points#2", "-", "Set Pitch...#3", "Copy Pitch#4", "Paste Pitch#5 (off)",
-            "Tune Points...#6 (off)", "Smooth#7" } },
+            "Tune Points...#6", "Smooth#7" } },
         { "two on one note, box", { { 0, 1 }, { 0, 3 } }, true, kToolPencil,
-          { "Delete 2 Points#1", "-", "Set Pitch...#2", "Copy Pitch#3", "Paste Pitch#4 (off)", "Tune Points...#5 (off)",
+          { "Delete 2 Points#1", "-", "Set Pitch...#2", "Copy Pitch#3", "Paste Pitch#4 (off)", "Tune Points...#5",
             "Smooth#6", "Add LFO...#7 (off)" } },
         { "three on one note, Point tool", { { 0, 1 }, { 0, 2 }, { 0, 3 } }, false, kToolPoint,
-          { "Delete 3 Points#1", "-", "Set Pitch...#2", "Copy Pitch#3", "Paste Pitch#4 (off)", "Tune Points...#5 (off)",
+          { "Delete 3 Points#1", "-", "Set Pitch...#2", "Copy Pitch#3", "Paste Pitch#4 (off)", "Tune Points...#5",
             "Smooth#6", "Add LFO...#7 (off)" } },
         { "an unselected point while others are", { { 0, 2 }, { 0, 3 } }, true, kToolPoint,
-          { "Delete Point#1", "-", "Set Pitch...#2", "Copy Pitch#3", "Paste Pitch#4 (off)", "Tune Points...#5 (off)", "Smooth#6",
+          { "Delete Point#1", "-", "Set Pitch...#2", "Copy Pitch#3", "Paste Pitch#4 (off)", "Tune Points...#5", "Smooth#6",
             "Add LFO...#7 (off)" } },
     };
     for (const auto& c : cases)

@@ -116,7 +116,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("setPitchModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressSetPitchModal (p); });
     add ("stretchBpmModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressStretchBpmModal (p); });
     add ("playbackSettingsModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressPlaybackSettings (p); });
-    add ("tuningSnapModal", Stage::modal, swallowWhile (&PianoRollEditor::tuningSnapOpen));
+    add ("tuningSnapModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressTuningSnapModal (p); });
     add ("mpeDefaultsModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressMpeDefaultsModal (p); });
     add ("mpeRecordModal", Stage::modal, swallowWhile (&PianoRollEditor::mpeRecordOpen));
     add ("aiConnectModal", Stage::modal, swallowWhile (&PianoRollEditor::aiConnectOpen));
