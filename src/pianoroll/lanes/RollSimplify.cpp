@@ -37,7 +37,7 @@ void showSimplifyDialog (PianoRollEditor& roll, std::unique_ptr<SimplifyDialog> 
     dialog->pointCount = points;
     dialog->removeBeziers = state.lastRemoveBeziers;
     dialog->roundToSemitone = state.lastRoundToSemitone;
-    dialog->onTargetChanged = std::move (preview);
+    dialog->onCountChange = std::move (preview);
     dialog->onApply = [finish] { finish (false); };
     dialog->onCancel = [finish] { finish (true); };
     dialog->setBounds (roll.simplifyDialogBounds());
@@ -47,7 +47,7 @@ void showSimplifyDialog (PianoRollEditor& roll, std::unique_ptr<SimplifyDialog> 
 
     const int t = initialSimplifyTarget (largest, state.lastTarget);
     state.dialog->targetCount = t;
-    state.dialog->onTargetChanged (t);
+    state.dialog->onCountChange (t);
 }
 
 } // namespace

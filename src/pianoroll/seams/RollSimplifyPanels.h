@@ -15,7 +15,7 @@ namespace tq
 {
 
 // The lane and expression Simplify panel. Its "Points" slider runs from 2 to maxCount; a
-// changed count or either option calls onTargetChanged; Apply or Enter calls onApply;
+// changed count or either option calls onCountChange; Apply or Enter calls onApply;
 // Cancel, its close button or Escape calls onCancel. It never closes itself.
 class SimplifyDialog : public juce::Component
 {
@@ -26,7 +26,7 @@ public:
     int pointCount = 0;
     bool removeBeziers = false;
     bool roundToSemitone = false;
-    std::function<void (int)> onTargetChanged;
+    std::function<void (int)> onCountChange;
     std::function<void()> onApply, onCancel;
 };
 
@@ -35,15 +35,15 @@ struct PitchSimplifyOptions
 {
     int mode = 0;
     double strength = 0.5;
-    bool flagA = true;          // the panel's first switch
-    double quantizeStep = 0.0;
-    bool flagB = false;         // the panel's second switch
-    double timeSnapReach = 0.0; // beats
-    double timeSnapGrid = 0.25; // beats
+    bool curveFit = true;     // the curve-fitting polish after the musical reduction
+    double pitchStep = 0.0;   // pitch quantum, semitones; 0 off
+    bool levelsOnly = false;  // quantize only held levels, inside the polish
+    double reach = 0.0;       // time-snap reach, beats; 0 no time snap
+    double grid = 0.25;       // time-snap grid, beats
     bool operator== (const PitchSimplifyOptions& o) const
     {
-        return mode == o.mode && strength == o.strength && flagA == o.flagA && quantizeStep == o.quantizeStep
-               && flagB == o.flagB && timeSnapReach == o.timeSnapReach && timeSnapGrid == o.timeSnapGrid;
+        return mode == o.mode && strength == o.strength && curveFit == o.curveFit && pitchStep == o.pitchStep
+               && levelsOnly == o.levelsOnly && reach == o.reach && grid == o.grid;
     }
 };
 
