@@ -49,6 +49,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installNoteCommands();
     installPointAndJoinCommands();
     installSettingsModals();
+    brushTool.install();
     setNoteDialogs ({});  // the panels' own factories
     startTimer (33);
 }

@@ -23,6 +23,7 @@
 #include "pianoroll/core/NoteCache.h"
 #include "pianoroll/core/RollOwnedListeners.h"
 #include "pianoroll/tools/RollChordAudition.h"
+#include "pianoroll/tools/RollBrushTool.h"
 #include "pianoroll/core/RollClock.h"
 #include "pianoroll/core/RollFold.h"
 #include "pianoroll/paint/notes/RollNotePassState.h"
@@ -285,6 +286,8 @@ public:
     void stepExpressionReveal();
     void stepCountIn();
     void stepPerformTake();
+    // Turns the Brush stroke into notes, one per leg between reversals (RollBrushStroke.cpp).
+    void commitBrushStroke();
     void finishPerformTake (double endBeat);
     void stepSegmentHold();
     void stepHostPlayhead();

@@ -5,6 +5,7 @@
 // callbacks, places them and closes them. With no factory set, no panel opens.
 
 #include "model/NoteData.h"
+#include "pianoroll/tools/PitchSimplifyOptions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,29 +29,6 @@ public:
     bool roundToSemitone = false;
     std::function<void (int)> onCountChange;
     std::function<void()> onApply, onCancel;
-};
-
-// The options of the pitch-curve reducer, copied whole between panels.
-struct PitchSimplifyOptions
-{
-    int mode = 0;
-    double strength = 0.5;
-    bool curveFit = true;     // the curve-fitting polish after the musical reduction
-    double pitchStep = 0.0;   // pitch quantum, semitones; 0 off
-    bool levelsOnly = false;  // quantize only held levels, inside the polish
-    double reach = 0.0;       // time-snap reach, beats; 0 no time snap
-    double grid = 0.25;       // time-snap grid, beats
-    bool operator== (const PitchSimplifyOptions& o) const
-    {
-        return mode == o.mode && strength == o.strength && curveFit == o.curveFit && pitchStep == o.pitchStep
-               && levelsOnly == o.levelsOnly && reach == o.reach && grid == o.grid;
-    }
-};
-
-struct PitchSimplifyStats
-{
-    int pointsBefore = 0, pointsAfter = 0;
-    double maxErrorCents = 0.0, rmsErrorCents = 0.0;
 };
 
 struct PitchSimplifyResult
