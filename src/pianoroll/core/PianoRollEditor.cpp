@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "pianoroll/tools/RollSimplifyPanelHooks.h"
 
 #include <cmath>
 
@@ -50,6 +51,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installPointAndJoinCommands();
     installSettingsModals();
     brushTool.install();
+    setSimplifyPanels (makeRollSimplifyHooks());
     setNoteDialogs ({});  // the panels' own factories
     startTimer (33);
 }
