@@ -51,6 +51,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installPointAndJoinCommands();
     installSettingsModals();
     brushTool.install();
+    performTool.install();
     setSimplifyPanels (makeRollSimplifyHooks());
     setNoteDialogs ({});  // the panels' own factories
     startTimer (33);

@@ -24,11 +24,11 @@ void RollBrushTool::install()
     roll.panelDrags.serve (RollPanelDrag::brushStroke, [this] (const RollPointer& p) { return drag (p); });
 }
 
-double RollBrushTool::pitchAt (float y) const
+double PianoRollEditor::pitchUnderPoint (float y) const
 {
-    const int n = roll.yToNoteNumber (y);
-    const float offset = y - roll.noteNumberToY (n) - 0.5f * roll.getRowHeight();
-    return n + roll.pixelsToPitchSpan (n, offset);
+    const int n = yToNoteNumber (y);
+    const float offset = y - noteNumberToY (n) - 0.5f * getRowHeight();
+    return n + pixelsToPitchSpan (n, offset);
 }
 
 bool RollBrushTool::press (const RollPointer& p)
@@ -85,7 +85,7 @@ bool RollBrushTool::press (const RollPointer& p)
     strokeActive = true;
     roll.setEditLane (14);
     stroke.clear();
-    const double pitch = pitchAt (y);
+    const double pitch = roll.pitchUnderPoint (y);
     stroke.push_back ({ roll.xToBeat (x), pitch });
     if (roll.processor != nullptr)
     {
@@ -105,7 +105,7 @@ RollDragResult RollBrushTool::drag (const RollPointer& p)
         return RollDragResult::pass;
     roll.autoScrollWhileDragging (p.position.x, p.position.y, false);
     const double beat = roll.xToBeat (p.position.x);
-    double pitch = pitchAt (p.position.y);
+    double pitch = roll.pitchUnderPoint (p.position.y);
     const bool lock = p.modifiers.isShiftDown() || p.globalModifiers.isRightButtonDown() || p.modifiers.isRightButtonDown();
     if (! stroke.empty() && lock)
         pitch = std::round (stroke.back().pitch);

@@ -49,9 +49,6 @@ public:
     void paintPanel (juce::Graphics& g);
     void paintPreview (juce::Graphics& g);
 
-    // The pitch under a roll point: continuous across rows, tuning rows included.
-    double pitchAt (float y) const;
-
     StrokePoints stroke;
     bool strokeActive = false;
     BrushPanelLayout layout;

@@ -169,15 +169,25 @@ RollReleaseResult RollRelease::panelsAndTools()
         roll.repaint();
     }
 
-    // the Perform capture: a last sample at the playhead, then the note
+    // the Perform capture: the audition ends; a take gets a last sample at the playhead, then its note
     auto& take = roll.timerState.take;
+    if (roll.tool == kToolPerform && (take.pending || take.recording))
+    {
+        auto& audition = roll.keysInput.previewNote;
+        if (roll.processor != nullptr && audition >= 0)
+        {
+            roll.sendRollMidi (juce::MidiMessage::noteOff (16, audition, static_cast<juce::uint8> (0)));
+            if (take.recording)
+                roll.sendRollMidi (juce::MidiMessage::pitchWheel (16, 8192));
+        }
+        audition = -1;
+        take.pending = false;
+    }
     if (roll.tool == kToolPerform && take.recording)
     {
         take.recording = false;
         const double playhead = roll.getPlayheadBeat();
-        const int row = roll.yToNoteNumber (y);
-        const double pitch = row + roll.pixelsToPitchSpan (row, roll.noteNumberToY (row) + roll.getRowHeight() / 2.0f - y);
-        take.samples.push_back ({ playhead, pitch, take.expressionValue });
+        take.samples.push_back ({ playhead, roll.pitchUnderPoint (y), take.expressionValue });
         double last = playhead;
         if (take.samples.size() >= 2)
         {
@@ -186,17 +196,12 @@ RollReleaseResult RollRelease::panelsAndTools()
             if (last < first - 0.5 && first < end)
                 take.samples.back().beat = last = end;
         }
-        const int nextId = roll.sequence->getNextNoteId();
-        roll.finishPerformTake (last);
-        if (roll.sequence->findNote (nextId) != nullptr)
-        {
-            roll.selectedNoteIds = { nextId };
-            roll.focusedNoteId = nextId;
-        }
+        roll.finishPerformTake (last, true);
         take.samples.clear();
         roll.refreshNoteCache();
-        roll.repaint();
     }
+    if (roll.tool == kToolPerform)
+        roll.repaint();
 
     // settings sliders outside the modals
     saveChangedSliderSettings (roll);
