@@ -52,6 +52,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installSettingsModals();
     brushTool.install();
     performTool.install();
+    traceTool.install();
     setSimplifyPanels (makeRollSimplifyHooks());
     setNoteDialogs ({});  // the panels' own factories
     startTimer (33);

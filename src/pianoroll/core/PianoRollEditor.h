@@ -25,6 +25,7 @@
 #include "pianoroll/tools/RollChordAudition.h"
 #include "pianoroll/tools/RollBrushTool.h"
 #include "pianoroll/tools/RollPerformTool.h"
+#include "pianoroll/tools/RollTraceTool.h"
 #include "pianoroll/core/RollClock.h"
 #include "pianoroll/core/RollFold.h"
 #include "pianoroll/paint/notes/RollNotePassState.h"

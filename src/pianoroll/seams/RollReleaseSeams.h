@@ -38,6 +38,7 @@ struct RollTracedNote
     double start = 0.0, length = 0.0, pitch = 60.0;
     int velocity = 100;
     std::vector<std::pair<double, double>> points;
+    double confidence = 1.0, extra = 0.0;  // the extractor's confidence and its further value
 };
 
 // The trace over the scan: whether one runs, the identities of the scan's colour snapshot at
@@ -52,6 +53,23 @@ public:
     virtual const void* currentSnapshot() const = 0;
     virtual std::vector<RollTracedNote> previewNotes() const = 0;
     virtual void endTrace() = 0;
+    // The merged note as a roll note (curve points as they are); empty points: a plain note.
+    virtual NoteData toNoteData (const RollTracedNote& merged) const
+    {
+        NoteData note;
+        note.nn = std::max (0, std::min (127, static_cast<int> (merged.pitch + (merged.pitch < 0 ? -0.5 : 0.5))));
+        note.start = merged.start;
+        note.len = merged.length;
+        note.vel = merged.velocity;
+        for (const auto& [t, v] : merged.points)
+        {
+            PitchPoint point;
+            point.t = t;
+            point.p = v + merged.pitch - note.nn;
+            note.PP.push_back (point);
+        }
+        return note;
+    }
 };
 
 

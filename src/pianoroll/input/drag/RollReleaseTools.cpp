@@ -418,6 +418,8 @@ RollTracedNote mergeTracedNotes (std::vector<RollTracedNote> notes)
     merged.start = first.start;
     merged.pitch = first.pitch;
     merged.velocity = first.velocity;
+    merged.confidence = first.confidence;
+    merged.extra = first.extra;
     double end = first.start;
     for (const auto& n : notes)
         end = std::max (end, n.start + n.length);
@@ -458,25 +460,21 @@ void RollRelease::traceCommit()
     else if (auto preview = trace.previewNotes(); ! preview.empty())
     {
         const auto merged = mergeTracedNotes (std::move (preview));
-        NoteData note;
-        note.nn = juce::jlimit (0, 127, static_cast<int> (std::lround (merged.pitch)));
-        note.start = merged.start;
-        note.len = merged.length;
-        note.vel = merged.velocity;
-        const double shiftToRow = merged.pitch - note.nn;
-        for (const auto& [t, v] : merged.points)
-        {
-            PitchPoint point;
-            point.t = t;
-            point.p = v + shiftToRow;
-            note.PP.push_back (point);
-        }
+        NoteData note = trace.toNoteData (merged);
         if (rs.traceSmoothing > 0.001f && note.PP.size() >= 3)
             note.PP = smoothTracedPoints (note.PP, 2.0 * rs.traceSmoothing);
         if (const double q = rs.traceQuantize; q > 0.001)
         {
             const double s = note.start, e = note.start + note.len;
-            const auto snap = [this] (double b) { return roll.timeSnapping ? roll.snapBeatToGrid (b) : b; };
+            const auto& groove = roll.grooveSettings;
+            const auto snap = [this, &groove] (double b)
+            {
+                if (! roll.timeSnapping)
+                    return b;
+                if (! groove.isActive())
+                    return roll.snapBeatToGrid (b);
+                return GrooveSettings::toGrooved (roll.snapBeatToGrid (GrooveSettings::toStraight (b, groove)), groove);
+            };
             const double s2 = snap (s);
             double e2 = snap (e);
             if (e2 <= s2)
