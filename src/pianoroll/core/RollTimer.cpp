@@ -418,7 +418,8 @@ void PianoRollEditor::stepPerformTake()
 
     if (! take.samples.empty() && beat < take.samples.back().beat - 0.5)
     {
-        finishPerformTake (getPlaybackEndBeat());
+        // a jump back without a loop (the playhead moved by hand) ends the take where it was
+        finishPerformTake (isLoopOn() ? getPlaybackEndBeat() : take.samples.back().beat);
         take.samples.clear();
         take.samples.push_back ({ beat, scaleSnapped (pitchUnderMouse()), take.expressionValue });
     }

@@ -193,7 +193,7 @@ RollReleaseResult RollRelease::panelsAndTools()
         {
             const double first = take.samples.front().beat;
             const double end = roll.getPlaybackEndBeat();
-            if (last < first - 0.5 && first < end)
+            if (last < first - 0.5 && roll.isLoopOn() && first < end)
                 take.samples.back().beat = last = end;
         }
         roll.finishPerformTake (last, true);
