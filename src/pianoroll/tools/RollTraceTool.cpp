@@ -106,7 +106,7 @@ void RollTraceTool::endTrace()
 
 NoteData RollTraceTool::toNoteData (const RollTracedNote& merged) const
 {
-    return extractor != nullptr ? extractor->toNoteData (merged) : RollTraceSeam::toNoteData (merged);
+    return extractor != nullptr ? extractor->toNoteData (merged) : tracedNoteToNoteData (merged);
 }
 
 void RollTraceTool::paintPreview (juce::Graphics& g)

@@ -27,7 +27,7 @@ public:
     }
     NoteData toNoteData (const RollTracedNote& merged) const override
     {
-        auto note = RollTraceSeam().toNoteData (merged);
+        auto note = tracedNoteToNoteData (merged);
         if (merged.confidence < 0.1)
         {
             note.customCol = true;

@@ -247,6 +247,7 @@ TEST_F (SimplifyPanelsTest, PointsPanelOnALaneAppliesAndCancels)
         CCPoint p;
         p.t = i;
         p.v = (i % 2) * 0.5;
+        p.hox = 0.2;
         points.push_back (p);
     }
     seq.setCCLanePoints (laneId, points);
@@ -270,8 +271,26 @@ TEST_F (SimplifyPanelsTest, PointsPanelOnALaneAppliesAndCancels)
         return size_t { 0 };
     };
     EXPECT_EQ (lanePoints(), 2u);
+    const auto laneHandles = [this, laneId]
+    {
+        double sum = 0.0;
+        for (const auto& l : seq.getCCLanes())
+            if (l.id == laneId)
+                for (const auto& q : l.points)
+                    sum += q.hox;
+        return sum;
+    };
+    // the whole list with "Remove Beziers": no handles either
+    panel->mouseDown (rollMouseEvent (*panel, static_cast<float> (panel->getWidth()), panel->hits.slider.getCentreY()));
+    panel->mouseUp (rollMouseEvent (*panel, static_cast<float> (panel->getWidth()), panel->hits.slider.getCentreY()));
+    EXPECT_EQ (lanePoints(), 10u);
+    EXPECT_GT (laneHandles(), 0.0);
+    click (*panel, panel->hits.removeBeziers.getCentre());
+    EXPECT_EQ (lanePoints(), 10u);
+    EXPECT_EQ (laneHandles(), 0.0);
     click (*panel, panel->hits.cancel.getCentre());
     EXPECT_EQ (lanePoints(), 10u);
+    EXPECT_GT (laneHandles(), 0.0);
 }
 
 } // namespace
