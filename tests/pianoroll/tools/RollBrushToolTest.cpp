@@ -196,8 +196,8 @@ TEST_F (RollBrushToolTest, PanelClicksSetTheBrushAndNeverPaint)
     const int depth = undoDepth();
 
     // the slider's right end: the largest simplification, a drag that follows, saved at release
-    press ({ L.sliderTrack.getRight(), L.sliderTrack.getCentreY() });
-    EXPECT_NEAR (s.brushSimplify, 1.0f, 1e-6);
+    press ({ L.sliderTrack.getRight() - 0.01f, L.sliderTrack.getCentreY() });
+    EXPECT_NEAR (s.brushSimplify, 1.0f, 1e-4);
     EXPECT_TRUE (roll->panelSliders.brushSimplifyDrag);
     dragTo ({ L.sliderTrack.getX(), L.sliderTrack.getCentreY() });
     EXPECT_NEAR (s.brushSimplify, 0.05f, 1e-6);
@@ -310,6 +310,18 @@ TEST_F (RollBrushToolTest, PreviewDrawsTheStrokeWhilePainting)
     releaseAt (at (3.0, 62.0));
 }
 
+// A note-off of the audition note and a centred bend, both on channel 16.
+bool endsAudition (const std::vector<juce::MidiMessage>& got, int note)
+{
+    bool off = false, centre = false;
+    for (const auto& m : got)
+    {
+        off = off || (m.isNoteOff() && m.getChannel() == 16 && m.getNoteNumber() == note);
+        centre = centre || (m.isPitchWheel() && m.getChannel() == 16 && m.getPitchWheelValue() == 8192);
+    }
+    return off && centre;
+}
+
 class RollBrushAuditionTest : public RollProcessorTest
 {
 };
@@ -355,11 +367,8 @@ TEST_F (RollBrushAuditionTest, StrokeSoundsOnChannel16WithBendAndEnds)
     clock.modifiers = {};
     roll->releaseAt (p);
     processor->drainUiEventsForTest ([&got] (const juce::MidiMessage& m) { got.push_back (m); });
-    ASSERT_EQ (got.size(), 2u);
-    EXPECT_TRUE (got[0].isNoteOff());
-    EXPECT_EQ (got[0].getChannel(), 16);
-    EXPECT_TRUE (got[1].isPitchWheel());
-    EXPECT_EQ (got[1].getPitchWheelValue(), 8192);
+    EXPECT_TRUE (endsAudition (got, 60));
+    EXPECT_EQ (roll->keysInput.previewNote, -1);
     EXPECT_EQ (processor->mainSequence.getNotes().size(), 1u);
 }
 

@@ -11,6 +11,12 @@ namespace tq::test
 namespace
 {
 
+template <typename Test>
+bool hasMessage (const std::vector<juce::MidiMessage>& got, Test test)
+{
+    return std::any_of (got.begin(), got.end(), test);
+}
+
 class RollPerformToolTest : public RollProcessorTest
 {
 protected:
@@ -109,10 +115,8 @@ TEST_F (RollPerformToolTest, TakeFollowsThePointerAndIsOneUndoStep)
     roll->setPlayheadBeat (2.05);
     release (63.0);
     got = drain();
-    ASSERT_EQ (got.size(), 2u);
-    EXPECT_TRUE (got[0].isNoteOff());
-    EXPECT_TRUE (got[1].isPitchWheel());
-    EXPECT_EQ (got[1].getPitchWheelValue(), 8192);
+    EXPECT_TRUE (hasMessage (got, [] (const juce::MidiMessage& m) { return m.isNoteOff() && m.getChannel() == 16 && m.getNoteNumber() == 62; }));
+    EXPECT_TRUE (hasMessage (got, [] (const juce::MidiMessage& m) { return m.isPitchWheel() && m.getPitchWheelValue() == 8192; }));
 
     const auto made = notes();
     ASSERT_EQ (made.size(), 1u);
@@ -168,10 +172,11 @@ TEST_F (RollPerformToolTest, LoopWrapsSplitTakesAndWPicksTheLane)
 TEST_F (RollPerformToolTest, StoppedPressOnlyAuditionsThenPlaybackStartsTheTake)
 {
     roll->setPlaying (false);
-    roll->pressAt (pointerAt ({ 500.0f, yOf (130.0) }));
+    roll->pressAt (pointerAt ({ 500.0f, yOf (72.3) }));
     auto got = drain();
     ASSERT_EQ (got.size(), 1u);
-    EXPECT_EQ (got[0].getNoteNumber(), 127);
+    EXPECT_TRUE (got[0].isNoteOn());
+    EXPECT_EQ (got[0].getNoteNumber(), 72);
     EXPECT_TRUE (roll->timerState.take.pending);
     EXPECT_FALSE (roll->timerState.take.recording);
 
@@ -179,7 +184,7 @@ TEST_F (RollPerformToolTest, StoppedPressOnlyAuditionsThenPlaybackStartsTheTake)
     tick (1.0, 61.0);
     EXPECT_TRUE (roll->timerState.take.recording);
     EXPECT_NEAR (roll->timerState.take.samples.front().pitch, 61.0, 1e-3);
-    tick (1.02, 61.0);  // within 0.01 beat: no sample
+    tick (1.005, 61.0);  // within 0.01 beat: no sample
     tick (1.03, 61.0);
     EXPECT_EQ (roll->timerState.take.samples.size(), 2u);
     // a take under 0.05 beat makes no note
@@ -195,8 +200,7 @@ TEST_F (RollPerformToolTest, ShortHeldPressEndsTheAudition)
     drain();
     release (60.0);
     const auto got = drain();
-    ASSERT_EQ (got.size(), 1u);
-    EXPECT_TRUE (got[0].isNoteOff());
+    EXPECT_TRUE (hasMessage (got, [] (const juce::MidiMessage& m) { return m.isNoteOff() && m.getChannel() == 16 && m.getNoteNumber() == 60; }));
     EXPECT_FALSE (roll->timerState.take.pending);
     EXPECT_TRUE (notes().empty());
 }

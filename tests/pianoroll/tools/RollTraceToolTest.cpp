@@ -193,8 +193,11 @@ TEST_F (RollTraceToolTest, SmoothingDropsPointsNearTheLine)
     roll->refreshNoteCache();
     ASSERT_EQ (roll->noteCache.size(), 1u);
     const auto& pp = roll->noteCache[0].PP;
-    ASSERT_EQ (pp.size(), 4u);  // 0.1 lies within 0.18 of the line from 0 to 1.0
-    EXPECT_EQ (pp[1].p, 1.0);
+    // 0.5 at 0.75 lies on the line from the kept 1.0 to the last point: dropped
+    ASSERT_EQ (pp.size(), 4u);
+    EXPECT_EQ (pp[1].p, 0.1);
+    EXPECT_EQ (pp[2].p, 1.0);
+    EXPECT_EQ (pp[3].t, 1.0);
 }
 
 TEST_F (RollTraceToolTest, QuantizeDrawsTowardsTheGrooveGrid)

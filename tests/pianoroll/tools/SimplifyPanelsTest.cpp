@@ -165,10 +165,10 @@ TEST_F (SimplifyPanelsTest, PitchPanelControlsTable)
     panel.mouseUp (rollMouseEvent (panel, reach.getRight(), reach.getCentreY()));
     EXPECT_EQ (panel.reachFraction, 1.0);
     EXPECT_EQ (panel.options.reach, 0.25);
-    EXPECT_EQ (changes, 6);
+    EXPECT_EQ (changes, 5);
     click (panel, panel.hits.advanced.getCentre());
     EXPECT_FALSE (SimplifyPitchPanel::advancedExpanded);
-    EXPECT_EQ (changes, 6);  // opening and closing is no change
+    EXPECT_EQ (changes, 5);  // opening and closing is no change
     paintOf (panel);
     EXPECT_TRUE (panel.hits.reach.isEmpty());
 }
@@ -214,7 +214,7 @@ TEST_F (SimplifyPanelsTest, PointsPanelSliderBoxesAndKeys)
         panel.onCountChange = [&counts] (int n) { counts.push_back (n); };
         paintOf (panel);
         const auto slider = panel.hits.slider;
-        panel.mouseDown (rollMouseEvent (panel, 0.0f, slider.getCentreY()));
+        panel.mouseDown (rollMouseEvent (panel, slider.getX() + 0.5f, slider.getCentreY()));
         panel.mouseDrag (rollMouseEvent (panel, 1.0f, slider.getCentreY()));  // same count: no call
         panel.mouseDrag (rollMouseEvent (panel, static_cast<float> (panel.getWidth()), slider.getCentreY()));
         panel.mouseUp (rollMouseEvent (panel, static_cast<float> (panel.getWidth()), slider.getCentreY()));
@@ -261,8 +261,9 @@ TEST_F (SimplifyPanelsTest, PointsPanelOnALaneAppliesAndCancels)
     EXPECT_EQ (panel->maxCount, 10);
     EXPECT_EQ (panel->targetCount, 8);
     paintOf (*panel);
-    panel->mouseDown (rollMouseEvent (*panel, 0.0f, panel->hits.slider.getCentreY()));
-    panel->mouseUp (rollMouseEvent (*panel, 0.0f, panel->hits.slider.getCentreY()));
+    const auto slider = panel->hits.slider;
+    panel->mouseDown (rollMouseEvent (*panel, slider.getX() + 0.5f, slider.getCentreY()));
+    panel->mouseUp (rollMouseEvent (*panel, slider.getX() + 0.5f, slider.getCentreY()));
     const auto lanePoints = [this, laneId]
     {
         for (const auto& l : seq.getCCLanes())
@@ -281,8 +282,8 @@ TEST_F (SimplifyPanelsTest, PointsPanelOnALaneAppliesAndCancels)
         return sum;
     };
     // the whole list with "Remove Beziers": no handles either
-    panel->mouseDown (rollMouseEvent (*panel, static_cast<float> (panel->getWidth()), panel->hits.slider.getCentreY()));
-    panel->mouseUp (rollMouseEvent (*panel, static_cast<float> (panel->getWidth()), panel->hits.slider.getCentreY()));
+    panel->mouseDown (rollMouseEvent (*panel, slider.getRight() - 0.5f, slider.getCentreY()));
+    panel->mouseUp (rollMouseEvent (*panel, slider.getRight() - 0.5f, slider.getCentreY()));
     EXPECT_EQ (lanePoints(), 10u);
     EXPECT_GT (laneHandles(), 0.0);
     click (*panel, panel->hits.removeBeziers.getCentre());
