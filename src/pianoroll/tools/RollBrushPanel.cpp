@@ -8,6 +8,7 @@
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollNaming.h"
+#include "pianoroll/tools/ToolPanelArt.h"
 
 #include <cmath>
 
@@ -15,6 +16,8 @@ namespace tq
 {
 namespace
 {
+
+using toolart::drawText;
 
 float uiScaleAtLeastOne() { return std::max (AppSettings::getInstance().getUiScale(), 1.0f); }
 
@@ -28,14 +31,6 @@ void drawSwatch (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour top, 
     g.drawRoundedRectangle (r.reduced (1.5f), 2.0f, 1.0f);
     g.setColour (selected ? juce::Colours::white : juce::Colour (hovered ? 0x90FFFFFF : 0x40FFFFFF));
     g.drawRoundedRectangle (r, 3.0f, selected ? 1.5f : 1.0f);
-}
-
-void drawText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
-               juce::Rectangle<float> r, juce::Justification j = juce::Justification::centredLeft)
-{
-    g.setFont (font);
-    g.setColour (colour);
-    g.drawText (text, r, j, true);
 }
 
 // " +12¢" / " -7¢" after a note name, nothing within half a cent of the row.

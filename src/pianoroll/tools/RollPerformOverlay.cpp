@@ -8,6 +8,7 @@
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollNaming.h"
+#include "pianoroll/tools/ToolPanelArt.h"
 
 #include <cmath>
 
@@ -24,13 +25,7 @@ juce::Colour scaled (juce::Colour c, float k)
     return juce::Colour (f (c.getRed()), f (c.getGreen()), f (c.getBlue()), c.getAlpha());
 }
 
-void text (juce::Graphics& g, const juce::String& t, const juce::Font& font, juce::Colour colour, juce::Rectangle<float> r,
-           juce::Justification j = juce::Justification::centredLeft)
-{
-    g.setFont (font);
-    g.setColour (colour);
-    g.drawText (t, r, j, true);
-}
+using toolart::drawText;
 
 const char* const kModeNames[] = { "Musical", "Geometric", "Off" };
 const char* const kModeHelp[] = { "Keeps holds flat, vibrato peaks and on-beat landmarks",
@@ -120,7 +115,7 @@ void RollPerformTool::paintOverlay (juce::Graphics& g)
         g.setColour (kRed);
         g.fillEllipse (pill.getX() + 6.0f, pill.getCentreY() - 4.0f, 8.0f, 8.0f);
     }
-    text (g, status, pillFont, juce::Colours::white.withAlpha (0.9f), pill.withTrimmedLeft (performing ? 18.0f : 0.0f),
+    drawText (g, status, pillFont, juce::Colours::white.withAlpha (0.9f), pill.withTrimmedLeft (performing ? 18.0f : 0.0f),
           juce::Justification::centred);
 
     const juce::Rectangle<float> button { pill.getRight() + 6.0f, pill.getY(), 22.0f, 22.0f };
@@ -166,7 +161,7 @@ void RollPerformTool::paintOverlay (juce::Graphics& g)
         g.fillRoundedRectangle (box, 5.0f);
         g.setColour (performing ? kRed : accent.withAlpha (0.5f));
         g.drawRoundedRectangle (box, 5.0f, 1.0f);
-        text (g, label, font, juce::Colours::white.withAlpha (0.95f), box, juce::Justification::centred);
+        drawText (g, label, font, juce::Colours::white.withAlpha (0.95f), box, juce::Justification::centred);
     }
 
     if (! cardOpen)
@@ -178,8 +173,8 @@ void RollPerformTool::paintOverlay (juce::Graphics& g)
     g.setColour (juce::Colour (0xFF334155));
     g.drawRoundedRectangle (card.reduced (0.5f), 6.0f, 1.0f);
     const float cx = card.getX() + 14.0f, cy = card.getY();
-    text (g, "Reduction", makeJuraSemiBoldFont (13.0f), juce::Colours::white, { cx, cy + 10.0f, 272.0f, 16.0f });
-    text (g, "shared with MPE recording", makeJuraMediumFont (9.0f), juce::Colour (0xFF7C8AA0), { cx, cy + 11.0f, 272.0f, 16.0f },
+    drawText (g, "Reduction", makeJuraSemiBoldFont (13.0f), juce::Colours::white, { cx, cy + 10.0f, 272.0f, 16.0f });
+    drawText (g, "shared with MPE recording", makeJuraMediumFont (9.0f), juce::Colour (0xFF7C8AA0), { cx, cy + 11.0f, 272.0f, 16.0f },
           juce::Justification::centredRight);
     const int mode = juce::jlimit (0, 2, settings.recordSimplifyMode);
     for (int i = 0; i < 3; ++i)
@@ -195,7 +190,7 @@ void RollPerformTool::paintOverlay (juce::Graphics& g)
         g.fillPath (shape);
         g.setColour (on ? scaled (accent, 0.667f) : juce::Colour (0xFF475569));
         g.strokePath (shape, juce::PathStrokeType (1.0f));
-        text (g, kModeNames[i], makeJuraSemiBoldFont (11.0f), on ? juce::Colours::white : juce::Colour (0xFF94A3B8), r,
+        drawText (g, kModeNames[i], makeJuraSemiBoldFont (11.0f), on ? juce::Colours::white : juce::Colour (0xFF94A3B8), r,
               juce::Justification::centred);
         if (i < 2)
         {
@@ -203,11 +198,11 @@ void RollPerformTool::paintOverlay (juce::Graphics& g)
             g.fillRect (r.getRight() - 0.5f, cy + 36.0f, 1.0f, 22.0f);
         }
     }
-    text (g, kModeHelp[mode], makeJuraMediumFont (9.0f), juce::Colour (0xFF7C8AA0), { cx, cy + 66.0f, 272.0f, 12.0f });
+    drawText (g, kModeHelp[mode], makeJuraMediumFont (9.0f), juce::Colour (0xFF7C8AA0), { cx, cy + 66.0f, 272.0f, 12.0f });
 
     const bool off = mode == 2;
     const float strength = juce::jlimit (0.0f, 1.0f, settings.recordSimplifyStrength);
-    text (g, "Pitch detail", makeJuraSemiBoldFont (10.0f), juce::Colour (off ? 0xFF475569 : 0xFFCBD5E1), { cx, cy + 83.0f, 76.0f, 16.0f });
+    drawText (g, "Pitch detail", makeJuraSemiBoldFont (10.0f), juce::Colour (off ? 0xFF475569 : 0xFFCBD5E1), { cx, cy + 83.0f, 76.0f, 16.0f });
     const auto& track = layout.sliderTrack;
     g.setColour (juce::Colour (0x34000000));
     g.fillRoundedRectangle (track, 2.5f);
@@ -218,12 +213,12 @@ void RollPerformTool::paintOverlay (juce::Graphics& g)
     g.fillEllipse (knob);
     g.setColour (scaled (accent, 0.714f));
     g.drawEllipse (knob, 0.8f);
-    text (g, juce::String (static_cast<int> (std::lround (strength * 100.0f))) + "%", makeJuraSemiBoldFont (10.0f),
+    drawText (g, juce::String (static_cast<int> (std::lround (strength * 100.0f))) + "%", makeJuraSemiBoldFont (10.0f),
           off ? juce::Colour (0xFF475569) : accent, { cx + 240.0f, cy + 83.0f, 32.0f, 16.0f });
 
     const bool lfo = settings.recordCaptureLFOs;
-    text (g, "LFO Capture", makeJuraSemiBoldFont (10.0f), juce::Colour (0xFFCBD5E1), { cx, cy + 107.0f, 78.0f, 18.0f });
-    text (g, "vibrato becomes a real LFO", makeJuraMediumFont (9.0f), juce::Colour (0xFF64748B), { cx + 82.0f, cy + 107.0f, 150.0f, 18.0f });
+    drawText (g, "LFO Capture", makeJuraSemiBoldFont (10.0f), juce::Colour (0xFFCBD5E1), { cx, cy + 107.0f, 78.0f, 18.0f });
+    drawText (g, "vibrato becomes a real LFO", makeJuraMediumFont (9.0f), juce::Colour (0xFF64748B), { cx + 82.0f, cy + 107.0f, 150.0f, 18.0f });
     const juce::Rectangle<float> sw { cx + 240.0f, cy + 108.0f, 32.0f, 16.0f };
     g.setColour (lfo ? accent.withAlpha (static_cast<juce::uint8> (0x66)) : juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x33)));
     g.fillRoundedRectangle (sw, 8.0f);

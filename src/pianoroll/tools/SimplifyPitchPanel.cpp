@@ -4,7 +4,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/tools/PitchPointSimplify.h"
-#include "pianoroll/tools/SimplifyPanelArt.h"
+#include "pianoroll/tools/ToolPanelArt.h"
 
 #include <cmath>
 
@@ -256,7 +256,7 @@ void SimplifyPitchPanel::paint (juce::Graphics& g)
     const float W = static_cast<float> (getWidth());
     const auto accent = getTheme().getAccentColour();
     const juce::Colour amber (0xfffbbf24), muted (0xff475569);
-    simplifyart::Painter art { g, accent };
+    toolart::Painter art { g, accent };
 
     const auto bounds = getLocalBounds().toFloat();
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xf4141c2c), 0.0f, 0.0f, juce::Colour (0xf40b111c), 0.0f, bounds.getBottom(), false));

@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/tools/SimplifyPanelArt.h"
+#include "pianoroll/tools/ToolPanelArt.h"
 
 #include <cmath>
 
@@ -150,7 +150,7 @@ void SimplifyPointsPanel::paint (juce::Graphics& g)
     const float s = uiScale();
     const float W = static_cast<float> (getWidth());
     const auto accent = getTheme().getAccentColour();
-    simplifyart::Painter art { g, accent };
+    toolart::Painter art { g, accent };
 
     const auto bounds = getLocalBounds().toFloat();
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220), 0.0f, 0.0f, juce::Colour (0xf2060a12), 0.0f, bounds.getBottom(), false));

@@ -1,15 +1,19 @@
 #pragma once
 
-// Drawing pieces of the Simplify panels: labels, segmented controls, pills, sliders and the
-// key-hint buttons; colour steps that divide or lift each channel by 1 + a.
+// Drawing pieces of the tools' panels: texts, labels, segmented controls, pills, sliders and
+// the key-hint buttons; colour steps that divide or lift each channel by 1 + a.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <vector>
 
-namespace tq::simplifyart
+namespace tq::toolart
 {
+
+// Text in a rectangle, ending in an ellipsis when it does not fit.
+void drawText (juce::Graphics& g, const juce::String& t, const juce::Font& font, juce::Colour colour, juce::Rectangle<float> r,
+               juce::Justification j = juce::Justification::centredLeft);
 
 juce::Colour darker (juce::Colour c, float a);
 juce::Colour brighter (juce::Colour c, float a);
@@ -32,4 +36,4 @@ struct Painter
     void keyHintButton (const juce::String& label, const juce::String& hint, juce::Rectangle<float> r, bool primary) const;
 };
 
-} // namespace tq::simplifyart
+} // namespace tq::toolart

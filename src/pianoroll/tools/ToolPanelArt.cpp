@@ -1,8 +1,8 @@
-#include "pianoroll/tools/SimplifyPanelArt.h"
+#include "pianoroll/tools/ToolPanelArt.h"
 
 #include "app/UiStyle.h"
 
-namespace tq::simplifyart
+namespace tq::toolart
 {
 
 juce::Colour darker (juce::Colour c, float a)
@@ -34,12 +34,18 @@ juce::Path makeMarkerPath (juce::Rectangle<float> r, float corner, float cut)
     return p;
 }
 
-void Painter::text (const juce::String& t, const juce::Font& font, juce::Colour colour, juce::Rectangle<float> r,
-                    juce::Justification j) const
+void drawText (juce::Graphics& g, const juce::String& t, const juce::Font& font, juce::Colour colour, juce::Rectangle<float> r,
+               juce::Justification j)
 {
     g.setFont (font);
     g.setColour (colour);
     g.drawText (t, r, j, true);
+}
+
+void Painter::text (const juce::String& t, const juce::Font& font, juce::Colour colour, juce::Rectangle<float> r,
+                    juce::Justification j) const
+{
+    drawText (g, t, font, colour, r, j);
 }
 
 void Painter::sectionLabel (const juce::String& t, juce::Rectangle<float> r) const
@@ -136,4 +142,4 @@ void Painter::keyHintButton (const juce::String& label, const juce::String& hint
           { x + lw + 6.0f, r.getY() + 1.0f, hw + 1.0f, r.getHeight() });
 }
 
-} // namespace tq::simplifyart
+} // namespace tq::toolart
