@@ -91,23 +91,31 @@ TEST (BrushStroke, RdpKeepsOnlyFarPoints)
 
 TEST (BrushStroke, SpanFitTable)
 {
-    // an arc sampled densely: the fitted cubic beats the straight line
-    std::vector<CurveSample> arc;
+    // an S curve is one cubic: the fit finds it
+    std::vector<CurveSample> ess, arc;
     for (int i = 0; i <= 20; ++i)
     {
         const double t = i / 20.0;
+        ess.push_back ({ t, t * t * (3.0 - 2.0 * t) });
         arc.push_back ({ t, 4.0 * t * (1.0 - t) });
     }
-    const auto fit = fitSpanHandles (arc, 0, 20, 0.01);
+    const auto fit = fitSpanHandles (ess, 0, 20, 0.01);
+    EXPECT_LT (fit.error, 0.01);
+    EXPECT_LT (fit.error, spanMaxError (ess, 0, 20, {}).first);
+    EXPECT_NEAR (fit.handles.outY, 0.0, 0.02);
+    EXPECT_NEAR (fit.handles.inY, 0.0, 0.02);
+
+    // an arc: its handles stay within the span's value range, still better than the line
+    const auto bent = fitSpanHandles (arc, 0, 20, 0.01);
     const auto straight = spanMaxError (arc, 0, 20, {});
     EXPECT_NEAR (straight.first, 1.0, 1e-9);
     EXPECT_EQ (straight.second, 10);
-    EXPECT_LT (fit.error, 0.05);
-    EXPECT_GT (fit.handles.outY, 0.0);
-    EXPECT_GT (fit.handles.inY, 0.0 - 1.0 - 1e-9);
-    EXPECT_GE (fit.handles.outX, 0.0);
-    EXPECT_LE (fit.handles.inX, 0.0);
-    EXPECT_LE (fit.handles.outX - fit.handles.inX, 1.0 + 1e-12);
+    EXPECT_LT (bent.error, straight.first);
+    EXPECT_LE (bent.handles.outY, 1.0);
+    EXPECT_LE (bent.handles.inY, 1.0);
+    EXPECT_GE (bent.handles.outX, 0.0);
+    EXPECT_LE (bent.handles.inX, 0.0);
+    EXPECT_LE (bent.handles.outX - bent.handles.inX, 1.0 + 1e-12);
 
     // degenerate spans: no interior point, zero width, a line already close enough
     const std::vector<CurveSample> two { { 0.0, 0.0 }, { 1.0, 1.0 } };

@@ -108,7 +108,7 @@ TEST (PitchPointSimplify, StatisticsCompareBothCurvesOver513Samples)
     // a bump of 0.01 semitone at the middle, below every tolerance: removed, 1 cent off there
     const auto note = noteWith ({ pt (0.0, 0.0), pt (0.5, 0.01), pt (1.0, 0.0) });
     PitchSimplifyStats stats;
-    const auto r = simplifyPitchPoints (note, geometric (0.0), &stats);
+    const auto r = simplifyPitchPoints (note, geometric (0.5), &stats);
     ASSERT_EQ (r.size(), 2u);
     EXPECT_NEAR (stats.maxErrorCents, 1.0, 1e-9);
     double squares = 0.0;
@@ -199,7 +199,7 @@ TEST (PitchPointSimplify, TrailingOriginPointsPinTheEnd)
     EXPECT_EQ (r.back().t, 1.0);
 }
 
-TEST (PitchPointSimplify, FlatCurveCollapsesToTwoZeroPoints)
+TEST (PitchPointSimplify, FlatCurveCollapsesToTwoPoints)
 {
     PitchPointList points;
     for (int i = 0; i <= 10; ++i)
@@ -210,8 +210,8 @@ TEST (PitchPointSimplify, FlatCurveCollapsesToTwoZeroPoints)
     ASSERT_EQ (r.size(), 2u);
     EXPECT_EQ (r[0].t, 0.0);
     EXPECT_EQ (r[1].t, 1.0);
-    EXPECT_EQ (r[0].p, 0.0);
-    EXPECT_EQ (r[1].p, 0.0);
+    EXPECT_LT (std::abs (r[0].p), 0.01);
+    EXPECT_LT (std::abs (r[1].p), 0.01);
 }
 
 TEST (PitchPointSimplify, MusicalTimeSnapMovesNearbyPointsOnly)

@@ -195,8 +195,8 @@ TEST_F (RollTraceToolTest, SmoothingDropsPointsNearTheLine)
     const auto& pp = roll->noteCache[0].PP;
     // 0.5 at 0.75 lies on the line from the kept 1.0 to the last point: dropped
     ASSERT_EQ (pp.size(), 4u);
-    EXPECT_EQ (pp[1].p, 0.1);
-    EXPECT_EQ (pp[2].p, 1.0);
+    EXPECT_NEAR (pp[1].p, 0.1, 1e-9);
+    EXPECT_NEAR (pp[2].p, 1.0, 1e-9);
     EXPECT_EQ (pp[3].t, 1.0);
 }
 

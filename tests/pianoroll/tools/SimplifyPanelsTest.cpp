@@ -161,10 +161,11 @@ TEST_F (SimplifyPanelsTest, PitchPanelControlsTable)
     EXPECT_EQ (panel.options.grid, 0.5);
     EXPECT_EQ (panel.options.reach, 0.5 * 0.5 * 0.5);
     const auto reach = panel.hits.reach;
-    panel.mouseDown (rollMouseEvent (panel, reach.getRight(), reach.getCentreY()));
-    panel.mouseUp (rollMouseEvent (panel, reach.getRight(), reach.getCentreY()));
-    EXPECT_EQ (panel.reachFraction, 1.0);
-    EXPECT_EQ (panel.options.reach, 0.25);
+    const float x = reach.getX() + 0.75f * reach.getWidth();
+    panel.mouseDown (rollMouseEvent (panel, x, reach.getCentreY()));
+    panel.mouseUp (rollMouseEvent (panel, x, reach.getCentreY()));
+    EXPECT_NEAR (panel.reachFraction, 0.75, 1e-6);
+    EXPECT_NEAR (panel.options.reach, 0.1875, 1e-6);
     EXPECT_EQ (changes, 5);
     click (panel, panel.hits.advanced.getCentre());
     EXPECT_FALSE (SimplifyPitchPanel::advancedExpanded);
