@@ -701,7 +701,7 @@ void BM_LaneSimplifyPreviewStep(benchmark::State& state)
     int target = 2;
     for (auto _ : state)
     {
-        roll.simplify.dialog->onTargetChanged(target);
+        roll.simplify.dialog->onCountChange(target);
         target = target >= 64 ? 2 : target + 1;
     }
     state.counters["points"] = static_cast<double>(points.size());

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "pianoroll/tools/RollSimplifyPanelHooks.h"
 
 #include <cmath>
 
@@ -49,6 +50,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installNoteCommands();
     installPointAndJoinCommands();
     installSettingsModals();
+    brushTool.install();
+    performTool.install();
+    traceTool.install();
+    setSimplifyPanels (makeRollSimplifyHooks());
     setNoteDialogs ({});  // the panels' own factories
     installTuningSnap();
     startTimer (33);

@@ -23,6 +23,9 @@
 #include "pianoroll/core/NoteCache.h"
 #include "pianoroll/core/RollOwnedListeners.h"
 #include "pianoroll/tools/RollChordAudition.h"
+#include "pianoroll/tools/RollBrushTool.h"
+#include "pianoroll/tools/RollPerformTool.h"
+#include "pianoroll/tools/RollTraceTool.h"
 #include "pianoroll/core/RollClock.h"
 #include "pianoroll/core/RollFold.h"
 #include "pianoroll/paint/notes/RollNotePassState.h"
@@ -286,7 +289,15 @@ public:
     void stepExpressionReveal();
     void stepCountIn();
     void stepPerformTake();
-    void finishPerformTake (double endBeat);
+    // Turns the Brush stroke into notes, one per leg between reversals (RollBrushStroke.cpp).
+    void commitBrushStroke();
+    // Commits the take as one note (one undo step); withExpression also writes the wheel lane's
+    // curve from the samples.
+    void finishPerformTake (double endBeat, bool withExpression = false);
+    // The pitch under a roll y: the row's note plus the offset from its centre, tuning rows included.
+    double pitchUnderPoint (float y) const;
+    // The Perform audition's bend towards the pitch and the wheel lane's message, channel 16.
+    void sendPerformAudition (double pitch);
     void stepSegmentHold();
     void stepHostPlayhead();
     bool stepScanProgress();

@@ -326,7 +326,7 @@ void PianoRollEditor::stepCountIn()
     repaint();
 }
 
-void PianoRollEditor::finishPerformTake (double endBeat)
+void PianoRollEditor::finishPerformTake (double endBeat, bool withExpression)
 {
     auto& samples = timerState.take.samples;
     if (samples.empty())
@@ -348,9 +348,47 @@ void PianoRollEditor::finishPerformTake (double endBeat)
     for (const auto& s : samples)
         sequence->insertPitchPoint (id, juce::jlimit (0.0, 1.0, (s.beat - first) / span), s.pitch - pitch);
     sequence->insertPitchPoint (id, 1.0, samples.back().pitch - pitch);
+    if (const int lane = timerState.take.expressionMode; withExpression && lane >= 1 && lane <= 3)
+    {
+        const auto add = [this, id, lane] (double t, double v)
+        {
+            v = juce::jlimit (0.0, 1.0, v);
+            if (lane == 1)
+                sequence->addPressurePoint (id, t, v);
+            else if (lane == 2)
+                sequence->addSlidePoint (id, t, v);
+            else
+                sequence->addPanPoint (id, t, v);
+        };
+        for (const auto& s : samples)
+            add (juce::jlimit (0.0, 1.0, (s.beat - first) / span), s.value);
+        add (1.0, samples.back().value);
+    }
+    if (withExpression)
+    {
+        selectedNoteIds = { id };
+        focusedNoteId = id;
+    }
     if (timerHooks.polishNoteCurve)
         timerHooks.polishNoteCurve (id);
     refreshNoteCache();
+}
+
+void PianoRollEditor::sendPerformAudition (double pitch)
+{
+    const int note = keysInput.previewNote;
+    if (processor == nullptr || note < 0)
+        return;
+    const double bend = 8192.0 + std::round ((pitch - note) * getPitchBendUnitsPerSemitone());
+    sendRollMidi (juce::MidiMessage::pitchWheel (16, juce::jlimit (0, 16383, static_cast<int> (bend))));
+    const auto& take = timerState.take;
+    const int v = juce::jlimit (0, 127, static_cast<int> (take.expressionValue * 127.0));
+    if (take.expressionMode == 1)
+        sendRollMidi (juce::MidiMessage::channelPressureChange (16, v));
+    else if (take.expressionMode == 2)
+        sendRollMidi (juce::MidiMessage::controllerEvent (16, 74, v));
+    else if (take.expressionMode == 3)
+        sendRollMidi (juce::MidiMessage::controllerEvent (16, 10, v));
 }
 
 void PianoRollEditor::stepPerformTake()
@@ -358,12 +396,7 @@ void PianoRollEditor::stepPerformTake()
     auto& take = timerState.take;
     const auto mouse = clock->pointerPosition (*this);
     const auto mods = clock->currentModifiers();
-    const auto pitchUnderMouse = [&]
-    {
-        const int row = yToNoteNumber (mouse.y);
-        const float centre = noteNumberToY (row) + getRowHeight() / 2.0f;
-        return row + pixelsToPitchSpan (row, centre - mouse.y);
-    };
+    const auto pitchUnderMouse = [&] { return pitchUnderPoint (mouse.y); };
     const auto scaleSnapped = [&] (double p)
     {
         return scaleHighlight && scaleLock ? static_cast<double> (snapNoteToScale (static_cast<int> (std::lround (p)))) : p;
@@ -385,7 +418,8 @@ void PianoRollEditor::stepPerformTake()
 
     if (! take.samples.empty() && beat < take.samples.back().beat - 0.5)
     {
-        finishPerformTake (getPlaybackEndBeat());
+        // a jump back without a loop (the playhead moved by hand) ends the take where it was
+        finishPerformTake (isLoopOn() ? getPlaybackEndBeat() : take.samples.back().beat);
         take.samples.clear();
         take.samples.push_back ({ beat, scaleSnapped (pitchUnderMouse()), take.expressionValue });
     }
@@ -397,6 +431,7 @@ void PianoRollEditor::stepPerformTake()
         p = scaleSnapped (p);
         if (take.samples.empty() || beat > take.samples.back().beat + 0.01)
             take.samples.push_back ({ beat, p, take.expressionValue });
+        sendPerformAudition (p);
     }
     repaint();
 }

@@ -37,7 +37,7 @@ void showSimplifyDialog (PianoRollEditor& roll, std::unique_ptr<SimplifyDialog> 
     dialog->pointCount = points;
     dialog->removeBeziers = state.lastRemoveBeziers;
     dialog->roundToSemitone = state.lastRoundToSemitone;
-    dialog->onTargetChanged = std::move (preview);
+    dialog->onCountChange = std::move (preview);
     dialog->onApply = [finish] { finish (false); };
     dialog->onCancel = [finish] { finish (true); };
     dialog->setBounds (roll.simplifyDialogBounds());
@@ -47,7 +47,22 @@ void showSimplifyDialog (PianoRollEditor& roll, std::unique_ptr<SimplifyDialog> 
 
     const int t = initialSimplifyTarget (largest, state.lastTarget);
     state.dialog->targetCount = t;
-    state.dialog->onTargetChanged (t);
+    state.dialog->onCountChange (t);
+}
+
+// An unreduced list as the panel shows it: "Remove Beziers" strips its handles too (reduced
+// lists never carry any).
+CCPointList unreduced (const CCPointList& points, const SimplifyDialog* dialog)
+{
+    if (dialog == nullptr || ! dialog->removeBeziers)
+        return points;
+    auto plain = points;
+    for (auto& q : plain)
+    {
+        q.hix = q.hiy = q.hox = q.hoy = 0.0;
+        q.broken = false;
+    }
+    return plain;
 }
 
 } // namespace
@@ -113,6 +128,8 @@ void PianoRollEditor::previewLaneSimplify (int target)
     writeLane (*sequence, saved);
     if (target < static_cast<int> (saved.points.size()))
         sequence->setCCLanePoints (saved.id, reducePointsToCount (saved.points, target));
+    else if (simplify.dialog != nullptr && simplify.dialog->removeBeziers)
+        sequence->setCCLanePoints (saved.id, unreduced (saved.points, simplify.dialog.get()));
     refreshCCLaneCache();
     repaint();
 }
@@ -200,7 +217,8 @@ void PianoRollEditor::previewExpressionSimplify (int target)
         for (const auto& [id, saved] : simplify.expressionBackup)
         {
             const int m = static_cast<int> (saved.size());
-            writeExpressionList (id, type, m > target ? reducePointsToCount (saved, std::min (m, target)) : saved);
+            writeExpressionList (id, type, m > target ? reducePointsToCount (saved, std::min (m, target))
+                                                      : unreduced (saved, simplify.dialog.get()));
         }
     }
     refreshNoteCache();

@@ -57,6 +57,9 @@ struct RollCommandHooks
     std::function<bool (juce::Point<float>)> stampPanelOwnsPoint;
     // Right press: a brush stroke is being drawn.
     std::function<bool()> brushStrokeActive;
+    // The BRUSH panel's colour swatch: the colour picker on the brush colour (empty: the swatch
+    // is dimmed and takes no press).
+    std::function<void()> openBrushColourPicker;
     // Right press: the note a pending chord build is aimed at, -1 none.
     std::function<int()> chordBuildNote;
 

@@ -9,6 +9,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace tq
@@ -38,7 +40,27 @@ struct RollTracedNote
     double start = 0.0, length = 0.0, pitch = 60.0;
     int velocity = 100;
     std::vector<std::pair<double, double>> points;
+    double confidence = 1.0, extra = 0.0;  // the extractor's confidence and its further value
 };
+
+// A traced note as a plain roll note: the rounded pitch (0..127), its times and velocity, and
+// its curve shifted to that row.
+inline NoteData tracedNoteToNoteData (const RollTracedNote& merged)
+{
+    NoteData note;
+    note.nn = std::max (0, std::min (127, static_cast<int> (std::lround (merged.pitch))));
+    note.start = merged.start;
+    note.len = merged.length;
+    note.vel = merged.velocity;
+    for (const auto& [t, v] : merged.points)
+    {
+        PitchPoint point;
+        point.t = t;
+        point.p = v + merged.pitch - note.nn;
+        note.PP.push_back (point);
+    }
+    return note;
+}
 
 // The trace over the scan: whether one runs, the identities of the scan's colour snapshot at
 // the trace's start and now (null: none), its preview notes, and its end (path and preview
@@ -52,6 +74,8 @@ public:
     virtual const void* currentSnapshot() const = 0;
     virtual std::vector<RollTracedNote> previewNotes() const = 0;
     virtual void endTrace() = 0;
+    // The merged note as a roll note.
+    virtual NoteData toNoteData (const RollTracedNote& merged) const { return tracedNoteToNoteData (merged); }
 };
 
 

@@ -5,6 +5,7 @@
 // callbacks, places them and closes them. With no factory set, no panel opens.
 
 #include "model/NoteData.h"
+#include "pianoroll/tools/PitchSimplifyOptions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +16,7 @@ namespace tq
 {
 
 // The lane and expression Simplify panel. Its "Points" slider runs from 2 to maxCount; a
-// changed count or either option calls onTargetChanged; Apply or Enter calls onApply;
+// changed count or either option calls onCountChange; Apply or Enter calls onApply;
 // Cancel, its close button or Escape calls onCancel. It never closes itself.
 class SimplifyDialog : public juce::Component
 {
@@ -26,31 +27,8 @@ public:
     int pointCount = 0;
     bool removeBeziers = false;
     bool roundToSemitone = false;
-    std::function<void (int)> onTargetChanged;
+    std::function<void (int)> onCountChange;
     std::function<void()> onApply, onCancel;
-};
-
-// The options of the pitch-curve reducer, copied whole between panels.
-struct PitchSimplifyOptions
-{
-    int mode = 0;
-    double strength = 0.5;
-    bool flagA = true;          // the panel's first switch
-    double quantizeStep = 0.0;
-    bool flagB = false;         // the panel's second switch
-    double timeSnapReach = 0.0; // beats
-    double timeSnapGrid = 0.25; // beats
-    bool operator== (const PitchSimplifyOptions& o) const
-    {
-        return mode == o.mode && strength == o.strength && flagA == o.flagA && quantizeStep == o.quantizeStep
-               && flagB == o.flagB && timeSnapReach == o.timeSnapReach && timeSnapGrid == o.timeSnapGrid;
-    }
-};
-
-struct PitchSimplifyStats
-{
-    int pointsBefore = 0, pointsAfter = 0;
-    double maxErrorCents = 0.0, rmsErrorCents = 0.0;
 };
 
 struct PitchSimplifyResult

@@ -142,9 +142,9 @@ TEST_F (RollSimplifyTest, LanePreviewsComeFromTheSavedPointsAndApplyIsOneStep)
     EXPECT_EQ (seq.getUndoDepth(), depth);  // nothing taken at opening
     EXPECT_TRUE (seq.canRedo());
 
-    dialog().onTargetChanged (5);
+    dialog().onCountChange (5);
     EXPECT_LE (lane (id).points.size(), 5u);
-    dialog().onTargetChanged (20);  // from the saved points, not from the 5
+    dialog().onCountChange (20);  // from the saved points, not from the 5
     const auto twenty = reducePointsToCount (original, 20);
     EXPECT_GT (twenty.size(), 5u);
     EXPECT_TRUE (samePoints (lane (id).points, twenty));
@@ -176,11 +176,11 @@ TEST_F (RollSimplifyTest, LaneCancelRestoresPointsAndRegionsAndLeavesUndoAlone)
     ASSERT_TRUE (seq.canRedo());
     const int depth = seq.getUndoDepth();
     roll->openLaneSimplify();
-    dialog().onTargetChanged (2);  // the region's anchors are gone in the preview
+    dialog().onCountChange (2);  // the region's anchors are gone in the preview
     EXPECT_TRUE (lane (id).lfos.empty());
-    dialog().onTargetChanged (64);  // at or above the saved count: the saved lane, handles included
+    dialog().onCountChange (64);  // at or above the saved count: the saved lane, handles included
     EXPECT_TRUE (samePoints (lane (id).points, points));
-    dialog().onTargetChanged (3);
+    dialog().onCountChange (3);
     dialog().onCancel();
     EXPECT_TRUE (samePoints (lane (id).points, points));
     ASSERT_EQ (lane (id).lfos.size(), 1u);
@@ -231,7 +231,7 @@ TEST_F (RollSimplifyTest, ExpressionSimplifyTouchesOnlyChosenNotesAndCurvesAbove
     EXPECT_EQ (dialog().noteCount, 2);
     EXPECT_EQ (dialog().pointCount, 16);
     EXPECT_EQ (dialog().maxCount, 12);
-    dialog().onTargetChanged (5);
+    dialog().onCountChange (5);
     const auto reduced = reducePointsToCount (big.PressP, 5);
     EXPECT_LT (reduced.size(), big.PressP.size());
     EXPECT_TRUE (samePoints (seq.findNote (a)->PressP, reduced));
@@ -249,7 +249,7 @@ TEST_F (RollSimplifyTest, ANewPanelCancelsTheOpenOneAndTheCountCarriesOver)
     const auto original = ramp (40);
     const int id = addLane (original);
     roll->openLaneSimplify();
-    dialog().onTargetChanged (6);
+    dialog().onCountChange (6);
     auto note = makeNote (60, 0.0, 4.0);
     note.SlideP = ramp (20);
     for (auto& p : note.SlideP)

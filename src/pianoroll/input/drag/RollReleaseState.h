@@ -46,7 +46,7 @@ struct RollReleaseState
     // the marquee's press asked for pitch points instead of notes
     bool marqueeSelectsPoints = false;
     // the scan panel's trace smoothing and quantize (0..1)
-    float traceSmoothing = 0.0f, traceQuantize = 0.0f;
+    float traceSmoothing = 0.09f, traceQuantize = 0.22f;
     // a Stamp press waiting for its release: the press beat and pitch; the last stamp length
     bool stampPlacementPending = false;
     double stampPressBeat = 0.0;

@@ -169,34 +169,39 @@ RollReleaseResult RollRelease::panelsAndTools()
         roll.repaint();
     }
 
-    // the Perform capture: a last sample at the playhead, then the note
+    // the Perform capture: the audition ends; a take gets a last sample at the playhead, then its note
     auto& take = roll.timerState.take;
+    if (roll.tool == kToolPerform && (take.pending || take.recording))
+    {
+        auto& audition = roll.keysInput.previewNote;
+        if (roll.processor != nullptr && audition >= 0)
+        {
+            roll.sendRollMidi (juce::MidiMessage::noteOff (16, audition, static_cast<juce::uint8> (0)));
+            if (take.recording)
+                roll.sendRollMidi (juce::MidiMessage::pitchWheel (16, 8192));
+        }
+        audition = -1;
+        take.pending = false;
+    }
     if (roll.tool == kToolPerform && take.recording)
     {
         take.recording = false;
         const double playhead = roll.getPlayheadBeat();
-        const int row = roll.yToNoteNumber (y);
-        const double pitch = row + roll.pixelsToPitchSpan (row, roll.noteNumberToY (row) + roll.getRowHeight() / 2.0f - y);
-        take.samples.push_back ({ playhead, pitch, take.expressionValue });
+        take.samples.push_back ({ playhead, roll.pitchUnderPoint (y), take.expressionValue });
         double last = playhead;
         if (take.samples.size() >= 2)
         {
             const double first = take.samples.front().beat;
             const double end = roll.getPlaybackEndBeat();
-            if (last < first - 0.5 && first < end)
+            if (last < first - 0.5 && roll.isLoopOn() && first < end)
                 take.samples.back().beat = last = end;
         }
-        const int nextId = roll.sequence->getNextNoteId();
-        roll.finishPerformTake (last);
-        if (roll.sequence->findNote (nextId) != nullptr)
-        {
-            roll.selectedNoteIds = { nextId };
-            roll.focusedNoteId = nextId;
-        }
+        roll.finishPerformTake (last, true);
         take.samples.clear();
         roll.refreshNoteCache();
-        roll.repaint();
     }
+    if (roll.tool == kToolPerform)
+        roll.repaint();
 
     // settings sliders outside the modals
     saveChangedSliderSettings (roll);
@@ -413,6 +418,8 @@ RollTracedNote mergeTracedNotes (std::vector<RollTracedNote> notes)
     merged.start = first.start;
     merged.pitch = first.pitch;
     merged.velocity = first.velocity;
+    merged.confidence = first.confidence;
+    merged.extra = first.extra;
     double end = first.start;
     for (const auto& n : notes)
         end = std::max (end, n.start + n.length);
@@ -453,25 +460,21 @@ void RollRelease::traceCommit()
     else if (auto preview = trace.previewNotes(); ! preview.empty())
     {
         const auto merged = mergeTracedNotes (std::move (preview));
-        NoteData note;
-        note.nn = juce::jlimit (0, 127, static_cast<int> (std::lround (merged.pitch)));
-        note.start = merged.start;
-        note.len = merged.length;
-        note.vel = merged.velocity;
-        const double shiftToRow = merged.pitch - note.nn;
-        for (const auto& [t, v] : merged.points)
-        {
-            PitchPoint point;
-            point.t = t;
-            point.p = v + shiftToRow;
-            note.PP.push_back (point);
-        }
+        NoteData note = trace.toNoteData (merged);
         if (rs.traceSmoothing > 0.001f && note.PP.size() >= 3)
             note.PP = smoothTracedPoints (note.PP, 2.0 * rs.traceSmoothing);
         if (const double q = rs.traceQuantize; q > 0.001)
         {
             const double s = note.start, e = note.start + note.len;
-            const auto snap = [this] (double b) { return roll.timeSnapping ? roll.snapBeatToGrid (b) : b; };
+            const auto& groove = roll.grooveSettings;
+            const auto snap = [this, &groove] (double b)
+            {
+                if (! roll.timeSnapping)
+                    return b;
+                if (! groove.isActive())
+                    return roll.snapBeatToGrid (b);
+                return GrooveSettings::toGrooved (roll.snapBeatToGrid (GrooveSettings::toStraight (b, groove)), groove);
+            };
             const double s2 = snap (s);
             double e2 = snap (e);
             if (e2 <= s2)

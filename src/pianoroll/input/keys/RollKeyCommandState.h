@@ -62,8 +62,6 @@ struct RollKeyCommandState
     bool pitchPointsHidden = false;
     bool runnerVisible = false;
     double runnerPosition = 0.0;
-    int performWheelTarget = 0;  // 0 none, 1 pressure, 2 slide, 3 pan
-    double performWheelValue = 0.0;
 };
 
 // The range [x, y] of a curve as a clip: a first point at 0 and a last at 1 made by `boundary`,

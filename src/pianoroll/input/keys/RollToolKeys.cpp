@@ -42,8 +42,9 @@ bool PianoRollEditor::toolViewKey (const juce::KeyPress& key)
     // 2 the Perform tool's wheel target
     if (tool == kToolPerform && isLetter (key, 'w') && ! mods.isCtrlDown())
     {
-        keyCommands.performWheelTarget = (keyCommands.performWheelTarget + 1) % 4;
-        keyCommands.performWheelValue = 0.0;
+        auto& take = timerState.take;
+        take.expressionMode = (take.expressionMode + 1) % 4;
+        take.expressionValue = 0.0;
         repaint();
         return true;
     }

@@ -169,8 +169,8 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("rightPress", Stage::canvas, [&r] (const RollPointer& p) { return r.pressRightOnCanvas (p); });
     add ("highlightOrCut", Stage::canvas, [&r] (const RollPointer& p) { return r.pressHighlightOrCut (p); });
     add ("camera", Stage::canvas, [&r] (const RollPointer& p) { return r.pressCamera (p); });
-    add ("brush", Stage::canvas, passOn);
-    add ("perform", Stage::canvas, passOn);
+    add ("brush", Stage::canvas, [&r] (const RollPointer& p) { return r.brushTool.press (p); });
+    add ("perform", Stage::canvas, [&r] (const RollPointer& p) { return r.performTool.press (p); });
     add ("stamp", Stage::canvas, passOn);
     add ("pencilPointPress", Stage::canvas, [&r] (const RollPointer& p) { return r.pressPencilOrPoint (p); });
     return chain;

@@ -75,13 +75,13 @@ TEST_F (RollKeyTest, WCyclesThePerformWheelElseTogglesReveal)
     EXPECT_TRUE (press ('w'));
     EXPECT_TRUE (roll->uiReveal);
     roll->setTool (kToolPerform);
-    roll->keyCommands.performWheelValue = 0.7;
+    roll->timerState.take.expressionValue = 0.7;
     for (const int expected : { 1, 2, 3, 0 })
     {
         EXPECT_TRUE (press ('w'));
-        EXPECT_EQ (roll->keyCommands.performWheelTarget, expected);
+        EXPECT_EQ (roll->timerState.take.expressionMode, expected);
     }
-    EXPECT_DOUBLE_EQ (roll->keyCommands.performWheelValue, 0.0);
+    EXPECT_DOUBLE_EQ (roll->timerState.take.expressionValue, 0.0);
     EXPECT_TRUE (roll->uiReveal);
 }
 
