@@ -549,7 +549,7 @@ WarpMeshHit WarpMesh::hitTest (const MeshToScreen& toScreen, float x, float y) c
     // 5. inside, or a corner's rotate ring outside
     if (inside)
         return hit;
-    for (const auto [c, r] : { std::pair { 0, 0 }, std::pair { cols - 1, 0 }, std::pair { cols - 1, rowCount - 1 },
+    for (const auto& [c, r] : { std::pair { 0, 0 }, std::pair { cols - 1, 0 }, std::pair { cols - 1, rowCount - 1 },
                                std::pair { 0, rowCount - 1 } })
     {
         const auto& n = node (c, r);

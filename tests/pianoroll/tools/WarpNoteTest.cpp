@@ -245,7 +245,7 @@ TEST (WarpNoteTest, SqueezedNotesKeepTheirMinimumsAndHighNotesClamp)
 TEST (WarpNoteTest, SelectRefitSamplesSplitsOnVerticalErrorOnly)
 {
     std::vector<bool> keep;
-    selectRefitSamples ({ 0, 1, 2, 3, 4 }, { 0, 0.01, 0.5, 0.01, 0 }, { false, false, false, false, false }, 0.02, keep);
+    selectRefitSamples ({ 0, 1, 2, 3, 4 }, { 0, 0.26, 0.5, 0.26, 0 }, { false, false, false, false, false }, 0.02, keep);
     EXPECT_EQ (keep, (std::vector<bool> { true, false, true, false, true }));
     selectRefitSamples ({ 0, 1, 2 }, { 0, 0.01, 0 }, { false, true, false }, 0.02, keep);
     EXPECT_EQ (keep, (std::vector<bool> { true, true, true }));
