@@ -68,6 +68,14 @@ void TonquillAudioProcessorEditor::installServiceHooks()
         onSyncNavigationPanels = [this] { syncNavigationPanels(); };
     if (! onWriteWindowReport)
         onWriteWindowReport = [this] { copyWindowReport (this); };
+    // A pattern switch cancels Free Transform and the detune rail before the roll is rebound.
+    services.closeRollEditsForPatternSwitch = [this, before = std::move (services.closeRollEditsForPatternSwitch)]
+    {
+        if (roll.warpTools != nullptr)
+            roll.warpTools->cancelAll();
+        if (before)
+            before();
+    };
     // Pages and folders open through xdg-open without a shell.
     if (! headerActions.openWebPage)
         headerActions.openWebPage = [] (const juce::URL& url) { platform::openWebAddress (url.toString (true)); };

@@ -50,6 +50,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installPointAndJoinCommands();
     installSettingsModals();
     setNoteDialogs ({});  // the panels' own factories
+    warpTools = std::make_unique<RollWarpTools> (*this);
+    warpTools->install();
     startTimer (33);
 }
 

@@ -18,6 +18,16 @@ RollWarpTools::RollWarpTools (PianoRollEditor& rollToServe) : roll (rollToServe)
     detune.envelope = { {}, {} };
 }
 
+void RollWarpTools::install()
+{
+    roll.transformTools = this;
+    roll.commandHooks.startFreeTransform = [this] (const RollCommandHooks::NoteIds&) { startFreeTransform(); };
+    roll.commandHooks.startQuickDetune = [this] (int handle, juce::Point<float> at) { return startQuickDetune (handle, at); };
+    roll.paintSlots.fill (PaintSlot::freeTransform, [this] (juce::Graphics& g) { drawFreeTransform (g); });
+    roll.paintSlots.fill (PaintSlot::quickDetune, [this] (juce::Graphics& g) { drawQuickDetune (g); });
+    roll.status.freeTransformActive = [this] { return mesh.active; };
+}
+
 void RollWarpTools::cancelAll()
 {
     cancelFreeTransform();

@@ -43,6 +43,8 @@ class RollWarpTools final : public RollTransformTools
 {
 public:
     explicit RollWarpTools (PianoRollEditor& rollToServe);
+    // Hooks the tools into the roll: its transform seam, command hooks, paint slots and status.
+    void install();
 
     // ---- RollTransformTools
     bool isFreeTransformActive() const override { return mesh.active; }

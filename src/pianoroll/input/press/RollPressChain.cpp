@@ -46,8 +46,10 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     { chain.push_back ({ name, stage, std::move (run) }); };
 
     // the early chain
-    add ("freeTransform", Stage::early, passOn);
-    add ("detuneRail", Stage::early, passOn);
+    add ("freeTransform", Stage::early,
+         [&r] (const RollPointer& p) { return r.transformTools != nullptr && r.transformTools->freeTransformMouseDown (p); });
+    add ("detuneRail", Stage::early,
+         [&r] (const RollPointer& p) { return r.transformTools != nullptr && r.transformTools->detuneMouseDown (p); });
     add ("toolHoldStroke", Stage::early, [&r] (const RollPointer& p) { return r.holdEraseMouseDown (p); });
     add ("warpHintClose", Stage::early,
          [&r] (const RollPointer& p)
