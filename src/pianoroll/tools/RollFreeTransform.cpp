@@ -295,6 +295,7 @@ void RollWarpTools::meshUndoRedo (bool redo)
 
 bool RollWarpTools::freeTransformKeyPressed (const juce::KeyPress& key)
 {
+    using namespace keymatch;
     if (! mesh.active)
         return false;
     const int flags = flagsOf (key);
