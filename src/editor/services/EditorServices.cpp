@@ -7,6 +7,7 @@
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/midi/GamepadManager.h"
 #include "editor/services/DisplayLimits.h"
+#include "pianoroll/tools/RollWarpTools.h"
 #include "platform/DesktopOpen.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -71,8 +72,8 @@ void TonquillAudioProcessorEditor::installServiceHooks()
     // A pattern switch cancels Free Transform and the detune rail before the roll is rebound.
     services.closeRollEditsForPatternSwitch = [this, before = std::move (services.closeRollEditsForPatternSwitch)]
     {
-        if (roll.warpTools != nullptr)
-            roll.warpTools->cancelAll();
+        if (auto* tools = warpToolsOf (roll))
+            tools->cancelAll();
         if (before)
             before();
     };

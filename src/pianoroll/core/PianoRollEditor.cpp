@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "pianoroll/tools/RollWarpTools.h"
 
 #include <cmath>
 
@@ -50,8 +51,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installPointAndJoinCommands();
     installSettingsModals();
     setNoteDialogs ({});  // the panels' own factories
-    warpTools = std::make_unique<RollWarpTools> (*this);
-    warpTools->install();
+    RollWarpTools::installInto (*this);
     startTimer (33);
 }
 

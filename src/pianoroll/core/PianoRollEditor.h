@@ -66,7 +66,6 @@
 #include "editor/visualizer/Oscilloscope.h"
 #include "pianoroll/seams/RollCommandHooks.h"
 #include "pianoroll/seams/RollTransformTools.h"
-#include "pianoroll/tools/RollWarpTools.h"
 #include "pianoroll/seams/RollTuningSnap.h"
 #include "pianoroll/lfo/RollLfoGeneratorState.h"
 #include "pianoroll/lfo/RollLfoEditState.h"

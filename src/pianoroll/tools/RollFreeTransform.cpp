@@ -18,6 +18,18 @@ RollWarpTools::RollWarpTools (PianoRollEditor& rollToServe) : roll (rollToServe)
     detune.envelope = { {}, {} };
 }
 
+RollWarpTools* warpToolsOf (const PianoRollEditor& roll)
+{
+    return dynamic_cast<RollWarpTools*> (roll.transformTools);
+}
+
+void RollWarpTools::installInto (PianoRollEditor& owner)
+{
+    auto* made = new RollWarpTools (owner);
+    owner.getProperties().set ("transformTools", juce::var (made));  // owns it from here
+    made->install();
+}
+
 void RollWarpTools::install()
 {
     roll.transformTools = this;

@@ -39,23 +39,24 @@ struct QuickDetuneState
     std::vector<juce::Point<float>> pointPositions;
 };
 
-class RollWarpTools final : public RollTransformTools
+class RollWarpTools final : public RollTransformTools, public juce::ReferenceCountedObject
 {
 public:
     explicit RollWarpTools (PianoRollEditor& rollToServe);
-    // Hooks the tools into the roll: its transform seam, command hooks, paint slots and status.
-    void install();
+    // Made for a roll, which keeps it among its component properties for its whole life, and
+    // hooked into its transform seam, command hooks, paint slots and status.
+    static void installInto (PianoRollEditor& roll);
 
     // ---- RollTransformTools
     bool isFreeTransformActive() const override { return mesh.active; }
     bool isFreeTransformDragIdle() const override { return mesh.tool.dragMode == WarpDragMode::None; }
-    bool freeTransformMouseDown (const RollPointer& p) override;
+    bool freeTransformMouseDown (const RollPointer& p);  // true: took the press
     bool freeTransformMouseDrag (const RollPointer& p) override;
     void freeTransformMouseUp (const RollPointer& p) override;
     bool freeTransformHoverHint (const RollPointer& p) override;
     bool freeTransformKeyPressed (const juce::KeyPress& key) override;
     bool isDetuneArmed() const override { return detune.armed || detune.pulling; }
-    bool detuneMouseDown (const RollPointer& p) override;
+    bool detuneMouseDown (const RollPointer& p);  // true: took the press
     bool detuneDragHint (const RollPointer& p) override;
     void detuneMouseUp (const RollPointer& p) override;
     bool detuneHover (const RollPointer& p) override;
@@ -88,6 +89,8 @@ public:
     void cancelAll();
 
 private:
+    void install();
+
     PianoRollEditor& roll;
     WarpMesh mesh;
     QuickDetuneState detune;
@@ -121,5 +124,8 @@ private:
     void removePreviewVoices();
     void setDetuneHint (bool withWheel);
 };
+
+// The roll's own transform tools; null when another object took the roll's transform seam.
+RollWarpTools* warpToolsOf (const PianoRollEditor& roll);
 
 } // namespace tq

@@ -4,6 +4,7 @@
 
 #include "pianoroll/core/RollFixture.h"
 #include "pianoroll/core/RollMouseEvents.h"
+#include "pianoroll/tools/RollWarpTools.h"
 
 namespace tq::test
 {
@@ -37,7 +38,7 @@ protected:
         RollTest::TearDown();
     }
 
-    RollWarpTools& tools() { return *roll->warpTools; }
+    RollWarpTools& tools() { return *warpToolsOf (*roll); }
     WarpMesh& mesh() { return tools().getMesh(); }
 
     juce::Point<float> at (double beat, double pitch) { return tools().beatPitchToScreen (beat, pitch); }
