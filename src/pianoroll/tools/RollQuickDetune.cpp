@@ -93,12 +93,15 @@ bool RollWarpTools::startQuickDetune (int handle, juce::Point<float>)
     auto& seq = *roll.getSequence();
     seq.pushUndo();
     resetDetune();
-    detune.undoId = seq.getNewestUndoId();
     detune.source = *note;
     detune.sourceId = id;
     detune.voices = std::clamp (AppSettings::getInstance().quickDetuneVoices, 2, 9);
     detune.armed = detune.pulling = true;
     detune.fromTop = handle == 1;
+    NoteList before;
+    seq.copyNotesInto (before);
+    detune.sourceIndex = static_cast<int> (std::find_if (before.begin(), before.end(), [id] (const NoteData& n) { return n.id == id; })
+                                           - before.begin());
     seq.removeNoteById (id);
     detune.depth = 0.0;
     previewDetune();
@@ -162,10 +165,14 @@ void RollWarpTools::cancelQuickDetune()
         return;
     auto& seq = *roll.getSequence();
     removePreviewVoices();
-    int sourceId = detune.sourceId;
-    // Back to the state before the start, without a redo entry that would delete the note again.
-    if (! seq.revertUndo (detune.undoId))
-        sourceId = seq.addNoteCopy (detune.source);
+    // The source goes back under its own id. The start's undo entry stays and now holds the same
+    // notes, so undo and redo after a cancel change nothing (undo() would leave a redo entry
+    // that deletes the note again).
+    const int sourceId = detune.sourceId;
+    NoteList notes;
+    seq.copyNotesInto (notes);
+    notes.insert (notes.begin() + std::clamp (detune.sourceIndex, 0, static_cast<int> (notes.size())), detune.source);
+    seq.setNotesKeepingIds (notes);
     roll.syncGrooveFromSequence();
     roll.refreshNoteCache();
     roll.selectedNoteIds.clear();

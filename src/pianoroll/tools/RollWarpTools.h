@@ -27,7 +27,7 @@ struct QuickDetuneState
     bool armed = false, pulling = false, fromTop = false;
     NoteData source;
     int sourceId = -1;
-    std::uint64_t undoId = 0;  // the undo entry the start took
+    int sourceIndex = 0;  // its place among the sequence's notes
     int voices = 3;
     double depth = 0.0;
     PitchPointList envelope;

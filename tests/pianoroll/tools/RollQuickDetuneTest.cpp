@@ -124,9 +124,21 @@ TEST_F (RollQuickDetuneTest, CancelRestoresTheNoteAndItsSelectionAndLeavesNoHist
     EXPECT_EQ (after[0].len, 2.0);
     EXPECT_EQ (roll->selectedNoteIds, (std::set<int> { id }));
     EXPECT_EQ (roll->focusedNoteId, id);
-    EXPECT_EQ (seq.getUndoDepth(), depthBefore);
     EXPECT_FALSE (seq.canRedo());
     EXPECT_TRUE (roll->status.modeHint.isEmpty());
+    // undo and redo after the cancel change nothing
+    const auto same = [&]
+    {
+        const auto now = seq.getNotes();
+        ASSERT_EQ (now.size(), 1u);
+        EXPECT_EQ (now[0].id, id);
+        EXPECT_EQ (now[0].start, 1.0);
+        EXPECT_EQ (now[0].len, 2.0);
+    };
+    seq.undo();
+    same();
+    seq.redo();
+    same();
 }
 
 TEST_F (RollQuickDetuneTest, ApplyKeepsTheVoicesAsOneUndoStep)
