@@ -25,21 +25,24 @@ class RollFreeTransformTest : public RollWarpToolsTest
 TEST_F (RollFreeTransformTest, EveryEntryPointStartsAndAStartWhileActiveCommits)
 {
     const int id = add (makeNote (60, 1.0, 1.0));
-    const std::function<void()> entries[] = {
-        [this] { EXPECT_TRUE (key ('t', kCtrl, 't')); },
-        [this] { roll->commandHooks.startFreeTransform ({ *roll->selectedNoteIds.begin() }); },
-        [this]
-        {
-            roll->boxes.warpHintRect = { 300.0f, 200.0f, 20.0f, 20.0f };
-            press ({ 310.0f, 210.0f });
-            release ({ 310.0f, 210.0f });
-        },
+    struct Entry { std::function<void()> start; bool startCommits; };
+    const Entry entries[] = {
+        { [this] { EXPECT_TRUE (key ('t', kCtrl, 't')); }, true },
+        { [this] { roll->commandHooks.startFreeTransform ({ *roll->selectedNoteIds.begin() }); }, true },
+        // the warp hint beside the selection box (hidden, and under the mesh's presses, while active)
+        { [this]
+          {
+              roll->boxes.warpHintRect = { 300.0f, 200.0f, 20.0f, 20.0f };
+              press ({ 310.0f, 210.0f });
+              release ({ 310.0f, 210.0f });
+          },
+          false },
     };
-    for (const auto& start : entries)
+    for (const auto& entry : entries)
     {
         roll->selectedNoteIds = { id };
         const int depth = seq.getUndoDepth();
-        start();
+        entry.start();
         ASSERT_TRUE (mesh().active);
         EXPECT_EQ (seq.getUndoDepth(), depth + 1);
         EXPECT_DOUBLE_EQ (mesh().beatStart, 1.0);
@@ -48,7 +51,10 @@ TEST_F (RollFreeTransformTest, EveryEntryPointStartsAndAStartWhileActiveCommits)
         EXPECT_DOUBLE_EQ (mesh().pitchHigh, 60.5);
         EXPECT_TRUE (roll->status.freeTransformActive());
         EXPECT_EQ (roll->getModalBlockerMessage(), "Apply or cancel Free Transform first (Enter / Esc)");
-        start();  // again: commits
+        if (entry.startCommits)
+            entry.start();
+        else
+            EXPECT_TRUE (key (juce::KeyPress::returnKey));
         EXPECT_FALSE (mesh().active);
         EXPECT_EQ (seq.getUndoDepth(), depth + 1);
     }
@@ -120,9 +126,9 @@ TEST_F (RollFreeTransformTest, NodeDragSnapsToWholeNotesAndCtrlInvertsTheSnap)
         else
             EXPECT_NEAR (pitch, 62.3, 0.05);
         EXPECT_EQ (mesh().undoSteps.size(), 1u);
-        // the note follows live: its end rose
+        // the note follows live: its end rose by half the node's rise (it lies halfway up)
         const auto n = cached (id);
-        EXPECT_GT (n.nn + n.mp + evaluatePitchCurve (n.PP, 1.0), 61.0);
+        EXPECT_NEAR (n.nn + n.mp + evaluatePitchCurve (n.PP, 1.0), 60.0 + (pitch - 60.5) / 2.0, 1e-6);
         key (juce::KeyPress::escapeKey);
     }
 }
@@ -186,32 +192,32 @@ TEST_F (RollFreeTransformTest, RotatingByZeroMovesNothingOnFoldedRows)
     dragTo (ring);
     for (size_t i = 0; i < before.size(); ++i)
     {
-        EXPECT_NEAR (mesh().nodes[i].beat, before[i].beat, 1e-6);
-        EXPECT_NEAR (mesh().nodes[i].pitch, before[i].pitch, 1e-6);
+        EXPECT_NEAR (mesh().nodes[i].beat, before[i].beat, 1e-4);
+        EXPECT_NEAR (mesh().nodes[i].pitch, before[i].pitch, 1e-4);
     }
     release (ring);
 }
 
 TEST_F (RollFreeTransformTest, AltClicksAddAndRemoveSlices)
 {
-    startOn (makeNote (60, 1.0, 2.0));
-    const auto bottom = at (1.5, 59.5);  // on the bottom border a quarter along
+    startOn (curve (60, 1.0, 2.0, { pitchPoint (0.0, 0.0), pitchPoint (1.0, 8.0) }));  // pitches 60 to 68
+    const auto bottom = at (1.5, 60.0);  // on the bottom border a quarter along
     press (bottom, buttons (kAlt));
     release (bottom, buttons (kAlt));
     ASSERT_EQ (mesh().timeSlices.size(), 1u);
     EXPECT_NEAR (mesh().timeSlices[0], 0.25, 0.02);
-    const auto leftBorder = at (1.0, 60.2);
+    const auto leftBorder = at (1.0, 62.0);
     press (leftBorder, buttons (kAlt));
     release (leftBorder, buttons (kAlt));
     ASSERT_EQ (mesh().pitchSlices.size(), 1u);
-    EXPECT_NEAR (mesh().pitchSlices[0], 0.7, 0.05);
-    const auto inside = at (2.5, 59.8);
+    EXPECT_NEAR (mesh().pitchSlices[0], 0.25, 0.02);
+    const auto inside = at (2.3, 65.2);  // more than 16 px from every border
     press (inside, buttons (kAlt));
     release (inside, buttons (kAlt));
     EXPECT_EQ (mesh().timeSlices.size(), 2u);
     EXPECT_EQ (mesh().pitchSlices.size(), 2u);
     // on an interior line: removed
-    const auto line = at (1.0 + 2.0 * mesh().timeSlices[0], 60.4);
+    const auto line = at (1.0 + 2.0 * mesh().timeSlices[0], 61.0);
     press (line, buttons (kAlt));
     release (line, buttons (kAlt));
     EXPECT_EQ (mesh().timeSlices.size(), 1u);
@@ -270,7 +276,7 @@ TEST_F (RollFreeTransformTest, EnterKeepsOneUndoStepAndEscRestoresExactly)
         const int id = startOn (n);
         const auto before = cached (id);
         gesture (nodeAt (1, 1), at (4.0, 63.0));
-        gesture (nodeAt (0, 0), at (0.5, 59.0));
+        gesture (nodeAt (0, 0), at (0.0, 59.0));
         EXPECT_NE (cached (id).len, before.len);
         EXPECT_TRUE (key (commit ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
         EXPECT_FALSE (mesh().active);

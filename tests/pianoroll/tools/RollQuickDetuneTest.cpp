@@ -75,7 +75,7 @@ TEST_F (RollQuickDetuneTest, VoicesStayBetweenTwoAndNine)
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE (tools().detuneMouseDown (pointer (plus.getCentre())));
     EXPECT_EQ (tools().getDetune().voices, 9);
-    EXPECT_FALSE (key ('q'));  // other keys are not the rail's
+    EXPECT_FALSE (tools().detuneKeyPressed (juce::KeyPress ('q')));  // other keys are not the rail's
     tools().cancelQuickDetune();
 }
 
