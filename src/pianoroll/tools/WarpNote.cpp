@@ -422,26 +422,29 @@ NoteData WarpMesh::warpNote (const NoteData& saved, std::map<int, int>& indexMap
     ctx.warpExpressionCurve (result.SlideP, saved.slEd);
     ctx.warpExpressionCurve (result.PanP, saved.paEd);
 
-    const auto validPoint = [&points] (int i) { return i >= 0 && i < static_cast<int> (points.size()); };
+    // A region bound to two points takes their new times while both survive in order; otherwise
+    // its times are warped and it loses its anchors.
+    const auto reanchor = [&] (std::int32_t& a0, std::int32_t& a1, double& t0, double& t1)
+    {
+        const auto [n0, n1] = translateAnchors (a0, a1, indexMap, ctx.reversed);
+        const auto valid = [&points] (int i) { return i >= 0 && i < static_cast<int> (points.size()); };
+        if (valid (n0) && valid (n1) && n0 < n1)
+        {
+            a0 = n0;
+            a1 = n1;
+            t0 = points[static_cast<size_t> (n0)].t;
+            t1 = points[static_cast<size_t> (n1)].t;
+            return true;
+        }
+        a0 = a1 = -1;
+        orderedWarp (ctx, t0, t1);
+        return false;
+    };
     for (auto& lfo : result.LFO)
     {
-        const auto [a0, a1] = translateAnchors (lfo.ai0, lfo.ai1, indexMap, ctx.reversed);
-        lfo.ai0 = a0;
-        lfo.ai1 = a1;
-        if (validPoint (a0) && validPoint (a1) && a0 < a1)
-        {
-            lfo.t0 = points[static_cast<size_t> (a0)].t;
-            lfo.t1 = points[static_cast<size_t> (a1)].t;
-            lfo.p0 = points[static_cast<size_t> (a0)].p;
-            lfo.p1 = points[static_cast<size_t> (a1)].p;
-        }
-        else
-        {
-            lfo.ai0 = lfo.ai1 = -1;
-            orderedWarp (ctx, lfo.t0, lfo.t1);
-            lfo.p0 = evaluatePitchCurve (points, lfo.t0);
-            lfo.p1 = evaluatePitchCurve (points, lfo.t1);
-        }
+        const bool anchored = reanchor (lfo.ai0, lfo.ai1, lfo.t0, lfo.t1);
+        lfo.p0 = anchored ? points[static_cast<size_t> (lfo.ai0)].p : evaluatePitchCurve (points, lfo.t0);
+        lfo.p1 = anchored ? points[static_cast<size_t> (lfo.ai1)].p : evaluatePitchCurve (points, lfo.t1);
         lfo.GP.clear();
     }
     for (auto& e : result.ExprLFO)
@@ -455,19 +458,7 @@ NoteData WarpMesh::warpNote (const NoteData& saved, std::map<int, int>& indexMap
     if (result.chop)
     {
         auto& c = result.chopSettings;
-        const auto [r0, r1] = translateAnchors (c.ra0, c.ra1, indexMap, ctx.reversed);
-        c.ra0 = r0;
-        c.ra1 = r1;
-        if (validPoint (r0) && validPoint (r1) && r0 < r1)
-        {
-            c.rs = points[static_cast<size_t> (r0)].t;
-            c.re = points[static_cast<size_t> (r1)].t;
-        }
-        else
-        {
-            c.ra0 = c.ra1 = -1;
-            orderedWarp (ctx, c.rs, c.re);
-        }
+        reanchor (c.ra0, c.ra1, c.rs, c.re);
         for (auto& s : c.CSlice)
             s = ctx.warpTime (s);
         std::sort (c.CSlice.begin(), c.CSlice.end());

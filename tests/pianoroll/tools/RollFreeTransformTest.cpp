@@ -14,6 +14,8 @@ namespace tq::test
 namespace
 {
 
+using testing::pitchPoint;
+
 constexpr int kCtrl = juce::ModifierKeys::ctrlModifier;
 constexpr int kShift = juce::ModifierKeys::shiftModifier;
 constexpr int kAlt = juce::ModifierKeys::altModifier;
@@ -261,6 +263,11 @@ TEST_F (RollFreeTransformTest, MeshUndoRedoTabAndAClickThatChangesNothing)
     // other keys are swallowed, the space bar is left to the roll
     EXPECT_TRUE (tools().freeTransformKeyPressed (juce::KeyPress ('q')));
     EXPECT_FALSE (tools().freeTransformKeyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    int toggles = 0;
+    roll->onTogglePlayback = [&toggles] (double) { ++toggles; };
+    EXPECT_TRUE (key (juce::KeyPress::spaceKey, 0, ' '));
+    EXPECT_EQ (toggles, 1);
+    EXPECT_TRUE (mesh().active);
     key (juce::KeyPress::escapeKey);
 }
 

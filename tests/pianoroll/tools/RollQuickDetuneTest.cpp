@@ -3,6 +3,8 @@
 
 #include "RollWarpToolsFixture.h"
 
+#include "support/PointBuilders.h"
+
 namespace tq::test
 {
 namespace
@@ -11,13 +13,7 @@ namespace
 constexpr int kCtrl = juce::ModifierKeys::ctrlModifier;
 constexpr int kAlt = juce::ModifierKeys::altModifier;
 
-PitchPoint flatPoint (double t, double p)
-{
-    PitchPoint q;
-    q.t = t;
-    q.p = p;
-    return q;
-}
+using testing::pitchPoint;
 
 class RollQuickDetuneTest : public RollWarpToolsTest
 {
@@ -169,7 +165,7 @@ TEST_F (RollQuickDetuneTest, ATinyPullCancelsAndABentNoteNeverStarts)
     EXPECT_EQ (notes()[0].id, id);
 
     seq.clear();
-    const int bent = add (curve (60, 0.0, 1.0, { flatPoint (0.0, 0.0), flatPoint (1.0, 2.0) }));
+    const int bent = add (curve (60, 0.0, 1.0, { pitchPoint (0.0, 0.0), pitchPoint (1.0, 2.0) }));
     roll->selectedNoteIds = { bent };
     EXPECT_FALSE (roll->commandHooks.startQuickDetune (1, at (0.5, 61.0)));
     roll->selectedNoteIds = { id, bent };

@@ -2,7 +2,9 @@
 // lone point, the note pushed before beat 0 and the mirrored times.
 
 #include "model/CurveEval.h"
+#include "files/NoteFixtures.h"
 #include "pianoroll/tools/WarpMesh.h"
+#include "support/PointBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +15,15 @@ namespace tq::test
 namespace
 {
 
-NoteData makeNote (int nn, double start, double len, PitchPointList pts = {})
+NoteData noteOf (int nn, double start, double len, PitchPointList pts = {})
 {
-    NoteData n;
+    auto n = test::makeNote (nn, start, len);
     n.id = 7;
-    n.nn = nn;
-    n.start = start;
-    n.len = len;
     n.PP = std::move (pts);
     return n;
 }
 
-PitchPoint pt (double t, double p)
-{
-    PitchPoint q;
-    q.t = t;
-    q.p = p;
-    return q;
-}
+PitchPoint pt (double t, double p) { return testing::pitchPoint (t, p); }
 
 // A 2 x 2 mesh over the given bounds, undeformed.
 WarpMesh meshOver (double b0, double b1, double p0, double p1, int mode = 0)
@@ -59,7 +52,7 @@ double soundingPitch (const NoteData& n, double beat)
 
 TEST (WarpNoteTest, AnUndeformedMeshChangesNothing)
 {
-    const NoteData plain = makeNote (60, 1.0, 2.0, { pt (0.0, 0.0), pt (0.4, 1.5), pt (1.0, -0.5) });
+    const NoteData plain = noteOf (60, 1.0, 2.0, { pt (0.0, 0.0), pt (0.4, 1.5), pt (1.0, -0.5) });
     for (const int mode : { 0, 1 })
     {
         auto m = meshOver (1.0, 3.0, 59.0, 62.0, mode);
@@ -76,7 +69,7 @@ TEST (WarpNoteTest, AnUndeformedMeshChangesNothing)
         }
     }
     // a curve starting at +2: two notes higher, values two lower, the same sound
-    const auto raised = makeNote (60, 0.0, 1.0, { pt (0.0, 2.0), pt (1.0, 3.0) });
+    const auto raised = noteOf (60, 0.0, 1.0, { pt (0.0, 2.0), pt (1.0, 3.0) });
     auto m = meshOver (0.0, 1.0, 60.0, 63.0);
     std::map<int, int> map;
     const auto w = m.warpNote (raised, map);
@@ -91,7 +84,7 @@ TEST (WarpNoteTest, SemitoneMovesOfANoteWithoutPoints)
     for (const auto c : { Case { 2.0, 0.0, 62, 0, 0.0 }, Case { -3.0, 0.5, 57, 0, 0.0 }, Case { 0.3, 0.0, 60, 2, 0.3 } })
         for (const int mode : { 0, 1 })
         {
-            const auto note = makeNote (60, 1.0, 1.0);
+            const auto note = noteOf (60, 1.0, 1.0);
             auto m = meshOver (1.0, 2.0, 59.5, 60.5, mode);
             moveAll (m, c.beatMove, c.pitchMove);
             std::map<int, int> map;
@@ -107,7 +100,7 @@ TEST (WarpNoteTest, SemitoneMovesOfANoteWithoutPoints)
 
 TEST (WarpNoteTest, RefitFollowsABendingWarpWithinTwoHundredthsOfASemitone)
 {
-    const auto note = makeNote (60, 0.0, 4.0, { pt (0.0, 0.0), pt (1.0, 4.0) });
+    const auto note = noteOf (60, 0.0, 4.0, { pt (0.0, 0.0), pt (1.0, 4.0) });
     // translation: the same two points
     auto moved = meshOver (0.0, 4.0, 60.0, 64.0, 1);
     moveAll (moved, 1.0, 2.0);
@@ -139,7 +132,7 @@ TEST (WarpNoteTest, RefitFollowsABendingWarpWithinTwoHundredthsOfASemitone)
 
 TEST (WarpNoteTest, PointModeKeepsUnselectedPointsExactly)
 {
-    auto note = makeNote (60, 2.0, 2.0, { pt (0.0, 0.0), pt (0.5, 1.0), pt (1.0, 0.0) });
+    auto note = noteOf (60, 2.0, 2.0, { pt (0.0, 0.0), pt (0.5, 1.0), pt (1.0, 0.0) });
     auto m = meshOver (3.0, 3.25, 60.5, 61.5);
     m.selectedPoints[note.id] = { 1 };
     moveAll (m, 5.0, 2.0);  // the selected point would pass the last point
@@ -159,7 +152,7 @@ TEST (WarpNoteTest, PointModeKeepsUnselectedPointsExactly)
 
 TEST (WarpNoteTest, MirroringReversesPointsAndFollowsWithEveryTime)
 {
-    auto note = makeNote (60, 0.0, 4.0, { pt (0.0, 0.0), pt (0.25, 2.0), pt (1.0, 1.0) });
+    auto note = noteOf (60, 0.0, 4.0, { pt (0.0, 0.0), pt (0.25, 2.0), pt (1.0, 1.0) });
     note.PP[1].hix = -0.1;
     note.PP[1].hox = 0.2;
     note.LFO.push_back ({});
@@ -198,7 +191,7 @@ TEST (WarpNoteTest, ALonePointRidesATranslationAtFullLength)
 {
     for (const double at : { 0.0, 0.5 })
     {
-        const auto note = makeNote (60, 1.0, 2.0, { pt (at, 0.0) });
+        const auto note = noteOf (60, 1.0, 2.0, { pt (at, 0.0) });
         auto m = meshOver (1.0, 3.0, 59.5, 60.5);
         moveAll (m, 0.5, 1.0);
         std::map<int, int> map;
@@ -215,7 +208,7 @@ TEST (WarpNoteTest, ALonePointRidesATranslationAtFullLength)
 
 TEST (WarpNoteTest, ANotePushedBeforeBeatZeroMovesBackWhole)
 {
-    auto note = makeNote (60, 0.5, 2.0, { pt (0.0, 0.0), pt (0.5, 1.0), pt (1.0, 0.0) });
+    auto note = noteOf (60, 0.5, 2.0, { pt (0.0, 0.0), pt (0.5, 1.0), pt (1.0, 0.0) });
     note.slEd = true;
     note.SlideP = { { 0.5, 0.3 } };
     auto m = meshOver (0.5, 2.5, 60.0, 61.0);
@@ -230,7 +223,7 @@ TEST (WarpNoteTest, ANotePushedBeforeBeatZeroMovesBackWhole)
 
 TEST (WarpNoteTest, SqueezedNotesKeepTheirMinimumsAndHighNotesClamp)
 {
-    const auto note = makeNote (126, 0.0, 1.0, { pt (0.0, 0.0), pt (0.5, 1.0), pt (1.0, 0.0) });
+    const auto note = noteOf (126, 0.0, 1.0, { pt (0.0, 0.0), pt (0.5, 1.0), pt (1.0, 0.0) });
     auto m = meshOver (0.0, 1.0, 126.0, 127.0);
     m.node (1, 0) = m.node (0, 0);
     m.node (1, 1) = m.node (0, 1);
