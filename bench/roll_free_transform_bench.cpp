@@ -64,6 +64,30 @@ void BM_FreeTransformNodeDrag2000Of20000(benchmark::State& state)
 }
 BENCHMARK(BM_FreeTransformNodeDrag2000Of20000)->Unit(benchmark::kMillisecond);
 
+// The warp alone, for the same notes and mesh: what the drag step spends before publishing.
+void BM_WarpNotesOnly2000(benchmark::State& state)
+{
+    FreeTransformBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(tq::bench::makeShortCurveNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.refreshNoteCache();
+    for (size_t i = 0; i < 2000; ++i)
+        roll.selectedNoteIds.insert(roll.noteCache[i * 10].id);
+    auto& tools = *tq::warpToolsOf(roll);
+    tools.startFreeTransform();
+    auto& mesh = tools.getMesh();
+    mesh.curveMode = 1;
+    shapeMesh(mesh, 3);
+    mesh.node(1, 1) = mesh.node(1, 1) + tq::MeshPoint { 10.0, 0.5 };
+    std::map<int, int> indexMap;
+    for (auto _ : state)
+        for (const auto& [id, saved] : mesh.savedNotes)
+            benchmark::DoNotOptimize(mesh.warpNote(saved, indexMap));
+    tools.cancelFreeTransform();
+}
+BENCHMARK(BM_WarpNotesOnly2000)->Unit(benchmark::kMillisecond);
+
 void BM_DrawFreeTransform6x6(benchmark::State& state)
 {
     FreeTransformBenchEnvironment env;

@@ -173,6 +173,30 @@ TEST_F (RollQuickDetuneTest, ATinyPullCancelsAndABentNoteNeverStarts)
     EXPECT_FALSE (tools().isDetuneArmed());
 }
 
+TEST_F (RollQuickDetuneTest, PullingTheBoxHandleThroughTheRollSpreadsTheNote)
+{
+    roll->setTool (kToolHighlight);
+    const int id = add (makeNote (60, 1.0, 2.0));
+    roll->selectedNoteIds = { id };
+    const auto b = roll->getSelectionBounds();
+    const float rh = roll->getRowHeight();
+    const float top = static_cast<float> (roll->headerHeight)
+                      + static_cast<float> (roll->pitchToRow (b.highPitch) - roll->getScrollRows()) * rh + 0.15f * rh;
+    const juce::Point<float> handle ((roll->beatToX (b.startBeat) + roll->beatToX (b.endBeat)) / 2.0f, top);
+    press (handle);
+    ASSERT_TRUE (tools().isDetuneArmed());
+    EXPECT_EQ (roll->status.modeHint, "Pull for spread  |  wheel: voices  |  Ctrl: free cents");
+    dragTo ({ handle.x, at (2.0, 61.5).y });
+    EXPECT_DOUBLE_EQ (tools().getDetune().depth, 1.5);
+    release ({ handle.x, at (2.0, 61.5).y });
+    EXPECT_TRUE (tools().getDetune().armed);
+    EXPECT_FALSE (tools().getDetune().pulling);
+    EXPECT_EQ (notes().size(), 3u);
+    EXPECT_TRUE (key (juce::KeyPress::returnKey));
+    EXPECT_FALSE (tools().isDetuneArmed());
+    EXPECT_EQ (roll->selectedNoteIds.size(), 3u);
+}
+
 TEST_F (RollQuickDetuneTest, APressOutsideTheRailAppliesAndGoesOn)
 {
     startOnNote();
