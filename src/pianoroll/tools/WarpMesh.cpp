@@ -170,6 +170,11 @@ MeshPoint WarpMesh::edgePoint (int col, int row, bool horizontal, double t) cons
 
 MeshPoint WarpMesh::warpPoint (double u, double v) const
 {
+    return warpPoint (u, v, anyCurved());
+}
+
+MeshPoint WarpMesh::warpPoint (double u, double v, bool curved) const
+{
     if (nodes.empty())
         return { beatStart + u * beatSpan(), pitchLow + v * pitchSpan() };
 
@@ -181,7 +186,7 @@ MeshPoint WarpMesh::warpPoint (double u, double v) const
 
     const MeshPoint b = node (i, j) * ((1 - s) * (1 - t)) + node (i + 1, j) * (s * (1 - t))
                         + node (i, j + 1) * ((1 - s) * t) + node (i + 1, j + 1) * (s * t);
-    if (! anyCurved())
+    if (! curved)
         return b;
     return edgePoint (i, j, true, s) * (1 - t) + edgePoint (i, j + 1, true, s) * t + edgePoint (i, j, false, t) * (1 - s)
            + edgePoint (i + 1, j, false, t) * s - b;

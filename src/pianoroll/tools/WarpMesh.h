@@ -153,6 +153,8 @@ public:
     // The four bezier points of an edge (default thirds for uncurved ends).
     void edgeControls (int col, int row, bool horizontal, MeshPoint out[4]) const;
     MeshPoint warpPoint (double u, double v) const;
+    // The same with anyCurved() asked once by the caller, for many points of one mesh.
+    MeshPoint warpPoint (double u, double v, bool curved) const;
     bool unwarpPoint (double beat, double pitch, double& u, double& v) const;
     // (beat, pitch) to normalised over the unwarped bounds.
     double toU (double beat) const { return (beat - beatStart) / beatSpan(); }
@@ -208,6 +210,7 @@ struct NoteWarpContext
     const WarpMesh* mesh = nullptr;
     double basePitch = 60.0;
     bool reversed = false;
+    bool curved = false;      // the mesh's anyCurved(), asked once
 
     double warpTime (double t) const;
     void warpExpressionCurve (CCPointList& points, bool edited) const;

@@ -41,9 +41,9 @@ int sampleCount (double span)
     return n >= 1 ? std::min (n, 64) : n;
 }
 
-MeshPoint warpBeatPitch (const WarpMesh& mesh, double beat, double pitch)
+MeshPoint warpBeatPitch (const WarpMesh& mesh, double beat, double pitch, bool curved)
 {
-    return mesh.warpPoint (mesh.toU (beat), mesh.toV (pitch));
+    return mesh.warpPoint (mesh.toU (beat), mesh.toV (pitch), curved);
 }
 
 std::vector<WarpSample> samplesOf (const NoteData& note, const std::set<int>* selection, bool refit)
@@ -149,7 +149,7 @@ std::vector<WarpSample> samplesOf (const NoteData& note, const std::set<int>* se
     return out;
 }
 
-WarpedSample warpSample (const WarpMesh& mesh, const WarpSample& s, double L)
+WarpedSample warpSample (const WarpMesh& mesh, const WarpSample& s, double L, bool curved)
 {
     WarpedSample w;
     w.from = s;
@@ -165,15 +165,15 @@ WarpedSample warpSample (const WarpMesh& mesh, const WarpSample& s, double L)
         }
         return w;
     }
-    auto p = warpBeatPitch (mesh, s.beat, s.pitch);
+    auto p = warpBeatPitch (mesh, s.beat, s.pitch, curved);
     if (s.weight < 1.0)
         p = MeshPoint { s.beat, s.pitch } + (p - MeshPoint { s.beat, s.pitch }) * s.weight;
     w.x = p.beat;
     w.y = p.pitch;
     if (handles)
     {
-        w.in = warpBeatPitch (mesh, s.beat + s.hix * L, s.pitch + s.hiy) - p;
-        w.out = warpBeatPitch (mesh, s.beat + s.hox * L, s.pitch + s.hoy) - p;
+        w.in = warpBeatPitch (mesh, s.beat + s.hix * L, s.pitch + s.hiy, curved) - p;
+        w.out = warpBeatPitch (mesh, s.beat + s.hox * L, s.pitch + s.hoy, curved) - p;
     }
     return w;
 }
@@ -215,7 +215,7 @@ double NoteWarpContext::warpTime (double t) const
     if (selection != nullptr)
         x = t * oldLength + saved->start;
     else
-        x = warpBeatPitch (*mesh, t * oldLength + saved->start, basePitch).beat + shift;
+        x = warpBeatPitch (*mesh, t * oldLength + saved->start, basePitch, curved).beat + shift;
     return std::clamp ((x - newStart) / newLength, 0.0, 1.0);
 }
 
@@ -294,13 +294,14 @@ NoteData WarpMesh::warpNote (const NoteData& saved, std::map<int, int>& indexMap
     ctx.oldLength = std::max (saved.len, 1.0e-6);
     ctx.mesh = this;
     ctx.basePitch = saved.nn + saved.mp;
+    ctx.curved = anyCurved();
     const double L = ctx.oldLength, B = ctx.basePitch;
 
     const auto samples = samplesOf (saved, selection, refit);
     std::vector<WarpedSample> warped;
     warped.reserve (samples.size());
     for (const auto& s : samples)
-        warped.push_back (warpSample (*this, s, L));
+        warped.push_back (warpSample (*this, s, L, ctx.curved));
 
     // order in time
     if (selection == nullptr && warped.size() >= 2 && warped.front().x > warped.back().x)
@@ -470,11 +471,11 @@ NoteData WarpMesh::warpNote (const NoteData& saved, std::map<int, int>& indexMap
     {
         double e = saved.endOverride;
         if (selection == nullptr)
-            e = warpBeatPitch (*this, saved.endOverride, B).beat + ctx.shift;
+            e = warpBeatPitch (*this, saved.endOverride, B, ctx.curved).beat + ctx.shift;
         result.endOverride = std::clamp (e, newStart, newStart + newLength);
     }
     if (saved.curveOrigin >= 0.0 && selection == nullptr)
-        result.curveOrigin = warpBeatPitch (*this, saved.curveOrigin, B).beat + ctx.shift;
+        result.curveOrigin = warpBeatPitch (*this, saved.curveOrigin, B, ctx.curved).beat + ctx.shift;
     return result;
 }
 
