@@ -7,6 +7,7 @@
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/midi/GamepadManager.h"
 #include "editor/services/DisplayLimits.h"
+#include "pianoroll/tools/RollWarpTools.h"
 #include "platform/DesktopOpen.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -71,6 +72,14 @@ void TonquillAudioProcessorEditor::installServiceHooks()
     // A restored sketch brings its Tuning Snap tuning back into force.
     if (! onRefreshMtsEspStatus)
         onRefreshMtsEspStatus = [this] { roll.refreshMtsEspStatus(); };
+    // A pattern switch cancels Free Transform and the detune rail before the roll is rebound.
+    services.closeRollEditsForPatternSwitch = [this, before = std::move (services.closeRollEditsForPatternSwitch)]
+    {
+        if (auto* tools = warpToolsOf (roll))
+            tools->cancelAll();
+        if (before)
+            before();
+    };
     // Pages and folders open through xdg-open without a shell.
     if (! headerActions.openWebPage)
         headerActions.openWebPage = [] (const juce::URL& url) { platform::openWebAddress (url.toString (true)); };

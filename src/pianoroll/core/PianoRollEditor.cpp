@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "pianoroll/tools/RollSimplifyPanelHooks.h"
+#include "pianoroll/tools/RollWarpTools.h"
 
 #include <cmath>
 
@@ -56,6 +57,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     setSimplifyPanels (makeRollSimplifyHooks());
     setNoteDialogs ({});  // the panels' own factories
     installTuningSnap();
+    RollWarpTools::installInto (*this);
     startTimer (33);
 }
 

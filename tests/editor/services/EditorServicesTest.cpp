@@ -9,6 +9,7 @@
 #include "editor/services/AudioDevices.h"
 #include "editor/services/VoicePanelHandlers.h"
 #include "editor/services/WindowReportFile.h"
+#include "pianoroll/tools/RollWarpTools.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,34 @@ TEST_F (EditorServicesTest, WhatsNewOpensOneDialogAndClosesItLater)
     close();
     EXPECT_EQ (e.whatsNewDialog, nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST_F (EditorServicesTest, APatternSwitchCancelsFreeTransformAndTheDetuneRail)
+{
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
+    auto& patterns = processor->patternList;
+    patterns.bindMainSequence (processor->mainSequence);
+    const auto* main = patterns.findAdoptedPattern();
+    ASSERT_NE (main, nullptr);
+    auto& other = patterns.addPattern ("Verse", 8.0);
+    auto& seq = processor->mainSequence;
+    const int id = seq.addNote (60, 1.0, 1.0);
+    e.roll.refreshNoteCache();
+    e.roll.selectedNoteIds = { id };
+    auto* tools = warpToolsOf (e.roll);
+    ASSERT_NE (tools, nullptr);
+    tools->startFreeTransform();
+    auto& mesh = tools->getMesh();
+    ASSERT_TRUE (mesh.active);
+    for (auto& n : mesh.nodes)
+        n.beat += 2.0;
+    tools->applyWarpToNotes();
+    ASSERT_DOUBLE_EQ (seq.getNotes().front().start, 3.0);
+
+    e.selectPatternForEditing (other.id, 0.0);
+    EXPECT_FALSE (mesh.active);
+    EXPECT_DOUBLE_EQ (seq.getNotes().front().start, 1.0);
+    EXPECT_FALSE (tools->isDetuneArmed());
 }
 
 TEST_F (EditorServicesTest, SelectingPatternsForEditing)

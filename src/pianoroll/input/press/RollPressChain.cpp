@@ -5,6 +5,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "pianoroll/tools/RollWarpTools.h"
 #include "processor/recording/ScanLayers.h"
 
 namespace tq
@@ -46,8 +47,10 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     { chain.push_back ({ name, stage, std::move (run) }); };
 
     // the early chain
-    add ("freeTransform", Stage::early, passOn);
-    add ("detuneRail", Stage::early, passOn);
+    add ("freeTransform", Stage::early,
+         [&r] (const RollPointer& p) { auto* t = warpToolsOf (r); return t != nullptr && t->freeTransformMouseDown (p); });
+    add ("detuneRail", Stage::early,
+         [&r] (const RollPointer& p) { auto* t = warpToolsOf (r); return t != nullptr && t->detuneMouseDown (p); });
     add ("toolHoldStroke", Stage::early, [&r] (const RollPointer& p) { return r.holdEraseMouseDown (p); });
     add ("warpHintClose", Stage::early,
          [&r] (const RollPointer& p)

@@ -280,8 +280,9 @@ TEST_F (RollPressTest, WarpPillStartsFreeTransformThroughItsHook)
     roll->setTool (kToolHighlight);
     const auto at = emptyCanvas();
     roll->boxes.warpHintRect = { at.x - 20.0f, at.y - 6.0f, 40.0f, 12.0f };
-    pressAt (at);  // no Free Transform here yet: the press passes on
-    EXPECT_TRUE (roll->boxes.marquee.active);
+    pressAt (at);  // the roll's own Free Transform takes it and, with nothing selected, refuses
+    EXPECT_FALSE (roll->boxes.marquee.active);
+    EXPECT_EQ (roll->statusText, "Select notes first - Free Transform works on a selection");
 
     int started = 0;
     roll->commandHooks.startFreeTransform = [&] (const RollCommandHooks::NoteIds&) { ++started; };
