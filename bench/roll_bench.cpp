@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -780,5 +781,67 @@ void BM_PreferencesPaintPage(benchmark::State& state)
     settings.prefsTab2 = savedTab;
 }
 BENCHMARK(BM_PreferencesPaintPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// One Arpeggiate preview in a 20,000-note sketch: the 2,000 preview notes of the last preview
+// go and 2,000 generated ones come in, published once, with the selection (target: under
+// 16 ms). The generation is the dialog's and is not timed; two lists alternate.
+void BM_ArpeggiatePreviewStep(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.refreshNoteCache();
+    const auto& cache = roll.noteCache;
+    const int count = static_cast<int>(cache.size());
+    for (int i = 0; i < count && roll.selectedNoteIds.size() < 2000; i += std::max(1, count / 2000))
+        roll.selectedNoteIds.insert(cache[static_cast<size_t>(i)].id);
+    roll.prepareArpeggiate();
+    roll.editDialogs.arpDialog = std::make_unique<tq::ArpDialog>();
+    roll.installArpCallbacks();
+    std::array<std::vector<tq::NoteData>, 2> generated;
+    for (int k = 0; k < 2; ++k)
+        for (const auto& n : roll.editDialogs.arpSourceNotes)
+        {
+            auto g = n;
+            g.start += 0.125 * (k + 1);
+            generated[static_cast<size_t>(k)].push_back(g);
+        }
+    int k = 0;
+    for (auto _ : state)
+    {
+        roll.editDialogs.arpDialog->onPreview(generated[static_cast<size_t>(k)]);
+        k = 1 - k;
+    }
+    state.counters["preview"] = static_cast<double>(roll.editDialogs.arpPreviewIds.size());
+    state.counters["notes"] = static_cast<double>(seq.getNumNotes());
+    roll.editDialogs.arpDialog->onCancel();
+}
+BENCHMARK(BM_ArpeggiatePreviewStep)->Unit(benchmark::kMillisecond);
+
+// One whole-track Groove preview over 20,000 notes: the grid groove and every note written from
+// the straight notes, published once (target: under 16 ms). The swing alternates.
+void BM_GroovePreviewWholeTrack(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.refreshNoteCache();
+    roll.showGrooveDialog();
+    auto settings = roll.editDialogs.grooveDialog->settings;
+    settings.division = 4;
+    bool odd = false;
+    for (auto _ : state)
+    {
+        odd = !odd;
+        settings.swing = odd ? 0.5f : 0.25f;
+        roll.previewGroove(settings);
+    }
+    state.counters["notes"] = static_cast<double>(seq.getNumNotes());
+    roll.cancelGroove();
+}
+BENCHMARK(BM_GroovePreviewWholeTrack)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,6 +44,7 @@ void PianoRollEditor::installChopCallbacks()
     auto* dialog = editDialogs.chopDialog.get();
     if (dialog == nullptr)
         return;
+    editDialogs.chopClosing = false;
     dialog->onPreview = [this] (std::vector<double>) { previewChop(); };
     dialog->onApply = [this] { applyChopDialog(); };
     dialog->onBake = [this] { bakeChopDialog(); };
@@ -52,6 +53,9 @@ void PianoRollEditor::installChopCallbacks()
 
 void PianoRollEditor::previewChop()
 {
+    // A change the dialog posted before it was closed arrives too late to preview.
+    if (editDialogs.chopClosing)
+        return;
     if (const auto* dialog = editDialogs.chopDialog.get())
     {
         SequenceEditScope scope (*sequence);
@@ -76,6 +80,7 @@ void PianoRollEditor::rememberChopSettings()
 
 void PianoRollEditor::postCloseChopDialog()
 {
+    editDialogs.chopClosing = true;
     callAsyncIfAlive (*this, [] (PianoRollEditor& roll) { roll.closeChopDialog(); });
 }
 
@@ -159,6 +164,7 @@ void PianoRollEditor::cancelChopDialog()
 
 void PianoRollEditor::deleteOpenChopDialog()
 {
+    editDialogs.chopClosing = false;
     if (editDialogs.chopDialog == nullptr)
         return;
     removeChildComponent (editDialogs.chopDialog.get());

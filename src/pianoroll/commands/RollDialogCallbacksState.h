@@ -81,6 +81,7 @@ struct RollDialogCallbacksState
     double chopRangeStart = 0.0, chopRangeEnd = 1.0;
     int chopAnchorFirst = -1, chopAnchorLast = -1;
     std::uint64_t chopUndoId = 0;
+    bool chopClosing = false;  // Apply, Bake or Cancel posted the close: no more previews
 
     // Groove: the notes with the grid groove of the opening taken out, the APPLY TO choice and
     // the notes the selection mode acts on.
