@@ -28,15 +28,6 @@ PitchPoint asPitchPoint (const CCPoint& c)
     return p;
 }
 
-PitchPointList asPitchPoints (const CCPointList& points)
-{
-    PitchPointList out;
-    out.reserve (points.size());
-    for (const auto& c : points)
-        out.push_back (asPitchPoint (c));
-    return out;
-}
-
 // A generated point (semitones, time over the stretch) as a 0..1 curve point; on a lane the
 // time goes to beats t0..t1.
 CCPoint toCurvePoint (CCPoint g, bool lane, double t0, double t1)
