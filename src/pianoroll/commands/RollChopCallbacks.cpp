@@ -56,11 +56,14 @@ void PianoRollEditor::previewChop()
     // A change the dialog posted before it was closed arrives too late to preview.
     if (editDialogs.chopClosing)
         return;
-    if (const auto* dialog = editDialogs.chopDialog.get())
+    const auto* dialog = editDialogs.chopDialog.get();
+    if (dialog == nullptr)
+        return;
     {
-        SequenceEditScope scope (*sequence);
+        SequenceEditScope scope (*sequence);  // every note's chop published at once
         writeChopPreview (chopOfDialog (*dialog), false);
     }
+    refreshNoteCache();
 }
 
 void PianoRollEditor::rememberChopSettings()

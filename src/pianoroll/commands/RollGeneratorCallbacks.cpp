@@ -142,19 +142,7 @@ void PianoRollEditor::applyUnison()
     {
         nc.lastUnisonVoices = dialog->voiceCount();
         nc.lastUnisonDetune = dialog->detuneSemitones();
-        nc.lastUnisonDepthCurve.clear();
-        for (const auto& p : dialog->depthEnvelopeCanvas.points)
-        {
-            PitchPoint q;
-            q.t = p.t;
-            q.p = p.v;
-            q.hix = p.hix;
-            q.hiy = p.hiy;
-            q.hox = p.hox;
-            q.hoy = p.hoy;
-            q.broken = p.broken;
-            nc.lastUnisonDepthCurve.push_back (q);
-        }
+        nc.lastUnisonDepthCurve = toDepthEnvelope (dialog->depthEnvelopeCanvas.points);
         nc.unisonRemembered = true;
     }
     selectNoteIds (d.unisonPreviewIds);

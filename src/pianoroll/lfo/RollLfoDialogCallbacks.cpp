@@ -15,19 +15,6 @@ namespace tq
 namespace
 {
 
-PitchPoint asPitchPoint (const CCPoint& c)
-{
-    PitchPoint p;
-    p.t = c.t;
-    p.p = c.v;
-    p.hix = c.hix;
-    p.hiy = c.hiy;
-    p.hox = c.hox;
-    p.hoy = c.hoy;
-    p.broken = c.broken;
-    return p;
-}
-
 // A generated point (semitones, time over the stretch) as a 0..1 curve point; on a lane the
 // time goes to beats t0..t1.
 CCPoint toCurvePoint (CCPoint g, bool lane, double t0, double t1)
@@ -43,6 +30,22 @@ CCPoint toCurvePoint (CCPoint g, bool lane, double t0, double t1)
         g.hox *= span;
     }
     return g;
+}
+
+// The span, anchors and settings an expression or lane region shares with the generator's.
+template <typename Region>
+void fillCurveRegion (Region& region, const RollCurveLfoEdit& edit, const NoteLfo& shape)
+{
+    region.t0 = edit.t0;
+    region.t1 = edit.t1;
+    region.v0 = edit.v0;
+    region.v1 = edit.v1;
+    region.ai0 = edit.firstPoint;
+    region.ai1 = edit.lastPoint;
+    region.cy = shape.cy;
+    region.dp = shape.dp;
+    region.tied = shape.tied;
+    region.perp = shape.perp;
 }
 
 bool overlapsRegion (const NoteData& note, double t0, double t1)
@@ -111,9 +114,9 @@ void PianoRollEditor::previewLfoGenerator (const CCPointList& generated)
             start.broken = true;
         }
         out.push_back (start);
-        for (const auto& g : generated)
+        for (const auto& g : rampShapeFromCanvas (generated))
             if (g.t > a + 0.001 && g.t < b - 0.001)
-                out.push_back (asPitchPoint (g));
+                out.push_back (g);
         auto end = saved[static_cast<size_t> (last)];
         if (! generated.empty())
         {
@@ -137,8 +140,8 @@ void PianoRollEditor::previewLfoGenerator (const CCPointList& generated)
     }
     else
     {
-        for (const auto& g : generated)
-            out.push_back (asPitchPoint (g));
+        const auto points = rampShapeFromCanvas (generated);
+        out.insert (out.end(), points.begin(), points.end());
     }
     out.insert (out.end(), saved.begin() + last + 1, saved.end());
     sequence->setNotePitchPoints (view.noteId, out);
@@ -387,16 +390,7 @@ void PianoRollEditor::applyCurveLfo()
     if (edit.isLane)
     {
         CCLaneLfo region;
-        region.t0 = edit.t0;
-        region.t1 = edit.t1;
-        region.v0 = edit.v0;
-        region.v1 = edit.v1;
-        region.ai0 = edit.firstPoint;
-        region.ai1 = edit.lastPoint;
-        region.cy = shape.cy;
-        region.dp = shape.dp;
-        region.tied = shape.tied;
-        region.perp = shape.perp;
+        fillCurveRegion (region, edit, shape);
         region.CSP = shape.SP;
         region.CDP = shape.DP;
         region.CEP = shape.EP;
@@ -411,16 +405,7 @@ void PianoRollEditor::applyCurveLfo()
     }
     ExprLfo region;
     region.type = edit.curve == 1 ? 0 : edit.curve == 2 ? 1 : 2;
-    region.t0 = edit.t0;
-    region.t1 = edit.t1;
-    region.v0 = edit.v0;
-    region.v1 = edit.v1;
-    region.ai0 = edit.firstPoint;
-    region.ai1 = edit.lastPoint;
-    region.cy = shape.cy;
-    region.dp = shape.dp;
-    region.tied = shape.tied;
-    region.perp = shape.perp;
+    fillCurveRegion (region, edit, shape);
     region.ESP = shape.SP;
     region.EDP = shape.DP;
     region.EEP = shape.EP;

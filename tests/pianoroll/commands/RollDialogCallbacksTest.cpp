@@ -52,6 +52,17 @@ protected:
         return add (makeNote (40, 30.0, 1.0));
     }
 
+    // The notes as they were, with the unrelated edit's note when there was one.
+    static std::vector<NoteValue> withUnrelated (std::vector<NoteValue> notes, bool edited)
+    {
+        if (edited)
+        {
+            notes.emplace_back (40, 30.0, 1.0);
+            std::sort (notes.begin(), notes.end());
+        }
+        return notes;
+    }
+
     // A C major chord at beat 0 (selected, the first focused) and a note elsewhere.
     std::vector<int> chord()
     {
@@ -103,13 +114,7 @@ TEST_F (RollDialogCallbacksTest, ArpeggiatePreviewsThenEnds)
         else
         {
             d.arpDialog->cancelButton.onClick();
-            auto expected = before;
-            if (other >= 0)
-            {
-                expected.emplace_back (40, 30.0, 1.0);
-                std::sort (expected.begin(), expected.end());
-            }
-            EXPECT_EQ (values(), expected);
+            EXPECT_EQ (values(), withUnrelated (before, other >= 0));
             EXPECT_EQ (roll->selectedNoteIds, std::set<int> (ids.begin(), ids.end()));
             EXPECT_EQ (roll->focusedNoteId, ids.front()) << "the lowest saved id";
             EXPECT_EQ (seq.getUndoDepth(), depth + (other >= 0 ? 2 : 0));
@@ -162,13 +167,7 @@ TEST_F (RollDialogCallbacksTest, UnisonPreviewsThenEnds)
         else
         {
             d.unisonDialog->cancelButton.onClick();
-            auto expected = before;
-            if (other >= 0)
-            {
-                expected.emplace_back (40, 30.0, 1.0);
-                std::sort (expected.begin(), expected.end());
-            }
-            EXPECT_EQ (values(), expected);
+            EXPECT_EQ (values(), withUnrelated (before, other >= 0));
             EXPECT_EQ (roll->selectedNoteIds, std::set<int> { source });
             EXPECT_EQ (roll->focusedNoteId, source);
             EXPECT_EQ (seq.getUndoDepth(), depth + (other >= 0 ? 2 : 0));
@@ -218,13 +217,7 @@ TEST_F (RollDialogCallbacksTest, StrumPreviewsOnTheNotesAndEndsInOneStepOrNone)
         else
         {
             d.strumDialog->cancelButton.onClick();
-            auto expected = before;
-            if (other >= 0)
-            {
-                expected.emplace_back (40, 30.0, 1.0);
-                std::sort (expected.begin(), expected.end());
-            }
-            EXPECT_EQ (values(), expected);
+            EXPECT_EQ (values(), withUnrelated (before, other >= 0));
             EXPECT_EQ (seq.getUndoDepth(), depth + (other >= 0 ? 1 : 0));
         }
         EXPECT_EQ (roll->selectedNoteIds, std::set<int> (ids.begin(), ids.end()));
@@ -627,8 +620,15 @@ TEST_F (RollLfoDialogCallbacksTest, CancelOfAnEditedRegionRestoresItsPointsAndAd
     roll->editDialogs.lfoDialog->onCancel();
     const auto back = cached (id);
     ASSERT_EQ (back.PP.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+    {
+        EXPECT_DOUBLE_EQ (back.PP[i].t, saved[i].t);
+        EXPECT_DOUBLE_EQ (back.PP[i].p, saved[i].p);
+    }
     ASSERT_EQ (back.LFO.size(), 1u);
-    EXPECT_EQ (back.LFO[0].GP.size(), wave().size());
+    EXPECT_EQ (back.LFO[0].ai0, 0);
+    EXPECT_EQ (back.LFO[0].ai1, 2);
+    EXPECT_DOUBLE_EQ (back.LFO[0].t1, 1.0);
     EXPECT_EQ (seq.getUndoDepth(), 0);
     EXPECT_EQ (roll->lfoGen.generator, nullptr);
     EXPECT_EQ (roll->pointMarks.lfoGenerator.noteId, -1);
