@@ -58,7 +58,8 @@ void PianoRollEditor::showGrooveDialog()
     const int y = lowest < 0 ? 0 : std::min (std::max (getHeight() - (h + 8), 0), lowest);
     dialog.setBounds (x, y, w, h);
     addAndMakeVisible (dialog);
-    dialog.grabKeyboardFocus();
+    if (dialog.isShowing())
+        dialog.grabKeyboardFocus();
     previewGroove (dialog.settings);
 }
 
