@@ -45,6 +45,13 @@ protected:
         return out;
     }
 
+    // An empty sequence without history, for the next case of a table.
+    void restart()
+    {
+        seq.clear();
+        seq.clearHistory();
+    }
+
     // An unrelated edit while a dialog is open: its own undo step and a new note.
     int unrelatedEdit()
     {
@@ -79,8 +86,7 @@ TEST_F (RollDialogCallbacksTest, ArpeggiatePreviewsThenEnds)
     for (const auto ending : { Ending::applyAfterPreviews, Ending::cancelAfterPreviews, Ending::cancelAfterUnrelatedEdit })
     {
         SCOPED_TRACE (nameOf (ending));
-        seq.clear();
-        seq.clearHistory();
+        restart();
         const auto ids = chord();
         const auto before = values();
         const int depth = seq.getUndoDepth();
@@ -131,8 +137,7 @@ TEST_F (RollDialogCallbacksTest, UnisonPreviewsThenEnds)
     for (const auto ending : { Ending::applyAfterPreviews, Ending::cancelAfterPreviews, Ending::cancelAfterUnrelatedEdit })
     {
         SCOPED_TRACE (nameOf (ending));
-        seq.clear();
-        seq.clearHistory();
+        restart();
         const int source = add (makeNote (62, 1.0, 2.0));
         add (makeNote (70, 6.0, 1.0));
         roll->selectedNoteIds = { source };
@@ -184,8 +189,7 @@ TEST_F (RollDialogCallbacksTest, StrumPreviewsOnTheNotesAndEndsInOneStepOrNone)
     for (const auto ending : { Ending::applyAfterPreviews, Ending::cancelAfterPreviews, Ending::cancelAfterUnrelatedEdit })
     {
         SCOPED_TRACE (nameOf (ending));
-        seq.clear();
-        seq.clearHistory();
+        restart();
         const auto ids = chord();
         const auto before = values();
         const int depth = seq.getUndoDepth();
@@ -231,8 +235,7 @@ TEST_F (RollDialogCallbacksTest, RampPreviewIsWhatApplyWritesAndCancelPutsTheCur
     for (const auto ending : { Ending::applyAfterPreviews, Ending::cancelAfterPreviews, Ending::cancelAfterUnrelatedEdit })
     {
         SCOPED_TRACE (nameOf (ending));
-        seq.clear();
-        seq.clearHistory();
+        restart();
         const int id = add (curve (60, 2.0, 2.0, { PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, 1.0 } }));
         roll->selectedNoteIds = { id };
         const auto saved = cached (id);
@@ -287,8 +290,7 @@ protected:
     // Two selected notes, the second with a chop of its own, opened as the opener does.
     void openChop()
     {
-        seq.clear();
-        seq.clearHistory();
+        restart();
         plain = add (makeNote (60, 0.0, 4.0));
         auto withChop = makeNote (64, 4.0, 4.0);
         withChop.chop = true;
@@ -399,8 +401,7 @@ TEST_F (RollGrooveDialogTest, WholeTrackKeepLiveBakeAndCancel)
     for (const int way : { 0, 1, 2 })  // Keep live, Bake, Cancel
     {
         SCOPED_TRACE (way);
-        seq.clear();
-        seq.clearHistory();
+        restart();
         roll->applyGrooveSettings ({});
         eighths();
         const auto before = values();
