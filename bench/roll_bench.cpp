@@ -710,6 +710,16 @@ void BM_LaneSimplifyPreviewStep(benchmark::State& state)
 }
 BENCHMARK(BM_LaneSimplifyPreviewStep)->Unit(benchmark::kMillisecond);
 
+// Selects `wanted` notes spread evenly over the roll's cached notes.
+void selectEvenly(tq::PianoRollEditor& roll, size_t wanted)
+{
+    const auto& cache = roll.noteCache;
+    const int count = static_cast<int>(cache.size());
+    const int step = std::max(1, count / static_cast<int>(wanted));
+    for (int i = 0; i < count && roll.selectedNoteIds.size() < wanted; i += step)
+        roll.selectedNoteIds.insert(cache[static_cast<size_t>(i)].id);
+}
+
 // One note-drag event moving 500 selected curved notes of a 20,000-note sketch: the edits from
 // the press origins, one publish and the cache refresh (target: under 8 ms). Successive events
 // alternate between two places a beat and a row apart so each one changes every note.
@@ -722,10 +732,7 @@ void BM_DragStepMovesSelection(benchmark::State& state)
     roll.setSize(1920, 1080);
     roll.refreshNoteCache();
     roll.uiGridFixed = 3;
-    const auto& cache = roll.noteCache;
-    const int count = static_cast<int>(cache.size());
-    for (int i = 0; i < count && roll.selectedNoteIds.size() < 500; i += std::max(1, count / 500))
-        roll.selectedNoteIds.insert(cache[static_cast<size_t>(i)].id);
+    selectEvenly(roll, 500);
     const auto* note = roll.findCachedNote(*roll.selectedNoteIds.begin());
     auto p = pencilPressOn(roll, *note, 2.0f);
     // The note drag as a press on the note's body leaves it (the overlapping curves of this
@@ -792,10 +799,7 @@ void BM_ArpeggiatePreviewStep(benchmark::State& state)
     seq.setNotesKeepingIds(makeNotes());
     tq::PianoRollEditor roll(seq);
     roll.refreshNoteCache();
-    const auto& cache = roll.noteCache;
-    const int count = static_cast<int>(cache.size());
-    for (int i = 0; i < count && roll.selectedNoteIds.size() < 2000; i += std::max(1, count / 2000))
-        roll.selectedNoteIds.insert(cache[static_cast<size_t>(i)].id);
+    selectEvenly(roll, 2000);
     roll.prepareArpeggiate();
     roll.editDialogs.arpDialog = std::make_unique<tq::ArpDialog>();
     roll.installArpCallbacks();
