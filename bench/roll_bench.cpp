@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -709,6 +710,16 @@ void BM_LaneSimplifyPreviewStep(benchmark::State& state)
 }
 BENCHMARK(BM_LaneSimplifyPreviewStep)->Unit(benchmark::kMillisecond);
 
+// Selects `wanted` notes spread evenly over the roll's cached notes.
+void selectEvenly(tq::PianoRollEditor& roll, size_t wanted)
+{
+    const auto& cache = roll.noteCache;
+    const int count = static_cast<int>(cache.size());
+    const int step = std::max(1, count / static_cast<int>(wanted));
+    for (int i = 0; i < count && roll.selectedNoteIds.size() < wanted; i += step)
+        roll.selectedNoteIds.insert(cache[static_cast<size_t>(i)].id);
+}
+
 // One note-drag event moving 500 selected curved notes of a 20,000-note sketch: the edits from
 // the press origins, one publish and the cache refresh (target: under 8 ms). Successive events
 // alternate between two places a beat and a row apart so each one changes every note.
@@ -721,10 +732,7 @@ void BM_DragStepMovesSelection(benchmark::State& state)
     roll.setSize(1920, 1080);
     roll.refreshNoteCache();
     roll.uiGridFixed = 3;
-    const auto& cache = roll.noteCache;
-    const int count = static_cast<int>(cache.size());
-    for (int i = 0; i < count && roll.selectedNoteIds.size() < 500; i += std::max(1, count / 500))
-        roll.selectedNoteIds.insert(cache[static_cast<size_t>(i)].id);
+    selectEvenly(roll, 500);
     const auto* note = roll.findCachedNote(*roll.selectedNoteIds.begin());
     auto p = pencilPressOn(roll, *note, 2.0f);
     // The note drag as a press on the note's body leaves it (the overlapping curves of this
@@ -780,5 +788,64 @@ void BM_PreferencesPaintPage(benchmark::State& state)
     settings.prefsTab2 = savedTab;
 }
 BENCHMARK(BM_PreferencesPaintPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// One Arpeggiate preview in a 20,000-note sketch: the 2,000 preview notes of the last preview
+// go and 2,000 generated ones come in, published once, with the selection (target: under
+// 16 ms). The generation is the dialog's and is not timed; two lists alternate.
+void BM_ArpeggiatePreviewStep(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.refreshNoteCache();
+    selectEvenly(roll, 2000);
+    roll.prepareArpeggiate();
+    roll.editDialogs.arpDialog = std::make_unique<tq::ArpDialog>();
+    roll.installArpCallbacks();
+    std::array<std::vector<tq::NoteData>, 2> generated;
+    for (int k = 0; k < 2; ++k)
+        for (const auto& n : roll.editDialogs.arpSourceNotes)
+        {
+            auto g = n;
+            g.start += 0.125 * (k + 1);
+            generated[static_cast<size_t>(k)].push_back(g);
+        }
+    int k = 0;
+    for (auto _ : state)
+    {
+        roll.editDialogs.arpDialog->onPreview(generated[static_cast<size_t>(k)]);
+        k = 1 - k;
+    }
+    state.counters["preview"] = static_cast<double>(roll.editDialogs.arpPreviewIds.size());
+    state.counters["notes"] = static_cast<double>(seq.getNumNotes());
+    roll.editDialogs.arpDialog->onCancel();
+}
+BENCHMARK(BM_ArpeggiatePreviewStep)->Unit(benchmark::kMillisecond);
+
+// One whole-track Groove preview over 20,000 notes: the grid groove and every note written from
+// the straight notes, published once (target: under 16 ms). The swing alternates.
+void BM_GroovePreviewWholeTrack(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.refreshNoteCache();
+    roll.showGrooveDialog();
+    auto settings = roll.editDialogs.grooveDialog->settings;
+    settings.division = 4;
+    bool odd = false;
+    for (auto _ : state)
+    {
+        odd = !odd;
+        settings.swing = odd ? 0.5f : 0.25f;
+        roll.previewGroove(settings);
+    }
+    state.counters["notes"] = static_cast<double>(seq.getNumNotes());
+    roll.cancelGroove();
+}
+BENCHMARK(BM_GroovePreviewWholeTrack)->Unit(benchmark::kMillisecond);
 
 }  // namespace

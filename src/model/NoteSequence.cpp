@@ -475,6 +475,7 @@ NoteSequence::UndoSnapshot NoteSequence::makeUndoSnapshotLocked()
     e.states = states;
     e.currentStateId = currentStateId;
     e.nextStateId = nextStateId;
+    e.serial = nextUndoSerial++;
     return e;
 }
 
@@ -537,6 +538,27 @@ void NoteSequence::redo()
     }
     if (companion != nullptr)
         companion->restore();
+}
+
+std::uint64_t NoteSequence::getNewestUndoId() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return undoStack.empty() ? 0 : undoStack.back().serial;
+}
+
+bool NoteSequence::revertUndo(std::uint64_t id)
+{
+    std::shared_ptr<const UndoCompanion> companion;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (id == 0 || undoStack.empty() || undoStack.back().serial != id)
+            return false;
+        std::deque<UndoSnapshot> discard;
+        companion = restoreFromHistoryLocked(undoStack, discard);
+    }
+    if (companion != nullptr)
+        companion->restore();
+    return true;
 }
 
 // Moves the current contents onto `to` and installs the newest entry of `from`. The id

@@ -102,6 +102,7 @@ public:
     struct UndoSnapshot
     {
         std::shared_ptr<const UndoCompanion> companion;  // null for most steps
+        std::uint64_t serial = 0;  // identity of the entry, unique per sequence
         SharedNoteListPtr notes;
         CCLaneList ccLanes;
         float grooveSwing = 0.0f;
@@ -344,6 +345,11 @@ public:
     bool canRedo() const;
     void undo();
     void redo();
+    // Identity of the newest undo entry (a new one for every pushed step); 0 when none.
+    std::uint64_t getNewestUndoId() const;
+    // Restores the newest undo entry and drops it without a redo entry, but only while it is
+    // still `id`; false, and nothing changes, otherwise.
+    bool revertUndo(std::uint64_t id);
     // Empties the undo and redo lists.
     void clearHistory();
     void restoreUndoSnapshot(const UndoSnapshot& entry);  // mutex held
@@ -445,6 +451,7 @@ private:
     std::int32_t grooveDivision = 4;
     bool grooveActive = false;
     std::deque<UndoSnapshot> undoStack, redoStack;
+    std::uint64_t nextUndoSerial = 1;
 
     CCLaneList ccLanes;
     std::atomic<std::int64_t> ccRevision { 1 };

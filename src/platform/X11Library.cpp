@@ -41,6 +41,7 @@ Library::Library()
     load (sync, "XSync");
     load (getWindowAttributes, "XGetWindowAttributes");
     load (getClassHint, "XGetClassHint");
+    load (getImage, "XGetImage");
 
     if (openDisplay == nullptr || queryTree == nullptr || xFree == nullptr || translateCoordinates == nullptr
         || raise == nullptr || flush == nullptr || getInputFocus == nullptr || defaultRootWindow == nullptr

@@ -40,6 +40,8 @@ public:
     Status (*getWindowAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
     // Optional: the window's WM_CLASS hint.
     Status (*getClassHint) (Display*, Window, XClassHint*) = nullptr;
+    // Optional: reading pixels back.
+    XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
 
     bool hasStackingCalls() const noexcept
     {

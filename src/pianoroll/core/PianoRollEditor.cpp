@@ -58,6 +58,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     setNoteDialogs ({});  // the panels' own factories
     installTuningSnap();
     RollWarpTools::installInto (*this);
+    installDialogCallbacks();
     startTimer (33);
 }
 

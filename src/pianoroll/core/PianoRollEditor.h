@@ -90,6 +90,7 @@
 #include "pianoroll/commands/RollNoteCommandsState.h"
 #include "pianoroll/modals/RollSetPitchState.h"
 #include "pianoroll/commands/RollNoteDialogsState.h"
+#include "pianoroll/commands/RollDialogCallbacksState.h"
 #include "pianoroll/modals/settings/RollSettingsModalsState.h"
 #include "pianoroll/seams/RollPanelDragDispatch.h"
 #include "pianoroll/tuningsnap/RollTuningSnapState.h"
@@ -1419,6 +1420,9 @@ public:
     // Cues, switches and the dialog's learn index to the processor, republished; endLearning
     // sets no index and drops a learned note not applied yet.
     void handTriggerStateToProcessor (bool endLearning);
+
+    // ---- the note-editing dialogs' callbacks (commands/RollDialogCallbacksMethods.inc)
+#include "pianoroll/commands/RollDialogCallbacksMethods.inc"
 
     // ---- the members, in declaration order: construction and destruction follow it (core/) --
 #include "pianoroll/core/PianoRollMembers.inc"

@@ -48,6 +48,18 @@ struct RollLfoGeneratorState
     // The pitch region the generator edits in place; -1 none.
     int regionIndex = -1;
     RollCurveLfoEdit curveEdit;
+    // The edited region's rendered points, cleared in the note while the window is open.
+    CCPointList savedRendered;
+    // The other selected notes a new stretch on a selected note also acts on.
+    std::vector<int> otherSelectedIds;
+    // The generated points (v: semitones) and the Depth of the last preview.
+    CCPointList lastPreview;
+    double lastDepth = 0.0;
+    // The note's length when the window opened.
+    double noteLength = 0.0;
+    // The last baked LFO.
+    NoteLfo lastLfo;
+    bool hasLastLfo = false;
 
     // Shape-point gestures: a segment bend (pending until the drag starts it) and a click
     // that adds a shape point at the release.

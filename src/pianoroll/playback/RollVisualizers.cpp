@@ -8,6 +8,7 @@
 #include "pianoroll/core/RollNaming.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq
@@ -109,6 +110,19 @@ std::pair<int, int> PianoRollEditor::visualizerSelectedNote() const
 std::vector<double> PianoRollEditor::visualizerPitches() const
 {
     std::vector<double> pitches;
+    if (editDialogs.stampChordPitches)
+    {
+        // The Stamp tool's chord: ascending, near-equal pitches once, the lowest eight.
+        auto chord = editDialogs.stampChordPitches();
+        std::sort (chord.begin(), chord.end());
+        for (double p : chord)
+            if (pitches.empty() || std::abs (p - pitches.back()) > 0.0001)
+                pitches.push_back (p);
+        if (pitches.size() > 8)
+            pitches.resize (8);
+        if (! pitches.empty())
+            return pitches;
+    }
     for (const auto& s : collectSoundingPitches())
         pitches.push_back (s.pitch);
     return pitches;

@@ -1,0 +1,118 @@
+#pragma once
+
+// The roll's side of its note-editing dialogs: the open dialog of each kind, the notes each one
+// kept when it opened, the ids of the preview notes it added, the undo entry it opened with and
+// the settings the strum and ramp repeats use.
+
+#include "app/GrooveSettings.h"
+#include "model/NoteData.h"
+#include "tools/dialogs/ArpDialog.h"
+#include "tools/dialogs/ChopDialog.h"
+#include "tools/dialogs/GrooveDialog.h"
+#include "tools/dialogs/LFODialog.h"
+#include "tools/dialogs/RampDialog.h"
+#include "tools/dialogs/StrumDialog.h"
+#include "tools/dialogs/UnisonDialog.h"
+#include "tools/generators/RampGenerator.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace tq
+{
+
+struct RollStrumSavedNote
+{
+    int id = -1;
+    NoteData note;
+};
+
+struct RollRampSavedNote
+{
+    int id = -1;
+    PitchPointList points;
+    double start = 0.0, length = 0.0;
+};
+
+// The settings of the last applied strum, for the strum repeat.
+struct RollLastStrum
+{
+    bool valid = false;
+    double amount = 0.125;  // beats
+    int direction = 0;      // 0 up, 1 down, 2 random
+    bool maintainEnds = true;
+    CCPointList curve;
+    int seed = 42;
+};
+
+struct RollDialogCallbacksState
+{
+    // Arpeggiate: the selected notes and the selection when it opened, the preview notes now
+    // in the sequence and the undo entry the opener took.
+    std::unique_ptr<ArpDialog> arpDialog;
+    std::vector<NoteData> arpSourceNotes;
+    std::set<int> arpSavedSelection;
+    std::vector<int> arpPreviewIds;
+    std::uint64_t arpUndoId = 0;
+
+    // Detuned Unison on one note.
+    std::unique_ptr<UnisonDialog> unisonDialog;
+    NoteData unisonSourceNote;
+    int unisonContextBackup = -1;
+    std::vector<int> unisonPreviewIds;
+    std::uint64_t unisonUndoId = 0;
+
+    std::unique_ptr<StrumDialog> strumDialog;
+    std::vector<RollStrumSavedNote> strumSavedNotes;
+    RollLastStrum lastStrum;
+
+    std::unique_ptr<RampDialog> rampDialog;
+    std::vector<RollRampSavedNote> rampSavedNotes;
+    RampSettings lastRamp;  // the last applied ramp, for the quick ramp
+
+    // Chop: the range the opener chose (note fractions and the bounding point indices) and
+    // its undo entry.
+    std::unique_ptr<ChopDialog> chopDialog;
+    double chopRangeStart = 0.0, chopRangeEnd = 1.0;
+    int chopAnchorFirst = -1, chopAnchorLast = -1;
+    std::uint64_t chopUndoId = 0;
+    bool chopClosing = false;  // Apply, Bake or Cancel posted the close: no more previews
+
+    // Groove: the notes with the grid groove of the opening taken out, the APPLY TO choice and
+    // the notes the selection mode acts on.
+    std::unique_ptr<GrooveDialog> grooveDialog;
+    std::vector<NoteData> grooveBase;
+    bool grooveSelectionOnly = false;
+    std::set<int> grooveTargetIds;
+
+    // The LFO dialog, whichever curve it works on (lfoGen.generator points at it).
+    std::unique_ptr<LFODialog> lfoDialog;
+
+    // The floating scopes' reference pitches from the Stamp tool's chord (fractional note
+    // numbers) while it shows one; empty or none: the pitches sounding at the playhead.
+    std::function<std::vector<double>()> stampChordPitches;
+};
+
+// The colour on the screen under a point of the component, read in physical pixels; false
+// without a display or off the screen.
+bool sampleScreenColour (const juce::Component& component, juce::Point<float> point, juce::Colour& out);
+
+// Takes an open dialog out of its member and off the roll; a posted message deletes it, since
+// the caller may run inside the dialog's own button or key code.
+template <typename Dialog>
+void closeOwnedDialog (juce::Component& roll, std::unique_ptr<Dialog>& dialog)
+{
+    if (dialog == nullptr)
+        return;
+    std::shared_ptr<Dialog> closing (std::move (dialog));
+    closing->setVisible (false);
+    roll.removeChildComponent (closing.get());
+    juce::MessageManager::callAsync ([closing] {});
+}
+
+} // namespace tq

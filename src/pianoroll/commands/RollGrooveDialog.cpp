@@ -1,0 +1,146 @@
+// The Groove dialog: opened over the roll, every change previews on the notes (the whole track
+// or the selection) and on the grid; Keep live keeps the grid grooved, Bake leaves the feel in
+// the notes only, Cancel puts notes and grid back. Keep live and Bake are one undo step.
+
+#include "pianoroll/core/PianoRollEditor.h"
+
+#include "app/AppSettings.h"
+
+namespace tq
+{
+
+void PianoRollEditor::writeBackGrooveSnapshot()
+{
+    sequence->replaceNotesById (grooveSnapshot);
+}
+
+void PianoRollEditor::showGrooveDialog()
+{
+    auto& d = editDialogs;
+    if (d.grooveDialog != nullptr)
+    {
+        writeBackGrooveSnapshot();
+        applyGrooveSettings (savedGrooveSettings);
+        removeChildComponent (d.grooveDialog.get());
+        d.grooveDialog.reset();
+    }
+    grooveSnapshot = sequence->getNotes();
+    savedGrooveSettings = grooveSettings;
+    d.grooveBase = grooveSnapshot;
+    GrooveSettings::applyToNotes (d.grooveBase, savedGrooveSettings, true);
+
+    d.grooveDialog = std::make_unique<GrooveDialog>();
+    auto& dialog = *d.grooveDialog;
+    dialog.settings = grooveSettings;
+    dialog.settings.enabled = true;
+    dialog.hasNotes = ! grooveSnapshot.empty();
+
+    d.grooveSelectionOnly = false;
+    d.grooveTargetIds = selectedNoteIds;
+    if (d.grooveTargetIds.empty() && focusedNoteId >= 0)
+        d.grooveTargetIds = { focusedNoteId };
+    const int count = static_cast<int> (d.grooveTargetIds.size());
+    dialog.hasSelection = count > 0;
+    dialog.selectionLabel = "Selection - " + juce::String (count) + (count == 1 ? " note" : " notes");
+    dialog.hasChops = std::any_of (grooveSnapshot.begin(), grooveSnapshot.end(), [] (const NoteData& n) { return n.chop; });
+
+    dialog.onChange = [this] (const GrooveSettings& g) { previewGroove (g); };
+    dialog.onApplyToChanged = [this] (bool toSelection) { setGrooveApplyTo (toSelection); };
+    dialog.onKeepLive = [this] { commitGroove (true); };
+    dialog.onBake = [this] { commitGroove (false); };
+    dialog.onCancel = [this] { cancelGroove(); };
+    grooveDialogOpen = true;
+
+    const float s = AppSettings::getInstance().getUiScale();
+    const int w = static_cast<int> (520.0f * s), h = static_cast<int> (286.0f * s);
+    const int x = std::max (0, (getWidth() - w) / 2);
+    const int lowest = static_cast<int> (getHeight() * 0.62);
+    const int y = lowest < 0 ? 0 : std::min (std::max (getHeight() - (h + 8), 0), lowest);
+    dialog.setBounds (x, y, w, h);
+    addAndMakeVisible (dialog);
+    if (dialog.isShowing())
+        dialog.grabKeyboardFocus();
+    previewGroove (dialog.settings);
+}
+
+void PianoRollEditor::writeGroovedNotes (const GrooveSettings& g)
+{
+    auto& d = editDialogs;
+    if (d.grooveBase.empty() || (d.grooveSelectionOnly && d.grooveTargetIds.empty()))
+        return;
+    auto notes = d.grooveBase;
+    GrooveSettings::applyToNotes (notes, g, false);
+    if (d.grooveSelectionOnly)
+        notes.erase (std::remove_if (notes.begin(), notes.end(), [&d] (const NoteData& n) { return d.grooveTargetIds.count (n.id) == 0; }),
+                     notes.end());
+    sequence->replaceNotesById (notes);
+}
+
+void PianoRollEditor::previewGroove (const GrooveSettings& g)
+{
+    {
+        SequenceEditScope scope (*sequence);  // one publish per preview
+        if (! editDialogs.grooveSelectionOnly)
+            applyGrooveSettings (g);
+        writeGroovedNotes (g);
+    }
+    refreshNoteCache();
+    repaint();
+}
+
+void PianoRollEditor::setGrooveApplyTo (bool toSelection)
+{
+    editDialogs.grooveSelectionOnly = toSelection;
+    {
+        SequenceEditScope scope (*sequence);
+        writeBackGrooveSnapshot();
+        if (toSelection)
+            applyGrooveSettings (savedGrooveSettings);
+        if (const auto* dialog = editDialogs.grooveDialog.get())
+        {
+            if (! toSelection)
+                applyGrooveSettings (dialog->settings);
+            writeGroovedNotes (dialog->settings);
+        }
+    }
+    refreshNoteCache();
+    repaint();
+}
+
+void PianoRollEditor::finishGroove()
+{
+    grooveDialogOpen = false;
+    grooveSnapshot.clear();
+    editDialogs.grooveBase.clear();
+    closeOwnedDialog (*this, editDialogs.grooveDialog);
+    refreshNoteCache();
+    repaint();
+}
+
+void PianoRollEditor::commitGroove (bool keepLive)
+{
+    auto& d = editDialogs;
+    const auto settings = d.grooveDialog != nullptr ? d.grooveDialog->settings : grooveSettings;
+    const bool moves = ! d.grooveBase.empty() && ! (d.grooveSelectionOnly && d.grooveTargetIds.empty());
+    if (moves)
+    {
+        writeBackGrooveSnapshot();
+        applyGrooveSettings (savedGrooveSettings);  // the undo entry holds the grid as it was
+        sequence->pushUndo();
+        writeGroovedNotes (settings);
+    }
+    if (d.grooveSelectionOnly)
+        applyGrooveSettings (savedGrooveSettings);
+    else
+        applyGrooveSettings (keepLive ? settings : GrooveSettings {});
+    finishGroove();
+}
+
+void PianoRollEditor::cancelGroove()
+{
+    writeBackGrooveSnapshot();
+    applyGrooveSettings (savedGrooveSettings);
+    finishGroove();
+}
+
+} // namespace tq
