@@ -50,6 +50,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installPointAndJoinCommands();
     installSettingsModals();
     setNoteDialogs ({});  // the panels' own factories
+    installTriggerDialogHooks();
     startTimer (33);
 }
 
