@@ -4,6 +4,7 @@
 
 #include "pianoroll/playback/MidiTriggerDialog.h"
 
+#include "pianoroll/commands/RollTextPromptWindow.h"
 #include "pianoroll/core/RollNaming.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -81,17 +82,7 @@ void MidiTriggerDialog::showPrompt (const RollTextPrompt& prompt,
         promptPresenter (prompt, std::move (done));
         return;
     }
-    auto* alert = new juce::AlertWindow (prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon, this);
-    alert->addTextEditor (prompt.fieldName, prompt.fieldText, prompt.fieldLabel);
-    alert->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    juce::Component::SafePointer<juce::AlertWindow> safeAlert (alert);
-    const auto field = prompt.fieldName;
-    alert->enterModalState (true,
-                            juce::ModalCallbackFunction::create (
-                                [safeAlert, field, done] (int result)
-                                { done (result, safeAlert != nullptr ? safeAlert->getTextEditorContents (field) : juce::String()); }),
-                            true);
+    showTextPromptWindow (this, prompt, std::move (done));
 }
 
 void MidiTriggerDialog::showLearnMenu (int row)

@@ -248,16 +248,20 @@ void MidiTriggerDialog::paintCueRow (juce::Graphics& g, float s, int i, float to
     g.setFont (makeSairaSemiBoldFont (12.0f));
     g.drawText (cue.name.isNotEmpty() ? cue.name : "Trigger " + juce::String (i + 1), h.name, juce::Justification::centredLeft, true);
 
-    if (learning)
+    // A tinted box with its outline and a centred word.
+    const auto badge = [&g] (juce::Rectangle<float> r, juce::Colour c, float fill, float outline, float corner, float width,
+                             const char* text, float size)
     {
-        g.setColour (kRed.withAlpha (0.15f));
-        g.fillRoundedRectangle (h.learn, 3.0f);
-        g.setColour (kRed.withAlpha (0.5f));
-        g.drawRoundedRectangle (h.learn, 3.0f, 0.8f);
-        g.setColour (kRed);
-        g.setFont (makeSairaSemiBoldFont (10.0f));
-        g.drawText ("WAITING", h.learn, juce::Justification::centred, false);
-    }
+        g.setColour (c.withAlpha (fill));
+        g.fillRoundedRectangle (r, corner);
+        g.setColour (c.withAlpha (outline));
+        g.drawRoundedRectangle (r, corner, width);
+        g.setColour (c);
+        g.setFont (makeSairaSemiBoldFont (size));
+        g.drawText (text, r, juce::Justification::centred, false);
+    };
+    if (learning)
+        badge (h.learn, kRed, 0.15f, 0.5f, 3.0f, 0.8f, "WAITING", 10.0f);
     else if (learnedRow == i)
     {
         g.setColour (kGreen);
@@ -280,24 +284,10 @@ void MidiTriggerDialog::paintCueRow (juce::Graphics& g, float s, int i, float to
     if (learning)
     {
         const float p = 0.5f + 0.5f * std::sin (0.006f * static_cast<float> (juce::Time::getMillisecondCounter() % 1000000u));
-        g.setColour (kRed.withAlpha (0.1f + 0.1f * p));
-        g.fillRoundedRectangle (h.note, 4.0f);
-        g.setColour (kRed.withAlpha (0.5f + 0.4f * p));
-        g.drawRoundedRectangle (h.note, 4.0f, 1.2f);
-        g.setColour (kRed);
-        g.setFont (makeSairaSemiBoldFont (9.5f));
-        g.drawText ("LISTENING...", h.note, juce::Justification::centred, false);
+        badge (h.note, kRed, 0.1f + 0.1f * p, 0.5f + 0.4f * p, 4.0f, 1.2f, "LISTENING...", 9.5f);
     }
     else if (cue.anyKey)
-    {
-        g.setColour (palette.withAlpha (0.12f));
-        g.fillRoundedRectangle (h.note, 4.0f);
-        g.setColour (palette.withAlpha (0.5f));
-        g.drawRoundedRectangle (h.note, 4.0f, 0.8f);
-        g.setColour (palette);
-        g.setFont (makeSairaSemiBoldFont (11.0f));
-        g.drawText ("ANY KEY", h.note, juce::Justification::centred, false);
-    }
+        badge (h.note, palette, 0.12f, 0.5f, 4.0f, 0.8f, "ANY KEY", 11.0f);
     else
     {
         drawDarkField (g, h.note, juce::Colour());

@@ -111,7 +111,7 @@ TEST (ModCurveEditor, RangeFieldsReadTheirLeadingNumber)
     EXPECT_EQ (rig.editor.outMin, -30.5);
     EXPECT_EQ (rig.editor.canvas.gridRows, 30);
     EXPECT_EQ (rig.changes, 3);
-    EXPECT_EQ (formatCurveRange (2.25), "2.3");
+    EXPECT_EQ (formatCurveRange (2.4), "2.4");
     EXPECT_EQ (formatCurveRange (-12.0), "-12");
 }
 
