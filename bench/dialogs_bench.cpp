@@ -1,10 +1,13 @@
 // The generator dialogs' kit: the curve canvas painted at the LFO Generator's canvas size at
 // UI scale 2 (target under 2 ms), and the LFO Generator's preview at 150 cycles (target under
-// 8 ms).
+// 8 ms). The MIDI Trigger Setup dialog painted with 16 cues and 16 routes at UI scale 2 (target
+// under 8 ms: it repaints every 66 ms).
 
 #include "BenchGui.h"
 
 #include "app/AppSettings.h"
+#include "pianoroll/playback/MidiTriggerDialog.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "tools/dialogs/LFODialog.h"
 #include "tools/dialogs/WaveformCanvas.h"
 
@@ -61,4 +64,46 @@ void BM_LfoRefreshPreview150Cycles(benchmark::State& state)
 }
 BENCHMARK(BM_LfoRefreshPreview150Cycles)->Unit(benchmark::kMillisecond);
 
-} // namespace
+void BM_TriggerDialogPaint16Cues16RoutesScale2(benchmark::State& state)
+{
+    DialogBenchEnvironment env("tq-bench-trigger-dialog");
+    tq::TonquillAudioProcessor processor;
+    processor.modMatrixOpen = true;
+    for (int i = 0; i < 16; ++i)
+    {
+        tq::TriggerModRoute r;
+        r.source = 1 + i % 6;
+        r.target = 1 + i % 5;
+        processor.triggerModRoutes.push_back(r);
+    }
+    tq::MidiTriggerDialog dialog;
+    dialog.processor = &processor;
+    for (int i = 0; i < 16; ++i)
+    {
+        tq::TriggerCue cue;
+        cue.note = 48 + i;
+        cue.anyKey = i % 4 == 0;
+        cue.endBeat = i % 2 == 0 ? -1.0 : 8.0 + i;
+        cue.loopBack = i % 3 == 0 ? 4.0 : -1.0;
+        cue.sync = i % 8;
+        cue.name = "Trigger " + juce::String(i + 1);
+        dialog.cues.push_back(cue);
+    }
+    dialog.learnCueIndex = 1;
+    dialog.updateSize();
+    juce::Image image(juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
+    {
+        juce::Graphics warmUp(image);
+        dialog.paint(warmUp);
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        dialog.paint(g);
+    }
+    state.counters["height"] = dialog.getHeight();
+}
+BENCHMARK(BM_TriggerDialogPaint16Cues16RoutesScale2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+

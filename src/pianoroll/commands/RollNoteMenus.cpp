@@ -2,6 +2,7 @@
 // colour picker's start values and the Set Pitch prompt.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollTextPromptWindow.h"
 
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
@@ -197,7 +198,13 @@ void showRollTextPrompt (PianoRollEditor& roll, const RollTextPrompt& prompt,
         roll.promptPresenter (prompt, std::move (done));
         return;
     }
-    auto* alert = new juce::AlertWindow (prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon, &roll);
+    showTextPromptWindow (&roll, prompt, std::move (done));
+}
+
+void showTextPromptWindow (juce::Component* associated, const RollTextPrompt& prompt,
+                           std::function<void (int result, const juce::String& text)> done)
+{
+    auto* alert = new juce::AlertWindow (prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon, associated);
     alert->addTextEditor (prompt.fieldName, prompt.fieldText, prompt.fieldLabel);
     alert->addButton (prompt.acceptText, 1, juce::KeyPress (juce::KeyPress::returnKey));
     alert->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));

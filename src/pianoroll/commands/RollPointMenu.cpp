@@ -5,6 +5,7 @@
 
 #include "pianoroll/commands/RollNoteJoin.h"
 #include "tools/dialogs/JoinSettingsDialog.h"
+#include "tools/dialogs/KeyboardMidiDialog.h"
 
 #include "tools/dialogs/ScaleHighlightDialog.h"
 
@@ -88,6 +89,8 @@ void PianoRollEditor::setNoteDialogs (RollNoteDialogHooks hooks)
         noteDialogs.hooks.makeJoinSettingsPanel = makeJoinSettingsDialog;
     if (! noteDialogs.hooks.makeScaleHighlightPanel)
         noteDialogs.hooks.makeScaleHighlightPanel = [] { return std::make_unique<ScaleHighlightDialog>(); };
+    if (! noteDialogs.hooks.makeKeyboardMidiPanel)
+        noteDialogs.hooks.makeKeyboardMidiPanel = [] { return std::make_unique<KeyboardMidiDialog>(); };
     const auto& h = noteDialogs.hooks;
     const auto offer = [] (auto& hook, bool available, auto body)
     {

@@ -59,6 +59,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installTuningSnap();
     RollWarpTools::installInto (*this);
     installDialogCallbacks();
+    installTriggerDialogHooks();
     startTimer (33);
 }
 

@@ -1417,6 +1417,8 @@ public:
     // The time selection, else the span of the selected notes, else (-1, -1).
     std::pair<double, double> getTriggerSelectionRange() const;
     void placeDockedTriggerDialog();
+    // The ruler's view of the open dialog's cues and its cue selection from the ruler.
+    void installTriggerDialogHooks();
     // Cues, switches and the dialog's learn index to the processor, republished; endLearning
     // sets no index and drops a learned note not applied yet.
     void handTriggerStateToProcessor (bool endLearning);

@@ -3,6 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/playback/ComputerKeyLayouts.h"
 #include "platform/PhysicalKeys.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -10,44 +11,6 @@ namespace tq
 {
 namespace
 {
-
-struct KeySemitone
-{
-    char key;
-    int semitone;
-};
-
-using LayoutTable = std::array<KeySemitone, 17>;
-
-// Lower and upper rows of the three layouts (QWERTY, AZERTY, QWERTZ).
-const std::array<LayoutTable, 3> kLowerRows { {
-    { { { 'Z', 0 }, { 'S', 1 }, { 'X', 2 }, { 'D', 3 }, { 'C', 4 }, { 'V', 5 }, { 'G', 6 }, { 'B', 7 }, { 'H', 8 },
-        { 'N', 9 }, { 'J', 10 }, { 'M', 11 }, { ',', 12 }, { 'L', 13 }, { '.', 14 }, { ';', 15 }, { '/', 16 } } },
-    { { { 'W', 0 }, { 'S', 1 }, { 'X', 2 }, { 'D', 3 }, { 'C', 4 }, { 'V', 5 }, { 'G', 6 }, { 'B', 7 }, { 'H', 8 },
-        { 'N', 9 }, { 'J', 10 }, { ',', 11 }, { ';', 12 }, { 'L', 13 }, { ':', 14 }, { 'M', 15 }, { '!', 16 } } },
-    { { { 'Y', 0 }, { 'S', 1 }, { 'X', 2 }, { 'D', 3 }, { 'C', 4 }, { 'V', 5 }, { 'G', 6 }, { 'B', 7 }, { 'H', 8 },
-        { 'N', 9 }, { 'J', 10 }, { 'M', 11 }, { ',', 12 }, { 'L', 13 }, { '.', 14 }, { ';', 15 }, { '/', 16 } } },
-} };
-
-const std::array<LayoutTable, 3> kUpperRows { {
-    { { { 'Q', 12 }, { '2', 13 }, { 'W', 14 }, { '3', 15 }, { 'E', 16 }, { 'R', 17 }, { '5', 18 }, { 'T', 19 },
-        { '6', 20 }, { 'Y', 21 }, { '7', 22 }, { 'U', 23 }, { 'I', 24 }, { '9', 25 }, { 'O', 26 }, { '0', 27 },
-        { 'P', 28 } } },
-    { { { 'A', 12 }, { '2', 13 }, { 'Z', 14 }, { '3', 15 }, { 'E', 16 }, { 'R', 17 }, { '5', 18 }, { 'T', 19 },
-        { '6', 20 }, { 'Y', 21 }, { '7', 22 }, { 'U', 23 }, { 'I', 24 }, { '9', 25 }, { 'O', 26 }, { '0', 27 },
-        { 'P', 28 } } },
-    { { { 'Q', 12 }, { '2', 13 }, { 'W', 14 }, { '3', 15 }, { 'E', 16 }, { 'R', 17 }, { '5', 18 }, { 'T', 19 },
-        { '6', 20 }, { 'Z', 21 }, { '7', 22 }, { 'U', 23 }, { 'I', 24 }, { '9', 25 }, { 'O', 26 }, { '0', 27 },
-        { 'P', 28 } } },
-} };
-
-int findSemitone (const LayoutTable& table, int keyCode)
-{
-    for (const auto& entry : table)
-        if (entry.key == keyCode)
-            return entry.semitone;
-    return -1;
-}
 
 bool isNoteMessage (const juce::MidiMessage& m) { return m.isNoteOn (true) || m.isNoteOff (true); }
 
@@ -81,13 +44,7 @@ void forgetAllKeys (RollComputerKeyboard& kb)
 
 int PianoRollEditor::computerKeyToNote (int keyCode) const
 {
-    const int layout = AppSettings::getInstance().keyboardLayout;
-    const size_t table = layout == 1 ? 1 : layout == 2 ? 2 : 0;
-    if (keyCode >= 'a' && keyCode <= 'z')
-        keyCode -= 'a' - 'A';
-    int semitone = findSemitone (kLowerRows[table], keyCode);
-    if (semitone < 0)
-        semitone = findSemitone (kUpperRows[table], keyCode);
+    const int semitone = computerKeySemitone (AppSettings::getInstance().keyboardLayout, keyCode);
     return semitone < 0 ? -1 : keyboardOctave * 12 + semitone;
 }
 

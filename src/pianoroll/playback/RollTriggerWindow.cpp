@@ -157,6 +157,23 @@ void PianoRollEditor::toggleTriggerPopOut()
         popOutMidiTriggerDialog();
 }
 
+void PianoRollEditor::installTriggerDialogHooks()
+{
+    triggerDialogCues = [this]
+    {
+        if (triggerDialog == nullptr)
+            return RollTriggerDialogCues {};
+        return RollTriggerDialogCues { &triggerDialog->cues, triggerDialog->selectedRow };
+    };
+    commandHooks.selectTriggerCue = [this] (int cueIndex)
+    {
+        if (triggerDialog == nullptr || cueIndex < 0 || cueIndex >= static_cast<int> (triggerDialog->cues.size()))
+            return;
+        triggerDialog->selectedRow = cueIndex;
+        triggerDialog->repaint();
+    };
+}
+
 std::pair<double, double> PianoRollEditor::getTriggerSelectionRange() const
 {
     if (timeSelectionActive && timeSelectionStart < timeSelectionEnd)

@@ -745,6 +745,7 @@ void TonquillAudioProcessor::applyPendingTriggerLearn()
     {
         auto& c = triggerCues[static_cast<size_t>(cue)];
         c.note = note;
+        c.anyKey = false;
         c.learning = 0;
         republishTriggerData();
         cueBeingTaught.store(-1);

@@ -594,6 +594,8 @@ private:
 public:
     TriggerModRouteList triggerModRoutes;
     LiveControllerInput liveInput;   // audio thread: the latest incoming controller values
+    PublishedLiveInput publishedLiveInput;  // liveInput as of the last block, for the message thread
+    bool modMatrixOpen = false;  // the trigger dialog's MOD MATRIX section (message thread, not saved)
     TriggerSampleVoices triggerVoices{};  // audio thread
 private:
     TriggerTieTables triggerTieTables;  // audio thread scratch

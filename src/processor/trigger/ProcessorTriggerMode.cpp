@@ -395,6 +395,7 @@ void TonquillAudioProcessor::runTriggerInput(juce::MidiBuffer& midi, const Publi
         liveInput.livePitchWheel = 8192;
         lastTriggerChannel = -1;
     }
+    publishedLiveInput.store(liveInput);
 }
 
 void TonquillAudioProcessor::runPlaylistClips(juce::MidiBuffer& midi, int numSamples) noexcept

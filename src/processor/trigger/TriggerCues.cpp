@@ -87,6 +87,38 @@ std::int32_t readLiveSource(const TriggerModRoute& route, const LiveControllerIn
     }
 }
 
+void PublishedLiveInput::store(const LiveControllerInput& live) noexcept
+{
+    constexpr auto order = std::memory_order_relaxed;
+    noteBend.store(live.liveNoteBend, order);
+    pressure.store(live.livePressure, order);
+    slide.store(live.liveSlide, order);
+    pitchWheel.store(live.livePitchWheel, order);
+    velocity.store(live.liveVelocity, order);
+    for (size_t i = 0; i < controllers.size(); ++i)
+        controllers[i].store(live.liveControllers[i], order);
+}
+
+std::int32_t PublishedLiveInput::read(const TriggerModRoute& route) const noexcept
+{
+    constexpr auto order = std::memory_order_relaxed;
+    switch (route.source)
+    {
+        case 1: return noteBend.load(order);
+        case 2: return pressure.load(order);
+        case 3: return slide.load(order);
+        case 4: return pitchWheel.load(order);
+        case 5: return controllers[static_cast<size_t>(std::clamp(route.sourceCc, 0, 127))].load(order);
+        case 6: return velocity.load(order);
+        default: return 0;
+    }
+}
+
+double PublishedLiveInput::readNormalised(const TriggerModRoute& route) const noexcept
+{
+    return static_cast<double>(read(route)) / (isFourteenBitSource(route.source) ? 16383.0 : 127.0);
+}
+
 // ---- route evaluation ----
 
 RouteOutput evaluateTriggerModRoute(const TriggerModRoute& route, std::int32_t raw) noexcept

@@ -14,6 +14,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,19 @@ struct LiveControllerInput
 };
 
 std::int32_t readLiveSource(const TriggerModRoute& route, const LiveControllerInput& live) noexcept;
+
+// The live input as the message thread reads it: the block copies its LiveControllerInput in
+// once per block.
+struct PublishedLiveInput
+{
+    std::atomic<std::int32_t> noteBend{ 8192 }, pressure{ 0 }, slide{ 64 }, pitchWheel{ 8192 }, velocity{ 100 };
+    std::array<std::atomic<std::int32_t>, 128> controllers{};
+
+    void store(const LiveControllerInput& live) noexcept;
+    // The route's source value, raw (as readLiveSource) and normalised to 0..1.
+    std::int32_t read(const TriggerModRoute& route) const noexcept;
+    double readNormalised(const TriggerModRoute& route) const noexcept;
+};
 
 // The trigger key's captured values for sources 1, 2, 3 and 6, the live ones for 4 and 5.
 // `Slot` is any record with capturedBend, capturedPressure, capturedSlide, capturedVelocity.

@@ -34,6 +34,14 @@ struct TriggerModRoute
     double outMin = -12.0;
     double outMax = 12.0;
     juce::String name;
+
+    // The target kind's own output range: pitch -12..12 semitones; pressure, slide, controller
+    // and velocity 0..127; anything else 0..1.
+    void resetOutputRange() noexcept
+    {
+        outMin = target == 1 ? -12.0 : 0.0;
+        outMax = target == 1 ? 12.0 : (target >= 2 && target <= 5 ? 127.0 : 1.0);
+    }
 };
 
 struct TriggerCue
