@@ -192,6 +192,8 @@ public:
     bool isTakeRecording() const noexcept { return takeSessionActive.load(); }
     juce::String getLastError() const { return lastError; }
     std::uint64_t getTakeRefusedSamples() const noexcept { return takeRefusedSamples.load(); }
+    // Samples waiting for the writer thread.
+    int getTakeBacklog() const noexcept { return takeFifo.getNumReady(); }
     // While held, the writer thread leaves the take FIFO alone (diagnostics and tests).
     void holdTakeWriter(bool hold) noexcept { takeWriterHeld.store(hold); }
 

@@ -9,6 +9,7 @@
 #include "support/AllocationCounter.h"
 #include "support/TestSupport.h"
 #include "voice/VoiceSignals.h"
+#include "voice/capture/CaptureWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +58,7 @@ struct PlainRecorder
         rec->copyRecentSamples(out.data(), n);
         return out;
     }
-    // Waits until the analysis thread has taken everything from the FIFO and analysed it.
-    void drain() const
-    {
-        for (int i = 0; i < 60000 && rec->getFifoFill() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const auto polls = rec->getAnalysisIdlePolls();
-        for (int i = 0; i < 60000 && rec->getAnalysisIdlePolls() == polls && rec->isAnalysisThreadRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    void drain() const { test::waitForAnalysis(*rec); }
     std::unique_ptr<InputRecorder> rec = std::make_unique<InputRecorder>();
 };
 
