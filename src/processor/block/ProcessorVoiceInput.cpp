@@ -2,6 +2,8 @@
 
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include <algorithm>
+
 namespace tq
 {
 

@@ -7,6 +7,7 @@
 #include "voice/capture/CaptureWaits.h"
 #include "voice/VoiceSignals.h"
 
+#include "support/ProcessorOfType.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -206,21 +207,30 @@ TEST_F(StageFixture, ForeignBusIsNeverRead)
     }
 }
 
-TEST(VoiceInputStage, NothingIsPublishedWhileTheRecorderDoesNotCapture)
+TEST(VoiceInputStage, StandaloneCapturesOnlyWhenAskedAndPublishesNothingBefore)
 {
     test::RealBusesLock lock;
     juce::ScopedJuceInitialiser_GUI juce;
-    TonquillAudioProcessor p;
-    p.getBus(true, 0)->enable(true);
+    auto p = test::makeProcessorOfType(juce::AudioProcessor::wrapperType_Standalone);
+    p->getBus(true, 0)->enable(true);
+    p->prepareToPlay(48000.0, 256);  // the standalone attaches voice input to its device instead
+    EXPECT_FALSE(p->getInputRecorder().isCapturing());
+    EXPECT_FALSE(p->getVoiceBusReader().isOpen());
     juce::AudioBuffer<float> b(2, 256);
     b.clear();
     b.setSample(0, 0, 0.5f);
     juce::MidiBuffer midi;
-    p.processBlock(b, midi);  // never prepared: the recorder does not capture
-    EXPECT_EQ(p.getVoiceStageBlocks(), 0);
-    EXPECT_EQ(p.getVoiceSource(), 0);
-    EXPECT_FALSE(p.isSidechainPresent());
-    EXPECT_EQ(p.getInputRecorder().getPushedSamples(), 0u);
+    p->processBlock(b, midi);
+    EXPECT_EQ(p->getVoiceStageBlocks(), 0);
+    EXPECT_EQ(p->getVoiceSource(), 0);
+    EXPECT_FALSE(p->isSidechainPresent());
+    EXPECT_EQ(p->getInputRecorder().getPushedSamples(), 0u);
+
+    ASSERT_TRUE(p->getInputRecorder().ensureAnalysisRunning(48000.0));
+    p->processBlock(b, midi);
+    EXPECT_EQ(p->getVoiceStageBlocks(), 1);
+    EXPECT_EQ(p->getVoiceSource(), 1);
+    EXPECT_EQ(p->getInputRecorder().getPushedSamples(), 256u);
 }
 
 // A sox tone sent by the Audio Send arrives at the instrument's analysis as its pitch, and the

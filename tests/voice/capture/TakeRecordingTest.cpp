@@ -60,7 +60,7 @@ TEST_F(TakeFixture, TakeIsAMono24BitWavAtTheDeviceRate)
     EXPECT_TRUE(rec.startTakeRecording(devices.manager, dir.child("other.wav"), nullptr, false));  // no change
     clock = 17.5;  // the stamp is taken at the first block
     const std::vector<float> tone = [] {
-        std::vector<float> x(48000);
+        std::vector<float> x(188 * 256);
         for (size_t i = 0; i < x.size(); ++i)
             x[i] = static_cast<float>(0.5 * std::sin(6.283185307179586 * 440.0 * static_cast<double>(i) / 48000.0));
         return x;
@@ -73,13 +73,13 @@ TEST_F(TakeFixture, TakeIsAMono24BitWavAtTheDeviceRate)
     ASSERT_EQ(result.file, file);
     EXPECT_FALSE(dir.child("other.wav").exists());
     EXPECT_DOUBLE_EQ(result.startStamp, 17.5);
-    EXPECT_NEAR(result.lengthSeconds, 1.0, 1e-9);
+    EXPECT_NEAR(result.lengthSeconds, 188.0 * 256.0 / 48000.0, 1e-9);
     EXPECT_EQ(result.refusedSamples, 0u);
 
     EXPECT_EQ(soxInfo(file, "-c"), "1");
     EXPECT_EQ(soxInfo(file, "-b"), "24");
     EXPECT_EQ(soxInfo(file, "-r"), "48000");
-    EXPECT_EQ(soxInfo(file, "-s"), "48000");
+    EXPECT_EQ(soxInfo(file, "-s"), juce::String(188 * 256));
     const auto back = soxSamples(dir, file);
     ASSERT_EQ(back.size(), tone.size());
     for (size_t i = 0; i < back.size(); i += 97)
@@ -149,6 +149,7 @@ TEST_F(TakeFixture, DeviceCallbackNeitherAllocatesNorLocksDuringATake)
 
 TEST(TakeStart, FailuresNameTheirReason)
 {
+    juce::ScopedJuceInitialiser_GUI juce;
     test::TempFolder dir;
     InputRecorder rec;
     {

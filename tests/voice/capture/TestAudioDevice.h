@@ -139,11 +139,9 @@ struct TestDeviceManager
         manager.initialise(inputs, outputs, nullptr, false, "Test Device");
     }
     ~TestDeviceManager() { manager.closeAudioDevice(); }
-    TestAudioDevice* device() const
-    {
-        return dynamic_cast<TestAudioDevice*>(const_cast<juce::AudioDeviceManager&>(manager).getCurrentAudioDevice());
-    }
+    TestAudioDevice* device() { return dynamic_cast<TestAudioDevice*>(manager.getCurrentAudioDevice()); }
 
+    juce::ScopedJuceInitialiser_GUI juce;
     juce::AudioDeviceManager manager;
     TestAudioDeviceType* deviceType = nullptr;
 };
