@@ -227,6 +227,7 @@ TEST(VoiceInputStage, StandaloneCapturesOnlyWhenAskedAndPublishesNothingBefore)
     EXPECT_EQ(p->getInputRecorder().getPushedSamples(), 0u);
 
     ASSERT_TRUE(p->getInputRecorder().ensureAnalysisRunning(48000.0));
+    b.setSample(0, 0, 0.5f);  // the block's output replaced it
     p->processBlock(b, midi);
     EXPECT_EQ(p->getVoiceStageBlocks(), 1);
     EXPECT_EQ(p->getVoiceSource(), 1);
