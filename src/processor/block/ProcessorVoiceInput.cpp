@@ -11,10 +11,15 @@ void TonquillAudioProcessor::runVoiceInputStage(juce::AudioBuffer<float>& buffer
 {
     if (!inputRecorder.isCapturing())
         return;
-    // The bus is reopened under the callback lock while processing is suspended: the stage
-    // runs only while it can hold that lock, so it never reads a bus being swapped.
-    const juce::ScopedTryLock stageLock(callbackLock);
-    if (!stageLock.isLocked() || isSuspended())
+    // setVoiceBus raises voiceBusSwapping and then waits for voiceStageRunning to fall, so the
+    // stage never reads a bus that is being swapped (it runs before the block takes the lock).
+    struct RunningFlag
+    {
+        std::atomic<bool>& flag;
+        explicit RunningFlag(std::atomic<bool>& f) noexcept : flag(f) { flag.store(true); }
+        ~RunningFlag() { flag.store(false); }
+    } running{ voiceStageRunning };
+    if (voiceBusSwapping.load() || isSuspended())
         return;
 
     const int n = buffer.getNumSamples();

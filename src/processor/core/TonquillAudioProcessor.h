@@ -471,6 +471,7 @@ private:
     std::atomic<int> voiceSource{ 0 };
     std::atomic<bool> sidechainPresent{ false }, voiceBusLive{ false };
     std::atomic<int> voiceStageBlocks{ 0 };
+    std::atomic<bool> voiceStageRunning{ false }, voiceBusSwapping{ false };
     VoiceInputStageState voiceStage;
 public:
     // 9-12. previews

@@ -97,12 +97,8 @@ bool InputRecorder::isAnalysisThreadRunning() const noexcept
     return analysisThread != nullptr && analysisThread->isThreadRunning();
 }
 
-bool InputRecorder::startCapture(double rate, bool analyse)
+void InputRecorder::prepareStart(double rate, bool analyse)
 {
-    if (takeSessionActive.load() || liveStarted.load())
-        return true;
-    if (!(rate > 0.0))
-        return false;
     sampleRate.store(rate);
     prepareBuffers();
     inputPeak.store(0.0f);
@@ -113,6 +109,15 @@ bool InputRecorder::startCapture(double rate, bool analyse)
     if (analyse)
         startAnalysis();
     analysisEnabled.store(analyse);
+}
+
+bool InputRecorder::startCapture(double rate, bool analyse)
+{
+    if (takeSessionActive.load() || liveStarted.load())
+        return true;
+    if (!(rate > 0.0))
+        return false;
+    prepareStart(rate, analyse);
     deviceManager = nullptr;
     capturing.store(true);
     liveStarted.store(true);
@@ -129,15 +134,7 @@ bool InputRecorder::startWithDevice(juce::AudioDeviceManager& manager, bool anal
     const double rate = device->getCurrentSampleRate();
     if (!(rate > 0.0))
         return false;
-    sampleRate.store(rate);
-    prepareBuffers();
-    inputPeak.store(0.0f);
-    processedSamples.store(0);
-    lastFrameEnd.store(0);
-    analysisEnabled.store(false);
-    if (analyse)
-        startAnalysis();
-    analysisEnabled.store(analyse);
+    prepareStart(rate, analyse);
     deviceManager = &manager;
     liveStarted.store(true);
     manager.addAudioCallback(this);
@@ -261,6 +258,13 @@ void InputRecorder::writeDynamicsCurve(const float (&points)[kCurvePoints]) noex
                                                                                      std::memory_order_relaxed);
     dynamicsCurveIndex.store(inactive, std::memory_order_release);
     curveWriting.clear(std::memory_order_release);
+}
+
+void InputRecorder::copyDynamicsCurve(float (&points)[kCurvePoints]) const noexcept
+{
+    const auto& live = dynamicsCurves[static_cast<size_t>(dynamicsCurveIndex.load(std::memory_order_acquire) & 1)];
+    for (int i = 0; i < kCurvePoints; ++i)
+        points[i] = live[static_cast<size_t>(i)].load(std::memory_order_relaxed);
 }
 
 void InputRecorder::copyRing(const std::atomic<float>* ring, int size, int writePos, float* dst, int count) noexcept

@@ -164,6 +164,8 @@ public:
     void applyFormantSettings(VoiceAnalyser& target) const noexcept;
     // Writes the inactive half of the dynamics curve, then makes it live.
     void writeDynamicsCurve(const float (&points)[kCurvePoints]) noexcept;
+    // The live half of the dynamics curve.
+    void copyDynamicsCurve(float (&points)[kCurvePoints]) const noexcept;
     VoiceAnalyser& getAnalyser() noexcept { return analyser; }
 
     float getInputPeak() const noexcept { return inputPeak.load(); }
@@ -230,6 +232,8 @@ private:
     void applyEnvelopeAndCurve(float* x, int n, float rate) noexcept;
     void pushToFifo(const float* x, int n) noexcept;
     void offerToTakeWriter(const float* x, int n) noexcept;
+    // The start calls' shared part: rate, buffers, levels and (when analysing) the analysis start.
+    void prepareStart(double rate, bool analyse);
     void startAnalysis();
     void stopAnalysisThread(int timeoutMs);
     void prepareBuffers();

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace tq
@@ -256,6 +257,39 @@ TEST_F(StageFixture, SoxToneThroughTheAudioSendArrivesAsItsPitch)
     EXPECT_EQ(rec().getLastBeatSample(), static_cast<std::int64_t>(rec().getPushedSamples()));
     EXPECT_NEAR(rec().getLastBeat(), 90 * kBlock / 24000.0, 1e-9);  // the block end while playing
     p.setPlayHead(nullptr);
+}
+
+}  // namespace
+}  // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+// The bus is swapped on the message thread while blocks keep reading it on another thread.
+TEST_F(StageFixture, BusSwitchWhileBlocksRunNeverReadsAClosedBus)
+{
+    std::atomic<bool> stop{ false };
+    std::atomic<int> blocks{ 0 };
+    std::thread audio([&] {
+        while (!stop.load())
+        {
+            sendBlock(0.25f);
+            instrumentBlock();
+            blocks.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+    {
+        p.setVoiceBus(i % 2 == 0 ? 1 : 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_EQ(p.getVoiceBus(), 0);
+    EXPECT_TRUE(p.getVoiceBusReader().isOpen());
 }
 
 }  // namespace

@@ -199,6 +199,10 @@ TEST(InputRecorderChain, DynamicsCurveShapesSteadyLevels)
     float points[InputRecorder::kCurvePoints];
     std::fill(std::begin(points), std::end(points), 0.5f);
     flat.rec->writeDynamicsCurve(points);
+    float live[InputRecorder::kCurvePoints];
+    flat.rec->copyDynamicsCurve(live);
+    EXPECT_EQ(live[0], 0.5f);
+    EXPECT_EQ(live[64], 0.5f);
     flat.push(std::vector<float>(4096, 0.1f));
     EXPECT_NEAR(flat.recent(1)[0], std::pow(10.0f, -1.5f), 1e-4);
     EXPECT_NEAR(flat.rec->inputLevel.load(), 0.1f, 1e-5);  // the envelope is taken before the curve
