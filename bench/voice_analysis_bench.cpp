@@ -175,3 +175,34 @@ BENCHMARK(BM_VoiceFileDecodeAndAnalyse)->Arg(10)->Unit(benchmark::kMillisecond)-
 #endif
 
 }  // namespace
+
+// ---- the recorder's input chain -------------------------------------------------------------
+
+#include "voice/capture/InputRecorder.h"
+
+namespace
+{
+
+// One 512-sample stereo block at 48 kHz through the whole input chain: mix-down, manual gain,
+// low-pass, high-pass, Auto-Gain and the dynamics curve, the monitor and scope rings and the
+// capture FIFO, which the analysis thread drains meanwhile.
+void BM_InputChainBlock(benchmark::State& state)
+{
+    const auto voice = makeVoice(2.0);
+    tq::InputRecorder recorder;
+    recorder.lpfHz = 6000.0f;
+    recorder.autoGain = state.range(0) != 0;
+    recorder.gainDb = 3.0f;
+    recorder.startCapture(kRate, true);
+    size_t pos = 0;
+    for (auto _ : state)
+    {
+        const float* channels[] = { voice.data() + pos, voice.data() + pos };
+        recorder.pushInput(channels, 2, 512);
+        pos = (pos + 512) % (voice.size() - 512);
+    }
+    state.counters["dropped"] = static_cast<double>(recorder.getFifoOverflowCount());
+}
+BENCHMARK(BM_InputChainBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -44,7 +44,7 @@ void BM_VoiceBusWriteAndReadBlock (benchmark::State& state)
     for (auto _ : state)
     {
         writer.writeBlock (block.data(), blockSize, 48000.0);
-        benchmark::DoNotOptimize (reader.readBlock (out.data(), blockSize, 48000.0));
+        benchmark::DoNotOptimize (reader.read (out.data(), blockSize));
     }
 
     state.SetItemsProcessed (state.iterations() * blockSize);

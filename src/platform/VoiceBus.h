@@ -136,8 +136,8 @@ private:
     double lastChangeMs = 0.0;
 };
 
-// The instrument's side of the bus: a bus handle used through its reader operations, and
-// the per-block rules of the voice input (liveness, resync, backlog) in readBlock.
+// The instrument's side of the bus: a bus handle used through its reader operations. The
+// per-block rules (liveness, resync, backlog) belong to the processor's voice input stage.
 class VoiceBusReader
 {
 public:
@@ -147,32 +147,18 @@ public:
     bool open (int busIndex) { return bus.open (busIndex); }
     bool openNamed (const juce::String& name, int busIndex) { return bus.openNamed (name, busIndex); }
     void close() { bus.close(); }
+    bool isOpen() const noexcept { return bus.isOpen(); }
 
     int available() const noexcept { return bus.available(); }
     int read (float* destination, int count) noexcept { return bus.read (destination, count); }
     void resync() noexcept { bus.resync(); }
     std::uint64_t writerHeartbeat() const noexcept { return bus.writerHeartbeat(); }
 
-    // One block of the voice input, on the reader's audio thread. The sender counts as live
-    // while its block counter changed within the last max(2, floor(0.25 x rate / block))
-    // blocks (rate 48000 while unknown). While it is not live the backlog is dropped every
-    // block and nothing is read; when it turns live the reader resyncs first. While more than
-    // max(8 x block, 4096) samples wait, the oldest are discarded a block at a time. Then at
-    // most one block is copied; returns how many samples were.
-    int readBlock (float* destination, int blockSize, double sampleRate) noexcept;
-    bool isSenderLive() const noexcept { return senderLive; }
-
-    // Blocks in which the sender's counter must have moved for it to count as live.
-    static int livenessWindow (double sampleRate, int blockSize) noexcept;
-
     VoiceBus& getBus() noexcept { return bus; }
     const VoiceBus& getBus() const noexcept { return bus; }
 
 private:
     VoiceBus bus;
-    std::uint64_t lastHeartbeat = 0;
-    int blocksWithoutBeat = 1 << 30;
-    bool senderLive = false;
 };
 
 } // namespace tq

@@ -162,7 +162,8 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     if (block.playbackMode.load() != 1)
         midiGenerator.process(midi, block.blockHostPlayHead != nullptr ? block.blockHostPlayHead : &playHead, n);
 
-    // voice input: the voice input stage feeds the recorder here (not built yet).
+    // voice input
+    runVoiceInputStage(buffer);
 
     // empty block
     if (n < 1)
@@ -535,6 +536,8 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
     }
 
     // after the advance
+    if (inputRecorder.isCapturing())
+        inputRecorder.notePlayheadBeat(playing ? start + length : ownTransportPosition.load());
     if (playing)
     {
         pub.playTailSamples.store(0);

@@ -191,24 +191,23 @@ void TonquillAudioProcessor::prepareToPlay(double sampleRate, int blockSize)
 
     clapResetRequested.store(true);
 
+    // The standalone attaches voice input to its audio device instead.
+    const int busSamples = juce::jmax(512, 4 * blockSize);
+    if (voiceBusBuffer.getNumChannels() != 1 || voiceBusBuffer.getNumSamples() != busSamples)
+        voiceBusBuffer.setSize(1, busSamples);
     if (!isStandaloneBuild())
     {
-        if (!voiceBusReader.getBus().isOpen())
+        if (!voiceBusReader.isOpen())
             voiceBusReader.open(voiceBusIndex);
-        const int busSamples = juce::jmax(512, 4 * blockSize);
-        if (voiceBusBuffer.getNumChannels() != 1 || voiceBusBuffer.getNumSamples() != busSamples)
-            voiceBusBuffer.setSize(1, busSamples);
-
-        if (!inputRecorder.isCaptureHeldOff())
+        if (!inputRecorder.isTakeRecording())
         {
             inputRecorder.startCapture(sampleRate, true);
-            if (sampleRate > 0.0 && !inputRecorder.isCaptureHeldOff()
-                && std::abs(sampleRate - inputRecorder.getSampleRate()) >= 1.0)
+            if (sampleRate > 0.0 && std::abs(sampleRate - inputRecorder.getSampleRate()) >= 1.0)
             {
-                if (inputRecorder.isCaptureActive())
+                if (inputRecorder.isCapturing())
                 {
                     inputRecorder.stopAnalysis(500);
-                    inputRecorder.startCapture(sampleRate, inputRecorder.getModeFlag());
+                    inputRecorder.startCapture(sampleRate, inputRecorder.isAnalysisEnabled());
                 }
                 else
                 {

@@ -38,6 +38,7 @@
 #include "processor/engine/MetronomeClicks.h"
 #include "hosting/SynthHost.h"
 #include "hosting/PluginScanner.h"
+#include "processor/block/VoiceInputStage.h"
 #include "processor/seams/VoiceInput.h"
 #include "processor/state/SketchDocumentMembers.h"
 #include "processor/state/SketchViewState.h"
@@ -367,12 +368,24 @@ public:
     int getHeldTriggerKeyCount() const noexcept { return heldTriggerKeyCount; }
     const juce::AudioBuffer<float>& getVoiceBusBuffer() const noexcept { return voiceBusBuffer; }
 
+    // ---- voice input ----
+    InputRecorder& getInputRecorder() noexcept { return inputRecorder; }
+    VoiceBusReader& getVoiceBusReader() noexcept { return voiceBusReader; }
+    // The last block's voice source: 0 none, 1 side-chain, 2 voice bus.
+    int getVoiceSource() const noexcept { return voiceSource.load(); }
+    // An enabled input bus with at least one channel existed in the last block.
+    bool isSidechainPresent() const noexcept { return sidechainPresent.load(); }
+    bool isVoiceBusLive() const noexcept { return voiceBusLive.load(); }
+    // Blocks that ran the voice input stage.
+    int getVoiceStageBlocks() const noexcept { return voiceStageBlocks.load(); }
+
 private:
     void createParameters();
     void applyUiScaleDefaults();
     void registerWithLinkRegistry();
     void sizeBlockBuffers();
-    // Block stages (ProcessorBlock*.cpp).
+    // Block stages (ProcessorBlock*.cpp, ProcessorVoiceInput.cpp).
+    void runVoiceInputStage(juce::AudioBuffer<float>& buffer) noexcept;
     void silenceBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void prepareBlockState(double sampleRate, int blockSize);
     void latchBuiltInInstrument(juce::AudioBuffer<float>& buffer) noexcept;
@@ -456,6 +469,10 @@ private:
     VoiceProfile voiceProfile;
     VoiceBusReader voiceBusReader;
     std::atomic<int> voiceSource{ 0 };
+    std::atomic<bool> sidechainPresent{ false }, voiceBusLive{ false };
+    std::atomic<int> voiceStageBlocks{ 0 };
+    std::atomic<bool> voiceStageRunning{ false }, voiceBusSwapping{ false };
+    VoiceInputStageState voiceStage;
 public:
     // 9-12. previews
     NoteSequence previewSequence;

@@ -333,7 +333,11 @@ void TonquillAudioProcessor::setVoiceBus(int index)
     index = juce::jlimit(0, 7, index);
     if (index == voiceBusIndex)
         return;
-    // The reader's shared memory is swapped while the block is held off.
+    // The reader's shared memory is swapped while the block is held off and no voice input
+    // stage reads it.
+    voiceBusSwapping.store(true);
+    while (voiceStageRunning.load())
+        juce::Thread::sleep(1);
     suspendProcessing(true);
     {
         const juce::ScopedLock lock(callbackLock);
@@ -345,6 +349,7 @@ void TonquillAudioProcessor::setVoiceBus(int index)
         }
     }
     suspendProcessing(false);
+    voiceBusSwapping.store(false);
 }
 
 }  // namespace tq

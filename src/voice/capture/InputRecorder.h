@@ -11,6 +11,7 @@
 // Threads: settings and start/stop calls come from the message thread; the chain runs on the
 // audio side (device callback or pushInput) and never allocates, locks or waits.
 
+#include "voice/capture/PitchMedian.h"
 #include "voice/engine/PitchTrackerFrame.h"
 #include "voice/engine/VoiceAnalyser.h"
 
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tq
 {
@@ -162,6 +164,8 @@ public:
     void applyFormantSettings(VoiceAnalyser& target) const noexcept;
     // Writes the inactive half of the dynamics curve, then makes it live.
     void writeDynamicsCurve(const float (&points)[kCurvePoints]) noexcept;
+    // The live half of the dynamics curve.
+    void copyDynamicsCurve(float (&points)[kCurvePoints]) const noexcept;
     VoiceAnalyser& getAnalyser() noexcept { return analyser; }
 
     float getInputPeak() const noexcept { return inputPeak.load(); }
@@ -175,6 +179,11 @@ public:
     std::uint64_t getDroppedSamples() const noexcept { return droppedSamples.load(); }
     std::uint64_t getLastFrameEnd() const noexcept { return lastFrameEnd.load(); }
     std::uint64_t getLastFrameDevicePos() const noexcept { return lastFrameDevicePos.load(); }
+    // Samples waiting in the capture FIFO for the analysis thread.
+    int getFifoFill() const noexcept;
+    // Times the analysis thread found the FIFO empty: once it moves after the FIFO was seen
+    // empty, every sample handed over has been analysed.
+    std::uint64_t getAnalysisIdlePolls() const noexcept { return analysisIdlePolls.load(); }
     // Blocks the chain skipped because another thread was inside it.
     std::uint64_t getOverlappingBlocks() const noexcept { return overlappingBlocks.load(); }
 
@@ -186,6 +195,10 @@ public:
     bool isTakeRecording() const noexcept { return takeSessionActive.load(); }
     juce::String getLastError() const { return lastError; }
     std::uint64_t getTakeRefusedSamples() const noexcept { return takeRefusedSamples.load(); }
+    // Samples waiting for the writer thread.
+    int getTakeBacklog() const noexcept { return takeFifo.getNumReady(); }
+    // While held, the writer thread leaves the take FIFO alone (diagnostics and tests).
+    void holdTakeWriter(bool hold) noexcept { takeWriterHeld.store(hold); }
 
     void armLatencyPing() noexcept;
     bool isPingArmed() const noexcept { return pingArmed.load(); }
@@ -213,20 +226,22 @@ private:
     };
 
     void processChain(const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
-                      int numSamples) noexcept;
+                      int numSamples, bool fromDevice) noexcept;
     void applyFilters(float* x, int n, float rate) noexcept;
     void applyAutoGain(float* x, int n, float rate) noexcept;
     void applyEnvelopeAndCurve(float* x, int n, float rate) noexcept;
     void pushToFifo(const float* x, int n) noexcept;
     void offerToTakeWriter(const float* x, int n) noexcept;
+    // The start calls' shared part: rate, buffers, levels and (when analysing) the analysis start.
+    void prepareStart(double rate, bool analyse);
     void startAnalysis();
     void stopAnalysisThread(int timeoutMs);
     void prepareBuffers();
     void ensureFrameLog();
     void clearFrameLog() noexcept;
     void runAnalysis(AnalysisThread& thread);
-    void handleFrame(PitchTracker::Frame& frame, std::uint64_t consumed, std::uint64_t devicePosAtChunkEnd) noexcept;
-    void drainTakeFifo(bool toTheEnd);
+    void handleFrame(PitchTracker::Frame& frame, std::uint64_t consumed, std::int64_t chunkEndDevicePos) noexcept;
+    void drainTakeFifo();
     void writeTakeZeros(std::uint64_t count);
     static void copyRing(const std::atomic<float>* ring, int size, int writePos, float* dst, int count) noexcept;
     float levelWindowSamples(float ms) const noexcept;
@@ -275,8 +290,8 @@ private:
     std::unique_ptr<AnalysisThread> analysisThread;
     std::atomic<float> lastPitch{ 0.0f }, lastClarity{ 0.0f }, lastRms{ 0.0f };
     std::atomic<int> frameCounter{ 0 };
-    float pitchMedian[3] = {};
-    int pitchMedianCount = 0;
+    std::atomic<std::uint64_t> analysisIdlePolls{ 0 };
+    PitchMedian pitchMedian;
     std::atomic<std::uint64_t> processedSamples{ 0 };
     std::atomic<std::uint64_t> lastFrameEnd{ 0 }, lastFrameDevicePos{ 0 };
 
@@ -290,7 +305,7 @@ private:
     // takes
     std::unique_ptr<RecWriterThread> recWriterThread;
     std::unique_ptr<juce::AudioFormatWriter> takeWriter;
-    std::atomic<bool> takeWriterReady{ false };
+    std::atomic<bool> takeWriterReady{ false }, takeWriterHeld{ false };
     juce::AbstractFifo takeFifo{ kTakeFifoSize };
     std::vector<float> takeFifoBuffer;
     // Refused stretches: the FIFO position where silence goes and its length, published in
