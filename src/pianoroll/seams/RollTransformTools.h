@@ -20,6 +20,7 @@ public:
     virtual bool isFreeTransformActive() const = 0;
     // Whether its own drag mode is idle (the release chain passes on then).
     virtual bool isFreeTransformDragIdle() const = 0;
+    virtual bool freeTransformMouseDown (const RollPointer&) { return false; }  // true: took the press
     virtual bool freeTransformMouseDrag (const RollPointer& p) = 0;  // true: took the event
     virtual void freeTransformMouseUp (const RollPointer& p) = 0;
     virtual bool freeTransformHoverHint (const RollPointer& p) = 0;  // true: took the move
@@ -27,6 +28,7 @@ public:
 
     // --- Detuned Unison rail (armed on the selected notes)
     virtual bool isDetuneArmed() const = 0;
+    virtual bool detuneMouseDown (const RollPointer&) { return false; }  // true: took the press
     virtual bool detuneDragHint (const RollPointer& p) = 0;  // true: took the event
     virtual void detuneMouseUp (const RollPointer& p) = 0;
     virtual bool detuneHover (const RollPointer& p) = 0;     // true: took the move

@@ -25,9 +25,9 @@ RollWarpTools* warpToolsOf (const PianoRollEditor& roll)
 
 void RollWarpTools::installInto (PianoRollEditor& owner)
 {
-    auto* made = new RollWarpTools (owner);
-    owner.getProperties().set ("transformTools", juce::var (made));  // owns it from here
+    auto made = std::make_unique<RollWarpTools> (owner);
     made->install();
+    owner.ownedTransformTools = std::move (made);
 }
 
 void RollWarpTools::install()

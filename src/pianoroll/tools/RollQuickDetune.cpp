@@ -93,6 +93,7 @@ bool RollWarpTools::startQuickDetune (int handle, juce::Point<float>)
     auto& seq = *roll.getSequence();
     seq.pushUndo();
     resetDetune();
+    detune.undoId = seq.getNewestUndoId();
     detune.source = *note;
     detune.sourceId = id;
     detune.voices = std::clamp (AppSettings::getInstance().quickDetuneVoices, 2, 9);
@@ -165,14 +166,16 @@ void RollWarpTools::cancelQuickDetune()
         return;
     auto& seq = *roll.getSequence();
     removePreviewVoices();
-    // The source goes back under its own id. The start's undo entry stays and now holds the same
-    // notes, so undo and redo after a cancel change nothing (undo() would leave a redo entry
-    // that deletes the note again).
+    // The start's undo entry goes back without a redo entry while it is still the newest;
+    // after an unrelated edit the source is written back under its own id and place instead.
     const int sourceId = detune.sourceId;
-    NoteList notes;
-    seq.copyNotesInto (notes);
-    notes.insert (notes.begin() + std::clamp (detune.sourceIndex, 0, static_cast<int> (notes.size())), detune.source);
-    seq.setNotesKeepingIds (notes);
+    if (! seq.revertUndo (detune.undoId))
+    {
+        NoteList notes;
+        seq.copyNotesInto (notes);
+        notes.insert (notes.begin() + std::clamp (detune.sourceIndex, 0, static_cast<int> (notes.size())), detune.source);
+        seq.setNotesKeepingIds (notes);
+    }
     roll.syncGrooveFromSequence();
     roll.refreshNoteCache();
     roll.selectedNoteIds.clear();

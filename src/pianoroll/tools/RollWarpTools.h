@@ -28,6 +28,7 @@ struct QuickDetuneState
     NoteData source;
     int sourceId = -1;
     int sourceIndex = 0;  // its place among the sequence's notes
+    std::uint64_t undoId = 0;  // the start's undo entry
     int voices = 3;
     double depth = 0.0;
     PitchPointList envelope;
@@ -39,24 +40,24 @@ struct QuickDetuneState
     std::vector<juce::Point<float>> pointPositions;
 };
 
-class RollWarpTools final : public RollTransformTools, public juce::ReferenceCountedObject
+class RollWarpTools final : public RollTransformTools
 {
 public:
     explicit RollWarpTools (PianoRollEditor& rollToServe);
-    // Made for a roll, which keeps it among its component properties for its whole life, and
-    // hooked into its transform seam, command hooks, paint slots and status.
+    // Made for a roll, which owns it for its whole life, and hooked into its transform seam,
+    // command hooks, paint slots and status.
     static void installInto (PianoRollEditor& roll);
 
     // ---- RollTransformTools
     bool isFreeTransformActive() const override { return mesh.active; }
     bool isFreeTransformDragIdle() const override { return mesh.tool.dragMode == WarpDragMode::None; }
-    bool freeTransformMouseDown (const RollPointer& p);  // true: took the press
+    bool freeTransformMouseDown (const RollPointer& p) override;
     bool freeTransformMouseDrag (const RollPointer& p) override;
     void freeTransformMouseUp (const RollPointer& p) override;
     bool freeTransformHoverHint (const RollPointer& p) override;
     bool freeTransformKeyPressed (const juce::KeyPress& key) override;
     bool isDetuneArmed() const override { return detune.armed || detune.pulling; }
-    bool detuneMouseDown (const RollPointer& p);  // true: took the press
+    bool detuneMouseDown (const RollPointer& p) override;
     bool detuneDragHint (const RollPointer& p) override;
     void detuneMouseUp (const RollPointer& p) override;
     bool detuneHover (const RollPointer& p) override;

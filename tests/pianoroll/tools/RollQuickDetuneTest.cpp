@@ -121,6 +121,7 @@ TEST_F (RollQuickDetuneTest, CancelRestoresTheNoteAndItsSelectionAndLeavesNoHist
     EXPECT_EQ (roll->selectedNoteIds, (std::set<int> { id }));
     EXPECT_EQ (roll->focusedNoteId, id);
     EXPECT_FALSE (seq.canRedo());
+    EXPECT_EQ (seq.getUndoDepth(), depthBefore);
     EXPECT_TRUE (roll->status.modeHint.isEmpty());
     // undo and redo after the cancel change nothing
     const auto same = [&]

@@ -5,7 +5,6 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
-#include "pianoroll/tools/RollWarpTools.h"
 #include "processor/recording/ScanLayers.h"
 
 namespace tq
@@ -48,9 +47,9 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
 
     // the early chain
     add ("freeTransform", Stage::early,
-         [&r] (const RollPointer& p) { auto* t = warpToolsOf (r); return t != nullptr && t->freeTransformMouseDown (p); });
+         [&r] (const RollPointer& p) { return r.transformTools != nullptr && r.transformTools->freeTransformMouseDown (p); });
     add ("detuneRail", Stage::early,
-         [&r] (const RollPointer& p) { auto* t = warpToolsOf (r); return t != nullptr && t->detuneMouseDown (p); });
+         [&r] (const RollPointer& p) { return r.transformTools != nullptr && r.transformTools->detuneMouseDown (p); });
     add ("toolHoldStroke", Stage::early, [&r] (const RollPointer& p) { return r.holdEraseMouseDown (p); });
     add ("warpHintClose", Stage::early,
          [&r] (const RollPointer& p)
