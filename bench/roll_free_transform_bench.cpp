@@ -37,30 +37,41 @@ void shapeMesh(tq::WarpMesh& mesh, int cells)
         }
 }
 
+// A 20,000-note sketch with every tenth note selected and Free Transform started on them,
+// in refit mode over a 4 x 4 mesh of curved nodes.
+struct TransformedSketch
+{
+    TransformedSketch() : roll(seq), tools(*tq::warpToolsOf(roll)), mesh(tools.getMesh())
+    {
+        seq.setNotesKeepingIds(tq::bench::makeShortCurveNotes());
+        roll.setSize(1400, 800);
+        roll.refreshNoteCache();
+        for (size_t i = 0; i < 2000; ++i)
+            roll.selectedNoteIds.insert(roll.noteCache[i * 10].id);
+        tools.startFreeTransform();
+        mesh.curveMode = 1;
+        shapeMesh(mesh, 3);
+    }
+    ~TransformedSketch() { tools.cancelFreeTransform(); }
+
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll;
+    tq::RollWarpTools& tools;
+    tq::WarpMesh& mesh;
+};
+
 void BM_FreeTransformNodeDrag2000Of20000(benchmark::State& state)
 {
     FreeTransformBenchEnvironment env;
-    tq::NoteSequence seq;
-    seq.setNotesKeepingIds(tq::bench::makeShortCurveNotes());
-    tq::PianoRollEditor roll(seq);
-    roll.setSize(1400, 800);
-    roll.refreshNoteCache();
-    for (size_t i = 0; i < 2000; ++i)
-        roll.selectedNoteIds.insert(roll.noteCache[i * 10].id);
-    auto& tools = *tq::warpToolsOf(roll);
-    tools.startFreeTransform();
-    auto& mesh = tools.getMesh();
-    mesh.curveMode = 1;
-    shapeMesh(mesh, 3);
-    const auto start = mesh.node(1, 1);
+    TransformedSketch sketch;
+    const auto start = sketch.mesh.node(1, 1);
     double step = 0.0;
     for (auto _ : state)
     {
         step = step > 1.0 ? 0.0 : step + 0.1;
-        mesh.node(1, 1) = start + tq::MeshPoint { step * 20.0, step };
-        tools.applyWarpToNotes();
+        sketch.mesh.node(1, 1) = start + tq::MeshPoint { step * 20.0, step };
+        sketch.tools.applyWarpToNotes();
     }
-    tools.cancelFreeTransform();
 }
 BENCHMARK(BM_FreeTransformNodeDrag2000Of20000)->Unit(benchmark::kMillisecond);
 
@@ -68,23 +79,12 @@ BENCHMARK(BM_FreeTransformNodeDrag2000Of20000)->Unit(benchmark::kMillisecond);
 void BM_WarpNotesOnly2000(benchmark::State& state)
 {
     FreeTransformBenchEnvironment env;
-    tq::NoteSequence seq;
-    seq.setNotesKeepingIds(tq::bench::makeShortCurveNotes());
-    tq::PianoRollEditor roll(seq);
-    roll.refreshNoteCache();
-    for (size_t i = 0; i < 2000; ++i)
-        roll.selectedNoteIds.insert(roll.noteCache[i * 10].id);
-    auto& tools = *tq::warpToolsOf(roll);
-    tools.startFreeTransform();
-    auto& mesh = tools.getMesh();
-    mesh.curveMode = 1;
-    shapeMesh(mesh, 3);
-    mesh.node(1, 1) = mesh.node(1, 1) + tq::MeshPoint { 10.0, 0.5 };
+    TransformedSketch sketch;
+    sketch.mesh.node(1, 1) = sketch.mesh.node(1, 1) + tq::MeshPoint { 10.0, 0.5 };
     std::map<int, int> indexMap;
     for (auto _ : state)
-        for (const auto& [id, saved] : mesh.savedNotes)
-            benchmark::DoNotOptimize(mesh.warpNote(saved, indexMap));
-    tools.cancelFreeTransform();
+        for (const auto& [id, saved] : sketch.mesh.savedNotes)
+            benchmark::DoNotOptimize(sketch.mesh.warpNote(saved, indexMap));
 }
 BENCHMARK(BM_WarpNotesOnly2000)->Unit(benchmark::kMillisecond);
 

@@ -26,6 +26,14 @@ protected:
         TonquillAudioProcessorEditor::makeWhatsNewDialog = nullptr;
         SteppedEditorTest::TearDown();
     }
+
+    // The main pattern bound to the processor's sequence, and a second pattern "Verse".
+    std::pair<const Pattern*, Pattern*> mainAndVerse()
+    {
+        auto& patterns = processor->patternList;
+        patterns.bindMainSequence (processor->mainSequence);
+        return { patterns.findAdoptedPattern(), &patterns.addPattern ("Verse", 8.0) };
+    }
 };
 
 TEST_F (EditorServicesTest, WhatsNewOpensOneDialogAndClosesItLater)
@@ -64,11 +72,8 @@ TEST_F (EditorServicesTest, WhatsNewOpensOneDialogAndClosesItLater)
 TEST_F (EditorServicesTest, APatternSwitchCancelsFreeTransformAndTheDetuneRail)
 {
     auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
-    auto& patterns = processor->patternList;
-    patterns.bindMainSequence (processor->mainSequence);
-    const auto* main = patterns.findAdoptedPattern();
+    const auto [main, other] = mainAndVerse();
     ASSERT_NE (main, nullptr);
-    auto& other = patterns.addPattern ("Verse", 8.0);
     auto& seq = processor->mainSequence;
     const int id = seq.addNote (60, 1.0, 1.0);
     e.roll.refreshNoteCache();
@@ -83,7 +88,7 @@ TEST_F (EditorServicesTest, APatternSwitchCancelsFreeTransformAndTheDetuneRail)
     tools->applyWarpToNotes();
     ASSERT_DOUBLE_EQ (seq.getNotes().front().start, 3.0);
 
-    e.selectPatternForEditing (other.id, 0.0);
+    e.selectPatternForEditing (other->id, 0.0);
     EXPECT_FALSE (mesh.active);
     EXPECT_DOUBLE_EQ (seq.getNotes().front().start, 1.0);
     EXPECT_FALSE (tools->isDetuneArmed());
@@ -92,11 +97,9 @@ TEST_F (EditorServicesTest, APatternSwitchCancelsFreeTransformAndTheDetuneRail)
 TEST_F (EditorServicesTest, SelectingPatternsForEditing)
 {
     auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
-    auto& patterns = processor->patternList;
-    patterns.bindMainSequence (processor->mainSequence);
-    const auto* main = patterns.findAdoptedPattern();
+    const auto [main, verse] = mainAndVerse();
     ASSERT_NE (main, nullptr);
-    auto& other = patterns.addPattern ("Verse", 8.0);
+    auto& other = *verse;
     other.trig = true;
 
     int closed = 0;

@@ -156,6 +156,24 @@ TEST_F (RollFreeTransformTest, ShiftMirrorsTheNodeAcrossAndUpDown)
     EXPECT_NEAR (mesh().node (0, 1).pitch - before[2].pitch, -up, 1e-9);
 }
 
+TEST_F (RollFreeTransformTest, AltOnANodeStraightensOnAClickAndCurvesOnADrag)
+{
+    startOn (makeNote (60, 1.0, 2.0));
+    const auto n = nodeAt (1, 1);
+    press (n, buttons (kAlt));
+    release (n, buttons (kAlt));
+    EXPECT_FALSE (mesh().getNodeHandles (1, 1).curved);
+    EXPECT_TRUE (mesh().undoSteps.empty());  // nothing changed: the press's step is dropped
+
+    gesture (n, n - juce::Point<float> (10.0f, 0.0f), buttons (kAlt | kCtrl));
+    const auto& h = mesh().getNodeHandles (1, 1);
+    EXPECT_TRUE (h.curved);
+    EXPECT_LT (h.left.beat, 0.0);
+    EXPECT_EQ (h.right, h.left * -1.0);  // the twin mirrors exactly
+    EXPECT_FALSE (h.brokenLeftRight);
+    EXPECT_EQ (mesh().undoSteps.size(), 1u);
+}
+
 TEST_F (RollFreeTransformTest, RotationWithShiftStepsInFifteenDegrees)
 {
     startOn (makeNote (60, 1.0, 2.0));
