@@ -6,6 +6,8 @@
 
 #include "app/AppSettings.h"
 
+#include <unordered_map>
+
 namespace tq
 {
 
@@ -68,12 +70,58 @@ void PianoRollEditor::writeGroovedNotes (const GrooveSettings& g)
     auto& d = editDialogs;
     if (d.grooveBase.empty() || (d.grooveSelectionOnly && d.grooveTargetIds.empty()))
         return;
-    auto notes = d.grooveBase;
-    GrooveSettings::applyToNotes (notes, g, false);
-    if (d.grooveSelectionOnly)
-        notes.erase (std::remove_if (notes.begin(), notes.end(), [&d] (const NoteData& n) { return d.grooveTargetIds.count (n.id) == 0; }),
-                     notes.end());
-    sequence->replaceNotesById (notes);
+    // The groove moves starts, lengths and velocities only: it runs on bare copies, and a
+    // stored note is replaced only when its timing differs (the others stay shared).
+    std::vector<NoteData> timings;
+    timings.reserve (d.grooveBase.size());
+    for (const auto& n : d.grooveBase)
+        if (! d.grooveSelectionOnly || d.grooveTargetIds.count (n.id) != 0)
+        {
+            NoteData t;
+            t.id = n.id;
+            t.start = n.start;
+            t.len = n.len;
+            t.vel = n.vel;
+            timings.push_back (std::move (t));
+        }
+    GrooveSettings::applyToNotes (timings, g, false);
+    std::unordered_map<int, const NoteData*> byId;
+    byId.reserve (timings.size());
+    for (const auto& t : timings)
+        byId.emplace (t.id, &t);
+
+    const auto stored = sequence->shareNotes();
+    std::vector<NotePtr> replaced;
+    replaced.reserve (std::min (stored->size(), timings.size()));
+    std::vector<const NotePtr*> list;
+    list.reserve (stored->size());
+    bool any = false;
+    for (size_t i = 0; i < stored->size(); ++i)
+    {
+        const NotePtr& note = stored->pointer (i);
+        const auto it = byId.find (note->id);
+        if (it == byId.end())
+        {
+            list.push_back (&note);
+            continue;
+        }
+        const NoteData& t = *it->second;
+        byId.erase (it);  // only the first note of an id
+        if (note->start == t.start && note->len == t.len && note->vel == t.vel)
+        {
+            list.push_back (&note);
+            continue;
+        }
+        auto moved = std::make_shared<NoteData> (*note);
+        moved->start = t.start;
+        moved->len = t.len;
+        moved->vel = t.vel;
+        replaced.push_back (std::move (moved));
+        list.push_back (&replaced.back());
+        any = true;
+    }
+    if (any)
+        sequence->setSharedNotesKeepingIds (list);
 }
 
 void PianoRollEditor::previewGroove (const GrooveSettings& g)
