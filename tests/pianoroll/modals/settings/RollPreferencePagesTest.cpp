@@ -302,7 +302,6 @@ TEST_F (RollPreferencePagesTest, ClapInBitwigPagesShowThePerNoteRowAndNameTheBui
 
     const auto general = page (0);
     const char* const expected[] = { "UI Scale", "Compatibility renderer (GDI)", "Bitwig devices: per-note", "(CLAP, experimental)",
-                                     "Bends each note in Polymer and Bitwig's other devices. VST3 MPE synths then need Use MPE.",
                                      "Privacy", "Share Basic Usage Data" };
     int last = -1;
     for (const auto* t : expected)
@@ -311,6 +310,9 @@ TEST_F (RollPreferencePagesTest, ClapInBitwigPagesShowThePerNoteRowAndNameTheBui
         EXPECT_GT (i, last) << t;
         last = i;
     }
+    EXPECT_NE (general.joinIntoString (" ").indexOf (
+                   "Bends each note in Polymer and Bitwig's other devices. VST3 MPE synths then need Use MPE."),
+               -1);
     for (int tab = 0; tab < 5; ++tab)
     {
         const auto texts = page (tab);
@@ -347,8 +349,8 @@ TEST_F (RollPreferencePagesTest, EachToggleWritesTheFileOnceAndASliderOnlyOnItsR
     writes.takeWrites();
 
     const ToggleCase toggles[] = {
-        { 0, PrefControl::navBar, &AppSettings::navBarVisible, "navBarVisible" },
         { 0, PrefControl::statusHints, &AppSettings::showStatusHints, "showStatusHints" },
+        { 0, PrefControl::softwareRenderer, &AppSettings::useSoftwareRenderer, "useSoftwareRenderer" },
         { 2, PrefControl::lfoRail, &AppSettings::showLfoGenesis, "showLfoGenesis" },
         { 3, PrefControl::stopLine, &AppSettings::showStopLine2, "showStopLine2" },
         { 4, PrefControl::autosave, &AppSettings::autosaveEnabled, "autosaveEnabled" },
