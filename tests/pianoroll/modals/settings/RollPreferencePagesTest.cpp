@@ -31,6 +31,17 @@ protected:
         roll->preferencesOpen = true;
     }
     RollPreferencesLayout& layout() { return roll->settingsModals.prefs; }
+    // Each text is on the page, after the one before it.
+    static void expectInOrder (const juce::StringArray& texts, std::initializer_list<const char*> expected)
+    {
+        int last = -1;
+        for (const auto* t : expected)
+        {
+            const int i = texts.indexOf (t);
+            EXPECT_GT (i, last) << t;
+            last = i;
+        }
+    }
     juce::StringArray page (int tab)
     {
         AppSettings::getInstance().prefsTab2 = tab;
@@ -58,16 +69,9 @@ TEST_F (RollPreferencePagesTest, GeneralPageWithoutFullscreenHooksOrBitwig)
     const auto texts = page (0);
     EXPECT_EQ (texts.indexOf ("Fullscreen"), -1);
     EXPECT_EQ (texts.indexOf ("Bitwig devices: per-note"), -1);
-    const char* const expected[] = { "UI Scale", "75%", "200%", "Window", "Navigation Bar", "Status Hints",
-                                     "Compatibility renderer (GDI)", "Privacy", "Share Basic Usage Data",
-                                     "Optional: random app ID, version, OS, and DAW name.", "No license or music data. " };
-    int last = -1;
-    for (const auto* t : expected)
-    {
-        const int i = texts.indexOf (t);
-        EXPECT_GT (i, last) << t;
-        last = i;
-    }
+    expectInOrder (texts, { "UI Scale", "75%", "200%", "Window", "Navigation Bar", "Status Hints",
+                            "Compatibility renderer (GDI)", "Privacy", "Share Basic Usage Data",
+                            "Optional: random app ID, version, OS, and DAW name.", "No license or music data. " });
     EXPECT_TRUE (texts[texts.size() - 1].startsWith ("Tonquill v0.9.10.0"));
 }
 
@@ -301,15 +305,8 @@ TEST_F (RollPreferencePagesTest, ClapInBitwigPagesShowThePerNoteRowAndNameTheBui
     const auto dot = juce::String::fromUTF8 ("  \xc2\xb7  ");
 
     const auto general = page (0);
-    const char* const expected[] = { "UI Scale", "Compatibility renderer (GDI)", "Bitwig devices: per-note", "(CLAP, experimental)",
-                                     "Privacy", "Share Basic Usage Data" };
-    int last = -1;
-    for (const auto* t : expected)
-    {
-        const int i = general.indexOf (t);
-        EXPECT_GT (i, last) << t;
-        last = i;
-    }
+    expectInOrder (general, { "UI Scale", "Compatibility renderer (GDI)", "Bitwig devices: per-note", "(CLAP, experimental)",
+                              "Privacy", "Share Basic Usage Data" });
     EXPECT_NE (general.joinIntoString (" ").indexOf (
                    "Bends each note in Polymer and Bitwig's other devices. VST3 MPE synths then need Use MPE."),
                -1);
