@@ -13,10 +13,19 @@ namespace tq
 // plain gradient fill.
 void fillVerticalGradientRoundedRect (juce::Graphics& g, juce::Rectangle<float> area, float corner,
                                       juce::Colour top, juce::Colour bottom);
-// The same over `dimArea` filled with `dim` first (a modal's dimmed backdrop); where the dim
-// covers the panel's straight middle, each pixel is blended once with the two composited.
+// A rounded drop shadow between a modal's dimmed backdrop and its panel.
+struct PanelDropShadow
+{
+    juce::Rectangle<float> area;
+    float corner = 0.0f;
+    juce::Colour colour;
+};
+
+// The same over `dimArea` filled with `dim` first (a modal's dimmed backdrop), then the shadow
+// when there is one; where the dim (and the shadow) cover the panel's straight middle, each pixel
+// is blended once with the layers composited.
 void fillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Rectangle<float> dimArea, juce::Colour dim,
                                             juce::Rectangle<float> area, float corner, juce::Colour top,
-                                            juce::Colour bottom);
+                                            juce::Colour bottom, const PanelDropShadow* shadow = nullptr);
 
 } // namespace tq

@@ -197,11 +197,20 @@ juce::Colour gradientRowColour (juce::Colour top, juce::Colour bottom, float y0,
     return juce::Colour (pixel);
 }
 
-// The row-by-row gradient panel; with a dim area, that area is filled with the dim colour first,
-// and where the dim fully covers the panel's straight middle both are blended in one pass.
+// The row-by-row gradient panel; with a dim area, that area is filled with the dim colour first
+// (and the drop shadow over it), and where the dim (and the shadow) fully cover the panel's
+// straight middle they are blended in one pass.
 void fillGradientPanel (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour top,
-                        juce::Colour bottom, const juce::Rectangle<float>* dimArea, juce::Colour dim)
+                        juce::Colour bottom, const juce::Rectangle<float>* dimArea, juce::Colour dim,
+                        const PanelDropShadow* shadow)
 {
+    const auto fillShadow = [&]
+    {
+        if (shadow == nullptr)
+            return;
+        g.setColour (shadow->colour);
+        g.fillRoundedRectangle (shadow->area, shadow->corner);
+    };
     const auto fillDim = [&]
     {
         // whole-pixel areas take the integer fill, which is cheaper under a clip list
@@ -221,6 +230,7 @@ void fillGradientPanel (juce::Graphics& g, juce::Rectangle<float> area, float co
     {
         if (dimArea != nullptr)
             fillDim();
+        fillShadow();
         g.setGradientFill (gradient);
         g.fillRoundedRectangle (area, corner);
         return;
@@ -236,11 +246,26 @@ void fillGradientPanel (juce::Graphics& g, juce::Rectangle<float> area, float co
         shared = juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (std::ceil (area.getX())), bandTop,
                                                            static_cast<int> (std::floor (area.getRight())), bandBottom)
                      .getIntersection (whole);
+        if (shadow != nullptr)
+        {
+            // where the shadow's straight band covers every pixel
+            const auto& sh = shadow->area;
+            const float sc = juce::jmin (shadow->corner, sh.getWidth() / 2.0f, sh.getHeight() / 2.0f);
+            shared = shared.getIntersection (juce::Rectangle<int>::leftTopRightBottom (
+                static_cast<int> (std::ceil (sh.getX())), static_cast<int> (std::ceil (sh.getY() + sc)),
+                static_cast<int> (std::floor (sh.getRight())), static_cast<int> (std::floor (sh.getBottom() - sc))));
+        }
         juce::Graphics::ScopedSaveState state (g);
         if (! shared.isEmpty())
             g.excludeClipRegion (shared);
         fillDim();
+        fillShadow();
     }
+    else
+    {
+        fillShadow();
+    }
+    const auto under = shadow != nullptr ? dim.overlaidWith (shadow->colour) : dim;
 
     // the rounded ends: the gradient fill, clipped to whole pixel rows
     const int left = static_cast<int> (std::floor (area.getX()));
@@ -281,7 +306,9 @@ void fillGradientPanel (juce::Graphics& g, juce::Rectangle<float> area, float co
         }
         g.fillRect (innerLeft, y, shared.getX() - innerLeft, 1);
         g.fillRect (shared.getRight(), y, innerRight - shared.getRight(), 1);
-        g.setColour (dim.overlaidWith (colour));
+        // the layers leave about 1% of what lies below showing through: filled opaque, which
+        // replaces the pixels instead of blending them (the difference stays under 3 levels)
+        g.setColour (under.overlaidWith (colour).withAlpha (1.0f));
         g.fillRect (shared.getX(), y, shared.getWidth(), 1);
     }
 }
@@ -291,14 +318,14 @@ void fillGradientPanel (juce::Graphics& g, juce::Rectangle<float> area, float co
 void fillVerticalGradientRoundedRect (juce::Graphics& g, juce::Rectangle<float> area, float corner,
                                       juce::Colour top, juce::Colour bottom)
 {
-    fillGradientPanel (g, area, corner, top, bottom, nullptr, {});
+    fillGradientPanel (g, area, corner, top, bottom, nullptr, {}, nullptr);
 }
 
 void fillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Rectangle<float> dimArea, juce::Colour dim,
                                             juce::Rectangle<float> area, float corner, juce::Colour top,
-                                            juce::Colour bottom)
+                                            juce::Colour bottom, const PanelDropShadow* shadow)
 {
-    fillGradientPanel (g, area, corner, top, bottom, &dimArea, dim);
+    fillGradientPanel (g, area, corner, top, bottom, &dimArea, dim, shadow);
 }
 
 void drawDarkField (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour outlineColour)

@@ -53,6 +53,18 @@ protected:
 
 TEST_F (SettingsModalHooks, UiScaleSegmentResizesTheStandaloneEditorOnly)
 {
+    // Each step scales the window by new / old, kept within 600 x 400 times the new scale and
+    // 2000 x 1200.
+    struct Step
+    {
+        int percent, width, height;
+    };
+    const Step steps[] = {
+        { 150, 1500, 1050 },
+        { 200, 2000, 1200 },  // 2000 x 1400 asked: the height stops at its limit
+        { 75, 750, 450 },
+        { 100, 1000, 600 },
+    };
     for (const auto type : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
     {
         auto& s = AppSettings::getInstance();
@@ -67,17 +79,14 @@ TEST_F (SettingsModalHooks, UiScaleSegmentResizesTheStandaloneEditorOnly)
         auto* parent = e.roll.getParentComponent();
         ASSERT_NE (parent, nullptr);
         const auto before = parent->getBounds();
-        choosePercent (e, 150);
-        EXPECT_EQ (s.getUiScalePercent(), 150);
-        if (type == juce::AudioProcessor::wrapperType_Standalone)
+        for (const auto& step : steps)
         {
-            // grown (the editor's display limits may round it)
-            EXPECT_GT (parent->getWidth(), before.getWidth());
-            EXPECT_GT (parent->getHeight(), before.getHeight());
-        }
-        else
-        {
-            EXPECT_EQ (parent->getBounds(), before);
+            choosePercent (e, step.percent);
+            EXPECT_EQ (s.getUiScalePercent(), step.percent);
+            if (type == juce::AudioProcessor::wrapperType_Standalone)
+                EXPECT_EQ (parent->getBounds(), before.withSize (step.width, step.height)) << step.percent << "%";
+            else
+                EXPECT_EQ (parent->getBounds(), before) << step.percent << "%";
         }
     }
 }

@@ -79,28 +79,13 @@ void drawModalOutline (juce::Graphics& g, juce::Rectangle<float> panel, float s,
 }
 } // namespace
 
-void drawModalBackdrop (juce::Graphics& g, juce::Rectangle<float> rollArea)
-{
-    g.setColour (kBackdrop);
-    g.fillRect (rollArea);
-}
-
-void drawModalShadow (juce::Graphics& g, juce::Rectangle<float> panel, float s, float corner, float alpha)
-{
-    g.setColour (juce::Colours::black.withAlpha (alpha));
-    g.fillRoundedRectangle (panel.expanded (1.5f).translated (0.0f, 3.0f * s), corner);
-}
-
-void drawModalPanel (juce::Graphics& g, juce::Rectangle<float> panel, float s, float corner, ModalFrame frame)
-{
-    fillVerticalGradientRoundedRect (g, panel, corner, kPanelTop, kPanelBottom);
-    drawModalOutline (g, panel, s, corner, frame);
-}
-
 void drawModalBackdropAndPanel (juce::Graphics& g, juce::Rectangle<float> rollArea, juce::Rectangle<float> panel, float s,
-                                float corner, ModalFrame frame)
+                                float corner, ModalFrame frame, ModalShadow shadow)
 {
-    fillDimAndVerticalGradientRoundedRect (g, rollArea, kBackdrop, panel, corner, kPanelTop, kPanelBottom);
+    const PanelDropShadow drop { panel.expanded (1.5f).translated (0.0f, 3.0f * s), shadow.corner,
+                                 juce::Colours::black.withAlpha (shadow.alpha) };
+    fillDimAndVerticalGradientRoundedRect (g, rollArea, kBackdrop, panel, corner, kPanelTop, kPanelBottom,
+                                           shadow.alpha > 0.0f ? &drop : nullptr);
     drawModalOutline (g, panel, s, corner, frame);
 }
 

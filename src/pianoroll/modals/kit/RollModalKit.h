@@ -43,13 +43,16 @@ enum class ModalFrame
     scaled     // outline max(s, 1) inset by half its width, highlight max(s, 1) high at y
 };
 
-void drawModalBackdrop (juce::Graphics& g, juce::Rectangle<float> rollArea);
-// A rounded black drop shadow: the panel grown by 1.5 and moved down by 3s.
-void drawModalShadow (juce::Graphics& g, juce::Rectangle<float> panel, float s, float corner, float alpha);
-void drawModalPanel (juce::Graphics& g, juce::Rectangle<float> panel, float s, float corner, ModalFrame frame);
-// The backdrop and then the panel, drawn as the two calls would, in one pass where they overlap.
+// A rounded black drop shadow under the panel: the panel grown by 1.5 and moved down by 3s.
+struct ModalShadow
+{
+    float corner = 0.0f;
+    float alpha = 0.0f;  // 0: no shadow
+};
+// The backdrop over the roll, the shadow when asked, then the panel with its outline, blended in
+// one pass where they overlap.
 void drawModalBackdropAndPanel (juce::Graphics& g, juce::Rectangle<float> rollArea, juce::Rectangle<float> panel, float s,
-                                float corner, ModalFrame frame);
+                                float corner, ModalFrame frame, ModalShadow shadow = {});
 
 // The close square of side max(titleHeight, 24s), its right edge at `right`, centred on the
 // title row; the U+2715 glyph white while hovered. Returns the square.

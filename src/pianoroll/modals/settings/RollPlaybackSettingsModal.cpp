@@ -101,9 +101,8 @@ void PianoRollEditor::drawPlaybackSettingsModal (juce::Graphics& g)
     const auto playColour = getTheme().getPlayColour();
     RollModalKit k { g, s, settingsModals.mouse, accent };
 
-    drawModalBackdrop (g, getLocalBounds().toFloat());
-    drawModalShadow (g, panel, s, 6.0f * s, 0x59 / 255.0f);
-    drawModalPanel (g, panel, s, 5.0f * s, ModalFrame::hairline);
+    drawModalBackdropAndPanel (g, getLocalBounds().toFloat(), panel, s, 5.0f * s, ModalFrame::hairline,
+                               { 6.0f * s, 0x59 / 255.0f });
 
     g.setColour (juce::Colours::white);
     g.setFont (makeSairaSemiBoldFont (13.0f));

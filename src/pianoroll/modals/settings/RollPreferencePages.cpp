@@ -8,6 +8,7 @@
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
 #include "app/UiStyle.h"
+#include "pianoroll/modals/settings/RollBuildChecks.h"
 #include "pianoroll/modals/settings/RollPreferenceRows.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "processor/plugins/PluginWrapper.h"
@@ -23,14 +24,15 @@ juce::String privacyPage() { return productWebPage ("/privacy"); }
 
 bool showsBitwigRow (const TonquillAudioProcessor* p)
 {
-    return p != nullptr && wrapperKindOf (*p) == WrapperKind::clap && isBitwigHost();
+    const auto& checks = rollBuildChecks();
+    return p != nullptr && checks.kindOf (*p) == WrapperKind::clap && checks.isBitwig();
 }
 
 juce::String buildWord (const TonquillAudioProcessor* p)
 {
     if (p == nullptr)
         return {};
-    switch (wrapperKindOf (*p))
+    switch (rollBuildChecks().kindOf (*p))
     {
         case WrapperKind::standalone: return "Standalone";
         case WrapperKind::vst3: return "VST3";

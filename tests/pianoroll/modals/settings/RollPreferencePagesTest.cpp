@@ -4,11 +4,22 @@
 #include "SettingsModalFixture.h"
 
 #include "app/ToolRegistry.h"
+#include "pianoroll/modals/settings/RollBuildChecks.h"
 #include "support/FakeXdgOpen.h"
+#include "support/FileWriteCounter.h"
 #include "support/ProcessorOfType.h"
 
 namespace tq::test
 {
+
+// A toggle row: its page, its control, the setting it flips and that setting's key in the file.
+struct ToggleCase
+{
+    int tab;
+    PrefControl control;
+    bool AppSettings::*member;
+    const char* key;
+};
 
 class RollPreferencePagesTest : public SettingsModalTest
 {
@@ -20,6 +31,17 @@ protected:
         roll->preferencesOpen = true;
     }
     RollPreferencesLayout& layout() { return roll->settingsModals.prefs; }
+    // Each text is on the page, after the one before it.
+    static void expectInOrder (const juce::StringArray& texts, std::initializer_list<const char*> expected)
+    {
+        int last = -1;
+        for (const auto* t : expected)
+        {
+            const int i = texts.indexOf (t);
+            EXPECT_GT (i, last) << t;
+            last = i;
+        }
+    }
     juce::StringArray page (int tab)
     {
         AppSettings::getInstance().prefsTab2 = tab;
@@ -47,16 +69,9 @@ TEST_F (RollPreferencePagesTest, GeneralPageWithoutFullscreenHooksOrBitwig)
     const auto texts = page (0);
     EXPECT_EQ (texts.indexOf ("Fullscreen"), -1);
     EXPECT_EQ (texts.indexOf ("Bitwig devices: per-note"), -1);
-    const char* const expected[] = { "UI Scale", "75%", "200%", "Window", "Navigation Bar", "Status Hints",
-                                     "Compatibility renderer (GDI)", "Privacy", "Share Basic Usage Data",
-                                     "Optional: random app ID, version, OS, and DAW name.", "No license or music data. " };
-    int last = -1;
-    for (const auto* t : expected)
-    {
-        const int i = texts.indexOf (t);
-        EXPECT_GT (i, last) << t;
-        last = i;
-    }
+    expectInOrder (texts, { "UI Scale", "75%", "200%", "Window", "Navigation Bar", "Status Hints",
+                            "Compatibility renderer (GDI)", "Privacy", "Share Basic Usage Data",
+                            "Optional: random app ID, version, OS, and DAW name.", "No license or music data. " });
     EXPECT_TRUE (texts[texts.size() - 1].startsWith ("Tonquill v0.9.10.0"));
 }
 
@@ -75,14 +90,7 @@ TEST_F (RollPreferencePagesTest, FullscreenRowFollowsTheHooks)
 
 TEST_F (RollPreferencePagesTest, TogglesFlipTheirSettingAndSaveAtOnce)
 {
-    struct Case
-    {
-        int tab;
-        PrefControl control;
-        bool AppSettings::*member;
-        const char* key;
-    };
-    const Case cases[] = {
+    const ToggleCase cases[] = {
         { 0, PrefControl::statusHints, &AppSettings::showStatusHints, "showStatusHints" },
         { 0, PrefControl::softwareRenderer, &AppSettings::useSoftwareRenderer, "useSoftwareRenderer" },
         { 1, PrefControl::holdErase, &AppSettings::holdEraseHover, "holdEraseHover" },
@@ -280,6 +288,105 @@ TEST_F (RollPreferencePagesTest, FooterNamesTheBuild)
             EXPECT_EQ (texts.indexOf ("Bitwig devices: per-note"), -1) << word;
         }
         roll->processor = nullptr;
+    }
+}
+
+TEST_F (RollPreferencePagesTest, ClapInBitwigPagesShowThePerNoteRowAndNameTheBuild)
+{
+    auto processor = makeProcessorOfType (juce::AudioProcessor::wrapperType_Undefined);
+    roll->processor = processor.get();
+    bool bitwig = true;
+    auto& checks = rollBuildChecks();
+    const auto saved = checks;
+    checks.wrapperKind = [] (const juce::AudioProcessor&) { return WrapperKind::clap; };
+    checks.bitwigHost = [&bitwig] { return bitwig; };
+    auto& s = AppSettings::getInstance();
+    s.clapNoteExpressions = false;
+    const auto dot = juce::String::fromUTF8 ("  \xc2\xb7  ");
+
+    const auto general = page (0);
+    expectInOrder (general, { "UI Scale", "Compatibility renderer (GDI)", "Bitwig devices: per-note", "(CLAP, experimental)",
+                              "Privacy", "Share Basic Usage Data" });
+    EXPECT_NE (general.joinIntoString (" ").indexOf (
+                   "Bends each note in Polymer and Bitwig's other devices. VST3 MPE synths then need Use MPE."),
+               -1);
+    for (int tab = 0; tab < 5; ++tab)
+    {
+        const auto texts = page (tab);
+        EXPECT_EQ (texts[texts.size() - 1], "Tonquill v0.9.10.0" + dot + "CLAP") << tab;
+        if (tab > 0)
+        {
+            EXPECT_EQ (texts.indexOf ("Bitwig devices: per-note"), -1) << tab;
+        }
+    }
+
+    // switched on: internal audio goes off, the sub-label counts what was sent
+    EXPECT_TRUE (processor->internalAudioEnabled.load());
+    press (0, PrefControl::clapNotes);
+    EXPECT_TRUE (s.clapNoteExpressions);
+    EXPECT_FALSE (processor->internalAudioEnabled.load());
+    EXPECT_EQ (page (0)[page (0).indexOf ("Bitwig devices: per-note") + 1], "(on: play something)");
+    press (0, PrefControl::clapNotes);
+    EXPECT_FALSE (s.clapNoteExpressions);
+    EXPECT_TRUE (processor->internalAudioEnabled.load()) << "switched back on by the row that switched it off";
+
+    // the same build in another host has no row
+    bitwig = false;
+    EXPECT_EQ (page (0).indexOf ("Bitwig devices: per-note"), -1);
+    roll->processor = nullptr;
+    checks = saved;
+}
+
+TEST_F (RollPreferencePagesTest, EachToggleWritesTheFileOnceAndASliderOnlyOnItsRelease)
+{
+    auto& settings = AppSettings::getInstance();
+    settings.saveSettings();
+    FileWriteCounter writes (settings.getFile());
+    ASSERT_TRUE (writes.isWatching());
+    writes.takeWrites();
+
+    const ToggleCase toggles[] = {
+        { 0, PrefControl::statusHints, &AppSettings::showStatusHints, "showStatusHints" },
+        { 0, PrefControl::softwareRenderer, &AppSettings::useSoftwareRenderer, "useSoftwareRenderer" },
+        { 2, PrefControl::lfoRail, &AppSettings::showLfoGenesis, "showLfoGenesis" },
+        { 3, PrefControl::stopLine, &AppSettings::showStopLine2, "showStopLine2" },
+        { 4, PrefControl::autosave, &AppSettings::autosaveEnabled, "autosaveEnabled" },
+    };
+    const bool python = findPythonWith ("json").isNotEmpty();
+    for (const auto& c : toggles)
+        for (int round = 0; round < 2; ++round)
+        {
+            const bool before = settings.*c.member;
+            press (c.tab, c.control);
+            EXPECT_EQ (writes.takeWrites(), 1) << c.key << " round " << round;
+            if (python)
+            {
+                EXPECT_EQ (settingsFileValue (c.key), before ? "false" : "true") << c.key;
+            }
+        }
+
+    // the wheel-speed slider: pressed, dragged in steps, released
+    settings.mouseWheelSpeed = 1.0f;
+    settings.saveSettings();
+    writes.takeWrites();
+    page (1);
+    const auto track = layout().speedTracks[1];
+    ASSERT_FALSE (track.isEmpty());
+    const auto at = [&track] (float t) { return juce::Point<float> (track.getX() + t * track.getWidth(), track.getCentreY()); };
+    pressAt (at (0.6f));
+    for (const float t : { 0.65f, 0.7f, 0.75f, 0.8f, 1.0f })
+    {
+        auto p = pointer (at (t));
+        p.pressPosition = at (0.6f);
+        roll->dragAt (p);
+    }
+    EXPECT_EQ (settings.mouseWheelSpeed, 4.0f);
+    EXPECT_EQ (writes.takeWrites(), 0) << "nothing is written while the slider moves";
+    roll->releaseAt (pointer (at (1.0f)));
+    EXPECT_EQ (writes.takeWrites(), 1);
+    if (python)
+    {
+        EXPECT_EQ (settingsFileValue ("mouseWheelSpeed").getFloatValue(), 4.0f);
     }
 }
 
