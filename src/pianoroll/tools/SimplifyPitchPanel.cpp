@@ -227,19 +227,8 @@ void SimplifyPitchPanel::mouseUp (const juce::MouseEvent&)
 
 bool SimplifyPitchPanel::keyPressed (const juce::KeyPress& key)
 {
-    const bool plain = key.getModifiers().withoutMouseButtons() == juce::ModifierKeys();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && plain)
-    {
-        if (onCancel)
-            onCancel();
+    if (toolart::applyOrCancelKey (key, onApply, onCancel))
         return true;
-    }
-    if (key.getKeyCode() == juce::KeyPress::returnKey && plain)
-    {
-        if (onApply)
-            onApply();
-        return true;
-    }
     if (key.getKeyCode() == juce::KeyPress::leftKey || key.getKeyCode() == juce::KeyPress::rightKey)
     {
         const double step = key.getKeyCode() == juce::KeyPress::leftKey ? -0.05 : 0.05;
@@ -258,13 +247,7 @@ void SimplifyPitchPanel::paint (juce::Graphics& g)
     const juce::Colour amber (0xfffbbf24), muted (0xff475569);
     toolart::Painter art { g, accent };
 
-    const auto bounds = getLocalBounds().toFloat();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf4141c2c), 0.0f, 0.0f, juce::Colour (0xf40b111c), 0.0f, bounds.getBottom(), false));
-    g.fillRoundedRectangle (bounds, 7.0f);
-    g.setColour (juce::Colour (0x2affffff));
-    g.drawRoundedRectangle (bounds.reduced (0.5f), 7.0f, 1.0f);
-    g.setColour (juce::Colour (0x12ffffff));
-    g.fillRect (7.0f, 1.0f, W - 14.0f, 1.0f);
+    art.body (getLocalBounds().toFloat(), juce::Colour (0xf4141c2c), juce::Colour (0xf40b111c), juce::Colour (0x2affffff), 7.0f);
 
     art.text ("SIMPLIFY PITCH", makeSairaSemiBoldFont (14.0f), juce::Colours::white, { 18 * s, 12 * s, W - 66 * s, 22 * s });
     g.setColour (juce::Colour (0x40ffffff));

@@ -127,22 +127,7 @@ void SimplifyPointsPanel::mouseUp (const juce::MouseEvent&)
 
 bool SimplifyPointsPanel::keyPressed (const juce::KeyPress& key)
 {
-    const bool plain = key.getModifiers().withoutMouseButtons() == juce::ModifierKeys();
-    if (! plain)
-        return false;
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        if (onCancel)
-            onCancel();
-        return true;
-    }
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        if (onApply)
-            onApply();
-        return true;
-    }
-    return false;
+    return toolart::applyOrCancelKey (key, onApply, onCancel);
 }
 
 void SimplifyPointsPanel::paint (juce::Graphics& g)
@@ -152,13 +137,7 @@ void SimplifyPointsPanel::paint (juce::Graphics& g)
     const auto accent = getTheme().getAccentColour();
     toolart::Painter art { g, accent };
 
-    const auto bounds = getLocalBounds().toFloat();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220), 0.0f, 0.0f, juce::Colour (0xf2060a12), 0.0f, bounds.getBottom(), false));
-    g.fillRoundedRectangle (bounds, 5.0f);
-    g.setColour (juce::Colour (0xff334155));
-    g.drawRoundedRectangle (bounds.reduced (0.5f), 5.0f, 1.0f);
-    g.setColour (juce::Colour (0x12ffffff));
-    g.fillRect (5.0f, 1.0f, W - 10.0f, 1.0f);
+    art.body (getLocalBounds().toFloat(), juce::Colour (0xf20e1220), juce::Colour (0xf2060a12), juce::Colour (0xff334155), 5.0f);
 
     art.text ("Simplify Pitch Points", makeJuraSemiBoldFont (15.0f), juce::Colours::white, { 20 * s, 14 * s, W - 68 * s, 22 * s });
     hits.close = { W - 38 * s, 14 * s, 24 * s, 24 * s };

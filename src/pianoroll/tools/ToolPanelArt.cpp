@@ -42,6 +42,30 @@ void drawText (juce::Graphics& g, const juce::String& t, const juce::Font& font,
     g.drawText (t, r, j, true);
 }
 
+bool applyOrCancelKey (const juce::KeyPress& key, const std::function<void()>& apply, const std::function<void()>& cancel)
+{
+    if (key.getModifiers().withoutMouseButtons() != juce::ModifierKeys())
+        return false;
+    const auto* run = key.getKeyCode() == juce::KeyPress::escapeKey   ? &cancel
+                      : key.getKeyCode() == juce::KeyPress::returnKey ? &apply
+                                                                      : nullptr;
+    if (run == nullptr)
+        return false;
+    if (*run)
+        (*run)();
+    return true;
+}
+
+void Painter::body (juce::Rectangle<float> r, juce::Colour top, juce::Colour bottom, juce::Colour outline, float radius) const
+{
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false));
+    g.fillRoundedRectangle (r, radius);
+    g.setColour (outline);
+    g.drawRoundedRectangle (r.reduced (0.5f), radius, 1.0f);
+    g.setColour (juce::Colour (0x12ffffff));
+    g.fillRect (r.getX() + radius, r.getY() + 1.0f, r.getWidth() - 2.0f * radius, 1.0f);
+}
+
 void Painter::text (const juce::String& t, const juce::Font& font, juce::Colour colour, juce::Rectangle<float> r,
                     juce::Justification j) const
 {

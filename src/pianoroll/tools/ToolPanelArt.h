@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace tq::toolart
@@ -14,6 +15,9 @@ namespace tq::toolart
 // Text in a rectangle, ending in an ellipsis when it does not fit.
 void drawText (juce::Graphics& g, const juce::String& t, const juce::Font& font, juce::Colour colour, juce::Rectangle<float> r,
                juce::Justification j = juce::Justification::centredLeft);
+
+// Escape calls cancel and Return apply, each without modifiers; true when the key was one of them.
+bool applyOrCancelKey (const juce::KeyPress& key, const std::function<void()>& apply, const std::function<void()>& cancel);
 
 juce::Colour darker (juce::Colour c, float a);
 juce::Colour brighter (juce::Colour c, float a);
@@ -25,6 +29,9 @@ struct Painter
     juce::Graphics& g;
     juce::Colour accent;
 
+    // The panel's body: a vertical gradient in a rounded rectangle, its outline inset half a
+    // pixel and a faint line along the top.
+    void body (juce::Rectangle<float> r, juce::Colour top, juce::Colour bottom, juce::Colour outline, float radius) const;
     void text (const juce::String& t, const juce::Font& font, juce::Colour colour, juce::Rectangle<float> r,
                juce::Justification j = juce::Justification::centredLeft) const;
     void sectionLabel (const juce::String& t, juce::Rectangle<float> r) const;

@@ -169,6 +169,23 @@ TEST_F (RollPerformToolTest, LoopWrapsSplitTakesAndWPicksTheLane)
     EXPECT_EQ (processor->mainSequence.getUndoDepth(), depth + 2);
 }
 
+TEST_F (RollPerformToolTest, AJumpBackWithoutALoopEndsTheTakeWhereItWas)
+{
+    roll->loopMarkerGhosted = true;  // no loop: the playback end is far away
+    roll->setPlaying (true);
+    roll->setPlayheadBeat (4.0);
+    roll->pressAt (pointerAt ({ 500.0f, yOf (60.0) }));
+    for (int i = 1; i <= 10; ++i)
+        tick (4.0 + 0.1 * i, 60.0);
+    tick (1.0, 60.0);  // the playhead moved back by hand
+    const auto made = notes();
+    ASSERT_EQ (made.size(), 1u);
+    EXPECT_NEAR (made[0].start, 4.0, 1e-9);
+    EXPECT_NEAR (made[0].len, 1.0, 1e-9);
+    roll->setPlayheadBeat (1.5);
+    release (60.0);
+}
+
 TEST_F (RollPerformToolTest, StoppedPressOnlyAuditionsThenPlaybackStartsTheTake)
 {
     roll->setPlaying (false);
