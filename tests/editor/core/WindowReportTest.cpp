@@ -367,7 +367,9 @@ TEST_F (WindowReportFileEditor, WrittenFourSecondsAfterAPluginEditorOpens)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
     // The framework's timers may fire a little early, never seconds early.
     if (juce::Time::getMillisecondCounter() - opened < 3500)
+    {
         EXPECT_FALSE (target.exists()) << "not three seconds after opening";
+    }
     pumpUntil ([&] { return target.exists(); }, 20000);
     ASSERT_TRUE (target.exists());
     const auto text = target.loadFileAsString();

@@ -165,7 +165,9 @@ TEST_F (FileMenu, EachActionIsReached)
         else
             ASSERT_EQ (choosers.size(), 1u) << c.id;
         if (c.chooser.isNotEmpty())
+        {
             EXPECT_EQ (choosers.front().title, c.chooser) << c.id;
+        }
     }
     EXPECT_EQ (editor->roll.hintText, "Window report copied - paste it to us (Discord or email)");
 

@@ -199,7 +199,9 @@ TEST_P (CcTakeCommit, StepsAreReportedAndTheLaneIsWrittenOnlyWhenReduced)
     EXPECT_TRUE (logText().contains (c.breadcrumb)) << logText();
     EXPECT_TRUE (editor->roll.hintText.startsWith (c.hint)) << editor->roll.hintText;
     if (c.laneKeepsLivePoints)
+    {
         EXPECT_EQ (lanePoints().size(), c.written.size());
+    }
     EXPECT_EQ (take.ccTakeCoverEnd, -1.0);
     EXPECT_TRUE (take.ccTakeLanes.empty());
 }

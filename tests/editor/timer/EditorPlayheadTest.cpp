@@ -220,7 +220,9 @@ TEST (EditorVideoFeed, BeatAndStatusPerModeAndBuild)
         const auto f = computeVideoFeed (s, in);
         EXPECT_EQ (f.followBeat, c.follow);
         if (c.follow)
+        {
             EXPECT_EQ (f.beat, c.beat);
+        }
         EXPECT_EQ (f.playing, c.playing);
         EXPECT_EQ (f.label, c.label);
     }

@@ -62,7 +62,9 @@ TEST_F (TakeDrainTest, NotesOfAPassArriveCleanedUpInTheMainSequenceOrTheBoundPat
         const auto notes = target->getNotes();
         ASSERT_EQ (notes.size(), 2u);
         if (bound)
+        {
             EXPECT_EQ (rig->p.mainSequence.getNumNotes(), 0);
+        }
         for (size_t i = 0; i < expected.size(); ++i)
         {
             const auto rawPoints = expected[i].PP.size();
