@@ -68,6 +68,7 @@ void BM_TriggerDialogPaint16Cues16RoutesScale2(benchmark::State& state)
 {
     DialogBenchEnvironment env("tq-bench-trigger-dialog");
     tq::TonquillAudioProcessor processor;
+    tq::AppSettings::getInstance().setUiScalePercent(200);  // a processor may switch the settings to its own context
     processor.modMatrixOpen = true;
     for (int i = 0; i < 16; ++i)
     {

@@ -3,6 +3,7 @@
 
 #include "pianoroll/playback/MidiTriggerDialog.h"
 
+#include "app/PanelGradient.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/chrome/RollRuler.h"
@@ -84,12 +85,11 @@ void MidiTriggerDialog::paintHeader (juce::Graphics& g, float s, juce::Point<flo
 {
     const Units U { s };
     const auto accent = getTheme().getAccentColour();
-    const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
+    const float W = static_cast<float> (getWidth());
     const float Wu = W / s;
     const auto bounds = getLocalBounds().toFloat();
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff11161fu), 0.0f, juce::Colour (0xff0a0d15u), H));
-    g.fillRoundedRectangle (bounds, 2.0f);
+    fillVerticalGradientRoundedRect (g, bounds, 2.0f, juce::Colour (0xff11161fu), juce::Colour (0xff0a0d15u));
     g.setColour (juce::Colour (0xff2a3548u));
     g.drawRoundedRectangle (bounds.reduced (0.5f), 2.0f, 1.0f);
     g.setColour (juce::Colour (0x10ffffffu));
@@ -345,11 +345,13 @@ void MidiTriggerDialog::paintModMatrix (juce::Graphics& g, float s, juce::Point<
     const float Wu = W / s, Hu = H / s;
     const float Y = Hu - modMatrixHeight() - 20.0f;
 
-    juce::Path panel;
-    const auto area = juce::Rectangle<float> (1.0f, (Y - 4.0f) * s, W - 2.0f, H - 1.0f - (Y - 4.0f) * s);
-    panel.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), 5.0f, 5.0f, false, false, true, true);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf5080c16u), area.getY(), juce::Colour (0xf5050910u), area.getBottom()));
-    g.fillPath (panel);
+    {
+        // Only the bottom corners are rounded: the top ones lie above the clip.
+        const auto area = juce::Rectangle<float> (1.0f, (Y - 4.0f) * s, W - 2.0f, H - 1.0f - (Y - 4.0f) * s);
+        juce::Graphics::ScopedSaveState clip (g);
+        g.reduceClipRegion (area.getSmallestIntegerContainer());
+        fillVerticalGradientRoundedRect (g, area.withTop (area.getY() - 5.0f), 5.0f, juce::Colour (0xf5080c16u), juce::Colour (0xf5050910u));
+    }
     g.setColour (juce::Colour (0xff1e293bu));
     g.fillRect (juce::Rectangle<float> (14.0f * s, Y * s, (Wu - 28.0f) * s, 1.0f));
 

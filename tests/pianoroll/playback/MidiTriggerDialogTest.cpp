@@ -257,6 +257,27 @@ TEST_F (MidiTriggerDialogTest, MonoAndPolyLightTheirHalf)
     EXPECT_EQ (handBacks, 2);
 }
 
+TEST_F (MidiTriggerDialogTest, WheelsScrollTheCueListAndTheRoutes)
+{
+    processor->modMatrixOpen = true;
+    addRoutes (16);
+    auto& d = open (6);
+    const float s = AppSettings::getInstance().getUiScale();
+    juce::MouseWheelDetails down {};
+    down.deltaY = -1.0f;
+    d.mouseWheelMove (mouseAt (d, d.hits.listViewport.getCentre(), juce::ModifierKeys()), down);
+    EXPECT_FLOAT_EQ (d.listScroll, 80.0f * s);
+    EXPECT_FLOAT_EQ (d.routeScroll, 0.0f);
+    d.mouseWheelMove (mouseAt (d, d.hits.routeBand.getCentre(), juce::ModifierKeys()), down);
+    EXPECT_FLOAT_EQ (d.routeScroll, 60.0f * s);
+    for (int i = 0; i < 20; ++i)
+        d.mouseWheelMove (mouseAt (d, d.hits.routeBand.getCentre(), juce::ModifierKeys()), down);
+    EXPECT_FLOAT_EQ (d.routeScroll, (34.0f * 16.0f - 130.0f) * s) << "clamped to the routes' height";
+    paint (d);
+    EXPECT_FALSE (d.hits.routes[15].source.isEmpty()) << "the last route scrolled into the band";
+    EXPECT_TRUE (d.hits.routes[0].source.isEmpty());
+}
+
 // ---- presses ----------------------------------------------------------------------------------
 
 TEST_F (MidiTriggerDialogTest, PressesOnTheCueRowsAndSwitches)
@@ -664,7 +685,9 @@ TEST_F (MidiTriggerDialogTest, RouteLearnFromBendPressureAndControllers)
         const auto& r = processor->triggerModRoutes[0];
         EXPECT_EQ (r.source, c.source) << c.name;
         if (c.source == 5)
+        {
             EXPECT_EQ (r.sourceCc, c.controller) << c.name;
+        }
         EXPECT_EQ (d.routeLearnRoute, -1) << c.name;
         EXPECT_FALSE (processor->triggerRouteLearn.load()) << c.name;
     }
