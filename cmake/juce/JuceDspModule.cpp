@@ -1,5 +1,5 @@
 // JUCE's dsp module in one translation unit, with one more dsp::FFT engine: the system's
-// single-precision FFTW (libfftw3f.so, from libfftw3-dev), loaded at run time and ahead of the
+// single-precision FFTW (libfftw3f.so.3 of libfftw3-single3), loaded at run time and ahead of the
 // framework's own transform, which stays the fall-back when the library is missing.
 //
 // The framework's shared-FFTW engine is not used: it plans its in-place real transform with
@@ -37,7 +37,10 @@ struct SystemFftw  : public FFT::Instance
 
         Library()
         {
-            void* handle = dlopen ("libfftw3f.so", RTLD_NOW | RTLD_NODELETE);
+            // The run-time package's versioned name first, the development link second.
+            void* handle = dlopen ("libfftw3f.so.3", RTLD_NOW | RTLD_NODELETE);
+            if (handle == nullptr)
+                handle = dlopen ("libfftw3f.so", RTLD_NOW | RTLD_NODELETE);
             if (handle == nullptr)
                 return;
             const auto get = [handle] (auto& fn, const char* name)
