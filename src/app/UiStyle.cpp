@@ -306,9 +306,7 @@ void fillGradientPanel (juce::Graphics& g, juce::Rectangle<float> area, float co
         }
         g.fillRect (innerLeft, y, shared.getX() - innerLeft, 1);
         g.fillRect (shared.getRight(), y, innerRight - shared.getRight(), 1);
-        // the layers leave about 1% of what lies below showing through: filled opaque, which
-        // replaces the pixels instead of blending them (the difference stays under 3 levels)
-        g.setColour (under.overlaidWith (colour).withAlpha (1.0f));
+        g.setColour (under.overlaidWith (colour));
         g.fillRect (shared.getX(), y, shared.getWidth(), 1);
     }
 }

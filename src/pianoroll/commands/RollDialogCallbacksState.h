@@ -96,23 +96,32 @@ struct RollDialogCallbacksState
     // The floating scopes' reference pitches from the Stamp tool's chord (fractional note
     // numbers) while it shows one; empty or none: the pitches sounding at the playhead.
     std::function<std::vector<double>()> stampChordPitches;
+
+    // Closed dialogs waiting for their posted deletion; the roll's end deletes what is left.
+    std::vector<std::unique_ptr<juce::Component>> retiredDialogs;
 };
 
 // The colour on the screen under a point of the component, read in physical pixels; false
 // without a display or off the screen.
 bool sampleScreenColour (const juce::Component& component, juce::Point<float> point, juce::Colour& out);
 
-// Takes an open dialog out of its member and off the roll; a posted message deletes it, since
-// the caller may run inside the dialog's own button or key code.
+// Takes an open dialog out of its member and off the roll into `retired`; a posted message
+// deletes it, since the caller may run inside the dialog's own button or key code. A roll that
+// goes first deletes it with its own state, never after the framework has shut down.
 template <typename Dialog>
-void closeOwnedDialog (juce::Component& roll, std::unique_ptr<Dialog>& dialog)
+void closeOwnedDialog (juce::Component& roll, std::vector<std::unique_ptr<juce::Component>>& retired,
+                       std::unique_ptr<Dialog>& dialog)
 {
     if (dialog == nullptr)
         return;
-    std::shared_ptr<Dialog> closing (std::move (dialog));
-    closing->setVisible (false);
-    roll.removeChildComponent (closing.get());
-    juce::MessageManager::callAsync ([closing] {});
+    dialog->setVisible (false);
+    roll.removeChildComponent (dialog.get());
+    retired.push_back (std::move (dialog));
+    juce::MessageManager::callAsync ([safeRoll = juce::Component::SafePointer<juce::Component> (&roll), &retired]
+    {
+        if (safeRoll != nullptr)
+            retired.clear();
+    });
 }
 
 } // namespace tq

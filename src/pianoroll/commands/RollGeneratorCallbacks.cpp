@@ -80,7 +80,7 @@ void PianoRollEditor::applyArpeggiate()
     d.arpSavedSelection.clear();
     d.arpPreviewIds.clear();
     d.arpUndoId = 0;
-    closeOwnedDialog (*this, d.arpDialog);
+    closeOwnedDialog (*this, d.retiredDialogs, d.arpDialog);
     repaint();
 }
 
@@ -98,7 +98,7 @@ void PianoRollEditor::cancelArpeggiate()
     d.arpSourceNotes.clear();
     d.arpSavedSelection.clear();
     d.arpUndoId = 0;
-    closeOwnedDialog (*this, d.arpDialog);
+    closeOwnedDialog (*this, d.retiredDialogs, d.arpDialog);
     refreshNoteCache();
     repaint();
 }
@@ -149,7 +149,7 @@ void PianoRollEditor::applyUnison()
     d.unisonContextBackup = -1;
     d.unisonPreviewIds.clear();
     d.unisonUndoId = 0;
-    closeOwnedDialog (*this, d.unisonDialog);
+    closeOwnedDialog (*this, d.retiredDialogs, d.unisonDialog);
     repaint();
 }
 
@@ -170,7 +170,7 @@ void PianoRollEditor::cancelUnison()
         selectedNoteIds.insert (d.unisonContextBackup);
     d.unisonContextBackup = -1;
     d.unisonUndoId = 0;
-    closeOwnedDialog (*this, d.unisonDialog);
+    closeOwnedDialog (*this, d.retiredDialogs, d.unisonDialog);
     refreshNoteCache();
     repaint();
 }

@@ -160,7 +160,7 @@ void PianoRollEditor::finishGroove()
     grooveDialogOpen = false;
     grooveSnapshot.clear();
     editDialogs.grooveBase.clear();
-    closeOwnedDialog (*this, editDialogs.grooveDialog);
+    closeOwnedDialog (*this, editDialogs.retiredDialogs, editDialogs.grooveDialog);
     refreshNoteCache();
     repaint();
 }

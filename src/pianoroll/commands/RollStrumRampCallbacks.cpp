@@ -94,7 +94,7 @@ void PianoRollEditor::applyStrum()
     if (d.lastStrum.valid)
         runStrum (d.lastStrum);
     d.strumSavedNotes.clear();
-    closeOwnedDialog (*this, d.strumDialog);
+    closeOwnedDialog (*this, d.retiredDialogs, d.strumDialog);
     refreshNoteCache();
     repaint();
 }
@@ -103,7 +103,7 @@ void PianoRollEditor::cancelStrum()
 {
     writeBackStrumNotes();
     editDialogs.strumSavedNotes.clear();
-    closeOwnedDialog (*this, editDialogs.strumDialog);
+    closeOwnedDialog (*this, editDialogs.retiredDialogs, editDialogs.strumDialog);
     refreshNoteCache();
     repaint();
 }
@@ -170,7 +170,7 @@ void PianoRollEditor::applyRamp()
         writeRampedNotes (&d.lastRamp);
     }
     d.rampSavedNotes.clear();
-    closeOwnedDialog (*this, d.rampDialog);
+    closeOwnedDialog (*this, d.retiredDialogs, d.rampDialog);
     refreshNoteCache();
     repaint();
 }
@@ -179,7 +179,7 @@ void PianoRollEditor::cancelRamp()
 {
     writeRampedNotes (nullptr);
     editDialogs.rampSavedNotes.clear();
-    closeOwnedDialog (*this, editDialogs.rampDialog);
+    closeOwnedDialog (*this, editDialogs.retiredDialogs, editDialogs.rampDialog);
     refreshNoteCache();
     repaint();
 }

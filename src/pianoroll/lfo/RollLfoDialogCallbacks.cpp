@@ -60,7 +60,7 @@ bool overlapsRegion (const NoteData& note, double t0, double t1)
 void PianoRollEditor::closeLfoDialog()
 {
     lfoGen.generator = nullptr;
-    closeOwnedDialog (*this, editDialogs.lfoDialog);
+    closeOwnedDialog (*this, editDialogs.retiredDialogs, editDialogs.lfoDialog);
 }
 
 void PianoRollEditor::resetLfoGeneratorState()

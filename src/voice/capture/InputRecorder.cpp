@@ -3,6 +3,7 @@
 #include "voice/capture/InputRecorder.h"
 
 #include "voice/capture/InputRecorderThreads.h"
+#include "voice/engine/VoiceInputFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,22 +14,8 @@ namespace tq
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
-
 float finiteOrZero(float v) noexcept { return std::isfinite(v) ? v : 0.0f; }
 
-// RBJ low-pass or high-pass coefficients with Q = 0.7071.
-template <typename Biquad>
-void designBiquad(Biquad& q, bool highPass, float hz, float rate) noexcept
-{
-    const float w = 2.0f * kPi * hz / rate;
-    const float alpha = std::sin(w) / 1.4142f, a0 = 1.0f + alpha, c = std::cos(w);
-    const float edge = highPass ? 1.0f + c : 1.0f - c;
-    q.b0 = q.b2 = edge / 2.0f / a0;
-    q.b1 = (highPass ? -edge : edge) / a0;
-    q.a1 = -2.0f * c / a0;
-    q.a2 = (1.0f - alpha) / a0;
-}
 }  // namespace
 
 InputRecorder::InputRecorder()
@@ -372,7 +359,7 @@ void InputRecorder::applyFilters(float* x, int n, float rate) noexcept
     {
         if (std::abs(lp - lowPass.madeFor) > 5.0f)
         {
-            designBiquad(lowPass, false, std::min(lp, 0.45f * rate), rate);
+            designVoiceInputBiquad(lowPass, false, std::min(lp, 0.45f * rate), rate);
             lowPass.madeFor = lp;
         }
         lowPass.run(x, n);
@@ -387,7 +374,7 @@ void InputRecorder::applyFilters(float* x, int n, float rate) noexcept
     {
         if (std::abs(hp - highPass.madeFor) > 0.5f)
         {
-            designBiquad(highPass, true, hp, rate);
+            designVoiceInputBiquad(highPass, true, hp, rate);
             highPass.madeFor = hp;
         }
         highPass.run(x, n);

@@ -1,5 +1,7 @@
 #include "voice/files/OfflineChain.h"
 
+#include "voice/engine/VoiceInputFilter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,21 +33,16 @@ OfflineChain::OfflineChain(const OfflineChainSettings& s, double rate) noexcept
     const double d = s.autoGain ? s.appliedGainDb : s.gainDb;
     gain = d <= -100.0 ? 0.0f : static_cast<float>(std::pow(10.0, 0.05 * d));
 
-    // RBJ designs, Q 1/sqrt(2).
-    const auto design = [rate](Biquad& q, double hz, bool highPass) {
-        const double w = 2.0 * 3.14159265358979323846 * hz / rate;
-        const double cw = std::cos(w), alpha = std::sin(w) / 1.4142, a0 = 1.0 + alpha;
-        const double edge = highPass ? (1.0 + cw) / 2.0 : (1.0 - cw) / 2.0;
-        q.b0 = q.b2 = static_cast<float>(edge / a0);
-        q.b1 = static_cast<float>((highPass ? -(1.0 + cw) : 1.0 - cw) / a0);
-        q.a1 = static_cast<float>(-2.0 * cw / a0);
-        q.a2 = static_cast<float>((1.0 - alpha) / a0);
-        q.on = true;
-    };
     if (s.lpfHz >= 1000.0f)
-        design(lowPass, std::min(static_cast<double>(s.lpfHz), 0.45 * rate), false);
+    {
+        designVoiceInputBiquad(lowPass, false, std::min(static_cast<double>(s.lpfHz), 0.45 * rate), rate);
+        lowPass.on = true;
+    }
     if (s.hpfHz >= 30.0f)
-        design(highPass, s.hpfHz, true);
+    {
+        designVoiceInputBiquad(highPass, true, s.hpfHz, rate);
+        highPass.on = true;
+    }
 
     curveOn = s.curveEnabled;
     curve = s.curve;

@@ -7,6 +7,10 @@
 #include "voice/files/OfflineChain.h"
 #include "voice/files/VoiceFilePlayer.h"
 
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+
 namespace tq
 {
 
@@ -23,7 +27,6 @@ private:
 };
 
 // The recorder must outlive the analysis job (it copies its analyser settings when it starts).
-// The dynamics curve stays the identity until the recorder lets it be read.
 template <typename Recorder>
 OfflineChainSettings chainSettingsOf(const Recorder& r)
 {
@@ -34,6 +37,10 @@ OfflineChainSettings chainSettingsOf(const Recorder& r)
     s.hpfHz = r.hpfHz.load();
     s.lpfHz = r.lpfHz.load();
     s.curveEnabled = r.curveEnabled.load();
+    static_assert(Recorder::kCurvePoints == static_cast<int>(std::tuple_size_v<decltype(s.curve)>));
+    float points[Recorder::kCurvePoints];
+    r.copyDynamicsCurve(points);
+    std::copy(std::begin(points), std::end(points), s.curve.begin());
     s.applyFormantSettings = [&r](VoiceAnalyser& a) { r.applyFormantSettings(a); };
     return s;
 }

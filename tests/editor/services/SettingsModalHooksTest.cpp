@@ -55,15 +55,13 @@ TEST_F (SettingsModalHooks, UiScaleSegmentResizesTheStandaloneEditorOnly)
 {
     // Each step scales the window by new / old, kept within 600 x 400 times the new scale and
     // 2000 x 1200.
-    struct Step
+    const int percents[] = { 150, 200, 75, 100 };
+    const auto scaled = [] (juce::Rectangle<int> r, int from, int to)
     {
-        int percent, width, height;
-    };
-    const Step steps[] = {
-        { 150, 1500, 1050 },
-        { 200, 2000, 1200 },  // 2000 x 1400 asked: the height stops at its limit
-        { 75, 750, 450 },
-        { 100, 1000, 600 },
+        const double f = to / static_cast<double> (from), t = to / 100.0;
+        const int w = juce::jlimit (juce::roundToInt (600 * t), 2000, juce::roundToInt (r.getWidth() * f));
+        const int h = juce::jlimit (juce::roundToInt (400 * t), 1200, juce::roundToInt (r.getHeight() * f));
+        return r.withSize (w, h);
     };
     for (const auto type : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
     {
@@ -79,14 +77,19 @@ TEST_F (SettingsModalHooks, UiScaleSegmentResizesTheStandaloneEditorOnly)
         auto* parent = e.roll.getParentComponent();
         ASSERT_NE (parent, nullptr);
         const auto before = parent->getBounds();
-        for (const auto& step : steps)
+        // the scale in force may be the one fitted to the display, not the stored 100
+        int from = s.getUiScalePercent();
+        auto expected = before;
+        for (const int percent : percents)
         {
-            choosePercent (e, step.percent);
-            EXPECT_EQ (s.getUiScalePercent(), step.percent);
+            choosePercent (e, percent);
+            EXPECT_EQ (s.getUiScalePercent(), percent);
+            expected = scaled (expected, from, percent);
+            from = percent;
             if (type == juce::AudioProcessor::wrapperType_Standalone)
-                EXPECT_EQ (parent->getBounds(), before.withSize (step.width, step.height)) << step.percent << "%";
+                EXPECT_EQ (parent->getBounds(), expected) << percent << "%";
             else
-                EXPECT_EQ (parent->getBounds(), before) << step.percent << "%";
+                EXPECT_EQ (parent->getBounds(), before) << percent << "%";
         }
     }
 }

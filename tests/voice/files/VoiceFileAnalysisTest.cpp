@@ -182,6 +182,12 @@ struct FakeRecorder
     std::atomic<bool> autoGain { true }, curveEnabled { false };
     mutable int applied = 0;
     void applyFormantSettings(VoiceAnalyser& a) const { ++applied; a.templateLock = 0.25f; }
+    static constexpr int kCurvePoints = 65;
+    void copyDynamicsCurve(float (&points)[kCurvePoints]) const noexcept
+    {
+        for (int i = 0; i < kCurvePoints; ++i)
+            points[i] = std::sqrt(i / 64.0f);
+    }
 };
 
 TEST(VoiceFileAnalysis, ChainSettingsAreTheRecordersOwn)
@@ -194,6 +200,8 @@ TEST(VoiceFileAnalysis, ChainSettingsAreTheRecordersOwn)
     EXPECT_EQ(s.appliedGainDb, -4.0f);
     EXPECT_TRUE(s.autoGain);
     EXPECT_FALSE(s.curveEnabled);
+    EXPECT_EQ(s.curve[16], 0.5f);
+    EXPECT_EQ(s.curve[64], 1.0f);
     VoiceAnalyser a;
     s.applyFormantSettings(a);
     EXPECT_EQ(r.applied, 1);
