@@ -106,9 +106,17 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     }
     L.panel = { x, y, W, H };
     RollModalKit k { g, s, settingsModals.mouse, accent };
-    drawModalBackdrop (g, getLocalBounds().toFloat());
-    drawModalShadow (g, L.panel, s, 6.0f * s, 89.0f / 255.0f);
-    drawModalPanel (g, L.panel, s, 5.0f * s, ModalFrame::hairline);
+    // The dim and the panel in one pass; the drop shadow is then drawn only where the panel
+    // does not cover it, as if it lay beneath.
+    drawModalBackdropAndPanel (g, getLocalBounds().toFloat(), L.panel, s, 5.0f * s, ModalFrame::hairline);
+    {
+        juce::Path ring;
+        ring.addRoundedRectangle (L.panel.expanded (1.5f).translated (0.0f, 3.0f * s), 6.0f * s);
+        ring.addRoundedRectangle (L.panel, 5.0f * s);
+        ring.setUsingNonZeroWinding (false);
+        g.setColour (juce::Colours::black.withAlpha (89.0f / 255.0f));
+        g.fillPath (ring);
+    }
 
     // ---- title and snap row ----
     float top = y + 18.0f * s;
