@@ -72,13 +72,24 @@ PitchPointList denseCurve (const PitchPointList& P)
     return dense;
 }
 
-PitchPointList musicalReduction (const NoteData& note, const PitchSimplifyOptions& o, double tolerance)
+constexpr int kStatisticsSamples = 513;
+
+// The dense curve, thinned once it passes 4000 points.
+PitchPointList thinnedDenseCurve (const PitchPointList& P)
 {
-    const double s = o.strength;
-    auto dense = denseCurve (note.PP);
+    auto dense = denseCurve (P);
     if (dense.size() > 4000)
         if (auto thinned = keptByDouglasPeucker (dense, 0.002); thinned.size() >= 2)
             dense = std::move (thinned);
+    return dense;
+}
+
+double statisticsTime (int i) { return i / static_cast<double> (kStatisticsSamples - 1); }
+
+PitchPointList musicalReduction (const NoteData& note, const PitchSimplifyOptions& o, double tolerance,
+                                 const PitchPointList& dense)
+{
+    const double s = o.strength;
 
     const CurveSimplifyOptions reduce { 0.06 * s + 0.04, 0.1, 0.3 * s + 0.06, tolerance, o.grid, 0.05 * s + 0.015,
                                         0.045, note.start, note.len, 0.3 };
@@ -135,6 +146,9 @@ PitchPointList musicalReduction (const NoteData& note, const PitchSimplifyOption
     return R;
 }
 
+PitchPointList simplify (const NoteData& note, const PitchSimplifyOptions& o, PitchSimplifyStats* stats,
+                         const PitchCurveSamples* samples);
+
 } // namespace
 
 double simplifyTolerance (double strength) noexcept
@@ -157,7 +171,35 @@ void addAnchorPoint (const NoteData& note, int index, double time, PitchPointLis
         }
 }
 
+PitchCurveSamples samplePitchCurve (const PitchPointList& points)
+{
+    PitchCurveSamples samples;
+    if (points.size() < 3)
+        return samples;
+    samples.dense = thinnedDenseCurve (points);
+    samples.values.resize (kStatisticsSamples);
+    for (int i = 0; i < kStatisticsSamples; ++i)
+        samples.values[static_cast<size_t> (i)] = evaluatePitchCurve (points, statisticsTime (i));
+    return samples;
+}
+
 PitchPointList simplifyPitchPoints (const NoteData& note, const PitchSimplifyOptions& o, PitchSimplifyStats* stats)
+{
+    return simplify (note, o, stats, nullptr);
+}
+
+PitchPointList simplifyPitchPoints (const NoteData& note, const PitchSimplifyOptions& o, PitchSimplifyStats* stats,
+                                    const PitchCurveSamples& samples)
+{
+    return simplify (note, o, stats, &samples);
+}
+
+namespace
+{
+
+// `samples`, when given, were taken from the note's points; otherwise what is needed is taken here.
+PitchPointList simplify (const NoteData& note, const PitchSimplifyOptions& o, PitchSimplifyStats* stats,
+                         const PitchCurveSamples* samples)
 {
     const auto& P = note.PP;
     const int n = static_cast<int> (P.size());
@@ -165,6 +207,8 @@ PitchPointList simplifyPitchPoints (const NoteData& note, const PitchSimplifyOpt
         stats->pointsBefore = stats->pointsAfter = n;
     if (n < 3)
         return P;
+    if (samples != nullptr && samples->values.size() != static_cast<size_t> (kStatisticsSamples))
+        samples = nullptr;
 
     PitchPointList anchors;
     for (const auto& lfo : note.LFO)
@@ -191,7 +235,9 @@ PitchPointList simplifyPitchPoints (const NoteData& note, const PitchSimplifyOpt
     }
     else
     {
-        R = musicalReduction (note, o, tolerance);
+        PitchPointList own;
+        const auto& dense = samples != nullptr ? samples->dense : (own = thinnedDenseCurve (P));
+        R = musicalReduction (note, o, tolerance, dense);
     }
 
     if (o.pitchStep > 0.0 && ! o.levelsOnly)
@@ -257,17 +303,20 @@ PitchPointList simplifyPitchPoints (const NoteData& note, const PitchSimplifyOpt
     {
         stats->pointsAfter = static_cast<int> (R.size());
         double worst = 0.0, squares = 0.0;
-        for (int i = 0; i <= 512; ++i)
+        for (int i = 0; i < kStatisticsSamples; ++i)
         {
-            const double u = i / 512.0;
-            const double e = std::abs (evaluatePitchCurve (P, u) - evaluatePitchCurve (R, u));
+            const double u = statisticsTime (i);
+            const double before = samples != nullptr ? samples->values[static_cast<size_t> (i)] : evaluatePitchCurve (P, u);
+            const double e = std::abs (before - evaluatePitchCurve (R, u));
             worst = std::max (worst, e);
             squares += e * e;
         }
         stats->maxErrorCents = 100.0 * worst;
-        stats->rmsErrorCents = 100.0 * std::sqrt (squares / 513.0);
+        stats->rmsErrorCents = 100.0 * std::sqrt (squares / static_cast<double> (kStatisticsSamples));
     }
     return R;
 }
+
+} // namespace
 
 } // namespace tq

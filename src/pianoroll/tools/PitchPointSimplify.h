@@ -8,6 +8,8 @@
 #include "model/NoteData.h"
 #include "pianoroll/tools/PitchSimplifyOptions.h"
 
+#include <vector>
+
 namespace tq
 {
 
@@ -23,5 +25,19 @@ void addAnchorPoint (const NoteData& note, int index, double time, PitchPointLis
 // the errors over 513 samples.
 PitchPointList simplifyPitchPoints (const NoteData& note, const PitchSimplifyOptions& options,
                                     PitchSimplifyStats* stats = nullptr);
+
+// What the reduction reads of a pitch curve whatever the options: the dense curve of the
+// musical reduction and the curve's values at the 513 statistics samples. Empty below 3 points.
+struct PitchCurveSamples
+{
+    PitchPointList dense;
+    std::vector<double> values;
+};
+PitchCurveSamples samplePitchCurve (const PitchPointList& points);
+
+// The same with the samples of the note's points taken beforehand (samplePitchCurve of note.PP),
+// for callers that reduce one curve under many options.
+PitchPointList simplifyPitchPoints (const NoteData& note, const PitchSimplifyOptions& options, PitchSimplifyStats* stats,
+                                    const PitchCurveSamples& samples);
 
 } // namespace tq

@@ -7,9 +7,12 @@
 #include "pianoroll/seams/RollSimplifyPanels.h"
 
 #include <array>
+#include <memory>
 
 namespace tq
 {
+
+struct PitchPreviewSamples;
 
 class SimplifyPitchPanel : public PitchSimplifyDialog
 {
@@ -49,6 +52,9 @@ public:
         juce::Rectangle<float> close, apply, cancel, curveFit, levelsOnly, advanced, strength, reach;
         std::array<juce::Rectangle<float>, 6> mode {}, preset {}, quantize {}, timeSnap {};
     } hits;
+
+    // What the live preview keeps of the curves it reduces, while the panel is open.
+    std::shared_ptr<PitchPreviewSamples> previewSamples;
 
 private:
     void toggleAdvanced();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tq
 {
@@ -83,6 +84,17 @@ void markList(const std::vector<CurveXY>& points, std::vector<std::uint8_t>& kee
 }
 
 double rmsOf(double sumSquares, int count) { return count > 0 ? std::sqrt(sumSquares / count) : 0.0; }
+
+double fitSpan(const CurveSimplifyWork& work, const CurveSimplifyOptions& options, double fitTol, int first, int last,
+               BezierSpanFit& fit, bool rejectAboveTol);
+
+// fitBezierSpan for callers that only accept errors up to fitTol: a span whose error is sure to
+// exceed it is given up as soon as that is known, and comes back as 1e9.
+double fitBezierSpanWithin(const CurveSimplifyWork& work, const CurveSimplifyOptions& options, double fitTol, int first,
+                           int last, BezierSpanFit& fit)
+{
+    return fitSpan(work, options, fitTol, first, last, fit, true);
+}
 
 template <typename List>
 List simplifyImpl(const List& points, const CurveSimplifyOptions& o)
@@ -308,7 +320,7 @@ List simplifyImpl(const List& points, const CurveSimplifyOptions& o)
                 if ((e > a + 1 && at(w.boundary, K[e - 1])) || sameHold(K[a], K[e]))
                     break;
                 BezierSpanFit fit;
-                const double err = fitBezierSpan(w, o, fitTol, K[a], K[e], fit);
+                const double err = fitBezierSpanWithin(w, o, fitTol, K[a], K[e], fit);
                 if (err <= fitTol)
                     bestEnd = e, best = fit;
                 else if (e > a + 1)
@@ -349,7 +361,7 @@ List simplifyImpl(const List& points, const CurveSimplifyOptions& o)
             if (rho <= 0.4 * fitTol)
                 continue;
             BezierSpanFit fit;
-            const double err = fitBezierSpan(w, o, fitTol, p, q, fit);
+            const double err = fitBezierSpanWithin(w, o, fitTol, p, q, fit);
             if (err <= fitTol && err < 0.8 * rho)
             {
                 if (fit.outSet)
@@ -418,8 +430,11 @@ void CurveSimplifyWork::reset(std::size_t n)
     holdNo.assign(n, -1);
 }
 
-double fitBezierSpan(const CurveSimplifyWork& work, const CurveSimplifyOptions& options, double fitTol, int first,
-                     int last, BezierSpanFit& fit)
+namespace
+{
+
+double fitSpan(const CurveSimplifyWork& work, const CurveSimplifyOptions& options, double fitTol, int first, int last,
+               BezierSpanFit& fit, bool rejectAboveTol)
 {
     constexpr double kRejected = 1e9;
     fit = BezierSpanFit {};
@@ -435,8 +450,11 @@ double fitBezierSpan(const CurveSimplifyWork& work, const CurveSimplifyOptions& 
     const double x0 = at(T, first), x1 = at(T, last), w = x1 - x0;
     const int count = last - first + 1;
 
-    // RMS and the robust maximum: the largest residual that its predecessor also reaches.
-    auto score = [&](auto residualAt, double& rms, double& robust) {
+    // RMS and the robust maximum: the largest residual that its predecessor also reaches. Both
+    // only grow, so the scan stops once the robust maximum passes robustLimit or the sum of
+    // squares passes squaresLimit; false then.
+    const double robustLimit = 2.5 * fitTol;
+    auto score = [&](auto residualAt, double squaresLimit, double& rms, double& robust) {
         double ss = 0.0, prev = 0.0;
         robust = 0.0;
         for (int k = first; k <= last; ++k)
@@ -445,15 +463,21 @@ double fitBezierSpan(const CurveSimplifyWork& work, const CurveSimplifyOptions& 
             ss += r * r;
             robust = std::max(robust, std::min(r, prev));
             prev = r;
+            if (robust > robustLimit || ss > squaresLimit)
+                return false;
         }
         rms = rmsOf(ss, count);
+        return true;
     };
+    // Above this sum of squares the RMS surely exceeds fitTol (the margin covers rounding).
+    const double tolSquares = fitTol * fitTol * count * (1.0 + 1e-9);
+    const double noLimit = std::numeric_limits<double>::infinity();
 
     double rms = 0.0, robust = 0.0;
     if (std::abs(y1 - y0) < options.lineFirstDelta)
     {
-        score([&](int k) { return at(V, k) - (y0 + (at(T, k) - x0) / w * (y1 - y0)); }, rms, robust);
-        if (rms <= fitTol && robust <= 2.5 * fitTol)
+        if (score([&](int k) { return at(V, k) - (y0 + (at(T, k) - x0) / w * (y1 - y0)); }, tolSquares, rms, robust)
+            && rms <= fitTol && robust <= robustLimit)
             return rms;
     }
 
@@ -480,13 +504,22 @@ double fitBezierSpan(const CurveSimplifyWork& work, const CurveSimplifyOptions& 
         curve[1].hix *= w / reach;
     }
 
-    score([&](int k) { return evaluatePitchCurve(curve, at(T, k)) - at(V, k); }, rms, robust);
-    if (robust > 2.5 * fitTol || !std::isfinite(rms))
+    if (!score([&](int k) { return evaluatePitchCurve(curve, at(T, k)) - at(V, k); },
+               rejectAboveTol ? tolSquares : noLimit, rms, robust)
+        || robust > robustLimit || !std::isfinite(rms))
         return kRejected;
     fit.outX = curve[0].hox, fit.outY = curve[0].hoy;
     fit.inX = curve[1].hix, fit.inY = curve[1].hiy;
     fit.outSet = fit.inSet = true;
     return rms;
+}
+
+}  // namespace
+
+double fitBezierSpan(const CurveSimplifyWork& work, const CurveSimplifyOptions& options, double fitTol, int first,
+                     int last, BezierSpanFit& fit)
+{
+    return fitSpan(work, options, fitTol, first, last, fit, false);
 }
 
 bool fitCubicControlPoints(const double* xs, const double* ys, int count, double x0, double y0, double x1, double y1,

@@ -259,5 +259,59 @@ TEST (PitchPointSimplify, CurvedInputStaysWellFormedAndClose)
         }
 }
 
+TEST (PitchPointSimplify, SamplesTakenBeforehandGiveTheSameResult)
+{
+    // curved spans, a hold, a trailing origin point and an anchored region
+    PitchPointList points;
+    for (int i = 0; i < 24; ++i)
+    {
+        auto p = pt (i / 24.0, i < 6 ? 1.0 : 1.2 * std::sin (i * 0.9));
+        p.hix = i > 0 ? -0.01 : 0.0;
+        p.hox = 0.012;
+        p.hiy = -0.08;
+        p.hoy = 0.06;
+        points.push_back (p);
+    }
+    auto last = pt (1.0, 0.0);
+    last.org = 1;
+    points.push_back (last);
+    auto note = noteWith (points, 2.0, 3.0);
+    NoteLfo region;
+    region.t0 = points[8].t;
+    region.t1 = points[15].t;
+    region.ai0 = 8;
+    note.LFO.push_back (region);
+
+    const auto samples = samplePitchCurve (note.PP);
+    for (const int mode : { 0, 1 })
+        for (const bool fit : { false, true })
+            for (const double strength : { 0.0, 0.35, 1.0 })
+            {
+                PitchSimplifyOptions o;
+                o.mode = mode;
+                o.curveFit = fit;
+                o.strength = strength;
+                o.reach = 0.06;
+                PitchSimplifyStats plain, prepared;
+                const auto a = simplifyPitchPoints (note, o, &plain);
+                const auto b = simplifyPitchPoints (note, o, &prepared, samples);
+                ASSERT_EQ (a.size(), b.size());
+                for (size_t i = 0; i < a.size(); ++i)
+                {
+                    EXPECT_EQ (a[i].t, b[i].t);
+                    EXPECT_EQ (a[i].p, b[i].p);
+                    EXPECT_EQ (a[i].hix, b[i].hix);
+                    EXPECT_EQ (a[i].hiy, b[i].hiy);
+                    EXPECT_EQ (a[i].hox, b[i].hox);
+                    EXPECT_EQ (a[i].hoy, b[i].hoy);
+                    EXPECT_EQ (a[i].broken, b[i].broken);
+                    EXPECT_EQ (a[i].org, b[i].org);
+                }
+                EXPECT_EQ (plain.pointsAfter, prepared.pointsAfter);
+                EXPECT_EQ (plain.maxErrorCents, prepared.maxErrorCents);
+                EXPECT_EQ (plain.rmsErrorCents, prepared.rmsErrorCents);
+            }
+}
+
 } // namespace
 } // namespace tq::test
