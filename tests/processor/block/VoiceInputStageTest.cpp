@@ -42,12 +42,19 @@ TEST(VoiceInputStageCounts, FollowRateAndBlockSize)
 
 constexpr int kBlock = 512;
 
-// An instrument with its side-chain enabled and an Audio Send on bus A, both at 48 kHz.
+// A bus the instruments of other test programs leave alone: every plug-in build reads bus A
+// from its first block, and a bus has one read position, so one of them running beside this
+// test would take part of its samples.
+constexpr int kStageBus = 6;
+
+// An instrument with its side-chain enabled and an Audio Send on one bus, both at 48 kHz.
 struct StageFixture : ::testing::Test
 {
     StageFixture()
     {
         p.getBus(true, 0)->enable(true);
+        p.setVoiceBus(kStageBus);
+        send.setBus(kStageBus);
         p.prepareToPlay(48000.0, kBlock);
         send.prepareToPlay(48000.0, kBlock);
         rec().hpfHz = 0.0f;
