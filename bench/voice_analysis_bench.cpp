@@ -206,3 +206,80 @@ void BM_InputChainBlock(benchmark::State& state)
 BENCHMARK(BM_InputChainBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// ---- the voice tracker ------------------------------------------------------------------------
+
+#include "voice/engine/VoiceTracker.h"
+
+namespace
+{
+
+// VoiceTracker::processFrame with every route on while a sung note sounds and percussive hits
+// are classified against 8 taught pads of 12 templates each. A cycle of 7 frames: a hit's onset,
+// three classifying frames (the slowest identity wait) and three quieter frames that end it; the
+// time is per frame of the cycle.
+void BM_TrackerFrameDuringHit(benchmark::State& state)
+{
+    tq::VoiceTracker tracker;
+    int messages = 0;
+    tracker.beginTake(kRate, 128, 48.0, [&messages](const juce::MidiMessage&) { ++messages; });
+    for (int i = 0; i < tq::kNumVoiceRoutes; ++i)
+        tracker.routeFields(i).on->store(true);
+    tracker.cc14bit = true;
+    tracker.vowelTune = 0.5f;
+    tracker.gateOff = 0.01f;
+    tracker.trigWait = 3;
+    tq::TriggerBankEntry pads[tq::TriggerBank::kMaxPads];
+    for (int p = 0; p < tq::TriggerBank::kMaxPads; ++p)
+    {
+        auto& e = pads[p];
+        e.hasProfile = true;
+        e.templateCount = tq::TriggerBankEntry::kMaxTemplates;
+        e.minFrames = 8;
+        e.quietestDb = 0.0f;  // gate 0.1: the quieter frames end the hit, not the note
+        for (int t = 0; t < e.templateCount; ++t)
+            for (int d = 0; d < tq::TriggerBankEntry::kDims; ++d)
+                e.templates[t][d] = 0.1f + 0.01f * static_cast<float>((p * 7 + t * 3 + d) % 17);
+    }
+    tracker.bank.publish(pads, tq::TriggerBank::kMaxPads);
+    tracker.bank.triggersLive = true;
+
+    auto frame = [](float peak, float wobble) {
+        tq::PitchTracker::Frame f;
+        f.pitch = 60.0f + wobble;
+        f.clarity = 0.9f;
+        f.rms = 0.2f;  // a steady level: no re-attack
+        f.peak = peak;
+        f.brightness = 0.4f + wobble;
+        f.noise = 0.2f;
+        f.jaw = 0.5f + wobble;
+        f.tongue = 0.4f;
+        f.growl = 0.1f;
+        f.reso = 0.5f;
+        f.clip = wobble;
+        f.punch = 0.3f;
+        f.shapeValid = f.lateShapeValid = true;
+        for (int i = 0; i < 16; ++i)
+            f.shape[i] = f.lateShape[i] = 0.2f + 0.02f * static_cast<float>(i % 5) + wobble;
+        return f;
+    };
+    for (int i = 0; i < 12; ++i)
+        tracker.processFrame(frame(0.5f, 0.0f));  // the note starts
+    std::uint64_t pos = 0;
+    int n = 0;
+    for (auto _ : state)
+    {
+        const int k = n++ % 7;
+        const float wobble = 0.05f * static_cast<float>(n % 3);
+        pos += 128;
+        tracker.framePos = pos;
+        tracker.processFrame(frame(k < 4 ? 0.5f : 0.02f, wobble));
+    }
+    if (tracker.getState() < 0)
+        state.SkipWithError("the sung note ended");
+    state.counters["fires"] = static_cast<double>(tracker.kitFireCount.load());
+    state.counters["messages/frame"] = benchmark::Counter(static_cast<double>(messages) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TrackerFrameDuringHit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

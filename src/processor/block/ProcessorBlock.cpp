@@ -247,6 +247,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     triggerBlockNotes = chosenNotes;
     if (triggerMode)
     {
+        block.triggerModeBlock = true;
         cueSnapshot = cuePublisher.acquire();
         routeSnapshot = routePublisher.acquire();
         runPlaylistClips(midi, n);
@@ -494,6 +495,11 @@ void TonquillAudioProcessor::runHostTransport(int numSamples, const TransportVal
             }
         }
     }
+
+    // The voice tracker's note grid and hit log follow the block's playhead.
+    voiceTracker.hostTempo.store(tempo, std::memory_order_relaxed);
+    voiceTracker.hostBeat.store(start, std::memory_order_relaxed);
+    voiceTracker.hostPlaying.store(playing, std::memory_order_relaxed);
 
     // block length
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;

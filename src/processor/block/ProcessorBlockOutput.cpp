@@ -205,10 +205,12 @@ void TonquillAudioProcessor::runTriggerPads(juce::AudioBuffer<float>& buffer) no
     };
     if (const int hit = pads.pendingHit.exchange(-1); hit >= 0)
         start(std::min(8, hit), 0.9f, true);
-    if (const auto counter = pads.hitCounter.load(); counter != pads.lastHitCounter)
+    // A pad the voice tracker played.
+    if (const auto counter = voiceTracker.playedHitCount.load(std::memory_order_acquire); counter != pads.lastPlayedHits)
     {
-        pads.lastHitCounter = counter;
-        start(juce::jlimit(0, 7, pads.hitPad.load()), 0.25f + pads.hitVelocity.load() * 0.75f / 127.0f, pads.hitChoke.load());
+        pads.lastPlayedHits = counter;
+        start(juce::jlimit(0, 7, voiceTracker.lastPlayedPad.load()), 0.25f + voiceTracker.lastPlayedVelocity.load() * 0.75f / 127.0f,
+              voiceTracker.lastPlayedFlag.load());
     }
 
     // The voice panel holds the flag while it replaces a pad sample; the pads wait a block.

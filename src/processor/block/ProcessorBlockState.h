@@ -158,12 +158,8 @@ struct TriggerPads
     std::array<juce::AudioBuffer<float>, kNumPads> samples;  // empty: no sample on the pad
     juce::SpinLock lock;  // held by the voice panel while it replaces a pad sample
     std::atomic<int> pendingHit{ -1 };
-    // The voice engine's percussive trigger.
-    std::atomic<std::uint32_t> hitCounter{ 0 };
-    std::atomic<int> hitPad{ 0 };
-    std::atomic<int> hitVelocity{ 127 };
-    std::atomic<bool> hitChoke{ false };
-    std::uint32_t lastHitCounter = 0;  // audio thread
+    // The voice tracker's played-hit count the pads last followed (audio thread).
+    std::int32_t lastPlayedHits = 0;
 };
 
 struct TestTone
@@ -339,6 +335,7 @@ struct BlockState
 
     // Audio thread, carried between blocks.
     bool silenceLatched = false;
+    bool triggerModeBlock = false;  // the last block ran in trigger mode
     std::uint8_t previousBuiltInType = 0;
     const void* previousNotesSource = nullptr;
     std::int64_t playbackNotesRevision = -1;

@@ -39,7 +39,10 @@
 #include "hosting/SynthHost.h"
 #include "hosting/PluginScanner.h"
 #include "processor/block/VoiceInputStage.h"
-#include "processor/seams/VoiceInput.h"
+#include "voice/capture/InputRecorder.h"
+#include "voice/engine/VoiceProfile.h"
+#include "voice/engine/VoiceRoutes.h"
+#include "voice/engine/VoiceTracker.h"
 #include "processor/state/SketchDocumentMembers.h"
 #include "processor/state/SketchViewState.h"
 #include "platform/VoiceBus.h"
@@ -370,6 +373,11 @@ public:
 
     // ---- voice input ----
     InputRecorder& getInputRecorder() noexcept { return inputRecorder; }
+    // The voice-to-MIDI tracker and the voice engine's settings record.
+    VoiceTracker& getVoiceTracker() noexcept { return voiceTracker; }
+    // The route strings of the "VoiceRoutes" element (row order, print spacing).
+    VoiceRoutes& getVoiceRoutes() noexcept { return voiceRoutes; }
+    VoiceProfile& getVoiceProfile() noexcept { return voiceProfile; }
     VoiceBusReader& getVoiceBusReader() noexcept { return voiceBusReader; }
     // The last block's voice source: 0 none, 1 side-chain, 2 voice bus.
     int getVoiceSource() const noexcept { return voiceSource.load(); }
@@ -461,8 +469,8 @@ private:
     juce::MidiBuffer flushMidi;
     // 2-8. voice input
     InputRecorder inputRecorder;
-    VoiceEngineSettings voiceEngineSettings;
-    juce::String voiceRouteOrder, voiceRouteDivisions;
+    VoiceTracker voiceTracker;
+    VoiceRoutes voiceRoutes;
 public:
     std::atomic<int> pendingTriggerHit{ -1 };
 private:
@@ -838,8 +846,6 @@ private:
     juce::CriticalSection preservedMobileLock;
     juce::OwnedArray<juce::XmlElement> preservedMobileElements;
     NativeShaCache nativeShaCache;
-    // The last "VoiceRoutes" element read, written back until the voice engine owns it.
-    std::unique_ptr<juce::XmlElement> keptVoiceRoutes;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TonquillAudioProcessor)

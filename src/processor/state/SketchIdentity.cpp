@@ -13,7 +13,7 @@ void TonquillAudioProcessor::startNewSketchIdentity()
         preservedMobileElements.clear(true);
         preservedMobileElements.minimiseStorageOverheads();
     }
-    keptVoiceRoutes.reset();
+    voiceRoutes.clear();
     revisions.sketchId = juce::Uuid().toDashedString();
     revisions.revisionId.clear();
     revisions.parentRevisionId.clear();

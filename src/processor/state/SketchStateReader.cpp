@@ -115,7 +115,7 @@ void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, b
     if (const auto* hosted = root.getChildByName("HostedPlugin"))
         synthHost.restoreState(*hosted);
     if (const auto* routes = root.getChildByName("VoiceRoutes"))
-        keptVoiceRoutes = std::make_unique<juce::XmlElement>(*routes);
+        voiceRoutes.read(voiceTracker, *routes);
     if (const auto* generator = root.getChildByName("MidiGenerator"))
         readMidiGeneratorState(midiGenerator, *generator, synthHost.getFormatManager(), {});
     if (const auto* fx = root.getChildByName("FxChain"))

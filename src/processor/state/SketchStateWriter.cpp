@@ -136,8 +136,7 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
         root->addChildElement(fx.release());
     if (auto generator = writeMidiGeneratorState(midiGenerator))
         root->addChildElement(generator.release());
-    if (keptVoiceRoutes != nullptr)
-        root->addChildElement(new juce::XmlElement(*keptVoiceRoutes));
+    root->addChildElement(voiceRoutes.write(voiceTracker).release());
 
     // The main sequence's notes were copied above when it is the bound one.
     auto mainNotes = &boundSequence == &mainSequence ? boundNotesShared

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tq
 {
@@ -431,6 +432,8 @@ void TonquillAudioProcessor::runPlaylistClips(juce::MidiBuffer& midi, int numSam
 void TonquillAudioProcessor::leaveTriggerMode() noexcept
 {
     triggerResetRequested.store(false);  // nothing is held once trigger mode is left
+    if (std::exchange(block.triggerModeBlock, false))
+        voiceTracker.resetRequest.store(true);  // nor is the voice note
     playlistClipPlayer.markSilent();
     if (anyTriggerKeyHeld() || publishedTriggerKeyCount.load() != 0)
     {

@@ -20,7 +20,12 @@ std::optional<float> readVoiceFloat(const juce::XmlElement& e, const char* name)
 {
     if (!e.hasAttribute(name))
         return std::nullopt;
-    const auto text = e.getStringAttribute(name).trim().toStdString();
+    return parseVoiceFloat(e.getStringAttribute(name));
+}
+
+std::optional<float> parseVoiceFloat(const juce::String& t)
+{
+    const auto text = t.trim().toStdString();
     if (text.empty())
         return std::nullopt;
     char* end = nullptr;

@@ -11,6 +11,8 @@ namespace tq
 {
 
 juce::String formatVoiceFloat(float value);
+// The text as a finite float, or nothing when it is not a number.
+std::optional<float> parseVoiceFloat(const juce::String& text);
 // The attribute as a finite float, or nothing when it is missing or not a number.
 std::optional<float> readVoiceFloat(const juce::XmlElement& e, const char* name);
 // The attribute as an integer (optional sign and digits, nothing else), or nothing.

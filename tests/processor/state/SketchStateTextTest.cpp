@@ -142,9 +142,9 @@ void fillAwkwardSketch(TonquillAudioProcessor& p)
     auto* mobile = doc->createNewChildElement("Mobile");
     mobile->setAttribute("kind", awkwardJuce("phone"));
     mobile->addTextElement(awkwardJuce("text"));
-    auto* routes = doc->createNewChildElement("VoiceRoutes");
-    routes->createNewChildElement("Route")->setAttribute("name", awkwardJuce("route"));
-    routes->addTextElement("trailing text");
+    auto* routes = doc->getChildByName("VoiceRoutes");
+    ASSERT_NE(routes, nullptr);
+    routes->setAttribute("slots", awkwardJuce("route"));
     const auto block = containerOf(*doc);
     ASSERT_TRUE(p.loadSketchState(block.getData(), block.getSize(), true).wasOk());
 
@@ -169,7 +169,7 @@ TEST(SketchStateText, StateBytesEqualTheWholeElementTreeWrittenByTheFramework)
     // The fixture holds what it means to: the awkward texts and numbers, and every note list.
     for (const char* piece : { "&quot;q&quot; &amp; &lt;b&gt; 'c'&#9;T&#10;L&#13;R &#233; &#26085;&#26412; &#127925; ]]&gt; &amp;amp;",
                                "\"-0.0\"", "e-324\"", "e-300\"", "e300\"", "\"123456.7890123456\"", "inf",
-                               "<Mobile kind=", "trailing text</VoiceRoutes>", "<Notes/>" })
+                               "<Mobile kind=", "<VoiceRoutes slots=\"route", "<Notes/>" })
         EXPECT_NE(text.find(piece), std::string::npos) << piece;
     const auto doc = readSketchContainerXml(state.getData(), state.getSize());
     ASSERT_NE(doc, nullptr);
