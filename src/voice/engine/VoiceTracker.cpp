@@ -10,6 +10,11 @@ namespace tq
 
 using namespace voicetracker;
 
+// The settings and published values are shared without locks.
+static_assert(std::atomic<double>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free
+              && std::atomic<std::uint16_t>::is_always_lock_free && std::atomic<float>::is_always_lock_free
+              && std::atomic<bool>::is_always_lock_free);
+
 VoiceTracker::VoiceTracker()
 {
     constexpr float kF1[5] = { 0.14f, 0.06f, 0.59f, 0.84f, 0.64f };
