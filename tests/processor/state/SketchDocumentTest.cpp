@@ -147,8 +147,8 @@ TEST(SketchDocument, OrderOfTheFirstAttributesAndOfTheChildren)
         EXPECT_EQ(doc->getAttributeName(i), leading[i]) << i;
 
     const auto tags = childTags(*doc);
-    const std::vector<juce::String> expected{ "HostedPlugin", "ParamMappings", "FxChain", "MidiGenerator", "Notes", "States",
-                                              "triggerModRoute0Curve", "TriggerCues", "Theme" };
+    const std::vector<juce::String> expected{ "HostedPlugin", "ParamMappings", "FxChain", "MidiGenerator", "VoiceRoutes", "Notes",
+                                              "States", "triggerModRoute0Curve", "TriggerCues", "Theme" };
     ASSERT_GE(tags.size(), expected.size());
     EXPECT_EQ(std::vector<juce::String>(tags.begin(), tags.begin() + static_cast<long>(expected.size())), expected);
     // The saved look collections and lanes follow the instrument, then the arrangement; the
