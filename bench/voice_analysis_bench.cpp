@@ -278,6 +278,9 @@ void BM_TrackerFrameDuringHit(benchmark::State& state)
     if (tracker.getState() < 0)
         state.SkipWithError("the sung note ended");
     state.counters["fires"] = static_cast<double>(tracker.kitFireCount.load());
+    // One decision per cycle: the hits were classified.
+    state.counters["decisions/cycle"] = benchmark::Counter(static_cast<double>(tracker.kitDiagnosis.seq.load() / 2 - 1) * 7.0
+                                                           / static_cast<double>(state.iterations()));
     state.counters["messages/frame"] = benchmark::Counter(static_cast<double>(messages) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_TrackerFrameDuringHit)->Unit(benchmark::kMicrosecond);
