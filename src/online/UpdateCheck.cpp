@@ -1,5 +1,6 @@
 #include "online/UpdateCheck.h"
 
+#include "online/OnlineShutdown.h"
 #include "app/AppSettings.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@ VersionNumber parseVersion (const juce::String& text)
     pieces.addTokens (text, ".", {});
     for (int i = 0; i < 4 && i < pieces.size(); ++i)
     {
-        auto p = pieces[i].trimStart().getCharPointer();
+        const auto piece = pieces[i].trimStart();
+        auto p = piece.getCharPointer();
         bool negative = false;
         if (*p == '+' || *p == '-')
             negative = (p.getAndAdvance() == '-');
@@ -116,6 +118,7 @@ juce::String UpdateInfo::getLatestVersion() const
 UpdateInfo& getUpdateInfo()
 {
     static UpdateInfo info;
+    stopOnlineWorkersAtShutdown();
     return info;
 }
 

@@ -1,5 +1,6 @@
 #include "online/UsagePing.h"
 
+#include "online/OnlineShutdown.h"
 #include "app/AppSettings.h"
 #include "editor/core/EditorPaint.h"
 
@@ -79,6 +80,7 @@ void UsagePinger::stop()
 UsagePinger& getUsagePinger()
 {
     static UsagePinger pinger;
+    stopOnlineWorkersAtShutdown();
     return pinger;
 }
 

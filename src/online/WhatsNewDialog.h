@@ -62,7 +62,7 @@ public:
 
         std::vector<NewsItem> items;
         juce::StringArray seenAtOpen;
-        const Services& services;
+        Services services;
         std::vector<Card> cards;
         int layoutWidth = 0, hoveredCta = -1;
     };
@@ -95,7 +95,7 @@ public:
 
         juce::String currentVersion;
         std::vector<ReleaseNoteVersion> versions;
-        const Services& services;
+        Services services;
         std::vector<char> versionOpen;
         std::vector<std::vector<char>> sectionOpen;
         std::vector<Row> rows;

@@ -1,5 +1,6 @@
 #include "online/WhatsNewStore.h"
 
+#include "online/OnlineShutdown.h"
 #include "app/AppSettings.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
@@ -205,6 +206,13 @@ std::vector<ReleaseNoteVersion> WhatsNewStore::getReleaseNotes (const juce::Stri
     return { ReleaseNoteVersion { appVersion, {}, builtInReleaseNotes() } };
 }
 
+void WhatsNewStore::setLists (std::vector<ReleaseNoteVersion> notes, std::vector<NewsItem> items)
+{
+    const std::lock_guard<std::mutex> l (itemsLock);
+    releaseNotes = std::move (notes);
+    news = std::move (items);
+}
+
 std::vector<NewsItem> WhatsNewStore::getNews() const
 {
     const std::lock_guard<std::mutex> l (itemsLock);
@@ -255,6 +263,7 @@ juce::File WhatsNewStore::getNewsImageCacheFile (const NewsItem& item) const
 WhatsNewStore& getWhatsNewStore()
 {
     static WhatsNewStore store;
+    stopOnlineWorkersAtShutdown();
     return store;
 }
 

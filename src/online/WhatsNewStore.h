@@ -56,6 +56,9 @@ public:
     juce::File getReleaseNotesCacheFile() const;
     juce::File getNewsImageCacheFile (const NewsItem& item) const;
 
+    // Replaces both lists as the workers would (tests and benchmarks).
+    void setLists (std::vector<ReleaseNoteVersion> notes, std::vector<NewsItem> items);
+
     // Worker steps, also run directly by tests.
     void fetchReleaseNotes();
     void fetchNews();

@@ -3,6 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "app/UiStyle.h"
 #include "online/UpdateBanner.h"
 #include "online/WhatsNewDialog.h"
 #include "online/WhatsNewDrawing.h"

@@ -147,7 +147,7 @@ TEST_F (StoreFixture, RedirectsAreFollowedAtMostFiveTimes)
         WhatsNewStore store;
         auto c = config (server);
         c.newsAddress = {};
-        c.folder = {};
+        c.folder = juce::File();
         store.start (c);
         store.joinWorkers();
         EXPECT_EQ (store.hasFetchedReleaseNotes(), hops == 5) << hops;
