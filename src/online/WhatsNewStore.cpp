@@ -111,19 +111,28 @@ bool WhatsNewStore::replaceReleaseNotes (const juce::String& text)
     return true;
 }
 
-void WhatsNewStore::fetchReleaseNotes()
+std::optional<juce::String> WhatsNewStore::fetchDocument (const juce::String& address, int maxChars)
 {
     HttpRequest request;
-    request.address = config.releaseNotesAddress;
+    request.address = address;
     request.connectTimeoutMs = 4000;
-    request.maxBodyBytes = maxReleaseNotesChars * 4;
+    request.maxBodyBytes = maxChars * 4;
     request.allowPlainHttp = config.allowPlainHttp;
     const auto response = httpRequest (request, gate);
     if (! response || response->status != 200 || stopping)
+        return std::nullopt;
+    auto text = response->text();
+    if (text.length() > maxChars)
+        return std::nullopt;
+    return text;
+}
+
+void WhatsNewStore::fetchReleaseNotes()
+{
+    const auto fetched = fetchDocument (config.releaseNotesAddress, maxReleaseNotesChars);
+    if (! fetched || ! replaceReleaseNotes (*fetched))
         return;
-    const auto text = response->text();
-    if (text.length() > maxReleaseNotesChars || ! replaceReleaseNotes (text))
-        return;
+    const auto& text = *fetched;
     if (const auto cache = getReleaseNotesCacheFile(); cache != juce::File())
     {
         const auto crlf = text.replace ("\r\n", "\n").replace ("\n", "\r\n").toStdString();
@@ -133,18 +142,10 @@ void WhatsNewStore::fetchReleaseNotes()
 
 void WhatsNewStore::fetchNews()
 {
-    HttpRequest request;
-    request.address = config.newsAddress;
-    request.connectTimeoutMs = 4000;
-    request.maxBodyBytes = maxNewsChars * 4;
-    request.allowPlainHttp = config.allowPlainHttp;
-    const auto response = httpRequest (request, gate);
-    if (! response || response->status != 200 || stopping)
+    const auto text = fetchDocument (config.newsAddress, maxNewsChars);
+    if (! text)
         return;
-    const auto text = response->text();
-    if (text.length() > maxNewsChars)
-        return;
-    auto items = parseNewsDocument (text, config.domains);
+    auto items = parseNewsDocument (*text, config.domains);
     if (! items)
         return;
     for (auto& item : *items)

@@ -65,6 +65,8 @@ public:
 
 private:
     void spawn (void (WhatsNewStore::*work)());
+    // The body of a 200 answer of at most maxChars characters.
+    std::optional<juce::String> fetchDocument (const juce::String& address, int maxChars);
     void fetchNewsImage (NewsItem& item);
     bool replaceReleaseNotes (const juce::String& text);
 

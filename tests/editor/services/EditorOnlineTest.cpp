@@ -6,7 +6,6 @@
 #include "online/UpdateCheck.h"
 #include "online/WhatsNewDialog.h"
 #include "online/WhatsNewStore.h"
-#include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +24,12 @@ TEST_F (EditorTest, WhatsNewOpensByItselfWhenTheStoreHoldsUnseenNews)
     settings.showWhatsNewOnStartup = true;
     settings.settingsFileMissing = false;
 
-    LoopbackServer server ([] (const juce::String& request) {
-        if (LoopbackServer::pathOf (request) == "/news.json")
-            return LoopbackServer::reply ("200 OK", R"({"entries":[{"id":"fresh","title":"Something new"}]})");
-        return LoopbackServer::reply ("404 Not Found", "");
-    });
-    WhatsNewConfig config;
-    config.newsAddress = server.address ("/news.json");
-    config.allowPlainHttp = true;
+    // The store as its news worker leaves it; the editor's own start adds nothing (no addresses).
+    NewsItem item;
+    item.id = "fresh";
+    item.title = "Something new";
     auto& store = getWhatsNewStore();
-    store.start (config);  // the editor's own start then does nothing
-    store.joinWorkers();
+    store.setLists ({}, { item });
     ASSERT_EQ (countUnseenNews(), 1);
 
     makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
@@ -61,7 +55,7 @@ TEST_F (EditorTest, WhatsNewOpensByItselfWhenTheStoreHoldsUnseenNews)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     editor.reset();
-    store.stop();
+    store.setLists ({}, {});
     settings.seenNewsIds = savedSeen;
     settings.lastSeenWhatsNewVersion = savedVersion;
     settings.saveSettings();
