@@ -1,9 +1,12 @@
 // Cost of one editor timer tick on a processor holding a 20,000-note sketch while its own
-// transport plays: the plain tick, and a tick on which the chord readout is recomputed.
+// transport plays: the plain tick, and a tick on which the chord readout is recomputed; and
+// the What's New dialog's opening.
 
 #include "BenchGui.h"
 #include "app/AppSettings.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "online/WhatsNewDialog.h"
+#include "online/WhatsNewStore.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -63,3 +66,49 @@ void BM_EditorTickWithChordReadout(benchmark::State& state) { runPlayingTicks(st
 BENCHMARK(BM_EditorTickWithChordReadout)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Opening the What's New dialog: both contents built and laid out from a full store (15
+// versions of 400 bullets, 25 news cards).
+
+namespace
+{
+
+void BM_WhatsNewDialogOpen(benchmark::State& state)
+{
+    tq::bench::GuiBenchEnvironment env { "tq-whatsnew-bench" };
+    tq::WhatsNewStore store;
+    std::vector<tq::ReleaseNoteVersion> versions;
+    for (int v = 0; v < 15; ++v)
+    {
+        tq::ReleaseNoteVersion version { "0.9." + juce::String(v) + ".0", "May " + juce::String(v + 1), {} };
+        for (int s = 0; s < 4; ++s)
+        {
+            tq::ReleaseNoteSection section { "Section " + juce::String(s), {} };
+            for (int b = 0; b < 100; ++b)
+                section.bullets.add("Label " + juce::String(b) + ": a change of the release that takes a line or two to read in full.");
+            version.sections.push_back(std::move(section));
+        }
+        versions.push_back(std::move(version));
+    }
+    std::vector<tq::NewsItem> items(25);
+    for (int i = 0; i < 25; ++i)
+    {
+        items[static_cast<size_t>(i)].id = "n" + juce::String(i);
+        items[static_cast<size_t>(i)].title = "News item " + juce::String(i);
+        items[static_cast<size_t>(i)].body = "A body of a few sentences about something worth knowing, wrapped over more than one line.";
+        items[static_cast<size_t>(i)].ctaLabel = "Read more";
+        items[static_cast<size_t>(i)].ctaUrl = "https://example.org/n";
+    }
+    store.setLists(std::move(versions), std::move(items));
+    auto services = tq::WhatsNewDialog::defaultServices();
+    services.store = &store;
+    for (auto _ : state)
+    {
+        tq::WhatsNewDialog dialog(false, "0.9.10.0", services);
+        dialog.setSize(1600, 1000);
+        benchmark::DoNotOptimize(dialog.getNotesContent().getHeight());
+    }
+}
+BENCHMARK(BM_WhatsNewDialogOpen)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "app/AppSettings.h"
 
+#include "app/OnlineDefaults.h"
+
 #include "app/ToolRegistry.h"
 #include "model/xml/JsonText.h"
 #include "platform/AppFolders.h"
@@ -19,6 +21,7 @@ enum class KeyKind
     plain,
     path,               // only a non-empty value replaces the member; written when not empty
     nonEmptyText,       // written only when not empty
+    builtText,          // the build's value unless the file has a non-empty one; written when not empty
     uiScaleChosen,      // a missing key means: the "uiScale" just read is not 100
     recordDefaultsV2,   // always written as true
     customScanPaths,
@@ -258,6 +261,14 @@ const std::vector<KeyInfo>& keyTable()
     KeyInfo ("settingsSchemaVersion", &AppSettings::settingsSchemaVersion, 0, KeyRule::none()),
     KeyInfo ("detachedSynthOnTop", &AppSettings::detachedSynthOnTop, 1, KeyRule::none()),
     KeyInfo ("usageTelemetryEnabled", &AppSettings::usageTelemetryEnabled, 0, KeyRule::none()),
+    KeyInfo ("releaseNotesUrl", &AppSettings::releaseNotesAddress, 0, KeyRule::none(), KeyKind::builtText),
+    KeyInfo ("newsUrl", &AppSettings::newsAddress, 0, KeyRule::none(), KeyKind::builtText),
+    KeyInfo ("updateCheckUrl", &AppSettings::updateCheckAddress, 0, KeyRule::none(), KeyKind::builtText),
+    KeyInfo ("usagePingUrl", &AppSettings::usagePingAddress, 0, KeyRule::none(), KeyKind::builtText),
+    KeyInfo ("downloadPageUrl", &AppSettings::downloadPageAddress, 0, KeyRule::none(), KeyKind::builtText),
+    KeyInfo ("downloadSiteName", &AppSettings::downloadSiteName, 0, KeyRule::none(), KeyKind::builtText),
+    KeyInfo ("makerDomains", &AppSettings::makerDomains, 0, KeyRule::none(), KeyKind::builtText),
+    KeyInfo ("storageDomain", &AppSettings::storageDomain, 0, KeyRule::none(), KeyKind::builtText),
     KeyInfo ("lastBrowseDirectory", &AppSettings::lastBrowseDirectory, 0, KeyRule::none(), KeyKind::path),
     KeyInfo ("lastSketchDirectory", &AppSettings::lastSketchDirectory, 0, KeyRule::none(), KeyKind::path),
     KeyInfo::special ("shortcuts", KeyKind::shortcuts),
@@ -305,6 +316,23 @@ void storeValue (AppSettings& s, const KeyInfo& key, const juce::var& value)
                 s.*member = static_cast<Argb> (static_cast<juce::int64> (value) & 0xffffffff);
         },
         key.member);
+}
+
+juce::String builtValueOf (const KeyInfo& key)
+{
+    const auto& built = builtInOnlineDefaults();
+    using S = juce::String AppSettings::*;
+    const std::pair<S, const juce::String*> table[] = {
+        { &AppSettings::releaseNotesAddress, &built.releaseNotes }, { &AppSettings::newsAddress, &built.news },
+        { &AppSettings::updateCheckAddress, &built.updateCheck },   { &AppSettings::usagePingAddress, &built.usagePing },
+        { &AppSettings::downloadPageAddress, &built.downloadPage }, { &AppSettings::downloadSiteName, &built.downloadSiteName },
+        { &AppSettings::makerDomains, &built.makerDomains },         { &AppSettings::storageDomain, &built.storageDomain },
+    };
+    if (const auto* m = std::get_if<S> (&key.member))
+        for (const auto& [member, value] : table)
+            if (member == *m)
+                return *value;
+    return {};
 }
 
 juce::var defaultVar (const KeyInfo& key)
@@ -368,7 +396,18 @@ void addRecentColour (std::vector<Argb>& list, Argb colour)
 
 AppSettings::AppSettings() : AppSettings (getSettingsFile(), getToolRegistry()) {}
 
-AppSettings::AppSettings (const juce::File& file, ToolRegistry& r) : settingsFile (file), registry (&r) {}
+AppSettings::AppSettings (const juce::File& file, ToolRegistry& r) : settingsFile (file), registry (&r)
+{
+    const auto& built = builtInOnlineDefaults();
+    releaseNotesAddress = built.releaseNotes;
+    newsAddress = built.news;
+    updateCheckAddress = built.updateCheck;
+    usagePingAddress = built.usagePing;
+    downloadPageAddress = built.downloadPage;
+    downloadSiteName = built.downloadSiteName;
+    makerDomains = built.makerDomains;
+    storageDomain = built.storageDomain;
+}
 
 AppSettings& AppSettings::getInstance()
 {
@@ -465,6 +504,7 @@ void AppSettings::loadSettings()
                 break;
 
             case KeyKind::path:
+            case KeyKind::builtText:
                 if (value != nullptr && value->toString().isNotEmpty())
                     storeValue (*this, key, *value);
                 break;
@@ -588,6 +628,15 @@ bool AppSettings::saveSettings()
                 if (memberVar (*this, key).toString().isNotEmpty())
                     object->setProperty (name, memberVar (*this, key));
                 break;
+
+            case KeyKind::builtText:
+            {
+                // Only the user's own value: a later build's address then still reaches them.
+                const auto value = memberVar (*this, key).toString();
+                if (value.isNotEmpty() && value != builtValueOf (key))
+                    object->setProperty (name, value);
+                break;
+            }
 
             case KeyKind::recordDefaultsV2:
                 object->setProperty (name, true);

@@ -352,6 +352,13 @@ public:
     bool detachedSynthOnTop = true;
     // the optional usage ping may be sent
     bool usageTelemetryEnabled = false;
+    // addresses of the news and update notice; empty: nothing is fetched or sent. An empty or
+    // missing key keeps the build's value (OnlineDefaults.h).
+    juce::String releaseNotesAddress, newsAddress, updateCheckAddress, usagePingAddress, downloadPageAddress;
+    // the name of the official download site in the update banner's hint
+    juce::String downloadSiteName;
+    // the maker's own domains (comma separated) and the online service's storage domain
+    juce::String makerDomains, storageDomain;
     // start folder of file choosers
     juce::String lastBrowseDirectory;
     // last folder of sketch files

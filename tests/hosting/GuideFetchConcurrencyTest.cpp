@@ -4,6 +4,7 @@
 #include "HostingTestSupport.h"
 
 #include "hosting/PluginScanner.h"
+#include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -137,53 +138,7 @@ TEST_F (GuideFetchConcurrency, StopEndsAHangingDownload)
     EXPECT_FALSE (getRemoteGuidesFile().exists());
 }
 
-// A one-connection-at-a-time HTTP server on the loopback address.
-class LoopbackServer
-{
-public:
-    explicit LoopbackServer (std::function<juce::String()> reply) : respond (std::move (reply))
-    {
-        listener.createListener (0, "127.0.0.1");
-        thread = std::thread ([this] {
-            while (auto* client = listener.waitForNextConnection())
-            {
-                std::unique_ptr<juce::StreamingSocket> c (client);
-                char buffer[4096];
-                c->waitUntilReady (true, 2000);
-                c->read (buffer, sizeof (buffer), false);
-                const auto response = respond();
-                if (response.isEmpty()) // hang: keep the connection open until the server stops
-                {
-                    while (! stopping)
-                        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-                    continue;
-                }
-                c->write (response.toRawUTF8(), static_cast<int> (response.getNumBytesAsUTF8()));
-            }
-        });
-    }
-
-    ~LoopbackServer()
-    {
-        stopping = true;
-        listener.close();
-        thread.join();
-    }
-
-    juce::String address() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()) + "/list.json"; }
-
-    static juce::String reply (const juce::String& status, const juce::String& body, const juce::String& extra = {})
-    {
-        return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
-               + juce::String (static_cast<int> (body.getNumBytesAsUTF8())) + "\r\n" + extra + "Connection: close\r\n\r\n" + body;
-    }
-
-private:
-    std::function<juce::String()> respond;
-    juce::StreamingSocket listener;
-    std::atomic<bool> stopping { false };
-    std::thread thread;
-};
+using test::LoopbackServer;
 
 using GuideFetchWebStream = GuideFetchFixture;
 

@@ -118,6 +118,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     installStartupHooks();
     installBuiltInPanels();
     installSynthViews();
+    installOnlineServices();
 
     scheduleOneShots();
     startTimer (33);
@@ -573,6 +574,7 @@ EditorLayoutInputs TonquillAudioProcessorEditor::makeLayoutInputs() const
     h.logoEnd = headerFit.logoEnd;
     const auto labelFont = makeSairaBoldFont (9.0f);
     in.playlistVisible = isPlaylistViewShown();
+    in.bannerVisible = updateBanner != nullptr && updateBanner->isVisible();
     in.playlistPatterns = static_cast<int> (processor->patternList.patterns.size());
     const bool timeline = playbackSource == 1;
     h.longLabelIsTimeline = timeline;
@@ -617,6 +619,8 @@ void TonquillAudioProcessorEditor::applyLayout (const EditorLayout& l)
     placeHeaderScope (l);
     if (playlistView != nullptr)
         playlistView->setBounds (l.playlist);
+    if (updateBanner != nullptr && updateBanner->isVisible())
+        updateBanner->setBounds (l.banner);
     roll.setBounds (l.roll);
     statusBar.setBounds (l.statusBar);
     statusBar.toFront (false);

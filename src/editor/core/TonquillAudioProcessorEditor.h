@@ -595,6 +595,10 @@ public:
     void installDeviceStateSaver();
     void installServiceHooks();  // constructor step 23
     EditorServicesState services;
+    // The news and update notice: the store's hooks and the update banner (hidden until an
+    // update check finds a newer version; built last among the children).
+    void installOnlineServices();
+    std::unique_ptr<juce::Component> updateBanner;  // an UpdateBanner
 
 private:
     bool isRecordingRunning() const;

@@ -7,6 +7,7 @@
 #include "editor/dialogs/DialogCommon.h"
 #include "editor/midi/GamepadManager.h"
 #include "editor/services/DisplayLimits.h"
+#include "online/WhatsNewDialog.h"
 #include "pianoroll/tools/RollWarpTools.h"
 #include "platform/DesktopOpen.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -14,7 +15,7 @@
 namespace tq
 {
 
-WhatsNewMaker TonquillAudioProcessorEditor::makeWhatsNewDialog;
+WhatsNewMaker TonquillAudioProcessorEditor::makeWhatsNewDialog = tq::makeWhatsNewDialog;
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "processor/core/ProcessorUtilities.h"
 #include "processor/core/SelfTest.h"
 #include "processor/seams/InstanceLinkRegistry.h"
-#include "processor/seams/UsagePing.h"
+#include "online/UsagePing.h"
 
 #include <cmath>
 

@@ -100,7 +100,8 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
             { 10, "Import Image...", true, false }, { 11, "Clear Image", image, false },
             { 41, "Import Video...", hooks, false }, { 40, "Video Window", video, false }, { 42, "Close Video", video, false }, sep,
             { 17, vis, true, false }, { 45, "Equation to MIDI...  (Y)", hooks, false }, { 44, "Header Waveform", true, scope }, sep,
-            { 14, "Help...", true, false }, { 28, news, hooks, false }, { 29, "Report a Problem...", web, false },
+            { 14, "Help...", true, false }, { 28, news, true, false },  // the What's New dialog is built in
+             { 29, "Report a Problem...", web, false },
             { 46, "Copy Window Report", true, false },
         };
     };

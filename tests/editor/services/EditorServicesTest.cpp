@@ -5,6 +5,7 @@
 #include "editor/core/EditorFixture.h"
 
 #include "app/AppSettings.h"
+#include "online/WhatsNewDialog.h"
 #include "editor/seams/StandaloneAudio.h"
 #include "editor/services/AudioDevices.h"
 #include "editor/services/VoicePanelHandlers.h"
@@ -23,7 +24,7 @@ class EditorServicesTest : public SteppedEditorTest
 protected:
     void TearDown() override
     {
-        TonquillAudioProcessorEditor::makeWhatsNewDialog = nullptr;
+        TonquillAudioProcessorEditor::makeWhatsNewDialog = tq::makeWhatsNewDialog;
         SteppedEditorTest::TearDown();
     }
 
@@ -39,7 +40,8 @@ protected:
 TEST_F (EditorServicesTest, WhatsNewOpensOneDialogAndClosesItLater)
 {
     auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
-    e.showWhatsNew (true);  // no dialog yet: nothing
+    TonquillAudioProcessorEditor::makeWhatsNewDialog = nullptr;
+    e.showWhatsNew (true);  // no dialog: nothing
     EXPECT_EQ (e.whatsNewDialog, nullptr);
 
     int made = 0;

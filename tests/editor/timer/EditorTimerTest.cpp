@@ -314,6 +314,7 @@ TEST_F (EditorTimerTest, WhatsNewOpensOnceAndNotBefore1400Ms)
     std::vector<bool> shown;
     e.tickHooks.startReleaseNotesFetch = [&] { ++fetches; };
     e.tickHooks.countUnseenNews = [] { return 1; };
+    e.tickHooks.isFirstRun = [] { return false; };
     e.tickHooks.showWhatsNew = [&] (bool unseen) { shown.push_back (unseen); };
     e.runTick();
     clock.advance (1399.0);

@@ -12,7 +12,7 @@
 #include "pianoroll/modals/settings/RollPreferenceRows.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "processor/plugins/PluginWrapper.h"
-#include "processor/seams/UsagePing.h"
+#include "online/UsagePing.h"
 
 namespace tq
 {
@@ -91,7 +91,8 @@ float PianoRollEditor::drawPreferencePage (juce::Graphics& g, bool measureOnly, 
                          "Bends each note in Polymer and Bitwig's other devices. VST3 MPE synths then need Use MPE.");
         }
         rows.caption ("Privacy");
-        const float labelX = rows.toggleWithoutHelp ("Share Basic Usage Data", {}, settings.usageTelemetryEnabled,
+        const juce::String pingSub = settings.usagePingAddress.isEmpty() ? "(no address set - nothing is sent)" : "";
+        const float labelX = rows.toggleWithoutHelp ("Share Basic Usage Data", pingSub, settings.usageTelemetryEnabled,
                                                      PrefControl::usageData);
         const float lw = rows.left() + rows.width() - labelX;
         const auto helpFont = makeJuraMediumFont (12.0f);

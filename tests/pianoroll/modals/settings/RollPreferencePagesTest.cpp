@@ -71,6 +71,7 @@ TEST_F (RollPreferencePagesTest, GeneralPageWithoutFullscreenHooksOrBitwig)
     EXPECT_EQ (texts.indexOf ("Bitwig devices: per-note"), -1);
     expectInOrder (texts, { "UI Scale", "75%", "200%", "Window", "Navigation Bar", "Status Hints",
                             "Compatibility renderer (GDI)", "Privacy", "Share Basic Usage Data",
+                            "(no address set - nothing is sent)",
                             "Optional: random app ID, version, OS, and DAW name.", "No license or music data. " });
     EXPECT_TRUE (texts[texts.size() - 1].startsWith ("Tonquill v0.9.10.0"));
 }
