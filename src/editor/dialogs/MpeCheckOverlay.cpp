@@ -74,15 +74,12 @@ void MpeCheckOverlay::layoutCard()
     const auto buttonFont = makeSairaSemiBoldFont (13.0f);
     const float y = card.getBottom() - 48.0f * s, bh = 32.0f * s;
     float x = card.getRight() - 18.0f * s;
-    bool placed = false;
     for (int i = report.buttons.size(); --i >= 0;)
     {
         const float bw = buttonFont.getStringWidthFloat (report.buttons[i]) + 28.0f * s;
         hitAreas.push_back ({ { x - bw, y, bw, bh }, i });
         x -= bw + 8.0f * s;
-        placed = true;
     }
-    juce::ignoreUnused (placed);
     hitAreas.push_back ({ { x - 72.0f * s, y, 72.0f * s, bh }, kCloseId });
 }
 
@@ -130,10 +127,16 @@ void MpeCheckOverlay::paint (juce::Graphics& g)
         switch (row.kind)
         {
             case MpeReportRow::good:
+            {
+                // The check mark as a stroke: the embedded typeface has no glyph for it.
+                juce::Path tick;
+                tick.startNewSubPath (icon.getX() + icon.getWidth() * 0.18f, icon.getY() + icon.getHeight() * 0.55f);
+                tick.lineTo (icon.getX() + icon.getWidth() * 0.42f, icon.getY() + icon.getHeight() * 0.78f);
+                tick.lineTo (icon.getX() + icon.getWidth() * 0.84f, icon.getY() + icon.getHeight() * 0.24f);
                 g.setColour (juce::Colour (0xff4ade80));
-                g.setFont (makeSairaSemiBoldFont (14.0f));
-                g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93")), icon, juce::Justification::centred, false);
+                g.strokePath (tick, juce::PathStrokeType (1.8f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
                 break;
+            }
             case MpeReportRow::problem:
                 g.setColour (juce::Colour (0xfff59e0b));
                 g.fillEllipse (icon.reduced (3.0f * s));

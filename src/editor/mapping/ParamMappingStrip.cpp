@@ -99,16 +99,19 @@ void ParamMappingStrip::refreshParamNames()
 {
     if (processor == nullptr)
         return;
+    // Read before relabelling: the box reports no selection once its shown text differs from
+    // the selected item's.
+    const int selected = slotBox.getSelectedId();
     for (int slot = 0; slot < kNumSlots; ++slot)
         if (const auto* p = processor->getMappableParameter (slot))
         {
             const auto shown = p->getDisplayName();
             slotBox.changeItemText (slot + 1, p->getTargetIndex() >= 0 && shown.isNotEmpty() ? shown : MappableParameter::defaultName (slot));
         }
-    if (const int id = slotBox.getSelectedId(); id != 0)
+    if (selected != 0)
     {
         slotBox.setSelectedId (0, juce::dontSendNotification);
-        slotBox.setSelectedId (id, juce::dontSendNotification);
+        slotBox.setSelectedId (selected, juce::dontSendNotification);
     }
     repaint();
 }

@@ -120,7 +120,7 @@ TEST_F (MpeOverlay, CardGeometryFollowsTheRowsAndTheScale)
         }
     }
     overlay.setReport (report (true));
-    EXPECT_FLOAT_EQ (area (MpeCheckOverlay::kCloseId).getRight(), overlay.getCard().getRight() - 18.0f);
+    EXPECT_FLOAT_EQ (area (MpeCheckOverlay::kCloseId).getRight(), overlay.getCard().getRight() - 18.0f * 1.5f) << "no actions";
 }
 
 TEST_F (MpeOverlay, PaintsRowsIconsAndButtons)

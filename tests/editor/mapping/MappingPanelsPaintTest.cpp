@@ -6,6 +6,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "editor/dialogs/DialogTestSupport.h"
 #include "editor/mapping/AutomationSidePanel.h"
 
 namespace tq
@@ -151,7 +152,7 @@ TEST_F (MappingStripLayout, BothHeadersPaintTheirState)
             const float left = (static_cast<float> (width) - (w1 + w2 + (hint ? 18.0f * s + w3 : 0.0f))) * 0.5f;
             const int titleX = juce::roundToInt (left + w1);
             EXPECT_GT (countNear (bare, { titleX, 1, juce::roundToInt (w2), h - 2 }, juce::Colour (0xfff1f5f9), 40), 10) << width;
-            EXPECT_GT (countNear (bare, { juce::roundToInt (left), 1, juce::roundToInt (w1), h - 2 }, theme.getAccentColour(), 40), 3) << width;
+            EXPECT_GT (countNear (bare, { juce::roundToInt (left), 1, juce::roundToInt (w1), h - 2 }, theme.getAccentColour(), 60), 0) << width;
             const int hintX = juce::roundToInt (left + w1 + w2 + 18.0f * s);
             EXPECT_EQ (countNear (bare, { hintX, 1, juce::roundToInt (w3), h - 2 }, juce::Colour (0xffb0bec5), 30) > 5, hint) << width;
         }

@@ -45,10 +45,11 @@ protected:
         savedScale = s.uiScale;
         savedContext = s.pluginContext;
         savedPanelOpen = s.automationPanelOpen;
-        s.pluginContext = false;
         processor = std::make_unique<TonquillAudioProcessor>();
+        s.pluginContext = false;  // after the processor, which marks a plug-in context
         strip = std::make_unique<ParamMappingStrip>();
         strip->processor = processor.get();
+        unmapAll();
     }
 
     void TearDown() override
@@ -102,7 +103,21 @@ protected:
     // The Learn button as a click toggles it.
     void clickLearn() { strip->learnButton.setToggleState (! strip->learnButton.getToggleState(), juce::sendNotificationSync); }
 
-    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    // Runs the message loop (a plug-in's gesture comes through it) with the strip's own timer
+    // stopped, so that only the test's ticks drive it.
+    void pump (int ms)
+    {
+        strip->stopTimer();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    }
+
+    // No slot bound (a new processor binds some to the built-in synth).
+    void unmapAll()
+    {
+        for (int i = 0; i < 128; ++i)
+            processor->unmapParameter (i);
+        strip->refreshParamNames();
+    }
 
     MappableParameter& slot (int i) { return *processor->getMappableParameter (i); }
     juce::String learnText() const { return strip->learnButton.getButtonText(); }

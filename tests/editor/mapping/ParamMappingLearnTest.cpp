@@ -60,7 +60,7 @@ TEST_F (MappingLearn, BindsTheSlotItLearnsInto)
     };
     for (const auto& c : cases)
     {
-        processor->resetParameterMappings();
+        unmapAll();
         for (const int s : c.premapped)
             processor->mapParameter (s, 0, "Level", -1);
         strip->refreshParamNames();
@@ -128,7 +128,7 @@ TEST_F (MappingLearn, ParametersThatDriftNeedABigMoveOnTheSynthAndAGestureOnAnEf
     };
     for (const auto& c : cases)
     {
-        processor->resetParameterMappings();
+        unmapAll();
         setSynth ("Level", 0.5f);
         setSynth ("Tone", 0.25f);
         setEffect (1, "Offset", 0.5f);
@@ -185,7 +185,7 @@ TEST_F (MappingLearn, AnEffectAloneIsEnoughToLearn)
     clickLearn();
     ASSERT_TRUE (strip->isLearnActive());
     // A gesture code outside the plug-in's parameters is consumed and ignored.
-    processor->fxChain.learnCode.store (3 * 100000 + 999);
+    processor->fxChain.learnCode.store (3 * 100000 + 99999);
     ticks (1);
     EXPECT_TRUE (strip->isLearnActive());
     EXPECT_EQ (processor->fxChain.learnCode.load(), -1);
@@ -239,7 +239,7 @@ TEST_F (MappingLearn, TheTimeOutsLastChanceIsTheSynths)
     };
     for (const auto& c : cases)
     {
-        processor->resetParameterMappings();
+        unmapAll();
         setSynth ("Tone", 0.25f);
         clickLearn();
         ticks (10);

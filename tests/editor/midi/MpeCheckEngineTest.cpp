@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #ifndef TQ_VST3_TQ_TEST_MPE_SYNTH_VST3_BUNDLE
 #error "the test MPE synth bundle path is missing"
@@ -42,14 +44,14 @@ struct MpeSynth
             instance->releaseResources();
     }
 
-    // Sets a parameter by its plain value.
+    // Sets a parameter by its plain value (the ranges of the synth's parameters).
     void set (const juce::String& name, float plain)
     {
+        const float normalised = name == "Bend Range" ? (plain - 1.0f) / 95.0f : name == "Patch" ? plain / 2.0f : plain;
         for (auto* p : instance->getParameters())
             if (p->getName (128) == name)
             {
-                auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-                p->setValue (ranged != nullptr ? ranged->convertTo0to1 (plain) : plain);
+                p->setValue (normalised);
                 return;
             }
         ADD_FAILURE() << "no parameter " << name;
