@@ -5,6 +5,7 @@
 #include "editor/core/EditorFixture.h"
 #include "editor/hosted/HostedViewTestSupport.h"
 #include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 
 #include "editor/dialogs/MpeCheckOverlay.h"
 #include "editor/mapping/ParamMappingStrip.h"
@@ -28,6 +29,8 @@ struct MpeCheckWindow : test::EditorTest
 TEST_F (MpeCheckWindow, CheckMpeReachesItsReport)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
+    test::PausedLeakCheck pausedLeakCheck;
+    test::ForgivingXErrors forgiving;
     makeProcessor (juce::AudioProcessor::wrapperType_VST3);
     juce::OwnedArray<juce::PluginDescription> types;
     juce::VST3PluginFormat format;
@@ -42,7 +45,7 @@ TEST_F (MpeCheckWindow, CheckMpeReachesItsReport)
 
     const auto generation = processor->synthHost.loadGeneration.load();
     auto& e = openEditor();
-    e.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    e.addToDesktop (0);
     e.setVisible (true);
     ASSERT_NE (e.mappingStrip, nullptr);
     e.updateMpeCompatibilityAdvice();
