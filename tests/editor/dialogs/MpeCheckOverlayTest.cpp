@@ -15,21 +15,8 @@ namespace tq
 namespace
 {
 
-bool near (juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
-}
-
-int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour c, int tolerance)
-{
-    int n = 0;
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += near (image.getPixelAt (x, y), c, tolerance) ? 1 : 0;
-    return n;
-}
+using test::colourNear;
+using test::countPixelsNear;
 
 class MpeOverlay : public ::testing::Test
 {
@@ -133,31 +120,31 @@ TEST_F (MpeOverlay, PaintsRowsIconsAndButtons)
     const auto accent = getTheme().getAccentColour();
     // Rows from top + 48, an icon square at left + 18 per row, rows 18 + 6 apart.
     const auto iconAt = [&] (int row) { return juce::Rectangle<int> (card.getX() + 18, card.getY() + 48 + row * 24 + 2, 14, 14); };
-    EXPECT_GT (countNear (image, iconAt (0), juce::Colour (0xff4ade80), 40), 4) << "the tick";
-    EXPECT_TRUE (near (image.getPixelAt (iconAt (1).getCentreX(), iconAt (1).getCentreY()), juce::Colour (0xfff59e0b), 8));
-    EXPECT_TRUE (near (image.getPixelAt (iconAt (2).getCentreX(), iconAt (2).getCentreY()), juce::Colour (0xff64748b), 8));
-    EXPECT_FALSE (near (image.getPixelAt (iconAt (2).getX() + 3, iconAt (2).getCentreY()), juce::Colour (0xff64748b), 8))
+    EXPECT_GT (countPixelsNear (image, iconAt (0), juce::Colour (0xff4ade80), 40), 4) << "the tick";
+    EXPECT_TRUE (colourNear (image.getPixelAt (iconAt (1).getCentreX(), iconAt (1).getCentreY()), juce::Colour (0xfff59e0b), 8));
+    EXPECT_TRUE (colourNear (image.getPixelAt (iconAt (2).getCentreX(), iconAt (2).getCentreY()), juce::Colour (0xff64748b), 8));
+    EXPECT_FALSE (colourNear (image.getPixelAt (iconAt (2).getX() + 3, iconAt (2).getCentreY()), juce::Colour (0xff64748b), 8))
         << "the grey dot is the smaller one";
     // The primary button is filled from the accent colour; the other only outlined.
     const auto primary = area (0).toNearestInt(), other = area (1).toNearestInt();
-    EXPECT_GT (countNear (image, primary.withWidth (6).reduced (0, 4).withX (primary.getX() + 3), accent.darker (0.3f), 50), 10);
-    EXPECT_GT (countNear (image, other.withHeight (2), juce::Colour (0xff475569), 30), 10);
-    EXPECT_EQ (countNear (image, other.withWidth (6).reduced (0, 8).withX (other.getX() + 4), accent.darker (0.3f), 30), 0);
+    EXPECT_GT (countPixelsNear (image, primary.withWidth (6).reduced (0, 4).withX (primary.getX() + 3), accent.darker (0.3f), 50), 10);
+    EXPECT_GT (countPixelsNear (image, other.withHeight (2), juce::Colour (0xff475569), 30), 10);
+    EXPECT_EQ (countPixelsNear (image, other.withWidth (6).reduced (0, 8).withX (other.getX() + 4), accent.darker (0.3f), 30), 0);
     // Outside the card the dim wash.
-    EXPECT_TRUE (near (image.getPixelAt (5, 5), juce::Colour (0xff060a12), 2));
+    EXPECT_TRUE (colourNear (image.getPixelAt (5, 5), juce::Colour (0xff060a12), 2));
 
     // Hovering the outlined button lightens its outline.
     test::hover (overlay, other.getCentre().toFloat());
     EXPECT_EQ (overlay.getHovered(), 1);
     image = test::paintToImage (overlay);
-    EXPECT_GT (countNear (image, other.withHeight (2), juce::Colour (0xff94a3b8), 30), 10);
+    EXPECT_GT (countPixelsNear (image, other.withHeight (2), juce::Colour (0xff94a3b8), 30), 10);
 
     // A running row shows the spinner in the accent colour and the timer animates it.
     overlay.setReport (report (true));
     EXPECT_TRUE (overlay.isAnimating());
     image = test::paintToImage (overlay);
     const auto runCard = overlay.getCard().toNearestInt();
-    EXPECT_GT (countNear (image, { runCard.getX() + 18, runCard.getY() + 50, 14, 14 }, accent, 60), 3);
+    EXPECT_GT (countPixelsNear (image, { runCard.getX() + 18, runCard.getY() + 50, 14, 14 }, accent, 60), 3);
     overlay.setReport (report (false));
     EXPECT_FALSE (overlay.isAnimating());
 }

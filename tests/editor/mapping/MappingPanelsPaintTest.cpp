@@ -16,19 +16,12 @@ namespace
 
 bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    return test::colourNear (a, b, tolerance);
 }
 
-// Pixels in the area close to the colour.
 int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour c, int tolerance = 24)
 {
-    int n = 0;
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += near (image.getPixelAt (x, y), c, tolerance) ? 1 : 0;
-    return n;
+    return test::countPixelsNear (image, area, c, tolerance);
 }
 
 template <typename Paint>
