@@ -57,9 +57,23 @@ public:
     explicit ManyParameters (const juce::String& n) : StandInEffect (n)
     {
         for (int i = 0; i < 2000; ++i)
-            addParameter (new juce::AudioParameterFloat (juce::ParameterID { "p" + juce::String (i), 1 }, "Knob " + juce::String (i),
-                                                         0.0f, 1.0f, 0.5f));
+            addHostedParameter (std::make_unique<Knob> ("Knob " + juce::String (i)));
     }
+
+private:
+    struct Knob : juce::AudioPluginInstance::HostedParameter
+    {
+        explicit Knob (juce::String n) : name (std::move (n)) {}
+        float getValue() const override { return value; }
+        void setValue (float v) override { value = v; }
+        float getDefaultValue() const override { return 0.5f; }
+        juce::String getName (int length) const override { return name.substring (0, length); }
+        juce::String getLabel() const override { return {}; }
+        float getValueForText (const juce::String& text) const override { return text.getFloatValue(); }
+        juce::String getParameterID() const override { return name; }
+        juce::String name;
+        float value = 0.5f;
+    };
 };
 
 void BM_MappingLearnTick (benchmark::State& state)
