@@ -43,15 +43,8 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
-        buffer.clear();
-        int position = 0;
-        for (const auto m : midi)
-        {
-            render (buffer, position, m.samplePosition);
-            position = juce::jmax (position, m.samplePosition);
-            handle (m.getMessage());
-        }
-        render (buffer, position, buffer.getNumSamples());
+        tq::test::renderAroundEvents (
+            buffer, midi, [&] (int from, int to) { render (buffer, from, to); }, [this] (const juce::MidiMessage& m) { handle (m); });
     }
 
     void getStateInformation (juce::MemoryBlock& destData) override
