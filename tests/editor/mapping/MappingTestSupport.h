@@ -14,16 +14,22 @@
 namespace tq::test
 {
 
-// An instance of the plug-in in a bundle, or null.
-inline std::unique_ptr<juce::AudioPluginInstance> makeBundleInstance (const juce::String& bundle)
+// The description of the plug-in in a bundle, or null.
+inline std::unique_ptr<juce::PluginDescription> describeBundle (const juce::String& bundle)
 {
     juce::OwnedArray<juce::PluginDescription> types;
     juce::VST3PluginFormat format;
     format.findAllTypesForFile (types, bundle);
-    if (types.isEmpty())
-        return nullptr;
+    return types.isEmpty() ? nullptr : std::make_unique<juce::PluginDescription> (*types[0]);
+}
+
+// An instance of the plug-in in a bundle, or null.
+inline std::unique_ptr<juce::AudioPluginInstance> makeBundleInstance (const juce::String& bundle)
+{
+    const auto description = describeBundle (bundle);
+    juce::VST3PluginFormat format;
     juce::String error;
-    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    return description != nullptr ? format.createInstanceFromDescription (*description, 48000.0, 512, error) : nullptr;
 }
 
 inline int findParameterNamed (juce::AudioProcessor& p, const juce::String& name)
@@ -66,14 +72,12 @@ protected:
     // Makes the bundle's plug-in the hosted synth; false when it could not be made.
     bool adoptSynth (const juce::String& bundle)
     {
-        juce::OwnedArray<juce::PluginDescription> types;
-        juce::VST3PluginFormat format;
-        format.findAllTypesForFile (types, bundle);
-        if (types.isEmpty())
+        const auto description = describeBundle (bundle);
+        if (description == nullptr)
             return false;
         juce::String error;
-        auto instance = processor->synthHost.getFormatManager().createPluginInstance (*types[0], 48000.0, 512, error);
-        return instance != nullptr && processor->synthHost.adoptPluginInstance (std::move (instance), *types[0]);
+        auto instance = processor->synthHost.getFormatManager().createPluginInstance (*description, 48000.0, 512, error);
+        return instance != nullptr && processor->synthHost.adoptPluginInstance (std::move (instance), *description);
     }
 
     juce::AudioPluginInstance* putEffect (int slot, const juce::String& bundle)
