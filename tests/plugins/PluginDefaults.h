@@ -32,4 +32,20 @@ public:
     void setStateInformation (const void*, int) override {}
 };
 
+// Renders a block in pieces between its MIDI events, handing each event over at its sample:
+// render (from, to) adds the samples, handle (message) takes the event.
+template <typename Render, typename Handle>
+void renderAroundEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, Render&& render, Handle&& handle)
+{
+    buffer.clear();
+    int position = 0;
+    for (const auto m : midi)
+    {
+        render (position, m.samplePosition);
+        position = juce::jmax (position, m.samplePosition);
+        handle (m.getMessage());
+    }
+    render (position, buffer.getNumSamples());
+}
+
 } // namespace tq::test

@@ -201,6 +201,11 @@ void TonquillAudioProcessorEditor::connectMappingStrip()
         if (e.hostedPluginEditor != nullptr && e.hostedPluginEditor->onResetSize)
             e.hostedPluginEditor->onResetSize();
     });
+    h.onSpaceLockChanged = [safe] (bool)
+    {
+        if (auto* e = safe.getComponent(); e != nullptr && e->hostedPluginEditor != nullptr)
+            e->hostedPluginEditor->repaint();
+    };
     if (mappingStrip != nullptr)
         mappingStrip->setHooks (h);
 }

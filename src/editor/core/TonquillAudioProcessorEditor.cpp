@@ -117,6 +117,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     installWindowReportAndGamepad();
     installStartupHooks();
     installBuiltInPanels();
+    installMappingPanels();
     installSynthViews();
     installOnlineServices();
 
@@ -585,6 +586,9 @@ EditorLayoutInputs TonquillAudioProcessorEditor::makeLayoutInputs() const
     h.compactPillTextWidth = OutputModePill::measureText (outputPillText (outputModePill.values, true));
     h.followOn = followButton.followMode != 0;
     h.revealOn = revealButton.revealOn;
+    in.stripVisible = mappingStrip != nullptr && mappingStrip->getComponent().isVisible();
+    in.sidePanelVisible = synthViews.sidePanel != nullptr && synthViews.sidePanel->getComponent().isVisible();
+    in.sidePanelOpen = settings.automationPanelOpen;
     return in;
 }
 

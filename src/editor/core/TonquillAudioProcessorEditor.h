@@ -254,6 +254,12 @@ public:
     // the synth page shows a built-in instrument.
     void installBuiltInPanels();
     void placeBuiltInShell();
+    // ---- mapping strip and automation side panel (EditorMappingPanels.cpp) ------------------
+    // Makes both, sets mappingStrip and synthViews.sidePanel and fills the tick's strip step;
+    // placeMappingPanels gives them their layout rectangles.
+    void installMappingPanels();
+    void placeMappingPanels();
+    std::unique_ptr<juce::Component> ownedMappingStrip, ownedSidePanel;
     // ---- header scope (EditorHeaderScope.cpp) ------------------------------------------------
     void installHeaderScope();
     // Layout step: the label width, bounds and visibility; showing starts the capture and the

@@ -10,6 +10,8 @@
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/midi/MidiSettingsState.h"
 #include "editor/midi/MpeCheckState.h"
+#include "editor/midi/MpeCheckEngine.h"
+#include "editor/dialogs/MpeCheckOverlay.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -34,6 +36,8 @@ void TonquillAudioProcessorEditor::installMidiSettings()
 {
     midiSettings = std::make_unique<MidiSettingsState>();
     mpeCheck = std::make_unique<MpeCheckState>();
+    mpeCheck->measure = runMpeCheck;
+    mpeCheck->makeDialog = [] { return makeMpeCheckOverlay(); };
     headerActions.showMidiSettings = [this] (int tab) { showMidiSettings (tab); };
     onCheckMpe = [this] { startMpeCheck(); };
     evaluateMpeCheck = [this] (const MpeCheckResult& result, const juce::String& name) { showMpeCheckReport (result, name); };

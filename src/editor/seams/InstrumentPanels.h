@@ -54,6 +54,7 @@ struct MappingStripHooks
     std::function<void()> onMixerToggle;
     std::function<void()> onDetachOrRedock;
     std::function<void()> onRestoreEditorSize;
+    std::function<void (bool locked)> onSpaceLockChanged;
 };
 
 class ParamMappingStripView

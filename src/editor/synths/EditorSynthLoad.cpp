@@ -86,6 +86,7 @@ void TonquillAudioProcessorEditor::installHostedPluginEditor()
 
 void TonquillAudioProcessorEditor::placeHostedView()
 {
+    placeMappingPanels();
     placeBuiltInShell();
     if (hostedPluginEditor == nullptr)
         return;

@@ -32,6 +32,24 @@ inline juce::Image paintToImage (juce::Component& c)
     return image;
 }
 
+// The red, green and blue of two colours each within the tolerance.
+inline bool colourNear (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// The pixels of the area near the colour.
+inline int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour c, int tolerance)
+{
+    int n = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += colourNear (image.getPixelAt (x, y), c, tolerance) ? 1 : 0;
+    return n;
+}
+
 inline void runMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);

@@ -50,19 +50,15 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
-        buffer.clear();
-        int position = 0;
-        for (const auto m : midi)
-        {
-            render (buffer, position, m.samplePosition);
-            position = juce::jmax (position, m.samplePosition);
-            const auto message = m.getMessage();
-            if (message.isNoteOn())
-                held[(size_t) message.getNoteNumber()] = message.getFloatVelocity();
-            else if (message.isNoteOff())
-                held[(size_t) message.getNoteNumber()] = 0.0f;
-        }
-        render (buffer, position, buffer.getNumSamples());
+        tq::test::renderAroundEvents (
+            buffer, midi, [&] (int from, int to) { render (buffer, from, to); },
+            [this] (const juce::MidiMessage& message)
+            {
+                if (message.isNoteOn())
+                    held[(size_t) message.getNoteNumber()] = message.getFloatVelocity();
+                else if (message.isNoteOff())
+                    held[(size_t) message.getNoteNumber()] = 0.0f;
+            });
     }
 
     void getStateInformation (juce::MemoryBlock& destData) override
