@@ -24,6 +24,17 @@ void showInRoll (PianoRollEditor& roll, Dialog& dialog, juce::Rectangle<int> bou
     dialog.toFront (focus);
 }
 
+// The selected notes of the roll's cache, refreshed first, in cache order.
+NoteList selectedCachedNotes (PianoRollEditor& roll)
+{
+    roll.refreshNoteCache();
+    NoteList notes;
+    for (const auto& n : roll.noteCache)
+        if (roll.selectedNoteIds.count (n.id) != 0)
+            notes.push_back (n);
+    return notes;
+}
+
 } // namespace
 
 void PianoRollEditor::installDialogLaunchers()
@@ -106,11 +117,8 @@ void PianoRollEditor::applyQuickRamp()
 {
     if (selectedNoteIds.empty() || sequence == nullptr)
         return;
-    refreshNoteCache();
-    NoteList targets;
-    for (const auto& n : noteCache)
-        if (selectedNoteIds.count (n.id) != 0 && n.len >= 0.001)
-            targets.push_back (n);
+    auto targets = selectedCachedNotes (*this);
+    targets.erase (std::remove_if (targets.begin(), targets.end(), [] (const NoteData& n) { return ! (n.len >= 0.001); }), targets.end());
     const auto settings = storedRampSettings();
     sequence->pushUndo();
     {
@@ -159,11 +167,7 @@ void PianoRollEditor::quickStrum()
 {
     if (selectedNoteIds.empty() || sequence == nullptr)
         return;
-    refreshNoteCache();
-    NoteList targets;
-    for (const auto& n : noteCache)
-        if (selectedNoteIds.count (n.id) != 0)
-            targets.push_back (n);
+    const auto targets = selectedCachedNotes (*this);
     sequence->pushUndo();
     if (strumDirection == 2)
         strumSeed = juce::Random::getSystemRandom().nextInt();
@@ -203,8 +207,7 @@ void PianoRollEditor::showArpDialog()
         return;
     auto& d = editDialogs;
     closeOwnedDialog (*this, d.retiredDialogs, d.arpDialog);
-    refreshNoteCache();
-    if (std::none_of (noteCache.begin(), noteCache.end(), [this] (const NoteData& n) { return selectedNoteIds.count (n.id) != 0; }))
+    if (selectedCachedNotes (*this).empty())
         return;
     prepareArpeggiate();
     auto dialog = std::make_unique<ArpDialog>();
@@ -262,11 +265,7 @@ void PianoRollEditor::showQuantizeDialog()
         quantizeSnapshot.clear();
         closeQuantizeDialog();
     }
-    quantizeSnapshot.clear();
-    refreshNoteCache();
-    for (const auto& n : noteCache)
-        if (selectedNoteIds.count (n.id) != 0)
-            quantizeSnapshot.push_back (n);
+    quantizeSnapshot = selectedCachedNotes (*this);
     if (quantizeSnapshot.empty())
         return;
 
@@ -357,11 +356,8 @@ void PianoRollEditor::openChopForSegment (int from, int to)
         }
 
     auto& nc = noteCommands;
-    nc.chopOriginals.clear();
     nc.chopWorkingSet.clear();
-    for (const auto& n : noteCache)
-        if (selectedNoteIds.count (n.id) != 0)
-            nc.chopOriginals.push_back (n);
+    nc.chopOriginals = selectedCachedNotes (*this);
     if (nc.chopOriginals.empty())
         return;
 

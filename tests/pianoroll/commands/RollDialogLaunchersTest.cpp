@@ -302,11 +302,18 @@ TEST_F (RollDialogLaunchersTest, QuickRampPlacesTheDefaultRiseInOneStep)
         const auto n = cached (id);
         EXPECT_DOUBLE_EQ (n.start, c.start);
         EXPECT_DOUBLE_EQ (n.len, c.len);
-        ASSERT_EQ (n.PP.size(), c.points.size());
-        for (size_t i = 0; i < c.points.size(); ++i)
+        // Points at one time may come in any order.
+        std::vector<std::pair<double, double>> got;
+        for (const auto& p : n.PP)
+            got.emplace_back (p.t, p.p);
+        std::sort (got.begin(), got.end());
+        auto want = c.points;
+        std::sort (want.begin(), want.end());
+        ASSERT_EQ (got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
         {
-            EXPECT_NEAR (n.PP[i].t, c.points[i].first, 1e-12) << i;
-            EXPECT_NEAR (n.PP[i].p, c.points[i].second, 1e-12) << i;
+            EXPECT_NEAR (got[i].first, want[i].first, 1e-12) << i;
+            EXPECT_NEAR (got[i].second, want[i].second, 1e-12) << i;
         }
         EXPECT_TRUE (cached (other).PP.empty()) << "only the selection";
         EXPECT_EQ (seq.getUndoDepth(), depth + 1);
