@@ -12,6 +12,17 @@
 
 namespace tq
 {
+namespace
+{
+
+// A roll without a window (tests, benchmarks) takes no focus.
+void takeFocusIfShowing (juce::Component& c)
+{
+    if (c.isShowing())
+        c.grabKeyboardFocus();
+}
+
+} // namespace
 
 EquationGen::Settings PianoRollEditor::makeEquationSettings() const
 {
@@ -88,7 +99,7 @@ bool PianoRollEditor::showEquationDialog()
         return isPlaying();
     };
     dialog->onLayoutChanged = [this] { layoutEquationDialog(); };
-    dialog->onReturnFocus = [this] { grabKeyboardFocus(); };
+    dialog->onReturnFocus = [this] { takeFocusIfShowing (*this); };
     dialog->syncRangeFields();
     dialog->recompile();
     dialog->repaint();
@@ -97,7 +108,7 @@ bool PianoRollEditor::showEquationDialog()
     addAndMakeVisible (*d.equationDialog);
     layoutEquationDialog();
     regenerateEquationPreview();
-    grabKeyboardFocus();
+    takeFocusIfShowing (*this);
     return true;
 }
 
@@ -192,7 +203,7 @@ void PianoRollEditor::closeEquationDialog()
     closeOwnedDialog (*this, d.retiredDialogs, d.equationDialog);
     notePass.equationPreviewNotes.clear();
     d.equationMessage.clear();
-    grabKeyboardFocus();
+    takeFocusIfShowing (*this);
     repaint();
 }
 
