@@ -4,6 +4,7 @@
 #include "BenchGui.h"
 #include "app/AppSettings.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "platform/AppFolders.h"
 
 #include <juce_events/juce_events.h>
@@ -847,5 +848,59 @@ void BM_GroovePreviewWholeTrack(benchmark::State& state)
     roll.cancelGroove();
 }
 BENCHMARK(BM_GroovePreviewWholeTrack)->Unit(benchmark::kMillisecond);
+
+// One Strum dialog preview over 2,000 selected notes of a 20,000-note sketch: the saved notes
+// written back and strummed again, published once (target: under 16 ms). The amount alternates.
+void BM_StrumPreviewOfSelection(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.refreshNoteCache();
+    selectEvenly(roll, 2000);
+    roll.showStrumDialog();
+    auto& dialog = *roll.editDialogs.strumDialog;
+    bool odd = false;
+    for (auto _ : state)
+    {
+        odd = !odd;
+        dialog.amountBeats = odd ? 0.25 : 0.125;
+        roll.previewStrum();
+    }
+    state.counters["selected"] = static_cast<double>(roll.selectedNoteIds.size());
+    dialog.onCancel();
+}
+BENCHMARK(BM_StrumPreviewOfSelection)->Unit(benchmark::kMillisecond);
+
+// One Equation preview of 4,096 notes: the notes generated and snapped, copied into the roll
+// and handed to the processor's audition (target: under 16 ms). Parameter a alternates.
+void BM_EquationPreviewOfManyNotes(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::TonquillAudioProcessor processor;
+    tq::PianoRollEditor roll(processor.mainSequence);
+    roll.setSize(1920, 1080);
+    roll.processor = &processor;
+    roll.showEquationDialog();
+    auto& settings = roll.editDialogs.equationDialog->settings;
+    settings.text = "sin(a*x)";
+    settings.notesMode = true;
+    settings.stepBeats = 0.25;
+    settings.startBeat = 0.0;
+    settings.lengthBeats = 1024.0;
+    bool odd = false;
+    for (auto _ : state)
+    {
+        odd = !odd;
+        settings.a = odd ? 2.0 : 1.0;
+        roll.regenerateEquationPreview();
+    }
+    state.counters["notes"] = static_cast<double>(roll.notePass.equationPreviewNotes.size());
+    roll.closeEquationDialog();
+    roll.processor = nullptr;
+}
+BENCHMARK(BM_EquationPreviewOfManyNotes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

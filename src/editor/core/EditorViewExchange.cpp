@@ -210,17 +210,17 @@ std::vector<ViewExchangeEntry> buildTable()
         { "uiRampD uiRampT uiRampExt uiRampEnd", "roll's ramp settings", D::both, kRestoreRest, true,
           [] (const P& p, E& e)
           {
-              e.roll.setRampDuration (p.view.uiRampD);
-              e.roll.setRampTension (p.view.uiRampT);
+              e.roll.setRampDepth (p.view.uiRampD);
+              e.roll.setRampTime (p.view.uiRampT);
               e.roll.setRampExtend (p.view.uiRampExt);
-              e.roll.setRampEnd (p.view.uiRampEnd);
+              e.roll.setRampAtEnd (p.view.uiRampEnd);
           },
           [] (const E& e, P& p)
           {
-              p.view.uiRampD = e.roll.getRampDuration();
-              p.view.uiRampT = e.roll.getRampTension();
+              p.view.uiRampD = e.roll.getRampDepth();
+              p.view.uiRampT = e.roll.getRampTime();
               p.view.uiRampExt = e.roll.getRampExtend();
-              p.view.uiRampEnd = e.roll.getRampEnd();
+              p.view.uiRampEnd = e.roll.getRampAtEnd();
           } },
         { "uiStrumAmt uiStrumDir uiStrumKeep", "roll's strum settings", D::both, kRestoreRest, true,
           [] (const P& p, E& e)

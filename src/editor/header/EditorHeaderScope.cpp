@@ -11,9 +11,15 @@ namespace tq
 void TonquillAudioProcessorEditor::installHeaderScope()
 {
     headerScope.processor = processor;
-    // The roll owns the Visualizer windows; the header, the File menu and the scope open them.
+    // The roll owns the Visualizer windows and the Equation panel; the header, the File menu and
+    // the scope open them.
     headerActions.openVisualizer = [this] { roll.openVisualizer(); };
     headerActions.openVisualizerCount = [this] { return static_cast<int> (roll.scopeWindows.size()); };
+    headerActions.showEquationDialog = [this]
+    {
+        roll.toFront (false);
+        roll.showEquationDialog();
+    };
     const auto hooks = makeHeaderScopeHooks (*this);
     headerScope.soundingPitches = hooks.soundingPitches;
     headerScope.onClick = hooks.openVisualizer;

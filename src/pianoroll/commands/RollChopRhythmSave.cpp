@@ -48,6 +48,7 @@ void PianoRollEditor::showSaveChopRhythmDialog (int targetNoteId)
     }
     RollTextPrompt prompt;
     prompt.title = "Save as Chop Rhythm";
+    prompt.message = "Saves the selected notes' timing as a rhythm in the Chop dialog's Rhythm list. The loop length rounds up to the next bar.";
     prompt.fieldName = "name";
     prompt.fieldText = "My Rhythm";
     prompt.fieldLabel = "Name:";

@@ -30,6 +30,7 @@ void PianoRollEditor::installDialogCallbacks()
         if (auto* dialog = editDialogs.chopDialog.get())
             dialog->scanUserRhythms();
     };
+    installDialogLaunchers();
 }
 
 bool PianoRollEditor::cancelFirstOpenDialog()

@@ -1,15 +1,16 @@
 #pragma once
 
 // The roll's side of its note-editing dialogs: the open dialog of each kind, the notes each one
-// kept when it opened, the ids of the preview notes it added, the undo entry it opened with and
-// the settings the strum and ramp repeats use.
+// kept when it opened, the ids of the preview notes it added and the undo entry it opened with.
 
 #include "app/GrooveSettings.h"
 #include "model/NoteData.h"
 #include "tools/dialogs/ArpDialog.h"
 #include "tools/dialogs/ChopDialog.h"
+#include "tools/dialogs/EquationDialog.h"
 #include "tools/dialogs/GrooveDialog.h"
 #include "tools/dialogs/LFODialog.h"
+#include "tools/dialogs/QuantizeDialog.h"
 #include "tools/dialogs/RampDialog.h"
 #include "tools/dialogs/StrumDialog.h"
 #include "tools/dialogs/UnisonDialog.h"
@@ -39,10 +40,9 @@ struct RollRampSavedNote
     double start = 0.0, length = 0.0;
 };
 
-// The settings of the last applied strum, for the strum repeat.
-struct RollLastStrum
+// One strum's settings: the Strum dialog's, or the roll's stored ones for the quick strum.
+struct RollStrumSettings
 {
-    bool valid = false;
     double amount = 0.125;  // beats
     int direction = 0;      // 0 up, 1 down, 2 random
     bool maintainEnds = true;
@@ -67,13 +67,23 @@ struct RollDialogCallbacksState
     std::vector<int> unisonPreviewIds;
     std::uint64_t unisonUndoId = 0;
 
+    // Strum and Ramp: the notes as they were when the dialog opened (their stored settings
+    // are the roll's strum* and ramp* members).
     std::unique_ptr<StrumDialog> strumDialog;
     std::vector<RollStrumSavedNote> strumSavedNotes;
-    RollLastStrum lastStrum;
 
     std::unique_ptr<RampDialog> rampDialog;
     std::vector<RollRampSavedNote> rampSavedNotes;
-    RampSettings lastRamp;  // the last applied ramp, for the quick ramp
+
+    // Quantize previews over the roll's quantizeSnapshot.
+    std::unique_ptr<QuantizeDialog> quantizeDialog;
+
+    // Equation: the open panel, the message of its last generation (its notes are
+    // notePass.equationPreviewNotes) and the settings it closed with, for the next opening.
+    std::unique_ptr<EquationDialog> equationDialog;
+    juce::String equationMessage;
+    EquationGen::Settings equationSettings;
+    bool equationSettingsKept = false;
 
     // Chop: the range the opener chose (note fractions and the bounding point indices) and
     // its undo entry.

@@ -67,7 +67,12 @@ void PianoRollEditor::installArpCallbacks()
     if (dialog == nullptr)
         return;
     dialog->heldNotes = editDialogs.arpSourceNotes;
-    dialog->onPreview = [this] (std::vector<NoteData> notes) { replacePreviewNotes (editDialogs.arpPreviewIds, std::move (notes)); };
+    // A closed dialog's pending slider change arrives too late to preview.
+    dialog->onPreview = [this] (std::vector<NoteData> notes)
+    {
+        if (editDialogs.arpDialog != nullptr)
+            replacePreviewNotes (editDialogs.arpPreviewIds, std::move (notes));
+    };
     dialog->onApply = [this] { applyArpeggiate(); };
     dialog->onCancel = [this] { cancelArpeggiate(); };
 }
@@ -129,7 +134,11 @@ void PianoRollEditor::installUnisonCallbacks()
     if (dialog == nullptr)
         return;
     dialog->sourceNote = editDialogs.unisonSourceNote;
-    dialog->onPreview = [this] (std::vector<NoteData> notes) { replacePreviewNotes (editDialogs.unisonPreviewIds, std::move (notes)); };
+    dialog->onPreview = [this] (std::vector<NoteData> notes)
+    {
+        if (editDialogs.unisonDialog != nullptr)
+            replacePreviewNotes (editDialogs.unisonPreviewIds, std::move (notes));
+    };
     dialog->onApply = [this] { applyUnison(); };
     dialog->onCancel = [this] { cancelUnison(); };
 }

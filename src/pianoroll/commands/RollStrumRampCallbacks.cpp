@@ -52,22 +52,26 @@ NoteList PianoRollEditor::savedStrumNotes() const
 
 void PianoRollEditor::writeBackStrumNotes() { sequence->replaceNotesById (savedStrumNotes()); }
 
-void PianoRollEditor::runStrum (const RollLastStrum& s)
+void PianoRollEditor::runStrum (const RollStrumSettings& s)
 {
     // Read from the saved notes: they are what was just written back.
     strumSelectedNotes (*sequence, savedStrumNotes(), selectedNoteIds, s.amount, s.direction, s.maintainEnds, s.curve, s.seed);
 }
 
-RollLastStrum PianoRollEditor::strumSettingsOf (const StrumDialog& dialog) const
+RollStrumSettings PianoRollEditor::strumSettingsOf (const StrumDialog& dialog) const
 {
-    RollLastStrum s;
-    s.valid = true;
+    RollStrumSettings s;
     s.amount = dialog.amountBeats;
     s.direction = strumDirectionOf (dialog.direction);
     s.maintainEnds = dialog.endMode == 0;
     s.curve = dialog.curveCanvas.points;
     s.seed = dialog.seed;
     return s;
+}
+
+RollStrumSettings PianoRollEditor::storedStrumSettings() const
+{
+    return { strumAmount, strumDirectionOf (strumDirection), strumKeep, strumCurve, strumSeed };
 }
 
 void PianoRollEditor::previewStrum()
@@ -88,11 +92,19 @@ void PianoRollEditor::applyStrum()
 {
     auto& d = editDialogs;
     if (const auto* dialog = d.strumDialog.get())
-        d.lastStrum = strumSettingsOf (*dialog);
+    {
+        const auto s = strumSettingsOf (*dialog);
+        strumDirection = s.direction;
+        strumAmount = s.amount;
+        strumKeep = s.maintainEnds;
+        strumCurve = s.curve;
+        strumSeed = s.seed;
+        strumSettingsStored = true;
+    }
     writeBackStrumNotes();
     sequence->pushUndo();
-    if (d.lastStrum.valid)
-        runStrum (d.lastStrum);
+    if (strumSettingsStored)
+        runStrum (storedStrumSettings());
     d.strumSavedNotes.clear();
     closeOwnedDialog (*this, d.retiredDialogs, d.strumDialog);
     refreshNoteCache();
@@ -159,15 +171,34 @@ void PianoRollEditor::previewRamp()
     repaint();
 }
 
+RampSettings PianoRollEditor::storedRampSettings() const
+{
+    RampSettings r;
+    r.depth = rampDepth;
+    r.rampTime = rampTime;
+    r.extendMidi = rampExtend;
+    r.atEnd = rampAtEnd;
+    r.randomDepth = false;  // the quick ramp scales the depth by note id itself
+    if (! rampShape.empty())
+        r.shape = rampShape;
+    return r;
+}
+
 void PianoRollEditor::applyRamp()
 {
     auto& d = editDialogs;
     if (const auto* dialog = d.rampDialog.get())
     {
-        d.lastRamp = dialog->getSettings();
+        const auto settings = dialog->getSettings();
+        rampDepth = settings.depth;
+        rampTime = settings.rampTime;
+        rampExtend = settings.extendMidi;
+        rampAtEnd = settings.atEnd;
+        rampRandomDepth = settings.randomDepth;
+        rampShape = settings.shape;
         writeRampedNotes (nullptr);
         sequence->pushUndo();
-        writeRampedNotes (&d.lastRamp);
+        writeRampedNotes (&settings);
     }
     d.rampSavedNotes.clear();
     closeOwnedDialog (*this, d.retiredDialogs, d.rampDialog);

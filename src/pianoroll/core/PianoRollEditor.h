@@ -933,14 +933,14 @@ public:
     void setViewStateInt (int v) { viewStateInt = v; }
     bool getCleanUi() const { return uiClean; }
     void setCleanUi (bool v) { uiClean = v; }
-    double getRampDuration() const { return rampDuration; }
-    void setRampDuration (double v) { rampDuration = v; }
-    double getRampTension() const { return rampTension; }
-    void setRampTension (double v) { rampTension = v; }
+    double getRampDepth() const { return rampDepth; }
+    void setRampDepth (double v) { rampDepth = v; }
+    double getRampTime() const { return rampTime; }
+    void setRampTime (double v) { rampTime = v; }
     bool getRampExtend() const { return rampExtend; }
     void setRampExtend (bool v) { rampExtend = v; }
-    bool getRampEnd() const { return rampEnd; }
-    void setRampEnd (bool v) { rampEnd = v; }
+    bool getRampAtEnd() const { return rampAtEnd; }
+    void setRampAtEnd (bool v) { rampAtEnd = v; }
     double getStrumAmount() const { return strumAmount; }
     void setStrumAmount (double v) { strumAmount = v; }
     int getStrumDirection() const { return strumDirection; }

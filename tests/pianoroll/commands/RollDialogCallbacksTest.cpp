@@ -212,8 +212,8 @@ TEST_F (RollDialogCallbacksTest, StrumPreviewsOnTheNotesAndEndsInOneStepOrNone)
         {
             d.strumDialog->applyButton.onClick();
             EXPECT_EQ (values(), (std::vector<NoteValue> { { 60, 0.0, 2.0 }, { 64, 0.25, 1.75 }, { 67, 0.5, 1.5 }, { 72, 8.0, 1.0 } }));
-            EXPECT_TRUE (d.lastStrum.valid);
-            EXPECT_DOUBLE_EQ (d.lastStrum.amount, 0.5);
+            EXPECT_TRUE (roll->strumSettingsStored);
+            EXPECT_DOUBLE_EQ (roll->strumAmount, 0.5);
             EXPECT_EQ (seq.getUndoDepth(), depth + 1);
             seq.undo();
             EXPECT_EQ (values(), before);

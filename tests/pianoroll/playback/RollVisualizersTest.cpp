@@ -54,6 +54,17 @@ TEST_F (RollProcessorTest, ClosingOneOfTwoVisualizersKeepsTheCapture)
     EXPECT_FALSE (processor->block.meters.captureEnabled.load());
 }
 
+TEST_F (RollProcessorTest, AVisualizerTakesTheProcessorsSampleRateAndTempo)
+{
+    bind();
+    processor->setRateAndBufferSizeDetails (48000.0, 256);
+    processor->tempoBpm.store (97.0);
+    auto* v = roll->openVisualizer();
+    ASSERT_NE (v, nullptr);
+    EXPECT_DOUBLE_EQ (v->sampleRate, 48000.0);
+    EXPECT_DOUBLE_EQ (v->bpm, 97.0);
+}
+
 TEST_F (RollProcessorTest, NoVisualizerWithoutAProcessor)
 {
     EXPECT_EQ (roll->openVisualizer(), nullptr);

@@ -169,8 +169,7 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     if (soloActive)
         g.endTransparencyLayer();
 
-    for (const auto& n : notePass.equationPreviewNotes)
-        drawNoteBody (g, n, false);
+    drawEquationPreview (g);
 
     // Soloed notes: amber glow rings, the note, then an outline.
     const juce::Colour amber (0xFFFACC15);
