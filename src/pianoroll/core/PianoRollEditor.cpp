@@ -1,4 +1,5 @@
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/link/RollLinkPanel.h"
 #include "pianoroll/states/RollStatesPanel.h"
 #include "pianoroll/states/RollStrikeLabelTick.h"
 
@@ -64,6 +65,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installTriggerDialogHooks();
     RollStatesPanel::installInto (*this);
     RollStrikeLabelTick::installInto (*this);
+    RollLinkPanel::installInto (*this);
     startTimer (33);
 }
 
