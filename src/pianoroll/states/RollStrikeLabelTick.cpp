@@ -63,7 +63,7 @@ void RollStrikeLabelTick::installInto (PianoRollEditor& roll)
     roll.getProperties().set ("strikeLabelTick", juce::var (new TickHolder (roll)));
 }
 
-void RollStrikeLabelTick::repaintNoteStrikes (double now, juce::Rectangle<float> dirty)
+juce::Rectangle<int> RollStrikeLabelTick::repaintNoteStrikes (double now, juce::Rectangle<float> dirty)
 {
     for (auto& label : roll.noteStrikeLabels)
     {
@@ -72,11 +72,14 @@ void RollStrikeLabelTick::repaintNoteStrikes (double now, juce::Rectangle<float>
         join (dirty, label.bounds);
         label.bounds = placed;
     }
-    if (! dirty.isEmpty())
-        roll.repaint (dirty.expanded (4.0f).getSmallestIntegerContainer());
+    if (dirty.isEmpty())
+        return {};
+    const auto area = dirty.expanded (4.0f).getSmallestIntegerContainer();
+    roll.repaint (area);
+    return area;
 }
 
-void RollStrikeLabelTick::tickStrikeLabels()
+juce::Rectangle<int> RollStrikeLabelTick::tickStrikeLabels()
 {
     auto& labels = roll.noteStrikeLabels;
     const double now = roll.clock->highResolutionMs();
@@ -106,9 +109,11 @@ void RollStrikeLabelTick::tickStrikeLabels()
         labels.clear();
         seenIds.clear();
         lastPlayhead = -1.0;
-        if (hadLabels && ! dirty.isEmpty())
-            roll.repaint (dirty.expanded (4.0f).getSmallestIntegerContainer());
-        return;
+        if (! hadLabels || dirty.isEmpty())
+            return {};
+        const auto area = dirty.expanded (4.0f).getSmallestIntegerContainer();
+        roll.repaint (area);
+        return area;
     }
 
     for (auto& label : labels)
@@ -126,9 +131,7 @@ void RollStrikeLabelTick::tickStrikeLabels()
     {
         lastPlayhead = -1.0;
         seenIds.clear();
-        if (hadLabels)
-            repaintNoteStrikes (now, dirty);
-        return;
+        return hadLabels ? repaintNoteStrikes (now, dirty) : juce::Rectangle<int>();
     }
 
     double prev = lastPlayhead;
@@ -166,7 +169,7 @@ void RollStrikeLabelTick::tickStrikeLabels()
             join (dirty, labels[i].bounds);
         labels.erase (labels.begin(), labels.begin() + static_cast<std::ptrdiff_t> (extra));
     }
-    repaintNoteStrikes (now, dirty);
+    return repaintNoteStrikes (now, dirty);
 }
 
 } // namespace tq

@@ -26,10 +26,11 @@ public:
     static void installInto (PianoRollEditor& roll);
     static RollStrikeLabelTick* of (const PianoRollEditor& roll);
 
-    // Births, fades and removes labels; the roll's timer runs it first on every tick.
-    void tickStrikeLabels();
+    // Births, fades and removes labels; the roll's timer runs it first on every tick. Returns
+    // the area it repainted (empty: none).
+    juce::Rectangle<int> tickStrikeLabels();
     // Moves every label to its rectangle at `now` and repaints the old and new areas with dirty.
-    void repaintNoteStrikes (double now, juce::Rectangle<float> dirty);
+    juce::Rectangle<int> repaintNoteStrikes (double now, juce::Rectangle<float> dirty);
 
     std::set<int> seenIds;       // the note ids present at the previous tick
     double lastPlayhead = -1.0;  // -1: none
