@@ -296,7 +296,7 @@ void RollLinkPanel::drawLinkPanel (juce::Graphics& g)
     {
         const float a = ts.linkNoticeLevel;
         const juce::Rectangle<float> strip (x + 12.0f, panel.getBottom() + 4.0f, 276.0f, 26.0f);
-        g.setColour (juce::Colour (0x18, 0x18, 0x18, static_cast<juce::uint8> (std::min (255.0f, 224.0f * std::min (a, 1.0f)))));
+        g.setColour (juce::Colour (static_cast<juce::uint8> (0x18), static_cast<juce::uint8> (0x18), static_cast<juce::uint8> (0x18), static_cast<juce::uint8> (std::min (255.0f, 224.0f * std::min (a, 1.0f)))));
         g.fillRoundedRectangle (strip, 4.0f);
         g.setColour (juce::Colour (0xffef4444).withAlpha (a * 0.5f));
         g.drawRoundedRectangle (strip, 4.0f, 0.5f);
@@ -427,7 +427,7 @@ void RollLinkPanel::drawLinkedGhostNotes (juce::Graphics& g)
             for (int i = 0; i <= steps; ++i)
             {
                 const float px = from + (to - from) * static_cast<float> (i) / static_cast<float> (steps);
-                const double phase = juce::jlimit (0.0, 1.0, (px - x0) / std::max (1.0e-6f, x1 - x0));
+                const double phase = juce::jlimit (0.0, 1.0, static_cast<double> ((px - x0) / std::max (1.0e-6f, x1 - x0)));
                 const float py = y + rowH * 0.5f + roll.pitchSpanToPixels (n.getExactPitch(), n.getPitchOffsetAtPhase (phase));
                 i == 0 ? curve.startNewSubPath (px, py) : curve.lineTo (px, py);
             }

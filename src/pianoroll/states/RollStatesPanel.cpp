@@ -147,12 +147,6 @@ void RollStatesPanel::installInto (PianoRollEditor& roll)
                                             e != nullptr ? e->getNumberOfClicks() : 1);
     };
     roll.timerHooks.stateSwitchNoticeStep = [panel] { panel->tickStates(); };
-    roll.services.closeRollEditsForPatternSwitch = [panel, before = std::move (roll.services.closeRollEditsForPatternSwitch)]
-    {
-        panel->commitStateRename (false);
-        if (before)
-            before();
-    };
 }
 
 // ---- drawing ---------------------------------------------------------------------------------

@@ -275,8 +275,7 @@ TEST_F (StatesPanel, RenameCommitsOnReturnAndKeepsTheNameOnEscapeOrBlank)
     panel->renameEditor->setText ({});
     panel->renameEditor->insertTextAtCaret (juce::String::repeatedString ("x", 30));
     EXPECT_EQ (panel->renameEditor->getText().length(), 24);
-    // Switching the roll to another pattern closes it without applying.
-    roll->services.closeRollEditsForPatternSwitch();
+    panel->commitStateRename (false);
     EXPECT_EQ (panel->renameEditor, nullptr);
     EXPECT_EQ (stateName (a), "Bridge");
 }
