@@ -6,6 +6,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/states/RollFeatureIndex.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@ namespace tq
 
 namespace
 {
-std::map<const PianoRollEditor*, RollLinkPanel*>& linkPanels()
-{
-    static std::map<const PianoRollEditor*, RollLinkPanel*> all;
-    return all;
-}
-
 juce::Font kerned (juce::Font f)
 {
     return f.withExtraKerningFactor (0.01f);
@@ -111,18 +106,16 @@ void drawLinkNoteMiniature (juce::Graphics& g, const NoteList& notes, juce::Rect
 
 // ---- install ---------------------------------------------------------------------------------
 
-RollLinkPanel::RollLinkPanel (PianoRollEditor& r) : roll (r) { linkPanels()[&roll] = this; }
+RollLinkPanel::RollLinkPanel (PianoRollEditor& r) : roll (r) { rememberRollFeature (roll, RollFeatureKind::linkPanel, this); }
 
 RollLinkPanel::~RollLinkPanel()
 {
-    if (const auto it = linkPanels().find (&roll); it != linkPanels().end() && it->second == this)
-        linkPanels().erase (it);
+    forgetRollFeature (roll, RollFeatureKind::linkPanel, this);
 }
 
 RollLinkPanel* RollLinkPanel::of (const PianoRollEditor& roll)
 {
-    const auto it = linkPanels().find (&roll);
-    return it != linkPanels().end() ? it->second : nullptr;
+    return static_cast<RollLinkPanel*> (findRollFeature (roll, RollFeatureKind::linkPanel));
 }
 
 void RollLinkPanel::installInto (PianoRollEditor& roll)

@@ -7,6 +7,7 @@
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/states/RollFeatureIndex.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
@@ -17,12 +18,6 @@ namespace tq
 
 namespace
 {
-std::map<const PianoRollEditor*, RollStatesPanel*>& panels()
-{
-    static std::map<const PianoRollEditor*, RollStatesPanel*> all;
-    return all;
-}
-
 constexpr juce::uint32 kQueued = 0xfff59e0b;
 constexpr juce::uint32 kBox = 0xff0d1320, kBoxLine = 0xff243044, kDim = 0xff64748b, kGrey = 0xff94a3b8;
 
@@ -121,18 +116,16 @@ void renderStateThumbnail (juce::Image& image, NoteView notes, double spanBeats,
 
 // ---- install ---------------------------------------------------------------------------------
 
-RollStatesPanel::RollStatesPanel (PianoRollEditor& r) : roll (r) { panels()[&roll] = this; }
+RollStatesPanel::RollStatesPanel (PianoRollEditor& r) : roll (r) { rememberRollFeature (roll, RollFeatureKind::statesPanel, this); }
 
 RollStatesPanel::~RollStatesPanel()
 {
-    if (const auto it = panels().find (&roll); it != panels().end() && it->second == this)
-        panels().erase (it);
+    forgetRollFeature (roll, RollFeatureKind::statesPanel, this);
 }
 
 RollStatesPanel* RollStatesPanel::of (const PianoRollEditor& roll)
 {
-    const auto it = panels().find (&roll);
-    return it != panels().end() ? it->second : nullptr;
+    return static_cast<RollStatesPanel*> (findRollFeature (roll, RollFeatureKind::statesPanel));
 }
 
 void RollStatesPanel::installInto (PianoRollEditor& roll)
@@ -672,11 +665,7 @@ bool RollStatesPanel::switchStateFromPanel (int stateId, bool userClick)
     if (switched)
     {
         refreshAfterStateChange();
-        if (const int autoId = seq.getAutoStateId(); autoId != 0)
-            if (const auto states = seq.getStates())
-                for (const auto& st : *states)
-                    if (st.id == autoId)
-                        roll.showHint ("Your notes were kept as state " + juce::String (st.name) + " before switching", 3000);
+        hintKeptNotes();
         return true;
     }
     const auto states = seq.getStates();
@@ -707,6 +696,16 @@ int RollStatesPanel::logState (const juce::String& name)
     return id;
 }
 
+void RollStatesPanel::hintKeptNotes()
+{
+    const auto& seq = *roll.sequence;
+    if (const int autoId = seq.getAutoStateId(); autoId != 0)
+        if (const auto states = seq.getStates())
+            for (const auto& st : *states)
+                if (st.id == autoId)
+                    roll.showHint ("Your notes were kept as state " + juce::String (st.name) + " before switching", 3000);
+}
+
 void RollStatesPanel::tickStates()
 {
     auto* p = roll.processor;
@@ -718,11 +717,7 @@ void RollStatesPanel::tickStates()
         if (seq.applyQueuedState())
         {
             refreshAfterStateChange();
-            if (const int autoId = seq.getAutoStateId(); autoId != 0)
-                if (const auto states = seq.getStates())
-                    for (const auto& st : *states)
-                        if (st.id == autoId)
-                            roll.showHint ("Your notes were kept as state " + juce::String (st.name) + " before switching", 3000);
+            hintKeptNotes();
         }
     }
     else if (seq.getQueuedStateId() != 0 && ! roll.isPlaying())

@@ -79,6 +79,8 @@ private:
                    int currentId, int queuedId, int pickedIndex, juce::Colour accent);
     const juce::Image& thumbFor (const NoteSequence::SequenceState& st, bool current, juce::Rectangle<float> box, juce::Colour accent);
     void pausedTip (const juce::String& blocker);
+    // The hint naming the state that now keeps the notes the switch left, when there is one.
+    void hintKeptNotes();
 
     PianoRollEditor& roll;
     Thumb currentThumb;

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "model/CurveEval.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/states/RollFeatureIndex.h"
 #include "pianoroll/core/RollNaming.h"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ namespace tq
 
 namespace
 {
-std::map<const PianoRollEditor*, RollStrikeLabelTick*>& ticks()
-{
-    static std::map<const PianoRollEditor*, RollStrikeLabelTick*> all;
-    return all;
-}
-
 double curveAt (const NoteData& n, double t)
 {
     return n.PP.empty() ? 0.0 : evaluatePitchCurve (n.PP, t);
@@ -34,18 +29,16 @@ void join (juce::Rectangle<float>& dirty, juce::Rectangle<float> r)
 }
 }  // namespace
 
-RollStrikeLabelTick::RollStrikeLabelTick (PianoRollEditor& r) : roll (r) { ticks()[&roll] = this; }
+RollStrikeLabelTick::RollStrikeLabelTick (PianoRollEditor& r) : roll (r) { rememberRollFeature (roll, RollFeatureKind::strikeLabelTick, this); }
 
 RollStrikeLabelTick::~RollStrikeLabelTick()
 {
-    if (const auto it = ticks().find (&roll); it != ticks().end() && it->second == this)
-        ticks().erase (it);
+    forgetRollFeature (roll, RollFeatureKind::strikeLabelTick, this);
 }
 
 RollStrikeLabelTick* RollStrikeLabelTick::of (const PianoRollEditor& roll)
 {
-    const auto it = ticks().find (&roll);
-    return it != ticks().end() ? it->second : nullptr;
+    return static_cast<RollStrikeLabelTick*> (findRollFeature (roll, RollFeatureKind::strikeLabelTick));
 }
 
 namespace

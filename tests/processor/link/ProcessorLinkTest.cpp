@@ -36,7 +36,7 @@ void addNotes(TonquillAudioProcessor& p, std::initializer_list<int> pitches)
 
 struct ProcessorLink : ::testing::Test
 {
-    ProcessorLink() { juce::MessageManager::getInstance(); }
+    juce::ScopedJuceInitialiser_GUI juce;
 };
 
 TEST_F(ProcessorLink, TakingNotesCopiesThemAndEveryOwnEditGoesBackAsOneUndoStep)
