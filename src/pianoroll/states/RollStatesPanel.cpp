@@ -288,6 +288,7 @@ void RollStatesPanel::drawStatesPanel (juce::Graphics& g)
         g.setFont (makeJuraMediumFont (10.0f));
         g.drawText ("DAW switch", label, juce::Justification::centredLeft, false);
         const auto slot = row.removeFromRight (16.0f * s);
+        helpHovered = roll.isMouseOver() && slot.contains (roll.getMouseXYRelative().toFloat());
         helpRect = slot;
         const auto helpColour = (helpHovered || helpOpen) ? accent : juce::Colour (0xff475569);
         const auto circle = juce::Rectangle<float> (14.0f * s, 14.0f * s).withCentre (slot.getCentre()).reduced (0.5f);
@@ -361,6 +362,14 @@ void RollStatesPanel::drawStatesPanel (juce::Graphics& g)
         const bool held = std::any_of (states.begin(), states.end(), [&] (const auto& st) { return st.notes.get() == it->first; });
         it = held ? std::next (it) : thumbCache.erase (it);
     }
+
+    // What the roll's hover handling points at.
+    auto& regions = roll.hover.regions;
+    regions.statesDawRow = helpRect;
+    regions.statesTimingButtons.assign (timingRects.begin(), timingRects.end());
+    regions.statesChips = { closeRect, logRect };
+    for (const auto& chip : stateChips)
+        regions.statesChips.push_back (chip.bounds());
 
     cut (box, 6.0f * s);
     g.setColour (juce::Colour (kDim));
