@@ -9,6 +9,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/states/RollFeatureIndex.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "processor/plugins/HostParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,13 +59,6 @@ juce::Colour floatingIconColour (bool panelOpen)
     return juce::Colour (c.getBrightness() > 0.5f ? 0xff1e293b : 0xffb0bec5);
 }
 }  // namespace
-
-int stateParamToIndex (float value) noexcept
-{
-    if (! std::isfinite (value))
-        return 0;
-    return juce::jlimit (0, 8, static_cast<int> (std::lround (value * 8.0f)));
-}
 
 void renderStateThumbnail (juce::Image& image, NoteView notes, double spanBeats, juce::Colour colour)
 {

@@ -26,9 +26,6 @@ struct StateChipRect
     juce::Rectangle<float> bounds() const { return { x, y, width, height }; }
 };
 
-// The row the "State" parameter value picks: 0 "Off", k the k-th state.
-int stateParamToIndex (float value) noexcept;
-
 // A miniature of the notes in the colour, spanning spanBeats (at least a quarter beat).
 void renderStateThumbnail (juce::Image& image, NoteView notes, double spanBeats, juce::Colour colour);
 
