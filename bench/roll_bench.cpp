@@ -6,6 +6,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "processor/link/InstanceLinkRegistry.h"
+#include "pianoroll/link/RollLinkPanel.h"
 #include "platform/AppFolders.h"
 
 #include <juce_events/juce_events.h>
@@ -897,9 +898,10 @@ void BM_LinkGhostNotesThreePeers(benchmark::State& state)
     juce::Image image(juce::Image::ARGB, 1920, 1080, true, juce::SoftwareImageType());
     juce::Graphics g(image);
     roll.paintSlots[tq::PaintSlot::linkedGhostNotes](g);  // the view set is synchronised once
-    tq::InstanceLinkRegistry::getInstance().storeHiddenPeers(&rig.self, {});
+    tq::RollLinkPanel::of(roll)->hiddenPeers.clear();     // every peer's eye open
     for (auto _ : state)
         roll.paintSlots[tq::PaintSlot::linkedGhostNotes](g);
+    state.counters["ghosts"] = static_cast<double>(tq::InstanceLinkRegistry::getInstance().getPeerNotes(&rig.self, {}).size());
     roll.processor = nullptr;
 }
 BENCHMARK(BM_LinkGhostNotesThreePeers)->Unit(benchmark::kMillisecond);

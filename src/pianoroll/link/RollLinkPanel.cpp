@@ -402,6 +402,9 @@ void RollLinkPanel::drawLinkedGhostNotes (juce::Graphics& g)
     const double lastBeat = firstBeat + area.getWidth() / std::max (1.0e-6f, roll.getPixelsPerBeat());
     const float rowH = roll.getRowHeight();
     const float thickness = std::max (1.5f, rowH * roll.noteWidthFactor);
+    // The curves of one colour go out in one path: the body (black at alpha 20 under the colour
+    // at alpha 56, as one blended fill) and the 1 px line at alpha 31.
+    std::map<Argb, juce::Path> curves;
     for (const auto& ghost : ghosts)
     {
         const auto& n = *noteOf (ghost);
@@ -416,7 +419,7 @@ void RollLinkPanel::drawLinkedGhostNotes (juce::Graphics& g)
             if (to - from < 1.0f)
                 continue;
             const int steps = std::max (12, static_cast<int> ((to - from) / 6.0f));
-            juce::Path curve;
+            auto& curve = curves[ghost.colour];
             for (int i = 0; i <= steps; ++i)
             {
                 const float px = from + (to - from) * static_cast<float> (i) / static_cast<float> (steps);
@@ -424,14 +427,6 @@ void RollLinkPanel::drawLinkedGhostNotes (juce::Graphics& g)
                 const float py = y + rowH * 0.5f + roll.pitchSpanToPixels (n.getExactPitch(), n.getPitchOffsetAtPhase (phase));
                 i == 0 ? curve.startNewSubPath (px, py) : curve.lineTo (px, py);
             }
-            juce::Path outline;
-            juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (outline, curve);
-            g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (20)));
-            g.fillPath (outline);
-            g.setColour (colour.withAlpha (static_cast<juce::uint8> (56)));
-            g.fillPath (outline);
-            g.setColour (colour.withAlpha (static_cast<juce::uint8> (31)));
-            g.strokePath (curve, juce::PathStrokeType (1.0f));
             continue;
         }
         if (y + rowH < area.getY() || y > area.getBottom())
@@ -441,6 +436,18 @@ void RollLinkPanel::drawLinkedGhostNotes (juce::Graphics& g)
         g.fillRoundedRectangle (bar, 2.0f);
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (89)));
         g.drawRoundedRectangle (bar, 2.0f, 0.8f);
+    }
+    constexpr float under = 20.0f / 255.0f, over = 56.0f / 255.0f;
+    constexpr float both = 1.0f - (1.0f - under) * (1.0f - over);
+    for (const auto& [argb, curve] : curves)
+    {
+        const auto colour = juce::Colour (argb);
+        const auto body = juce::Colour::fromFloatRGBA (colour.getFloatRed() * over / both, colour.getFloatGreen() * over / both,
+                                                       colour.getFloatBlue() * over / both, both);
+        g.setColour (body);
+        g.strokePath (curve, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (colour.withAlpha (static_cast<juce::uint8> (31)));
+        g.strokePath (curve, juce::PathStrokeType (1.0f));
     }
 }
 
