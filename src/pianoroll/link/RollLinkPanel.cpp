@@ -10,6 +10,7 @@
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace tq
@@ -396,11 +397,61 @@ void RollLinkPanel::drawLinkedGhostNotes (juce::Graphics& g)
     if (ghosts.empty())
         return;
     const auto area = roll.getRollContentArea();
-    juce::Graphics::ScopedSaveState save (g);
-    g.reduceClipRegion (area.getSmallestIntegerContainer());
+    const auto bounds = area.getSmallestIntegerContainer();
+    if (bounds.isEmpty())
+        return;
     const double firstBeat = roll.getViewStartBeat();
     const double lastBeat = firstBeat + area.getWidth() / std::max (1.0e-6f, roll.getPixelsPerBeat());
     const float rowH = roll.getRowHeight();
+    const float pixelScale = std::max (1.0f, roll.physicalPixelScale);
+
+    // The ghosts are drawn into a picture of the note grid, drawn again only when a ghost or the
+    // view changed.
+    std::uint64_t key = 1469598103934665603ull;
+    const auto mix = [&key] (double v)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy (&bits, &v, sizeof (bits));
+        key = (key ^ bits) * 1099511628211ull;
+    };
+    for (const double v : { firstBeat, static_cast<double> (roll.getPixelsPerBeat()), static_cast<double> (rowH),
+                            static_cast<double> (roll.beatToX (0.0)), static_cast<double> (roll.pitchToY (0.0)),
+                            static_cast<double> (roll.pitchToY (64.0)), static_cast<double> (area.getX()), static_cast<double> (area.getY()),
+                            static_cast<double> (area.getWidth()), static_cast<double> (area.getHeight()),
+                            static_cast<double> (pixelScale), static_cast<double> (roll.noteWidthFactor) })
+        mix (v);
+    for (const auto& ghost : ghosts)
+    {
+        const auto& n = ghost.note;
+        for (const double v : { static_cast<double> (ghost.colour), n.start, n.len, n.getExactPitch(), static_cast<double> (n.LFO.size()) })
+            mix (v);
+        for (const auto& pt : n.PP)
+        {
+            mix (pt.t);
+            mix (pt.p);
+            mix (pt.hix + pt.hiy * 3.0 + pt.hox * 5.0 + pt.hoy * 7.0);
+        }
+    }
+    const int w = juce::roundToInt (static_cast<float> (bounds.getWidth()) * pixelScale);
+    const int h = juce::roundToInt (static_cast<float> (bounds.getHeight()) * pixelScale);
+    if (! ghostPicture.isValid() || ghostPicture.getWidth() != w || ghostPicture.getHeight() != h || key != ghostKey)
+    {
+        if (! ghostPicture.isValid() || ghostPicture.getWidth() != w || ghostPicture.getHeight() != h)
+            ghostPicture = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        else
+            ghostPicture.clear (ghostPicture.getBounds());
+        ghostKey = key;
+        juce::Graphics pg (ghostPicture);
+        pg.addTransform (juce::AffineTransform::translation (static_cast<float> (-bounds.getX()), static_cast<float> (-bounds.getY()))
+                             .scaled (pixelScale));
+        drawGhosts (pg, ghosts, area, firstBeat, lastBeat, rowH);
+    }
+    g.drawImage (ghostPicture, bounds.toFloat());
+}
+
+void RollLinkPanel::drawGhosts (juce::Graphics& g, const std::vector<LinkPeerNote>& ghosts, juce::Rectangle<float> area,
+                                double firstBeat, double lastBeat, float rowH)
+{
     const float thickness = std::max (1.5f, rowH * roll.noteWidthFactor);
     // The curves of one colour go out in one path: the body (black at alpha 20 under the colour
     // at alpha 56, as one blended fill) and the 1 px line at alpha 31.

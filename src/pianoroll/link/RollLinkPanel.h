@@ -83,6 +83,11 @@ private:
     void toggleHidden (LinkInstance who);
     void drawPeerRow (juce::Graphics& g, const LinkPeerInfo& peer, juce::Rectangle<float> row, Argb accent);
     void drawThumbnail (juce::Graphics& g, LinkInstance who, juce::Rectangle<float> box, juce::Colour colour, bool hidden);
+    void drawGhosts (juce::Graphics& g, const std::vector<LinkPeerNote>& ghosts, juce::Rectangle<float> area, double firstBeat,
+                     double lastBeat, float rowH);
+
+    juce::Image ghostPicture;
+    std::uint64_t ghostKey = 0;
 
     PianoRollEditor& roll;
 };
