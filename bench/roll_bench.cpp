@@ -5,6 +5,8 @@
 #include "app/AppSettings.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "processor/link/InstanceLinkRegistry.h"
+#include "pianoroll/link/RollLinkPanel.h"
 #include "platform/AppFolders.h"
 
 #include <juce_events/juce_events.h>
@@ -902,5 +904,70 @@ void BM_EquationPreviewOfManyNotes(benchmark::State& state)
     roll.processor = nullptr;
 }
 BENCHMARK(BM_EquationPreviewOfManyNotes)->Unit(benchmark::kMillisecond);
+// ---- Link: ghost notes of the peers and the peer list --------------------------------------
+// Three other instances of 2,000 notes each, shown as ghosts on a 1920 x 1080 roll (target:
+// under 4 ms); the peer list asked again with no peer changed (target: under 20 us).
+struct LinkBenchPeers
+{
+    struct Peer
+    {
+        tq::NoteList notes;
+        std::int64_t revision = 1;
+    };
+    std::array<Peer, 3> peers;
+    tq::TonquillAudioProcessor self;
+
+    LinkBenchPeers()
+    {
+        auto& registry = tq::InstanceLinkRegistry::getInstance();
+        for (size_t k = 0; k < peers.size(); ++k)
+        {
+            auto& peer = peers[k];
+            peer.notes = makeVisibleCurvedNotes();
+            for (auto& n : peer.notes)
+                n.nn += static_cast<int>(k);
+            registry.registerInstance(&peer, { [&peer] { return peer.notes; }, [&peer] { return peer.revision; } });
+        }
+        registry.storeHiddenPeers(&self, {});
+    }
+    ~LinkBenchPeers()
+    {
+        for (auto& peer : peers)
+            tq::InstanceLinkRegistry::getInstance().unregisterInstance(&peer);
+    }
+};
+
+void BM_LinkGhostNotesThreePeers(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    LinkBenchPeers rig;
+    tq::PianoRollEditor roll(rig.self.mainSequence);
+    roll.setSize(1920, 1080);
+    roll.processor = &rig.self;
+    roll.zoomX = 1.0f;
+    roll.zoomY = 2.56f;
+    roll.scrollRows = 39.0f;
+    roll.viewStartBeat = 0.0f;
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    roll.paintSlots[tq::PaintSlot::linkedGhostNotes](g);  // the view set is synchronised once
+    tq::RollLinkPanel::of(roll)->hiddenPeers.clear();     // every peer's eye open
+    for (auto _ : state)
+        roll.paintSlots[tq::PaintSlot::linkedGhostNotes](g);
+    state.counters["ghosts"] = static_cast<double>(tq::InstanceLinkRegistry::getInstance().getPeerNotes(&rig.self, {}).size());
+    roll.processor = nullptr;
+}
+BENCHMARK(BM_LinkGhostNotesThreePeers)->Unit(benchmark::kMillisecond);
+
+void BM_LinkPeersUnchanged(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    LinkBenchPeers rig;
+    auto& registry = tq::InstanceLinkRegistry::getInstance();
+    registry.getPeers(&rig.self);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(registry.getPeers(&rig.self));
+}
+BENCHMARK(BM_LinkPeersUnchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

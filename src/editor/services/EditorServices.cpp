@@ -8,6 +8,7 @@
 #include "editor/midi/GamepadManager.h"
 #include "editor/services/DisplayLimits.h"
 #include "online/WhatsNewDialog.h"
+#include "pianoroll/states/RollStatesPanel.h"
 #include "pianoroll/tools/RollWarpTools.h"
 #include "platform/DesktopOpen.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -73,11 +74,14 @@ void TonquillAudioProcessorEditor::installServiceHooks()
     // A restored sketch brings its Tuning Snap tuning back into force.
     if (! onRefreshMtsEspStatus)
         onRefreshMtsEspStatus = [this] { roll.refreshMtsEspStatus(); };
-    // A pattern switch cancels Free Transform and the detune rail before the roll is rebound.
+    // A pattern switch cancels Free Transform and the detune rail and closes a state rename (not
+    // applied) before the roll is rebound.
     services.closeRollEditsForPatternSwitch = [this, before = std::move (services.closeRollEditsForPatternSwitch)]
     {
         if (auto* tools = warpToolsOf (roll))
             tools->cancelAll();
+        if (auto* states = RollStatesPanel::of (roll))
+            states->commitStateRename (false);
         if (before)
             before();
     };

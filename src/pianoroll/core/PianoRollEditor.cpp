@@ -1,4 +1,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/link/RollLinkPanel.h"
+#include "pianoroll/states/RollStatesPanel.h"
+#include "pianoroll/states/RollStrikeLabelTick.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -60,6 +63,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     RollWarpTools::installInto (*this);
     installDialogCallbacks();
     installTriggerDialogHooks();
+    RollStatesPanel::installInto (*this);
+    RollStrikeLabelTick::installInto (*this);
+    RollLinkPanel::installInto (*this);
     startTimer (33);
 }
 

@@ -3,6 +3,7 @@
 // nothing is pending. Steps of features built elsewhere go through timerHooks.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/states/RollStrikeLabelTick.h"
 
 #include "app/AppSettings.h"
 #include "platform/NativeWindows.h"
@@ -47,6 +48,8 @@ int PianoRollEditor::beatToXRounded (double beat) const
 void PianoRollEditor::timerCallback()
 {
     auto& ts = timerState;
+    if (auto* labels = RollStrikeLabelTick::of (*this))
+        labels->tickStrikeLabels();
     call (timerHooks.auditionPreviewStep);
     call (timerHooks.heldNoteGhostStep);
     call (timerHooks.stateSwitchNoticeStep);
@@ -487,7 +490,7 @@ bool PianoRollEditor::timerMayStop() const
            && ! ts.take.pending && ts.keysDrawn == std::pair<std::uint64_t, std::uint64_t> { 0, 0 } && ! ts.countIn.active
            && ! ts.segmentHold.holding && (editFlashKind == 0 || editFlash.held) && ts.linkNoticeLevel <= 0.0f
            && ts.handCursorDeadline == 0 && expressionPanelProgress == target && ! ts.noteMenu.armed
-           && ! ts.pointMenu.armed;
+           && ! ts.pointMenu.armed && noteStrikeLabels.empty();
 }
 
 } // namespace tq

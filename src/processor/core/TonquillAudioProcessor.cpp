@@ -7,7 +7,6 @@
 #include "app/AppSettings.h"
 #include "processor/core/ProcessorUtilities.h"
 #include "processor/core/SelfTest.h"
-#include "processor/seams/InstanceLinkRegistry.h"
 #include "online/UsagePing.h"
 
 #include <cmath>
@@ -154,11 +153,8 @@ void TonquillAudioProcessor::registerWithLinkRegistry()
     InstanceLinkRegistry::Callbacks callbacks;
     callbacks.getNotes = [this] { return mainSequence.getNotes(); };
     callbacks.getRevision = [this] { return mainSequence.getRevision(); };
-    callbacks.name = "Tonquill";
     registry.registerInstance(this, std::move(callbacks));
-    // Linking notes or synth state to a partner belongs to the link feature; a partner that
-    // goes away has nothing to restore here until then.
-    registry.addPartnerGoneListener(this, [](const void*) {});
+    registry.addPartnerGoneListener(this, [this](LinkInstance gone) { onLinkInstanceGone(gone); });
 }
 
 juce::AudioProcessorEditor* TonquillAudioProcessor::createEditor()

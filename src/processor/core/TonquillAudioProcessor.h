@@ -27,6 +27,8 @@
 #include "processor/recording/RecordingSlots.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/engine/SharedChannels.h"
+#include "processor/link/InstanceLinkRegistry.h"
+#include "processor/link/LinkSwapRecord.h"
 #include "processor/trigger/TriggerCues.h"
 #include "processor/trigger/TriggerPatternPlayer.h"
 #include "processor/trigger/TriggerPublishing.h"
@@ -359,6 +361,34 @@ public:
     // ---- self-test ----
     [[noreturn]] void runSelfTest();
 
+    // ---- Link (ProcessorLink.cpp) ----
+    // Message thread unless noted. A notes link copies the source's notes in and every later
+    // own edit back; a synth swap takes the partner's hosted state or built-in choice and its
+    // mappings. Both keep the own notes or synth in linkSwapRecord until they end.
+    void linkNotesFrom(TonquillAudioProcessor& source);
+    // Also on the thread that destroys the source (the gone listener).
+    void unlinkNotes();
+    void pushNotesToLinkSource();
+    // Whether either side's notes changed since the last exchange with the link source.
+    bool isLinkExchangeDue() const;
+    // Pushes own edits into the source; copies the source's notes in when only they changed.
+    // Returns whether the own notes were replaced.
+    bool exchangeLinkedNotes();
+    void linkSynthFrom(TonquillAudioProcessor& partner);
+    // Also on the destroying thread: the synth itself is then put back on the message thread.
+    void restoreOwnSynth();
+    void onLinkInstanceGone(LinkInstance gone);
+    // Completes a synth swap whose partner state was still loading: a load that failed puts the
+    // own synth back. Returns the notice for the user (empty when nothing failed).
+    juce::String pollLinkSynthSwap();
+    juce::String takeLinkNotice();
+    TonquillAudioProcessor* getLinkNotesSource() const noexcept { return linkNotesSource.load(); }
+    TonquillAudioProcessor* getLinkSynthPartner() const noexcept { return linkSynthPartner.load(); }
+    bool hasLinkSwapRecord() const;
+    NoteList getLinkSavedNotes() const;
+    // Raised when a swap is refused because the chosen instance already holds this one's.
+    std::atomic<bool> linkRefused{ false };
+
     std::weak_ptr<int> getLifetimeToken() const { return lifetimeWeak; }
     StateSwitchAsync& getStateSwitchAsync() noexcept { return *stateSwitchAsync; }
     juce::CriticalSection& getCallbackLock() noexcept { return callbackLock; }
@@ -388,6 +418,20 @@ public:
     int getVoiceStageBlocks() const noexcept { return voiceStageBlocks.load(); }
 
 private:
+    void applyOwnSynth(const LinkOwnSynth& own);
+    LinkOwnSynth takeOwnSynthLocked();
+    void copyLinkedSourceIn(TonquillAudioProcessor& source);
+    // Link state; linkLock guards it against the gone listener on a destroying thread.
+    mutable std::recursive_mutex linkLock;
+    std::unique_ptr<LinkSwapRecord> linkSwapRecord;
+    std::atomic<TonquillAudioProcessor*> linkNotesSource{ nullptr };
+    std::atomic<TonquillAudioProcessor*> linkSynthPartner{ nullptr };
+    std::int64_t linkPushedVersion = 0;      // own revision at the last exchange
+    std::int64_t linkSourceSeenVersion = 0;  // the source's revision at the last exchange
+    bool linkSynthLoadPending = false;
+    juce::String linkSynthPendingName;
+    juce::String linkNotice;
+
     void createParameters();
     void applyUiScaleDefaults();
     void registerWithLinkRegistry();

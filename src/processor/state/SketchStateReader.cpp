@@ -11,7 +11,7 @@
 #include "model/xml/StatesXml.h"
 #include "model/TimeSignature.h"
 #include "processor/core/TonquillAudioProcessor.h"
-#include "processor/seams/InstanceLinkRegistry.h"
+#include "processor/link/InstanceLinkRegistry.h"
 #include "processor/state/SketchArrangementXml.h"
 #include "processor/state/SketchInstrumentState.h"
 #include "processor/state/SketchStateConstants.h"

@@ -154,6 +154,7 @@ TEST_F (RollBandPressTest, PanelsWithNothingToDrawThemStayClosed)
     auto& c = roll->canvas;
     c.helpButtonRect = control (900.0f, 400.0f);
     c.statesButtonRect = control (900.0f, 430.0f);
+    roll->paintSlots.fill (PaintSlot::statesPanel, {});  // the states panel's drawing taken away
     pressAt (c.statesButtonRect.getCentre());
     EXPECT_FALSE (roll->statesPanelOpen);
     // the help panel is drawn by the roll itself, so its button opens it

@@ -1,7 +1,7 @@
 #include "ProcessorTestSupport.h"
 #include "processor/core/ProcessorUtilities.h"
 #include "processor/core/TonquillAudioProcessor.h"
-#include "processor/seams/InstanceLinkRegistry.h"
+#include "processor/link/InstanceLinkRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // here: a drawn control, open modal or panel whose presses are not built yet swallows the press
 // (it never reaches the canvas behind it); other places pass the press on.
 
+#include "pianoroll/link/RollLinkPanel.h"
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
@@ -124,9 +125,16 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("aiConnectModal", Stage::modal, swallowWhile (&PianoRollEditor::aiConnectOpen));
     add ("preferencesModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressPreferencesModal (p); });
     add ("cameraModal", Stage::modal, swallowWhile (&PianoRollEditor::cameraModalOpen));
-    add ("linkSwapConfirm", Stage::modal,
-         [&r] (const RollPointer&) { return r.linkSwap.open && r.processor != nullptr; });
-    add ("linkPanel", Stage::modal, [&r] (const RollPointer&) { return r.linkPanelOpen && r.processor != nullptr; });
+    add ("linkSwapConfirm", Stage::modal, [&r] (const RollPointer& p)
+         {
+             auto* link = RollLinkPanel::of (r);
+             return link != nullptr && link->pressSwapConfirm (p);
+         });
+    add ("linkPanel", Stage::modal, [&r] (const RollPointer& p)
+         {
+             auto* link = RollLinkPanel::of (r);
+             return link != nullptr && link->pressPanel (p);
+         });
     add ("pressedNoteMemo", Stage::modal,
          [&r] (const RollPointer& p)
          {
