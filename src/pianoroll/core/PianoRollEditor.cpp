@@ -60,6 +60,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     RollWarpTools::installInto (*this);
     installDialogCallbacks();
     installTriggerDialogHooks();
+    installDesignModal();
     startTimer (33);
 }
 
