@@ -14,6 +14,14 @@ namespace tq
 namespace
 {
 bool inRect (const juce::Rectangle<float>& r, const RollPointer& p) { return r.contains (p.position); }
+
+// Colours changed: the roll and the window around it.
+void repaintWithWindow (PianoRollEditor& roll)
+{
+    roll.repaint();
+    if (auto* top = roll.getTopLevelComponent(); top != nullptr && top != &roll)
+        top->repaint();
+}
 } // namespace
 
 void PianoRollEditor::setDesignTab (int tab)
@@ -46,33 +54,31 @@ void PianoRollEditor::closeDesignModal (bool byEscape)
     repaint();
 }
 
+namespace
+{
+// Another skin becomes current: the roll takes its grid settings, the notes on the old skin's
+// note colours take the new ones, and the playhead its colour.
+template <typename Change>
+void changeSkin (PianoRollEditor& roll, Change&& change)
+{
+    const auto& old = getTheme().getCurrentSkin();
+    const Argb oldNote = old.note, oldTop = getEffectiveSkinColour (old, 9);
+    change (getTheme());
+    roll.loadThemeGridSettings();
+    roll.applyThemeColourToNotes (oldNote, oldTop);
+    repaintWithWindow (roll);
+}
+} // namespace
+
 void PianoRollEditor::selectDesignSkin (int index)
 {
-    auto& theme = getTheme();
-    const auto& old = theme.getCurrentSkin();
-    const Argb oldNote = old.note, oldTop = getEffectiveSkinColour (old, 9);
-    theme.setSkinIndex (index);
-    loadThemeGridSettings();
-    applyThemeColourToNotes (oldNote, oldTop);
-    repaint();
-    if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
-        top->repaint();
+    changeSkin (*this, [index] (Theme& theme) { theme.setSkinIndex (index); });
 }
 
 void PianoRollEditor::applySavedThemeFile (const juce::File& file)
 {
-    const auto* saved = ThemeLibrary::findByFile (file);
-    if (saved == nullptr)
-        return;
-    auto& theme = getTheme();
-    const auto& old = theme.getCurrentSkin();
-    const Argb oldNote = old.note, oldTop = getEffectiveSkinColour (old, 9);
-    applySavedTheme (theme, *saved);
-    loadThemeGridSettings();
-    applyThemeColourToNotes (oldNote, oldTop);
-    repaint();
-    if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
-        top->repaint();
+    if (const auto* saved = ThemeLibrary::findByFile (file))
+        changeSkin (*this, [saved] (Theme& theme) { applySavedTheme (theme, *saved); });
 }
 
 void PianoRollEditor::deleteSavedThemeFile (const juce::File& file)
@@ -155,9 +161,7 @@ void PianoRollEditor::setDesignColourComponent (int bar, float v, bool first)
     setCustomColour (theme, slot, colour);
     if (slot == 6)
         playheadColor = colour;
-    repaint();
-    if (auto* top = getTopLevelComponent(); top != nullptr && top != this)
-        top->repaint();
+    repaintWithWindow (*this);
 }
 
 bool PianoRollEditor::pressDesignModal (const RollPointer& p)

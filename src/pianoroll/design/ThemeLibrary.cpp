@@ -42,7 +42,13 @@ const SlotInfo& slotInfo (int slot) { return slots[juce::jlimit (0, kThemeColour
 
 std::vector<ThemeLibrary::Theme> savedThemes;
 
-juce::String hexOf (Argb c) { return juce::String::toHexString (static_cast<juce::int64> (c)); }
+// Lower-case digits without leading zeros; a colour of alpha 0 that would come out as exactly six
+// digits keeps two leading zeros, since six digits read back as an opaque colour.
+juce::String hexOf (Argb c)
+{
+    const auto hex = juce::String::toHexString (static_cast<juce::int64> (c));
+    return hex.length() == 6 ? "00" + hex : hex;
+}
 
 } // namespace
 

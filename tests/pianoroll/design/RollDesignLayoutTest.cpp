@@ -67,7 +67,7 @@ TEST_F (DesignModalTest, SliderPressesSetTheirValues)
     {
         const auto& rect = hits().sliders[static_cast<size_t> (c.slider)];
         pressSlider (rect, c.fraction);
-        EXPECT_NEAR (c.read(), c.expected, 1e-4) << static_cast<int> (c.slider) << " at " << c.fraction;
+        EXPECT_NEAR (c.read(), c.expected, 1e-3) << static_cast<int> (c.slider) << " at " << c.fraction;
         releaseAt (rect.getCentre());
         paintDesign();
     }

@@ -59,6 +59,14 @@ TEST_F (RollTest, LoadDesignOfNoteFillsTheDefaultDesign)
     EXPECT_EQ (placed->colA, 0xff112233u);
     EXPECT_EQ (placed->exprGrad, -1);
     EXPECT_EQ (placed->exprCCLane, 3);
+
+    // A design on a preset without stops of its own keeps the preset.
+    roll->brushDesign.gradientStops.clear();
+    roll->brushDesign.exprGradient = 3;
+    roll->applyBrushDesignToNote (plainId);
+    roll->refreshNoteCache();
+    EXPECT_EQ (roll->findCachedNote (plainId)->exprGrad, 3);
+    EXPECT_TRUE (roll->findCachedNote (plainId)->ExprGS.empty());
 }
 
 TEST_F (RollTest, KeptGradientsEqualFreshOnesAndFollowTheNotes)

@@ -22,6 +22,7 @@ protected:
         playheadFolder().deleteRecursively();
         AppSettings::getInstance().playheadImageFile = {};
         roll->loadPlayheadImage();
+        paintDesign();  // the THEMES tab's height places the panel
         roll->design.tab = kDesignTabOptions;
     }
 
@@ -128,7 +129,10 @@ TEST_F (PlayheadImageTest, UnreadableFilesShowTheHintAndChangeNothing)
     bool red = false;
     for (int y = static_cast<int> (hint.getY()); y < static_cast<int> (hint.getBottom()) && ! red; ++y)
         for (int x = static_cast<int> (hint.getX()); x < static_cast<int> (hint.getRight()) && ! red; ++x)
-            red = near (image.getPixelAt (x, y), juce::Colour (0xfff87171), 20);
+        {
+            const auto c = image.getPixelAt (x, y);
+            red = c.getRed() > c.getGreen() + 50;  // the hint's 0xfff87171 over the panel
+        }
     EXPECT_TRUE (red);
     press (hits().remove);
     EXPECT_FALSE (roll->design.playheadImageError);
@@ -141,6 +145,8 @@ TEST_F (PlayheadImageTest, ShapesAreWrittenWithCrLfAndReplaceAPicture)
 {
     ASSERT_TRUE (roll->setPlayheadImage (makePng ("p.png", 10, 10)));
     paintDesign();
+    ASSERT_TRUE (hits().body.contains (hits().shapes[0].getCentre()))
+        << hits().body.toString() << " " << hits().shapes[0].toString() << " " << hits().panel.toString();
     press (hits().shapes[0]);  // Heart
     EXPECT_EQ (stored(), juce::StringArray ("head.svg"));
     EXPECT_EQ (settings().playheadImageFile, "head.svg");

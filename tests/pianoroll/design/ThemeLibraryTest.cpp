@@ -80,7 +80,8 @@ TEST_F (ThemeLibraryTest, WrittenFileIsOneJsonLineThatPythonReadsBack)
 {
     auto& store = getTheme();
     store.setSkinIndex (store.getLastSkinIndex());
-    setCustomColour (store, 2, 0x0012ab34);  // alpha 0: fewer than eight digits
+    setCustomColour (store, 2, 0x0012ab34);  // alpha 0: kept as eight digits, six would read opaque
+    setCustomColour (store, 3, 0x00000abc);  // alpha 0: fewer digits
     setCustomColour (store, 9, 0);            // unset: the single digit 0
     ASSERT_TRUE (ThemeLibrary::saveTheme ("Dusk \"one\""));
     const auto file = getSavedThemes().back().file;
@@ -94,7 +95,7 @@ TEST_F (ThemeLibraryTest, WrittenFileIsOneJsonLineThatPythonReadsBack)
         "import json,sys,re\n"
         "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
         "print(','.join(d.keys()))\n"
-        "print(d['name'],d['version'],d['accent'],d['noteTop'],d['background'],sep='|')\n"
+        "print(d['name'],d['version'],d['accent'],d['accent2'],d['noteTop'],d['background'],sep='|')\n"
         "print(bool(re.fullmatch(r'\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)',d['createdDate'])))\n";
     const auto scriptFile = root.getChildFile ("read.py");
     ASSERT_TRUE (scriptFile.replaceWithText (script));
@@ -104,7 +105,7 @@ TEST_F (ThemeLibraryTest, WrittenFileIsOneJsonLineThatPythonReadsBack)
     EXPECT_EQ (lines[0], "name,version,background,headerBg,accent,accent2,noteDefault,gridLine,playheadColor,playColor,"
                          "buttonBg,noteTop,navBar,laneBg,rulerBg,toolbarBg,topBarBg,createdDate");
     const auto bg = juce::String::toHexString (static_cast<juce::int64> (store.getCurrentSkin().background));
-    EXPECT_EQ (lines[1], "Dusk \"one\"|1|12ab34|0|" + bg);
+    EXPECT_EQ (lines[1], "Dusk \"one\"|1|0012ab34|abc|0|" + bg);
     EXPECT_EQ (lines[2], "True");
 
     const auto back = ThemeLibrary::readThemeFile (file);
