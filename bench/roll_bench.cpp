@@ -969,5 +969,52 @@ void BM_LinkPeersUnchanged(benchmark::State& state)
         benchmark::DoNotOptimize(registry.getPeers(&rig.self));
 }
 BENCHMARK(BM_LinkPeersUnchanged)->Unit(benchmark::kMicrosecond);
+// ---- note design and the Design modal --------------------------------------------------------
+
+// "drawNotes" of the 2,000 visible curved notes coloured by relative-pitch gradients, each note
+// drawn directly every paint (target: under 16 milliseconds). The pitch range and the built
+// gradients are kept for the note-cache version.
+tq::NoteList makePitchGradientNotes()
+{
+    auto notes = makeVisibleCurvedNotes();
+    for (auto& n : notes)
+        n.exprCol = 3;
+    return notes;
+}
+void BM_DrawNotesPitchGradients(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makePitchGradientNotes(), Sprites::off);
+}
+BENCHMARK(BM_DrawNotesPitchGradients)->Unit(benchmark::kMillisecond);
+
+// One paint of the open Design modal's THEMES tab with a swatch being edited, and of its
+// OPTIONS tab with a playhead shape, at 100 % (target: under 4 milliseconds each).
+void paintDesignModal(benchmark::State& state, int tab)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.designModalOpen = true;
+    roll.design.tab = tab;
+    roll.inlineEntry.pickerColourSlot = 2;
+    if (tab == tq::kDesignTabOptions)
+        roll.playheadPicture.loadSvgText(tq::playheadShapes()[0].svg);
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true);
+    for (int i = 0; i < 3; ++i)  // the measured height settles
+    {
+        juce::Graphics g(image);
+        roll.drawDesignModal(g);
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.drawDesignModal(g);
+    }
+}
+void BM_DrawDesignModalThemes(benchmark::State& state) { paintDesignModal(state, tq::kDesignTabThemes); }
+BENCHMARK(BM_DrawDesignModalThemes)->Unit(benchmark::kMillisecond);
+void BM_DrawDesignModalOptions(benchmark::State& state) { paintDesignModal(state, tq::kDesignTabOptions); }
+BENCHMARK(BM_DrawDesignModalOptions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,6 +16,23 @@ std::unique_ptr<juce::Drawable> makeSwatch (juce::Colour c)
     swatch->setFill (c);
     return swatch;
 }
+// Vertical stripes of equal width in a faint outline, 17 x 16.
+std::unique_ptr<juce::Drawable> makeStripes (const std::vector<juce::Colour>& colours)
+{
+    juce::Image image (juce::Image::ARGB, 17, 16, true);
+    juce::Graphics g (image);
+    const float w = 15.0f / static_cast<float> (colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+    {
+        g.setColour (colours[i]);
+        g.fillRect (juce::Rectangle<float> (1.0f + w * static_cast<float> (i), 1.0f, w, 14.0f));
+    }
+    g.setColour (juce::Colours::white.withAlpha (0.25f));
+    g.drawRect (image.getBounds().toFloat().reduced (0.5f), 1.0f);
+    auto drawable = std::make_unique<juce::DrawableImage>();
+    drawable->setImage (image);
+    return drawable;
+}
 } // namespace
 
 juce::PopupMenu buildRollPopupMenu (const RollMenuItems& items)
@@ -44,6 +61,8 @@ juce::PopupMenu buildRollPopupMenu (const RollMenuItems& items)
         entry.isTicked = item.ticked;
         if (item.colour)
             entry.image = makeSwatch (*item.colour);
+        else if (! item.stripes.empty())
+            entry.image = makeStripes (item.stripes);
         menu.addItem (std::move (entry));
     }
     return menu;

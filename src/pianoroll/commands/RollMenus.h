@@ -24,6 +24,7 @@ struct RollMenuItem
     bool enabled = true;
     bool ticked = false;
     std::optional<juce::Colour> colour;  // a swatch drawn before the text
+    std::vector<juce::Colour> stripes;   // else a 17 x 16 picture of these stripes, left to right
     std::vector<RollMenuItem> subItems;
 
     static RollMenuItem separator() { return {}; }

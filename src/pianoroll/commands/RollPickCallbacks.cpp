@@ -24,10 +24,7 @@ void PianoRollEditor::onPlayheadImageChosen (const juce::File& file)
     // A cancelled chooser gives an empty path; a folder or a path that is not there is no picture.
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
-    if (! playheadPicture.loadFromFile (file.getFullPathName()))
-        return;
-    playheadImageFile = file.getFullPathName();
-    repaint();
+    setPlayheadImage (file);
 }
 
 std::function<void (const juce::FileChooser&)> PianoRollEditor::makePlayheadImageChosenCallback()

@@ -66,6 +66,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     RollStatesPanel::installInto (*this);
     RollStrikeLabelTick::installInto (*this);
     RollLinkPanel::installInto (*this);
+    installDesignModal();
     startTimer (33);
 }
 

@@ -94,6 +94,7 @@
 #include "pianoroll/modals/settings/RollSettingsModalsState.h"
 #include "pianoroll/seams/RollPanelDragDispatch.h"
 #include "pianoroll/tuningsnap/RollTuningSnapState.h"
+#include "pianoroll/design/RollDesignModalState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -114,6 +115,7 @@ namespace tq
 {
 
 class TonquillAudioProcessor;
+struct DesignRows;
 class ScanLayerList;
 class ScanLayerAnalyzer;
 
@@ -405,6 +407,42 @@ public:
     void clampRowsAfterZoom();
     void selectNoteAt (float x, float y);
     void selectNoteWithTwins (int noteId);
+
+    // ---- design/: the Design modal, saved themes, the custom playhead and note designs ---------
+    void installDesignModal();
+    void drawDesignModal (juce::Graphics& g);
+    bool pressDesignModal (const RollPointer& p);
+    void drawDesignThemesTab (DesignRows& rows);
+    void drawDesignLayoutTab (DesignRows& rows);
+    void drawDesignOptionsTab (DesignRows& rows);
+    void drawCustomPlayheadSection (DesignRows& rows);
+    bool pressDesignLayoutTab (const RollPointer& p);
+    bool pressCustomPlayheadSection (const RollPointer& p);
+    void setDesignTab (int tab);
+    // Closes the modal: naming ends, the inline editor closes unapplied, the eyedropper goes off;
+    // Escape also scrolls back to the top.
+    void closeDesignModal (bool byEscape);
+    // The panel's place for the roll's size and the UI scale (RollDesignLayout).
+    juce::Rectangle<float> getDesignModalBounds() const;
+    // Makes the skin current and brings the roll's grid, note colours and playhead along.
+    void selectDesignSkin (int index);
+    // The saved theme with that file, applied as a skin choice is.
+    void applySavedThemeFile (const juce::File& file);
+    void deleteSavedThemeFile (const juce::File& file);
+    void saveNamedTheme (const juce::String& typed);
+    void showSavedThemesMenu();
+    // A hue, saturation or brightness bar (0, 1, 2) at v: the selected slot of "Custom" takes
+    // the colour; `first` copies a built-in skin into "Custom" before.
+    void setDesignColourComponent (int bar, float v, bool first);
+    void loadPlayheadImage();
+    bool setPlayheadImage (const juce::File& file);
+    void launchPlayheadImageChooser();
+    void selectPlayheadPreset (int index);
+    void clearPlayheadImage();
+    void setPlayheadImageAnchor (juce::Point<float> at, bool save);
+    void setPlayheadImageSize (float x, bool save);
+    // Copies a note's design into the default design (brushDesign).
+    void loadDesignOfNote (int noteId);
 
     // ---- paint/: the paint dispatch, the grid and the canvas overlays ---------------------------
     void paint (juce::Graphics& g) override;

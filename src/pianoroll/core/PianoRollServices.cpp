@@ -44,8 +44,10 @@ void PianoRollEditor::applyBrushDesignToNote (int noteId)
         sequence->setNotePointColour (noteId, brushDesign.pointColour);
     else
         sequence->clearNotePointColour (noteId);
-    sequence->setNoteExprColour (noteId, brushDesign.exprColour, brushDesign.exprGradient);
+    // Own stops mark the preset index as the note's own (-1); without stops the preset stays.
     sequence->setNoteGradientStops (noteId, brushDesign.gradientStops);
+    sequence->setNoteExprColour (noteId, brushDesign.exprColour,
+                                 brushDesign.gradientStops.empty() ? brushDesign.exprGradient : -1);
     if (brushDesign.exprCCLane >= 0)
         sequence->setNoteExprCCLane (noteId, brushDesign.exprCCLane);
 }

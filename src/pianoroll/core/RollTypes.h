@@ -56,6 +56,7 @@ struct BrushDesign
     int exprGradient = 0;
     std::vector<GradientStop> gradientStops;
     int exprCCLane = -1;
+    bool twoColour = false;  // colour B differs from colour A (a gradient pair)
     bool designOn = false;
     int index = -1;
 };

@@ -76,7 +76,7 @@ void PianoRollEditor::closeInlineTextEditor (bool commit)
         return;
     if (commit)
     {
-        if (const auto value = parseHexColourText (hexColourEditor->getText()))
+        if (const auto value = parseHexColourText (hexColourEditor->getText()); value && inlineEntry.pickerColourSlot >= 0)
         {
             const juce::Colour colour (*value);
             inlineEntry.pickerHue = colour.getHue();

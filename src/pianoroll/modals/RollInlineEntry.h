@@ -13,7 +13,7 @@ namespace tq
 
 struct RollInlineEntryState
 {
-    int pickerColourSlot = 1;  // theme colour slot the picker edits, 1..14; 6 is the playhead
+    int pickerColourSlot = -1;  // the Design modal's selected swatch: slot 0..14, 6 the playhead; -1 none
     float pickerHue = 0.0f, pickerSaturation = 0.0f, pickerBrightness = 1.0f;
     juce::String pendingScanFile;
     bool scanMatchProjectTempo = false;

@@ -3,6 +3,7 @@
 
 #include "pianoroll/core/RollFixture.h"
 
+#include "platform/AppFolders.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 
@@ -58,18 +59,23 @@ TEST_F (RollTest, PlayheadPictureChoiceTakesOnlyAnExistingFile)
     const juce::TemporaryFile folderName;
     const auto folder = folderName.getFile();
     ASSERT_TRUE (folder.createDirectory());
+    auto& settings = AppSettings::getInstance();
+    settings.playheadImageFile = {};
+    roll->playheadPicture.clear();
     for (const auto& ignored : { juce::File(), folder, folder.getChildFile ("missing.png") })
     {
         roll->onPlayheadImageChosen (ignored);
-        EXPECT_TRUE (roll->playheadImageFile.isEmpty());
+        EXPECT_TRUE (settings.playheadImageFile.isEmpty());
         EXPECT_TRUE (roll->playheadPicture.isEmpty());
     }
     const auto picture = folder.getChildFile ("head.svg");
     ASSERT_TRUE (picture.replaceWithText (
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20\"><rect width=\"10\" height=\"20\" fill=\"red\"/></svg>"));
     roll->onPlayheadImageChosen (picture);
-    EXPECT_EQ (roll->playheadImageFile, picture.getFullPathName());
+    EXPECT_EQ (settings.playheadImageFile, "head.svg") << "stored as a copy";
+    EXPECT_TRUE (platform::getApplicationDataFolder().getChildFile ("Playhead/head.svg").existsAsFile());
     EXPECT_FALSE (roll->playheadPicture.isEmpty());
+    roll->clearPlayheadImage();
     folder.deleteRecursively();
 }
 

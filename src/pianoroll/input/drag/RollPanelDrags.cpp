@@ -38,6 +38,7 @@ float designSliderValue (RollDesignSlider slider, float u)
         case RollDesignSlider::pointSize: return 24.0f * u;
         case RollDesignSlider::playheadOpacity: return u;
         case RollDesignSlider::playheadSize: return 1.0f + 4.0f * u;
+        default: break;
     }
     return u;
 }
@@ -181,15 +182,20 @@ R panelsAndSliders (PianoRollEditor& roll, const RollPointer& p)
                 AppSettings::getInstance().setNoteShadingDepth (v, false);
                 ps.settingsSliderChanged = true;
                 break;
-            case RollDesignSlider::gridTone:
-                AppSettings::getInstance().themeGridTone[getTheme().getCurrentSkin().name] = v;
-                ps.settingsSliderChanged = true;
-                break;
-            case RollDesignSlider::noteThickness: roll.brushDesign.lineWidth = v; break;
+            case RollDesignSlider::gridTone: getTheme().setGridTone (v); break;
+            case RollDesignSlider::noteThickness: roll.noteWidthFactor = v; break;
             case RollDesignSlider::pointSize: roll.pitchPointSize = v; break;
             case RollDesignSlider::playheadOpacity: roll.playheadOpacity = v; break;
             case RollDesignSlider::playheadSize: roll.playheadThickness = v; break;
+            case RollDesignSlider::hue:
+            case RollDesignSlider::saturation:
+            case RollDesignSlider::brightness:
+                roll.setDesignColourComponent (ps.designSlider - static_cast<int> (RollDesignSlider::hue), v, false);
+                break;
+            case RollDesignSlider::playheadImageSize: roll.setPlayheadImageSize (p.position.x, false); break;
+            case RollDesignSlider::playheadImageAnchor: roll.setPlayheadImageAnchor (p.position, false); break;
         }
+        roll.repaint();
         return R::done;
     }
     const int image = roll.chromePress.imageSlider;

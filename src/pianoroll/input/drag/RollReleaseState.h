@@ -91,7 +91,13 @@ enum class RollDesignSlider
     noteThickness,
     pointSize,
     playheadOpacity,
-    playheadSize
+    playheadSize,
+    // the colour bars of the selected swatch and the custom playhead's size and anchor
+    hue,
+    saturation,
+    brightness,
+    playheadImageSize,
+    playheadImageAnchor
 };
 
 // The value a design slider takes at fraction u (0..1) of its track; shading depth snaps to 1

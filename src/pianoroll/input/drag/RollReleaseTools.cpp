@@ -383,6 +383,10 @@ void saveChangedSliderSettings (PianoRollEditor& roll)
         settings.setGridOpacity (getTheme().getCurrentSkin().name, roll.uiGridOp);
         ps.gridOpacityChanged = false;
     }
+    if (ps.designSlider == static_cast<int> (RollDesignSlider::gridTone))
+        settings.setGridTone (getTheme().getCurrentSkin().name, getTheme().gridTone);
+    if (ps.designSlider == static_cast<int> (RollDesignSlider::shadingDepth))
+        settings.setNoteShadingDepth (settings.noteShadingDepth, false);
     if (ps.settingsSliderChanged)
     {
         settings.saveSettings();

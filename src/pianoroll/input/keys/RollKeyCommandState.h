@@ -35,7 +35,6 @@ struct RollKeyCommandState
     RollKeyCommandHooks hooks;
 
     // naming fields (design picker and the Design modal)
-    bool themesModalOpen = false;
     int designNoteId = -1;
     RollNamingField designName, gradientName, themeName;
 

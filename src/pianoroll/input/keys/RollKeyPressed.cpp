@@ -59,8 +59,8 @@ bool PianoRollEditor::keyLayers (const juce::KeyPress& key)
     if (shortcutOverlayOpen)
         return shortcutSheetKey (key);
 
-    // 6 naming a saved design or gradient
-    if (designModalOpen && (keyCommands.gradientName.active || keyCommands.designName.active))
+    // 6 naming a saved design or gradient in the colour picker
+    if (colourPickerOpen && (keyCommands.gradientName.active || keyCommands.designName.active))
     {
         const bool gradient = keyCommands.gradientName.active;
         auto& field = gradient ? keyCommands.gradientName : keyCommands.designName;
@@ -93,7 +93,7 @@ bool PianoRollEditor::keyLayers (const juce::KeyPress& key)
     }
 
     // 8 naming a saved theme
-    if (keyCommands.themesModalOpen && keyCommands.themeName.active)
+    if (designModalOpen && keyCommands.themeName.active)
     {
         auto& field = keyCommands.themeName;
         return namingFieldKey (field, key, 24, [this, &field]
@@ -251,15 +251,9 @@ bool PianoRollEditor::escapeClosesModal()
         repaint();
         return true;
     };
-    if (keyCommands.themesModalOpen)
+    if (designModalOpen)
     {
-        keyCommands.themesModalOpen = false;
-        keyCommands.themeName = {};
-        if (hooks.clearDesignInlineEditing)
-            hooks.clearDesignInlineEditing();
-        closeInlineTextEditor (false);
-        if (hooks.setEyedropperActive)
-            hooks.setEyedropperActive (false);
+        closeDesignModal (true);
         return done();
     }
     if (cameraModalOpen)

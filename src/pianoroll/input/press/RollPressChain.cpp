@@ -151,7 +151,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
          });
     add ("exportModal", Stage::modal,
          [&r] (const RollPointer& p) { return r.exportModalOpen && r.exportModalPress (p.position); });
-    add ("designModal", Stage::modal, swallowWhile (&PianoRollEditor::designModalOpen));
+    add ("designModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressDesignModal (p); });
 
     // panels, bars and the canvas
     add ("computerKeyboardButton", Stage::canvas,

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tq
 {
@@ -30,7 +31,17 @@ NoteGradientContext PianoRollEditor::makeNoteGradientContext (const NoteData& no
     c.pitchMin = exprPitchMin;
     c.pitchMax = exprPitchMax;
     if (note.exprCol == 3 && ! exprPitchGlobal)
-        relativePitchRange (noteCache, c.relativeLo, c.relativeHi);
+    {
+        // one scan of the cached notes per cache version
+        auto& st = noteDraw;
+        if (st.pitchRangeVersion != cacheVersion || cacheVersion < 0)
+        {
+            relativePitchRange (noteCache, st.pitchRangeLo, st.pitchRangeHi);
+            st.pitchRangeVersion = cacheVersion;
+        }
+        c.relativeLo = st.pitchRangeLo;
+        c.relativeHi = st.pitchRangeHi;
+    }
     if (note.exprCol == 7 && note.exprCCLane >= 0)
     {
         refreshCCLaneCache();
@@ -50,16 +61,91 @@ NoteGradientContext PianoRollEditor::makeNoteGradientContext (const NoteData& no
     return c;
 }
 
+namespace
+{
+
+struct GradientKey
+{
+    std::uint64_t h = 1469598103934665603ull;
+    void add (std::uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+    void add (double v)
+    {
+        std::uint64_t bits;
+        std::memcpy (&bits, &v, sizeof bits);
+        add (bits);
+    }
+    void add (int v) { add (static_cast<std::uint64_t> (static_cast<std::uint32_t> (v))); }
+    void addCurve (const CCPointList& points)
+    {
+        add (static_cast<int> (points.size()));
+        for (const auto& p : points)
+        {
+            add (p.t), add (p.v), add (p.hix), add (p.hiy), add (p.hox), add (p.hoy);
+            add (p.broken ? 1 : 0);
+        }
+    }
+};
+
+} // namespace
+
 juce::ColourGradient PianoRollEditor::buildNoteGradient (const NoteData& note, juce::Rectangle<float> area)
 {
-    return tq::buildNoteGradient (note, makeNoteGradientContext (note), area);
+    const auto context = makeNoteGradientContext (note);
+    // Colours depend on the note, its sample count and the context, not on where it is drawn:
+    // built ones are kept for the cache version and placed at each use.
+    auto& st = noteDraw;
+    if (st.gradientsVersion != cacheVersion || cacheVersion < 0 || st.gradients.size() > RollNoteDrawState::maxGradients)
+    {
+        st.gradients.clear();
+        st.gradientsVersion = cacheVersion;
+    }
+    const bool flat = note.exprCol == 1 || note.exprCol == 2;
+    GradientKey key;
+    key.add (note.exprCol), key.add (note.exprGrad), key.add (note.nn), key.add (note.vel), key.add (note.relVel);
+    key.add (note.start), key.add (note.len), key.add (note.exprCCLane);
+    key.add (flat ? 0 : noteGradientSampleCount (area.getWidth()));
+    key.add (static_cast<int> (note.ExprGS.size()));
+    for (const auto& stop : note.ExprGS)
+        key.add (static_cast<double> (stop.p)), key.add (static_cast<int> (stop.c));
+    key.add (context.globalPitch ? 1 : 0), key.add (context.pitchMin), key.add (context.pitchMax);
+    key.add (context.relativeLo), key.add (context.relativeHi);
+    key.add (static_cast<std::uint64_t> (ccCacheVersion));
+    key.add (static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (context.laneCurve)));
+    if (note.exprCol == 3)
+    {
+        key.add (static_cast<int> (note.PP.size())), key.add (static_cast<int> (note.LFO.size())), key.add (note.mp);
+        for (const auto& p : note.PP)
+        {
+            key.add (p.t), key.add (p.p), key.add (p.hix), key.add (p.hiy), key.add (p.hox), key.add (p.hoy);
+            key.add ((p.broken ? 1 : 0) + 2 * p.org);
+        }
+    }
+    else if (note.exprCol >= 4 && note.exprCol <= 6)
+    {
+        key.addCurve (note.exprCol == 4 ? note.PressP : note.exprCol == 5 ? note.SlideP : note.PanP);
+        key.add (static_cast<int> (note.ExprLFO.size()));
+    }
+
+    const float cx = area.getCentreX(), cy = area.getCentreY();
+    const auto place = [&] (juce::ColourGradient g)
+    {
+        g.point1 = flat ? juce::Point<float> (cx, cy) : juce::Point<float> (area.getX(), cy);
+        g.point2 = flat ? juce::Point<float> (cx + 1.0f, cy) : juce::Point<float> (area.getRight(), cy);
+        return g;
+    };
+    auto& entry = st.gradients[note.id];
+    if (entry.key == key.h && entry.gradient.getNumColours() > 0)
+        return place (entry.gradient);
+    entry.key = key.h;
+    entry.gradient = tq::buildNoteGradient (note, context, area);
+    return entry.gradient;
 }
 
 juce::Colour PianoRollEditor::getNoteColourAt (const NoteData& note, double t)
 {
     if (note.exprCol != 0)
     {
-        const auto gradient = buildNoteGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f });
+        const auto gradient = tq::buildNoteGradient (note, makeNoteGradientContext (note), { 0.0f, 0.0f, 600.0f, 10.0f });
         return gradient.getColourAtPosition (std::isfinite (t) ? std::clamp (t, 0.0, 1.0) : 0.0);
     }
     if (note.customCol)

@@ -22,6 +22,19 @@ struct RollNoteDrawState
     // Built once with the roll and never changed; notes index it by `exprGrad`.
     std::vector<GradientPreset> gradientPresets = GradientPreset::builtIns();
 
+    // The notes' pitch range of relative pitch gradients, and the built gradients by note id
+    // (colours only; the ends are placed at each use), both for one note-cache version.
+    std::int64_t pitchRangeVersion = -2;
+    double pitchRangeLo = 0.0, pitchRangeHi = 12.0;
+    struct GradientEntry
+    {
+        std::uint64_t key = 0;
+        juce::ColourGradient gradient;
+    };
+    std::unordered_map<int, GradientEntry> gradients;
+    std::int64_t gradientsVersion = -2;
+    static constexpr size_t maxGradients = 8192;
+
     // Chop slices per note id, for one note-cache version and zoom. Each entry remembers the
     // parent's place so a moved copy with the same id (previews, flashes) is rebuilt.
     struct SliceEntry

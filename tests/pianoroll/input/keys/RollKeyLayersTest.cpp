@@ -95,7 +95,7 @@ TEST_P (RollNamingKeyTest, EnterSavesTheTypedOrNumberedName)
     k.hooks.savedDesignCount = [] { return 1; };
     k.hooks.saveGradient = [&] (const juce::String& name, int note) { saved = name, savedNote = note; };
     k.hooks.saveDesign = [&] (const juce::String& name) { saved = name; };
-    roll->designModalOpen = true;
+    roll->colourPickerOpen = true;
     k.designNoteId = 7;
     (c.gradient ? k.gradientName : k.designName).active = true;
     for (const auto ch : c.typed)
@@ -124,7 +124,7 @@ TEST_F (RollKeyTest, ThemeNameOfSpacesIsMyThemeAndTheLimitIs24)
     auto& k = roll->keyCommands;
     juce::StringArray saved;
     k.hooks.saveTheme = [&] (const juce::String& name) { saved.add (name); };
-    k.themesModalOpen = true;
+    roll->designModalOpen = true;
     k.themeName.active = true;
     press (' ');
     press (' ');
@@ -146,7 +146,7 @@ TEST_F (RollKeyTest, EscapeClosesOneModalAtATimeInOrder)
     k.hooks.setEyedropperActive = [&] (bool on) { eyedropper = on; };
     k.hooks.cancelOpenDialog = [&] { return cancels++ == 0; };
     k.hooks.closeEquationDialog = [&] { return equationCloses++ == 0; };
-    k.themesModalOpen = true;
+    roll->designModalOpen = true;
     k.themeName = { false, "kept" };
     roll->setPitchOpen = true;
     roll->cameraModalOpen = true;
@@ -155,9 +155,9 @@ TEST_F (RollKeyTest, EscapeClosesOneModalAtATimeInOrder)
     const auto escape = [this] { return pressCode (juce::KeyPress::escapeKey); };
     EXPECT_TRUE (escape());
     EXPECT_FALSE (roll->exportModalOpen);
-    EXPECT_TRUE (k.themesModalOpen);
+    EXPECT_TRUE (roll->designModalOpen);
     EXPECT_TRUE (escape());
-    EXPECT_FALSE (k.themesModalOpen);
+    EXPECT_FALSE (roll->designModalOpen);
     EXPECT_TRUE (k.themeName.text.isEmpty());
     EXPECT_FALSE (eyedropper);
     EXPECT_TRUE (roll->cameraModalOpen && roll->setPitchOpen);
