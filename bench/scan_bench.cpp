@@ -108,18 +108,20 @@ void BM_ScanWsola (benchmark::State& state)
 }
 BENCHMARK (BM_ScanWsola)->Unit (benchmark::kMillisecond)->Iterations (1);
 
-// One fine analysis of a 2560-pixel view of 8 beats at FFT 2048 (hop 64 samples).
+// One fine analysis of a 2560-pixel view of 8 beats at FFT 2048 or 1024 (the FFT order is the
+// argument): about 5,000 columns, one a pixel over the view and half a view on each side.
 void BM_ScanFineAnalysis (benchmark::State& state)
 {
+    const int order = static_cast<int> (state.range (0));
     auto context = std::make_shared<SpectralSourceContext>();
     context->samples = std::make_shared<const std::vector<float>> (music (std::min (kSeconds, 30.0), 0.0));
     context->sampleCount = static_cast<int> (context->samples->size());
     context->sampleRate = kRate;
-    context->fftSize = 2048;
-    context->fftOrder = 11;
-    context->hop = 512;
+    context->fftSize = 1 << order;
+    context->fftOrder = order;
+    context->hop = context->fftSize / 4;
     SpectralAnalysisSnapshot coarse;
-    coarse.columnBeats = 512.0 / kRate * 2.0;
+    coarse.columnBeats = context->hop / kRate * 2.0;
     coarse.source = context;
     const FineView view { 4.0, 12.0, 2560 };
     const auto plan = planFineAnalysis (coarse, view);
@@ -130,12 +132,14 @@ void BM_ScanFineAnalysis (benchmark::State& state)
     }
     SpectralPassSettings settings;
     settings.sampleRate = kRate;
-    settings.fftSize = 2048;
-    settings.fftOrder = 11;
+    settings.fftSize = context->fftSize;
+    settings.fftOrder = order;
     settings.hop = plan->hop;
     settings.sampleOffset = plan->start;
+    settings.wantLevels = false;  // as the fine-detail thread runs it
     for (auto _ : state)
     {
+        // as the fine-detail thread runs it: a copy of the samples, then the analysis
         const std::vector<float> part (context->samples->begin() + plan->start,
                                        context->samples->begin() + plan->start + plan->length);
         SpectralAnalysisOutput out;
@@ -144,7 +148,7 @@ void BM_ScanFineAnalysis (benchmark::State& state)
     }
     state.counters["hop"] = plan->hop;
 }
-BENCHMARK (BM_ScanFineAnalysis)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ScanFineAnalysis)->Arg (11)->Arg (10)->Unit (benchmark::kMillisecond);
 
 // The monitor mix of one 512-sample stereo block from a loaded layer.
 void BM_ScanMonitorBlock (benchmark::State& state)

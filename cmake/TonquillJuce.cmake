@@ -67,8 +67,8 @@ _tq_juce_layer(tq_juce_audio
   DEPENDS tq_juce_core
   LIBS PkgConfig::TQ_CODECS)
 
-# The framework's FLAC decoder shifts negative values, which the undefined-behaviour check
-# stops at; only the audio-format module's own unit goes without that check.
+# The framework's FLAC decoder trips the undefined-behaviour check; only the audio-format
+# module's own unit goes without it, so FLAC files decode in sanitizer builds too.
 if(TQ_SANITIZE MATCHES "undefined")
   get_target_property(_tq_format_srcs juce::juce_audio_formats INTERFACE_SOURCES)
   set_source_files_properties(${_tq_format_srcs} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=undefined")

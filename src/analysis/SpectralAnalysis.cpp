@@ -64,6 +64,43 @@ namespace
 
 constexpr double kTwoPi = 6.283185307179586;
 
+// exp(-(d - j)^2 x 2.469136) for the offsets j = -2..2 from the nearest row, d in [-0.5, 0.5],
+// sampled finely enough that linear interpolation is exact to 1e-6.
+class RowSpread
+{
+public:
+    static constexpr int kSteps = 1024;
+
+    RowSpread()
+    {
+        for (int j = 0; j < 5; ++j)
+            for (int i = 0; i <= kSteps; ++i)
+            {
+                const double d = -0.5 + static_cast<double> (i) / kSteps - (j - 2);
+                table[j][i] = static_cast<float> (std::exp (-d * d * 2.469136));
+            }
+    }
+
+    // Spread weight at offset j (-2..2) of a bin lying d (-0.5..0.5) rows from its nearest row.
+    float at (int j, double d) const noexcept
+    {
+        const double x = (d + 0.5) * kSteps;
+        const int i = std::clamp (static_cast<int> (x), 0, kSteps - 1);
+        const float f = static_cast<float> (x - i);
+        const float* t = table[j + 2];
+        return t[i] + (t[i + 1] - t[i]) * f;
+    }
+
+private:
+    float table[5][kSteps + 1];
+};
+
+const RowSpread& rowSpread()
+{
+    static const RowSpread spread;
+    return spread;
+}
+
 // Keeps the `keep` loudest entries (order otherwise unspecified).
 template <typename T, typename Level>
 void keepLoudest (std::vector<T>& list, size_t keep, Level level)
@@ -91,6 +128,8 @@ void appendColumnPeaks (std::vector<SpectralPeak>& kept, SpectralAnalysisOutput&
 
 void normaliseColumns (SpectralAnalysisOutput& out)
 {
+    if (out.levels.empty())
+        return;
     for (int f = 0; f < out.frames; ++f)
     {
         float* row = out.levels.data() + static_cast<size_t> (f) * kSpectralRows;
@@ -141,7 +180,8 @@ bool analyseSignal (const float* samples, int n, const SpectralPassSettings& set
     std::vector<SpectralPeak> framePeaks, column;
     try
     {
-        out.levels.assign (static_cast<size_t> (frames) * kSpectralRows, 0.0f);
+        if (settings.wantLevels)
+            out.levels.assign (static_cast<size_t> (frames) * kSpectralRows, 0.0f);
         out.frameLevel.assign (static_cast<size_t> (frames), 0.0f);
         out.framePeakMax.assign (static_cast<size_t> (frames), 0.0f);
         out.peakIndex.assign (static_cast<size_t> (frames) + 1, 0);
@@ -178,6 +218,7 @@ bool analyseSignal (const float* samples, int n, const SpectralPassSettings& set
     const double tuning = context.tuningA4 > 0.0f ? context.tuningA4 : 440.0;
     const double binHz = rate / F;
     const double reassignScale = F / kTwoPi;
+    const double levelOfF = 20.0 * std::log10 (static_cast<double> (F));
 
     double firstCentre = 0.0, lastCentre = 0.0;
     bool anyFrame = false;
@@ -224,14 +265,21 @@ bool analyseSignal (const float* samples, int n, const SpectralPassSettings& set
                                                       : -1000.0f;
         }
 
-        float* levels = out.levels.data() + static_cast<size_t> (Z) * kSpectralRows;
+        float* levels = settings.wantLevels ? out.levels.data() + static_cast<size_t> (Z) * kSpectralRows : nullptr;
+        float& columnLevel = out.frameLevel[static_cast<size_t> (Z)];
+        // the power whose level is the column's level
+        double columnPower = columnLevel > 0.0f ? std::pow (10.0, (columnLevel * 90.0 - 90.0 + levelOfF) / 10.0) : 0.0;
         framePeaks.clear();
         for (int k = 1; k < N; ++k)
         {
             const double P = power[static_cast<size_t> (k)];
             if (P < 1.0e-14 || P <= minPower)
                 continue;
-            const double L = (20.0 * std::log10 (std::max (1.0e-10, std::sqrt (P) / F)) + 90.0) / 90.0;
+            const bool isPeak = P > power[static_cast<size_t> (k - 1)] && P >= power[static_cast<size_t> (k + 1)];
+            if (levels == nullptr && ! isPeak && P <= columnPower)
+                continue;  // below the column's level: adds nothing without a matrix
+            // (20 log10 (sqrt (P) / F) + 90) / 90; P above minPower keeps it above the floor
+            const double L = (10.0 * std::log10 (P) - levelOfF + 90.0) / 90.0;
             if (L <= 0.0)
                 continue;
             const double kr = reassigned[static_cast<size_t> (k)];
@@ -244,7 +292,7 @@ bool analyseSignal (const float* samples, int n, const SpectralPassSettings& set
             if (p < 21.0 || p >= 108.0)
                 continue;
 
-            if (P > power[static_cast<size_t> (k - 1)] && P >= power[static_cast<size_t> (k + 1)])
+            if (isPeak)
             {
                 const double spread = std::max (std::abs (reassigned[static_cast<size_t> (k + 1)] - kr),
                                                 std::abs (reassigned[static_cast<size_t> (k - 1)] - kr));
@@ -254,10 +302,28 @@ bool analyseSignal (const float* samples, int n, const SpectralPassSettings& set
 
             const double x = (p - kSpectralLowestPitch) * 4.0;
             const int r0 = static_cast<int> (std::lround (x));
-            for (int r = std::max (0, r0 - 2); r <= std::min (kSpectralRows - 1, r0 + 2); ++r)
+            const double d = x - r0;
+            const auto& table = rowSpread();
+            if (levels == nullptr)
             {
-                const double d = x - r;
-                const float v = static_cast<float> (std::exp (-d * d * 2.469136) * L);
+                // the column's level is the matrix maximum it would have had
+                float best = 0.0f;
+                for (int j = -2; j <= 2; ++j)
+                    if (r0 + j >= 0 && r0 + j < kSpectralRows)
+                        best = std::max (best, table.at (j, d));
+                if (best * L > columnLevel)
+                {
+                    columnLevel = static_cast<float> (best * L);
+                    columnPower = std::pow (10.0, (columnLevel * 90.0 - 90.0 + levelOfF) / 10.0);
+                }
+                continue;
+            }
+            for (int j = -2; j <= 2; ++j)
+            {
+                const int r = r0 + j;
+                if (r < 0 || r >= kSpectralRows)
+                    continue;
+                const float v = static_cast<float> (table.at (j, d) * L);
                 levels[r] = std::max (levels[r], v);
             }
         }

@@ -23,6 +23,7 @@ struct SpectralPassSettings
     int fftSize = 1024, fftOrder = 10, hop = 256;
     float progressBase = 0.0f, progressSpan = 0.0f;
     int sampleOffset = 0;  // index of samples[0] in the whole signal
+    bool wantLevels = true;  // false: no level matrix, only each column's level and its peaks
 };
 
 // Analyses n samples. The audio offset, MP3 delay and tuning come from `context`. Returns

@@ -134,7 +134,9 @@ TEST (SpectralAnalysis, BandWeightsGiveBassToTheLongPassAndNothingToTheShortest)
         EXPECT_NEAR (sum, 1.0f, 1e-5f) << row;
         const double hz = test::midiToHz (21.0 + row / 4.0);
         if (hz < 128.0)
+        {
             EXPECT_EQ (blendBandWeight (4, row, 440.0f), 1.0f) << row;
+        }
     }
 }
 

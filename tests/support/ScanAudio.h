@@ -4,6 +4,7 @@
 // files of chosen samples written here, MP3s encoded by lame, and aubiopitch's reading of a file.
 
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -13,18 +14,6 @@
 
 namespace tq::test
 {
-
-// Runs a program; its standard output, or an empty string when it failed.
-inline juce::String runScanTool (const juce::StringArray& args, bool* ok = nullptr)
-{
-    juce::ChildProcess p;
-    bool good = p.start (args, juce::ChildProcess::wantStdOut);
-    const juce::String out = good ? p.readAllProcessOutput() : juce::String();
-    good = good && p.waitForProcessToFinish (120000) && p.getExitCode() == 0;
-    if (ok != nullptr)
-        *ok = good;
-    return good ? out : juce::String();
-}
 
 // sox "-n" synthesis into `file` (format from its extension, with `format` options such as
 // {"-b", "24"}); `effect` e.g. {"synth", "1", "sine", "440"}.
@@ -36,7 +25,7 @@ inline bool soxSynth (const juce::File& file, double rate, int channels, const j
     args.add (file.getFullPathName());
     args.addArray (effect);
     bool ok = false;
-    runScanTool (args, &ok);
+    runTool (args, &ok);
     return ok && file.existsAsFile();
 }
 
@@ -64,7 +53,7 @@ inline bool writeScanWav (const juce::File& file, double rate, const std::vector
 inline bool lameEncode (const juce::File& wav, const juce::File& mp3)
 {
     bool ok = false;
-    runScanTool ({ "lame", "--quiet", "-b", "192", "--cbr", wav.getFullPathName(), mp3.getFullPathName() }, &ok);
+    runTool ({ "lame", "--quiet", "-b", "192", "--cbr", wav.getFullPathName(), mp3.getFullPathName() }, &ok);
     return ok && mp3.existsAsFile();
 }
 
@@ -72,7 +61,7 @@ inline bool lameEncode (const juce::File& wav, const juce::File& mp3)
 inline std::vector<double> aubioPitches (const juce::File& file)
 {
     std::vector<double> out;
-    const auto text = runScanTool ({ "aubiopitch", "-i", file.getFullPathName(), "-u", "midi", "-p", "yinfft" });
+    const auto text = runTool ({ "aubiopitch", "-i", file.getFullPathName(), "-u", "midi", "-p", "yinfft" });
     for (const auto& line : juce::StringArray::fromLines (text))
     {
         const auto fields = juce::StringArray::fromTokens (line, " \t", "");

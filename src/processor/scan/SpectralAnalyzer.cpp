@@ -532,6 +532,7 @@ void SpectralAnalyzer::runFineJob (const FineJob& job)
     settings.fftOrder = source.fftOrder;
     settings.hop = job.hop;
     settings.sampleOffset = job.startSample;
+    settings.wantLevels = false;
 
     SpectralAnalysisOutput out;
     if (! analyseSignal (part.data(), job.length, settings, out, &fineAbort, nullptr, source))

@@ -120,6 +120,39 @@ TEST (ScanMonitor, TheOffsetMovesTheSoundAtOnceAndTheGainScalesIt)
     EXPECT_EQ (std::abs (out[static_cast<size_t> (loudest (out))]), 0.0f);
 }
 
+TEST (ScanMonitor, TheScanMonitorFlagPlaysTheLayerInPlaceOfTheInstrument)
+{
+    test::TempFolder dir ("tq-monitor-");
+    const auto wav = clickWav (dir, "click.wav", 40000);
+    test::BlockDriver d;
+    d.p.setBuiltInKind (BuiltInInstrumentType::synth);
+    auto a = std::make_shared<SpectralAnalyzer>();
+    a->loadSource (wav.getFullPathName(), 120.0, 0.0);
+    ASSERT_TRUE (test::waitIdle (*a));
+    d.p.scanLayers.layers.push_back ({ 1, a, wav.getFullPathName(), false });
+    d.p.scanLayers.setActive (1);
+    d.host.playing = true;
+
+    const auto peakWithNote = [&] (bool scanMonitor)
+    {
+        d.p.scanRunning.store (scanMonitor);
+        d.host.ppq = 0.0;
+        d.block (512, [] (juce::MidiBuffer& m) { m.addEvent (juce::MidiMessage::noteOn (1, 50, 0.8f), 0); });
+        float peak = 0.0f;
+        for (int i = 0; i < 8; ++i)
+        {
+            d.block (512);
+            peak = std::max (peak, d.audio.getMagnitude (0, 0, 512));
+        }
+        d.block (512, [] (juce::MidiBuffer& m) { m.addEvent (juce::MidiMessage::noteOff (1, 50), 0); });
+        return peak;
+    };
+    EXPECT_GT (peakWithNote (false), 0.0f) << "the instrument sounds beside the layer";
+    EXPECT_EQ (peakWithNote (true), 0.0f) << "only the layer, silent before its click";
+    a->monitorOn = false;
+    EXPECT_GT (peakWithNote (true), 0.0f) << "a layer that is not monitored leaves the instrument alone";
+}
+
 TEST (ScanMonitorConcurrency, LayersChangeWhileBlocksMixTheMonitor)
 {
     test::TempFolder dir ("tq-monitor-");
