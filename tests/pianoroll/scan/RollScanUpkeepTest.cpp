@@ -1,6 +1,7 @@
 // The roll's timer releases what the audio thread no longer reads and reloads layers with a
 // BPM once the project tempo has held for 400 ms.
 
+#include "pianoroll/core/RollMouseEvents.h"
 #include "pianoroll/core/RollProcessorFixture.h"
 #include "processor/scan/ScanTestFiles.h"
 
@@ -58,6 +59,34 @@ TEST_F (RollScanUpkeepTest, TheTimerPrunesRetiredAnalyzersAndFollowsTheTempo)
     EXPECT_EQ (first->getProjectTempo(), 120.0) << "no audio BPM: stays where it was placed";
     roll->clock = &RollClock::system();
     list.clear();
+}
+
+TEST_F (RollScanUpkeepTest, TheProgressBoxCancelStopsTheLoadAndKeepsThePicture)
+{
+    bind();
+    TempFolder dir ("tq-rollscan-");
+    const auto shortFile = sineWav (dir, "short.wav", 440.0, 0.5);
+    const auto longFile = sineWav (dir, "long.wav", 440.0, 240.0);
+    SpectralAnalyzer a;
+    a.loadSource (shortFile.getFullPathName(), 120.0, 0.0);
+    ASSERT_TRUE (waitIdle (a));
+    const auto picture = a.getAnalysisSnapshot();
+    a.fftDetail = kBlendDetail;
+    a.loadSource (longFile.getFullPathName(), 120.0, 0.0);
+    roll->activeAnalyzer = &a;
+    juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        roll->drawScanBoxes (g);
+    }
+    ASSERT_FALSE (roll->canvas.scanCancelRect.isEmpty());
+    const auto x = roll->canvas.scanCancelRect.getCentre();
+    roll->mouseDown (rollMouseEvent (*roll, x.x, x.y));
+    roll->mouseUp (rollMouseEvent (*roll, x.x, x.y));
+    ASSERT_TRUE (waitIdle (a));
+    EXPECT_EQ (a.getAnalysisSnapshot(), picture) << "the cancelled load published nothing";
+    EXPECT_FALSE (a.requestCancelLoad());
+    roll->activeAnalyzer = nullptr;
 }
 
 } // namespace
