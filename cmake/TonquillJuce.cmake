@@ -67,6 +67,13 @@ _tq_juce_layer(tq_juce_audio
   DEPENDS tq_juce_core
   LIBS PkgConfig::TQ_CODECS)
 
+# The framework's FLAC decoder trips the undefined-behaviour check; only the audio-format
+# module's own unit goes without it, so FLAC files decode in sanitizer builds too.
+if(TQ_SANITIZE MATCHES "undefined")
+  get_target_property(_tq_format_srcs juce::juce_audio_formats INTERFACE_SOURCES)
+  set_source_files_properties(${_tq_format_srcs} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=undefined")
+endif()
+
 if(TQ_BUILD_GUI)
   pkg_check_modules(TQ_IMG REQUIRED IMPORTED_TARGET libpng libjpeg)
   _tq_juce_layer(tq_juce_gui

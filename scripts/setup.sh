@@ -19,6 +19,7 @@ PACKAGES=(
   ardour
   qtractor
   fonts-dejavu-core
+  lame
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "voice/engine/VoiceAnalyser.h"
 
 #include "support/TestSupport.h"
+#include "support/ToolRun.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,17 +20,7 @@
 namespace tq::testvoice
 {
 
-// Runs a program; its standard output, or an empty string when it failed.
-inline juce::String runTool(const juce::StringArray& args, bool* ok = nullptr)
-{
-    juce::ChildProcess p;
-    bool good = p.start(args, juce::ChildProcess::wantStdOut);
-    const juce::String out = good ? p.readAllProcessOutput() : juce::String();
-    good = good && p.waitForProcessToFinish(60000) && p.getExitCode() == 0;
-    if (ok != nullptr)
-        *ok = good;
-    return good ? out : juce::String();
-}
+using test::runTool;
 
 inline std::vector<float> readRawFloats(const juce::File& f)
 {

@@ -127,7 +127,7 @@ int PianoRollEditor::getTimelineLengthBeats()
 
     if (scanLayers != nullptr)
         for (const auto& layer : scanLayers->layers)
-            if (layer.analyzer != nullptr && layer.analyzer->isVisible())
+            if (layer.analyzer != nullptr && layer.visible)
                 a = std::max (a, layer.analyzer->getResultLengthBeats());
 
     // The playhead, else the host's song position while the host transport plays.

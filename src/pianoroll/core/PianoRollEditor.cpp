@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "pianoroll/tools/RollSimplifyPanelHooks.h"
+#include "pianoroll/scan/RollScanUpkeep.h"
 #include "pianoroll/tools/RollWarpTools.h"
 
 #include <cmath>
@@ -61,6 +62,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     setNoteDialogs ({});  // the panels' own factories
     installTuningSnap();
     RollWarpTools::installInto (*this);
+    RollScanUpkeep::installInto (*this);
     installDialogCallbacks();
     installTriggerDialogHooks();
     RollStatesPanel::installInto (*this);

@@ -139,12 +139,14 @@ void PianoRollEditor::drawScanBoxes (juce::Graphics& g)
                   juce::Colour (0xAAEF4444), 1.0f);
     g.setColour (juce::Colour (0xFFFCA5A5));
     g.setFont (makeSairaSemiBoldFont (9.0f));
-    g.drawText (juce::CharPointer_UTF8 ("Scan failed \xe2\x80\x94 could not decode the file"),
+    const bool noMemory = activeAnalyzer->getFailure() == ScanLayerAnalyzer::Failure::outOfMemory;
+    g.drawText (noMemory ? juce::CharPointer_UTF8 ("Scan failed \xe2\x80\x94 not enough memory")
+                         : juce::CharPointer_UTF8 ("Scan failed \xe2\x80\x94 could not decode the file"),
                 juce::Rectangle<float> (c.x - 150.0f, c.y - 20.0f, 300.0f, 22.0f), juce::Justification::centred, true);
     g.setColour (juce::Colour (0xAAEF4444));
     g.setFont (makeSairaRegularFont (7.5f));
-    g.drawText ("Try another audio file", juce::Rectangle<float> (c.x - 150.0f, c.y - 2.0f, 300.0f, 22.0f),
-                juce::Justification::centred, true);
+    g.drawText (noMemory ? "Try a larger FFT size or shorter audio file" : "Try another audio file",
+                juce::Rectangle<float> (c.x - 150.0f, c.y - 2.0f, 300.0f, 22.0f), juce::Justification::centred, true);
 }
 
 // ---- rows 43, 45 --------------------------------------------------------------------------------

@@ -369,7 +369,18 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     // meters and scope ring
     publishMeters(buffer);
 
-    // scan playback: the analysis worker's render is mixed in here (not built yet).
+    // scan playback: the active scan layer's audio, in place of the instrument while the
+    // scan monitor is set.
+    if (block.blockIsPlaying && n > 0)
+    {
+        const ScanLayerList::ReaderGuard scan(scanLayers);
+        if (auto* layer = scan.get(); layer != nullptr && layer->isMonitored())
+        {
+            if (scanRunning.load())
+                buffer.clear();
+            layer->mixMonitor(buffer, n, block.blockStartBeat, block.blockLengthBeats / n);
+        }
+    }
 
     // click samples, mute, scope capture and tuner feed, test tone
     mixClickSamples(buffer);

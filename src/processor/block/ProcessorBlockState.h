@@ -297,7 +297,6 @@ struct BlockState
     std::atomic<int> stateAutoTiming{ 0 };  // 0 "Instant", 1 "Next bar", 2 "Next loop"
     std::atomic<bool> midiInIgnoreHost{ false };
     std::atomic<int> triggerPolyMode{ 0 };
-    std::atomic<bool> scanSolo{ false };
 
     // Published for the editor.
     std::atomic<bool> blockSilenced{ false };

@@ -54,18 +54,158 @@ void ScanLayerList::clear()
         if (layer.analyzer != nullptr)
             layer.analyzer->stop();
         layer.analyzer.reset();
-
-        if (layer.ownsFile && layer.filePath.isNotEmpty() && juce::File::isAbsolutePath (layer.filePath))
-        {
-            const juce::File file (layer.filePath);
-            if (! file.isDirectory() && isOwnedScanRender (file, tempFolder))
-                file.deleteFile();
-        }
+        deleteOwnedFile (layer);
     }
     layers.clear();
-    compareIdA = -1;
-    compareIdB = -1;
+    forgetAB();
     changed = false;
+}
+
+void ScanLayerList::deleteOwnedFile (const Layer& layer) const
+{
+    if (layer.ownsFile && layer.filePath.isNotEmpty() && juce::File::isAbsolutePath (layer.filePath))
+    {
+        const juce::File file (layer.filePath);
+        if (! file.isDirectory() && isOwnedScanRender (file, tempFolder))
+            file.deleteFile();
+    }
+}
+
+int ScanLayerList::indexOf (int id) const
+{
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i].id == id)
+            return static_cast<int> (i);
+    return -1;
+}
+
+ScanLayerList::Layer* ScanLayerList::findLayer (int id)
+{
+    const int i = indexOf (id);
+    return i < 0 ? nullptr : &layers[static_cast<size_t> (i)];
+}
+
+ScanLayerList::Layer* ScanLayerList::getActiveLayer() { return findLayer (activeLayerId); }
+
+void ScanLayerList::forgetAB()
+{
+    compareIdA = compareIdB = -1;
+    abShowsA = false;
+}
+
+bool ScanLayerList::setActive (int id)
+{
+    auto* layer = findLayer (id);
+    if (layer == nullptr)
+        return false;
+    if (activeLayerId == id && current == layer->analyzer)
+        return true;
+    activeLayerId = id;
+    setCurrent (layer->analyzer);
+    return true;
+}
+
+bool ScanLayerList::remove (int id)
+{
+    const int index = indexOf (id);
+    if (index < 0)
+        return false;
+    Layer layer = std::move (layers[static_cast<size_t> (index)]);
+    layers.erase (layers.begin() + index);
+
+    if (activeLayerId == id)
+    {
+        if (layers.empty())
+        {
+            activeLayerId = -1;
+            setCurrent (nullptr);
+        }
+        else
+        {
+            activeLayerId = layers.back().id;
+            setCurrent (layers.back().analyzer);
+        }
+    }
+    else
+    {
+        pruneRetired();
+    }
+    forgetAB();
+
+    if (layer.analyzer != nullptr)
+        layer.analyzer->stop();
+    layer.analyzer.reset();
+    deleteOwnedFile (layer);
+    return true;
+}
+
+void ScanLayerList::setLayerVisible (int id, bool visible)
+{
+    if (auto* layer = findLayer (id))
+        layer->visible = visible;
+    forgetAB();
+}
+
+bool ScanLayerList::moveLayer (int id, int delta)
+{
+    const int index = indexOf (id);
+    if (index < 0)
+        return false;
+    const int target = std::clamp (index + delta, 0, static_cast<int> (layers.size()) - 1);
+    if (target == index)
+        return false;
+    std::swap (layers[static_cast<size_t> (index)], layers[static_cast<size_t> (target)]);
+    forgetAB();
+    return true;
+}
+
+void ScanLayerList::soloLayer (int id, bool on)
+{
+    for (auto& layer : layers)
+    {
+        layer.solo = on && layer.id == id;
+        if (layer.solo)
+            layer.visible = true;
+    }
+}
+
+bool ScanLayerList::canToggleAB() const
+{
+    if (indexOf (compareIdA) >= 0 && indexOf (compareIdB) >= 0)
+        return true;
+    return std::count_if (layers.begin(), layers.end(), [] (const Layer& l) { return l.visible; }) >= 2;
+}
+
+bool ScanLayerList::toggleAB()
+{
+    if (indexOf (compareIdA) < 0 || indexOf (compareIdB) < 0)
+    {
+        compareIdA = compareIdB = -1;
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        {
+            if (! it->visible)
+                continue;
+            if (compareIdA < 0)
+                compareIdA = it->id;
+            else if (compareIdB < 0)
+                compareIdB = it->id;
+        }
+        if (compareIdB < 0)
+        {
+            forgetAB();
+            return false;
+        }
+        abShowsA = false;
+    }
+
+    abShowsA = ! abShowsA;
+    auto* a = findLayer (compareIdA);
+    auto* b = findLayer (compareIdB);
+    a->visible = abShowsA;
+    b->visible = ! abShowsA;
+    a->solo = b->solo = false;
+    setActive (abShowsA ? compareIdA : compareIdB);
+    return true;
 }
 
 void ScanLayerList::setCurrent (std::shared_ptr<ScanLayerAnalyzer> analyzer)

@@ -25,15 +25,17 @@ public:
     // Drops the analyzer's retired result snapshots except the one its reader still uses.
     virtual void pruneRetiredResults() = 0;
 
-    // Whether the layer is shown over the notes.
-    virtual bool isVisible() const { return true; }
     // The layer's length in beats once its analysis has a result; negative before.
     virtual double getResultLengthBeats() const { return -1.0; }
     // Decoding the source file, and how far it got (0..1).
     virtual bool isLoading() const { return false; }
     virtual float getLoadProgress() const { return 0.0f; }
-    // The last start ended without a result because the file could not be decoded.
-    virtual bool hasFailed() const { return false; }
+    // Why the last load ended without a result.
+    enum class Failure { none, unreadable, outOfMemory, other };
+    virtual Failure getFailure() const { return Failure::none; }
+    // The last load ended without a result: the file could not be decoded, memory ran out or
+    // the loader could not run.
+    virtual bool hasFailed() const { return getFailure() != Failure::none; }
     // Analysing the decoded audio.
     virtual bool isAnalysing() const { return false; }
     // The source file's length and the part that was scanned, in seconds.
@@ -41,6 +43,16 @@ public:
     virtual double getScannedSeconds() const { return 0.0; }
     // The pitch the result centres on; 0 or less: none.
     virtual double getCentrePitch() const { return 0.0; }
+
+    // Audio thread. Whether the layer's audio is monitored now (monitor on, samples decoded).
+    virtual bool isMonitored() const noexcept { return false; }
+    // Audio thread. Adds the layer's audio for a block starting at `blockStartBeat` to every
+    // channel of `block`.
+    virtual void mixMonitor (juce::AudioBuffer<float>& block, int numSamples, double blockStartBeat,
+                             double beatsPerSample) noexcept
+    {
+        juce::ignoreUnused (block, numSamples, blockStartBeat, beatsPerSample);
+    }
 };
 
 // True when `file` is a scan render that the program itself wrote: a file directly inside
@@ -51,12 +63,26 @@ bool isOwnedScanRender (const juce::File& file, const juce::File& tempFolder);
 class ScanLayerList
 {
 public:
+    static constexpr int kMaxLayers = 8;
+
     struct Layer
     {
+        Layer() = default;
+        Layer (int layerId, std::shared_ptr<ScanLayerAnalyzer> a, juce::String path, bool owns)
+            : id (layerId), analyzer (std::move (a)), filePath (std::move (path)), ownsFile (owns)
+        {
+        }
+
         int id = 0;
         std::shared_ptr<ScanLayerAnalyzer> analyzer;
         juce::String filePath;
-        bool ownsFile = false;
+        bool ownsFile = false;   // deleted with the layer when isOwnedScanRender agrees
+        juce::String name;       // the file name, or the name the caller gave
+        int kind = 0;            // 0 audio of the user's, 1 rendered from the instrument for scanning
+        int paletteIndex = 0;    // 0..4
+        float opacity = 1.0f;
+        bool visible = true;
+        bool solo = false;
     };
 
     // `tempFolder`: the program's temporary folder, the only place owned files are deleted from.
@@ -76,6 +102,28 @@ public:
 
     // Message thread. Frees the retired analyzers the audio thread no longer reads.
     void pruneRetired();
+
+    // Message thread; unknown ids return false or change nothing.
+    Layer* getActiveLayer();
+    Layer* findLayer (int id);
+    // Makes the layer active; its analyzer becomes the one the audio thread monitors.
+    bool setActive (int id);
+    // Removes the layer: the last remaining one becomes active when it was; stops its
+    // analyzer and deletes the file it owns.
+    bool remove (int id);
+    void setLayerVisible (int id, bool visible);
+    // Swaps the layer with the one at clamp(index + delta) in the display order.
+    bool moveLayer (int id, int delta);
+    // Only `id` is solo when `on`, none otherwise; a solo layer is made visible.
+    void soloLayer (int id, bool on);
+    bool canToggleAB() const;
+    // Shows the other layer of the A/B pair (formed from the top two visible layers when
+    // there is none) and makes it active; false when no pair can be formed.
+    bool toggleAB();
+    // Forgets the A/B pair.
+    void forgetAB();
+    // The analyzer the audio thread reads; for checks on the message thread.
+    const ScanLayerAnalyzer* getCurrent() const noexcept { return current.get(); }
 
     // Audio thread: holds the published analyzer for one block.
     class ReaderGuard
@@ -100,9 +148,14 @@ public:
     int activeLayerId = -1;
     int compareIdA = -1;
     int compareIdB = -1;
+    bool abShowsA = false;
+    int nextId = 1;
     bool changed = false;
 
 private:
+    void deleteOwnedFile (const Layer& layer) const;
+    int indexOf (int id) const;
+
     juce::File tempFolder;
     std::shared_ptr<ScanLayerAnalyzer> current;
     std::atomic<ScanLayerAnalyzer*> currentRaw { nullptr };

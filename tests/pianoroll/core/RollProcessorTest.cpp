@@ -21,10 +21,9 @@ struct FakeScanAnalyzer : public ScanLayerAnalyzer
     FakeScanAnalyzer (bool shown, double length) : visible (shown), lengthBeats (length) {}
     void stop() override { ++stops; }
     void pruneRetiredResults() override {}
-    bool isVisible() const override { return visible; }
     double getResultLengthBeats() const override { return lengthBeats; }
 
-    bool visible;
+    bool visible;  // for the layer that holds it
     double lengthBeats;
     int stops = 0;
 };
@@ -250,7 +249,9 @@ TEST_F (RollProcessorTest, VisibleScanLayersWithResultsExtendTheTimeline)
     bind();
     auto addLayer = [this] (int id, bool visible, double length) {
         auto analyzer = std::make_shared<FakeScanAnalyzer> (visible, length);
-        processor->scanLayers.layers.push_back ({ id, analyzer, {}, false });
+        ScanLayerList::Layer layer { id, analyzer, {}, false };
+        layer.visible = visible;
+        processor->scanLayers.layers.push_back (layer);
         return analyzer;
     };
 

@@ -239,4 +239,165 @@ TEST (ScanAudition, CubicInterpolationBetweenSamples)
     EXPECT_NEAR (block.getSample (0, 0), 0.625f, 1e-6f);
 }
 
+// ---- the layer list's operations ------------------------------------------------------------
+
+struct ListOf
+{
+    // Layers 1..count, all visible, the last one active.
+    explicit ListOf (int count) : list (juce::File {})
+    {
+        for (int id = 1; id <= count; ++id)
+            list.layers.push_back ({ id, std::make_shared<FakeAnalyzer> (&events, std::to_string (id)), {}, false });
+        if (count > 0)
+            list.setActive (count);
+    }
+    ~ListOf() { list.clear(); }
+
+    std::vector<int> order() const
+    {
+        std::vector<int> ids;
+        for (const auto& l : list.layers)
+            ids.push_back (l.id);
+        return ids;
+    }
+    std::string current() const
+    {
+        const auto* a = static_cast<const FakeAnalyzer*> (list.getCurrent());
+        return a == nullptr ? "" : a->id;
+    }
+    std::vector<int> visible() const
+    {
+        std::vector<int> ids;
+        for (const auto& l : list.layers)
+            if (l.visible)
+                ids.push_back (l.id);
+        return ids;
+    }
+
+    std::vector<std::string> events;
+    ScanLayerList list;
+};
+
+TEST (ScanLayerListOps, RemovingPicksTheLastRemainingLayerAndStopsTheRemovedOne)
+{
+    struct Case { const char* what; int count, active, removed; bool result; int activeAfter; std::string current; std::vector<int> order; };
+    const Case cases[] = {
+        { "the active one of three", 3, 2, 2, true, 3, "3", { 1, 3 } },
+        { "another one", 3, 2, 1, true, 2, "2", { 2, 3 } },
+        { "the only one", 1, 1, 1, true, -1, "", {} },
+        { "an unknown id", 2, 1, 9, false, 1, "1", { 1, 2 } },
+    };
+    for (const auto& c : cases)
+    {
+        ListOf l (c.count);
+        l.list.setActive (c.active);
+        l.list.compareIdA = 1;
+        l.list.compareIdB = 2;
+        l.events.clear();
+        EXPECT_EQ (l.list.remove (c.removed), c.result) << c.what;
+        EXPECT_EQ (l.list.activeLayerId, c.activeAfter) << c.what;
+        EXPECT_EQ (l.current(), c.current) << c.what;
+        EXPECT_EQ (l.order(), c.order) << c.what;
+        if (c.result)
+        {
+            EXPECT_EQ (l.list.compareIdA, -1) << c.what;
+            EXPECT_NE (std::find (l.events.begin(), l.events.end(), "stop " + std::to_string (c.removed)), l.events.end()) << c.what;
+        }
+    }
+}
+
+TEST (ScanLayerListOps, RemovingDeletesOnlyAnOwnedRender)
+{
+    test::TempFolder temp;
+    const auto render = temp.folder.getChildFile ("scan-render-9.wav");
+    const auto users = temp.folder.getChildFile ("users.wav");
+    render.replaceWithText ("RIFF");
+    users.replaceWithText ("RIFF");
+    ScanLayerList list (temp.folder);
+    list.layers.push_back ({ 1, std::make_shared<FakeAnalyzer>(), render.getFullPathName(), true });
+    list.layers.push_back ({ 2, std::make_shared<FakeAnalyzer>(), users.getFullPathName(), true });
+    EXPECT_TRUE (list.remove (1));
+    EXPECT_TRUE (list.remove (2));
+    EXPECT_FALSE (render.exists());
+    EXPECT_TRUE (users.exists());
+}
+
+TEST (ScanLayerListOps, SetActiveMoveAndSolo)
+{
+    ListOf l (3);
+    EXPECT_FALSE (l.list.setActive (7));
+    EXPECT_TRUE (l.list.setActive (1));
+    EXPECT_EQ (l.current(), "1");
+    const auto retiredBefore = l.list.getNumRetired();
+    EXPECT_TRUE (l.list.setActive (1));  // no change
+    EXPECT_EQ (l.list.getNumRetired(), retiredBefore);
+
+    struct Move { int id, delta; bool result; std::vector<int> order; };
+    const Move moves[] = {
+        { 1, 5, true, { 3, 2, 1 } },   // the first swaps with the last
+        { 1, 1, false, { 3, 2, 1 } },  // already last
+        { 2, -1, true, { 2, 3, 1 } },
+        { 9, 1, false, { 2, 3, 1 } },
+    };
+    for (const auto& m : moves)
+    {
+        l.list.compareIdA = 2;
+        l.list.compareIdB = 3;
+        EXPECT_EQ (l.list.moveLayer (m.id, m.delta), m.result) << m.id << " " << m.delta;
+        EXPECT_EQ (l.order(), m.order) << m.id << " " << m.delta;
+        EXPECT_EQ (l.list.compareIdA, m.result ? -1 : 2);
+    }
+
+    l.list.setLayerVisible (3, false);
+    EXPECT_EQ (l.visible(), (std::vector<int> { 2, 1 }));
+    l.list.soloLayer (3, true);
+    for (const auto& layer : l.list.layers)
+        EXPECT_EQ (layer.solo, layer.id == 3);
+    EXPECT_EQ (l.visible(), (std::vector<int> { 2, 3, 1 }));
+    l.list.setLayerVisible (2, false);
+    l.list.soloLayer (3, false);
+    for (const auto& layer : l.list.layers)
+        EXPECT_FALSE (layer.solo);
+    EXPECT_EQ (l.visible(), (std::vector<int> { 3, 1 }));  // unchanged
+}
+
+TEST (ScanLayerListOps, ABPairsTheTopTwoVisibleLayersAndSwapsThem)
+{
+    ListOf one (1);
+    EXPECT_FALSE (one.list.canToggleAB());
+    EXPECT_FALSE (one.list.toggleAB());
+    EXPECT_EQ (one.visible(), std::vector<int> { 1 });
+
+    ListOf l (3);
+    l.list.setActive (1);
+    l.list.soloLayer (2, true);
+    ASSERT_TRUE (l.list.canToggleAB());
+    ASSERT_TRUE (l.list.toggleAB());
+    EXPECT_EQ (l.list.compareIdA, 3);
+    EXPECT_EQ (l.list.compareIdB, 2);
+    EXPECT_EQ (l.visible(), (std::vector<int> { 1, 3 }));
+    EXPECT_EQ (l.list.activeLayerId, 3);
+    EXPECT_EQ (l.current(), "3");
+    for (const auto& layer : l.list.layers)
+        EXPECT_FALSE (layer.solo);
+
+    ASSERT_TRUE (l.list.toggleAB());
+    EXPECT_EQ (l.visible(), (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (l.list.activeLayerId, 2);
+
+    // a pair whose layers are hidden is kept while both exist
+    ASSERT_TRUE (l.list.canToggleAB());
+    ASSERT_TRUE (l.list.toggleAB());
+    EXPECT_EQ (l.list.activeLayerId, 3);
+
+    // visibility changes forget the pair; the next toggle forms it from what is visible
+    l.list.setLayerVisible (2, true);
+    EXPECT_EQ (l.list.compareIdA, -1);
+    l.list.setLayerVisible (3, false);
+    ASSERT_TRUE (l.list.toggleAB());
+    EXPECT_EQ (l.list.compareIdA, 2);
+    EXPECT_EQ (l.list.compareIdB, 1);
+    EXPECT_EQ (l.list.activeLayerId, 2);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "app/AppSettings.h"
 #include "processor/recording/ScanLayers.h"
+#include "processor/scan/SpectralAnalyzer.h"
 
 namespace tq
 {
@@ -158,7 +159,14 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
          hookOnRect (r.canvas.keyboardMidiNoticeRect, r.commandHooks.showKeyboardMidiDialog));
     add ("scanCancel", Stage::canvas,
          [&r] (const RollPointer& p)
-         { return r.activeAnalyzer != nullptr && r.activeAnalyzer->isAnalysing() && inRect (r.canvas.scanCancelRect, p); });
+         {
+             if (r.activeAnalyzer == nullptr || ! r.activeAnalyzer->isAnalysing() || ! inRect (r.canvas.scanCancelRect, p))
+                 return false;
+             if (auto* analyzer = dynamic_cast<SpectralAnalyzer*> (r.activeAnalyzer))
+                 analyzer->requestCancelLoad();
+             r.repaint();
+             return true;
+         });
     add ("scanPanel", Stage::canvas,
          [&r] (const RollPointer& p) { return r.activeAnalyzer != nullptr && inRect (r.scanPanelRect, p); });
     add ("imageOverlayPanel", Stage::canvas, [&r] (const RollPointer& p) { return r.pressImageOverlayPanel (p); });

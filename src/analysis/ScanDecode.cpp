@@ -1,0 +1,110 @@
+#include "analysis/ScanDecode.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace tq
+{
+
+juce::Range<juce::int64> scanSectionSamples (double sectionStart, double sectionEnd, double rate, juce::int64 length) noexcept
+{
+    if (! (sectionStart >= 0.0 && sectionStart < sectionEnd))
+        return { 0, length };
+    const auto start = std::clamp<juce::int64> (std::llround (sectionStart * rate), 0, length);
+    const auto end = std::clamp<juce::int64> (std::llround (sectionEnd * rate), start, length);
+    if (end - start < static_cast<juce::int64> (rate * 0.05))
+        return { 0, length };
+    return { start, end };
+}
+
+ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,
+                                   const std::function<void()>& onRead)
+{
+    ScanDecodeResult result;
+    const auto unreadable = [&result] (const juce::String& cause)
+    {
+        result.status = ScanDecodeResult::Status::unreadable;
+        result.cause = cause;
+        result.mono.clear();
+        return std::move (result);
+    };
+    const auto cancelled = [&] { return cancel != nullptr && cancel->load(); };
+
+    if (request.path.isEmpty() || ! juce::File::isAbsolutePath (request.path))
+        return unreadable ("no file");
+    const juce::File file (request.path);
+    if (! file.existsAsFile())
+        return unreadable ("the file does not exist");
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return unreadable ("not an audio format that can be decoded");
+    if (reader->lengthInSamples < 1)
+        return unreadable ("the file holds no samples");
+    if (! (reader->sampleRate > 0.0) || reader->numChannels < 1)
+        return unreadable ("the file reports no sample rate");
+
+    const double rate = reader->sampleRate;
+    const auto section = scanSectionSamples (request.sectionStart, request.sectionEnd, rate, reader->lengthInSamples);
+    const auto n = static_cast<int> (std::min<juce::int64> (section.getLength(), std::max (1, request.sampleCap)));
+    result.sampleRate = rate;
+    result.sectionStartSample = section.getStart();
+    result.durationSeconds = static_cast<double> (section.getLength()) / rate;
+    result.analysedSeconds = n / rate;
+    result.fileChannels = static_cast<int> (reader->numChannels);
+
+    if (cancelled())
+    {
+        result.status = ScanDecodeResult::Status::cancelled;
+        return result;
+    }
+
+    try
+    {
+        const int channels = std::min (2, result.fileChannels);
+        juce::AudioBuffer<float> buffer (channels, n);
+        buffer.clear();
+        if (! reader->read (&buffer, 0, n, section.getStart(), true, channels > 1))
+            return unreadable ("the samples could not be decoded");
+        if (onRead)
+            onRead();
+        if (cancelled())
+        {
+            result.status = ScanDecodeResult::Status::cancelled;
+            return result;
+        }
+
+        result.mono.resize (static_cast<size_t> (n));
+        const int pick = request.channel == 1 ? 0 : request.channel == 2 ? (channels > 1 ? 1 : 0) : -1;
+        if (pick >= 0)
+        {
+            std::copy_n (buffer.getReadPointer (pick), n, result.mono.begin());
+        }
+        else
+        {
+            const float scale = 1.0f / static_cast<float> (channels);
+            for (int i = 0; i < n; ++i)
+            {
+                float s = 0.0f;
+                for (int c = 0; c < channels; ++c)
+                    s += buffer.getSample (c, i);
+                result.mono[static_cast<size_t> (i)] = s * scale;
+            }
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        result.status = ScanDecodeResult::Status::outOfMemory;
+        result.mono.clear();
+        return result;
+    }
+    result.status = ScanDecodeResult::Status::decoded;
+    return result;
+}
+
+} // namespace tq

@@ -1,0 +1,45 @@
+#pragma once
+
+// Decoding a scan source: the chosen section of an audio file (WAV, AIFF, FLAC, Ogg Vorbis,
+// MP3), capped in length, mixed or picked down to one channel.
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace tq
+{
+
+constexpr int kScanSampleCap = 28800000;
+
+struct ScanDecodeRequest
+{
+    juce::String path;
+    double sectionStart = -1.0, sectionEnd = -1.0;  // seconds; used when 0 <= start < end
+    int channel = 0;                                // 0 mean of all, 1 left, 2 right
+    int sampleCap = kScanSampleCap;
+};
+
+struct ScanDecodeResult
+{
+    enum class Status { decoded, unreadable, outOfMemory, cancelled };
+    Status status = Status::unreadable;
+    juce::String cause;  // why the file is unreadable
+    std::vector<float> mono;
+    double sampleRate = 0.0;
+    juce::int64 sectionStartSample = 0;
+    double durationSeconds = 0.0, analysedSeconds = 0.0;
+    int fileChannels = 0;
+};
+
+// `onRead` runs once the samples are read, before the mono mix.
+ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,
+                                   const std::function<void()>& onRead = {});
+
+// Samples [start, end) of a section in a file of `length` samples at `rate`; the whole file
+// when no section is set or it is shorter than 50 ms.
+juce::Range<juce::int64> scanSectionSamples (double sectionStart, double sectionEnd, double rate, juce::int64 length) noexcept;
+
+} // namespace tq
