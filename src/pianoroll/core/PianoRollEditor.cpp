@@ -1,4 +1,5 @@
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -57,6 +58,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     setSimplifyPanels (makeRollSimplifyHooks());
     setNoteDialogs ({});  // the panels' own factories
     installTuningSnap();
+    chordFeature = std::make_unique<RollChordFeature> (*this);
+    chordFeature->install();
     RollWarpTools::installInto (*this);
     installDialogCallbacks();
     installTriggerDialogHooks();

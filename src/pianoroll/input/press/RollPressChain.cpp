@@ -3,6 +3,7 @@
 // (it never reaches the canvas behind it); other places pass the press on.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 
 #include "app/AppSettings.h"
 #include "processor/recording/ScanLayers.h"
@@ -173,7 +174,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("camera", Stage::canvas, [&r] (const RollPointer& p) { return r.pressCamera (p); });
     add ("brush", Stage::canvas, [&r] (const RollPointer& p) { return r.brushTool.press (p); });
     add ("perform", Stage::canvas, [&r] (const RollPointer& p) { return r.performTool.press (p); });
-    add ("stamp", Stage::canvas, passOn);
+    add ("stamp", Stage::canvas, [&r] (const RollPointer& p) { return r.chordFeature->pressPlacement (p); });
     add ("pencilPointPress", Stage::canvas, [&r] (const RollPointer& p) { return r.pressPencilOrPoint (p); });
     return chain;
 }
