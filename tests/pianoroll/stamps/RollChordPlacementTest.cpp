@@ -7,6 +7,7 @@
 #include "pianoroll/stamps/RollChordFeature.h"
 
 #include "app/AppSettings.h"
+#include "app/ToolRegistry.h"
 
 namespace tq::test
 {
@@ -267,9 +268,23 @@ TEST_F (RollChordTest, AuditionKeyPickerRefusesAndExplains)
         EXPECT_TRUE (roll->keyPressed (c.key));
         EXPECT_TRUE (roll->auditionKeyPickerOpen) << c.reason;
     }
+    EXPECT_EQ (roll->canvas.bannerTitle, "Pick another key");
+    EXPECT_TRUE (roll->canvas.bannerText.endsWith (" Esc keeps Shift+Space.")) << roll->canvas.bannerText;
+
+    // A key a tool is bound to is taken, and the tip names what it no longer does in Stamp.
+    const auto& pencil = getToolRegistry().getBinding (toolPencil);
+    ASSERT_NE (pencil.key, 0);
+    const auto c = static_cast<juce::juce_wchar> (pencil.key);
+    EXPECT_TRUE (roll->keyPressed (juce::KeyPress (static_cast<int> (juce::CharacterFunctions::toUpperCase (c)), {}, c)));
+    EXPECT_FALSE (roll->auditionKeyPickerOpen);
+    EXPECT_TRUE (roll->canvas.bannerText.startsWith ("In Stamp it now auditions instead of " + pencil.name)) << roll->canvas.bannerText;
+
+    roll->auditionKeyPickerOpen = true;
+    paint();
     EXPECT_TRUE (roll->keyPressed (juce::KeyPress ('q', juce::ModifierKeys::altModifier, 'q')));
     EXPECT_FALSE (roll->auditionKeyPickerOpen);
     EXPECT_TRUE (roll->formatAuditionKeyText().startsWith ("Alt+")) << roll->formatAuditionKeyText();
+    EXPECT_EQ (roll->canvas.bannerText, "Hold it with the Stamp tool to hear the chord.");
     AppSettings::getInstance().setStampAuditionKey ({});
 }
 
