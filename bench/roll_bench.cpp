@@ -8,6 +8,7 @@
 #include "processor/link/InstanceLinkRegistry.h"
 #include "pianoroll/link/RollLinkPanel.h"
 #include "platform/AppFolders.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 
 #include <juce_events/juce_events.h>
 
@@ -1016,5 +1017,51 @@ void BM_DrawDesignModalThemes(benchmark::State& state) { paintDesignModal(state,
 BENCHMARK(BM_DrawDesignModalThemes)->Unit(benchmark::kMillisecond);
 void BM_DrawDesignModalOptions(benchmark::State& state) { paintDesignModal(state, tq::kDesignTabOptions); }
 BENCHMARK(BM_DrawDesignModalOptions)->Unit(benchmark::kMillisecond);
+// ---- Stamp tool chords ------------------------------------------------------------------------
+
+// One Stamp hover step on a 1920 x 1080 roll of 20,000 notes under a 19-division Tuning Snap:
+// the hover chain, then the ghost drawn with its chord retuned (the row alternates, so the
+// retuning is recomputed every step). Target: under 8 ms.
+void BM_StampHoverStepTuned(benchmark::State& state)
+{
+    RollOnNote setup;
+    auto& roll = setup.roll;
+    roll.setTool(tq::kToolStamp);
+    roll.edoDivisions = 19;
+    roll.tuneSnapIdx = 7;  // 19-EDO
+    roll.tuneSnapOn = true;
+    roll.refreshMtsEspStatus();
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true, juce::SoftwareImageType());
+    tq::RollPointer p;
+    const float x = roll.beatToX(setup.note->start + 1.0);
+    int row = 0;
+    for (auto _ : state)
+    {
+        row ^= 1;
+        p.position = p.pressPosition = { x, roll.noteNumberToY(setup.note->nn - 3 - row) + 2.0f };
+        roll.hoverAt(p);
+        juce::Graphics g(image);
+        roll.paintSlots[tq::PaintSlot::stampPreview](g);
+    }
+    state.counters["tuned"] = roll.chordFeature->tuningAppliesToChords() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_StampHoverStepTuned)->Unit(benchmark::kMillisecond);
+
+// The Stamp panel's paint phase with the arpeggio and bass rows shown. Target: under 2 ms.
+void BM_DrawStampPanel(benchmark::State& state)
+{
+    RollOnNote setup;
+    auto& roll = setup.roll;
+    roll.setTool(tq::kToolStamp);
+    roll.chordSelection.chordArpEnabled = roll.chordSelection.chordBassEnabled = true;
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true, juce::SoftwareImageType());
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.paintSlots[tq::PaintSlot::stampPanel](g);
+    }
+    state.counters["pills"] = static_cast<double>(roll.chordFeature->lastLayout().pills.size());
+}
+BENCHMARK(BM_DrawStampPanel)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -164,9 +164,9 @@ bool PianoRollEditor::hoverToolbarStrip (const RollPointer& p)
             case kToolBrush: text = keyed (toolBrush, hints::brushTool); break;
             case kToolStamp:
             {
-                const auto family = stampChords != nullptr ? stampChords->familyName (hover.stamp.family)
+                const auto family = stampChords != nullptr ? stampChords->familyName (chordSelection.chordFamilyIndex)
                                                           : (status.chordFamilyName ? status.chordFamilyName() : juce::String());
-                const auto chord = stampChords != nullptr ? stampChords->chordName (hover.stamp.family, hover.stamp.chord)
+                const auto chord = stampChords != nullptr ? stampChords->chordName (chordSelection.chordFamilyIndex, chordSelection.chordIndex)
                                                          : (status.currentChordName ? status.currentChordName() : juce::String());
                 text = "(" + registry.getKeyText (toolStamp) + ") Stamp [" + family + " > " + chord + "]  |  "
                        + formatAuditionKeyText() + hints::stampToolTail;

@@ -2,6 +2,7 @@
 #include "pianoroll/link/RollLinkPanel.h"
 #include "pianoroll/states/RollStatesPanel.h"
 #include "pianoroll/states/RollStrikeLabelTick.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -61,6 +62,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     setSimplifyPanels (makeRollSimplifyHooks());
     setNoteDialogs ({});  // the panels' own factories
     installTuningSnap();
+    chordFeature = std::make_unique<RollChordFeature> (*this);
+    chordFeature->install();
     RollWarpTools::installInto (*this);
     RollScanUpkeep::installInto (*this);
     installDialogCallbacks();

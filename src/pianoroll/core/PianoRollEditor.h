@@ -23,6 +23,7 @@
 #include "pianoroll/core/NoteCache.h"
 #include "pianoroll/core/RollOwnedListeners.h"
 #include "pianoroll/tools/RollChordAudition.h"
+#include "pianoroll/stamps/ChordSelection.h"
 #include "pianoroll/tools/RollBrushTool.h"
 #include "pianoroll/tools/RollPerformTool.h"
 #include "pianoroll/tools/RollTraceTool.h"
@@ -116,6 +117,7 @@ namespace tq
 
 class TonquillAudioProcessor;
 struct DesignRows;
+class RollChordFeature;
 class ScanLayerList;
 class ScanLayerAnalyzer;
 

@@ -353,9 +353,9 @@ void PianoRollEditor::splitChordBass (int root, int noteCount, int* rootOut, int
 {
     *rootOut = root;
     *bassOut = -1;
-    if (! chordBassOn || noteCount <= 1)
+    if (! chordSelection.chordBassEnabled || noteCount <= 1)
         return;
-    if (chordBassBelow)
+    if (chordSelection.chordBassBelow)
     {
         *bassOut = snapNoteToScale (juce::jlimit (0, 127, root - 12));
     }

@@ -1,6 +1,7 @@
 // Presses on the Save as Pattern dialog and the Edit / Delete menu of a custom chord pill.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 
 #include "app/UiStyle.h"
 
@@ -29,8 +30,6 @@ std::vector<juce::Rectangle<float>> flowPills (const std::vector<float>& widths,
     }
     return pills;
 }
-
-const char* const kChordFamilies[] = { "Single", "Intervals", "Triads", "7ths", "Extended", "Special", "Custom" };
 } // namespace
 
 void PianoRollEditor::closePatternNameEditor()
@@ -127,69 +126,13 @@ bool PianoRollEditor::pressSavePatternDialog (const RollPointer& p)
 
 bool PianoRollEditor::pressChordPillMenu (const RollPointer& p)
 {
-    const auto& palette = bandPress.palette;
-    if (tool != kToolStamp || ! p.modifiers.isRightButtonDown() || bandPress.patternDialog.stampPatternMode
-        || palette.family != kChordFamilyCustom || stampLibrary == nullptr || ! pressIn (stampPaletteRect, p))
-        return false;
-
-    const float s = uiScale();
-    const float inset = (s > 1.2f ? 10.0f : 6.0f) * s;
-    const float x0 = stampPaletteRect.getX() + 18.0f * s;
-    std::vector<float> familyWidths;
-    for (const auto* name : kChordFamilies)
-        familyWidths.push_back (stampLibrary->inversionPillWidth (name, s));
-    const auto families = flowPills (familyWidths, { x0, stampPaletteRect.getY() + 46.0f * s + inset + 18.0f * s },
-                                     348.0f * s, 24.0f * s, 5.0f * s, 2.0f * s);
-    const auto& chords = stampLibrary->customChords();
-    std::vector<float> chordWidths;
-    for (size_t k = 0; k < chords.size(); ++k)
-        chordWidths.push_back (stampLibrary->chordPillWidth (static_cast<int> (k), s));
-    const auto pills = flowPills (chordWidths, { x0, families.back().getY() + 24.0f * s + inset + 18.0f * s }, 348.0f * s,
-                                  26.0f * s, 5.0f * s, 4.0f * s);
-    for (size_t k = 0; k < pills.size(); ++k)
-    {
-        if (! pressIn (pills[k], p))
-            continue;
-        const auto quoted = "\"" + chords[k].name + "\"";
-        const RollMenuItems items { { 1, "Edit " + quoted }, { 2, "Delete " + quoted } };
-        const int chord = static_cast<int> (k);
-        showRollPopupMenu (*this, items, p.position,
-                           [chord] (PianoRollEditor& roll, int result) { roll.handleChordPillMenuResult (chord, result); });
-        return true;
-    }
-    return false;
+    return chordFeature != nullptr && chordFeature->pressCustomChordMenu (p);
 }
 
 void PianoRollEditor::handleChordPillMenuResult (int chord, int result)
 {
-    if (stampLibrary == nullptr)
-        return;
-    auto& chords = stampLibrary->customChords();
-    if (chord < 0 || chord >= static_cast<int> (chords.size()))
-        return;
-    if (result == 1)
-    {
-        const auto& c = chords[static_cast<size_t> (chord)];
-        auto& e = bandPress.chordEditor;
-        e.name = c.name;
-        e.intervals = c.intervals;
-        e.allowInversions = c.allowInversions;
-        e.mode = kChordFamilyCustom;
-        e.scratchA = e.scratchB = 0.0;
-        e.editingIndex = chord;
-        e.open = true;
-        repaint();
-    }
-    else if (result == 2)
-    {
-        chords.erase (chords.begin() + chord);
-        stampLibrary->rebuildChordFamilies();
-        stampLibrary->saveCustomChords();
-        auto& palette = bandPress.palette;
-        if (palette.family == kChordFamilyCustom)
-            palette.currentChord = juce::jlimit (0, std::max (0, static_cast<int> (chords.size()) - 1), palette.currentChord);
-        repaint();
-    }
+    if (chordFeature != nullptr)
+        chordFeature->customChordMenuResult (chord, result);
 }
 
 } // namespace tq

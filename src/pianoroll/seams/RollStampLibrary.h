@@ -1,8 +1,8 @@
 #pragma once
 
-// What the roll's presses need of the stamp library and the custom chords, which the stamps
-// feature keeps: the library's tags and size, saving a pattern, the custom chord list with its
-// save, and the widths of the chord palette's pills (they follow the palette's own fonts).
+// What the roll's presses need of the stamp library, which the pattern stamps feature keeps:
+// the library's tags and size and saving a pattern. The custom chords are the chord feature's
+// (pianoroll/stamps/CustomChords.h).
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,14 +21,6 @@ struct RollPendingPattern
     std::vector<NoteData> notes;
 };
 
-struct RollCustomChord
-{
-    juce::String name;
-    std::vector<int> intervals;
-    juce::String family;
-    bool allowInversions = true;
-};
-
 class RollStampLibrary
 {
 public:
@@ -38,16 +30,6 @@ public:
     virtual int getStampCount() const = 0;
     // Adds the pattern as the library's last stamp.
     virtual void saveStamp (const RollPendingPattern& pattern) = 0;
-
-    virtual std::vector<RollCustomChord>& customChords() = 0;
-    // Writes the custom chords ("custom_chords.json") and rebuilds the palette's Custom family.
-    virtual void saveCustomChords() = 0;
-    virtual void rebuildChordFamilies() = 0;
-
-    // Pill widths of the chord palette at UI scale s: a family name, and chord `index` of the
-    // family shown.
-    virtual float inversionPillWidth (const juce::String& text, float s) const = 0;
-    virtual float chordPillWidth (int index, float s) const = 0;
 };
 
 } // namespace tq

@@ -2,6 +2,7 @@
 // moves with the mouse and the wheel; every message leaves through sendRollMidi.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 
 namespace tq
 {
@@ -10,16 +11,8 @@ std::vector<int> PianoRollEditor::currentStampIntervals() const
 {
     if (stampChords == nullptr)
         return {};
-    auto intervals = stampChords->chordIntervals (hover.stamp.family, hover.stamp.chord);
-    std::sort (intervals.begin(), intervals.end());
-    // Each inversion step lifts the lowest note an octave.
-    const int steps = intervals.empty() ? 0 : juce::jlimit (0, static_cast<int> (intervals.size()) - 1, hover.stamp.inversion);
-    for (int i = 0; i < steps; ++i)
-    {
-        intervals.push_back (intervals.front() + 12);
-        intervals.erase (intervals.begin());
-    }
-    return intervals;
+    const auto& sel = chordSelection;
+    return applyChordInversion (stampChords->chordIntervals (sel.chordFamilyIndex, sel.chordIndex), sel.chordInversion);
 }
 
 void PianoRollEditor::releaseStampChord (bool centreBends)

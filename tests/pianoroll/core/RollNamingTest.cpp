@@ -173,11 +173,11 @@ TEST_F (RollTest, ChordBassOptions)
     roll->splitChordBass (60, 3, &root, &bass);
     EXPECT_EQ (root, 60);
     EXPECT_EQ (bass, -1);
-    roll->chordBassOn = true;
-    roll->chordBassBelow = true;
+    roll->chordSelection.chordBassEnabled = true;
+    roll->chordSelection.chordBassBelow = true;
     roll->splitChordBass (60, 3, &root, &bass);
     EXPECT_EQ (bass, 48);
-    roll->chordBassBelow = false;
+    roll->chordSelection.chordBassBelow = false;
     roll->splitChordBass (60, 3, &root, &bass);
     EXPECT_EQ (bass, 60);
     EXPECT_EQ (root, 72);

@@ -4,6 +4,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 #include "support/ScopedWebAddress.h"
 
 namespace tq::test
@@ -16,8 +17,6 @@ struct FakeStampLibrary : RollStampLibrary
     juce::StringArray tags { "drums", "bass" };
     std::vector<RollPendingPattern> saved;
     int stamps = 4;
-    std::vector<RollCustomChord> chords;
-    int chordSaves = 0, rebuilds = 0;
 
     juce::StringArray getTags() const override { return tags; }
     int getStampCount() const override { return stamps; }
@@ -26,11 +25,6 @@ struct FakeStampLibrary : RollStampLibrary
         saved.push_back (p);
         ++stamps;
     }
-    std::vector<RollCustomChord>& customChords() override { return chords; }
-    void saveCustomChords() override { ++chordSaves; }
-    void rebuildChordFamilies() override { ++rebuilds; }
-    float inversionPillWidth (const juce::String&, float s) const override { return 40.0f * s; }
-    float chordPillWidth (int, float s) const override { return 50.0f * s; }
 };
 } // namespace
 
@@ -123,19 +117,27 @@ protected:
         RollPatternPressTest::SetUp();
         roll->saveStampDialogOpen = false;
         roll->setTool (kToolStamp);
-        roll->stampPaletteRect = { 100.0f, 150.0f, 420.0f, 260.0f };
-        roll->bandPress.palette.family = kChordFamilyCustom;
-        library.chords = { { "Mine", { 0, 4, 7 }, "Custom", false }, { "Other", { 0, 3 }, "Custom", true } };
+        roll->chordSelection.chordFamilyIndex = kChordFamilyCustomIndex;
+        setChords ({ { "Mine", { 0, 4, 7 }, "Custom", false }, { "Other", { 0, 3 }, "Custom", true } });
+    }
+    void TearDown() override
+    {
+        setChords ({});
+        RollPatternPressTest::TearDown();
     }
 
-    // Chord pill k's middle at UI scale s: the seven families (40 s, 5 s apart) fit one row.
+    void setChords (const std::vector<CustomChord>& list)
+    {
+        ASSERT_TRUE (CustomChordStore::shared().change ([&list] (std::vector<CustomChord>& l) { l = list; }));
+    }
+
+    // Chord pill k's middle as the palette lays it out.
     juce::Point<float> chordPill (int k) const
     {
-        const float s = AppSettings::getInstance().getUiScale();
-        const float inset = (s > 1.2f ? 10.0f : 6.0f) * s;
-        const float familyTop = 150.0f + 46.0f * s + inset + 18.0f * s;
-        return { 100.0f + 18.0f * s + static_cast<float> (k) * 55.0f * s + 25.0f * s,
-                 familyTop + 24.0f * s + inset + 18.0f * s + 13.0f * s };
+        for (const auto& p : roll->chordFeature->layoutPanel().pills)
+            if (p.control == PaletteControl::chord && p.value == k)
+                return p.r.getCentre();
+        return { -100.0f, -100.0f };
     }
 };
 
@@ -152,30 +154,32 @@ TEST_F (RollChordPillTest, RightPressOnACustomChordOffersEditAndDelete)
     EXPECT_EQ (e.name, "Other");
     EXPECT_EQ (e.intervals, (std::vector<int> { 0, 3 }));
     EXPECT_EQ (e.editingIndex, 1);
-    EXPECT_EQ (e.mode, kChordFamilyCustom);
+    EXPECT_EQ (e.mode, kChordFamilyCustomIndex);
 
     // no pill under the point, a left press, or another family: the press goes on
-    EXPECT_FALSE (roll->pressChordPillMenu (pointer ({ 510.0f, 400.0f }, kRight)));
-    EXPECT_FALSE (roll->pressChordPillMenu (pointer (chordPill (0), kLeft)));
-    roll->bandPress.palette.family = 2;
-    EXPECT_FALSE (roll->pressChordPillMenu (pointer (chordPill (0), kRight)));
+    const auto pill = chordPill (0);
+    EXPECT_FALSE (roll->pressChordPillMenu (pointer ({ 5.0f, 400.0f }, kRight)));
+    EXPECT_FALSE (roll->pressChordPillMenu (pointer (pill, kLeft)));
+    roll->chordSelection.chordFamilyIndex = 2;
+    roll->chordFeature->layoutPanel();
+    EXPECT_FALSE (roll->pressChordPillMenu (pointer (pill, kRight)));
 }
 
 TEST_F (RollChordPillTest, DeletingTheLastChordLeavesIndexZero)
 {
-    roll->bandPress.palette.currentChord = 1;
+    roll->chordSelection.chordIndex = 1;
     for (int k : { 1, 0 })
     {
         pressAt (chordPill (k), kRight);
         answerMenu (2);
     }
-    EXPECT_TRUE (library.chords.empty());
-    EXPECT_EQ (roll->bandPress.palette.currentChord, 0);
-    EXPECT_EQ (library.chordSaves, 2);
-    EXPECT_EQ (library.rebuilds, 2);
+    EXPECT_TRUE (CustomChordStore::shared().chords().empty());
+    EXPECT_EQ (roll->chordSelection.chordIndex, 0);
+    const auto file = CustomChordStore::shared().getFile();
+    EXPECT_EQ (file.loadFileAsString().trim(), "[]");
     // a stale answer for a chord that is gone changes nothing
     roll->handleChordPillMenuResult (3, 2);
-    EXPECT_EQ (library.chordSaves, 2);
+    EXPECT_EQ (file.loadFileAsString().trim(), "[]");
 }
 
 class RollHelpStripPressTest : public RollBandPressTest

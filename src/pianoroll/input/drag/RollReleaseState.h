@@ -47,11 +47,12 @@ struct RollReleaseState
     bool marqueeSelectsPoints = false;
     // the scan panel's trace smoothing and quantize (0..1)
     float traceSmoothing = 0.09f, traceQuantize = 0.22f;
-    // a Stamp press waiting for its release: the press beat and pitch; the last stamp length
+    // a Stamp press waiting for its release: the press beat and pitch; the chord length when none
+    // is dragged
     bool stampPlacementPending = false;
     double stampPressBeat = 0.0;
     int stampPressPitch = 60;
-    double stampLastLength = 1.0;
+    double stampChordLength = 4.0;
     float savedViewStartBeat = 0.0f, savedScrollRows = 0.0f;
     RollRepeatSpanState repeatSpan;
 };

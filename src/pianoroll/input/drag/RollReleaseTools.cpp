@@ -3,6 +3,7 @@
 // the ruler's range and loop flag, and the Cut tool's line.
 
 #include "pianoroll/input/drag/RollReleaseSteps.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -129,7 +130,13 @@ RollReleaseResult RollRelease::panelsAndTools()
         roll.repaint();
     }
 
-    // the Stamp placement: the chord at the press, as long as the drag (a click: the last length)
+    // the Stamp panel's drags end; the placement: the chord at the press, as long as the drag
+    // (a click: the chord length)
+    if (roll.chordFeature != nullptr)
+    {
+        roll.chordFeature->releasePanel();
+        roll.chordFeature->stampPressBusy = false;
+    }
     auto& rs = roll.releaseState;
     if (rs.stampPlacementPending && roll.tool == kToolStamp)
     {
@@ -137,7 +144,7 @@ RollReleaseResult RollRelease::panelsAndTools()
         double length = roll.snapBeatNonNegative (roll.xToBeat (x), false) - rs.stampPressBeat;
         const bool click = length < 0.25;
         if (click)
-            length = rs.stampLastLength;
+            length = rs.stampChordLength;
         if (auto* stamp = roll.releaseSeams.stamp)
         {
             const auto chord = stamp->buildChord (rs.stampPressPitch, rs.stampPressBeat, length);
@@ -157,12 +164,14 @@ RollReleaseResult RollRelease::panelsAndTools()
                     if (roll.focusedNoteId < 0)
                         roll.focusedNoteId = id;
                 }
+                if (roll.chordFeature != nullptr)
+                    roll.chordFeature->predismiss (roll.focusedNoteId);
                 roll.snapNotesToTuning (roll.selectedNoteIds);
             }
         }
         if (! click)
         {
-            rs.stampLastLength = length;
+            rs.stampChordLength = length;
             roll.newNoteLength = length;
         }
         roll.refreshNoteCache();

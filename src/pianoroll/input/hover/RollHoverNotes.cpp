@@ -2,6 +2,7 @@
 // segments, guides, the brush colour, the Stamp ghost and the Perform row.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 
 #include "app/ToolRegistry.h"
 #include "pianoroll/chrome/RollHintTexts.h"
@@ -24,7 +25,12 @@ void PianoRollEditor::hoverStampGhost (const RollPointer& p)
     hover.stampGhostPos = p.position;
     const int row = yToNoteNumber (p.position.y);
     const bool output = processor != nullptr || static_cast<bool> (midiOut);
-    if (st.previewOn && ! st.auditionNotes.empty() && output && st.auditionRow >= 0 && row >= 0 && row <= 127
+    if (chordFeature != nullptr && chordFeature->hoverPosition != p.position)
+    {
+        chordFeature->hoverPosition = p.position;
+        repaint();  // the ghost follows the pointer
+    }
+    if (chordSelection.chordPreviewEnabled && ! st.auditionNotes.empty() && output && st.auditionRow >= 0 && row >= 0 && row <= 127
         && row != st.auditionRow)
     {
         releaseStampChord (true);
@@ -220,7 +226,7 @@ bool PianoRollEditor::hoverByTool (const RollPointer& p)
             if (hoverHits (r.stampPreviewToggle, mouse))
             {
                 setHoverCursor (C::PointingHandCursor);
-                statusText = hover.stamp.previewOn ? hints::stampPreviewOn : hints::stampPreviewOff;
+                statusText = chordSelection.chordPreviewEnabled ? hints::stampPreviewOn : hints::stampPreviewOff;
                 repaint (r.stampPreviewToggle.expanded (2.0f).getSmallestIntegerContainer());
             }
             else if (mouse.y < panel.getY() + 18.0f * uiScale())

@@ -107,12 +107,10 @@ struct RollHoverScrolls
     float stampListScroll = 0.0f;
 };
 
-// The Stamp tool's chord choice and its preview that follows the mouse.
+// The Stamp tool's wheel and the preview chord that follows the mouse (the choice itself is
+// PianoRollEditor::chordSelection).
 struct RollStampChordState
 {
-    int family = 2;  // 0 Single .. 6 Custom
-    int chord = 0, inversion = 0;
-    bool previewOn = true;
     float wheelTotal = 0.0f;
     int auditionRow = -1;
     std::vector<int> auditionNotes, auditionChannels;

@@ -31,6 +31,7 @@ float scrolledViewStart (const PianoRollEditor& roll, float target)
 bool stepStampChord (PianoRollEditor& roll, const RollPointer& p, const juce::MouseWheelDetails& wheel, float f)
 {
     auto& st = roll.hover.stamp;
+    auto& sel = roll.chordSelection;
     if (wheel.isInertial)
         return false;
     int direction = f > 0.0f ? 1 : -1;
@@ -47,29 +48,30 @@ bool stepStampChord (PianoRollEditor& roll, const RollPointer& p, const juce::Mo
     auto* chords = roll.stampChords;
     if (chords == nullptr)
         return false;
-    const auto intervalCount = [&] { return static_cast<int> (chords->chordIntervals (st.family, st.chord).size()); };
+    const auto intervalCount = [&] { return static_cast<int> (chords->chordIntervals (sel.chordFamilyIndex, sel.chordIndex).size()); };
     const auto mods = p.modifiers;
     if (mods.isCtrlDown())
     {
-        st.family = ((st.family + direction) % 7 + 7) % 7;
-        const int count = chords->chordCount (st.family);
+        sel.chordFamilyIndex = ((sel.chordFamilyIndex + direction) % 7 + 7) % 7;
+        const int count = chords->chordCount (sel.chordFamilyIndex);
         if (count <= 0)
             return false;
-        st.chord = juce::jlimit (0, count - 1, st.chord);
+        sel.chordIndex = juce::jlimit (0, count - 1, sel.chordIndex);
     }
     else if (mods.isShiftDown())
     {
-        st.inversion = juce::jlimit (0, std::max (0, intervalCount() - 1), st.inversion + direction);
+        sel.chordInversion = juce::jlimit (0, std::max (0, intervalCount() - 1), sel.chordInversion + direction);
     }
     else
     {
-        const int count = chords->chordCount (st.family);
+        const int count = chords->chordCount (sel.chordFamilyIndex);
         if (count <= 0)
             return false;
-        st.chord = ((st.chord + direction) % count + count) % count;
+        sel.chordIndex = ((sel.chordIndex + direction) % count + count) % count;
     }
     if (! mods.isShiftDown() || mods.isCtrlDown())
-        st.inversion = juce::jlimit (0, std::max (0, intervalCount() - 1), st.inversion);
+        sel.chordInversion = juce::jlimit (0, std::max (0, intervalCount() - 1), sel.chordInversion);
+    sel.chordSelectionChanged = true;
     return true;
 }
 
@@ -198,7 +200,7 @@ void PianoRollEditor::wheelZoomAndScroll (const RollPointer& p, const juce::Mous
             startTimer (33);
         auto& st = hover.stamp;
         const bool output = processor != nullptr || static_cast<bool> (midiOut);
-        if (st.previewOn && output && st.auditionRow >= 0)
+        if (chordSelection.chordPreviewEnabled && output && st.auditionRow >= 0)
         {
             releaseStampChord (false);
             const int row = yToNoteNumber (hover.stampGhostPos.y);

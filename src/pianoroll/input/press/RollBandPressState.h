@@ -80,12 +80,6 @@ struct RollCustomChordEditor
 
 inline constexpr int kChordFamilyCustom = 6;
 
-struct RollChordPaletteState
-{
-    int family = 0;
-    int currentChord = 0;
-};
-
 // The press on the EXPRESSION panel's top edge, read by the drag and the release.
 struct RollPanelResizePress
 {
@@ -99,7 +93,6 @@ struct RollBandPressState
     RollHelpStripState helpStrip;
     RollPatternDialogState patternDialog;
     RollCustomChordEditor chordEditor;
-    RollChordPaletteState palette;
     RollPanelResizePress panelResize;
 };
 

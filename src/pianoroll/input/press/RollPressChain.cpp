@@ -4,6 +4,7 @@
 
 #include "pianoroll/link/RollLinkPanel.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 
 #include "app/AppSettings.h"
 #include "processor/recording/ScanLayers.h"
@@ -189,7 +190,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("camera", Stage::canvas, [&r] (const RollPointer& p) { return r.pressCamera (p); });
     add ("brush", Stage::canvas, [&r] (const RollPointer& p) { return r.brushTool.press (p); });
     add ("perform", Stage::canvas, [&r] (const RollPointer& p) { return r.performTool.press (p); });
-    add ("stamp", Stage::canvas, passOn);
+    add ("stamp", Stage::canvas, [&r] (const RollPointer& p) { return r.chordFeature->pressPlacement (p); });
     add ("pencilPointPress", Stage::canvas, [&r] (const RollPointer& p) { return r.pressPencilOrPoint (p); });
     return chain;
 }

@@ -184,7 +184,7 @@ TEST_F (RollReleaseToolsTest, StampPlacementLengthFromTheDragElseTheLastOne)
     roll->setTool (kToolStamp);
     roll->uiGridFixed = 1;
     auto& rs = roll->releaseState;
-    rs.stampLastLength = 1.5;
+    rs.stampChordLength = 1.5;
     struct Case { double releaseBeat; double length; double nextDefault; };
     for (const auto c : { Case { 2.1, 1.5, 1.5 }, Case { 4.0, 2.0, 2.0 } })
     {
@@ -200,7 +200,7 @@ TEST_F (RollReleaseToolsTest, StampPlacementLengthFromTheDragElseTheLastOne)
             EXPECT_EQ (n.vel, 90);
         }
         EXPECT_EQ (roll->selectedNoteIds.size(), 3u);
-        EXPECT_DOUBLE_EQ (rs.stampLastLength, c.nextDefault);
+        EXPECT_DOUBLE_EQ (rs.stampChordLength, c.nextDefault);
         EXPECT_FALSE (rs.stampPlacementPending);
     }
     EXPECT_DOUBLE_EQ (roll->getNewNoteLength(), 2.0);

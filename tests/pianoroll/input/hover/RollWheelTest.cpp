@@ -223,8 +223,8 @@ TEST_F (RollWheelTest, StampStepsChordFamilyAndInversion)
     roll->stampChords = &chords;
     roll->tool = kToolStamp;
     auto& st = roll->hover.stamp;
-    st.family = 2;
-    st.chord = 0;
+    roll->chordSelection.chordFamilyIndex = 2;
+    roll->chordSelection.chordIndex = 0;
 
     struct Case { float dy; int mods; bool smooth; int family, chord, inversion; };
     const Case cases[] = {
@@ -242,9 +242,9 @@ TEST_F (RollWheelTest, StampStepsChordFamilyAndInversion)
     {
         const auto& c = cases[i];
         wheel (0.0f, c.dy, c.mods, c.smooth);
-        EXPECT_EQ (st.family, c.family) << i;
-        EXPECT_EQ (st.chord, c.chord) << i;
-        EXPECT_EQ (st.inversion, c.inversion) << i;
+        EXPECT_EQ (roll->chordSelection.chordFamilyIndex, c.family) << i;
+        EXPECT_EQ (roll->chordSelection.chordIndex, c.chord) << i;
+        EXPECT_EQ (roll->chordSelection.chordInversion, c.inversion) << i;
     }
     // Alt zooms vertically instead.
     const float zy = roll->zoomY;
@@ -264,9 +264,9 @@ TEST_F (RollWheelTest, StampPreviewReleasesThenSoundsTheNewChordInOrder)
     roll->tool = kToolStamp;
     roll->scaleHighlight = false;
     auto& st = roll->hover.stamp;
-    st.family = 2;
-    st.chord = 0;
-    st.previewOn = true;
+    roll->chordSelection.chordFamilyIndex = 2;
+    roll->chordSelection.chordIndex = 0;
+    roll->chordSelection.chordPreviewEnabled = true;
     st.auditionRow = 60;
     st.auditionNotes = { 60, 64, 67 };
     st.auditionChannels = { 2, 3, 0 };  // a channel below 1 sounds on 1

@@ -1,0 +1,153 @@
+#include "pianoroll/stamps/CustomChords.h"
+
+#include "app/AppSettings.h"
+#include "platform/SafeFileWrite.h"
+
+#include <algorithm>
+
+namespace tq
+{
+
+juce::String customChordsToJson (const std::vector<CustomChord>& chords)
+{
+    juce::Array<juce::var> array;
+    for (const auto& c : chords)
+    {
+        auto* obj = new juce::DynamicObject();
+        obj->setProperty ("name", c.name);
+        obj->setProperty ("family", c.family);
+        obj->setProperty ("allowInversions", c.allowInversions);
+        juce::Array<juce::var> intervals;
+        for (int i : c.intervals)
+            intervals.add (i);
+        obj->setProperty ("intervals", intervals);
+        array.add (juce::var (obj));
+    }
+    return juce::JSON::toString (juce::var (array), true);
+}
+
+bool customChordsFromJson (const juce::String& text, std::vector<CustomChord>& chords)
+{
+    const auto parsed = juce::JSON::parse (text);
+    const auto* array = parsed.getArray();
+    if (array == nullptr)
+        return false;
+    std::vector<CustomChord> out;
+    for (const auto& item : *array)
+    {
+        CustomChord c;
+        if (auto* obj = item.getDynamicObject())
+        {
+            if (obj->hasProperty ("name"))
+                c.name = obj->getProperty ("name").toString();
+            if (obj->hasProperty ("family"))
+                c.family = obj->getProperty ("family").toString();
+            if (obj->hasProperty ("allowInversions"))
+                c.allowInversions = static_cast<bool> (obj->getProperty ("allowInversions"));
+            c.intervals.clear();
+            if (const auto* list = obj->getProperty ("intervals").getArray())
+                for (const auto& v : *list)
+                    c.intervals.push_back (static_cast<int> (v));
+            if (c.intervals.empty())
+                c.intervals = { 0 };
+        }
+        out.push_back (std::move (c));
+    }
+    chords = std::move (out);
+    return true;
+}
+
+CustomChordStore::CustomChordStore (juce::File f) : file (std::move (f))
+{
+    reload();
+}
+
+CustomChordStore& CustomChordStore::shared()
+{
+    static CustomChordStore store ([]
+    {
+        const auto folder = getAppDataFolder();
+        return folder == juce::File() ? juce::File() : folder.getChildFile ("custom_chords.json");
+    }());
+    return store;
+}
+
+void CustomChordStore::reload()
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+    if (customChordsFromJson (file.loadFileAsString(), list))
+        ++revision;
+}
+
+ChordFamily CustomChordStore::family() const
+{
+    ChordFamily out;
+    for (const auto& c : list)
+        out.push_back ({ c.name, c.intervals });
+    return out;
+}
+
+bool CustomChordStore::write()
+{
+    if (file == juce::File())
+        return false;
+    const auto text = customChordsToJson (list).toStdString();
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        if (platform::writeBytesViaTempFile (text.data(), text.size(), file))
+            return true;
+        juce::Thread::sleep (100);
+    }
+    return false;
+}
+
+bool CustomChordStore::change (const std::function<void (std::vector<CustomChord>&)>& edit)
+{
+    reload();
+    edit (list);
+    ++revision;
+    return write();
+}
+
+bool CustomChordStore::add (const CustomChord& chord)
+{
+    return change ([&chord] (std::vector<CustomChord>& l) { l.push_back (chord); });
+}
+
+namespace
+{
+// Where the chord that was `old` at `index` is now: the index when it still holds it, else the
+// first equal entry, else -1.
+int locate (const std::vector<CustomChord>& l, int index, const CustomChord& old)
+{
+    if (index >= 0 && index < static_cast<int> (l.size()) && l[static_cast<size_t> (index)] == old)
+        return index;
+    const auto it = std::find (l.begin(), l.end(), old);
+    return it == l.end() ? -1 : static_cast<int> (it - l.begin());
+}
+} // namespace
+
+bool CustomChordStore::replace (int index, const CustomChord& old, const CustomChord& chord)
+{
+    return change ([&] (std::vector<CustomChord>& l)
+    {
+        const int at = locate (l, index, old);
+        if (at >= 0)
+            l[static_cast<size_t> (at)] = chord;
+        else
+            l.push_back (chord);
+    });
+}
+
+bool CustomChordStore::remove (int index, const CustomChord& old)
+{
+    return change ([&] (std::vector<CustomChord>& l)
+    {
+        const int at = locate (l, index, old);
+        if (at >= 0)
+            l.erase (l.begin() + at);
+    });
+}
+
+} // namespace tq

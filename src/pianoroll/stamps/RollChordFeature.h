@@ -1,0 +1,164 @@
+#pragma once
+
+// The Stamp tool's chords in the roll: the chord tables and voicing over the roll's
+// selection, the palette panel it draws and presses, the ghost chord and its placement, the
+// retuning of chords to the Tuning Snap grid, and the custom chords. The roll owns one and
+// installs it in its constructor; everything runs on the message thread.
+
+#include "pianoroll/input/drag/RollDragSteps.h"
+#include "pianoroll/seams/RollReleaseSeams.h"
+#include "pianoroll/seams/RollStampChords.h"
+#include "pianoroll/stamps/ChordPalette.h"
+#include "pianoroll/stamps/CustomChordEditor.h"
+#include "pianoroll/stamps/CustomChords.h"
+#include "pianoroll/stamps/RollPatternStamps.h"
+#include "pianoroll/tools/RollChordAudition.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tq
+{
+
+class PianoRollEditor;
+struct RollPointer;
+
+class RollChordFeature : public RollStampChords, public RollStampSeam, public RollChordSource
+{
+public:
+    explicit RollChordFeature (PianoRollEditor& roll);
+    void install();
+
+    // The voicing over the roll's selection, its Custom family and its scale snap.
+    ChordVoicing voicing();
+    void cycleChordSelection (int what, int step);
+
+    // ---- RollStampChords
+    int chordCount (int family) const override;
+    std::vector<int> chordIntervals (int family, int chord) const override;
+    juce::String familyName (int family) const override { return chordFamilyName (family); }
+    juce::String chordName (int family, int chord) const override;
+    // ---- RollStampSeam
+    std::vector<NoteData> buildChord (int root, double start, double length) override;
+    // ---- RollChordSource (the live audition)
+    std::vector<NoteData> chordNotesForBuild() override;
+    std::vector<int> chordIntervals() override;
+    bool arpeggioOn() override;
+    std::vector<NoteData> buildChordNotes (int root, double start, double length) override;
+    bool splitBass (std::vector<int>& intervals, int& bassInterval) override;
+    int snapToScale (int pitch) override;
+
+    // ---- the panel
+    ChordPaletteContext paletteContext() const;
+    const ChordPaletteLayout& layoutPanel();  // lays out and records the rectangles
+    void drawStampPanel (juce::Graphics& g);
+    // A left press on the panel; false when the point is outside it.
+    bool pressPanel (const RollPointer& p);
+    RollDragResult dragPanel (const RollPointer& p);
+    void releasePanel();
+    bool panelOwnsPoint (juce::Point<float> p) const { return layout.bounds.contains (p); }
+    // The right press on a Custom chord's pill: its Edit / Delete menu.
+    bool pressCustomChordMenu (const RollPointer& p);
+    void customChordMenuResult (int chord, int result);
+    bool deleteCustomChord (int index);
+    // The custom chord editor: -1 opens it for a new chord.
+    void openCustomChordEditor (int index);
+    CustomChordEditorLayout customEditorLayout() const;
+    void paintCustomChordEditor (juce::Graphics& g);
+    // A press while the editor is open; false when it is closed.
+    bool customChordEditorClicked (juce::Point<float> pos);
+    void commitCustomChord();
+    void promptChordName();
+    juce::Point<float> customChordPanelOffset, customChordPanelDragAnchor;
+    bool customChordPanelDragging = false;
+    juce::Rectangle<float> customChordPanelBounds;
+    void refreshCustomFamily();
+
+    // ---- the ghost and the placement
+    double snappedBeatAt (float x) const;
+    // The builder's sync, the ghost chord (none while a build is shown) and the builder.
+    void drawStampPreview (juce::Graphics& g);
+    void drawGhost (juce::Graphics& g);
+    // A left press on the grid that starts a placement; false when it is not one.
+    bool pressPlacement (const RollPointer& p);
+    // Retuned copies of the notes on the Tuning Snap grid (a plain copy when it does not apply);
+    // one cached result, keyed on the notes, the target, the note cache and the tuning settings.
+    const std::vector<NoteData>& tuneChordNotes (const std::vector<NoteData>& notes, const NoteData* target = nullptr);
+    bool tuningAppliesToChords() const;
+
+    // The key press while the audition-key picker is open; always consumed.
+    bool auditionKeyPickerKeyPressed (const juce::KeyPress& key);
+
+    // ---- the chord builder on an existing note
+    // The target in the note cache, or null (rules in getChordBuildNote's body).
+    const NoteData* getChordBuildNote() const;
+    void syncChordBuildTarget();
+    std::uint64_t currentChordHash();
+    const std::vector<NoteData>& chordNotesForBuild (const NoteData& target);
+    void paintChordBuilder (juce::Graphics& g);
+    bool buildChordOnFocusedNote();
+    // Escape: the target stays dismissed until the chord selection changes.
+    void dismissChordBuild();
+    // A placement's first note is pre-dismissed, so that the fresh chord is no build.
+    void predismiss (int noteId);
+    // A left press on a note that starts a build (the press then goes on to drag the note).
+    void pressOnNote (int noteId);
+    // ---- hearing the chords
+    // The build's chord once, as direct notes for 450 ms.
+    void auditionChordNow();
+    void releaseDirectNotes();
+    // The timer's change detection of the build: a changed chord is heard again.
+    void updateChordBuildSignature();
+    // The timer's live voices while the song plays.
+    void stepLiveAudition();
+    RollAuditionOutput& auditionOutput();
+    // The hold audition: while the audition key stays down (asked of the window system each
+    // tick) the chord under the pointer sounds and follows it; its release ends the sound.
+    void startHoldAudition (int keyCode);
+    void stepHoldAudition();
+    void endHoldAudition();
+    bool auditionHoldActive = false;
+    int auditionKeyCode = juce::KeyPress::spaceKey;
+    int auditionToken = 0;
+    std::uint64_t chordBuildSignature = 0;
+
+    // A left press in "Add chord"; false outside it.
+    bool pressBuildButton (const RollPointer& p);
+
+    const ChordPaletteLayout& lastLayout() const { return layout; }
+    int chordBuildTargetId = -1, dismissedChordBuildId = -1;
+    std::uint64_t dismissedChordHash = 0;
+    juce::Rectangle<float> chordBuildButtonBounds;
+    juce::Point<float> hoverPosition { -1.0f, -1.0f };
+    bool patternsTabActive = false;
+    RollPatternStamps* patterns = nullptr;  // null: the Patterns tab is disabled
+    juce::Point<float> stampPanelOffset;
+    bool stampPanelDragging = false, chordGateDragging = false;
+    juce::Point<float> stampPanelDragAnchor;
+    bool stampPressBusy = false;
+    juce::String lastSaveError;
+
+private:
+    // The table of a family (the Custom family as last read) and an entry, its index clamped.
+    const ChordFamily& tableOf (int family) const;
+    const ChordDefinition& chordAt (int family, int chord) const;
+
+    PianoRollEditor& roll;
+    ChordFamily customFamily;
+    int customRevision = -1;
+    ChordPaletteLayout layout;
+    std::vector<NoteData> tunedChordNotes;
+    std::uint64_t tunedChordKey = 0;
+    std::unique_ptr<RollAuditionOutput> auditionOut;
+    std::vector<std::pair<int, int>> directNotes;  // pitch, channel
+    std::vector<NoteData> chordBuildNotesCache;
+    std::uint64_t chordBuildNotesKey = 0;
+};
+
+// Why the picker refuses a key as the audition key; empty when it is accepted.
+juce::String auditionKeyRefusal (const juce::KeyPress& key);
+
+// True when a note has no pitch-LFO region and a flat pitch curve.
+bool hasFlatPitch (const NoteData& note);
+
+} // namespace tq
