@@ -30,4 +30,12 @@ LfoBaseCurve laneCurveBase (CCPointList points, double a, double b)
     };
 }
 
+void restoreGeneratorCurve (NoteSequence& sequence, int noteId, const PitchPointList& saved, int region,
+                            const CCPointList& rendered)
+{
+    sequence.setNotePitchPoints (noteId, saved);
+    if (region >= 0 && ! rendered.empty())
+        sequence.setNoteLfoGPPoints (noteId, region, rendered);
+}
+
 } // namespace tq

@@ -5,6 +5,7 @@
 // that space as 12 v - 6.
 
 #include "model/NoteData.h"
+#include "model/NoteSequence.h"
 #include "voice/engine/LfoExpansion.h"
 
 namespace tq
@@ -24,5 +25,10 @@ LfoBaseCurve expressionCurveBase (CCPointList points);
 // A copy of a controller lane over the stretch from beat a to beat b (x: fraction of the
 // stretch, clamped to 0..1).
 LfoBaseCurve laneCurveBase (CCPointList points, double a, double b);
+
+// The generator's note as it was when the generator opened: the saved pitch points and, for an
+// edited region, the rendered points the generator took out of it.
+void restoreGeneratorCurve (NoteSequence& sequence, int noteId, const PitchPointList& saved, int region,
+                            const CCPointList& rendered);
 
 } // namespace tq

@@ -82,6 +82,7 @@ void PianoRollEditor::installLfoGeneratorCallbacks()
     if (generator == nullptr)
         return;
     generator->onPreview = [this] (CCPointList points) { previewLfoGenerator (points); };
+    generator->onApply = [this] { applyLfoGenerator(); };
     generator->onBake = [this] { bakeLfoGenerator(); };
     generator->onDeleteLfo = [this] { deleteLfoGenerator(); };
     generator->onCancel = [this] { cancelLfoGenerator(); };
@@ -227,13 +228,14 @@ void PianoRollEditor::bakeLfoGenerator()
         if (const auto* note = findCachedNote (n))
             setLfoPreviewGlobals (record, note->len);
     const auto saved = view.points;
+    const auto rendered = lfoGen.savedRendered;
     const auto others = std::move (lfoGen.otherSelectedIds);
     closeLfoDialog();
     resetLfoGeneratorState();
 
     if (n >= 0)
     {
-        sequence->setNotePitchPoints (n, saved);
+        restoreGeneratorCurve (*sequence, n, saved, r, rendered);
         sequence->pushUndo();
         if (r >= 0)
             sequence->removeNoteLfo (n, r);
@@ -280,7 +282,7 @@ void PianoRollEditor::deleteLfoGenerator()
     const int n = view.noteId, r = lfoGen.regionIndex;
     if (n >= 0)
     {
-        sequence->setNotePitchPoints (n, view.points);
+        restoreGeneratorCurve (*sequence, n, view.points, r, lfoGen.savedRendered);
         sequence->pushUndo();
         if (r >= 0)
             sequence->removeNoteLfo (n, r);
@@ -296,11 +298,7 @@ void PianoRollEditor::cancelLfoGenerator()
     const auto& view = pointMarks.lfoGenerator;
     const int n = view.noteId, r = lfoGen.regionIndex;
     if (n >= 0)
-    {
-        sequence->setNotePitchPoints (n, view.points);
-        if (r >= 0 && ! lfoGen.savedRendered.empty())
-            sequence->setNoteLfoGPPoints (n, r, lfoGen.savedRendered);
-    }
+        restoreGeneratorCurve (*sequence, n, view.points, r, lfoGen.savedRendered);
     closeLfoDialog();
     resetLfoGeneratorState();
     if (n >= 0)

@@ -26,11 +26,13 @@ void setLfoPreviewGlobals (const NoteLfo& segment, double noteLength)
 {
     auto& d = lfoPreviewDefaults();
     const double beats = (segment.t1 - segment.t0) * noteLength;
-    const double speed = beats > 1.0e-9 && std::isfinite (segment.cy) ? segment.cy / beats : 4.0;
-    d.valid = true;
-    d.speed = std::clamp (std::isfinite (speed) ? speed : 4.0, 0.05, 64.0);
+    const double speed = segment.cy / beats;
+    if (beats > 1.0e-6 && segment.cy > 0.0 && std::isfinite (speed))
+        d.speed = std::clamp (speed, 0.05, 64.0);  // a span too short to say keeps the last speed
+    if (segment.SP.size() >= 2)
+        d.shape = segment.SP;
     d.perp = segment.perp;
-    d.shape = segment.SP;
+    d.valid = true;
 }
 
 RollHit PianoRollEditor::hitTestLfoSegmentBounds (float x, float y) const

@@ -97,6 +97,7 @@ TEST_F (RollLfoRegionMenusTest, ItemsNameTheCommandsAndEditNeedsAnOpener)
 {
     for (const auto curve : { LfoRegionCurve::pitch, LfoRegionCurve::expression, LfoRegionCurve::lane })
     {
+        roll->commandHooks = {};  // the roll's own openers removed
         auto items = getLfoRegionMenuItems (*roll, curve);
         ASSERT_EQ (items.size(), 4u);
         EXPECT_EQ (items[0].text, curve == LfoRegionCurve::lane ? "Edit LFO..." : "Edit LFO");
