@@ -97,7 +97,7 @@ void PianoRollEditor::openLfoGenerator (int noteId, int first, int last)
     auto& dialog = createLfoDialog();
     lfoGen.segmentRanges = std::move (runs);
     const NoteData* note = findCachedNote (noteId);
-    if (note == nullptr)  // the cancelled dialog took the note with it
+    if (note == nullptr || last >= static_cast<int> (note->PP.size()))  // the cancel changed the curve
     {
         closeLfoDialog();
         resetLfoGeneratorState();

@@ -585,4 +585,38 @@ TEST_F (RollLfoOpenersTest, RescaleKeepsTheStretchOnItsBeats)
     dialog()->onCancel();
 }
 
+TEST_F (RollLfoOpenersTest, ARollClosedWithTheDialogOpenLeavesTheCurvesAsTheyWere)
+{
+    const int id = add (curve (60, 0.0, 2.0, evenPoints (3)));
+    addRegion (id, 0, 2);
+    const auto before = cached (id);
+    const CCPointList pressure { at (0.0, 0.2), at (1.0, 0.6) };
+    const int other = add (makeNote (64, 4.0, 2.0));
+    seq.setNotePressurePoints (other, pressure);
+    roll->refreshNoteCache();
+
+    for (const bool onPitch : { true, false })
+    {
+        SCOPED_TRACE (onPitch ? "pitch region" : "pressure");
+        if (onPitch)
+            handleLfoRegionMenuResult (context (LfoRegionCurve::pitch, id, 0), lfoRegionEdit);
+        else
+            roll->openLfoDialogForExpressionSegment (other, 1, 0, 1);
+        ASSERT_NE (dialog(), nullptr);
+        dialog()->cyclesSlider.setValue (8.0, juce::sendNotificationSync);
+        roll.reset();
+        const auto* n = seq.findNote (id);
+        ASSERT_NE (n, nullptr);
+        expectSamePitch (n->PP, before.PP);
+        ASSERT_EQ (n->LFO.size(), 1u);
+        expectSamePoints (n->LFO[0].GP, before.LFO[0].GP);
+        expectSamePoints (seq.findNote (other)->PressP, pressure);
+        EXPECT_EQ (seq.getUndoDepth(), 0);
+        roll = std::make_unique<PianoRollEditor> (seq);
+        roll->setSize (1046, 600);
+        roll->tempoSource = &tempo;
+        roll->refreshNoteCache();
+    }
+}
+
 } // namespace tq::test
