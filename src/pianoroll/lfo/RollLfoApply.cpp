@@ -15,25 +15,6 @@ namespace tq
 namespace
 {
 
-bool hasRegionOver (const NoteData& note, double t0, double t1)
-{
-    return std::any_of (note.LFO.begin(), note.LFO.end(), [t0, t1] (const NoteLfo& r) { return r.t0 < t1 && t0 < r.t1; });
-}
-
-// The record laid on saved points i..j.
-NoteLfo recordOnStretch (NoteLfo record, const PitchPointList& points, int i, int j)
-{
-    const auto& a = points[static_cast<size_t> (i)];
-    const auto& b = points[static_cast<size_t> (j)];
-    record.t0 = a.t;
-    record.t1 = b.t;
-    record.p0 = a.p;
-    record.p1 = b.p;
-    record.ai0 = i;
-    record.ai1 = j;
-    return record;
-}
-
 void scaleTimes (PitchPointList& points, double r)
 {
     for (auto& p : points)
@@ -49,23 +30,8 @@ void scaleTimes (PitchPointList& points, double r)
 void PianoRollEditor::applyLfoGenerator()
 {
     auto& view = pointMarks.lfoGenerator;
-    NoteLfo record;
+    const NoteLfo record = takeLfoGeneratorRecord (*this);
     const int c = view.noteId, r = lfoGen.regionIndex;
-    if (c >= 0 && lfoGen.generator != nullptr)
-    {
-        record = lfoGen.generator->getSettings();
-        const auto& [t0, t1, v0, v1] = lfoGen.span;
-        record.t0 = t0;
-        record.t1 = t1;
-        record.p0 = v0;
-        record.p1 = v1;
-        record.ai0 = view.startIndex;
-        record.ai1 = view.endIndex;
-        record.GP = lfoGen.lastPreview;
-        if (! record.SP.empty())
-            if (const auto* note = findCachedNote (c))
-                setLfoPreviewGlobals (record, note->len);
-    }
     const auto saved = view.points;
     const auto rendered = lfoGen.savedRendered;
     const auto runs = lfoGen.segmentRanges;
@@ -82,7 +48,7 @@ void PianoRollEditor::applyLfoGenerator()
             {
                 const auto [i, j] = runs[k];
                 if (i >= 0 && j >= 0 && i < m && j < m)
-                    further.push_back (recordOnStretch (record, saved, i, j));
+                    further.push_back (lfoOnPoints (record, saved, i, j));
             }
 
         restoreGeneratorCurve (*sequence, c, saved, r, rendered);
@@ -96,7 +62,7 @@ void PianoRollEditor::applyLfoGenerator()
             segment.GP = expandLfoSegmentToPoints (segment, base);
             refreshNoteCache();
             const auto* note = findCachedNote (c);
-            if (note != nullptr && ! hasRegionOver (*note, segment.t0, segment.t1))
+            if (note != nullptr && ! hasLfoRegionOver (*note, segment.t0, segment.t1))
                 sequence->setNoteLfo (c, segment);
         }
         sequence->copyShapeToGroup (c);
@@ -113,12 +79,7 @@ void PianoRollEditor::applyLfoGenerator()
         lfoGen.lastLfo = record;
         lfoGen.hasLastLfo = true;
     }
-    focusedNoteId = -1;
-    selectedNoteIds.clear();
-    selectedPoints.clear();
-    selectedSegments.clear();
-    refreshNoteCache();
-    repaint();
+    endLfoGenerator (*this);
 }
 
 void PianoRollEditor::applyLastLfoToSelection()

@@ -25,6 +25,33 @@ void closeQuickBarFlyouts (RollQuickBarState& q)
     q.gearOpen = q.gearClosing = false;
 }
 
+// The rate readout after the length, and again after the roll's tempo when it has one.
+void giveTempo (LFODialog& dialog, const double* tempo)
+{
+    dialog.updateRateReadout (1.0);
+    if (tempo != nullptr)
+    {
+        dialog.setTempo (*tempo);
+        dialog.updateRateReadout (1.0);
+    }
+}
+
+// The edit of points first..last of a saved expression or lane curve, no preview yet.
+RollCurveLfoEdit curveEditOn (const CCPointList& saved, int first, int last)
+{
+    RollCurveLfoEdit e;
+    e.active = true;
+    e.firstPoint = first;
+    e.lastPoint = last;
+    e.savedPoints = saved;
+    e.t0 = saved[static_cast<size_t> (first)].t;
+    e.t1 = saved[static_cast<size_t> (last)].t;
+    e.v0 = saved[static_cast<size_t> (first)].v;
+    e.v1 = saved[static_cast<size_t> (last)].v;
+    e.previewPointCount = 2;
+    return e;
+}
+
 const CCPointList& expressionCurve (const NoteData& note, int lane)
 {
     return note.expressionList (lane == 1 ? 0 : lane == 2 ? 1 : 2);
@@ -142,12 +169,7 @@ void PianoRollEditor::openLfoGenerator (int noteId, int first, int last)
     dialog.refreshPreview();
     dialog.setNoteCount (static_cast<int> (lfoGen.otherSelectedIds.size()) + 1);
     dialog.setNoteBeats (note->len);
-    dialog.updateRateReadout (1.0);
-    if (tempoSource != nullptr)
-    {
-        dialog.setTempo (*tempoSource);
-        dialog.updateRateReadout (1.0);
-    }
+    giveTempo (dialog, tempoSource);
     if (processor != nullptr && processor->getSampleRate() > 0.0 && processor->getBlockSize() > 0)
     {
         dialog.setEngineCap (processor->getSampleRate() * 16.0 / processor->getBlockSize() / 6.0);
@@ -199,27 +221,13 @@ void PianoRollEditor::openLfoDialogForExpressionSegment (int noteId, int lane, i
     dialog.setSpan (a.t, unitToLfoSpace (a.v), b.t, unitToLfoSpace (b.v));
     dialog.refreshPreview();
     dialog.setNoteBeats (note->len);
-    dialog.updateRateReadout (1.0);
-    if (tempoSource != nullptr)
-    {
-        dialog.setTempo (*tempoSource);
-        dialog.updateRateReadout (1.0);
-    }
+    giveTempo (dialog, tempoSource);
     dialog.setBaseCurveCallback (expressionCurveBase (saved));
 
     auto& e = lfoGen.curveEdit;
-    e = {};
-    e.active = true;
+    e = curveEditOn (saved, first, last);
     e.noteId = noteId;
     e.curve = lane;
-    e.firstPoint = first;
-    e.lastPoint = last;
-    e.savedPoints = saved;
-    e.t0 = a.t;
-    e.t1 = b.t;
-    e.v0 = a.v;
-    e.v1 = b.v;
-    e.previewPointCount = 2;
     installCurveLfoCallbacks();
     placeLfoDialog (dialog);
     repaint();
@@ -251,27 +259,13 @@ void PianoRollEditor::openLfoDialogForLaneSegment (int laneId, int first, int la
     dialog.setSpan (0.0, unitToLfoSpace (a.v), 1.0, unitToLfoSpace (b.v));
     dialog.refreshPreview();
     dialog.setNoteBeats (b.t - a.t);
-    dialog.updateRateReadout (1.0);
-    if (tempoSource != nullptr)
-    {
-        dialog.setTempo (*tempoSource);
-        dialog.updateRateReadout (1.0);
-    }
+    giveTempo (dialog, tempoSource);
     dialog.setBaseCurveCallback (laneCurveBase (saved, a.t, b.t));
 
     auto& e = lfoGen.curveEdit;
-    e = {};
-    e.active = true;
+    e = curveEditOn (saved, first, last);
     e.isLane = true;
     e.laneId = laneId;
-    e.firstPoint = first;
-    e.lastPoint = last;
-    e.savedPoints = saved;
-    e.t0 = a.t;
-    e.t1 = b.t;
-    e.v0 = a.v;
-    e.v1 = b.v;
-    e.previewPointCount = 2;
     installCurveLfoCallbacks();
     placeLfoDialog (dialog);
     repaint();

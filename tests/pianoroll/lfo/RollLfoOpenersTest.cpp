@@ -7,6 +7,7 @@
 #include "pianoroll/lfo/RollLfoCallbacks.h"
 #include "pianoroll/lfo/RollLfoUpkeep.h"
 
+#include "support/PointBuilders.h"
 #include "support/ProcessorOfType.h"
 
 #include <cmath>
@@ -16,21 +17,8 @@ namespace tq::test
 namespace
 {
 
-CCPoint at (double t, double v)
-{
-    CCPoint p;
-    p.t = t;
-    p.v = v;
-    return p;
-}
-
-PitchPoint pitchAt (double t, double p)
-{
-    PitchPoint q;
-    q.t = t;
-    q.p = p;
-    return q;
-}
+CCPoint at (double t, double v) { return testing::ccPoint (t, v); }
+PitchPoint pitchAt (double t, double p) { return testing::pitchPoint (t, p); }
 
 void drain() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 
