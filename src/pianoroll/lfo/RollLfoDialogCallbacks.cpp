@@ -55,6 +55,11 @@ void fillCurveRegion (Region& region, const RollCurveLfoEdit& edit, const NoteLf
 void PianoRollEditor::closeLfoDialog()
 {
     lfoGen.generator = nullptr;
+    if (auto* closing = editDialogs.lfoDialog.get())
+    {
+        closing->stopTimer();  // its pending preview would land on the next edit
+        closing->onPreview = nullptr;
+    }
     closeOwnedDialog (*this, editDialogs.retiredDialogs, editDialogs.lfoDialog);
 }
 
@@ -313,7 +318,7 @@ void PianoRollEditor::previewCurveLfo (const CCPointList& generated)
 {
     auto& e = lfoGen.curveEdit;
     const auto& saved = e.savedPoints;
-    if (! (0 <= e.firstPoint && e.firstPoint < e.lastPoint && e.lastPoint < static_cast<int> (saved.size())))
+    if (! e.active || ! (0 <= e.firstPoint && e.firstPoint < e.lastPoint && e.lastPoint < static_cast<int> (saved.size())))
         return;
     CCPointList out (saved.begin(), saved.begin() + e.firstPoint);
     if (generated.size() < 2)

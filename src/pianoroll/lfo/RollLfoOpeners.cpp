@@ -102,9 +102,7 @@ LFODialog& PianoRollEditor::createLfoDialog()
 
 void PianoRollEditor::placeLfoDialog (LFODialog& dialog)
 {
-    const float s = uiScale();
-    const int w = static_cast<int> (static_cast<float> (getLfoDialogWidth()) * s);
-    const int h = static_cast<int> (static_cast<float> (getLfoDialogHeight()) * s);
+    const int w = getLfoDialogWidth(), h = getLfoDialogHeight();  // at the UI scale
     addAndMakeVisible (dialog);
     dialog.setBounds (std::max (10, getWidth() - w - 20), std::max (30, getHeight() - h - 70), w, h);
     dialog.refreshPreview();

@@ -31,9 +31,9 @@ PitchPointList evenPoints (int count, double p = 0.0)
     return out;
 }
 
-void expectSamePoints (const CCPointList& a, const CCPointList& b)
+void expectSamePoints (const CCPointList& a, const CCPointList& b, const char* what = "")
 {
-    ASSERT_EQ (a.size(), b.size());
+    ASSERT_EQ (a.size(), b.size()) << what;
     for (size_t i = 0; i < a.size(); ++i)
     {
         EXPECT_DOUBLE_EQ (a[i].t, b[i].t) << i;
@@ -41,9 +41,9 @@ void expectSamePoints (const CCPointList& a, const CCPointList& b)
     }
 }
 
-void expectSamePitch (const PitchPointList& a, const PitchPointList& b)
+void expectSamePitch (const PitchPointList& a, const PitchPointList& b, const char* what = "")
 {
-    ASSERT_EQ (a.size(), b.size());
+    ASSERT_EQ (a.size(), b.size()) << what;
     for (size_t i = 0; i < a.size(); ++i)
     {
         EXPECT_DOUBLE_EQ (a[i].t, b[i].t) << i;
@@ -76,23 +76,31 @@ protected:
 
     LFODialog* dialog() const { return roll->editDialogs.lfoDialog.get(); }
 
+    // A floating dialog that fits the side panel area stays inside it (the roll's rule for
+    // every floating dialog), which moves the placed one left.
+    juce::Rectangle<int> keptInside (juce::Rectangle<int> placed) const
+    {
+        const auto area = roll->getSidePanelArea();
+        if (placed.getWidth() <= area.getWidth() && placed.getHeight() <= area.getHeight())
+            placed.setX (std::min (placed.getX(), area.getWidth() - placed.getWidth()));
+        return placed;
+    }
+
     LfoRegionMenuContext context (LfoRegionCurve curve, int owner, int region)
     {
         return { juce::Component::SafePointer<PianoRollEditor> (roll.get()), curve, owner, region };
     }
 
-    // A pitch region on points i..j of the note, rendered from a wobble.
+    // A pitch region on points i..j of the note with a wobble shape, rendered by the roll.
     void addRegion (int id, int i, int j, double cycles = 3.0)
     {
-        const auto n = cached (id);
         NoteLfo r;
-        r.t0 = n.PP[static_cast<size_t> (i)].t;
-        r.t1 = n.PP[static_cast<size_t> (j)].t;
-        r.ai0 = i;
-        r.ai1 = j;
         r.cy = cycles;
-        r.GP = expandLfoSegmentToPoints (r, pitchCurveBase (n.PP));
+        r.SP = { at (0.0, 0.5), at (0.25, 1.0), at (0.75, 0.0), at (1.0, 0.5) };
+        r = lfoOnPoints (r, cached (id).PP, i, j);
+        r.GP = expandLfoSegmentToPoints (r, pitchCurveBase (cached (id).PP));
         seq.setNoteLfo (id, r);
+        roll->reanchorLfoSegments (id);
         roll->refreshNoteCache();
     }
 
@@ -119,7 +127,8 @@ TEST_F (RollLfoOpenersTest, GeneratorOpenerFillsTheDialogFromTheNoteAndTheSelect
         int noteCount;
         juce::Rectangle<int> bounds;
     };
-    // The roll is 1046 x 600: x = max(10, 1046 - w - 20), y = max(30, 600 - h - 70).
+    // The roll is 1046 x 600: x = max(10, 1046 - w - 20), y = max(30, 600 - h - 70), w and h
+    // 480 x 430 times the UI scale.
     const Case cases[] = {
         { "new, alone, scale 1", 0, 2, false, false, false, 100, 1, { 546, 100, 480, 430 } },
         { "new, three selected", 1, 3, true, false, true, 100, 3, { 546, 100, 480, 430 } },
@@ -157,7 +166,7 @@ TEST_F (RollLfoOpenersTest, GeneratorOpenerFillsTheDialogFromTheNoteAndTheSelect
         EXPECT_EQ (roll->lfoGen.generator, d);
         EXPECT_EQ (d->getParentComponent(), roll.get());
         EXPECT_TRUE (d->isVisible());
-        EXPECT_EQ (d->getBounds(), c.bounds);
+        EXPECT_EQ (d->getBounds(), keptInside (c.bounds));
         // An existing region brings its own times (within 0.005 of the points').
         EXPECT_DOUBLE_EQ (d->t0, c.region ? loaded.t0 : points[static_cast<size_t> (c.first)].t);
         EXPECT_DOUBLE_EQ (d->p0, points[static_cast<size_t> (c.first)].p);
@@ -210,7 +219,7 @@ TEST_F (RollLfoOpenersTest, OpenersRefuseInvalidStretches)
         { "empty stretch", [&] { roll->openLfoGenerator (id, 1, 1); } },
         { "missing note", [&] { roll->openLfoGenerator (id + 100, 0, 1); } },
         { "expression last past the points", [&] { roll->openLfoDialogForExpressionSegment (id, 1, 0, 3); } },
-        { "expression on an empty slide", [&] { roll->openLfoDialogForExpressionSegment (id, 2, 0, 1); } },
+        { "expression empty stretch", [&] { roll->openLfoDialogForExpressionSegment (id, 1, 1, 1); } },
         { "expression missing note", [&] { roll->openLfoDialogForExpressionSegment (id + 100, 1, 0, 1); } },
         { "lane stretch under 0.01 beat", [&] { roll->openLfoDialogForLaneSegment (laneId, 0, 1); } },
         { "lane reversed", [&] { roll->openLfoDialogForLaneSegment (laneId, 2, 1); } },
@@ -222,6 +231,8 @@ TEST_F (RollLfoOpenersTest, OpenersRefuseInvalidStretches)
         c.open();
         EXPECT_EQ (dialog(), nullptr);
         EXPECT_EQ (roll->lfoGen.generator, nullptr);
+        if (dialog() != nullptr)
+            dialog()->onCancel();
     }
     roll->openLfoDialogForLaneSegment (laneId, 0, 2);
     EXPECT_NE (dialog(), nullptr) << "the same lane over two beats opens";
@@ -245,12 +256,12 @@ TEST_F (RollLfoOpenersTest, CurveOpenersGiveTheStretchOnTheSixSemitoneScale)
     EXPECT_DOUBLE_EQ (dialog()->noteBeats, 4.0);
     EXPECT_DOUBLE_EQ (dialog()->tempoBpm, 90.0);
     EXPECT_FALSE (dialog()->speedAnchorEnabled);
-    EXPECT_EQ (dialog()->getBounds(), juce::Rectangle<int> (546, 100, 480, 430));
+    EXPECT_EQ (dialog()->getBounds(), keptInside ({ 546, 100, 480, 430 }));
     const auto& e = roll->lfoGen.curveEdit;
     EXPECT_TRUE (e.active);
     EXPECT_FALSE (e.isLane);
     EXPECT_EQ (e.curve, 3);
-    EXPECT_EQ (e.previewPointCount, 2);
+    EXPECT_EQ (e.previewPointCount, static_cast<int> (cached (id).PanP.size()) - 2) << "the preview of the opening";
     ASSERT_TRUE (dialog()->baseCurve);
     EXPECT_NEAR (dialog()->baseCurve (0.25), 3.0, 1e-9);
 
@@ -426,16 +437,16 @@ TEST_F (RollLfoOpenersTest, EditLfoThenCancelLeavesEachRegionAsItWasAndApplyRepl
         const auto after = cached (id);
         expectSamePitch (after.PP, note.PP);
         ASSERT_EQ (after.LFO.size(), 1u);
-        expectSamePoints (after.LFO[0].GP, note.LFO[0].GP);
+        expectSamePoints (after.LFO[0].GP, note.LFO[0].GP, "pitch GP");
         EXPECT_DOUBLE_EQ (after.LFO[0].cy, note.LFO[0].cy);
-        expectSamePoints (after.PressP, note.PressP);
+        expectSamePoints (after.PressP, note.PressP, "pressure");
         ASSERT_EQ (after.ExprLFO.size(), 1u);
-        expectSamePoints (after.ExprLFO[0].EAP, note.ExprLFO[0].EAP);
+        expectSamePoints (after.ExprLFO[0].EAP, note.ExprLFO[0].EAP, "EAP");
         EXPECT_DOUBLE_EQ (after.ExprLFO[0].t1, 0.8);
         const auto& l = *roll->findCachedLane (laneId);
-        expectSamePoints (l.points, laneBefore.points);
+        expectSamePoints (l.points, laneBefore.points, "lane points");
         ASSERT_EQ (l.lfos.size(), 1u);
-        expectSamePoints (l.lfos[0].CGP, laneBefore.lfos[0].CGP);
+        expectSamePoints (l.lfos[0].CGP, laneBefore.lfos[0].CGP, "CGP");
         EXPECT_EQ (seq.getUndoDepth(), 0);
     }
 
@@ -465,7 +476,7 @@ TEST_F (RollLfoOpenersTest, EditLfoThenCancelLeavesEachRegionAsItWasAndApplyRepl
             ASSERT_EQ (after.ExprLFO.size(), 1u);
             EXPECT_DOUBLE_EQ (after.ExprLFO[0].cy, 6.0);
             EXPECT_DOUBLE_EQ (after.ExprLFO[0].t0, 0.4);
-            expectSamePoints (after.PressP, note.PressP);
+            expectSamePoints (after.PressP, note.PressP, "pressure");
         }
         else
         {
@@ -473,7 +484,7 @@ TEST_F (RollLfoOpenersTest, EditLfoThenCancelLeavesEachRegionAsItWasAndApplyRepl
             EXPECT_DOUBLE_EQ (l.lfos[0].cy, 6.0);
             EXPECT_DOUBLE_EQ (l.lfos[0].t0, 2.0);
             EXPECT_DOUBLE_EQ (l.lfos[0].t1, 6.0);
-            expectSamePoints (l.points, laneBefore.points);
+            expectSamePoints (l.points, laneBefore.points, "lane points");
         }
         EXPECT_EQ (seq.getUndoDepth(), undo + 1);
     }

@@ -14,18 +14,16 @@ TEST_F (RollLfoResizeDragTest, EndResizeRescalesTheOpenGeneratorsStretch)
 {
     auto note = makeNote (60, 0.0, 2.0);
     note.PP.resize (4);
-    const double times[] = { 0.0, 0.25, 0.5, 1.0 };
+    const double times[] = { 0.0, 0.25, 0.5, 0.75 };  // no point at the end edge
     for (size_t i = 0; i < 4; ++i)
     {
         note.PP[i].t = times[i];
-        note.PP[i].p = 3.0;  // the curve three rows above the note's edge
     }
     const int id = seq.addNoteCopy (note);
     roll->refreshNoteCache();
     roll->openLfoGenerator (id, 1, 2);
     auto* dialog = roll->editDialogs.lfoDialog.get();
     ASSERT_NE (dialog, nullptr);
-
     press ({ roll->beatToX (2.0) - 1.0f, roll->noteNumberToY (60) + roll->getRowHeight() / 2.0f });
     ASSERT_TRUE (roll->pencilPress.noteResize.active) << "the press took the end edge";
     dragTo (by (from, 2.0, 0.0));
