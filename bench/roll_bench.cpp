@@ -1064,4 +1064,36 @@ void BM_DrawStampPanel(benchmark::State& state)
 }
 BENCHMARK(BM_DrawStampPanel)->Unit(benchmark::kMillisecond);
 
+// One LFO generator preview at 150 cycles on a note among 20,000: the dialog expands the LFO,
+// the roll splices the points into the note's pitch curve and writes it (target: under 16 ms).
+void BM_LfoGeneratorPreview150Cycles(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(makeNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.refreshNoteCache();
+    roll.openLfoGenerator(10000, 0, 1);
+    auto* dialog = roll.editDialogs.lfoDialog.get();
+    if (dialog == nullptr)
+    {
+        state.SkipWithError("the generator did not open");
+        return;
+    }
+    dialog->cyclesSlider.setValue(150.0, juce::dontSendNotification);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        roll.noteCache.releaseRetired();  // what the roll's timer does between previews
+        state.ResumeTiming();
+        dialog->refreshPreview();
+    }
+    state.counters["points"] = static_cast<double>(roll.lfoGen.lastPreview.size());
+    state.counters["notes"] = static_cast<double>(seq.getNumNotes());
+    dialog->onCancel();
+}
+BENCHMARK(BM_LfoGeneratorPreview150Cycles)->Unit(benchmark::kMillisecond);
+
+
 }  // namespace

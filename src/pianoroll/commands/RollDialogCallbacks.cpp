@@ -24,6 +24,7 @@ void PianoRollEditor::installDialogCallbacks()
 {
     commandHooks.showGrooveDialog = [this] { showGrooveDialog(); };
     keyCommands.hooks.cancelOpenDialog = [this] { return cancelFirstOpenDialog(); };
+    installLfoOpeners();
     noteCommands.hooks.deleteChopDialog = [this] { deleteOpenChopDialog(); };
     noteCommands.hooks.refreshChopRhythmList = [this]
     {

@@ -87,6 +87,8 @@ PianoRollEditor::~PianoRollEditor()
         sequence->setNotesKeepingIds (grooveSnapshot);
         grooveSettings = savedGrooveSettings;
     }
+    // An open LFO dialog leaves its curve (and an edited region) as it was before it opened.
+    cancelOpenLfoDialog();
 
     scanWaveform.latest->store (-1);  // a running waveform read stops at its next block
     stopTimer();

@@ -1465,6 +1465,8 @@ public:
 
     // ---- the note-editing dialogs' callbacks (commands/RollDialogCallbacksMethods.inc)
 #include "pianoroll/commands/RollDialogCallbacksMethods.inc"
+    // ---- the LFO dialog's openers and the generator's Apply (lfo/RollLfoOpenersMethods.inc)
+#include "pianoroll/lfo/RollLfoOpenersMethods.inc"
 
     // ---- the members, in declaration order: construction and destruction follow it (core/) --
 #include "pianoroll/core/PianoRollMembers.inc"

@@ -117,25 +117,6 @@ float drawBrightnessSliderRow (juce::Graphics& g, const ColourSliderRow& row, fl
                           bar);
 }
 
-LastLfoSettings& lastLfoSettings()
-{
-    static LastLfoSettings settings;
-    return settings;
-}
-
-void rememberLastLfoSettings (double start, double end, double cycles, bool flag, const std::vector<CCPoint>& shape,
-                              double lengthFactor)
-{
-    auto& last = lastLfoSettings();
-    const double span = (end - start) * lengthFactor;
-    if (span > 1.0e-6 && cycles > 0.0)
-        last.rate = juce::jlimit (0.05, 64.0, cycles / span);
-    if (shape.size() >= 2)
-        last.shape = shape;
-    last.flag = flag;
-    last.valid = true;
-}
-
 juce::File writeChopPreset (const juce::File& presetFolder, const juce::String& fileName, const juce::String& text)
 {
     const bool legal = fileName.isNotEmpty() && fileName == juce::File::createLegalFileName (fileName)

@@ -98,19 +98,6 @@ float drawSaturationSliderRow (juce::Graphics& g, const ColourSliderRow& row, fl
 float drawBrightnessSliderRow (juce::Graphics& g, const ColourSliderRow& row, float value, juce::Colour current,
                                juce::Rectangle<float>* bar = nullptr);
 
-// The LFO settings last applied, offered to the next controller-lane LFO.
-struct LastLfoSettings
-{
-    bool valid = false;
-    double rate = 4.0;  // cycles per beat
-    bool flag = false;
-    std::vector<CCPoint> shape;
-};
-LastLfoSettings& lastLfoSettings();
-// `start`, `end`: the LFO's bounds (note fractions or beats), scaled by lengthFactor.
-void rememberLastLfoSettings (double start, double end, double cycles, bool flag, const std::vector<CCPoint>& shape,
-                              double lengthFactor);
-
 // The confirmed "Replace preset?" question: writes the preset text with CRLF line ends into
 // `fileName` inside the chop preset folder. A name that is not a plain legal file name is
 // refused. Returns the written file, or a missing file after a refusal or failed write (the

@@ -48,11 +48,6 @@ void fillCurveRegion (Region& region, const RollCurveLfoEdit& edit, const NoteLf
     region.perp = shape.perp;
 }
 
-bool overlapsRegion (const NoteData& note, double t0, double t1)
-{
-    return std::any_of (note.LFO.begin(), note.LFO.end(), [t0, t1] (const NoteLfo& r) { return r.t0 < t1 && t0 < r.t1; });
-}
-
 } // namespace
 
 // ---- closing and the generator's state
@@ -60,6 +55,11 @@ bool overlapsRegion (const NoteData& note, double t0, double t1)
 void PianoRollEditor::closeLfoDialog()
 {
     lfoGen.generator = nullptr;
+    if (auto* closing = editDialogs.lfoDialog.get())
+    {
+        closing->stopTimer();  // its pending preview would land on the next edit
+        closing->onPreview = nullptr;
+    }
     closeOwnedDialog (*this, editDialogs.retiredDialogs, editDialogs.lfoDialog);
 }
 
@@ -82,6 +82,7 @@ void PianoRollEditor::installLfoGeneratorCallbacks()
     if (generator == nullptr)
         return;
     generator->onPreview = [this] (CCPointList points) { previewLfoGenerator (points); };
+    generator->onApply = [this] { applyLfoGenerator(); };
     generator->onBake = [this] { bakeLfoGenerator(); };
     generator->onDeleteLfo = [this] { deleteLfoGenerator(); };
     generator->onCancel = [this] { cancelLfoGenerator(); };
@@ -182,21 +183,15 @@ unsigned int PianoRollEditor::applyLfoTemplateToNote (const NoteData& note, cons
             stretches.push_back ({ 0, count - 1 });
     }
     const auto points = note.PP;
-    const LfoBaseCurve base = [points] (double x) { return evaluatePitchCurve (points, x); };
+    const auto base = pitchCurveBase (points);
     NoteData current = note;
     unsigned int added = 0;
     for (const auto& [i, j] : stretches)
     {
         if (i < 0 || j < 0 || i >= count || j >= count)
             continue;
-        auto region = record;
-        region.t0 = points[static_cast<size_t> (i)].t;
-        region.t1 = points[static_cast<size_t> (j)].t;
-        region.p0 = points[static_cast<size_t> (i)].p;
-        region.p1 = points[static_cast<size_t> (j)].p;
-        region.ai0 = i;
-        region.ai1 = j;
-        if (overlapsRegion (current, region.t0, region.t1))
+        auto region = lfoOnPoints (record, points, i, j);
+        if (hasLfoRegionOver (current, region.t0, region.t1))
             continue;
         region.GP = expandLfoSegmentToPoints (region, base);
         sequence->setNoteLfo (note.id, region);
@@ -209,31 +204,17 @@ unsigned int PianoRollEditor::applyLfoTemplateToNote (const NoteData& note, cons
 void PianoRollEditor::bakeLfoGenerator()
 {
     auto& view = pointMarks.lfoGenerator;
-    NoteLfo record;
-    if (lfoGen.generator != nullptr)
-    {
-        record = lfoGen.generator->getSettings();
-        const auto& [t0, t1, v0, v1] = lfoGen.span;
-        record.t0 = t0;
-        record.t1 = t1;
-        record.p0 = v0;
-        record.p1 = v1;
-        record.ai0 = view.startIndex;
-        record.ai1 = view.endIndex;
-        record.GP = lfoGen.lastPreview;
-    }
+    const NoteLfo record = takeLfoGeneratorRecord (*this);
     const int n = view.noteId, r = lfoGen.regionIndex;
-    if (! record.SP.empty())
-        if (const auto* note = findCachedNote (n))
-            setLfoPreviewGlobals (record, note->len);
     const auto saved = view.points;
+    const auto rendered = lfoGen.savedRendered;
     const auto others = std::move (lfoGen.otherSelectedIds);
     closeLfoDialog();
     resetLfoGeneratorState();
 
     if (n >= 0)
     {
-        sequence->setNotePitchPoints (n, saved);
+        restoreGeneratorCurve (*sequence, n, saved, r, rendered);
         sequence->pushUndo();
         if (r >= 0)
             sequence->removeNoteLfo (n, r);
@@ -266,12 +247,7 @@ void PianoRollEditor::bakeLfoGenerator()
         lfoGen.lastLfo = record;
         lfoGen.hasLastLfo = true;
     }
-    focusedNoteId = -1;
-    selectedNoteIds.clear();
-    selectedPoints.clear();
-    selectedSegments.clear();
-    refreshNoteCache();
-    repaint();
+    endLfoGenerator (*this);
 }
 
 void PianoRollEditor::deleteLfoGenerator()
@@ -280,7 +256,7 @@ void PianoRollEditor::deleteLfoGenerator()
     const int n = view.noteId, r = lfoGen.regionIndex;
     if (n >= 0)
     {
-        sequence->setNotePitchPoints (n, view.points);
+        restoreGeneratorCurve (*sequence, n, view.points, r, lfoGen.savedRendered);
         sequence->pushUndo();
         if (r >= 0)
             sequence->removeNoteLfo (n, r);
@@ -296,11 +272,7 @@ void PianoRollEditor::cancelLfoGenerator()
     const auto& view = pointMarks.lfoGenerator;
     const int n = view.noteId, r = lfoGen.regionIndex;
     if (n >= 0)
-    {
-        sequence->setNotePitchPoints (n, view.points);
-        if (r >= 0 && ! lfoGen.savedRendered.empty())
-            sequence->setNoteLfoGPPoints (n, r, lfoGen.savedRendered);
-    }
+        restoreGeneratorCurve (*sequence, n, view.points, r, lfoGen.savedRendered);
     closeLfoDialog();
     resetLfoGeneratorState();
     if (n >= 0)
@@ -346,7 +318,7 @@ void PianoRollEditor::previewCurveLfo (const CCPointList& generated)
 {
     auto& e = lfoGen.curveEdit;
     const auto& saved = e.savedPoints;
-    if (! (0 <= e.firstPoint && e.firstPoint < e.lastPoint && e.lastPoint < static_cast<int> (saved.size())))
+    if (! e.active || ! (0 <= e.firstPoint && e.firstPoint < e.lastPoint && e.lastPoint < static_cast<int> (saved.size())))
         return;
     CCPointList out (saved.begin(), saved.begin() + e.firstPoint);
     if (generated.size() < 2)

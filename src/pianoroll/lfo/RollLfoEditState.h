@@ -61,7 +61,8 @@ std::vector<int> lfoSpeedTickSteps (double cycles, int speedAnchor, const CCPoin
 double evaluateLinearEnvelope (const CCPointList& points, double x);
 
 LfoPreviewDefaults& lfoPreviewDefaults();
-// Stores the segment's speed (cycles per beat, 0.05..64 over the note's length), shape and flag.
+// Stores the segment's speed (cycles per beat over the note's length, 0.05..64; kept when the
+// span or the cycles say nothing), its shape (from two points on) and flag.
 void setLfoPreviewGlobals (const NoteLfo& segment, double noteLength);
 
 // An LFO-genesis bracket drawn this frame: the note, its point span and the hit area.

@@ -26,11 +26,13 @@ void setLfoPreviewGlobals (const NoteLfo& segment, double noteLength)
 {
     auto& d = lfoPreviewDefaults();
     const double beats = (segment.t1 - segment.t0) * noteLength;
-    const double speed = beats > 1.0e-9 && std::isfinite (segment.cy) ? segment.cy / beats : 4.0;
-    d.valid = true;
-    d.speed = std::clamp (std::isfinite (speed) ? speed : 4.0, 0.05, 64.0);
+    const double speed = segment.cy / beats;
+    if (beats > 1.0e-6 && segment.cy > 0.0 && std::isfinite (speed))
+        d.speed = std::clamp (speed, 0.05, 64.0);  // a span too short to say keeps the last speed
+    if (segment.SP.size() >= 2)
+        d.shape = segment.SP;
     d.perp = segment.perp;
-    d.shape = segment.SP;
+    d.valid = true;
 }
 
 RollHit PianoRollEditor::hitTestLfoSegmentBounds (float x, float y) const
@@ -181,16 +183,8 @@ bool PianoRollEditor::createLfoFromBracket (size_t index, float pressY)
     const int i1 = span.last < 0 ? n - 1 : std::clamp (span.last, 0, n - 1);
     if (i0 >= i1)
         return false;
-    const auto& a = note->PP[static_cast<size_t> (i0)];
-    const auto& b = note->PP[static_cast<size_t> (i1)];
     const auto& defaults = lfoPreviewDefaults();
-    NoteLfo seg;
-    seg.t0 = a.t;
-    seg.t1 = b.t;
-    seg.p0 = a.p;
-    seg.p1 = b.p;
-    seg.ai0 = i0;
-    seg.ai1 = i1;
+    NoteLfo seg = lfoOnPoints ({}, note->PP, i0, i1);
     const double rate = defaults.valid ? defaults.speed : 4.0;
     seg.cy = std::max (1.0, rate * (seg.t1 - seg.t0) * std::max (1.0e-9, note->len));
     seg.dp = 0.001;

@@ -37,6 +37,7 @@ protected:
 
 TEST_F (RollPointMenuTest, ItemsFollowTheSelection)
 {
+    roll->commandHooks.openLfoGenerator = nullptr;  // without an opener "Add LFO..." is off
     struct Case
     {
         const char* name;

@@ -2,6 +2,7 @@
 
 #include "RollFixture.h"
 
+#include "pianoroll/lfo/RollLfoEditState.h"
 #include "platform/AppFolders.h"
 
 namespace tq::test
@@ -74,16 +75,23 @@ TEST (RollSmallRoutines, PercentScaleAndStroke)
 
 TEST (RollSmallRoutines, LastLfoRateIsClampedAndZeroSpansKeepIt)
 {
-    auto& last = lastLfoSettings();
+    auto& last = lfoPreviewDefaults();
     last = {};
-    rememberLastLfoSettings (0.0, 1.0, 100.0, true, {}, 1.0);
-    EXPECT_DOUBLE_EQ (last.rate, 64.0);
-    rememberLastLfoSettings (0.0, 1.0, 0.01, false, {}, 1.0);
-    EXPECT_DOUBLE_EQ (last.rate, 0.05);
-    const std::vector<CCPoint> shape { CCPoint {}, CCPoint {} };
-    rememberLastLfoSettings (0.5, 0.5, 3.0, true, shape, 4.0);  // zero length
-    EXPECT_DOUBLE_EQ (last.rate, 0.05);
-    EXPECT_TRUE (last.flag);
+    const auto segment = [] (double t0, double t1, double cycles, bool perp, CCPointList shape)
+    {
+        NoteLfo r;
+        r.t0 = t0, r.t1 = t1, r.cy = cycles, r.perp = perp, r.SP = std::move (shape);
+        return r;
+    };
+    setLfoPreviewGlobals (segment (0.0, 1.0, 100.0, true, {}), 1.0);
+    EXPECT_DOUBLE_EQ (last.speed, 64.0);
+    setLfoPreviewGlobals (segment (0.0, 1.0, 0.01, false, {}), 1.0);
+    EXPECT_DOUBLE_EQ (last.speed, 0.05);
+    setLfoPreviewGlobals (segment (0.0, 1.0, 2.0, false, { CCPoint {} }), 1.0);
+    EXPECT_TRUE (last.shape.empty()) << "a single shape point is no shape";
+    setLfoPreviewGlobals (segment (0.5, 0.5, 3.0, true, { CCPoint {}, CCPoint {} }), 4.0);  // zero length
+    EXPECT_DOUBLE_EQ (last.speed, 2.0);
+    EXPECT_TRUE (last.perp);
     EXPECT_EQ (last.shape.size(), 2u);
     EXPECT_TRUE (last.valid);
     last = {};

@@ -115,7 +115,7 @@ TEST_F (RollLanePressTest, ControllerPointMenuOnASelection)
     pressAt (ccAt (2.0, 0.4), kRight);
     ASSERT_EQ (menus.size(), 1u);
     EXPECT_EQ (textsOf (menus[0]), (std::vector<juce::String> { "1 Delete 3 points", "-", "-", "4 Add LFO..." }));
-    EXPECT_FALSE (findRollMenuItem (menus[0], 4)->enabled);  // no LFO dialog here
+    EXPECT_TRUE (findRollMenuItem (menus[0], 4)->enabled);  // the roll's own LFO dialog
 
     // copy (answered although never shown), then paste to the three points in one undo step
     roll->handleCcPointMenuChoice (id, { 0 }, 2);
@@ -246,6 +246,7 @@ TEST_F (RollLanePressTest, HeaderRulersSetCursorAndRange)
 TEST_F (RollLanePressTest, SegmentMenusOpenTheLfoDialogOnTheirPoints)
 {
     const int id = addLane ({ { 0.0, 0.2 }, { 4.0, 0.6 }, { 8.0, 0.6 } });
+    roll->commandHooks.openLfoDialogForLaneSegment = nullptr;  // without an opener the item is off
     pressAt (ccAt (6.0, 0.6), kRight);  // near the second segment's curve, no point near
     ASSERT_EQ (menus.size(), 1u);
     EXPECT_EQ (textsOf (menus[0]), (std::vector<juce::String> { "1 Add LFO..." }));

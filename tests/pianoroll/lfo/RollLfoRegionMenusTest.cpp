@@ -97,6 +97,7 @@ TEST_F (RollLfoRegionMenusTest, ItemsNameTheCommandsAndEditNeedsAnOpener)
 {
     for (const auto curve : { LfoRegionCurve::pitch, LfoRegionCurve::expression, LfoRegionCurve::lane })
     {
+        roll->commandHooks = {};  // the roll's own openers removed
         auto items = getLfoRegionMenuItems (*roll, curve);
         ASSERT_EQ (items.size(), 4u);
         EXPECT_EQ (items[0].text, curve == LfoRegionCurve::lane ? "Edit LFO..." : "Edit LFO");
@@ -195,6 +196,7 @@ TEST_F (RollLfoRegionMenusTest, EditWithoutAnOpenerChangesNothing)
     const int id = noteWithRegions();
     const int laneId = laneWithRegion ({ { 3.0, 0.9 } });
     const int depth = seq.getUndoDepth();
+    roll->commandHooks = {};  // the roll's own openers removed
 
     handleLfoRegionMenuResult (context (LfoRegionCurve::pitch, id, 0), lfoRegionEdit);
     handleLfoRegionMenuResult (context (LfoRegionCurve::expression, id, 0), lfoRegionEdit);
@@ -294,6 +296,7 @@ TEST_F (RollLfoRegionMenusTest, AResultOrACancelAfterTheRollIsGoneDoesNothing)
     handleLfoRegionMenuResult (ctx, lfoRegionEdit);
     const auto cancel = generator.onCancel;
 
+    roll->lfoGen.generator = nullptr;  // the window outlives the roll
     roll.reset();
     handleLfoRegionMenuResult (ctx, lfoRegionDelete);
     cancel();

@@ -223,7 +223,10 @@ RollDragResult PianoRollEditor::dragResize (const RollPointer& p)
     }
     for (const auto& [id, length] : r.originLengths)
         if (findCachedNote (id) != nullptr)
+        {
+            rescaleLfoGeneratorSegment (id, std::max (kShortestResize, length + delta));
             reanchorLfoSegments (id);
+        }
     refreshNoteCache();
 
     // 7. the end of the grabbed curve follows the mouse, the others keep their offset to it
