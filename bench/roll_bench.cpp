@@ -49,6 +49,20 @@ tq::NoteList makeVisibleCurvedNotes()
     return notes;
 }
 
+// A 1920 x 1080 roll over the 20,000-note sketch, its note cache built.
+struct BenchRoll
+{
+    RollBenchEnvironment env;
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll;
+
+    BenchRoll() : roll((seq.setNotesKeepingIds(makeNotes()), seq))
+    {
+        roll.setSize(1920, 1080);
+        roll.refreshNoteCache();
+    }
+};
+
 // Rebuilding the cache after one note's velocity changed, in a sequence of 20,000 notes
 // with a short pitch curve each. The edit itself (which publishes a new note list) and the
 // release of the replaced list by the roll's timer are not timed.
@@ -729,12 +743,9 @@ void selectEvenly(tq::PianoRollEditor& roll, size_t wanted)
 // alternate between two places a beat and a row apart so each one changes every note.
 void BM_DragStepMovesSelection(benchmark::State& state)
 {
-    RollBenchEnvironment env;
-    tq::NoteSequence seq;
-    seq.setNotesKeepingIds(makeNotes());
-    tq::PianoRollEditor roll(seq);
-    roll.setSize(1920, 1080);
-    roll.refreshNoteCache();
+    BenchRoll bench;
+    auto& seq = bench.seq;
+    auto& roll = bench.roll;
     roll.uiGridFixed = 3;
     selectEvenly(roll, 500);
     const auto* note = roll.findCachedNote(*roll.selectedNoteIds.begin());
@@ -831,12 +842,9 @@ BENCHMARK(BM_ArpeggiatePreviewStep)->Unit(benchmark::kMillisecond);
 // the straight notes, published once (target: under 16 ms). The swing alternates.
 void BM_GroovePreviewWholeTrack(benchmark::State& state)
 {
-    RollBenchEnvironment env;
-    tq::NoteSequence seq;
-    seq.setNotesKeepingIds(makeNotes());
-    tq::PianoRollEditor roll(seq);
-    roll.setSize(1920, 1080);
-    roll.refreshNoteCache();
+    BenchRoll bench;
+    auto& seq = bench.seq;
+    auto& roll = bench.roll;
     roll.showGrooveDialog();
     auto settings = roll.editDialogs.grooveDialog->settings;
     settings.division = 4;
@@ -856,12 +864,9 @@ BENCHMARK(BM_GroovePreviewWholeTrack)->Unit(benchmark::kMillisecond);
 // written back and strummed again, published once (target: under 16 ms). The amount alternates.
 void BM_StrumPreviewOfSelection(benchmark::State& state)
 {
-    RollBenchEnvironment env;
-    tq::NoteSequence seq;
-    seq.setNotesKeepingIds(makeNotes());
-    tq::PianoRollEditor roll(seq);
-    roll.setSize(1920, 1080);
-    roll.refreshNoteCache();
+    BenchRoll bench;
+    auto& seq = bench.seq;
+    auto& roll = bench.roll;
     selectEvenly(roll, 2000);
     roll.showStrumDialog();
     auto& dialog = *roll.editDialogs.strumDialog;
@@ -1068,12 +1073,9 @@ BENCHMARK(BM_DrawStampPanel)->Unit(benchmark::kMillisecond);
 // the roll splices the points into the note's pitch curve and writes it (target: under 16 ms).
 void BM_LfoGeneratorPreview150Cycles(benchmark::State& state)
 {
-    RollBenchEnvironment env;
-    tq::NoteSequence seq;
-    seq.setNotesKeepingIds(makeNotes());
-    tq::PianoRollEditor roll(seq);
-    roll.setSize(1920, 1080);
-    roll.refreshNoteCache();
+    BenchRoll bench;
+    auto& seq = bench.seq;
+    auto& roll = bench.roll;
     roll.openLfoGenerator(10000, 0, 1);
     auto* dialog = roll.editDialogs.lfoDialog.get();
     if (dialog == nullptr)
