@@ -26,8 +26,11 @@ struct OnlineStopper : juce::DeletedAtShutdown
 
 void stopOnlineWorkersAtShutdown()
 {
+    // Kept reachable: a program that never shuts the framework down (a benchmark) still ends
+    // with the stopper listed, not leaked.
+    static OnlineStopper* stopper = nullptr;
     static std::once_flag once;
-    std::call_once (once, [] { new OnlineStopper(); });
+    std::call_once (once, [] { stopper = new OnlineStopper(); });
 }
 
 } // namespace tq

@@ -99,7 +99,7 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
             { 7, "Scan Audio (Spectrogram)...", true, false }, { 8, "Clear All Scans", scans, false },
             { 10, "Import Image...", true, false }, { 11, "Clear Image", image, false },
             { 41, "Import Video...", hooks, false }, { 40, "Video Window", video, false }, { 42, "Close Video", video, false }, sep,
-            { 17, vis, true, false }, { 45, "Equation to MIDI...  (Y)", hooks, false }, { 44, "Header Waveform", true, scope }, sep,
+            { 17, vis, true, false }, { 45, "Equation to MIDI...  (Y)", true, false }, { 44, "Header Waveform", true, scope }, sep,
             { 14, "Help...", true, false }, { 28, news, true, false },  // the What's New dialog is built in
              { 29, "Report a Problem...", web, false },
             { 46, "Copy Window Report", true, false },

@@ -66,6 +66,8 @@ TEST_F (RollChordAuditionTest, PressOnANoteSoundsTheBuildThenReleasesIt)
     roll->chordSelection.chordPreviewEnabled = false;
     roll->chordFeature->auditionChordNow();
     EXPECT_TRUE (take().on.empty());
+    // The release timer of the second audition runs out before the test ends.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
 }
 
 TEST_F (RollChordAuditionTest, LiveVoicesFollowThePlayheadThroughTheGhost)

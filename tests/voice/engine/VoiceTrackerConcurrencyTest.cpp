@@ -91,6 +91,10 @@ TEST(VoiceTrackerConcurrency, SettingsCurvesAndBankWrittenWhileFramesRun)
 {
     TrackerRig rig(48.0, true);
     rig.t.bank.triggersLive = true;
+    const float sensitivity = rig.t.sensitivity.load();
+    const int noteEntryMode = rig.t.noteEntryMode.load();
+    const int bendPolicy = rig.t.bendPolicy.load();
+    const auto scaleMask = rig.t.tuneScaleMask.load();
     const auto frames = performance();
     std::atomic<bool> stop{ false };
     std::atomic<int> rounds{ 0 };
@@ -129,6 +133,17 @@ TEST(VoiceTrackerConcurrency, SettingsCurvesAndBankWrittenWhileFramesRun)
         if (i % 64 == 0)
             std::this_thread::yield();
     }
+    // Then two rounds on settled settings and one bank: how often pads fire while everything
+    // keeps changing depends on the two threads' speeds; a settled tracker fires whatever they are.
+    rig.t.sensitivity = sensitivity;
+    rig.t.noteEntryMode = noteEntryMode;
+    rig.t.bendPolicy = bendPolicy;
+    rig.t.tuneScaleMask = scaleMask;
+    const auto settledPad = flatPad(40);
+    rig.t.bank.publish(&settledPad, 1);
+    const int settled = rounds.load() + 2;
+    while (rounds.load() <= settled)
+        std::this_thread::yield();
     stop = true;
     analysis.join();
     EXPECT_GE(rounds.load(), 20);
