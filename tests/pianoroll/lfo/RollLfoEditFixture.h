@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         RollDragTest::SetUp();
+        lfoPreviewDefaults() = {};  // the process-wide memory of the last LFO, as at start
         setPixelsPerBeat (80.0f);
         menus.captureMenusOf (*roll);
     }
