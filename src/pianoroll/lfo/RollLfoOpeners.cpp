@@ -5,6 +5,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
+#include "pianoroll/chrome/RollQuickBar.h"
 #include "pianoroll/lfo/RollLfoCallbacks.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -75,6 +76,20 @@ void PianoRollEditor::installLfoOpeners()
             return lfoGen.hasLastLfo;
         return earlier != nullptr && earlier (command);
     };
+    // The quick bar's LFO button brings an open generator to the front.
+    h.focusQuickDialog = [this, earlier = h.focusQuickDialog] (int command)
+    {
+        if (command == kQuickLfo)
+        {
+            auto* dialog = editDialogs.lfoDialog.get();
+            if (dialog == nullptr || ! dialog->isVisible())
+                return false;
+            dialog->toFront (true);
+            return true;
+        }
+        return earlier != nullptr && earlier (command);
+    };
+    status.lfoGeneratorOpen = [this] { return lfoGen.generator != nullptr; };
 }
 
 void PianoRollEditor::cancelOpenLfoDialog()

@@ -2,6 +2,7 @@
 // expression curve or a controller lane, the generator's Apply, the LFO shortcut, "Edit LFO"
 // of the region menus and a resize of the generator's note while it is open.
 
+#include "pianoroll/chrome/RollQuickBar.h"
 #include "pianoroll/core/RollFixture.h"
 #include "pianoroll/input/keys/RollKeyTestKeys.h"
 #include "pianoroll/lfo/RollLfoCallbacks.h"
@@ -236,6 +237,28 @@ TEST_F (RollLfoOpenersTest, OpenersRefuseInvalidStretches)
     }
     roll->openLfoDialogForLaneSegment (laneId, 0, 2);
     EXPECT_NE (dialog(), nullptr) << "the same lane over two beats opens";
+}
+
+TEST_F (RollLfoOpenersTest, OpenGeneratorBlocksStateSwitchesAndTheQuickButtonKeepsIt)
+{
+    const int id = add (curve (60, 0.0, 2.0, evenPoints (3)));
+    roll->refreshNoteCache();
+    EXPECT_TRUE (roll->getModalBlockerMessage().isEmpty());
+    roll->openLfoGenerator (id, 0, 2);
+    auto* opened = dialog();
+    ASSERT_NE (opened, nullptr);
+    EXPECT_EQ (roll->getModalBlockerMessage(), "Close the LFO Generator first");
+
+    // The quick bar's LFO button finds the open generator: no second dialog, no apply.
+    const auto before = seq.getNotes();
+    roll->selectedNoteIds = { id };
+    roll->quickActionPressed (kQuickLfo);
+    EXPECT_EQ (dialog(), opened);
+    EXPECT_EQ (seq.getNotes().size(), before.size());
+
+    opened->onCancel();
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_TRUE (roll->getModalBlockerMessage().isEmpty());
 }
 
 TEST_F (RollLfoOpenersTest, CurveOpenersGiveTheStretchOnTheSixSemitoneScale)
