@@ -127,6 +127,11 @@ void RollLinkPanel::installInto (PianoRollEditor& roll)
     roll.paintSlots.fill (PaintSlot::linkedGhostNotes, [panel] (juce::Graphics& g) { panel->drawLinkedGhostNotes (g); });
     roll.paintSlots.fill (PaintSlot::linkDragPreview, [panel] (juce::Graphics& g) { panel->drawLinkDragPreview (g); });
     roll.releaseSeams.linkMerge = raw;
+    raw->onHostedEditorClose = [&roll]
+    {
+        if (roll.onCloseHostedEditor)
+            roll.onCloseHostedEditor();
+    };
     roll.panelDrags.serve (RollPanelDrag::linkDragPreview, [panel] (const RollPointer& p)
                            { return panel->dragTo (p.position) ? RollDragResult::done : RollDragResult::pass; });
     roll.commitInstanceRename = [panel] (const juce::String& t) { panel->commitInstanceRename (t); };

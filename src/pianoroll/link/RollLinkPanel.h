@@ -65,7 +65,7 @@ public:
 
     static juce::Rectangle<float> panelBoundsFor (const PianoRollEditor& roll, int instances, juce::Point<float> offset);
 
-    // Closes the hosted plug-in's window before a synth swap (set by the owner).
+    // Closes the hosted plug-in's window before a synth swap (the roll's own hook by default).
     std::function<void()> onHostedEditorClose;
 
     juce::Point<float> panelOffset, panelGrab;

@@ -160,7 +160,7 @@ TEST_F (LinkPanel, TheSynthButtonAsksFirstAndTheConfirmationSwaps)
     EXPECT_EQ (processor->getBuiltInKind(), BuiltInInstrumentType::synth);
     pressAt (row (peer).synth.getCentre());
     bool closed = false;
-    link->onHostedEditorClose = [&closed] { closed = true; };
+    roll->onCloseHostedEditor = [&closed] { closed = true; };  // what the editor installs
     EXPECT_TRUE (pressAt ({ 200, 150 }, true)) << "inside the card: consumed";
     EXPECT_TRUE (roll->linkSwap.open);
     pressAt (roll->linkSwap.confirmRect.getCentre(), true);
