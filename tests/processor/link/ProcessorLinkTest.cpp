@@ -39,6 +39,11 @@ struct ProcessorLink : ::testing::Test
     juce::ScopedJuceInitialiser_GUI juce;
 };
 
+// Tests where an instance is destroyed on another thread (also run under the thread checker).
+struct ProcessorLinkConcurrency : ProcessorLink
+{
+};
+
 TEST_F(ProcessorLink, TakingNotesCopiesThemAndEveryOwnEditGoesBackAsOneUndoStep)
 {
     TonquillAudioProcessor a, b;
@@ -126,7 +131,7 @@ TEST_F(ProcessorLink, SourceEditsComeInWhenOnlyTheSourceChangedAndBothChangedPus
     EXPECT_EQ(a.mainSequence.getUndoDepth(), aUndo + 1);
 }
 
-TEST_F(ProcessorLink, ASourceThatGoesAwayGivesTheOwnNotesBack)
+TEST_F(ProcessorLinkConcurrency, ASourceThatGoesAwayGivesTheOwnNotesBack)
 {
     for (const bool onAnotherThread : { false, true })
     {
@@ -333,7 +338,11 @@ TEST_F(SynthSwap, ANotesLinkAndASynthSwapToDifferentInstancesShareOneRecord)
     EXPECT_EQ(pitchesOf(a.mainSequence), (std::vector<int>{ 60 }));
 }
 
-TEST_F(SynthSwap, APartnerDestroyedOnAThreadGivesTheSynthBackOnTheMessageThread)
+struct SynthSwapConcurrency : SynthSwap
+{
+};
+
+TEST_F(SynthSwapConcurrency, APartnerDestroyedOnAThreadGivesTheSynthBackOnTheMessageThread)
 {
     a.setBuiltInKind(BuiltInInstrumentType::synth);
     auto partner = std::make_unique<TonquillAudioProcessor>();
