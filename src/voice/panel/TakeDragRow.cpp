@@ -137,7 +137,7 @@ void TakeDragRow::paint (juce::Graphics& g)
 
 void TakeDragRow::mouseEnter (const juce::MouseEvent&)
 {
-    setMouseCursor (existsAsTakeFile (getTakeFile()) ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+    setMouseCursor (cursorFor (existsAsTakeFile (getTakeFile())));
 }
 
 void TakeDragRow::mouseDown (const juce::MouseEvent&)

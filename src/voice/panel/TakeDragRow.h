@@ -47,6 +47,12 @@ public:
     // Shows the file in the file manager; by default opens its folder.
     std::function<void (const juce::File& file)> revealFile;
 
+    // The cursor over the row: the dragging hand while there is a file to drag.
+    static juce::MouseCursor::StandardCursorType cursorFor (bool hasFile)
+    {
+        return hasFile ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor;
+    }
+
     void paint (juce::Graphics& g) override;
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
