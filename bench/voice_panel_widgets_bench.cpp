@@ -1,5 +1,5 @@
 // The voice panel's widgets at UI scale 2 with the sizes the panel gives them there: the INPUT
-// pad with live input and both gate handles, and the vowel map with every overlay, each
+// pad with live input and both gate handles (argument 1; 0 without the handles), and the vowel map with every overlay, each
 // repainting every 50 ms (target under 1 ms a paint); and the take row taking in a new
 // 10-minute take on the message thread (target under 20 ms).
 
@@ -34,8 +34,11 @@ void BM_InputPadPaint (benchmark::State& state)
     pad.points = { { 0, 0, 0.4f }, { 0.3f, 0.2f, -0.5f }, { 0.6f, 0.7f, 0 }, { 0.8f, 0.85f, 0.3f }, { 1, 1, 0 } };
     float level = 0.1f;
     pad.getInputLevel = [&] { return level; };
-    pad.getHandleValue = [] (int k) { return k == 0 ? 0.65f : 0.4f; };
-    pad.setHandleValue = [] (int, float) {};
+    if (state.range (0) != 0)
+    {
+        pad.getHandleValue = [] (int k) { return k == 0 ? 0.65f : 0.4f; };
+        pad.setHandleValue = [] (int, float) {};
+    }
     pad.inputPeak = 0.7f;
     juce::Image image (juce::Image::ARGB, pad.getWidth(), pad.getHeight(), true);
     for (auto _ : state)
@@ -46,7 +49,7 @@ void BM_InputPadPaint (benchmark::State& state)
         benchmark::DoNotOptimize (image.getPixelAt (10, 10));
     }
 }
-BENCHMARK (BM_InputPadPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_InputPadPaint)->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
 
 void BM_VowelMapPaint (benchmark::State& state)
 {

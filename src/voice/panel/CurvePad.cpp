@@ -166,6 +166,7 @@ void CurvePad::movePointTo (float mx, float my)
 void CurvePad::mouseDown (const juce::MouseEvent& e)
 {
     const auto pos = e.position;
+    hoverPosition = e.getPosition();
     draggedPoint = bendSegment = draggedHandle = -1;
 
     if (snapButtonArea().contains (pos))
@@ -239,9 +240,29 @@ void CurvePad::mouseDown (const juce::MouseEvent& e)
     movePointTo (pos.x, pos.y);
 }
 
+void CurvePad::mouseMove (const juce::MouseEvent& e)
+{
+    hoverPosition = e.getPosition();
+    if (getHandleValue)
+        repaint();
+}
+
+void CurvePad::mouseEnter (const juce::MouseEvent& e)
+{
+    mouseMove (e);
+}
+
+void CurvePad::mouseExit (const juce::MouseEvent&)
+{
+    hoverPosition.reset();
+    if (getHandleValue)
+        repaint();
+}
+
 void CurvePad::mouseDrag (const juce::MouseEvent& e)
 {
     const auto pos = e.position;
+    hoverPosition = e.getPosition();
     if (draggedHandle >= 0 && setHandleValue)
     {
         setHandleValue (draggedHandle, pixelToY (pos.y));

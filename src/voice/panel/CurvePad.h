@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace tq
 {
@@ -56,6 +57,9 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
 
     // The timer's step: the input peak decays and the pad repaints (only while visible and with
     // a level function).
@@ -82,6 +86,9 @@ public:
     float bendAtDragStart = 0.0f;
     float bendDragStartY = 0.0f;
     float inputPeak = 0.0f;
+    // The mouse over the pad, from its own mouse events (for the handles' hover look); none
+    // while the mouse is elsewhere.
+    std::optional<juce::Point<int>> hoverPosition;
 
 private:
     bool handlesBound() const { return getHandleValue != nullptr && setHandleValue != nullptr; }

@@ -5,6 +5,7 @@
 #include "voice/panel/CurvePad.h"
 
 #include "app/UiStyle.h"
+#include "voice/panel/PanelColours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,15 +15,23 @@ namespace tq
 namespace
 {
 
-juce::Colour withAlphaOf (juce::Colour c, float alpha)
-{
-    return c.withAlpha (static_cast<juce::uint8> (std::clamp (std::nearbyint (255.0f * alpha), 0.0f, 255.0f)));
-}
-
+// A dashed horizontal or vertical line (every dashed line of the pad is one): the dashes are
+// filled as one list of rectangles, the pixels a stroked line with flat ends covers.
 void drawDashed (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float dash, float gap, float width)
 {
-    const float pattern[] = { dash, gap };
-    g.drawDashedLine ({ from, to }, pattern, 2, width);
+    const bool vertical = std::abs (to.x - from.x) < std::abs (to.y - from.y);
+    const float start = vertical ? from.y : from.x, end = vertical ? to.y : to.x;
+    const float across = vertical ? from.x : from.y;
+    const float direction = end >= start ? 1.0f : -1.0f, length = std::abs (end - start);
+    juce::RectangleList<float> dashes;
+    for (float at = 0.0f; at < length; at += dash + gap)
+    {
+        const float a = start + direction * at, b = start + direction * std::min (at + dash, length);
+        const float lo = std::min (a, b), extent = std::abs (b - a);
+        dashes.addWithoutMerging (vertical ? juce::Rectangle<float> (across - width / 2.0f, lo, width, extent)
+                                           : juce::Rectangle<float> (lo, across - width / 2.0f, extent, width));
+    }
+    g.fillRectList (dashes);
 }
 
 const juce::Colour kGreen { 0xFF22C55E };
@@ -133,8 +142,11 @@ void CurvePad::paintHandles (juce::Graphics& g)
 {
     const auto area = plotArea();
     const float m = area.getX(), w = area.getWidth(), R = area.getRight(), B = area.getBottom();
-    const auto mouse = getMouseXYRelative();
-    const float px = static_cast<float> (mouse.x), py = static_cast<float> (mouse.y);
+    // Asking the window system for the pointer on every paint would cost a round trip to it;
+    // the pad's own mouse events say where the pointer is over the pad.
+    const bool hovering = hoverPosition.has_value();
+    const float px = hovering ? static_cast<float> (hoverPosition->x) : -1.0e6f;
+    const float py = hovering ? static_cast<float> (hoverPosition->y) : -1.0e6f;
 
     const float yOn = toPixel (0.0f, std::clamp (getHandleValue (0), 0.0f, 1.0f)).y;
     const float yOff = toPixel (0.0f, std::clamp (getHandleValue (1), 0.0f, 1.0f)).y;

@@ -1,6 +1,7 @@
 #include "voice/panel/VowelMap.h"
 
 #include "app/UiStyle.h"
+#include "voice/panel/PanelColours.h"
 #include "voice/engine/VoiceTracker.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace tq
 {
 namespace
 {
-
-juce::Colour withAlphaOf (juce::Colour c, float alpha)
-{
-    return c.withAlpha (static_cast<juce::uint8> (std::clamp (std::nearbyint (255.0f * alpha), 0.0f, 255.0f)));
-}
 
 float unit (float v)
 {

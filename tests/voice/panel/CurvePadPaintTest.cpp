@@ -131,6 +131,20 @@ TEST_P (CurvePadPaint, HandlesShadeBelowTheirLinesAndCrossWhereTheCurveReachesTh
     EXPECT_GT (greenExcess (image, pad.handleLabelAreas[0].toNearestInt()), 60) << "ON label and arrow";
 }
 
+TEST_P (CurvePadPaint, AHandleLightsUpWhileThePointerIsNearItsLine)
+{
+    pad.getHandleValue = [] (int k) { return k == 0 ? 0.6f : 0.3f; };
+    pad.setHandleValue = [] (int, float) {};
+    const float yOn = pad.toPixel (0, 0.6f).y;
+    const juce::Rectangle<int> line (30, static_cast<int> (yOn) - 1, 40, 3);
+    const int quiet = greenExcess (paint(), line);
+    pad.mouseMove (test::widgetMouse (pad, { 100.0f, yOn + 3.0f }, {}));
+    const int hot = greenExcess (paint(), line);
+    EXPECT_GT (hot, quiet + 60);
+    pad.mouseExit (test::widgetMouse (pad, { 100.0f, yOn + 3.0f }, {}));
+    EXPECT_EQ (greenExcess (paint(), line), quiet);
+}
+
 TEST_P (CurvePadPaint, InputAreaReadoutAndLevelStrip)
 {
     float level = 0.5f;
