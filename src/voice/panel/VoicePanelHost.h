@@ -4,6 +4,7 @@
 // facts the panel shows, the editor's voice switches and the state that outlives a panel.
 // The editor implements it; tests implement it over real engine objects. Message thread only.
 
+#include "app/UiStyle.h"
 #include "voice/panel/VoicePanelState.h"
 
 #include <juce_core/juce_core.h>
@@ -52,6 +53,9 @@ public:
 
     // A short notice in the roll's header.
     virtual void showHeaderTip (const juce::String& title, const juce::String& text) = 0;
+
+    // The application's UI scale (the panel limits it to 0.75..2.5).
+    virtual float getUiScale() const { return getUiScaleFactor(); }
 
     // The sentence telling the user how to route a microphone into this instance on the bus.
     virtual juce::String getBusRoutingHint (int busIndex) const = 0;
