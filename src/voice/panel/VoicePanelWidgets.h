@@ -4,7 +4,10 @@
 // struct of members the panel owns; construction order is declaration order.
 
 #include "app/VoiceKnob.h"
+#include "voice/panel/CurvePad.h"
 #include "voice/panel/GlyphButton.h"
+#include "voice/panel/TakeDragRow.h"
+#include "voice/panel/VowelMap.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,7 +80,7 @@ struct InputWidgets
     juce::Label inputStatusLabel;
     juce::TextButton fixGainButton { "FIX" };
     juce::ToggleButton autoGainToggle { "Auto-Gain (normalize your loudest to -1 dB)" };
-    juce::Component inputCurvePad;  // the curve pad's slot
+    CurvePad inputCurvePad;  // the input dynamics curve, with axes and the gate handles
     juce::ComboBox inputCurvePresetBox;
     VoiceKnob gainKnob { "GAIN" }, lowCutKnob { "LOW CUT" }, highCutKnob { "HIGH CUT" };
     VoiceKnob gateOnKnob { "NOTE ON" }, gateOffKnob { "NOTE OFF" }, averagingKnob { "AVERAGING" };
@@ -122,13 +125,13 @@ struct RouteWidgets
     std::array<juce::ComboBox, numRouteKinds> routeSourceBoxes;      // by row
     std::array<juce::TextButton, numRouteKinds> routeLearnButtons;   // by row
     std::array<juce::ComboBox, numRouteKinds> routePrintDetailBoxes; // by row
-    std::array<juce::Component, numRouteKinds> routeCurvePads;       // by kind: the curve pads' slots
+    std::array<CurvePad, numRouteKinds> routeCurvePads;              // by kind
     std::array<VoiceKnob, numRouteKinds> routeSmoothKnobs { VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"),
                                                             VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"),
                                                             VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"),
                                                             VoiceKnob ("SMOOTH"), VoiceKnob ("DECAY") };
     std::array<juce::Label, numRouteKinds> routeSmoothLabels;        // "Smooth" / "Decay", never shown
-    juce::Component vowelMapRoutes;  // the routes' vowel map slot, not shown on the page
+    VowelMap vowelMapRoutes;  // the routes' vowel map, not shown on the page
     VoiceKnob dynamicsKnob { "DYNAMICS" }, vowelSnapKnob { "VOWEL" }, vowelLockKnob { "LOCK" };
     juce::Label vowelSnapLabel { {}, "Vowel" }, vowelLockLabel { {}, "Lock" };
     juce::ToggleButton noiseInvertToggle { "Invert CC" };
@@ -173,12 +176,12 @@ struct FrameWidgets
     juce::Label fileNameLabel;
     juce::TextButton audioWaveButton { "WAVE" }, audioFreqButton { "FREQ" };
     juce::TextButton pitchRollButton { "ROLL" }, pitchWheelButton { "WHEEL" };
-    juce::Component vowelMapCard;  // the vowel map's slot
+    VowelMap vowelMapCard;
     juce::ToggleButton livePreviewToggle { "Live preview WITHOUT recording" };
     juce::ToggleButton recordOnPlayToggle { "Record takes on Play" };
     juce::ToggleButton previewDuringPlaybackToggle { "Preview during playback" };
     juce::TextButton latencyTestButton { "Measure round-trip (beep)" };
-    juce::Component takeRow;  // the take row's slot
+    TakeDragRow takeRow;
     juce::TextButton takeTrashButton { "Trash" };
     juce::TextButton printToNotesButton { "PRINT to notes" };  // built, never added
     juce::Label calStatusLabel;  // foot label, kept hidden

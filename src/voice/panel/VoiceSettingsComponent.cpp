@@ -69,6 +69,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : hos
 
     buildControls();
     buildFoot();
+    bindWidgets();
 
     input.inputCurvePresetBox.setSelectedId (host.getVoicePanelState().curvePreset, juce::dontSendNotification);
     triggers.reserve (8);

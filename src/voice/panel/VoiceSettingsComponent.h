@@ -119,11 +119,20 @@ public:
     int currentCalCard = -1;  // 0 VOLUME, 1 PITCH, 2 VOWELS
     int selectedRoute = -1;   // route kind whose detail the ROUTES page shows
 
+    // Binds a pad to one of the kept point lists: an empty list takes the pad's points, a
+    // stored one replaces them and is sent to the engine again.
+    void attachCurvePad (CurvePad& pad, PadPointList& points) { pad.bindPoints (&points); }
+    // The pad whose points are kept at index `padIndex` of VoicePanelState::padPoints.
+    CurvePad& curvePadAt (int padIndex);
+
 private:
     int currentTab = tabInput;
 
     void buildControls();
     void buildFoot();
+    // The curve pads, vowel maps and take row wired to the engine and the kept state
+    // (VoicePanelWidgetBinding.cpp).
+    void bindWidgets();
     void applyTabVisibility (int index);
     void updateRouteDetailVisibility();
     bool isTriggersActive() const { return trig.triggersActiveToggle.getToggleState(); }

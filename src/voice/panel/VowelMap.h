@@ -21,7 +21,7 @@ public:
     static constexpr int kTrailSize = 24;
 
     // The tracker is not owned; without one the map draws its frame only.
-    explicit VowelMap (VoiceTracker* tracker);
+    explicit VowelMap (VoiceTracker* tracker = nullptr);
     ~VowelMap() override;
 
     void setTracker (VoiceTracker* t) { tracker = t; }
