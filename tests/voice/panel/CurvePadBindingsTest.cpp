@@ -36,20 +36,6 @@ int lastControllerValue (const Messages& sent, int controller)
     return v;
 }
 
-Frame expressiveFrame()
-{
-    auto f = voiced (60.0f);
-    f.brightness = 0.6f;
-    f.jaw = 0.3f;
-    f.tongue = 0.7f;
-    f.noise = 0.5f;
-    f.growl = 0.4f;
-    f.reso = 0.6f;
-    f.clip = 0.2f;
-    f.punch = 0.9f;
-    return f;
-}
-
 // Every route on, route i to controller 20 + i on the note channel only.
 void routeAllToControllers (VoiceTracker& t)
 {
@@ -88,7 +74,7 @@ TEST (CurvePadBindings, ARoutePadsCurveChangesWhatTheRouteSends)
             CurvePad p;
             bindCurvePadCallbacks (p, pad, { recorder, rig.t, {} });
             p.setPoints (kDiagonal, flat == 1 ? kFlatLow : kDiagonal);
-            rig.run (expressiveFrame(), 300);
+            rig.run (expressive(), 300);
             sentWith[flat] = lastControllerValue (rig.take(), 20 + route);
         }
         EXPECT_EQ (sentWith[1], 25) << "pad " << pad;  // 0.2 x 127
@@ -102,7 +88,7 @@ TEST (CurvePadBindings, RoutePadsReadTheirInputAndHoldOnlyWhereTheyHaveOne)
     InputRecorder recorder;
     TrackerRig rig (48.0, true);
     routeAllToControllers (rig.t);
-    rig.run (expressiveFrame(), 200);
+    rig.run (expressive(), 200);
     for (int pad = 1; pad < kNumCurvePads; ++pad)
     {
         const auto route = static_cast<size_t> (routeOfCurvePad (pad));
