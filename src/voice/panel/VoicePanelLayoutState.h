@@ -54,6 +54,9 @@ struct VoicePanelLayoutState
     R trigPadGridArea, trigTeachRowArea, trigTakeStripArea, trigInputArea, trigOutputArea, triggersOffNoteArea;
     std::array<R, 8> trigPadAreas;
     std::array<R, 3> outputBoxAreas;
+
+    // Written by the meter's drawing, read by the gate handle drags.
+    R gateOnHandleArea, gateOffHandleArea;
 };
 
 } // namespace tq

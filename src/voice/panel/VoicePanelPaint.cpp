@@ -70,9 +70,18 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         if (hasSize (item.area))
             drawSmallCaption (g, item.area.withHeight (sc (13.0f)).toFloat(), item.text, 1.0f);
     if (currentTab == tabTrack && hasSize (L.scopeArea))
+    {
         drawDarkField (g, L.scopeArea.toFloat(), juce::Colour());
+        const auto inner = L.scopeArea.reduced (2);
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (inner);
+        paintInputScope (g, inner.toFloat());
+    }
     paintStatusLine (g);
     paintSplitterGrips (g);
+    paintInputMeter (g);
+    if (host.getInputRecorder().isSourceFile())
+        paintFileStrip (g);
     paintSeparators (g);
 }
 
@@ -191,7 +200,23 @@ void VoiceSettingsComponent::paintCards (juce::Graphics& g)
     const auto level = audioLevelText (recorder.getLastRms(), attached);
     drawCardHeader (g, L.audioCardArea, "Audio", level, currentTab == tabInput, level != "--");
     if (hasSize (L.audioViewArea))
+    {
         drawDarkField (g, L.audioViewArea.toFloat(), juce::Colour());
+        const auto inner = L.audioViewArea.reduced (2);
+        if (hasSize (inner))
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (inner);
+            if (display.showSpectrum)
+                paintSpectrum (g, inner.toFloat());
+            else
+            {
+                spectrumArea = {};
+                paintInputScope (g, inner.toFloat());
+            }
+        }
+    }
+    paintLevelBar (g);
 
     drawCardHeader (g, L.vowelCardArea, "Vowel", {}, currentTab == tabRoutes, false);
 
@@ -199,7 +224,13 @@ void VoiceSettingsComponent::paintCards (juce::Graphics& g)
     const auto pitch = pitchHeaderText (tracker.outputPitchOut.load(), tracker.targetPitchOut.load());
     drawCardHeader (g, L.pitchCardArea, "Pitch", pitch, currentTab == tabTune || currentTab == tabOut, pitch != "--");
     if (hasSize (L.pitchViewArea))
+    {
         drawDarkField (g, L.pitchViewArea.toFloat(), juce::Colour());
+        if (display.showPitchDial)
+            paintPitchDial (g, L.pitchViewArea.reduced (2).toFloat());
+        else
+            paintPitchLane (g, L.pitchViewArea.reduced (1).toFloat(), 14.0f, cardLaneCentre, false, display.tuneActive, true);
+    }
 }
 
 void VoiceSettingsComponent::paintOutputBoxes (juce::Graphics& g)

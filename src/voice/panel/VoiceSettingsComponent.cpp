@@ -53,6 +53,7 @@ const char* const plainCaptionTexts[16] = { "Gain", "Low Cut", "High Cut", "Dyna
 VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : host (panelHost)
 {
     triggers.push_back ({});
+    scopeScratch.resize (38400);
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 500);
 
     setLookAndFeel (&lookAndFeel);
