@@ -5,6 +5,8 @@
 
 #include "voice/panel/VoicePanelHost.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +34,18 @@ struct VoicePanelDisplay
     std::int64_t fileLoopStart = 0, fileLoopEnd = 0;
     std::vector<float> filePeaks;  // one per strip column of the visible window
     double fileViewStart = 0.0, fileViewEnd = 1.0;
+
+    // Calibration card: timer ticks without progress.
+    int calibrationStallTicks = 0;
+
+    // TUNE page.
+    bool keyListening = false;
+    int keyNotesHeard = 0;
+    juce::StringArray keyCandidates;  // "<root> major" / "<root> minor", best first, at most three
+    float laneSpanSemitones = 24.0f;
+
+    // ROUTES page.
+    int hoveredRouteRow = -1;
 };
 
 } // namespace tq

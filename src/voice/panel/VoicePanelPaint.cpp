@@ -78,10 +78,20 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         paintInputScope (g, inner.toFloat());
     }
     paintStatusLine (g);
-    paintSplitterGrips (g);
+    paintSplitterGrips (g, false);
     paintInputMeter (g);
+    paintTabLabels (g);
+    const bool calibrating = isCalibrationRunning();
+    if (calibrating)
+        paintCalibrationHolds (g);
     if (host.getInputRecorder().isSourceFile())
         paintFileStrip (g);
+    if (calibrating)
+        paintCalibrationCard (g);
+    if (currentTab == tabTune)
+        paintTuneTab (g);
+    if (currentTab == tabRoutes)
+        paintRouteRows (g);
     paintSeparators (g);
 }
 
@@ -157,11 +167,11 @@ void VoiceSettingsComponent::drawCardHeader (juce::Graphics& g, R area, const ju
     }
 }
 
-void VoiceSettingsComponent::paintSplitterGrips (juce::Graphics& g)
+void VoiceSettingsComponent::paintSplitterGrips (juce::Graphics& g, bool cardSplitters)
 {
     const auto& L = layoutState;
     const auto accent = accentColour();
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < (cardSplitters ? 2 : 0); ++i)
     {
         const auto r = L.cardSplitterAreas[static_cast<size_t> (i)];
         if (! hasSize (r))
@@ -176,7 +186,7 @@ void VoiceSettingsComponent::paintSplitterGrips (juce::Graphics& g)
                                                 std::floor (r.getY() + r.getHeight() / 2.0f) - 1.5f + 6.0f * k, 3.0f, 3.0f));
     }
     const auto r = L.rowSplitterArea;
-    if (! hasSize (r))
+    if (cardSplitters || ! hasSize (r))
         return;
     const bool active = display.rowSplitterHovered || display.rowSplitterDragged;
     g.setColour (active ? mutedBorderColour() : juce::Colour (0xff1c1c26));
@@ -193,7 +203,7 @@ void VoiceSettingsComponent::paintCards (juce::Graphics& g)
     const auto& L = layoutState;
     if (! hasSize (L.audioCardArea))
         return;
-    paintSplitterGrips (g);
+    paintSplitterGrips (g, true);
 
     auto& recorder = host.getInputRecorder();
     const bool attached = recorder.isCapturing() || recorder.isTakeRecording();

@@ -159,7 +159,7 @@ private:
     void paintCards (juce::Graphics&);
     void drawCardHeader (juce::Graphics&, juce::Rectangle<int> area, const juce::String& title,
                          const juce::String& valueText, bool selected, bool valueLit);
-    void paintSplitterGrips (juce::Graphics&);
+    void paintSplitterGrips (juce::Graphics&, bool cardSplitters);
     void paintOutputBoxes (juce::Graphics&);
     void paintStatusLine (juce::Graphics&);
     void paintSeparators (juce::Graphics&);
@@ -177,6 +177,14 @@ private:
     void paintPitchLane (juce::Graphics&, juce::Rectangle<float> area, float spanSemitones, float& centre,
                          bool showNoteLabels, bool showCorrectedTrace, bool blankUnvoiced);
     void paintPitchDial (juce::Graphics&, juce::Rectangle<float> area);
+
+    // Tab drawings (VoicePanelTabDrawings.cpp).
+    void paintTabLabels (juce::Graphics&);
+    void paintCalibrationHolds (juce::Graphics&);
+    void paintCalibrationCard (juce::Graphics&);
+    void paintTuneTab (juce::Graphics&);
+    void paintRouteRows (juce::Graphics&);
+    bool isCalibrationRunning() const;
 
 public:
     juce::Rectangle<float> spectrumArea;
