@@ -54,6 +54,12 @@ struct VoicePanelLayoutState
     R trigPadGridArea, trigTeachRowArea, trigTakeStripArea, trigInputArea, trigOutputArea, triggersOffNoteArea;
     std::array<R, 8> trigPadAreas;
     std::array<R, 3> outputBoxAreas;
+
+    // Labels placed by the controls that own them.
+    R recordAllLabelArea, bodySizeFieldArea, bodySizeLabelArea;
+
+    // Written by the meter's drawing, read by the gate handle drags.
+    R gateOnHandleArea, gateOffHandleArea;
 };
 
 } // namespace tq

@@ -241,7 +241,7 @@ void VoiceSettingsComponent::layoutRoutesPage (R page)
         const auto second = takeLeft (knobRow, sc (52.0f));
         routes.dynamicsKnob.setBounds (second);
         routes.vowelSnapKnob.setBounds (second);
-        if (selectedRoute == RouteJaw || selectedRoute == RouteTongue)
+        if (selectedRoute == kRouteJaw || selectedRoute == kRouteTongue)
         {
             takeTop (knobColumn, sc (6.0f));
             auto lockRow = takeTop (knobColumn, sc (50.0f));

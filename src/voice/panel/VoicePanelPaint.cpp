@@ -70,9 +70,28 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         if (hasSize (item.area))
             drawSmallCaption (g, item.area.withHeight (sc (13.0f)).toFloat(), item.text, 1.0f);
     if (currentTab == tabTrack && hasSize (L.scopeArea))
+    {
         drawDarkField (g, L.scopeArea.toFloat(), juce::Colour());
+        const auto inner = L.scopeArea.reduced (2);
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (inner);
+        paintInputScope (g, inner.toFloat());
+    }
     paintStatusLine (g);
-    paintSplitterGrips (g);
+    paintSplitterGrips (g, false);
+    paintInputMeter (g);
+    paintTabLabels (g);
+    const bool calibrating = isCalibrationRunning();
+    if (calibrating)
+        paintCalibrationHolds (g);
+    if (host.getInputRecorder().isSourceFile())
+        paintFileStrip (g);
+    if (calibrating)
+        paintCalibrationCard (g);
+    if (currentTab == tabTune)
+        paintTuneTab (g);
+    if (currentTab == tabRoutes)
+        paintRouteRows (g);
     paintSeparators (g);
 }
 
@@ -148,11 +167,11 @@ void VoiceSettingsComponent::drawCardHeader (juce::Graphics& g, R area, const ju
     }
 }
 
-void VoiceSettingsComponent::paintSplitterGrips (juce::Graphics& g)
+void VoiceSettingsComponent::paintSplitterGrips (juce::Graphics& g, bool cardSplitters)
 {
     const auto& L = layoutState;
     const auto accent = accentColour();
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < (cardSplitters ? 2 : 0); ++i)
     {
         const auto r = L.cardSplitterAreas[static_cast<size_t> (i)];
         if (! hasSize (r))
@@ -167,7 +186,7 @@ void VoiceSettingsComponent::paintSplitterGrips (juce::Graphics& g)
                                                 std::floor (r.getY() + r.getHeight() / 2.0f) - 1.5f + 6.0f * k, 3.0f, 3.0f));
     }
     const auto r = L.rowSplitterArea;
-    if (! hasSize (r))
+    if (cardSplitters || ! hasSize (r))
         return;
     const bool active = display.rowSplitterHovered || display.rowSplitterDragged;
     g.setColour (active ? mutedBorderColour() : juce::Colour (0xff1c1c26));
@@ -184,14 +203,30 @@ void VoiceSettingsComponent::paintCards (juce::Graphics& g)
     const auto& L = layoutState;
     if (! hasSize (L.audioCardArea))
         return;
-    paintSplitterGrips (g);
+    paintSplitterGrips (g, true);
 
     auto& recorder = host.getInputRecorder();
     const bool attached = recorder.isCapturing() || recorder.isTakeRecording();
     const auto level = audioLevelText (recorder.getLastRms(), attached);
     drawCardHeader (g, L.audioCardArea, "Audio", level, currentTab == tabInput, level != "--");
     if (hasSize (L.audioViewArea))
+    {
         drawDarkField (g, L.audioViewArea.toFloat(), juce::Colour());
+        const auto inner = L.audioViewArea.reduced (2);
+        if (hasSize (inner))
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.reduceClipRegion (inner);
+            if (display.showSpectrum)
+                paintSpectrum (g, inner.toFloat());
+            else
+            {
+                spectrumArea = {};
+                paintInputScope (g, inner.toFloat());
+            }
+        }
+    }
+    paintLevelBar (g);
 
     drawCardHeader (g, L.vowelCardArea, "Vowel", {}, currentTab == tabRoutes, false);
 
@@ -199,7 +234,13 @@ void VoiceSettingsComponent::paintCards (juce::Graphics& g)
     const auto pitch = pitchHeaderText (tracker.outputPitchOut.load(), tracker.targetPitchOut.load());
     drawCardHeader (g, L.pitchCardArea, "Pitch", pitch, currentTab == tabTune || currentTab == tabOut, pitch != "--");
     if (hasSize (L.pitchViewArea))
+    {
         drawDarkField (g, L.pitchViewArea.toFloat(), juce::Colour());
+        if (display.showPitchDial)
+            paintPitchDial (g, L.pitchViewArea.reduced (2).toFloat());
+        else
+            paintPitchLane (g, L.pitchViewArea.reduced (1).toFloat(), 14.0f, cardLaneCentre, false, display.tuneActive, true);
+    }
 }
 
 void VoiceSettingsComponent::paintOutputBoxes (juce::Graphics& g)

@@ -42,4 +42,10 @@ juce::Rectangle<int> segmentArea (juce::Rectangle<int> area, int index, int coun
 // The OUT page's box state: "Both", "Monitor", "Record" or "Off".
 juce::String captureStateText (bool monitor, bool record);
 
+// The colour of route 0..10 in the route rows.
+juce::Colour voiceRouteColour (int route);
+
+// The TUNE page's line while listening for the key.
+juce::String keyListeningText (int notesHeard);
+
 } // namespace tq

@@ -4,6 +4,7 @@
 // struct of members the panel owns; construction order is declaration order.
 
 #include "app/VoiceKnob.h"
+#include "voice/engine/VoiceTracker.h"
 #include "voice/panel/CurvePad.h"
 #include "voice/panel/GlyphButton.h"
 #include "voice/panel/TakeDragRow.h"
@@ -17,24 +18,9 @@ namespace tq
 {
 
 constexpr int numVoiceTabs = 7;
-constexpr int numRouteKinds = 11;
+constexpr int numRouteKinds = kNumVoiceRoutes;
 constexpr int numCalSteps = 6;
 
-// Route kinds, in the order of the route rows' source lists.
-enum VoiceRouteKind
-{
-    RouteLoud = 0,
-    RouteOpen,
-    RouteJaw,
-    RouteTongue,
-    RouteNoise,
-    RoutePitch,
-    RouteGrowl,
-    RouteReso,
-    RouteBend,
-    RouteClip,
-    RoutePunch
-};
 
 // "LOUD" .. "PUNCH"; below 0 reads "LOUD", above 10 "PUNCH".
 juce::String routeKindName (int kind);
@@ -117,7 +103,7 @@ struct TuneWidgets
     VoiceKnob rangeLowKnob { "LOW" }, rangeHighKnob { "HIGH" };
 };
 
-// Per route kind (index = VoiceRouteKind) or per displayed row, as noted.
+// Per route (index = VoiceRouteIndex) or per displayed row, as noted.
 struct RouteWidgets
 {
     std::array<juce::ToggleButton, numRouteKinds> routeToggles;      // by kind

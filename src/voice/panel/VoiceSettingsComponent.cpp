@@ -53,6 +53,7 @@ const char* const plainCaptionTexts[16] = { "Gain", "Low Cut", "High Cut", "Dyna
 VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : host (panelHost)
 {
     triggers.push_back ({});
+    scopeScratch.resize (38400);
     tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 500);
 
     setLookAndFeel (&lookAndFeel);
@@ -186,7 +187,7 @@ void VoiceSettingsComponent::buildControls()
             routes.routeSourceBoxes[i].addItem (routeKindName (s), s + 1);
         routes.routeLearnButtons[i].setButtonText ("Learn");
         addItems (routes.routePrintDetailBoxes[i], { "Same as all", "30 ms", "15 ms", "8 ms", "4 ms" });
-        routes.routeSmoothLabels[i].setText (k == RoutePunch ? "Decay" : "Smooth", juce::dontSendNotification);
+        routes.routeSmoothLabels[i].setText (k == kRoutePunch ? "Decay" : "Smooth", juce::dontSendNotification);
         for (auto* c : std::initializer_list<juce::Component*> { &routes.routeToggles[i], &routes.routeCcBoxes[i],
                                                                  &routes.routeSourceBoxes[i], &routes.routeLearnButtons[i],
                                                                  &routes.routePrintDetailBoxes[i], &routes.routeCurvePads[i],
@@ -417,11 +418,11 @@ void VoiceSettingsComponent::updateRouteDetailVisibility()
         routes.routeSmoothKnobs[i].setVisible (on && k == selectedRoute);
         routes.routeSmoothLabels[i].setVisible (false);
     }
-    routes.dynamicsKnob.setVisible (on && selectedRoute == RouteLoud);
-    const bool vowel = on && (selectedRoute == RouteJaw || selectedRoute == RouteTongue);
+    routes.dynamicsKnob.setVisible (on && selectedRoute == kRouteLoud);
+    const bool vowel = on && (selectedRoute == kRouteJaw || selectedRoute == kRouteTongue);
     routes.vowelSnapKnob.setVisible (vowel);
     routes.vowelLockKnob.setVisible (vowel);
-    routes.noiseInvertToggle.setVisible (on && selectedRoute == RouteNoise);
+    routes.noiseInvertToggle.setVisible (on && selectedRoute == kRouteNoise);
     routes.vowelSnapLabel.setVisible (false);
     routes.vowelLockLabel.setVisible (false);
 }

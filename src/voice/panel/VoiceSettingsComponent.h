@@ -12,6 +12,7 @@
 #include "voice/panel/VoicePanelLayoutState.h"
 #include "voice/panel/VoicePanelWidgets.h"
 
+#include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -167,10 +168,45 @@ private:
     void paintCards (juce::Graphics&);
     void drawCardHeader (juce::Graphics&, juce::Rectangle<int> area, const juce::String& title,
                          const juce::String& valueText, bool selected, bool valueLit);
-    void paintSplitterGrips (juce::Graphics&);
+    void paintSplitterGrips (juce::Graphics&, bool cardSplitters);
     void paintOutputBoxes (juce::Graphics&);
     void paintStatusLine (juce::Graphics&);
     void paintSeparators (juce::Graphics&);
+
+    // Level displays (VoicePanelMeter.cpp).
+    void paintInputMeter (juce::Graphics&);
+    void paintLevelBar (juce::Graphics&);
+    void paintInputScope (juce::Graphics&, juce::Rectangle<float> area);
+    void paintFileStrip (juce::Graphics&);
+    float fileFractionToX (double fraction) const;
+    std::vector<float> scopeScratch;
+
+    // Spectrum, pitch lane and dial (VoicePanelPitchViews.cpp).
+    void paintSpectrum (juce::Graphics&, juce::Rectangle<float> area);
+    void paintPitchLane (juce::Graphics&, juce::Rectangle<float> area, float spanSemitones, float& centre,
+                         bool showNoteLabels, bool showCorrectedTrace, bool blankUnvoiced);
+    void paintPitchDial (juce::Graphics&, juce::Rectangle<float> area);
+
+    // Tab drawings (VoicePanelTabDrawings.cpp).
+    void paintTabLabels (juce::Graphics&);
+    void paintCalibrationHolds (juce::Graphics&);
+    void paintCalibrationCard (juce::Graphics&);
+    void paintTuneTab (juce::Graphics&);
+    void paintRouteRows (juce::Graphics&);
+    bool isCalibrationRunning() const;
+
+public:
+    juce::Rectangle<float> spectrumArea;
+    std::array<float, 40> spectrumBandsDb {};
+    int hoveredBand = -1;
+    juce::Rectangle<int> lowCutHandleArea, highCutHandleArea;
+    float cardLaneCentre = -1.0f, laneCentre = -1.0f, dialAngle = -1.0f;
+
+private:
+    juce::dsp::FFT spectrumFft { 10 };
+    std::vector<float> spectrumScratch = std::vector<float> (2048, 0.0f);
+    std::vector<float> laneScratch = std::vector<float> (1024, 0.0f);
+    std::array<std::uint8_t, 512> laneNotes {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)
 };

@@ -129,16 +129,16 @@ TEST_F (VoicePanelTabs, SwitchingResetsTheSharedState)
 
 TEST_F (VoicePanelTabs, RoutesShowTheSelectedRoutesDetail)
 {
-    host.state.routeSlots = { RouteNoise, RouteJaw };
+    host.state.routeSlots = { kRouteNoise, kRouteJaw };
     p->setVoiceTab (4);
-    EXPECT_EQ (p->selectedRoute, RouteNoise);
-    EXPECT_TRUE (p->routes.routeCurvePads[RouteNoise].isVisible());
-    EXPECT_FALSE (p->routes.routeCurvePads[RouteJaw].isVisible());
+    EXPECT_EQ (p->selectedRoute, kRouteNoise);
+    EXPECT_TRUE (p->routes.routeCurvePads[kRouteNoise].isVisible());
+    EXPECT_FALSE (p->routes.routeCurvePads[kRouteJaw].isVisible());
     EXPECT_TRUE (p->routes.noiseInvertToggle.isVisible());
     EXPECT_FALSE (p->routes.vowelLockKnob.isVisible());
-    EXPECT_FALSE (p->routes.routeSmoothLabels[RouteNoise].isVisible());
+    EXPECT_FALSE (p->routes.routeSmoothLabels[kRouteNoise].isVisible());
 
-    p->selectedRoute = RouteJaw;
+    p->selectedRoute = kRouteJaw;
     p->setVoiceTab (4);
     EXPECT_TRUE (p->routes.vowelLockKnob.isVisible());
     EXPECT_FALSE (p->routes.vowelLockKnob.getBounds().isEmpty());
