@@ -30,7 +30,7 @@ void BM_InputPadPaint (benchmark::State& state)
     ScaleTwo scale;
     CurvePad pad;
     pad.showAxes = true;
-    pad.setBounds (0, 0, 880, 380);
+    pad.setBounds (0, 0, 504, 504);  // the INPUT page's square pad: 252 layout units
     pad.points = { { 0, 0, 0.4f }, { 0.3f, 0.2f, -0.5f }, { 0.6f, 0.7f, 0 }, { 0.8f, 0.85f, 0.3f }, { 1, 1, 0 } };
     float level = 0.1f;
     pad.getInputLevel = [&] { return level; };
