@@ -2,6 +2,7 @@
 
 #include "app/UiStyle.h"
 #include "app/VoiceStyle.h"
+#include "app/VoiceTipPlacement.h"
 
 #include <cmath>
 
@@ -46,6 +47,27 @@ juce::String shownText (const juce::String& line, TipLineKind kind)
 }
 
 } // namespace
+
+juce::Rectangle<int> placeTooltip (int W, int H, juce::Point<int> screenPos, juce::Rectangle<int> parentArea)
+{
+    const int ax = parentArea.getX(), ay = parentArea.getY(), aw = parentArea.getWidth(), ah = parentArea.getHeight();
+    int x = screenPos.x > ax + aw / 2 ? screenPos.x - W - 10 : screenPos.x + 14;
+    int y = screenPos.y > ay + ah / 2 ? screenPos.y - H - 6 : screenPos.y + 18;
+    x = std::max (ax, std::min (x, ax + std::max (0, aw - W)));
+    y = std::max (ay, std::min (y, ay + std::max (0, ah - H)));
+    return { x, y, std::min (aw, W), std::min (ah, H) };
+}
+
+void fillTooltipBackground (juce::Graphics& g, int width, int height)
+{
+    const juce::Rectangle<float> box (0.5f, 0.5f, static_cast<float> (std::max (0, width - 1)),
+                                      static_cast<float> (std::max (0, height - 1)));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff15151d), 0.0f, 0.0f, juce::Colour (0xff0a0a11), 0.0f,
+                                             static_cast<float> (height), false));
+    g.fillRoundedRectangle (box, 3.0f);
+    g.setColour (juce::Colour (0xff3a3a48));
+    g.drawRoundedRectangle (box, 3.0f, 1.0f);
+}
 
 TipLineKind classifyTooltipLine (const juce::String& line)
 {
@@ -109,23 +131,12 @@ juce::Rectangle<int> TipLnF::getTooltipBounds (const juce::String& tipText, juce
         H += kind == TipLineKind::tip ? roundedUnits (8.0f) : roundedUnits (3.0f);
     }
 
-    const int ax = parentArea.getX(), ay = parentArea.getY(), aw = parentArea.getWidth(), ah = parentArea.getHeight();
-    int x = screenPos.x > ax + aw / 2 ? screenPos.x - W - 10 : screenPos.x + 14;
-    int y = screenPos.y > ay + ah / 2 ? screenPos.y - H - 6 : screenPos.y + 18;
-    x = std::max (ax, std::min (x, ax + std::max (0, aw - W)));
-    y = std::max (ay, std::min (y, ay + std::max (0, ah - H)));
-    return { x, y, std::min (aw, W), std::min (ah, H) };
+    return placeTooltip (W, H, screenPos, parentArea);
 }
 
 void TipLnF::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const juce::Rectangle<float> box (0.5f, 0.5f, static_cast<float> (std::max (0, width - 1)),
-                                      static_cast<float> (std::max (0, height - 1)));
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff15151d), 0.0f, 0.0f, juce::Colour (0xff0a0a11), 0.0f,
-                                             static_cast<float> (height), false));
-    g.fillRoundedRectangle (box, 3.0f);
-    g.setColour (juce::Colour (0xff3a3a48));
-    g.drawRoundedRectangle (box, 3.0f, 1.0f);
+    fillTooltipBackground (g, width, height);
 
     const int left = roundedUnits (10.0f);
     const int tw = width - 2 * left - 2;

@@ -48,6 +48,21 @@ inline Frame hiss()
     return f;
 }
 
+// A voiced frame with every route's source off its rest value.
+inline Frame expressive()
+{
+    auto f = voiced(60.0f);
+    f.brightness = 0.6f;
+    f.jaw = 0.3f;
+    f.tongue = 0.7f;
+    f.noise = 0.5f;
+    f.growl = 0.4f;
+    f.reso = 0.6f;
+    f.clip = 0.2f;
+    f.punch = 0.9f;
+    return f;
+}
+
 struct TrackerRig
 {
     VoiceTracker t;

@@ -214,16 +214,7 @@ TEST(RouteFrames, EveryRouteSendsToItsTargetAndPublishes)
             fields.target->store(20 + i);
         rig.t.routeCcScope[static_cast<size_t>(i)] = 3;
     }
-    auto f = voiced(60.0f);
-    f.brightness = 0.6f;
-    f.jaw = 0.3f;
-    f.tongue = 0.7f;
-    f.noise = 0.5f;
-    f.growl = 0.4f;
-    f.reso = 0.6f;
-    f.clip = 0.2f;
-    f.punch = 0.9f;
-    rig.run(f, 300);
+    rig.run(expressive(), 300);
     bool seen[128] = {};
     bool pressure = false;
     for (const auto& m : rig.take())

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the voice panel keeps between panels: a rebuilt panel (after a preset load, or the window
+// reopened) starts from this. Owned by the editor; message thread only.
+
+#include "voice/panel/PadPoint.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <vector>
+
+namespace tq
+{
+
+// The twelve curve pads, in the order of VoicePanelState::padPoints.
+enum VoicePad
+{
+    PadDyn = 0,  // the INPUT page's input dynamics curve
+    PadLoud,
+    PadMouth,
+    PadNoise,
+    PadTongue,
+    PadJaw,
+    PadPitch,
+    PadGrowl,
+    PadReso,
+    PadBend,
+    PadClip,
+    PadPunch,
+    numVoicePads
+};
+
+// The monitor and record choice rows: Notes, Expression, Trigger hits.
+enum VoiceCaptureRow
+{
+    CaptureNotes = 0,
+    CaptureExpression,
+    CaptureTriggerHits,
+    numCaptureRows
+};
+
+struct VoicePanelState
+{
+    static constexpr float defaultCardWeights[3] = { 1.75f, 0.7f, 1.05f };
+
+    // Width weights of the AUDIO, VOWEL and PITCH cards.
+    std::array<float, 3> cardWeights { defaultCardWeights[0], defaultCardWeights[1], defaultCardWeights[2] };
+    // Extra height of the card row, in layout units (0 .. 220), and whether the user set it.
+    int cardRowExtraUnits = 0;
+    bool cardRowHeightSetByUser = false;
+
+    std::array<PadPointList, numVoicePads> padPoints;
+
+    // Route kinds (0..10) listed as rows of the ROUTES page, in row order.
+    std::vector<int> routeSlots;
+
+    // Input curve preset id (1..6).
+    int curvePreset = 1;
+
+    // The header MONITOR and RECORD switches and the per-row choices of the OUT page.
+    bool monitorOn = false;
+    bool recordOn = false;
+    std::array<bool, numCaptureRows> monitorChoices { true, true, true };
+    std::array<bool, numCaptureRows> recordChoices { true, true, true };
+
+    // The last recorded take, and the source file of the roll's selected spectrogram scan layer
+    // (empty when there is none); the take row offers the first that exists.
+    juce::File lastTakeFile;
+    juce::File scanLayerSourceFile;
+
+    void resetCardWeights() noexcept
+    {
+        for (size_t i = 0; i < cardWeights.size(); ++i)
+            cardWeights[i] = defaultCardWeights[i];
+    }
+};
+
+} // namespace tq

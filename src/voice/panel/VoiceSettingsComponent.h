@@ -1,0 +1,214 @@
+#pragma once
+
+// The "Voice / Input Settings" panel: source strip, the AUDIO / VOWEL / PITCH cards, the input
+// meter, seven tab pages and the foot. One per open voice window; message thread only.
+
+#include "app/VoiceStyle.h"
+#include "editor/services/VoicePanelHandlers.h"
+#include "voice/panel/PercussiveTrigger.h"
+#include "voice/panel/VoiceLnF.h"
+#include "voice/panel/VoicePanelDisplay.h"
+#include "voice/panel/VoicePanelHost.h"
+#include "voice/panel/VoicePanelLayoutState.h"
+#include "voice/panel/VoicePanelWidgets.h"
+
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tq
+{
+
+// 480 x 850 layout units, each capped by the primary display's user area less 40 units.
+juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea);
+
+class VoiceSettingsComponent : public juce::Component,
+                               public juce::SettableTooltipClient,
+                               public juce::FileDragAndDropTarget,
+                               public juce::Timer,
+                               public VoiceGainControls
+{
+public:
+    enum Tab
+    {
+        tabCal = 0,
+        tabInput,
+        tabTrack,
+        tabTune,
+        tabRoutes,
+        tabTrig,
+        tabOut
+    };
+
+    explicit VoiceSettingsComponent (VoicePanelHost& host);
+    ~VoiceSettingsComponent() override;
+
+    void setVoiceTab (int index) override;
+    int getCurrentTab() const noexcept { return currentTab; }
+
+    // Width the layout gives a combo box: widest item + 28, at least minimumWidth.
+    static int measureComboWidth (const juce::ComboBox& box, int minimumWidth);
+    void setupKnob (juce::Slider& slider, double minimum, double maximum, double step, double value,
+                    const juce::String& suffix, const juce::String& tip);
+    void setupLabel (juce::Label& label, const juce::String& text);
+
+    // Layout length in pixels: units x scale, halves away from zero.
+    int sc (float units) const noexcept;
+    float getUiScale() const noexcept { return uiScale; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
+    void filesDropped (const juce::StringArray&, int, int) override {}
+
+    // Only repaints: the live readouts come with the panel's timer behaviour.
+    void timerCallback() override { repaint(); }
+
+    // A height request delivered: "fit" (growOnly false) applies a change of more than 2 pixels,
+    // "grow" only a larger height.
+    void applyHeightRequest (int height, bool growOnly);
+
+    // VoiceGainControls (gains in dB).
+    bool isAutoGainSwitchOn() const override { return input.autoGainToggle.getToggleState(); }
+    void setEngineAutoGain (bool on) override;
+    float getAppliedAutoGain() const override;
+    void setManualGain (float gainDb) override;
+    void setGainKnobEnabled (bool enabled) override { input.gainKnob.setEnabled (enabled); }
+    void setGainKnobQuietly (float gainDb) override { input.gainKnob.setValue (gainDb, juce::dontSendNotification); }
+
+    // What paint and layout show; the timer behaviour writes it, tests set it.
+    VoicePanelDisplay display;
+    VoicePanelLayoutState layoutState;
+
+    // Children, public so the pages' later behaviour and the tests reach them.
+    std::vector<PercussiveTrigger> triggers;
+    CalWidgets cal;
+    TrigWidgets trig;
+
+private:
+    VoicePanelHost& host;
+    float uiScale = 1.0f;
+
+    // Looks first, so they outlive every child that uses them.
+    VoiceLnF lookAndFeel;
+    VoiceStyle::ModalBtnLF saveLook { juce::Colour (0xff4ade80), true };
+    VoiceStyle::ModalBtnLF scanLook { juce::Colour (0xff94a3b8), false };
+    VoiceStyle::ModalBtnLF resetLook { juce::Colour (0xffef4444), true };
+    VoiceStyle::LinkLnF linkLook;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+
+public:
+    std::array<juce::TextButton, numVoiceTabs> tabButtons;
+    FrameWidgets frame;
+    InputWidgets input;
+    TrackWidgets track;
+    TuneWidgets tune;
+    RouteWidgets routes;
+    OutWidgets out;
+    std::array<juce::Label, 16> plainCaptionLabels;  // the knobs draw their own captions
+
+    // Shared between pages; setVoiceTab resets them.
+    int recordingCard = -1, recordingStep = -1;
+    bool vowelPassOn = false;
+    bool captureArmed = false;
+    bool trackerStartedByPanel = false;
+    int learnRoute = -1;
+    int currentCalCard = -1;  // 0 VOLUME, 1 PITCH, 2 VOWELS
+    int selectedRoute = -1;   // route kind whose detail the ROUTES page shows
+
+    // Binds a pad to one of the kept point lists: an empty list takes the pad's points, a
+    // stored one replaces them and is sent to the engine again.
+    void attachCurvePad (CurvePad& pad, PadPointList& points) { pad.bindPoints (&points); }
+    // The pad whose points are kept at index `padIndex` of VoicePanelState::padPoints.
+    CurvePad& curvePadAt (int padIndex);
+
+private:
+    int currentTab = tabInput;
+
+    void buildControls();
+    void buildFoot();
+    // The curve pads, vowel maps and take row wired to the engine and the kept state
+    // (VoicePanelWidgetBinding.cpp).
+    void bindWidgets();
+    void applyTabVisibility (int index);
+    void updateRouteDetailVisibility();
+    bool isTriggersActive() const { return trig.triggersActiveToggle.getToggleState(); }
+
+    // Layout (VoicePanelLayout.cpp, VoicePanelPages.cpp).
+    void layoutFrame (juce::Rectangle<int>& column);
+    void layoutCards (juce::Rectangle<int>& column);
+    void layoutBottomStrip (juce::Rectangle<int>& content);
+    void layoutPage (juce::Rectangle<int> page);
+    void layoutCalPage (juce::Rectangle<int> page);
+    void layoutInputPage (juce::Rectangle<int> page);
+    void layoutTrackPage (juce::Rectangle<int> page);
+    void layoutTunePage (juce::Rectangle<int> page);
+    void layoutRoutesPage (juce::Rectangle<int> page);
+    void layoutTrigPage (juce::Rectangle<int> page);
+    void layoutOutPage (juce::Rectangle<int> page);
+    void fitHeightToPage();
+    void emptyBoundsOutsidePages();
+
+    juce::Rectangle<int> cardInner (juce::Rectangle<int> card) const;
+    juce::Rectangle<int> addSection (juce::Rectangle<int>& area, int height, const juce::String& title);
+    void addKnobGroup (juce::Rectangle<int>& area, const juce::String& title, juce::Component* a, juce::Component* b,
+                       juce::Component* c, juce::Component* linkToggle, juce::Component* underToggle, int G, int K,
+                       int C, int g);
+    void addKnobRow (juce::Rectangle<int>& titleRow, juce::Rectangle<int>& knobRow, const juce::String& title,
+                     std::initializer_list<juce::Component*> knobs);
+    void addLabelledSlider (juce::Rectangle<int>& area, juce::Label& label, juce::Slider& slider);
+    int buttonWidth (const juce::TextButton& button, float minimumUnits) const;
+
+    // Paint (VoicePanelPaint.cpp).
+    void paintSourceStrip (juce::Graphics&);
+    void paintCards (juce::Graphics&);
+    void drawCardHeader (juce::Graphics&, juce::Rectangle<int> area, const juce::String& title,
+                         const juce::String& valueText, bool selected, bool valueLit);
+    void paintSplitterGrips (juce::Graphics&, bool cardSplitters);
+    void paintOutputBoxes (juce::Graphics&);
+    void paintStatusLine (juce::Graphics&);
+    void paintSeparators (juce::Graphics&);
+
+    // Level displays (VoicePanelMeter.cpp).
+    void paintInputMeter (juce::Graphics&);
+    void paintLevelBar (juce::Graphics&);
+    void paintInputScope (juce::Graphics&, juce::Rectangle<float> area);
+    void paintFileStrip (juce::Graphics&);
+    float fileFractionToX (double fraction) const;
+    std::vector<float> scopeScratch;
+
+    // Spectrum, pitch lane and dial (VoicePanelPitchViews.cpp).
+    void paintSpectrum (juce::Graphics&, juce::Rectangle<float> area);
+    void paintPitchLane (juce::Graphics&, juce::Rectangle<float> area, float spanSemitones, float& centre,
+                         bool showNoteLabels, bool showCorrectedTrace, bool blankUnvoiced);
+    void paintPitchDial (juce::Graphics&, juce::Rectangle<float> area);
+
+    // Tab drawings (VoicePanelTabDrawings.cpp).
+    void paintTabLabels (juce::Graphics&);
+    void paintCalibrationHolds (juce::Graphics&);
+    void paintCalibrationCard (juce::Graphics&);
+    void paintTuneTab (juce::Graphics&);
+    void paintRouteRows (juce::Graphics&);
+    bool isCalibrationRunning() const;
+
+public:
+    juce::Rectangle<float> spectrumArea;
+    std::array<float, 40> spectrumBandsDb {};
+    int hoveredBand = -1;
+    juce::Rectangle<int> lowCutHandleArea, highCutHandleArea;
+    float cardLaneCentre = -1.0f, laneCentre = -1.0f, dialAngle = -1.0f;
+
+private:
+    juce::dsp::FFT spectrumFft { 10 };
+    std::vector<float> spectrumScratch = std::vector<float> (2048, 0.0f);
+    std::vector<float> laneScratch = std::vector<float> (1024, 0.0f);
+    std::array<std::uint8_t, 512> laneNotes {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)
+};
+
+} // namespace tq

@@ -1,0 +1,207 @@
+// The panel's frame and pages laid out at UI scales 0.75, 1 and 2.5 over several sizes: card
+// split, tab widths, what each tab places, and the window height fit after the loop turns.
+
+#include "VoicePanelRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tq
+{
+namespace
+{
+
+using testpanel::RigHost;
+
+class VoicePanelLayout : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+    RigHost host;
+
+    std::unique_ptr<VoiceSettingsComponent> makePanel (float scale, int w, int h)
+    {
+        host.scale = scale;
+        auto p = std::make_unique<VoiceSettingsComponent> (host);
+        p->setSize (w, h);
+        return p;
+    }
+    static int u (float n, float scale) { return static_cast<int> (std::round (n * scale)); }
+};
+
+TEST_F (VoicePanelLayout, CardsSplitByWeightsAndTheTabRowSharesItsWidth)
+{
+    struct Case { float scale; int w, h; };
+    for (const auto c : { Case { 0.75f, 400, 700 }, Case { 1.0f, 480, 850 }, Case { 1.0f, 824, 900 }, Case { 2.5f, 1200, 2000 } })
+    {
+        SCOPED_TRACE (juce::String (c.scale) + " " + juce::String (c.w));
+        auto p = makePanel (c.scale, c.w, c.h);
+        const auto& L = p->layoutState;
+        const int row = c.w - 2 * u (12.0f, c.scale);
+        const int gap = u (8.0f, c.scale);
+        const int W = row - 2 * gap;
+        EXPECT_EQ (L.cardRowWidth, W);
+        EXPECT_EQ (L.audioCardArea.getWidth(), static_cast<int> (W * 1.75f / 3.5f));
+        EXPECT_EQ (L.vowelCardArea.getWidth(), static_cast<int> (W * 0.7f / 3.5f));
+        EXPECT_EQ (L.audioCardArea.getWidth() + L.vowelCardArea.getWidth() + L.pitchCardArea.getWidth() + 2 * gap, row);
+        EXPECT_EQ (L.cardSplitterAreas[0].getX(), L.audioCardArea.getRight());
+        EXPECT_EQ (L.cardSplitterAreas[1].getRight(), L.pitchCardArea.getX());
+        EXPECT_EQ (L.audioCardArea.getHeight(), u (110.0f, c.scale));
+
+        // Tabs: equal shares of the row, the shown one taller by 4 u + 3 so it joins the page.
+        int cells = 0;
+        for (int i = 0; i < numVoiceTabs; ++i)
+        {
+            const auto b = p->tabButtons[static_cast<size_t> (i)].getBounds();
+            cells += b.getWidth() + 2 * u (2.0f, c.scale);
+            EXPECT_EQ (b.getHeight(), u (26.0f, c.scale) + (i == 0 ? u (4.0f, c.scale) + 3 : 0));
+            EXPECT_LT (b.getY(), L.tabPageArea.getY());
+        }
+        EXPECT_EQ (cells, row);
+        EXPECT_EQ (L.tabPageArea.getBottom(), c.h - u (12.0f, c.scale));
+    }
+}
+
+TEST_F (VoicePanelLayout, FixedExampleWidths)
+{
+    // A card row 800 wide at scale 1: 392, 156 and 236 with two 8-pixel splitters.
+    auto p = makePanel (1.0f, 824, 900);
+    EXPECT_EQ (p->layoutState.audioCardArea.getWidth(), 392);
+    EXPECT_EQ (p->layoutState.vowelCardArea.getWidth(), 156);
+    EXPECT_EQ (p->layoutState.pitchCardArea.getWidth(), 236);
+
+    // A tab row 703 wide: 100, 100, 100, 100, 101, 101, 101 less 2 per side.
+    p->setSize (727, 900);
+    const int expected[] = { 96, 96, 96, 96, 97, 97, 97 };
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ (p->tabButtons[i].getWidth(), expected[i]) << i;
+}
+
+// Every shown child with bounds lies inside the panel; the children of the other tabs are hidden.
+TEST_F (VoicePanelLayout, EachTabPlacesItsOwnChildrenInsideThePage)
+{
+    for (const float scale : { 0.75f, 1.0f, 2.5f })
+    {
+        auto p = makePanel (scale, u (480.0f, scale), u (900.0f, scale));
+        struct Own { int tab; juce::Component* c; };
+        const Own owned[] = { { 0, &p->cal.calProfileBox }, { 0, &p->cal.guidedSetupButton }, { 1, &p->input.gainKnob },
+                              { 1, &p->input.inputCurvePad }, { 2, &p->track.noteEntryBox }, { 2, &p->track.releaseKnob },
+                              { 3, &p->tune.keyScaleBox }, { 3, &p->tune.rangeHighKnob }, { 5, &p->trig.triggersActiveToggle },
+                              { 6, &p->out.printDetailBox }, { 6, &p->out.fourteenBitCcToggle } };
+        for (int tab = 0; tab < numVoiceTabs; ++tab)
+        {
+            SCOPED_TRACE ("scale " + juce::String (scale) + " tab " + juce::String (tab));
+            p->setVoiceTab (tab);
+            const auto page = p->layoutState.tabPageArea;
+            for (const auto& o : owned)
+            {
+                EXPECT_EQ (o.c->isVisible(), o.tab == tab) << o.c->getName();
+                if (o.tab == tab)
+                {
+                    EXPECT_FALSE (o.c->getBounds().isEmpty());
+                    EXPECT_TRUE (page.contains (o.c->getBounds())) << o.c->getBounds().toString() << " in " << page.toString();
+                }
+            }
+            for (auto* child : p->getChildren())
+                if (child->isVisible() && ! child->getBounds().isEmpty())
+                    EXPECT_TRUE (p->getLocalBounds().contains (child->getBounds()));
+        }
+    }
+}
+
+TEST_F (VoicePanelLayout, TheBusRowFollowsTheBuildAndTheSource)
+{
+    struct Case { bool standalone; bool busShown, deviceShown; };
+    for (const auto c : { Case { true, false, true }, Case { false, true, false } })
+    {
+        host.standalone = c.standalone;
+        auto p = makePanel (1.0f, 480, 850);
+        p->setVoiceTab (1);
+        EXPECT_EQ (p->frame.voiceBusBox.isVisible(), c.busShown);
+        EXPECT_EQ (p->frame.inputDeviceButton.isVisible(), c.deviceShown);
+        EXPECT_EQ (p->layoutState.busRowRest.isEmpty(), c.standalone);
+    }
+}
+
+TEST_F (VoicePanelLayout, RoutesListShowsSixRowsAndScrollsTheRest)
+{
+    host.state.routeSlots = { 0, 1, 2, 3, 4, 5, 6, 7 };
+    auto p = makePanel (1.0f, 480, 900);
+    p->setVoiceTab (4);
+    const auto& L = p->layoutState;
+    EXPECT_EQ (L.routesListArea.getHeight(), 156);
+    EXPECT_EQ (L.routesMaxScroll, 2 * 26);
+    EXPECT_TRUE (p->routes.addRouteButton.isVisible());
+    EXPECT_TRUE (p->routes.routeToggles[0].isVisible());
+    EXPECT_FALSE (p->routes.routeToggles[7].isVisible());  // row 8 lies below the list
+
+    p->layoutState.routesScroll = 39;  // a row and a half
+    p->resized();
+    EXPECT_EQ (p->layoutState.routesScroll, 26);
+
+    host.state.routeSlots = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+    p->setVoiceTab (4);
+    EXPECT_FALSE (p->routes.addRouteButton.isVisible());
+}
+
+TEST_F (VoicePanelLayout, PagesAskForTheirHeights)
+{
+    auto p = makePanel (1.0f, 480, 850);
+    p->setVoiceTab (6);
+    EXPECT_EQ (p->layoutState.contentHeightNeeded, 320);
+    host.tracker.bendPolicy.store (1);
+    p->resized();
+    EXPECT_EQ (p->layoutState.contentHeightNeeded, 374);
+    EXPECT_FALSE (p->out.switchAtSlider.getBounds().isEmpty());
+}
+
+TEST_F (VoicePanelLayout, HeightFitsThePageAfterTheLoopTurnsAndRespectsTheUser)
+{
+    auto p = makePanel (1.0f, 480, 850);
+    p->setVoiceTab (6);
+    const int needed = p->layoutState.fitHeight;
+    ASSERT_GT (needed, 320);
+    EXPECT_EQ (p->getHeight(), 850);  // nothing happens before the loop turns
+    testpanel::turnMessageLoop();
+    EXPECT_EQ (p->getHeight(), needed);
+
+    // The user makes the window smaller on the same tab: the panel does not grow back.
+    p->setSize (480, needed - 60);
+    testpanel::turnMessageLoop();
+    EXPECT_EQ (p->getHeight(), needed - 60);
+    EXPECT_EQ (p->layoutState.fitUserLimit, needed);
+
+    // A new tab asks again.
+    p->setVoiceTab (2);
+    testpanel::turnMessageLoop();
+    EXPECT_EQ (p->getHeight(), p->layoutState.fitHeight);
+}
+
+TEST_F (VoicePanelLayout, NarrowPanelsNeverAskAndAGonePanelIgnoresItsRequest)
+{
+    auto p = makePanel (1.0f, 480, 850);
+    testpanel::turnMessageLoop();  // the construction's own request
+    p->setSize (200, 850);
+    p->setVoiceTab (6);
+    testpanel::turnMessageLoop();
+    EXPECT_EQ (p->getHeight(), 850);
+
+    p->setSize (480, 850);
+    p->setVoiceTab (2);  // posts a fit request
+    p.reset();
+    testpanel::turnMessageLoop();  // delivered to nothing
+    SUCCEED();
+}
+
+TEST (VoicePanelSize, InitialSizeIsCappedByTheUserArea)
+{
+    struct Case { float scale; int dw, dh; int w, h; };
+    for (const auto c : { Case { 1.0f, 1920, 1080, 480, 850 }, Case { 1.0f, 1366, 768, 480, 728 },
+                          Case { 1.5f, 1920, 1040, 720, 980 } })
+        EXPECT_EQ (initialVoicePanelSize (c.scale, juce::Rectangle<int> (c.dw, c.dh)), juce::Point<int> (c.w, c.h));
+    EXPECT_EQ (initialVoicePanelSize (2.0f, std::nullopt), juce::Point<int> (960, 1700));
+}
+
+} // namespace
+} // namespace tq

@@ -1,0 +1,53 @@
+#pragma once
+
+// A voice panel over real engine objects: a recorder, a tracker and a calibration run, with the
+// processor facts and the UI scale under the test's control.
+
+#include "voice/capture/InputRecorder.h"
+#include "voice/engine/VoiceCalibration.h"
+#include "voice/engine/VoiceTracker.h"
+#include "voice/panel/VoiceSettingsComponent.h"
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+namespace tq::testpanel
+{
+
+struct RigHost : VoicePanelHost
+{
+    InputRecorder recorder;
+    VoiceTracker tracker;
+    VoiceCalibration calibration;
+    VoicePanelState state;
+    float scale = 1.0f;
+    bool standalone = true;
+    bool trackerOn = false;
+    int trackerSwitchOffs = 0;
+    int bus = 0;
+
+    InputRecorder& getInputRecorder() override { return recorder; }
+    VoiceTracker& getVoiceTracker() override { return tracker; }
+    VoiceCalibration& getVoiceCalibration() override { return calibration; }
+    VoicePanelState& getVoicePanelState() override { return state; }
+    double getHostSampleRate() const override { return 48000.0; }
+    int getHostBlockSize() const override { return 512; }
+    int getVoiceBusIndex() const override { return bus; }
+    VoiceInputFeed getVoiceInputFeed() const override { return {}; }
+    bool isStandaloneProgram() const override { return standalone; }
+    bool isVoiceTrackerActive() const override { return trackerOn; }
+    void setVoiceTrackerActive (bool on) override
+    {
+        trackerOn = on;
+        if (! on)
+            ++trackerSwitchOffs;
+    }
+    void showHeaderTip (const juce::String&, const juce::String&) override {}
+    juce::String getBusRoutingHint (int b) const override { return "Route bus " + juce::String (b); }
+    float getUiScale() const override { return scale; }
+};
+
+inline void turnMessageLoop (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+} // namespace tq::testpanel
