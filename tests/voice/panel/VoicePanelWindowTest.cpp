@@ -6,6 +6,7 @@
 
 #include "app/Theme.h"
 #include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 #include "voice/VoiceSignals.h"
 #include "voice/capture/CaptureWaits.h"
 #include "voice/panel/VoicePanelText.h"
@@ -67,6 +68,7 @@ class VoicePanelWindow : public ::testing::Test
 protected:
     void SetUp() override { TQ_SKIP_WITHOUT_DISPLAY(); }
 
+    test::ForgivingXErrors forgiving;
     juce::ScopedJuceInitialiser_GUI gui;
     RigHost host;
 };
@@ -74,11 +76,12 @@ protected:
 TEST_F (VoicePanelWindow, ClicksSwitchTabsAndAToneLightsTheReadouts)
 {
     ASSERT_TRUE (host.recorder.startCapture (48000.0, true));
+    host.tracker.beginTake (48000.0, static_cast<int> (host.recorder.analysisHop.load()), 48.0, [] (const juce::MidiMessage&) {});
     host.recorder.setFrameConsumer ([this] (const PitchTracker::Frame& f) { host.tracker.processFrame (f); });
 
     auto panel = std::make_unique<VoiceSettingsComponent> (host);
     panel->setTopLeftPosition (40, 40);
-    panel->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    panel->addToDesktop (0);
     panel->setVisible (true);
     ASSERT_TRUE (settleUntil ([&] { return panel->getPeer() != nullptr && panel->isShowing(); }));
 
@@ -126,7 +129,7 @@ TEST_F (VoicePanelWindow, ClicksSwitchTabsAndAToneLightsTheReadouts)
 TEST_F (VoicePanelWindow, ClosingMidCalibrationLeavesTheRunIdle)
 {
     auto panel = std::make_unique<VoiceSettingsComponent> (host);
-    panel->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    panel->addToDesktop (0);
     panel->setVisible (true);
     ASSERT_TRUE (settleUntil ([&] { return panel->isShowing(); }));
     host.calibration.reset();
