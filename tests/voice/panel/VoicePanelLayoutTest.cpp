@@ -178,6 +178,30 @@ TEST_F (VoicePanelLayout, HeightFitsThePageAfterTheLoopTurnsAndRespectsTheUser)
     EXPECT_EQ (p->getHeight(), p->layoutState.fitHeight);
 }
 
+TEST_F (VoicePanelLayout, APageThatNeedsMoreGrowsThePanel)
+{
+    host.state.routeSlots = {};
+    auto p = makePanel (1.0f, 480, 850);
+    p->setVoiceTab (4);
+    testpanel::turnMessageLoop();
+    const int fitted = p->getHeight();
+    ASSERT_EQ (fitted, p->layoutState.fitHeight);
+
+    host.state.routeSlots = { 0, 1, 2, 3, 4, 5 };
+    p->setVoiceTab (4);  // same tab, more rows: a grow request
+    EXPECT_EQ (p->getHeight(), fitted);
+    testpanel::turnMessageLoop();
+    EXPECT_GT (p->getHeight(), fitted);
+    EXPECT_EQ (p->getHeight(), p->layoutState.fitHeight);
+
+    // A grow never shrinks: fewer rows on the same tab keep the height.
+    const int grown = p->getHeight();
+    host.state.routeSlots = { 0 };
+    p->setVoiceTab (4);
+    testpanel::turnMessageLoop();
+    EXPECT_EQ (p->getHeight(), grown);
+}
+
 TEST_F (VoicePanelLayout, NarrowPanelsNeverAskAndAGonePanelIgnoresItsRequest)
 {
     auto p = makePanel (1.0f, 480, 850);

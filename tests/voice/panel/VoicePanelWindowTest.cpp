@@ -140,5 +140,34 @@ TEST_F (VoicePanelWindow, ClosingMidCalibrationLeavesTheRunIdle)
     EXPECT_FALSE (host.calibration.isRunning());
 }
 
+struct CountingGlyphButton : GlyphButton
+{
+    int paints = 0;
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override
+    {
+        ++paints;
+        GlyphButton::paintButton (g, highlighted, down);
+    }
+};
+
+TEST_F (VoicePanelWindow, AGlyphSetTwiceRepaintsOnce)
+{
+    CountingGlyphButton button;
+    button.setBounds (60, 60, 26, 20);
+    button.addToDesktop (0);
+    button.setVisible (true);
+    ASSERT_TRUE (settleUntil ([&] { return button.isShowing() && button.paints > 0; }));
+    settleUntil ([] { return false; }, 100);
+    const int settled = button.paints;
+
+    button.setGlyph (GlyphButton::pause);
+    ASSERT_TRUE (settleUntil ([&] { return button.paints > settled; }));
+    settleUntil ([] { return false; }, 100);
+    const int afterFirst = button.paints;
+    button.setGlyph (GlyphButton::pause);
+    settleUntil ([] { return false; }, 200);
+    EXPECT_EQ (button.paints, afterFirst);
+}
+
 } // namespace
 } // namespace tq
