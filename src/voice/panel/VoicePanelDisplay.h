@@ -35,6 +35,10 @@ struct VoicePanelDisplay
     std::vector<float> filePeaks;  // one per strip column of the visible window
     double fileViewStart = 0.0, fileViewEnd = 1.0;
 
+    // INPUT page's level advice: ticks it still shows, and the reduction "FIX" applies (dB, 0 none).
+    int gainAdviceCount = 0;
+    float gainAdviceDb = 0.0f;
+
     // Calibration card: timer ticks without progress.
     int calibrationStallTicks = 0;
 

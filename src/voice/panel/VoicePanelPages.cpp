@@ -91,11 +91,25 @@ void VoiceSettingsComponent::layoutCalPage (R page)
 void VoiceSettingsComponent::layoutInputPage (R page)
 {
     auto& L = layoutState;
-    // The level advice line shows once the clipping advice has something to say.
-    input.inputStatusLabel.setVisible (false);
-    input.inputStatusLabel.setBounds ({});
-    input.fixGainButton.setVisible (false);
-    input.fixGainButton.setBounds ({});
+    if (display.gainAdviceCount > 0)
+    {
+        input.inputStatusLabel.setVisible (true);
+        auto row = takeTop (page, sc (22.0f));
+        const bool fix = display.gainAdviceDb > 0.0f;
+        input.fixGainButton.setVisible (fix);
+        input.fixGainButton.setBounds (fix ? takeRight (row, sc (50.0f)) : R());
+        if (fix)
+            takeRight (row, sc (6.0f));
+        input.inputStatusLabel.setBounds (row);
+        takeTop (page, sc (6.0f));
+    }
+    else
+    {
+        input.inputStatusLabel.setVisible (false);
+        input.inputStatusLabel.setBounds ({});
+        input.fixGainButton.setVisible (false);
+        input.fixGainButton.setBounds ({});
+    }
     input.autoGainToggle.setBounds ({});
     takeTop (page, sc (8.0f));
 

@@ -145,6 +145,26 @@ TEST_F (VoicePanelLayout, RoutesListShowsSixRowsAndScrollsTheRest)
     EXPECT_FALSE (p->routes.addRouteButton.isVisible());
 }
 
+TEST_F (VoicePanelLayout, TheLevelAdviceLineShowsFixOnlyWithAReduction)
+{
+    auto p = makePanel (1.0f, 480, 850);
+    struct Case { int count; float db; bool line, fix; };
+    for (const auto c : { Case { 0, 3.0f, false, false }, Case { 5, 0.0f, true, false }, Case { 5, 4.0f, true, true } })
+    {
+        p->display.gainAdviceCount = c.count;
+        p->display.gainAdviceDb = c.db;
+        p->setVoiceTab (1);
+        EXPECT_EQ (p->input.inputStatusLabel.isVisible(), c.line);
+        EXPECT_EQ (p->input.fixGainButton.isVisible(), c.fix);
+        EXPECT_EQ (p->input.fixGainButton.getBounds().isEmpty(), ! c.fix);
+        if (c.line)
+            EXPECT_LT (p->input.inputStatusLabel.getBottom(), p->input.gainKnob.getY());
+    }
+    p->setVoiceTab (2);
+    EXPECT_FALSE (p->input.inputStatusLabel.isVisible());
+    EXPECT_TRUE (p->input.fixGainButton.getBounds().isEmpty());
+}
+
 TEST_F (VoicePanelLayout, PagesAskForTheirHeights)
 {
     auto p = makePanel (1.0f, 480, 850);
