@@ -58,6 +58,7 @@ public:
     // Layout length in pixels: units x scale, halves away from zero.
     int sc (float units) const noexcept;
     float getUiScale() const noexcept { return uiScale; }
+    const VoiceLnF& getVoiceLookAndFeel() const noexcept { return lookAndFeel; }
 
     void paint (juce::Graphics&) override;
     void resized() override;

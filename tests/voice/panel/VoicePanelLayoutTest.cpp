@@ -238,6 +238,31 @@ TEST_F (VoicePanelLayout, NarrowPanelsNeverAskAndAGonePanelIgnoresItsRequest)
     SUCCEED();
 }
 
+TEST_F (VoicePanelLayout, TheScaleIsClampedAndTinyChangesKeepTheFit)
+{
+    struct Case { float asked, used; };
+    for (const auto c : { Case { 3.0f, 2.5f }, Case { 0.5f, 0.75f }, Case { 1.25f, 1.25f } })
+    {
+        auto p = makePanel (c.asked, 600, 900);
+        EXPECT_FLOAT_EQ (p->getUiScale(), c.used);
+        EXPECT_FLOAT_EQ (p->getVoiceLookAndFeel().tipScale, c.used);
+    }
+    EXPECT_EQ (u (22.0f, 1.25f), 28);
+
+    auto p = makePanel (1.0f, 480, 850);
+    p->setVoiceTab (6);
+    ASSERT_EQ (p->layoutState.fitTab, 6);
+    host.scale = 1.0005f;
+    p->resized();
+    EXPECT_EQ (p->layoutState.fitTab, 6);
+    EXPECT_FLOAT_EQ (p->getUiScale(), 1.0f);
+    host.scale = 1.5f;
+    p->resized();
+    EXPECT_FLOAT_EQ (p->getUiScale(), 1.5f);
+    EXPECT_EQ (p->layoutState.fitTab, 6);  // a new request was made for the tab at the new scale
+    EXPECT_EQ (p->tabButtons[0].getHeight(), u (26.0f, 1.5f));
+}
+
 TEST (VoicePanelSize, InitialSizeIsCappedByTheUserArea)
 {
     struct Case { float scale; int dw, dh; int w, h; };
