@@ -2,22 +2,23 @@
 
 #include "voice/panel/VoiceSettingsComponent.h"
 
+#include "voice/panel/VoicePanelRects.h"
+
 #include "voice/engine/VoiceTracker.h"
 
 #include <cmath>
 
 namespace tq
 {
-namespace
+using namespace panelrects;
+
+void VoiceSettingsComponent::placeLabelledCombo (R& row, juce::Label* label, float labelUnits, juce::ComboBox& box,
+                                                 float minimumUnits)
 {
-
-using R = juce::Rectangle<int>;
-
-R takeTop (R& area, int h) { return area.removeFromTop (juce::jlimit (0, juce::jmax (0, area.getHeight()), h)); }
-R takeLeft (R& area, int w) { return area.removeFromLeft (juce::jlimit (0, juce::jmax (0, area.getWidth()), w)); }
-R takeRight (R& area, int w) { return area.removeFromRight (juce::jlimit (0, juce::jmax (0, area.getWidth()), w)); }
-
-} // namespace
+    if (label != nullptr)
+        label->setBounds (takeLeft (row, sc (labelUnits)));
+    box.setBounds (takeLeft (row, measureComboWidth (box, sc (minimumUnits))).reduced (0, sc (2.0f)));
+}
 
 void VoiceSettingsComponent::layoutPage (R page)
 {
@@ -139,12 +140,10 @@ void VoiceSettingsComponent::layoutTrackPage (R page)
     L.gateHandleArea = L.scopeArea;
 
     auto row = takeTop (page, sc (24.0f));
-    track.noteEntryLabel.setBounds (takeLeft (row, sc (72.0f)));
-    track.noteEntryBox.setBounds (takeLeft (row, measureComboWidth (track.noteEntryBox, sc (190.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, &track.noteEntryLabel, 72.0f, track.noteEntryBox, 190.0f);
     takeTop (page, sc (6.0f));
     row = takeTop (page, sc (26.0f));
-    track.styleLabel.setBounds (takeLeft (row, sc (88.0f)));
-    track.styleBox.setBounds (takeLeft (row, measureComboWidth (track.styleBox, sc (110.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, &track.styleLabel, 88.0f, track.styleBox, 110.0f);
 
     takeTop (page, sc (6.0f));
     auto titles = takeTop (page, sc (11.0f));
@@ -167,22 +166,19 @@ void VoiceSettingsComponent::layoutTunePage (R page)
 {
     auto& L = layoutState;
     auto row = takeTop (page, sc (24.0f));
-    tune.tunePresetLabel.setBounds (takeLeft (row, sc (44.0f)));
-    tune.tunePresetBox.setBounds (takeLeft (row, measureComboWidth (tune.tunePresetBox, sc (150.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, &tune.tunePresetLabel, 44.0f, tune.tunePresetBox, 150.0f);
 
     takeTop (page, sc (6.0f));
     row = takeTop (page, sc (24.0f));
-    tune.keyLabel.setBounds (takeLeft (row, sc (30.0f)));
-    tune.keyRootBox.setBounds (takeLeft (row, measureComboWidth (tune.keyRootBox, sc (50.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, &tune.keyLabel, 30.0f, tune.keyRootBox, 50.0f);
     takeLeft (row, sc (4.0f));
-    tune.keyScaleBox.setBounds (takeLeft (row, measureComboWidth (tune.keyScaleBox, sc (84.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, nullptr, 0.0f, tune.keyScaleBox, 84.0f);
     takeLeft (row, sc (8.0f));
     tune.detectKeyButton.setBounds (takeLeft (row, sc (76.0f)).reduced (0, sc (2.0f)));
 
     takeTop (page, sc (6.0f));
     row = takeTop (page, sc (24.0f));
-    tune.tuneBindLabel.setBounds (takeLeft (row, sc (32.0f)));
-    tune.tuneBindBox.setBounds (takeLeft (row, measureComboWidth (tune.tuneBindBox, sc (100.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, &tune.tuneBindLabel, 32.0f, tune.tuneBindBox, 100.0f);
     takeLeft (row, sc (4.0f));
     tune.tuneBindLearnButton.setBounds (takeLeft (row, sc (58.0f)).reduced (0, sc (2.0f)));
     takeLeft (row, sc (12.0f));

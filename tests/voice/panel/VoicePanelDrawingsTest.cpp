@@ -26,19 +26,10 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-class VoicePanelDrawings : public ::testing::TestWithParam<float>
+class VoicePanelDrawings : public ::testing::TestWithParam<float>, protected testpanel::ScaledPanel
 {
 protected:
-    juce::ScopedJuceInitialiser_GUI gui;
-    RigHost host;
-    std::unique_ptr<VoiceSettingsComponent> p;
-
-    void SetUp() override
-    {
-        host.scale = GetParam();
-        p = std::make_unique<VoiceSettingsComponent> (host);
-        p->setSize (p->sc (480.0f), p->sc (850.0f));
-    }
+    void SetUp() override { open (GetParam(), true); }
 
     // A tone of the frequency and amplitude pushed through the recorder's processor-fed path.
     void pushTone (double hz, float amplitude, int samples)
@@ -52,15 +43,6 @@ protected:
             const float* channels[] = { block.data() };
             host.recorder.pushInput (channels, 1, 512);
         }
-    }
-
-    juce::Image shot()
-    {
-        juce::Image image (juce::Image::ARGB, p->getWidth(), p->getHeight(), true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
-        p->paintEntireComponent (g, false);
-        return image;
     }
 
     juce::Rectangle<float> meterBar() const

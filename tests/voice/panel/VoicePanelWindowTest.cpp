@@ -7,6 +7,7 @@
 #include "app/Theme.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
+#include "support/SettleUntil.h"
 #include "voice/VoiceSignals.h"
 #include "voice/capture/CaptureWaits.h"
 #include "voice/panel/VoicePanelText.h"
@@ -20,18 +21,7 @@ namespace
 
 using testpanel::RigHost;
 
-template <typename Condition>
-bool settleUntil (Condition condition, int milliseconds = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        if (condition())
-            return true;
-    }
-    return condition();
-}
+using test::settleUntil;
 
 // A press and release through the window's peer, as the window system delivers them.
 void clickThroughWindow (juce::Component& window, juce::Component& target)
