@@ -4,6 +4,8 @@
 
 #include "voice/panel/VoicePanelRects.h"
 
+#include "app/UiStyle.h"
+#include "voice/engine/VoiceProfile.h"
 #include "voice/engine/VoiceTracker.h"
 
 #include <cmath>
@@ -35,14 +37,34 @@ void VoiceSettingsComponent::layoutPage (R page)
     }
 }
 
+namespace
+{
+
+// Steps of the calibration cards VOLUME, PITCH and VOWELS.
+int calibrationStepCount (int card) { return card == 0 ? 3 : (card == 1 ? 2 : 1); }
+
+} // namespace
+
 void VoiceSettingsComponent::layoutCalPage (R page)
 {
     auto& L = layoutState;
-    // Until the calibration cards have their progress and steps, no card counts as done or open.
-    const int done = 0;
-    L.guidedStatusArea = {};
+    int done = 0;
+    for (const float p : display.calCardProgress)
+        done += p >= 1.0f ? 1 : 0;
+
+    // Guided row.
     int guided = 0;
-    if (done < 3)
+    L.guidedStatusArea = {};
+    if (display.guidedSetupRunning)
+    {
+        auto row = takeTop (page, sc (24.0f));
+        cal.guidedSetupButton.setBounds (takeRight (row, sc (70.0f)));
+        takeRight (row, sc (8.0f));
+        L.guidedStatusArea = row;
+        takeTop (page, sc (8.0f));
+        guided = sc (8.0f) + sc (24.0f);
+    }
+    else if (done < 3)
     {
         auto row = takeTop (page, sc (28.0f));
         const int w = juce::jmin (row.getWidth(), sc (230.0f));
@@ -54,21 +76,106 @@ void VoiceSettingsComponent::layoutCalPage (R page)
     {
         cal.guidedSetupButton.setBounds ({});
     }
+
+    // Advice.
+    int advice = 0;
     L.latencyAdviceArea = {};
+    if (display.latencyAdviceText.isNotEmpty())
+    {
+        L.latencyAdviceArea = takeTop (page, sc (15.0f));
+        takeTop (page, sc (5.0f));
+        advice = sc (15.0f) + sc (5.0f);
+    }
     takeTop (page, sc (2.0f));
 
+    // The open card's rows: description, (VOWELS: profile note and vowel names), then its steps.
+    const int open = currentCalCard >= 0 && currentCalCard < 3 ? currentCalCard : -1;
+    const int steps = open >= 0 ? calibrationStepCount (open) : 0;
+    const int current = open >= 0 ? juce::jlimit (0, steps - 1, display.calCardStep[static_cast<size_t> (open)]) : -1;
+    int vowelRow = sc (52.0f);
+    if (open == 2)
+    {
+        const auto font = makeSairaSemiBoldFont (8.5f);
+        const float fifth = static_cast<float> (page.getWidth() - sc (20.0f)) / 5.0f - static_cast<float> (sc (6.0f));
+        for (int v = 0; v < 5; ++v)
+            if (font.getStringWidthFloat (vowelExampleText (v)) > fifth)
+                vowelRow = sc (62.0f);
+    }
+    int openHeight = 0;
+    if (open >= 0)
+    {
+        openHeight = sc (18.0f) + sc (6.0f);
+        if (open == 2)
+            openHeight += (display.profileHasAllVowels ? sc (14.0f) + sc (4.0f) : 0) + vowelRow + sc (6.0f);
+        for (int i = 0; i < steps; ++i)
+            openHeight += (i == current ? sc (100.0f) : sc (26.0f)) + (i > 0 ? sc (4.0f) : 0);
+        openHeight += 2 * sc (7.0f);
+    }
+
+    L.calStepRowAreas.fill ({});
+    L.calStepHitAreas.fill ({});
+    L.calStepValueAreas.fill ({});
+    L.calVowelRowArea = L.calProfileRowArea = {};
     for (int i = 0; i < numCalSteps; ++i)
     {
         cal.calStepButtons[static_cast<size_t> (i)].setBounds ({});
         cal.calRedoButtons[static_cast<size_t> (i)].setBounds ({});
     }
+    cal.resetVowelsButton.setBounds ({});
     cal.triggerClearButton.setBounds ({});
     cal.calProfileLabel.setBounds ({});
-    for (size_t i = 0; i < 3; ++i)
+
+    for (int c = 0; c < 3; ++c)
     {
-        L.calCardAreas[i] = takeTop (page, sc (30.0f));
-        L.calCardHeaderAreas[i] = L.calCardAreas[i].withHeight (juce::jmin (L.calCardAreas[i].getHeight(), sc (7.0f) + sc (18.0f)));
+        const auto ci = static_cast<size_t> (c);
+        L.calCardAreas[ci] = takeTop (page, c == open ? openHeight : sc (30.0f));
+        L.calCardHeaderAreas[ci] = L.calCardAreas[ci].withHeight (juce::jmin (L.calCardAreas[ci].getHeight(), sc (7.0f) + sc (18.0f)));
         takeTop (page, sc (4.0f));
+    }
+
+    if (open >= 0)
+    {
+        auto inner = L.calCardAreas[static_cast<size_t> (open)].reduced (sc (10.0f), sc (7.0f));
+        takeTop (inner, sc (18.0f));
+        takeTop (inner, sc (6.0f));
+        if (open == 2)
+        {
+            if (display.profileHasAllVowels)
+            {
+                L.calProfileRowArea = takeTop (inner, sc (14.0f));
+                takeTop (inner, sc (4.0f));
+            }
+            L.calVowelRowArea = takeTop (inner, vowelRow);
+            takeTop (inner, sc (6.0f));
+        }
+        for (int i = 0; i < steps; ++i)
+        {
+            const auto si = static_cast<size_t> (i);
+            if (i > 0)
+                takeTop (inner, sc (4.0f));
+            L.calStepRowAreas[si] = takeTop (inner, i == current ? sc (100.0f) : sc (26.0f));
+            if (i != current)
+                continue;
+            auto body = L.calStepRowAreas[si].reduced (sc (11.0f), sc (8.0f));
+            auto strip = body.removeFromBottom (juce::jmin (body.getHeight(), sc (26.0f)));
+            L.calStepHitAreas[si] = strip;
+            cal.calStepButtons[si].setBounds (takeLeft (strip, sc (30.0f)));
+            takeLeft (strip, sc (8.0f));
+            if (open == 2)
+            {
+                cal.resetVowelsButton.setBounds (takeRight (strip, sc (64.0f)));
+                takeRight (strip, sc (6.0f));
+            }
+            const bool redo = display.calStepRecorded[si]
+                              || (open == 2 && (display.vowelCaptureActive || display.pendingVowelHold >= 0));
+            if (redo)
+            {
+                cal.calRedoButtons[si].setBounds (takeRight (strip, sc (58.0f)));
+                takeRight (strip, sc (8.0f));
+            }
+            L.calStepValueAreas[si] = takeRight (strip, sc (86.0f));
+            takeRight (strip, sc (6.0f));
+        }
     }
 
     takeTop (page, sc (8.0f));
@@ -86,7 +193,9 @@ void VoiceSettingsComponent::layoutCalPage (R page)
     takeLeft (g, sc (4.0f));
     cal.resetButton.setBounds (takeLeft (g, resetW));
 
-    L.contentHeightNeeded = guided + sc (2.0f) + sc (18.0f) + sc (8.0f) + sc (24.0f) + sc (30.0f) * 3 + 3 * sc (4.0f);
+    const int closed = open >= 0 ? 2 : 3;
+    L.contentHeightNeeded = guided + advice + openHeight + sc (2.0f) + sc (18.0f) + sc (8.0f) + sc (24.0f)
+                            + sc (30.0f) * closed + 3 * sc (4.0f);
 }
 
 void VoiceSettingsComponent::layoutInputPage (R page)

@@ -145,6 +145,54 @@ TEST_F (VoicePanelLayout, RoutesListShowsSixRowsAndScrollsTheRest)
     EXPECT_FALSE (p->routes.addRouteButton.isVisible());
 }
 
+TEST_F (VoicePanelLayout, CalCardsOpenToTheirSteps)
+{
+    auto p = makePanel (1.0f, 480, 900);
+    auto& L = p->layoutState;
+    p->setVoiceTab (0);
+    // All closed: three 30-unit cards, the guided button centred above them.
+    for (const auto& card : L.calCardAreas)
+        EXPECT_EQ (card.getHeight(), 30);
+    EXPECT_EQ (p->cal.guidedSetupButton.getWidth(), 230);
+    EXPECT_EQ (L.contentHeightNeeded, 36 + 2 + 18 + 8 + 24 + 90 + 12);
+    for (const auto& r : L.calStepRowAreas)
+        EXPECT_TRUE (r.isEmpty());
+
+    // VOLUME open on its second step, which holds a recording: three step rows, the current one tall.
+    p->currentCalCard = 0;
+    p->display.calCardStep[0] = 1;
+    p->display.calStepRecorded[1] = true;
+    p->setVoiceTab (0);
+    const int open = 18 + 6 + 26 + 4 + 100 + 4 + 26 + 14;
+    EXPECT_EQ (L.calCardAreas[0].getHeight(), open);
+    EXPECT_EQ (L.calStepRowAreas[1].getHeight(), 100);
+    EXPECT_EQ (L.calStepRowAreas[2].getHeight(), 26);
+    EXPECT_TRUE (L.calStepRowAreas[3].isEmpty());
+    EXPECT_FALSE (p->cal.calStepButtons[1].getBounds().isEmpty());
+    EXPECT_TRUE (p->cal.calStepButtons[0].getBounds().isEmpty());
+    EXPECT_FALSE (p->cal.calRedoButtons[1].getBounds().isEmpty());
+    EXPECT_TRUE (L.calStepRowAreas[1].contains (L.calStepValueAreas[1]));
+    EXPECT_TRUE (p->cal.resetVowelsButton.getBounds().isEmpty());
+    EXPECT_EQ (L.contentHeightNeeded, 36 + open + 2 + 18 + 8 + 24 + 60 + 12);
+
+    // VOWELS open: its one step, the vowel names row and RESET ALL (shown on this card only).
+    p->currentCalCard = 2;
+    p->display.calStepRecorded = {};
+    p->setVoiceTab (0);
+    EXPECT_TRUE (p->cal.resetVowelsButton.isVisible());
+    EXPECT_FALSE (p->cal.resetVowelsButton.getBounds().isEmpty());
+    EXPECT_TRUE (p->cal.calRedoButtons[0].getBounds().isEmpty());
+    EXPECT_GE (L.calVowelRowArea.getHeight(), 52);
+    EXPECT_TRUE (L.calProfileRowArea.isEmpty());
+
+    // Every card done: no guided row.
+    p->currentCalCard = -1;
+    p->display.calCardProgress = { 1.0f, 1.0f, 1.0f };
+    p->setVoiceTab (0);
+    EXPECT_TRUE (p->cal.guidedSetupButton.getBounds().isEmpty());
+    EXPECT_EQ (L.contentHeightNeeded, 2 + 18 + 8 + 24 + 90 + 12);
+}
+
 TEST_F (VoicePanelLayout, TheLevelAdviceLineShowsFixOnlyWithAReduction)
 {
     auto p = makePanel (1.0f, 480, 850);
