@@ -3,10 +3,7 @@
 // repaints a second leave room for the rest of the message thread.
 
 #include "BenchGui.h"
-#include "voice/capture/InputRecorder.h"
-#include "voice/engine/VoiceCalibration.h"
-#include "voice/engine/VoiceTracker.h"
-#include "voice/panel/VoiceSettingsComponent.h"
+#include "../tests/voice/panel/VoicePanelRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,34 +15,13 @@ namespace
 
 using namespace tq;
 
-struct BenchPanelHost : VoicePanelHost
-{
-    InputRecorder recorder;
-    VoiceTracker tracker;
-    VoiceCalibration calibration;
-    VoicePanelState state;
-    float scale = 1.0f;
-
-    InputRecorder& getInputRecorder() override { return recorder; }
-    VoiceTracker& getVoiceTracker() override { return tracker; }
-    VoiceCalibration& getVoiceCalibration() override { return calibration; }
-    VoicePanelState& getVoicePanelState() override { return state; }
-    double getHostSampleRate() const override { return 48000.0; }
-    int getHostBlockSize() const override { return 512; }
-    int getVoiceBusIndex() const override { return 0; }
-    VoiceInputFeed getVoiceInputFeed() const override { return {}; }
-    bool isStandaloneProgram() const override { return false; }
-    bool isVoiceTrackerActive() const override { return true; }
-    void setVoiceTrackerActive (bool) override {}
-    void showHeaderTip (const juce::String&, const juce::String&) override {}
-    juce::String getBusRoutingHint (int) const override { return "Add Tonquill Audio Send on bus A to your mic track"; }
-    float getUiScale() const override { return scale; }
-};
+using BenchPanelHost = testpanel::RigHost;
 
 void BM_VoicePanelPaint (benchmark::State& state)
 {
     bench::GuiBenchEnvironment env ("tq_voice_panel_bench");
     BenchPanelHost host;
+    host.standalone = false;
     host.scale = static_cast<float> (state.range (1));
     const bool routes = state.range (0) != 0;
     if (routes)

@@ -158,8 +158,7 @@ void drawPanelFrame (juce::Graphics& g, juce::Rectangle<float> area, bool active
 
     const auto top = juce::Colour (alternate ? 0xFF141420 : 0xFF0F0F14);
     const auto bottom = juce::Colour (alternate ? 0xFF0F0F18 : 0xFF0A0A10);
-    g.setGradientFill (juce::ColourGradient::vertical (top, r.getY(), bottom, r.getBottom()));
-    g.fillRoundedRectangle (r, 2.0f);
+    fillVerticalGradientRoundedRect (g, r, 2.0f, top, bottom);
 
     g.setColour (juce::Colour (0x10FFFFFF));
     g.fillRect (juce::Rectangle<float> (r.getX() + 2.0f, r.getY(), juce::jmax (0.0f, r.getWidth() - 4.0f), 1.0f));

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,21 @@ struct VoicePanelDisplay
     std::int64_t fileLoopStart = 0, fileLoopEnd = 0;
     std::vector<float> filePeaks;  // one per strip column of the visible window
     double fileViewStart = 0.0, fileViewEnd = 1.0;
+
+    // INPUT page's level advice: ticks it still shows, and the reduction "FIX" applies (dB, 0 none).
+    int gainAdviceCount = 0;
+    float gainAdviceDb = 0.0f;
+
+    // CAL page: guided setup, latency advice and the three calibration cards (VOLUME, PITCH,
+    // VOWELS): progress (1 = done), the recorded step of each and which steps hold a recording.
+    bool guidedSetupRunning = false;
+    juce::String latencyAdviceText;
+    std::array<float, 3> calCardProgress {};
+    std::array<int, 3> calCardStep {};
+    std::array<bool, 6> calStepRecorded {};
+    bool profileHasAllVowels = false;
+    bool vowelCaptureActive = false;
+    int pendingVowelHold = -1;
 
     // Calibration card: timer ticks without progress.
     int calibrationStallTicks = 0;

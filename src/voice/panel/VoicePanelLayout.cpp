@@ -3,6 +3,8 @@
 
 #include "voice/panel/VoiceSettingsComponent.h"
 
+#include "voice/panel/VoicePanelRects.h"
+
 #include "app/UiStyle.h"
 #include "voice/capture/InputRecorder.h"
 #include "voice/panel/VoicePanelFit.h"
@@ -11,16 +13,7 @@
 
 namespace tq
 {
-namespace
-{
-
-using R = juce::Rectangle<int>;
-
-R takeTop (R& area, int h) { return area.removeFromTop (juce::jlimit (0, juce::jmax (0, area.getHeight()), h)); }
-R takeLeft (R& area, int w) { return area.removeFromLeft (juce::jlimit (0, juce::jmax (0, area.getWidth()), w)); }
-R takeRight (R& area, int w) { return area.removeFromRight (juce::jlimit (0, juce::jmax (0, area.getWidth()), w)); }
-
-} // namespace
+using namespace panelrects;
 
 void VoiceSettingsComponent::resized()
 {

@@ -43,6 +43,8 @@ struct VoicePanelLayoutState
 
     // Pages.
     std::array<R, 3> calCardAreas, calCardHeaderAreas;
+    std::array<R, 6> calStepRowAreas, calStepHitAreas, calStepValueAreas;
+    R calVowelRowArea, calProfileRowArea;
     R guidedStatusArea, latencyAdviceArea, calibrationHoldsArea;
     R scopeArea;
     R detectedKeyArea;

@@ -66,6 +66,34 @@ int scopeWindowSamples (double sampleRate)
     return 15434;
 }
 
+juce::Colour scopeColumnColour (float p, bool noteOn)
+{
+    const juce::Colour green (0xff22c55e), lime (0xffa3e635), yellow (0xffeab308), red (0xffef4444);
+    juce::Colour c;
+    if (p < 0.6f)
+        c = green.interpolatedWith (lime, p / 0.6f);
+    else if (p < 0.85f)
+        c = lime.interpolatedWith (yellow, (p - 0.6f) * 4.0f);
+    else
+        c = yellow.interpolatedWith (red, juce::jlimit (0.0f, 1.0f, (p - 0.85f) / 0.15f));
+    return noteOn ? c : c.interpolatedWith (juce::Colour (0xff8a94a6), 0.55f);
+}
+
+std::vector<NoteEventMark> recentNoteEvents (const VoiceTracker& tracker)
+{
+    const int head = tracker.noteEventHead.load (std::memory_order_acquire);
+    const int count = std::min (head, VoiceTracker::kNoteEvents);
+    std::vector<NoteEventMark> events;
+    events.reserve (static_cast<size_t> (count));
+    for (int i = head - count; i < head; ++i)
+    {
+        const auto slot = static_cast<size_t> (i & (VoiceTracker::kNoteEvents - 1));
+        events.push_back ({ tracker.noteEventTime[slot].load(), tracker.noteEventKind[slot].load() });
+    }
+    std::stable_sort (events.begin(), events.end(), [] (const NoteEventMark& a, const NoteEventMark& b) { return a.time < b.time; });
+    return events;
+}
+
 void VoiceSettingsComponent::paintInputMeter (juce::Graphics& g)
 {
     auto& L = layoutState;

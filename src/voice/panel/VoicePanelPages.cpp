@@ -2,22 +2,25 @@
 
 #include "voice/panel/VoiceSettingsComponent.h"
 
+#include "voice/panel/VoicePanelRects.h"
+
+#include "app/UiStyle.h"
+#include "voice/engine/VoiceProfile.h"
 #include "voice/engine/VoiceTracker.h"
 
 #include <cmath>
 
 namespace tq
 {
-namespace
+using namespace panelrects;
+
+void VoiceSettingsComponent::placeLabelledCombo (R& row, juce::Label* label, float labelUnits, juce::ComboBox& box,
+                                                 float minimumUnits)
 {
-
-using R = juce::Rectangle<int>;
-
-R takeTop (R& area, int h) { return area.removeFromTop (juce::jlimit (0, juce::jmax (0, area.getHeight()), h)); }
-R takeLeft (R& area, int w) { return area.removeFromLeft (juce::jlimit (0, juce::jmax (0, area.getWidth()), w)); }
-R takeRight (R& area, int w) { return area.removeFromRight (juce::jlimit (0, juce::jmax (0, area.getWidth()), w)); }
-
-} // namespace
+    if (label != nullptr)
+        label->setBounds (takeLeft (row, sc (labelUnits)));
+    box.setBounds (takeLeft (row, measureComboWidth (box, sc (minimumUnits))).reduced (0, sc (2.0f)));
+}
 
 void VoiceSettingsComponent::layoutPage (R page)
 {
@@ -34,14 +37,34 @@ void VoiceSettingsComponent::layoutPage (R page)
     }
 }
 
+namespace
+{
+
+// Steps of the calibration cards VOLUME, PITCH and VOWELS.
+int calibrationStepCount (int card) { return card == 0 ? 3 : (card == 1 ? 2 : 1); }
+
+} // namespace
+
 void VoiceSettingsComponent::layoutCalPage (R page)
 {
     auto& L = layoutState;
-    // Until the calibration cards have their progress and steps, no card counts as done or open.
-    const int done = 0;
-    L.guidedStatusArea = {};
+    int done = 0;
+    for (const float p : display.calCardProgress)
+        done += p >= 1.0f ? 1 : 0;
+
+    // Guided row.
     int guided = 0;
-    if (done < 3)
+    L.guidedStatusArea = {};
+    if (display.guidedSetupRunning)
+    {
+        auto row = takeTop (page, sc (24.0f));
+        cal.guidedSetupButton.setBounds (takeRight (row, sc (70.0f)));
+        takeRight (row, sc (8.0f));
+        L.guidedStatusArea = row;
+        takeTop (page, sc (8.0f));
+        guided = sc (8.0f) + sc (24.0f);
+    }
+    else if (done < 3)
     {
         auto row = takeTop (page, sc (28.0f));
         const int w = juce::jmin (row.getWidth(), sc (230.0f));
@@ -53,21 +76,106 @@ void VoiceSettingsComponent::layoutCalPage (R page)
     {
         cal.guidedSetupButton.setBounds ({});
     }
+
+    // Advice.
+    int advice = 0;
     L.latencyAdviceArea = {};
+    if (display.latencyAdviceText.isNotEmpty())
+    {
+        L.latencyAdviceArea = takeTop (page, sc (15.0f));
+        takeTop (page, sc (5.0f));
+        advice = sc (15.0f) + sc (5.0f);
+    }
     takeTop (page, sc (2.0f));
 
+    // The open card's rows: description, (VOWELS: profile note and vowel names), then its steps.
+    const int open = currentCalCard >= 0 && currentCalCard < 3 ? currentCalCard : -1;
+    const int steps = open >= 0 ? calibrationStepCount (open) : 0;
+    const int current = open >= 0 ? juce::jlimit (0, steps - 1, display.calCardStep[static_cast<size_t> (open)]) : -1;
+    int vowelRow = sc (52.0f);
+    if (open == 2)
+    {
+        const auto font = makeSairaSemiBoldFont (8.5f);
+        const float fifth = static_cast<float> (page.getWidth() - sc (20.0f)) / 5.0f - static_cast<float> (sc (6.0f));
+        for (int v = 0; v < 5; ++v)
+            if (font.getStringWidthFloat (vowelExampleText (v)) > fifth)
+                vowelRow = sc (62.0f);
+    }
+    int openHeight = 0;
+    if (open >= 0)
+    {
+        openHeight = sc (18.0f) + sc (6.0f);
+        if (open == 2)
+            openHeight += (display.profileHasAllVowels ? sc (14.0f) + sc (4.0f) : 0) + vowelRow + sc (6.0f);
+        for (int i = 0; i < steps; ++i)
+            openHeight += (i == current ? sc (100.0f) : sc (26.0f)) + (i > 0 ? sc (4.0f) : 0);
+        openHeight += 2 * sc (7.0f);
+    }
+
+    L.calStepRowAreas.fill ({});
+    L.calStepHitAreas.fill ({});
+    L.calStepValueAreas.fill ({});
+    L.calVowelRowArea = L.calProfileRowArea = {};
     for (int i = 0; i < numCalSteps; ++i)
     {
         cal.calStepButtons[static_cast<size_t> (i)].setBounds ({});
         cal.calRedoButtons[static_cast<size_t> (i)].setBounds ({});
     }
+    cal.resetVowelsButton.setBounds ({});
     cal.triggerClearButton.setBounds ({});
     cal.calProfileLabel.setBounds ({});
-    for (size_t i = 0; i < 3; ++i)
+
+    for (int c = 0; c < 3; ++c)
     {
-        L.calCardAreas[i] = takeTop (page, sc (30.0f));
-        L.calCardHeaderAreas[i] = L.calCardAreas[i].withHeight (juce::jmin (L.calCardAreas[i].getHeight(), sc (7.0f) + sc (18.0f)));
+        const auto ci = static_cast<size_t> (c);
+        L.calCardAreas[ci] = takeTop (page, c == open ? openHeight : sc (30.0f));
+        L.calCardHeaderAreas[ci] = L.calCardAreas[ci].withHeight (juce::jmin (L.calCardAreas[ci].getHeight(), sc (7.0f) + sc (18.0f)));
         takeTop (page, sc (4.0f));
+    }
+
+    if (open >= 0)
+    {
+        auto inner = L.calCardAreas[static_cast<size_t> (open)].reduced (sc (10.0f), sc (7.0f));
+        takeTop (inner, sc (18.0f));
+        takeTop (inner, sc (6.0f));
+        if (open == 2)
+        {
+            if (display.profileHasAllVowels)
+            {
+                L.calProfileRowArea = takeTop (inner, sc (14.0f));
+                takeTop (inner, sc (4.0f));
+            }
+            L.calVowelRowArea = takeTop (inner, vowelRow);
+            takeTop (inner, sc (6.0f));
+        }
+        for (int i = 0; i < steps; ++i)
+        {
+            const auto si = static_cast<size_t> (i);
+            if (i > 0)
+                takeTop (inner, sc (4.0f));
+            L.calStepRowAreas[si] = takeTop (inner, i == current ? sc (100.0f) : sc (26.0f));
+            if (i != current)
+                continue;
+            auto body = L.calStepRowAreas[si].reduced (sc (11.0f), sc (8.0f));
+            auto strip = body.removeFromBottom (juce::jmin (body.getHeight(), sc (26.0f)));
+            L.calStepHitAreas[si] = strip;
+            cal.calStepButtons[si].setBounds (takeLeft (strip, sc (30.0f)));
+            takeLeft (strip, sc (8.0f));
+            if (open == 2)
+            {
+                cal.resetVowelsButton.setBounds (takeRight (strip, sc (64.0f)));
+                takeRight (strip, sc (6.0f));
+            }
+            const bool redo = display.calStepRecorded[si]
+                              || (open == 2 && (display.vowelCaptureActive || display.pendingVowelHold >= 0));
+            if (redo)
+            {
+                cal.calRedoButtons[si].setBounds (takeRight (strip, sc (58.0f)));
+                takeRight (strip, sc (8.0f));
+            }
+            L.calStepValueAreas[si] = takeRight (strip, sc (86.0f));
+            takeRight (strip, sc (6.0f));
+        }
     }
 
     takeTop (page, sc (8.0f));
@@ -85,17 +193,33 @@ void VoiceSettingsComponent::layoutCalPage (R page)
     takeLeft (g, sc (4.0f));
     cal.resetButton.setBounds (takeLeft (g, resetW));
 
-    L.contentHeightNeeded = guided + sc (2.0f) + sc (18.0f) + sc (8.0f) + sc (24.0f) + sc (30.0f) * 3 + 3 * sc (4.0f);
+    const int closed = open >= 0 ? 2 : 3;
+    L.contentHeightNeeded = guided + advice + openHeight + sc (2.0f) + sc (18.0f) + sc (8.0f) + sc (24.0f)
+                            + sc (30.0f) * closed + 3 * sc (4.0f);
 }
 
 void VoiceSettingsComponent::layoutInputPage (R page)
 {
     auto& L = layoutState;
-    // The level advice line shows once the clipping advice has something to say.
-    input.inputStatusLabel.setVisible (false);
-    input.inputStatusLabel.setBounds ({});
-    input.fixGainButton.setVisible (false);
-    input.fixGainButton.setBounds ({});
+    if (display.gainAdviceCount > 0)
+    {
+        input.inputStatusLabel.setVisible (true);
+        auto row = takeTop (page, sc (22.0f));
+        const bool fix = display.gainAdviceDb > 0.0f;
+        input.fixGainButton.setVisible (fix);
+        input.fixGainButton.setBounds (fix ? takeRight (row, sc (50.0f)) : R());
+        if (fix)
+            takeRight (row, sc (6.0f));
+        input.inputStatusLabel.setBounds (row);
+        takeTop (page, sc (6.0f));
+    }
+    else
+    {
+        input.inputStatusLabel.setVisible (false);
+        input.inputStatusLabel.setBounds ({});
+        input.fixGainButton.setVisible (false);
+        input.fixGainButton.setBounds ({});
+    }
     input.autoGainToggle.setBounds ({});
     takeTop (page, sc (8.0f));
 
@@ -125,12 +249,10 @@ void VoiceSettingsComponent::layoutTrackPage (R page)
     L.gateHandleArea = L.scopeArea;
 
     auto row = takeTop (page, sc (24.0f));
-    track.noteEntryLabel.setBounds (takeLeft (row, sc (72.0f)));
-    track.noteEntryBox.setBounds (takeLeft (row, measureComboWidth (track.noteEntryBox, sc (190.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, &track.noteEntryLabel, 72.0f, track.noteEntryBox, 190.0f);
     takeTop (page, sc (6.0f));
     row = takeTop (page, sc (26.0f));
-    track.styleLabel.setBounds (takeLeft (row, sc (88.0f)));
-    track.styleBox.setBounds (takeLeft (row, measureComboWidth (track.styleBox, sc (110.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, &track.styleLabel, 88.0f, track.styleBox, 110.0f);
 
     takeTop (page, sc (6.0f));
     auto titles = takeTop (page, sc (11.0f));
@@ -153,22 +275,19 @@ void VoiceSettingsComponent::layoutTunePage (R page)
 {
     auto& L = layoutState;
     auto row = takeTop (page, sc (24.0f));
-    tune.tunePresetLabel.setBounds (takeLeft (row, sc (44.0f)));
-    tune.tunePresetBox.setBounds (takeLeft (row, measureComboWidth (tune.tunePresetBox, sc (150.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, &tune.tunePresetLabel, 44.0f, tune.tunePresetBox, 150.0f);
 
     takeTop (page, sc (6.0f));
     row = takeTop (page, sc (24.0f));
-    tune.keyLabel.setBounds (takeLeft (row, sc (30.0f)));
-    tune.keyRootBox.setBounds (takeLeft (row, measureComboWidth (tune.keyRootBox, sc (50.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, &tune.keyLabel, 30.0f, tune.keyRootBox, 50.0f);
     takeLeft (row, sc (4.0f));
-    tune.keyScaleBox.setBounds (takeLeft (row, measureComboWidth (tune.keyScaleBox, sc (84.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, nullptr, 0.0f, tune.keyScaleBox, 84.0f);
     takeLeft (row, sc (8.0f));
     tune.detectKeyButton.setBounds (takeLeft (row, sc (76.0f)).reduced (0, sc (2.0f)));
 
     takeTop (page, sc (6.0f));
     row = takeTop (page, sc (24.0f));
-    tune.tuneBindLabel.setBounds (takeLeft (row, sc (32.0f)));
-    tune.tuneBindBox.setBounds (takeLeft (row, measureComboWidth (tune.tuneBindBox, sc (100.0f))).reduced (0, sc (2.0f)));
+    placeLabelledCombo (row, &tune.tuneBindLabel, 32.0f, tune.tuneBindBox, 100.0f);
     takeLeft (row, sc (4.0f));
     tune.tuneBindLearnButton.setBounds (takeLeft (row, sc (58.0f)).reduced (0, sc (2.0f)));
     takeLeft (row, sc (12.0f));

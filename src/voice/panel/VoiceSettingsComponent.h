@@ -58,6 +58,7 @@ public:
     // Layout length in pixels: units x scale, halves away from zero.
     int sc (float units) const noexcept;
     float getUiScale() const noexcept { return uiScale; }
+    const VoiceLnF& getVoiceLookAndFeel() const noexcept { return lookAndFeel; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -162,6 +163,9 @@ private:
                      std::initializer_list<juce::Component*> knobs);
     void addLabelledSlider (juce::Rectangle<int>& area, juce::Label& label, juce::Slider& slider);
     int buttonWidth (const juce::TextButton& button, float minimumUnits) const;
+    // The label (if any) at the row's left, then the box at its measured width, 2 u shorter at top and bottom.
+    void placeLabelledCombo (juce::Rectangle<int>& row, juce::Label* label, float labelUnits, juce::ComboBox& box,
+                             float minimumUnits);
 
     // Paint (VoicePanelPaint.cpp).
     void paintSourceStrip (juce::Graphics&);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "support/SettleUntil.h"
 #include "support/XTestInput.h"
 #include "support/XTestWindow.h"
 
@@ -133,18 +134,7 @@ int stackIndexOf (juce::Component& c)
     return it == order.end() ? -1 : static_cast<int> (it - order.begin());
 }
 
-template <typename Condition>
-bool settleUntil (Condition condition, int milliseconds = 8000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        if (condition())
-            return true;
-    }
-    return condition();
-}
+using test::settleUntil;
 
 // The pointer as the window system reports it to the editor's window: a move to a point given
 // in that window's own coordinates (outside its bounds when the pointer is elsewhere). A window

@@ -26,19 +26,10 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
-class VoicePanelDrawings : public ::testing::TestWithParam<float>
+class VoicePanelDrawings : public ::testing::TestWithParam<float>, protected testpanel::ScaledPanel
 {
 protected:
-    juce::ScopedJuceInitialiser_GUI gui;
-    RigHost host;
-    std::unique_ptr<VoiceSettingsComponent> p;
-
-    void SetUp() override
-    {
-        host.scale = GetParam();
-        p = std::make_unique<VoiceSettingsComponent> (host);
-        p->setSize (p->sc (480.0f), p->sc (850.0f));
-    }
+    void SetUp() override { open (GetParam(), true); }
 
     // A tone of the frequency and amplitude pushed through the recorder's processor-fed path.
     void pushTone (double hz, float amplitude, int samples)
@@ -52,15 +43,6 @@ protected:
             const float* channels[] = { block.data() };
             host.recorder.pushInput (channels, 1, 512);
         }
-    }
-
-    juce::Image shot()
-    {
-        juce::Image image (juce::Image::ARGB, p->getWidth(), p->getHeight(), true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
-        p->paintEntireComponent (g, false);
-        return image;
     }
 
     juce::Rectangle<float> meterBar() const
@@ -131,6 +113,57 @@ TEST_P (VoicePanelDrawings, SpectrumPeaksAtTheToneAndDrawsTheLowCutHandle)
     host.recorder.hpfHz.store (19.0f);
     (void) shot();
     EXPECT_TRUE (p->lowCutHandleArea.isEmpty());
+}
+
+TEST_P (VoicePanelDrawings, TheHighCutCurveBendsDownAboveItsCutoff)
+{
+    host.recorder.setSampleRate (48000.0);
+    p->display.showSpectrum = true;
+    p->setVoiceTab (1);
+    host.recorder.lpfHz.store (0.0f);
+    host.recorder.hpfHz.store (0.0f);
+    const auto plain = shot();
+    host.recorder.lpfHz.store (2000.0f);
+    const auto cut = shot();
+    const auto area = p->spectrumArea;
+    ASSERT_FALSE (area.isEmpty());
+    // The curve passes 8 kHz at the filter's level there.
+    const double gain = filterMagnitude (2000.0, 8000.0, 48000.0, false);
+    const float db = static_cast<float> (20.0 * std::log10 (gain));
+    const float x = area.getX() + std::log (8000.0f / 60.0f) / std::log (14000.0f / 60.0f) * area.getWidth();
+    const float y = area.getBottom() - (db + 70.0f) / 70.0f * area.getHeight();
+    int changed = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        if (cut.getPixelAt (static_cast<int> (x), static_cast<int> (y) + dy) != plain.getPixelAt (static_cast<int> (x), static_cast<int> (y) + dy))
+            ++changed;
+    EXPECT_GT (changed, 0);
+    EXPECT_FALSE (p->highCutHandleArea.isEmpty());
+}
+
+TEST_P (VoicePanelDrawings, ScopeGateLinesFollowTheGateLevels)
+{
+    p->setVoiceTab (2);
+    const auto area = p->layoutState.scopeArea.reduced (2).toFloat();
+    const float gain = area.getHeight() * 0.46f;
+    // Levels that put each gate line on a whole pixel row, 30 and 15 rows above the centre.
+    const float mid = area.getCentreY();
+    const auto levelFor = [&] (int rowsUp) { return (mid - (std::floor (mid) - static_cast<float> (rowsUp))) / gain; };
+    const auto accentNear = [&] (const juce::Image& im, float level) {
+        const int yLine = juce::roundToInt (mid - level * gain);
+        int n = 0;
+        for (int x = static_cast<int> (area.getX()) + 30; x < static_cast<int> (area.getX()) + 60; ++x)
+            if (near (im.getPixelAt (x, yLine), getTheme().getAccentColour(), 50))
+                ++n;
+        return n;
+    };
+    const float high = levelFor (30), low = levelFor (15);
+    host.tracker.gateOn.store (high);
+    const auto highShot = shot();
+    host.tracker.gateOn.store (low);
+    const auto lowShot = shot();
+    EXPECT_GT (accentNear (highShot, high), 3);
+    EXPECT_GT (accentNear (lowShot, low), 3);
+    EXPECT_EQ (accentNear (lowShot, high), 0);
 }
 
 TEST_P (VoicePanelDrawings, DialNeedleIsGreenInTuneAndYellowOff)

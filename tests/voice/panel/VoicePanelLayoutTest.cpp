@@ -145,6 +145,74 @@ TEST_F (VoicePanelLayout, RoutesListShowsSixRowsAndScrollsTheRest)
     EXPECT_FALSE (p->routes.addRouteButton.isVisible());
 }
 
+TEST_F (VoicePanelLayout, CalCardsOpenToTheirSteps)
+{
+    auto p = makePanel (1.0f, 480, 900);
+    auto& L = p->layoutState;
+    p->setVoiceTab (0);
+    // All closed: three 30-unit cards, the guided button centred above them.
+    for (const auto& card : L.calCardAreas)
+        EXPECT_EQ (card.getHeight(), 30);
+    EXPECT_EQ (p->cal.guidedSetupButton.getWidth(), 230);
+    EXPECT_EQ (L.contentHeightNeeded, 36 + 2 + 18 + 8 + 24 + 90 + 12);
+    for (const auto& r : L.calStepRowAreas)
+        EXPECT_TRUE (r.isEmpty());
+
+    // VOLUME open on its second step, which holds a recording: three step rows, the current one tall.
+    p->currentCalCard = 0;
+    p->display.calCardStep[0] = 1;
+    p->display.calStepRecorded[1] = true;
+    p->setVoiceTab (0);
+    const int open = 18 + 6 + 26 + 4 + 100 + 4 + 26 + 14;
+    EXPECT_EQ (L.calCardAreas[0].getHeight(), open);
+    EXPECT_EQ (L.calStepRowAreas[1].getHeight(), 100);
+    EXPECT_EQ (L.calStepRowAreas[2].getHeight(), 26);
+    EXPECT_TRUE (L.calStepRowAreas[3].isEmpty());
+    EXPECT_FALSE (p->cal.calStepButtons[1].getBounds().isEmpty());
+    EXPECT_TRUE (p->cal.calStepButtons[0].getBounds().isEmpty());
+    EXPECT_FALSE (p->cal.calRedoButtons[1].getBounds().isEmpty());
+    EXPECT_TRUE (L.calStepRowAreas[1].contains (L.calStepValueAreas[1]));
+    EXPECT_TRUE (p->cal.resetVowelsButton.getBounds().isEmpty());
+    EXPECT_EQ (L.contentHeightNeeded, 36 + open + 2 + 18 + 8 + 24 + 60 + 12);
+
+    // VOWELS open: its one step, the vowel names row and RESET ALL (shown on this card only).
+    p->currentCalCard = 2;
+    p->display.calStepRecorded = {};
+    p->setVoiceTab (0);
+    EXPECT_TRUE (p->cal.resetVowelsButton.isVisible());
+    EXPECT_FALSE (p->cal.resetVowelsButton.getBounds().isEmpty());
+    EXPECT_TRUE (p->cal.calRedoButtons[0].getBounds().isEmpty());
+    EXPECT_GE (L.calVowelRowArea.getHeight(), 52);
+    EXPECT_TRUE (L.calProfileRowArea.isEmpty());
+
+    // Every card done: no guided row.
+    p->currentCalCard = -1;
+    p->display.calCardProgress = { 1.0f, 1.0f, 1.0f };
+    p->setVoiceTab (0);
+    EXPECT_TRUE (p->cal.guidedSetupButton.getBounds().isEmpty());
+    EXPECT_EQ (L.contentHeightNeeded, 2 + 18 + 8 + 24 + 90 + 12);
+}
+
+TEST_F (VoicePanelLayout, TheLevelAdviceLineShowsFixOnlyWithAReduction)
+{
+    auto p = makePanel (1.0f, 480, 850);
+    struct Case { int count; float db; bool line, fix; };
+    for (const auto c : { Case { 0, 3.0f, false, false }, Case { 5, 0.0f, true, false }, Case { 5, 4.0f, true, true } })
+    {
+        p->display.gainAdviceCount = c.count;
+        p->display.gainAdviceDb = c.db;
+        p->setVoiceTab (1);
+        EXPECT_EQ (p->input.inputStatusLabel.isVisible(), c.line);
+        EXPECT_EQ (p->input.fixGainButton.isVisible(), c.fix);
+        EXPECT_EQ (p->input.fixGainButton.getBounds().isEmpty(), ! c.fix);
+        if (c.line)
+            EXPECT_LT (p->input.inputStatusLabel.getBottom(), p->input.gainKnob.getY());
+    }
+    p->setVoiceTab (2);
+    EXPECT_FALSE (p->input.inputStatusLabel.isVisible());
+    EXPECT_TRUE (p->input.fixGainButton.getBounds().isEmpty());
+}
+
 TEST_F (VoicePanelLayout, PagesAskForTheirHeights)
 {
     auto p = makePanel (1.0f, 480, 850);
@@ -178,6 +246,30 @@ TEST_F (VoicePanelLayout, HeightFitsThePageAfterTheLoopTurnsAndRespectsTheUser)
     EXPECT_EQ (p->getHeight(), p->layoutState.fitHeight);
 }
 
+TEST_F (VoicePanelLayout, APageThatNeedsMoreGrowsThePanel)
+{
+    host.state.routeSlots = {};
+    auto p = makePanel (1.0f, 480, 850);
+    p->setVoiceTab (4);
+    testpanel::turnMessageLoop();
+    const int fitted = p->getHeight();
+    ASSERT_EQ (fitted, p->layoutState.fitHeight);
+
+    host.state.routeSlots = { 0, 1, 2, 3, 4, 5 };
+    p->setVoiceTab (4);  // same tab, more rows: a grow request
+    EXPECT_EQ (p->getHeight(), fitted);
+    testpanel::turnMessageLoop();
+    EXPECT_GT (p->getHeight(), fitted);
+    EXPECT_EQ (p->getHeight(), p->layoutState.fitHeight);
+
+    // A grow never shrinks: fewer rows on the same tab keep the height.
+    const int grown = p->getHeight();
+    host.state.routeSlots = { 0 };
+    p->setVoiceTab (4);
+    testpanel::turnMessageLoop();
+    EXPECT_EQ (p->getHeight(), grown);
+}
+
 TEST_F (VoicePanelLayout, NarrowPanelsNeverAskAndAGonePanelIgnoresItsRequest)
 {
     auto p = makePanel (1.0f, 480, 850);
@@ -192,6 +284,31 @@ TEST_F (VoicePanelLayout, NarrowPanelsNeverAskAndAGonePanelIgnoresItsRequest)
     p.reset();
     testpanel::turnMessageLoop();  // delivered to nothing
     SUCCEED();
+}
+
+TEST_F (VoicePanelLayout, TheScaleIsClampedAndTinyChangesKeepTheFit)
+{
+    struct Case { float asked, used; };
+    for (const auto c : { Case { 3.0f, 2.5f }, Case { 0.5f, 0.75f }, Case { 1.25f, 1.25f } })
+    {
+        auto p = makePanel (c.asked, 600, 900);
+        EXPECT_FLOAT_EQ (p->getUiScale(), c.used);
+        EXPECT_FLOAT_EQ (p->getVoiceLookAndFeel().tipScale, c.used);
+    }
+    EXPECT_EQ (u (22.0f, 1.25f), 28);
+
+    auto p = makePanel (1.0f, 480, 850);
+    p->setVoiceTab (6);
+    ASSERT_EQ (p->layoutState.fitTab, 6);
+    host.scale = 1.0005f;
+    p->resized();
+    EXPECT_EQ (p->layoutState.fitTab, 6);
+    EXPECT_FLOAT_EQ (p->getUiScale(), 1.0f);
+    host.scale = 1.5f;
+    p->resized();
+    EXPECT_FLOAT_EQ (p->getUiScale(), 1.5f);
+    EXPECT_EQ (p->layoutState.fitTab, 6);  // a new request was made for the tab at the new scale
+    EXPECT_EQ (p->tabButtons[0].getHeight(), u (26.0f, 1.5f));
 }
 
 TEST (VoicePanelSize, InitialSizeIsCappedByTheUserArea)

@@ -22,29 +22,11 @@ struct SilentFile : InputRecorder::FileSource
     bool isFileMonitorMuted() const noexcept override { return true; }
 };
 
-class VoicePanelPaint : public ::testing::TestWithParam<float>
+class VoicePanelPaint : public ::testing::TestWithParam<float>, protected testpanel::ScaledPanel
 {
 protected:
-    juce::ScopedJuceInitialiser_GUI gui;
-    RigHost host;
-    std::unique_ptr<VoiceSettingsComponent> p;
+    void SetUp() override { open (GetParam(), false); }
 
-    void SetUp() override
-    {
-        host.scale = GetParam();
-        host.standalone = false;
-        p = std::make_unique<VoiceSettingsComponent> (host);
-        p->setSize (p->sc (480.0f), p->sc (850.0f));
-    }
-
-    juce::Image shot()
-    {
-        juce::Image image (juce::Image::ARGB, p->getWidth(), p->getHeight(), true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff000000));
-        p->paintEntireComponent (g, false);
-        return image;
-    }
     static juce::Colour at (const juce::Image& im, juce::Point<int> pt) { return im.getPixelAt (pt.x, pt.y); }
     static juce::Point<int> dotOf (const juce::Rectangle<int>& toggle, const VoiceSettingsComponent& panel)
     {

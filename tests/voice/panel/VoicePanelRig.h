@@ -9,6 +9,7 @@
 #include "voice/panel/VoiceSettingsComponent.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
@@ -46,6 +47,32 @@ struct RigHost : VoicePanelHost
     void showHeaderTip (const juce::String&, const juce::String&) override {}
     juce::String getBusRoutingHint (int b) const override { return "Route bus " + juce::String (b); }
     float getUiScale() const override { return scale; }
+};
+
+// A panel at 480 x 850 layout units over the rig, at the scale given.
+struct ScaledPanel
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    RigHost host;
+    std::unique_ptr<VoiceSettingsComponent> p;
+
+    void open (float scale, bool standalone)
+    {
+        host.scale = scale;
+        host.standalone = standalone;
+        p = std::make_unique<VoiceSettingsComponent> (host);
+        p->setSize (p->sc (480.0f), p->sc (850.0f));
+    }
+
+    // The whole panel with its children, over black.
+    juce::Image shot()
+    {
+        juce::Image image (juce::Image::ARGB, p->getWidth(), p->getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        p->paintEntireComponent (g, false);
+        return image;
+    }
 };
 
 inline void turnMessageLoop (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }

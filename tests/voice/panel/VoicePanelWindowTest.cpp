@@ -6,6 +6,8 @@
 
 #include "app/Theme.h"
 #include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
+#include "support/SettleUntil.h"
 #include "voice/VoiceSignals.h"
 #include "voice/capture/CaptureWaits.h"
 #include "voice/panel/VoicePanelText.h"
@@ -19,18 +21,7 @@ namespace
 
 using testpanel::RigHost;
 
-template <typename Condition>
-bool settleUntil (Condition condition, int milliseconds = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        if (condition())
-            return true;
-    }
-    return condition();
-}
+using test::settleUntil;
 
 // A press and release through the window's peer, as the window system delivers them.
 void clickThroughWindow (juce::Component& window, juce::Component& target)
@@ -67,6 +58,7 @@ class VoicePanelWindow : public ::testing::Test
 protected:
     void SetUp() override { TQ_SKIP_WITHOUT_DISPLAY(); }
 
+    test::ForgivingXErrors forgiving;
     juce::ScopedJuceInitialiser_GUI gui;
     RigHost host;
 };
@@ -74,11 +66,12 @@ protected:
 TEST_F (VoicePanelWindow, ClicksSwitchTabsAndAToneLightsTheReadouts)
 {
     ASSERT_TRUE (host.recorder.startCapture (48000.0, true));
+    host.tracker.beginTake (48000.0, static_cast<int> (host.recorder.analysisHop.load()), 48.0, [] (const juce::MidiMessage&) {});
     host.recorder.setFrameConsumer ([this] (const PitchTracker::Frame& f) { host.tracker.processFrame (f); });
 
     auto panel = std::make_unique<VoiceSettingsComponent> (host);
     panel->setTopLeftPosition (40, 40);
-    panel->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    panel->addToDesktop (0);
     panel->setVisible (true);
     ASSERT_TRUE (settleUntil ([&] { return panel->getPeer() != nullptr && panel->isShowing(); }));
 
@@ -126,7 +119,7 @@ TEST_F (VoicePanelWindow, ClicksSwitchTabsAndAToneLightsTheReadouts)
 TEST_F (VoicePanelWindow, ClosingMidCalibrationLeavesTheRunIdle)
 {
     auto panel = std::make_unique<VoiceSettingsComponent> (host);
-    panel->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    panel->addToDesktop (0);
     panel->setVisible (true);
     ASSERT_TRUE (settleUntil ([&] { return panel->isShowing(); }));
     host.calibration.reset();
@@ -135,6 +128,35 @@ TEST_F (VoicePanelWindow, ClosingMidCalibrationLeavesTheRunIdle)
     panel.reset();
     EXPECT_EQ (host.calibration.state.load(), 0);
     EXPECT_FALSE (host.calibration.isRunning());
+}
+
+struct CountingGlyphButton : GlyphButton
+{
+    int paints = 0;
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override
+    {
+        ++paints;
+        GlyphButton::paintButton (g, highlighted, down);
+    }
+};
+
+TEST_F (VoicePanelWindow, AGlyphSetTwiceRepaintsOnce)
+{
+    CountingGlyphButton button;
+    button.setBounds (60, 60, 26, 20);
+    button.addToDesktop (0);
+    button.setVisible (true);
+    ASSERT_TRUE (settleUntil ([&] { return button.isShowing() && button.paints > 0; }));
+    settleUntil ([] { return false; }, 100);
+    const int settled = button.paints;
+
+    button.setGlyph (GlyphButton::pause);
+    ASSERT_TRUE (settleUntil ([&] { return button.paints > settled; }));
+    settleUntil ([] { return false; }, 100);
+    const int afterFirst = button.paints;
+    button.setGlyph (GlyphButton::pause);
+    settleUntil ([] { return false; }, 200);
+    EXPECT_EQ (button.paints, afterFirst);
 }
 
 } // namespace
