@@ -53,7 +53,7 @@ juce::File makeClip (const juce::String& name, const juce::StringArray& ffmpegAr
 
 juce::File lumaClip()
 {
-    return makeClip ("luma25.mp4", { "-f", "lavfi", "-i", "nullsrc=s=64x48:r=25:d=2,format=gray,geq=lum='16+4*N'",
+    return makeClip ("luma25yuv.mp4", { "-f", "lavfi", "-i", "nullsrc=s=64x48:r=25:d=2,format=yuv420p,geq=lum='16+4*N':cb=128:cr=128",
                                      "-c:v", "libx264", "-qp", "0", "-g", "25", "-pix_fmt", "yuv420p" });
 }
 
