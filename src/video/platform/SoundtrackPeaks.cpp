@@ -142,7 +142,8 @@ std::vector<float> decodeSoundtrackPeaks (const juce::File& file, int n, double&
             if (av_seek_frame (in.fmt, si, ts, AVSEEK_FLAG_BACKWARD) < 0)
                 break;
             avcodec_flush_buffers (dec.ctx);
-            int decoded = 0;
+            // The first frame after a flush lacks its overlap (pre-roll) and is skipped.
+            int decoded = -1;
             for (int reads = 0; decoded < 3 && reads < 64; ++reads)
             {
                 if (cancel.load())
@@ -150,9 +151,10 @@ std::vector<float> decodeSoundtrackPeaks (const juce::File& file, int n, double&
                 if (! decodeNext ([&]
                                   {
                                       const int frames = dec.convert();
+                                      if (decoded++ < 0)
+                                          return;
                                       for (int j = 0; j < frames; ++j)
                                           peaks[static_cast<size_t> (i)] = std::max (peaks[static_cast<size_t> (i)], dec.peakOf (j));
-                                      ++decoded;
                                   }))
                     break;
             }
