@@ -14,6 +14,9 @@ namespace
 // A film of the given length whose soundtrack is silent but for a 440 Hz burst.
 juce::File burstClip (const juce::String& name, double length, double burstStart, double burstLength)
 {
+    // sox reads a length of 0 as endless: every length here is above 0.
+    if (burstLength <= 0.0 || length <= burstStart + burstLength)
+        return {};
     const auto wav = videotest::clipFolder().getChildFile (name + ".wav");
     if (! wav.existsAsFile())
         videotest::runTool ({ "sox", "-n", "-r", "44100", "-c", "2", wav.getFullPathName(), "synth",
