@@ -399,7 +399,7 @@ void VideoWindowContent::paintStatus (juce::Graphics& g) const
         || ! put (frameText, makeSairaRegularFont (10.5f), juce::Colour (0xffcbd5e1), 10.0f))
         return;
     for (const auto& chip : chips)
-        if (! put ("\xc2\xb7", makeSairaRegularFont (10.5f), juce::Colour (0xff64748b), 8.0f)
+        if (! put (juce::String::fromUTF8 ("\xc2\xb7"), makeSairaRegularFont (10.5f), juce::Colour (0xff64748b), 8.0f)
             || ! put (chip, makeSairaRegularFont (10.5f), juce::Colour (0xffa8b3c4), 10.0f))
             return;
 }
