@@ -6,6 +6,7 @@
 #include "video/core/Mp4Probe.h"
 #include "video/core/VideoClock.h"
 #include "video/core/VideoErrors.h"
+#include "video/core/VideoFiles.h"
 #include "video/platform/MpvPlayer.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ juce::String VideoDocumentWindow::loadVideo (const juce::String& path)
     session.videoPath = path;
     primed = false;
     const juce::File file (path);
-    if (session.videoFps <= 0.0)
+    if (session.videoFps <= 0.0 && isOpenableVideoFile (path))
     {
         double offset = session.videoTimeOffset;
         session.videoFps = probeMp4FrameRate (file, &offset);
@@ -137,7 +138,7 @@ juce::String VideoDocumentWindow::loadVideo (const juce::String& path)
     juce::String error;
     if (engine == nullptr)
         error = "Video playback is not available in this build.";
-    else if (! juce::File::isAbsolutePath (path) || ! file.existsAsFile())
+    else if (! isOpenableVideoFile (path))
         error = "The file could not be read.";
     else
         error = engine->load (file);
@@ -149,7 +150,7 @@ juce::String VideoDocumentWindow::loadVideo (const juce::String& path)
     content->cancelWaveJob();
     content->peaks.clear();
     content->decodedDuration = 0.0;
-    if (file.existsAsFile())
+    if (isOpenableVideoFile (path))
         content->startWaveJob (path, session.videoFps <= 0.0);
     content->refreshFpsText();
     content->refreshStatus();
@@ -184,8 +185,7 @@ void VideoDocumentWindow::clearVideo()
 
 void VideoDocumentWindow::reloadRemembered()
 {
-    if (session.videoPath.isNotEmpty() && juce::File::isAbsolutePath (session.videoPath)
-        && juce::File (session.videoPath).existsAsFile())
+    if (isOpenableVideoFile (session.videoPath))
         loadVideo (session.videoPath);
 }
 
@@ -257,7 +257,7 @@ void VideoDocumentWindow::setFpsOverride (int item)
     static constexpr double rates[] = { 23.976, 24, 25, 29.97, 30, 50, 59.94, 60 };
     if (item == 1)
     {
-        session.videoFps = probeMp4FrameRate (juce::File (session.videoPath), nullptr);
+        session.videoFps = isOpenableVideoFile (session.videoPath) ? probeMp4FrameRate (juce::File (session.videoPath), nullptr) : 0.0;
         content->fpsOverrideItem = 0;
     }
     else if (item >= 10 && item <= 17)

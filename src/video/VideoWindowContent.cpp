@@ -4,6 +4,7 @@
 #include "video/VideoDocumentWindow.h"
 #include "video/VideoStrip.h"
 #include "video/core/VideoClock.h"
+#include "video/core/VideoFiles.h"
 #include "video/platform/SoundtrackPeaks.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ void VideoWindowContent::layoutTopBar (int w, int T)
     const auto& s = window.state();
     const bool loaded = window.isFilmLoaded();
     const juce::File remembered (s.videoPath);
-    const bool exists = s.videoPath.isNotEmpty() && juce::File::isAbsolutePath (s.videoPath) && remembered.existsAsFile();
+    const bool exists = isOpenableVideoFile (s.videoPath);
     const int y = 3, bh = std::max (0, T - 6);
     Row row { 6, 6 + std::max (0, w - 12) };
     button (loadButton).setBounds (row.take (92, y, bh));
@@ -354,7 +355,7 @@ void VideoWindowContent::paint (juce::Graphics& g)
             text = juce::File (s.videoPath).getFileName();
             colour = p[4];
         }
-        else if (s.videoPath.isNotEmpty() && juce::File::isAbsolutePath (s.videoPath) && juce::File (s.videoPath).existsAsFile())
+        else if (isOpenableVideoFile (s.videoPath))
             text = "remembered by this sketch";
         else if (s.videoPath.isNotEmpty())
         {

@@ -1,5 +1,7 @@
 #include "video/core/Mp4Probe.h"
 
+#include "video/core/VideoFiles.h"
+
 namespace tq
 {
 
@@ -126,8 +128,10 @@ void walkMp4Boxes (juce::InputStream& in, std::int64_t start, std::int64_t end, 
 
 double probeMp4FrameRate (const juce::File& file, double* offsetOut)
 {
+    if (! isOpenableVideoFile (file.getFullPathName()))
+        return 0.0;
     juce::FileInputStream in (file);
-    if (! in.openedOk() || file.isDirectory())
+    if (! in.openedOk())
         return 0.0;
     double fps = 0.0;
     double offset = 0.0;

@@ -1,5 +1,7 @@
 #include "video/platform/MpvPlayer.h"
 
+#include "video/core/VideoFiles.h"
+
 #include <mpv/client.h>
 #include <mpv/render.h>
 
@@ -97,7 +99,7 @@ juce::String MpvPlayer::load (const juce::File& file)
     quit = false;
     eventThread = std::thread ([this] { readEvents(); });
 
-    if (! file.existsAsFile())
+    if (! isOpenableVideoFile (file.getFullPathName()))
     {
         mediaError = true;
         errorCodeValue = 2;

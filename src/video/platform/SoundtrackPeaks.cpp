@@ -1,5 +1,7 @@
 #include "video/platform/SoundtrackPeaks.h"
 
+#include "video/core/VideoFiles.h"
+
 extern "C"
 {
 #include <libavcodec/avcodec.h>
@@ -24,7 +26,7 @@ struct Input
     AVFormatContext* fmt = nullptr;
     explicit Input (const juce::File& file)
     {
-        if (! file.existsAsFile())
+        if (! isOpenableVideoFile (file.getFullPathName()))
             return;
         AVDictionary* opts = nullptr;
         av_dict_set (&opts, "protocol_whitelist", "file", 0);

@@ -1,4 +1,8 @@
 #include "platform/AppFolders.h"
+#include "video/core/Mp4Probe.h"
+#include "video/platform/SoundtrackPeaks.h"
+
+#include <sys/stat.h>
 #include "video/window/VideoWindowFixture.h"
 
 namespace tq::videotest
@@ -114,6 +118,28 @@ TEST_F (VideoWindowView, AMediaErrorIsShownAsText)
     fake->loadError = "could not start libmpv (test)";
     EXPECT_EQ (window->loadVideo (someFilm().getFullPathName()), "could not start libmpv (test)");
     EXPECT_EQ (window->getName(), "Video - Tonquill");
+}
+
+// Paths that a sketch may name but that are no films: refused at once, nothing waits on them.
+TEST_F (VideoWindowView, DevicesPipesAndRelativePathsAreNotOpened)
+{
+    open();
+    const auto fifo = clipFolder().getChildFile ("pipe.mp4");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    for (const auto& path : juce::StringArray { fifo.getFullPathName(), "/dev/zero", "relative/film.mp4",
+                                     clipFolder().getFullPathName() })
+    {
+        SCOPED_TRACE (path);
+        EXPECT_EQ (window->loadVideo (path), "The file could not be read.");
+        EXPECT_FALSE (window->isFilmLoaded());
+        EXPECT_EQ (fake->loads, 0);
+        double offset = 2.0;
+        EXPECT_EQ (probeMp4FrameRate (juce::File::getCurrentWorkingDirectory().getChildFile (path), &offset), 0.0);
+        std::atomic<bool> cancel { false };
+        double d = 0;
+        EXPECT_TRUE (decodeSoundtrackPeaks (juce::File::getCurrentWorkingDirectory().getChildFile (path), 1200, d, cancel).empty());
+    }
+    fifo.deleteFile();
 }
 
 // The strip painted into an image: ruler grid lines where the seconds fall.
