@@ -254,7 +254,6 @@ void VideoDocumentWindow::alignmentChanged()
 
 void VideoDocumentWindow::setFpsOverride (int item)
 {
-    static constexpr double rates[] = { 23.976, 24, 25, 29.97, 30, 50, 59.94, 60 };
     if (item == 1)
     {
         session.videoFps = isOpenableVideoFile (session.videoPath) ? probeMp4FrameRate (juce::File (session.videoPath), nullptr) : 0.0;
@@ -262,7 +261,7 @@ void VideoDocumentWindow::setFpsOverride (int item)
     }
     else if (item >= 10 && item <= 17)
     {
-        session.videoFps = rates[item - 10];
+        session.videoFps = kFpsChoices[item - 10];
         content->fpsOverrideItem = item;
     }
     else

@@ -72,6 +72,8 @@ public:
     void fitToVideo();
     bool isLoadedAndReady() const { return loaded && primed && engine != nullptr && engine->isReady(); }
     bool isFilmLoaded() const { return loaded; }
+    // A film is loaded with no error text and no media error: the picture is shown.
+    bool isPictureVisible() const { return loaded && errorText.isEmpty() && engine != nullptr && ! engine->hasMediaError(); }
     int currentEdge() const { return edge; }
 
     // Trace.
@@ -90,6 +92,8 @@ public:
     // The file the last export wrote (or tried to).
     juce::File lastTraceFile;
 
+    // The rates of the fps menu's items 10 to 17.
+    static constexpr double kFpsChoices[8] = { 23.976, 24, 25, 29.97, 30, 50, 59.94, 60 };
     static constexpr int kMinFitWidth = 580, kMaxFitWidth = 1920, kMinFitHeight = 300, kMaxFitHeight = 1200;
 
 private:

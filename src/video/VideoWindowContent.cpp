@@ -194,7 +194,7 @@ void VideoWindowContent::placePicture()
     auto* engine = window.getEngine();
     juce::Rectangle<int> fit;
     int w = 0, h = 0;
-    const bool visible = window.isFilmLoaded() && window.getErrorText().isEmpty() && engine != nullptr && ! engine->hasMediaError();
+    const bool visible = window.isPictureVisible();
     if (visible && engine->isReady() && engine->nativeSize (w, h) && ! pictureArea.isEmpty())
     {
         const auto area = pictureArea;
@@ -261,7 +261,7 @@ void VideoWindowContent::refreshStatus()
 {
     auto* engine = window.getEngine();
     const bool ready = engine != nullptr && engine->isReady();
-    const bool visible = window.isFilmLoaded() && window.getErrorText().isEmpty() && engine != nullptr && ! engine->hasMediaError();
+    const bool visible = window.isPictureVisible();
     const float scale = getDesktopScaleFactor();
     if (ready != lastReady || visible != lastVisible || scale != lastScale)
     {
@@ -287,7 +287,7 @@ void VideoWindowContent::refreshStatus()
             b->repaint();
     }
     chips.clear();
-    if (window.isLoadedAndReady() && window.getErrorText().isEmpty() && ! engine->hasMediaError())
+    if (window.isLoadedAndReady() && window.isPictureVisible())
     {
         const double t = window.currentVideoTime();
         const auto ms = static_cast<long long> (std::llround (std::max (0.0, t) * 1000.0));
@@ -413,7 +413,7 @@ void VideoWindowContent::paintPictureOverlay (juce::Graphics& g, const VideoWind
     const bool ready = engine != nullptr && engine->isReady();
     const auto& error = window.getErrorText();
     const auto name = juce::File (window.state().videoPath).getFileName();
-    if (window.isFilmLoaded() && error.isEmpty() && ready && ! engine->hasMediaError())
+    if (window.isPictureVisible() && ready)
     {
         const int e = window.currentEdge();
         if (e == 0)
@@ -585,11 +585,10 @@ void VideoWindowContent::stepFrame (int dir)
 
 void VideoWindowContent::showFpsMenu()
 {
-    static constexpr double rates[] = { 23.976, 24, 25, 29.97, 30, 50, 59.94, 60 };
     juce::PopupMenu m;
     m.addItem (1, "fps: probed from the file", true, fpsOverrideItem == 0);
     for (int i = 0; i < 8; ++i)
-        m.addItem (10 + i, fpsLabel (rates[i]), true, fpsOverrideItem == 10 + i);
+        m.addItem (10 + i, fpsLabel (VideoDocumentWindow::kFpsChoices[i]), true, fpsOverrideItem == 10 + i);
     juce::Component::SafePointer<VideoWindowContent> safe (this);
     m.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button (fpsButton)),
                      [safe] (int result)
