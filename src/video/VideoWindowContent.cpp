@@ -42,13 +42,13 @@ struct Row
 VideoWindowContent::VideoWindowContent (VideoDocumentWindow& w)
     : window (w), vblank (this, [this] { onDisplayRefresh(); })
 {
-    struct Spec
+    struct ButtonDef
     {
         const char* label;
         const char* tip;
         std::function<void()> run;
     };
-    const Spec specs[numButtons] = {
+    const ButtonDef defs[numButtons] = {
         { "LOAD VIDEO", "Open an MP4 / MOV (H.264; HEVC needs FFmpeg libraries built with its decoder)", [this] { openVideoChooser (false); } },
         { "", "Load the video this sketch remembers", [this] { window.reloadRemembered(); } },
         { "LOCATE", "The remembered video is not where it was - point at it (alignment and markers are kept)", [this] { openVideoChooser (true); } },
@@ -75,9 +75,9 @@ VideoWindowContent::VideoWindowContent (VideoDocumentWindow& w)
     for (int i = 0; i < numButtons; ++i)
     {
         auto b = std::make_unique<VideoChromeButton>();
-        b->label = specs[i].label;
-        b->setTooltip (specs[i].tip);
-        b->action = [run = specs[i].run] (const juce::MouseEvent&) { run(); };
+        b->label = defs[i].label;
+        b->setTooltip (defs[i].tip);
+        b->action = [run = defs[i].run] (const juce::MouseEvent&) { run(); };
         b->palette = [this] { return window.getPalette(); };
         addAndMakeVisible (*b);
         buttons[static_cast<size_t> (i)] = std::move (b);
