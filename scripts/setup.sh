@@ -20,6 +20,7 @@ PACKAGES=(
   qtractor
   fonts-dejavu-core
   lame
+  libmpv-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev ffmpeg
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "pianoroll/tools/RollWarpTools.h"
 #include "platform/DesktopOpen.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "video/VideoDocumentWindow.h"
 
 namespace tq
 {
@@ -111,6 +112,7 @@ void TonquillAudioProcessorEditor::installServiceHooks()
     roll.settingsHooks.headerScopeChanged = [this] { resized(); };
     // The header and File menu reach these services; video needs a window to show it in.
     headerActions.selectPatternForEditing = [this] (int patternId) { selectPatternForEditing (patternId, 0.0); };
+    installVideoWindowFactory();
     if (VideoWindow::factory)
     {
         headerActions.importVideo = [this] (bool choose) { importVideo (choose); };

@@ -106,13 +106,13 @@ TEST_F (FileMenu, TextsIdsAndStatesPerState)
         };
     };
 
-    // A bare state: nothing to undo, no layers, no image, no features from elsewhere (the roll's
-    // Visualizer windows are always there).
+    // A bare state: nothing to undo, no layers, no image, no video known, no features from
+    // elsewhere (the roll's Visualizer windows and the video window are always there).
     AppSettings::getInstance().headerScopeShown = false;
     editor->fileButton.onClick();
     EXPECT_EQ (menus.menus.back().target, &editor->fileButton);
     EXPECT_EQ (rowsOf (menus.menus.back().items),
-               expected (false, false, false, false, false, false, "Visualizer  (O)", false, "What's New", false));
+               expected (false, false, false, false, true, false, "Visualizer  (O)", false, "What's New", false));
 
     // Everything present: undo and redo, one layer, an image, a known video, 3 visualizers, news.
     auto& seq = processor->mainSequence;

@@ -1,0 +1,21 @@
+#pragma once
+
+// Which remembered paths the video window opens: absolute paths of regular files only, so a
+// sketch cannot point the player or the soundtrack decoder at a device or a pipe.
+
+#include <juce_core/juce_core.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace tq
+{
+
+inline bool isOpenableVideoFile (const juce::String& path)
+{
+    std::error_code ec;
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path)
+        && std::filesystem::is_regular_file (std::filesystem::path (path.toStdString()), ec);
+}
+
+} // namespace tq
