@@ -45,12 +45,33 @@ void LevelCurve::normalise()
 
 float SpectralColourSettings::mapLevel (float x) const noexcept
 {
-    if (useLevelCurve)
+    return SpectralLevelMap (*this) (x);
+}
+
+// The steps of mapLevelCurve in single precision, its divisions taken once.
+SpectralLevelMap::SpectralLevelMap (const SpectralColourSettings& s)
+{
+    if (s.useLevelCurve)
+        curve = &s.levelCurve;
+    floor = juce::jlimit (0.0f, 1.0f, (s.floorDb + 90.0f) / 90.0f);
+    range = 1.0f / std::max (0.001f, 1.0f - floor);
+    kneeRange = 1.0f / std::max (1.0e-4f, (1.0f - floor) * s.knee);
+    exponent = 1.0f / std::max (0.1f, s.brightness);
+}
+
+float SpectralLevelMap::operator() (float x) const noexcept
+{
+    if (curve != nullptr)
     {
-        const float v = evaluateLevelCurve (levelCurve, x);
+        const float v = evaluateLevelCurve (*curve, x);
         return v <= kBlankLevel ? 0.0f : v;
     }
-    return static_cast<float> (mapLevelCurve (x, floorDb, knee, brightness));
+    if (x < floor)
+        return 0.0f;
+    const float base = juce::jlimit (0.0f, 1.0f, (x - floor) * range);
+    const float g = juce::jlimit (0.0f, 1.0f, (x - floor) * kneeRange);
+    const float v = (3.0f - 2.0f * g) * g * g * base;
+    return v <= kBlankLevel ? 0.0f : std::pow (v, exponent);
 }
 
 namespace

@@ -55,6 +55,18 @@ struct SpectralColourSettings
     float mapLevel (float x) const noexcept;
 };
 
+// The level mapping of one settings record with its constants worked out once, for renders.
+class SpectralLevelMap
+{
+public:
+    explicit SpectralLevelMap (const SpectralColourSettings& settings);
+    float operator() (float x) const noexcept;
+
+private:
+    const std::vector<std::pair<float, float>>* curve = nullptr;  // set: the level curve
+    float floor = 0.0f, range = 1.0f, kneeRange = 1.0f, exponent = 1.0f;
+};
+
 // Palette colour of v (0..1) with alpha applied last. A custom colour with alpha 0 stands for
 // the theme's accent colour.
 juce::Colour paletteColour (int palette, float value, float alpha = 1.0f, juce::Colour customColour = {});

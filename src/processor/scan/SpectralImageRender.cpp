@@ -135,6 +135,7 @@ juce::Image renderColourImage (const SpectralAnalysisSnapshot& a, const Spectral
 
     auto image = blankImage (F, R);
     const SpectralColourLookup colourOf (s);
+    const SpectralLevelMap mapLevel (s);
     const int shift = 48 * s.octaveShift;
     {
         juce::Image::BitmapData bd (image, juce::Image::BitmapData::writeOnly);
@@ -154,7 +155,7 @@ juce::Image renderColourImage (const SpectralAnalysisSnapshot& a, const Spectral
                     const float g = whole ? gain[static_cast<size_t> (f)] : 1.0f;
                     if (whole && (g <= 0.0f || (v * ref[static_cast<size_t> (f)] - top) * 90.0f < o))
                         continue;
-                    float level = s.mapLevel (v);
+                    float level = mapLevel (v);
                     if (level <= kBlankLevel)
                         continue;
                     level *= g;
@@ -172,6 +173,7 @@ namespace
 struct RidgeContext
 {
     const SpectralColourSettings& s;
+    SpectralLevelMap mapLevel;
     const ViewportRequest& view;
     float* canvas;
     double pxPerBeat, pxPerSemitone;
@@ -261,7 +263,7 @@ bool renderRidges (const RidgeContext& c, const SpectralAnalysisSnapshot& A, dou
             const auto& peak = A.peaks[static_cast<size_t> (p)];
             if (whole && (r * peak.level - c.top) * 90.0f < c.o)
                 continue;
-            const float m = c.s.mapLevel (peak.level);
+            const float m = c.mapLevel (peak.level);
             if (m <= kBlankLevel)
                 continue;
             const float conf = juce::jlimit (0.0f, 1.0f, (peak.confidence - 0.15f) * 2.0f);
@@ -382,7 +384,7 @@ juce::Image renderViewportImage (const SpectralAnalysisSnapshot& coarse, const S
     const float n = juce::jlimit (0.0f, 1.0f, s.noiseSuppression);
     const auto& ref = referenceOf (coarse);
     const bool whole = s.wholeLayerReference && static_cast<int> (ref.size()) >= coarse.frames;
-    RidgeContext c { s, view, scratch.data(),
+    RidgeContext c { s, SpectralLevelMap (s), view, scratch.data(),
                      view.width / (view.t1 - view.t0), view.height / (view.topPitch - view.bottomPitch),
                      1.0f / (2.0f * sigma * sigma), static_cast<int> (std::ceil (3.0f * sigma)),
                      (1.0f - n) * 0.15f, juce::jlimit (0.1f, 1.0f, 1.0f - 2.5f * n), 12.0 * s.octaveShift,

@@ -225,6 +225,7 @@ TEST_P (RollSpectrogramTest, ARealLayerUsesFineRendersWithinTheBudgetAndOnlyOfIt
     ASSERT_TRUE (worker.waitIdle (60000));
     addLayer (0, 8.0);  // active, synthetic
     add (real);
+    addLayer (2, 16.0);
     const auto settle = [&]
     {
         for (int i = 0; i < 3; ++i)
