@@ -54,6 +54,7 @@ SpectralColourSettings look (int generation, int palette = 0)
 {
     SpectralColourSettings s;
     s.floorDb = -90.0f;
+    s.noiseSuppression = 0.0f;
     s.palette = palette;
     s.settingsGeneration = generation;
     return s;
