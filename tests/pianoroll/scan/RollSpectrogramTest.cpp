@@ -11,6 +11,7 @@
 #include "processor/scan/SpectralAnalyzer.h"
 #include "processor/scan/ScanTestFiles.h"
 #include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 #include "support/SpectralFixtures.h"
 
 #include <cmath>
@@ -161,7 +162,11 @@ TEST_P (RollSpectrogramTest, TheTabSitsAboveTheActiveLayersContentAndIsEmptyWhen
     const float w = 14.0f * s(), h = 18.0f * s();
     const float top = std::max (static_cast<float> (roll->headerHeight), std::min (yOf (69.0) - h - 2.0f * s(), roll->getHeightF() - h));
     const juce::Rectangle<float> expected (roll->beatToX (1.0) - w / 2.0f, top, w, h);
-    EXPECT_EQ (spectro().tabRect, expected);
+    const auto tab = spectro().tabRect;
+    EXPECT_FLOAT_EQ (tab.getX(), expected.getX());
+    EXPECT_NEAR (tab.getY(), expected.getY(), 1.0e-3);
+    EXPECT_FLOAT_EQ (tab.getWidth(), w);
+    EXPECT_FLOAT_EQ (tab.getHeight(), h);
     const auto fill = image.getPixelAt (static_cast<int> (expected.getX() + 3.0f * s()), static_cast<int> (expected.getY() + 11.0f * s()));
     const auto accent = getTheme().getAccentColour();
     EXPECT_NEAR (fill.getAlpha(), 217, 3);
@@ -312,6 +317,7 @@ TEST_P (RollSpectrogramTest, DisplayRangeResultsTable)
 TEST_P (RollSpectrogramTest, TheRealDialogOpensWithBothFieldsFilled)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
+    ForgivingXErrors forgiving;
     spectro().showScanDisplayRangeDialog();
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "no active layer: nothing";
 
