@@ -337,6 +337,8 @@ TEST_P (RollSpectrogramTest, TheRealDialogOpensWithBothFieldsFilled)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_DOUBLE_EQ (spectro().scanRangeMaxHz, 2000.0);
     EXPECT_EQ (spectro().getScanDisplayRangeText(), "80-2.00k Hz");
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0) << "the window went with its callback";
 }
 
 INSTANTIATE_TEST_SUITE_P (UiScales, RollSpectrogramTest, ::testing::Values (100, 200));
