@@ -32,8 +32,10 @@ inline void setPixel (juce::Image::BitmapData& bd, int x, int y, juce::uint32 ar
     *reinterpret_cast<juce::uint32*> (bd.getPixelPointer (x, y)) = argb;
 }
 
-// x[r] = (1 - 2u) x[r] + u (old x[r - 1] + x[r + 1]) for r = 1 .. n - 2 over a strided line.
-void smoothLine (float* x, int n, float u)
+// Rows 1 .. n - 2 in increasing order, each from the old value of the row below, its own
+// value and the row above.
+template <typename Step>
+void alongRows (float* x, int n, Step step)
 {
     if (n < 3)
         return;
@@ -41,9 +43,14 @@ void smoothLine (float* x, int n, float u)
     for (int r = 1; r < n - 1; ++r)
     {
         const float cur = x[r];
-        x[r] = (1.0f - 2.0f * u) * cur + u * (prevOld + x[r + 1]);
+        x[r] = step (prevOld, cur, x[r + 1]);
         prevOld = cur;
     }
+}
+
+void smoothLine (float* x, int n, float u)
+{
+    alongRows (x, n, [u] (float below, float cur, float above) { return (1.0f - 2.0f * u) * cur + u * (below + above); });
 }
 
 // Time direction: frame f = 1 .. F - 2 from the old frame before and the frame after.
@@ -65,16 +72,7 @@ void smoothFrames (float* m, int frames, int rows, float u)
 
 void suppressNoise (float* x, int n, float u)
 {
-    if (n < 3)
-        return;
-    float prevOld = x[0];
-    for (int r = 1; r < n - 1; ++r)
-    {
-        const float cur = x[r];
-        const float m = std::min ({ prevOld, cur, x[r + 1] });
-        x[r] = cur + (m - cur) * u;
-        prevOld = cur;
-    }
+    alongRows (x, n, [u] (float below, float cur, float above) { return cur + (std::min ({ below, cur, above }) - cur) * u; });
 }
 
 } // namespace

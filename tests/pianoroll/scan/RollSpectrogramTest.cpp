@@ -201,13 +201,7 @@ TEST_P (RollSpectrogramTest, PressDragAndReleaseOnTheTabMoveTheLayer)
     ASSERT_TRUE (roll->press.scanMove.active);
     EXPECT_DOUBLE_EQ (roll->press.scanMove.originOffset, 2.0);
     const juce::Point<float> to (from.x + 3.0f * roll->getPixelsPerBeat(), from.y);
-    RollPointer drag;
-    drag.pressPosition = from;
-    drag.position = to;
-    drag.modifiers = Mods (kLeft);
-    drag.roundedDistance = juce::roundToInt (from.getDistanceFrom (to));
-    drag.largestDistance = from.getDistanceFrom (to);
-    roll->dragAt (drag);
+    roll->dragAt (releasePointer (from, to, kLeft));  // a drag record: the same fields
 
     const auto during = paint();
     EXPECT_EQ (at (during, 2.5, 60.0).getAlpha(), 0) << "the picture follows the mouse";
