@@ -8,6 +8,7 @@
 #include "app/Theme.h"
 #include "pianoroll/tools/RollSimplifyPanelHooks.h"
 #include "pianoroll/scan/RollScanUpkeep.h"
+#include "pianoroll/scan/RollSpectrogram.h"
 #include "pianoroll/tools/RollWarpTools.h"
 
 #include <cmath>
@@ -66,6 +67,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     chordFeature->install();
     RollWarpTools::installInto (*this);
     RollScanUpkeep::installInto (*this);
+    spectrogram = std::make_unique<RollSpectrogram> (*this);
+    spectrogram->install();
     installDialogCallbacks();
     installTriggerDialogHooks();
     RollStatesPanel::installInto (*this);

@@ -11,8 +11,6 @@
 namespace tq
 {
 
-SpectralAnalyzer::SpectralAnalyzer() = default;
-
 SpectralAnalyzer::~SpectralAnalyzer()
 {
     stopThreads();

@@ -9,6 +9,8 @@
 #include "analysis/SpectralTypes.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/scan/ScanImageSeam.h"
+#include "processor/scan/SpectralColours.h"
+#include "processor/scan/SpectralRenderWorker.h"
 
 #include <juce_core/juce_core.h>
 
@@ -80,6 +82,44 @@ public:
     std::shared_ptr<const SpectralAnalysisSnapshot> getFineAnalysis() const;
     bool isFineBusy() const;
 
+    // ---- images (message thread)
+    // The published full-layer image; null before the first one.
+    std::shared_ptr<const SpectralColourSnapshot> getDisplaySnapshot() const;
+    // The analysis the displayed image was made from: what is drawn is what is hit-tested and
+    // extracted. Null while no image is shown.
+    std::shared_ptr<const SpectralAnalysisSnapshot> getDisplayedAnalysis() const;
+    std::shared_ptr<const SpectralFineSnapshot> getViewportSnapshot() const;
+    // Called every paint while the viewport image is wanted; renders only what changed.
+    void requestViewportImage (const ViewportRequest& view);
+    SpectralRenderWorker& getRenderWorker() noexcept { return *renderWorker; }
+
+    // ---- look (message thread; none needs a new analysis)
+    void syncColourSettings();
+    SpectralColourSettings takeColourRequest();
+    // Takes the look into the stored settings and renders the full-layer image again.
+    void rebuildColourSnapshot();
+    void setPalette (int index);
+    void setGradientFromPalette (bool on);
+    int addGradientStop (float position);
+    void moveGradientStop (int index, float position);
+    void removeGradientStop (int index);
+    int getGradientStopCount() const noexcept { return static_cast<int> (gradientStops.size()); }
+    GradientStop getGradientStop (int index) const;
+    int getEffectivePalette() const noexcept { return effectivePalette; }
+    const GradientTable& getColourTable() const noexcept { return colourTable; }
+    int getSettingsCounter() const noexcept { return settingsCounter.load(); }
+
+    float floorDb = -74.0f, brightness = 4.0f, lineWidth = 0.0f, knee = 0.5f, noiseSuppression = 0.2f;
+    int ridgeSmoothing = 1;
+    bool useLevelCurve = false;
+    LevelCurve levelCurve;
+    int octaveShift = 0;
+    bool wholeLayerReference = false;
+    int palette = 0;
+    std::vector<GradientStop> gradientStops { { 0.0f, static_cast<std::int32_t> (0xff0b1020) }, { 0.5f, static_cast<std::int32_t> (0xff22c55e) },
+                                              { 1.0f, static_cast<std::int32_t> (0xffffffff) } };
+    bool customGradient = false, stopsSeeded = false;
+
     // ---- ScanLayerAnalyzer
     void stop() override { stopThreads(); }
     void pruneRetiredResults() override;
@@ -94,6 +134,11 @@ public:
     bool isMonitored() const noexcept override;
     void mixMonitor (juce::AudioBuffer<float>& block, int numSamples, double blockStartBeat,
                      double beatsPerSample) noexcept override;
+    int getNumGradientStops() const override { return getGradientStopCount(); }
+    juce::uint32 getGradientStopColour (int index) const override { return static_cast<juce::uint32> (getGradientStop (index).c); }
+    void setGradientStopColour (int index, juce::uint32 argb) override;
+    bool usesCustomGradient() const override { return customGradient; }
+    void applyCustomGradient() override;
 
     // ---- settings (message thread; those of the analysis reach it at the next load)
     double sectionStart = -1.0, sectionEnd = -1.0;
@@ -122,6 +167,8 @@ public:
     std::atomic<double> dominantPitch { -1.0 };
 
 private:
+    class ImageSide;
+
     // The decoded audio the monitor plays, with the placement it was made for.
     struct MonitorCopy
     {
@@ -178,6 +225,21 @@ private:
     std::mutex listenerLock;
     std::function<void()> listener;
 
+    // Look derived from the fields, and the record the render jobs copy.
+    int effectivePalette = 0;
+    std::vector<GradientStop> normalisedStops;
+    GradientTable colourTable {};
+    mutable std::mutex colourLock;
+    SpectralColourSettings colourSettings;
+    std::atomic<int> settingsCounter { 0 };
+
+    // The last viewport request (publish lock).
+    ViewportRequest lastView;
+    bool lastViewSet = false;
+    int lastViewAnalysisGeneration = 0, lastViewSettingsGeneration = 0, lastViewFineEpoch = 0;
+    int viewportRequestCounter = 0, viewportResubmissions = 0;
+
+    std::unique_ptr<SpectralRenderWorker> renderWorker;
     std::unique_ptr<ScanImageSeam> imageSeam;
     std::thread loaderThread;
 };

@@ -1,0 +1,327 @@
+#include "pianoroll/scan/RollSpectrogram.h"
+
+#include "app/Theme.h"
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollNaming.h"
+#include "processor/recording/ScanLayers.h"
+#include "processor/scan/SpectralAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace tq
+{
+
+juce::String formatScanHz (double hz)
+{
+    if (hz >= 1000.0)
+        return juce::String (hz / 1000.0, 2) + "k";
+    return juce::String (hz);
+}
+
+RollSpectrogram::RollSpectrogram (PianoRollEditor& r) : roll (r) {}
+
+void RollSpectrogram::install()
+{
+    roll.paintSlots.fill (PaintSlot::spectrogramLayer, [this] (juce::Graphics& g) { drawSpectrogramLayer (g); });
+    // Only a press on the tab moves the layer; a press on the picture goes on to the notes.
+    roll.commandHooks.scanMoveOrigin = [this] (juce::Point<float> p) -> std::optional<double>
+    {
+        const auto* a = activeAnalyzer();
+        const auto shown = a != nullptr ? a->getDisplaySnapshot() : nullptr;
+        if (shown == nullptr || tabRect.isEmpty() || ! tabRect.contains (p))
+            return std::nullopt;
+        return shown->startBeat;
+    };
+    roll.releaseSeams.scan = &offsetSeam;
+}
+
+SpectralAnalyzer* RollSpectrogram::activeAnalyzer() const
+{
+    if (roll.scanLayers == nullptr)
+        return nullptr;
+    auto* layer = roll.scanLayers->getActiveLayer();
+    return layer != nullptr ? dynamic_cast<SpectralAnalyzer*> (layer->analyzer.get()) : nullptr;
+}
+
+double RollSpectrogram::ActiveLayerOffset::timeOffset() const
+{
+    const auto* a = owner.activeAnalyzer();
+    return a != nullptr ? a->audioOffsetBeats.load() : 0.0;
+}
+
+void RollSpectrogram::ActiveLayerOffset::setTimeOffset (double beats)
+{
+    if (auto* a = owner.activeAnalyzer())
+    {
+        a->audioOffsetBeats.store (beats);
+        a->reloadSource();
+    }
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+int RollSpectrogram::contentTopOf (const std::shared_ptr<const SpectralAnalysisSnapshot>& a)
+{
+    if (contentTopAnalysis.lock() == a)
+        return contentTopBin;
+    contentTopAnalysis = a;
+    contentTopBin = -1;
+    const int frames = a->frames, bins = a->rows;
+    if (frames < 1 || bins < 1 || a->levels.size() < static_cast<size_t> (frames) * static_cast<size_t> (bins))
+        return contentTopBin;
+    float loudest = 0.0f;
+    for (float l : a->frameLevel)
+        loudest = std::max (loudest, l);
+    std::vector<int> tops;
+    for (int f = 0; f < frames; ++f)
+    {
+        if (f < static_cast<int> (a->frameLevel.size()) && a->frameLevel[static_cast<size_t> (f)] < 0.25f * loudest)
+            continue;
+        const float* column = a->levels.data() + static_cast<size_t> (f) * static_cast<size_t> (bins);
+        for (int b = bins - 1; b >= 0; --b)
+            if (column[b] >= 0.6f)
+            {
+                tops.push_back (b);
+                break;
+            }
+    }
+    if (! tops.empty())
+    {
+        std::sort (tops.begin(), tops.end());
+        contentTopBin = tops[(tops.size() - 1) * 9 / 10];
+    }
+    return contentTopBin;
+}
+
+void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
+{
+    tabRect = {};
+    if (roll.scanLayers == nullptr || roll.scanLayers->layers.empty())
+        return;
+
+    const float rh = roll.getRowHeight();
+    const float y108 = roll.noteNumberToY (108);
+    const auto yOf = [rh, y108] (double pitch) { return static_cast<float> (y108 + (108.0 - pitch) * rh + rh / 2.0); };
+    const float bandTop = yOf (107.75) - rh / 8.0f, bandBottom = yOf (21.0) + rh / 8.0f;
+    if (bandBottom - bandTop <= 1.0f)
+        return;
+
+    const juce::Graphics::ScopedSaveState outer (g);
+    const auto area = roll.getRollContentArea();
+    const float height = roll.getHeightF();
+    const float clipTop = std::min (area.getY(), height);
+    g.reduceClipRegion (juce::Rectangle<float> (area.getX(), clipTop, area.getWidth(), height - clipTop).getSmallestIntegerContainer());
+
+    const auto pitchAt = [rh, y108] (float y) { return 108.0 - (y - y108 - rh / 2.0) / rh; };
+    const float pixelScale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    ViewportRequest view;
+    view.t0 = roll.xToBeat (area.getX());
+    view.t1 = roll.xToBeat (area.getRight());
+    view.topPitch = pitchAt (area.getY());
+    view.bottomPitch = pitchAt (area.getBottom());
+    view.width = static_cast<int> (std::lround (area.getWidth() * pixelScale));
+    view.height = static_cast<int> (std::lround (area.getHeight() * pixelScale));
+    view.lineWidth = juce::jlimit (0.8f, 2.5f, pixelScale * rh * 0.045f);
+    const double viewPixels = static_cast<double> (view.width) * static_cast<double> (view.height);
+    double budget = kFinePixelBudget - viewPixels;
+
+    auto& list = *roll.scanLayers;
+    const bool anySolo = std::any_of (list.layers.begin(), list.layers.end(), [] (const auto& l) { return l.solo; });
+    const auto& move = roll.press.scanMove;
+    std::optional<float> tabX;
+    float contentTopY = -1.0f;
+    bool hasContentTop = false;
+
+    for (auto& layer : list.layers)
+    {
+        auto* analyzer = dynamic_cast<SpectralAnalyzer*> (layer.analyzer.get());
+        if (analyzer == nullptr)
+            continue;
+        if (! layer.visible || (anySolo && ! layer.solo))
+        {
+            analyzer->clearFineDetail();
+            continue;
+        }
+        const auto shown = analyzer->getDisplaySnapshot();
+        if (shown == nullptr || ! shown->image.isValid())
+            continue;
+
+        const juce::Graphics::ScopedSaveState layerState (g);
+        const bool active = layer.id == list.activeLayerId;
+        float shift = 0.0f;
+        if (active)
+        {
+            if (move.active)
+            {
+                shift = roll.beatToX (shown->startBeat + move.moved) - roll.beatToX (shown->startBeat);
+                g.addTransform (juce::AffineTransform::translation (shift, 0.0f));
+            }
+            if (const auto analysed = analyzer->getDisplayedAnalysis())
+            {
+                const int top = contentTopOf (analysed);
+                if (top >= 0)
+                {
+                    contentTopY = yOf (top * 0.25 + kSpectralLowestPitch + 12.0 * analyzer->octaveShift);
+                    hasContentTop = true;
+                }
+            }
+            tabX = roll.beatToX (shown->startBeat) + shift;
+        }
+
+        const float left = roll.beatToX (shown->startBeat);
+        const float width = roll.beatToX (shown->endBeat) - left;
+        if (width <= 1.0f)
+            continue;
+
+        const double layerPixels = viewPixels;
+        bool fine = ! view.isEmpty() && analyzer->fineView && analyzer->isAnalysisComplete();
+        if (fine && ! active)
+        {
+            fine = budget >= layerPixels;
+            if (fine)
+                budget -= layerPixels;
+        }
+        if (! fine)
+            analyzer->clearFineDetail();
+
+        {
+            const juce::Graphics::ScopedSaveState look (g);
+            if (rangeApplies())
+            {
+                const double a4 = std::max (1.0, static_cast<double> (analyzer->tuningA4));
+                const double octave = 12.0 * analyzer->octaveShift;
+                const float top = yOf (12.0 * std::log2 (scanRangeMaxHz / a4) + 69.0 + octave);
+                const float bottom = yOf (12.0 * std::log2 (scanRangeMinHz / a4) + 69.0 + octave);
+                g.reduceClipRegion (juce::Rectangle<float> (area.getX() - std::abs (shift), top,
+                                                            area.getWidth() + 2.0f * std::abs (shift), std::max (0.0f, bottom - top))
+                                        .getSmallestIntegerContainer());
+            }
+            g.setOpacity (juce::jlimit (0.0f, 1.0f, layer.opacity));
+
+            const auto detail = fine ? analyzer->getViewportSnapshot() : nullptr;
+            if (detail != nullptr && detail->image.isValid() && detail->analysisGeneration == shown->analysisGeneration)
+            {
+                const float x0 = roll.beatToX (detail->view.t0);
+                const float w = roll.beatToX (detail->view.t1) - x0;
+                const float y0 = yOf (detail->view.topPitch);
+                const float h = yOf (detail->view.bottomPitch) - y0;
+                if (w > 1.0f && h > 1.0f && ! g.getClipBounds().isEmpty())
+                    g.drawImage (detail->image, { x0, y0, w, h }, juce::RectanglePlacement::stretchToFit);
+            }
+            else
+            {
+                g.drawImage (shown->image, { left, bandTop, width, bandBottom - bandTop }, juce::RectanglePlacement::stretchToFit);
+            }
+        }
+        if (fine)
+            analyzer->requestViewportImage (view);
+    }
+
+    if (! tabX)
+        return;
+    const float s = roll.uiScale();
+    const float tabW = 14.0f * s, tabH = 18.0f * s;
+    const float rowsTop = static_cast<float> (roll.headerHeight);
+    const float top = hasContentTop ? std::max (rowsTop, std::min (contentTopY - tabH - 2.0f * s, height - tabH)) : rowsTop;
+    const float tabLeft = *tabX - tabW / 2.0f;
+    if (! (tabLeft + tabW > area.getX() && tabLeft < static_cast<float> (roll.getWidth())))
+        return;
+
+    const float r = 3.0f * s, k = 0.45f * r;
+    const float l = tabLeft, t = top, rgt = tabLeft + tabW, b = top + tabH;
+    juce::Path tab;
+    tab.startNewSubPath (l, t);
+    tab.lineTo (rgt, t);
+    tab.lineTo (rgt, b - r);
+    tab.cubicTo (rgt, b - r + k, rgt - r + k, b, rgt - r, b);
+    tab.lineTo (l + r, b);
+    tab.cubicTo (l + r - k, b, l, b - r + k, l, b - r);
+    tab.closeSubPath();
+
+    const auto accent = getTheme().getAccentColour();
+    g.setColour (move.active ? accent : accent.withAlpha (0.85f));
+    g.fillPath (tab);
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.strokePath (tab, juce::PathStrokeType (1.0f));
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    for (int i = 0; i < 3; ++i)
+    {
+        const float cy = t + 4.0f * s + 4.0f * s * static_cast<float> (i);
+        g.fillEllipse (*tabX - s, cy - s, 2.0f * s, 2.0f * s);
+    }
+    if (move.active)
+    {
+        g.setColour (accent.withAlpha (static_cast<juce::uint8> (89)));
+        g.fillRect (juce::Rectangle<float> (*tabX - 0.5f, b, 1.0f, height - b));
+    }
+    tabRect = { l, t, tabW, tabH };
+}
+
+// ---- display range ----------------------------------------------------------------------------
+
+juce::String RollSpectrogram::getScanDisplayRangeText() const
+{
+    if (! rangeApplies())
+        return "Full";
+    return formatScanHz (scanRangeMinHz) + "-" + formatScanHz (scanRangeMaxHz) + " Hz";
+}
+
+void RollSpectrogram::showScanDisplayRangeDialog()
+{
+    const auto* analyzer = activeAnalyzer();
+    if (analyzer == nullptr)
+        return;
+    const double nyquist = analyzer->getSampleRate() / 2.0;
+    const auto field = [] (double hz) { return hz > 0.0 ? juce::String (hz, 1) : juce::String(); };
+
+    auto window = std::make_shared<juce::AlertWindow> (
+        "Scan display range",
+        "Show only this frequency band. Display only: audio, extraction and tuning are untouched, and the keyboard stays aligned.\n"
+        "Leave both empty for the full range. Analysis covers 27.5 Hz (A0) to 4186 Hz (C8).",
+        juce::MessageBoxIconType::QuestionIcon, &roll);
+    window->addTextEditor ("min", field (scanRangeMinHz), "Min Hz");
+    window->addTextEditor ("max", field (scanRangeMaxHz), "Max Hz");
+    window->addButton ("OK", 1);
+    window->addButton ("Cancel", 0);
+    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([window, safe, nyquist] (int result)
+    {
+        if (result == 1 && safe != nullptr && safe->spectrogram != nullptr)
+            safe->spectrogram->applyScanDisplayRange (window->getTextEditorContents ("min"),
+                                                      window->getTextEditorContents ("max"), nyquist);
+    }), false);
+}
+
+void RollSpectrogram::applyScanDisplayRange (const juce::String& minText, const juce::String& maxText, double nyquist)
+{
+    const auto lo = minText.trim(), hi = maxText.trim();
+    if (lo.isEmpty() && hi.isEmpty())
+    {
+        scanRangeMinHz = scanRangeMaxHz = 0.0;
+        roll.repaint();
+        return;
+    }
+    const double minHz = lo.getDoubleValue(), maxHz = hi.getDoubleValue();
+    if (! (std::isfinite (minHz) && std::isfinite (maxHz) && minHz >= 1.0 && minHz < maxHz && maxHz <= nyquist))
+    {
+        roll.showHeaderTip ("Range not applied",
+                            "Needs 1 Hz <= min < max <= " + juce::String (nyquist) + " Hz (the source's Nyquist)");
+        return;
+    }
+    scanRangeMinHz = minHz;
+    scanRangeMaxHz = maxHz;
+    const auto& key = roll.syncScaleSnapToProcessor();
+    const auto name = [&key] (double hz)
+    {
+        const auto note = std::lround (12.0 * std::log2 (hz / 440.0) + 69.0);
+        return noteNameInKey (key, static_cast<int> (note), 0);
+    };
+    roll.showHeaderTip ("Scan range " + juce::String (minHz, 1) + " Hz (" + name (minHz) + ") to " + juce::String (maxHz, 1)
+                            + " Hz (" + name (maxHz) + ")",
+                        "Display only - clipped on the keyboard's own pitch mapping");
+    roll.repaint();
+}
+
+} // namespace tq

@@ -1,0 +1,70 @@
+#pragma once
+
+// The roll's scan layer pictures: each visible layer's spectrogram laid over the note grid in
+// its own place in time and pitch (the fine viewport image where it may, the full-layer image
+// otherwise), the grab tab that moves the active layer in time, and the display range that
+// clips every layer to a frequency band.
+
+#include "pianoroll/seams/RollReleaseSeams.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace tq
+{
+
+class PianoRollEditor;
+class SpectralAnalyzer;
+struct SpectralAnalysisSnapshot;
+
+// One frequency for the scan panel: "1.20k" from 1000 up, else the plain number.
+juce::String formatScanHz (double hz);
+
+class RollSpectrogram
+{
+public:
+    explicit RollSpectrogram (PianoRollEditor& roll);
+
+    // Fills the paint slot, the tab's press answer and the release's layer shift.
+    void install();
+
+    void drawSpectrogramLayer (juce::Graphics& g);
+
+    // The "Scan display range" dialog for the active layer; nothing without one.
+    void showScanDisplayRangeDialog();
+    // The dialog's OK: both texts as typed, the Nyquist limit when it opened.
+    void applyScanDisplayRange (const juce::String& minText, const juce::String& maxText, double nyquist);
+    // "Full", or e.g. "80-1.20k Hz".
+    juce::String getScanDisplayRangeText() const;
+    bool rangeApplies() const noexcept { return scanRangeMinHz > 0.0 && scanRangeMinHz < scanRangeMaxHz; }
+
+    SpectralAnalyzer* activeAnalyzer() const;
+
+    // Fine renders share this many physical pixels per paint.
+    static constexpr double kFinePixelBudget = 16777216.0;
+
+    double scanRangeMinHz = 0.0, scanRangeMaxHz = 0.0;  // 0 and 0: the full range
+    juce::Rectangle<float> tabRect;                     // empty when the tab was not drawn
+
+private:
+    class ActiveLayerOffset : public RollScanSeam
+    {
+    public:
+        explicit ActiveLayerOffset (RollSpectrogram& o) : owner (o) {}
+        double timeOffset() const override;
+        void setTimeOffset (double beats) override;
+
+    private:
+        RollSpectrogram& owner;
+    };
+
+    int contentTopOf (const std::shared_ptr<const SpectralAnalysisSnapshot>& analysis);
+
+    PianoRollEditor& roll;
+    ActiveLayerOffset offsetSeam { *this };
+    std::weak_ptr<const SpectralAnalysisSnapshot> contentTopAnalysis;
+    int contentTopBin = -1;
+};
+
+} // namespace tq
