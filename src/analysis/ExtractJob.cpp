@@ -1,9 +1,9 @@
 #include "analysis/ExtractJob.h"
 
+#include "analysis/MessageThreadPost.h"
 #include "analysis/NativeYinAnalyser.h"
 #include "analysis/NoteBuilder.h"
 
-#include <juce_events/juce_events.h>
 
 #include <chrono>
 #include <exception>
@@ -275,12 +275,7 @@ void ExtractJob::deliver (const Callback& callback, ExtractionResultPtr result)
 {
     if (! callback)
         return;
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-    {
-        juce::MessageManager::callAsync ([callback, result] { callback (result); });
-        return;
-    }
-    callback (result);
+    postToMessageThread ([callback, result] { callback (result); });
 }
 
 ExtractionResult ExtractJob::run (const ExtractRequest& q, const std::atomic<bool>& cancel)
