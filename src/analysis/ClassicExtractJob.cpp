@@ -29,7 +29,9 @@ bool ClassicExtractJob::start (std::vector<float> grid, std::vector<float> frame
     try
     {
         worker = std::thread ([this, grid = std::move (grid), levels = std::move (frameLevels), frames, startBeat, endBeat,
-                               tempo, params, onDone = std::move (onDone)]() mutable {
+                               tempo, params, onDone = std::move (onDone), hold = onWorkerStart]() mutable {
+            if (hold)
+                hold();
             ClassicExtractRequest q;
             q.grid = grid.data();
             q.frames = frames;

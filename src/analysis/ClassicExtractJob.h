@@ -32,6 +32,10 @@ public:
                 double tempo, ClassicExtractParams params, Completion onDone);
     void cancel() noexcept { cancelFlag = true; }
     bool isRunning() const noexcept { return running.load(); }
+    bool cancelRequested() const noexcept { return cancelFlag.load(); }
+
+    // Runs on the worker before the extraction (tests hold the run here).
+    std::function<void()> onWorkerStart;
 
 private:
     void stopWorker();
