@@ -91,8 +91,8 @@ ClassicExtractRequest requestOf (const SpectralAnalysisOutput& s)
     ClassicExtractRequest q;
     q.grid = s.levels.data();
     q.frames = s.frames;
-    q.startBeat = s.firstBeat;
-    q.endBeat = s.lastBeat;
+    q.startBeat = s.firstBeat - s.columnBeats / 2;  // placed as the analyser publishes it
+    q.endBeat = s.firstBeat + (s.frames - 0.5) * s.columnBeats;
     q.tempo = 120.0;
     q.frameLevels = s.frameLevel.empty() ? nullptr : s.frameLevel.data();
     return q;

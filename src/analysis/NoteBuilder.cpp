@@ -326,9 +326,17 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
     if (! v.empty())
         note.centsOffset = (medianOf (v) - note.pitch) * 100.0;
 
+    // Frames the window smears past the refined note times would all pile up at positions 0
+    // and 1 with the pitch of the fading tail: they give no bend points unless nothing else does.
+    std::vector<int> inside;
+    for (int f : guarded)
+        if (frameTime (f) >= t0 - 1e-9 && frameTime (f) <= t1 + 1e-9)
+            inside.push_back (f);
+    if (inside.empty())
+        inside = guarded;
     std::vector<ExtractedBendPoint> points;
     double confidenceSum = 0.0;
-    for (int f : guarded)
+    for (int f : inside)
     {
         ExtractedBendPoint bp;
         bp.position = std::clamp ((frameTime (f) - t0) / span, 0.0, 1.0);
