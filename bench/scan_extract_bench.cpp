@@ -74,11 +74,12 @@ void BM_NativeExtraction (benchmark::State& state)
 }
 BENCHMARK (BM_NativeExtraction)->Arg (10)->Arg (180)->Unit (benchmark::kMillisecond)->Iterations (1);
 
-// A snapshot of 8192 columns: three minutes analysed by the scan engine.
+// A snapshot of 8192 columns, the most the scan engine makes: 47.5 seconds at its default
+// hop of 256 (longer audio is merged into fewer, wider columns).
 const SpectralAnalysisOutput& snapshot()
 {
     static const SpectralAnalysisOutput out = [] {
-        const auto source = sourceOf (180.0);
+        const auto source = sourceOf (8191.5 * 256.0 / kRate);
         SpectralAnalysisOutput o;
         analyseContext (source->samples->data(), source->sampleCount, *source, o, nullptr, nullptr);
         return o;

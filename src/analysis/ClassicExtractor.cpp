@@ -305,14 +305,21 @@ std::vector<int> ClassicExtractor::splitPoints (const std::vector<double>& m, co
 
 double ClassicExtractor::flatness (const ClassicExtractRequest& q, int frame)
 {
-    if (q.bins <= 0)
+    if (q.bins <= 0 || frame < 0 || frame >= q.frames)
         return 1.0;
+    // The sum of logs as logs of products of 16 values (each at least 1e-9, so no underflow).
+    const float* row = q.grid + static_cast<size_t> (frame) * static_cast<size_t> (q.bins);
     double logSum = 0.0, sum = 0.0;
-    for (int b = 0; b < q.bins; ++b)
+    for (int b = 0; b < q.bins;)
     {
-        const double x = std::max (1e-9, static_cast<double> (cell (q, frame, b)));
-        logSum += std::log (x);
-        sum += x;
+        double product = 1.0;
+        for (const int end = std::min (b + 16, q.bins); b < end; ++b)
+        {
+            const double x = std::max (1e-9, static_cast<double> (row[b]));
+            product *= x;
+            sum += x;
+        }
+        logSum += std::log (product);
     }
     if (! (sum > 0.0))
         return 1.0;

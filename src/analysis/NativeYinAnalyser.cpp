@@ -30,7 +30,7 @@ class WindowAnalyser
 public:
     WindowAnalyser (int fftSizeIn, double rateIn, double minHzIn, double maxHzIn)
         : fftSize (fftSizeIn), fft (log2Of (fftSizeIn)), rate (rateIn), minHz (minHzIn), maxHz (maxHzIn),
-          spectrum (static_cast<size_t> (fftSizeIn)), work (static_cast<size_t> (fftSizeIn))
+          buffer (2 * static_cast<size_t> (fftSizeIn))
     {
     }
 
@@ -39,9 +39,11 @@ public:
         NativeYinAnalyser::WindowResult out;
         out.valid = true;
         const int N = fftSize;
-        for (int i = 0; i < N; ++i)
-            work[static_cast<size_t> (i)] = { i < W ? x[i] : 0.0f, 0.0f };
-        fft.perform (work.data(), spectrum.data(), false);
+        // Real transforms: the same spectrum and autocorrelation as complex ones of real input.
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        std::copy (x, x + W, buffer.begin());
+        fft.performRealOnlyForwardTransform (buffer.data(), true);
+        auto* bins = reinterpret_cast<std::complex<float>*> (buffer.data());
 
         const int k0 = std::max (static_cast<int> (N * 60.0 / rate), 1);
         const int k1 = std::min (static_cast<int> (N * 8000.0 / rate), N / 2);
@@ -50,7 +52,7 @@ public:
             double logSum = 0.0, sum = 0.0;
             for (int k = k0; k < k1; ++k)
             {
-                const double P = static_cast<double> (std::norm (spectrum[static_cast<size_t> (k)])) + 1e-12;
+                const double P = static_cast<double> (std::norm (bins[k])) + 1e-12;
                 logSum += std::log (P);
                 sum += P;
             }
@@ -58,14 +60,18 @@ public:
             out.flatness = static_cast<float> (std::exp (logSum / count) / (sum / count));
         }
 
-        for (auto& c : spectrum)
-            c = { std::norm (c), 0.0f };
-        fft.perform (spectrum.data(), work.data(), true);  // work holds r(tau)
+        // The power spectrum, both halves (it is symmetric), back into r(tau).
+        for (int k = 0; k <= N / 2; ++k)
+            bins[k] = { std::norm (bins[k]), 0.0f };
+        for (int k = N / 2 + 1; k < N; ++k)
+            bins[k] = bins[N - k];
+        fft.performRealOnlyInverseTransform (buffer.data());
+        const float* r = buffer.data();
 
         energy.assign (static_cast<size_t> (W) + 1, 0.0);
         for (int m = 0; m < W; ++m)
             energy[static_cast<size_t> (m) + 1] = energy[static_cast<size_t> (m)] + static_cast<double> (x[m]) * x[m];
-        const double r0 = work[0].real();
+        const double r0 = r[0];
         const double EW = energy[static_cast<size_t> (W)];
         const double h = std::abs (r0) > 1e-20 ? EW / r0 : 0.0;
 
@@ -76,7 +82,7 @@ public:
         for (int tau = 1; tau <= top; ++tau)
         {
             const double v = EW - energy[static_cast<size_t> (tau)] + energy[static_cast<size_t> (W - tau)]
-                           - 2.0 * h * work[static_cast<size_t> (tau)].real();
+                           - 2.0 * h * r[tau];
             d[static_cast<size_t> (tau)] = std::max (v, 0.0);
             running += d[static_cast<size_t> (tau)];
             dn[static_cast<size_t> (tau)] = running > 1e-12 ? tau * d[static_cast<size_t> (tau)] / running : 1.0;
@@ -105,7 +111,7 @@ private:
     int fftSize;
     juce::dsp::FFT fft;
     double rate, minHz, maxHz;
-    std::vector<std::complex<float>> spectrum, work;
+    std::vector<float> buffer;
     std::vector<double> energy, d, dn;
 };
 
