@@ -8,6 +8,7 @@
 #include <chrono>
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 
 namespace tq
 {
@@ -128,7 +129,27 @@ std::uint64_t ExtractJob::submit (ExtractRequest request, Callback callback)
     ExtractionResultPtr hit;
     std::uint64_t id = 0;
     {
-        std::lock_guard<std::mutex> lock (mutex);
+        std::unique_lock<std::mutex> lock (mutex);
+        // Started here, once every member the worker reads is initialised. A worker that cannot
+        // start leaves the running and pending tasks as they were and reports a failure.
+        if (! worker.joinable())
+        {
+            try
+            {
+                worker = std::thread ([this] { workerLoop(); });
+            }
+            catch (const std::system_error& e)
+            {
+                request.context = context;
+                request.jobId = nextJobId++;
+                lock.unlock();
+                auto failed = std::make_shared<ExtractionResult> (makeResult (request));
+                failed->status = ExtractStatus::failed;
+                failed->message = std::string ("analysis failed: ") + e.what();
+                deliver (callback, failed);
+                return request.jobId;
+            }
+        }
         request.context = context;
         id = request.jobId = nextJobId++;
         for (auto it = cache.begin(); it != cache.end(); ++it)
@@ -157,9 +178,6 @@ std::uint64_t ExtractJob::submit (ExtractRequest request, Callback callback)
             task->request = request;
             task->callback = std::move (callback);
             pending = task;
-            // Started here, once every member the worker reads is initialised.
-            if (! worker.joinable())
-                worker = std::thread ([this] { workerLoop(); });
         }
     }
     if (displaced != nullptr)

@@ -46,7 +46,8 @@ public:
 
     void setContext (std::uint64_t context);
     // Returns the request's new job id. The callback is called once: with a cached copy, the
-    // computed result, or a cancelled or superseded result (not when still pending at destruction).
+    // computed result, or a cancelled, superseded or failed result (not when still pending at
+    // destruction). The worker thread starts at the first submission.
     std::uint64_t submit (ExtractRequest request, Callback callback);
     // Cancels the running task and answers the pending one as cancelled.
     void cancelAll();
