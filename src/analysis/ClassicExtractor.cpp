@@ -1,5 +1,7 @@
 #include "analysis/ClassicExtractor.h"
 
+#include "analysis/ExtractMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,11 +9,6 @@ namespace tq
 {
 namespace
 {
-
-bool isSet (const std::atomic<bool>* cancel) noexcept
-{
-    return cancel != nullptr && cancel->load (std::memory_order_relaxed);
-}
 
 float cell (const ClassicExtractRequest& q, int frame, int bin) noexcept
 {
@@ -95,15 +92,6 @@ struct Track
     int missed = 0, matched = 0;
     bool confirmed = false;
 };
-
-double upperMedian (std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    const auto mid = v.begin() + static_cast<std::ptrdiff_t> (v.size() / 2);
-    std::nth_element (v.begin(), mid, v.end());
-    return *mid;
-}
 
 double spanOf (const std::vector<double>& v, int from, int to)
 {
@@ -433,7 +421,7 @@ std::vector<ClassicExtractor::Candidate> candidateWith (const ClassicExtractRequ
 std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequest& q, const ClassicExtractParams& p,
                                                         const std::atomic<bool>* cancel)
 {
-    if (q.grid == nullptr || q.frames <= 0 || q.bins <= 0 || isSet (cancel))
+    if (q.grid == nullptr || q.frames <= 0 || q.bins <= 0 || cancelIsSet (cancel))
         return {};
     const auto c = makeContext (q, p);
     std::vector<double> flat (static_cast<size_t> (q.frames));
@@ -481,7 +469,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     const auto finishable = [&] (const Track& tr) { return tr.confirmed && static_cast<int> (tr.pitch.size()) >= c.minNoteFrames; };
     for (int t = 0; t < q.frames; ++t)
     {
-        if (isSet (cancel))
+        if (cancelIsSet (cancel))
             return {};
         std::vector<Candidate> cands;
         const float w = weights.empty() ? 1.0f : weights[static_cast<size_t> (t)];
@@ -563,7 +551,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     std::vector<SketchNote> notes;
     for (auto& tr : finished)
     {
-        if (isSet (cancel))
+        if (cancelIsSet (cancel))
             return {};
         const double base = meanAlong (tr, 0.0);
         double chosen = 0.0, best = base;

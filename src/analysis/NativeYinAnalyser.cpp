@@ -1,5 +1,7 @@
 #include "analysis/NativeYinAnalyser.h"
 
+#include "analysis/ExtractMath.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -17,11 +19,6 @@ int log2Of (int n) noexcept
     while ((1 << order) < n)
         ++order;
     return order;
-}
-
-bool cancelled (const std::atomic<bool>* cancel) noexcept
-{
-    return cancel != nullptr && cancel->load (std::memory_order_relaxed);
 }
 
 // One window length's FFT plan and work buffers.
@@ -262,7 +259,7 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
     std::vector<double> q (static_cast<size_t> (frameCount) + 1, 0.0);
     for (std::int64_t k = 0; k <= frameCount; ++k)
     {
-        if ((k & 255) == 0 && cancelled (cancel))
+        if ((k & 255) == 0 && cancelIsSet (cancel))
             return empty();
         const std::int64_t from = k * hop, to = std::min (from + hop, paddedLength);
         q[static_cast<size_t> (k)] = from < to ? rms (padded.data() + from, to - from) : 0.0;
@@ -277,7 +274,7 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
     std::vector<NativeYinAnalyser::Candidate> sorted;
     for (std::int64_t k = 0; k < frameCount; ++k)
     {
-        if ((k & 31) == 0 && cancelled (cancel))
+        if ((k & 31) == 0 && cancelIsSet (cancel))
             return empty();
         EvidenceFrame f;
         const float* longStart = padded.data() + k * hop;
@@ -351,7 +348,7 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
     }
     for (std::int64_t k = 0; k < frameCount; ++k)
     {
-        if ((k & 255) == 0 && cancelled (cancel))
+        if ((k & 255) == 0 && cancelIsSet (cancel))
             return empty();
         double X = 1e9;
         for (std::int64_t l = std::max<std::int64_t> (k - 8, 0); l < k; ++l)

@@ -1,5 +1,7 @@
 #include "analysis/NoteBuilder.h"
 
+#include "analysis/ExtractMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,24 +10,9 @@ namespace tq
 namespace
 {
 
-// The element at index size / 2 of the sorted values.
-double medianOf (std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    const auto mid = v.begin() + static_cast<std::ptrdiff_t> (v.size() / 2);
-    std::nth_element (v.begin(), mid, v.end());
-    return *mid;
-}
-
 int framesFor (double seconds, double hopTime) noexcept
 {
     return static_cast<int> (std::lround (seconds / hopTime));
-}
-
-bool flagSet (const std::atomic<bool>* cancel) noexcept
-{
-    return cancel != nullptr && cancel->load (std::memory_order_relaxed);
 }
 
 } // namespace
@@ -62,7 +49,7 @@ NoteBuilder::NoteBuilder (const PitchEvidence& evidence, const NoteBuildParams& 
 
 bool NoteBuilder::isCancelled() const noexcept
 {
-    return flagSet (cancel);
+    return cancelIsSet (cancel);
 }
 
 std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std::atomic<bool>* cancel)
@@ -94,7 +81,7 @@ std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std:
     }
     for (int k = 1; k < n; ++k)
     {
-        if ((k & 63) == 0 && flagSet (cancel))
+        if ((k & 63) == 0 && cancelIsSet (cancel))
             return std::vector<double> (static_cast<size_t> (n), -1.0);
         emission (k);
         for (int j = 0; j < kStates; ++j)
@@ -146,7 +133,7 @@ std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std:
     std::vector<int> states (static_cast<size_t> (n));
     for (int k = n - 1; k >= 0; --k)
     {
-        if ((k & 255) == 0 && flagSet (cancel))
+        if ((k & 255) == 0 && cancelIsSet (cancel))
             return std::vector<double> (static_cast<size_t> (n), -1.0);
         states[static_cast<size_t> (k)] = state;
         state = back[static_cast<size_t> (k) * kStates + static_cast<size_t> (state)];
@@ -168,7 +155,7 @@ std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std:
     std::vector<double> window;
     for (int k = half; k < n - half; ++k)
     {
-        if ((k & 255) == 0 && flagSet (cancel))
+        if ((k & 255) == 0 && cancelIsSet (cancel))
             return std::vector<double> (static_cast<size_t> (n), -1.0);
         window.clear();
         bool all = true;
@@ -178,7 +165,7 @@ std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std:
             window.push_back (raw[static_cast<size_t> (m)]);
         }
         if (all)
-            out[static_cast<size_t> (k)] = medianOf (window);
+            out[static_cast<size_t> (k)] = upperMedian (window);
     }
     return out;
 }
@@ -194,7 +181,7 @@ bool NoteBuilder::isStable (int i, double* median) const
             return false;
         v.push_back (track[static_cast<size_t> (k)]);
     }
-    const double m = medianOf (v);
+    const double m = upperMedian (v);
     if (median != nullptr)
         *median = m;
     for (double x : v)
@@ -224,7 +211,7 @@ NoteBuilder::Jumpiness NoteBuilder::measureJumpiness (int a, int b) const
         for (int m = std::max (f - smoothingRadius, 0); m <= std::min (f + smoothingRadius, count - 1); ++m)
             if (voiced (m))
                 v.push_back (track[static_cast<size_t> (m)]);
-        smooth[static_cast<size_t> (f - a)] = medianOf (v);
+        smooth[static_cast<size_t> (f - a)] = upperMedian (v);
     }
     double lo = 1e9, hi = -1e9, step = 0.0;
     for (size_t k = 0; k < smooth.size(); ++k)
@@ -261,7 +248,7 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
                 levels.push_back (hopLevel (f + energyLag));
         if (! levels.empty())
         {
-            const double h = medianOf (levels);
+            const double h = upperMedian (levels);
             const int e0 = std::clamp (a + energyLag, 0, count), e1 = std::clamp (b + energyLag, 0, count);
             const int r = std::max (static_cast<int> (std::lround (halfWindow / hopTime)), 1);
             if (! hardEnd && e0 < count)
@@ -311,7 +298,7 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
     std::vector<double> v;
     for (size_t k = 0; k < guarded.size() && k < head; ++k)
         v.push_back (track[static_cast<size_t> (guarded[k])]);
-    const double first = medianOf (v);
+    const double first = upperMedian (v);
     ExtractedNote note;
     note.pitch = static_cast<int> (std::lround (first));
     note.centsOffset = (first - note.pitch) * 100.0;
@@ -324,7 +311,7 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
             v.push_back (track[static_cast<size_t> (f)]);
     }
     if (! v.empty())
-        note.centsOffset = (medianOf (v) - note.pitch) * 100.0;
+        note.centsOffset = (upperMedian (v) - note.pitch) * 100.0;
 
     // Frames the window smears past the refined note times would all pile up at positions 0
     // and 1 with the pitch of the fading tail: they give no bend points unless nothing else does.
@@ -514,7 +501,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 v.push_back (track[static_cast<size_t> (k)]);
             }
             if (all)
-                median = medianOf (v);
+                median = upperMedian (v);
             begin (i, energyTime (i), median, true);
             continue;
         }
@@ -533,7 +520,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         }
         if (! ok)
             continue;
-        const double m = medianOf (v);
+        const double m = upperMedian (v);
         for (double x : v)
             ok = ok && std::abs (x - m) <= 0.5;
         ok = ok && std::abs (track[static_cast<size_t> (i + c - 1)] - track[static_cast<size_t> (i)]) <= 0.25;
