@@ -60,6 +60,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     brushTool.install();
     performTool.install();
     traceTool.install();
+    traceTool.setExtractor (&scanExtraction.trace);
     setSimplifyPanels (makeRollSimplifyHooks());
     setNoteDialogs ({});  // the panels' own factories
     installTuningSnap();

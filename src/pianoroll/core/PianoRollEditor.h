@@ -27,6 +27,7 @@
 #include "pianoroll/tools/RollBrushTool.h"
 #include "pianoroll/tools/RollPerformTool.h"
 #include "pianoroll/tools/RollTraceTool.h"
+#include "pianoroll/scan/RollScanExtraction.h"
 #include "pianoroll/core/RollClock.h"
 #include "pianoroll/core/RollFold.h"
 #include "pianoroll/paint/notes/RollNotePassState.h"
@@ -931,6 +932,9 @@ public:
     // The completion of a background note extraction: it adds, cleans and selects the notes
     // while the roll lives.
     std::function<void (std::vector<NoteData>)> makeExtractionCompletion();
+    // The classic extraction of the active scan layer: cancels a running one, else starts one
+    // over the layer's analysis (scan/RollScanExtraction.cpp).
+    void startOrCancelExtraction();
     void simplifySelection();
     void openPitchPointSimplify (int noteId, const std::set<std::pair<int, int>>& points);
     juce::Rectangle<int> pitchSimplifyDialogBounds() const;

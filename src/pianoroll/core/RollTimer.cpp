@@ -490,7 +490,7 @@ bool PianoRollEditor::timerMayStop() const
            && ! ts.take.pending && ts.keysDrawn == std::pair<std::uint64_t, std::uint64_t> { 0, 0 } && ! ts.countIn.active
            && ! ts.segmentHold.holding && (editFlashKind == 0 || editFlash.held) && ts.linkNoticeLevel <= 0.0f
            && ts.handCursorDeadline == 0 && expressionPanelProgress == target && ! ts.noteMenu.armed
-           && ! ts.pointMenu.armed && noteStrikeLabels.empty();
+           && ! ts.pointMenu.armed && noteStrikeLabels.empty() && ! scanExtraction.isClassicRunning();
 }
 
 } // namespace tq

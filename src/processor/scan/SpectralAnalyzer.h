@@ -88,6 +88,12 @@ public:
     // The analysis the displayed image was made from: what is drawn is what is hit-tested and
     // extracted. Null while no image is shown.
     std::shared_ptr<const SpectralAnalysisSnapshot> getDisplayedAnalysis() const;
+    // What extraction and the trace read: the analysis behind the shown image, else the latest.
+    std::shared_ptr<const SpectralAnalysisSnapshot> getShownOrLatestAnalysis() const
+    {
+        auto shown = getDisplayedAnalysis();
+        return shown != nullptr ? shown : getAnalysisSnapshot();
+    }
     std::shared_ptr<const SpectralFineSnapshot> getViewportSnapshot() const;
     // Called every paint while the viewport image is wanted; renders only what changed.
     void requestViewportImage (const ViewportRequest& view);

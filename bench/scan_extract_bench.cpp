@@ -1,0 +1,133 @@
+// Costs of note extraction from a scan layer: the native engine on a 10-second (target 2 s) and
+// a 3-minute (30 s) 44.1 kHz selection with the note-building share (target under 5 %), the
+// classic extractor over an 8192-column snapshot (200 ms) and along a 400-frame traced path
+// (2 ms, it runs at every drag step).
+
+#include "analysis/ClassicExtractor.h"
+#include "analysis/ExtractJob.h"
+#include "analysis/SpectralAnalysis.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using namespace tq;
+
+constexpr double kRate = 44100.0;
+
+// A sung-like line: four harmonic notes a second with short gaps and a slow vibrato.
+std::vector<float> melody (double seconds)
+{
+    const auto n = static_cast<size_t> (seconds * kRate);
+    std::vector<float> out (n);
+    double phase = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double> (i) / kRate;
+        const int step = static_cast<int> (t * 4.0);
+        const double inNote = t * 4.0 - step;
+        const double pitch = 57.0 + ((step * 5) % 12) + 0.2 * std::sin (2.0 * M_PI * 5.5 * t);
+        const double hz = 440.0 * std::pow (2.0, (pitch - 69.0) / 12.0);
+        phase = std::fmod (phase + 2.0 * M_PI * hz / kRate, 2.0 * M_PI);
+        double v = 0.0;
+        for (int h = 1; h <= 5; ++h)
+            v += std::sin (h * phase) / h;
+        out[i] = inNote < 0.9 ? static_cast<float> (0.2 * v) : 0.0f;
+    }
+    return out;
+}
+
+std::shared_ptr<const SpectralSourceContext> sourceOf (double seconds)
+{
+    auto s = std::make_shared<SpectralSourceContext>();
+    auto samples = melody (seconds);
+    s->sampleCount = static_cast<int> (samples.size());
+    s->samples = std::make_shared<const std::vector<float>> (std::move (samples));
+    s->sampleRate = kRate;
+    return s;
+}
+
+void BM_NativeExtraction (benchmark::State& state)
+{
+    const auto source = sourceOf (static_cast<double> (state.range (0)));
+    ExtractRequest q;
+    q.source = source;
+    q.sampleCount = static_cast<std::int64_t> (source->samples->size());
+    const std::atomic<bool> cancel { false };
+    double analysis = 0.0, building = 0.0;
+    size_t notes = 0;
+    for (auto _ : state)
+    {
+        const auto r = ExtractJob::run (q, cancel);
+        analysis += r.analysisMs;
+        building += r.noteBuildingMs;
+        notes = r.notes.size();
+        benchmark::DoNotOptimize (r.notes.data());
+    }
+    state.counters["notes"] = static_cast<double> (notes);
+    state.counters["building_share_percent"] = analysis + building > 0.0 ? 100.0 * building / (analysis + building) : 0.0;
+}
+BENCHMARK (BM_NativeExtraction)->Arg (10)->Arg (180)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+// A snapshot of 8192 columns, the most the scan engine makes: 47.5 seconds at its default
+// hop of 256 (longer audio is merged into fewer, wider columns).
+const SpectralAnalysisOutput& snapshot()
+{
+    static const SpectralAnalysisOutput out = [] {
+        const auto source = sourceOf (8191.5 * 256.0 / kRate);
+        SpectralAnalysisOutput o;
+        analyseContext (source->samples->data(), source->sampleCount, *source, o, nullptr, nullptr);
+        return o;
+    }();
+    return out;
+}
+
+ClassicExtractRequest requestOf (const SpectralAnalysisOutput& s)
+{
+    ClassicExtractRequest q;
+    q.grid = s.levels.data();
+    q.frames = s.frames;
+    q.startBeat = s.firstBeat - s.columnBeats / 2;  // placed as the analyser publishes it
+    q.endBeat = s.firstBeat + (s.frames - 0.5) * s.columnBeats;
+    q.tempo = 120.0;
+    q.frameLevels = s.frameLevel.empty() ? nullptr : s.frameLevel.data();
+    return q;
+}
+
+void BM_ClassicExtractNotes (benchmark::State& state)
+{
+    const auto& s = snapshot();
+    const auto q = requestOf (s);
+    size_t notes = 0;
+    for (auto _ : state)
+    {
+        const auto out = ClassicExtractor::extractNotes (q, {}, nullptr);
+        notes = out.size();
+        benchmark::DoNotOptimize (out.data());
+    }
+    state.counters["columns"] = s.frames;
+    state.counters["notes"] = static_cast<double> (notes);
+}
+BENCHMARK (BM_ClassicExtractNotes)->Unit (benchmark::kMillisecond);
+
+void BM_ClassicExtractAlongTrace (benchmark::State& state)
+{
+    const auto& s = snapshot();
+    const auto q = requestOf (s);
+    std::vector<TracePathPoint> path;
+    for (int k = 0; k <= 40; ++k)
+        path.emplace_back (1000.0 + 10.0 * k, 60.0 + 3.0 * std::sin (k * 0.3));  // 400 frames
+    for (auto _ : state)
+    {
+        const auto out = ClassicExtractor::extractAlongTrace (q, {}, path, 1.5);
+        benchmark::DoNotOptimize (out.data());
+    }
+}
+BENCHMARK (BM_ClassicExtractAlongTrace)->Unit (benchmark::kMicrosecond);
+
+} // namespace

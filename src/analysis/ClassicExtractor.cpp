@@ -1,0 +1,682 @@
+#include "analysis/ClassicExtractor.h"
+
+#include "analysis/ExtractMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+namespace
+{
+
+float cell (const ClassicExtractRequest& q, int frame, int bin) noexcept
+{
+    if (frame < 0 || frame >= q.frames || bin < 0 || bin >= q.bins)
+        return 0.0f;
+    return q.grid[static_cast<size_t> (frame) * static_cast<size_t> (q.bins) + static_cast<size_t> (bin)];
+}
+
+// The grid at a fractional bin, linear between neighbours, 0 outside.
+float valueAt (const ClassicExtractRequest& q, int frame, double x) noexcept
+{
+    const double base = std::floor (x);
+    const auto i = static_cast<int> (base);
+    const auto f = static_cast<float> (x - base);
+    return (1.0f - f) * cell (q, frame, i) + f * cell (q, frame, i + 1);
+}
+
+struct Context
+{
+    double hop = 0.0;
+    int maxGapFrames = 1, minNoteFrames = 1, medianFrames = 1;
+    std::vector<double> offsets, weights;
+    std::vector<float> frameWeights;
+};
+
+int framesOf (double ms, double hop) noexcept
+{
+    return std::max (1, static_cast<int> (std::lround (ms / 1000.0 / hop)));
+}
+
+Context makeContext (const ClassicExtractRequest& q, const ClassicExtractParams& p)
+{
+    Context c;
+    c.hop = q.frames > 0 && q.tempo > 0.0 ? (q.endBeat - q.startBeat) / q.frames * 60.0 / q.tempo : 0.0;
+    if (! (c.hop > 0.0))
+        c.hop = 1e-3;
+    c.maxGapFrames = framesOf (p.maxGapMs, c.hop);
+    c.minNoteFrames = framesOf (p.minNoteMs, c.hop);
+    c.medianFrames = std::max (1, static_cast<int> (std::lround (p.medianMs / 1000.0 / c.hop)) | 1);
+    for (int h = 1; h <= p.harmonics; ++h)
+    {
+        c.offsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * q.binsPerSemitone);
+        c.weights.push_back (1.0 / std::pow (static_cast<double> (h), p.harmonicPower));
+    }
+    return c;
+}
+
+float salienceWith (const ClassicExtractRequest& q, const Context& c, int frame, double b)
+{
+    double sum = 0.0, weight = 0.0;
+    for (size_t h = 0; h < c.offsets.size(); ++h)
+    {
+        const double at = b + c.offsets[h];
+        if (! (at < q.bins))
+            break;
+        sum += c.weights[h] * valueAt (q, frame, at);
+        weight += c.weights[h];
+    }
+    return weight > 0.0 ? static_cast<float> (sum / weight) : 0.0f;
+}
+
+bool overtoneWith (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, int frame, double position,
+                   float s)
+{
+    const double below = position - 12.0 * q.binsPerSemitone;
+    if (below < 0.0)
+        return false;
+    if (! (salienceWith (q, c, frame, below) > s * p.subOctaveRatio))
+        return false;
+    if (! (valueAt (q, frame, below) > p.peakFloor * 0.5f))
+        return false;
+    const double third = below + 19.02 * q.binsPerSemitone;
+    return third >= q.bins || valueAt (q, frame, third) > p.peakFloor * 0.5f;
+}
+
+struct Track
+{
+    int first = 0;
+    std::vector<double> pitch;
+    std::vector<float> strength;
+    int missed = 0, matched = 0;
+    bool confirmed = false;
+};
+
+double spanOf (const std::vector<double>& v, int from, int to)
+{
+    double lo = v[static_cast<size_t> (from)], hi = lo;
+    for (int k = from; k < to; ++k)
+    {
+        lo = std::min (lo, v[static_cast<size_t> (k)]);
+        hi = std::max (hi, v[static_cast<size_t> (k)]);
+    }
+    return hi - lo;
+}
+
+// [begin, end) pieces of a track.
+std::vector<std::pair<int, int>> segmentsOf (const std::vector<double>& pitches, const ClassicExtractParams& p, const Context& c)
+{
+    const int N = static_cast<int> (pitches.size());
+    const auto splits = ClassicExtractor::splitPoints (ClassicExtractor::medianFilter (pitches, c.medianFrames), p, c.hop);
+    std::vector<std::pair<int, int>> out;
+    int from = 0;
+    for (size_t k = 0; k <= splits.size(); ++k)
+    {
+        const int to = k < splits.size() ? splits[k] : N;
+        if (to - from >= c.minNoteFrames)
+            out.emplace_back (from, to);
+        from = to;
+    }
+    if (out.empty())
+        out.emplace_back (0, N);
+    return out;
+}
+
+// Cubic bezier of four control values at u.
+double bezier (double a, double b, double cc, double d, double u) noexcept
+{
+    const double v = 1.0 - u;
+    return v * v * v * a + 3.0 * v * v * u * b + 3.0 * v * u * u * cc + u * u * u * d;
+}
+
+SketchNote noteOf (const ClassicExtractRequest& q, const ClassicExtractParams& p, int firstFrame, std::vector<double> r,
+                   const std::vector<float>& strength)
+{
+    const int N = static_cast<int> (r.size());
+    if (N > 4)
+    {
+        const auto m5 = ClassicExtractor::medianFilter (r, 5);
+        for (int j = 0; j < N; ++j)
+            if (std::abs (r[static_cast<size_t> (j)] - m5[static_cast<size_t> (j)]) > 0.7)
+                r[static_cast<size_t> (j)] = m5[static_cast<size_t> (j)];
+        r = ClassicExtractor::medianFilter (r, 3);
+        const auto copy = r;
+        for (int j = 1; j + 1 < N; ++j)
+            r[static_cast<size_t> (j)] = 0.25 * copy[static_cast<size_t> (j - 1)] + 0.5 * copy[static_cast<size_t> (j)]
+                                       + 0.25 * copy[static_cast<size_t> (j + 1)];
+    }
+    SketchNote note;
+    note.pitch = std::clamp (static_cast<int> (std::lround (upperMedian (r))), 0, 127);
+    const double span = (q.endBeat - q.startBeat) / q.frames;
+    note.start = q.startBeat + (firstFrame + 0.5) * span;
+    note.length = std::max (span, (N - 1) * span);
+    double sum = 0.0;
+    for (float s : strength)
+        sum += s;
+    note.confidence = strength.empty() ? 0.0 : sum / static_cast<double> (strength.size());
+
+    std::vector<SketchPoint> raw (static_cast<size_t> (N));
+    for (int i = 0; i < N; ++i)
+    {
+        raw[static_cast<size_t> (i)].x = N > 1 ? static_cast<double> (i) / (N - 1) : 0.0;
+        raw[static_cast<size_t> (i)].y = r[static_cast<size_t> (i)] - note.pitch;
+    }
+    std::vector<char> keep (raw.size(), 0);
+    keep.front() = keep.back() = 1;
+    const double tolerance = p.curveToleranceCents / 100.0;
+    std::vector<std::pair<size_t, size_t>> spans { { 0, raw.size() - 1 } };
+    while (! spans.empty())
+    {
+        const auto [l, rr] = spans.back();
+        spans.pop_back();
+        if (rr <= l + 1)
+            continue;
+        double worst = -1.0;
+        size_t at = l;
+        for (size_t k = l + 1; k < rr; ++k)
+        {
+            double dist;
+            const double dx = raw[rr].x - raw[l].x;
+            if (std::abs (dx) <= 1e-12)
+                dist = std::abs (raw[k].y - raw[l].y);
+            else
+                dist = std::abs (raw[k].y - (raw[l].y + (raw[rr].y - raw[l].y) * (raw[k].x - raw[l].x) / dx));
+            if (dist > worst)
+            {
+                worst = dist;
+                at = k;
+            }
+        }
+        if (worst > tolerance)
+        {
+            keep[at] = 1;
+            spans.push_back ({ at, rr });
+            spans.push_back ({ l, at });
+        }
+    }
+    std::vector<size_t> rawIndex;
+    for (size_t k = 0; k < raw.size(); ++k)
+        if (keep[k])
+        {
+            note.points.push_back (raw[k]);
+            rawIndex.push_back (k);
+        }
+
+    auto& pts = note.points;
+    const auto n = static_cast<int> (pts.size());
+    if (n > 2)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            const int a = std::max (k - 1, 0), b = std::min (k + 1, n - 1);
+            const double dx = pts[static_cast<size_t> (b)].x - pts[static_cast<size_t> (a)].x;
+            const double slope = dx > 1e-12 ? (pts[static_cast<size_t> (b)].y - pts[static_cast<size_t> (a)].y) / dx : 0.0;
+            const double dxPrev = k > 0 ? pts[static_cast<size_t> (k)].x - pts[static_cast<size_t> (k - 1)].x : 0.0;
+            const double dxNext = k + 1 < n ? pts[static_cast<size_t> (k + 1)].x - pts[static_cast<size_t> (k)].x : 0.0;
+            auto& pt = pts[static_cast<size_t> (k)];
+            pt.hasHandles = true;
+            pt.inDx = -dxPrev / 3.0;
+            pt.inDy = -dxPrev / 3.0 * slope;
+            pt.outDx = dxNext / 3.0;
+            pt.outDy = dxNext / 3.0 * slope;
+        }
+        const double bezierTolerance = p.bezierToleranceCents / 100.0;
+        for (int k = 0; k + 1 < n; ++k)
+        {
+            auto& a = pts[static_cast<size_t> (k)];
+            auto& b = pts[static_cast<size_t> (k + 1)];
+            const double width = b.x - a.x;
+            bool misses = false;
+            for (size_t j = rawIndex[static_cast<size_t> (k)]; j <= rawIndex[static_cast<size_t> (k + 1)] && ! misses; ++j)
+            {
+                const double u = width > 1e-12 ? (raw[j].x - a.x) / width : 0.0;
+                misses = std::abs (bezier (a.y, a.y + a.outDy, b.y + b.inDy, b.y, u) - raw[j].y) > bezierTolerance;
+            }
+            if (misses)
+            {
+                a.outDx = a.outDy = 0.0;
+                b.inDx = b.inDy = 0.0;
+            }
+        }
+    }
+    return note;
+}
+
+std::vector<ClassicExtractor::Candidate> candidateWith (const ClassicExtractRequest& q, const ClassicExtractParams& p,
+                                                        const Context& c, int frame, float weight);
+
+} // namespace
+
+std::vector<double> ClassicExtractor::medianFilter (const std::vector<double>& values, int window)
+{
+    const int n = static_cast<int> (values.size()), half = window / 2;
+    std::vector<double> out (values.size()), v;
+    for (int i = 0; i < n; ++i)
+    {
+        v.assign (values.begin() + std::max (0, i - half), values.begin() + std::min (n, i + half + 1));
+        out[static_cast<size_t> (i)] = upperMedian (v);
+    }
+    return out;
+}
+
+std::vector<int> ClassicExtractor::splitPoints (const std::vector<double>& m, const ClassicExtractParams& p, double hop)
+{
+    const int N = static_cast<int> (m.size());
+    const int c = std::max (1, static_cast<int> (std::lround (p.maxTransitionMs / 1000.0 / hop)));
+    const int d = std::max (1, static_cast<int> (std::lround (p.stableMs / 1000.0 / hop)));
+    const double move = p.splitCents / 100.0, calm = 2.0 * 0.6 * p.splitCents / 100.0;
+    std::vector<int> out;
+    for (int i = 0; i <= N - 2;)
+    {
+        const auto at = [&] (int k) { return m[static_cast<size_t> (k)]; };
+        int j = i;
+        while (std::abs (at (j + 1) - at (i)) < move && j - i < c && j + 2 < N)
+            ++j;
+        bool split = std::abs (at (std::min (j + 1, N - 1)) - at (i)) >= move && j - i + 1 <= c;
+        const int before = std::max (0, i - d);
+        if (split && i - before >= 2)
+            split = spanOf (m, before, i) < calm;
+        const int afterEnd = std::min (N, j + d + 1);
+        if (split && afterEnd - (j + 1) >= 2)
+            split = spanOf (m, j + 1, afterEnd) < calm;
+        if (split)
+        {
+            out.push_back (i + (j - i + 1) / 2);
+            i = j + 1;
+        }
+        else
+            ++i;
+    }
+    return out;
+}
+
+double ClassicExtractor::flatness (const ClassicExtractRequest& q, int frame)
+{
+    if (q.bins <= 0 || frame < 0 || frame >= q.frames)
+        return 1.0;
+    // The sum of logs as logs of products of 16 values (each at least 1e-9, so no underflow).
+    const float* row = q.grid + static_cast<size_t> (frame) * static_cast<size_t> (q.bins);
+    double logSum = 0.0, sum = 0.0;
+    for (int b = 0; b < q.bins;)
+    {
+        double product = 1.0;
+        for (const int end = std::min (b + 16, q.bins); b < end; ++b)
+        {
+            const double x = std::max (1e-9, static_cast<double> (row[b]));
+            product *= x;
+            sum += x;
+        }
+        logSum += std::log (product);
+    }
+    if (! (sum > 0.0))
+        return 1.0;
+    return std::exp (logSum / q.bins) / (sum / q.bins);
+}
+
+float ClassicExtractor::salience (const ClassicExtractRequest& q, const ClassicExtractParams& p, int frame, double bin)
+{
+    return salienceWith (q, makeContext (q, p), frame, bin);
+}
+
+std::vector<ClassicExtractor::Peak> ClassicExtractor::peaks (const ClassicExtractRequest& q, const ClassicExtractParams& p, int frame)
+{
+    std::vector<Peak> found;
+    for (int i = 1; i <= q.bins - 2; ++i)
+    {
+        const float v = cell (q, frame, i);
+        if (! (v >= p.peakFloor && v >= cell (q, frame, i - 1) && v > cell (q, frame, i + 1)))
+            continue;
+        const double L = std::log (std::max (1e-9, static_cast<double> (cell (q, frame, i - 1))));
+        const double C = std::log (std::max (1e-9, static_cast<double> (v)));
+        const double R = std::log (std::max (1e-9, static_cast<double> (cell (q, frame, i + 1))));
+        const double den = L - 2.0 * C + R;
+        const double delta = std::abs (den) <= 1e-12 ? 0.0 : std::clamp (0.5 * (L - R) / den, -0.5, 0.5);
+        found.push_back ({ i + delta, v });
+    }
+    std::stable_sort (found.begin(), found.end(), [] (const Peak& a, const Peak& b) { return a.value > b.value; });
+    const double apart = std::floor (q.binsPerSemitone);
+    std::vector<Peak> kept;
+    for (const auto& pk : found)
+    {
+        if (kept.size() >= 24)
+            break;
+        bool near = false;
+        for (const auto& k : kept)
+            near = near || std::abs (k.position - pk.position) < apart;
+        if (! near)
+            kept.push_back (pk);
+    }
+    std::sort (kept.begin(), kept.end(), [] (const Peak& a, const Peak& b) { return a.position < b.position; });
+    return kept;
+}
+
+bool ClassicExtractor::looksLikeOvertone (const ClassicExtractRequest& q, const ClassicExtractParams& p, int frame,
+                                          double position, float s)
+{
+    return overtoneWith (q, p, makeContext (q, p), frame, position, s);
+}
+
+std::vector<ClassicExtractor::Candidate> ClassicExtractor::candidateOf (const ClassicExtractRequest& q,
+                                                                        const ClassicExtractParams& p, int frame, float weight)
+{
+    return candidateWith (q, p, makeContext (q, p), frame, weight);
+}
+
+namespace
+{
+
+std::vector<ClassicExtractor::Candidate> candidateWith (const ClassicExtractRequest& q, const ClassicExtractParams& p,
+                                                        const Context& c, int frame, float weight)
+{
+    using Peak = ClassicExtractor::Peak;
+    const Peak* bestOvertone = nullptr;
+    const Peak* bestPlain = nullptr;
+    float overtoneS = 0.0f, plainS = 0.0f;
+    const auto found = ClassicExtractor::peaks (q, p, frame);
+    for (const auto& pk : found)
+    {
+        const float s = salienceWith (q, c, frame, pk.position) * weight;
+        if (! (s >= p.minSalience))
+            continue;
+        if (overtoneWith (q, p, c, frame, pk.position, s))
+        {
+            if (bestOvertone == nullptr || s > overtoneS)
+            {
+                bestOvertone = &pk;
+                overtoneS = s;
+            }
+        }
+        else if (bestPlain == nullptr || s > plainS)
+        {
+            bestPlain = &pk;
+            plainS = s;
+        }
+    }
+    const Peak* chosen = nullptr;
+    float s = 0.0f;
+    if (bestOvertone != nullptr && bestPlain != nullptr)
+    {
+        const bool plain = plainS >= 0.4f * overtoneS;
+        chosen = plain ? bestPlain : bestOvertone;
+        s = plain ? plainS : overtoneS;
+    }
+    else if (bestOvertone != nullptr)
+    {
+        chosen = bestOvertone;
+        s = overtoneS;
+    }
+    else if (bestPlain != nullptr)
+    {
+        chosen = bestPlain;
+        s = plainS;
+    }
+    if (chosen == nullptr)
+        return {};
+    return { { chosen->position / q.binsPerSemitone + q.lowestPitch, s } };
+}
+
+} // namespace
+
+std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequest& q, const ClassicExtractParams& p,
+                                                        const std::atomic<bool>* cancel)
+{
+    if (q.grid == nullptr || q.frames <= 0 || q.bins <= 0 || cancelIsSet (cancel))
+        return {};
+    const auto c = makeContext (q, p);
+    std::vector<double> flat (static_cast<size_t> (q.frames));
+    for (int t = 0; t < q.frames; ++t)
+        flat[static_cast<size_t> (t)] = flatness (q, t);
+
+    std::vector<float> weights;
+    if (q.frameLevels != nullptr)
+    {
+        std::vector<float> sorted (q.frameLevels, q.frameLevels + q.frames);
+        std::sort (sorted.begin(), sorted.end());
+        const double P = sorted[static_cast<size_t> ((q.frames - 1) * 95 / 100)];
+        const double r = std::max (1e-12, P * 0.125);
+        weights.resize (static_cast<size_t> (q.frames));
+        std::vector<char> strong (static_cast<size_t> (q.frames)), voiced (static_cast<size_t> (q.frames));
+        for (int t = 0; t < q.frames; ++t)
+        {
+            const double w = std::min (1.0, q.frameLevels[t] / r);
+            weights[static_cast<size_t> (t)] = static_cast<float> (w * w);
+            strong[static_cast<size_t> (t)] = flat[static_cast<size_t> (t)] < p.maxFlatness * 0.5 && q.frameLevels[t] > 0.003 * P;
+        }
+        voiced = strong;
+        for (int t = 1; t + 1 < q.frames; ++t)
+            voiced[static_cast<size_t> (t)] = strong[static_cast<size_t> (t - 1)] + strong[static_cast<size_t> (t)]
+                                                + strong[static_cast<size_t> (t + 1)] >= 2;
+        const int run = std::max (3, c.minNoteFrames / 2);
+        for (int t = 0; t < q.frames;)
+        {
+            if (! voiced[static_cast<size_t> (t)])
+            {
+                ++t;
+                continue;
+            }
+            int end = t;
+            while (end < q.frames && voiced[static_cast<size_t> (end)])
+                ++end;
+            if (end - t >= run)
+                for (int k = t; k < end; ++k)
+                    weights[static_cast<size_t> (k)] = std::max (weights[static_cast<size_t> (k)], 0.5f);
+            t = end;
+        }
+    }
+
+    std::vector<Track> tracks, finished;
+    const auto finishable = [&] (const Track& tr) { return tr.confirmed && static_cast<int> (tr.pitch.size()) >= c.minNoteFrames; };
+    for (int t = 0; t < q.frames; ++t)
+    {
+        if (cancelIsSet (cancel))
+            return {};
+        std::vector<Candidate> cands;
+        const float w = weights.empty() ? 1.0f : weights[static_cast<size_t> (t)];
+        if ((weights.empty() || w > 0.02f) && flat[static_cast<size_t> (t)] <= p.maxFlatness)
+            cands = candidateWith (q, p, c, t, w);
+        std::vector<char> used (cands.size(), 0);
+        for (auto& tr : tracks)
+        {
+            const double last = tr.pitch.back();
+            int pick = -1;
+            double nearest = 0.0;
+            for (size_t k = 0; k < cands.size(); ++k)
+            {
+                if (used[k])
+                    continue;
+                const double dist = std::abs (cands[k].pitch - last);
+                if (pick < 0 || dist < nearest)
+                {
+                    pick = static_cast<int> (k);
+                    nearest = dist;
+                }
+            }
+            if (pick >= 0 && nearest < p.continuityCents / 100.0 * (tr.missed + 1))
+            {
+                const auto& cand = cands[static_cast<size_t> (pick)];
+                used[static_cast<size_t> (pick)] = 1;
+                const int g = tr.missed;
+                for (int k = 1; k <= g; ++k)
+                {
+                    tr.pitch.push_back (last + (cand.pitch - last) * k / (g + 1));
+                    tr.strength.push_back (0.0f);
+                }
+                tr.pitch.push_back (cand.pitch);
+                tr.strength.push_back (cand.salience);
+                tr.missed = 0;
+                if (++tr.matched >= p.confirmFrames)
+                    tr.confirmed = true;
+            }
+            else
+                ++tr.missed;
+        }
+        for (int k = static_cast<int> (tracks.size()) - 1; k >= 0; --k)
+            if (tracks[static_cast<size_t> (k)].missed > c.maxGapFrames)
+            {
+                if (finishable (tracks[static_cast<size_t> (k)]))
+                    finished.push_back (std::move (tracks[static_cast<size_t> (k)]));
+                tracks.erase (tracks.begin() + k);
+            }
+        for (size_t k = 0; k < cands.size(); ++k)
+            if (! used[k] && cands[k].salience >= 1.5f * p.minSalience && tracks.empty())
+            {
+                Track tr;
+                tr.first = t;
+                tr.pitch.push_back (cands[k].pitch);
+                tr.strength.push_back (cands[k].salience);
+                tr.matched = 1;
+                tr.confirmed = tr.matched >= p.confirmFrames;
+                tracks.push_back (std::move (tr));
+            }
+    }
+    for (auto& tr : tracks)
+        if (finishable (tr))
+            finished.push_back (std::move (tr));
+
+    const auto meanAlong = [&] (const Track& tr, double offset) {
+        double sum = 0.0;
+        int n = 0;
+        for (size_t j = 0; j < tr.pitch.size(); ++j)
+        {
+            const double bin = (tr.pitch[j] + offset - q.lowestPitch) * q.binsPerSemitone;
+            if (bin < 0.0 || bin >= q.bins)
+                continue;
+            sum += valueAt (q, tr.first + static_cast<int> (j), bin);
+            ++n;
+        }
+        return n > 0 ? sum / n : 0.0;
+    };
+
+    std::vector<SketchNote> notes;
+    for (auto& tr : finished)
+    {
+        if (cancelIsSet (cancel))
+            return {};
+        const double base = meanAlong (tr, 0.0);
+        double chosen = 0.0, best = base;
+        for (double o : { -12.0, 12.0 })
+        {
+            const double m = meanAlong (tr, o);
+            if (m > best)
+            {
+                best = m;
+                chosen = o;
+            }
+        }
+        if (chosen != 0.0 && best > 1.6 * base && best > p.peakFloor)
+            for (auto& x : tr.pitch)
+                x += chosen;
+        for (const auto& [from, to] : segmentsOf (tr.pitch, p, c))
+        {
+            int strong = 0;
+            for (int k = from; k < to; ++k)
+                strong += tr.strength[static_cast<size_t> (k)] > 0.0f ? 1 : 0;
+            if (2 * strong < to - from)
+                continue;
+            notes.push_back (noteOf (q, p, tr.first + from,
+                                     std::vector<double> (tr.pitch.begin() + from, tr.pitch.begin() + to),
+                                     std::vector<float> (tr.strength.begin() + from, tr.strength.begin() + to)));
+        }
+    }
+
+    if (! notes.empty())
+    {
+        std::vector<double> conf;
+        for (const auto& n : notes)
+            conf.push_back (n.confidence);
+        std::sort (conf.begin(), conf.end());
+        const size_t n = conf.size();
+        const double lo = conf[static_cast<size_t> (0.05 * static_cast<double> (n))];
+        const double hi = conf[std::min (static_cast<size_t> (0.95 * static_cast<double> (n)), n - 1)];
+        for (auto& note : notes)
+        {
+            const double v = std::clamp ((note.confidence - lo) / (std::max (lo + 1e-6, hi) - lo), 0.0, 1.0);
+            note.velocity = static_cast<int> (std::lround ((p.velocityMax - p.velocityMin) * v + p.velocityMin));
+        }
+    }
+    std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
+    return notes;
+}
+
+std::vector<SketchNote> ClassicExtractor::extractAlongTrace (const ClassicExtractRequest& q, const ClassicExtractParams& p,
+                                                             std::vector<TracePathPoint> path, double width)
+{
+    if (q.grid == nullptr || q.frames <= 0 || q.bins <= 0 || path.size() < 2 || ! (width > 0.0))
+        return {};
+    std::stable_sort (path.begin(), path.end(), [] (const TracePathPoint& a, const TracePathPoint& b) { return a.first < b.first; });
+    if (! std::isfinite (path.front().first) || ! std::isfinite (path.back().first))
+        return {};
+    const int first = static_cast<int> (std::clamp (std::ceil (path.front().first), 0.0, static_cast<double> (q.frames - 1)));
+    const int last = static_cast<int> (std::clamp (std::floor (path.back().first), 0.0, static_cast<double> (q.frames - 1)));
+    if (last < first)
+        return {};
+    const auto c = makeContext (q, p);
+    const auto pathAt = [&] (double x) {
+        if (x <= path.front().first)
+            return path.front().second;
+        for (size_t k = 1; k < path.size(); ++k)
+            if (x <= path[k].first)
+            {
+                const auto& a = path[k - 1];
+                const auto& b = path[k];
+                if (b.first - a.first < 1e-9)
+                    return a.second;
+                return a.second + (b.second - a.second) * (x - a.first) / (b.first - a.first);
+            }
+        return path.back().second;
+    };
+
+    Track tr;
+    tr.first = first;
+    tr.confirmed = true;
+    bool havePrevious = false;
+    double previous = 0.0;
+    const double continuity = p.continuityCents / 100.0;
+    for (int t = first; t <= last; ++t)
+    {
+        const double e = pathAt (t);
+        double bestScore = 0.0, pitch = 0.0;
+        float strength = 0.0f;
+        bool chosen = false;
+        if (flatness (q, t) <= p.maxFlatness)
+            for (const auto& pk : peaks (q, p, t))
+            {
+                const double D = pk.position / q.binsPerSemitone + q.lowestPitch;
+                if (std::abs (D - e) > width)
+                    continue;
+                const float E = salienceWith (q, c, t, pk.position);
+                if (! (E >= 0.3f * p.minSalience))
+                    continue;
+                double score = std::exp (-2.0 * std::pow ((D - e) / width, 2.0)) * E;
+                if (havePrevious)
+                    score *= std::exp (-0.5 * std::pow ((D - previous) / continuity, 2.0));
+                if (! chosen || score > bestScore)
+                {
+                    chosen = true;
+                    bestScore = score;
+                    pitch = D;
+                    strength = E;
+                }
+            }
+        if (! chosen)
+            pitch = havePrevious ? e - pathAt (std::max (t - 1, first)) + previous : e;
+        tr.pitch.push_back (pitch);
+        tr.strength.push_back (chosen ? strength : 0.0f);
+        previous = pitch;
+        havePrevious = true;
+    }
+
+    std::vector<SketchNote> notes;
+    for (const auto& [from, to] : segmentsOf (tr.pitch, p, c))
+    {
+        auto note = noteOf (q, p, tr.first + from, std::vector<double> (tr.pitch.begin() + from, tr.pitch.begin() + to),
+                            std::vector<float> (tr.strength.begin() + from, tr.strength.begin() + to));
+        note.velocity = static_cast<int> (std::lround ((p.velocityMax - p.velocityMin) * std::clamp (2.0 * note.confidence, 0.0, 1.0)
+                                                       + p.velocityMin));
+        notes.push_back (std::move (note));
+    }
+    return notes;
+}
+
+} // namespace tq

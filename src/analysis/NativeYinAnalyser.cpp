@@ -1,0 +1,385 @@
+#include "analysis/NativeYinAnalyser.h"
+
+#include "analysis/ExtractMath.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tq
+{
+namespace
+{
+
+int log2Of (int n) noexcept
+{
+    int order = 0;
+    while ((1 << order) < n)
+        ++order;
+    return order;
+}
+
+// One window length's FFT plan and work buffers.
+class WindowAnalyser
+{
+public:
+    WindowAnalyser (int fftSizeIn, double rateIn, double minHzIn, double maxHzIn)
+        : fftSize (fftSizeIn), fft (log2Of (fftSizeIn)), rate (rateIn), minHz (minHzIn), maxHz (maxHzIn),
+          buffer (2 * static_cast<size_t> (fftSizeIn))
+    {
+    }
+
+    NativeYinAnalyser::WindowResult run (const float* x, int W, int a, int b, float T)
+    {
+        NativeYinAnalyser::WindowResult out;
+        out.valid = true;
+        const int N = fftSize;
+        // Real transforms: the same spectrum and autocorrelation as complex ones of real input.
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        std::copy (x, x + W, buffer.begin());
+        fft.performRealOnlyForwardTransform (buffer.data(), true);
+        auto* bins = reinterpret_cast<std::complex<float>*> (buffer.data());
+
+        const int k0 = std::max (static_cast<int> (N * 60.0 / rate), 1);
+        const int k1 = std::min (static_cast<int> (N * 8000.0 / rate), N / 2);
+        if (k1 > k0)
+        {
+            double logSum = 0.0, sum = 0.0;
+            for (int k = k0; k < k1; ++k)
+            {
+                const double P = static_cast<double> (std::norm (bins[k])) + 1e-12;
+                logSum += std::log (P);
+                sum += P;
+            }
+            const double count = k1 - k0;
+            out.flatness = static_cast<float> (std::exp (logSum / count) / (sum / count));
+        }
+
+        // The power spectrum, both halves (it is symmetric), back into r(tau).
+        for (int k = 0; k <= N / 2; ++k)
+            bins[k] = { std::norm (bins[k]), 0.0f };
+        for (int k = N / 2 + 1; k < N; ++k)
+            bins[k] = bins[N - k];
+        fft.performRealOnlyInverseTransform (buffer.data());
+        const float* r = buffer.data();
+
+        energy.assign (static_cast<size_t> (W) + 1, 0.0);
+        for (int m = 0; m < W; ++m)
+            energy[static_cast<size_t> (m) + 1] = energy[static_cast<size_t> (m)] + static_cast<double> (x[m]) * x[m];
+        const double r0 = r[0];
+        const double EW = energy[static_cast<size_t> (W)];
+        const double h = std::abs (r0) > 1e-20 ? EW / r0 : 0.0;
+
+        const int top = std::min (b + 1, W / 2);
+        d.assign (static_cast<size_t> (std::max (top, 0)) + 1, 0.0);
+        dn.assign (d.size(), 1.0);
+        double running = 0.0;
+        for (int tau = 1; tau <= top; ++tau)
+        {
+            const double v = EW - energy[static_cast<size_t> (tau)] + energy[static_cast<size_t> (W - tau)]
+                           - 2.0 * h * r[tau];
+            d[static_cast<size_t> (tau)] = std::max (v, 0.0);
+            running += d[static_cast<size_t> (tau)];
+            dn[static_cast<size_t> (tau)] = running > 1e-12 ? tau * d[static_cast<size_t> (tau)] / running : 1.0;
+        }
+
+        for (int tau = std::max (a, 1); tau <= b && tau + 1 <= top; ++tau)
+        {
+            const auto t = static_cast<size_t> (tau);
+            if (! (dn[t] < dn[t - 1] && dn[t] <= dn[t + 1] && dn[t] < T))
+                continue;
+            const double den = d[t - 1] - 2.0 * d[t] + d[t + 1];
+            double delta = 0.0;
+            if (std::abs (den) > 1e-18)
+                delta = std::clamp ((d[t - 1] - d[t + 1]) * 0.5 / den, -0.5, 0.5);
+            const double lag = tau + delta;
+            const double hz = rate / lag;
+            if (hz < 0.98 * minHz || hz > 1.02 * maxHz)
+                continue;
+            out.candidates.push_back ({ static_cast<float> (lag), static_cast<float> (dn[t]) });
+            out.best = std::min (out.best, static_cast<float> (dn[t]));
+        }
+        return out;
+    }
+
+private:
+    int fftSize;
+    juce::dsp::FFT fft;
+    double rate, minHz, maxHz;
+    std::vector<float> buffer;
+    std::vector<double> energy, d, dn;
+};
+
+// Smallest lag among the candidates within 0.05 of the best value.
+float shortestGoodLag (const NativeYinAnalyser::WindowResult& r) noexcept
+{
+    float lag = std::numeric_limits<float>::max();
+    for (const auto& c : r.candidates)
+        if (c.value <= r.best + 0.05f)
+            lag = std::min (lag, c.lag);
+    return lag;
+}
+
+double rms (const float* x, std::int64_t n) noexcept
+{
+    if (n <= 0)
+        return 0.0;
+    double s = 0.0;
+    for (std::int64_t i = 0; i < n; ++i)
+        s += static_cast<double> (x[i]) * x[i];
+    return std::sqrt (s / static_cast<double> (n));
+}
+
+float decibels (double v) noexcept
+{
+    return static_cast<float> (20.0 * std::log10 (std::max (v, 1e-6)));
+}
+
+// Refines the first candidate's period by the direct difference sum around it.
+void reestimate (EvidenceFrame& f, const std::vector<float>& padded, std::int64_t centre, int chosenLength, double rate)
+{
+    const double P = rate / f.candidateHz[0];
+    int V = 256;
+    while (4.0 * P > V)
+        V *= 2;
+    if (V >= chosenLength)
+        return;
+    const std::int64_t from = centre - V / 2;
+    if (from < 0 || from + V > static_cast<std::int64_t> (padded.size()))
+        return;
+    const float* y = padded.data() + from;
+    int lo = static_cast<int> (std::floor (0.93 * P));
+    if (lo < 3)
+        lo = 2;
+    const int hi = std::min (static_cast<int> (std::ceil (1.07 * P)), V / 2 - 2) + 1;
+    if (hi - (lo - 1) < 3)
+        return;
+    std::vector<double> D (static_cast<size_t> (hi - lo + 2));
+    for (int tau = lo - 1; tau <= hi; ++tau)
+    {
+        double s = 0.0;
+        for (int l = 0; l < V - tau; ++l)
+        {
+            const double e = static_cast<double> (y[l]) - y[l + tau];
+            s += e * e;
+        }
+        D[static_cast<size_t> (tau - lo + 1)] = s;
+    }
+    int bestTau = lo;
+    for (int tau = lo + 1; tau < hi; ++tau)
+        if (D[static_cast<size_t> (tau - lo + 1)] < D[static_cast<size_t> (bestTau - lo + 1)])
+            bestTau = tau;
+    const auto i = static_cast<size_t> (bestTau - lo + 1);
+    const double den = D[i - 1] - 2.0 * D[i] + D[i + 1];
+    double delta = 0.0;
+    if (std::abs (den) > 1e-12)
+        delta = std::clamp ((D[i - 1] - D[i + 1]) * 0.5 / den, -0.5, 0.5);
+    const double refined = bestTau + delta;
+    if (std::abs (refined - P) < 0.065 * P && refined > 0.0)
+        f.candidateHz[0] = static_cast<float> (rate / refined);
+}
+
+} // namespace
+
+NativeYinSizes NativeYinAnalyser::sizesFor (double rate, double minHz, double maxHz) noexcept
+{
+    NativeYinSizes s;
+    int H = 2048;
+    while (3.2 * rate / std::max (minHz, 10.0) > H && H < 16384)
+        H *= 2;
+    s.window = H;
+    const double hopTarget = 0.0055 * rate;
+    if (hopTarget < 128.0)
+        s.hop = 64;
+    else
+    {
+        s.hop = 128;
+        while (s.hop * 2 <= hopTarget)
+            s.hop *= 2;
+    }
+    const double target = std::log2 (0.043 * rate);
+    int S = 512;
+    for (int c = 512; c <= std::min (H, 16384); c *= 2)
+        if (std::abs (std::log2 (static_cast<double> (c)) - target) < std::abs (std::log2 (static_cast<double> (S)) - target))
+            S = c;
+    s.shortWindow = S;
+    s.smallestLag = std::max (static_cast<int> (std::floor (rate / maxHz)) - 1, 2);
+    s.largestLag = std::min (static_cast<int> (std::ceil (rate / minHz)) + 1, H / 2 - 2);
+    s.shortLargestLag = std::min (s.largestLag, S / 2 - 2);
+    s.lowestHz = rate / s.largestLag;
+    s.highestHz = rate / s.smallestLag;
+    s.fftSize = 1 << log2Of (2 * H);
+    s.shortFftSize = 1 << log2Of (2 * S);
+    return s;
+}
+
+NativeYinAnalyser::WindowResult NativeYinAnalyser::analyseWindow (const float* window, int W, int fftSize, int smallestLag,
+                                                                  int largestLag, float threshold, double rate,
+                                                                  double minHz, double maxHz)
+{
+    WindowAnalyser analyser (fftSize, rate, minHz, maxHz);
+    return analyser.run (window, W, smallestLag, largestLag, threshold);
+}
+
+PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, double rate,
+                                          const NativeYinSettings& settings, const std::atomic<bool>* cancel)
+{
+    PitchEvidence ev;
+    ev.analyserId = kAnalyserId;
+    const double minHz = settings.minHz, maxHz = settings.maxHz;
+    if (samples == nullptr || n <= 0 || ! (rate > 0.0) || ! std::isfinite (rate) || ! (minHz > 0.0) || ! (minHz < maxHz)
+        || n > settings.sampleLimit)
+        return ev;
+
+    const auto sz = sizesFor (rate, minHz, maxHz);
+    const int H = sz.window, S = sz.shortWindow, hop = sz.hop;
+    const bool useShort = S < H;
+    ev.hop = hop;
+    ev.window = H;
+    ev.shortWindow = useShort ? S : 0;
+    ev.pitchOffset = H / 2;
+    ev.energyOffset = 0;
+    ev.sampleRate = rate;
+    ev.firstWindowStart = -static_cast<std::int64_t> (H / 2);
+    ev.sampleCount = n;
+    ev.lowestHz = sz.lowestHz;
+    ev.highestHz = sz.highestHz;
+
+    const auto empty = [] { return PitchEvidence(); };
+
+    // Non-finite input samples count as silence.
+    std::vector<float> padded (static_cast<size_t> (n) + static_cast<size_t> (H / 2) + static_cast<size_t> (H), 0.0f);
+    for (std::int64_t i = 0; i < n; ++i)
+        padded[static_cast<size_t> (i + H / 2)] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+    const auto paddedLength = static_cast<std::int64_t> (padded.size());
+
+    const std::int64_t frameCount = (n + H / 2) / hop + 1;
+    std::vector<double> q (static_cast<size_t> (frameCount) + 1, 0.0);
+    for (std::int64_t k = 0; k <= frameCount; ++k)
+    {
+        if ((k & 255) == 0 && cancelIsSet (cancel))
+            return empty();
+        const std::int64_t from = k * hop, to = std::min (from + hop, paddedLength);
+        q[static_cast<size_t> (k)] = from < to ? rms (padded.data() + from, to - from) : 0.0;
+    }
+
+    WindowAnalyser longWindow (sz.fftSize, rate, minHz, maxHz);
+    std::unique_ptr<WindowAnalyser> shortWindow;
+    if (useShort)
+        shortWindow = std::make_unique<WindowAnalyser> (sz.shortFftSize, rate, minHz, maxHz);
+
+    ev.frames.reserve (static_cast<size_t> (frameCount));
+    std::vector<NativeYinAnalyser::Candidate> sorted;
+    for (std::int64_t k = 0; k < frameCount; ++k)
+    {
+        if ((k & 31) == 0 && cancelIsSet (cancel))
+            return empty();
+        EvidenceFrame f;
+        const float* longStart = padded.data() + k * hop;
+        f.level = decibels (rms (longStart, H));
+        f.hopLevel = decibels (q[static_cast<size_t> (k)]);
+
+        const auto lr = longWindow.run (longStart, H, sz.smallestLag, sz.largestLag, settings.threshold);
+        WindowResult sr;
+        if (useShort)
+            sr = shortWindow->run (longStart + H / 2 - S / 2, S, sz.smallestLag, sz.shortLargestLag, settings.threshold);
+
+        const bool chooseShort = sr.valid && ! sr.candidates.empty() && sr.best < 0.35f && S >= 3.0f * shortestGoodLag (sr);
+        const bool doubtful = ! chooseShort && lr.valid && ! lr.candidates.empty() && S >= 3.0f * shortestGoodLag (lr)
+                           && sr.best >= 0.5f;
+        const auto& chosen = chooseShort ? sr : lr;
+        f.usedShortWindow = chooseShort;
+        f.flatness = chosen.flatness;
+
+        sorted = chosen.candidates;
+        std::stable_sort (sorted.begin(), sorted.end(), [] (const Candidate& x, const Candidate& y) { return x.lag < y.lag; });
+        std::vector<double> votes (sorted.size(), 0.0);
+        double total = 0.0;
+        for (int t = 0; t < 24; ++t)
+        {
+            const double thr = 0.02 + 0.58 * t / 23.0;
+            for (size_t c = 0; c < sorted.size(); ++c)
+                if (sorted[c].value < thr)
+                {
+                    const double v = 1.0 - 0.8 * t / 23.0;
+                    votes[c] += v;
+                    total += v;
+                    break;
+                }
+        }
+        std::vector<size_t> order (sorted.size());
+        for (size_t c = 0; c < order.size(); ++c)
+            order[c] = c;
+        std::stable_sort (order.begin(), order.end(), [&] (size_t x, size_t y) { return votes[x] > votes[y]; });
+        for (size_t c : order)
+        {
+            if (f.candidateCount >= 4 || votes[c] <= 0.0)
+                break;
+            f.candidateHz[f.candidateCount] = static_cast<float> (rate / sorted[c].lag);
+            f.candidateWeight[f.candidateCount] = static_cast<float> (votes[c] / total);
+            ++f.candidateCount;
+        }
+        if (f.candidateCount > 0)
+            reestimate (f, padded, k * hop + H / 2, chooseShort ? S : H, rate);
+
+        f.periodicity = std::clamp (1.0f - chosen.best, 0.0f, 1.0f);
+        if (f.candidateCount > 0)
+        {
+            f.confidence = std::clamp ((f.level + 60.0f) / 20.0f, 0.0f, 1.0f) * f.periodicity
+                         * (1.0f - std::clamp (2.0f * (f.flatness - 0.2f), 0.0f, 1.0f));
+            if (doubtful)
+                f.confidence *= 0.15f;
+        }
+        ev.frames.push_back (f);
+    }
+
+    // Onsets: the rise of the 4-block energy over the quietest recent block.
+    const auto blocks = static_cast<std::int64_t> (q.size());
+    std::vector<double> W4 (static_cast<size_t> (frameCount)), novelty (static_cast<size_t> (frameCount));
+    for (std::int64_t k = 0; k < frameCount; ++k)
+    {
+        const std::int64_t end = std::min (k + 4, blocks);
+        double s = 0.0;
+        for (std::int64_t m = k; m < end; ++m)
+            s += q[static_cast<size_t> (m)] * q[static_cast<size_t> (m)];
+        W4[static_cast<size_t> (k)] = end > k ? std::sqrt (s / static_cast<double> (end - k)) : 0.0;
+    }
+    for (std::int64_t k = 0; k < frameCount; ++k)
+    {
+        if ((k & 255) == 0 && cancelIsSet (cancel))
+            return empty();
+        double X = 1e9;
+        for (std::int64_t l = std::max<std::int64_t> (k - 8, 0); l < k; ++l)
+            X = std::min (X, W4[static_cast<size_t> (l)]);
+        const double w = W4[static_cast<size_t> (k)];
+        novelty[static_cast<size_t> (k)] = (k > 0 && X > 1e-4) ? std::max ((w - X) / X, 0.0) : (w > 0.003 ? 8.0 : 0.0);
+    }
+    for (std::int64_t k = 0; k < frameCount;)
+    {
+        if (novelty[static_cast<size_t> (k)] < 0.3)
+        {
+            ++k;
+            continue;
+        }
+        std::int64_t end = k;
+        double peak = 0.0, bestRise = -1.0;
+        std::int64_t at = k;
+        for (; end < frameCount && novelty[static_cast<size_t> (end)] >= 0.3; ++end)
+        {
+            peak = std::max (peak, novelty[static_cast<size_t> (end)]);
+            const double rise = q[static_cast<size_t> (std::min (end + 1, frameCount))] - q[static_cast<size_t> (end)];
+            if (rise > bestRise)
+            {
+                bestRise = rise;
+                at = end;
+            }
+        }
+        ev.frames[static_cast<size_t> (at)].onsetStrength = static_cast<float> (peak);
+        k = end;
+    }
+    return ev;
+}
+
+} // namespace tq

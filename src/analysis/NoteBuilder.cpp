@@ -1,0 +1,574 @@
+#include "analysis/NoteBuilder.h"
+
+#include "analysis/ExtractMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+namespace
+{
+
+int framesFor (double seconds, double hopTime) noexcept
+{
+    return static_cast<int> (std::lround (seconds / hopTime));
+}
+
+} // namespace
+
+double NoteBuilder::midiOf (double hz) noexcept
+{
+    return 12.0 * std::log2 (std::max (hz, 0.001) / 440.0) + 69.0;
+}
+
+NoteBuilder::NoteBuilder (const PitchEvidence& evidence, const NoteBuildParams& p, double tempoIn, double startBeatIn,
+                          const std::atomic<bool>* cancelIn)
+    : ev (evidence), params (p), tempo (tempoIn), startBeat (startBeatIn), cancel (cancelIn)
+{
+    count = static_cast<int> (ev.frames.size());
+    rate = ev.sampleRate;
+    if (! (rate > 0.0) || ev.hop < 1)
+        return;
+    hopTime = ev.hop / rate;
+    gapFrames = std::max (framesFor (params.gapMs / 1000.0, hopTime), 1);
+    stableFrames = std::max (framesFor (0.03, hopTime), 3);
+    splitReach = std::max (framesFor (0.11, hopTime), 2);
+    confirmFrames = std::max (framesFor (0.04, hopTime), 3);
+    lookAheadFrames = std::max (framesFor (0.25, hopTime), 4);
+    trimMargin = std::max (framesFor (0.03, hopTime), 2);
+    smoothingRadius = std::max (framesFor (0.0133, hopTime), 1);
+    stepLag = std::max (framesFor (0.0107, hopTime), 1);
+    stepScale = 0.0107 / (stepLag * hopTime);
+    onsetThreshold = 2.6 - 2.2 * std::clamp (params.sensitivity, 0.0, 1.0);
+    glideLimit = std::max (params.glideCents / 100.0, 0.5);
+    halfWindow = 0.5 * ev.window / rate;
+    energyLag = static_cast<int> (std::lround (static_cast<double> (ev.pitchOffset - ev.energyOffset) / ev.hop));
+    totalTime = ev.sampleCount >= 1 ? static_cast<double> (ev.sampleCount) / rate : 1e9;
+}
+
+bool NoteBuilder::isCancelled() const noexcept
+{
+    return cancelIsSet (cancel);
+}
+
+std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std::atomic<bool>* cancel)
+{
+    const int n = static_cast<int> (ev.frames.size());
+    std::vector<double> out (static_cast<size_t> (n), -1.0);
+    if (n == 0 || ! (ev.sampleRate > 0.0) || ev.hop < 1)
+        return out;
+    const double hopTime = ev.hop / ev.sampleRate;
+    constexpr int kStates = 5, kUnvoiced = 4;
+    std::vector<unsigned char> back (static_cast<size_t> (n) * kStates, kUnvoiced);
+    double cost[kStates], next[kStates], emit[kStates], pitch[kStates], prevPitch[kStates];
+
+    const auto emission = [&] (int k) {
+        const auto& f = ev.frames[static_cast<size_t> (k)];
+        for (int j = 0; j < 4; ++j)
+        {
+            emit[j] = f.candidateCount >= j + 1 ? -std::log (static_cast<double> (f.candidateWeight[j]) * f.confidence + 1e-4) : 1e9;
+            pitch[j] = f.candidateCount >= j + 1 ? midiOf (f.candidateHz[j]) : 0.0;
+        }
+        emit[kUnvoiced] = -std::log (1.0 - static_cast<double> (f.confidence) + 1e-4);
+    };
+
+    emission (0);
+    for (int j = 0; j < kStates; ++j)
+    {
+        cost[j] = emit[j];
+        prevPitch[j] = pitch[j];
+    }
+    for (int k = 1; k < n; ++k)
+    {
+        if ((k & 63) == 0 && cancelIsSet (cancel))
+            return std::vector<double> (static_cast<size_t> (n), -1.0);
+        emission (k);
+        for (int j = 0; j < kStates; ++j)
+        {
+            next[j] = 1e18;
+            if (emit[j] > 1e8)
+                continue;
+            double best = 0.0;
+            int from = -1;
+            for (int i = 0; i < kStates; ++i)
+            {
+                if (cost[i] > 1e17)
+                    continue;
+                double t;
+                if (i == kUnvoiced && j == kUnvoiced)
+                    t = 0.0;
+                else if (i == kUnvoiced || j == kUnvoiced)
+                    t = 2.5;
+                else
+                    t = std::min (1.5 * std::abs (prevPitch[i] - pitch[j]) * 0.00533 / hopTime, 6.0);
+                const double c = cost[i] + t;
+                if (from < 0 || c < best)
+                {
+                    best = c;
+                    from = i;
+                }
+            }
+            if (from >= 0)
+            {
+                next[j] = emit[j] + best;
+                back[static_cast<size_t> (k) * kStates + static_cast<size_t> (j)] = static_cast<unsigned char> (from);
+            }
+        }
+        for (int j = 0; j < kStates; ++j)
+        {
+            cost[j] = next[j];
+            prevPitch[j] = pitch[j];
+        }
+    }
+
+    int state = 0;
+    for (int j = 1; j < 4; ++j)
+        if (cost[j] < cost[state])
+            state = j;
+    if (cost[kUnvoiced] < cost[state] || ! (cost[state] < 1e18))
+        state = kUnvoiced;
+
+    // Trace back; the candidates' pitches are read again per frame.
+    std::vector<int> states (static_cast<size_t> (n));
+    for (int k = n - 1; k >= 0; --k)
+    {
+        if ((k & 255) == 0 && cancelIsSet (cancel))
+            return std::vector<double> (static_cast<size_t> (n), -1.0);
+        states[static_cast<size_t> (k)] = state;
+        state = back[static_cast<size_t> (k) * kStates + static_cast<size_t> (state)];
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        const int s = states[static_cast<size_t> (k)];
+        const auto& f = ev.frames[static_cast<size_t> (k)];
+        out[static_cast<size_t> (k)] = s == kUnvoiced || s >= f.candidateCount ? -1.0 : midiOf (f.candidateHz[s]);
+    }
+
+    int width = std::max (static_cast<int> (std::lround (0.016 / hopTime)), 3);
+    if (width % 2 == 0)
+        ++width;
+    const int half = width / 2;
+    if (2 * half >= n)
+        return out;
+    const auto raw = out;
+    std::vector<double> window;
+    for (int k = half; k < n - half; ++k)
+    {
+        if ((k & 255) == 0 && cancelIsSet (cancel))
+            return std::vector<double> (static_cast<size_t> (n), -1.0);
+        window.clear();
+        bool all = true;
+        for (int m = k - half; m <= k + half && all; ++m)
+        {
+            all = raw[static_cast<size_t> (m)] >= 0.0;
+            window.push_back (raw[static_cast<size_t> (m)]);
+        }
+        if (all)
+            out[static_cast<size_t> (k)] = upperMedian (window);
+    }
+    return out;
+}
+
+bool NoteBuilder::isStable (int i, double* median) const
+{
+    if (i < 0 || i + stableFrames > count)
+        return false;
+    std::vector<double> v;
+    for (int k = i; k < i + stableFrames; ++k)
+    {
+        if (! voiced (k))
+            return false;
+        v.push_back (track[static_cast<size_t> (k)]);
+    }
+    const double m = upperMedian (v);
+    if (median != nullptr)
+        *median = m;
+    for (double x : v)
+        if (std::abs (x - m) > 0.5)
+            return false;
+    return true;
+}
+
+NoteBuilder::Jumpiness NoteBuilder::measureJumpiness (int a, int b) const
+{
+    Jumpiness out;
+    for (int u = a; u <= b && u < count; ++u)
+        if (! voiced (u))
+        {
+            if (a + trimMargin < u && u - trimMargin < b)
+                b = u - trimMargin;
+            break;
+        }
+    if (b <= a)
+        return out;
+    std::vector<double> smooth (static_cast<size_t> (b - a), -1.0), v;
+    for (int f = a; f < b; ++f)
+    {
+        if (! voiced (f))
+            continue;
+        v.clear();
+        for (int m = std::max (f - smoothingRadius, 0); m <= std::min (f + smoothingRadius, count - 1); ++m)
+            if (voiced (m))
+                v.push_back (track[static_cast<size_t> (m)]);
+        smooth[static_cast<size_t> (f - a)] = upperMedian (v);
+    }
+    double lo = 1e9, hi = -1e9, step = 0.0;
+    for (size_t k = 0; k < smooth.size(); ++k)
+    {
+        if (smooth[k] < 0.0)
+            continue;
+        lo = std::min (lo, smooth[k]);
+        hi = std::max (hi, smooth[k]);
+        if (k >= static_cast<size_t> (stepLag) && smooth[k - static_cast<size_t> (stepLag)] >= 0.0)
+            step = std::max (step, std::abs (smooth[k] - smooth[k - static_cast<size_t> (stepLag)]));
+    }
+    out.range = hi > lo ? hi - lo : 0.0;
+    out.jumpiness = out.range > 1e-6 ? step * stepScale / out.range : 1.0;
+    return out;
+}
+
+void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, bool hardEnd)
+{
+    if (a >= b || stopped)
+        return;
+    if (isCancelled())
+    {
+        stopped = true;
+        return;
+    }
+    const double minNote = params.minNoteMs / 1000.0;
+    const auto hopLevel = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].hopLevel); };
+
+    if (! hardStart || ! hardEnd)
+    {
+        std::vector<double> levels;
+        for (int f = a; f < b; ++f)
+            if (voiced (f) && f + energyLag >= 0 && f + energyLag < count)
+                levels.push_back (hopLevel (f + energyLag));
+        if (! levels.empty())
+        {
+            const double h = upperMedian (levels);
+            const int e0 = std::clamp (a + energyLag, 0, count), e1 = std::clamp (b + energyLag, 0, count);
+            const int r = std::max (static_cast<int> (std::lround (halfWindow / hopTime)), 1);
+            if (! hardEnd && e0 < count)
+            {
+                int L = e0;
+                for (int k = e0; k < std::min (e1 + r, count); ++k)
+                    if (hopLevel (k) >= h - 12.0)
+                        L = k;
+                const double C = energyTime (L) + hopTime;
+                if (C > t0 + 0.01)
+                    t1 = std::min (std::max (t0 + minNote, C), t1);
+            }
+            if (! hardStart && e0 < count)
+            {
+                int J = e0;
+                while (J > std::max (e0 - r, 0) && hopLevel (J - 1) >= h - 12.0)
+                    --J;
+                if (energyTime (J) < t1 - 0.01)
+                    t0 = std::max (energyTime (J), t0);
+            }
+        }
+    }
+    t0 = std::max (t0, 0.0);
+    t1 = std::min (t1, totalTime);
+    if (t1 - t0 < minNote)
+        return;
+
+    const double shortGuard = ev.shortWindow > 0 ? 0.6 * ev.shortWindow / rate : halfWindow;
+    std::vector<int> guarded;
+    for (int f = a; f < b; ++f)
+    {
+        if (! voiced (f))
+            continue;
+        const double p = frameTime (f);
+        const double g = ev.frames[static_cast<size_t> (f)].usedShortWindow ? shortGuard : halfWindow;
+        if (! ((hardStart && p < t0 + g) || (hardEnd && p > t1 - g)))
+            guarded.push_back (f);
+    }
+    if (guarded.empty())
+        for (int f = a; f < b; ++f)
+            if (voiced (f))
+                guarded.push_back (f);
+    if (guarded.empty())
+        return;
+
+    const size_t head = static_cast<size_t> (std::max (static_cast<int> (std::lround (0.05 / hopTime)), 3));
+    std::vector<double> v;
+    for (size_t k = 0; k < guarded.size() && k < head; ++k)
+        v.push_back (track[static_cast<size_t> (guarded[k])]);
+    const double first = upperMedian (v);
+    ExtractedNote note;
+    note.pitch = static_cast<int> (std::lround (first));
+    note.centsOffset = (first - note.pitch) * 100.0;
+    const double span = std::max (t1 - t0, 1e-6);
+    v.clear();
+    for (int f : guarded)
+    {
+        const double rel = (frameTime (f) - t0) / span;
+        if (rel >= 0.2 && rel <= 0.8)
+            v.push_back (track[static_cast<size_t> (f)]);
+    }
+    if (! v.empty())
+        note.centsOffset = (upperMedian (v) - note.pitch) * 100.0;
+
+    // Frames the window smears past the refined note times would all pile up at positions 0
+    // and 1 with the pitch of the fading tail: they give no bend points unless nothing else does.
+    std::vector<int> inside;
+    for (int f : guarded)
+        if (frameTime (f) >= t0 - 1e-9 && frameTime (f) <= t1 + 1e-9)
+            inside.push_back (f);
+    if (inside.empty())
+        inside = guarded;
+    std::vector<ExtractedBendPoint> points;
+    double confidenceSum = 0.0;
+    for (int f : inside)
+    {
+        ExtractedBendPoint bp;
+        bp.position = std::clamp ((frameTime (f) - t0) / span, 0.0, 1.0);
+        bp.cents = (track[static_cast<size_t> (f)] - note.pitch) * 100.0;
+        bp.confidence = ev.frames[static_cast<size_t> (f)].confidence;
+        confidenceSum += bp.confidence;
+        points.push_back (bp);
+    }
+    note.confidence = confidenceSum / static_cast<double> (points.size());
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const ExtractedBendPoint& x, const ExtractedBendPoint& y) { return x.position < y.position; });
+    if (points.front().position > 0.0)
+    {
+        auto copy = points.front();
+        copy.position = 0.0;
+        points.insert (points.begin(), copy);
+    }
+    if (points.back().position < 1.0)
+    {
+        auto copy = points.back();
+        copy.position = 1.0;
+        points.push_back (copy);
+    }
+
+    // Ramer-Douglas-Peucker at 4 cents.
+    std::vector<char> keep (points.size(), 0);
+    keep.front() = keep.back() = 1;
+    std::vector<std::pair<size_t, size_t>> spans { { 0, points.size() - 1 } };
+    int pairs = 0;
+    while (! spans.empty())
+    {
+        if ((++pairs & 255) == 0 && isCancelled())
+        {
+            stopped = true;
+            return;
+        }
+        const auto [l, r] = spans.back();
+        spans.pop_back();
+        if (r <= l + 1)
+            continue;
+        const double width = std::max (points[r].position - points[l].position, 1e-9);
+        double worst = -1.0;
+        size_t at = l;
+        for (size_t k = l + 1; k < r; ++k)
+        {
+            const double line = points[l].cents + (points[r].cents - points[l].cents) * (points[k].position - points[l].position) / width;
+            const double dev = std::abs (points[k].cents - line);
+            if (dev > worst)
+            {
+                worst = dev;
+                at = k;
+            }
+        }
+        if (worst > 4.0)
+        {
+            keep[at] = 1;
+            spans.push_back ({ at, r });
+            spans.push_back ({ l, at });
+        }
+    }
+    for (size_t k = 0; k < points.size(); ++k)
+        if (keep[k])
+            note.bends.push_back (points[k]);
+
+    double loud = -120.0;
+    const int velEnd = std::min (a + std::max (static_cast<int> (std::lround (0.06 / hopTime)), 2), b);
+    for (int f = a; f < velEnd; ++f)
+        loud = std::max (loud, static_cast<double> (ev.frames[static_cast<size_t> (f)].level));
+    note.velocity = std::clamp (static_cast<int> (std::lround ((std::clamp (loud, -40.0, -6.0) + 40.0) / 34.0 * 87.0 + 40.0)), 1, 127);
+
+    note.startBeat = t0 * tempo / 60.0 + startBeat;
+    note.lengthBeats = std::max ((t1 - t0) * tempo / 60.0, 0.001);
+    notes.push_back (std::move (note));
+}
+
+std::vector<ExtractedNote> NoteBuilder::build (const PitchEvidence& evidence, const NoteBuildParams& params, double tempo,
+                                               double startBeat, const std::atomic<bool>* cancel)
+{
+    NoteBuilder builder (evidence, params, tempo, startBeat, cancel);
+    return builder.run();
+}
+
+std::vector<ExtractedNote> NoteBuilder::run()
+{
+    notes.clear();
+    stopped = false;
+    if (count == 0 || ! (rate > 0.0) || ev.hop < 1 || ev.hop / rate > 0.012000001)
+        return {};
+    track = trackPitch (ev, cancel);
+    if (isCancelled())
+        return {};
+
+    const double minNote = params.minNoteMs / 1000.0;
+    const int back = std::max (static_cast<int> (std::lround ((2.0 * halfWindow + 0.03) / hopTime)), 20);
+    const int quiet = std::max (static_cast<int> (std::lround (0.025 / hopTime)), 2);
+    const auto onset = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].onsetStrength); };
+
+    bool inNote = false, splitStart = false, pending = false;
+    int startFrame = 0, anchor = 0, run = 0, changeFrame = 0;
+    double startTime = 0.0, notePitch = 0.0;
+    const auto hardStart = [&] { return splitStart || anchor != startFrame; };
+    const auto begin = [&] (int at, double time, double pitch, bool bySplit) {
+        inNote = true;
+        startFrame = anchor = changeFrame = at;
+        startTime = time;
+        notePitch = pitch;
+        splitStart = bySplit;
+        run = 0;
+        pending = false;
+    };
+
+    for (int i = 0; i < count && ! stopped; ++i)
+    {
+        if ((i & 255) == 0 && isCancelled())
+            return {};
+        if (! inNote)
+        {
+            double median = 0.0;
+            if (voiced (i) && isStable (i, &median))
+            {
+                double time = frameTime (i);
+                for (int j = std::max (i - back, 0); j <= i; ++j)
+                    if (onset (j) > onsetThreshold)
+                    {
+                        time = energyTime (j);
+                        break;
+                    }
+                begin (i, time, median, false);
+            }
+            continue;
+        }
+
+        if (onset (i) > onsetThreshold && anchor == startFrame && ! splitStart
+            && energyTime (i) - startTime <= halfWindow + 0.02 && startTime >= frameTime (startFrame) - 1e-9)
+        {
+            startTime = energyTime (i);
+            anchor = i;
+            if (! voiced (i))
+                continue;
+        }
+        else if (! voiced (i))
+        {
+            if (++run >= gapFrames)
+            {
+                const int end = i - run + 1;
+                emitNote (startFrame, end, startTime, frameTime (end), hardStart(), false);
+                inNote = false;
+            }
+            continue;
+        }
+
+        run = 0;
+        bool confirm = false;
+        if (onset (i) <= onsetThreshold || (i - anchor) * hopTime < minNote)
+        {
+            if (pending)
+                confirm = true;
+            else if (std::abs (track[static_cast<size_t> (i)] - notePitch) > 0.5)
+            {
+                pending = true;
+                changeFrame = i;
+            }
+        }
+        else if (pending)
+            confirm = true;
+        else
+        {
+            emitNote (startFrame, i, startTime, energyTime (i), hardStart(), true);
+            double median = track[static_cast<size_t> (i)];
+            bool all = i + stableFrames <= count;
+            std::vector<double> v;
+            for (int k = i; all && k < i + stableFrames; ++k)
+            {
+                all = voiced (k);
+                v.push_back (track[static_cast<size_t> (k)]);
+            }
+            if (all)
+                median = upperMedian (v);
+            begin (i, energyTime (i), median, true);
+            continue;
+        }
+        if (! confirm)
+            continue;
+
+        const int c = confirmFrames;
+        if (i + c > count)
+            continue;
+        std::vector<double> v;
+        bool ok = true;
+        for (int k = i; k < i + c && ok; ++k)
+        {
+            ok = voiced (k);
+            v.push_back (track[static_cast<size_t> (k)]);
+        }
+        if (! ok)
+            continue;
+        const double m = upperMedian (v);
+        for (double x : v)
+            ok = ok && std::abs (x - m) <= 0.5;
+        ok = ok && std::abs (track[static_cast<size_t> (i + c - 1)] - track[static_cast<size_t> (i)]) <= 0.25;
+        for (int k = i; ok && k < std::min (i + c + quiet, count); ++k)
+            ok = voiced (k);
+        if (! ok)
+            continue;
+
+        const int aheadEnd = std::min (i + lookAheadFrames, count);
+        bool ends = i + lookAheadFrames >= count, returns = false;
+        for (int k = i; k < aheadEnd; ++k)
+        {
+            if (! voiced (k))
+            {
+                ends = true;
+                break;
+            }
+            if (std::abs (track[static_cast<size_t> (k)] - notePitch) < 0.25)
+            {
+                returns = true;
+                break;
+            }
+        }
+        const int from = i <= lookAheadFrames ? startFrame : std::max (startFrame, i - lookAheadFrames);
+        const auto jump = measureJumpiness (from, aheadEnd);
+        const bool real = (! returns && ! ends) || 0.5 * jump.range > glideLimit || jump.jumpiness >= 0.45;
+        pending = false;
+        if (! real)
+            continue;
+        const int lag = i - changeFrame;
+        const bool moved = std::abs (m - notePitch) > 0.5;
+        if (moved && lag <= splitReach)
+        {
+            const int s = changeFrame + (i - changeFrame) / 2;
+            emitNote (startFrame, s, startTime, frameTime (s), hardStart(), true);
+            begin (s, frameTime (s), m, true);
+        }
+        else if (lag > splitReach)
+            notePitch = m;
+    }
+    if (inNote && ! stopped)
+    {
+        const int end = count - run;
+        emitNote (startFrame, end, startTime, frameTime (end), hardStart(), false);
+    }
+    if (stopped || isCancelled())
+        return {};
+    return std::move (notes);
+}
+
+} // namespace tq

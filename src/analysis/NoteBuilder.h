@@ -1,0 +1,70 @@
+#pragma once
+
+// Notes from pitch evidence: a Viterbi pitch track over each frame's candidates, a median
+// filter, and a walk over the frames that starts notes where the pitch is stable, splits them
+// at onsets and confirmed pitch changes and ends them after an unvoiced gap. Each note's times
+// are refined by the energy; its bends follow the track, simplified to 4 cents.
+
+#include "analysis/ExtractTypes.h"
+
+#include <atomic>
+#include <vector>
+
+namespace tq
+{
+
+struct NoteBuildParams
+{
+    double sensitivity = 0.5;
+    double minNoteMs = 40.0;
+    double gapMs = 30.0;
+    double glideCents = 120.0;
+};
+
+class NoteBuilder
+{
+public:
+    NoteBuilder (const PitchEvidence& evidence, const NoteBuildParams& params, double tempo, double startBeat,
+                 const std::atomic<bool>* cancel);
+
+    // The notes in start order; none for untimed evidence or when cancelled.
+    static std::vector<ExtractedNote> build (const PitchEvidence& evidence, const NoteBuildParams& params, double tempo,
+                                             double startBeat, const std::atomic<bool>* cancel);
+
+    // One fractional MIDI pitch per frame, -1 for unvoiced frames (all -1 when cancelled).
+    static std::vector<double> trackPitch (const PitchEvidence& evidence, const std::atomic<bool>* cancel);
+
+    std::vector<ExtractedNote> run();
+
+    bool isStable (int i, double* median = nullptr) const;
+    struct Jumpiness
+    {
+        double jumpiness = 1.0, range = 0.0;
+    };
+    Jumpiness measureJumpiness (int a, int b) const;
+    void emitNote (int a, int b, double t0, double t1, bool hardStart, bool hardEnd);
+
+    static double midiOf (double hz) noexcept;
+
+private:
+    bool isCancelled() const noexcept;
+    bool voiced (int k) const noexcept { return track[static_cast<size_t> (k)] >= 0.0; }
+    double frameTime (int k) const noexcept { return ev.pitchTime (k); }
+    double energyTime (int k) const noexcept { return ev.energyTime (k); }
+
+    const PitchEvidence& ev;
+    NoteBuildParams params;
+    double tempo, startBeat;
+    const std::atomic<bool>* cancel;
+    bool stopped = false;
+
+    int count = 0;
+    double rate = 0.0, hopTime = 0.0;
+    int gapFrames = 1, stableFrames = 3, splitReach = 2, confirmFrames = 3, lookAheadFrames = 4, trimMargin = 2;
+    int smoothingRadius = 1, stepLag = 1, energyLag = 0;
+    double stepScale = 1.0, onsetThreshold = 1.5, glideLimit = 1.2, halfWindow = 0.0, totalTime = 1e9;
+    std::vector<double> track;
+    std::vector<ExtractedNote> notes;
+};
+
+} // namespace tq

@@ -1,0 +1,210 @@
+// The native pitch evidence: window and hop sizes, the FFT difference function against a
+// direct sum, votes and re-estimate on steady tones, confidence, silence and onsets.
+
+#include "analysis/ExtractSignals.h"
+
+#include <gtest/gtest.h>
+
+namespace tq
+{
+namespace
+{
+
+using namespace testextract;
+
+TEST (NativeYinAnalyser, WindowAndHopSizesFollowRateAndBand)
+{
+    struct Case
+    {
+        double rate, minHz, maxHz;
+        int window, hop, shortWindow, smallestLag, largestLag;
+    };
+    const Case cases[] = {
+        { 48000, 30, 4200, 8192, 256, 2048, 10, 1601 },
+        { 44100, 30, 4200, 8192, 128, 2048, 9, 1471 },
+        { 22050, 30, 4200, 4096, 64, 1024, 4, 736 },
+        { 96000, 30, 4200, 16384, 512, 4096, 21, 3201 },
+        { 44100, 200, 1000, 2048, 128, 2048, 43, 222 },   // no short window below the long one
+        { 8000, 500, 3990, 2048, 64, 512, 2, 17 },        // smallest lag held at 2
+        { 48000, 5, 4200, 16384, 256, 2048, 10, 8190 },   // largest lag held inside the window
+    };
+    for (const auto& c : cases)
+    {
+        const auto s = NativeYinAnalyser::sizesFor (c.rate, c.minHz, c.maxHz);
+        SCOPED_TRACE (c.rate);
+        EXPECT_EQ (s.window, c.window);
+        EXPECT_EQ (s.hop, c.hop);
+        EXPECT_EQ (s.shortWindow, c.shortWindow);
+        EXPECT_EQ (s.smallestLag, c.smallestLag);
+        EXPECT_EQ (s.largestLag, c.largestLag);
+        EXPECT_EQ (s.fftSize, 2 * c.window);
+        EXPECT_DOUBLE_EQ (s.lowestHz, c.rate / c.largestLag);
+    }
+}
+
+// d'(tau) by the direct sum of squared differences, normalised by its running mean.
+std::vector<double> bruteNormalisedDifference (const std::vector<float>& x, int top)
+{
+    const int W = static_cast<int> (x.size());
+    std::vector<double> dn (static_cast<size_t> (top) + 1, 1.0);
+    double running = 0.0;
+    for (int tau = 1; tau <= top; ++tau)
+    {
+        double d = 0.0;
+        for (int j = 0; j + tau < W; ++j)
+        {
+            const double e = static_cast<double> (x[static_cast<size_t> (j)]) - x[static_cast<size_t> (j + tau)];
+            d += e * e;
+        }
+        running += d;
+        dn[static_cast<size_t> (tau)] = running > 1e-12 ? tau * d / running : 1.0;
+    }
+    return dn;
+}
+
+TEST (NativeYinAnalyser, DifferenceByFftMatchesTheDirectSumOnPeriodicSignals)
+{
+    constexpr double rate = 44100.0;
+    constexpr int W = 2048;
+    struct Case
+    {
+        const char* name;
+        double hz;
+        int harmonics;
+    };
+    const Case cases[] = { { "sine 220", 220.0, 1 }, { "five harmonics 330", 330.0, 5 }, { "sine 97.5", 97.5, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> x (W);
+        for (int i = 0; i < W; ++i)
+        {
+            double v = 0.0;
+            for (int h = 1; h <= c.harmonics; ++h)
+                v += std::sin (kTwoPi * c.hz * h * i / rate + 0.3 * h) / h;
+            x[static_cast<size_t> (i)] = static_cast<float> (0.3 * v);
+        }
+        const int a = 9, b = W / 2 - 2;
+        const auto r = NativeYinAnalyser::analyseWindow (x.data(), W, 2 * W, a, b, 0.6f, rate, 30.0, 4200.0);
+        ASSERT_TRUE (r.valid);
+        ASSERT_FALSE (r.candidates.empty());
+        const auto dn = bruteNormalisedDifference (x, b + 1);
+        for (const auto& cand : r.candidates)
+        {
+            const int tau = static_cast<int> (std::lround (cand.lag));
+            // the value belongs to the integer lag the parabola started from
+            const double direct = std::min ({ dn[static_cast<size_t> (tau)], dn[static_cast<size_t> (std::max (tau - 1, 1))],
+                                              dn[static_cast<size_t> (tau + 1)] });
+            EXPECT_NEAR (cand.value, direct, 2e-3);
+        }
+        // the shortest candidate lies at the period
+        float shortest = 1e9f;
+        for (const auto& cand : r.candidates)
+            shortest = std::min (shortest, cand.lag);
+        EXPECT_NEAR (shortest, rate / c.hz, 0.1);
+        EXPECT_LT (r.best, 0.05f);
+    }
+}
+
+TEST (NativeYinAnalyser, SteadyToneChoosesTheShortWindowWithOneCandidate)
+{
+    test::TempFolder dir;
+    const auto tone = testvoice::soxSignal (dir, 48000, { "synth", "1", "sine", "440", "vol", "0.5" });
+    ASSERT_EQ (tone.size(), 48000u);
+    const auto ev = NativeYinAnalyser::analyse (tone.data(), static_cast<std::int64_t> (tone.size()), 48000, {}, nullptr);
+    EXPECT_EQ (ev.window, 8192);
+    EXPECT_EQ (ev.shortWindow, 2048);
+    EXPECT_EQ (ev.hop, 256);
+    EXPECT_EQ (ev.analyserId, "native-yin/2");
+    EXPECT_EQ (ev.firstWindowStart, -4096);
+    EXPECT_EQ (ev.frames.size(), static_cast<size_t> ((48000 + 4096) / 256 + 1));
+    int inside = 0;
+    for (size_t k = 20; k + 36 < ev.frames.size(); ++k)  // long window inside the tone
+    {
+        const auto& f = ev.frames[k];
+        ++inside;
+        ASSERT_TRUE (f.usedShortWindow) << k;
+        ASSERT_GE (f.candidateCount, 1);
+        EXPECT_NEAR (f.candidateHz[0], 440.0f, 0.5f) << k;
+        EXPECT_FLOAT_EQ (f.candidateWeight[0], 1.0f);
+        EXPECT_GT (f.confidence, 0.8f);
+        EXPECT_NEAR (f.level, -9.03f, 0.3f);  // RMS of a 0.5 sine
+    }
+    EXPECT_GT (inside, 100);
+    // the first frames see the tone start
+    float strongest = 0.0f;
+    for (size_t k = 0; k < 20; ++k)
+        strongest = std::max (strongest, ev.frames[k].onsetStrength);
+    EXPECT_GT (strongest, 1.0f);
+}
+
+TEST (NativeYinAnalyser, SilenceGivesFramesWithoutCandidates)
+{
+    const std::vector<float> quiet (22050, 0.0f);
+    const auto ev = NativeYinAnalyser::analyse (quiet.data(), 22050, 22050, {}, nullptr);
+    EXPECT_EQ (ev.hop, 64);
+    EXPECT_EQ (ev.shortWindow, 1024);
+    EXPECT_EQ (ev.window, 4096);
+    ASSERT_FALSE (ev.frames.empty());
+    for (const auto& f : ev.frames)
+    {
+        ASSERT_EQ (f.candidateCount, 0);
+        EXPECT_EQ (f.confidence, 0.0f);
+        EXPECT_EQ (f.level, -120.0f);
+        EXPECT_EQ (f.onsetStrength, 0.0f);
+    }
+}
+
+TEST (NativeYinAnalyser, InvalidInputGivesEvidenceWithoutFrames)
+{
+    const std::vector<float> tone (4800, 0.1f);
+    struct Case
+    {
+        const char* name;
+        const float* samples;
+        std::int64_t count;
+        double rate, minHz, maxHz;
+        std::int64_t limit;
+    };
+    const Case cases[] = {
+        { "no samples", nullptr, 4800, 48000, 30, 4200, kExtractMaxSamples },
+        { "empty", tone.data(), 0, 48000, 30, 4200, kExtractMaxSamples },
+        { "rate 0", tone.data(), 4800, 0, 30, 4200, kExtractMaxSamples },
+        { "rate infinite", tone.data(), 4800, INFINITY, 30, 4200, kExtractMaxSamples },
+        { "min equals max", tone.data(), 4800, 48000, 440, 440, kExtractMaxSamples },
+        { "min 0", tone.data(), 4800, 48000, 0, 440, kExtractMaxSamples },
+        { "over the limit", tone.data(), 4800, 48000, 30, 4200, 4799 },
+    };
+    for (const auto& c : cases)
+    {
+        NativeYinSettings s;
+        s.minHz = c.minHz;
+        s.maxHz = c.maxHz;
+        s.sampleLimit = c.limit;
+        const auto ev = NativeYinAnalyser::analyse (c.samples, c.count, c.rate, s, nullptr);
+        EXPECT_TRUE (ev.frames.empty()) << c.name;
+        EXPECT_EQ (ev.hop, 0) << c.name;
+        EXPECT_EQ (ev.analyserId, "native-yin/2") << c.name;
+    }
+    const std::atomic<bool> cancel { true };
+    const auto ev = NativeYinAnalyser::analyse (tone.data(), 4800, 48000, {}, &cancel);
+    EXPECT_TRUE (ev.frames.empty());
+    EXPECT_TRUE (ev.analyserId.empty());
+}
+
+TEST (NativeYinAnalyser, NonFiniteSamplesReadAsSilence)
+{
+    auto tone = testextract::curveTone (44100, 0.5, [] (double) { return 69.0; });
+    for (size_t i = 1000; i < 2000; ++i)
+        tone[i] = i % 2 ? NAN : INFINITY;
+    const auto ev = NativeYinAnalyser::analyse (tone.data(), static_cast<std::int64_t> (tone.size()), 44100, {}, nullptr);
+    ASSERT_FALSE (ev.frames.empty());
+    for (const auto& f : ev.frames)
+    {
+        ASSERT_TRUE (std::isfinite (f.level));
+        ASSERT_TRUE (std::isfinite (f.confidence));
+    }
+}
+
+} // namespace
+} // namespace tq

@@ -1,0 +1,115 @@
+// The classic extraction of the active scan layer from the roll: notes inserted as one undo
+// step, selected, with the tip; a second click during a run cancels it and changes nothing;
+// nothing starts without a layer or an analysis.
+
+#include "pianoroll/core/RollProcessorFixture.h"
+#include "processor/scan/ScanTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace tq::test
+{
+namespace
+{
+
+class RollScanExtractionTest : public RollProcessorTest
+{
+protected:
+    // One active layer analysing a 440 Hz tone.
+    void addToneLayer()
+    {
+        bind();
+        wav = sineWav (dir, "tone.wav", 440.0, 1.0);
+        analyzer = std::make_shared<SpectralAnalyzer>();
+        analyzer->loadSource (wav.getFullPathName(), 120.0, 2.0);
+        ASSERT_TRUE (waitIdle (*analyzer));
+        ASSERT_NE (analyzer->getAnalysisSnapshot(), nullptr);
+        processor->scanLayers.layers.push_back ({ 1, analyzer, wav.getFullPathName(), false });
+        processor->scanLayers.setActive (1);
+    }
+
+    void TearDown() override
+    {
+        if (processor != nullptr)
+            processor->scanLayers.clear();
+        RollProcessorTest::TearDown();
+    }
+
+    // Runs the message loop until the condition holds (bounded).
+    bool pumpUntil (const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 1000 && ! done(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return done();
+    }
+
+    TempFolder dir { "tq-rollextract-" };
+    juce::File wav;
+    std::shared_ptr<SpectralAnalyzer> analyzer;
+};
+
+TEST_F (RollScanExtractionTest, AFinishedRunIsOneSelectedUndoStepWithTheTip)
+{
+    addToneLayer();
+    auto& seq = processor->mainSequence;
+    const int depth = seq.getUndoDepth();
+    roll->startOrCancelExtraction();
+    ASSERT_NE (roll->scanExtraction.classicJob, nullptr);
+    EXPECT_TRUE (roll->isTimerRunning());
+    ASSERT_TRUE (pumpUntil ([&] { return seq.getNumNotes() > 0; }));
+    EXPECT_FALSE (roll->scanExtraction.isClassicRunning());
+    EXPECT_EQ (seq.getUndoDepth(), depth + 1);
+    const auto notes = seq.getNotes();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].nn, 69);
+    EXPECT_NEAR (notes[0].start, 2.0, 0.1);  // the layer starts at beat 2
+    EXPECT_EQ (roll->selectedNoteIds.size(), 1u);
+    EXPECT_EQ (roll->selectedNoteIds.count (notes[0].id), 1u);
+    EXPECT_EQ (roll->canvas.bannerTitle, "1 notes extracted");
+    EXPECT_EQ (roll->canvas.bannerText, "Cleaned like a voice take - undo to revert");
+}
+
+TEST_F (RollScanExtractionTest, ClickingDuringARunCancelsItAndChangesNothing)
+{
+    addToneLayer();
+    auto& ex = roll->scanExtraction;
+    ex.classicJob = std::make_unique<ClassicExtractJob>();
+    std::atomic<bool> held { false };
+    auto* job = ex.classicJob.get();
+    job->onWorkerStart = [&held, job] {
+        held = true;
+        while (! job->cancelRequested())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    };
+    auto& seq = processor->mainSequence;
+    const int depth = seq.getUndoDepth();
+    roll->startOrCancelExtraction();
+    for (int i = 0; i < 5000 && ! held; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    ASSERT_TRUE (ex.isClassicRunning());
+    roll->startOrCancelExtraction();  // cancels instead of starting a second run
+    ASSERT_TRUE (pumpUntil ([&] { return ! ex.isClassicRunning(); }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);  // the empty hand-over
+    EXPECT_EQ (seq.getNumNotes(), 0);
+    EXPECT_EQ (seq.getUndoDepth(), depth);
+    EXPECT_NE (roll->canvas.bannerTitle, "1 notes extracted");
+}
+
+TEST_F (RollScanExtractionTest, NothingStartsWithoutALayerOrAnAnalysis)
+{
+    bind();
+    roll->startOrCancelExtraction();
+    EXPECT_EQ (roll->scanExtraction.classicJob, nullptr);
+    processor->scanLayers.layers.push_back ({ 1, std::make_shared<SpectralAnalyzer>(), "", false });
+    processor->scanLayers.setActive (1);
+    roll->startOrCancelExtraction();  // active, but nothing analysed yet
+    EXPECT_EQ (roll->scanExtraction.classicJob, nullptr);
+    roll->scanLayers = nullptr;
+    roll->startOrCancelExtraction();
+    EXPECT_EQ (roll->scanExtraction.classicJob, nullptr);
+}
+
+} // namespace
+} // namespace tq::test
