@@ -118,6 +118,7 @@ namespace tq
 class TonquillAudioProcessor;
 struct DesignRows;
 class RollChordFeature;
+class RollPatternFeature;
 class ScanLayerList;
 class ScanLayerAnalyzer;
 
