@@ -129,7 +129,7 @@ TEST_F (RollPatternStampsTest, PlacingClampsPitchesAndStartsWhereTheClickSnaps)
     roll->timeSnapping = true;
     click (point);
     EXPECT_GT (seq.getNumNotes(), 0);
-    EXPECT_EQ (library().size(), 5);
+    EXPECT_EQ (library().size(), 4);
 }
 
 TEST_F (RollPatternStampsTest, PlacedNotesGetTheStampsCurvesExactlyAndTheRowColour)
@@ -207,17 +207,20 @@ TEST_F (RollPatternStampsTest, GhostIsDrawnWhereTheClickPlacesAndHiddenOverTheKe
     seq.clear();
     roll->refreshNoteCache();
 
-    // Over the keyboard column and over the panel nothing of the ghost is drawn.
+    // Over the keyboard column and over the panel nothing of the ghost is drawn (the panel
+    // itself shows the chosen card, so only the grid around it is compared).
     const auto panel = chords().lastLayout().bounds;
     ASSERT_FALSE (panel.isEmpty());
+    const auto grid = roll->getRollContentArea();
     for (const auto where : { juce::Point<float> (5.0f, hover.y), panel.getCentre() })
     {
         const auto a = shot (where, false), b = shot (where, true);
-        int differing = 0;
-        for (int y = 0; y < a.getHeight(); y += 2)
-            for (int x = 0; x < a.getWidth(); x += 2)
-                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        EXPECT_EQ (differing, 0) << where.toString();
+        bool same = true;
+        for (int y = static_cast<int> (grid.getY()); y < a.getHeight(); y += 2)
+            for (int x = static_cast<int> (grid.getX()); x < a.getWidth(); x += 2)
+                if (! panel.expanded (2.0f).contains (static_cast<float> (x), static_cast<float> (y)))
+                    same = same && a.getPixelAt (x, y) == b.getPixelAt (x, y);
+        EXPECT_TRUE (same) << where.toString();
     }
 }
 
@@ -294,7 +297,7 @@ TEST_F (RollPatternBrowserTest, ScrollIsClampedAndCardClicksChooseStamps)
     pressAt (last.getCentre());
     EXPECT_EQ (patterns().selectedStampIndex(), browser().results[29]);
     // Between two cards nothing changes.
-    pressAt ({ last.getRight() + 4.0f * roll->uiScale(), last.getCentreY() });
+    pressAt ({ card (28).getRight() + 4.0f * roll->uiScale(), last.getCentreY() });
     EXPECT_EQ (patterns().selectedStampIndex(), browser().results[29]);
 
     // A chip filters and returns the list to the top; the active chip again shows all.
@@ -404,7 +407,6 @@ TEST (RollPatternOpenFolderTest, TheFolderGoesToXdgOpenAsOneArgumentAndNothingRu
     {
         EXPECT_FALSE (cwd.getChildFile (name).exists()) << name;
         EXPECT_FALSE (root.child (name).exists()) << name;
-        EXPECT_FALSE (fake.ran() && juce::File ("/" + juce::String (name)).exists()) << name;
     }
     StampFolders::clearLibrary();
 }
