@@ -1120,17 +1120,24 @@ tq::Stamp makeBenchStamp(int i)
     return s;
 }
 
-// A rescan of 500 stamp files in the user folder. Target: under 300 ms.
-void BM_StampLibraryRescan500(benchmark::State& state)
+// An empty library, then `count` stamps saved into the (redirected) user folder.
+tq::StampLibrary& fillStampLibrary(int count)
 {
-    RollBenchEnvironment env;
     auto& library = tq::StampLibrary::getInstance();
     library.loadFolders();
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < count; ++i)
     {
         auto s = makeBenchStamp(i);
         library.saveStamp(s);
     }
+    return library;
+}
+
+// A rescan of 500 stamp files in the user folder. Target: under 300 ms.
+void BM_StampLibraryRescan500(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    auto& library = fillStampLibrary(500);
     for (auto _ : state)
         library.loadFolders();
     state.counters["stamps"] = library.size();
@@ -1141,13 +1148,7 @@ BENCHMARK(BM_StampLibraryRescan500)->Unit(benchmark::kMillisecond);
 void BM_PaintPatternBrowser200(benchmark::State& state)
 {
     RollBenchEnvironment env;
-    auto& library = tq::StampLibrary::getInstance();
-    library.loadFolders();
-    for (int i = 0; i < 200; ++i)
-    {
-        auto s = makeBenchStamp(i);
-        library.saveStamp(s);
-    }
+    fillStampLibrary(200);
     tq::NoteSequence seq;
     tq::PianoRollEditor roll(seq);
     roll.setSize(1920, 1080);

@@ -14,13 +14,14 @@
 namespace tq
 {
 
-namespace
-{
-juce::Colour brightened (juce::Colour c)
+juce::Colour brightenedAccent (juce::Colour c)
 {
     const auto lift = [] (juce::uint8 v) { return static_cast<juce::uint8> (255.0 - (255.0 - v) / 1.3); };
     return juce::Colour (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), c.getAlpha());
 }
+
+namespace
+{
 
 void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, juce::Justification j)
 {
@@ -180,7 +181,7 @@ void RollPatternFeature::paintPatternBrowser (juce::Graphics& g, juce::Rectangle
             g.fillRoundedRectangle (r, 3.0f * s);
             g.setColour (accent);
             g.drawRoundedRectangle (r, 3.0f * s, 1.0f * s);
-            g.setColour (brightened (accent));
+            g.setColour (brightenedAccent (accent));
             g.setFont (makeJuraSemiBoldFont (12.0f * s));
         }
         else
@@ -280,7 +281,7 @@ void RollPatternFeature::paintPatternBrowser (juce::Graphics& g, juce::Rectangle
             g.fillRoundedRectangle (r, 4.0f * s);
             g.setColour (hovered ? accent : juce::Colour (0xff475569));
             g.drawRoundedRectangle (r, 4.0f * s, 1.0f * s);
-            g.setColour (hovered ? brightened (accent) : juce::Colour (0xffcbd5e1));
+            g.setColour (hovered ? brightenedAccent (accent) : juce::Colour (0xffcbd5e1));
             g.setFont (makeJuraSemiBoldFont (11.0f * s));
             drawText (g, text, r, juce::Justification::centred);
             regions.stampControls.push_back (r);

@@ -43,6 +43,9 @@ PatternBrowserLayout layoutPatternBrowser (juce::Rectangle<float> area, float s,
 std::vector<juce::Rectangle<float>> layoutDialogChips (const juce::StringArray& tags, const juce::StringArray& chosen,
                                                        float left, float top, float s);
 
+// Each of R, G and B moved towards 255: 255 - (255 - c) / 1.3; alpha kept.
+juce::Colour brightenedAccent (juce::Colour c);
+
 class RollPatternFeature : public RollPatternStamps
 {
 public:

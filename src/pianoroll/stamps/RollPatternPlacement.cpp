@@ -8,6 +8,8 @@
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/stamps/RollChordFeature.h"
 
+#include <algorithm>
+
 namespace tq
 {
 
@@ -66,10 +68,12 @@ bool RollPatternFeature::placeStampAt (double beat, int noteNumber)
             seq.setNoteFinePitch (id, n.microPitch);
         if (! n.pitchPoints.empty())
         {
-            // The whole list at once, handles and broken flags included; origin flags stay off.
+            // The whole list at once, in time order (file order among equal times), handles and
+            // broken flags travelling with their points; origin flags stay off.
             auto points = n.pitchPoints;
             for (auto& pt : points)
                 pt.org = 0;
+            std::stable_sort (points.begin(), points.end(), [] (const PitchPoint& x, const PitchPoint& y) { return x.t < y.t; });
             seq.setNotePitchPoints (id, points);
         }
         if (! n.pressure.empty())

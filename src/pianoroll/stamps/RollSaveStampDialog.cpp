@@ -78,6 +78,8 @@ bool RollPatternFeature::showPatternNameEditor()
 
 void RollPatternFeature::drawSaveStampDialog (juce::Graphics& g)
 {
+    if (! roll.saveStampDialogOpen)
+        return;
     auto& d = roll.bandPress.patternDialog;
     const float s = roll.uiScale();
     const auto accent = getTheme().getAccentColour();
@@ -199,8 +201,7 @@ void RollPatternFeature::drawSaveStampDialog (juce::Graphics& g)
     g.fillRoundedRectangle (save, 3.0f);
     g.setColour (accent);
     g.drawRoundedRectangle (save, 3.0f, 1.5f);
-    const auto lift = [] (juce::uint8 v) { return static_cast<juce::uint8> (255.0 - (255.0 - v) / 1.3); };
-    g.setColour (juce::Colour (lift (accent.getRed()), lift (accent.getGreen()), lift (accent.getBlue()), accent.getAlpha()));
+    g.setColour (brightenedAccent (accent));
     g.setFont (makeJuraSemiBoldFont (12.0f * s));
     text ("Save", save, juce::Justification::centred);
 }

@@ -2,6 +2,7 @@
 // the pattern menu's edits, which touch only files of the user's own stamp folder.
 
 #include "pianoroll/stamps/StampLibrary.h"
+#include "pianoroll/core/SafeFileNames.h"
 
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
@@ -77,18 +78,7 @@ bool StampLibrary::writeStampFile (const Stamp& stamp)
     return platform::writeBytesViaTempFile (text.data(), text.size(), stamp.file);
 }
 
-juce::String StampLibrary::fileBaseName (const juce::String& name)
-{
-    juce::String base;
-    for (auto c : name)
-    {
-        if (juce::String (" /\\:*?\"<>|").containsChar (c))
-            c = '_';
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
-            base += juce::String::charToString (c);
-    }
-    return base.isEmpty() ? juce::String ("stamp") : base;
-}
+juce::String StampLibrary::fileBaseName (const juce::String& name) { return safeFileBaseName (name, "stamp"); }
 
 bool StampLibrary::saveStamp (Stamp& stamp)
 {

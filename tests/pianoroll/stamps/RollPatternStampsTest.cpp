@@ -153,7 +153,7 @@ TEST_F (RollPatternStampsTest, PlacedNotesGetTheStampsCurvesExactlyAndTheRowColo
     const auto& first = notes[0].nn == 62 ? notes[0] : notes[1];
     const auto& second = notes[0].nn == 62 ? notes[1] : notes[0];
     ASSERT_EQ (first.PP.size(), 3u);
-    const std::vector<PitchPoint> expected { a, b, c };
+    const std::vector<PitchPoint> expected { c, a, b };  // in time order, equal times as in the file
     for (size_t i = 0; i < 3; ++i)
     {
         SCOPED_TRACE (i);

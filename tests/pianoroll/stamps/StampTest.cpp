@@ -1,6 +1,7 @@
 // Building a stamp from notes (offsets, baked LFO regions, summary) and its thumbnail.
 
 #include "pianoroll/stamps/Stamp.h"
+#include "support/PointBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,8 @@ NoteData note (int nn, double start, double len)
     return n;
 }
 
-PitchPoint pp (double t, double p)
-{
-    PitchPoint x;
-    x.t = t;
-    x.p = p;
-    return x;
-}
-
-CCPoint cc (double t, double v)
-{
-    CCPoint x;
-    x.t = t;
-    x.v = v;
-    return x;
-}
+using tq::testing::ccCurve;
+using tq::testing::pitchCurve;
 
 std::vector<std::pair<double, double>> pairs (const PitchPointList& l)
 {
@@ -84,22 +72,22 @@ TEST (StampTest, FromNotesKeepsOffsetsAndSoundingCurvesOnly)
 TEST (StampTest, LfoRegionsAreBakedIntoTheCurvesTheyCover)
 {
     auto n = note (60, 0.0, 4.0);
-    n.PP = { pp (0.0, 0.0), pp (0.3, 5.0), pp (0.5, 5.0), pp (0.9, 2.0) };
+    n.PP = pitchCurve ({ { 0.0, 0.0 }, { 0.3, 5.0 }, { 0.5, 5.0 }, { 0.9, 2.0 } });
     NoteLfo pitch;
     pitch.t0 = 0.2;
     pitch.t1 = 0.6;
-    pitch.GP = { cc (0.6, 1.0), cc (0.2, 1.0), cc (0.4, -1.0) };
+    pitch.GP = ccCurve ({ { 0.6, 1.0 }, { 0.2, 1.0 }, { 0.4, -1.0 } });
     NoteLfo silent;  // nothing rendered: the curve keeps its points
     silent.t0 = 0.0;
     silent.t1 = 1.0;
     n.LFO = { pitch, silent };
-    n.PressP = { cc (0.0, 0.5), cc (0.5, 0.9), cc (1.0, 0.5) };
-    n.SlideP = { cc (0.0, 0.5), cc (1.0, 0.5) };
+    n.PressP = ccCurve ({ { 0.0, 0.5 }, { 0.5, 0.9 }, { 1.0, 0.5 } });
+    n.SlideP = ccCurve ({ { 0.0, 0.5 }, { 1.0, 0.5 } });
     ExprLfo press;
     press.type = 0;
     press.t0 = 0.4;
     press.t1 = 0.6;
-    press.EAP = { cc (0.4, 0.1), cc (0.6, 0.2) };
+    press.EAP = ccCurve ({ { 0.4, 0.1 }, { 0.6, 0.2 } });
     ExprLfo pan = press;
     pan.type = 2;
     n.ExprLFO = { press, pan };
