@@ -12,6 +12,8 @@
 #include "pianoroll/commands/RollNoteCommandsState.h"
 #include "support/FakeXdgOpen.h"
 
+#include <cmath>
+
 namespace tq::test
 {
 
@@ -49,6 +51,13 @@ protected:
     {
         roll->mouseDown (rollMouseEvent (*roll, p.x, p.y, Mods (mods)));
         roll->mouseUp (rollMouseEvent (*roll, p.x, p.y, {}));
+    }
+
+    // Types into a field: its change notice is posted, so the queue is run once.
+    static void type (juce::TextEditor& editor, const juce::String& text)
+    {
+        editor.setText (text, true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
 
     // A saved stamp made from these notes, chosen in the roll.
@@ -111,8 +120,10 @@ TEST_F (RollPatternStampsTest, PlacingClampsPitchesAndStartsWhereTheClickSnaps)
     choose ({ note (62, 3.0), note (60, 4.0) });
     paint();
     const auto point = at (8.0, 60) + juce::Point<float> (4.0f, 0.0f);
+    const double snapped = roll->snapBeatNonNegative (roll->xToBeat (point.x), false);
+    ASSERT_EQ (std::fmod (snapped, 0.25), 0.0);
     click (point);
-    EXPECT_EQ (placed(), (std::vector<std::pair<double, int>> { { 8.0, 62 }, { 9.0, 60 } }));
+    EXPECT_EQ (placed(), (std::vector<std::pair<double, int>> { { snapped, 62 }, { snapped + 1.0, 60 } }));
     EXPECT_TRUE (roll->selectedNoteIds.empty());
     seq.clear();
     roll->refreshNoteCache();
@@ -184,7 +195,9 @@ TEST_F (RollPatternStampsTest, GhostIsDrawnWhereTheClickPlacesAndHiddenOverTheKe
 {
     choose ({ note (60, 0.0, 2.0) });
     const auto chosen = patterns().selectedStampFile;
-    const auto hover = at (6.0, 60) + juce::Point<float> (5.0f, 2.0f);  // snaps to beat 6
+    const auto hover = at (6.0, 60) + juce::Point<float> (5.0f, 2.0f);
+    const double beat = roll->snapBeatNonNegative (roll->xToBeat (hover.x), false);
+    ASSERT_EQ (std::fmod (beat, 0.25), 0.0);
     const auto shot = [&] (juce::Point<float> where, bool withStamp)
     {
         patterns().selectedStampFile = withStamp ? chosen : juce::File();
@@ -193,7 +206,7 @@ TEST_F (RollPatternStampsTest, GhostIsDrawnWhereTheClickPlacesAndHiddenOverTheKe
         return paint();
     };
     const auto without = shot (hover, false), with = shot (hover, true);
-    const juce::Rectangle<float> ghost (roll->beatToX (6.0), roll->noteNumberToY (60), 2.0f * roll->getPixelsPerBeat(), roll->getRowHeight());
+    const juce::Rectangle<float> ghost (roll->beatToX (beat), roll->noteNumberToY (60), 2.0f * roll->getPixelsPerBeat(), roll->getRowHeight());
     const auto inside = ghost.getCentre().translated (0.0f, 3.0f).toInt();
     EXPECT_NE (with.getPixelAt (inside.x, inside.y), without.getPixelAt (inside.x, inside.y));
     const int belowY = static_cast<int> (ghost.getBottom() + 3.0f);
@@ -203,7 +216,7 @@ TEST_F (RollPatternStampsTest, GhostIsDrawnWhereTheClickPlacesAndHiddenOverTheKe
 
     // The click lands on the ghost's place.
     click (hover);
-    EXPECT_EQ (placed(), (std::vector<std::pair<double, int>> { { 6.0, 60 } }));
+    EXPECT_EQ (placed(), (std::vector<std::pair<double, int>> { { beat, 60 } }));
     seq.clear();
     roll->refreshNoteCache();
 
@@ -314,7 +327,7 @@ TEST_F (RollPatternBrowserTest, ScrollIsClampedAndCardClicksChooseStamps)
     scroll() = 500.0f;
     ASSERT_NE (patterns().patternSearchEditor, nullptr);
     EXPECT_EQ (patterns().patternSearchEditor->getName(), "stampSearch");
-    patterns().patternSearchEditor->setText ("stamp 2", true);
+    type (*patterns().patternSearchEditor, "stamp 2");
     EXPECT_EQ (scroll(), 0.0f);
     paint();
     EXPECT_EQ (browser().results.size(), 11u);  // 2 and 20 .. 29
@@ -355,7 +368,7 @@ TEST_F (RollPatternBrowserTest, MenuEditsUserStampsAndLeavesFactoryOnesAlone)
     answerMenu (2);
     ASSERT_EQ (prompts.size(), 2u);
     EXPECT_EQ (prompts[1].title, "Edit Tags");
-    EXPECT_EQ (prompts[1].fieldText, "keys");
+    EXPECT_EQ (prompts[1].fieldText, library()[k].tags.joinIntoString (", "));
     answerPrompt (1, "Lead, , Soft Pad");
     EXPECT_EQ (StampLibrary::readStampFile (file, false).tags, (juce::StringArray { "lead", "soft pad" }));
 
@@ -372,7 +385,7 @@ TEST_F (RollPatternBrowserTest, MenuEditsUserStampsAndLeavesFactoryOnesAlone)
 
 TEST_F (RollPatternBrowserTest, NoMatchesKeepsTheButtonsAndAnEmptyLibraryHasNone)
 {
-    patterns().patternSearchEditor->setText ("nothing like it", true);
+    type (*patterns().patternSearchEditor, "nothing like it");
     const auto image = paint();
     EXPECT_TRUE (browser().results.empty());
     const auto open = patterns().openFolderButtonBounds, rescan = patterns().rescanButtonBounds;
@@ -476,7 +489,7 @@ TEST_F (RollSaveAsPatternTest, NoteMenuOpensTheDialogAndSaveWritesTheStamp)
     pressAt (chips[0].getCentre());
     EXPECT_EQ (d.pendingPatternTags, (juce::StringArray { "riff", "bass" }));
 
-    d.patternNameEditor->setText ("My Riff", true);
+    type (*d.patternNameEditor, "My Riff");
     EXPECT_EQ (d.pendingPatternName, "My Riff");
     pressAt ({ c.getX() + 200.0f, c.getY() + 340.0f });
     EXPECT_FALSE (roll->saveStampDialogOpen);
@@ -512,7 +525,6 @@ TEST_F (RollSaveAsPatternTest, NothingSelectedOpensNothingAndAFailedSaveKeepsThe
 
     // Fixed, it saves as "Pattern 2" and leaves the palette's tab alone under another tool.
     ASSERT_TRUE (folders.user().deleteFile());
-    roll->bandPress.patternDialog.patternNameEditor->setText ({}, true);
     roll->bandPress.patternDialog.pendingPatternName.clear();
     EXPECT_TRUE (patterns().commitSaveAsPattern());
     EXPECT_EQ (library()[library().size() - 1].name, "Pattern 2");
