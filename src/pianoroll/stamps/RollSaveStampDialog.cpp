@@ -35,7 +35,7 @@ std::vector<juce::Rectangle<float>> layoutDialogChips (const juce::StringArray& 
 
 juce::Rectangle<float> RollPatternFeature::dialogCard() const
 {
-    return { static_cast<float> (roll.getWidth()) / 2.0f - 160.0f, static_cast<float> (roll.getHeight()) / 2.0f - 185.0f, 320.0f, 370.0f };
+    return patternDialogCard (roll.getWidth(), roll.getHeight());
 }
 
 bool RollPatternFeature::showPatternNameEditor()
