@@ -49,7 +49,7 @@ PatternBrowserLayout layoutPatternBrowser (juce::Rectangle<float> area, float s,
         const auto place = [&] (const juce::String& text, const juce::String& tag)
         {
             const bool active = tag == tagFilter;
-            const auto font = active ? makeJuraSemiBoldFont (12.0f * s) : makeJuraMediumFont (12.0f * s);
+            const auto font = active ? makeJuraSemiBoldFont (12.0f) : makeJuraMediumFont (12.0f);
             const float cw = font.getStringWidthFloat (text) + 16.0f * s;
             if (x > x0 && x + cw > x0 + w)
             {
@@ -84,7 +84,6 @@ float& RollPatternFeature::patternListScroll() { return roll.hover.scrolls.patte
 
 void RollPatternFeature::createSearchEditor()
 {
-    const float s = roll.uiScale();
     const auto accent = getTheme().getAccentColour();
     patternSearchEditor = std::make_unique<juce::TextEditor> ("stampSearch");
     auto& e = *patternSearchEditor;
@@ -95,7 +94,7 @@ void RollPatternFeature::createSearchEditor()
     e.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     e.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe2e8f0));
     e.setColour (juce::CaretComponent::caretColourId, accent);
-    e.setFont (makeJuraMediumFont (11.0f * s));
+    e.setFont (makeJuraMediumFont (11.0f));
     e.setText (patternSearchText, false);
     e.onTextChange = [this]
     {
@@ -182,7 +181,7 @@ void RollPatternFeature::paintPatternBrowser (juce::Graphics& g, juce::Rectangle
             g.setColour (accent);
             g.drawRoundedRectangle (r, 3.0f * s, 1.0f * s);
             g.setColour (brightenedAccent (accent));
-            g.setFont (makeJuraSemiBoldFont (12.0f * s));
+            g.setFont (makeJuraSemiBoldFont (12.0f));
         }
         else
         {
@@ -191,7 +190,7 @@ void RollPatternFeature::paintPatternBrowser (juce::Graphics& g, juce::Rectangle
             g.setColour (juce::Colour (0xff252530));
             g.drawRoundedRectangle (r, 3.0f * s, 0.5f * s);
             g.setColour (juce::Colour (0xff94a3b8));
-            g.setFont (makeJuraMediumFont (12.0f * s));
+            g.setFont (makeJuraMediumFont (12.0f));
         }
         drawText (g, text, r, juce::Justification::centred);
     }
@@ -199,13 +198,13 @@ void RollPatternFeature::paintPatternBrowser (juce::Graphics& g, juce::Rectangle
     const float R = l.listTop, V = l.visibleHeight;
     if (l.results.empty())
     {
-        g.setFont (makeJuraMediumFont (12.0f * s));
+        g.setFont (makeJuraMediumFont (12.0f));
         g.setColour (juce::Colour (0xff94a3b8).withAlpha (static_cast<juce::uint8> (0x99)));
         drawText (g, library.size() > 0 ? "No matches" : "No patterns yet", { x0, R + 20.0f * s, w, 20.0f * s },
                   juce::Justification::centred);
         if (library.size() == 0)
         {
-            g.setFont (makeJuraMediumFont (10.0f * s));
+            g.setFont (makeJuraMediumFont (10.0f));
             g.setColour (juce::Colour (0xff94a3b8).withAlpha (static_cast<juce::uint8> (0x66)));
             drawText (g, "Select notes > Right Click > Save as Pattern", { x0, R + 42.0f * s, w, 16.0f * s },
                       juce::Justification::centred);
@@ -234,13 +233,13 @@ void RollPatternFeature::paintPatternBrowser (juce::Graphics& g, juce::Rectangle
                     stamp.renderThumbnail (juce::roundToInt (thumb.getWidth()), juce::roundToInt (thumb.getHeight()));
                 if (stamp.thumbnail.isValid())
                     g.drawImage (stamp.thumbnail, thumb);
-                g.setFont (makeJuraSemiBoldFont (14.0f * s));
+                g.setFont (makeJuraSemiBoldFont (14.0f));
                 g.setColour (chosen ? juce::Colours::white : juce::Colours::white.withAlpha (0.85f));
                 drawText (g, stamp.name, { r.getX() + 6.0f * s, r.getY() + 74.0f * s, l.cardWidth - 12.0f * s, 20.0f * s },
                           juce::Justification::centredLeft);
                 if (! stamp.tags.isEmpty())
                 {
-                    g.setFont (makeJuraMediumFont (11.0f * s));
+                    g.setFont (makeJuraMediumFont (11.0f));
                     g.setColour (juce::Colour (0xff94a3b8).withAlpha (static_cast<juce::uint8> (0xb2)));
                     drawText (g, stamp.tags.joinIntoString (", "),
                               { r.getX() + 6.0f * s, r.getY() + 94.0f * s, l.cardWidth - 12.0f * s, 18.0f * s },
@@ -269,7 +268,7 @@ void RollPatternFeature::paintPatternBrowser (juce::Graphics& g, juce::Rectangle
     if (library.size() > 0)
     {
         const float footer = area.getBottom() - 40.0f * s;
-        g.setFont (makeJuraMediumFont (10.0f * s));
+        g.setFont (makeJuraMediumFont (10.0f));
         g.setColour (juce::Colour (0xff94a3b8).withAlpha (static_cast<juce::uint8> (0x80)));
         drawText (g, "Right Click notes > Save as Pattern  |  Drop .tqkstamp files into folder", { x0, footer - 13.0f * s, w, 12.0f * s },
                   juce::Justification::centred);
@@ -282,7 +281,7 @@ void RollPatternFeature::paintPatternBrowser (juce::Graphics& g, juce::Rectangle
             g.setColour (hovered ? accent : juce::Colour (0xff475569));
             g.drawRoundedRectangle (r, 4.0f * s, 1.0f * s);
             g.setColour (hovered ? brightenedAccent (accent) : juce::Colour (0xffcbd5e1));
-            g.setFont (makeJuraSemiBoldFont (11.0f * s));
+            g.setFont (makeJuraSemiBoldFont (11.0f));
             drawText (g, text, r, juce::Justification::centred);
             regions.stampControls.push_back (r);
         };

@@ -39,9 +39,10 @@ struct PatternBrowserLayout
 PatternBrowserLayout layoutPatternBrowser (juce::Rectangle<float> area, float s, const StampLibrary& library,
                                            const juce::String& searchText, const juce::String& tagFilter);
 
-// The chips of the Save as Pattern dialog from (left + 20, top + 176): one per tag, then "+ Add".
+// The chips of the Save as Pattern dialog from (left + 20, top + 176): one per tag, then "+ Add"
+// (plain pixels; the chip texts are measured in their faces at the UI scale).
 std::vector<juce::Rectangle<float>> layoutDialogChips (const juce::StringArray& tags, const juce::StringArray& chosen,
-                                                       float left, float top, float s);
+                                                       float left, float top);
 
 // Each of R, G and B moved towards 255: 255 - (255 - c) / 1.3; alpha kept.
 juce::Colour brightenedAccent (juce::Colour c);

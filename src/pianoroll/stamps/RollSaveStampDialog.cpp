@@ -12,7 +12,7 @@ namespace tq
 {
 
 std::vector<juce::Rectangle<float>> layoutDialogChips (const juce::StringArray& tags, const juce::StringArray& chosen,
-                                                       float left, float top, float s)
+                                                       float left, float top)
 {
     std::vector<juce::Rectangle<float>> chips;
     float x = left + 20.0f, y = top + 176.0f;
@@ -28,8 +28,8 @@ std::vector<juce::Rectangle<float>> layoutDialogChips (const juce::StringArray& 
         x += w + 4.0f;
     };
     for (const auto& t : tags)
-        place (chosen.contains (t) ? makeJuraSemiBoldFont (9.0f * s) : makeJuraMediumFont (9.0f * s), t);
-    place (makeJuraMediumFont (9.0f * s), "+ Add");
+        place (chosen.contains (t) ? makeJuraSemiBoldFont (9.0f) : makeJuraMediumFont (9.0f), t);
+    place (makeJuraMediumFont (9.0f), "+ Add");
     return chips;
 }
 
@@ -67,7 +67,7 @@ bool RollPatternFeature::showPatternNameEditor()
     e.setColour (juce::TextEditor::focusedOutlineColourId, accent);
     e.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe2e8f0));
     e.setColour (juce::CaretComponent::caretColourId, accent);
-    e.setFont (makeJuraMediumFont (12.0f * roll.uiScale()));
+    e.setFont (makeJuraMediumFont (12.0f));
     e.setIndents (6, 0);
     e.onTextChange = [this] { roll.bandPress.patternDialog.pendingPatternName = roll.bandPress.patternDialog.patternNameEditor->getText(); };
     e.onReturnKey = [this] { commitSaveAsPattern(); };
@@ -81,7 +81,6 @@ void RollPatternFeature::drawSaveStampDialog (juce::Graphics& g)
     if (! roll.saveStampDialogOpen)
         return;
     auto& d = roll.bandPress.patternDialog;
-    const float s = roll.uiScale();
     const auto accent = getTheme().getAccentColour();
     const auto card = dialogCard();
     const float X = card.getX(), Y = card.getY();
@@ -98,7 +97,7 @@ void RollPatternFeature::drawSaveStampDialog (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> (X, Y, 320.0f, 1.0f));
 
     g.setColour (juce::Colours::white);
-    g.setFont (makeJuraSemiBoldFont (16.0f * s));
+    g.setFont (makeJuraSemiBoldFont (16.0f));
     text ("Save as Pattern", { X + 20.0f, Y + 16.0f, 280.0f, 18.0f }, juce::Justification::centredLeft);
 
     const juce::Rectangle<float> preview (X + 20.0f, Y + 44.0f, 280.0f, 60.0f);
@@ -113,7 +112,7 @@ void RollPatternFeature::drawSaveStampDialog (juce::Graphics& g)
         g.drawRoundedRectangle (preview, 3.0f, 0.5f);
     }
 
-    g.setFont (makeJuraMediumFont (10.0f * s));
+    g.setFont (makeJuraMediumFont (10.0f));
     g.setColour (juce::Colour (0xff94a3b8));
     text ("Name", { X + 20.0f, Y + 112.0f, 280.0f, 14.0f }, juce::Justification::centredLeft);
     const juce::Rectangle<float> field (X + 20.0f, Y + 128.0f, 280.0f, 24.0f);
@@ -131,12 +130,12 @@ void RollPatternFeature::drawSaveStampDialog (juce::Graphics& g)
         g.setColour (juce::Colour (0xff252530));
         g.drawRoundedRectangle (field, 4.0f, 0.5f);
     }
-    g.setFont (makeJuraMediumFont (10.0f * s));
+    g.setFont (makeJuraMediumFont (10.0f));
     g.setColour (juce::Colour (0xff94a3b8));
     text ("Tags", { X + 20.0f, Y + 160.0f, 280.0f, 14.0f }, juce::Justification::centredLeft);
 
     const auto& tags = StampLibrary::getInstance().getTagIndex();
-    const auto chips = layoutDialogChips (tags, d.pendingPatternTags, X, Y, s);
+    const auto chips = layoutDialogChips (tags, d.pendingPatternTags, X, Y);
     auto& regions = roll.hover.regions;
     regions.saveStampNameField = field;
     regions.saveStampButtons = chips;
@@ -149,7 +148,7 @@ void RollPatternFeature::drawSaveStampDialog (juce::Graphics& g)
         g.setColour (chosen ? accent : juce::Colour (0xff252530));
         g.drawRoundedRectangle (r, 3.0f, chosen ? 1.0f : 0.5f);
         g.setColour (chosen ? accent : juce::Colour (0xff94a3b8));
-        g.setFont (chosen ? makeJuraSemiBoldFont (9.0f * s) : makeJuraMediumFont (9.0f * s));
+        g.setFont (chosen ? makeJuraSemiBoldFont (9.0f) : makeJuraMediumFont (9.0f));
         text (tags[i], r, juce::Justification::centred);
     }
     const auto add = chips.back();
@@ -158,24 +157,24 @@ void RollPatternFeature::drawSaveStampDialog (juce::Graphics& g)
     g.setColour (accent.withAlpha (0.5f));
     g.drawRoundedRectangle (add, 3.0f, 0.5f);
     g.setColour (accent.withAlpha (0.7f));
-    g.setFont (makeJuraMediumFont (9.0f * s));
+    g.setFont (makeJuraMediumFont (9.0f));
     text ("+ Add", add, juce::Justification::centred);
 
     float L = add.getY() + 26.0f;
     if (! d.pendingPatternTags.isEmpty())
     {
-        g.setFont (makeJuraMediumFont (9.0f * s));
+        g.setFont (makeJuraMediumFont (9.0f));
         g.setColour (accent.withAlpha (0.6f));
         text ("Selected: " + d.pendingPatternTags.joinIntoString (", "), { X + 20.0f, L, 280.0f, 12.0f }, juce::Justification::centredLeft);
         L += 16.0f;
     }
     const auto& p = d.pendingStamp;
-    g.setFont (makeJuraMediumFont (9.5f * s));
+    g.setFont (makeJuraMediumFont (9.5f));
     g.setColour (juce::Colour (0xff94a3b8).withAlpha (0.6f));
     text (juce::String (p.noteCount) + " notes | " + juce::String (p.totalBeats, 1) + " beats | " + juce::String (p.pitchSpan) + "st span",
           { X + 20.0f, L, 280.0f, 14.0f }, juce::Justification::centredLeft);
     L += 18.0f;
-    g.setFont (makeJuraMediumFont (8.5f * s));
+    g.setFont (makeJuraMediumFont (8.5f));
     g.setColour (accent.withAlpha (0.45f));
     text ("> Pitch curves, MPE (Pressure/Slide/Pan) & velocity saved", { X + 20.0f, L, 280.0f, 11.0f }, juce::Justification::centredLeft);
     L += 12.0f;
@@ -195,14 +194,14 @@ void RollPatternFeature::drawSaveStampDialog (juce::Graphics& g)
     g.setColour (juce::Colour (0xff252530));
     g.drawRoundedRectangle (cancel, 3.0f, 0.5f);
     g.setColour (juce::Colour (0xff94a3b8));
-    g.setFont (makeJuraMediumFont (12.0f * s));
+    g.setFont (makeJuraMediumFont (12.0f));
     text ("Cancel", cancel, juce::Justification::centred);
     g.setColour (accent.withAlpha (0.25f));
     g.fillRoundedRectangle (save, 3.0f);
     g.setColour (accent);
     g.drawRoundedRectangle (save, 3.0f, 1.5f);
     g.setColour (brightenedAccent (accent));
-    g.setFont (makeJuraSemiBoldFont (12.0f * s));
+    g.setFont (makeJuraSemiBoldFont (12.0f));
     text ("Save", save, juce::Justification::centred);
 }
 
@@ -224,7 +223,7 @@ bool RollPatternFeature::pressSaveStampDialog (const RollPointer& p)
         return true;
     }
     const auto tags = StampLibrary::getInstance().getTagIndex();
-    const auto chips = layoutDialogChips (tags, d.pendingPatternTags, X, Y, roll.uiScale());
+    const auto chips = layoutDialogChips (tags, d.pendingPatternTags, X, Y);
     for (int i = 0; i < tags.size(); ++i)
     {
         if (! chips[static_cast<size_t> (i)].contains (at))

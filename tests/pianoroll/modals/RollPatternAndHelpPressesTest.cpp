@@ -29,7 +29,7 @@ protected:
     juce::Point<float> chip (int i) const
     {
         const auto chips = layoutDialogChips (StampLibrary::getInstance().getTagIndex(), roll->bandPress.patternDialog.pendingPatternTags,
-                                              card.getX(), card.getY(), AppSettings::getInstance().getUiScale());
+                                              card.getX(), card.getY());
         return chips[static_cast<size_t> (i)].getCentre();
     }
     juce::Point<float> addChip() const { return chip (2); }

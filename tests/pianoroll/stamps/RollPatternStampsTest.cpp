@@ -481,7 +481,7 @@ TEST_F (RollSaveAsPatternTest, NoteMenuOpensTheDialogAndSaveWritesTheStamp)
     EXPECT_NE (save, cancel);
 
     // "+ Add" through the roll's prompt, then a chip of the library's tags.
-    const auto chips = layoutDialogChips (library().getTagIndex(), d.pendingPatternTags, c.getX(), c.getY(), roll->uiScale());
+    const auto chips = layoutDialogChips (library().getTagIndex(), d.pendingPatternTags, c.getX(), c.getY());
     ASSERT_EQ (chips.size(), 2u);
     pressAt (chips[1].getCentre());
     ASSERT_EQ (prompts.size(), 1u);
