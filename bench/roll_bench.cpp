@@ -9,6 +9,7 @@
 #include "pianoroll/link/RollLinkPanel.h"
 #include "platform/AppFolders.h"
 #include "pianoroll/stamps/RollChordFeature.h"
+#include "pianoroll/stamps/RollPatternFeature.h"
 
 #include <juce_events/juce_events.h>
 
@@ -1097,5 +1098,76 @@ void BM_LfoGeneratorPreview150Cycles(benchmark::State& state)
 }
 BENCHMARK(BM_LfoGeneratorPreview150Cycles)->Unit(benchmark::kMillisecond);
 
+
+// ---- pattern stamps -----------------------------------------------------------------------------
+
+// A stamp of eight notes with a four-point pitch curve and a pressure curve each.
+tq::Stamp makeBenchStamp(int i)
+{
+    tq::Stamp s;
+    s.name = "Pattern " + juce::String(i);
+    s.tags = { i % 2 == 0 ? "drums" : "keys", "tag" + juce::String(i % 7) };
+    for (int k = 0; k < 8; ++k)
+    {
+        tq::StampNote n;
+        n.beatOffset = k * 0.5;
+        n.pitchOffset = (k * 5 + i) % 12;
+        n.lengthBeats = 0.5;
+        n.pitchPoints = { tq::PitchPoint { 0.0, 0.0 }, tq::PitchPoint { 0.3, 0.5 }, tq::PitchPoint { 0.7, -0.5 }, tq::PitchPoint { 1.0, 0.0 } };
+        n.pressure = { tq::CCPoint { 0.0, 0.2 }, tq::CCPoint { 1.0, 0.8 } };
+        s.notes.push_back(n);
+    }
+    return s;
+}
+
+// An empty library, then `count` stamps saved into the (redirected) user folder.
+tq::StampLibrary& fillStampLibrary(int count)
+{
+    auto& library = tq::StampLibrary::getInstance();
+    library.loadFolders();
+    for (int i = 0; i < count; ++i)
+    {
+        auto s = makeBenchStamp(i);
+        library.saveStamp(s);
+    }
+    return library;
+}
+
+// A rescan of 500 stamp files in the user folder. Target: under 300 ms.
+void BM_StampLibraryRescan500(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    auto& library = fillStampLibrary(500);
+    for (auto _ : state)
+        library.loadFolders();
+    state.counters["stamps"] = library.size();
+}
+BENCHMARK(BM_StampLibraryRescan500)->Unit(benchmark::kMillisecond);
+
+// The pattern browser over 200 stamps whose thumbnails are cached. Target: under 8 ms.
+void BM_PaintPatternBrowser200(benchmark::State& state)
+{
+    RollBenchEnvironment env;
+    fillStampLibrary(200);
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1920, 1080);
+    roll.setTool(tq::kToolStamp);
+    roll.chordFeature->patternsTabActive = true;
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true, juce::SoftwareImageType());
+    const juce::Rectangle<float> area(1500.0f, 100.0f, 380.0f, 900.0f);
+    {
+        juce::Graphics g(image);
+        roll.patternFeature->paintPatternBrowser(g, area);  // renders the visible thumbnails
+    }
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        roll.patternFeature->paintPatternBrowser(g, area);
+    }
+    state.counters["results"] = static_cast<double>(roll.patternFeature->lastBrowserLayout().results.size());
+    roll.patternFeature->patternsHidden();
+}
+BENCHMARK(BM_PaintPatternBrowser200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

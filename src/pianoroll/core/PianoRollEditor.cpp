@@ -3,6 +3,7 @@
 #include "pianoroll/states/RollStatesPanel.h"
 #include "pianoroll/states/RollStrikeLabelTick.h"
 #include "pianoroll/stamps/RollChordFeature.h"
+#include "pianoroll/stamps/RollPatternFeature.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -66,6 +67,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installTuningSnap();
     chordFeature = std::make_unique<RollChordFeature> (*this);
     chordFeature->install();
+    patternFeature = std::make_unique<RollPatternFeature> (*this);
+    patternFeature->install();
     RollWarpTools::installInto (*this);
     RollScanUpkeep::installInto (*this);
     spectrogram = std::make_unique<RollSpectrogram> (*this);

@@ -120,6 +120,7 @@ class TonquillAudioProcessor;
 struct DesignRows;
 class RollChordFeature;
 class RollSpectrogram;
+class RollPatternFeature;
 class ScanLayerList;
 class ScanLayerAnalyzer;
 

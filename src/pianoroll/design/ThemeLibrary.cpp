@@ -1,4 +1,5 @@
 #include "pianoroll/design/ThemeLibrary.h"
+#include "pianoroll/core/SafeFileNames.h"
 
 #include "pianoroll/core/RollColours.h"
 #include "platform/AppFolders.h"
@@ -185,18 +186,7 @@ bool ThemeLibrary::writeThemeFile (const Theme& theme)
     return platform::writeBytesViaTempFile (bytes.data(), bytes.size(), theme.file);
 }
 
-juce::String ThemeLibrary::fileBaseName (const juce::String& name)
-{
-    juce::String base;
-    for (auto c : name)
-    {
-        if (juce::String (" /\\:*?\"<>|").containsChar (c))
-            c = '_';
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
-            base += juce::String::charToString (c);
-    }
-    return base.isEmpty() ? juce::String ("theme") : base;
-}
+juce::String ThemeLibrary::fileBaseName (const juce::String& name) { return safeFileBaseName (name, "theme"); }
 
 juce::String ThemeLibrary::formatCreatedDate (juce::Time t)
 {

@@ -61,6 +61,8 @@ void RollChordFeature::drawStampPanel (juce::Graphics& g)
         layout = {};
         roll.stampPaletteRect = roll.playbackCursor.stampPanelRect = roll.scrubExclusions.stampPanel = {};
         roll.hover.regions.stampControls.clear();
+        if (patterns != nullptr)
+            patterns->patternsHidden();
         return;
     }
     layoutPanel();
@@ -72,6 +74,8 @@ void RollChordFeature::drawStampPanel (juce::Graphics& g)
         const float c = b.getY() + 18.0f * s + 24.0f * s + p + 4.0f * s;
         patterns->paintPatternBrowser (g, { b.getX() + 18.0f * s, c, b.getWidth() - 36.0f * s, b.getBottom() - c - 10.0f * s });
     }
+    else if (patterns != nullptr)
+        patterns->patternsHidden();
     if (! patternsTabActive && roll.bandPress.chordEditor.open)
         paintCustomChordEditor (g);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the Stamp panel needs of pattern stamps, which a later feature builds: the Patterns
-// tab's content and the placement of the chosen pattern. Null (as now): the Patterns tab is
-// drawn disabled and every Stamp press places chords.
+// tab's content and the placement of the chosen pattern (RollPatternFeature). Null: the
+// Patterns tab is drawn disabled and every Stamp press places chords.
 
 #include "pianoroll/core/RollPointer.h"
 
@@ -21,6 +21,8 @@ public:
     virtual bool pressPatternBrowser (const RollPointer& p) = 0;
     // A grid press on the Patterns tab; false when no pattern is chosen (the chord is placed).
     virtual bool placeChosenPattern (const RollPointer& p) = 0;
+    // The palette painted without the browser (another tab, collapsed, or another tool).
+    virtual void patternsHidden() {}
 };
 
 } // namespace tq

@@ -5,28 +5,12 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/stamps/RollChordFeature.h"
+#include "pianoroll/stamps/RollPatternFeature.h"
+#include "pianoroll/stamps/StampFolders.h"
 #include "support/ScopedWebAddress.h"
 
 namespace tq::test
 {
-
-namespace
-{
-struct FakeStampLibrary : RollStampLibrary
-{
-    juce::StringArray tags { "drums", "bass" };
-    std::vector<RollPendingPattern> saved;
-    int stamps = 4;
-
-    juce::StringArray getTags() const override { return tags; }
-    int getStampCount() const override { return stamps; }
-    void saveStamp (const RollPendingPattern& p) override
-    {
-        saved.push_back (p);
-        ++stamps;
-    }
-};
-} // namespace
 
 class RollPatternPressTest : public RollBandPressTest
 {
@@ -34,43 +18,46 @@ protected:
     void SetUp() override
     {
         RollBandPressTest::SetUp();
-        roll->stampLibrary = &library;
+        for (int i = 0; i < 4; ++i)
+            StampFolders::save ("Old " + juce::String (i), i == 0 ? juce::StringArray ("drums") : juce::StringArray ("bass"));
         roll->saveStampDialogOpen = true;
         card = patternDialogCard (roll->getWidth(), roll->getHeight());
     }
 
     juce::Point<float> onCard (float dx, float dy) const { return { card.getX() + dx, card.getY() + dy }; }
-    // The first tag chip's middle, and "+ Add" after the two tags (chips are 4 apart).
-    juce::Point<float> firstChip() const { return onCard (24.0f, 185.0f); }
-    juce::Point<float> addChip() const
+    // The dialog's chips as it lays them out: "bass", "drums", then "+ Add".
+    juce::Point<float> chip (int i) const
     {
-        const auto font = makeJuraMediumFont (9.0f * AppSettings::getInstance().getUiScale());
-        const float x = 20.0f + font.getStringWidthFloat ("drums") + 12.0f + 4.0f + font.getStringWidthFloat ("bass") + 12.0f + 4.0f;
-        return onCard (x + 4.0f, 185.0f);
+        const auto chips = layoutDialogChips (StampLibrary::getInstance().getTagIndex(), roll->bandPress.patternDialog.pendingPatternTags,
+                                              card.getX(), card.getY());
+        return chips[static_cast<size_t> (i)].getCentre();
     }
+    juce::Point<float> addChip() const { return chip (2); }
     juce::Point<float> saveButton() const { return onCard (200.0f, 340.0f); }
 
-    FakeStampLibrary library;
+    StampFolders folders;
     juce::Rectangle<float> card;
 };
 
 TEST_F (RollPatternPressTest, SavingWithAnEmptyNameNumbersThePattern)
 {
     roll->setTool (kToolStamp);
-    pressAt (firstChip());
-    pressAt (firstChip());
-    pressAt (firstChip());
-    EXPECT_EQ (roll->bandPress.patternDialog.pending.tags, juce::StringArray ("drums"));
+    pressAt (chip (1));
+    pressAt (chip (1));
+    pressAt (chip (1));
+    EXPECT_EQ (roll->bandPress.patternDialog.pendingPatternTags, juce::StringArray ("drums"));
     pressAt (saveButton());
-    ASSERT_EQ (library.saved.size(), 1u);
-    EXPECT_EQ (library.saved[0].name, "Pattern 5");
-    EXPECT_EQ (library.saved[0].tags, juce::StringArray ("drums"));
+    auto& library = StampLibrary::getInstance();
+    ASSERT_EQ (library.size(), 5);
+    EXPECT_EQ (library[4].name, "Pattern 5");
+    EXPECT_EQ (library[4].tags, juce::StringArray ("drums"));
+    EXPECT_TRUE (library[4].file.existsAsFile());
     EXPECT_FALSE (roll->saveStampDialogOpen);
-    EXPECT_TRUE (roll->bandPress.patternDialog.stampPatternMode);
-    EXPECT_EQ (roll->bandPress.patternDialog.currentStamp, 4);
+    EXPECT_TRUE (roll->chordFeature->patternsTabActive);
+    EXPECT_EQ (roll->patternFeature->selectedStampIndex(), 4);
 }
 
-TEST_F (RollPatternPressTest, AddTagTakesOnlyAConfirmedNonEmptyText)
+TEST_F (RollPatternPressTest, AddTagTakesOnlyAConfirmedNonEmptyTrimmedText)
 {
     pressAt (addChip());
     ASSERT_EQ (prompts.size(), 1u);
@@ -78,12 +65,13 @@ TEST_F (RollPatternPressTest, AddTagTakesOnlyAConfirmedNonEmptyText)
     EXPECT_EQ (prompts[0].message, "Enter a new tag:");
     EXPECT_EQ (prompts[0].fieldName, "tag");
     EXPECT_EQ (prompts[0].fieldLabel, "Tag");
-    auto& tags = roll->bandPress.patternDialog.pending.tags;
+    auto& tags = roll->bandPress.patternDialog.pendingPatternTags;
     answerPrompt (1, {});
+    answerPrompt (1, "   ");
     answerPrompt (0, "ignored");
     EXPECT_TRUE (tags.isEmpty());
-    answerPrompt (1, "keys");
-    EXPECT_EQ (tags, juce::StringArray ("keys"));
+    answerPrompt (1, "  Keys ");
+    EXPECT_EQ (tags, juce::StringArray ("Keys"));
     EXPECT_TRUE (roll->saveStampDialogOpen);
 
     // the answer after the roll is gone
@@ -106,7 +94,7 @@ TEST_F (RollPatternPressTest, EveryPressStaysInTheDialogAndOutsideCloses)
     EXPECT_FALSE (roll->saveStampDialogOpen);
     EXPECT_TRUE (editorClosed);
     EXPECT_EQ (noteCount(), before);
-    EXPECT_TRUE (library.saved.empty());
+    EXPECT_EQ (StampLibrary::getInstance().size(), 4);
 }
 
 class RollChordPillTest : public RollPatternPressTest

@@ -104,7 +104,7 @@ struct RollHoverScrolls
     float designModalScroll = 0.0f;
     float preferencesScroll = 0.0f, preferencesMaxScroll = 0.0f;
     float modalScroll = 0.0f, tuningListScroll = 0.0f;
-    float stampListScroll = 0.0f;
+    float patternListScroll = 0.0f;  // the Patterns tab's card list
 };
 
 // The Stamp tool's wheel and the preview chord that follows the mouse (the choice itself is

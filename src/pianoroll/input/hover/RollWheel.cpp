@@ -165,7 +165,7 @@ bool PianoRollEditor::wheelPanels (const RollPointer& p, const juce::MouseWheelD
         return true;  // another modal: nothing moves, nothing repaints
     if (tool == kToolStamp && r.stampLibraryShown && vertical && hoverHits (playbackCursor.stampPanelRect, mouse))
     {
-        sc.stampListScroll = std::max (0.0f, sc.stampListScroll - 60.0f * s * dy);
+        sc.patternListScroll = std::max (0.0f, sc.patternListScroll - 60.0f * s * dy);
         return done();
     }
     if (expressionPanelOpen && expr.tabMaxScroll > 0.5f && hoverHits (expr.tabViewport, mouse))

@@ -7,13 +7,14 @@
 
 #include "pianoroll/core/RollGeometry.h"
 #include "pianoroll/core/RollPointer.h"
-#include "pianoroll/seams/RollStampLibrary.h"
+#include "pianoroll/stamps/Stamp.h"
 #include "platform/DesktopOpen.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,12 +54,14 @@ struct RollHelpStripState
     }
 };
 
+// The Save as Pattern dialog (pianoroll/stamps/RollPatternFeature.h draws and presses it).
 struct RollPatternDialogState
 {
-    RollPendingPattern pending;
-    juce::Component::SafePointer<juce::TextEditor> nameEditor;  // "stampName"
-    bool stampPatternMode = false;  // the Stamp tool places patterns
-    int currentStamp = -1;
+    Stamp pendingStamp;  // built from the selection when the dialog opens
+    juce::String pendingPatternName;
+    juce::StringArray pendingPatternTags;
+    std::unique_ptr<juce::TextEditor> patternNameEditor;  // "stampName", while the dialog is open
+    juce::String saveError;  // why the last save failed; empty after a good one
 };
 
 // The card of the Save as Pattern dialog, 320 x 370, centred in a roll of this size.
