@@ -118,6 +118,7 @@ namespace tq
 class TonquillAudioProcessor;
 struct DesignRows;
 class RollChordFeature;
+class RollColourPicker;
 class ScanLayerList;
 class ScanLayerAnalyzer;
 

@@ -53,6 +53,15 @@ public:
     {
         juce::ignoreUnused (block, numSamples, blockStartBeat, beatsPerSample);
     }
+
+    // The layer's colour gradient stops (position 0..1, ARGB); none unless the analyzer has them.
+    virtual int getNumGradientStops() const { return 0; }
+    virtual juce::uint32 getGradientStopColour (int index) const { juce::ignoreUnused (index); return 0; }
+    virtual void setGradientStopColour (int index, juce::uint32 argb) { juce::ignoreUnused (index, argb); }
+    // True while the layer draws with its own gradient instead of a palette.
+    virtual bool usesCustomGradient() const { return false; }
+    // Rebuilds the colour table from the stops.
+    virtual void applyCustomGradient() {}
 };
 
 // True when `file` is a scan render that the program itself wrote: a file directly inside
