@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace tq
 {
@@ -235,11 +237,14 @@ std::pair<Argb, Argb> RollColourPicker::getDefaultDesignColours() const
 void RollColourPicker::applyToTargets (const std::function<void (int)>& write)
 {
     const int target = roll.colourPickerTarget;
+    // One publish for all the notes.
+    roll.sequence->beginUpdate();
     if (target >= 0)
         write (target);
     for (const int id : std::vector<int> (roll.selectedNoteIds.begin(), roll.selectedNoteIds.end()))
         if (id != target)
             write (id);
+    roll.sequence->endUpdate();
     roll.refreshNoteCache();
     roll.repaint();
 }

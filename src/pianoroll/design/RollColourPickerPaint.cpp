@@ -178,6 +178,7 @@ void RollColourPicker::drawColorPicker (juce::Graphics& g)
     // 9 .. 12 the scrolled content
     hits.content = { panel.getX() + 1.0f, y, panel.getWidth() - 2.0f, std::max (0.0f, bottomY - 10.0f * s - y) };
     auto& scroll = roll.hover.scrolls.colourPickerScroll;
+    scroll = juce::jlimit (0.0f, std::max (0.0f, roll.hover.scrolls.colourPickerMaxScroll), scroll);
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (hits.content.toNearestInt());

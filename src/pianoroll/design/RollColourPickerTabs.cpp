@@ -19,8 +19,6 @@ using namespace pickerLook;
 
 namespace
 {
-bool holds (const juce::Rectangle<float>& r, juce::Point<float> at) { return rectHolds (r, at.x, at.y); }
-
 constexpr juce::uint32 kHintColour = 0xFF64748B;
 
 juce::String widthLabel (float w)
@@ -412,7 +410,8 @@ bool RollColourPicker::pressExpressionTab (const RollPointer& p)
     }
     // 8 stop markers
     auto stops = workingStops();
-    for (size_t i = 0; i < std::min (stops.size(), hits.stopMarkers.size()); ++i)
+    // The marker drawn last lies on top.
+    for (size_t i = std::min (stops.size(), hits.stopMarkers.size()); i-- > 0;)
         if (inContent (hits.stopMarkers[i], at))
         {
             if (p.modifiers.isRightButtonDown())

@@ -151,12 +151,17 @@ void RollColourPicker::showCustomNoteSettingsDialog (int noteNumber, float, floa
         if (! result.clear && result.autoColour)
         {
             roll.sequence->pushUndo();
-            for (const auto& n : std::vector<NoteData> (roll.noteCache.begin(), roll.noteCache.end()))
+            roll.sequence->beginUpdate();
+            std::vector<int> onRow;
+            for (const auto& n : roll.noteCache)
                 if (n.nn == noteNumber)
-                {
-                    roll.sequence->setNoteColours (n.id, result.colour, result.colour);
-                    roll.sequence->setNoteDesignDefault (n.id, false);
-                }
+                    onRow.push_back (n.id);
+            for (const int id : onRow)
+            {
+                roll.sequence->setNoteColours (id, result.colour, result.colour);
+                roll.sequence->setNoteDesignDefault (id, false);
+            }
+            roll.sequence->endUpdate();
             roll.refreshNoteCache();
         }
         juce::MessageManager::callAsync ([safe, this]

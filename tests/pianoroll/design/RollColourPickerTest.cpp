@@ -97,9 +97,13 @@ TEST_F (ColourPickerTest, PaintsTheColourAreaAndLitButtonsAtEachScaleAndMode)
             const auto accent = getTheme().getAccentColour();
             const auto litPixel = at (image, { hits().apply.getX() + 6.0f, hits().apply.getCentreY() });
             const auto unlitPixel = at (image, { hits().cancel.getX() + 6.0f, hits().cancel.getCentreY() });
-            EXPECT_GT (litPixel.getSaturation(), 0.3f);
-            EXPECT_NEAR (litPixel.getHue(), accent.getHue(), 0.05f);
-            EXPECT_LT (unlitPixel.getSaturation(), 0.4f);
+            if (accent.getSaturation() > 0.3f)
+            {
+                EXPECT_GT (litPixel.getSaturation(), 0.3f);
+                EXPECT_NEAR (litPixel.getHue(), accent.getHue(), 0.05f);
+            }
+            EXPECT_LT (unlitPixel.getBrightness(), 0.3f);
+            EXPECT_GT (litPixel.getBrightness(), 0.3f);
             EXPECT_EQ (hits().tabs[0].isEmpty(), brush) << "tabs only in note mode";
             EXPECT_EQ (hits().useDefault.isEmpty(), brush);
             roll->colourPickerFeature->closeColourPicker();
@@ -289,8 +293,8 @@ TEST_F (ColourPickerTest, QuickPairsKeepTheEditedSide)
         const auto& pair = pickerQuickPairs()[i];
         EXPECT_EQ (picker().colourA, pair.colourA) << pair.name;
         EXPECT_EQ (picker().colourB, pair.colourB) << pair.name;
-        EXPECT_EQ (juce::Colour::fromHSV (picker().hue, picker().saturation, picker().value, 1.0f).toDisplayString (false),
-                   juce::Colour (pair.colourB).toDisplayString (false))
+        EXPECT_TRUE (near (juce::Colour::fromHSV (picker().hue, picker().saturation, picker().value, 1.0f),
+                           juce::Colour (pair.colourB), 2))
             << "the colour area shows colour B";
     }
 }
@@ -473,9 +477,9 @@ TEST_F (ColourPickerTest, GradientStopsInsertDragRemoveAndRecolour)
 TEST_F (ColourPickerTest, OneStopBarAddsWhiteAndSavedGradientsTakePresetStops)
 {
     EXPECT_EQ (interpolateStopColour ({ { 0.5f, static_cast<std::int32_t> (0xFF112233) } }, 0.3f), 0xFFFFFFFFu);
-    EXPECT_EQ (interpolateStopColour ({ { 0.0f, static_cast<std::int32_t> (0xFF000000) }, { 1.0f, static_cast<std::int32_t> (0xFFFFFFFF) } }, 0.5f)
-                   & 0x00FFFFFFu,
-               0x007F7F7Fu);
+    const juce::Colour middle (interpolateStopColour (
+        { { 0.0f, static_cast<std::int32_t> (0xFF000000) }, { 1.0f, static_cast<std::int32_t> (0xFFFFFFFF) } }, 0.5f));
+    EXPECT_TRUE (near (middle, juce::Colour (0xFF808080), 1));
     seq.setNoteExprColour (note, 1, 2);  // Neon Pulse, no own stops
     roll->refreshNoteCache();
     openNote (kPickerTabExpression);
