@@ -74,7 +74,7 @@ void RollColourPicker::setEyedropperActive (bool on)
         overlay->onCancel = nullptr;
         retire (std::move (overlay));
     }
-    roll.setMouseCursor (juce::MouseCursor::NormalCursor);
+    roll.restoreToolCursor();
     roll.repaint();
 }
 
