@@ -311,7 +311,8 @@ bool RollColourPicker::press (const RollPointer& p)
         panelDrag = true;
         roll.hover.regions.colourPickerMoving = true;
         grab = at - roll.colourPickerOffset.toFloat();
-        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        // The roll's own hand: the framework's dragging hand on X11 decodes its GIF out of bounds.
+        roll.setMouseCursor (roll.toolArt.handCursor.get());
         return done();
     }
     // 4 tabs
@@ -480,7 +481,7 @@ RollDragResult RollColourPicker::drag (const RollPointer& p)
     if (panelDrag)
     {
         roll.colourPickerOffset = (at - grab).roundToInt();
-        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        roll.setMouseCursor (roll.toolArt.handCursor.get());
     }
     else if (squareDrag)
     {

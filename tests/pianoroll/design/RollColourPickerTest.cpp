@@ -61,6 +61,29 @@ protected:
         paint();
     }
 
+    // Scrolls the content until the control is inside its visible part; returns its place.
+    template <typename Get>
+    juce::Rectangle<float> reveal (Get get)
+    {
+        paint();
+        const auto r = get();
+        const auto content = hits().content;
+        auto& scroll = roll->hover.scrolls.colourPickerScroll;
+        if (r.getBottom() > content.getBottom())
+            scroll += r.getBottom() - content.getBottom() + 2.0f;
+        else if (r.getY() < content.getY())
+            scroll -= content.getY() - r.getY() + 2.0f;
+        paint();
+        return get();
+    }
+    template <typename Get>
+    void pressShown (Get get, int mods = kLeft)
+    {
+        press (reveal (get), mods);
+    }
+    // Reddish: the hue strip's top and the square's top right at hue 0.
+    static bool reddish (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 70 && c.getBlue() < 50; }
+
     Argb savedBrush = 0;
     std::vector<Argb> savedRecent;
     int note = -1, other = -1;
@@ -87,10 +110,11 @@ TEST_F (ColourPickerTest, PaintsTheColourAreaAndLitButtonsAtEachScaleAndMode)
             const auto sq = hits().square;
             ASSERT_FALSE (sq.isEmpty());
             EXPECT_NEAR (sq.getWidth(), std::min (140.0f * scale / 100.0f, 0.4f * (hits().panel.getWidth() - 36.0f * scale / 100.0f)), 0.5f);
-            EXPECT_TRUE (near (at (image, sq.getTopLeft() + juce::Point<float> (1.0f, 1.0f)), juce::Colours::white, 12)) << "saturation 0, value 1";
-            EXPECT_TRUE (near (at (image, { sq.getRight() - 2.0f, sq.getY() + 2.0f }), juce::Colours::red, 30)) << "full saturation";
-            EXPECT_LT (at (image, { sq.getCentreX(), sq.getBottom() - 1.5f }).getBrightness(), 0.1f) << "value 0";
-            EXPECT_TRUE (near (at (image, { hits().hue.getCentreX(), hits().hue.getY() + 1.0f }), juce::Colours::red, 20));
+            // 4 pixels inside the outlined corners
+            EXPECT_TRUE (near (at (image, sq.getTopLeft() + juce::Point<float> (4.0f, 4.0f)), juce::Colours::white, 20)) << "saturation 0, value 1";
+            EXPECT_TRUE (reddish (at (image, { sq.getRight() - 4.0f, sq.getY() + 4.0f }))) << "full saturation";
+            EXPECT_LT (at (image, { sq.getCentreX(), sq.getBottom() - 4.0f }).getBrightness(), 0.1f) << "value 0";
+            EXPECT_TRUE (reddish (at (image, { hits().hue.getCentreX(), hits().hue.getY() + 3.0f })));
             EXPECT_GT (at (image, { hits().hue.getCentreX(), hits().hue.getY() + hits().hue.getHeight() / 3.0f }).getGreen(), 200)
                 << "green a third down the hue strip";
             // Apply is lit in the accent, Cancel is not.
@@ -118,8 +142,8 @@ TEST_F (ColourPickerTest, EveryTabPaintsItsControlsAndTheDefaultVeilCoversThem)
         openNote();
         roll->autoColor = false;
         auto clear = paint();
-        const auto corner = hits().square.getTopLeft() + juce::Point<float> (1.0f, 1.0f);
-        EXPECT_TRUE (near (at (clear, corner), juce::Colour::fromHSV (picker().hue, 0.0f, 1.0f, 1.0f), 12));
+        const auto corner = hits().square.getTopLeft() + juce::Point<float> (4.0f, 4.0f);
+        EXPECT_TRUE (near (at (clear, corner), juce::Colours::white, 20));
         roll->autoColor = true;
         auto veiled = paint();
         EXPECT_LT (at (veiled, corner).getBrightness(), 0.6f) << "the veil dims the colour area";
@@ -397,29 +421,29 @@ TEST_F (ColourPickerTest, ExpressionSourcesPresetsAndReset)
     openNote (kPickerTabExpression);
     roll->autoColor = false;
     paint();
-    press (hits().exprOn);
+    pressShown ([&] { return hits().exprOn; });
     EXPECT_EQ (cached (note).exprCol, 1);
     EXPECT_EQ (cached (note).exprGrad, 0) << "velocity on Cool to Hot";
-    press (hits().sources[1]);
+    pressShown ([&] { return hits().sources[1]; });
     EXPECT_EQ (cached (other).exprCol, 3);
     ASSERT_FALSE (hits().relative.isEmpty());
-    press (hits().global);
+    pressShown ([&] { return hits().global; });
     EXPECT_TRUE (roll->exprPitchGlobal);
     ASSERT_FALSE (hits().unitHz.isEmpty());
     const int depth = undoDepth();
-    press (hits().unitHz);
+    pressShown ([&] { return hits().unitHz; });
     EXPECT_TRUE (roll->exprPitchHz);
     EXPECT_EQ (undoDepth(), depth) << "the pitch mapping takes no snapshot";
 
-    press (hits().presets[6]);  // Rainbow
+    pressShown ([&] { return hits().presets[6]; });  // Rainbow
     EXPECT_EQ (cached (note).ExprGS.size(), 7u);
     EXPECT_EQ (cached (note).exprGrad, -1) << "no preset highlight";
-    press (hits().reset);
+    pressShown ([&] { return hits().reset; });
     EXPECT_TRUE (cached (note).ExprGS.empty());
     EXPECT_EQ (cached (note).exprGrad, 0);
     EXPECT_EQ (cached (note).exprCol, 3) << "the source is kept";
     EXPECT_EQ (undoDepth(), depth + 2);
-    press (hits().exprOff);
+    pressShown ([&] { return hits().exprOff; });
     EXPECT_EQ (cached (note).exprCol, 0);
     EXPECT_TRUE (hits().sources[0].isEmpty());
 }
@@ -431,11 +455,12 @@ TEST_F (ColourPickerTest, GradientStopsInsertDragRemoveAndRecolour)
     openNote (kPickerTabExpression);
     roll->autoColor = false;
     paint();
-    press (hits().presets[5]);  // Mono Fade: two stops
+    pressShown ([&] { return hits().presets[5]; });  // Mono Fade: two stops
     ASSERT_EQ (cached (note).ExprGS.size(), 2u);
     int depth = undoDepth();
 
     // The bar's left edge adds a stop at 0.01.
+    reveal ([&] { return hits().stopMarkers.empty() ? hits().bar : hits().bar.getUnion (hits().stopMarkers.front()); });
     pressAt ({ hits().bar.getX(), hits().bar.getCentreY() });
     releaseAt ({ hits().bar.getX(), hits().bar.getCentreY() });
     paint();
@@ -457,6 +482,7 @@ TEST_F (ColourPickerTest, GradientStopsInsertDragRemoveAndRecolour)
 
     // Recolouring the selected stop through the colour square: one snapshot per gesture.
     picker().selectedStop = 0;
+    paint();
     pressAt (hits().square.getTopLeft());
     dragTo (hits().square.getTopLeft(), hits().square.getCentre());
     releaseAt (hits().square.getCentre());
@@ -468,7 +494,7 @@ TEST_F (ColourPickerTest, GradientStopsInsertDragRemoveAndRecolour)
     for (int i = 0; i < 3; ++i)
     {
         paint();
-        press (hits().stopMarkers[0], kRight);
+        pressShown ([&] { return hits().stopMarkers[0]; }, kRight);
     }
     EXPECT_EQ (cached (note).ExprGS.size(), 2u);
     EXPECT_EQ (undoDepth(), depth + 1);
@@ -485,16 +511,16 @@ TEST_F (ColourPickerTest, OneStopBarAddsWhiteAndSavedGradientsTakePresetStops)
     openNote (kPickerTabExpression);
     roll->autoColor = false;
     paint();
-    press (hits().saveGradient);
-    press (hits().gradientOk);
+    pressShown ([&] { return hits().saveGradient; });
+    pressShown ([&] { return hits().gradientOk; });
     ASSERT_EQ (roll->savedExprGradients.size(), 1u);
     EXPECT_EQ (roll->savedExprGradients[0].name, "Gradient 1");
     EXPECT_EQ (roll->savedExprGradients[0].stops.size(), 3u);
     const int depth = undoDepth();
-    press (hits().gradientRows[0]);
+    pressShown ([&] { return hits().gradientRows[0]; });
     EXPECT_EQ (cached (other).ExprGS.size(), 3u);
     EXPECT_EQ (undoDepth(), depth + 1);
-    press (hits().gradientDeletes[0]);
+    pressShown ([&] { return hits().gradientDeletes[0]; });
     EXPECT_TRUE (roll->savedExprGradients.empty());
 }
 
@@ -517,7 +543,7 @@ TEST_F (ColourPickerTest, LaneMenuWithoutLanesOffersOnlyTheDisabledItem)
             text = it.getItem().text;
         }
     };
-    press (hits().laneBox);
+    pressShown ([&] { return hits().laneBox; });
     EXPECT_EQ (items, 1);
     EXPECT_FALSE (enabled);
     EXPECT_EQ (text, "(No CC lanes)");
@@ -526,7 +552,7 @@ TEST_F (ColourPickerTest, LaneMenuWithoutLanesOffersOnlyTheDisabledItem)
     std::function<void (int)> answer;
     picker().showLaneMenu = [&] (const juce::PopupMenu&, std::function<void (int)> cb) { answer = std::move (cb); };
     paint();
-    press (hits().laneBox);
+    pressShown ([&] { return hits().laneBox; });
     ASSERT_TRUE (answer);
     const int depth = undoDepth();
     answer (lane + 1);
@@ -538,7 +564,7 @@ TEST_F (ColourPickerTest, LaneMenuWithoutLanesOffersOnlyTheDisabledItem)
 TEST_F (ColourPickerTest, PanelDragStaysInsideTheRollAndOutsidePressCloses)
 {
     openNote();
-    const auto title = hits().header.getCentre();
+    const juce::Point<float> title (hits().header.getX() + 30.0f, hits().header.getCentreY());
     pressAt (title);
     dragTo (title, { title.x + 5000.0f, title.y + 5000.0f });
     releaseAt ({ title.x + 5000.0f, title.y + 5000.0f });
