@@ -96,9 +96,8 @@ void RollColourPicker::install()
     auto& k = roll.keyCommands.hooks;
     k.savedDesignCount = [this] { return static_cast<int> (roll.savedDesigns.size()); };
     k.savedGradientCount = [this] { return static_cast<int> (roll.savedExprGradients.size()); };
-    k.saveDesign = [this] (const juce::String& name)
-    { roll.savedDesigns.push_back ({ name, colourA, colourB, twoColour }); };
-    k.saveGradient = [this] (const juce::String& name, int) { roll.savedExprGradients.push_back ({ name, workingStops() }); };
+    k.saveDesign = [this] (const juce::String& name) { saveNamed (false, name); };
+    k.saveGradient = [this] (const juce::String& name, int) { saveNamed (true, name); };
     k.setEyedropperActive = [this] (bool on) { setEyedropperActive (on); };
     roll.panelDrags.serve (RollPanelDrag::colourPicker, [this] (const RollPointer& p) { return drag (p); });
     roll.panelDrags.serve (RollPanelDrag::gradientStops, [this] (const RollPointer& p) { return dragStop (p); });
@@ -412,14 +411,42 @@ bool RollColourPicker::pressColourArea (const RollPointer& p)
     }
     for (size_t i = 0; i < hits.quickSwatches.size(); ++i)
         if (holds (hits.quickSwatches[i], at))
-        {
-            colourA = pickerQuickPairs()[i].colourA;
-            colourB = pickerQuickPairs()[i].colourB;
-            loadEdited();
-            roll.autoColor = false;
-            return true;
-        }
+            return takeQuickPair (i);
     return false;
+}
+
+bool RollColourPicker::takeQuickPair (size_t index)
+{
+    colourA = pickerQuickPairs()[index].colourA;
+    colourB = pickerQuickPairs()[index].colourB;
+    loadEdited();
+    roll.autoColor = false;
+    return true;
+}
+
+void RollColourPicker::saveNamed (bool gradient, const juce::String& name)
+{
+    if (gradient)
+        roll.savedExprGradients.push_back ({ name, workingStops() });
+    else
+        roll.savedDesigns.push_back ({ name, colourA, colourB, twoColour });
+}
+
+bool RollColourPicker::pressSaving (juce::Point<float> at, bool gradient)
+{
+    auto& naming = gradient ? roll.keyCommands.gradientName : roll.keyCommands.designName;
+    if (inContent (gradient ? hits.saveGradient : hits.saveDesign, at))
+    {
+        naming.active = ! naming.active;
+        naming.text = {};
+        return true;
+    }
+    if (! naming.active || ! inContent (gradient ? hits.gradientOk : hits.designOk, at))
+        return false;
+    const int count = static_cast<int> (gradient ? roll.savedExprGradients.size() : roll.savedDesigns.size());
+    saveNamed (gradient, naming.text.isNotEmpty() ? naming.text : (gradient ? "Gradient " : "Design ") + juce::String (count + 1));
+    naming = {};
+    return true;
 }
 
 bool RollColourPicker::pressColourTab (const RollPointer& p)
@@ -427,28 +454,9 @@ bool RollColourPicker::pressColourTab (const RollPointer& p)
     const auto at = p.position;
     for (size_t i = 0; i < hits.quickCells.size(); ++i)
         if (inContent (hits.quickCells[i], at))
-        {
-            colourA = pickerQuickPairs()[i].colourA;
-            colourB = pickerQuickPairs()[i].colourB;
-            loadEdited();
-            roll.autoColor = false;
-            return true;
-        }
-    auto& naming = roll.keyCommands.designName;
-    if (inContent (hits.saveDesign, at))
-    {
-        naming.active = ! naming.active;
-        naming.text = {};
+            return takeQuickPair (i);
+    if (pressSaving (at, false))
         return true;
-    }
-    if (naming.active && inContent (hits.designOk, at))
-    {
-        const auto name = naming.text.isNotEmpty() ? naming.text
-                                                   : "Design " + juce::String (static_cast<int> (roll.savedDesigns.size()) + 1);
-        roll.savedDesigns.push_back ({ name, colourA, colourB, twoColour });
-        naming = {};
-        return true;
-    }
     const size_t rows = std::min (hits.designRows.size(), roll.savedDesigns.size());
     for (size_t i = 0; i < rows; ++i)
     {

@@ -151,6 +151,8 @@ private:
     std::unique_ptr<EyedropperOverlay> overlay;
     std::unique_ptr<CustomNoteSettingsDialog> noteSettings;
     std::vector<std::unique_ptr<juce::Component>> retired;
+    juce::Image squareImage, hueImage;
+    float squareHue = -1.0f;
 
     float scale() const;
     juce::Colour accent() const;
@@ -166,6 +168,10 @@ private:
     bool pressExpressionTab (const RollPointer& p);
     bool inContent (const juce::Rectangle<float>& r, juce::Point<float> at) const;
     void loadEdited();
+    bool takeQuickPair (size_t index);
+    // "+ Save" and "OK" of the saved designs or gradients; the save itself.
+    bool pressSaving (juce::Point<float> at, bool gradient);
+    void saveNamed (bool gradient, const juce::String& name);
     void setLineWidthFromX (float x);
     void retire (std::unique_ptr<juce::Component> component);
     void resizeNoteSettings (bool autoColour);

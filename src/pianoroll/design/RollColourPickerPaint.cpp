@@ -239,20 +239,35 @@ float RollColourPicker::drawColourArea (juce::Graphics& g, float top)
     hits.square = { J, top, R, R };
     hits.hue = { J + R + 8.0f * s, top, 16.0f * s, R };
 
-    const auto hueColour = juce::Colour::fromHSV (hue, 1.0f, 1.0f, 1.0f);
-    for (float c = 0.0f; c < R; c += 2.0f)
+    // The square and the strip are drawn once per hue and size into images (a drag of the
+    // square keeps the hue).
+    const int side = std::max (1, juce::roundToInt (R)), strip = std::max (1, juce::roundToInt (hits.hue.getWidth()));
+    if (! squareImage.isValid() || squareImage.getWidth() != side || squareHue != hue)
     {
-        const float sat = c / R;
-        g.setGradientFill (juce::ColourGradient (juce::Colour::fromHSV (hue, sat, 1.0f, 1.0f), 0.0f, top, juce::Colours::black,
-                                                 0.0f, top + R, false));
-        g.fillRect (J + c, top, std::min (2.0f, R - c), R);
+        squareImage = juce::Image (juce::Image::RGB, side, side, false, juce::SoftwareImageType());
+        juce::Graphics ig (squareImage);
+        const float r = static_cast<float> (side);
+        for (float c = 0.0f; c < r; c += 2.0f)
+        {
+            ig.setGradientFill (juce::ColourGradient (juce::Colour::fromHSV (hue, c / r, 1.0f, 1.0f), 0.0f, 0.0f,
+                                                      juce::Colours::black, 0.0f, r, false));
+            ig.fillRect (c, 0.0f, std::min (2.0f, r - c), r);
+        }
+        squareHue = hue;
     }
-    for (float r = 0.0f; r < R; r += 2.0f)
+    if (! hueImage.isValid() || hueImage.getHeight() != side || hueImage.getWidth() != strip)
     {
-        g.setColour (juce::Colour::fromHSV (r / R, 1.0f, 1.0f, 1.0f));
-        g.fillRect (hits.hue.getX(), top + r, hits.hue.getWidth(), std::min (2.0f, R - r));
+        hueImage = juce::Image (juce::Image::RGB, strip, side, false, juce::SoftwareImageType());
+        juce::Graphics ig (hueImage);
+        const float r = static_cast<float> (side);
+        for (float row = 0.0f; row < r; row += 2.0f)
+        {
+            ig.setColour (juce::Colour::fromHSV (row / r, 1.0f, 1.0f, 1.0f));
+            ig.fillRect (0.0f, row, static_cast<float> (strip), std::min (2.0f, r - row));
+        }
     }
-    juce::ignoreUnused (hueColour);
+    g.drawImage (squareImage, hits.square);
+    g.drawImage (hueImage, hits.hue);
     g.setColour (juce::Colour (0xFF334155));
     g.drawRoundedRectangle (hits.square.reduced (0.5f), 3.0f * s, 1.0f);
     g.drawRoundedRectangle (hits.hue.reduced (0.5f), 3.0f * s, 1.0f);

@@ -452,22 +452,8 @@ bool RollColourPicker::pressExpressionTab (const RollPointer& p)
         return true;
     }
     // 10 saving
-    auto& naming = roll.keyCommands.gradientName;
-    if (inContent (hits.saveGradient, at))
-    {
-        naming.active = ! naming.active;
-        naming.text = {};
+    if (pressSaving (at, true))
         return true;
-    }
-    if (naming.active && inContent (hits.gradientOk, at))
-    {
-        const auto name = naming.text.isNotEmpty()
-                              ? naming.text
-                              : "Gradient " + juce::String (static_cast<int> (roll.savedExprGradients.size()) + 1);
-        roll.savedExprGradients.push_back ({ name, workingStops() });
-        naming = {};
-        return true;
-    }
     // 11 saved gradients
     const size_t rows = std::min (hits.gradientRows.size(), roll.savedExprGradients.size());
     for (size_t i = 0; i < rows; ++i)

@@ -10,6 +10,7 @@
 #include "pianoroll/design/GradientStopSelector.h"
 #include "pianoroll/design/RollColourPicker.h"
 #include "processor/recording/ScanLayers.h"
+#include "support/ColourSwatch.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 
@@ -18,13 +19,7 @@ namespace tq::test
 namespace
 {
 
-class Swatch : public juce::Component
-{
-public:
-    explicit Swatch (juce::Colour c) : colour (c) { setOpaque (true); }
-    void paint (juce::Graphics& g) override { g.fillAll (colour); }
-    juce::Colour colour;
-};
+using Swatch = ColourSwatch;
 
 void runMessages (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
