@@ -1,6 +1,7 @@
 #include "pianoroll/design/CustomNoteSettingsDialog.h"
 
 #include "app/Theme.h"
+#include "pianoroll/design/RollColourPickerLook.h"
 #include "app/UiStyle.h"
 
 namespace tq
@@ -79,8 +80,7 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
 
     // the toggle
     if (autoColour)
-        g.setGradientFill (juce::ColourGradient (accent.withMultipliedBrightness (0.9090909f), 0.0f, toggle.getY(),
-                                                 accent.withMultipliedBrightness (0.7142857f), 0.0f, toggle.getBottom(), false));
+        g.setGradientFill (pickerLook::litGradient (accent, toggle));
     else
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xE0080C14), 0.0f, toggle.getY(), juce::Colour (0xF0040810), 0.0f,
                                                  toggle.getBottom(), false));
@@ -122,8 +122,7 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xFFFCA5A5));
     g.setFont (makeJuraSemiBoldFont (11.0f));
     g.drawText ("Clear", clearButton, juce::Justification::centred, false);
-    g.setGradientFill (juce::ColourGradient (accent.withMultipliedBrightness (0.909f), 0.0f, applyButton.getY(),
-                                             accent.withMultipliedBrightness (0.714f), 0.0f, applyButton.getBottom(), false));
+    g.setGradientFill (pickerLook::litGradient (accent, applyButton));
     g.fillRoundedRectangle (applyButton, 4.0f);
     g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x2E)));
     g.drawRoundedRectangle (applyButton.reduced (0.5f), 4.0f, 1.0f);

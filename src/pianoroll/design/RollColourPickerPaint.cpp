@@ -16,6 +16,12 @@ namespace tq
 namespace pickerLook
 {
 
+juce::ColourGradient litGradient (juce::Colour accent, juce::Rectangle<float> r)
+{
+    return juce::ColourGradient (accent.withMultipliedBrightness (0.9090909f), 0.0f, r.getY(),
+                                 accent.withMultipliedBrightness (0.7142857f), 0.0f, r.getBottom(), false);
+}
+
 float buttonHeight (float s) { return std::max (makeJuraSemiBoldFont (12.0f).getHeight() + 10.0f * s, 26.0f * s); }
 
 void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool lit, juce::Colour accent,
@@ -25,8 +31,7 @@ void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String
         return;
     const float radius = std::min (r.getHeight() * 0.5f, 6.0f * s);
     if (lit)
-        g.setGradientFill (juce::ColourGradient (accent.withMultipliedBrightness (0.909f), 0.0f, r.getY(),
-                                                 accent.withMultipliedBrightness (0.714f), 0.0f, r.getBottom(), false));
+        g.setGradientFill (litGradient (accent, r));
     else
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF1E2636), 0.0f, r.getY(), juce::Colour (0xFF141A26), 0.0f,
                                                  r.getBottom(), false));
