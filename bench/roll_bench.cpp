@@ -10,6 +10,7 @@
 #include "platform/AppFolders.h"
 #include "pianoroll/stamps/RollChordFeature.h"
 #include "pianoroll/stamps/RollPatternFeature.h"
+#include "pianoroll/design/RollColourPicker.h"
 
 #include <juce_events/juce_events.h>
 
@@ -1098,6 +1099,50 @@ void BM_LfoGeneratorPreview150Cycles(benchmark::State& state)
 }
 BENCHMARK(BM_LfoGeneratorPreview150Cycles)->Unit(benchmark::kMillisecond);
 
+// ---- the note design picker -----------------------------------------------------------------
+
+// One drag step of the picker's colour square with 500 selected notes among 20,000, the picker
+// repainted (target: under 8 milliseconds). On the Colour tab the step only sets colour A; on
+// the Expression tab with a stop selected it recolours that stop on all 500 notes.
+void colourSquareDragStep(benchmark::State& state, bool recolourStop)
+{
+    BenchRoll bench;
+    auto& roll = bench.roll;
+    for (int id = 1; id <= 500; ++id)
+    {
+        roll.selectedNoteIds.insert(id);
+        bench.seq.setNoteGradientStops(id, { { 0.0f, static_cast<std::int32_t>(0xFF000000) },
+                                             { 1.0f, static_cast<std::int32_t>(0xFFFFFFFF) } });
+    }
+    roll.refreshNoteCache();
+    roll.commandHooks.openNoteColourPicker(roll.getNoteColourPickerStart(1));
+    auto& picker = *roll.colourPickerFeature;
+    picker.tab = recolourStop ? tq::kPickerTabExpression : tq::kPickerTabColour;
+    roll.autoColor = false;
+    juce::Image image(juce::Image::ARGB, 1920, 1080, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        roll.paintSlots[tq::PaintSlot::colorPicker](g);
+    }
+    picker.selectedStop = recolourStop ? 0 : -1;
+    picker.squareDrag = true;
+    const auto square = picker.hits.square;
+    tq::RollPointer p;
+    int step = 0;
+    for (auto _ : state)
+    {
+        p.position = { square.getX() + static_cast<float>(step % 100) * square.getWidth() / 100.0f, square.getCentreY() };
+        ++step;
+        picker.drag(p);
+        juce::Graphics g(image);
+        roll.paintSlots[tq::PaintSlot::colorPicker](g);
+    }
+    picker.closeColourPicker();
+}
+void BM_ColourSquareDragStep500Selected(benchmark::State& state) { colourSquareDragStep(state, false); }
+BENCHMARK(BM_ColourSquareDragStep500Selected)->Unit(benchmark::kMillisecond);
+void BM_ColourSquareStopRecolour500Selected(benchmark::State& state) { colourSquareDragStep(state, true); }
+BENCHMARK(BM_ColourSquareStopRecolour500Selected)->Unit(benchmark::kMillisecond);
 
 // ---- pattern stamps -----------------------------------------------------------------------------
 

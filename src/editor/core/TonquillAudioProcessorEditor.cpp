@@ -58,7 +58,7 @@ struct TonquillAudioProcessorEditor::EditorSides
     explicit EditorSides (TonquillAudioProcessorEditor& e)
         : view (e.processor->copyViewState()),
           processorSide { view, *e.processor },
-          editorSide { e.roll, e.savedDesigns, e.savedExprGradients, e.tabValue, e.isStandalone(),
+          editorSide { e.roll, e.roll.savedDesigns, e.roll.savedExprGradients, e.tabValue, e.isStandalone(),
                        AppSettings::getInstance().jiRootSource }
     {
     }

@@ -133,10 +133,6 @@ public:
     juce::String hoverHelpText;
     std::vector<std::unique_ptr<juce::MouseListener>> hoverHelpListeners;
 
-    // Editor-side view values.
-    std::vector<SavedNoteDesign> savedDesigns;
-    std::vector<SavedExprGradient> savedExprGradients;
-
     juce::uint32 openTimeMs = 0;
     juce::String hostScaleCalls;
     bool firstEditor = false;  // this editor claimed the processor's first-editor flag

@@ -22,7 +22,7 @@ void TonquillAudioProcessorEditor::exchangeViewState()
         {
             auto view = p.copyViewState();
             ProcessorViewSide from { view, p };
-            EditorViewSide to { roll, savedDesigns, savedExprGradients, tabValue, isStandalone(),
+            EditorViewSide to { roll, roll.savedDesigns, roll.savedExprGradients, tabValue, isStandalone(),
                                 AppSettings::getInstance().jiRootSource };
             restoreViewValues (from, to, 0);
         }

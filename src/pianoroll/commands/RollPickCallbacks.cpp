@@ -3,20 +3,25 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 
+#include "pianoroll/commands/ScreenColourSample.h"
 #include "platform/ScreenPixel.h"
 
 namespace tq
 {
 
-bool sampleScreenColour (const juce::Component& component, juce::Point<float> point, juce::Colour& out)
+bool sampleScreenColourAt (juce::Point<float> logical, juce::Colour& out)
 {
-    const auto logical = component.localPointToGlobal (point);
     const auto physical = juce::Desktop::getInstance().getDisplays().logicalToPhysical (logical).roundToInt();
     platform::ScreenColour c;
     if (! platform::readScreenPixel (physical.x, physical.y, c))
         return false;
     out = juce::Colour (c.red, c.green, c.blue);
     return true;
+}
+
+bool sampleScreenColour (const juce::Component& component, juce::Point<float> point, juce::Colour& out)
+{
+    return sampleScreenColourAt (component.localPointToGlobal (point), out);
 }
 
 void PianoRollEditor::onPlayheadImageChosen (const juce::File& file)

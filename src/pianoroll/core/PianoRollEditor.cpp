@@ -4,6 +4,7 @@
 #include "pianoroll/states/RollStrikeLabelTick.h"
 #include "pianoroll/stamps/RollChordFeature.h"
 #include "pianoroll/stamps/RollPatternFeature.h"
+#include "pianoroll/design/RollColourPicker.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -79,6 +80,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     RollStrikeLabelTick::installInto (*this);
     RollLinkPanel::installInto (*this);
     installDesignModal();
+    colourPickerFeature = std::make_unique<RollColourPicker> (*this);
+    colourPickerFeature->install();
     startTimer (33);
 }
 

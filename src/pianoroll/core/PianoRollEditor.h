@@ -121,6 +121,7 @@ struct DesignRows;
 class RollChordFeature;
 class RollSpectrogram;
 class RollPatternFeature;
+class RollColourPicker;
 class ScanLayerList;
 class ScanLayerAnalyzer;
 

@@ -40,7 +40,7 @@ bool PianoRollEditor::hoverExpressionCurve (const NoteData& note, juce::Rectangl
 
 bool PianoRollEditor::isOverFloatingPanel (float x, float y) const
 {
-    if (! colourPickerOpen && ! designModalOpen)
+    if (! colourPickerOpen)
         return false;
     const auto& boxes = hits.colourPicker;
     if (std::any_of (boxes.fixed.begin(), boxes.fixed.end(), [&] (const auto& r) { return rectHolds (r, x, y); }))

@@ -7,6 +7,7 @@
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollColours.h"
+#include "pianoroll/design/RollColourPicker.h"
 
 namespace tq
 {
@@ -59,15 +60,29 @@ juce::String formatGuessedTempo (double bpm)
 
 void PianoRollEditor::showDesignHexEditor (juce::Rectangle<int> bounds, const juce::String& text)
 {
+    // One entry at a time: a second click on the field leaves the open one as it is.
     if (hexColourEditor != nullptr)
-        closeInlineTextEditor (false);
+        return;
     hexColourEditor = std::make_unique<juce::TextEditor> ("designHex");
-    hexColourEditor->setText (text, false);
-    hexColourEditor->setBounds (bounds);
+    auto& editor = *hexColourEditor;
+    editor.setReturnKeyStartsNewLine (false);
+    editor.setInputRestrictions (9, "#0123456789abcdefABCDEF");
+    editor.setFont (makeJuraSemiBoldFont (13.5f));
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0D1117));
+    editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFF1F5F9));
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF60A5FA));
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xFF60A5FA));
+    editor.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xFF3B82F6));
+    editor.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
+    editor.setText (text, false);
+    editor.setCaretPosition (editor.getTotalNumChars());
     // Return commits and Escape abandons; focus moving elsewhere leaves the entry open.
-    hexColourEditor->onReturnKey = [this] { closeInlineTextEditor (true); };
-    hexColourEditor->onEscapeKey = [this] { closeInlineTextEditor (false); };
-    addAndMakeVisible (*hexColourEditor);
+    editor.onReturnKey = [this] { closeInlineTextEditor (true); };
+    editor.onEscapeKey = [this] { closeInlineTextEditor (false); };
+    addAndMakeVisible (editor);
+    editor.setBounds (bounds);
+    if (editor.isShowing())
+        editor.grabKeyboardFocus();
 }
 
 void PianoRollEditor::closeInlineTextEditor (bool commit)
@@ -76,24 +91,8 @@ void PianoRollEditor::closeInlineTextEditor (bool commit)
         return;
     if (commit)
     {
-        if (const auto value = parseHexColourText (hexColourEditor->getText()); value && inlineEntry.pickerColourSlot >= 0)
-        {
-            const juce::Colour colour (*value);
-            inlineEntry.pickerHue = colour.getHue();
-            inlineEntry.pickerSaturation = colour.getSaturation();
-            inlineEntry.pickerBrightness = colour.getBrightness();
-            auto& theme = getTheme();
-            if (theme.current != theme.getLastSkinIndex())
-            {
-                copySkinToCustom (theme, theme.current);
-                theme.setSkinIndex (theme.getLastSkinIndex());
-            }
-            setCustomColour (theme, inlineEntry.pickerColourSlot, *value);
-            if (inlineEntry.pickerColourSlot == 6)
-                playheadColor = *value;
-            if (auto* top = getTopLevelComponent())
-                top->repaint();
-        }
+        if (const auto value = parseHexColourText (hexColourEditor->getText()); value && colourPickerFeature != nullptr)
+            colourPickerFeature->applyDesignSlotColour (*value);
     }
     // The entry may be inside its own key callback: it goes now and is deleted later.
     std::unique_ptr<juce::Component> closing (hexColourEditor.release());

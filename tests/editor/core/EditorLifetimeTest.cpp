@@ -100,8 +100,8 @@ TEST_F (EditorTest, RestoresViewValuesAndTuningRootFromSettings)
     EXPECT_EQ (e.roll.getScaleRoot(), 7);
     EXPECT_DOUBLE_EQ (e.roll.joinLen, 0.75);
     EXPECT_EQ (e.roll.tuneRootSrc, 2);
-    ASSERT_EQ (e.savedDesigns.size(), 1u);
-    EXPECT_EQ (e.savedDesigns[0].name, "Mine");
+    ASSERT_EQ (e.roll.savedDesigns.size(), 1u);
+    EXPECT_EQ (e.roll.savedDesigns[0].name, "Mine");
     EXPECT_DOUBLE_EQ (e.roll.loopStartBar, 3.0);
     EXPECT_EQ (e.roll.triggerNote, 61);
 }
@@ -121,7 +121,7 @@ TEST_F (EditorTest, DestructorWritesTheViewBackExceptEdoTuningSnapAndGroove)
     e.roll.tuneSnapOn = true;
     e.roll.grooveSettings.enabled = true;
     e.roll.triggerNote = 72;
-    e.savedExprGradients.push_back ({ "Warm", {} });
+    e.roll.savedExprGradients.push_back ({ "Warm", {} });
     editor.reset();
 
     const auto v = processor->copyViewState();

@@ -4,6 +4,7 @@
 #include "pianoroll/core/RollFixture.h"
 
 #include "platform/AppFolders.h"
+#include "support/ColourSwatch.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 
@@ -12,13 +13,7 @@ namespace tq::test
 namespace
 {
 
-class Swatch : public juce::Component
-{
-public:
-    explicit Swatch (juce::Colour c) : colour (c) { setOpaque (true); }
-    void paint (juce::Graphics& g) override { g.fillAll (colour); }
-    juce::Colour colour;
-};
+using Swatch = ColourSwatch;
 
 } // namespace
 

@@ -3,6 +3,8 @@
 
 #include "pianoroll/design/DesignModalFixture.h"
 
+#include "pianoroll/design/RollColourPicker.h"
+
 #include "pianoroll/core/RollColours.h"
 
 namespace tq::test
@@ -215,20 +217,27 @@ TEST_F (DesignModalTest, FooterScaleEscapeAndOutsidePress)
     EXPECT_GT (roll->hover.scrolls.designModalScroll, 0.0f) << "only Escape scrolls back";
 }
 
-TEST_F (DesignModalTest, EyedropperStaysInertWithoutItsOverlay)
+TEST_F (DesignModalTest, EyedropperButtonTogglesTheOverlay)
 {
     paintDesign();
     press (hits().swatches[0]);
     paintDesign();
     ASSERT_FALSE (hits().eyedropper.isEmpty());
+    auto& picker = *roll->colourPickerFeature;
     press (hits().eyedropper);
     EXPECT_TRUE (roll->designModalOpen);
-    bool asked = false;
-    roll->keyCommands.hooks.setEyedropperActive = [&] (bool on) { asked = on; };
+    EXPECT_TRUE (roll->hover.regions.designEyedropperArmed);
+    EXPECT_NE (picker.getEyedropperOverlay(), nullptr);
     paintDesign();
     press (hits().eyedropper);
-    EXPECT_TRUE (asked);
-    roll->keyCommands.hooks.setEyedropperActive = {};
+    EXPECT_FALSE (roll->hover.regions.designEyedropperArmed);
+    EXPECT_EQ (picker.getEyedropperOverlay(), nullptr);
+    // Another tab ends it too.
+    press (hits().eyedropper);
+    ASSERT_NE (picker.getEyedropperOverlay(), nullptr);
+    roll->setDesignTab (kDesignTabLayout);
+    EXPECT_EQ (picker.getEyedropperOverlay(), nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
 } // namespace tq::test

@@ -3,6 +3,7 @@
 // audition read back from the processor's UI ring.
 
 #include "pianoroll/core/RollProcessorFixture.h"
+#include "pianoroll/design/RollColourPicker.h"
 #include "pianoroll/input/drag/RollDragFixture.h"
 
 #include "model/CurveEval.h"
@@ -229,13 +230,12 @@ TEST_F (RollBrushToolTest, PanelClicksSetTheBrushAndNeverPaint)
     EXPECT_EQ (s.brushColour, 0u);
     EXPECT_EQ (s.brushRecentColours.size(), 2u);
 
-    // the swatch without a picker: no press reaches anything
+    // the swatch opens the colour picker on the brush colour and paints nothing
     press (roll->brushTool.layout.swatch.getCentre());
     EXPECT_FALSE (roll->brushTool.strokeActive);
-    int opened = 0;
-    roll->commandHooks.openBrushColourPicker = [&opened] { ++opened; };
-    press (roll->brushTool.layout.swatch.getCentre());
-    EXPECT_EQ (opened, 1);
+    EXPECT_TRUE (roll->colourPickerOpen);
+    EXPECT_TRUE (roll->colourPickerFeature->brushMode);
+    roll->colourPickerFeature->closeColourPicker();
 }
 
 TEST_F (RollBrushToolTest, GripDragMovesThePanelWithinItsLimits)

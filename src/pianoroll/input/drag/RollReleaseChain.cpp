@@ -5,6 +5,8 @@
 
 #include "pianoroll/input/drag/RollReleaseSteps.h"
 
+#include "pianoroll/design/RollColourPicker.h"
+
 namespace tq
 {
 
@@ -146,6 +148,8 @@ RollReleaseResult RollRelease::modalSliders()
     }
     if (roll.scanSectionOpen)
         return RollReleaseResult::end;
+    if (roll.colourPickerFeature != nullptr)
+        roll.colourPickerFeature->endDrags();
     if (! roll.isOverlayActive())
         return RollReleaseResult::next;
     saveChangedSliderSettings (roll);

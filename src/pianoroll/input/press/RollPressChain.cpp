@@ -4,6 +4,7 @@
 
 #include "pianoroll/link/RollLinkPanel.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/design/RollColourPicker.h"
 #include "pianoroll/stamps/RollChordFeature.h"
 
 #include "app/AppSettings.h"
@@ -171,7 +172,8 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("scanPanel", Stage::canvas,
          [&r] (const RollPointer& p) { return r.activeAnalyzer != nullptr && inRect (r.scanPanelRect, p); });
     add ("imageOverlayPanel", Stage::canvas, [&r] (const RollPointer& p) { return r.pressImageOverlayPanel (p); });
-    add ("colourPicker", Stage::canvas, swallowWhile (&PianoRollEditor::colourPickerOpen));
+    add ("colourPicker", Stage::canvas,
+         [&r] (const RollPointer& p) { return r.colourPickerFeature != nullptr && r.colourPickerFeature->press (p); });
     add ("shortcutSheet", Stage::canvas, [&r] (const RollPointer& p) { return r.pressShortcutSheet (p); });
     add ("sideButtons", Stage::canvas, [&r] (const RollPointer& p) { return r.pressSideButtons (p); });
     add ("toolbarBand", Stage::canvas, [&r] (const RollPointer& p) { return r.pressToolbarBand (p); });
