@@ -95,21 +95,26 @@ const std::vector<NoteData>& RollChordFeature::chordNotesForBuild (const NoteDat
     return chordBuildNotesCache;
 }
 
+std::vector<NoteData> RollChordFeature::collectChordBuildNotes (const NoteData& target, const std::vector<NoteData>& chordNotes)
+{
+    auto out = tuneChordNotes (chordNotes, &target);
+    if (! voicing().isChordArpActive())
+    {
+        auto t = target;
+        t.id = -1;
+        t.sgrp = 0;
+        out.push_back (std::move (t));
+    }
+    return out;
+}
+
 std::vector<NoteData> RollChordFeature::chordNotesForBuild()
 {
     const auto* target = getChordBuildNote();
     if (target == nullptr)
         return {};
     const auto copy = *target;
-    auto out = tuneChordNotes (chordNotesForBuild (copy), &copy);
-    if (! voicing().isChordArpActive())
-    {
-        auto t = copy;
-        t.id = -1;
-        t.sgrp = 0;
-        out.push_back (std::move (t));
-    }
-    return out;
+    return collectChordBuildNotes (copy, chordNotesForBuild (copy));
 }
 
 void RollChordFeature::paintChordBuilder (juce::Graphics& g)

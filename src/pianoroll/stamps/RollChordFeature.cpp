@@ -42,34 +42,51 @@ void RollChordFeature::install()
     {
         syncChordBuildTarget();
         updateChordBuildSignature();
-        stepHoldAudition();
     };
+    roll.editDialogs.stampChordPitches = [this] { return getStampChordPitches(); };
+    // Space and the audition key (the roll's key chain asks these).
     auto& keys = roll.keyCommands.hooks;
-    keys.holdAuditionKey = [this] (int code) { startHoldAudition (code); };
-    keys.auditionKeyHeld = [this] { return auditionHoldActive; };
-    keys.auditionChordPreview = [this]
+    keys.holdAuditionKey = [this] (int code)
     {
-        roll.releasePreviewNotes();
-        roll.previewStampAtHover();
+        auditionKeyCode = code;
+        preview.spaceHoldPending = false;
     };
-    keys.auditionNotesHeld = [this] { return auditionHoldActive || ! roll.audition.stampPreviewNotes.empty(); };
-    roll.inputHooks.clearAuditionKeyHeld = [this] { auditionHoldActive = false; };
-    roll.inputHooks.sendAuditionNoteOffs = [this]
+    keys.auditionKeyHeld = [this] { return auditionHoldActive || preview.spaceHoldPending; };
+    keys.auditionChordPreview = [this] { auditionChordPreview (false); };
+    keys.auditionNotesHeld = [this] { return roll.chordAudition.voicesSounding(); };
+    keys.stampPreviewExists = [this] { return roll.chordSelection.chordPreviewEnabled; };
+    keys.latchStampAudition = [this]
     {
+        preview.spaceHoldPending = true;
+        preview.spacePressMs = static_cast<juce::int64> (roll.clock->millisecondCounter());
+    };
+    keys.clearLatchedAudition = [this] { preview.spaceHoldPending = false; };
+    roll.inputHooks.clearAuditionKeyHeld = [this]
+    {
+        if (auditionHoldActive)
+            stopChordPreview();
+        auditionHoldActive = false;
+    };
+    roll.inputHooks.sendAuditionNoteOffs = [this] { sendAuditionNoteOffs(); };
+    roll.timerHooks.chordAuditionStep = [this] { stepAuditions(); };
+    roll.inputHooks.cancelChordBuild = [this]
+    {
+        stopChordPreview();
         releaseDirectNotes();
-        roll.releasePreviewNotes();
     };
-    roll.timerHooks.chordAuditionStep = [this] { stepLiveAudition(); };
-    roll.inputHooks.cancelChordBuild = [this] { releaseDirectNotes(); };
-    roll.inputHooks.chordPreviewSounding = [this] { return ! directNotes.empty(); };
+    roll.inputHooks.chordPreviewSounding = [this]
+    { return ! directNotes.empty() || preview.chordPreviewPlaying || preview.chordPreviewHeld; };
+    roll.inputHooks.chordBuildAudition = [this] { return auditionMovedBuild(); };
     roll.inputHooks.releaseChordAudition = [this] { roll.chordAudition.releaseAll (auditionOutput()); };
     roll.inputHooks.stampOnChordsPage = [this] { return ! patternsTabActive; };
     roll.inputHooks.collectChordPreviewNotes = [this]() -> std::vector<NoteData>
     {
         if (hoverPosition.x < 0.0f)
             return {};
-        const int root = roll.yToNoteNumber (hoverPosition.y);
-        return tuneChordNotes (voicing().buildChordNotes (root, snappedBeatAt (hoverPosition.x), roll.releaseState.stampChordLength));
+        std::vector<NoteData> notes;
+        double start = 0.0, length = 0.0;
+        collectChordPreviewNotes (notes, start, length);
+        return notes;
     };
 }
 

@@ -9,6 +9,7 @@
 #include "pianoroll/seams/RollReleaseSeams.h"
 #include "pianoroll/seams/RollStampChords.h"
 #include "pianoroll/stamps/ChordPalette.h"
+#include "pianoroll/stamps/ChordPreviewState.h"
 #include "pianoroll/stamps/CustomChordEditor.h"
 #include "pianoroll/stamps/CustomChords.h"
 #include "pianoroll/stamps/RollPatternStamps.h"
@@ -104,23 +105,52 @@ public:
     // A left press on a note that starts a build (the press then goes on to drag the note).
     void pressOnNote (int noteId);
     // ---- hearing the chords
-    // The build's chord once, as direct notes for 450 ms.
+    // The chord the Stamp tool would sound now: the build's notes, else the chord under the
+    // pointer; false when they span no time.
+    bool collectChordPreviewNotes (std::vector<NoteData>& out, double& start, double& length);
+    // The chord selection with the pointer's row (a hold audition follows both).
+    std::uint64_t chordSelectionHash();
+    // The click audition: the chord once through the processor's preview sequence, or as
+    // direct notes for 450 ms when the preview cannot start.
     void auditionChordNow();
+    // Plays the chord in the processor's preview sequence; hold loops it until stopped.
+    bool startChordPreviewPlayback (bool hold, bool force);
+    // The hold audition: loops while the audition key stays down, else held direct notes.
+    void auditionChordPreview (bool force);
+    void stopChordPreview();
+    // Direct notes on channels 2 to 9, one per MIDI pitch.
+    void sendPreviewNotesToProcessor (const std::vector<NoteData>& notes);
+    // Releases the direct notes after the delay unless a newer audition came (token) or a
+    // mouse button is still down over the roll (then it asks again every 100 ms).
+    void scheduleAuditionRelease (int token, int delayMs);
     void releaseDirectNotes();
+    // One timer step of the preview and hold auditions.
+    void pollChordPreview();
+    // A Space press still down after 300 ms becomes a hold audition (the tap armed the live
+    // audition and started the song; the hold stops it).
+    void stepSpaceHold();
+    // The arrow keys moved the build's note: the chord is heard again. False without a build.
+    bool auditionMovedBuild();
     // The timer's change detection of the build: a changed chord is heard again.
     void updateChordBuildSignature();
-    // The timer's live voices while the song plays.
+    // The timer's live voices while the song plays and the live audition is armed.
     void stepLiveAudition();
+    // Every timer tick: the Space hold, the previews, the live voices and their clean-up.
+    void stepAuditions();
+    // Silences the live voices and the pointer's hover preview.
+    void sendAuditionNoteOffs();
     RollAuditionOutput& auditionOutput();
-    // The hold audition: while the audition key stays down (asked of the window system each
-    // tick) the chord under the pointer sounds and follows it; its release ends the sound.
-    void startHoldAudition (int keyCode);
-    void stepHoldAudition();
-    void endHoldAudition();
+    bool mouseDownOverRoll() const;
+    // The notes that sound when a build is heard or shown: the retuned chord notes and,
+    // unless the arpeggio replaces it, a copy of the target.
+    std::vector<NoteData> collectChordBuildNotes (const NoteData& target, const std::vector<NoteData>& chordNotes);
+    // The header scope's chord: up to 8 distinct pitches, ascending.
+    std::vector<double> getStampChordPitches();
     bool auditionHoldActive = false;
     int auditionKeyCode = juce::KeyPress::spaceKey;
     int auditionToken = 0;
     std::uint64_t chordBuildSignature = 0;
+    ChordPreviewState preview;
 
     // A left press in "Add chord"; false outside it.
     bool pressBuildButton (const RollPointer& p);
@@ -142,6 +172,8 @@ private:
     // The table of a family (the Custom family as last read) and an entry, its index clamped.
     const ChordFamily& tableOf (int family) const;
     const ChordDefinition& chordAt (int family, int chord) const;
+
+    void repaintKeyboardStrip();
 
     PianoRollEditor& roll;
     ChordFamily customFamily;
