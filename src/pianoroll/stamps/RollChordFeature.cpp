@@ -264,8 +264,12 @@ const std::vector<NoteData>& RollChordFeature::tuneChordNotes (const std::vector
     for (size_t i = 0; i < notes.size(); ++i)
     {
         auto& out = tunedChordNotes[i];
-        if (target != nullptr && (! out.LFO.empty() || ! hasFlatPitch (out)))
-            continue;  // a curved copy of the target keeps its shape
+        if (target != nullptr && ! hasFlatPitch (out))
+        {
+            // A curved copy of the target keeps its shape, moved by the tuning.
+            shiftPitchCurve (out, tuningOffsetBetween (*target, out));
+            continue;
+        }
         if (snap->nearestTuningPitch (scratch, ids[i], context, fixedRoot, nullptr))
             if (const auto* tuned = scratch.findNote (ids[i]))
                 out.PP = tuned->PP;

@@ -86,6 +86,21 @@ public:
     // one cached result, keyed on the notes, the target, the note cache and the tuning settings.
     const std::vector<NoteData>& tuneChordNotes (const std::vector<NoteData>& notes, const NoteData* target = nullptr);
     bool tuningAppliesToChords() const;
+    // Semitones by which the tuning moves `to` relative to `from` (0 unless Tuning Snap applies
+    // to chords with the roll's own tuning table).
+    double tuningOffsetBetween (const NoteData& from, const NoteData& to) const;
+    // Tuning Snap with the roll's own table (not following an MTS-ESP master).
+    bool customTuningTable() const;
+    // On a twelve-tone grid with the own table, ghost rows move by the tuning's cents.
+    bool twelveToneCorrection() const;
+    float twelveToneCorrectionPx (int pitch, int rootPitchClass) const;
+    // The outline of a note as the roll draws it, moved down by yOffset pixels.
+    juce::Path makeGhostNotePath (const NoteData& note, float yOffset) const;
+    // The builder's hint over a note that a click would make a build; false when not drawn.
+    bool drawChordBuildHoverHint (juce::Graphics& g);
+    std::vector<NoteData> hoverChordNotes;
+    std::uint64_t hoverChordKey = 0;
+    juce::Rectangle<float> hintBounds;  // the hint box as last drawn
 
     // The key press while the audition-key picker is open; always consumed.
     bool auditionKeyPickerKeyPressed (const juce::KeyPress& key);
@@ -156,6 +171,8 @@ public:
     bool pressBuildButton (const RollPointer& p);
 
     const ChordPaletteLayout& lastLayout() const { return layout; }
+    // The build's chord-note outlines as last drawn.
+    const std::vector<juce::Path>& builderPaths() const { return chordBuildPaths; }
     int chordBuildTargetId = -1, dismissedChordBuildId = -1;
     std::uint64_t dismissedChordHash = 0;
     juce::Rectangle<float> chordBuildButtonBounds;
@@ -185,6 +202,9 @@ private:
     std::vector<std::pair<int, int>> directNotes;  // pitch, channel
     std::vector<NoteData> chordBuildNotesCache;
     std::uint64_t chordBuildNotesKey = 0;
+    std::vector<juce::Path> chordBuildPaths, chordBuildDashPaths;
+    juce::Path chordBuildTargetPath;
+    std::uint64_t chordBuildPathKey = 0;
 };
 
 // Why the picker refuses a key as the audition key; empty when it is accepted.
@@ -192,5 +212,9 @@ juce::String auditionKeyRefusal (const juce::KeyPress& key);
 
 // True when a note has no pitch-LFO region and a flat pitch curve.
 bool hasFlatPitch (const NoteData& note);
+
+// Adds semitones to a note's pitch points and to its pitch-LFO regions (their two pitches and
+// their rendered curve), so that a curved note keeps its shape.
+void shiftPitchCurve (NoteData& note, double semitones);
 
 } // namespace tq
