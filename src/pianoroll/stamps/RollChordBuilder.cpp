@@ -102,6 +102,7 @@ std::vector<NoteData> RollChordFeature::collectChordBuildNotes (const NoteData& 
     if (! voicing().isChordArpActive())
     {
         auto t = target;
+        retuneTargetCopy (t, target, chordNotes);
         t.id = -1;
         t.sgrp = 0;
         out.push_back (std::move (t));

@@ -199,6 +199,57 @@ bool RollChordFeature::tuningAppliesToChords() const
     return roll.tuningSnapUi.controller->isTuningGridUsable();
 }
 
+std::vector<int> RollChordFeature::fillTuningScratch (NoteSequence& scratch, const std::vector<NoteData>& notes, int skipId,
+                                                     const NoteData* alsoSpanning) const
+{
+    double spanStart = alsoSpanning != nullptr ? alsoSpanning->start : notes.front().start;
+    double spanEnd = alsoSpanning != nullptr ? alsoSpanning->getEnd() : notes.front().getEnd();
+    for (const auto& n : notes)
+    {
+        spanStart = std::min (spanStart, n.start);
+        spanEnd = std::max (spanEnd, n.getEnd());
+    }
+    NoteList scratchNotes;
+    int maxId = 0;
+    for (const auto& n : roll.noteCache)
+    {
+        maxId = std::max (maxId, n.id);
+        if (n.start < spanEnd && n.getEnd() > spanStart && n.id != skipId)
+            scratchNotes.push_back (n);
+    }
+    std::vector<int> ids;
+    for (const auto& n : notes)
+    {
+        auto copy = n;
+        copy.id = ++maxId;
+        if (copy.PressP.empty())
+            copy.PressP = { CCPoint { 0.0, 1.0 }, CCPoint { 1.0, 1.0 } };
+        if (copy.SlideP.empty())
+            copy.SlideP = { CCPoint { 0.0, 0.5 }, CCPoint { 1.0, 0.5 } };
+        if (copy.PanP.empty())
+            copy.PanP = { CCPoint { 0.0, 0.5 }, CCPoint { 1.0, 0.5 } };
+        ids.push_back (copy.id);
+        scratchNotes.push_back (std::move (copy));
+    }
+    scratch.setNotesKeepingIds (scratchNotes);
+    return ids;
+}
+
+void RollChordFeature::retuneTargetCopy (NoteData& copy, const NoteData& target, const std::vector<NoteData>& chordNotes)
+{
+    auto* snap = roll.tuningSnapUi.controller.get();
+    if (snap == nullptr || chordNotes.empty() || ! tuningAppliesToChords() || ! hasFlatPitch (target))
+        return;
+    NoteSequence scratch;
+    fillTuningScratch (scratch, chordNotes, -1, &target);
+    if (scratch.findNote (target.id) == nullptr)
+        return;
+    const auto context = scratch.getNotes();
+    if (snap->nearestTuningPitch (scratch, target.id, context, snap->tuningRootOverride(), nullptr))
+        if (const auto* tuned = scratch.findNote (target.id))
+            copy.PP = tuned->PP;
+}
+
 const std::vector<NoteData>& RollChordFeature::tuneChordNotes (const std::vector<NoteData>& notes, const NoteData* target)
 {
     auto* snap = roll.tuningSnapUi.controller.get();
@@ -230,36 +281,8 @@ const std::vector<NoteData>& RollChordFeature::tuneChordNotes (const std::vector
     if (! applies || notes.empty() || snap == nullptr)
         return tunedChordNotes;
 
-    double spanStart = notes.front().start, spanEnd = notes.front().getEnd();
-    for (const auto& n : notes)
-    {
-        spanStart = std::min (spanStart, n.start);
-        spanEnd = std::max (spanEnd, n.getEnd());
-    }
-    NoteList scratchNotes;
-    int maxId = 0;
-    for (const auto& n : roll.noteCache)
-    {
-        maxId = std::max (maxId, n.id);
-        if (n.start < spanEnd && n.getEnd() > spanStart && ! (arpReplaces && target != nullptr && n.id == target->id))
-            scratchNotes.push_back (n);
-    }
-    std::vector<int> ids;
-    for (const auto& n : notes)
-    {
-        auto copy = n;
-        copy.id = ++maxId;
-        if (copy.PressP.empty())
-            copy.PressP = { CCPoint { 0.0, 1.0 }, CCPoint { 1.0, 1.0 } };
-        if (copy.SlideP.empty())
-            copy.SlideP = { CCPoint { 0.0, 0.5 }, CCPoint { 1.0, 0.5 } };
-        if (copy.PanP.empty())
-            copy.PanP = { CCPoint { 0.0, 0.5 }, CCPoint { 1.0, 0.5 } };
-        ids.push_back (copy.id);
-        scratchNotes.push_back (std::move (copy));
-    }
     NoteSequence scratch;
-    scratch.setNotesKeepingIds (scratchNotes);
+    const auto ids = fillTuningScratch (scratch, notes, arpReplaces && target != nullptr ? target->id : -1, nullptr);
     const auto context = scratch.getNotes();
     for (size_t i = 0; i < notes.size(); ++i)
     {

@@ -21,6 +21,7 @@
 namespace tq
 {
 
+class NoteSequence;
 class PianoRollEditor;
 struct RollPointer;
 
@@ -191,6 +192,13 @@ private:
     const ChordDefinition& chordAt (int family, int chord) const;
 
     void repaintKeyboardStrip();
+    // Fills a scratch sequence with the roll's notes overlapping the notes (and alsoSpanning),
+    // leaving out skipId, then copies of the notes with fresh ids and default expression
+    // curves; returns those ids in order.
+    std::vector<int> fillTuningScratch (NoteSequence& scratch, const std::vector<NoteData>& notes, int skipId,
+                                        const NoteData* alsoSpanning) const;
+    // A plain flat target's copy takes the pitch the tuning gives the target among its chord.
+    void retuneTargetCopy (NoteData& copy, const NoteData& target, const std::vector<NoteData>& chordNotes);
 
     PianoRollEditor& roll;
     ChordFamily customFamily;

@@ -106,10 +106,10 @@ bool RollChordFeature::pressPanel (const RollPointer& p)
             s.chordPreviewEnabled = ! s.chordPreviewEnabled;
             if (! s.chordPreviewEnabled)
             {
-                roll.releasePreviewNotes();
                 roll.releaseStampChord (true);
                 releaseDirectNotes();
-                roll.chordAudition.releaseAll (auditionOutput());
+                sendAuditionNoteOffs();
+                stopChordPreview();
             }
             roll.showHint (s.chordPreviewEnabled ? "Chord preview on" : "Chord preview off (the song still plays)", 1600);
             break;

@@ -225,6 +225,19 @@ TEST_F (RollChordTest, TuneChordNotesUnderNineteenDivisions)
     roll->tuneSnapOn = false;
     const auto& plain = chords().tuneChordNotes (raw);
     EXPECT_TRUE (plain[1].PP.empty() || plain[1].PP.front().p == 0.0);
+
+    // A build heard on a note between two steps: its own copy sounds on the grid too.
+    roll->tuneSnapOn = true;
+    const int id = seq.addNote (61, 0.0, 1.0);
+    roll->refreshNoteCache();
+    chords().pressOnNote (id);
+    const auto heard = chords().chordNotesForBuild();
+    ASSERT_EQ (heard.size(), 3u);
+    const auto& copy = heard.back();
+    EXPECT_EQ (copy.id, -1);
+    ASSERT_FALSE (copy.PP.empty()) << "the target's copy is retuned";
+    EXPECT_NEAR (std::remainder ((copy.nn + copy.PP.front().p - 60.0) * 100.0, step), 0.0, 1e-6);
+    EXPECT_TRUE (seq.findNote (id)->PP.empty()) << "the note itself is not changed";
 }
 
 TEST_F (RollChordTest, HoveringANoteShowsTheBuildHintInsteadOfTheGhost)
