@@ -197,8 +197,9 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
     auto& sc = noteSprites;
     if (! sc.enabled || sc.rendering || note.chop || rowsFolded)
         return false;
-    // Designs read from other notes or from a lane are drawn directly.
-    if (note.exprCol == 7 || (note.exprCol == 3 && ! exprPitchGlobal))
+    // Designs read from a lane are drawn directly; a relative-pitch gradient keys its image on
+    // the notes' pitch range.
+    if (note.exprCol == 7)
         return false;
     if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
         return false;
@@ -235,6 +236,14 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
     key.selected = selected;
     if (selected && note.PP.empty())
         std::tie (key.holdLeft, key.holdRight) = getSelectionHolds (note);
+    if (note.exprCol == 3 && ! exprPitchGlobal)
+    {
+        const auto context = makeNoteGradientContext (note);
+        GridKeyHash range;
+        range.add (context.relativeLo);
+        range.add (context.relativeHi);
+        key.context = std::max<std::uint64_t> (range.get(), 1);
+    }
     if (! uiClean)
         key.label = static_cast<std::uint64_t> (
             (isEdoGridActive() ? formatPitchLabel (note.getExactPitch()) : getPitchRowLabel (note.nn)).hashCode64());
