@@ -245,7 +245,10 @@ void RollChordFeature::stopChordPreview()
     preview.chordPreviewNotes.clear();
     preview.chordPreviewSoundingPitches.clear();
     if (hadPitches)
+    {
+        roll.keysInput.chordAuditionNotes.clear();
         repaintKeyboardStrip();
+    }
 }
 
 void RollChordFeature::repaintKeyboardStrip()
@@ -302,6 +305,7 @@ void RollChordFeature::pollChordPreview()
             sounding.push_back (n.nn);
     if (sounding != preview.chordPreviewSoundingPitches)
     {
+        roll.keysInput.chordAuditionNotes = sounding;
         preview.chordPreviewSoundingPitches = std::move (sounding);
         repaintKeyboardStrip();
     }

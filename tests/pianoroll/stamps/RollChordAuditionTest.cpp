@@ -204,6 +204,7 @@ TEST_F (RollChordAuditionTest, TheHeldAuditionKeyLoopsTheChordAndFollowsThePoint
     EXPECT_TRUE (take().on.empty()) << "the preview sequence sounds it, not direct notes";
     tick (700);
     EXPECT_TRUE (processor->isPreviewPlaying()) << "held: no 600 ms end";
+    EXPECT_EQ (roll->keysInput.chordAuditionNotes, (std::vector<int> { 60, 64, 67 })) << "the keyboard marks what sounds";
     hoverAt (2.0, 62);
     tick (33);
     EXPECT_EQ (previewPitches(), (std::vector<int> { 62, 66, 69 }));
@@ -211,6 +212,7 @@ TEST_F (RollChordAuditionTest, TheHeldAuditionKeyLoopsTheChordAndFollowsThePoint
     tick (33);
     EXPECT_FALSE (processor->isPreviewPlaying());
     EXPECT_FALSE (roll->chordFeature->auditionHoldActive);
+    EXPECT_TRUE (roll->keysInput.chordAuditionNotes.empty());
 
     // The host plays: held direct notes until the key goes up.
     processor->hostPlaying = true;

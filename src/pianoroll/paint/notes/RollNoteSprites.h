@@ -26,12 +26,10 @@ struct NoteSpriteCache
         std::uint64_t label = 0;  // hash of the name drawn on the note
         std::uint8_t phaseX = 0, phaseY = 0;  // sub-pixel position in quarter pixels
         bool selected = false, holdLeft = false, holdRight = false;
-        std::uint64_t context = 0;  // what the note's colours read from other notes (0: nothing)
         bool operator== (const Key& o) const
         {
             return view == o.view && label == o.label && phaseX == o.phaseX && phaseY == o.phaseY
-                   && selected == o.selected && holdLeft == o.holdLeft && holdRight == o.holdRight
-                   && context == o.context;
+                   && selected == o.selected && holdLeft == o.holdLeft && holdRight == o.holdRight;
         }
     };
 

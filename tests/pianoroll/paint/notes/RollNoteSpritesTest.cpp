@@ -234,6 +234,11 @@ TEST_F (RollNoteSpritesTest, RelativePitchGradientsAreBlittedAndFollowTheOtherNo
         SCOPED_TRACE (c.name);
         makeRoll();
         roll->exprPitchGlobal = false;
+        roll->refreshNoteCache();
+        auto designedNote = cached (6);
+        designedNote.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 1.0 }, PitchPoint { 1.0, 0.0 } };
+        seq.replaceNote (6, designedNote);  // its point markers take the gradient's colours
+        roll->refreshNoteCache();
         paintCached();
         c.change (*roll);
         roll->refreshNoteCache();
@@ -245,6 +250,7 @@ TEST_F (RollNoteSpritesTest, RelativePitchGradientsAreBlittedAndFollowTheOtherNo
         ASSERT_NE (entry, nullptr);
         EXPECT_FALSE (entry->direct);
         EXPECT_TRUE (entry->image.isValid()) << "the gradient note is drawn from its image";
+        EXPECT_TRUE (entry->markers.isValid()) << "and its point markers from theirs";
         EXPECT_LE (maxChannelDifference (cached, paintDirect()), kRounding);
         // The whole layer too.
         EXPECT_LE (maxChannelDifference (paintLayered(), paintWithoutCaches()), kRounding);
