@@ -994,6 +994,24 @@ void BM_DrawNotesPitchGradients(benchmark::State& state)
     paintVisibleCurvedNotes(state, false, drawNotes, makePitchGradientNotes(), Sprites::off);
 }
 BENCHMARK(BM_DrawNotesPitchGradients)->Unit(benchmark::kMillisecond);
+// The same notes as a repaint draws them from their images: the note layer kept (warm), the
+// layer redrawn from the notes' images (sprites) and the first paint after a zoom (cold)
+// (targets: under 16 milliseconds).
+void BM_DrawNotesPitchGradientsWarm(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makePitchGradientNotes(), Sprites::warm);
+}
+BENCHMARK(BM_DrawNotesPitchGradientsWarm)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesPitchGradientsSprites(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makePitchGradientNotes(), Sprites::sprites);
+}
+BENCHMARK(BM_DrawNotesPitchGradientsSprites)->Unit(benchmark::kMillisecond);
+void BM_DrawNotesPitchGradientsCold(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makePitchGradientNotes(), Sprites::cold);
+}
+BENCHMARK(BM_DrawNotesPitchGradientsCold)->Unit(benchmark::kMillisecond);
 
 // One paint of the open Design modal's THEMES tab with a swatch being edited, and of its
 // OPTIONS tab with a playhead shape, at 100 % (target: under 4 milliseconds each).

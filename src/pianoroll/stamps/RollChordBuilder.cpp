@@ -91,8 +91,23 @@ const std::vector<NoteData>& RollChordFeature::chordNotesForBuild (const NoteDat
     {
         chordBuildNotesCache = v.chordNotesAroundNote (target);
         chordBuildNotesKey = f.key();
+        chordBuildPathKey = 0;
     }
     return chordBuildNotesCache;
+}
+
+std::vector<NoteData> RollChordFeature::collectChordBuildNotes (const NoteData& target, const std::vector<NoteData>& chordNotes)
+{
+    auto out = tuneChordNotes (chordNotes, &target);
+    if (! voicing().isChordArpActive())
+    {
+        auto t = target;
+        retuneTargetCopy (t, target, chordNotes);
+        t.id = -1;
+        t.sgrp = 0;
+        out.push_back (std::move (t));
+    }
+    return out;
 }
 
 std::vector<NoteData> RollChordFeature::chordNotesForBuild()
@@ -101,15 +116,7 @@ std::vector<NoteData> RollChordFeature::chordNotesForBuild()
     if (target == nullptr)
         return {};
     const auto copy = *target;
-    auto out = tuneChordNotes (chordNotesForBuild (copy), &copy);
-    if (! voicing().isChordArpActive())
-    {
-        auto t = copy;
-        t.id = -1;
-        t.sgrp = 0;
-        out.push_back (std::move (t));
-    }
-    return out;
+    return collectChordBuildNotes (copy, chordNotesForBuild (copy));
 }
 
 void RollChordFeature::paintChordBuilder (juce::Graphics& g)
@@ -130,31 +137,70 @@ void RollChordFeature::paintChordBuilder (juce::Graphics& g)
     const bool arp = roll.chordSelection.chordArpEnabled && v.currentChord().intervals.size() >= 2;
     const auto colour = arp ? juce::Colour (0xff22c55e) : getTheme().getAccentColour();
     const float rowH = roll.getRowHeight();
-    const auto noteRect = [&] (const NoteData& n, double offset)
+    const bool twelveTone = twelveToneCorrection();
+    const bool edoRows = ! twelveTone && roll.isEdoGridActive() && roll.rowsFollowTuning();
+    const int rootPc = roll.snapNoteToScale (target.nn) % 12;
+    const auto* snap = roll.tuningSnapUi.controller.get();
+    ChordHash k;
+    k.add (chordBuildNotesKey);
+    k.add (roll.getPixelsPerBeat());
+    k.add (rowH);
+    k.add (roll.beatToX (0.0));
+    k.add (roll.pitchToY (60.0));
+    k.add (twelveTone);
+    k.add (roll.tuneSnapIdx);
+    k.add (roll.tuneSnapHz);
+    k.add (grid.getWidth());
+    k.add (roll.isEdoGridActive());
+    k.add (roll.getEdoStepSemitones());
+    k.add (roll.noteWidthFactor);
+    k.add (edoRows ? tunedChordKey : std::uint64_t { 0 });
+    k.add (snap != nullptr ? snap->tuningRootOverride() : -1);
+    k.add (twelveTone ? rootPc : -1);
+    if (k.key() != chordBuildPathKey || chordBuildPaths.size() != notes.size())
     {
-        const float x = roll.beatToX (n.start);
-        return juce::Rectangle<float> (x, roll.pitchToY (n.nn + n.mp + offset), roll.beatToX (n.start + n.len) - x, rowH);
-    };
+        chordBuildPaths.clear();
+        chordBuildDashPaths.clear();
+        const float dashes[] = { 5.0f, 4.0f };
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            const auto& n = notes[i];
+            float correction = 0.0f;
+            if (twelveTone)
+                correction = twelveToneCorrectionPx (n.nn, rootPc);
+            else if (edoRows)
+            {
+                double d = tuningOffsetBetween (target, n);
+                if (hasFlatPitch (n))
+                {
+                    const double first = n.PP.empty() ? 0.0 : n.PP.front().p;
+                    d = (i < tuned.size() && ! tuned[i].PP.empty() ? tuned[i].PP.front().p : 0.0) - first;
+                }
+                correction = roll.pitchSpanToPixels (n.nn + n.mp, d);
+            }
+            chordBuildPaths.push_back (makeGhostNotePath (n, correction));
+            juce::Path dashed;
+            juce::PathStrokeType (1.2f).createDashedStroke (dashed, chordBuildPaths.back(), dashes, 2);
+            chordBuildDashPaths.push_back (std::move (dashed));
+        }
+        chordBuildTargetPath = makeGhostNotePath (target, 0.0f);
+        chordBuildPathKey = k.key();
+    }
     float topY = roll.noteNumberToY (target.nn);
     if (v.isChordArpActive())
     {
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (0xe6)));
-        g.drawRoundedRectangle (noteRect (target, 0.0), 2.0f, 1.6f);
+        g.strokePath (chordBuildTargetPath, juce::PathStrokeType (1.6f));
     }
-    const float dashes[] = { 5.0f, 4.0f };
-    for (size_t i = 0; i < notes.size(); ++i)
+    for (size_t i = 0; i < chordBuildPaths.size(); ++i)
     {
-        const double first = notes[i].PP.empty() ? 0.0 : notes[i].PP.front().p;
-        const double tunedFirst = i < tuned.size() && ! tuned[i].PP.empty() ? tuned[i].PP.front().p : first;
-        const auto r = noteRect (notes[i], tunedFirst);
+        if (chordBuildPaths[i].isEmpty())
+            continue;
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (0x33)));
-        g.fillRoundedRectangle (r, 2.0f);
-        juce::Path outline, dashed;
-        outline.addRoundedRectangle (r, 2.0f);
-        juce::PathStrokeType (1.2f).createDashedStroke (dashed, outline, dashes, 2);
+        g.fillPath (chordBuildPaths[i]);
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (0xd9)));
-        g.fillPath (dashed);
-        topY = std::min (topY, r.getY());
+        g.fillPath (chordBuildDashPaths[i]);
+        topY = std::min (topY, chordBuildPaths[i].getBounds().getY());
     }
     if (notes.empty())
         return;
@@ -218,7 +264,7 @@ bool RollChordFeature::buildChordOnFocusedNote()
         seq.removeNoteById (target.id);
     else
         roll.selectedNoteIds.insert (target.id);
-    if (roll.tuneSnapOn && roll.tuningSnapUi.controller != nullptr)
+    if (roll.tuneSnapOn && ! customTuningTable() && roll.tuningSnapUi.controller != nullptr)
         roll.tuningSnapUi.controller->refreshMtsEspStatus();
     const bool rowsTune = roll.rowsFollowTuning();
     std::set<int> toSnap;
@@ -226,6 +272,8 @@ bool RollChordFeature::buildChordOnFocusedNote()
         toSnap.insert (target.id);
     for (auto& n : notes)
     {
+        if (rowsTune && customTuningTable() && ! hasFlatPitch (n))
+            shiftPitchCurve (n, tuningOffsetBetween (target, n));
         const int id = seq.addNoteCopy (n);
         roll.applyRowColourToNote (id, n.nn);
         roll.selectedNoteIds.insert (id);

@@ -42,34 +42,51 @@ void RollChordFeature::install()
     {
         syncChordBuildTarget();
         updateChordBuildSignature();
-        stepHoldAudition();
     };
+    roll.editDialogs.stampChordPitches = [this] { return getStampChordPitches(); };
+    // Space and the audition key (the roll's key chain asks these).
     auto& keys = roll.keyCommands.hooks;
-    keys.holdAuditionKey = [this] (int code) { startHoldAudition (code); };
-    keys.auditionKeyHeld = [this] { return auditionHoldActive; };
-    keys.auditionChordPreview = [this]
+    keys.holdAuditionKey = [this] (int code)
     {
-        roll.releasePreviewNotes();
-        roll.previewStampAtHover();
+        auditionKeyCode = code;
+        preview.spaceHoldPending = false;
     };
-    keys.auditionNotesHeld = [this] { return auditionHoldActive || ! roll.audition.stampPreviewNotes.empty(); };
-    roll.inputHooks.clearAuditionKeyHeld = [this] { auditionHoldActive = false; };
-    roll.inputHooks.sendAuditionNoteOffs = [this]
+    keys.auditionKeyHeld = [this] { return auditionHoldActive || preview.spaceHoldPending; };
+    keys.auditionChordPreview = [this] { auditionChordPreview (false); };
+    keys.auditionNotesHeld = [this] { return roll.chordAudition.voicesSounding(); };
+    keys.stampPreviewExists = [this] { return roll.chordSelection.chordPreviewEnabled; };
+    keys.latchStampAudition = [this]
     {
+        preview.spaceHoldPending = true;
+        preview.spacePressMs = static_cast<juce::int64> (roll.clock->millisecondCounter());
+    };
+    keys.clearLatchedAudition = [this] { preview.spaceHoldPending = false; };
+    roll.inputHooks.clearAuditionKeyHeld = [this]
+    {
+        if (auditionHoldActive)
+            stopChordPreview();
+        auditionHoldActive = false;
+    };
+    roll.inputHooks.sendAuditionNoteOffs = [this] { sendAuditionNoteOffs(); };
+    roll.timerHooks.chordAuditionStep = [this] { stepAuditions(); };
+    roll.inputHooks.cancelChordBuild = [this]
+    {
+        stopChordPreview();
         releaseDirectNotes();
-        roll.releasePreviewNotes();
     };
-    roll.timerHooks.chordAuditionStep = [this] { stepLiveAudition(); };
-    roll.inputHooks.cancelChordBuild = [this] { releaseDirectNotes(); };
-    roll.inputHooks.chordPreviewSounding = [this] { return ! directNotes.empty(); };
+    roll.inputHooks.chordPreviewSounding = [this]
+    { return ! directNotes.empty() || preview.chordPreviewPlaying || preview.chordPreviewHeld; };
+    roll.inputHooks.chordBuildAudition = [this] { return auditionMovedBuild(); };
     roll.inputHooks.releaseChordAudition = [this] { roll.chordAudition.releaseAll (auditionOutput()); };
     roll.inputHooks.stampOnChordsPage = [this] { return ! patternsTabActive; };
     roll.inputHooks.collectChordPreviewNotes = [this]() -> std::vector<NoteData>
     {
         if (hoverPosition.x < 0.0f)
             return {};
-        const int root = roll.yToNoteNumber (hoverPosition.y);
-        return tuneChordNotes (voicing().buildChordNotes (root, snappedBeatAt (hoverPosition.x), roll.releaseState.stampChordLength));
+        std::vector<NoteData> notes;
+        double start = 0.0, length = 0.0;
+        collectChordPreviewNotes (notes, start, length);
+        return notes;
     };
 }
 
@@ -182,6 +199,57 @@ bool RollChordFeature::tuningAppliesToChords() const
     return roll.tuningSnapUi.controller->isTuningGridUsable();
 }
 
+std::vector<int> RollChordFeature::fillTuningScratch (NoteSequence& scratch, const std::vector<NoteData>& notes, int skipId,
+                                                     const NoteData* alsoSpanning) const
+{
+    double spanStart = alsoSpanning != nullptr ? alsoSpanning->start : notes.front().start;
+    double spanEnd = alsoSpanning != nullptr ? alsoSpanning->getEnd() : notes.front().getEnd();
+    for (const auto& n : notes)
+    {
+        spanStart = std::min (spanStart, n.start);
+        spanEnd = std::max (spanEnd, n.getEnd());
+    }
+    NoteList scratchNotes;
+    int maxId = 0;
+    for (const auto& n : roll.noteCache)
+    {
+        maxId = std::max (maxId, n.id);
+        if (n.start < spanEnd && n.getEnd() > spanStart && n.id != skipId)
+            scratchNotes.push_back (n);
+    }
+    std::vector<int> ids;
+    for (const auto& n : notes)
+    {
+        auto copy = n;
+        copy.id = ++maxId;
+        if (copy.PressP.empty())
+            copy.PressP = { CCPoint { 0.0, 1.0 }, CCPoint { 1.0, 1.0 } };
+        if (copy.SlideP.empty())
+            copy.SlideP = { CCPoint { 0.0, 0.5 }, CCPoint { 1.0, 0.5 } };
+        if (copy.PanP.empty())
+            copy.PanP = { CCPoint { 0.0, 0.5 }, CCPoint { 1.0, 0.5 } };
+        ids.push_back (copy.id);
+        scratchNotes.push_back (std::move (copy));
+    }
+    scratch.setNotesKeepingIds (scratchNotes);
+    return ids;
+}
+
+void RollChordFeature::retuneTargetCopy (NoteData& copy, const NoteData& target, const std::vector<NoteData>& chordNotes)
+{
+    auto* snap = roll.tuningSnapUi.controller.get();
+    if (snap == nullptr || chordNotes.empty() || ! tuningAppliesToChords() || ! hasFlatPitch (target))
+        return;
+    NoteSequence scratch;
+    fillTuningScratch (scratch, chordNotes, -1, &target);
+    if (scratch.findNote (target.id) == nullptr)
+        return;
+    const auto context = scratch.getNotes();
+    if (snap->nearestTuningPitch (scratch, target.id, context, snap->tuningRootOverride(), nullptr))
+        if (const auto* tuned = scratch.findNote (target.id))
+            copy.PP = tuned->PP;
+}
+
 const std::vector<NoteData>& RollChordFeature::tuneChordNotes (const std::vector<NoteData>& notes, const NoteData* target)
 {
     auto* snap = roll.tuningSnapUi.controller.get();
@@ -213,42 +281,18 @@ const std::vector<NoteData>& RollChordFeature::tuneChordNotes (const std::vector
     if (! applies || notes.empty() || snap == nullptr)
         return tunedChordNotes;
 
-    double spanStart = notes.front().start, spanEnd = notes.front().getEnd();
-    for (const auto& n : notes)
-    {
-        spanStart = std::min (spanStart, n.start);
-        spanEnd = std::max (spanEnd, n.getEnd());
-    }
-    NoteList scratchNotes;
-    int maxId = 0;
-    for (const auto& n : roll.noteCache)
-    {
-        maxId = std::max (maxId, n.id);
-        if (n.start < spanEnd && n.getEnd() > spanStart && ! (arpReplaces && target != nullptr && n.id == target->id))
-            scratchNotes.push_back (n);
-    }
-    std::vector<int> ids;
-    for (const auto& n : notes)
-    {
-        auto copy = n;
-        copy.id = ++maxId;
-        if (copy.PressP.empty())
-            copy.PressP = { CCPoint { 0.0, 1.0 }, CCPoint { 1.0, 1.0 } };
-        if (copy.SlideP.empty())
-            copy.SlideP = { CCPoint { 0.0, 0.5 }, CCPoint { 1.0, 0.5 } };
-        if (copy.PanP.empty())
-            copy.PanP = { CCPoint { 0.0, 0.5 }, CCPoint { 1.0, 0.5 } };
-        ids.push_back (copy.id);
-        scratchNotes.push_back (std::move (copy));
-    }
     NoteSequence scratch;
-    scratch.setNotesKeepingIds (scratchNotes);
+    const auto ids = fillTuningScratch (scratch, notes, arpReplaces && target != nullptr ? target->id : -1, nullptr);
     const auto context = scratch.getNotes();
     for (size_t i = 0; i < notes.size(); ++i)
     {
         auto& out = tunedChordNotes[i];
-        if (target != nullptr && (! out.LFO.empty() || ! hasFlatPitch (out)))
-            continue;  // a curved copy of the target keeps its shape
+        if (target != nullptr && ! hasFlatPitch (out))
+        {
+            // A curved copy of the target keeps its shape, moved by the tuning.
+            shiftPitchCurve (out, tuningOffsetBetween (*target, out));
+            continue;
+        }
         if (snap->nearestTuningPitch (scratch, ids[i], context, fixedRoot, nullptr))
             if (const auto* tuned = scratch.findNote (ids[i]))
                 out.PP = tuned->PP;

@@ -9,6 +9,7 @@
 #include "pianoroll/seams/RollReleaseSeams.h"
 #include "pianoroll/seams/RollStampChords.h"
 #include "pianoroll/stamps/ChordPalette.h"
+#include "pianoroll/stamps/ChordPreviewState.h"
 #include "pianoroll/stamps/CustomChordEditor.h"
 #include "pianoroll/stamps/CustomChords.h"
 #include "pianoroll/stamps/RollPatternStamps.h"
@@ -20,6 +21,7 @@
 namespace tq
 {
 
+class NoteSequence;
 class PianoRollEditor;
 struct RollPointer;
 
@@ -85,6 +87,21 @@ public:
     // one cached result, keyed on the notes, the target, the note cache and the tuning settings.
     const std::vector<NoteData>& tuneChordNotes (const std::vector<NoteData>& notes, const NoteData* target = nullptr);
     bool tuningAppliesToChords() const;
+    // Semitones by which the tuning moves `to` relative to `from` (0 unless Tuning Snap applies
+    // to chords with the roll's own tuning table).
+    double tuningOffsetBetween (const NoteData& from, const NoteData& to) const;
+    // Tuning Snap with the roll's own table (not following an MTS-ESP master).
+    bool customTuningTable() const;
+    // On a twelve-tone grid with the own table, ghost rows move by the tuning's cents.
+    bool twelveToneCorrection() const;
+    float twelveToneCorrectionPx (int pitch, int rootPitchClass) const;
+    // The outline of a note as the roll draws it, moved down by yOffset pixels.
+    juce::Path makeGhostNotePath (const NoteData& note, float yOffset) const;
+    // The builder's hint over a note that a click would make a build; false when not drawn.
+    bool drawChordBuildHoverHint (juce::Graphics& g);
+    std::vector<NoteData> hoverChordNotes;
+    std::uint64_t hoverChordKey = 0;
+    juce::Rectangle<float> hintBounds;  // the hint box as last drawn
 
     // The key press while the audition-key picker is open; always consumed.
     bool auditionKeyPickerKeyPressed (const juce::KeyPress& key);
@@ -104,28 +121,59 @@ public:
     // A left press on a note that starts a build (the press then goes on to drag the note).
     void pressOnNote (int noteId);
     // ---- hearing the chords
-    // The build's chord once, as direct notes for 450 ms.
+    // The chord the Stamp tool would sound now: the build's notes, else the chord under the
+    // pointer; false when they span no time.
+    bool collectChordPreviewNotes (std::vector<NoteData>& out, double& start, double& length);
+    // The chord selection with the pointer's row (a hold audition follows both).
+    std::uint64_t chordSelectionHash();
+    // The click audition: the chord once through the processor's preview sequence, or as
+    // direct notes for 450 ms when the preview cannot start.
     void auditionChordNow();
+    // Plays the chord in the processor's preview sequence; hold loops it until stopped.
+    bool startChordPreviewPlayback (bool hold, bool force);
+    // The hold audition: loops while the audition key stays down, else held direct notes.
+    void auditionChordPreview (bool force);
+    void stopChordPreview();
+    // Direct notes on channels 2 to 9, one per MIDI pitch.
+    void sendPreviewNotesToProcessor (const std::vector<NoteData>& notes);
+    // Releases the direct notes after the delay unless a newer audition came (token) or a
+    // mouse button is still down over the roll (then it asks again every 100 ms).
+    void scheduleAuditionRelease (int token, int delayMs);
     void releaseDirectNotes();
+    // One timer step of the preview and hold auditions.
+    void pollChordPreview();
+    // A Space press still down after 300 ms becomes a hold audition (the tap armed the live
+    // audition and started the song; the hold stops it).
+    void stepSpaceHold();
+    // The arrow keys moved the build's note: the chord is heard again. False without a build.
+    bool auditionMovedBuild();
     // The timer's change detection of the build: a changed chord is heard again.
     void updateChordBuildSignature();
-    // The timer's live voices while the song plays.
+    // The timer's live voices while the song plays and the live audition is armed.
     void stepLiveAudition();
+    // Every timer tick: the Space hold, the previews, the live voices and their clean-up.
+    void stepAuditions();
+    // Silences the live voices and the pointer's hover preview.
+    void sendAuditionNoteOffs();
     RollAuditionOutput& auditionOutput();
-    // The hold audition: while the audition key stays down (asked of the window system each
-    // tick) the chord under the pointer sounds and follows it; its release ends the sound.
-    void startHoldAudition (int keyCode);
-    void stepHoldAudition();
-    void endHoldAudition();
+    bool mouseDownOverRoll() const;
+    // The notes that sound when a build is heard or shown: the retuned chord notes and,
+    // unless the arpeggio replaces it, a copy of the target.
+    std::vector<NoteData> collectChordBuildNotes (const NoteData& target, const std::vector<NoteData>& chordNotes);
+    // The header scope's chord: up to 8 distinct pitches, ascending.
+    std::vector<double> getStampChordPitches();
     bool auditionHoldActive = false;
     int auditionKeyCode = juce::KeyPress::spaceKey;
     int auditionToken = 0;
     std::uint64_t chordBuildSignature = 0;
+    ChordPreviewState preview;
 
     // A left press in "Add chord"; false outside it.
     bool pressBuildButton (const RollPointer& p);
 
     const ChordPaletteLayout& lastLayout() const { return layout; }
+    // The build's chord-note outlines as last drawn.
+    const std::vector<juce::Path>& builderPaths() const { return chordBuildPaths; }
     int chordBuildTargetId = -1, dismissedChordBuildId = -1;
     std::uint64_t dismissedChordHash = 0;
     juce::Rectangle<float> chordBuildButtonBounds;
@@ -143,6 +191,15 @@ private:
     const ChordFamily& tableOf (int family) const;
     const ChordDefinition& chordAt (int family, int chord) const;
 
+    void repaintKeyboardStrip();
+    // Fills a scratch sequence with the roll's notes overlapping the notes (and alsoSpanning),
+    // leaving out skipId, then copies of the notes with fresh ids and default expression
+    // curves; returns those ids in order.
+    std::vector<int> fillTuningScratch (NoteSequence& scratch, const std::vector<NoteData>& notes, int skipId,
+                                        const NoteData* alsoSpanning) const;
+    // A plain flat target's copy takes the pitch the tuning gives the target among its chord.
+    void retuneTargetCopy (NoteData& copy, const NoteData& target, const std::vector<NoteData>& chordNotes);
+
     PianoRollEditor& roll;
     ChordFamily customFamily;
     int customRevision = -1;
@@ -153,6 +210,9 @@ private:
     std::vector<std::pair<int, int>> directNotes;  // pitch, channel
     std::vector<NoteData> chordBuildNotesCache;
     std::uint64_t chordBuildNotesKey = 0;
+    std::vector<juce::Path> chordBuildPaths, chordBuildDashPaths;
+    juce::Path chordBuildTargetPath;
+    std::uint64_t chordBuildPathKey = 0;
 };
 
 // Why the picker refuses a key as the audition key; empty when it is accepted.
@@ -160,5 +220,9 @@ juce::String auditionKeyRefusal (const juce::KeyPress& key);
 
 // True when a note has no pitch-LFO region and a flat pitch curve.
 bool hasFlatPitch (const NoteData& note);
+
+// Adds semitones to a note's pitch points and to its pitch-LFO regions (their two pitches and
+// their rendered curve), so that a curved note keeps its shape.
+void shiftPitchCurve (NoteData& note, double semitones);
 
 } // namespace tq

@@ -110,10 +110,10 @@ bool RollChordFeature::pressPanel (const RollPointer& p)
             s.chordPreviewEnabled = ! s.chordPreviewEnabled;
             if (! s.chordPreviewEnabled)
             {
-                roll.releasePreviewNotes();
                 roll.releaseStampChord (true);
                 releaseDirectNotes();
-                roll.chordAudition.releaseAll (auditionOutput());
+                sendAuditionNoteOffs();
+                stopChordPreview();
             }
             roll.showHint (s.chordPreviewEnabled ? "Chord preview on" : "Chord preview off (the song still plays)", 1600);
             break;
@@ -236,7 +236,13 @@ double RollChordFeature::snappedBeatAt (float x) const
 void RollChordFeature::drawStampPreview (juce::Graphics& g)
 {
     syncChordBuildTarget();
-    drawGhost (g);
+    hintBounds = {};
+    const auto pos = hoverPosition;
+    const auto grid = roll.getRollContentArea();
+    const bool ghostPossible = roll.tool == kToolStamp && ! patternsTabActive && ! stampPressBusy && pos.x >= grid.getX()
+                               && pos.y >= grid.getY() && ! (! layout.bounds.isEmpty() && layout.bounds.contains (pos));
+    if (! (ghostPossible && getChordBuildNote() == nullptr && drawChordBuildHoverHint (g)))
+        drawGhost (g);
     paintChordBuilder (g);
 }
 
@@ -274,14 +280,23 @@ void RollChordFeature::drawGhost (juce::Graphics& g)
     v.splitBass (root, static_cast<int> (intervals.size()), toneRoot, bass);
     const bool arp = roll.chordSelection.chordArpEnabled && intervals.size() >= 2;
     const bool bassApart = bass >= 0 && (! arp || ! roll.chordSelection.chordArpIncludesBass);
+    // Rows move by the tuning's cents on a twelve-tone grid, by the retuned pitch on a grid
+    // whose rows follow the tuning, else not at all.
+    const bool twelveTone = twelveToneCorrection();
+    const bool edoRows = ! twelveTone && roll.isEdoGridActive() && roll.rowsFollowTuning();
+    const int tuningRoot = notes.front().nn % 12;
     for (size_t i = 0; i < notes.size(); ++i)
     {
         const auto& n = notes[i];
         const bool isBass = bassApart && i + 1 == notes.size();
         const auto colour = isBass ? juce::Colour (0xfff59e0b) : (arp ? juce::Colour (0xff22c55e) : accent);
-        const double offset = n.PP.empty() ? 0.0 : n.PP.front().p;
+        float correction = 0.0f;
+        if (twelveTone)
+            correction = twelveToneCorrectionPx (n.nn, tuningRoot);
+        else if (edoRows && ! n.PP.empty())
+            correction = roll.pitchSpanToPixels (n.nn, n.PP.front().p);
         const float x = roll.beatToX (n.start);
-        const juce::Rectangle<float> r (x, roll.pitchToY (n.nn + n.mp + offset), roll.beatToX (n.start + n.len) - x, rowH);
+        const juce::Rectangle<float> r (x, roll.pitchToY (n.nn + n.mp) + correction, roll.beatToX (n.start + n.len) - x, rowH);
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (placing ? 0x59 : 0x40)));
         g.fillRoundedRectangle (r, 2.0f);
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (0x80)));

@@ -1,8 +1,13 @@
-// Hearing the Stamp tool's chords on a real processor, read back from its UI event ring: the
-// click audition of a build with its note-offs, and the live voices while the song plays.
+// Hearing the Stamp tool's chords on a real processor, read back from its preview sequence and
+// its UI event ring: the click and hold auditions with their direct-note fallbacks and
+// note-offs, Space's tap and hold, the live voices while the song plays, and the scope's chord.
 
 #include "pianoroll/input/keys/RollKeyboardFixture.h"
 #include "pianoroll/stamps/RollChordFeature.h"
+
+#include "app/AppSettings.h"
+
+#include <algorithm>
 
 namespace tq::test
 {
@@ -36,45 +41,137 @@ protected:
         });
         return s;
     }
+
+    // The pitches in the processor's preview sequence, ascending; empty when no roll
+    // audition runs there.
+    std::vector<int> previewPitches() const
+    {
+        std::vector<int> out;
+        if (! processor->isPreviewPlaying() || processor->previewMode.load() != 1)
+            return out;
+        for (const auto& n : processor->previewSequence.getNotes())
+            out.push_back (n.nn);
+        std::sort (out.begin(), out.end());
+        return out;
+    }
+
+    void hoverAt (double beat, int pitch)
+    {
+        roll->chordFeature->hoverPosition = { roll->beatToX (beat) + 1.0f, roll->noteNumberToY (pitch) + 2.0f };
+    }
+
+    void tick (double ms)
+    {
+        clock.advance (ms);
+        roll->timerCallback();
+    }
+
+    // The framework's one-shot release timers run out (450 ms, then every 100 ms).
+    static void waitOutReleaseTimers (int ms = 600) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    void TearDown() override
+    {
+        processor->hostPlaying = false;
+        AppSettings::getInstance().auditionWhilePlaying = savedAuditionWhilePlaying;
+        RollKeyboardTest::TearDown();
+    }
+
+    bool savedAuditionWhilePlaying = AppSettings::getInstance().auditionWhilePlaying;
+    const juce::KeyPress shiftSpace { juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, ' ' };
+    const juce::KeyPress space { juce::KeyPress::spaceKey, 0, ' ' };
 };
 
-TEST_F (RollChordAuditionTest, PressOnANoteSoundsTheBuildThenReleasesIt)
+TEST_F (RollChordAuditionTest, PressOnANotePlaysTheBuildThroughThePreviewOrFallsBack)
+{
+    const int id = processor->mainSequence.addNote (60, 2.0, 1.0);
+    roll->refreshNoteCache();
+    const std::vector<std::pair<int, int>> direct { { 2, 64 }, { 3, 67 }, { 4, 60 } };
+    struct Case
+    {
+        const char* name;
+        bool hostPlaying, auditionWhilePlaying, previewOn;
+        bool viaPreview, viaDirectNotes;
+    };
+    const Case cases[] {
+        { "idle: the preview sequence", false, true, true, true, false },
+        { "the host plays: direct notes", true, true, true, false, true },
+        { "the host plays, no audition while playing: silence", true, false, true, false, false },
+        { "the chord preview switched off: silence", false, true, false, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor->hostPlaying = c.hostPlaying;
+        AppSettings::getInstance().auditionWhilePlaying = c.auditionWhilePlaying;
+        roll->chordSelection.chordPreviewEnabled = c.previewOn;
+        roll->chordFeature->pressOnNote (id);
+        const std::vector<int> chord { 60, 64, 67 };
+        const std::vector<std::pair<int, int>> none;
+        auto s = take();
+        EXPECT_EQ (previewPitches(), c.viaPreview ? chord : std::vector<int>());
+        EXPECT_EQ (s.on, c.viaDirectNotes ? direct : none);
+        if (c.viaPreview)
+        {
+            EXPECT_FALSE (processor->previewLoop.load()) << "a click plays the chord once";
+            tick (300);
+            EXPECT_TRUE (roll->chordFeature->preview.chordPreviewPlaying);
+            tick (350);
+            EXPECT_FALSE (processor->isPreviewPlaying()) << "the click audition ends after 600 ms";
+            EXPECT_FALSE (roll->chordFeature->preview.chordPreviewPlaying);
+        }
+        waitOutReleaseTimers();
+        EXPECT_EQ (take().off, c.viaDirectNotes ? direct : none)
+            << "direct notes are released after 450 ms";
+        roll->chordFeature->stopChordPreview();
+    }
+}
+
+TEST_F (RollChordAuditionTest, DirectNotesLastWhileAButtonIsHeldOverTheRoll)
+{
+    const int id = processor->mainSequence.addNote (60, 2.0, 1.0);
+    roll->refreshNoteCache();
+    processor->hostPlaying = true;
+    clock.buttonDown = true;
+    clock.pointerOver = true;
+    roll->chordFeature->pressOnNote (id);
+    EXPECT_EQ (take().on.size(), 3u);
+    waitOutReleaseTimers();
+    EXPECT_TRUE (take().off.empty()) << "held: the release asks again every 100 ms";
+    clock.buttonDown = false;
+    waitOutReleaseTimers (250);
+    EXPECT_EQ (take().off.size(), 3u);
+}
+
+TEST_F (RollChordAuditionTest, ANewChordOnTheBuildIsHeardAgain)
 {
     const int id = processor->mainSequence.addNote (60, 2.0, 1.0);
     roll->refreshNoteCache();
     roll->chordFeature->pressOnNote (id);
-    auto s = take();
-    const std::vector<std::pair<int, int>> expected { { 2, 64 }, { 3, 67 }, { 4, 60 } };
-    EXPECT_EQ (s.on, expected);
-    EXPECT_TRUE (s.off.empty());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
-    s = take();
-    EXPECT_EQ (s.off, expected) << "every note is released after 450 ms";
-
-    // A new chord on the same target is heard again through the timer's change check.
     roll->chordFeature->updateChordBuildSignature();  // stores the signature
-    take();
+    EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 }));
     roll->chordSelection.chordIndex = 1;  // Minor
     roll->chordSelection.chordSelectionChanged = true;
     roll->chordFeature->updateChordBuildSignature();
-    s = take();
-    ASSERT_FALSE (s.on.empty());
-    EXPECT_EQ (s.on.front(), (std::pair<int, int> { 2, 63 }));
-    // Turning the preview off silences the click audition.
-    roll->chordFeature->releaseDirectNotes();
-    take();
-    roll->chordSelection.chordPreviewEnabled = false;
-    roll->chordFeature->auditionChordNow();
+    EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 63, 67 }));
+    // Moving the note (as the arrow keys do) plays the build at its new pitch.
+    tick (700);
+    ASSERT_FALSE (processor->isPreviewPlaying());
+    processor->mainSequence.setNotePitchAndStartById (id, 62, 2.0);
+    roll->refreshNoteCache();
+    roll->updateChordPreviewAudition();
+    EXPECT_EQ (previewPitches(), (std::vector<int> { 62, 65, 69 }));
     EXPECT_TRUE (take().on.empty());
-    // The release timer of the second audition runs out before the test ends.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
 }
 
 TEST_F (RollChordAuditionTest, LiveVoicesFollowThePlayheadThroughTheGhost)
 {
     roll->releaseState.stampChordLength = 2.0;
-    roll->chordFeature->hoverPosition = { roll->beatToX (4.0) + 1.0f, roll->noteNumberToY (60) + 2.0f };
+    hoverAt (4.0, 60);
     roll->setPlaying (true);
+    roll->playheadBeat = 4.5;
+    roll->chordFeature->stepLiveAudition();
+    EXPECT_TRUE (take().on.empty()) << "not armed by Space: the song plays alone";
+    roll->keyCommands.spaceLatched = true;
     roll->playheadBeat = 3.0;
     roll->chordFeature->stepLiveAudition();
     EXPECT_TRUE (take().on.empty()) << "the playhead is before the chord";
@@ -97,30 +194,98 @@ TEST_F (RollChordAuditionTest, LiveVoicesFollowThePlayheadThroughTheGhost)
     EXPECT_EQ (take().off.size(), 3u);
 }
 
-TEST_F (RollChordAuditionTest, TheHeldAuditionKeySoundsFollowsAndReleases)
+TEST_F (RollChordAuditionTest, TheHeldAuditionKeyLoopsTheChordAndFollowsThePointer)
 {
-    roll->chordFeature->hoverPosition = { roll->beatToX (2.0) + 1.0f, roll->noteNumberToY (60) + 2.0f };
-    const juce::KeyPress shiftSpace (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, ' ');
+    hoverAt (2.0, 60);
+    keys.press (juce::KeyPress::spaceKey);
+    ASSERT_TRUE (roll->keyPressed (shiftSpace));
+    EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 }));
+    EXPECT_TRUE (processor->previewLoop.load());
+    EXPECT_TRUE (take().on.empty()) << "the preview sequence sounds it, not direct notes";
+    tick (700);
+    EXPECT_TRUE (processor->isPreviewPlaying()) << "held: no 600 ms end";
+    EXPECT_EQ (roll->keysInput.chordAuditionNotes, (std::vector<int> { 60, 64, 67 })) << "the keyboard marks what sounds";
+    hoverAt (2.0, 62);
+    tick (33);
+    EXPECT_EQ (previewPitches(), (std::vector<int> { 62, 66, 69 }));
+    keys.release (juce::KeyPress::spaceKey);
+    tick (33);
+    EXPECT_FALSE (processor->isPreviewPlaying());
+    EXPECT_FALSE (roll->chordFeature->auditionHoldActive);
+    EXPECT_TRUE (roll->keysInput.chordAuditionNotes.empty());
+
+    // The host plays: held direct notes until the key goes up.
+    processor->hostPlaying = true;
     keys.press (juce::KeyPress::spaceKey);
     ASSERT_TRUE (roll->keyPressed (shiftSpace));
     auto s = take();
-    ASSERT_EQ (s.on.size(), 3u);
-    EXPECT_EQ (s.on[0], (std::pair<int, int> { 15, 60 }));
-    // Held: the next ticks send nothing until the pointer moves to another row.
-    roll->timerCallback();
-    EXPECT_TRUE (take().on.empty());
-    roll->chordFeature->hoverPosition.y = roll->noteNumberToY (62) + 2.0f;
-    roll->timerCallback();
-    s = take();
-    EXPECT_EQ (s.off.size(), 3u);
-    ASSERT_EQ (s.on.size(), 3u);
-    EXPECT_EQ (s.on[0].second, 62);
-    // The key goes up: every note is released.
+    EXPECT_EQ (s.on, (std::vector<std::pair<int, int>> { { 2, 62 }, { 3, 66 }, { 4, 69 } }));
+    tick (700);
+    EXPECT_TRUE (take().off.empty());
     keys.release (juce::KeyPress::spaceKey);
-    roll->timerCallback();
-    s = take();
-    EXPECT_EQ (s.off.size(), 3u);
+    tick (33);
+    EXPECT_EQ (take().off.size(), 3u);
+}
+
+TEST_F (RollChordAuditionTest, SpaceTapArmsTheLiveAuditionAndAHoldBecomesAHoldAudition)
+{
+    roll->onTogglePlayback = [this] (double from) { processor->togglePlayback (from); };
+    hoverAt (2.0, 60);
+    // A tap: the song starts and the live audition is armed.
+    keys.press (juce::KeyPress::spaceKey);
+    ASSERT_TRUE (roll->keyPressed (space));
+    EXPECT_TRUE (processor->ownTransportPlaying.load());
+    EXPECT_TRUE (roll->keyCommands.spaceLatched);
+    keys.release (juce::KeyPress::spaceKey);
+    tick (33);
+    EXPECT_FALSE (roll->chordFeature->preview.spaceHoldPending);
+    // The next tap disarms it and stops the song.
+    clock.advance (250);
+    ASSERT_TRUE (roll->keyPressed (space));
+    EXPECT_FALSE (roll->keyCommands.spaceLatched);
+    EXPECT_FALSE (processor->ownTransportPlaying.load());
+    take();
+
+    // A hold: key repeats are swallowed, after 300 ms the chord loops and the song stops.
+    clock.advance (250);
+    keys.press (juce::KeyPress::spaceKey);
+    ASSERT_TRUE (roll->keyPressed (space));
+    EXPECT_TRUE (processor->ownTransportPlaying.load());
+    tick (150);
+    ASSERT_TRUE (roll->keyPressed (space));
+    EXPECT_TRUE (processor->ownTransportPlaying.load()) << "a repeat does not stop the song";
+    EXPECT_TRUE (previewPitches().empty());
+    tick (200);
+    EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 }));
+    EXPECT_TRUE (roll->chordFeature->auditionHoldActive);
+    EXPECT_FALSE (roll->keyCommands.spaceLatched);
+    clock.advance (250);
+    ASSERT_TRUE (roll->keyPressed (space));
+    EXPECT_TRUE (processor->isPreviewPlaying()) << "Space during the hold does nothing";
+    keys.release (juce::KeyPress::spaceKey);
+    tick (33);
+    EXPECT_FALSE (processor->ownTransportPlaying.load());
     EXPECT_FALSE (roll->chordFeature->auditionHoldActive);
+}
+
+TEST_F (RollChordAuditionTest, TheScopeMarksTheChordUnderThePointer)
+{
+    const int root = roll->yToNoteNumber (roll->getRollContentArea().getCentreY());
+    const double r = root;
+    const int id = processor->mainSequence.addNote (root + 2, 8.0, 1.0);
+    processor->mainSequence.setNoteFinePitch (id, 0.25);
+    roll->refreshNoteCache();
+    hoverAt (2.0, root);
+    EXPECT_EQ (roll->visualizerPitches(), (std::vector<double> { r, r + 4.0, r + 7.0 }));
+    // Over a note: the chord it would build, the note's fine pitch kept.
+    hoverAt (8.2, root + 2);
+    EXPECT_EQ (roll->visualizerPitches(), (std::vector<double> { r + 2.25, r + 6.0, r + 9.0 }));
+    // Above the grid, or another tool: not the chord.
+    roll->chordFeature->hoverPosition.y = 2.0f;
+    EXPECT_TRUE (roll->chordFeature->getStampChordPitches().empty());
+    hoverAt (2.0, root);
+    roll->setTool (kToolPencil);
+    EXPECT_TRUE (roll->chordFeature->getStampChordPitches().empty());
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
+#include "pianoroll/tuningsnap/TuningSnapController.h"
+
+#include <cmath>
 
 namespace tq::test
 {
@@ -222,6 +225,125 @@ TEST_F (RollChordTest, TuneChordNotesUnderNineteenDivisions)
     roll->tuneSnapOn = false;
     const auto& plain = chords().tuneChordNotes (raw);
     EXPECT_TRUE (plain[1].PP.empty() || plain[1].PP.front().p == 0.0);
+
+    // A build heard on a note between two steps: its own copy sounds on the grid too.
+    roll->tuneSnapOn = true;
+    const int id = seq.addNote (61, 0.0, 1.0);
+    roll->refreshNoteCache();
+    chords().pressOnNote (id);
+    const auto heard = chords().chordNotesForBuild();
+    ASSERT_EQ (heard.size(), 3u);
+    const auto& copy = heard.back();
+    EXPECT_EQ (copy.id, -1);
+    ASSERT_FALSE (copy.PP.empty()) << "the target's copy is retuned";
+    EXPECT_NEAR (std::remainder ((copy.nn + copy.PP.front().p - 60.0) * 100.0, step), 0.0, 1e-6);
+    EXPECT_TRUE (seq.findNote (id)->PP.empty()) << "the note itself is not changed";
+}
+
+TEST_F (RollChordTest, HoveringANoteShowsTheBuildHintInsteadOfTheGhost)
+{
+    const int root = roll->yToNoteNumber (roll->getRollContentArea().getCentreY());
+    const int id = seq.addNote (root, 2.0, 1.0);
+    const int other = seq.addNote (root - 5, 6.0, 1.0);
+    roll->refreshNoteCache();
+    const auto p = at (2.5, root);
+    move (p);
+    auto image = paint();
+    const auto box = chords().hintBounds;
+    ASSERT_FALSE (box.isEmpty());
+    const float s = roll->uiScale();
+    EXPECT_NEAR (box.getX(), p.x + 16.0f * s, 0.01f);
+    EXPECT_NEAR (box.getY(), p.y + 18.0f * s, 0.01f);
+    const auto fill = image.getPixelAt (juce::roundToInt (box.getX() + 2.0f), juce::roundToInt (box.getCentreY()));
+    EXPECT_LT (std::abs (fill.getRed() - 0x0e) + std::abs (fill.getGreen() - 0x12) + std::abs (fill.getBlue() - 0x20), 24)
+        << fill.toDisplayString (true);
+    std::vector<int> around;
+    for (const auto& n : chords().hoverChordNotes)
+        around.push_back (n.nn);
+    EXPECT_EQ (around, (std::vector<int> { root + 4, root + 7 }));
+    // Near the bottom right the box flips to the other side of the pointer.
+    const juce::Point<float> corner (static_cast<float> (roll->getWidth()) - 5.0f, static_cast<float> (roll->getHeight()) - 3.0f);
+    const int cornerId = roll->findNoteAt (corner.x, corner.y, false, false);
+    if (cornerId < 0)
+    {
+        const double beat = roll->xToBeat (corner.x);
+        seq.addNote (roll->yToNoteNumber (corner.y), beat - 0.5, 1.0);
+        roll->refreshNoteCache();
+    }
+    move (corner);
+    paint();
+    ASSERT_FALSE (chords().hintBounds.isEmpty());
+    EXPECT_LT (chords().hintBounds.getRight(), corner.x);
+    EXPECT_LT (chords().hintBounds.getBottom(), corner.y);
+
+    // A note of a selection of two shows the plain ghost.
+    roll->selectedNoteIds = { id, other };
+    move (p);
+    paint();
+    EXPECT_TRUE (chords().hintBounds.isEmpty());
+}
+
+TEST_F (RollChordTest, CurvedBuildNotesKeepTheirShapeMovedByTheTuning)
+{
+    roll->edoDivisions = 19;
+    roll->tuneSnapIdx = 7;  // 19-EDO in the combined list
+    roll->tuneSnapOn = true;
+    roll->refreshMtsEspStatus();
+    ASSERT_TRUE (roll->rowsFollowTuning());
+    const int id = seq.addNote (60, 2.0, 2.0);
+    seq.insertPitchPoint (id, 0.0, 0.0);
+    seq.insertPitchPoint (id, 1.0, 1.0);
+    roll->refreshNoteCache();
+    chords().pressOnNote (id);
+    paint();
+    ASSERT_NE (chords().getChordBuildNote(), nullptr);
+    // The build's outlines follow the curve: a rising line, not a row box.
+    ASSERT_EQ (chords().builderPaths().size(), 2u);
+    EXPECT_GT (chords().builderPaths()[0].getBounds().getHeight(), roll->getRowHeight() * 1.1f);
+
+    ASSERT_TRUE (chords().buildChordOnFocusedNote());
+    const double step = 12.0 / 19.0;
+    const auto notes = seq.getNotes();
+    struct Expect
+    {
+        int pitch;
+        double shift;  // the nearest 19-division step above the root, minus the 12-tone pitch
+    };
+    for (const auto& e : { Expect { 64, 6 * step - 4.0 }, Expect { 67, 11 * step - 7.0 } })
+    {
+        const NoteData* built = nullptr;
+        for (const auto& n : notes)
+            if (n.nn == e.pitch)
+                built = &n;
+        ASSERT_NE (built, nullptr) << e.pitch;
+        ASSERT_EQ (built->PP.size(), 2u) << e.pitch;
+        EXPECT_NEAR (built->PP[0].p, e.shift, 1e-9) << e.pitch;
+        EXPECT_NEAR (built->PP[1].p, 1.0 + e.shift, 1e-9) << e.pitch;
+    }
+}
+
+TEST_F (RollChordTest, TwelveToneTuningMovesTheBuildRowsByItsCents)
+{
+    roll->zoomY = 8.0f;
+    roll->tuneSnapIdx = 0;  // 5-limit just intonation
+    roll->tuneSnapOn = true;
+    roll->refreshMtsEspStatus();
+    ASSERT_TRUE (chords().twelveToneCorrection());
+    const int root = 12 * (roll->yToNoteNumber (roll->getRollContentArea().getCentreY()) / 12);  // a C
+    const int id = seq.addNote (root, 2.0, 1.0);
+    roll->refreshNoteCache();
+    chords().pressOnNote (id);
+    paint();
+    ASSERT_EQ (chords().builderPaths().size(), 2u);
+    const float third = chords().builderPaths()[0].getBounds().getY() - roll->noteNumberToY (root + 4);
+    const float fifth = chords().builderPaths()[1].getBounds().getY() - roll->noteNumberToY (root + 7);
+    // 5/4 is 13.69 cents below the tempered third, 3/2 1.96 cents above the fifth.
+    const double pureThird = 1200.0 * std::log2 (5.0 / 4.0) - 400.0, pureFifth = 1200.0 * std::log2 (3.0 / 2.0) - 700.0;
+    EXPECT_NEAR (third - fifth, -(pureThird - pureFifth) / 100.0 * roll->getRowHeight(), 0.05);
+    EXPECT_GT (third - fifth, 1.0f) << "the third sits visibly lower";
+    // Following an MTS-ESP master the rows stay.
+    roll->tuneSnapIdx = kFollowMtsEsp;
+    EXPECT_FALSE (chords().twelveToneCorrection());
 }
 
 TEST_F (RollChordTest, CustomChordEditorSavesIntoTheSharedList)

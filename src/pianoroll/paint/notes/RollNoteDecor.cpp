@@ -36,8 +36,12 @@ NoteGradientContext PianoRollEditor::makeNoteGradientContext (const NoteData& no
         auto& st = noteDraw;
         if (st.pitchRangeVersion != cacheVersion || cacheVersion < 0)
         {
+            const double lo = st.pitchRangeLo, hi = st.pitchRangeHi;
             relativePitchRange (noteCache, st.pitchRangeLo, st.pitchRangeHi);
             st.pitchRangeVersion = cacheVersion;
+            // Note images of relative-pitch gradients were drawn with the old range.
+            if ((lo != st.pitchRangeLo || hi != st.pitchRangeHi) && ! noteSprites.rendering)
+                noteSprites.clear();
         }
         c.relativeLo = st.pitchRangeLo;
         c.relativeHi = st.pitchRangeHi;

@@ -27,9 +27,6 @@ std::uint64_t PianoRollEditor::noteLayerKey (juce::Rectangle<float> content, juc
     // the layer while stand-ins wait for their images.
     if (noteCache.isPrivateCopy() || ! notePass.equationPreviewNotes.empty() || noteLayer.deferral.lastWaiting > 0)
         return 0;
-    if (std::any_of (noteCache.begin(), noteCache.end(),
-                     [this] (const NoteData& n) { return n.exprCol == 3 && ! exprPitchGlobal; }))
-        return 0;
 
     GridKeyHash h;
     h.add (noteSpriteViewKey());

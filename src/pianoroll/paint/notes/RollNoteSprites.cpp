@@ -197,8 +197,9 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
     auto& sc = noteSprites;
     if (! sc.enabled || sc.rendering || note.chop || rowsFolded)
         return false;
-    // Designs read from other notes or from a lane are drawn directly.
-    if (note.exprCol == 7 || (note.exprCol == 3 && ! exprPitchGlobal))
+    // Designs read from a lane are drawn directly; a relative-pitch gradient's images are
+    // dropped whenever the notes' pitch range changes.
+    if (note.exprCol == 7)
         return false;
     if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
         return false;
@@ -235,6 +236,9 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
     key.selected = selected;
     if (selected && note.PP.empty())
         std::tie (key.holdLeft, key.holdRight) = getSelectionHolds (note);
+    // Brings the notes' pitch range up to date first: a changed range drops the images.
+    if (note.exprCol == 3 && ! exprPitchGlobal)
+        makeNoteGradientContext (note);
     if (! uiClean)
         key.label = static_cast<std::uint64_t> (
             (isEdoGridActive() ? formatPitchLabel (note.getExactPitch()) : getPitchRowLabel (note.nn)).hashCode64());
@@ -378,9 +382,9 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
         || ! (std::abs (y) < 1.0e6f) || x + w < m.content.getX() || x > m.content.getRight())
         return direct();
     // Only markers that are all quiet: nothing on the note is selected, hovered or edited, and
-    // their colours come from the note and the skin alone.
+    // their colours come from the note, the skin and what its body's image is keyed on.
     if (note.id == roll.focusedNoteId || roll.selectedNoteIds.count (note.id) > 0 || pm.hoveredPoint.first == note.id
-        || (pm.lfoGenerator.open && pm.lfoGenerator.noteId == note.id) || (note.exprCol != 0 && pm.gradientColourAt != nullptr))
+        || (pm.lfoGenerator.open && pm.lfoGenerator.noteId == note.id))
         return direct();
     const auto firstPoint = roll.selectedPoints.lower_bound ({ note.id, std::numeric_limits<int>::min() });
     if (firstPoint != roll.selectedPoints.end() && firstPoint->first == note.id)
@@ -388,7 +392,10 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
     // A stand-in's quiet markers wait for its image.
     if (roll.noteLayer.deferral.waiting.count (&note) > 0)
         return;
-    // Only beside a current image of the note's body (a note inside the view).
+    // Only beside a current image of the note's body (a note inside the view); the pitch range
+    // of a relative-pitch gradient is brought up to date before (a change drops the images).
+    if (note.exprCol == 3 && ! roll.exprPitchGlobal)
+        roll.makeNoteGradientContext (note);
     auto* e = sc.find (&note);
     if (e == nullptr || e->direct || e->key.view != sc.view || e->markersDirect)
         return direct();

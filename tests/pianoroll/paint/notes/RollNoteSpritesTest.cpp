@@ -191,9 +191,8 @@ TEST_F (RollNoteSpritesTest, NotesDrawnDirectlyWhereImagesCannotStandIn)
     const int all = countBlits();
     EXPECT_GT (all, 0);
 
-    // A note cut by the left edge of the view, and one whose design reads the other notes' pitches.
+    // A note cut by the left edge of the view.
     roll->viewStartBeat = 1.5f;
-    roll->exprPitchGlobal = false;
     const int fewer = countBlits();
     EXPECT_LT (fewer, all);
     EXPECT_LE (maxChannelDifference (paintCached(), paintDirect()), kRounding);
@@ -206,6 +205,58 @@ TEST_F (RollNoteSpritesTest, NotesDrawnDirectlyWhereImagesCannotStandIn)
     for (int i = 0; i < 3; ++i)
         roll->drawNoteBody (g, copy, false);
     EXPECT_EQ (roll->noteSprites.blitted, before);
+}
+
+TEST_F (RollNoteSpritesTest, RelativePitchGradientsAreBlittedAndFollowTheOtherNotes)
+{
+    // The pitch-gradient note's colours span the pitches of all notes: a change of another
+    // note's pitch repaints it in new colours.
+    struct Case
+    {
+        const char* name;
+        std::function<void (PianoRollEditor&)> change;
+    };
+    const Case cases[] = {
+        { "nothing", [] (PianoRollEditor&) {} },
+        { "another note widens the range", [this] (PianoRollEditor&) {
+              auto n = cached (8);
+              n.nn = 79;
+              seq.replaceNote (8, n);
+          } },
+        { "the lowest note goes", [this] (PianoRollEditor&) {
+              seq.removeNoteById (7);
+              seq.removeNoteById (8);
+          } },
+        { "global pitch colours", [] (PianoRollEditor& r) { r.exprPitchGlobal = true; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        makeRoll();
+        roll->exprPitchGlobal = false;
+        roll->refreshNoteCache();
+        auto designedNote = cached (6);
+        designedNote.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 1.0 }, PitchPoint { 1.0, 0.0 } };
+        seq.replaceNote (6, designedNote);  // its point markers take the gradient's colours
+        roll->refreshNoteCache();
+        paintCached();
+        c.change (*roll);
+        roll->refreshNoteCache();
+        const auto cached = paintCached();
+        const auto* designed = roll->findCachedNote (6);
+        ASSERT_NE (designed, nullptr);
+        ASSERT_EQ (designed->exprCol, 3);
+        const auto* entry = roll->noteSprites.find (designed);
+        ASSERT_NE (entry, nullptr);
+        EXPECT_FALSE (entry->direct);
+        EXPECT_TRUE (entry->image.isValid()) << "the gradient note is drawn from its image";
+        EXPECT_TRUE (entry->markers.isValid()) << "and its point markers from theirs";
+        EXPECT_LE (maxChannelDifference (cached, paintDirect()), kRounding);
+        // The whole layer too.
+        EXPECT_LE (maxChannelDifference (paintLayered(), paintWithoutCaches()), kRounding);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F (RollNoteSpritesTest, LfoTopsAreRecordedWhenBlitted)
