@@ -25,4 +25,18 @@ struct GhostNoteFrame
 // Empty when the note has no width or lies outside the grid horizontally.
 juce::Path makeGhostNotePath (const NoteData& note, const GhostNoteFrame& frame);
 
+// The label box beside a ghost at the pointer: right of it, or left when it would leave the
+// roll; `lift` above it, or below when that would cross the top of the grid.
+inline juce::Rectangle<float> ghostLabelBox (juce::Point<float> pointer, float width, float height, float lift,
+                                             float rollWidth, float gridTop)
+{
+    float x = pointer.x + 18.0f;
+    if (x + width > rollWidth)
+        x = pointer.x - width - 8.0f;
+    float y = pointer.y - lift;
+    if (y < gridTop)
+        y = pointer.y + 20.0f;
+    return { x, y, width, height };
+}
+
 } // namespace tq

@@ -8,6 +8,7 @@
 #include "pianoroll/commands/RollMenus.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollNaming.h"
+#include "pianoroll/stamps/GhostNotePath.h"
 
 #include <algorithm>
 
@@ -315,25 +316,19 @@ void RollChordFeature::drawGhost (juce::Graphics& g)
     const float familyWidth = small.getStringWidthFloat (family);
     const float width = std::max ({ big.getStringWidthFloat (chord) + 16.0f, familyWidth + small.getStringWidthFloat (chord) + 16.0f,
                                     small.getStringWidthFloat (hint) + 16.0f });
-    float bx = pos.x + 18.0f;
-    if (bx + width > static_cast<float> (roll.getWidth()))
-        bx = pos.x - width - 8.0f;
-    float by = pos.y - 46.0f;
-    if (by < grid.getY())
-        by = pos.y + 20.0f;
-    const juce::Rectangle<float> box (bx, by, width, 42.0f);
+    const auto box = ghostLabelBox (pos, width, 42.0f, 46.0f, static_cast<float> (roll.getWidth()), grid.getY());
     g.setColour (juce::Colour (0xee0f172a));
     g.fillRoundedRectangle (box, 5.0f);
     g.setColour (accent.withAlpha (static_cast<juce::uint8> (0x80)));
     g.drawRoundedRectangle (box, 5.0f, 0.5f);
     g.setFont (small);
     g.setColour (juce::Colour (0xff94a3b8));
-    g.drawText (hint, juce::Rectangle<float> (bx + 4.0f, by + 2.0f, width - 8.0f, 16.0f).toNearestInt(), juce::Justification::centred, true);
+    g.drawText (hint, juce::Rectangle<float> (box.getX() + 4.0f, box.getY() + 2.0f, width - 8.0f, 16.0f).toNearestInt(), juce::Justification::centred, true);
     g.setColour (accent.withAlpha (static_cast<juce::uint8> (0x99)));
-    g.drawText (family, juce::Rectangle<float> (bx + 7.0f, by + 20.0f, familyWidth, 18.0f).toNearestInt(), juce::Justification::centredLeft, false);
+    g.drawText (family, juce::Rectangle<float> (box.getX() + 7.0f, box.getY() + 20.0f, familyWidth, 18.0f).toNearestInt(), juce::Justification::centredLeft, false);
     g.setFont (big);
     g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0xf2)));
-    g.drawText (chord, juce::Rectangle<float> (bx + 7.0f + familyWidth, by + 19.0f, width - 14.0f - familyWidth, 18.0f).toNearestInt(),
+    g.drawText (chord, juce::Rectangle<float> (box.getX() + 7.0f + familyWidth, box.getY() + 19.0f, width - 14.0f - familyWidth, 18.0f).toNearestInt(),
                 juce::Justification::centredLeft, true);
 }
 

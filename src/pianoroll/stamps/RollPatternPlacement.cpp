@@ -7,6 +7,7 @@
 #include "model/CurveEval.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/stamps/RollChordFeature.h"
+#include "pianoroll/stamps/GhostNotePath.h"
 
 #include <algorithm>
 
@@ -185,13 +186,7 @@ void RollPatternFeature::drawCustomStampGhost (juce::Graphics& g)
     const auto label = stamp.name + " | " + juce::String (stamp.noteCount) + " notes";
     const juce::Font font (12.0f);
     const float bw = font.getStringWidthFloat (label) + 16.0f;
-    float bx = pos.x + 18.0f;
-    if (bx + bw > static_cast<float> (roll.getWidth()))
-        bx = pos.x - bw - 8.0f;
-    float by = pos.y - 30.0f;
-    if (by < grid.getY())
-        by = pos.y + 20.0f;
-    const juce::Rectangle<float> box (bx, by, bw, 22.0f);
+    const auto box = ghostLabelBox (pos, bw, 22.0f, 30.0f, static_cast<float> (roll.getWidth()), grid.getY());
     g.setColour (juce::Colour (0xee0f172a));
     g.fillRoundedRectangle (box, 5.0f);
     g.setColour (line);

@@ -5,6 +5,7 @@
 
 #include "app/Theme.h"
 #include "model/CurveEval.h"
+#include "model/PointConversion.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,18 +76,7 @@ void bakePitchLfos (PitchPointList& points, const std::vector<NoteLfo>& regions)
     for (const auto& region : regions)
         if (! region.GP.empty())
             spliceRegion (points, region.t0, region.t1, region.GP,
-                          [] (const CCPoint& c)
-                          {
-                              PitchPoint p;
-                              p.t = c.t;
-                              p.p = c.v;
-                              p.hix = c.hix;
-                              p.hiy = c.hiy;
-                              p.hox = c.hox;
-                              p.hoy = c.hoy;
-                              p.broken = c.broken;
-                              return p;
-                          });
+                          pitchPointFromCC);
     sortByTime (points);
 }
 

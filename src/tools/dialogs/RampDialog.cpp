@@ -7,6 +7,7 @@
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
 #include "app/UiStyle.h"
+#include "model/PointConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,21 +105,7 @@ CCPointList rampShapeToCanvas (const PitchPointList& list)
 
 PitchPointList rampShapeFromCanvas (const CCPointList& list)
 {
-    PitchPointList out;
-    out.reserve (list.size());
-    for (const auto& c : list)
-    {
-        PitchPoint p;
-        p.t = c.t;
-        p.p = c.v;
-        p.hix = c.hix;
-        p.hiy = c.hiy;
-        p.hox = c.hox;
-        p.hoy = c.hoy;
-        p.broken = c.broken;
-        out.push_back (p);
-    }
-    return out;
+    return pitchPointsFromCC (list);
 }
 
 RampDialog::RampDialog()

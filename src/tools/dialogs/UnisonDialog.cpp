@@ -5,6 +5,7 @@
 #include "app/UiStyle.h"
 #include "tools/dialogs/SegmentedPanel.h"
 #include "tools/generators/DetunedUnison.h"
+#include "model/PointConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,18 +68,7 @@ std::vector<bool> unisonLabelledVoices (const std::vector<double>& offsets, doub
 
 PitchPointList toDepthEnvelope (const CCPointList& points)
 {
-    PitchPointList out;
-    out.reserve (points.size());
-    for (const auto& c : points)
-    {
-        PitchPoint p;
-        p.t = c.t;
-        p.p = c.v;
-        p.hix = c.hix, p.hiy = c.hiy, p.hox = c.hox, p.hoy = c.hoy;
-        p.broken = c.broken;
-        out.push_back (p);
-    }
-    return out;
+    return pitchPointsFromCC (points);
 }
 
 double UnisonDialog::SemitoneDetentSlider::snapValue (double value, DragMode dragMode)

@@ -9,6 +9,7 @@
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
 #include "pianoroll/tuningsnap/TuningSnapController.h"
+#include "pianoroll/core/RollPaintAt.h"
 
 #include <cmath>
 
@@ -32,18 +33,8 @@ protected:
 
     RollChordFeature& chords() { return *roll->chordFeature; }
 
-    juce::Image paint()
-    {
-        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        roll->paintEntireComponent (g, false);
-        return image;
-    }
-
-    juce::Point<float> at (double beat, int pitch) const
-    {
-        return { roll->beatToX (beat) + 1.0f, roll->noteNumberToY (pitch) + roll->getRowHeight() * 0.5f };
-    }
+    juce::Image paint() { return paintWholeRoll (*roll); }
+    juce::Point<float> at (double beat, int pitch) const { return rowPointAt (*roll, beat, pitch); }
 
     void move (juce::Point<float> p) { roll->mouseMove (rollMouseEvent (*roll, p.x, p.y, {})); }
     void down (juce::Point<float> p, int mods = kLeft) { roll->mouseDown (rollMouseEvent (*roll, p.x, p.y, Mods (mods))); }

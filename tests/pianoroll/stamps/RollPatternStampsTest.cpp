@@ -11,6 +11,7 @@
 #include "app/AppSettings.h"
 #include "pianoroll/commands/RollNoteCommandsState.h"
 #include "support/FakeXdgOpen.h"
+#include "pianoroll/core/RollPaintAt.h"
 
 #include <cmath>
 
@@ -34,18 +35,8 @@ protected:
     RollPatternFeature& patterns() { return *roll->patternFeature; }
     StampLibrary& library() { return StampLibrary::getInstance(); }
 
-    juce::Image paint()
-    {
-        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        roll->paintEntireComponent (g, false);
-        return image;
-    }
-
-    juce::Point<float> at (double beat, int pitch) const
-    {
-        return { roll->beatToX (beat) + 1.0f, roll->noteNumberToY (pitch) + roll->getRowHeight() * 0.5f };
-    }
+    juce::Image paint() { return paintWholeRoll (*roll); }
+    juce::Point<float> at (double beat, int pitch) const { return rowPointAt (*roll, beat, pitch); }
     void move (juce::Point<float> p) { roll->mouseMove (rollMouseEvent (*roll, p.x, p.y, {})); }
     void click (juce::Point<float> p, int mods = kLeft)
     {
