@@ -20,6 +20,8 @@ PACKAGES=(
   qtractor
   fonts-dejavu-core
   lame
+  # JACK 2's headers, named so that libmpv-dev does not pull in JACK 1 (which would remove qtractor)
+  libjack-jackd2-dev
   libmpv-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev ffmpeg
 )
 
