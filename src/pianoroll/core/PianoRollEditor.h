@@ -1019,6 +1019,8 @@ public:
     // Open, or still sliding closed.
     bool isExpressionPanelShown() const;
     void toggleExpressionPanel();
+    // Starts the EXPRESSION panel's slide toward its open flag.
+    void beginExpressionPanelAnimation();
     bool isNoteSelectedForLane (const NoteData& note) const;
     // The note whose start is within 10 px of x (selected notes only when any are selected).
     int hitTestExpressionLane (float x) const;

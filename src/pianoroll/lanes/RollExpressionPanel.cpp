@@ -125,10 +125,15 @@ bool PianoRollEditor::isExpressionPanelShown() const { return expressionPanelOpe
 void PianoRollEditor::toggleExpressionPanel()
 {
     expressionPanelOpen = ! expressionPanelOpen;
+    beginExpressionPanelAnimation();
+    repaint();
+}
+
+void PianoRollEditor::beginExpressionPanelAnimation()
+{
     expr.animLastTime = clock->millisecondCounter();
     timerState.revealStepMs = expr.animLastTime;
     noteUserActivity();
-    repaint();
 }
 
 bool PianoRollEditor::isNoteSelectedForLane (const NoteData& n) const

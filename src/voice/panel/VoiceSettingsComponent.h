@@ -8,6 +8,7 @@
 #include "voice/panel/PercussiveTrigger.h"
 #include "voice/panel/VoiceLnF.h"
 #include "voice/panel/VoicePanelDisplay.h"
+#include "voice/panel/VoicePanelHooks.h"
 #include "voice/panel/VoicePanelHost.h"
 #include "voice/panel/VoicePanelLayoutState.h"
 #include "voice/panel/VoicePanelWidgets.h"
@@ -84,6 +85,10 @@ public:
     // What paint and layout show; the timer behaviour writes it, tests set it.
     VoicePanelDisplay display;
     VoicePanelLayoutState layoutState;
+
+    // Steps the routes, calibration and trigger code install (empty: skipped).
+    VoicePanelTickHooks tickHooks;
+    VoicePanelPageHooks pageHooks;
 
     // Children, public so the pages' later behaviour and the tests reach them.
     std::vector<PercussiveTrigger> triggers;
