@@ -112,9 +112,7 @@ void PianoRollEditor::showParameterLane (int i, const juce::String& name)
     if (! expressionPanelOpen)
     {
         expressionPanelOpen = true;
-        if (! isTimerRunning())
-            startTimer (33);
-        repaint();
+        beginExpressionPanelAnimation();
     }
     repaint();
 }

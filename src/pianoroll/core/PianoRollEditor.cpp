@@ -5,6 +5,7 @@
 #include "pianoroll/stamps/RollChordFeature.h"
 #include "pianoroll/stamps/RollPatternFeature.h"
 #include "pianoroll/design/RollColourPicker.h"
+#include "pianoroll/paint/PitchReadout.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -43,6 +44,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     paintSlots.fill (PaintSlot::notes, [this] (juce::Graphics& g) { drawNotes (g); });
     paintSlots.fill (PaintSlot::noteStrikeImages, [this] (juce::Graphics& g) { drawNoteStrikeFlashes (g); });
     paintSlots.fill (PaintSlot::shortcutOverlay, [this] (juce::Graphics& g) { drawShortcutOverlay (g); });
+    paintSlots.fill (PaintSlot::gamepadCursor, [this] (juce::Graphics& g) { drawGamepadOverlay (*this, g); });
     deleteFxTimer.onTick = [this] { tickNoteStrikes(); };
     pointMarks.gradientColourAt = [this] (const NoteData& n, double t) { return getNoteColourAt (n, t); };
     fillChromeSlots();

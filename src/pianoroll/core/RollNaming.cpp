@@ -144,6 +144,25 @@ const std::vector<ChordTableEntry>& getChordTable()
     return table;
 }
 
+juce::String formatPitchOrFrequencyText (const ScaleInfo& key, double p, bool inHz, double referenceA4Hz)
+{
+    if (inHz)
+    {
+        const double f = std::pow (2.0, (p - 69.0) / 12.0) * referenceA4Hz;
+        const auto number = f < 100.0 ? juce::String (f, 1) : juce::String (static_cast<long long> (std::llround (f)));
+        return number + " Hz";
+    }
+    const double n = std::floor (p + 0.5);
+    const double cents = (p - n) * 100.0;
+    auto text = noteNameInKey (key, juce::jlimit (0, 127, static_cast<int> (n)), 0);
+    if (std::abs (cents) >= 0.5)
+    {
+        const int rounded = static_cast<int> (std::floor (cents + 0.5));
+        text << (cents > 0.0 ? " +" : " ") << juce::String (rounded) << "c";
+    }
+    return text;
+}
+
 juce::String recogniseChord (const std::set<int>& s, int* rootOut)
 {
     if (rootOut != nullptr)
@@ -327,21 +346,7 @@ juce::String buildPlaybackReadout (const std::vector<NoteData>& notes, double x)
 
 juce::String PianoRollEditor::formatPitchOrFrequency (double p)
 {
-    if (showFrequency)
-    {
-        const double f = std::pow (2.0, (p - 69.0) / 12.0) * referenceA4Hz;
-        const auto number = f < 100.0 ? juce::String (f, 1) : juce::String (static_cast<long long> (std::llround (f)));
-        return number + " Hz";
-    }
-    const double n = std::floor (p + 0.5);
-    const double cents = (p - n) * 100.0;
-    auto text = noteNameInKey (syncScaleSnapToProcessor(), juce::jlimit (0, 127, static_cast<int> (n)), 0);
-    if (std::abs (cents) >= 0.5)
-    {
-        const int rounded = static_cast<int> (std::floor (cents + 0.5));
-        text << (cents > 0.0 ? " +" : " ") << juce::String (rounded) << "c";
-    }
-    return text;
+    return formatPitchOrFrequencyText (syncScaleSnapToProcessor(), p, showFrequency, referenceA4Hz);
 }
 
 juce::String PianoRollEditor::formatPitchLabel (double pitch) const

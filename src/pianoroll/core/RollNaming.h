@@ -50,6 +50,9 @@ juce::String pitchClassName (int pitchClass);
 juce::String formatEdoDegreeName (const EdoDegreeName& name);
 // The degree name and octave of a pitch on an N-division grid anchored at note 60.
 juce::String edoPitchLabel (double pitch, int divisions);
+// A pitch as its note name in the key with cents ("C5 +25c"), or as its frequency ("440 Hz",
+// one decimal below 100 Hz).
+juce::String formatPitchOrFrequencyText (const ScaleInfo& key, double pitch, bool inHz, double referenceA4Hz);
 
 juce::String recogniseChord (const std::set<int>& pitchClasses, int* rootOut);
 std::vector<KeyCandidate> rankKeyCandidates (const std::array<int, 12>& weights);

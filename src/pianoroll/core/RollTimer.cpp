@@ -3,6 +3,7 @@
 // nothing is pending. Steps of features built elsewhere go through timerHooks.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollDeferredCalls.h"
 #include "pianoroll/states/RollStrikeLabelTick.h"
 
 #include "app/AppSettings.h"
@@ -34,7 +35,6 @@ juce::String formatScanDuration (double seconds)
 
 void PianoRollEditor::noteUserActivity()
 {
-    timerState.revealStepMs = clock->millisecondCounter();
     if (! isTimerRunning())
         startTimer (33);
 }
@@ -215,8 +215,8 @@ void PianoRollEditor::stepExpressionReveal()
     const auto now = clock->millisecondCounter();
     if (expressionPanelProgress == target)
         return;
-    const double dt = juce::jlimit (0.0, 0.1, static_cast<double> (now - timerState.revealStepMs) * 0.001);
-    timerState.revealStepMs = now;
+    const double dt = juce::jlimit (0.0, 0.1, static_cast<double> (static_cast<juce::int32> (now - expr.animLastTime)) * 0.001);
+    expr.animLastTime = now;
     const double step = dt / 0.17;
     expressionPanelProgress = target > expressionPanelProgress ? std::min (target, expressionPanelProgress + step)
                                                                : std::max (target, expressionPanelProgress - step);
@@ -225,24 +225,10 @@ void PianoRollEditor::stepExpressionReveal()
 
 void PianoRollEditor::stepHostPlayhead()
 {
-    if (processor == nullptr || ! isPluginBuild() || playing.load() || ! processor->isHostPlaying())
+    const auto step = stepHostCursor (*this);
+    if (! step.moved || uiFollow == 0 || step.beat < 0.0)
         return;
-    auto& ts = timerState;
-    const double beat = processor->getHostPosition() - getBarStartBeat();
-    if (std::abs (beat - ts.hostBeatDrawn) <= 1.0e-6)
-        return;
-    const auto area = getRollContentArea();
-    for (const double b : { ts.hostBeatDrawn, beat })
-    {
-        const float fx = beatToX (b);
-        if (! (std::abs (fx) < 1.0e6f))
-            continue;  // off screen by far, nothing drawn there
-        const int x = static_cast<int> (fx);
-        repaint (juce::Rectangle<int> (x - 5, static_cast<int> (area.getY()), 10, static_cast<int> (area.getHeight())));
-    }
-    ts.hostBeatDrawn = beat;
-    if (uiFollow == 0 || beat < 0.0)
-        return;
+    const double beat = step.beat;
     const float visible = static_cast<float> (timelineBeats) / zoomX;
     if (beat < viewStartBeat + 0.1 * visible || beat > viewStartBeat + 0.9 * visible)
     {

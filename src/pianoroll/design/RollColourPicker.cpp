@@ -101,8 +101,8 @@ void RollColourPicker::install()
     k.setEyedropperActive = [this] (bool on) { setEyedropperActive (on); };
     roll.panelDrags.serve (RollPanelDrag::colourPicker, [this] (const RollPointer& p) { return drag (p); });
     roll.panelDrags.serve (RollPanelDrag::gradientStops, [this] (const RollPointer& p) { return dragStop (p); });
-    // The pitch range markers of a focused note's scan layer: none exist yet.
-    roll.panelDrags.serve (RollPanelDrag::designPitchBoxes, [] (const RollPointer&) { return RollDragResult::pass; });
+    roll.panelDrags.serve (RollPanelDrag::designPitchBoxes, [this] (const RollPointer& p) { return dragColourPitchRange (p); });
+    roll.paintSlots.fill (PaintSlot::timedNotice, [this] (juce::Graphics& g) { drawColourPitchRangeLines (g); });
 }
 
 float RollColourPicker::scale() const { return roll.uiScale(); }
@@ -264,6 +264,8 @@ bool RollColourPicker::press (const RollPointer& p)
 {
     if (! roll.colourPickerOpen)
         return false;
+    if (pressColourPitchRange (p))
+        return true;
     const auto at = p.position;
     const bool right = p.modifiers.isRightButtonDown();
     auto& seq = *roll.sequence;
@@ -373,8 +375,6 @@ bool RollColourPicker::press (const RollPointer& p)
     // 16 the rest of the panel takes the press; outside it the picker closes
     if (holds (hits.panel, at))
         return true;
-    if (hitTestScanMinMaxBox (at) >= 0)
-        return done();
     closeColourPicker();
     return true;
 }
@@ -513,7 +513,8 @@ RollDragResult RollColourPicker::drag (const RollPointer& p)
 void RollColourPicker::endDrags()
 {
     panelDrag = squareDrag = hueDrag = widthDrag = stopDrag = false;
-    roll.hover.regions.colourPickerMoving = false;
+    colourPitchDrag = -1;
+    roll.hover.regions.colourPickerMoving = roll.hover.regions.colourPickerPickingPitch = false;
 }
 
 } // namespace tq

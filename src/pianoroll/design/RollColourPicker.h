@@ -69,6 +69,14 @@ struct RollColourPickerHits
     std::vector<juce::Rectangle<float>> stopMarkers, gradientRows, gradientDeletes;
 };
 
+// A typed pitch: a MIDI number, a note name (C5 = 60, any number of "#"/"b" or their signs,
+// octave 5 when left out) or a frequency ("Hz" at the end, or any number while `inHz`).
+// -1 when the text is none of them or out of range.
+double parsePitchOrFrequencyText (const juce::String& text, bool inHz, double referenceA4Hz);
+
+// The y of the middle of a pitch's row.
+float pitchRowCentreY (const PianoRollEditor& roll, double pitch);
+
 class RollColourPicker
 {
 public:
@@ -104,11 +112,23 @@ public:
     // Writes through `write` to the focused note, then each other selected note; refreshes.
     void applyToTargets (const std::function<void (int id)>& write);
     void handleExprCCLaneChoice (int result);
-    // The inline bound entry of the pitch mapping's range (0 low, 1 high).
+
+    // ---- the pitch mapping's shared range (RollColourPitchRange.cpp): while a pitch-coloured
+    // note on "Global" is designed, dashed MIN (0) and MAX (1) lines cross the grid; they drag,
+    // and the picker's two boxes take typed values
+    bool isColourPitchRangeShown() const;
+    void drawColourPitchRangeLines (juce::Graphics& g);
+    // The line within 6 px (x UI scale) of the point, anywhere across the grid's width
+    // (-1: none; MIN when both are as near).
+    int hitTestScanMinMaxBox (juce::Point<float> point) const;
+    // A press on a line outside the panel starts its drag.
+    bool pressColourPitchRange (const RollPointer& p);
+    RollDragResult dragColourPitchRange (const RollPointer& p);
+    // The value as the lines, boxes and field show it: a note name, or a frequency on "Hz".
+    juce::String formatColourPitch (double pitch) const;
+    // The inline field over the MIN (0) or MAX (1) box; Return and focus loss apply, Escape not.
     void openScanMinMaxEditor (int bound);
     void closeScanMinMaxEditor (bool apply);
-    // The range box of the focused note's scan layer under the point (-1: none; none exist yet).
-    int hitTestScanMinMaxBox (juce::Point<float> point) const;
 
     // ---- eyedropper
     void setEyedropperActive (bool on);
@@ -121,6 +141,8 @@ public:
     // ---- Note Settings
     void showCustomNoteSettingsDialog (int noteNumber, float x, float y);
     CustomNoteSettingsDialog* getNoteSettingsDialog() const { return noteSettings.get(); }
+    // Removes and deletes the open dialog at once (never from inside its own callbacks).
+    void deleteNoteSettings();
 
     // ---- stop colour selector
     void openStopColourSelector (int layerId, int stopIndex);
@@ -145,6 +167,7 @@ public:
     RollColourPickerHits hits;
     std::unique_ptr<juce::TextEditor> rangeEditor;
     int rangeBound = -1;
+    int colourPitchDrag = -1;  // the range line being dragged: 0 MIN, 1 MAX
 
 private:
     PianoRollEditor& roll;

@@ -217,12 +217,6 @@ float RollColourPicker::drawExpressionTab (juce::Graphics& g, float y)
             hits.rangeMax = { hits.rangeMin.getRight() + 6.0f * s, y, 66.0f * s, labelH };
             hits.unitNote = { J + K - 68.0f * s, y, 34.0f * s, labelH };
             hits.unitHz = { J + K - 34.0f * s, y, 34.0f * s, labelH };
-            const auto label = [this] (double pitch)
-            {
-                if (roll.exprPitchHz)
-                    return juce::String (std::pow (2.0, (pitch - 69.0) / 12.0) * roll.referenceA4Hz, 1) + " Hz";
-                return roll.formatPitchLabel (pitch);
-            };
             for (const int bound : { 0, 1 })
             {
                 const auto r = bound == 0 ? hits.rangeMin : hits.rangeMax;
@@ -232,7 +226,7 @@ float RollColourPicker::drawExpressionTab (juce::Graphics& g, float y)
                 g.drawRoundedRectangle (r.reduced (0.5f), 3.0f * s, 1.0f);
                 g.setColour (juce::Colour (0xFFE2E8F0));
                 g.setFont (makeJuraMediumFont (11.0f));
-                g.drawText (label (bound == 0 ? roll.exprPitchMin : roll.exprPitchMax), r, juce::Justification::centred, true);
+                g.drawText (formatColourPitch (bound == 0 ? roll.exprPitchMin : roll.exprPitchMax), r, juce::Justification::centred, true);
             }
             drawButton (g, hits.unitNote, "Note", ! roll.exprPitchHz, acc, small, s);
             drawButton (g, hits.unitHz, "Hz", roll.exprPitchHz, acc, small, s);
@@ -506,57 +500,5 @@ RollDragResult RollColourPicker::dragStop (const RollPointer& p)
     applyToTargets ([&] (int id) { roll.sequence->setNoteGradientStops (id, stops); });
     return RollDragResult::done;
 }
-
-// ---- the range bounds' inline entry --------------------------------------------------------
-
-void RollColourPicker::openScanMinMaxEditor (int bound)
-{
-    closeScanMinMaxEditor (false);
-    const auto box = bound == 0 ? hits.rangeMin : hits.rangeMax;
-    if (box.isEmpty())
-        return;
-    rangeBound = bound;
-    rangeEditor = std::make_unique<juce::TextEditor> ("scanMinMax");
-    auto& editor = *rangeEditor;
-    editor.setFont (makeJuraMediumFont (11.0f));
-    editor.setJustification (juce::Justification::centred);
-    editor.setText (roll.formatPitchLabel (bound == 0 ? roll.exprPitchMin : roll.exprPitchMax), false);
-    editor.onReturnKey = [this] { closeScanMinMaxEditor (true); };
-    editor.onEscapeKey = [this] { closeScanMinMaxEditor (false); };
-    editor.setBounds (box.toNearestInt());
-    roll.addAndMakeVisible (editor);
-    editor.grabKeyboardFocus();
-}
-
-void RollColourPicker::closeScanMinMaxEditor (bool apply)
-{
-    if (rangeEditor == nullptr)
-        return;
-    if (apply)
-    {
-        // A note name, a MIDI pitch or a frequency with "Hz".
-        const auto text = rangeEditor->getText().trim();
-        double pitch = -1.0;
-        if (text.endsWithIgnoreCase ("hz"))
-        {
-            const double hz = text.dropLastCharacters (2).trim().getDoubleValue();
-            if (hz > 0.0)
-                pitch = 69.0 + 12.0 * std::log2 (hz / roll.referenceA4Hz);
-        }
-        else if (text.containsOnly ("0123456789.") && text.isNotEmpty())
-            pitch = text.getDoubleValue();
-        else
-            pitch = PianoRollEditor::parsePitchText (text);
-        if (std::isfinite (pitch) && pitch >= 0.0 && pitch <= 135.0)
-            (rangeBound == 0 ? roll.exprPitchMin : roll.exprPitchMax) = pitch;
-    }
-    std::unique_ptr<juce::Component> closing (rangeEditor.release());
-    closing->setVisible (false);
-    retire (std::move (closing));
-    rangeBound = -1;
-    roll.repaint();
-}
-
-int RollColourPicker::hitTestScanMinMaxBox (juce::Point<float>) const { return -1; }
 
 } // namespace tq

@@ -6,6 +6,7 @@
 #include "app/Theme.h"
 #include "pianoroll/commands/ScreenColourSample.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollDeferredCalls.h"
 #include "pianoroll/core/RollColours.h"
 #include "pianoroll/core/RollNaming.h"
 #include "pianoroll/core/RollUtilities.h"
@@ -164,20 +165,9 @@ void RollColourPicker::showCustomNoteSettingsDialog (int noteNumber, float, floa
             roll.sequence->endUpdate();
             roll.refreshNoteCache();
         }
-        juce::MessageManager::callAsync ([safe, this]
-        {
-            if (safe != nullptr)
-                closeNoteSettings();
-        });
+        postNoteSettingsClose (safe);
     };
-    dialog.onCancel = [safe, this]
-    {
-        juce::MessageManager::callAsync ([safe, this]
-        {
-            if (safe != nullptr)
-                closeNoteSettings();
-        });
-    };
+    dialog.onCancel = [safe] { postNoteSettingsClose (safe); };
     dialog.onAutoColourToggled = [safe, this] (bool on)
     {
         if (safe != nullptr)
@@ -204,6 +194,14 @@ void RollColourPicker::resizeNoteSettings (bool on)
     float y = static_cast<float> (noteSettings->getY());
     y = y > top ? std::min (roll.getHeightF() - height - 4.0f, y) : top;
     noteSettings->setBounds (noteSettings->getX(), juce::roundToInt (y), noteSettings->getWidth(), juce::roundToInt (height));
+}
+
+void RollColourPicker::deleteNoteSettings()
+{
+    if (noteSettings == nullptr)
+        return;
+    roll.removeChildComponent (noteSettings.get());
+    noteSettings.reset();
 }
 
 void RollColourPicker::closeNoteSettings()

@@ -132,8 +132,7 @@ void PianoRollEditor::toggleExpressionPanel()
 void PianoRollEditor::beginExpressionPanelAnimation()
 {
     expr.animLastTime = clock->millisecondCounter();
-    timerState.revealStepMs = expr.animLastTime;
-    noteUserActivity();
+    noteUserActivity();  // the timer on
 }
 
 bool PianoRollEditor::isNoteSelectedForLane (const NoteData& n) const

@@ -67,7 +67,7 @@ TEST_F (RollTimerTest, ExpressionPanelRevealTakesTheSameTimeAtAnyRate)
     {
         roll->expressionPanelProgress = 0.0;
         roll->expressionPanelOpen = true;  // animated open
-        roll->noteUserActivity();
+        roll->beginExpressionPanelAnimation();
         double elapsed = 0.0;
         double last = 0.0;
         while (roll->expressionPanelProgress < 1.0 && elapsed < 1000.0)
@@ -85,7 +85,7 @@ TEST_F (RollTimerTest, ExpressionPanelRevealTakesTheSameTimeAtAnyRate)
     }
     // A slow tick moves at most 0.1 s worth.
     roll->expressionPanelOpen = true;
-    roll->noteUserActivity();
+    roll->beginExpressionPanelAnimation();
     clock.advance (500.0);
     roll->timerCallback();
     EXPECT_NEAR (roll->expressionPanelProgress, 0.1 / 0.17, 1e-9);

@@ -3,6 +3,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "pianoroll/chrome/RollHintTexts.h"
+#include "pianoroll/design/RollColourPicker.h"
 
 namespace tq
 {
@@ -171,7 +172,7 @@ bool PianoRollEditor::hoverModalGroup (const RollPointer& p, int group)
     if (colourPickerOpen)
     {
         const bool inside = hoverHits (r.colourPickerBox, mouse);
-        const bool onMinMax = hoverHits (r.scanMinMaxBox, mouse);
+        const bool onMinMax = colourPickerFeature != nullptr && colourPickerFeature->hitTestScanMinMaxBox (mouse) >= 0;
         if (inside || (! r.colourPickerPickingPitch && ! onMinMax))
         {
             const auto& boxes = hits.colourPicker;
