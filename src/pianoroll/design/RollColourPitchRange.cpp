@@ -200,7 +200,8 @@ void RollColourPicker::openScanMinMaxEditor (int bound)
     field.onFocusLost = [this] { closeScanMinMaxEditor (true); };
     field.setBounds (box.expanded (4.0f, 3.0f).toNearestInt());
     roll.addAndMakeVisible (field);
-    field.grabKeyboardFocus();
+    if (field.isShowing())
+        field.grabKeyboardFocus();
 }
 
 void RollColourPicker::closeScanMinMaxEditor (bool apply)

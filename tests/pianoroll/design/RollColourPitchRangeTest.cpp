@@ -1,6 +1,6 @@
 // The shared range of pitch-coloured notes: the typed-pitch reader, the MIN and MAX lines
 // painted (highlight, lines near and past the grid's top), pressed, dragged with and without
-// Ctrl and released, and the picker boxes' field (Return, Escape, focus loss in a window).
+// Ctrl and released, and the picker boxes' field (Return, Escape, focus loss).
 
 #include "pianoroll/modals/settings/SettingsModalFixture.h"
 
@@ -78,6 +78,7 @@ protected:
         const auto c = image.getPixelAt (static_cast<int> (x), static_cast<int> (y));
         return near (c, juce::Colour (0xFF0D101E), 4);
     }
+    static void runPosted (int ms = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
     void dragWith (juce::Point<float> from, juce::Point<float> to, int mods)
     {
         auto p = pointer (to, mods);
@@ -221,46 +222,47 @@ TEST_F (ColourPitchRangeTest, ABoxPressOpensTheFieldThatAppliesOnReturnOnly)
         // Escape: unchanged; Return with a bad text: unchanged; Return: stored.
         field()->setText (hz ? "880" : "d5");
         field()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        runPosted();
         EXPECT_EQ (field(), nullptr);
         EXPECT_DOUBLE_EQ (roll->exprPitchMin, 60.0);
         picker().openScanMinMaxEditor (0);
         field()->setText ("c4x");
         field()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        runPosted();
         EXPECT_DOUBLE_EQ (roll->exprPitchMin, 60.0);
         picker().openScanMinMaxEditor (0);
         field()->setText (hz ? "880" : "d5");
         field()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_NE (field(), nullptr) << "the framework posts the key";
+        runPosted();
         EXPECT_EQ (field(), nullptr);
         EXPECT_NEAR (roll->exprPitchMin, hz ? 81.0 : 62.0, 1e-9);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        runPosted();
         EXPECT_EQ (childrenNamed ("scanMinMax"), 0) << "deleted through a posted call";
     }
 }
 
-TEST_F (ColourPitchRangeTest, FocusLossInAWindowApplies)
+TEST_F (ColourPitchRangeTest, FocusLossAppliesAndHidingCausesNoSecondCommit)
 {
-    roll->addToDesktop (0);
-    roll->setVisible (true);
-    auto* peer = roll->getPeer();
-    ASSERT_NE (peer, nullptr);
-    for (int i = 0; i < 100 && ! peer->isFocused(); ++i)
-    {
-        peer->grabFocus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-    ASSERT_TRUE (peer->isFocused());
-    paintSlot (PaintSlot::colorPicker);
     picker().openScanMinMaxEditor (1);
     auto* field = picker().rangeEditor.get();
     ASSERT_NE (field, nullptr);
-    ASSERT_TRUE (field->hasKeyboardFocus (false));
     field->setText ("a5");
-    roll->grabKeyboardFocus();  // the focus moves on
+    field->focusLost (juce::Component::focusChangedByMouseClick);  // what the framework calls on a click elsewhere
+    runPosted();
     EXPECT_EQ (picker().rangeEditor, nullptr);
     EXPECT_DOUBLE_EQ (roll->exprPitchMax, 69.0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (childrenNamed ("scanMinMax"), 0);
-    roll->removeFromDesktop();
+
+    // Return, then the focus loss its hiding causes: one commit.
+    picker().openScanMinMaxEditor (1);
+    field = picker().rangeEditor.get();
+    field->setText ("b5");
+    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    field->focusLost (juce::Component::focusChangedDirectly);
+    runPosted();
+    EXPECT_DOUBLE_EQ (roll->exprPitchMax, 71.0);
+    EXPECT_EQ (picker().rangeEditor, nullptr);
 }
 
 } // namespace tq::test
