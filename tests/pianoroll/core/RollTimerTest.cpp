@@ -267,18 +267,18 @@ TEST_F (RollTimerProcessorTest, HostPlayheadRecentresTheViewInPlugIns)
     bind();
     roll->clock = &clock;
     roll->uiFollow = 1;
-    processor->hostPlaying = true;
+    auto& pub = processor->block.published;  // the host's last reported position, playing or not
+    pub.hostReportedPosition.store (true);
     const float visible = roll->getVisibleBeats();
-    processor->hostPosition = roll->getBarStartBeat() + 0.95 * visible;
+    pub.lastHostPosition.store (roll->getBarStartBeat() + 0.95 * visible);
     roll->timerCallback();
     EXPECT_NEAR (roll->viewStartBeat, roll->clampViewStartBeat (std::max (64.0f - visible, 0.0f), 0.45f * visible), 1e-4);
 
     roll->uiFollow = 0;
     roll->viewStartBeat = 0.0f;
-    processor->hostPosition = roll->getBarStartBeat() + 0.97 * visible;
+    pub.lastHostPosition.store (roll->getBarStartBeat() + 0.97 * visible);
     roll->timerCallback();
     EXPECT_FLOAT_EQ (roll->viewStartBeat, 0.0f);
-    processor->hostPlaying = false;
 }
 
 // ---- status line --------------------------------------------------------------------------
