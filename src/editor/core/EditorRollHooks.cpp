@@ -3,6 +3,7 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
+#include "app/AppSettings.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -18,6 +19,15 @@ void TonquillAudioProcessorEditor::installRollHooks()
             headerActions.showMidiSettings (kMidiInTab);
     };
     roll.onTogglePlayback = [this] (double beat) { togglePlaybackFromBeat (beat); };
+    // recording: the lanes armed in the roll feed the processor's lane routing; the modal's
+    // status box lists the enabled inputs while it is open
+    laneOutputs = [this] { return armedLaneOutputs (roll.expr.ccLaneRecArmed); };
+    tickHooks.recordingModalInputs = [this]
+    {
+        if (roll.mpeRecordOpen)
+            roll.recordingPanels.enabledInputs = processor->getMidiInputDeviceNames();
+    };
+    p.highSampleCapture.store (AppSettings::getInstance().mpeHighSampleRecording);
     roll.onStartPreview = [&p] (const std::vector<NoteData>& notes, double start, double end)
     {
         return p.startPreview (notes, start, end, true, 0);

@@ -59,6 +59,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installNoteCommands();
     installPointAndJoinCommands();
     installSettingsModals();
+    installRecordingPanels();
     brushTool.install();
     performTool.install();
     traceTool.install();

@@ -86,8 +86,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              r.grabPressFocusAndTimer();
              return false;
          });
-    add ("recordArm", Stage::early,
-         [&r] (const RollPointer& p) { return r.recArmOpen && inRect (r.recArmPanelRect, p); });
+    add ("recordArm", Stage::early, [&r] (const RollPointer& p) { return r.pressRecArmPanel (p); });
     add ("earlyGestures", Stage::early, [&r] (const RollPointer& p) { return r.pressEarlyGestures (p); });
     add ("lfoHandles", Stage::early, [&r] (const RollPointer& p) { return r.pressLfoSegmentOverlay (p); });
     add ("staleGestureReset", Stage::early,
@@ -124,10 +123,18 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("playbackSettingsModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressPlaybackSettings (p); });
     add ("tuningSnapModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressTuningSnapModal (p); });
     add ("mpeDefaultsModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressMpeDefaultsModal (p); });
-    add ("mpeRecordModal", Stage::modal, swallowWhile (&PianoRollEditor::mpeRecordOpen));
-    add ("aiConnectModal", Stage::modal, swallowWhile (&PianoRollEditor::aiConnectOpen));
+    add ("mpeRecordModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressMpeRecordModal (p); });
+    // nothing is drawn in the AI connect modal: any press closes it
+    add ("aiConnectModal", Stage::modal, [&r] (const RollPointer&)
+         {
+             if (! r.aiConnectOpen)
+                 return false;
+             r.aiConnectOpen = false;
+             r.repaint();
+             return true;
+         });
     add ("preferencesModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressPreferencesModal (p); });
-    add ("cameraModal", Stage::modal, swallowWhile (&PianoRollEditor::cameraModalOpen));
+    add ("cameraModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressCameraModal (p); });
     add ("linkSwapConfirm", Stage::modal, [&r] (const RollPointer& p)
          {
              auto* link = RollLinkPanel::of (r);
