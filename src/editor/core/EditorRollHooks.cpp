@@ -5,6 +5,8 @@
 
 #include "app/AppSettings.h"
 #include "editor/hosted/HostedPluginEditor.h"
+#include "editor/timer/ArmedLaneOutputs.h"
+#include "pianoroll/recording/RollRecordingPanels.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -24,8 +26,8 @@ void TonquillAudioProcessorEditor::installRollHooks()
     laneOutputs = [this] { return armedLaneOutputs (roll.expr.ccLaneRecArmed); };
     tickHooks.recordingModalInputs = [this]
     {
-        if (roll.mpeRecordOpen)
-            roll.recordingPanels.enabledInputs = processor->getMidiInputDeviceNames();
+        if (auto* panels = RollRecordingPanels::of (roll); panels != nullptr && roll.mpeRecordOpen)
+            panels->enabledInputs = processor->getMidiInputDeviceNames();
     };
     p.highSampleCapture.store (AppSettings::getInstance().mpeHighSampleRecording);
     roll.onStartPreview = [&p] (const std::vector<NoteData>& notes, double start, double end)

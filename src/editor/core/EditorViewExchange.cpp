@@ -396,21 +396,6 @@ std::vector<LaneRoutingEntry> buildLaneRouting (const CCLaneList& lanes, const s
     return list;
 }
 
-LaneOutputSource armedLaneOutputs (const std::map<int, bool>& armed)
-{
-    // FNV-1a over the armed ids; never 0 so an empty set differs from "no source"
-    std::uint64_t hash = 1469598103934665603ull;
-    for (const auto& [id, on] : armed)
-        if (on)
-            for (const auto byte : { id & 0xff, (id >> 8) & 0xff, (id >> 16) & 0xff, (id >> 24) & 0xff })
-                hash = (hash ^ static_cast<std::uint64_t> (byte)) * 1099511628211ull;
-    return { hash, [armed] (int lane)
-             {
-                 const auto it = armed.find (lane);
-                 return it != armed.end() && it->second;
-             } };
-}
-
 bool LaneRoutingWatch::changed (std::int64_t revision, std::uint64_t mapIdentity)
 {
     if (seen && revision == ccRevision && mapIdentity == identity)

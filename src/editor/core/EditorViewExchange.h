@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace tq
@@ -105,10 +104,6 @@ struct LaneOutputSource
     std::uint64_t identity = 0;
     std::function<bool (int laneId)> marksOutput;
 };
-
-// The lanes armed for recording (lane id to armed) as an output source: the identity changes
-// with the armed set.
-LaneOutputSource armedLaneOutputs (const std::map<int, bool>& armed);
 
 // The routing list: {controller, channel, lane id} of every lane marked for output.
 std::vector<LaneRoutingEntry> buildLaneRouting (const CCLaneList& lanes, const std::function<bool (int)>& marksOutput);

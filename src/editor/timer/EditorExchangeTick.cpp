@@ -4,6 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "pianoroll/recording/RollRecordingPanels.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -60,8 +61,11 @@ void TonquillAudioProcessorEditor::exchangeViewState()
         p.setLoopRegion (loop.on, loop.start, loop.end);
 
     // D: the roll's record arms, then the controller lanes marked for output.
-    p.noteRecordingArmed.store (roll.recordNotes);
-    p.recordPitch.store (roll.recordPitchBend);
+    if (const auto* panels = RollRecordingPanels::of (roll))
+    {
+        p.noteRecordingArmed.store (panels->recordNotes);
+        p.recordPitch.store (panels->recordPitchBend);
+    }
     p.recordPressure.store (roll.expr.recArmed[1]);
     p.recordSlide.store (roll.expr.recArmed[2]);
     p.recordPan.store (roll.expr.recArmed[3]);

@@ -94,7 +94,6 @@
 #include "pianoroll/commands/RollNoteDialogsState.h"
 #include "pianoroll/commands/RollDialogCallbacksState.h"
 #include "pianoroll/modals/settings/RollSettingsModalsState.h"
-#include "pianoroll/recording/RollRecordingPanelsState.h"
 #include "pianoroll/seams/RollPanelDragDispatch.h"
 #include "pianoroll/tuningsnap/RollTuningSnapState.h"
 #include "pianoroll/design/RollDesignModalState.h"
@@ -1211,19 +1210,6 @@ public:
     // RollImageOverlayPress.cpp); each returns true when it took the press ------------------
     bool pressImageOverlayPanel (const RollPointer& pointer);
     bool pressShortcutSheet (const RollPointer& pointer);
-
-    // ---- recording/: the recording modal, the record-arm panel and its chip, the camera modal
-    // (RollRecordingPanels.cpp and one file per panel) -------------------------------------
-    // Fills their paint slots and the Escape hook.
-    void installRecordingPanels();
-    void closeMpeRecordModal();
-    void drawMpeRecordModal (juce::Graphics& g);
-    bool pressMpeRecordModal (const RollPointer& p);
-    void drawRecArmPanel (juce::Graphics& g);
-    // The panel's rows, then the chip (right button: the recording modal).
-    bool pressRecArmPanel (const RollPointer& p);
-    void drawCameraModal (juce::Graphics& g);
-    bool pressCameraModal (const RollPointer& p);
 
     // ---- modals/settings/: Preferences, MPE defaults, Playback settings, Stretch to BPM and the
     // Quick Start panel (RollSettingsModals.cpp and one file per panel) ----------------------

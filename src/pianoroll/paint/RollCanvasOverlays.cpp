@@ -3,6 +3,7 @@
 // notices, the drop overlay and the "REC ARMED" pill.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/recording/RollRecordingPanels.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -535,8 +536,11 @@ void PianoRollEditor::clearLinkPanelHitState() { linkPanelRect = {}; }
 void PianoRollEditor::clearRecArmHitState()
 {
     recArmPanelRect = {};
-    recordingPanels.recArmCloseBounds = {};
-    recordingPanels.recArmHits.clear();
+    if (auto* panels = RollRecordingPanels::of (*this))
+    {
+        panels->recArmCloseBounds = {};
+        panels->recArmHits.clear();
+    }
     hover.regions.recArmRows.clear();
 }
 

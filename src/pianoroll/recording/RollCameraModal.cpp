@@ -1,6 +1,8 @@
 // The Camera Settings modal: Right-Click Follow, the follow smoothness and the session-only
 // camera shake. Slider presses set the value unsaved; the release saves.
 
+#include "pianoroll/recording/RollRecordingPanels.h"
+
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
@@ -16,10 +18,8 @@ namespace tq
 namespace
 {
 
-juce::String percentText (float v) { return juce::String (static_cast<int> (v * 100.0f)) + "%"; }
-
 // The rows from the running y of the kit; returns their height.
-float cameraModalBody (RollModalKit& k, RollCameraModalLayout& L)
+float cameraModalBody (RollModalKit& k, RollCameraModalLayout& L, juce::StringArray& texts)
 {
     auto& settings = AppSettings::getInstance();
     const float start = k.y, s = k.s;
@@ -28,12 +28,14 @@ float cameraModalBody (RollModalKit& k, RollCameraModalLayout& L)
                                               settings.cameraRightClickFollow);
     k.y += 9.0f * s;
     const float smooth = settings.cameraFollowSmoothing;
-    auto rects = modalCameraSliderRow (k, "Follow Smoothness", smooth, percentText (smooth), "Instant", "Smooth");
+    texts.add (cameraValueText (smooth, false));
+    auto rects = modalCameraSliderRow (k, "Follow Smoothness", smooth, texts[0], "Instant", "Smooth");
     L.smoothnessHit = rects.hit;
     L.smoothnessTrack = rects.track;
     modalSectionCaptionRow (k, "CAMERA SHAKE", false);
     const float shake = settings.cameraShake;
-    rects = modalCameraSliderRow (k, "Amount", shake, shake <= 0.0f ? juce::String ("Off") : percentText (shake), "Off", "Heavy");
+    texts.add (cameraValueText (shake, true));
+    rects = modalCameraSliderRow (k, "Amount", shake, texts[1], "Off", "Heavy");
     L.shakeHit = rects.hit;
     L.shakeTrack = rects.track;
     k.y += 4.0f * s;
@@ -52,29 +54,37 @@ float cameraModalBody (RollModalKit& k, RollCameraModalLayout& L)
 
 } // namespace
 
-void PianoRollEditor::drawCameraModal (juce::Graphics& g)
+juce::String cameraValueText (float v, bool offAtZero)
 {
-    auto& L = recordingPanels.camera;
+    if (offAtZero && v <= 0.0f)
+        return "Off";
+    return juce::String (static_cast<int> (v * 100.0f)) + "%";
+}
+
+void RollRecordingPanels::drawCameraModal (juce::Graphics& g)
+{
+    auto& L = camera;
     L = {};
-    const float s = uiScale();
-    const float Wc = static_cast<float> (getWidth()), Hc = static_cast<float> (getHeight());
+    const float s = roll.uiScale();
+    const float Wc = static_cast<float> (roll.getWidth()), Hc = static_cast<float> (roll.getHeight());
     const auto titleFont = makeJuraSemiBoldFont (18.0f);
     const float T = std::max (4.0f * s + titleFont.getHeight(), 24.0f * s);
     const float W = std::min (std::max (Wc - 32.0f * s, 240.0f), 380.0f * s);
     const float x = std::floor ((Wc - W) / 2.0f);
     const float m = 18.0f * s + T + 10.0f * s;
 
-    RollModalKit k { g, s, settingsModals.mouse, getTheme().getAccentColour() };
+    RollModalKit k { g, s, roll.settingsModals.mouse, getTheme().getAccentColour() };
     k.x = x + 22.0f * s;
     k.w = std::max (W - 44.0f * s, 40.0f);
     k.measureOnly = true;
     RollCameraModalLayout measured;
-    const float bodyH = cameraModalBody (k, measured);
+    juce::StringArray measuredTexts;
+    const float bodyH = cameraModalBody (k, measured, measuredTexts);
     const float H = bodyH + m + 16.0f * s;
     const float y = std::floor ((Hc - H) / 2.0f);
     L.panel = { x, y, W, H };
 
-    drawModalBackdropAndPanel (g, getLocalBounds().toFloat(), L.panel, s, 5.0f * s, ModalFrame::scaled);
+    drawModalBackdropAndPanel (g, roll.getLocalBounds().toFloat(), L.panel, s, 5.0f * s, ModalFrame::scaled);
     k.measureOnly = false;
     L.closeButton = drawModalCloseGlyph (k, x + W - 22.0f * s, y + 18.0f * s, T);
     const float c = L.closeButton.getWidth();
@@ -84,21 +94,22 @@ void PianoRollEditor::drawCameraModal (juce::Graphics& g)
                 juce::Rectangle<float> (x + 22.0f * s, y + 18.0f * s, std::max (k.w - c - 8.0f * s, 20.0f), T).toNearestInt(),
                 juce::Justification::centredLeft, true);
     k.y = y + m;
-    cameraModalBody (k, L);
-    hover.regions.cameraControls = { L.closeButton, L.rightClickFollowRow, L.smoothnessHit, L.shakeHit };
+    cameraTexts.clear();
+    cameraModalBody (k, L, cameraTexts);
+    roll.hover.regions.cameraControls = { L.closeButton, L.rightClickFollowRow, L.smoothnessHit, L.shakeHit };
 }
 
-bool PianoRollEditor::pressCameraModal (const RollPointer& p)
+bool RollRecordingPanels::pressCameraModal (const RollPointer& p)
 {
-    if (! cameraModalOpen)
+    if (! roll.cameraModalOpen)
         return false;
-    const auto& L = recordingPanels.camera;
+    const auto& L = camera;
     const auto at = p.position;
     auto& settings = AppSettings::getInstance();
-    auto& ps = panelSliders;
+    auto& ps = roll.panelSliders;
     const auto hit = [at] (const juce::Rectangle<float>& r) { return ! r.isEmpty() && r.contains (at); };
     if (hit (L.closeButton))
-        cameraModalOpen = false;
+        roll.cameraModalOpen = false;
     else if (hit (L.rightClickFollowRow))
         settings.set (&AppSettings::cameraRightClickFollow, ! settings.cameraRightClickFollow);
     else if (hit (L.smoothnessHit))
@@ -116,8 +127,8 @@ bool PianoRollEditor::pressCameraModal (const RollPointer& p)
         ps.settingsSliderChanged = true;
     }
     else if (! L.panel.contains (at))
-        cameraModalOpen = false;
-    repaint();
+        roll.cameraModalOpen = false;
+    roll.repaint();
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The "Recording" modal: how controller takes are recorded (expression curves, bend range,
 // capture density, simplification, LFO capture, fine tuning, timing offset, count-in, raw copy)
-// and whether MIDI arrives. Settings go to AppSettings, the live values to the processor.
+// and whether MIDI arrives. Settings go to AppSettings, the live values to the roll.processor.
+
+#include "pianoroll/recording/RollRecordingPanels.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
 
@@ -9,6 +11,7 @@
 #include "app/UiStyle.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "processor/recording/MidiActivity.h"
 
 #include <cmath>
 
@@ -173,42 +176,42 @@ juce::String expressionCaption (float e)
 
 juce::String offsetText (int ms) { return (ms > 0 ? "+" : "") + juce::String (ms) + " ms"; }
 
-bool midiArrivedRecently (const TonquillAudioProcessor* p)
+bool midiArrivedRecently (const TonquillAudioProcessor* p, const juce::StringArray& inputs)
 {
     if (p == nullptr)
         return false;
-    const auto last = p->lastMidiInputTime.load();
-    return last > 0 && juce::Time::currentTimeMillis() - last < kActivityMs;
+    const auto ms = msSinceMidiSeen (*p, inputs);
+    return ms >= 0 && ms < kActivityMs;
 }
 
 } // namespace
 
-void PianoRollEditor::closeMpeRecordModal()
+void RollRecordingPanels::closeMpeRecordModal()
 {
-    mpeRecordOpen = false;
-    panelSliders.recordSimplifySlider = -1;
-    repaint();
+    roll.mpeRecordOpen = false;
+    roll.panelSliders.recordSimplifySlider = -1;
+    roll.repaint();
 }
 
-void PianoRollEditor::drawMpeRecordModal (juce::Graphics& g)
+void RollRecordingPanels::drawMpeRecordModal (juce::Graphics& g)
 {
-    auto& L = recordingPanels.mpe;
+    auto& L = mpe;
     L = {};
     auto& settings = AppSettings::getInstance();
-    const float s = uiScale();
+    const float s = roll.uiScale();
     const auto accent = getTheme().getAccentColour();
     const auto play = getTheme().getPlayColour();
-    const auto mouse = settingsModals.mouse;
-    auto& regions = hover.regions;
+    const auto mouse = roll.settingsModals.mouse;
+    auto& regions = roll.hover.regions;
     regions.mpeRecordButtons.clear();
 
     // backdrop and card
-    const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
+    const float W = static_cast<float> (roll.getWidth()), H = static_cast<float> (roll.getHeight());
     g.setColour (juce::Colour (0xCC0A0F1A));
-    g.fillRect (getLocalBounds().toFloat());
+    g.fillRect (roll.getLocalBounds().toFloat());
     const float cw = 736.0f * s;
-    const float ch = recordingPanels.mpeRecordHeight > 0.0f ? recordingPanels.mpeRecordHeight : 760.0f * s;
-    const auto offset = panelSliders.recordModalPosition;
+    const float ch = mpeRecordHeight > 0.0f ? mpeRecordHeight : 760.0f * s;
+    const auto offset = roll.panelSliders.recordModalPosition;
     const auto keepInside = [] (float pos, float size, float room)
     { return size + 8.0f > room ? 4.0f : juce::jlimit (4.0f, room - size - 4.0f, pos); };
     const float cx = keepInside ((W - cw) / 2.0f + offset.x, cw, W);
@@ -245,23 +248,23 @@ void PianoRollEditor::drawMpeRecordModal (juce::Graphics& g)
     g.fillRoundedRectangle (box, 4.0f * s);
     g.setColour (kDim);
     g.drawRoundedRectangle (box, 4.0f * s, 0.8f * s);
-    const bool receiving = midiArrivedRecently (processor);
+    const bool receiving = midiArrivedRecently (roll.processor, enabledInputs);
     g.setColour (receiving ? play : kDim);
     g.fillEllipse (cx + 36.0f * s, box.getCentreY() - 4.5f * s, 9.0f * s, 9.0f * s);
-    const auto& inputs = recordingPanels.enabledInputs;
+    const auto& inputs = enabledInputs;
     const juce::String receivingText (receiving ? "Receiving MIDI" : "Waiting for MIDI");
     juce::String line1, line2;
     bool amber = false;
-    if (isPluginBuild())
+    if (roll.isPluginBuild())
     {
-        const bool ignored = processor->block.midiInIgnoreHost.load();
+        const bool ignored = roll.processor->block.midiInIgnoreHost.load();
         line1 = ignored ? "DAW MIDI: ignored" : "DAW MIDI: on (keys / piano roll pass through)";
         amber = ignored;
         line2 = inputs.isEmpty() ? receivingText : "Also direct: " + inputs.joinIntoString (", ");
     }
     else
     {
-        const bool none = processor == nullptr || inputs.isEmpty();
+        const bool none = roll.processor == nullptr || inputs.isEmpty();
         line1 = none ? juce::String ("No MIDI inputs enabled") : "Inputs: " + inputs.joinIntoString (", ");
         amber = none;
         line2 = receivingText;
@@ -298,12 +301,12 @@ void PianoRollEditor::drawMpeRecordModal (juce::Graphics& g)
 
     left.sectionHeader ("RECORD EXPRESSION");
     L.expression = left.segments<4> ({ "Pitch", "Pressure", "Slide", "Pan" },
-                                     { true, expr.recArmed[1], expr.recArmed[2], expr.recArmed[3] }, juce::Colour (0xFF64748B));
+                                     { true, roll.expr.recArmed[1], roll.expr.recArmed[2], roll.expr.recArmed[3] }, juce::Colour (0xFF64748B));
     addButtons (std::array<juce::Rectangle<float>, 3> { L.expression[1], L.expression[2], L.expression[3] });
 
     left.sectionHeader ("PITCH BEND RANGE");
-    const int bendRange = processor != nullptr ? processor->recordBendRangeOverride.load() : 0;
-    const int effective = processor != nullptr ? processor->getEffectiveBendRange() : 48;
+    const int bendRange = roll.processor != nullptr ? roll.processor->recordBendRangeOverride.load() : 0;
+    const int effective = roll.processor != nullptr ? roll.processor->getEffectiveBendRange() : 48;
     L.bendRange = left.segments<4> ({ "Auto (" + juce::String (effective) + ")", "24st", "48st", "96st" },
                                     { bendRange != 24 && bendRange != 48 && bendRange != 96, bendRange == 24, bendRange == 48,
                                       bendRange == 96 });
@@ -402,7 +405,7 @@ void PianoRollEditor::drawMpeRecordModal (juce::Graphics& g)
     addButtons (std::array<juce::Rectangle<float>, 4> { L.lfoRow, L.fineTuningRow, L.countInRow, L.rawRow });
 
     // bottom: status line and Done
-    const bool armed = isRecordArmed();
+    const bool armed = roll.isRecordArmed();
     top.drawText (juce::String ("Status: ") + (armed ? "ARMED - play your controller to record" : "Ready - arm RECORD to capture"),
                   { right.x, card.getBottom() - 48.0f * s, colW - 110.0f * s, 20.0f * s }, makeJuraMediumFont (11.0f),
                   armed ? play : juce::Colour (0xFF64748B));
@@ -423,21 +426,21 @@ void PianoRollEditor::drawMpeRecordModal (juce::Graphics& g)
 
     // the card fits its content from the next frame on
     const float needed = juce::jlimit (200.0f, 1500.0f, std::max (left.y, right.y) - cy + 72.0f * s);
-    if (std::abs (needed - recordingPanels.mpeRecordHeight) > 1.0f)
+    if (std::abs (needed - mpeRecordHeight) > 1.0f)
     {
-        recordingPanels.mpeRecordHeight = needed;
-        repaint();
+        mpeRecordHeight = needed;
+        roll.repaint();
     }
 }
 
-bool PianoRollEditor::pressMpeRecordModal (const RollPointer& p)
+bool RollRecordingPanels::pressMpeRecordModal (const RollPointer& p)
 {
-    if (! mpeRecordOpen)
+    if (! roll.mpeRecordOpen)
         return false;
-    const auto& L = recordingPanels.mpe;
+    const auto& L = mpe;
     const auto at = p.position;
     auto& settings = AppSettings::getInstance();
-    auto& ps = panelSliders;
+    auto& ps = roll.panelSliders;
     const auto hit = [at] (const juce::Rectangle<float>& r) { return ! r.isEmpty() && r.contains (at); };
     const auto firstOf = [&hit] (const auto& rects)
     {
@@ -456,29 +459,29 @@ bool PianoRollEditor::pressMpeRecordModal (const RollPointer& p)
     {
         ps.recordModalMoving = true;
         ps.recordModalGrab = at - ps.recordModalPosition;
-        repaint();
+        roll.repaint();
         return true;
     }
     if (const int i = firstOf (L.bendRange); i >= 0)
     {
-        if (processor != nullptr)
-            processor->recordBendRangeOverride.store (kBendRanges[i]);
+        if (roll.processor != nullptr)
+            roll.processor->recordBendRangeOverride.store (kBendRanges[i]);
     }
     else if (const int e = firstOf (L.expression); e >= 0)
     {
         if (e > 0)
         {
-            auto& flag = expr.recArmed[static_cast<size_t> (e)];
+            auto& flag = roll.expr.recArmed[static_cast<size_t> (e)];
             flag = ! flag;
-            if (processor != nullptr)
-                (e == 1 ? processor->recordPressure : e == 2 ? processor->recordSlide : processor->recordPan).store (flag);
+            if (roll.processor != nullptr)
+                (e == 1 ? roll.processor->recordPressure : e == 2 ? roll.processor->recordSlide : roll.processor->recordPan).store (flag);
         }
     }
     else if (const int c = firstOf (L.capture); c >= 0)
     {
         settings.set (&AppSettings::mpeHighSampleRecording, c == 1);
-        if (processor != nullptr)
-            processor->highSampleCapture.store (c == 1);
+        if (roll.processor != nullptr)
+            roll.processor->highSampleCapture.store (c == 1);
     }
     else if (const int m = firstOf (L.simplify); m >= 0)
     {
@@ -501,8 +504,8 @@ bool PianoRollEditor::pressMpeRecordModal (const RollPointer& p)
     else if (hit (L.midiSettingsRect))
     {
         closeMpeRecordModal();
-        if (onShowMidiSettings)
-            onShowMidiSettings();
+        if (roll.onShowMidiSettings)
+            roll.onShowMidiSettings();
         return true;
     }
     else if (hit (L.rawRow))
@@ -521,8 +524,8 @@ bool PianoRollEditor::pressMpeRecordModal (const RollPointer& p)
     {
         settings.set (&AppSettings::recordOffsetMs,
                       juce::jlimit (-150, 150, settings.recordOffsetMs + (hit (L.plusRect) ? 5 : -5)));
-        if (processor != nullptr)
-            processor->recordOffsetMs.store (settings.recordOffsetMs);
+        if (roll.processor != nullptr)
+            roll.processor->recordOffsetMs.store (settings.recordOffsetMs);
     }
     else if (hit (L.countInRow))
     {
@@ -533,7 +536,7 @@ bool PianoRollEditor::pressMpeRecordModal (const RollPointer& p)
         closeMpeRecordModal();
         return true;
     }
-    repaint();
+    roll.repaint();
     return true;
 }
 

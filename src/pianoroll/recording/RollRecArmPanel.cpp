@@ -1,6 +1,8 @@
 // The record-arm panel under the "REC ARMED" chip: what a take captures (notes, the per-note
 // dimensions in MPE output, controller lanes) and chips that add and arm a new lane.
 
+#include "pianoroll/recording/RollRecordingPanels.h"
+
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
@@ -37,22 +39,22 @@ std::atomic<bool>& processorFlagOf (TonquillAudioProcessor& p, int dimension)
 
 } // namespace
 
-void PianoRollEditor::drawRecArmPanel (juce::Graphics& g)
+void RollRecordingPanels::drawRecArmPanel (juce::Graphics& g)
 {
-    auto& R = recordingPanels;
+    auto& R = *this;
     R.recArmHits.clear();
     R.recArmRows.clear();
     R.recArmSuggestions.clear();
     R.recArmCloseBounds = {};
-    recArmPanelRect = {};
-    hover.regions.recArmRows.clear();
-    const auto chip = canvas.recArmPillRect;
+    roll.recArmPanelRect = {};
+    roll.hover.regions.recArmRows.clear();
+    const auto chip = roll.canvas.recArmPillRect;
     if (chip.isEmpty())
         return;
 
-    const float s = uiScale();
+    const float s = roll.uiScale();
     const auto accent = getTheme().getAccentColour();
-    const int outputMode = processor != nullptr ? processor->midiOutputMode.load() : 0;
+    const int outputMode = roll.processor != nullptr ? roll.processor->midiOutputMode.load() : 0;
 
     // the rows
     auto& rows = R.recArmRows;
@@ -62,11 +64,11 @@ void PianoRollEditor::drawRecArmPanel (juce::Graphics& g)
     {
         const char* const names[] = { "Pitch bend", "Pressure", "Slide (CC74)", "Pan (CC10)" };
         for (int i = 0; i < 4; ++i)
-            rows.push_back ({ names[i], {}, i == 0 ? recordPitchBend : expr.recArmed[static_cast<size_t> (i)], true, true, false,
+            rows.push_back ({ names[i], {}, i == 0 ? recordPitchBend : roll.expr.recArmed[static_cast<size_t> (i)], true, true, false,
                               RollRecArmHit::expression, i });
     }
     rows.push_back ({ "CC LANES", {}, false, false, false, true, -1, 0 });
-    for (const auto& lane : ccLaneCache)
+    for (const auto& lane : roll.ccLaneCache)
     {
         if (lane.cc <= CCAutomationLane::kHostParameterBase)
         {
@@ -74,17 +76,17 @@ void PianoRollEditor::drawRecArmPanel (juce::Graphics& g)
                               "not recordable - map it to a CC", false, false, false, false, -1, lane.id });
             continue;
         }
-        const auto armed = expr.ccLaneRecArmed.find (lane.id);
+        const auto armed = roll.expr.ccLaneRecArmed.find (lane.id);
         rows.push_back ({ lane.name.empty() ? "CC " + juce::String (lane.cc) : juce::String (lane.name), {},
-                          armed != expr.ccLaneRecArmed.end() && armed->second, false, true, false, RollRecArmHit::lane,
+                          armed != roll.expr.ccLaneRecArmed.end() && armed->second, false, true, false, RollRecArmHit::lane,
                           lane.id });
     }
-    if (ccLaneCache.empty())
+    if (roll.ccLaneCache.empty())
         rows.push_back ({ "No CC lanes yet", {}, false, false, false, false, -1, 0 });
 
     std::vector<Suggestion> chips;
     for (const auto& sug : kSuggestions)
-        if (std::none_of (ccLaneCache.begin(), ccLaneCache.end(), [&sug] (const CCAutomationLane& l) { return l.cc == sug.controller; }))
+        if (std::none_of (roll.ccLaneCache.begin(), roll.ccLaneCache.end(), [&sug] (const CCAutomationLane& l) { return l.cc == sug.controller; }))
             chips.push_back (sug);
     const int chipRows = (static_cast<int> (chips.size()) + 1) / 2;
 
@@ -92,13 +94,13 @@ void PianoRollEditor::drawRecArmPanel (juce::Graphics& g)
     const float w = 250.0f * s, rowH = 20.0f * s, titleH = 22.0f * s, margin = 12.0f * s;
     const float h = static_cast<float> (rows.size()) * rowH + titleH + margin + (chips.empty() ? 0.0f : chipRows * rowH + 15.0f * s)
                     + 15.0f * s + margin;
-    const float leftLimit = static_cast<float> (keyboardWidth) + 4.0f;
+    const float leftLimit = static_cast<float> (roll.keyboardWidth) + 4.0f;
     const float x = leftLimit > chip.getRight() - w
                         ? leftLimit
-                        : std::min (std::max (static_cast<float> (getWidth()) - w - 4.0f, leftLimit), chip.getRight() - w);
+                        : std::min (std::max (static_cast<float> (roll.getWidth()) - w - 4.0f, leftLimit), chip.getRight() - w);
     const juce::Rectangle<float> panel (x, chip.getBottom() + 6.0f, w, h);
-    recArmPanelRect = panel;
-    const auto mouse = settingsModals.mouse;
+    roll.recArmPanelRect = panel;
+    const auto mouse = roll.settingsModals.mouse;
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xF20E1220), 0.0f, panel.getY(), juce::Colour (0xF2060A12), 0.0f,
                                              panel.getBottom(), false));
@@ -173,7 +175,7 @@ void PianoRollEditor::drawRecArmPanel (juce::Graphics& g)
         {
             const juce::Rectangle<float> hit (x + 6.0f * s, r.getY(), 238.0f * s, rowH);
             R.recArmHits.push_back ({ hit, row.kind, row.id, true });
-            hover.regions.recArmRows.push_back (hit);
+            roll.hover.regions.recArmRows.push_back (hit);
         }
     }
 
@@ -199,7 +201,7 @@ void PianoRollEditor::drawRecArmPanel (juce::Graphics& g)
             g.drawText (label, c.toNearestInt(), juce::Justification::centred, true);
             R.recArmSuggestions.add (label);
             R.recArmHits.push_back ({ c, RollRecArmHit::suggestion, chips[i].controller, true });
-            hover.regions.recArmRows.push_back (c);
+            roll.hover.regions.recArmRows.push_back (c);
         }
         y += static_cast<float> (chipRows) * rowH;
     }
@@ -210,44 +212,44 @@ void PianoRollEditor::drawRecArmPanel (juce::Graphics& g)
                 true);
 }
 
-bool PianoRollEditor::pressRecArmPanel (const RollPointer& p)
+bool RollRecordingPanels::pressRecArmPanel (const RollPointer& p)
 {
     const auto at = p.position;
-    auto& R = recordingPanels;
-    if (recArmOpen && ! recArmPanelRect.isEmpty() && recArmPanelRect.contains (at))
+    auto& R = *this;
+    if (roll.recArmOpen && ! roll.recArmPanelRect.isEmpty() && roll.recArmPanelRect.contains (at))
     {
         if (R.recArmCloseBounds.contains (at))
         {
-            recArmOpen = false;
-            repaint();
+            roll.recArmOpen = false;
+            roll.repaint();
             return true;
         }
         const auto hit = std::find_if (R.recArmHits.begin(), R.recArmHits.end(),
                                        [at] (const RollRecArmHit& h) { return h.clickable && h.rect.contains (at); });
         if (hit == R.recArmHits.end())
         {
-            repaint();
+            roll.repaint();
             return true;
         }
         switch (hit->kind)
         {
             case RollRecArmHit::notes:
                 recordNotes = ! recordNotes;
-                if (processor != nullptr)
-                    processor->noteRecordingArmed.store (recordNotes);
+                if (roll.processor != nullptr)
+                    roll.processor->noteRecordingArmed.store (recordNotes);
                 break;
             case RollRecArmHit::expression:
             {
-                bool& flag = hit->id == 0 ? recordPitchBend : expr.recArmed[static_cast<size_t> (juce::jlimit (1, 3, hit->id))];
+                bool& flag = hit->id == 0 ? recordPitchBend : roll.expr.recArmed[static_cast<size_t> (juce::jlimit (1, 3, hit->id))];
                 flag = ! flag;
-                if (processor != nullptr)
-                    processorFlagOf (*processor, hit->id).store (flag);
+                if (roll.processor != nullptr)
+                    processorFlagOf (*roll.processor, hit->id).store (flag);
                 break;
             }
             case RollRecArmHit::lane:
                 if (hit->id >= 0)
                 {
-                    auto& flag = expr.ccLaneRecArmed[hit->id];
+                    auto& flag = roll.expr.ccLaneRecArmed[hit->id];
                     flag = ! flag;
                 }
                 break;
@@ -257,30 +259,30 @@ bool PianoRollEditor::pressRecArmPanel (const RollPointer& p)
                 const std::string name = controller == CCAutomationLane::kPitchBend        ? "Pitch Bend"
                                          : controller == CCAutomationLane::kChannelPressure ? "Aftertouch"
                                                                                             : ccControllerName (controller);
-                const int laneId = sequence->addCCLane (controller, name);
-                refreshCCLaneCache();
-                expr.ccLaneRecArmed[laneId] = true;
-                expressionLaneTab = kExpressionController;
-                expressionCcLaneId = laneId;
-                if (! expressionPanelOpen)
+                const int laneId = roll.sequence->addCCLane (controller, name);
+                roll.refreshCCLaneCache();
+                roll.expr.ccLaneRecArmed[laneId] = true;
+                roll.expressionLaneTab = kExpressionController;
+                roll.expressionCcLaneId = laneId;
+                if (! roll.expressionPanelOpen)
                 {
-                    expressionPanelOpen = true;
-                    beginExpressionPanelAnimation();
+                    roll.expressionPanelOpen = true;
+                    roll.beginExpressionPanelAnimation();
                 }
                 break;
             }
             default: break;
         }
-        repaint();
+        roll.repaint();
         return true;
     }
-    if (! canvas.recArmPillRect.isEmpty() && canvas.recArmPillRect.contains (at))
+    if (! roll.canvas.recArmPillRect.isEmpty() && roll.canvas.recArmPillRect.contains (at))
     {
         if (p.modifiers.isRightButtonDown())
-            showMpeRecordModal();
+            roll.showMpeRecordModal();
         else
-            recArmOpen = ! recArmOpen;
-        repaint();
+            roll.recArmOpen = ! roll.recArmOpen;
+        roll.repaint();
         return true;
     }
     return false;

@@ -156,8 +156,6 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
             midi.clear();
         midiInputQueue.drain([&](const juce::MidiMessage& m) { midi.addEvent(m, 0); });
     }
-    if (!midi.isEmpty())
-        lastMidiInputTime.store(juce::Time::currentTimeMillis(), std::memory_order_relaxed);
 
     // MIDI generator
     block.blockHostPlayHead = getPlayHead();

@@ -754,8 +754,6 @@ public:
     std::atomic<bool> recordExpression{ false };
     std::atomic<bool> recordPitch{ true }, recordPressure{ true }, recordSlide{ true }, recordPan{ true };
     std::atomic<bool> highSampleCapture{ false };
-    // Wall-clock milliseconds of the last block that saw MIDI (host or hardware input); 0 none.
-    std::atomic<std::int64_t> lastMidiInputTime{ 0 };
     RecordingStatus recordingStatus;
     // Message thread: replaces the controller-lane routing list (at most 1024 entries are used).
     void setLaneRouting(std::vector<LaneRoutingEntry> entries);

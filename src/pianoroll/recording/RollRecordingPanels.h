@@ -1,7 +1,8 @@
 #pragma once
 
 // The recording modal, the record-arm panel and the camera modal: the rectangles each paint
-// stores for the mouse handlers (empty while not drawn) and what the editor's tick feeds them.
+// stores for the mouse handlers (empty while not drawn), what the editor's tick feeds them and
+// the notes and pitch-bend arms.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,17 +52,46 @@ struct RollCameraModalLayout
     juce::Rectangle<float> panel, closeButton, rightClickFollowRow, smoothnessHit, smoothnessTrack, shakeHit, shakeTrack;
 };
 
-struct RollRecordingPanels
+class PianoRollEditor;
+struct RollPointer;
+
+// The three panels as one feature of the roll, installed by its constructor and found through
+// `of`. The notes and pitch-bend arms live here beside the roll's expression arms.
+class RollRecordingPanels
 {
+public:
+    explicit RollRecordingPanels (PianoRollEditor& roll);
+    ~RollRecordingPanels();
+
+    // Fills the roll's paint slots and the Escape hook; the feature lives as long as they do.
+    static void installInto (PianoRollEditor& roll);
+    static RollRecordingPanels* of (const PianoRollEditor& roll);
+
+    void closeMpeRecordModal();
+    void drawMpeRecordModal (juce::Graphics& g);
+    bool pressMpeRecordModal (const RollPointer& p);
+    void drawRecArmPanel (juce::Graphics& g);
+    // The panel's rows, then the chip (right button: the recording modal).
+    bool pressRecArmPanel (const RollPointer& p);
+    void drawCameraModal (juce::Graphics& g);
+    bool pressCameraModal (const RollPointer& p);
+
+    bool recordNotes = true, recordPitchBend = true;
     RollMpeRecordLayout mpe;
-    float mpeRecordHeight = 0.0f;   // the card height the last paint measured (0: none yet)
+    float mpeRecordHeight = 0.0f;     // the card height the last paint measured (0: none yet)
     juce::StringArray enabledInputs;  // hardware MIDI inputs switched on (the editor's tick)
     juce::Rectangle<float> recArmCloseBounds;
     std::vector<RollRecArmHit> recArmHits;
     std::vector<RollRecArmRow> recArmRows;
     juce::StringArray recArmSuggestions;  // the chip names the last paint drew
-    bool lastRecordArmed = false;     // the processor's armed flag at the previous timer tick
     RollCameraModalLayout camera;
+    juce::StringArray cameraTexts;        // the value texts the last camera paint drew
+
+private:
+    PianoRollEditor& roll;
 };
+
+// The camera modal's value text: the integer part of v x 100 and "%", or "Off" at 0 when asked.
+juce::String cameraValueText (float v, bool offAtZero);
 
 } // namespace tq

@@ -1,0 +1,59 @@
+#pragma once
+
+// The settings-modal fixture with the recording and camera settings put back, and a processor
+// the roll can be given (its wrapper chosen by the test).
+
+#include "pianoroll/modals/settings/SettingsModalFixture.h"
+#include "processor/core/TonquillAudioProcessor.h"
+#include "support/ProcessorOfType.h"
+
+namespace tq::test
+{
+
+class RecordingPanelsTest : public SettingsModalTest
+{
+protected:
+    void SetUp() override
+    {
+        SettingsModalTest::SetUp();
+        auto& s = AppSettings::getInstance();
+        savedInts = { s.recordSimplifyMode, s.recordOffsetMs };
+        savedFloats = { s.recordSimplifyStrength, s.recordSimplifyStrengthExpr, s.cameraFollowSmoothing, s.cameraShake };
+        savedBools = { s.mpeHighSampleRecording, s.recordCaptureLFOs, s.preserveFineTuning, s.recordCountIn,
+                       s.recordRawAndSimplified, s.cameraRightClickFollow };
+        s.recordSimplifyMode = 0;
+        s.recordOffsetMs = 0;
+        s.recordSimplifyStrength = 1.0f;
+        s.recordSimplifyStrengthExpr = 0.75f;
+        s.mpeHighSampleRecording = false;
+        s.recordRawAndSimplified = false;
+    }
+
+    void TearDown() override
+    {
+        roll->processor = nullptr;
+        processor.reset();
+        auto& s = AppSettings::getInstance();
+        std::tie (s.recordSimplifyMode, s.recordOffsetMs) = savedInts;
+        std::tie (s.recordSimplifyStrength, s.recordSimplifyStrengthExpr, s.cameraFollowSmoothing, s.cameraShake) = savedFloats;
+        std::tie (s.mpeHighSampleRecording, s.recordCaptureLFOs, s.preserveFineTuning, s.recordCountIn, s.recordRawAndSimplified,
+                  s.cameraRightClickFollow) = savedBools;
+        s.saveSettings();
+        SettingsModalTest::TearDown();
+    }
+
+    TonquillAudioProcessor& attachProcessor (juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Standalone)
+    {
+        roll->processor = nullptr;
+        processor = makeProcessorOfType (type);
+        roll->processor = processor.get();
+        return *processor;
+    }
+
+    std::unique_ptr<TonquillAudioProcessor> processor;
+    std::tuple<int, int> savedInts;
+    std::tuple<float, float, float, float> savedFloats;
+    std::tuple<bool, bool, bool, bool, bool, bool> savedBools;
+};
+
+} // namespace tq::test
