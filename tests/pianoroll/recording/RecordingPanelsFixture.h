@@ -4,6 +4,7 @@
 // the roll can be given (its wrapper chosen by the test).
 
 #include "pianoroll/modals/settings/SettingsModalFixture.h"
+#include "pianoroll/recording/RollRecordingPanels.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "support/ProcessorOfType.h"
 
@@ -49,6 +50,8 @@ protected:
         roll->processor = processor.get();
         return *processor;
     }
+
+    RollRecordingPanels& panels() const { return *RollRecordingPanels::of (*roll); }
 
     std::unique_ptr<TonquillAudioProcessor> processor;
     std::tuple<int, int> savedInts;

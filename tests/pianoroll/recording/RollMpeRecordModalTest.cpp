@@ -22,7 +22,7 @@ protected:
         paintSlot (PaintSlot::mpeRecordModal);
         return paintSlot (PaintSlot::mpeRecordModal);
     }
-    const RollMpeRecordLayout& layout() const { return roll->recordingPanels.mpe; }
+    const RollMpeRecordLayout& layout() const { return panels().mpe; }
     bool drew (const juce::String& text) const { return layout().texts.contains (text); }
     void press (const juce::Rectangle<float>& r, int mods = kLeft)
     {
@@ -65,9 +65,9 @@ TEST_F (RollMpeRecordTest, StatusLinesPerBuildAndMidiActivity)
             {
                 auto& p = attachProcessor (c.type);
                 p.block.midiInIgnoreHost.store (c.ignoreHost);
-                p.lastMidiInputTime.store (c.recentMidi ? juce::Time::currentTimeMillis() - 100 : 0);
+                p.midiInputQueue.lastHostNoteMs.store (c.recentMidi ? juce::Time::getMillisecondCounter() - 100 : 0);
             }
-            roll->recordingPanels.enabledInputs = c.inputs;
+            panels().enabledInputs = c.inputs;
             const auto image = paint();
             EXPECT_TRUE (drew (c.line1)) << c.name;
             EXPECT_TRUE (drew (c.line2)) << c.name;
@@ -87,14 +87,13 @@ TEST_F (RollMpeRecordTest, MidiSeenByTheBlockLightsTheDotForTwoSeconds)
     juce::AudioBuffer<float> audio (2, 256);
     juce::MidiBuffer midi;
     p.processBlock (audio, midi);
-    EXPECT_EQ (p.lastMidiInputTime.load(), 0) << "an empty block stamps nothing";
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 0);
-    const auto before = juce::Time::currentTimeMillis();
+    paint();
+    EXPECT_TRUE (drew ("Waiting for MIDI")) << "an empty block is no activity";
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
     p.processBlock (audio, midi);
-    EXPECT_GE (p.lastMidiInputTime.load(), before);
     paint();
     EXPECT_TRUE (drew ("Receiving MIDI"));
-    p.lastMidiInputTime.store (juce::Time::currentTimeMillis() - 2500);
+    p.midiInputQueue.lastHostNoteMs.store (juce::Time::getMillisecondCounter() - 2500);
     paint();
     EXPECT_TRUE (drew ("Waiting for MIDI"));
     p.releaseResources();

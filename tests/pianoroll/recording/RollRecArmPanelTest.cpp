@@ -30,8 +30,6 @@ protected:
         return image;
     }
 
-    const RollRecordingPanels& panels() const { return roll->recordingPanels; }
-
     juce::StringArray labels() const
     {
         juce::StringArray out;
@@ -77,7 +75,7 @@ TEST_F (RollRecArmTest, RowsPerOutputModeAndNotesArm)
         {
             setScale (percent);
             processor->midiOutputMode.store (c.outputMode);
-            roll->recordNotes = c.notes;
+            panels().recordNotes = c.notes;
             paint();
             EXPECT_EQ (labels(), c.expected) << c.name;
             const float s = percent / 100.0f;
@@ -91,7 +89,7 @@ TEST_F (RollRecArmTest, RowsPerOutputModeAndNotesArm)
     // switching back to MPE brings the rows back with their flags
     roll->expr.recArmed[3] = true;
     processor->midiOutputMode.store (0);
-    roll->recordNotes = true;
+    panels().recordNotes = true;
     paint();
     ASSERT_NE (hitOf (RollRecArmHit::expression, 3), nullptr);
     EXPECT_TRUE (panels().recArmRows[4].armed);
@@ -135,7 +133,7 @@ TEST_F (RollRecArmTest, RowPressesArmAndMirrorIntoTheProcessor)
         std::atomic<bool>* processorFlag;
     };
     const Case cases[] = {
-        { 0, [this] { return roll->recordPitchBend; }, &p.recordPitch },
+        { 0, [this] { return panels().recordPitchBend; }, &p.recordPitch },
         { 1, [this] { return roll->expr.recArmed[1]; }, &p.recordPressure },
         { 2, [this] { return roll->expr.recArmed[2]; }, &p.recordSlide },
         { 3, [this] { return roll->expr.recArmed[3]; }, &p.recordPan },
@@ -149,7 +147,7 @@ TEST_F (RollRecArmTest, RowPressesArmAndMirrorIntoTheProcessor)
     }
     p.noteRecordingArmed.store (true);
     pressHit (RollRecArmHit::notes, 0);
-    EXPECT_FALSE (roll->recordNotes);
+    EXPECT_FALSE (panels().recordNotes);
     EXPECT_FALSE (p.noteRecordingArmed.load());
     EXPECT_EQ (hitOf (RollRecArmHit::expression, 0), nullptr) << "the expression rows go with the notes";
     EXPECT_TRUE (roll->recArmOpen);
@@ -221,9 +219,15 @@ TEST_F (RollRecArmTest, PanelStaysOpenThroughDisarmingAndIsPainted)
     EXPECT_LT (at (image, { panel.getRight() - 4.0f, panel.getBottom() - 3.0f }).getBrightness(), 0.1f);
     const auto* pressure = hitOf (RollRecArmHit::expression, 1);
     ASSERT_NE (pressure, nullptr);
+    const auto* pan = hitOf (RollRecArmHit::expression, 3);
+    ASSERT_NE (pan, nullptr);
     const auto accent = getTheme().getAccentColour();
-    const juce::Point<float> boxLeftEdge (panel.getX() + 12.0f + 14.0f, pressure->rect.getCentreY());
-    EXPECT_TRUE (near (at (image, boxLeftEdge), accent, 40)) << "an armed row's box is outlined in the accent";
+    const auto distance = [&accent] (juce::Colour c)
+    { return std::abs (c.getRed() - accent.getRed()) + std::abs (c.getGreen() - accent.getGreen()) + std::abs (c.getBlue() - accent.getBlue()); };
+    const float boxMiddle = panel.getX() + 12.0f + 14.0f + 6.0f;
+    const auto armedBox = at (image, { boxMiddle, pressure->rect.getCentreY() + 3.0f });
+    const auto plainBox = at (image, { boxMiddle, pan->rect.getCentreY() + 3.0f });
+    EXPECT_LT (distance (armedBox), distance (plainBox)) << "an armed row's box is tinted with the accent";
 }
 
 TEST_F (RollRecArmTest, AiConnectModalClosesOnAnyPress)
