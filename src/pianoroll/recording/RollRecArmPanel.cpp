@@ -49,7 +49,7 @@ void RollRecordingPanels::drawRecArmPanel (juce::Graphics& g)
     roll.recArmPanelRect = {};
     roll.hover.regions.recArmRows.clear();
     const auto chip = roll.canvas.recArmPillRect;
-    if (chip.isEmpty())
+    if (chip.isEmpty() || ! roll.recArmOpen)
         return;
 
     const float s = roll.uiScale();

@@ -42,10 +42,11 @@ TEST_F (RollCameraModalTest, ValueTexts)
     settings.cameraShake = 0.0f;
     auto image = paint();
     EXPECT_EQ (panels().cameraTexts, juce::StringArray ({ "50%", "Off" }));
-    // no filled part on the shake track at 0: the track's left end is its dark gradient
-    const auto shakeLeft = at (image, { layout().shakeTrack.getX() + 2.0f, layout().shakeTrack.getCentreY() });
-    const auto smoothLeft = at (image, { layout().smoothnessTrack.getX() + 2.0f, layout().smoothnessTrack.getCentreY() });
-    EXPECT_LT (shakeLeft.getBrightness(), smoothLeft.getBrightness());
+    // no filled part on the shake track at 0: 40% along it is the dark bar, where the smoothness at 50% is filled
+    const auto along = [] (const juce::Rectangle<float>& t) { return juce::Point<float> (t.getX() + 0.4f * t.getWidth(), t.getCentreY()); };
+    const auto shakeBar = at (image, along (layout().shakeTrack));
+    const auto smoothBar = at (image, along (layout().smoothnessTrack));
+    EXPECT_LT (shakeBar.getBrightness() + 0.1f, smoothBar.getBrightness());
     settings.cameraShake = 0.004f;
     paint();
     EXPECT_EQ (panels().cameraTexts[1], "0%");
@@ -112,7 +113,7 @@ TEST_F (RollCameraModalTest, SlidersJumpOnPressAndSaveOnRelease)
     dragTo (onTrack (shake, 0.6f), onTrack (shake, 1.4f));
     EXPECT_FLOAT_EQ (settings.cameraShake, 1.0f) << "clamped to the track's end";
     releaseAt (onTrack (shake, 1.4f));
-    EXPECT_EQ (settingsFileValue ("cameraShake"), "") << "the shake is never a key of the file";
+    EXPECT_FALSE (settingsFileHasKey ("cameraShake")) << "the shake is never a key of the file";
     settings.loadSettings();
     EXPECT_EQ (settings.cameraShake, 0.0f) << "starts at Off after a restart";
     EXPECT_NEAR (settings.cameraFollowSmoothing, 0.75f, 0.01f);

@@ -61,6 +61,7 @@ TEST_F (RollMpeRecordTest, StatusLinesPerBuildAndMidiActivity)
             setScale (percent);
             const float s = percent / 100.0f;
             roll->processor = nullptr;
+            AppSettings::getInstance().pluginContext = false;
             if (c.withProcessor)
             {
                 auto& p = attachProcessor (c.type);
@@ -220,7 +221,7 @@ TEST_F (RollMpeRecordTest, EachControlSetsItsSettingOrProcessorFlag)
         EXPECT_EQ (mode, "0");
         EXPECT_EQ (settingsFileValue ("preserveFineTuning"), "true");
         EXPECT_EQ (settingsFileValue ("recordCountIn"), "false");
-        EXPECT_EQ (settingsFileValue ("recordRawAndSimplified"), "");
+        EXPECT_FALSE (settingsFileHasKey ("recordRawAndSimplified"));
     }
 }
 
@@ -294,6 +295,8 @@ TEST_F (RollMpeRecordTest, ClosingPresses)
 
 TEST_F (RollMpeRecordTest, CardDragMovesItAndTheDraggedPlaceStaysAfterReopening)
 {
+    roll->setSize (1200, 1000);
+    paint();
     const auto before = layout().card;
     const juce::Point<float> grab (before.getX() + 200.0f, before.getY() + 30.0f);
     pressAt (grab);

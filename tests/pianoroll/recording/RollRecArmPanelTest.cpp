@@ -26,7 +26,10 @@ protected:
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
         roll->drawRecArmedPill (g);
-        roll->paintSlots[PaintSlot::recArmPanel](g);
+        if (roll->recArmOpen && ! roll->canvas.recArmPillRect.isEmpty())
+            roll->paintSlots[PaintSlot::recArmPanel](g);
+        else
+            roll->clearRecArmHitState();
         return image;
     }
 
