@@ -107,7 +107,7 @@ bool RollRecordingPanels::pressCameraModal (const RollPointer& p)
     const auto at = p.position;
     auto& settings = AppSettings::getInstance();
     auto& ps = roll.panelSliders;
-    const auto hit = [at] (const juce::Rectangle<float>& r) { return ! r.isEmpty() && r.contains (at); };
+    const auto hit = [at] (const juce::Rectangle<float>& r) { return hoverHits (r, at); };
     if (hit (L.closeButton))
         roll.cameraModalOpen = false;
     else if (hit (L.rightClickFollowRow))

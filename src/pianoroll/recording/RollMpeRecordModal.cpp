@@ -441,7 +441,7 @@ bool RollRecordingPanels::pressMpeRecordModal (const RollPointer& p)
     const auto at = p.position;
     auto& settings = AppSettings::getInstance();
     auto& ps = roll.panelSliders;
-    const auto hit = [at] (const juce::Rectangle<float>& r) { return ! r.isEmpty() && r.contains (at); };
+    const auto hit = [at] (const juce::Rectangle<float>& r) { return hoverHits (r, at); };
     const auto firstOf = [&hit] (const auto& rects)
     {
         for (size_t i = 0; i < rects.size(); ++i)

@@ -86,6 +86,7 @@ public:
     juce::StringArray recArmSuggestions;  // the chip names the last paint drew
     RollCameraModalLayout camera;
     juce::StringArray cameraTexts;        // the value texts the last camera paint drew
+    bool lastRecordArmed = false;         // the processor's armed flag at the previous editor tick
 
 private:
     PianoRollEditor& roll;

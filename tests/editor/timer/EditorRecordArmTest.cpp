@@ -113,6 +113,16 @@ TEST_F (EditorRecordArmTest, OpenModalListsTheEnabledInputs)
     EXPECT_EQ (panels().enabledInputs, juce::StringArray ({ "Keys A", "Pad B" }));
 }
 
+TEST_F (EditorRecordArmTest, ArmingIsNoticedWithinOneTick)
+{
+    open (false);
+    editor->tickHooks.recordingModalInputs();
+    EXPECT_TRUE (panels().lastRecordArmed) << "the rig starts armed";
+    rig->p.recordingArmed.store (false);
+    editor->tickHooks.recordingModalInputs();
+    EXPECT_FALSE (panels().lastRecordArmed);
+}
+
 TEST_F (EditorRecordArmTest, SettingsMenuItemsOpenTheModalsAndEscapeClosesThem)
 {
     open (false);
