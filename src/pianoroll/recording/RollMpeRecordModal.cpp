@@ -1,6 +1,6 @@
 // The "Recording" modal: how controller takes are recorded (expression curves, bend range,
 // capture density, simplification, LFO capture, fine tuning, timing offset, count-in, raw copy)
-// and whether MIDI arrives. Settings go to AppSettings, the live values to the roll.processor.
+// and whether MIDI arrives. Settings go to AppSettings, the live values to the processor.
 
 #include "pianoroll/recording/RollRecordingPanels.h"
 
@@ -189,7 +189,6 @@ bool midiArrivedRecently (const TonquillAudioProcessor* p, const juce::StringArr
 void RollRecordingPanels::closeMpeRecordModal()
 {
     roll.mpeRecordOpen = false;
-    roll.panelSliders.recordSimplifySlider = -1;
     roll.repaint();
 }
 

@@ -342,6 +342,21 @@ TEST_F (RollMpeRecordTest, SliderDragSetsTheStrengthAndTheReleaseSavesIt)
     releaseAt ({ expr.getRight(), expr.getBottom() });
 }
 
+TEST_F (RollMpeRecordTest, EscapeDuringASliderDragStillSavesOnRelease)
+{
+    auto& settings = AppSettings::getInstance();
+    const auto track = layout().sliderTracks[1];
+    const juce::Point<float> at (track.getX() + 0.3f * track.getWidth(), track.getCentreY());
+    pressAt (at);
+    EXPECT_TRUE (roll->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (roll->mpeRecordOpen);
+    releaseAt (at);
+    EXPECT_EQ (roll->panelSliders.recordSimplifySlider, -1);
+    if (const auto saved = settingsFileValue ("recordSimplifyStrengthExpr"); saved.isNotEmpty())
+        EXPECT_NEAR (saved.getFloatValue(), settings.recordSimplifyStrengthExpr, 0.001f);
+    EXPECT_NEAR (settings.recordSimplifyStrengthExpr, 0.3f, 0.01f);
+}
+
 TEST_F (RollMpeRecordTest, StatusLineFollowsTheArmedFlag)
 {
     auto& p = attachProcessor();
