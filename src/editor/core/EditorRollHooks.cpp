@@ -3,7 +3,10 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
+#include "app/AppSettings.h"
 #include "editor/hosted/HostedPluginEditor.h"
+#include "editor/timer/ArmedLaneOutputs.h"
+#include "pianoroll/recording/RollRecordingPanels.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -18,6 +21,24 @@ void TonquillAudioProcessorEditor::installRollHooks()
             headerActions.showMidiSettings (kMidiInTab);
     };
     roll.onTogglePlayback = [this] (double beat) { togglePlaybackFromBeat (beat); };
+    // recording: the lanes armed in the roll feed the processor's lane routing; the modal's
+    // status box lists the enabled inputs while it is open; arming repaints the roll
+    laneOutputs = [this] { return armedLaneOutputs (roll.expr.ccLaneRecArmed); };
+    tickHooks.recordingModalInputs = [this]
+    {
+        auto* panels = RollRecordingPanels::of (roll);
+        if (panels == nullptr)
+            return;
+        if (roll.mpeRecordOpen)
+            panels->enabledInputs = processor->getMidiInputDeviceNames();
+        // the chip and the open record-arm panel appear or go within one tick of arming
+        if (const bool armed = processor->recordingArmed.load(); armed != panels->lastRecordArmed)
+        {
+            panels->lastRecordArmed = armed;
+            roll.repaint();
+        }
+    };
+    p.highSampleCapture.store (AppSettings::getInstance().mpeHighSampleRecording);
     roll.onStartPreview = [&p] (const std::vector<NoteData>& notes, double start, double end)
     {
         return p.startPreview (notes, start, end, true, 0);

@@ -1,9 +1,10 @@
 // The timer's view-state exchange: the restore after a load, the copy back on every tick, the
-// loop region and the controller-lane output list.
+// loop region, the roll's record arms and the controller-lane output list.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "pianoroll/recording/RollRecordingPanels.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -59,7 +60,15 @@ void TonquillAudioProcessorEditor::exchangeViewState()
     if (loop.send)
         p.setLoopRegion (loop.on, loop.start, loop.end);
 
-    // D: the controller lanes marked for output.
+    // D: the roll's record arms, then the controller lanes marked for output.
+    if (const auto* panels = RollRecordingPanels::of (roll))
+    {
+        p.noteRecordingArmed.store (panels->recordNotes);
+        p.recordPitch.store (panels->recordPitchBend);
+    }
+    p.recordPressure.store (roll.expr.recArmed[1]);
+    p.recordSlide.store (roll.expr.recArmed[2]);
+    p.recordPan.store (roll.expr.recArmed[3]);
     const auto outputs = laneOutputs ? laneOutputs() : LaneOutputSource {};
     if (laneRoutingWatch.changed (p.mainSequence.getCCRevision(), outputs.identity))
         p.setLaneRouting (buildLaneRouting (p.mainSequence.getCCLanes(), outputs.marksOutput));

@@ -1,4 +1,5 @@
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/recording/RollRecordingPanels.h"
 #include "pianoroll/link/RollLinkPanel.h"
 #include "pianoroll/states/RollStatesPanel.h"
 #include "pianoroll/states/RollStrikeLabelTick.h"
@@ -61,6 +62,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     installNoteCommands();
     installPointAndJoinCommands();
     installSettingsModals();
+    RollRecordingPanels::installInto (*this);
     brushTool.install();
     performTool.install();
     traceTool.install();

@@ -3,6 +3,7 @@
 // notices, the drop overlay and the "REC ARMED" pill.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/recording/RollRecordingPanels.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -484,6 +485,7 @@ void PianoRollEditor::drawFileDragOverlay (juce::Graphics& g)
 void PianoRollEditor::drawRecArmedPill (juce::Graphics& g)
 {
     canvas.recArmPillRect = {};
+    hover.regions.recordChip = {};
     if (! isRecordArmed())
         return;
     const float s = uiScale();
@@ -495,6 +497,7 @@ void PianoRollEditor::drawRecArmedPill (juce::Graphics& g)
     const juce::Rectangle<float> pill (static_cast<float> (getWidth()) - w - 52.0f * s,
                                        static_cast<float> (headerHeight) + 10.0f * s, w, 26.0f * s);
     canvas.recArmPillRect = pill;
+    hover.regions.recordChip = pill;
     const juce::Colour red (0xFFEF4444);
     fillOutlined (g, pill, 13.0f * s, juce::Colour (0xE8140A0C), red.withAlpha (0.85f), s);
     const double t = clock->millisecondCounter();
@@ -530,6 +533,15 @@ void PianoRollEditor::clearOldTuningCount()
 void PianoRollEditor::clearScanSectionHitState() { scanSectionRect = {}; }
 void PianoRollEditor::clearStatesPanelHitState() { statesPanelRect = {}; }
 void PianoRollEditor::clearLinkPanelHitState() { linkPanelRect = {}; }
-void PianoRollEditor::clearRecArmHitState() { recArmPanelRect = {}; }
+void PianoRollEditor::clearRecArmHitState()
+{
+    recArmPanelRect = {};
+    if (auto* panels = RollRecordingPanels::of (*this))
+    {
+        panels->recArmCloseBounds = {};
+        panels->recArmHits.clear();
+    }
+    hover.regions.recArmRows.clear();
+}
 
 } // namespace tq

@@ -142,8 +142,8 @@ std::vector<Row> buildRows()
     t.push_back (ownRow (&E::drawRecArmedPill));
     t.push_back (otherwise (whenRow ("drawRecArmPanel", S::recArmPanel,
                                      [] (const E& e) {
-                                         return e.recArmOpen && e.recArmPanelRect.getWidth() > 0.0f
-                                                && e.recArmPanelRect.getHeight() > 0.0f;
+                                         return e.recArmOpen && e.canvas.recArmPillRect.getWidth() > 0.0f
+                                                && e.canvas.recArmPillRect.getHeight() > 0.0f;
                                      },
                                      true),
                             &E::clearRecArmHitState));

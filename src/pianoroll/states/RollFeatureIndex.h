@@ -12,7 +12,8 @@ enum class RollFeatureKind
 {
     statesPanel,
     strikeLabelTick,
-    linkPanel
+    linkPanel,
+    recordingPanels
 };
 
 void rememberRollFeature (const PianoRollEditor& roll, RollFeatureKind kind, void* feature);

@@ -38,19 +38,28 @@ RollReleaseResult RollRelease::segmentClick()
     return RollReleaseResult::next;
 }
 
+namespace
+{
+// A held simplify slider of the recording settings saves its value once; false when none is held.
+bool endRecordSimplifyDrag (RollPanelSliderState& ps)
+{
+    if (ps.recordSimplifySlider < 0)
+        return false;
+    auto& settings = AppSettings::getInstance();
+    if (std::exchange (ps.recordSimplifySlider, -1) == 0)
+        settings.setRecordSimplifyStrength (settings.recordSimplifyStrength, true);
+    else
+        settings.setRecordSimplifyStrengthExpr (settings.recordSimplifyStrengthExpr, true);
+    return true;
+}
+} // namespace
+
 RollReleaseResult RollRelease::keyColumnAndPanel()
 {
     auto& ps = roll.panelSliders;
     auto& settings = AppSettings::getInstance();
-    if (ps.recordSimplifySlider >= 0)
-    {
-        const int slider = std::exchange (ps.recordSimplifySlider, -1);
-        if (slider == 0)
-            settings.setRecordSimplifyStrength (settings.recordSimplifyStrength, true);
-        else
-            settings.setRecordSimplifyStrengthExpr (settings.recordSimplifyStrengthExpr, true);
+    if (endRecordSimplifyDrag (ps))
         return RollReleaseResult::end;
-    }
     if (ps.recordModalMoving)
     {
         ps.recordModalMoving = false;
@@ -387,6 +396,7 @@ void saveChangedSliderSettings (PianoRollEditor& roll)
 {
     auto& ps = roll.panelSliders;
     auto& settings = AppSettings::getInstance();
+    endRecordSimplifyDrag (ps);
     if (ps.gridOpacityChanged)
     {
         settings.setGridOpacity (getTheme().getCurrentSkin().name, roll.uiGridOp);

@@ -3,6 +3,7 @@
 // (it never reaches the canvas behind it); other places pass the press on.
 
 #include "pianoroll/link/RollLinkPanel.h"
+#include "pianoroll/recording/RollRecordingPanels.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/design/RollColourPicker.h"
 #include "pianoroll/stamps/RollChordFeature.h"
@@ -86,8 +87,11 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              r.grabPressFocusAndTimer();
              return false;
          });
-    add ("recordArm", Stage::early,
-         [&r] (const RollPointer& p) { return r.recArmOpen && inRect (r.recArmPanelRect, p); });
+    add ("recordArm", Stage::early, [&r] (const RollPointer& p)
+         {
+             auto* panels = RollRecordingPanels::of (r);
+             return panels != nullptr && panels->pressRecArmPanel (p);
+         });
     add ("earlyGestures", Stage::early, [&r] (const RollPointer& p) { return r.pressEarlyGestures (p); });
     add ("lfoHandles", Stage::early, [&r] (const RollPointer& p) { return r.pressLfoSegmentOverlay (p); });
     add ("staleGestureReset", Stage::early,
@@ -124,10 +128,26 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("playbackSettingsModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressPlaybackSettings (p); });
     add ("tuningSnapModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressTuningSnapModal (p); });
     add ("mpeDefaultsModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressMpeDefaultsModal (p); });
-    add ("mpeRecordModal", Stage::modal, swallowWhile (&PianoRollEditor::mpeRecordOpen));
-    add ("aiConnectModal", Stage::modal, swallowWhile (&PianoRollEditor::aiConnectOpen));
+    add ("mpeRecordModal", Stage::modal, [&r] (const RollPointer& p)
+         {
+             auto* panels = RollRecordingPanels::of (r);
+             return panels != nullptr ? panels->pressMpeRecordModal (p) : r.mpeRecordOpen;
+         });
+    // nothing is drawn in the AI connect modal: any press closes it
+    add ("aiConnectModal", Stage::modal, [&r] (const RollPointer&)
+         {
+             if (! r.aiConnectOpen)
+                 return false;
+             r.aiConnectOpen = false;
+             r.repaint();
+             return true;
+         });
     add ("preferencesModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressPreferencesModal (p); });
-    add ("cameraModal", Stage::modal, swallowWhile (&PianoRollEditor::cameraModalOpen));
+    add ("cameraModal", Stage::modal, [&r] (const RollPointer& p)
+         {
+             auto* panels = RollRecordingPanels::of (r);
+             return panels != nullptr ? panels->pressCameraModal (p) : r.cameraModalOpen;
+         });
     add ("linkSwapConfirm", Stage::modal, [&r] (const RollPointer& p)
          {
              auto* link = RollLinkPanel::of (r);
