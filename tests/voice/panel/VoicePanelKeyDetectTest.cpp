@@ -198,21 +198,21 @@ TEST_F (KeyDetect, SungAMinorPhraseRanksAMinorFirst)
     // A3 C4 E4 A4 G4 E4 D4 C4 B3 A3, the A's held longest, each followed by a short rest.
     const std::pair<int, double> phrase[] = { { -12, 0.7 }, { -9, 0.4 }, { -5, 0.4 }, { 0, 0.6 }, { -2, 0.35 },
                                               { -5, 0.35 }, { -7, 0.35 }, { -9, 0.4 }, { -10, 0.4 }, { -12, 0.9 } };
-    juce::StringArray effect;
+    std::vector<float> audio;
     for (const auto& [semitones, seconds] : phrase)
     {
-        if (! effect.isEmpty())
-            effect.add (":");
-        effect.addArray ({ "synth", juce::String (seconds), "sawtooth", "%" + juce::String (semitones), "fade", "0.01",
-                           juce::String (seconds), "0.03", ":", "synth", "0.12", "sine", "440", "vol", "0" });
+        const auto note = testvoice::soxSignal (dir, 48000.0, { "synth", juce::String (seconds), "sawtooth",
+                                                                "%" + juce::String (semitones), "fade", "0.01",
+                                                                juce::String (seconds), "0.03", "vol", "0.5" });
+        audio.insert (audio.end(), note.begin(), note.end());
+        audio.insert (audio.end(), 5760, 0.0f);  // a 0.12 s rest
     }
-    const auto audio = testvoice::soxSignal (dir, 48000.0, effect);
-    ASSERT_GT (audio.size(), 48000u * 4);
+    ASSERT_GT (audio.size(), 48000u * 5);
 
     auto& r = host.recorder;
     auto& t = host.tracker;
     r.hpfHz = 0.0f;
-    t.beginTake (48000.0, 256, 48.0, {});
+    t.beginTake (48000.0, 256, 48.0, [] (const juce::MidiMessage&) {});
     r.setFrameConsumer ([&t] (const PitchTracker::Frame& f) { t.processFrame (f); });
     ASSERT_TRUE (r.startCapture (48000.0, true));
     host.trackerOn = true;
