@@ -22,17 +22,7 @@ struct FileSource : ::testing::Test, BehaviourPanel
         p.reset();
         host.getInputRecorder().setFileSource (nullptr);
     }
-    bool waitFor (const std::function<bool()>& done, int ms = 60000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
-    }
+    bool waitFor (const std::function<bool()>& done) { return testvoice::runMessagesUntil (done); }
     bool tipWith (const juce::String& title) const
     {
         return std::any_of (host.tips.begin(), host.tips.end(), [&] (const Tip& t) { return t.title == title; });

@@ -39,32 +39,32 @@ struct KeyDetect : ::testing::Test, BehaviourPanel
 
 TEST_F (KeyDetect, RanksTheKeysLikeTheProbeToneProfiles)
 {
-    rank ({ 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
-    ASSERT_EQ (k().keyCandidateCount, 3);
-    const struct
+    struct Expected
     {
         int root, scale;
         float score;
-    } allOnC[] = { { 0, 2, 0.6845f }, { 0, 3, 0.6842f }, { 9, 3, 0.4362f } };
-    for (size_t i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ (k().keyCandidates[i].root, allOnC[i].root) << i;
-        EXPECT_EQ (k().keyCandidates[i].scaleId, allOnC[i].scale) << i;
-        EXPECT_NEAR (k().keyCandidates[i].score, allOnC[i].score, 0.0005f) << i;
-    }
-
-    // C, E and G, with C first and last.
-    rank ({ 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0 }, 0, 0);
+    };
     const struct
     {
-        int root, scale;
-        float score;
-    } triad[] = { { 0, 2, 0.9838f }, { 4, 3, 0.7602f }, { 0, 3, 0.5753f } };
-    for (size_t i = 0; i < 3; ++i)
+        std::array<double, 12> histogram;
+        int first, last;
+        std::array<Expected, 3> best;
+    } cases[] = {
+        // All weight on C, no bonuses.
+        { { 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, -1, -1, { { { 0, 2, 0.6845f }, { 0, 3, 0.6842f }, { 9, 3, 0.4362f } } } },
+        // C, E and G, with C first and last.
+        { { 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0 }, 0, 0, { { { 0, 2, 0.9838f }, { 4, 3, 0.7602f }, { 0, 3, 0.5753f } } } },
+    };
+    for (const auto& c : cases)
     {
-        EXPECT_EQ (k().keyCandidates[i].root, triad[i].root) << i;
-        EXPECT_EQ (k().keyCandidates[i].scaleId, triad[i].scale) << i;
-        EXPECT_NEAR (k().keyCandidates[i].score, triad[i].score, 0.0005f) << i;
+        rank (c.histogram, c.first, c.last);
+        ASSERT_EQ (k().keyCandidateCount, 3);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ (k().keyCandidates[i].root, c.best[i].root) << i;
+            EXPECT_EQ (k().keyCandidates[i].scaleId, c.best[i].scale) << i;
+            EXPECT_NEAR (k().keyCandidates[i].score, c.best[i].score, 0.0005f) << i;
+        }
     }
 }
 
