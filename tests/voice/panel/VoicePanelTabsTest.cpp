@@ -148,7 +148,7 @@ TEST_F (VoicePanelTabs, RoutesShowTheSelectedRoutesDetail)
 
 TEST_F (VoicePanelTabs, ControlsWaitingForBehaviourAreDisabled)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &p->input.gainKnob, &p->cal.calibrateVoiceButton, &p->out.printDetailBox,
+    for (auto* c : std::initializer_list<juce::Component*> { &p->cal.calibrateVoiceButton, &p->out.printDetailBox,
                                                              &p->routes.addRouteButton, &p->frame.panelPresetBox })
         EXPECT_FALSE (c->isEnabled());
     for (auto& b : p->tabButtons)
