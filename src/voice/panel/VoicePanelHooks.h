@@ -4,7 +4,7 @@
 // them in its tick and from its page presses; an empty step is skipped (a press that would call
 // it is swallowed). Message thread only.
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 
@@ -39,6 +39,8 @@ struct VoicePanelPageHooks
     std::function<void()> saveKitAs;  // the save-kit button's right-click
     // ROUTES
     std::function<void (int row)> showRouteMenu;
+    // Header chips' right-click: the Monitor (true) or Record choices, at the chip's screen area.
+    std::function<void (bool monitor, juce::Rectangle<int> screenArea)> showRecordFilterMenu;
 };
 
 } // namespace tq

@@ -64,7 +64,7 @@ public:
     // Routes, output options, presets and takes.
     virtual void storeVoiceRouteLists() {}                    // route order and print detail to the processor
     virtual void recreateVoicePanel() {}                      // a fresh panel in the open voice window
-    virtual void postTimedUiEvent (const juce::MidiMessage&) {}  // into the processor's timed MIDI ring
+    virtual bool postVoiceUiMidi (const juce::MidiMessage&) { return false; }  // the processor's UI MIDI queue
     virtual bool isVoiceTraceOn() const { return true; }     // the roll's live trace
     virtual void setVoiceTraceOn (bool) {}
     virtual void setVoiceRecordArmed (bool) {}
@@ -72,6 +72,7 @@ public:
     virtual bool isVoicePolishPassOn() const { return true; } // settings key "voicePolishPass"
     virtual void setVoicePolishPassOn (bool) {}
     virtual void repaintRoll() {}
+    virtual bool canAddScanLayers() const { return false; }   // the roll takes spectrogram layers
 };
 
 } // namespace tq

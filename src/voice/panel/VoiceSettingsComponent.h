@@ -23,6 +23,8 @@
 namespace tq
 {
 
+struct RoutesPage;
+
 // 480 x 850 layout units, each capped by the primary display's user area less 40 units.
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea);
 
@@ -125,6 +127,9 @@ public:
     int learnRoute = -1;
     int currentCalCard = -1;  // 0 VOLUME, 1 PITCH, 2 VOWELS
     int selectedRoute = -1;   // route kind whose detail the ROUTES page shows
+
+    // ROUTES and OUT behaviour, the preset row and the take row's actions.
+    std::unique_ptr<RoutesPage> routesPage;
 
     // Binds a pad to one of the kept point lists: an empty list takes the pad's points, a
     // stored one replaces them and is sent to the engine again.

@@ -63,6 +63,8 @@ bool loadDefaultVoicePresetOnce (VoicePanelHost& host, bool& loadedBefore)
 VoicePresetRow::VoicePresetRow (VoicePanelHost& h, juce::Component& p, juce::ComboBox& presetBox, juce::TextButton& saveButton)
     : host (h), panel (&p), box (presetBox)
 {
+    box.setEnabled (true);
+    saveButton.setEnabled (true);
     box.setTextWhenNothingSelected ("Preset...");
     box.setTooltip ("Load a preset: every tab at once.\nLeaves alone: your mic gain, your calibration, the song key, and whether record is armed.");
     saveButton.setTooltip ("Save the whole panel as a preset - what it does, not who is singing.\nNot saved: mic gain, calibration, song key, record armed.\nTIP: so switching presets never changes your levels or your key.");

@@ -8,6 +8,7 @@
 #include "voice/panel/VoicePanelState.h"
 #include "voice/takes/VoiceTake.h"
 
+#include <atomic>
 #include <vector>
 
 namespace tq::testtake
@@ -25,7 +26,7 @@ struct TakeHost : VoiceTakeHost
     juce::AudioDeviceManager* devices = nullptr;
     double clock = 0.0;
     std::vector<std::pair<juce::String, juce::String>> tips;
-    std::vector<juce::MidiMessage> posted;
+    std::atomic<int> postedNoteOns { 0 }, postedMessages { 0 };  // from the analysis thread
     int lanePrints = 0, recordArmCleared = 0, audioSettingsShown = 0, layersAdded = 0;
     bool acceptLayer = true;
 
@@ -46,7 +47,12 @@ struct TakeHost : VoiceTakeHost
     }
     juce::AudioDeviceManager* getStandaloneDeviceManager() override { return devices; }
     const double* getPlayheadBeatClock() override { return &clock; }
-    void postTimedUiEvent (const juce::MidiMessage& m) override { posted.push_back (m); }
+    void postTimedUiEvent (const juce::MidiMessage& m) override
+    {
+        ++postedMessages;
+        if (m.isNoteOn())
+            ++postedNoteOns;
+    }
     void clearRecordArm() override { ++recordArmCleared; }
     void showAudioSettings() override { ++audioSettingsShown; }
 };
