@@ -147,7 +147,7 @@ void OutputOptions::bindSwitches()
     auto& state = host.getVoicePanelState();
     auto& f = panel.frame;
     f.livePreviewToggle.setTooltip (outtips::livePreview);
-    f.livePreviewToggle.setToggleState (state.monitorOn, juce::dontSendNotification);
+    f.livePreviewToggle.setToggleState (host.isVoiceTrackerActive(), juce::dontSendNotification);
     f.livePreviewToggle.onClick = [this] { host.setVoiceTrackerActive (panel.frame.livePreviewToggle.getToggleState()); };
     f.recordOnPlayToggle.setTooltip (outtips::recordOnPlay);
     f.recordOnPlayToggle.setToggleState (state.recordOn, juce::dontSendNotification);
@@ -173,15 +173,19 @@ void OutputOptions::bindCapture()
         m.setToggleState (state.monitorChoices[ui], juce::dontSendNotification);
         m.onClick = [this, ui, &m] {
             host.getVoicePanelState().monitorChoices[ui] = m.getToggleState();
-            applyMonitorToggles();
+            panel.applyMonitorToggles();
         };
         auto& r = panel.out.recordToggles[ui];
         r.setTooltip (recordTips[i]);
         r.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         r.setToggleState (state.recordChoices[ui], juce::dontSendNotification);
-        r.onClick = [this, ui, &r] { host.getVoicePanelState().recordChoices[ui] = r.getToggleState(); };
+        r.onClick = [this, ui, &r] {
+            auto& st = host.getVoicePanelState();
+            st.recordChoices[ui] = r.getToggleState();
+            st.notesOverdub = ! st.recordChoices[CaptureNotes];
+        };
     }
-    applyMonitorToggles();
+    panel.applyMonitorToggles();
 
     auto& trace = panel.out.liveTraceToggle;
     trace.setTooltip (outtips::liveTrace);
@@ -297,24 +301,12 @@ void OutputOptions::onRecordFilterMenuResult (bool monitor, int id)
     auto& s = host.getVoicePanelState();
     auto& flags = monitor ? s.monitorChoices : s.recordChoices;
     flags[static_cast<size_t> (id - 1)] = ! flags[static_cast<size_t> (id - 1)];
+    s.notesOverdub = ! s.recordChoices[CaptureNotes];
     if (monitor)
-        applyMonitorToggles();
+        panel.applyMonitorToggles();
     else
         refreshRecordToggles();
     panel.repaint();
-}
-
-void OutputOptions::applyMonitorToggles()
-{
-    // Notes and route CCs sound live only with the live preview on; trigger hits also while armed.
-    const auto& s = host.getVoicePanelState();
-    auto& tracker = host.getVoiceTracker();
-    const bool live = s.monitorOn;
-    tracker.muteLiveNotes.exchange (! (s.monitorChoices[CaptureNotes] && live));
-    tracker.muteLiveExpression.exchange (! (s.monitorChoices[CaptureExpression] && live));
-    tracker.muteLiveTriggers.exchange (! (s.monitorChoices[CaptureTriggerHits] && (s.monitorOn || s.recordOn)));
-    for (size_t i = 0; i < panel.out.monitorToggles.size(); ++i)
-        panel.out.monitorToggles[i].setToggleState (s.monitorChoices[i], juce::dontSendNotification);
 }
 
 void OutputOptions::refreshRecordToggles()

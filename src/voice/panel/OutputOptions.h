@@ -31,8 +31,6 @@ public:
     void showRecordFilterMenu (bool monitor, juce::Rectangle<int> screenArea);
     void onRecordFilterMenuResult (bool monitor, int id);
     void pitchOutputChanged();
-    // The tracker's three mute flags from the monitor choices and the live preview switch.
-    void applyMonitorToggles();
 
 private:
     VoiceSettingsComponent& panel;

@@ -10,7 +10,7 @@ struct HostTarget
 {
     explicit HostTarget (VoicePanelHost& h)
         : trace (h.isVoiceTraceOn()),
-          target { h.getVoiceTracker(), h.getInputRecorder(), h.getVoicePanelState(), trace, h.getVoicePanelState().monitorOn }
+          target { h.getVoiceTracker(), h.getInputRecorder(), h.getVoicePanelState(), trace, h.isVoiceTrackerActive() }
     {
     }
     bool trace;
@@ -29,6 +29,8 @@ bool loadVoicePreset (VoicePanelHost& host, const juce::File& file, bool silent)
         return false;
     }
     host.setVoiceTraceOn (t.trace);
+    auto& state = host.getVoicePanelState();
+    state.notesOverdub = ! state.recordChoices[CaptureNotes];
     if (result.hadEngine)
         host.storeVoiceRouteLists();
     if (! silent && result.previewMonitor.has_value())

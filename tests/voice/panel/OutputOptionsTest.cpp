@@ -96,7 +96,7 @@ TEST_F (Out, PrintDetailBoxes)
 
 TEST_F (Out, MonitorAndRecordChoices)
 {
-    host.state.monitorOn = true;
+    host.trackerOn = true;
     open();
     auto& t = host.tracker;
     EXPECT_FALSE (t.muteLiveNotes.load());
@@ -114,9 +114,9 @@ TEST_F (Out, MonitorAndRecordChoices)
     };
     for (const auto c : { Case { false, false, true, true }, Case { false, true, true, false }, Case { true, false, false, false } })
     {
-        host.state.monitorOn = c.preview;
+        host.trackerOn = c.preview;
         host.state.recordOn = c.armed;
-        options().applyMonitorToggles();
+        panel->applyMonitorToggles();
         EXPECT_EQ (t.muteLiveNotes.load(), c.notesMuted);
         EXPECT_EQ (t.muteLiveTriggers.load(), c.triggersMuted);
     }
@@ -134,6 +134,7 @@ TEST_F (Out, MonitorAndRecordChoices)
     EXPECT_EQ (ticked, 2);
     options().onRecordFilterMenuResult (false, 1);
     EXPECT_FALSE (host.state.recordChoices[CaptureNotes]);
+    EXPECT_TRUE (host.state.notesOverdub);  // overdub is the record Notes choice turned off
     EXPECT_FALSE (panel->out.recordToggles[CaptureNotes].getToggleState());
     options().onRecordFilterMenuResult (false, 4);  // outside 1..3
     options().onRecordFilterMenuResult (true, 2);
