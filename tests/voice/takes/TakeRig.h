@@ -30,8 +30,11 @@ struct TakeHost : VoiceTakeHost
     int lanePrints = 0, recordArmCleared = 0, audioSettingsShown = 0, layersAdded = 0;
     bool acceptLayer = true;
 
-    InputRecorder& getInputRecorder() override { return recorder; }
-    VoiceTracker& getVoiceTracker() override { return tracker; }
+    InputRecorder* externalRecorder = nullptr;  // the processor's, when a test drives one
+    VoiceTracker* externalTracker = nullptr;
+
+    InputRecorder& getInputRecorder() override { return externalRecorder != nullptr ? *externalRecorder : recorder; }
+    VoiceTracker& getVoiceTracker() override { return externalTracker != nullptr ? *externalTracker : tracker; }
     VoicePanelState& getVoicePanelState() override { return state; }
     NoteSequence& getTakeSequence() override { return sequence; }
     bool isVoiceInputOn() const override { return voiceOn; }

@@ -3,6 +3,8 @@
 
 #include "voice/takes/TakeRig.h"
 
+#include "processor/block/BlockDriver.h"
+
 #include "platform/AppFolders.h"
 #include "support/TestSupport.h"
 #include "voice/VoiceSignals.h"
@@ -60,6 +62,47 @@ std::vector<double> aubioNoteNumbers (const juce::File& wav)
     return out;
 }
 
+// Where each note starts in the input (sox's bend delays the third a little), in beats at 120 BPM.
+std::vector<double> onsetBeatsOf (const std::vector<float>& samples)
+{
+    std::vector<double> onsets;
+    for (size_t i = 0, quiet = 0; i < samples.size(); ++i)
+    {
+        if (std::abs (samples[i]) > 0.05f && quiet > 4800)
+            onsets.push_back (static_cast<double> (i) / 24000.0);
+        quiet = std::abs (samples[i]) > 0.05f ? 0 : quiet + 1;
+    }
+    return onsets;
+}
+
+// One note per sung note: pitch within a quarter semitone of the input and of aubionotes, start
+// within 1/16 beat, the glide a rising curve.
+void expectPhraseNotes (const NoteSequence& sequence, const juce::File& phrase, const std::vector<float>& samples)
+{
+    auto notes = sequence.getNotes();
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+    ASSERT_EQ (notes.size(), 3u);
+    const auto reference = aubioNoteNumbers (phrase);
+    ASSERT_EQ (reference.size(), 3u);
+    const auto onsets = onsetBeatsOf (samples);
+    ASSERT_EQ (onsets.size(), 3u);
+    const double sung[] = { 57.0, 60.0, 62.0 };  // the glide starts on C4
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (i);
+        if (i != 1)
+        {
+            EXPECT_NEAR (notes[i].nn + notes[i].mp, sung[i], 0.25);
+            EXPECT_NEAR (notes[i].nn + notes[i].mp, reference[i], 0.25);
+        }
+        EXPECT_NEAR (notes[i].start, onsets[i], 1.0 / 16.0);
+    }
+    const auto& glide = notes[1];
+    ASSERT_GE (glide.PP.size(), 2u);
+    EXPECT_GT (glide.PP.back().p - glide.PP.front().p, 2.5);
+    EXPECT_LE (std::abs (glide.nn + glide.PP.front().p - 60.0), 0.75);
+}
+
 TEST (TakeEndToEnd, ASungPhraseRecordsAsNotesWithOneUndoStepPerSegment)
 {
     test::TempFolder dir;
@@ -99,42 +142,55 @@ TEST (TakeEndToEnd, ASungPhraseRecordsAsNotesWithOneUndoStepPerSegment)
     EXPECT_EQ (runTool ({ "sox", "--i", "-b", wav.getFullPathName() }).trim(), "24");
     EXPECT_EQ (liveNotes, 3);  // the tracker played the voice live
 
-    auto notes = host.sequence.getNotes();
-    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
-    ASSERT_EQ (notes.size(), 3u);
+    expectPhraseNotes (host.sequence, phrase, samples);
     EXPECT_EQ (host.sequence.getUndoDepth(), 3);
-
-    const auto reference = aubioNoteNumbers (phrase);
-    ASSERT_EQ (reference.size(), 3u);
-    const double sung[] = { 57.0, 60.0, 62.0 };  // the first note of the glide is C4
-    // Where each note starts in the input (sox's bend delays the third a little), in beats.
-    std::vector<double> onsetBeats;
-    for (size_t i = 0, quiet = 0; i < samples.size(); ++i)
-    {
-        if (std::abs (samples[i]) > 0.05f && quiet > 4800)
-            onsetBeats.push_back (static_cast<double> (i) / 24000.0);
-        quiet = std::abs (samples[i]) > 0.05f ? 0 : quiet + 1;
-    }
-    ASSERT_EQ (onsetBeats.size(), 3u);
-    for (size_t i = 0; i < 3; ++i)
-    {
-        SCOPED_TRACE (i);
-        if (i != 1)
-        {
-            EXPECT_NEAR (notes[i].nn + notes[i].mp, sung[i], 0.25);
-            EXPECT_NEAR (notes[i].nn + notes[i].mp, reference[i], 0.25);
-        }
-        EXPECT_NEAR (notes[i].start, onsetBeats[i], 1.0 / 16.0);
-    }
-    // The glide: a note whose pitch curve rises by about four semitones.
-    const auto& glide = notes[1];
-    ASSERT_GE (glide.PP.size(), 2u);
-    EXPECT_GT (glide.PP.back().p - glide.PP.front().p, 2.5);
-    EXPECT_LE (std::abs (glide.nn + glide.PP.front().p - 60.0), 0.75);
 
     ASSERT_FALSE (host.tips.empty());
     EXPECT_EQ (host.tips.back().first.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf ("(", false, false).trim(),
                "notes placed from voice");
+}
+
+// The same phrase through the processor's voice side-chain, the take cutting the recorder's frame
+// log as the editor's timer does in the plug-in builds.
+TEST (TakeEndToEnd, ThePhraseThroughTheSidechainGivesTheSameNotes)
+{
+    test::TempFolder dir;
+    const auto phrase = soxPhrase (dir);
+    const auto samples = testvoice::soxConvert (dir, phrase, 48000.0);
+    juce::ScopedJuceInitialiser_GUI gui;
+    test::BlockDriver driver (512);
+    driver.p.getBus (true, 0)->enable (true);
+    driver.p.setVoiceBus (6);
+    driver.p.prepareToPlay (48000.0, 512);
+    auto& rec = driver.p.getInputRecorder();
+    ASSERT_TRUE (rec.isCapturing());
+
+    TakeHost host;
+    host.externalRecorder = &rec;
+    host.externalTracker = &driver.p.getVoiceTracker();
+    VoiceTake take (host);
+    take.resetTakeTempo();
+    rec.startFrameLog (0.0);
+    driver.host.playing = true;
+
+    juce::AudioBuffer<float> block (2, 512);
+    for (size_t at = 0, n = 0; at + 512 <= samples.size(); at += 512, ++n)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, samples.data() + at, 512);
+        juce::MidiBuffer midi;
+        driver.p.processBlock (block, midi);
+        driver.host.ppq += 512.0 / 24000.0;
+        if (n % 3 == 2)
+        {
+            test::waitForAnalysis (rec);
+            take.flushTakeEvents (false);
+        }
+    }
+    test::waitForAnalysis (rec);
+    take.flushTakeEvents (true);
+    expectPhraseNotes (host.sequence, phrase, samples);
+    EXPECT_EQ (host.sequence.getUndoDepth(), 3);
 }
 
 } // namespace
