@@ -169,6 +169,26 @@ TEST (TakeStart, AFailingDeviceDisarms)
     EXPECT_FALSE (host.state.recordOn);
 }
 
+TEST (TakeStart, ATooShortTakeLeavesNoFile)
+{
+    test::TestDeviceManager devices (1, 2, 48000.0);
+    TakeHost host;
+    host.devices = &devices.manager;
+    host.state.recordOn = true;
+    test::TempFolder docs;
+    const platform::ScopedFolderOverride redirect (platform::UserFolder::documents, docs.child ("Documents"));
+    VoiceTake take (host);
+    take.pollStandalone (true, true);
+    ASSERT_TRUE (take.isRecording());
+    for (int b = 0; b < 7; ++b)  // 1792 samples, 37 ms
+        devices.device()->pump (std::vector<float> (256, 0.2f));
+    take.pollStandalone (false, true);
+    EXPECT_FALSE (take.isRecording());
+    EXPECT_EQ (host.state.lastTakeFile, juce::File());
+    EXPECT_TRUE (host.tips.empty());
+    EXPECT_EQ (docs.child ("Documents/Tonquill Recordings").getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
 TEST (TakeStart, TakeFilesAreNamedByTheLocalTime)
 {
     test::TempFolder docs;
