@@ -31,8 +31,8 @@ struct BenchTakeHost : tq::VoiceTakeHost
     void showHeaderTip (const juce::String&, const juce::String&) override {}
 };
 
-// 8 s at a 128-sample hop and 48 kHz: a phrase of four notes with glides and a vibrato, then
-// three quiet frames that close it.
+// 8 s at a 128-sample hop and 48 kHz: four pitch steps with a vibrato (one MPE note with its
+// pitch curve), then three quiet frames that close it.
 std::vector<tq::PitchTracker::Frame> sungSegment()
 {
     std::vector<tq::PitchTracker::Frame> frames;

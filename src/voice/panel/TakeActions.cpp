@@ -1,6 +1,8 @@
 #include "voice/panel/TakeActions.h"
 
 #include "platform/Trash.h"
+#include "voice/capture/InputRecorder.h"
+#include "voice/files/VoiceFilePlayer.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
 namespace tq
@@ -13,6 +15,40 @@ TakeActions::TakeActions (VoiceSettingsComponent& p, VoicePanelHost& h) : moveTo
     trash.setTooltip ("Move this take to the Trash (recoverable). The spectrogram already loaded on the roll is unaffected.");
     trash.setColour (juce::TextButton::textColourOffId, juce::Colour (0xfff87171));
     trash.onClick = [this] { moveTakeToTrash(); };
+
+    // The file transport, unless the file source's own handlers are already in place.
+    auto& play = panel.frame.filePlayButton;
+    if (! play.onClick)
+        play.onClick = [this] { toggleFilePlayback(); };
+    auto& monitor = panel.frame.fileMonitorButton;
+    if (! monitor.onClick)
+        monitor.onClick = [this] { toggleSourceMonitor(); };
+    for (auto* b : { &play, &monitor })
+        b->setEnabled (true);
+}
+
+void TakeActions::toggleFilePlayback()
+{
+    auto* player = host.getVoiceFilePlayer();
+    if (player == nullptr)
+        return;
+    const bool wasPlaying = player->isFilePlaying();
+    player->setFilePlaying (! wasPlaying);
+    if (wasPlaying)
+        host.stopVoicePreviewNote();
+}
+
+void TakeActions::toggleSourceMonitor()
+{
+    auto& recorder = host.getInputRecorder();
+    if (recorder.isSourceFile())
+    {
+        if (auto* player = host.getVoiceFilePlayer())
+            player->setFileMonitorMuted (! player->isFileMonitorMuted());
+    }
+    else
+        recorder.liveMonitorOn.exchange (! recorder.liveMonitorOn.load());
+    panel.refreshMonitorTooltip();
 }
 
 void TakeActions::moveTakeToTrash()

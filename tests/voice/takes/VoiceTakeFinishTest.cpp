@@ -150,43 +150,46 @@ TEST_F (Finish, DroppedAudioIsReported)
     EXPECT_EQ (host.tips[0].first, "Take analysis dropped 100 ms of audio");
 }
 
+// A take armed on a test device with the given inputs, recording into a private documents folder.
+struct DeviceTake
+{
+    explicit DeviceTake (int inputs) : devices (inputs, 2, 48000.0)
+    {
+        host.devices = &devices.manager;
+        host.state.recordOn = true;
+    }
+    test::TestDeviceManager devices;
+    TakeHost host;
+    test::TempFolder docs;
+    const platform::ScopedFolderOverride redirect { platform::UserFolder::documents, docs.child ("Documents") };
+    VoiceTake take { host };
+};
+
 TEST (TakeStart, AFailingDeviceDisarms)
 {
-    test::TestDeviceManager noInputs (0, 2, 48000.0);
-    TakeHost host;
-    host.devices = &noInputs.manager;
-    host.state.recordOn = true;
-    test::TempFolder docs;
-    const platform::ScopedFolderOverride redirect (platform::UserFolder::documents, docs.child ("Documents"));
-    VoiceTake take (host);
-    EXPECT_FALSE (take.pollStandalone (true, true));
-    EXPECT_FALSE (take.isRecording());
-    ASSERT_FALSE (host.tips.empty());
-    EXPECT_EQ (host.tips.back().first, "Audio record failed: No input channels enabled");
-    EXPECT_EQ (host.tips.back().second, "Enable an input in File > Audio Settings...");
-    EXPECT_EQ (host.recordArmCleared, 1);
-    EXPECT_EQ (host.audioSettingsShown, 1);
-    EXPECT_FALSE (host.state.recordOn);
+    DeviceTake t (0);
+    EXPECT_FALSE (t.take.pollStandalone (true, true));
+    EXPECT_FALSE (t.take.isRecording());
+    ASSERT_FALSE (t.host.tips.empty());
+    EXPECT_EQ (t.host.tips.back().first, "Audio record failed: No input channels enabled");
+    EXPECT_EQ (t.host.tips.back().second, "Enable an input in File > Audio Settings...");
+    EXPECT_EQ (t.host.recordArmCleared, 1);
+    EXPECT_EQ (t.host.audioSettingsShown, 1);
+    EXPECT_FALSE (t.host.state.recordOn);
 }
 
 TEST (TakeStart, ATooShortTakeLeavesNoFile)
 {
-    test::TestDeviceManager devices (1, 2, 48000.0);
-    TakeHost host;
-    host.devices = &devices.manager;
-    host.state.recordOn = true;
-    test::TempFolder docs;
-    const platform::ScopedFolderOverride redirect (platform::UserFolder::documents, docs.child ("Documents"));
-    VoiceTake take (host);
-    take.pollStandalone (true, true);
-    ASSERT_TRUE (take.isRecording());
+    DeviceTake t (1);
+    t.take.pollStandalone (true, true);
+    ASSERT_TRUE (t.take.isRecording());
     for (int b = 0; b < 7; ++b)  // 1792 samples, 37 ms
-        devices.device()->pump (std::vector<float> (256, 0.2f));
-    take.pollStandalone (false, true);
-    EXPECT_FALSE (take.isRecording());
-    EXPECT_EQ (host.state.lastTakeFile, juce::File());
-    EXPECT_TRUE (host.tips.empty());
-    EXPECT_EQ (docs.child ("Documents/Tonquill Recordings").getNumberOfChildFiles (juce::File::findFiles), 0);
+        t.devices.device()->pump (std::vector<float> (256, 0.2f));
+    t.take.pollStandalone (false, true);
+    EXPECT_FALSE (t.take.isRecording());
+    EXPECT_EQ (t.host.state.lastTakeFile, juce::File());
+    EXPECT_TRUE (t.host.tips.empty());
+    EXPECT_EQ (t.docs.child ("Documents/Tonquill Recordings").getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
 TEST (TakeStart, TakeFilesAreNamedByTheLocalTime)
