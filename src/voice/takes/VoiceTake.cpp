@@ -50,12 +50,13 @@ double VoiceTake::sampleRate() const
 bool VoiceTake::pollStandalone (bool playing, bool previewPlayback)
 {
     auto& state = host.getVoicePanelState();
+    const bool mute = playing && ! previewPlayback && ! recording;
     const bool want = host.isVoiceInputOn() && state.recordOn && playing;
     if (want && ! recording)
         recordAudioTake();
     else if (recording && ! want)
         finishVoiceTake();
-    return playing && ! previewPlayback && ! recording;
+    return mute;
 }
 
 bool VoiceTake::recordAudioTake()

@@ -192,6 +192,24 @@ TEST (TakeStart, ATooShortTakeLeavesNoFile)
     EXPECT_EQ (t.docs.child ("Documents/Tonquill Recordings").getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
+TEST (TakeStart, ThePreviewIsMutedDuringPlaybackUnlessAskedOrRecording)
+{
+    struct Case
+    {
+        bool playing, previewPlayback, armed, muted;
+    };
+    for (const auto c : { Case { true, false, false, true }, Case { true, true, false, false }, Case { false, false, false, false },
+                          Case { true, false, true, false } })
+    {
+        DeviceTake t (1);
+        t.host.state.recordOn = c.armed;
+        if (c.armed)
+            ASSERT_FALSE (t.take.pollStandalone (true, true));  // the take starts
+        EXPECT_EQ (t.take.pollStandalone (c.playing, c.previewPlayback), c.muted);
+        t.take.pollStandalone (false, true);
+    }
+}
+
 TEST (TakeStart, TakeFilesAreNamedByTheLocalTime)
 {
     test::TempFolder docs;
