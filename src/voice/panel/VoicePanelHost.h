@@ -91,6 +91,16 @@ public:
     // The editor's current calibration profile, and its copy of the profile range.
     virtual VoiceProfile* getCalibrationProfile() { return nullptr; }
     virtual void setProfileRange (float lowNote, float highNote) {}
+
+    // Routes, output options, presets and takes.
+    virtual void storeVoiceRouteLists() {}                    // route order and print detail to the processor
+    virtual void recreateVoicePanel() {}                      // a fresh panel in the open voice window
+    virtual bool isVoiceTraceOn() const { return true; }     // the roll's live trace
+    virtual void setVoiceTraceOn (bool) {}
+    virtual bool isVoicePolishPassOn() const { return true; } // settings key "voicePolishPass"
+    virtual void setVoicePolishPassOn (bool) {}
+    virtual void repaintRoll() {}
+    virtual bool canAddScanLayers() const { return false; }   // the roll takes spectrogram layers
 };
 
 } // namespace tq

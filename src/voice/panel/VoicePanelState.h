@@ -87,6 +87,14 @@ struct VoicePanelState
     // The recorder's hook over the file player while the source is the file.
     std::shared_ptr<void> fileSourceHook;
 
+    // Routes, output options and takes (the editor-held fields of the ROUTES and OUT pages).
+    static constexpr int numPrintRoutes = 11;
+    int exprSpacingMs = 15;                          // print detail of every route, 2..60 ms
+    std::array<int, numPrintRoutes> routeSpacingMs {};  // per route kind; 0 follows exprSpacingMs
+    bool previewPlayback = true;                     // keep the live preview during playback
+    bool flatNotes = false;                          // record plain notes
+    bool scan = false;                               // analyse a finished take into a spectrogram layer
+
     void resetCardWeights() noexcept
     {
         for (size_t i = 0; i < cardWeights.size(); ++i)

@@ -1,5 +1,7 @@
 #include "voice/panel/VoiceSettingsComponent.h"
 
+#include "voice/panel/RoutesPage.h"
+
 #include "app/UiStyle.h"
 #include "voice/capture/InputRecorder.h"
 #include "voice/engine/VoiceCalibration.h"
@@ -90,6 +92,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : hos
         userArea = d->userArea;
     const auto size = initialVoicePanelSize (uiScale, userArea);
     setSize (size.x, size.y);
+    routesPage = std::make_unique<RoutesPage> (*this, host);
 }
 
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea)

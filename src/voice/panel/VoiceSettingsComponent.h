@@ -24,6 +24,8 @@
 namespace tq
 {
 
+struct RoutesPage;
+
 // 480 x 850 layout units, each capped by the primary display's user area less 40 units.
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea);
 
@@ -203,6 +205,9 @@ public:
     void refreshMonitorTooltip();
     void startFileAnalysis (int retry);
     std::unique_ptr<juce::FileChooser> audioFileChooser;
+
+    // ROUTES and OUT behaviour, the preset row and the take row's actions.
+    std::unique_ptr<RoutesPage> routesPage;
 
     // Binds a pad to one of the kept point lists: an empty list takes the pad's points, a
     // stored one replaces them and is sent to the engine again.

@@ -148,9 +148,10 @@ TEST_F (VoicePanelTabs, RoutesShowTheSelectedRoutesDetail)
 
 TEST_F (VoicePanelTabs, ControlsWaitingForBehaviourAreDisabled)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &p->cal.calibrateVoiceButton, &p->out.printDetailBox,
-                                                             &p->routes.addRouteButton, &p->frame.panelPresetBox })
+    for (auto* c : std::initializer_list<juce::Component*> { &p->cal.calibrateVoiceButton })
         EXPECT_FALSE (c->isEnabled());
+    for (auto* c : std::initializer_list<juce::Component*> { &p->out.printDetailBox, &p->routes.addRouteButton, &p->frame.panelPresetBox })
+        EXPECT_TRUE (c->isEnabled());
     for (auto& b : p->tabButtons)
         EXPECT_TRUE (b.isEnabled());
 }

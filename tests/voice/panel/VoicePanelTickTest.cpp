@@ -152,6 +152,7 @@ struct Tick : ::testing::Test, BehaviourPanel
 TEST_F (Tick, StepsRunInOrderAndEmptyHooksAreSkipped)
 {
     open();
+    p->tickHooks = {};  // the pages' own steps out: only the panel's steps run
     juce::StringArray log;
     p->tickLog = &log;
     p->timerCallback();

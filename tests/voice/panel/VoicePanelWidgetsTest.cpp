@@ -68,6 +68,7 @@ TEST_F (VoicePanelWidgets, ACurveDrawnOnARoutePadChangesWhatTheRouteSends)
     t.jawRouteOn = true;
     t.jawTarget = 30;
     t.routeCcScope[kRouteJaw] = 3;
+    t.muteLiveExpression = false;  // a built panel mutes route CCs while the live preview is off
     Messages sent;
     t.beginTake (48000.0, 128, 48.0, [&] (const juce::MidiMessage& m) {
         const auto* d = m.getRawData();

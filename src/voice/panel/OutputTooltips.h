@@ -1,0 +1,34 @@
+#pragma once
+
+// Tooltips of the OUT page's controls and the live and transport switches.
+
+namespace tq::outtips
+{
+
+inline constexpr const char* perRouteRate = "How often THIS route is recorded. \"same\" follows the ALL setting above.";
+inline constexpr const char* allRoutesRate = "How often a printed take records, for every route at once. Sets all the per-route boxes back to \"same\". Vowels and formants move over 30-80 ms so Normal already catches them; a hard consonant attack happens in 5-15 ms, which is what the faster settings are for.";
+inline constexpr const char* printDetailLabel = "How densely automation is written when a take PRINTS. It does not affect what you hear - live always streams at the tracker's full rate. Individual routes can override this from their row menu.";
+inline constexpr const char* printDetailBox = "PRINT ONLY - it never changes what you hear; live monitoring always streams at the tracker's full rate. A route can override this for itself from its row menu (Print detail (this route)).\nClosest spacing between printed automation points, for the per-note MPE lanes, the timeline CC lanes and the pitch curve alike. Stated in TIME because what it has to keep up with is the voice, not the tempo. Articulator motion (vowels, formants) takes 30-80 ms, so Normal already resolves it; the fastest thing worth keeping is a 5-15 ms amplitude attack, which is what the faster settings are for. The tracker itself runs at 2.67 ms, so the fastest is close to everything there is.";
+inline constexpr const char* lock = "How far to lean on your CALIBRATED vowel shapes rather than the measured formant peaks. 0 = peaks only. High does not mean frozen: the shape only takes over on a confidently identified, well-lit, HELD vowel, and hands straight back to the peaks the moment you move - peaks track glides, shapes hold sustains. Raise it if a sustained ee or oo sounds scratchy; lower it if vowels feel snapped to their calibrated positions.";
+inline constexpr const char* vowel = "Autotune for vowels: pulls the measured jaw/tongue point toward the nearest vowel (oo/ee/eh/ah/oh). Full strength near a vowel, fades between them - glides survive, landings get pronounced. Watch the map: ghost = sung, bright = sent.";
+inline constexpr const char* livePreview = "Sing and hear the synth follow with the transport stopped - nothing recorded.";
+inline constexpr const char* recordOnPlay = "Voice mode arms recording automatically - Play (after the count-in) starts a take. Turn OFF to audition playback or record plain MIDI; takes then need the record button armed by hand.";
+inline constexpr const char* previewPlayback = "Keep the live mic->synth preview sounding while the transport plays back. Turn OFF to hear only the placed notes when playing (takes always keep the preview).";
+inline constexpr const char* monitorNotes = "Hear notes live. OFF = your voice drives only CCs while monitoring (the live half of overdub).";
+inline constexpr const char* monitorExpression = "Send route CCs live. OFF silences every CC on the wire while the route bars keep previewing.";
+inline constexpr const char* monitorTriggers = "Fire trigger notes and samples live. OFF: pads still flash and the scoreboard still judges - nothing sounds.";
+inline constexpr const char* recordNotes = "Print sung notes (and their MPE curves). OFF is the old overdub: your voice drives only the routes, live and printed - hold chords on a keyboard and shape them with your voice.";
+inline constexpr const char* recordExpression = "Print the route CCs as automation lanes. Per-note MPE curves belong to Notes; this is the global CC story.";
+inline constexpr const char* liveTrace = "Draw the pitch and expression of the note you are singing RIGHT NOW, on the roll where it will land. It clears as each note commits, so it leads into the real note instead of covering it.";
+inline constexpr const char* recordTriggers = "Print live trigger fires as notes, timestamped as they happened. Trigger-hits-only recording: turn the other two off.";
+inline constexpr const char* polish = "Final pass over notes printed from a voice take - the same chain an MPE controller recording gets: LFO Capture (steady vibrato becomes a real LFO), then the Record modal's Simplify mode and strength sliders, and at 100% Musical the full polish (snapped levels, easy glides, light time quantize). OFF keeps the raw traced curve.";
+inline constexpr const char* standardMidi = "Records plain notes at each phrase's dominant pitch instead of MPE pitch curves - scoops, slides and vibrato are flattened. Pressure and Mouth are still captured as expression lanes, so dynamics and timbre survive as standard CC automation.";
+inline constexpr const char* pitchOutput = "How pitch leaves as MIDI, live and recorded, after TUNE. MPE: notes bend with your voice and record as pitch curves. Plain notes: the wheel never moves, sliding into the next note re-fires it, and recording lays down standard notes with no points.";
+inline constexpr const char* switchAt = "Plain notes only: how far the TUNED pitch must travel into the next note before it re-fires - TUNE runs first, so more correction means cleaner switches. Low = eager: fast runs and glides step quickly. High = steady: vibrato and scoops stay one note. With a TIMING rate this decides whether each tick jumps. A switch also needs the new note decisively closer (0.2 st past the midpoint), so boundary wobble never fires.";
+inline constexpr const char* keepInKey = "Notes commit to the nearest note of the locked key - the roll's key lock or the key picked in mic setup. With no key lock this does nothing. TUNE pulls the PITCH; this decides the NOTE.";
+inline constexpr const char* legato = "Plain notes only: at a switch the NEW note starts before the old one ends. Mono/porta synths glide across the overlap instead of re-attacking - portamento never fires across a gap. Recorded notes overlap by one frame for the same reason.";
+inline constexpr const char* timing = "Plain notes only: WHEN a switch may happen. Free switches the moment you cross SWITCH AT. A rate lands switches on the beat grid: bent far enough at the tick it jumps, otherwise it holds to the next one. Follows the DAW or the roll's clock during playback; free-runs at the same BPM while monitoring.";
+inline constexpr const char* velocity = "What velocity measures. Loudness reads the onset's level. Attack speed reads how FAST the level rose - the slope is measured from an always-running history, so it starts below the gate and loses nothing to it. ~12 ms to peak is full velocity, ~150 ms a swell.";
+inline constexpr const char* spectrogram = "After a take, analyze the recording into the piano-roll spectrogram overlay. Off by default - the notes are usually what you want; the WAV is kept either way (drag it out below).";
+
+} // namespace tq::outtips

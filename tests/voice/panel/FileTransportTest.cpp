@@ -1,0 +1,43 @@
+// The file transport's buttons: play and pause of the file source, and the monitor switch.
+
+#include "voice/panel/BehaviourRig.h"
+#include "voice/panel/RoutesPage.h"
+#include "voice/VoiceSignals.h"
+
+#include <gtest/gtest.h>
+
+namespace tq
+{
+namespace
+{
+
+TEST (FileTransport, PausingReleasesThePreviewNoteAndTheMuteStaysInThePlayer)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    test::TempFolder dir;
+    const auto wav = dir.child ("tone.wav");
+    testvoice::runTool ({ "sox", "-V1", "-n", "-r", "48000", "-c", "1", wav.getFullPathName(), "synth", "0.5", "sine", "220" });
+    testpanel::BehaviourHost host;
+    juce::String message;
+    ASSERT_TRUE (decodeVoiceAudioFile (host.player, wav, 48000.0, message)) << message;
+    VoiceSettingsComponent panel (host);
+    auto& actions = panel.routesPage->takeActions;
+
+    actions.toggleFilePlayback();
+    EXPECT_TRUE (host.player.isFilePlaying());
+    EXPECT_EQ (host.previewStops, 0);  // starting sends nothing
+    actions.toggleFilePlayback();
+    EXPECT_FALSE (host.player.isFilePlaying());
+    EXPECT_EQ (host.previewStops, 1);
+
+    // With the live source the switch is the mic monitor; the file's mute is left as it was.
+    host.player.setFileMonitorMuted (true);
+    const bool micBefore = host.recorder.liveMonitorOn.load();
+    actions.toggleSourceMonitor();
+    EXPECT_NE (host.recorder.liveMonitorOn.load(), micBefore);
+    EXPECT_TRUE (host.player.isFileMonitorMuted());
+    EXPECT_TRUE (panel.frame.fileMonitorButton.getTooltip().startsWith ("Hear your own processed mic"));
+}
+
+} // namespace
+} // namespace tq
