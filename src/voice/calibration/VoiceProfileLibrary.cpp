@@ -1,5 +1,6 @@
 #include "voice/calibration/VoiceProfileLibrary.h"
 
+#include "model/xml/XmlText.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 #include "voice/capture/InputRecorder.h"
@@ -107,7 +108,7 @@ bool readVoiceProfileFile (const juce::File& file, VoiceProfile& out)
 {
     if (file == juce::File() || ! file.existsAsFile())
         return false;
-    const auto root = juce::parseXML (file);
+    const auto root = parseXmlFile (file);
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("VoiceProfile"))
         return false;
     VoiceProfile fresh;
