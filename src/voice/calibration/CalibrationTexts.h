@@ -3,6 +3,7 @@
 // The CAL tab's text builders: a card's one-line summary and the input advice line.
 
 #include "voice/calibration/CalibrationSession.h"
+#include "voice/panel/VoicePanelHost.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,14 +15,6 @@ namespace tq
 // "Not measured", "2 of 3 takes", "room -61.2   quiet -34.0   loud -12.5 dB" ...; empty for
 // another card index.
 juce::String describeCalibrationCard (const CalibrationSession& session, int card);
-
-// The input the standalone program measures (ALSA only).
-struct VoiceInputDeviceFacts
-{
-    bool open = false;
-    juce::String deviceName, inputName;
-    int bufferSize = 0;  // samples
-};
 
 struct LatencyAdvice
 {

@@ -29,6 +29,14 @@ struct VoiceInputFeed
     double busSampleRate = 0.0;  // Hz, the writer's rate
 };
 
+// The standalone program's input device, for the CAL tab's advice line.
+struct VoiceInputDeviceFacts
+{
+    bool open = false;
+    juce::String deviceName, inputName;
+    int bufferSize = 0;  // samples
+};
+
 class VoicePanelHost
 {
 public:
@@ -59,6 +67,9 @@ public:
 
     // The sentence telling the user how to route a microphone into this instance on the bus.
     virtual juce::String getBusRoutingHint (int busIndex) const = 0;
+
+    // Calibration: the standalone program's input device (closed when unknown).
+    virtual VoiceInputDeviceFacts getInputDeviceFacts() const { return {}; }
 };
 
 } // namespace tq

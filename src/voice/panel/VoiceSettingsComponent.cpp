@@ -2,6 +2,7 @@
 
 #include "app/UiStyle.h"
 #include "voice/capture/InputRecorder.h"
+#include "voice/calibration/CalibrationPage.h"
 #include "voice/engine/VoiceCalibration.h"
 #include "voice/panel/VoicePanelFit.h"
 #include "voice/panel/VoicePanelText.h"
@@ -83,6 +84,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : hos
         userArea = d->userArea;
     const auto size = initialVoicePanelSize (uiScale, userArea);
     setSize (size.x, size.y);
+    calibrationPage = std::make_unique<CalibrationPage> (*this, host);
 }
 
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea)

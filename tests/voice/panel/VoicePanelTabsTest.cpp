@@ -148,9 +148,13 @@ TEST_F (VoicePanelTabs, RoutesShowTheSelectedRoutesDetail)
 
 TEST_F (VoicePanelTabs, ControlsWaitingForBehaviourAreDisabled)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &p->input.gainKnob, &p->cal.calibrateVoiceButton, &p->out.printDetailBox,
+    for (auto* c : std::initializer_list<juce::Component*> { &p->input.gainKnob, &p->out.printDetailBox,
                                                              &p->routes.addRouteButton, &p->frame.panelPresetBox })
         EXPECT_FALSE (c->isEnabled());
+    // The CAL tab's own controls have their behaviour.
+    for (auto* c : std::initializer_list<juce::Component*> { &p->cal.calibrateVoiceButton, &p->cal.resetButton,
+                                                             &p->cal.calProfileBox, &p->input.fixGainButton })
+        EXPECT_TRUE (c->isEnabled());
     for (auto& b : p->tabButtons)
         EXPECT_TRUE (b.isEnabled());
 }
