@@ -44,6 +44,8 @@ public:
     void saveProfileAs();
     void onProfileSaveChosen (const juce::File& chosen);
     void fixGain();
+    // Sync, layout, step buttons and repaint after a change.
+    void calibrationChanged() override;
     // Mirrors the session into the panel members and display fields the layout reads.
     void syncToPanel();
     LatencyAdvice currentAdvice() const;
@@ -68,7 +70,6 @@ private:
     void setVoiceTrackerActive (bool on) override;
     void ensureMonitoring() override;
     void reselectTab() override;
-    void calibrationChanged() override;
     void profileChanged() override;
     void setGuidedCaption (const juce::String&) override;
 

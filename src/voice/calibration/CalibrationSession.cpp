@@ -370,7 +370,7 @@ bool CalibrationSession::completeCalibrationCard()
     if (card < 0 || card > 2 || getCalibrationProgress (card) < 1.0f)
         return false;
     applyCalibrationCard (card);
-    saveCurrentVoiceProfile (target.profile);
+    saveProfileFile();
     if (s.cardWasComplete)
         return false;
 
@@ -527,7 +527,19 @@ void CalibrationSession::leaveCalibration()
 void CalibrationSession::applyAndSave()
 {
     applyVoiceProfile (target);
-    saveCurrentVoiceProfile (target.profile);
+    saveProfileFile();
+}
+
+void CalibrationSession::saveProfileFile()
+{
+    if (saveCurrentVoiceProfile (target.profile))
+    {
+        profileWriteFailed = false;
+        return;
+    }
+    if (! profileWriteFailed)
+        env.showHeaderTip ("Profile not written", "Could not write " + getVoiceProfileFile().getFullPathName() + ".");
+    profileWriteFailed = true;
 }
 
 // ---- the engine's run and the box ---------------------------------------------------------

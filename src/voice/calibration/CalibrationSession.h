@@ -108,11 +108,14 @@ private:
     void applyVolumeCard();
     void applyPitchCard();
     void applyAndSave();
+    // Writes "VoiceProfile.xml"; a failure shows one tip until a write succeeds again.
+    void saveProfileFile();
     void redoVowelHold();
 
     VoiceProfileTarget target;
     VoiceCalibration& run;
     CalibrationEnvironment& env;
+    bool profileWriteFailed = false;
 };
 
 // The log of range takes under the application-data folder.

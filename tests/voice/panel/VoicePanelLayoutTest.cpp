@@ -152,6 +152,7 @@ TEST_F (VoicePanelLayout, CalCardsOpenToTheirSteps)
     // A first-run panel opens guided on VOLUME; this layout is driven from the panel's fields.
     p->currentCalCard = -1;
     p->display.guidedSetupRunning = false;
+    p->display.latencyAdviceText.clear();
     p->setVoiceTab (0);
     // All closed: three 30-unit cards, the guided button centred above them.
     for (const auto& card : L.calCardAreas)
