@@ -37,12 +37,22 @@ juce::String rangeTooltipText (const juce::String& description, const juce::Stri
     return text;
 }
 
+namespace
+{
+// The editor's profile when it offers one, else the one the panel state keeps.
+VoiceProfile& profileOf (VoicePanelHost& host)
+{
+    auto* p = host.getCalibrationProfile();
+    return p != nullptr ? *p : host.getVoicePanelState().voiceProfile;
+}
+} // namespace
+
 CalibrationPage::CalibrationPage (VoiceSettingsComponent& p, VoicePanelHost& h)
-    : session ({ h.getVoicePanelState().voiceProfile, h.getInputRecorder(), h.getVoiceTracker() }, h.getVoiceCalibration(), *this),
+    : session ({ profileOf (h), h.getInputRecorder(), h.getVoiceTracker() }, h.getVoiceCalibration(), *this),
       panel (p),
       host (h)
 {
-    setInterceptsMouseClicks (true, false);
+    setInterceptsMouseClicks (false, false);
     panel.addAndMakeVisible (*this, 0);
     setBounds (panel.getLocalBounds());
 
@@ -172,6 +182,7 @@ void CalibrationPage::installHooks()
     panel.tickHooks.calibrationHandOver = [this] { session.takeEngineCalibrationResult(); };
     panel.tickHooks.calibrationCapture = [this] { return tick(); };
     panel.pageHooks.toggleCalibrationStep = [this] (int card, int step) {
+        adoptPanelEdits();
         if (! session.state.isRecording())
             session.state.currentCard = std::clamp (card, 0, 2);
         if (session.state.currentCard == card)
@@ -181,7 +192,33 @@ void CalibrationPage::installHooks()
         const auto& h = session.state.holds[static_cast<size_t> (std::clamp (hold, 0, numVowelHolds - 1))];
         return h.captured ? session.describeVowelPoint (hold) : juce::String();
     };
-    panel.pageHooks.refreshCalibrationStepButtons = [this] { refreshCalibrationStepButtons(); };
+    panel.pageHooks.refreshCalibrationStepButtons = [this] {
+        adoptPanelEdits();
+        syncToPanel();
+        refreshCalibrationStepButtons();
+    };
+}
+
+void CalibrationPage::adoptPanelEdits()
+{
+    auto& s = session.state;
+    if (s.isRecording() && s.recordingCard != 2)
+        return;
+    if (! s.isRecording() && panel.currentCalCard != s.currentCard)
+        s.currentCard = std::clamp (panel.currentCalCard, -1, 2);
+    for (int c = 0; c < numCalibrationCards; ++c)
+    {
+        const auto ci = static_cast<size_t> (c);
+        if (! s.isRecording() && panel.display.calCardStep[ci] != writtenStep[ci])
+            s.activeStep[ci] = std::clamp (panel.display.calCardStep[ci], 0, calibrationCardInfo (c).steps - 1);
+    }
+    if (panel.selectedVowelHold >= 0 && panel.selectedVowelHold != writtenHold)
+    {
+        s.armedHold = std::clamp (panel.selectedVowelHold, 0, numVowelHolds - 1);
+        s.breathCountdown = 0;
+        const auto& h = s.holds[static_cast<size_t> (s.armedHold)];
+        s.takes[2][0].text = h.captured ? session.describeVowelPoint (s.armedHold) : juce::String();
+    }
 }
 
 bool CalibrationPage::tick()
@@ -190,9 +227,7 @@ bool CalibrationPage::tick()
     if (tab != VoiceSettingsComponent::tabCal && lastTab == VoiceSettingsComponent::tabCal)
         session.leaveCalibration();
     lastTab = tab;
-    // A card opened by the panel's own clicks while nothing records.
-    if (! session.state.isRecording() && panel.currentCalCard != session.state.currentCard)
-        session.state.currentCard = panel.currentCalCard;
+    adoptPanelEdits();
     const bool wasRecording = session.state.isRecording();
     const bool ended = session.tick (panel.display.meterLevel);
     syncToPanel();
@@ -233,12 +268,7 @@ bool CalibrationPage::isVoiceTrackerActive() const { return host.isVoiceTrackerA
 
 void CalibrationPage::setVoiceTrackerActive (bool on) { host.setVoiceTrackerActive (on); }
 
-void CalibrationPage::ensureMonitoring()
-{
-    const double rate = host.getHostSampleRate();
-    if (rate > 0.0)
-        host.getInputRecorder().ensureAnalysisRunning (rate);
-}
+void CalibrationPage::ensureMonitoring() { panel.ensureMonitoring(); }
 
 void CalibrationPage::reselectTab()
 {
@@ -260,6 +290,7 @@ void CalibrationPage::calibrationChanged()
 void CalibrationPage::profileChanged()
 {
     rebuildCalibrationList();
+    panel.refreshCalibrationStatus();
     calibrationChanged();
 }
 
@@ -300,6 +331,12 @@ void CalibrationPage::syncToPanel()
     d.profileHasAllVowels = session.profile().hasAllVowels();
     d.vowelCaptureActive = s.vowelPass;
     d.pendingVowelHold = s.vowelPass ? s.armedHold : -1;
+    for (size_t c = 0; c < writtenStep.size(); ++c)
+        writtenStep[c] = d.calCardStep[c];
+    panel.selectedVowelHold = writtenHold = s.armedHold;
+    panel.vowelCaptureActive = s.vowelPass;
+    panel.vowelSettleTicks = s.breathCountdown;
+    panel.calStatusText = s.currentCard == 2 ? s.takes[2][0].text : juce::String();
 
     const auto& L = panel.layoutState;
     setBounds (panel.getLocalBounds());
@@ -544,7 +581,7 @@ CalibrationPaintInput CalibrationPage::paintInput() const
     CalibrationPaintInput in;
     in.scale = panel.getUiScale();
     in.accent = getTheme().getAccentColour();
-    in.hoveredCard = hoveredCard;
+    in.hoveredCard = panel.mouseState.hoveredCalCard;
     in.inputLevel = panel.display.meterLevel;
     in.advice = currentAdvice();
     in.guidedLine = L.guidedStatusArea;
@@ -568,84 +605,14 @@ CalibrationPaintInput CalibrationPage::paintInput() const
 void CalibrationPage::paint (juce::Graphics& g)
 {
     if (panel.getCurrentTab() != VoiceSettingsComponent::tabCal)
+    {
+        panel.vowelHoldAreas = {};
         return;
+    }
     const auto in = paintInput();
     paintGuidedSetup (g, session, in);
     paintVowelGrid (g, session, in, vowelHitRects);
-}
-
-int CalibrationPage::cardAt (juce::Point<int> p) const
-{
-    for (int c = 0; c < numCalibrationCards; ++c)
-        if (panel.layoutState.calCardHeaderAreas[static_cast<size_t> (c)].contains (p))
-            return c;
-    return -1;
-}
-
-int CalibrationPage::stepRowAt (juce::Point<int> p) const
-{
-    const auto& L = panel.layoutState;
-    for (int s = 0; s < numCalibrationSteps; ++s)
-        if (L.calStepRowAreas[static_cast<size_t> (s)].contains (p) && ! L.calStepHitAreas[static_cast<size_t> (s)].contains (p))
-            return s;
-    return -1;
-}
-
-int CalibrationPage::holdAt (juce::Point<int> p) const
-{
-    if (session.state.currentCard != 2)
-        return -1;
-    for (int h = 0; h < numVowelHolds; ++h)
-        if (vowelHitRects[static_cast<size_t> (h)].contains (p))
-            return h;
-    return -1;
-}
-
-bool CalibrationPage::hitTest (int x, int y)
-{
-    if (panel.getCurrentTab() != VoiceSettingsComponent::tabCal)
-        return false;
-    const juce::Point<int> p { x, y };
-    return cardAt (p) >= 0 || holdAt (p) >= 0 || stepRowAt (p) >= 0;
-}
-
-void CalibrationPage::mouseDown (const juce::MouseEvent& e)
-{
-    const auto p = e.getPosition();
-    if (const int h = holdAt (p); h >= 0)
-    {
-        session.armVowelHold (h);
-        return;
-    }
-    if (const int c = cardAt (p); c >= 0)
-    {
-        session.openCard (c);
-        return;
-    }
-    if (const int s = stepRowAt (p); s >= 0 && ! session.state.isRecording() && session.state.currentCard >= 0)
-    {
-        session.state.activeStep[static_cast<size_t> (session.state.currentCard)] = s;
-        calibrationChanged();
-    }
-}
-
-void CalibrationPage::mouseMove (const juce::MouseEvent& e)
-{
-    const int c = cardAt (e.getPosition());
-    if (c != hoveredCard)
-    {
-        hoveredCard = c;
-        repaint();
-    }
-}
-
-void CalibrationPage::mouseExit (const juce::MouseEvent&)
-{
-    if (hoveredCard != -1)
-    {
-        hoveredCard = -1;
-        repaint();
-    }
+    panel.vowelHoldAreas = vowelHitRects;
 }
 
 } // namespace tq

@@ -1,9 +1,9 @@
 #pragma once
 
 // The CAL tab's behaviour inside the voice panel: owns the calibration session, wires the tab's
-// buttons and the profile box, fills the panel's calibration hooks, mirrors its state into what
-// the panel's layout reads, and draws the tab (a child behind the panel's other children that
-// takes clicks only on the card headers, step rows and vowel circles).
+// buttons and the profile box, fills the panel's calibration hooks, keeps its state and the
+// panel's CAL fields (which the panel's layout and clicks use) in step, and draws the tab (a
+// child behind the panel's other children that takes no clicks).
 
 #include "voice/calibration/CalibrationPaint.h"
 #include "voice/calibration/CalibrationSession.h"
@@ -34,7 +34,6 @@ public:
     juce::StringArray calProfileNames;
     juce::TextEditor bodySizeEditor;
     std::array<juce::Rectangle<int>, numVowelHolds> vowelHitRects;
-    int hoveredCard = -1;
 
     void rebuildCalibrationList();
     void applyFormantScaleText();
@@ -51,11 +50,10 @@ public:
     LatencyAdvice currentAdvice() const;
     CalibrationPaintInput paintInput() const;
 
+    // Takes over what the panel's clicks changed: the open card, a step row, a vowel circle.
+    void adoptPanelEdits();
+
     void paint (juce::Graphics&) override;
-    bool hitTest (int x, int y) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
 
 private:
     bool isGainKnobEnabled() const override;
@@ -76,14 +74,14 @@ private:
     void wireButtons();
     void installHooks();
     bool tick();
-    int cardAt (juce::Point<int>) const;
-    int stepRowAt (juce::Point<int>) const;
-    int holdAt (juce::Point<int>) const;
+    VoiceProfile& currentProfile();
 
     VoiceSettingsComponent& panel;
     VoicePanelHost& host;
     std::unique_ptr<juce::FileChooser> saveChooser;
     int lastTab = -1;
+    std::array<int, numCalibrationCards> writtenStep {};
+    int writtenHold = -1;
 };
 
 } // namespace tq

@@ -170,13 +170,16 @@ TEST (CalibrationPage, PainterDrawsPieDotRingAndVowelCirclesAtTwoScales)
         const auto idle = hits[6].getCentre();
         EXPECT_TRUE (near (image.getPixelAt (idle.x + sc (4.0f), idle.y), juce::Colours::black, 30));
 
-        // Clicking a circle arms it.
-        const auto target = hits[7].getCentre();
-        c.page().mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), target.toFloat(),
-                                              juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c.page(), &c.page(),
-                                              juce::Time::getCurrentTime(), target.toFloat(), juce::Time::getCurrentTime(), 1,
-                                              false));
+        // The panel's click on a circle arms that hold.
+        EXPECT_EQ (c.p->vowelHoldAreas[7], hits[7]);
+        const auto target = hits[7].getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        c.p->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), target,
+                                          juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                          0.0f, c.p.get(), c.p.get(), now, target, now, 1, false));
+        c.p->tickHooks.calibrationCapture();
         EXPECT_EQ (s.armedHold, 7);
+        EXPECT_TRUE (s.vowelPass);
     }
 }
 
