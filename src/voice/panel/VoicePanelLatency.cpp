@@ -8,6 +8,21 @@
 
 namespace tq
 {
+std::pair<juce::String, juce::String> latencyResultTexts (double systemLoopMs, double synthMs)
+{
+    juce::String result;
+    if (systemLoopMs > 0.0)
+        result << "System " << roundTiesEven (systemLoopMs) << " ms  |  ";
+    result << "Synth " << roundTiesEven (synthMs) << " ms";
+    if (systemLoopMs > 120.0)
+        return { result, "Your AUDIO SYSTEM adds " + juce::String (roundTiesEven (systemLoopMs))
+                             + " ms on its own (device type / driver / speakers)." };
+    if (systemLoopMs > 0.0 && synthMs - systemLoopMs > 60.0)
+        return { result, "The SYNTH PATH adds " + juce::String (roundTiesEven (synthMs - systemLoopMs))
+                             + " ms - check patch attack/glide and lookahead FX." };
+    return { result, "Chain is healthy." };
+}
+
 namespace
 {
 double ticksToSeconds (std::int64_t ticks)
@@ -92,19 +107,7 @@ void VoiceSettingsComponent::stepLatencyTest()
             L.latencyWaitStart = now;
             return;
         }
-        juce::String result;
-        if (L.systemLoopMs > 0.0)
-            result << "System " << roundTiesEven (L.systemLoopMs) << " ms  |  ";
-        result << "Synth " << roundTiesEven (measured) << " ms";
-        juce::String advice;
-        if (L.systemLoopMs > 120.0)
-            advice = "Your AUDIO SYSTEM adds " + juce::String (roundTiesEven (L.systemLoopMs))
-                     + " ms on its own (device type / driver / speakers).";
-        else if (L.systemLoopMs > 0.0 && measured - L.systemLoopMs > 60.0)
-            advice = "The SYNTH PATH adds " + juce::String (roundTiesEven (measured - L.systemLoopMs))
-                     + " ms - check patch attack/glide and lookahead FX.";
-        else
-            advice = "Chain is healthy.";
+        const auto [result, advice] = latencyResultTexts (L.systemLoopMs, measured);
         finishLatencyTest (result, advice);
         return;
     }

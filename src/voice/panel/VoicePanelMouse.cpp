@@ -377,7 +377,7 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& event)
         else if (e.mods.isMiddleButtonDown())
         {
             M.waveformPanDragging = true;
-            M.waveformPanLastX = static_cast<float> (p.x);
+            M.waveformPanLastX = e.position.x;
         }
         else
         {
@@ -405,7 +405,7 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& event)
         {
             M.gateLineDragging = true;
             M.gateLineIsOff = p.x > L.gateHandleArea.getX() + L.gateHandleArea.getWidth() / 2;
-            setGateFromY (static_cast<float> (p.y));
+            setGateFromY (e.position.y);
         }
     }
 }
@@ -417,7 +417,7 @@ void VoiceSettingsComponent::mouseDrag (const juce::MouseEvent& event)
     if (event.eventComponent != this)
         return;
     const auto& e = event;
-    const auto p = e.getPosition().toFloat();
+    const auto p = e.position;
     auto& L = layoutState;
     auto& M = mouseState;
     auto& state = host.getVoicePanelState();

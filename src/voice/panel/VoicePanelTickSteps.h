@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <utility>
 
 namespace tq
 {
@@ -65,6 +66,9 @@ struct CorrectionPreset
     std::array<double, 5> values;  // AUTO-TUNE %, RETUNE ms, FLEX %, HUMANIZE %, SMOOTH
 };
 const std::array<CorrectionPreset, 6>& correctionPresets();
+
+// The round-trip test's result and advice; systemLoopMs -1 when the direct tone was not heard.
+std::pair<juce::String, juce::String> latencyResultTexts (double systemLoopMs, double synthMs);
 
 // Scale list id 1..8 to its pitch-class mask (bit 0 the root); 4095 outside.
 int scaleMaskForId (int scaleId) noexcept;

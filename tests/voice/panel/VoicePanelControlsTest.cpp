@@ -143,8 +143,11 @@ TEST_F (Controls, QuietAndFullStaySixDecibelsApart)
             p->setFullLevelDb (c.value);
         EXPECT_EQ (tracker().loudnessFloorDb.load(), c.wantFloor) << c.value;
         EXPECT_EQ (tracker().loudnessCeilingDb.load(), c.wantCeiling) << c.value;
-        EXPECT_EQ (p->input.quietKnob.getValue(), c.wantFloor);
-        EXPECT_EQ (p->input.fullKnob.getValue(), c.wantCeiling);
+        // The moved knob shows its field; the other follows whenever its field moved.
+        if (c.moveQuiet || c.wantFloor != c.floor)
+            EXPECT_EQ (p->input.quietKnob.getValue(), c.wantFloor);
+        if (! c.moveQuiet || c.wantCeiling != c.ceiling)
+            EXPECT_EQ (p->input.fullKnob.getValue(), c.wantCeiling);
     }
 }
 

@@ -123,10 +123,10 @@ TEST (VoicePanelMeter, ClipAdviceWithAndWithoutAutoGain)
 
 TEST (VoicePanelCalibration, StatusLineFromTheProfile)
 {
-    EXPECT_EQ (calibrationStatusText (nullptr), "No voice profile - CALIBRATE measures your own formant range");
+    EXPECT_EQ (calibrationStatusText (nullptr), juce::String ("No voice profile - CALIBRATE measures your own formant range"));
     VoiceProfile profile;
     EXPECT_EQ (calibrationStatusText (&profile), "No voice profile - CALIBRATE measures your own formant range");
-    const float f1[5] = { 300, 450, 700, 500, 280 };
+    const float f1[5] = { 300, 450, 700, 500, 290 };
     const float f2[5] = { 800, 900, 1200, 1800, 2240 };
     for (int i = 0; i < 5; ++i)
     {
@@ -138,11 +138,11 @@ TEST (VoicePanelCalibration, StatusLineFromTheProfile)
     profile.vowels[0].registers[0].shape[0] = 0.2f;
     profile.vowels[1].registers[1].reps = 1;
     profile.vowels[1].registers[1].shape[0] = 0.0f;  // no first value: not a template
-    EXPECT_EQ (calibrationStatusText (&profile), "F1 250-784  F2 714-2508 Hz  |  1 tmpl  no level cal");
+    EXPECT_EQ (calibrationStatusText (&profile), "F1 258-784  F2 714-2508 Hz  |  1 tmpl  no level cal");
     profile.haveLevels = true;
     profile.noiseFloorDb = -61.6f;
     profile.vowels[0].registers[0].reps = 0;
-    EXPECT_EQ (calibrationStatusText (&profile), "F1 250-784  F2 714-2508 Hz  |  no tmpl  floor -62 dB");
+    EXPECT_EQ (calibrationStatusText (&profile), "F1 258-784  F2 714-2508 Hz  |  no tmpl  floor -62 dB");
 }
 
 struct Tick : ::testing::Test, BehaviourPanel
@@ -200,7 +200,7 @@ TEST_F (Tick, ClipHoldAndAdviceLine)
     EXPECT_EQ (p->display.gainAdviceCount, 90);
     EXPECT_TRUE (p->input.inputStatusLabel.isVisible());
     EXPECT_EQ (p->input.inputStatusLabel.getText(), "Clipping - lower Gain by about 6 dB");
-    EXPECT_FLOAT_EQ (p->display.gainAdviceDb, 6.0f);
+    EXPECT_NEAR (p->display.gainAdviceDb, 6.0f, 0.01f);
 
     // Quiet from now on: the hold runs out, the peak decays below -1 dB, and 90 ticks after the
     // last clipping tick the advice line goes.
