@@ -318,7 +318,6 @@ void CalibrationPage::syncToPanel()
     panel.recordingCard = s.recordingCard;
     panel.recordingStep = s.recordingStep;
     panel.vowelPassOn = s.vowelPass;
-    panel.trackerStartedByPanel = false;  // the session stops what it started
     d.guidedSetupRunning = s.guided;
     d.latencyAdviceText = currentAdvice().text;
     for (int c = 0; c < numCalibrationCards; ++c)
