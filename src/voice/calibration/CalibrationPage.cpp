@@ -16,8 +16,6 @@ namespace tq
 namespace
 {
 bool hasSize (juce::Rectangle<int> r) { return r.getWidth() > 0 && r.getHeight() > 0; }
-
-float levelDb (float level) { return level > 0.0f ? std::max (-60.0f, 20.0f * std::log10 (level)) : -60.0f; }
 } // namespace
 
 float parseFormantScaleText (const juce::String& text)
@@ -608,6 +606,7 @@ void CalibrationPage::paint (juce::Graphics& g)
         panel.vowelHoldAreas = {};
         return;
     }
+    adoptPanelEdits();
     const auto in = paintInput();
     paintGuidedSetup (g, session, in);
     paintVowelGrid (g, session, in, vowelHitRects);

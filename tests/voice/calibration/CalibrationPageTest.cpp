@@ -46,14 +46,7 @@ struct CalPanel : testcal::Folders
     CalibrationPage& page() { return *p->calibrationPage; }
     CalibrationSession& session() { return page().session; }
 
-    juce::Image shot()
-    {
-        juce::Image image (juce::Image::ARGB, p->getWidth(), p->getHeight(), true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
-        p->paintEntireComponent (g, false);
-        return image;
-    }
+    juce::Image shot() { return testpanel::shotOf (*p); }
 };
 
 bool near (juce::Colour a, juce::Colour b, int tolerance = 40)
