@@ -55,6 +55,19 @@ inline void loadInto(VoiceFilePlayer& p, const juce::File& f, double rate = 4410
     ASSERT_TRUE(decodeVoiceAudioFile(p, f, rate, message)) << message;
 }
 
+// Runs posted calls on the message thread (the caller) until done() holds; false after the timeout.
+inline bool runMessagesUntil(const std::function<bool()>& done, int timeoutMs = 60000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
 // The test thread as the message thread while it exists.
 struct MessageLoop
 {
@@ -64,17 +77,7 @@ struct MessageLoop
     MessageLoop& operator=(const MessageLoop&) = delete;
 
     // Runs posted calls until done() holds; false after the timeout.
-    bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
-    }
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000) { return runMessagesUntil(done, timeoutMs); }
 };
 
 }  // namespace tq::testvoice

@@ -22,17 +22,7 @@ struct FileSource : ::testing::Test, BehaviourPanel
         p.reset();
         host.getInputRecorder().setFileSource (nullptr);
     }
-    bool waitFor (const std::function<bool()>& done, int ms = 60000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
-    }
+    bool waitFor (const std::function<bool()>& done) { return testvoice::runMessagesUntil (done); }
     bool tipWith (const juce::String& title) const
     {
         return std::any_of (host.tips.begin(), host.tips.end(), [&] (const Tip& t) { return t.title == title; });
@@ -162,9 +152,16 @@ TEST (VoiceRangeFromFrames, PercentilesWithMarginAndLimits)
 // A dropped WAV of a sung line sets the range; its ends match aubiopitch's within a semitone.
 TEST_F (FileSource, DroppedWavSetsTheRangeLikeAubioHearsIt)
 {
-    const auto wav = testvoice::soxFile (dir, "line.wav", { "-r", "44100", "-c", "1", "-b", "16" },
-                                         { "synth", "1.2", "sawtooth", "196", ":", "synth", "1.0", "sawtooth", "293.66", ":", "synth",
-                                           "1.0", "sawtooth", "392", ":", "synth", "1.2", "sawtooth", "587.33", "vol", "0.5" });
+    // G3, C4, F4, D5 made by sox, one after the other in one WAV with rests between.
+    std::vector<float> line;
+    for (const auto& [hz, seconds] : { std::pair { "196", "1.2" }, { "261.63", "1.0" }, { "349.23", "1.0" }, { "587.33", "1.2" } })
+    {
+        const auto note = testvoice::soxSignal (dir, 44100.0, { "synth", seconds, "sawtooth", hz, "vol", "0.5" });
+        line.insert (line.end(), note.begin(), note.end());
+        line.insert (line.end(), 13230, 0.0f);
+    }
+    const auto wav = testvoice::writtenWav (dir, "line.wav", static_cast<int> (line.size()),
+                                            [&line] (int i) { return line[static_cast<size_t> (i)]; });
     host.recorder.setSampleRate (44100.0);
     p->filesDropped ({ wav.getFullPathName() }, 5, 5);
     ASSERT_TRUE (waitFor ([&] { return tipWith ("Range set from file") || tipWith ("Could not load line.wav"); }));
@@ -195,7 +192,7 @@ TEST_F (FileSource, DroppedWavSetsTheRangeLikeAubioHearsIt)
     p->timerCallback();
     EXPECT_FALSE (p->display.filePeaks.empty());
     EXPECT_TRUE (p->frame.fileNameLabel.getText().endsWith ("  line.wav"));
-    EXPECT_TRUE (p->frame.fileNameLabel.getText().startsWith ("0:00.0 / 0:04.4"));
+    EXPECT_TRUE (p->frame.fileNameLabel.getText().startsWith ("0:00.0 / 0:05.6"));
 }
 
 TEST_F (FileSource, ClosingThePanelMidDecodeDropsTheResult)

@@ -39,32 +39,32 @@ struct KeyDetect : ::testing::Test, BehaviourPanel
 
 TEST_F (KeyDetect, RanksTheKeysLikeTheProbeToneProfiles)
 {
-    rank ({ 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
-    ASSERT_EQ (k().keyCandidateCount, 3);
-    const struct
+    struct Expected
     {
         int root, scale;
         float score;
-    } allOnC[] = { { 0, 2, 0.6845f }, { 0, 3, 0.6842f }, { 9, 3, 0.4362f } };
-    for (size_t i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ (k().keyCandidates[i].root, allOnC[i].root) << i;
-        EXPECT_EQ (k().keyCandidates[i].scaleId, allOnC[i].scale) << i;
-        EXPECT_NEAR (k().keyCandidates[i].score, allOnC[i].score, 0.0005f) << i;
-    }
-
-    // C, E and G, with C first and last.
-    rank ({ 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0 }, 0, 0);
+    };
     const struct
     {
-        int root, scale;
-        float score;
-    } triad[] = { { 0, 2, 0.9838f }, { 4, 3, 0.7602f }, { 0, 3, 0.5753f } };
-    for (size_t i = 0; i < 3; ++i)
+        std::array<double, 12> histogram;
+        int first, last;
+        std::array<Expected, 3> best;
+    } cases[] = {
+        // All weight on C, no bonuses.
+        { { 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, -1, -1, { { { 0, 2, 0.6845f }, { 0, 3, 0.6842f }, { 9, 3, 0.4362f } } } },
+        // C, E and G, with C first and last.
+        { { 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0 }, 0, 0, { { { 0, 2, 0.9838f }, { 4, 3, 0.7602f }, { 0, 3, 0.5753f } } } },
+    };
+    for (const auto& c : cases)
     {
-        EXPECT_EQ (k().keyCandidates[i].root, triad[i].root) << i;
-        EXPECT_EQ (k().keyCandidates[i].scaleId, triad[i].scale) << i;
-        EXPECT_NEAR (k().keyCandidates[i].score, triad[i].score, 0.0005f) << i;
+        rank (c.histogram, c.first, c.last);
+        ASSERT_EQ (k().keyCandidateCount, 3);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ (k().keyCandidates[i].root, c.best[i].root) << i;
+            EXPECT_EQ (k().keyCandidates[i].scaleId, c.best[i].scale) << i;
+            EXPECT_NEAR (k().keyCandidates[i].score, c.best[i].score, 0.0005f) << i;
+        }
     }
 }
 
@@ -198,21 +198,21 @@ TEST_F (KeyDetect, SungAMinorPhraseRanksAMinorFirst)
     // A3 C4 E4 A4 G4 E4 D4 C4 B3 A3, the A's held longest, each followed by a short rest.
     const std::pair<int, double> phrase[] = { { -12, 0.7 }, { -9, 0.4 }, { -5, 0.4 }, { 0, 0.6 }, { -2, 0.35 },
                                               { -5, 0.35 }, { -7, 0.35 }, { -9, 0.4 }, { -10, 0.4 }, { -12, 0.9 } };
-    juce::StringArray effect;
+    std::vector<float> audio;
     for (const auto& [semitones, seconds] : phrase)
     {
-        if (! effect.isEmpty())
-            effect.add (":");
-        effect.addArray ({ "synth", juce::String (seconds), "sawtooth", "%" + juce::String (semitones), "fade", "0.01",
-                           juce::String (seconds), "0.03", ":", "synth", "0.12", "sine", "440", "vol", "0" });
+        const auto note = testvoice::soxSignal (dir, 48000.0, { "synth", juce::String (seconds), "sawtooth",
+                                                                "%" + juce::String (semitones), "fade", "0.01",
+                                                                juce::String (seconds), "0.03", "vol", "0.5" });
+        audio.insert (audio.end(), note.begin(), note.end());
+        audio.insert (audio.end(), 5760, 0.0f);  // a 0.12 s rest
     }
-    const auto audio = testvoice::soxSignal (dir, 48000.0, effect);
-    ASSERT_GT (audio.size(), 48000u * 4);
+    ASSERT_GT (audio.size(), 48000u * 5);
 
     auto& r = host.recorder;
     auto& t = host.tracker;
     r.hpfHz = 0.0f;
-    t.beginTake (48000.0, 256, 48.0, {});
+    t.beginTake (48000.0, 256, 48.0, [] (const juce::MidiMessage&) {});
     r.setFrameConsumer ([&t] (const PitchTracker::Frame& f) { t.processFrame (f); });
     ASSERT_TRUE (r.startCapture (48000.0, true));
     host.trackerOn = true;

@@ -103,6 +103,12 @@ TEST (VoicePanelLatency, LoopbackMeasuresTheDirectToneThenTheBeep)
             toneMs = p.latency.systemLoopMs;
     }
     EXPECT_EQ (p.latency.latencyTestState, 0);
+    for (int tick = 0; tick < 10; ++tick)  // the beep's note-off goes 220 ms after its note-on
+    {
+        for (int b = 0; b < kBlocksPerTick; ++b)
+            loop.block (processor);
+        p.timerCallback();
+    }
     const double delayMs = delay * 1000.0 / 48000.0;
     EXPECT_NEAR (toneMs, delayMs, kBlock * 1000.0 / 48000.0 + 0.01);
     EXPECT_LE (toneMs, delayMs);

@@ -148,7 +148,7 @@ TEST_F (VoicePanelTabs, RoutesShowTheSelectedRoutesDetail)
 
 TEST_F (VoicePanelTabs, ControlsWaitingForBehaviourAreDisabled)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &p->input.gainKnob, &p->out.printDetailBox,
+    for (auto* c : std::initializer_list<juce::Component*> { &p->out.printDetailBox,
                                                              &p->routes.addRouteButton, &p->frame.panelPresetBox })
         EXPECT_FALSE (c->isEnabled());
     // The CAL tab's own controls have their behaviour.

@@ -48,12 +48,13 @@ TEST_F (VoicePanelWidgets, TheWidgetsTakeTheirSlotsEnabled)
     EXPECT_EQ (panel.frame.vowelMapCard.getTracker(), &host.tracker);
     EXPECT_EQ (panel.routes.vowelMapRoutes.getTracker(), &host.tracker);
     EXPECT_TRUE (panel.frame.takeRow.isEnabled());
-    EXPECT_FALSE (panel.input.gateOnKnob.isEnabled()) << "the knobs' own behaviour comes later";
+    EXPECT_TRUE (panel.input.gateOnKnob.isEnabled());
 }
 
 TEST_F (VoicePanelWidgets, ACurveDrawnOnARoutePadChangesWhatTheRouteSends)
 {
     using namespace testtracker;
+    host.trackerOn = true;  // the live preview runs, so route values are heard
     VoiceSettingsComponent panel (host);
     auto& pad = panel.routes.routeCurvePads[kRouteJaw];
     pad.setBounds (0, 0, 200, 150);
