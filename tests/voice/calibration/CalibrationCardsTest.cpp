@@ -152,8 +152,7 @@ TEST (CalibrationRange, TickFillsTheHistogramAndEndsTheTake)
 {
     Rig rig;
     auto& s = rig.session;
-    s.state.currentCard = 1;
-    s.toggleCalibrationTake (0);
+    rig.startTake (1);
     ASSERT_EQ (s.state.recordingCard, 1);
     EXPECT_TRUE (rig.env.trackerOn);
     EXPECT_EQ (s.state.rangeCountdown, 150);
@@ -187,8 +186,7 @@ TEST (CalibrationRange, SilentTakeIsRefusedAndLogged)
 {
     Rig rig;
     auto& s = rig.session;
-    s.state.currentCard = 1;
-    s.toggleCalibrationTake (0);
+    rig.startTake (1);
     for (int i = 0; i < 3; ++i)
         s.tick (0.0f);
     s.toggleCalibrationTake (0);

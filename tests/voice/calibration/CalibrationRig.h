@@ -81,6 +81,13 @@ struct Rig : Folders
     CalibrationSession session { target(), run, env };
 
     VoiceProfileTarget target() { return { profile, recorder, tracker }; }
+
+    // RECORD on a card's step (the VOWELS card's pass with step 0).
+    void startTake (int card, int step = 0)
+    {
+        session.state.currentCard = card;
+        session.toggleCalibrationTake (step);
+    }
 };
 
 // A vowel slot measured at the formants given.

@@ -51,8 +51,7 @@ void sing (Rig& rig, Sung s, int maxTicks = 30)
 
 void fullPass (Rig& rig, std::function<Sung (int)> holdSound = sungHold)
 {
-    rig.session.state.currentCard = 2;
-    rig.session.toggleCalibrationTake (0);
+    rig.startTake (2);
     for (int h = 0; h < numVowelHolds; ++h)
     {
         ASSERT_EQ (rig.session.state.armedHold, h);
@@ -120,8 +119,7 @@ TEST (CalibrationVowels, BreathPauseIgnoresVoiceAndQuietBreaksAHold)
 {
     Rig rig;
     auto& session = rig.session;
-    session.state.currentCard = 2;
-    session.toggleCalibrationTake (0);
+    rig.startTake (2);
     sing (rig, sungHold (0), 30);
     ASSERT_EQ (session.state.armedHold, 1);
     // A finished hold arms the next after nine quiet ticks; voiced ticks do not count.
@@ -153,8 +151,7 @@ TEST (CalibrationVowels, NoF2NeverCompletesAndSaysSo)
 {
     Rig rig;
     auto& session = rig.session;
-    session.state.currentCard = 2;
-    session.toggleCalibrationTake (0);
+    rig.startTake (2);
     for (int i = 0; i < 46; ++i)
     {
         rig.tracker.publishedF1.store (420.0f);
