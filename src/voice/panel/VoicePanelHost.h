@@ -34,6 +34,14 @@ struct VoiceInputFeed
     double busSampleRate = 0.0;  // Hz, the writer's rate
 };
 
+// The standalone program's input device, for the CAL tab's advice line.
+struct VoiceInputDeviceFacts
+{
+    bool open = false;
+    juce::String deviceName, inputName;
+    int bufferSize = 0;  // samples
+};
+
 class VoicePanelHost
 {
 public:
@@ -64,6 +72,9 @@ public:
 
     // The sentence telling the user how to route a microphone into this instance on the bus.
     virtual juce::String getBusRoutingHint (int busIndex) const = 0;
+
+    // Calibration: the standalone program's input device (closed when unknown).
+    virtual VoiceInputDeviceFacts getInputDeviceFacts() const { return {}; }
 
     // Voice panel behaviour: input switching, tones, devices, the file source and the processor.
     // The editor's voice input switch (the live preview), optionally opening the audio settings.

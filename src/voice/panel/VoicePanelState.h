@@ -3,6 +3,7 @@
 // What the voice panel keeps between panels: a rebuilt panel (after a preset load, or the window
 // reopened) starts from this. Owned by the editor; message thread only.
 
+#include "voice/engine/VoiceProfile.h"
 #include "voice/panel/PadPoint.h"
 
 #include <juce_core/juce_core.h>
@@ -69,6 +70,9 @@ struct VoicePanelState
     // (empty when there is none); the take row offers the first that exists.
     juce::File lastTakeFile;
     juce::File scanLayerSourceFile;
+
+    // Calibration: the current voice profile (restored at start, applied to the engine).
+    VoiceProfile voiceProfile;
 
     // Voice panel behaviour: the INPUT, TRACK and TUNE choices the editor keeps.
     int style = 1;              // source style 1..5

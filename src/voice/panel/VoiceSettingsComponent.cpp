@@ -4,6 +4,7 @@
 
 #include "app/UiStyle.h"
 #include "voice/capture/InputRecorder.h"
+#include "voice/calibration/CalibrationPage.h"
 #include "voice/engine/VoiceCalibration.h"
 #include "voice/panel/VoicePanelFit.h"
 #include "voice/panel/VoicePanelText.h"
@@ -93,6 +94,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : hos
     const auto size = initialVoicePanelSize (uiScale, userArea);
     setSize (size.x, size.y);
     routesPage = std::make_unique<RoutesPage> (*this, host);
+    calibrationPage = std::make_unique<CalibrationPage> (*this, host);
 }
 
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea)

@@ -25,6 +25,7 @@ namespace tq
 {
 
 struct RoutesPage;
+class CalibrationPage;
 
 // 480 x 850 layout units, each capped by the primary display's user area less 40 units.
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea);
@@ -328,6 +329,11 @@ private:
     std::vector<float> laneScratch = std::vector<float> (1024, 0.0f);
     std::array<std::uint8_t, 512> laneNotes {};
 
+public:
+    // The CAL tab's behaviour (last, so it goes first while the children still exist).
+    std::unique_ptr<CalibrationPage> calibrationPage;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)
 };
 

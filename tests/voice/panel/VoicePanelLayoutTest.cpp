@@ -149,6 +149,10 @@ TEST_F (VoicePanelLayout, CalCardsOpenToTheirSteps)
 {
     auto p = makePanel (1.0f, 480, 900);
     auto& L = p->layoutState;
+    // A first-run panel opens guided on VOLUME; this layout is driven from the panel's fields.
+    p->currentCalCard = -1;
+    p->display.guidedSetupRunning = false;
+    p->display.latencyAdviceText.clear();
     p->setVoiceTab (0);
     // All closed: three 30-unit cards, the guided button centred above them.
     for (const auto& card : L.calCardAreas)

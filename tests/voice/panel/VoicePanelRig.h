@@ -49,6 +49,16 @@ struct RigHost : VoicePanelHost
     float getUiScale() const override { return scale; }
 };
 
+// A component with its children, over black.
+inline juce::Image shotOf (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::black);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
 // A panel at 480 x 850 layout units over the rig, at the scale given.
 struct ScaledPanel
 {
@@ -65,14 +75,7 @@ struct ScaledPanel
     }
 
     // The whole panel with its children, over black.
-    juce::Image shot()
-    {
-        juce::Image image (juce::Image::ARGB, p->getWidth(), p->getHeight(), true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::black);
-        p->paintEntireComponent (g, false);
-        return image;
-    }
+    juce::Image shot() { return shotOf (*p); }
 };
 
 inline void turnMessageLoop (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }

@@ -146,11 +146,13 @@ TEST_F (VoicePanelTabs, RoutesShowTheSelectedRoutesDetail)
     EXPECT_FALSE (p->routes.dynamicsKnob.isVisible());
 }
 
-TEST_F (VoicePanelTabs, ControlsWaitingForBehaviourAreDisabled)
+TEST_F (VoicePanelTabs, ControlsWithBehaviourAreEnabled)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &p->cal.calibrateVoiceButton })
-        EXPECT_FALSE (c->isEnabled());
-    for (auto* c : std::initializer_list<juce::Component*> { &p->out.printDetailBox, &p->routes.addRouteButton, &p->frame.panelPresetBox })
+    // The CAL, OUT, ROUTES and preset controls have their behaviour.
+    for (auto* c : std::initializer_list<juce::Component*> { &p->out.printDetailBox, &p->routes.addRouteButton,
+                                                             &p->frame.panelPresetBox, &p->cal.calibrateVoiceButton,
+                                                             &p->cal.resetButton, &p->cal.calProfileBox,
+                                                             &p->input.fixGainButton })
         EXPECT_TRUE (c->isEnabled());
     for (auto& b : p->tabButtons)
         EXPECT_TRUE (b.isEnabled());

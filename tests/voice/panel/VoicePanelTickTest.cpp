@@ -156,8 +156,9 @@ TEST_F (Tick, StepsRunInOrderAndEmptyHooksAreSkipped)
     juce::StringArray log;
     p->tickLog = &log;
     p->timerCallback();
+    // The CAL page fills the calibration capture step.
     EXPECT_EQ (log.joinIntoString (","), "monitoring,calibration,voicelessToggle,delayReadout,inputStatus,tuneBind,busFlags,"
-                                         "rangeKnobs,meter,kitTeach,monitorToggles,repaint");
+                                         "rangeKnobs,meter,kitTeach,monitorToggles,calibrationCapture,repaint");
 
     log.clear();
     juce::StringArray calls;
