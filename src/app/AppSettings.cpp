@@ -369,10 +369,7 @@ bool isExistingFolder (const juce::String& path)
 // The documents folder; the home folder when the system names none.
 juce::File documentsFolder()
 {
-    const auto documents = platform::getUserFolder (platform::UserFolder::documents);
-    if (documents != juce::File())
-        return documents;
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return platform::getDocumentsOrHomeFolder();
 }
 
 juce::File folderToRemember (const juce::File& fileOrFolder)

@@ -65,6 +65,12 @@ juce::File getUserFolder (UserFolder kind)
     return folder;
 }
 
+juce::File getDocumentsOrHomeFolder()
+{
+    const auto documents = getUserFolder (UserFolder::documents);
+    return documents != juce::File() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
 juce::File getApplicationDataFolder()
 {
     const auto base = getUserFolder (UserFolder::applicationData);

@@ -27,6 +27,9 @@ enum class UserFolder
 // The user's folder of that kind; an empty File when the system names none.
 juce::File getUserFolder (UserFolder kind);
 
+// The documents folder; the home folder when the system names none.
+juce::File getDocumentsOrHomeFolder();
+
 // The program's own folder name inside the user's folders.
 inline constexpr const char* applicationFolderName = "Tonquill";
 

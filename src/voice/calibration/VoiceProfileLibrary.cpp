@@ -16,7 +16,7 @@ namespace
 {
 juce::File tonquillDocumentsFolder()
 {
-    return platform::getUserFolder (platform::UserFolder::documents).getChildFile (platform::applicationFolderName);
+    return platform::getDocumentsOrHomeFolder().getChildFile (platform::applicationFolderName);
 }
 
 juce::File createdFolder (const juce::File& folder)
@@ -48,8 +48,6 @@ float dbToLevel (float db) { return db <= -100.0f ? 0.0f : std::pow (10.0f, db /
 
 bool hasPitchRange (const VoiceProfile& p) { return p.pitchHiNote > p.pitchLoNote + 1.0f; }
 } // namespace
-
-juce::File getVoicePresetsFolder() { return createdFolder (tonquillDocumentsFolder().getChildFile ("Voice Presets")); }
 
 juce::File getVoiceProfilesFolder() { return createdFolder (tonquillDocumentsFolder().getChildFile ("Voice Profiles")); }
 

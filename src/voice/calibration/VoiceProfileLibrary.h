@@ -5,6 +5,7 @@
 // Message thread only; engine values are written with single atomic stores.
 
 #include "voice/engine/VoiceProfile.h"
+#include "voice/presets/VoicePreset.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,8 +23,7 @@ struct VoiceProfileTarget
     VoiceTracker& tracker;
 };
 
-// documents/Tonquill/Voice Presets and documents/Tonquill/Voice Profiles, created when missing.
-juce::File getVoicePresetsFolder();
+// documents/Tonquill/Voice Profiles, created when missing (the presets folder is the presets' own).
 juce::File getVoiceProfilesFolder();
 // "VoiceProfile.xml" in the presets folder.
 juce::File getVoiceProfileFile();

@@ -415,10 +415,7 @@ void readCurve (const juce::XmlElement& root, const char* tag, PadPointList& poi
 
 juce::File getVoicePresetsFolder()
 {
-    auto base = platform::getUserFolder (platform::UserFolder::documents);
-    if (base == juce::File())
-        base = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    auto folder = base.getChildFile (platform::applicationFolderName).getChildFile ("Voice Presets");
+    auto folder = platform::getDocumentsOrHomeFolder().getChildFile (platform::applicationFolderName).getChildFile ("Voice Presets");
     folder.createDirectory();
     return folder;
 }

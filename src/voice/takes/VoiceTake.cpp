@@ -13,10 +13,7 @@ namespace tq
 
 juce::File makeTakeFile (const juce::Time& when)
 {
-    auto base = platform::getUserFolder (platform::UserFolder::documents);
-    if (base == juce::File())
-        base = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    return base.getChildFile ("Tonquill Recordings").getChildFile ("take_" + when.formatted ("%Y%m%d_%H%M%S") + ".wav");
+    return platform::getDocumentsOrHomeFolder().getChildFile ("Tonquill Recordings").getChildFile ("take_" + when.formatted ("%Y%m%d_%H%M%S") + ".wav");
 }
 
 VoiceTake::VoiceTake (VoiceTakeHost& h) : host (h) {}
