@@ -32,7 +32,9 @@
 #include "editor/timer/TakeDrainState.h"
 #include "editor/header/HeaderScope.h"
 #include "editor/header/HeaderControls.h"
+#include "editor/voice/VoiceEditorState.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "voice/panel/VoicePanelHost.h"
 #include "processor/state/SketchViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -48,6 +50,7 @@ namespace tq
 class TonquillAudioProcessor;
 
 class TonquillAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public VoicePanelHost,
                                      private juce::Timer
 {
 public:
@@ -601,6 +604,64 @@ public:
     // update check finds a newer version; built last among the children).
     void installOnlineServices();
     std::unique_ptr<juce::Component> updateBanner;  // an UpdateBanner
+
+    // ---- voice input: mic button, switches, the settings window, what the voice panel asks,
+    // the timer's voice and input steps, route lists and printing (src/editor/voice) ---------
+    void installVoiceInput();   // constructor step 26
+    void shutdownVoiceInput();  // destructor: the window and the recorder's consumer go first
+    void setVoiceInputOn (bool on, bool openPanel);
+    void syncMicButton();
+    void setVoiceRecordArmed (bool armed);
+    void stopVoicePreviewNote();
+    void setVoicePreviewTone (bool on);
+    // Opens the "Voice / Input Settings" window or brings it to the front.
+    void showVoiceSettingsDialog();
+    class VoiceSettingsComponent* getVoicePanel() const;  // the open window's panel, or null
+    void recreateVoicePanel();
+    bool isVoiceBusSenderAlive();
+    // Route order and spacing texts in the processor (the sketch's "slots" and "spacing").
+    void storeVoiceRouteLists();
+    void loadVoiceRouteLists();
+    void setVoiceRouteOrder (const juce::String& text);
+    juce::String joinVoiceRouteOrder() const;
+    int getVoiceRouteCc (int route);
+    void applyTempoToVoiceTiming (double bpm);
+    TrackPointMapper makeVoiceRouteMapper (int controller);
+    int printVoiceToLanes (const std::vector<TrackPoint>& frames);
+    // Prints the panel's audio file at the playhead; the frames arrive in printFromFile.
+    void printNotesFromVoiceFile();
+    int printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames);
+    // Timer items 12, 13, 15, 16 and 49.
+    void runVoiceFeedbackAndTakes();
+    void runPluginVoiceTakes();
+    void settleMidiInputs();
+    void runVoiceTrackerUpkeep();
+    void runOnceASecondTrace();
+    void pollRecordingModalInputs();
+    // VoicePanelHost.
+    InputRecorder& getInputRecorder() override;
+    VoiceTracker& getVoiceTracker() override;
+    VoiceCalibration& getVoiceCalibration() override;
+    VoicePanelState& getVoicePanelState() override;
+    double getHostSampleRate() const override;
+    int getHostBlockSize() const override;
+    int getVoiceBusIndex() const override;
+    VoiceInputFeed getVoiceInputFeed() const override;
+    bool isStandaloneProgram() const override;
+    bool isVoiceTrackerActive() const override;
+    void setVoiceTrackerActive (bool active) override;
+    void showHeaderTip (const juce::String& title, const juce::String& text) override;
+    juce::String getBusRoutingHint (int busIndex) const override;
+    VoiceEditorState voice;
+    std::unique_ptr<juce::DocumentWindow> voiceSettingsWindow;  // a VoiceSettingsWindow
+
+private:
+    void installVoiceTimerSteps();
+    void installVoiceFrameConsumer (std::function<double()> rate);
+    void clearVoiceFrameConsumer();
+    void startVoiceTrackerTake (double rate);
+    MidiPortSystem& midiPorts();
+    double voicePlayPosition() const;
 
 private:
     bool isRecordingRunning() const;

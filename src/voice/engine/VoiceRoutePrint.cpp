@@ -98,7 +98,7 @@ int voiceWindowForSpacing (double bpm, int spacingMs) noexcept
     return spacingMs > 0 ? windowFor (60000.0 / voiceTimingTempo (bpm), spacingMs) : 0;
 }
 
-VoiceTimingWindows computeVoiceTimingWindows (double bpm, const VoiceRouteLists& lists, VoiceTracker& tracker)
+VoiceTimingWindows computeVoiceTimingWindows (double bpm, const VoiceRouteSpacings& lists, VoiceTracker& tracker)
 {
     VoiceTimingWindows w;
     const double beatMs = 60000.0 / voiceTimingTempo (bpm);
@@ -277,7 +277,7 @@ CCPointList decimateVoiceRoute (const std::vector<TrackPoint>& frames, const Tra
 }
 
 int printVoiceToLanes (NoteSequence& sequence, const std::vector<TrackPoint>& frames, VoiceTracker& tracker,
-                       const VoiceRouteLists& lists, int defaultPerBeat, double tempoBpm)
+                       const VoiceRouteSpacings& lists, int defaultPerBeat, double tempoBpm)
 {
     if (frames.size() < 2)
         return 0;

@@ -18,11 +18,9 @@ namespace tq
 
 using VoiceRouteSpacing = std::array<int, kNumVoiceRoutes>;
 
-// The display order and the spacings (milliseconds between printed points; 0 in a route's
-// entry: the global spacing applies).
-struct VoiceRouteLists
+// Milliseconds between printed points, per route (0: the global spacing applies) and global.
+struct VoiceRouteSpacings
 {
-    std::vector<int> routeSlots;      // route indices 0..10, none twice
     VoiceRouteSpacing routeSpacingMs {};
     int exprSpacingMs = 30;
 };
@@ -54,7 +52,7 @@ double voiceTimingTempo (double bpm) noexcept;
 // Points per beat for a spacing: 0 when the spacing is not positive, else beat / spacing
 // clamped to 4..512, truncated.
 int voiceWindowForSpacing (double bpm, int spacingMs) noexcept;
-VoiceTimingWindows computeVoiceTimingWindows (double bpm, const VoiceRouteLists& lists, VoiceTracker& tracker);
+VoiceTimingWindows computeVoiceTimingWindows (double bpm, const VoiceRouteSpacings& lists, VoiceTracker& tracker);
 // Writes the densities into the transcription's print settings.
 void applyVoiceTimingWindows (const VoiceTimingWindows& windows, VoicePrintSettings& print) noexcept;
 
@@ -73,6 +71,6 @@ CCPointList decimateVoiceRoute (const std::vector<TrackPoint>& frames, const Tra
 // points inside the frames' span are replaced, the rest of the lane is kept; a missing lane is
 // added, and the lane becomes global (channel 0). No undo snapshot. Returns the routes printed.
 int printVoiceToLanes (NoteSequence& sequence, const std::vector<TrackPoint>& frames, VoiceTracker& tracker,
-                       const VoiceRouteLists& lists, int defaultPerBeat, double tempoBpm);
+                       const VoiceRouteSpacings& lists, int defaultPerBeat, double tempoBpm);
 
 } // namespace tq

@@ -92,7 +92,7 @@ TEST (VoiceTiming, DefaultDensityByTempoAndSpacing)
     VoiceTracker tracker;
     for (const auto& c : cases)
     {
-        VoiceRouteLists lists;
+        VoiceRouteSpacings lists;
         lists.exprSpacingMs = c.spacing;
         EXPECT_EQ (computeVoiceTimingWindows (c.bpm, lists, tracker).defaultPerBeat, c.expected)
             << c.bpm << " BPM, " << c.spacing << " ms";
@@ -102,7 +102,7 @@ TEST (VoiceTiming, DefaultDensityByTempoAndSpacing)
 TEST (VoiceTiming, RouteDestinationsPickThePressureSlideAndPanDensities)
 {
     VoiceTracker tracker;  // loud -> pressure (-1), mouth -> 74
-    VoiceRouteLists lists;
+    VoiceRouteSpacings lists;
     lists.exprSpacingMs = 30;
     lists.routeSpacingMs[kRouteLoud] = 15;
     lists.routeSpacingMs[kRouteMouth] = 8;
@@ -349,7 +349,7 @@ struct PrintRig
 {
     NoteSequence sequence;
     VoiceTracker tracker;
-    VoiceRouteLists lists;
+    VoiceRouteSpacings lists;
 
     PrintRig()
     {
