@@ -611,7 +611,7 @@ public:
     void shutdownVoiceInput();  // destructor: the window and the recorder's consumer go first
     void setVoiceInputOn (bool on, bool openPanel);
     void syncMicButton();
-    void setVoiceRecordArmed (bool armed);
+    void setVoiceRecordArmed (bool armed) override;
     void stopVoicePreviewNote();
     void setVoicePreviewTone (bool on);
     // Opens the "Voice / Input Settings" window or brings it to the front.
@@ -620,7 +620,7 @@ public:
     void recreateVoicePanel();
     bool isVoiceBusSenderAlive();
     // Route order and spacing texts in the processor (the sketch's "slots" and "spacing").
-    void storeVoiceRouteLists();
+    void storeVoiceRouteLists() override;
     void loadVoiceRouteLists();
     void setVoiceRouteOrder (const juce::String& text);
     juce::String joinVoiceRouteOrder() const;
@@ -629,7 +629,8 @@ public:
     TrackPointMapper makeVoiceRouteMapper (int controller);
     int printVoiceToLanes (const std::vector<TrackPoint>& frames);
     // Prints the panel's audio file at the playhead; the frames arrive in printFromFile.
-    void printNotesFromVoiceFile();
+    void printNotesFromVoiceFile() override;
+    VoiceFilePlayer* getVoiceFilePlayer() override { return &voice.filePlayer; }
     int printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames);
     // Timer items 12, 13, 15, 16 and 49.
     void runVoiceFeedbackAndTakes();

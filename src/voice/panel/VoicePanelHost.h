@@ -15,6 +15,7 @@ namespace tq
 class InputRecorder;
 class VoiceTracker;
 class VoiceCalibration;
+class VoiceFilePlayer;
 
 // What fed the processor's voice input lately (plug-in builds), and the voice bus warnings.
 struct VoiceInputFeed
@@ -59,6 +60,12 @@ public:
 
     // The sentence telling the user how to route a microphone into this instance on the bus.
     virtual juce::String getBusRoutingHint (int busIndex) const = 0;
+
+    // The editor's voice file, take arming, file printing and route lists (defaults: none).
+    virtual VoiceFilePlayer* getVoiceFilePlayer() { return nullptr; }
+    virtual void setVoiceRecordArmed (bool) {}
+    virtual void printNotesFromVoiceFile() {}
+    virtual void storeVoiceRouteLists() {}
 };
 
 } // namespace tq

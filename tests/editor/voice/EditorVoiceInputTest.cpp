@@ -372,3 +372,47 @@ TEST_F (EditorVoiceTest, RouteListsTravelWithTheSketchAndRebuildTheOpenPanel)
 
 } // namespace
 } // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+// A plug-in whose side-chain carries a sung A4: the mic switch starts the tracker on the real
+// recorder, and the tracker sounds note 69 from the analysed frames.
+TEST_F (EditorVoiceTest, SidechainVoiceReachesTheTrackerThroughTheMicSwitch)
+{
+    makeProcessor (Wrapper::wrapperType_VST3);
+    processor->getBus (true, 0)->enable (true);
+    processor->setVoiceBus (5);
+    processor->prepareToPlay (48000.0, 512);
+    auto& e = openSteppedEditor();
+    e.setVoiceInputOn (true, false);
+    ASSERT_TRUE (e.voice.voiceTrackerActive);
+    EXPECT_TRUE (processor->getInputRecorder().isAnalysisThreadRunning());
+
+    auto& tracker = processor->getVoiceTracker();
+    bool sounded = false;
+    double phase = 0.0;
+    for (int block = 0; block < 400 && ! sounded; ++block)
+    {
+        juce::AudioBuffer<float> b (2, 512);
+        for (int i = 0; i < 512; ++i)
+        {
+            const float v = 0.3f * static_cast<float> (std::sin (phase));
+            phase += juce::MathConstants<double>::twoPi * 440.0 / 48000.0;
+            b.setSample (0, i, v);
+            b.setSample (1, i, v);
+        }
+        juce::MidiBuffer midi;
+        processor->processBlock (b, midi);
+        juce::Thread::sleep (2);
+        sounded = tracker.activeNote.load() == 69;
+    }
+    EXPECT_TRUE (sounded);
+    e.setVoiceInputOn (false, false);
+    EXPECT_EQ (tracker.activeNote.load(), -1);
+}
+
+} // namespace
+} // namespace tq
