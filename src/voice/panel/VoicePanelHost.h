@@ -7,6 +7,7 @@
 #include "app/UiStyle.h"
 #include "voice/panel/VoicePanelState.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 namespace tq
@@ -61,11 +62,21 @@ public:
     // The sentence telling the user how to route a microphone into this instance on the bus.
     virtual juce::String getBusRoutingHint (int busIndex) const = 0;
 
-    // The editor's voice file, take arming, file printing and route lists (defaults: none).
-    virtual VoiceFilePlayer* getVoiceFilePlayer() { return nullptr; }
+    // Routes, output options, presets and takes.
+    virtual void storeVoiceRouteLists() {}                    // route order and print detail to the processor
+    virtual void recreateVoicePanel() {}                      // a fresh panel in the open voice window
+    virtual void postTimedUiEvent (const juce::MidiMessage&) {}  // into the processor's timed MIDI ring
+    virtual bool isVoiceTraceOn() const { return true; }     // the roll's live trace
+    virtual void setVoiceTraceOn (bool) {}
     virtual void setVoiceRecordArmed (bool) {}
+    virtual void stopVoicePreviewNote() {}
+    virtual bool isVoicePolishPassOn() const { return true; } // settings key "voicePolishPass"
+    virtual void setVoicePolishPassOn (bool) {}
+    virtual void repaintRoll() {}
+
+    // The editor's voice file and file printing (defaults: none).
+    virtual VoiceFilePlayer* getVoiceFilePlayer() { return nullptr; }
     virtual void printNotesFromVoiceFile() {}
-    virtual void storeVoiceRouteLists() {}
 };
 
 } // namespace tq

@@ -69,6 +69,19 @@ struct VoicePanelState
     juce::File lastTakeFile;
     juce::File scanLayerSourceFile;
 
+    // Routes, output options and takes (the editor-held fields of the ROUTES and OUT pages).
+    static constexpr int numPrintRoutes = 11;
+    int exprSpacingMs = 15;                          // print detail of every route, 2..60 ms
+    std::array<int, numPrintRoutes> routeSpacingMs {};  // per route kind; 0 follows exprSpacingMs
+    bool previewPlayback = true;                     // keep the live preview during playback
+    bool flatNotes = false;                          // record plain notes
+    bool scan = false;                               // analyse a finished take into a spectrogram layer
+    int style = 1;                                   // Style item id 1..5
+    int scale = 1;                                   // scale box item id 1..8
+    int scaleSel = 1;                                // 1 follows the roll, 2.. a scale, 0 chromatic
+    bool anchorQuiet = true;                         // loudness range anchored to the note gate
+    bool gateSame = true;                            // note-off linked to the note-on level
+
     void resetCardWeights() noexcept
     {
         for (size_t i = 0; i < cardWeights.size(); ++i)

@@ -1,0 +1,144 @@
+#include "voice/presets/VoicePresetFlow.h"
+
+#include "voice/panel/VoicePanelHost.h"
+
+namespace tq
+{
+namespace
+{
+struct HostTarget
+{
+    explicit HostTarget (VoicePanelHost& h)
+        : trace (h.isVoiceTraceOn()),
+          target { h.getVoiceTracker(), h.getInputRecorder(), h.getVoicePanelState(), trace, h.getVoicePanelState().monitorOn }
+    {
+    }
+    bool trace;
+    VoicePresetTarget target;
+};
+} // namespace
+
+bool loadVoicePreset (VoicePanelHost& host, const juce::File& file, bool silent)
+{
+    HostTarget t (host);
+    const auto result = applyVoicePresetFile (t.target, file);
+    if (! result.loaded)
+    {
+        if (! silent)
+            host.showHeaderTip ("Could not read preset", file.getFileName());
+        return false;
+    }
+    host.setVoiceTraceOn (t.trace);
+    if (result.hadEngine)
+        host.storeVoiceRouteLists();
+    if (! silent && result.previewMonitor.has_value())
+        host.setVoiceTrackerActive (*result.previewMonitor);
+    host.recreateVoicePanel();
+    if (! silent)
+        host.showHeaderTip ("Preset loaded: " + file.getFileNameWithoutExtension(), "All tabs applied.");
+    return true;
+}
+
+bool saveVoicePresetWithNotice (VoicePanelHost& host, const juce::File& file)
+{
+    HostTarget t (host);
+    if (! saveVoicePreset (t.target, file))
+    {
+        host.showHeaderTip ("Could not save preset", file.getFullPathName());
+        return false;
+    }
+    host.showHeaderTip ("Preset saved: " + file.getFileNameWithoutExtension(), "Everything in the voice panel, one file.");
+    return true;
+}
+
+bool loadDefaultVoicePresetOnce (VoicePanelHost& host, bool& loadedBefore)
+{
+    if (loadedBefore)
+        return false;
+    loadedBefore = true;
+    const auto file = getVoicePresetsFolder().getChildFile ("Default.tvp");
+    return file.existsAsFile() && loadVoicePreset (host, file, true);
+}
+
+VoicePresetRow::VoicePresetRow (VoicePanelHost& h, juce::Component& p, juce::ComboBox& presetBox, juce::TextButton& saveButton)
+    : host (h), panel (&p), box (presetBox)
+{
+    box.setTextWhenNothingSelected ("Preset...");
+    box.setTooltip ("Load a preset: every tab at once.\nLeaves alone: your mic gain, your calibration, the song key, and whether record is armed.");
+    saveButton.setTooltip ("Save the whole panel as a preset - what it does, not who is singing.\nNot saved: mic gain, calibration, song key, record armed.\nTIP: so switching presets never changes your levels or your key.");
+    saveButton.onClick = [this] { saveVoicePresetAs(); };
+    box.onChange = [this] { onVoicePresetSelected(); };
+    refreshPresetList();
+}
+
+void VoicePresetRow::refreshPresetList()
+{
+    presetFiles = listVoicePresets (getVoicePresetsFolder());
+    box.clear (juce::dontSendNotification);
+    for (int i = 0; i < presetFiles.size(); ++i)
+        box.addItem (presetFiles.getReference (i).getFileNameWithoutExtension(), i + 1);
+}
+
+void VoicePresetRow::saveVoicePresetAs()
+{
+    chooser = std::make_unique<juce::FileChooser> ("Save voice preset", getVoicePresetsFolder().getChildFile ("MyVoice.tvp"), "*.tvp");
+    juce::Component::SafePointer<juce::Component> safe = panel;
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [this, safe] (const juce::FileChooser& fc) {
+                              if (safe == nullptr || fc.getResult() == juce::File())
+                                  return;
+                              onVoicePresetFileChosen (fc.getResult());
+                          });
+}
+
+void VoicePresetRow::onVoicePresetFileChosen (const juce::File& chosen)
+{
+    const auto target = withPresetExtension (chosen);
+    if (target != chosen && target.exists())
+    {
+        juce::Component::SafePointer<juce::Component> safe = panel;
+        auto answer = [this, safe, target] (bool replace) {
+            if (safe != nullptr && replace)
+                writeAndRebuild (target);
+        };
+        if (confirmReplace)
+            confirmReplace (target, answer);
+        else
+            juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Replace preset?",
+                                                target.getFileName() + " already exists. Replace it?", "Replace", "Cancel",
+                                                nullptr,
+                                                juce::ModalCallbackFunction::create ([answer] (int r) { answer (r == 1); }));
+        return;
+    }
+    writeAndRebuild (target);
+}
+
+void VoicePresetRow::writeAndRebuild (const juce::File& target)
+{
+    if (! saveVoicePresetWithNotice (host, target))
+        return;
+    // Rebuilt from a later turn of the loop: this row belongs to the panel being replaced.
+    juce::Component::SafePointer<juce::Component> safe = panel;
+    auto* h = &host;
+    juce::MessageManager::callAsync ([safe, h] {
+        if (safe != nullptr)
+            h->recreateVoicePanel();
+    });
+}
+
+void VoicePresetRow::onVoicePresetSelected()
+{
+    const int index = box.getSelectedId() - 1;
+    if (index < 0 || index >= presetFiles.size())
+        return;
+    const auto file = presetFiles[index];
+    juce::Component::SafePointer<juce::Component> safe = panel;
+    auto* h = &host;
+    juce::MessageManager::callAsync ([safe, h, file] {
+        if (safe != nullptr)
+            loadVoicePreset (*h, file, false);
+    });
+}
+
+} // namespace tq
