@@ -35,6 +35,7 @@
 #include "editor/voice/VoiceEditorState.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "voice/panel/VoicePanelHost.h"
+#include "voice/takes/VoiceTake.h"
 #include "processor/state/SketchViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -51,6 +52,7 @@ class TonquillAudioProcessor;
 
 class TonquillAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public VoicePanelHost,
+                                     public VoiceTakeHost,
                                      private juce::Timer
 {
 public:
@@ -594,7 +596,7 @@ public:
     bool writeWindowReportFile();
     // Standalone audio devices: the holder's device manager, or none.
     bool standaloneHasAudioInput();
-    void showAudioSettings();
+    void showAudioSettings() override;
     class DeviceStateSaver;
     std::unique_ptr<juce::ChangeListener> deviceStateSaver;  // a DeviceStateSaver
     void installDeviceStateSaver();
@@ -612,12 +614,12 @@ public:
     void setVoiceInputOn (bool on, bool openPanel);
     void syncMicButton();
     void setVoiceRecordArmed (bool armed) override;
-    void stopVoicePreviewNote();
+    void stopVoicePreviewNote() override;
     void setVoicePreviewTone (bool on);
     // Opens the "Voice / Input Settings" window or brings it to the front.
     void showVoiceSettingsDialog();
     class VoiceSettingsComponent* getVoicePanel() const;  // the open window's panel, or null
-    void recreateVoicePanel();
+    void recreateVoicePanel() override;
     bool isVoiceBusSenderAlive();
     // Route order and spacing texts in the processor (the sketch's "slots" and "spacing").
     void storeVoiceRouteLists() override;
@@ -625,9 +627,9 @@ public:
     void setVoiceRouteOrder (const juce::String& text);
     juce::String joinVoiceRouteOrder() const;
     int getVoiceRouteCc (int route);
-    void applyTempoToVoiceTiming (double bpm);
-    TrackPointMapper makeVoiceRouteMapper (int controller);
-    int printVoiceToLanes (const std::vector<TrackPoint>& frames);
+    void applyTempoToVoiceTiming (double bpm) override;
+    TrackPointMapper makeVoiceRouteMapper (int controller) override;
+    void printVoiceToLanes (const std::vector<TrackPoint>& frames) override;
     // Prints the panel's audio file at the playhead; the frames arrive in printFromFile.
     void printNotesFromVoiceFile() override;
     VoiceFilePlayer* getVoiceFilePlayer() override { return &voice.filePlayer; }
@@ -653,7 +655,28 @@ public:
     void setVoiceTrackerActive (bool active) override;
     void showHeaderTip (const juce::String& title, const juce::String& text) override;
     juce::String getBusRoutingHint (int busIndex) const override;
+    void postTimedUiEvent (const juce::MidiMessage& m) override;
+    bool isVoiceTraceOn() const override { return roll.voiceTraceVisible; }
+    void setVoiceTraceOn (bool on) override;
+    bool isVoicePolishPassOn() const override;
+    void setVoicePolishPassOn (bool on) override;
+    void repaintRoll() override { roll.repaint(); }
+    // VoiceTakeHost (the rest is shared with VoicePanelHost).
+    NoteSequence& getTakeSequence() override;
+    bool isVoiceInputOn() const override { return voice.voiceInputOn; }
+    double getProcessorTempo() const override;
+    BeatRange getLoopRange() const override;
+    VoicePrintSettings getVoicePrintSettings() const override { return voice.print; }
+    bool addScanLayerFromFile (const juce::File& file, double startBeat, double tempo, const juce::String& name) override;
+    juce::AudioDeviceManager* getStandaloneDeviceManager() override;
+    double getPitchBendRange() const override;
+    void setFilePlaying (bool on) override { voice.filePlayer.setFilePlaying (on); }
+    void clearRecordArm() override;
+    void resetVoiceTrace (int laneKind) override { roll.resetVoiceTrace (laneKind); }
+    int getSelectedExpressionLaneKind() const override;
+    void processExtraFrame (const PitchTracker::Frame& frame, double sampleRate) override;
     VoiceEditorState voice;
+    std::unique_ptr<VoiceTake> voiceTake;
     std::unique_ptr<juce::DocumentWindow> voiceSettingsWindow;  // a VoiceSettingsWindow
 
 private:

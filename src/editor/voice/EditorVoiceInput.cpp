@@ -4,6 +4,7 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
+#include "app/AppSettings.h"
 #include "editor/hosted/FloatWindows.h"
 #include "editor/seams/StandaloneAudio.h"
 #include "editor/voice/VoiceSettingsWindow.h"
@@ -22,7 +23,16 @@ void TonquillAudioProcessorEditor::installVoiceInput()
     micButton.onClick = [this] { setVoiceInputOn (! voice.voiceInputOn, true); };
     micButton.onRightClick = [this] { showVoiceSettingsDialog(); };
 
-    voice.spacings = {};
+    voiceTake = std::make_unique<VoiceTake> (*this);
+    auto& recorder = p.getInputRecorder();
+    auto& take = voice.take;
+    take.isTakeOpen = [&recorder] { return recorder.isFrameLogging(); };
+    take.resetTakeCapture = [&recorder] (double beat) { recorder.startFrameLog (beat); };
+    take.clearTakeFlag = [&recorder] { recorder.stopFrameLog(); };
+    take.flushTakeEvents = [this] (bool final) { voiceTake->flushTakeEvents (final); };
+    take.resetTakeTempo = [this] { voiceTake->resetTakeTempo(); };
+    take.isRecordingTake = [this] { return voiceTake->isRecording(); };
+    take.startTakeAnalysis = [this] { voiceTake->finishVoiceTake(); };
     loadVoiceRouteLists();
     installVoiceTimerSteps();
     syncMicButton();
@@ -31,6 +41,9 @@ void TonquillAudioProcessorEditor::installVoiceInput()
 void TonquillAudioProcessorEditor::shutdownVoiceInput()
 {
     voiceSettingsWindow.reset();
+    // A take's consumer reaches this editor too.
+    if (voiceTake != nullptr && voiceTake->isRecording())
+        voice.frameConsumerInstalled = true;
     clearVoiceFrameConsumer();
     voice.filePlayer.setFilePlaying (false);
 }
@@ -90,15 +103,12 @@ void TonquillAudioProcessorEditor::setVoiceInputOn (bool on, bool openPanel)
 void TonquillAudioProcessorEditor::installVoiceFrameConsumer (std::function<double()> rate)
 {
     auto& tracker = processor->getVoiceTracker();
-    auto& calibration = voice.calibration;
     voice.frameConsumerInstalled = true;
-    processor->getInputRecorder().setFrameConsumer ([&tracker, &calibration, rate] (const PitchTracker::Frame& f)
+    processor->getInputRecorder().setFrameConsumer ([this, &tracker, rate] (const PitchTracker::Frame& f)
     {
         tracker.framePos.store (static_cast<std::uint64_t> (std::max<std::int64_t> (0, f.samplePos + 1024)));
         tracker.processFrame (f);
-        const int state = calibration.state.load();
-        if (state != 0 && state != 3)
-            calibration.processFrame (f, rate());
+        processExtraFrame (f, rate());
     });
 }
 
@@ -308,6 +318,82 @@ juce::String TonquillAudioProcessorEditor::getBusRoutingHint (int busIndex) cons
 {
     return "Put Tonquill Audio Send on your mic's track and set it to Voice bus " + juce::String::charToString (voicebus::busLetter (busIndex))
            + ".";
+}
+
+void TonquillAudioProcessorEditor::postTimedUiEvent (const juce::MidiMessage& m)
+{
+    processor->postTimedUiEvent (m);
+}
+
+void TonquillAudioProcessorEditor::setVoiceTraceOn (bool on)
+{
+    roll.voiceTraceVisible = on;
+    roll.repaint();
+}
+
+bool TonquillAudioProcessorEditor::isVoicePolishPassOn() const
+{
+    return AppSettings::getInstance().voicePolishPass;
+}
+
+void TonquillAudioProcessorEditor::setVoicePolishPassOn (bool on)
+{
+    AppSettings::getInstance().voicePolishPass = on;
+}
+
+// ---- what the take object asks ------------------------------------------------------------------
+
+NoteSequence& TonquillAudioProcessorEditor::getTakeSequence()
+{
+    return processor->mainSequence;
+}
+
+double TonquillAudioProcessorEditor::getProcessorTempo() const
+{
+    return processor->tempoBpm.load();
+}
+
+VoiceTakeHost::BeatRange TonquillAudioProcessorEditor::getLoopRange() const
+{
+    return { roll.timeSelectionActive, roll.timeSelectionStart, roll.timeSelectionEnd };
+}
+
+bool TonquillAudioProcessorEditor::addScanLayerFromFile (const juce::File& file, double startBeat, double tempo,
+                                                         const juce::String&)
+{
+    if (! voice.addScanLayerFromFile)
+        return false;
+    voice.addScanLayerFromFile (file, tempo, startBeat);
+    return true;
+}
+
+juce::AudioDeviceManager* TonquillAudioProcessorEditor::getStandaloneDeviceManager()
+{
+    const auto holder = StandaloneAudio::find ? StandaloneAudio::find() : std::nullopt;
+    return holder ? holder->deviceManager : nullptr;
+}
+
+double TonquillAudioProcessorEditor::getPitchBendRange() const
+{
+    return processor->getEffectiveBendRange();
+}
+
+void TonquillAudioProcessorEditor::clearRecordArm()
+{
+    processor->recordingArmed.store (false);
+    recordButton.repaint();
+}
+
+int TonquillAudioProcessorEditor::getSelectedExpressionLaneKind() const
+{
+    return roll.expressionPanelOpen ? roll.expressionLaneTab : -1;
+}
+
+void TonquillAudioProcessorEditor::processExtraFrame (const PitchTracker::Frame& frame, double sampleRate)
+{
+    const int state = voice.calibration.state.load();
+    if (state != 0 && state != 3)
+        voice.calibration.processFrame (frame, sampleRate);
 }
 
 bool TonquillAudioProcessorEditor::isVoiceBusSenderAlive()

@@ -9,6 +9,7 @@
 #include "editor/midi/MidiSettingsState.h"
 #include "processor/core/DebugTrace.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "voice/engine/VoiceFrameTrack.h"
 #include "voice/files/RecorderHooks.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
@@ -60,6 +61,28 @@ void TonquillAudioProcessorEditor::runVoiceFeedbackAndTakes()
         take.flushTakeEvents (false);
 }
 
+namespace
+{
+// The closing plug-in take's expression routes into their lanes, inside the take's span.
+void printPluginTakeLanes (TonquillAudioProcessorEditor& e)
+{
+    auto* voiceTake = e.voiceTake.get();
+    if (voiceTake == nullptr || ! e.voice.panelState.recordChoices[CaptureExpression])
+        return;
+    const auto& recorder = e.processor->getInputRecorder();
+    const auto* log = recorder.getFrameLog();
+    const auto count = std::min<std::int64_t> (static_cast<std::int64_t> (recorder.getFrameLogCount()), VoiceTake::maxFrames);
+    if (log == nullptr || count < 2)
+        return;
+    std::vector<TrackPoint> entries;
+    entries.reserve (static_cast<size_t> (count));
+    for (std::int64_t i = 0; i < count; ++i)
+        entries.push_back (trackPointFromFrame (log[i], voiceTake->beatForFrame (log[i].samplePos)));
+    e.applyTempoToVoiceTiming (voiceTake->takeTempo);
+    e.printVoiceToLanes (entries);
+}
+} // namespace
+
 void TonquillAudioProcessorEditor::runPluginVoiceTakes()
 {
     auto& take = voice.take;
@@ -104,7 +127,7 @@ void TonquillAudioProcessorEditor::runPluginVoiceTakes()
             startVoiceTrackerTake (rate);
             installVoiceFrameConsumer ([&recorder] { return recorder.getSampleRate(); });
         }
-        roll.resetVoiceTrace (roll.expressionPanelOpen ? roll.expressionLaneTab : -1);
+        roll.resetVoiceTrace (getSelectedExpressionLaneKind());
         call (take.resetTakeCapture, position);
         return;
     }
@@ -112,6 +135,7 @@ void TonquillAudioProcessorEditor::runPluginVoiceTakes()
     if (close && take.isTakeOpen())
     {
         call (take.flushTakeEvents, true);
+        printPluginTakeLanes (*this);
         call (take.clearTakeFlag);
         voice.takeLastMoveMs = 0;
         if (! voice.voiceTrackerActive)
@@ -124,6 +148,7 @@ void TonquillAudioProcessorEditor::runPluginVoiceTakes()
     if (take.isTakeOpen())
         call (take.flushTakeEvents, false);
 }
+
 
 // ---- items 13, 15, 16 and 49 --------------------------------------------------------------------------
 
@@ -147,6 +172,13 @@ void TonquillAudioProcessorEditor::settleMidiInputs()
 
 void TonquillAudioProcessorEditor::runVoiceTrackerUpkeep()
 {
+    // The standalone program's audio takes follow voice input, RECORD and playback.
+    if (isStandalone() && voiceTake != nullptr)
+    {
+        auto& p = *processor;
+        const bool playing = p.ownTransportPlaying.load() || p.isHostPlaying();
+        p.getVoiceTracker().trackerPaused.store (voiceTake->pollStandalone (playing, voice.panelState.previewPlayback));
+    }
     if (! isStandalone() && voice.voiceTrackerActive)
     {
         auto& recorder = processor->getInputRecorder();
@@ -196,7 +228,7 @@ void TonquillAudioProcessorEditor::storeVoiceRouteLists()
 {
     auto& routes = processor->getVoiceRoutes();
     routes.routeSlots = tq::joinVoiceRouteOrder (voice.panelState.routeSlots);
-    routes.routeSpacing = joinVoiceRouteSpacing (voice.spacings.routeSpacingMs);
+    routes.routeSpacing = joinVoiceRouteSpacing (voice.panelState.routeSpacingMs);
 }
 
 void TonquillAudioProcessorEditor::loadVoiceRouteLists()
@@ -204,7 +236,7 @@ void TonquillAudioProcessorEditor::loadVoiceRouteLists()
     const auto& routes = processor->getVoiceRoutes();
     if (routes.routeSlots.isNotEmpty())
         voice.panelState.routeSlots = parseVoiceRouteOrder (routes.routeSlots);
-    readVoiceRouteSpacing (routes.routeSpacing, voice.spacings.routeSpacingMs);
+    readVoiceRouteSpacing (routes.routeSpacing, voice.panelState.routeSpacingMs);
     recreateVoicePanel();
     repaint();
 }
@@ -227,7 +259,7 @@ int TonquillAudioProcessorEditor::getVoiceRouteCc (int route)
 
 void TonquillAudioProcessorEditor::applyTempoToVoiceTiming (double bpm)
 {
-    const auto windows = computeVoiceTimingWindows (bpm, voice.spacings, processor->getVoiceTracker());
+    const auto windows = computeVoiceTimingWindows (bpm, spacingsOf (voice.panelState), processor->getVoiceTracker());
     applyVoiceTimingWindows (windows, voice.print);
     voice.smoothingSeconds = windows.smoothingSeconds;
 }
@@ -237,13 +269,13 @@ TrackPointMapper TonquillAudioProcessorEditor::makeVoiceRouteMapper (int control
     return tq::makeVoiceRouteMapper (processor->getVoiceTracker(), controller, processor->tempoBpm.load());
 }
 
-int TonquillAudioProcessorEditor::printVoiceToLanes (const std::vector<TrackPoint>& frames)
+void TonquillAudioProcessorEditor::printVoiceToLanes (const std::vector<TrackPoint>& frames)
 {
-    const int printed = tq::printVoiceToLanes (processor->mainSequence, frames, processor->getVoiceTracker(), voice.spacings,
-                                               voice.print.voicePrintPointsPerBeat, processor->tempoBpm.load());
+    const int printed = tq::printVoiceToLanes (processor->mainSequence, frames, processor->getVoiceTracker(),
+                                               spacingsOf (voice.panelState), voice.print.voicePrintPointsPerBeat,
+                                               processor->tempoBpm.load());
     if (printed > 0)
         roll.repaint();
-    return printed;
 }
 
 // ---- printing the panel's audio file ------------------------------------------------------------------
@@ -268,35 +300,6 @@ void TonquillAudioProcessorEditor::printNotesFromVoiceFile()
     });
 }
 
-namespace
-{
-std::vector<TrackPoint> voiceFramesToTrack (const std::vector<PitchTracker::Frame>& frames, double tempo, double rate,
-                                            double startBeat)
-{
-    std::vector<TrackPoint> track;
-    track.reserve (frames.size());
-    const double beatsPerSample = tempo / 60.0 / rate;
-    for (const auto& f : frames)
-    {
-        TrackPoint t;
-        t.beat = static_cast<double> (f.samplePos) * beatsPerSample + startBeat;
-        t.pitch = f.pitch;
-        t.clarity = f.clarity;
-        t.rms = f.rms;
-        t.peak = f.peak;
-        t.brightness = f.brightness;
-        t.jaw = f.jaw;
-        t.tongue = f.tongue;
-        t.growl = f.growl;
-        t.reso = f.reso;
-        t.punch = f.punch;
-        t.clip = f.clip;
-        t.noise = f.noise;
-        track.push_back (t);
-    }
-    return track;
-}
-} // namespace
 
 int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames)
 {
@@ -316,7 +319,7 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
     const double bpm = p.tempoBpm.load();
     const double tempo = bpm > 0.0 ? bpm : 120.0;
     const double start = voicePlayPosition();
-    const auto track = voiceFramesToTrack (*frames, tempo, rate, start);
+    const auto track = trackFromFileFrames (*frames, tempo, rate, start);
 
     applyTempoToVoiceTiming (bpm);
     voice.print.tempoBpm = tempo;
@@ -325,7 +328,7 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
     params.holdPeak = tracker.gateOff.load();
     params.correctionAmount = tracker.tuneGate.load() ? tracker.autoTuneAmount.load() : 0.0f;
     params.correctionTimeMs = tracker.retuneMs.load();
-    params.notesOnly = voice.flatNotes;
+    params.notesOnly = voice.panelState.flatNotes;
     params.transpose = tracker.semitoneShift.load() + 12 * tracker.octaveShift.load();
     params.onsetWindowMs = tracker.velLookaheadMs.load();
     params.scaleMask = tracker.tuneScaleMask.load();
@@ -340,11 +343,8 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
 
     const juce::File file (voice.filePlayer.getFileName());
     bool scanned = false;
-    if (voice.scan && voice.addScanLayerFromFile && file.existsAsFile())
-    {
-        voice.addScanLayerFromFile (file, tempo, start);
-        scanned = true;
-    }
+    if (voice.panelState.scan && file.existsAsFile())
+        scanned = addScanLayerFromFile (file, start, tempo, file.getFileName());
     roll.showHeaderTip (juce::String (notes) + " note(s) printed from " + file.getFileName(),
                         scanned ? "Placed at the playhead + spectrogram scanning..." : "Placed at the playhead with the current settings");
     roll.repaint();

@@ -18,8 +18,8 @@
 namespace tq
 {
 
-// What the editor needs of the voice take object (the recorder's take capture and its analysis
-// into notes). Empty operations: no take object yet, nothing is opened or closed.
+// The voice take operations the timer and the switches use: the recorder's take capture and the
+// take object (installVoiceInput fills them; tests may replace them).
 struct VoiceTakeHooks
 {
     std::function<bool()> isTakeOpen;                 // capturing with the take flag set
@@ -38,12 +38,9 @@ struct VoiceEditorState
     bool voiceInputOn = false;
     bool voiceTakesToNotes = false;  // set and cleared with voiceInputOn
     bool voiceTrackerActive = false;
-    // "flatNotes" and "scan" of the voice presets.
-    bool flatNotes = false;
-    bool scan = false;
 
-    // Print spacings (the order lives in panelState.routeSlots) and the transcription's settings.
-    VoiceRouteSpacings spacings;
+    // The transcription's print settings (order, spacings, "flatNotes" and "scan" live in
+    // panelState).
     VoicePrintSettings print;
     double smoothingSeconds = 0.06;
 
@@ -68,5 +65,11 @@ struct VoiceEditorState
     // Sample rate of the standalone device when the tracker started (44100 without one).
     double deviceRate = 44100.0;
 };
+
+// The print spacings the panel state keeps.
+inline VoiceRouteSpacings spacingsOf (const VoicePanelState& state)
+{
+    return { state.routeSpacingMs, state.exprSpacingMs };
+}
 
 } // namespace tq

@@ -345,7 +345,7 @@ TEST_F (EditorVoiceTest, RouteListsTravelWithTheSketchAndRebuildTheOpenPanel)
     auto& e = openStepped (Wrapper::wrapperType_VST3);
     e.setVoiceRouteOrder ("3,3,12,-1,0");
     EXPECT_EQ (e.joinVoiceRouteOrder(), "3,0");
-    e.voice.spacings.routeSpacingMs[1] = 30;
+    e.voice.panelState.routeSpacingMs[1] = 30;
     e.storeVoiceRouteLists();
     EXPECT_EQ (processor->getVoiceRoutes().routeSpacing, "0,30,0,0,0,0,0,0,0,0,0");
 
@@ -362,7 +362,7 @@ TEST_F (EditorVoiceTest, RouteListsTravelWithTheSketchAndRebuildTheOpenPanel)
     processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     second.tickHooks.voiceRouteTexts();
     EXPECT_EQ (second.voice.panelState.routeSlots, (std::vector<int> { 3, 0 }));
-    EXPECT_EQ (second.voice.spacings.routeSpacingMs[1], 30);
+    EXPECT_EQ (second.voice.panelState.routeSpacingMs[1], 30);
     if (withWindow)
     {
         EXPECT_NE (second.getVoicePanel(), nullptr);
