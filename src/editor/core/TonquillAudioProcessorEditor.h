@@ -595,7 +595,7 @@ public:
     // headerActions.buildWindowReport and the two host notes; false (nothing written) without one.
     bool writeWindowReportFile();
     // Standalone audio devices: the holder's device manager, or none.
-    bool standaloneHasAudioInput();
+    bool standaloneHasAudioInput() override;
     void showAudioSettings() override;
     class DeviceStateSaver;
     std::unique_ptr<juce::ChangeListener> deviceStateSaver;  // a DeviceStateSaver
@@ -611,11 +611,11 @@ public:
     // the timer's voice and input steps, route lists and printing (src/editor/voice) ---------
     void installVoiceInput();   // constructor step 26
     void shutdownVoiceInput();  // destructor: the window and the recorder's consumer go first
-    void setVoiceInputOn (bool on, bool openPanel);
+    void setVoiceInputOn (bool on, bool openPanel) override;
     void syncMicButton();
     void setVoiceRecordArmed (bool armed) override;
+    bool isVoiceRecordArmed() override { return voice.panelState.recordOn; }
     void stopVoicePreviewNote() override;
-    void setVoicePreviewTone (bool on);
     // Opens the "Voice / Input Settings" window or brings it to the front.
     void showVoiceSettingsDialog();
     class VoiceSettingsComponent* getVoicePanel() const;  // the open window's panel, or null
@@ -668,7 +668,8 @@ public:
     BeatRange getLoopRange() const override;
     VoicePrintSettings getVoicePrintSettings() const override { return voice.print; }
     bool addScanLayerFromFile (const juce::File& file, double startBeat, double tempo, const juce::String& name) override;
-    juce::AudioDeviceManager* getStandaloneDeviceManager() override;
+    juce::AudioDeviceManager* getStandaloneDeviceManager() override { return VoicePanelHost::getStandaloneDeviceManager(); }
+    TonquillAudioProcessor* getVoiceProcessor() override { return processor; }
     double getPitchBendRange() const override;
     void setFilePlaying (bool on) override { voice.filePlayer.setFilePlaying (on); }
     void clearRecordArm() override;

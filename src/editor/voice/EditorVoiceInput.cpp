@@ -6,7 +6,6 @@
 
 #include "app/AppSettings.h"
 #include "editor/hosted/FloatWindows.h"
-#include "editor/seams/StandaloneAudio.h"
 #include "editor/voice/VoiceSettingsWindow.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "voice/panel/VoiceSettingsComponent.h"
@@ -51,7 +50,7 @@ void TonquillAudioProcessorEditor::shutdownVoiceInput()
 void TonquillAudioProcessorEditor::syncMicButton()
 {
     micButton.active = voice.voiceTrackerActive;
-    micButton.armed = synthViews.voiceRecordArmed;
+    micButton.armed = voice.panelState.recordOn;
     micButton.repaint();
 }
 
@@ -135,15 +134,15 @@ void TonquillAudioProcessorEditor::setVoiceTrackerActive (bool active)
         recorder.detachFromDevice();
         tracker.releaseActiveNote (1024);
         clearVoiceFrameConsumer();
-        const auto holder = StandaloneAudio::find ? StandaloneAudio::find() : std::nullopt;
-        if (! active || ! holder || holder->deviceManager == nullptr)
+        auto* devices = getStandaloneDeviceManager();
+        if (! active || devices == nullptr)
             return;
-        auto* device = holder->deviceManager->getCurrentAudioDevice();
+        auto* device = devices->getCurrentAudioDevice();
         voice.deviceRate = device != nullptr && device->getCurrentSampleRate() > 0.0 ? device->getCurrentSampleRate() : 44100.0;
         startVoiceTrackerTake (voice.deviceRate);
         installVoiceFrameConsumer ([rate = voice.deviceRate] { return rate; });
-        if (! recorder.startWithDevice (*holder->deviceManager, true) && standaloneHasAudioInput())
-            recorder.startWithDevice (*holder->deviceManager, true);
+        if (! recorder.startWithDevice (*devices, true) && standaloneHasAudioInput())
+            recorder.startWithDevice (*devices, true);
         return;
     }
 
@@ -172,7 +171,8 @@ void TonquillAudioProcessorEditor::clearVoiceFrameConsumer()
 
 void TonquillAudioProcessorEditor::setVoiceRecordArmed (bool armed)
 {
-    synthViews.voiceRecordArmed = armed;
+    // The panel's RECORD switch; the synth views read the same flag.
+    voice.panelState.recordOn = synthViews.voiceRecordArmed = armed;
     if (armed && ! voice.voiceInputOn)
         setVoiceInputOn (true, false);
     syncMicButton();
@@ -187,19 +187,6 @@ void TonquillAudioProcessorEditor::stopVoicePreviewNote()
     processor->postUiEvent (juce::MidiMessage::noteOff (16, note, static_cast<juce::uint8> (0)));
     processor->postUiEvent (juce::MidiMessage::pitchWheel (16, 8192));
     processor->postUiEvent (juce::MidiMessage::channelPressureChange (16, 0));
-}
-
-void TonquillAudioProcessorEditor::setVoicePreviewTone (bool on)
-{
-    if (on)
-    {
-        processor->postUiEvent (juce::MidiMessage::pitchWheel (16, 8192));
-        processor->postUiEvent (juce::MidiMessage::noteOn (16, 81, static_cast<juce::uint8> (127)));
-    }
-    else
-    {
-        processor->postUiEvent (juce::MidiMessage::noteOff (16, 81, static_cast<juce::uint8> (0)));
-    }
 }
 
 // ---- the settings window --------------------------------------------------------------------------
@@ -365,12 +352,6 @@ bool TonquillAudioProcessorEditor::addScanLayerFromFile (const juce::File& file,
         return false;
     voice.addScanLayerFromFile (file, tempo, startBeat);
     return true;
-}
-
-juce::AudioDeviceManager* TonquillAudioProcessorEditor::getStandaloneDeviceManager()
-{
-    const auto holder = StandaloneAudio::find ? StandaloneAudio::find() : std::nullopt;
-    return holder ? holder->deviceManager : nullptr;
 }
 
 double TonquillAudioProcessorEditor::getPitchBendRange() const

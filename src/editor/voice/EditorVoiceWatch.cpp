@@ -89,7 +89,7 @@ void TonquillAudioProcessorEditor::runPluginVoiceTakes()
     if (! take.available())
         return;
     auto& p = *processor;
-    const bool armed = voice.voiceTakesToNotes && voice.panelState.recordChoices[CaptureNotes] && synthViews.voiceRecordArmed
+    const bool armed = voice.voiceTakesToNotes && voice.panelState.recordChoices[CaptureNotes] && voice.panelState.recordOn
                        && p.isRecording.load();
     const double position = voicePlayPosition();
     const juce::uint32 now = std::max<juce::uint32> (1, clock->millisecondCounter());

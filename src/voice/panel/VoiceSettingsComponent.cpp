@@ -70,10 +70,17 @@ VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : hos
 
     buildControls();
     buildFoot();
+    const bool keptInputCurve = ! host.getVoicePanelState().padPoints[PadDyn].empty();
     bindWidgets();
+    wireInputControls();
+    wirePitchControls();
 
     input.inputCurvePresetBox.setSelectedId (host.getVoicePanelState().curvePreset, juce::dontSendNotification);
+    // A kept input curve stands; otherwise the preset's points are loaded.
+    if (! keptInputCurve)
+        applyCurvePreset();
     triggers.reserve (8);
+    finishControlsAtEnd();
 
     setVoiceTab (tabCal);
     startTimerHz (30);
@@ -100,6 +107,21 @@ juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectang
 VoiceSettingsComponent::~VoiceSettingsComponent()
 {
     stopTimer();
+    trig.guardKnob.removeMouseListener (this);
+    trig.saveKitButton.removeMouseListener (this);
+    // What the panel started ends with it: key listening's input, the test's confidence and
+    // the beep's note-off.
+    if (keyListening)
+    {
+        keyListening = false;
+        if (keyDetect.startedInput)
+            host.setVoiceTrackerActive (false);
+        applyMonitorToggles();
+    }
+    if (latency.confidenceSaved)
+        host.getVoiceTracker().sensitivity.store (latency.savedVoicedConfidence);
+    if (latency.beepNoteOffPending)
+        host.postVoiceUiMidi (juce::MidiMessage::noteOff (16, 81, static_cast<juce::uint8> (0)));
     setLookAndFeel (nullptr);
     for (juce::Component* c : { static_cast<juce::Component*> (&cal.profileSaveAsButton), static_cast<juce::Component*> (&cal.profileScanButton),
                                 static_cast<juce::Component*> (&cal.resetButton), static_cast<juce::Component*> (&cal.guidedSetupButton),
@@ -128,7 +150,11 @@ void VoiceSettingsComponent::setEngineAutoGain (bool on) { host.getInputRecorder
 
 float VoiceSettingsComponent::getAppliedAutoGain() const { return host.getInputRecorder().appliedGainDb.load(); }
 
-void VoiceSettingsComponent::setManualGain (float gainDb) { host.getInputRecorder().gainDb.store (gainDb); }
+void VoiceSettingsComponent::setManualGain (float gainDb)
+{
+    manualGainDb = gainDb;
+    host.getInputRecorder().gainDb.store (gainDb);
+}
 
 // ---- construction -------------------------------------------------------------------------
 

@@ -163,8 +163,8 @@ TEST_F (EditorVoiceTest, PreviewMessagesGoToChannelSixteen)
     EXPECT_EQ (processor->getVoiceTracker().activeNote.load(), -1);
 
     sent.clear();
-    e.setVoicePreviewTone (true);
-    e.setVoicePreviewTone (false);
+    EXPECT_TRUE (e.setVoicePreviewTone (true));
+    EXPECT_TRUE (e.setVoicePreviewTone (false));
     drain();
     ASSERT_EQ (sent.size(), 3u);
     EXPECT_TRUE (sent[0].isPitchWheel());
