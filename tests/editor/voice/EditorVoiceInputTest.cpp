@@ -8,6 +8,7 @@
 #include "editor/midi/MidiTestSupport.h"
 #include "editor/voice/VoiceSettingsWindow.h"
 #include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 #include "support/SettleUntil.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
@@ -32,13 +33,26 @@ protected:
     }
     juce::String tipTitle() const { return editor->roll.canvas.bannerTitle; }
     juce::String tipText() const { return editor->roll.canvas.bannerText; }
+    // Fake ports with a device manager in place of the system's; no saved input names.
+    test::FakeMidiPorts& fakePorts (TonquillAudioProcessorEditor& e, const juce::StringArray& inputs)
+    {
+        auto fake = std::make_unique<test::FakeMidiPorts>();
+        auto* ports = fake.get();
+        ports->managed = true;
+        ports->inputs = inputs;
+        e.midiSettings->ports = std::move (fake);
+        processor->setMidiInputDeviceNames ({});
+        return *ports;
+    }
     bool savedChosen = AppSettings::getInstance().midiInputsChosen;
+    test::ForgivingXErrors forgiving;
 };
 
 // ---- mic button and switching --------------------------------------------------------------------
 
 TEST_F (EditorVoiceTest, MicClickInAPluginStartsTheTrackerAndAsksForASender)
 {
+    TQ_SKIP_WITHOUT_DISPLAY();  // the click opens the settings window
     auto& e = openStepped (Wrapper::wrapperType_VST3);
     EXPECT_TRUE (e.micButton.isEnabled());
     EXPECT_TRUE (e.micButton.isVisible());
@@ -131,12 +145,10 @@ TEST_F (EditorVoiceTest, SettingsWindowOpensOnceWithinItsLimitsAndClosesAfterAPo
         EXPECT_NE (e.voiceSettingsWindow, nullptr);
         EXPECT_TRUE (test::settleUntil ([&] { return e.voiceSettingsWindow == nullptr; }, 2000));
 
-        // A close posted after the editor went does nothing.
+        // A close posted before the editor went finds nothing to do.
         e.showVoiceSettingsDialog();
         e.voiceSettingsWindow->closeButtonPressed();
-        auto orphan = std::move (e.voiceSettingsWindow);
         editor.reset();
-        orphan.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     }
 }
@@ -292,13 +304,8 @@ TEST_F (EditorVoiceTest, OwnOutputOnTheVoiceInputWarnsOnce)
 TEST_F (EditorVoiceTest, FirstStandaloneRunEnablesFreeInputsAndSavesTheChoice)
 {
     auto& e = openStepped (Wrapper::wrapperType_Standalone);
-    auto fake = std::make_unique<test::FakeMidiPorts>();
-    auto* ports = fake.get();
-    ports->managed = true;
-    ports->inputs = { "Keys", "Pads" };
-    e.midiSettings->ports = std::move (fake);
+    auto* ports = &fakePorts (e, { "Keys", "Pads" });
     AppSettings::getInstance().midiInputsChosen = false;
-    processor->setMidiInputDeviceNames ({});
 
     e.tickHooks.firstRunMidiInputs();
     EXPECT_EQ (processor->getMidiInputDeviceNames(), (juce::StringArray { "Keys", "Pads" }));
@@ -315,13 +322,8 @@ TEST_F (EditorVoiceTest, FirstStandaloneRunEnablesFreeInputsAndSavesTheChoice)
 TEST_F (EditorVoiceTest, RecordingModalPollRefreshesTheInputNamesOnceASecond)
 {
     auto& e = openStepped (Wrapper::wrapperType_Standalone);
-    auto fake = std::make_unique<test::FakeMidiPorts>();
-    auto* ports = fake.get();
-    ports->managed = true;
-    ports->inputs = { "Keys", "Pads" };
+    auto* ports = &fakePorts (e, { "Keys", "Pads" });
     ports->managerEnabled = { test::FakeMidiPorts::idOf ("Pads") };
-    e.midiSettings->ports = std::move (fake);
-    processor->setMidiInputDeviceNames ({});
 
     e.tickHooks.recordingModalInputs();  // modal closed
     EXPECT_TRUE (processor->getMidiInputDeviceNames().isEmpty());

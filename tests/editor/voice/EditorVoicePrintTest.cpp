@@ -83,8 +83,8 @@ TEST_F (EditorVoicePrintTest, APrintedFileLandsAtThePlayheadWithItsLane)
         std::sort (sorted.begin(), sorted.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
         return sorted;
     }();
-    EXPECT_EQ (byStart.front().pitch, 69);
-    EXPECT_EQ (byStart.back().pitch, 64);
+    EXPECT_EQ (byStart.front().nn, 69);
+    EXPECT_EQ (byStart.back().nn, 64);
     EXPECT_LT (byStart.back().start, 8.0 + 4.0);
 
     bool laneFound = false;

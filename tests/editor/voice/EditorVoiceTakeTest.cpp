@@ -3,6 +3,7 @@
 // take, its notes land at the beats they were sung at and LOUD prints its lane inside the take.
 
 #include "editor/core/EditorFixture.h"
+#include "processor/block/BlockDriver.h"
 #include "voice/VoiceSignals.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,6 @@ namespace tq
 namespace
 {
 
-class HostPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (ppq);
-        info.setBpm (120.0);
-        info.setIsPlaying (playing);
-        info.setIsRecording (recording);
-        return info;
-    }
-    double ppq = 0.0;
-    bool playing = false, recording = false;
-};
 
 class EditorVoiceTakeTest : public test::SteppedEditorTest
 {
@@ -53,7 +39,7 @@ protected:
         processor->processBlock (b, midi);
     }
 
-    HostPlayHead host;
+    test::DriverPlayHead host;
     test::TempFolder dir;
 };
 
@@ -130,10 +116,10 @@ TEST_F (EditorVoiceTakeTest, APhraseSungWhileTheHostRecordsBecomesNotesAndALane)
     auto notes = seq.getNotes();
     std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
     ASSERT_GE (notes.size(), 2u);
-    EXPECT_EQ (notes.front().pitch, 69);
+    EXPECT_EQ (notes.front().nn, 69);
     EXPECT_NEAR (notes.front().start, startBeat, 0.3);
     EXPECT_FALSE (notes.front().PP.empty());
-    const auto e4 = std::find_if (notes.begin(), notes.end(), [] (const NoteData& n) { return n.pitch == 64; });
+    const auto e4 = std::find_if (notes.begin(), notes.end(), [] (const NoteData& n) { return n.nn == 64; });
     ASSERT_NE (e4, notes.end());
     EXPECT_NEAR (e4->start, startBeat + 2.2, 0.3);
     EXPECT_FALSE (e4->PP.empty());
