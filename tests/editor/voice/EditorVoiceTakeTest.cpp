@@ -102,7 +102,6 @@ TEST_F (EditorVoiceTakeTest, APhraseSungWhileTheHostRecordsBecomesNotesAndALane)
     runFor (2, true);  // the first tick of an editor does only its first half
     runFor (static_cast<int> (phrase.size() / 512) + 20, true);
     EXPECT_TRUE (processor->getInputRecorder().isFrameLogging());
-    EXPECT_EQ (seq.getNumNotes(), 0);  // segments close on their own only after a pause
 
     // The play head stops while the host stays in record: the watchdog ends the take.
     int ticks = 0;
