@@ -131,6 +131,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     checkDefaultTemplate();
     installAudioExport();
     installMidiSettings();
+    installVoiceInput();
     // Header actions and menus; hooks of features built elsewhere are filled before this.
     installHeaderActions();
     enableWiredHeaderControls();
@@ -140,6 +141,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
 TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
 {
     shutdownAudioExport();  // the render thread is joined before anything it touches goes
+    shutdownVoiceInput();
     processor->perfTraceEnabled.store (false);
     stopTimer();
     releaseGamepad();
@@ -224,7 +226,7 @@ void TonquillAudioProcessorEditor::addHeaderControls()
     installHeaderScope();
     recordButton.setTooltip (juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
     addAndMakeVisible (recordButton);
-    // Voice input comes in a later wave: the mic button stays out of the header until then.
+    // The mic button joins the header with its hooks (installVoiceInput).
     micButton.setTooltip ("Voice input on/off - right-click for voice settings");
     addAndMakeVisible (statusBar);
 

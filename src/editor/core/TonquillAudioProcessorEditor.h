@@ -32,7 +32,10 @@
 #include "editor/timer/TakeDrainState.h"
 #include "editor/header/HeaderScope.h"
 #include "editor/header/HeaderControls.h"
+#include "editor/voice/VoiceEditorState.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "voice/panel/VoicePanelHost.h"
+#include "voice/takes/VoiceTake.h"
 #include "processor/state/SketchViewState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -48,6 +51,8 @@ namespace tq
 class TonquillAudioProcessor;
 
 class TonquillAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public VoicePanelHost,
+                                     public VoiceTakeHost,
                                      private juce::Timer
 {
 public:
@@ -590,8 +595,8 @@ public:
     // headerActions.buildWindowReport and the two host notes; false (nothing written) without one.
     bool writeWindowReportFile();
     // Standalone audio devices: the holder's device manager, or none.
-    bool standaloneHasAudioInput();
-    void showAudioSettings();
+    bool standaloneHasAudioInput() override;
+    void showAudioSettings() override;
     class DeviceStateSaver;
     std::unique_ptr<juce::ChangeListener> deviceStateSaver;  // a DeviceStateSaver
     void installDeviceStateSaver();
@@ -601,6 +606,87 @@ public:
     // update check finds a newer version; built last among the children).
     void installOnlineServices();
     std::unique_ptr<juce::Component> updateBanner;  // an UpdateBanner
+
+    // ---- voice input: mic button, switches, the settings window, what the voice panel asks,
+    // the timer's voice and input steps, route lists and printing (src/editor/voice) ---------
+    void installVoiceInput();   // constructor step 26
+    void shutdownVoiceInput();  // destructor: the window and the recorder's consumer go first
+    void setVoiceInputOn (bool on, bool openPanel) override;
+    void syncMicButton();
+    void setVoiceRecordArmed (bool armed) override;
+    bool isVoiceRecordArmed() override { return voice.panelState.recordOn; }
+    void stopVoicePreviewNote() override;
+    // Opens the "Voice / Input Settings" window or brings it to the front.
+    void showVoiceSettingsDialog();
+    class VoiceSettingsComponent* getVoicePanel() const;  // the open window's panel, or null
+    void recreateVoicePanel() override;
+    bool isVoiceBusSenderAlive();
+    // Route order and spacing texts in the processor (the sketch's "slots" and "spacing").
+    void storeVoiceRouteLists() override;
+    void loadVoiceRouteLists();
+    void setVoiceRouteOrder (const juce::String& text);
+    juce::String joinVoiceRouteOrder() const;
+    int getVoiceRouteCc (int route);
+    void applyTempoToVoiceTiming (double bpm) override;
+    TrackPointMapper makeVoiceRouteMapper (int controller) override;
+    void printVoiceToLanes (const std::vector<TrackPoint>& frames) override;
+    // Prints the panel's audio file at the playhead; the frames arrive in printFromFile.
+    void printNotesFromVoiceFile() override;
+    VoiceFilePlayer* getVoiceFilePlayer() override { return &voice.filePlayer; }
+    int printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames);
+    // Timer items 12, 13, 15, 16 and 49.
+    void runVoiceFeedbackAndTakes();
+    void runPluginVoiceTakes();
+    void settleMidiInputs();
+    void runVoiceTrackerUpkeep();
+    void runOnceASecondTrace();
+    void pollRecordingModalInputs();
+    // VoicePanelHost.
+    InputRecorder& getInputRecorder() override;
+    VoiceTracker& getVoiceTracker() override;
+    VoiceCalibration& getVoiceCalibration() override;
+    VoicePanelState& getVoicePanelState() override;
+    double getHostSampleRate() const override;
+    int getHostBlockSize() const override;
+    int getVoiceBusIndex() const override;
+    VoiceInputFeed getVoiceInputFeed() const override;
+    bool isStandaloneProgram() const override;
+    bool isVoiceTrackerActive() const override;
+    void setVoiceTrackerActive (bool active) override;
+    void showHeaderTip (const juce::String& title, const juce::String& text) override;
+    juce::String getBusRoutingHint (int busIndex) const override;
+    void postTimedUiEvent (const juce::MidiMessage& m) override;
+    bool isVoiceTraceOn() const override { return roll.voiceTraceVisible; }
+    void setVoiceTraceOn (bool on) override;
+    bool isVoicePolishPassOn() const override;
+    void setVoicePolishPassOn (bool on) override;
+    void repaintRoll() override { roll.repaint(); }
+    // VoiceTakeHost (the rest is shared with VoicePanelHost).
+    NoteSequence& getTakeSequence() override;
+    bool isVoiceInputOn() const override { return voice.voiceInputOn; }
+    double getProcessorTempo() const override;
+    BeatRange getLoopRange() const override;
+    VoicePrintSettings getVoicePrintSettings() const override { return voice.print; }
+    bool addScanLayerFromFile (const juce::File& file, double startBeat, double tempo, const juce::String& name) override;
+    juce::AudioDeviceManager* getStandaloneDeviceManager() override { return VoicePanelHost::getStandaloneDeviceManager(); }
+    TonquillAudioProcessor* getVoiceProcessor() override { return processor; }
+    double getPitchBendRange() const override;
+    void setFilePlaying (bool on) override { voice.filePlayer.setFilePlaying (on); }
+    void clearRecordArm() override;
+    void resetVoiceTrace (int laneKind) override { roll.resetVoiceTrace (laneKind); }
+    int getSelectedExpressionLaneKind() const override;
+    void processExtraFrame (const PitchTracker::Frame& frame, double sampleRate) override;
+    VoiceEditorState voice;
+    std::unique_ptr<VoiceTake> voiceTake;
+    std::unique_ptr<juce::DocumentWindow> voiceSettingsWindow;  // a VoiceSettingsWindow
+
+private:
+    void installVoiceTimerSteps();
+    void installVoiceFrameConsumer (std::function<double()> rate);
+    void clearVoiceFrameConsumer();
+    void startVoiceTrackerTake (double rate);
+    MidiPortSystem& midiPorts();
+    double voicePlayPosition() const;
 
 private:
     bool isRecordingRunning() const;

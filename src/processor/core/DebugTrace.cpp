@@ -52,6 +52,13 @@ void DebugTrace::logIfOpen(const juce::String& text)
     log(utf8);
 }
 
+void DebugTrace::flush()
+{
+    const std::lock_guard<std::mutex> guard(mutex);
+    if (stream.is_open())
+        stream.flush();
+}
+
 void DebugTrace::startMpeRecordLog()
 {
     // Without a known application-data folder the log is on but writes nothing.

@@ -28,6 +28,8 @@ public:
     // Writes "<elapsed ms>ms  <text>\n" while the log is on.
     void log(std::string_view text);
     void logIfOpen(const juce::String& text);
+    // Flushes the log's stream under its mutex while it is open.
+    void flush();
 
     // Starts a new run: truncates the log file and writes its header.
     void startMpeRecordLog();

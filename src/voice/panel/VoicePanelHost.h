@@ -76,6 +76,9 @@ public:
     // Calibration: the standalone program's input device (closed when unknown).
     virtual VoiceInputDeviceFacts getInputDeviceFacts() const { return {}; }
 
+    // Printing the panel's audio file at the playhead (default: nothing).
+    virtual void printNotesFromVoiceFile() {}
+
     // Voice panel behaviour: input switching, tones, devices, the file source and the processor.
     // The editor's voice input switch (the live preview), optionally opening the audio settings.
     virtual void setVoiceInputOn (bool on, bool openSettings) { setVoiceTrackerActive (on); }

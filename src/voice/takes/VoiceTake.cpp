@@ -1,5 +1,7 @@
 #include "voice/takes/VoiceTake.h"
 
+#include "voice/engine/VoiceFrameTrack.h"
+
 #include "platform/AppFolders.h"
 #include "voice/capture/InputRecorder.h"
 #include "voice/engine/VoiceTracker.h"
@@ -182,21 +184,7 @@ double VoiceTake::beatForFrame (std::int64_t position) const
 
 TrackPoint VoiceTake::entryFor (const PitchTracker::Frame& f, double beat) const
 {
-    TrackPoint p;
-    p.beat = beat;
-    p.pitch = f.pitch;
-    p.clarity = f.clarity;
-    p.rms = f.rms;
-    p.peak = f.peak;
-    p.brightness = f.brightness;
-    p.jaw = f.jaw;
-    p.tongue = f.tongue;
-    p.growl = f.growl;
-    p.reso = f.reso;
-    p.punch = f.punch;
-    p.clip = f.clip;
-    p.noise = f.noise;
-    return p;
+    return trackPointFromFrame (f, beat);
 }
 
 void VoiceTake::flushTakeEvents (bool final)

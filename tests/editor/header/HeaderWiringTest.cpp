@@ -1,5 +1,5 @@
 // The editor holds the real header controls: those whose action is wired are enabled, the
-// others disabled and dimmed; the mic button stays out of the header for now.
+// others disabled and dimmed.
 
 #include "editor/core/EditorFixture.h"
 #include "editor/fx/FxMixerPanel.h"
@@ -24,7 +24,7 @@ TEST_F (HeaderWiringTest, HeaderControlsWithoutAnActionAreDisabled)
         { &e.fullscreenButton, true },  { &e.mixerNavButton, true },   { &e.playlistNavButton, true }, 
         { &e.followButton, true },       { &e.revealButton, true },      { &e.recordButton, true },
         { &e.soundButton, true },        { &e.metronomeButton, true },   { &e.loopButton, true },
-        { &e.bpmDisplay, true },         { &e.outputModePill, true },
+        { &e.bpmDisplay, true },         { &e.outputModePill, true },    { &e.micButton, true },
     };
     for (size_t i = 0; i < std::size (controls); ++i)
     {
@@ -32,7 +32,7 @@ TEST_F (HeaderWiringTest, HeaderControlsWithoutAnActionAreDisabled)
         EXPECT_EQ (control->isEnabled(), enabled) << "control " << i;
         EXPECT_EQ (control->getAlpha() == 1.0f, enabled) << "control " << i;
     }
-    EXPECT_EQ (e.micButton.getParentComponent(), nullptr) << "voice input comes later";
+    EXPECT_EQ (e.micButton.getParentComponent(), &e);
     EXPECT_EQ (e.synthTabButton.label, "Synth");
 }
 

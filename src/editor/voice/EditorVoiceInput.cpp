@@ -1,0 +1,388 @@
+// The editor's voice input: the mic button, the voice switches, the tracker start and stop,
+// the preview messages, the "Voice / Input Settings" window and what the voice panel asks of
+// the editor.
+
+#include "editor/core/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "editor/hosted/FloatWindows.h"
+#include "editor/voice/VoiceSettingsWindow.h"
+#include "processor/core/TonquillAudioProcessor.h"
+#include "voice/panel/VoiceSettingsComponent.h"
+
+namespace tq
+{
+
+void TonquillAudioProcessorEditor::installVoiceInput()
+{
+    auto& p = *processor;
+    // The noise route drops at once when its note ends.
+    p.getVoiceTracker().routeReleaseMs[kRouteNoise].store (1);
+    addAndMakeVisible (micButton);
+    micButton.onClick = [this] { setVoiceInputOn (! voice.voiceInputOn, true); };
+    micButton.onRightClick = [this] { showVoiceSettingsDialog(); };
+
+    voiceTake = std::make_unique<VoiceTake> (*this);
+    auto& recorder = p.getInputRecorder();
+    auto& take = voice.take;
+    take.isTakeOpen = [&recorder] { return recorder.isFrameLogging(); };
+    take.resetTakeCapture = [&recorder] (double beat) { recorder.startFrameLog (beat); };
+    take.clearTakeFlag = [&recorder] { recorder.stopFrameLog(); };
+    take.flushTakeEvents = [this] (bool final) { voiceTake->flushTakeEvents (final); };
+    take.resetTakeTempo = [this] { voiceTake->resetTakeTempo(); };
+    take.isRecordingTake = [this] { return voiceTake->isRecording(); };
+    take.startTakeAnalysis = [this] { voiceTake->finishVoiceTake(); };
+    loadVoiceRouteLists();
+    installVoiceTimerSteps();
+    syncMicButton();
+}
+
+void TonquillAudioProcessorEditor::shutdownVoiceInput()
+{
+    voiceSettingsWindow.reset();
+    // A take's consumer reaches this editor too.
+    if (voiceTake != nullptr && voiceTake->isRecording())
+        voice.frameConsumerInstalled = true;
+    clearVoiceFrameConsumer();
+    voice.filePlayer.setFilePlaying (false);
+}
+
+void TonquillAudioProcessorEditor::syncMicButton()
+{
+    micButton.active = voice.voiceTrackerActive;
+    micButton.armed = voice.panelState.recordOn;
+    micButton.repaint();
+}
+
+void TonquillAudioProcessorEditor::setVoiceInputOn (bool on, bool openPanel)
+{
+    auto& recorder = processor->getInputRecorder();
+    if (on)
+    {
+        voice.voiceInputOn = voice.voiceTakesToNotes = true;
+        syncMicButton();
+        if (isStandalone())
+        {
+            if (! standaloneHasAudioInput())
+            {
+                roll.showHeaderTip ("No audio inputs available on this device", "Pick an input device in Audio/MIDI Settings");
+                showAudioSettings();
+            }
+            else if (openPanel)
+            {
+                showVoiceSettingsDialog();
+            }
+        }
+        else
+        {
+            if (openPanel)
+                showVoiceSettingsDialog();
+            setVoiceTrackerActive (true);
+            voice.busLiveness.watching = true;
+            const auto& bus = processor->getVoiceBusReader();
+            if (! bus.isOpen() || bus.writerHeartbeat() == 0)
+                roll.showHeaderTip ("Add Tonquill Audio Send to your mic's track",
+                                    "Voice input reaches the plugin through Tonquill Audio Send - set both to the same Voice bus.");
+        }
+    }
+    else
+    {
+        const bool takeRunning = voice.take.isRecordingTake ? voice.take.isRecordingTake() : recorder.isTakeRecording();
+        if (takeRunning && voice.take.startTakeAnalysis)
+            voice.take.startTakeAnalysis();
+        setVoiceTrackerActive (false);
+        voice.voiceInputOn = voice.voiceTakesToNotes = false;
+        syncMicButton();
+        voiceSettingsWindow.reset();
+    }
+    recordButton.repaint();
+    micButton.repaint();
+}
+
+void TonquillAudioProcessorEditor::installVoiceFrameConsumer (std::function<double()> rate)
+{
+    auto& tracker = processor->getVoiceTracker();
+    voice.frameConsumerInstalled = true;
+    processor->getInputRecorder().setFrameConsumer ([this, &tracker, rate] (const PitchTracker::Frame& f)
+    {
+        tracker.framePos.store (static_cast<std::uint64_t> (std::max<std::int64_t> (0, f.samplePos + 1024)));
+        tracker.processFrame (f);
+        processExtraFrame (f, rate());
+    });
+}
+
+void TonquillAudioProcessorEditor::startVoiceTrackerTake (double rate)
+{
+    auto& p = *processor;
+    p.getInputRecorder().analysisHop.store (128);
+    p.getVoiceTracker().beginTake (rate, 128, p.getEffectiveBendRange(),
+                                   [&p] (const juce::MidiMessage& m) { p.postTimedUiEvent (m); });
+}
+
+void TonquillAudioProcessorEditor::setVoiceTrackerActive (bool active)
+{
+    auto& p = *processor;
+    auto& recorder = p.getInputRecorder();
+    auto& tracker = p.getVoiceTracker();
+    voice.voiceTrackerActive = active;
+    syncMicButton();
+
+    if (isStandalone())
+    {
+        if (recorder.isTakeRecording())
+            return;
+        recorder.detachFromDevice();
+        tracker.releaseActiveNote (1024);
+        clearVoiceFrameConsumer();
+        auto* devices = getStandaloneDeviceManager();
+        if (! active || devices == nullptr)
+            return;
+        auto* device = devices->getCurrentAudioDevice();
+        voice.deviceRate = device != nullptr && device->getCurrentSampleRate() > 0.0 ? device->getCurrentSampleRate() : 44100.0;
+        startVoiceTrackerTake (voice.deviceRate);
+        installVoiceFrameConsumer ([rate = voice.deviceRate] { return rate; });
+        if (! recorder.startWithDevice (*devices, true) && standaloneHasAudioInput())
+            recorder.startWithDevice (*devices, true);
+        return;
+    }
+
+    if (active)
+    {
+        const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : p.getCurrentSampleRate();
+        recorder.analysisHop.store (128);
+        recorder.ensureAnalysisRunning (rate);
+        startVoiceTrackerTake (rate);
+        installVoiceFrameConsumer ([&recorder] { return recorder.getSampleRate(); });
+    }
+    else
+    {
+        tracker.releaseActiveNote (1024);
+        clearVoiceFrameConsumer();
+    }
+}
+
+void TonquillAudioProcessorEditor::clearVoiceFrameConsumer()
+{
+    // The consumer reads this editor's calibration: it goes before the editor does.
+    if (voice.frameConsumerInstalled)
+        processor->getInputRecorder().setFrameConsumer ({});
+    voice.frameConsumerInstalled = false;
+}
+
+void TonquillAudioProcessorEditor::setVoiceRecordArmed (bool armed)
+{
+    // The panel's RECORD switch; the synth views read the same flag.
+    voice.panelState.recordOn = synthViews.voiceRecordArmed = armed;
+    if (armed && ! voice.voiceInputOn)
+        setVoiceInputOn (true, false);
+    syncMicButton();
+    recordButton.repaint();
+}
+
+void TonquillAudioProcessorEditor::stopVoicePreviewNote()
+{
+    const int note = processor->getVoiceTracker().activeNote.exchange (-1);
+    if (note < 0)
+        return;
+    processor->postUiEvent (juce::MidiMessage::noteOff (16, note, static_cast<juce::uint8> (0)));
+    processor->postUiEvent (juce::MidiMessage::pitchWheel (16, 8192));
+    processor->postUiEvent (juce::MidiMessage::channelPressureChange (16, 0));
+}
+
+// ---- the settings window --------------------------------------------------------------------------
+
+void TonquillAudioProcessorEditor::showVoiceSettingsDialog()
+{
+    if (voiceSettingsWindow != nullptr)
+    {
+        voiceSettingsWindow->toFront (true);
+        return;
+    }
+    juce::Component::SafePointer<TonquillAudioProcessorEditor> self (this);
+    auto window = std::make_unique<VoiceSettingsWindow> (*this, [self]
+    {
+        if (self != nullptr)
+            self->voiceSettingsWindow.reset();
+    });
+    window->setContentOwned (new VoiceSettingsComponent (*this), true);
+    window->setResizable (true, false);
+    window->setResizeLimits (VoiceSettingsWindow::kMinWidth, VoiceSettingsWindow::kMinHeight, VoiceSettingsWindow::kMaxWidth,
+                             VoiceSettingsWindow::kMaxHeight);
+    window->addToDesktop();
+    // Kept above through the window manager; setAlwaysOnTop would make the window anew.
+    setFloatWindowKeepAbove (*window, true);
+    window->centreAroundComponent (this, window->getWidth(), window->getHeight());
+    window->setVisible (true);
+    voiceSettingsWindow = std::move (window);
+}
+
+VoiceSettingsComponent* TonquillAudioProcessorEditor::getVoicePanel() const
+{
+    return voiceSettingsWindow != nullptr ? dynamic_cast<VoiceSettingsComponent*> (voiceSettingsWindow->getContentComponent())
+                                          : nullptr;
+}
+
+void TonquillAudioProcessorEditor::recreateVoicePanel()
+{
+    if (voiceSettingsWindow == nullptr)
+        return;
+    const auto bounds = voiceSettingsWindow->getBounds();
+    voiceSettingsWindow->setContentOwned (new VoiceSettingsComponent (*this), false);
+    voiceSettingsWindow->setBounds (bounds);
+}
+
+// ---- what the voice panel asks ---------------------------------------------------------------------
+
+InputRecorder& TonquillAudioProcessorEditor::getInputRecorder()
+{
+    return processor->getInputRecorder();
+}
+
+VoiceTracker& TonquillAudioProcessorEditor::getVoiceTracker()
+{
+    return processor->getVoiceTracker();
+}
+
+VoiceCalibration& TonquillAudioProcessorEditor::getVoiceCalibration()
+{
+    return voice.calibration;
+}
+
+VoicePanelState& TonquillAudioProcessorEditor::getVoicePanelState()
+{
+    return voice.panelState;
+}
+
+double TonquillAudioProcessorEditor::getHostSampleRate() const
+{
+    const double rate = processor->getCurrentSampleRate();
+    return rate > 0.0 ? rate : 44100.0;
+}
+
+int TonquillAudioProcessorEditor::getHostBlockSize() const
+{
+    const int size = processor->getCurrentBlockSize();
+    return size > 0 ? size : 512;
+}
+
+int TonquillAudioProcessorEditor::getVoiceBusIndex() const
+{
+    return processor->getVoiceBus();
+}
+
+VoiceInputFeed TonquillAudioProcessorEditor::getVoiceInputFeed() const
+{
+    auto& p = *processor;
+    const auto& bus = p.getVoiceBusReader().getBus();
+    VoiceInputFeed feed;
+    feed.busWriterLive = bus.isOpen() && bus.getWriterCounter() > 0;
+    feed.sidechainActive = p.getVoiceSource() == 1;
+    feed.busReceiving = p.isVoiceBusLive();
+    feed.busSampleRate = bus.getSenderSampleRate();
+    feed.busSharedByTwoReaders = bus.getCollisionCount() > 0;
+    feed.busVersionMismatch = bus.isForeign();
+    feed.busRateMismatch = feed.busSampleRate > 0.0 && p.getCurrentSampleRate() > 0.0
+                           && std::abs (feed.busSampleRate - p.getCurrentSampleRate()) > 1.0;
+    return feed;
+}
+
+bool TonquillAudioProcessorEditor::isStandaloneProgram() const
+{
+    return isStandalone();
+}
+
+bool TonquillAudioProcessorEditor::isVoiceTrackerActive() const
+{
+    return voice.voiceTrackerActive;
+}
+
+void TonquillAudioProcessorEditor::showHeaderTip (const juce::String& title, const juce::String& text)
+{
+    roll.showHeaderTip (title, text);
+}
+
+juce::String TonquillAudioProcessorEditor::getBusRoutingHint (int busIndex) const
+{
+    return "Put Tonquill Audio Send on your mic's track and set it to Voice bus " + juce::String::charToString (voicebus::busLetter (busIndex))
+           + ".";
+}
+
+void TonquillAudioProcessorEditor::postTimedUiEvent (const juce::MidiMessage& m)
+{
+    processor->postTimedUiEvent (m);
+}
+
+void TonquillAudioProcessorEditor::setVoiceTraceOn (bool on)
+{
+    roll.voiceTraceVisible = on;
+    roll.repaint();
+}
+
+bool TonquillAudioProcessorEditor::isVoicePolishPassOn() const
+{
+    return AppSettings::getInstance().voicePolishPass;
+}
+
+void TonquillAudioProcessorEditor::setVoicePolishPassOn (bool on)
+{
+    AppSettings::getInstance().voicePolishPass = on;
+}
+
+// ---- what the take object asks ------------------------------------------------------------------
+
+NoteSequence& TonquillAudioProcessorEditor::getTakeSequence()
+{
+    return processor->mainSequence;
+}
+
+double TonquillAudioProcessorEditor::getProcessorTempo() const
+{
+    return processor->tempoBpm.load();
+}
+
+VoiceTakeHost::BeatRange TonquillAudioProcessorEditor::getLoopRange() const
+{
+    return { roll.timeSelectionActive, roll.timeSelectionStart, roll.timeSelectionEnd };
+}
+
+bool TonquillAudioProcessorEditor::addScanLayerFromFile (const juce::File& file, double startBeat, double tempo,
+                                                         const juce::String&)
+{
+    if (! voice.addScanLayerFromFile)
+        return false;
+    voice.addScanLayerFromFile (file, tempo, startBeat);
+    return true;
+}
+
+double TonquillAudioProcessorEditor::getPitchBendRange() const
+{
+    return processor->getEffectiveBendRange();
+}
+
+void TonquillAudioProcessorEditor::clearRecordArm()
+{
+    processor->recordingArmed.store (false);
+    recordButton.repaint();
+}
+
+int TonquillAudioProcessorEditor::getSelectedExpressionLaneKind() const
+{
+    return roll.expressionPanelOpen ? roll.expressionLaneTab : -1;
+}
+
+void TonquillAudioProcessorEditor::processExtraFrame (const PitchTracker::Frame& frame, double sampleRate)
+{
+    const int state = voice.calibration.state.load();
+    if (state != 0 && state != 3)
+        voice.calibration.processFrame (frame, sampleRate);
+}
+
+bool TonquillAudioProcessorEditor::isVoiceBusSenderAlive()
+{
+    auto& bus = processor->getVoiceBusReader().getBus();
+    if (bus.isForeign())
+        bus.checkForeign (VoiceBus::nowMs());
+    return tq::isVoiceBusSenderAlive (voice.busLiveness, &bus, VoiceBus::nowMs());
+}
+
+} // namespace tq

@@ -1,0 +1,354 @@
+// The voice and input steps of the editor's timer (route texts, analysis mode, feedback check,
+// plug-in voice takes, first-run MIDI inputs, tracker upkeep, the once-a-second trace, the
+// Recording modal's inputs), the route lists kept with the sketch, and printing the panel's
+// audio file at the playhead.
+
+#include "editor/core/TonquillAudioProcessorEditor.h"
+
+#include "app/AppSettings.h"
+#include "editor/midi/MidiSettingsState.h"
+#include "processor/core/DebugTrace.h"
+#include "processor/core/TonquillAudioProcessor.h"
+#include "voice/engine/VoiceFrameTrack.h"
+#include "voice/files/RecorderHooks.h"
+#include "voice/panel/VoiceSettingsComponent.h"
+
+namespace tq
+{
+
+void TonquillAudioProcessorEditor::installVoiceTimerSteps()
+{
+    tickHooks.voiceRouteTexts = [this]
+    {
+        if (processor->getVoiceRoutes().routesChanged.exchange (false))
+            loadVoiceRouteLists();
+    };
+    tickHooks.analysisMode = [this]
+    {
+        const auto& t = processor->getVoiceTracker();
+        processor->getInputRecorder().setLateShapeEnabled (t.triggersActive.load() || t.kitTeach.load());
+    };
+    tickHooks.feedbackCheck = [this] { runVoiceFeedbackAndTakes(); };
+    tickHooks.firstRunMidiInputs = [this] { settleMidiInputs(); };
+    tickHooks.voiceInputPoll = [this] { runVoiceTrackerUpkeep(); };
+    tickHooks.onceASecondTrace = [this] { runOnceASecondTrace(); };
+    tickHooks.recordingModalInputs = [this] { pollRecordingModalInputs(); };
+}
+
+MidiPortSystem& TonquillAudioProcessorEditor::midiPorts()
+{
+    if (midiSettings->ports == nullptr)
+        midiSettings->ports = makeSystemMidiPorts();
+    return *midiSettings->ports;
+}
+
+double TonquillAudioProcessorEditor::voicePlayPosition() const
+{
+    const auto& p = *processor;
+    return p.ownTransportPlaying.load() ? p.ownTransportPosition.load() : p.getHostPosition();
+}
+
+// ---- item 12: feedback and the plug-in voice takes ---------------------------------------------------
+
+void TonquillAudioProcessorEditor::runVoiceFeedbackAndTakes()
+{
+    if (stepFeedbackWatch (voice.feedback, processor->block.meters))
+        roll.showHeaderTip (kFeedbackTipTitle, kFeedbackTipText);
+    if (! isStandalone())
+        runPluginVoiceTakes();
+    auto& take = voice.take;
+    if (voice.voiceTakesToNotes && take.isShuttingDown && take.isShuttingDown() && take.flushTakeEvents)
+        take.flushTakeEvents (false);
+}
+
+namespace
+{
+// The closing plug-in take's expression routes into their lanes, inside the take's span.
+void printPluginTakeLanes (TonquillAudioProcessorEditor& e)
+{
+    auto* voiceTake = e.voiceTake.get();
+    if (voiceTake == nullptr || ! e.voice.panelState.recordChoices[CaptureExpression])
+        return;
+    const auto& recorder = e.processor->getInputRecorder();
+    const auto* log = recorder.getFrameLog();
+    const auto count = std::min<std::int64_t> (static_cast<std::int64_t> (recorder.getFrameLogCount()), VoiceTake::maxFrames);
+    if (log == nullptr || count < 2)
+        return;
+    std::vector<TrackPoint> entries;
+    entries.reserve (static_cast<size_t> (count));
+    for (std::int64_t i = 0; i < count; ++i)
+        entries.push_back (trackPointFromFrame (log[i], voiceTake->beatForFrame (log[i].samplePos)));
+    e.applyTempoToVoiceTiming (voiceTake->takeTempo);
+    e.printVoiceToLanes (entries);
+}
+} // namespace
+
+void TonquillAudioProcessorEditor::runPluginVoiceTakes()
+{
+    auto& take = voice.take;
+    if (! take.available())
+        return;
+    auto& p = *processor;
+    const bool armed = voice.voiceTakesToNotes && voice.panelState.recordChoices[CaptureNotes] && voice.panelState.recordOn
+                       && p.isRecording.load();
+    const double position = voicePlayPosition();
+    const juce::uint32 now = std::max<juce::uint32> (1, clock->millisecondCounter());
+    const auto call = [] (const auto& fn, auto... args)
+    {
+        if (fn)
+            fn (args...);
+    };
+
+    bool close = ! armed;
+    if (take.isTakeOpen())
+    {
+        if (std::abs (position - voice.takeLastPosition) > 1e-6)
+        {
+            voice.takeLastPosition = position;
+            voice.takeLastMoveMs = now;
+        }
+        else if (voice.takeLastMoveMs != 0 && now - voice.takeLastMoveMs > 2000)
+        {
+            roll.showHeaderTip ("Voice take closed - transport stopped", "The take was still capturing after the transport stopped.");
+            close = true;
+        }
+    }
+    else if (armed)
+    {
+        voice.takeLastPosition = position;
+        voice.takeLastMoveMs = now;
+        call (take.resetTakeTempo);
+        if (! voice.voiceTrackerActive)
+        {
+            auto& recorder = p.getInputRecorder();
+            const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : p.getCurrentSampleRate();
+            recorder.analysisHop.store (128);
+            recorder.ensureAnalysisRunning (rate);
+            startVoiceTrackerTake (rate);
+            installVoiceFrameConsumer ([&recorder] { return recorder.getSampleRate(); });
+        }
+        roll.resetVoiceTrace (getSelectedExpressionLaneKind());
+        call (take.resetTakeCapture, position);
+        return;
+    }
+
+    if (close && take.isTakeOpen())
+    {
+        call (take.flushTakeEvents, true);
+        printPluginTakeLanes (*this);
+        call (take.clearTakeFlag);
+        voice.takeLastMoveMs = 0;
+        if (! voice.voiceTrackerActive)
+        {
+            p.getVoiceTracker().releaseActiveNote (1024);
+            clearVoiceFrameConsumer();
+        }
+        return;
+    }
+    if (take.isTakeOpen())
+        call (take.flushTakeEvents, false);
+}
+
+
+// ---- items 13, 15, 16 and 49 --------------------------------------------------------------------------
+
+void TonquillAudioProcessorEditor::settleMidiInputs()
+{
+    if (voice.midiInputsSettled || ! isStandalone())
+        return;
+    auto& ports = midiPorts();
+    if (! ports.hasDeviceManager())
+        return;
+    voice.midiInputsSettled = true;
+    auto& settings = AppSettings::getInstance();
+    const auto outcome = settleFirstRunMidiInputs (ports, processor->getMidiInputDeviceNames(), settings.midiInputsChosen, processor);
+    if (outcome.markChosen)
+        settings.markMidiInputsChosen();
+    if (! outcome.enabled.isEmpty())
+        processor->setMidiInputDeviceNames (outcome.enabled);
+    if (outcome.tipTitle.isNotEmpty())
+        roll.showHeaderTip (outcome.tipTitle, outcome.tipText);
+}
+
+void TonquillAudioProcessorEditor::runVoiceTrackerUpkeep()
+{
+    // The standalone program's audio takes follow voice input, RECORD and playback.
+    if (isStandalone() && voiceTake != nullptr)
+    {
+        auto& p = *processor;
+        const bool playing = p.ownTransportPlaying.load() || p.isHostPlaying();
+        p.getVoiceTracker().trackerPaused.store (voiceTake->pollStandalone (playing, voice.panelState.previewPlayback));
+    }
+    if (! isStandalone() && voice.voiceTrackerActive)
+    {
+        auto& recorder = processor->getInputRecorder();
+        const bool shuttingDown = voice.take.isShuttingDown && voice.take.isShuttingDown();
+        if (! recorder.isAnalysisThreadRunning() && ! shuttingDown)
+            setVoiceTrackerActive (true);
+    }
+}
+
+void TonquillAudioProcessorEditor::runOnceASecondTrace()
+{
+    const juce::uint32 now = clock->millisecondCounter();
+    if (voice.tracePolled && now - voice.lastTracePollMs < 1000)
+        return;
+    voice.tracePolled = true;
+    voice.lastTracePollMs = now;
+    auto& trace = getDebugTrace();
+    trace.pollMarkerFiles();
+    const bool open = trace.enabled.load();
+    if (open && ! voice.traceWasOpen)
+    {
+        auto& ports = midiPorts();
+        if (ports.hasDeviceManager())
+            for (const auto& line : midiPortTraceLines (ports, processor->getMidiOutputDeviceName()))
+                trace.logIfOpen (line);
+    }
+    voice.traceWasOpen = open;
+    trace.flush();
+}
+
+void TonquillAudioProcessorEditor::pollRecordingModalInputs()
+{
+    if (! roll.mpeRecordOpen)
+        return;
+    const juce::uint32 now = clock->millisecondCounter();
+    if (now - voice.lastPortPollMs <= 1000)
+        return;
+    voice.lastPortPollMs = now;
+    if (auto& ports = midiPorts(); ports.hasDeviceManager())
+        processor->setMidiInputDeviceNames (enabledManagerInputs (ports));
+    roll.repaint();
+}
+
+// ---- route lists ----------------------------------------------------------------------------------
+
+void TonquillAudioProcessorEditor::storeVoiceRouteLists()
+{
+    auto& routes = processor->getVoiceRoutes();
+    routes.routeSlots = tq::joinVoiceRouteOrder (voice.panelState.routeSlots);
+    routes.routeSpacing = joinVoiceRouteSpacing (voice.panelState.routeSpacingMs);
+}
+
+void TonquillAudioProcessorEditor::loadVoiceRouteLists()
+{
+    const auto& routes = processor->getVoiceRoutes();
+    if (routes.routeSlots.isNotEmpty())
+        voice.panelState.routeSlots = parseVoiceRouteOrder (routes.routeSlots);
+    readVoiceRouteSpacing (routes.routeSpacing, voice.panelState.routeSpacingMs);
+    recreateVoicePanel();
+    repaint();
+}
+
+void TonquillAudioProcessorEditor::setVoiceRouteOrder (const juce::String& text)
+{
+    voice.panelState.routeSlots = parseVoiceRouteOrder (text);
+    storeVoiceRouteLists();
+}
+
+juce::String TonquillAudioProcessorEditor::joinVoiceRouteOrder() const
+{
+    return tq::joinVoiceRouteOrder (voice.panelState.routeSlots);
+}
+
+int TonquillAudioProcessorEditor::getVoiceRouteCc (int route)
+{
+    return tq::getVoiceRouteCc (processor->getVoiceTracker(), route);
+}
+
+void TonquillAudioProcessorEditor::applyTempoToVoiceTiming (double bpm)
+{
+    const auto windows = computeVoiceTimingWindows (bpm, spacingsOf (voice.panelState), processor->getVoiceTracker());
+    applyVoiceTimingWindows (windows, voice.print);
+    voice.smoothingSeconds = windows.smoothingSeconds;
+}
+
+TrackPointMapper TonquillAudioProcessorEditor::makeVoiceRouteMapper (int controller)
+{
+    return tq::makeVoiceRouteMapper (processor->getVoiceTracker(), controller, processor->tempoBpm.load());
+}
+
+void TonquillAudioProcessorEditor::printVoiceToLanes (const std::vector<TrackPoint>& frames)
+{
+    const int printed = tq::printVoiceToLanes (processor->mainSequence, frames, processor->getVoiceTracker(),
+                                               spacingsOf (voice.panelState), voice.print.voicePrintPointsPerBeat,
+                                               processor->tempoBpm.load());
+    if (printed > 0)
+        roll.repaint();
+}
+
+// ---- printing the panel's audio file ------------------------------------------------------------------
+
+void TonquillAudioProcessorEditor::printNotesFromVoiceFile()
+{
+    auto& recorder = processor->getInputRecorder();
+    auto& file = voice.filePlayer;
+    if (! recorder.isSourceFile() || file.getFileLength() <= 0)
+    {
+        roll.showHeaderTip ("No audio file loaded", "Drop an audio file on the voice panel first");
+        roll.repaint();
+        return;
+    }
+    const auto name = juce::File (file.getFileName()).getFileName();
+    roll.showHeaderTip ("Printing " + name, "Analyzing in the background - notes land at the playhead when done.");
+    juce::Component::SafePointer<TonquillAudioProcessorEditor> self (this);
+    file.decodeFileAsync (128, chainSettingsOf (recorder), [self] (std::shared_ptr<std::vector<PitchTracker::Frame>> frames)
+    {
+        if (self != nullptr)
+            self->printFromFile (std::move (frames));
+    });
+}
+
+
+int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames)
+{
+    if (frames == nullptr)
+    {
+        roll.showHeaderTip ("Recorder is busy", "A file is still loading - try again.");
+        return 0;
+    }
+    const double rate = voice.filePlayer.getFileRate();
+    if (frames->empty() || ! (rate > 0.0))
+    {
+        roll.showHeaderTip ("Print produced nothing", "Check gates/clarity against the file");
+        return 0;
+    }
+    auto& p = *processor;
+    auto& tracker = p.getVoiceTracker();
+    const double bpm = p.tempoBpm.load();
+    const double tempo = bpm > 0.0 ? bpm : 120.0;
+    const double start = voicePlayPosition();
+    const auto track = trackFromFileFrames (*frames, tempo, rate, start);
+
+    applyTempoToVoiceTiming (bpm);
+    voice.print.tempoBpm = tempo;
+    PitchTrackParams params;
+    params.startPeak = tracker.gateOn.load();
+    params.holdPeak = tracker.gateOff.load();
+    params.correctionAmount = tracker.tuneGate.load() ? tracker.autoTuneAmount.load() : 0.0f;
+    params.correctionTimeMs = tracker.retuneMs.load();
+    params.notesOnly = voice.panelState.flatNotes;
+    params.transpose = tracker.semitoneShift.load() + 12 * tracker.octaveShift.load();
+    params.onsetWindowMs = tracker.velLookaheadMs.load();
+    params.scaleMask = tracker.tuneScaleMask.load();
+    params.keyRoot = tracker.tuneRoot.load();
+    params.pressureMapper = makeVoiceRouteMapper (-1);
+    params.slideMapper = makeVoiceRouteMapper (74);
+    params.panMapper = makeVoiceRouteMapper (10);
+    params.floorDb = -34.0f;
+    params.ceilDb = -8.0f;
+    const int notes = static_cast<int> (transcribePitchTrack (p.mainSequence, track, params, voice.print).size());
+    printVoiceToLanes (track);
+
+    const juce::File file (voice.filePlayer.getFileName());
+    bool scanned = false;
+    if (voice.panelState.scan && file.existsAsFile())
+        scanned = addScanLayerFromFile (file, start, tempo, file.getFileName());
+    roll.showHeaderTip (juce::String (notes) + " note(s) printed from " + file.getFileName(),
+                        scanned ? "Placed at the playhead + spectrogram scanning..." : "Placed at the playhead with the current settings");
+    roll.repaint();
+    return notes;
+}
+
+} // namespace tq

@@ -1,0 +1,75 @@
+#pragma once
+
+// The editor's voice input state: the switches, the route spacings and print settings, the
+// input watch of the timer, the panel state that outlives a panel, the audio file the panel
+// takes as its source, and the take object's operations. Message thread only.
+
+#include "editor/timer/VoiceInputWatch.h"
+#include "voice/engine/VoiceCalibration.h"
+#include "voice/engine/VoiceRoutePrint.h"
+#include "voice/files/VoiceFilePlayer.h"
+#include "voice/panel/VoicePanelState.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+namespace tq
+{
+
+// The voice take operations the timer and the switches use: the recorder's take capture and the
+// take object (installVoiceInput fills them; tests may replace them).
+struct VoiceTakeHooks
+{
+    std::function<bool()> isTakeOpen;                 // capturing with the take flag set
+    std::function<void (double beat)> resetTakeCapture;
+    std::function<void()> clearTakeFlag;
+    std::function<void (bool final)> flushTakeEvents;
+    std::function<void()> resetTakeTempo;
+    std::function<bool()> isShuttingDown;             // the recorder is closing a take
+    std::function<bool()> isRecordingTake;            // a standalone audio take is recording
+    std::function<void()> startTakeAnalysis;          // finishes that take into notes
+    bool available() const { return isTakeOpen != nullptr; }
+};
+
+struct VoiceEditorState
+{
+    bool voiceInputOn = false;
+    bool voiceTakesToNotes = false;  // set and cleared with voiceInputOn
+    bool voiceTrackerActive = false;
+
+    // The transcription's print settings (order, spacings, "flatNotes" and "scan" live in
+    // panelState).
+    VoicePrintSettings print;
+    double smoothingSeconds = 0.06;
+
+    // Input watch.
+    FeedbackWatch feedback;
+    bool midiInputsSettled = false;
+    juce::uint32 lastPortPollMs = 0;
+    bool traceWasOpen = false;
+    bool tracePolled = false;
+    juce::uint32 lastTracePollMs = 0;
+    double takeLastPosition = 0.0;
+    juce::uint32 takeLastMoveMs = 0;  // 0: unset
+    VoiceBusLiveness busLiveness;
+
+    VoicePanelState panelState;
+    VoiceCalibration calibration;
+    VoiceFilePlayer filePlayer;
+    VoiceTakeHooks take;
+    // Adds a printed file as a spectrogram scan layer (file, tempo, start beat); empty: no layer.
+    std::function<void (const juce::File&, double, double)> addScanLayerFromFile;
+    bool frameConsumerInstalled = false;  // the recorder's consumer is this editor's
+    // Sample rate of the standalone device when the tracker started (44100 without one).
+    double deviceRate = 44100.0;
+};
+
+// The print spacings the panel state keeps.
+inline VoiceRouteSpacings spacingsOf (const VoicePanelState& state)
+{
+    return { state.routeSpacingMs, state.exprSpacingMs };
+}
+
+} // namespace tq

@@ -1,0 +1,145 @@
+// Printing the voice panel's audio file at the playhead: a sox tone through the real analysis
+// into notes and a controller lane, and the paths that print nothing.
+
+#include "editor/core/EditorFixture.h"
+#include "support/SettleUntil.h"
+#include "voice/files/RecorderHooks.h"
+#include "voice/files/VoiceFileFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace tq
+{
+namespace
+{
+
+using Wrapper = juce::AudioProcessor::WrapperType;
+using Source = FileSourceFor<InputRecorder::FileSource>;
+
+class EditorVoicePrintTest : public test::SteppedEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        test::SteppedEditorTest::SetUp();
+        openStepped (Wrapper::wrapperType_VST3);
+    }
+    void TearDown() override
+    {
+        if (processor != nullptr)
+            processor->getInputRecorder().setFileSource (nullptr);
+        test::SteppedEditorTest::TearDown();
+    }
+
+    // A sung-like phrase: A4 then E4 with a breath between, loaded as the panel's file.
+    juce::File loadPhrase()
+    {
+        const juce::StringArray format { "-r", "44100", "-c", "1", "-b", "16" };
+        const auto a = testvoice::soxFile (dir, "a.wav", format, { "synth", "0.8", "sine", "440", "gain", "-8", "pad", "0", "0.3" });
+        const auto b = testvoice::soxFile (dir, "b.wav", format, { "synth", "0.8", "sine", "329.63", "gain", "-8" });
+        const auto wav = dir.child ("phrase.wav");
+        bool ok = false;
+        test::runTool ({ "sox", "-V1", a.getFullPathName(), b.getFullPathName(), wav.getFullPathName() }, &ok);
+        EXPECT_TRUE (ok);
+        testvoice::loadInto (editor->voice.filePlayer, wav);
+        source = std::make_unique<Source> (editor->voice.filePlayer);
+        processor->getInputRecorder().setFileSource (source.get());
+        return wav;
+    }
+    juce::String tipTitle() const { return editor->roll.canvas.bannerTitle; }
+    juce::String tipText() const { return editor->roll.canvas.bannerText; }
+
+    test::TempFolder dir;
+    std::unique_ptr<Source> source;
+};
+
+TEST_F (EditorVoicePrintTest, APrintedFileLandsAtThePlayheadWithItsLane)
+{
+    loadPhrase();
+    auto& tracker = processor->getVoiceTracker();
+    tracker.growlRouteOn = true;
+    tracker.growlTarget = 20;
+    processor->hostPosition = 3.0;
+
+    editor->printNotesFromVoiceFile();
+    EXPECT_EQ (tipTitle(), "Printing phrase.wav");
+    EXPECT_EQ (tipText(), "Analyzing in the background - notes land at the playhead when done.");
+    // The play head moves on before the result arrives: notes start where it is then.
+    processor->hostPosition = 8.0;
+    ASSERT_TRUE (test::settleUntil ([&] { return tipTitle().contains ("note(s) printed from"); }, 30000)) << tipTitle();
+    EXPECT_EQ (tipText(), "Placed at the playhead with the current settings");
+
+    const auto notes = processor->mainSequence.getNotes();
+    ASSERT_GE (notes.size(), 2u);
+    EXPECT_TRUE (tipTitle().startsWith (juce::String (static_cast<int> (notes.size())) + " note(s) printed from phrase.wav"));
+    double first = 1e9;
+    for (const auto& n : notes)
+        first = std::min (first, n.start);
+    EXPECT_NEAR (first, 8.0, 0.25);
+    // At 120 BPM the phrase spans about 3.8 beats: A4 then E4.
+    const auto byStart = [&]
+    {
+        auto sorted = notes;
+        std::sort (sorted.begin(), sorted.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+        return sorted;
+    }();
+    EXPECT_EQ (byStart.front().nn, 69);
+    EXPECT_EQ (byStart.back().nn, 64);
+    EXPECT_LT (byStart.back().start, 8.0 + 4.0);
+
+    bool laneFound = false;
+    for (const auto& lane : processor->mainSequence.getCCLanes())
+        if (lane.cc == 20)
+        {
+            laneFound = true;
+            EXPECT_EQ (lane.name, "Voice GROWL (global CC20)");
+            ASSERT_FALSE (lane.points.empty());
+            EXPECT_GE (lane.points.front().t, 8.0 - 1e-6);
+        }
+    EXPECT_TRUE (laneFound);
+}
+
+TEST_F (EditorVoicePrintTest, LiveSourceBusyRecorderAndNoFramesPrintNothing)
+{
+    // A file was loaded earlier but the source is live again.
+    loadPhrase();
+    processor->getInputRecorder().setFileSource (nullptr);
+    editor->printNotesFromVoiceFile();
+    EXPECT_EQ (tipTitle(), "No audio file loaded");
+    EXPECT_EQ (tipText(), "Drop an audio file on the voice panel first");
+
+    EXPECT_EQ (editor->printFromFile (nullptr), 0);
+    EXPECT_EQ (tipTitle(), "Recorder is busy");
+    EXPECT_EQ (tipText(), "A file is still loading - try again.");
+
+    EXPECT_EQ (editor->printFromFile (std::make_shared<std::vector<PitchTracker::Frame>>()), 0);
+    EXPECT_EQ (tipTitle(), "Print produced nothing");
+    EXPECT_EQ (tipText(), "Check gates/clarity against the file");
+    EXPECT_EQ (processor->mainSequence.getNumNotes(), 0);
+    EXPECT_TRUE (processor->mainSequence.getCCLanes().empty());
+}
+
+TEST_F (EditorVoicePrintTest, SilenceBelowTheGatesLeavesTheSketchAlone)
+{
+    const auto wav = testvoice::writtenWav (dir, "quiet.wav", 44100, [] (int) { return 0.0f; });
+    testvoice::loadInto (editor->voice.filePlayer, wav);
+    source = std::make_unique<Source> (editor->voice.filePlayer);
+    processor->getInputRecorder().setFileSource (source.get());
+    editor->printNotesFromVoiceFile();
+    ASSERT_TRUE (test::settleUntil ([&] { return ! tipTitle().startsWith ("Printing"); }, 30000));
+    EXPECT_EQ (processor->mainSequence.getNumNotes(), 0);
+    EXPECT_TRUE (tipTitle() == "0 note(s) printed from quiet.wav" || tipTitle() == "Print produced nothing") << tipTitle();
+}
+
+TEST_F (EditorVoicePrintTest, AResultAfterTheEditorClosedIsDropped)
+{
+    loadPhrase();
+    editor->printNotesFromVoiceFile();
+    processor->getInputRecorder().setFileSource (nullptr);
+    editor.reset();  // joins the analysis; its posted result finds no editor
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (processor->mainSequence.getNumNotes(), 0);
+}
+
+} // namespace
+} // namespace tq
