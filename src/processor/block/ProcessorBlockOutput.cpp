@@ -216,6 +216,10 @@ void TonquillAudioProcessor::runTriggerPads(juce::AudioBuffer<float>& buffer) no
     // The voice panel holds the flag while it replaces a pad sample; the pads wait a block.
     if (!pads.lock.tryEnter())
         return;
+    if (const auto cleared = pads.clearedSlots.exchange(0, std::memory_order_acquire); cleared != 0)
+        for (auto& v : triggerVoices)
+            if (v.sampleIndex >= 0 && (cleared & (1u << v.sampleIndex)) != 0)
+                v.sampleIndex = -1;
     std::array<const juce::AudioBuffer<float>*, TriggerPads::kNumPads> samples{};
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = &pads.samples[i];

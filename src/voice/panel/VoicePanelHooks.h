@@ -8,6 +8,11 @@
 
 #include <functional>
 
+namespace juce
+{
+class Graphics;
+}
+
 namespace tq
 {
 
@@ -37,6 +42,8 @@ struct VoicePanelPageHooks
     std::function<void()> rebuildTriggerBank;
     std::function<void()> refreshCaptureButton;
     std::function<void()> saveKitAs;  // the save-kit button's right-click
+    std::function<void (juce::Graphics&)> paintTriggersTab;                  // the TRIG page's drawing
+    std::function<void (int pad, const juce::String& path)> assignTriggerSample;  // a file dropped on a pad tile
     // ROUTES
     std::function<void (int row)> showRouteMenu;
 };

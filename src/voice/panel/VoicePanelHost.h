@@ -15,6 +15,7 @@ namespace tq
 class InputRecorder;
 class VoiceTracker;
 class VoiceCalibration;
+struct TriggerPads;
 
 // What fed the processor's voice input lately (plug-in builds), and the voice bus warnings.
 struct VoiceInputFeed
@@ -59,6 +60,9 @@ public:
 
     // The sentence telling the user how to route a microphone into this instance on the bus.
     virtual juce::String getBusRoutingHint (int busIndex) const = 0;
+
+    // Percussive triggers: the processor's pad sample slots (null: no processor to play them).
+    virtual TriggerPads* getTriggerPads() { return nullptr; }
 };
 
 } // namespace tq

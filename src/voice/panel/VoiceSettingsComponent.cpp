@@ -5,6 +5,7 @@
 #include "voice/engine/VoiceCalibration.h"
 #include "voice/panel/VoicePanelFit.h"
 #include "voice/panel/VoicePanelText.h"
+#include "voice/triggers/TriggersPage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -301,6 +302,14 @@ void VoiceSettingsComponent::buildFoot()
     frame.calStatusLabel.setColour (juce::Label::textColourId, juce::Colour (0xff94a3b8));
     addAndMakeVisible (frame.calStatusLabel);
     addAndMakeVisible (frame.hintLabel);
+    triggersPage = std::make_unique<TriggersPage> (*this, host);
+}
+
+PercussiveTrigger* VoiceSettingsComponent::getSelectedTrigger() noexcept
+{
+    if (triggers.empty())
+        return nullptr;
+    return &triggers[static_cast<size_t> (juce::jlimit (0, static_cast<int> (triggers.size()) - 1, selectedTrigger))];
 }
 
 // ---- tabs ---------------------------------------------------------------------------------
@@ -352,6 +361,8 @@ void VoiceSettingsComponent::setVoiceTab (int index)
     out.standardMidiNotesToggle.setVisible (false);
     if (currentTab == tabRoutes)
         updateRouteDetailVisibility();
+    if (currentTab == tabTrig && isTriggersActive() && pageHooks.refreshTriggerSampleButton)
+        pageHooks.refreshTriggerSampleButton();
 
     resized();
     repaint();

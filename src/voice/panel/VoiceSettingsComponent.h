@@ -26,6 +26,8 @@ namespace tq
 // 480 x 850 layout units, each capped by the primary display's user area less 40 units.
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea);
 
+class TriggersPage;
+
 class VoiceSettingsComponent : public juce::Component,
                                public juce::SettableTooltipClient,
                                public juce::FileDragAndDropTarget,
@@ -125,6 +127,13 @@ public:
     int learnRoute = -1;
     int currentCalCard = -1;  // 0 VOLUME, 1 PITCH, 2 VOWELS
     int selectedRoute = -1;   // route kind whose detail the ROUTES page shows
+
+    // Percussive trigger pads: the selection (any value is safe through getSelectedTrigger), the
+    // take the next captured hit replaces (-1 none) and the TRIG page's behaviour.
+    int selectedTrigger = 0;
+    int redoTakeIndex = -1;
+    PercussiveTrigger* getSelectedTrigger() noexcept;
+    std::unique_ptr<TriggersPage> triggersPage;
 
     // Binds a pad to one of the kept point lists: an empty list takes the pad's points, a
     // stored one replaces them and is sent to the engine again.
