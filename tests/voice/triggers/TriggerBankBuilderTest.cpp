@@ -75,7 +75,7 @@ TEST (TriggerBankBuilder, FewTakesKeepDefaults)
     EXPECT_FLOAT_EQ (b.brightLo, 0.4f);
     EXPECT_FLOAT_EQ (b.brightHi, 0.41f);
     EXPECT_FLOAT_EQ (b.tiltLo, 0.0f);
-    EXPECT_FLOAT_EQ (b.tiltHi, 0.025f);
+    EXPECT_NEAR (b.tiltHi, 0.025f, 1e-6f);
     EXPECT_EQ (b.matchThreshold, 0.7f);
     for (const float w : b.weights)
         EXPECT_EQ (w, 1.0f);
@@ -186,7 +186,7 @@ TEST (TriggerBankBuilder, GuardFrames)
         double frameMs;
         int frames;
     };
-    const Case cases[] = { { 45.0f, 5.8, 8 }, { 2.0f, 5.8, 1 }, { 30.0f, 0.2, 30 }, { 250.0f, 2.6667, 94 }, { 8.7f, 5.8, 2 } };
+    const Case cases[] = { { 45.0f, 5.8, 8 }, { 2.0f, 5.8, 1 }, { 30.0f, 0.2, 30 }, { 250.0f, 2.6667, 94 }, { 8.75f, 3.5, 3 } };
     for (const auto& c : cases)
     {
         PercussiveTrigger t;

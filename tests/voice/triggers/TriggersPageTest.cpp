@@ -319,8 +319,7 @@ TEST_P (TriggersPageTest, ClearAndTheActiveSwitch)
     EXPECT_TRUE (host.tracker.bank.triggersLive.load());
 
     p->redoTakeIndex = 2;
-    p->cal.triggerClearButton.triggerClick();
-    testpanel::turnMessageLoop (20);
+    p->cal.triggerClearButton.onClick();
     EXPECT_EQ (kick.takeCount, 0);
     EXPECT_EQ (kick.tmplN, 0);
     EXPECT_FALSE (kick.takeHasAudio[1]);
