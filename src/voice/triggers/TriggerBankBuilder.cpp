@@ -1,5 +1,6 @@
 #include "voice/triggers/TriggerBankBuilder.h"
 
+#include "voice/engine/TriggerSimilarity.h"
 #include "voice/triggers/TriggerModel.h"
 
 #include <algorithm>
@@ -10,18 +11,6 @@ namespace tq
 namespace
 {
 constexpr int kDims = TriggerBankEntry::kDims;
-
-double weightedCosine (const float* w, const float* a, const float* b) noexcept
-{
-    double ab = 0.0, aa = 0.0, bb = 0.0;
-    for (int k = 0; k < kDims; ++k)
-    {
-        ab += static_cast<double> (w[k]) * a[k] * b[k];
-        aa += static_cast<double> (w[k]) * a[k] * a[k];
-        bb += static_cast<double> (w[k]) * b[k] * b[k];
-    }
-    return ab / std::max (std::sqrt (aa) * std::sqrt (bb), 1e-9);
-}
 
 struct PadStats
 {
@@ -166,7 +155,7 @@ int buildTriggerBank (const std::vector<PercussiveTrigger>& pads, double frameMs
             double closest = -1.0;
             for (int j = 0; j < n; ++j)
                 if (j != k)
-                    closest = std::max (closest, weightedCosine (e.weights, e.templates[k], e.templates[j]));
+                    closest = std::max (closest, weightedTriggerCosine (e.weights, e.templates[k], e.templates[j], kDims));
             nearest = std::min (nearest, closest);
         }
         e.matchThreshold = juce::jlimit (0.52f, 0.92f, static_cast<float> (nearest - stats[p].margin));

@@ -483,6 +483,17 @@ void TriggersPage::diagnosisTick()
 
 // ---- kits ---------------------------------------------------------------------------------------
 
+void TriggersPage::launchChooser (std::unique_ptr<juce::FileChooser> chooser, int mode, std::function<void (const juce::File&)> done)
+{
+    fileChooser = std::move (chooser);
+    auto weak = std::weak_ptr<std::atomic<bool>> (alive);
+    fileChooser->launchAsync (mode | juce::FileBrowserComponent::canSelectFiles,
+                              [weak, done = std::move (done)] (const juce::FileChooser& c) {
+                                  if (auto a = weak.lock(); a != nullptr && a->load())
+                                      done (c.getResult());
+                              });
+}
+
 bool TriggersPage::writeKit (const juce::File& target)
 {
     juce::String error;
@@ -508,13 +519,8 @@ void TriggersPage::saveKitAs()
     const auto folder = getTriggerKitsFolder();
     if (folder != juce::File())
         folder.createDirectory();
-    fileChooser = chooseKitSaveFile (folder.getChildFile ("Kit.tqkit"));
-    auto weak = std::weak_ptr<std::atomic<bool>> (alive);
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                              [this, weak] (const juce::FileChooser& chooser) {
-                                  if (auto a = weak.lock(); a != nullptr && a->load())
-                                      finishSaveKitAs (chooser.getResult());
-                              });
+    launchChooser (chooseKitSaveFile (folder.getChildFile ("Kit.tqkit")), juce::FileBrowserComponent::saveMode,
+                   [this] (const juce::File& f) { finishSaveKitAs (f); });
 }
 
 void TriggersPage::finishSaveKitAs (const juce::File& chosen)
@@ -543,13 +549,8 @@ void TriggersPage::finishSaveKitAs (const juce::File& chosen)
 
 void TriggersPage::chooseKitToLoad()
 {
-    fileChooser = chooseKitLoadFile (getTriggerKitsFolder());
-    auto weak = std::weak_ptr<std::atomic<bool>> (alive);
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [this, weak] (const juce::FileChooser& chooser) {
-                                  if (auto a = weak.lock(); a != nullptr && a->load())
-                                      loadKit (chooser.getResult());
-                              });
+    launchChooser (chooseKitLoadFile (getTriggerKitsFolder()), juce::FileBrowserComponent::openMode,
+                   [this] (const juce::File& f) { loadKit (f); });
 }
 
 void TriggersPage::loadKit (const juce::File& file)
@@ -591,17 +592,13 @@ void TriggersPage::loadKit (const juce::File& file)
 
 void TriggersPage::chooseTriggerSample()
 {
-    fileChooser = ::tq::chooseTriggerSampleFile ({});
-    auto weak = std::weak_ptr<std::atomic<bool>> (alive);
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [this, weak] (const juce::FileChooser& chooser) {
-                                  const auto result = chooser.getResult();
-                                  if (auto a = weak.lock(); a != nullptr && a->load() && result.existsAsFile())
-                                  {
-                                      assignTriggerSample (panel.selectedTrigger, result.getFullPathName());
-                                      refreshTriggerControls();
-                                  }
-                              });
+    launchChooser (::tq::chooseTriggerSampleFile ({}), juce::FileBrowserComponent::openMode, [this] (const juce::File& f) {
+        if (f.existsAsFile())
+        {
+            assignTriggerSample (panel.selectedTrigger, f.getFullPathName());
+            refreshTriggerControls();
+        }
+    });
 }
 
 void TriggersPage::clearSlot (int pad)

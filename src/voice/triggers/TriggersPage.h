@@ -90,6 +90,8 @@ private:
     void finishSample (int pad, const juce::String& path, std::shared_ptr<void> decoded);
     void clearSlot (int pad);
     bool writeKit (const juce::File& target);
+    // Keeps the chooser and runs `done` with its result unless the page is gone.
+    void launchChooser (std::unique_ptr<juce::FileChooser> chooser, int mode, std::function<void (const juce::File&)> done);
     void buildControls();
     void relayout();
 

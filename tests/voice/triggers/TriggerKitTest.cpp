@@ -4,10 +4,11 @@
 #include "voice/triggers/TriggerKit.h"
 
 #include "processor/block/ProcessorBlockState.h"
-#include "processor/trigger/TriggerCues.h"
+#include "processor/block/TriggerPadMix.h"
 #include "support/TestSupport.h"
 #include "support/ToolRun.h"
 #include "voice/triggers/TriggerModel.h"
+#include "voice/triggers/TriggerTestWav.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -240,18 +241,12 @@ TEST (TriggerKit, KitNamesAndTargets)
     EXPECT_EQ (resolveTriggerSamplePath ("", juce::File ("/k")), juce::File());
 }
 
+// Channel c of n at level x (c + 1) / n, the second half at a quarter of that.
 juce::File writeWav (const juce::File& f, double rate, int channels, int samples, float level = 0.5f)
 {
-    juce::AudioBuffer<float> b (channels, samples);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < samples; ++i)
-            b.setSample (c, i, level * static_cast<float> (c + 1) / static_cast<float> (channels)
-                                   * (i < samples / 2 ? 1.0f : 0.25f));
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> w (
-        wav.createWriterFor (new juce::FileOutputStream (f), rate, static_cast<unsigned> (channels), 24, {}, 0));
-    w->writeFromAudioSampleBuffer (b, 0, samples);
-    return f;
+    return testtrig::writeTestWav (f, rate, channels, samples, [=] (int c, int i) {
+        return level * static_cast<float> (c + 1) / static_cast<float> (channels) * (i < samples / 2 ? 1.0f : 0.25f);
+    });
 }
 
 TEST (TriggerKit, SamplePathsMustBeRegularAudioFiles)
@@ -349,18 +344,7 @@ TEST (TriggerKitConcurrency, SlotSwapsWhileTheAudioThreadPlays)
         {
             block.clear();
             allocateTriggerVoice (voices, hit++ % 9, 0.5f, false);
-            if (pads.lock.tryEnter())
-            {
-                if (const auto cleared = pads.clearedSlots.exchange (0); cleared != 0)
-                    for (auto& v : voices)
-                        if (v.sampleIndex >= 0 && (cleared & (1u << v.sampleIndex)) != 0)
-                            v.sampleIndex = -1;
-                std::array<const juce::AudioBuffer<float>*, TriggerPads::kNumPads> s {};
-                for (size_t i = 0; i < s.size(); ++i)
-                    s[i] = &pads.samples[i];
-                renderTriggerSampleVoices (voices, s.data(), TriggerPads::kNumPads, block, 0, 256);
-                pads.lock.exit();
-            }
+            mixTriggerPads (pads, voices, block);
             for (int i = 0; i < 256; ++i)
                 if (! std::isfinite (block.getSample (0, i)) || std::abs (block.getSample (0, i)) > 4.6f)
                     bad = true;

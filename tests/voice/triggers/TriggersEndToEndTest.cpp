@@ -11,6 +11,7 @@
 #include "voice/engine/VoiceCalibration.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 #include "voice/triggers/TriggersPage.h"
+#include "voice/triggers/TriggerTestWav.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -127,13 +128,7 @@ std::vector<float> soxSound (const test::TempFolder& dir, const juce::String& na
 
 juce::File writeConstantWav (const juce::File& f, float value, int samples)
 {
-    juce::AudioBuffer<float> b (1, samples);
-    for (int i = 0; i < samples; ++i)
-        b.setSample (0, i, value);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (f), 48000.0, 1, 24, {}, 0));
-    w->writeFromAudioSampleBuffer (b, 0, samples);
-    return f;
+    return testtrig::writeTestWav (f, 48000.0, 1, samples, [=] (int, int) { return value; });
 }
 
 TEST (TriggersEndToEnd, TaughtPadsFireTheirNotesAndSamples)

@@ -10,6 +10,7 @@
 #include "voice/triggers/TriggerKit.h"
 #include "voice/triggers/TriggerModel.h"
 #include "voice/triggers/TriggersPage.h"
+#include "voice/triggers/TriggerTestWav.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -48,13 +49,7 @@ int inkIn (const juce::Image& im, juce::Rectangle<int> r)
 
 juce::File writeWav (const juce::File& f, int samples, float level)
 {
-    juce::AudioBuffer<float> b (1, samples);
-    for (int i = 0; i < samples; ++i)
-        b.setSample (0, i, level);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (f), 48000.0, 1, 16, {}, 0));
-    w->writeFromAudioSampleBuffer (b, 0, samples);
-    return f;
+    return testtrig::writeTestWav (f, 48000.0, 1, samples, [=] (int, int) { return level; });
 }
 
 class TriggersPageTest : public ::testing::TestWithParam<float>
