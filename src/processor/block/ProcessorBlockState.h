@@ -326,6 +326,7 @@ struct BlockState
     std::atomic<bool> voiceTriggerLearn{ false };
     std::atomic<bool> voiceTriggerHeld{ false };
     std::atomic<bool> voiceTriggerLatched{ false };
+    std::atomic<int> voiceTriggerToggleMode{ 0 };  // 1: each press flips the tune gate
 
     LastControllerSeen lastController;
     MetronomeState metronome;

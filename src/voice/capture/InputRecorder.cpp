@@ -556,7 +556,7 @@ void InputRecorder::processChain(const float* const* inputs, int numInputs, floa
     // latency ping
     if (pingArmed.load() && peak > pingThreshold.load())
     {
-        pingTime.store(static_cast<std::uint64_t>(juce::Time::getHighResolutionTicks()));
+        pingTime.store(static_cast<std::uint64_t>(pingClock.load()()));
         pingArmed.store(false);
     }
 

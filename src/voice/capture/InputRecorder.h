@@ -201,6 +201,11 @@ public:
     void holdTakeWriter(bool hold) noexcept { takeWriterHeld.store(hold); }
 
     void armLatencyPing() noexcept;
+    // The clock the ping stamps with (high-resolution ticks); the latency test reads the same one.
+    using PingClock = std::int64_t (*)() noexcept;
+    void setPingClock(PingClock c) noexcept { pingClock.store(c != nullptr ? c : &systemTicks); }
+    std::int64_t nowTicks() const noexcept { return pingClock.load()(); }
+    static std::int64_t systemTicks() noexcept { return juce::Time::getHighResolutionTicks(); }
     bool isPingArmed() const noexcept { return pingArmed.load(); }
     std::uint64_t getPingTime() const noexcept { return pingTime.load(); }
     float getPingThreshold() const noexcept { return pingThreshold.load(); }
@@ -263,6 +268,7 @@ private:
     std::atomic<FileSource*> fileSource{ nullptr };
     std::atomic<bool> fileSourceInUse{ false };
 
+    std::atomic<PingClock> pingClock{ &systemTicks };
     std::atomic<bool> pingArmed{ false };
     std::atomic<std::uint64_t> pingTime{ 0 };
     std::atomic<float> pingThreshold{ 0.1f };

@@ -377,8 +377,7 @@ void VoiceTracker::runIdle(const Frame& f) noexcept
 
     const int mode = ld(noteEntryMode);
     const double per05 = std::max(per, 0.5);
-    const double t = mode == 1 ? 46.0 : mode == 2 ? 93.0 : mode == 3 ? 14.0 : 6.0 + 17.0 * steadiness;
-    const int W = std::clamp(static_cast<int>(std::lround(t / per05)), 3, 64);
+    const int W = onsetWindowFrames(mode, steadiness, per);
     const double L = mode == 0 ? 1.6 - 1.2 * steadiness : (mode == 3 ? 0.35 : 0.6);
     const int U = mode == 3 ? W : std::max(W, static_cast<int>(std::ceil(ld(velLookaheadMs) / per05)));
     if (onsetFrames == 0)

@@ -13,7 +13,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -228,6 +230,13 @@ public:
     // Ends the sounding note, dating its note-off back by the given samples.
     void releaseActiveNote(int backdateSamples) noexcept;
     int getState() const noexcept { return activeNote.load(); }
+
+    // Frames the onset watches before a note commits, for a note entry mode and breath guard.
+    static int onsetWindowFrames(int mode, float steadiness, double msPerFrame) noexcept
+    {
+        const double t = mode == 1 ? 46.0 : mode == 2 ? 93.0 : mode == 3 ? 14.0 : 6.0 + 17.0 * steadiness;
+        return std::clamp(static_cast<int>(std::lround(t / std::max(msPerFrame, 0.5))), 3, 64);
+    }
 
     // Scale and correction helpers (read tuneScaleMask, tuneRoot, flexAmount).
     int snapToScale(double x) const noexcept;

@@ -4,7 +4,8 @@
 // them in its tick and from its page presses; an empty step is skipped (a press that would call
 // it is swallowed). Message thread only.
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 
@@ -43,9 +44,15 @@ struct VoicePanelPageHooks
     std::function<void()> refreshCaptureButton;
     std::function<void()> saveKitAs;  // the save-kit button's right-click
     std::function<void (juce::Graphics&)> paintTriggersTab;                  // the TRIG page's drawing
-    std::function<void (int pad, const juce::String& path)> assignTriggerSample;  // a file dropped on a pad tile
+    std::function<void (int pad, const juce::String& path)> assignTriggerSample;  // a file dropped on a pad
+    // The take strip: the selected pad's take tile under a point (-1 none), and a take's audio
+    // (null: the take holds none).
+    std::function<int (juce::Point<int>)> takeTileAt;
+    std::function<const juce::AudioBuffer<float>* (int pad, int take)> takeAudio;
     // ROUTES
     std::function<void (int row)> showRouteMenu;
+    // Header chips: the monitor (true) or record choice menu at that area.
+    std::function<void (bool monitor, juce::Rectangle<int> area)> showRecordFilterMenu;
 };
 
 } // namespace tq

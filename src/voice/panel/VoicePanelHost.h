@@ -7,6 +7,8 @@
 #include "app/UiStyle.h"
 #include "voice/panel/VoicePanelState.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_core/juce_core.h>
 
 namespace tq
@@ -16,6 +18,9 @@ class InputRecorder;
 class VoiceTracker;
 class VoiceCalibration;
 struct TriggerPads;
+class VoiceFilePlayer;
+class TonquillAudioProcessor;
+struct VoiceProfile;
 
 // What fed the processor's voice input lately (plug-in builds), and the voice bus warnings.
 struct VoiceInputFeed
@@ -60,6 +65,33 @@ public:
 
     // The sentence telling the user how to route a microphone into this instance on the bus.
     virtual juce::String getBusRoutingHint (int busIndex) const = 0;
+
+    // Voice panel behaviour: input switching, tones, devices, the file source and the processor.
+    // The editor's voice input switch (the live preview), optionally opening the audio settings.
+    virtual void setVoiceInputOn (bool on, bool openSettings) { setVoiceTrackerActive (on); }
+    virtual bool isVoiceRecordArmed() { return getVoicePanelState().recordOn; }
+    virtual void setVoiceRecordArmed (bool armed) { getVoicePanelState().recordOn = armed; }
+    virtual void showAudioSettings() {}
+    // The voice preview note 81 (bend centred, velocity 127, channel 16) on; false when refused.
+    virtual bool setVoicePreviewTone (bool on);
+    virtual void stopVoicePreviewNote() {}
+    // The processor's UI MIDI queue; false when it is full or there is no processor.
+    virtual bool postVoiceUiMidi (const juce::MidiMessage& message);
+    // The processor's 1 kHz test tone for 0.2 s, straight to its outputs.
+    virtual void startDirectTestTone();
+    // The processor behind the panel (block state, voice bus, UI queue); none in light tests.
+    virtual TonquillAudioProcessor* getVoiceProcessor() { return nullptr; }
+    // The standalone device manager, none in the plug-in builds.
+    virtual juce::AudioDeviceManager* getStandaloneDeviceManager();
+    // True when the standalone device has (or, with its first two inputs enabled, gets) an input.
+    virtual bool standaloneHasAudioInput();
+    // The decoded file source the recorder reads while its source is the file; none: no file source.
+    virtual VoiceFilePlayer* getVoiceFilePlayer() { return nullptr; }
+    // Switches the recorder's input to the file player (true) or back to the live input.
+    virtual void setRecorderFileSource (bool on);
+    // The editor's current calibration profile, and its copy of the profile range.
+    virtual VoiceProfile* getCalibrationProfile() { return nullptr; }
+    virtual void setProfileRange (float lowNote, float highNote) {}
 
     // Percussive triggers: the processor's pad sample slots (null: no processor to play them).
     virtual TriggerPads* getTriggerPads() { return nullptr; }

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace tq
@@ -68,6 +69,23 @@ struct VoicePanelState
     // (empty when there is none); the take row offers the first that exists.
     juce::File lastTakeFile;
     juce::File scanLayerSourceFile;
+
+    // Voice panel behaviour: the INPUT, TRACK and TUNE choices the editor keeps.
+    int style = 1;              // source style 1..5
+    bool gateSame = false;      // NOTE OFF linked to NOTE ON
+    bool anchorQuiet = false;   // QUIET rides NOTE ON
+    int keyChoice = 100;        // 1..12 = C..B, 100 = follow the roll
+    int scale = 1;              // Scale list id 1..8
+    int scaleSel = 1;           // 0 chromatic, 1 follow the roll, 2..8 a scale id
+    int tuneRoot = 0;           // 0..11
+    float userRangeLow = 36.0f, userRangeHigh = 84.0f;
+    int tuneBindSource = -1;    // -1 always, 0 MIDI key, 1 middle mouse, 2 Ctrl, 3 Alt
+    bool tuneBindHold = true;
+    bool tuneBindLatch = true;
+    bool tuneBindWasDown = false;
+    bool notesOverdub = false;  // takes add notes over the roll's (record Notes off)  // the bound mouse button or key at the last gate reading
+    // The recorder's hook over the file player while the source is the file.
+    std::shared_ptr<void> fileSourceHook;
 
     void resetCardWeights() noexcept
     {

@@ -71,10 +71,17 @@ VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : hos
 
     buildControls();
     buildFoot();
+    const bool keptInputCurve = ! host.getVoicePanelState().padPoints[PadDyn].empty();
     bindWidgets();
+    wireInputControls();
+    wirePitchControls();
 
     input.inputCurvePresetBox.setSelectedId (host.getVoicePanelState().curvePreset, juce::dontSendNotification);
+    // A kept input curve stands; otherwise the preset's points are loaded.
+    if (! keptInputCurve)
+        applyCurvePreset();
     triggers.reserve (8);
+    finishControlsAtEnd();
 
     setVoiceTab (tabCal);
     startTimerHz (30);
@@ -84,6 +91,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : hos
         userArea = d->userArea;
     const auto size = initialVoicePanelSize (uiScale, userArea);
     setSize (size.x, size.y);
+    triggersPage = std::make_unique<TriggersPage> (*this, host);
 }
 
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea)
@@ -101,6 +109,21 @@ juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectang
 VoiceSettingsComponent::~VoiceSettingsComponent()
 {
     stopTimer();
+    trig.guardKnob.removeMouseListener (this);
+    trig.saveKitButton.removeMouseListener (this);
+    // What the panel started ends with it: key listening's input, the test's confidence and
+    // the beep's note-off.
+    if (keyListening)
+    {
+        keyListening = false;
+        if (keyDetect.startedInput)
+            host.setVoiceTrackerActive (false);
+        applyMonitorToggles();
+    }
+    if (latency.confidenceSaved)
+        host.getVoiceTracker().sensitivity.store (latency.savedVoicedConfidence);
+    if (latency.beepNoteOffPending)
+        host.postVoiceUiMidi (juce::MidiMessage::noteOff (16, 81, static_cast<juce::uint8> (0)));
     setLookAndFeel (nullptr);
     for (juce::Component* c : { static_cast<juce::Component*> (&cal.profileSaveAsButton), static_cast<juce::Component*> (&cal.profileScanButton),
                                 static_cast<juce::Component*> (&cal.resetButton), static_cast<juce::Component*> (&cal.guidedSetupButton),
@@ -129,7 +152,11 @@ void VoiceSettingsComponent::setEngineAutoGain (bool on) { host.getInputRecorder
 
 float VoiceSettingsComponent::getAppliedAutoGain() const { return host.getInputRecorder().appliedGainDb.load(); }
 
-void VoiceSettingsComponent::setManualGain (float gainDb) { host.getInputRecorder().gainDb.store (gainDb); }
+void VoiceSettingsComponent::setManualGain (float gainDb)
+{
+    manualGainDb = gainDb;
+    host.getInputRecorder().gainDb.store (gainDb);
+}
 
 // ---- construction -------------------------------------------------------------------------
 
@@ -302,14 +329,6 @@ void VoiceSettingsComponent::buildFoot()
     frame.calStatusLabel.setColour (juce::Label::textColourId, juce::Colour (0xff94a3b8));
     addAndMakeVisible (frame.calStatusLabel);
     addAndMakeVisible (frame.hintLabel);
-    triggersPage = std::make_unique<TriggersPage> (*this, host);
-}
-
-PercussiveTrigger* VoiceSettingsComponent::getSelectedTrigger() noexcept
-{
-    if (triggers.empty())
-        return nullptr;
-    return &triggers[static_cast<size_t> (juce::jlimit (0, static_cast<int> (triggers.size()) - 1, selectedTrigger))];
 }
 
 // ---- tabs ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "app/VoiceStyle.h"
 #include "editor/services/VoicePanelHandlers.h"
 #include "voice/panel/PercussiveTrigger.h"
+#include "voice/panel/VoicePanelBehaviourState.h"
 #include "voice/panel/VoiceLnF.h"
 #include "voice/panel/VoicePanelDisplay.h"
 #include "voice/panel/VoicePanelHooks.h"
@@ -27,6 +28,13 @@ namespace tq
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea);
 
 class TriggersPage;
+struct BlockState;
+// The tune gate of the Tune Bind choice: the bound MIDI key (held or toggled), or the middle
+// mouse button, Ctrl or Alt as `mods` has them. A toggle flips on each press.
+bool voiceTuneGate (VoicePanelState& state, const BlockState* block, juce::ModifierKeys mods);
+// The singer's range from a file's frames: the 4th and 96th percentile of the clear pitches
+// (clarity above 0.6, between notes 24 and 108) widened by 3; none below 30 pitches or a span of 5.
+std::optional<std::pair<float, float>> voiceRangeFromFrames (const std::vector<PitchTracker::Frame>& frames);
 
 class VoiceSettingsComponent : public juce::Component,
                                public juce::SettableTooltipClient,
@@ -66,11 +74,21 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    // The painted surfaces' mouse handling (VoicePanelMouse.cpp, VoicePanelPresses.cpp).
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paintOverChildren (juce::Graphics&) override;
 
-    // Only repaints: the live readouts come with the panel's timer behaviour.
-    void timerCallback() override { repaint(); }
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // The 30 Hz tick (VoicePanelTick.cpp).
+    void timerCallback() override;
 
     // A height request delivered: "fit" (growOnly false) applies a change of more than 2 pixels,
     // "grow" only a larger height.
@@ -128,11 +146,66 @@ public:
     int currentCalCard = -1;  // 0 VOLUME, 1 PITCH, 2 VOWELS
     int selectedRoute = -1;   // route kind whose detail the ROUTES page shows
 
-    // Percussive trigger pads: the selection (any value is safe through getSelectedTrigger), the
-    // take the next captured hit replaces (-1 none) and the TRIG page's behaviour.
+    // ---- voice panel behaviour ----------------------------------------------------------------
+    VoicePanelTickState tickState;
+    VoicePanelMouseState mouseState;
+    KeyDetectState keyDetect;
+    LatencyTestState latency;
+    FileViewState fileView;
+    juce::Label latencyTestLabel;
+    // When set, every tick step appends its name (tests read the order).
+    juce::StringArray* tickLog = nullptr;
+    float manualGainDb = 0.0f;  // the last gain set by hand
+
+    // CAL page (the calibration pages read and write these); the VOWELS card's drawing stores
+    // the ten hold circles.
+    std::array<juce::Rectangle<int>, 10> vowelHoldAreas {};
+    int selectedVowelHold = -1;
+    juce::String calStatusText;
+    bool vowelCaptureActive = false;
+    int vowelSettleTicks = 0;
+    // TRIG page: the selected pad, limited to the list by getSelectedTrigger (-1 without pads).
     int selectedTrigger = 0;
+    int getSelectedTrigger() const noexcept;
     int redoTakeIndex = -1;
-    PercussiveTrigger* getSelectedTrigger() noexcept;
+    bool captureTurnedInputOn = false;
+    // TUNE page: DETECT is listening.
+    bool keyListening = false;
+
+    // Starts the input when nothing runs (standalone device, or the editor's voice switch).
+    void ensureMonitoring();
+    // The CALIBRATE button and the profile line from the guided calibration and the profile.
+    void refreshCalibrationStatus();
+    // The tracker's three mute flags from the monitor choices, the voice switch and key listening.
+    void applyMonitorToggles();
+
+    // Control actions.
+    void applyCurvePreset();
+    void applyScaleSelection();
+    void setQuietLevelDb (float db);
+    void setFullLevelDb (float db);
+    static void setComponentsVisible (std::initializer_list<juce::Component*> list, bool visible);
+    void refreshNoteEntryTooltip();
+
+    // Key detection: DETECT pressed, the ranking, a candidate's name ("A minor"; empty when invalid).
+    void toggleKeyListening();
+    void detectKey();
+    juce::String keyCandidateName (int index) const;
+
+    // Latency test.
+    void startLatencyTest();
+    void stepLatencyTest();
+    void finishLatencyTest (const juce::String& result, const juce::String& advice);
+
+    // File source.
+    void chooseAudioFile();
+    void loadDroppedAudioFile (const juce::File& file);
+    void setSourceIsFile (bool on);
+    void refreshMonitorTooltip();
+    void startFileAnalysis (int retry);
+    std::unique_ptr<juce::FileChooser> audioFileChooser;
+
+    // The TRIG page's behaviour.
     std::unique_ptr<TriggersPage> triggersPage;
 
     // Binds a pad to one of the kept point lists: an empty list takes the pad's points, a
@@ -143,6 +216,34 @@ public:
 
 private:
     int currentTab = tabInput;
+
+    // Behaviour helpers (VoicePanelControls.cpp, VoicePanelTick.cpp, VoicePanelMouse.cpp,
+    // VoicePanelPresses.cpp, VoicePanelFileSource.cpp, VoicePanelKeyDetect.cpp, VoicePanelLatency.cpp).
+    void wireInputControls();
+    void wirePitchControls();
+    void finishControlsAtEnd();
+    void onGateOnChanged();
+    void onTuneBindChanged();
+    void tickDelayReadout();
+    void tickInputStatus();
+    void tickTuneBind();
+    void tickBusFlags();
+    void tickMeter();
+    void tickTunePresetCheck();
+    void tickFileView();
+    void tickKeyHistogram();
+    void tickCalibration();
+    void tickRepaint();
+    void postBeepNoteOff();
+    bool pressPageChecks (const juce::MouseEvent&, juce::Point<int> p, int stage);
+    double fileFractionAt (float x) const;
+    void seekFileToSample (std::int64_t sample);
+    void setGateFromY (float y);
+    void zoomWaveform (juce::Point<int> p, bool zoomIn);
+    void showGuardMenu();
+    void auditionTriggerTake (const juce::AudioBuffer<float>& audio);
+    std::int64_t nowTicks() const;
+    double nowMs() const;
 
     void buildControls();
     void buildFoot();

@@ -1,7 +1,7 @@
 #include "voice/triggers/TriggersPage.h"
 
 #include "app/UiStyle.h"
-#include "processor/block/ProcessorBlockState.h"
+#include "processor/core/TonquillAudioProcessor.h"
 #include "voice/capture/InputRecorder.h"
 #include "voice/capture/RecorderCurves.h"
 #include "voice/engine/VoiceTracker.h"
@@ -55,6 +55,19 @@ TriggersPage::TriggersPage (VoiceSettingsComponent& p, VoicePanelHost& h) : pane
     page.refreshCaptureButton = [this] { refreshCaptureButton(); };
     page.saveKitAs = [this] { saveKitAs(); };
     page.paintTriggersTab = [this] (juce::Graphics& g) { paintTriggersTab (g); };
+    page.takeTileAt = [this] (juce::Point<int> p) {
+        auto* pad = selected();
+        for (int i = 0; pad != nullptr && i < pad->storedTakes(); ++i)
+            if (takeSlotBounds[static_cast<size_t> (i)].contains (p))
+                return i;
+        return -1;
+    };
+    page.takeAudio = [this] (int pad, int take) -> const juce::AudioBuffer<float>* {
+        if (pad < 0 || pad >= static_cast<int> (panel.triggers.size()) || take < 0 || take >= PercussiveTrigger::kMaxTakes)
+            return nullptr;
+        const auto& t = panel.triggers[static_cast<size_t> (pad)];
+        return t.takeHasAudio[static_cast<size_t> (take)] ? &t.takeAudio[static_cast<size_t> (take)] : nullptr;
+    };
     page.assignTriggerSample = [this] (int pad, const juce::String& path) {
         panel.selectedTrigger = pad;
         assignTriggerSample (pad, path);
@@ -76,6 +89,8 @@ TriggersPage::~TriggersPage()
     page.refreshTriggerSampleButton = page.rebuildTriggerBank = page.refreshCaptureButton = page.saveKitAs = nullptr;
     page.paintTriggersTab = nullptr;
     page.assignTriggerSample = nullptr;
+    page.takeTileAt = nullptr;
+    page.takeAudio = nullptr;
 }
 
 void TriggersPage::buildControls()
@@ -195,9 +210,21 @@ void TriggersPage::buildControls()
     t.kitNameLabel.setJustificationType (juce::Justification::centredRight);
 }
 
-PercussiveTrigger* TriggersPage::selected() { return panel.getSelectedTrigger(); }
+PercussiveTrigger* TriggersPage::selected()
+{
+    const int i = panel.getSelectedTrigger();
+    return i >= 0 && i < static_cast<int> (panel.triggers.size()) ? &panel.triggers[static_cast<size_t> (i)] : nullptr;
+}
 
 double TriggersPage::takeAudioRate() const { return std::max (host.getHostSampleRate(), 8000.0); }
+
+TriggerPads* TriggersPage::padSlots()
+{
+    if (auto* pads = host.getTriggerPads())
+        return pads;
+    auto* processor = host.getVoiceProcessor();
+    return processor != nullptr ? &processor->block.pads : nullptr;
+}
 
 void TriggersPage::tip (const juce::String& title, const juce::String& text) { host.showHeaderTip (title, text); }
 
@@ -240,9 +267,9 @@ void TriggersPage::setCaptureArmed (bool armed)
             panel.trackerStartedByPanel = true;
         }
     }
-    else if (panel.trackerStartedByPanel)
+    else if (panel.trackerStartedByPanel || panel.captureTurnedInputOn)
     {
-        panel.trackerStartedByPanel = false;
+        panel.trackerStartedByPanel = panel.captureTurnedInputOn = false;
         host.setVoiceTrackerActive (false);
     }
     refreshCaptureButton();
@@ -332,7 +359,7 @@ void TriggersPage::deleteTrigger()
     for (int s = index; s < 7; ++s)
         pendingSample[static_cast<size_t> (s)] = pendingSample[static_cast<size_t> (s + 1)];
     pendingSample[7] = {};
-    if (auto* pads = host.getTriggerPads(); pads != nullptr && index < 8)
+    if (auto* pads = padSlots(); pads != nullptr && index < 8)
         shiftSlotsDown (*pads, index);
     panel.selectedTrigger = panel.selectedTrigger < 0 ? 0 : std::min (panel.selectedTrigger, static_cast<int> (list.size()) - 1);
     rebuildTriggerBank();
@@ -606,7 +633,7 @@ void TriggersPage::clearSlot (int pad)
     if (pad < 0 || pad >= 8)
         return;
     pendingSample[static_cast<size_t> (pad)] = {};
-    if (auto* pads = host.getTriggerPads())
+    if (auto* pads = padSlots())
     {
         juce::AudioBuffer<float> empty;
         installTriggerSample (*pads, pad, empty);
@@ -656,7 +683,7 @@ void TriggersPage::finishSample (int pad, const juce::String& path, std::shared_
     t.sample = path;
     t.samplePeaks = sample.peaks;
     t.sampleLoaded = true;
-    if (auto* pads = host.getTriggerPads())
+    if (auto* pads = padSlots())
         installTriggerSample (*pads, slot, sample.buffer);
     if (pad == panel.selectedTrigger)
         refreshTriggerControls();

@@ -85,6 +85,8 @@ private:
     bool teachArmedInEngine = false;
 
     PercussiveTrigger* selected();
+    // The processor's pad slots: the host's, else its processor's; null without either.
+    TriggerPads* padSlots();
     double takeAudioRate() const;
     void tip (const juce::String& title, const juce::String& text);
     void finishSample (int pad, const juce::String& path, std::shared_ptr<void> decoded);

@@ -78,7 +78,7 @@ void TriggersPage::paintStatusLine (juce::Graphics& g)
     if (! hasSize (area))
         return;
     auto top = area.removeFromTop (area.getHeight() / 2);
-    auto* pad = panel.getSelectedTrigger();
+    auto* pad = selected();
     if (panel.captureArmed && pad != nullptr)
     {
         g.setFont (makeSairaBoldFont (10.0f));
@@ -113,7 +113,7 @@ void TriggersPage::paintPadTiles (juce::Graphics& g)
     bool anyReject = false;
     for (const auto& t : pads)
         anyReject = anyReject || t.isReject();
-    const int sel = panel.triggers.empty() ? -1 : juce::jlimit (0, n - 1, panel.selectedTrigger);
+    const int sel = panel.getSelectedTrigger();
 
     for (int i = 0; i < 8; ++i)
     {
@@ -199,7 +199,7 @@ void TriggersPage::paintPadTiles (juce::Graphics& g)
 void TriggersPage::paintCards (juce::Graphics& g)
 {
     const auto& L = panel.layoutState;
-    auto* pad = panel.getSelectedTrigger();
+    auto* pad = selected();
     const bool needsTeaching = pad != nullptr && pad->storedTakes() == 0 && ! panel.captureArmed;
     const float pulse = std::sin (pulsePhase) * 0.5f + 0.5f;
     for (const R card : { L.trigInputArea, L.trigOutputArea })
@@ -233,7 +233,7 @@ void TriggersPage::paintTakeStrip (juce::Graphics& g)
     const R strip = panel.layoutState.trigTakeStripArea;
     if (! hasSize (strip))
         return;
-    auto* pad = panel.getSelectedTrigger();
+    auto* pad = selected();
     const int n = pad != nullptr ? pad->storedTakes() : 0;
     const int labelW = std::min (strip.getWidth(), panel.sc (52.0f));
     g.setFont (makeSairaRegularFont (10.0f));
