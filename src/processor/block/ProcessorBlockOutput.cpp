@@ -3,6 +3,8 @@
 
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include "processor/block/TriggerPadMix.h"
+
 #include <cmath>
 
 namespace tq
@@ -213,14 +215,8 @@ void TonquillAudioProcessor::runTriggerPads(juce::AudioBuffer<float>& buffer) no
               voiceTracker.lastPlayedFlag.load());
     }
 
-    // The voice panel holds the flag while it replaces a pad sample; the pads wait a block.
-    if (!pads.lock.tryEnter())
-        return;
-    std::array<const juce::AudioBuffer<float>*, TriggerPads::kNumPads> samples{};
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = &pads.samples[i];
-    renderTriggerSampleVoices(triggerVoices, samples.data(), TriggerPads::kNumPads, buffer, 0, buffer.getNumSamples());
-    pads.lock.exit();
+    // The voice panel holds the lock while it replaces a pad sample; the pads wait a block.
+    mixTriggerPads(pads, triggerVoices, buffer);
 }
 
 void TonquillAudioProcessor::runTestTone(juce::AudioBuffer<float>& buffer) noexcept

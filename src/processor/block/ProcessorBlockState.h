@@ -158,6 +158,8 @@ struct TriggerPads
     std::array<juce::AudioBuffer<float>, kNumPads> samples;  // empty: no sample on the pad
     juce::SpinLock lock;  // held by the voice panel while it replaces a pad sample
     std::atomic<int> pendingHit{ -1 };
+    // Bit i: slot i was replaced; the audio thread frees the voices that played it.
+    std::atomic<std::uint32_t> clearedSlots{ 0 };
     // The voice tracker's played-hit count the pads last followed (audio thread).
     std::int32_t lastPlayedHits = 0;
 };

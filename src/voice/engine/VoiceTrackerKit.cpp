@@ -3,6 +3,7 @@
 
 #include "voice/engine/VoiceTracker.h"
 
+#include "voice/engine/TriggerSimilarity.h"
 #include "voice/engine/VoiceTrackerDetail.h"
 
 #include <algorithm>
@@ -18,18 +19,6 @@ namespace
 float hitDb(float peak) noexcept
 {
     return std::max(20.0f * std::log10(std::max(peak, 0.00001f)), -60.0f);
-}
-
-double weightedCosine(const float* w, const float* a, const float* b, int dims) noexcept
-{
-    double ab = 0.0, aa = 0.0, bb = 0.0;
-    for (int k = 0; k < dims; ++k)
-    {
-        ab += static_cast<double>(w[k]) * a[k] * b[k];
-        aa += static_cast<double>(w[k]) * a[k] * a[k];
-        bb += static_cast<double>(w[k]) * b[k] * b[k];
-    }
-    return ab / std::max(std::sqrt(aa) * std::sqrt(bb), 1e-9);
 }
 }  // namespace
 
@@ -181,11 +170,11 @@ void VoiceTracker::processKitFrame(const Frame& f) noexcept
             else if (pad.templateCount == 0)
             {
                 static constexpr float kOnes[16] = { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
-                s = weightedCosine(kOnes, v, pad.meanProfile, 16);
+                s = weightedTriggerCosine(kOnes, v, pad.meanProfile, 16);
             }
             else
                 for (int t = 0; t < std::min(static_cast<int>(pad.templateCount), TriggerBankEntry::kMaxTemplates); ++t)
-                    s = std::max(s, weightedCosine(pad.weights, v, pad.templates[t], TriggerBankEntry::kDims));
+                    s = std::max(s, weightedTriggerCosine(pad.weights, v, pad.templates[t], TriggerBankEntry::kDims));
             const double score = s - pad.matchThreshold;
             if (best < 0 || score > bestScore)
             {

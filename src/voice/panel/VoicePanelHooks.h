@@ -9,6 +9,11 @@
 
 #include <functional>
 
+namespace juce
+{
+class Graphics;
+}
+
 namespace tq
 {
 
@@ -38,6 +43,7 @@ struct VoicePanelPageHooks
     std::function<void()> rebuildTriggerBank;
     std::function<void()> refreshCaptureButton;
     std::function<void()> saveKitAs;  // the save-kit button's right-click
+    std::function<void (juce::Graphics&)> paintTriggersTab;                  // the TRIG page's drawing
     std::function<void (int pad, const juce::String& path)> assignTriggerSample;  // a file dropped on a pad
     // The take strip: the selected pad's take tile under a point (-1 none), and a take's audio
     // (null: the take holds none).

@@ -17,6 +17,7 @@ namespace tq
 class InputRecorder;
 class VoiceTracker;
 class VoiceCalibration;
+struct TriggerPads;
 class VoiceFilePlayer;
 class TonquillAudioProcessor;
 struct VoiceProfile;
@@ -115,6 +116,9 @@ public:
     virtual void setVoicePolishPassOn (bool) {}
     virtual void repaintRoll() {}
     virtual bool canAddScanLayers() const { return false; }   // the roll takes spectrogram layers
+
+    // Percussive triggers: the processor's pad sample slots (null: no processor to play them).
+    virtual TriggerPads* getTriggerPads() { return nullptr; }
 };
 
 } // namespace tq

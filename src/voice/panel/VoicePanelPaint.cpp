@@ -92,6 +92,8 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         paintTuneTab (g);
     if (currentTab == tabRoutes)
         paintRouteRows (g);
+    if (currentTab == tabTrig && pageHooks.paintTriggersTab)
+        pageHooks.paintTriggersTab (g);
     paintSeparators (g);
 }
 

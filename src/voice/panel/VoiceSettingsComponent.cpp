@@ -8,6 +8,7 @@
 #include "voice/engine/VoiceCalibration.h"
 #include "voice/panel/VoicePanelFit.h"
 #include "voice/panel/VoicePanelText.h"
+#include "voice/triggers/TriggersPage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +96,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : hos
     setSize (size.x, size.y);
     routesPage = std::make_unique<RoutesPage> (*this, host);
     calibrationPage = std::make_unique<CalibrationPage> (*this, host);
+    triggersPage = std::make_unique<TriggersPage> (*this, host);
 }
 
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea)
@@ -383,6 +385,8 @@ void VoiceSettingsComponent::setVoiceTab (int index)
     out.standardMidiNotesToggle.setVisible (false);
     if (currentTab == tabRoutes)
         updateRouteDetailVisibility();
+    if (currentTab == tabTrig && isTriggersActive() && pageHooks.refreshTriggerSampleButton)
+        pageHooks.refreshTriggerSampleButton();
 
     resized();
     repaint();

@@ -30,6 +30,7 @@ class CalibrationPage;
 // 480 x 850 layout units, each capped by the primary display's user area less 40 units.
 juce::Point<int> initialVoicePanelSize (float scale, std::optional<juce::Rectangle<int>> userArea);
 
+class TriggersPage;
 struct BlockState;
 // The tune gate of the Tune Bind choice: the bound MIDI key (held or toggled), or the middle
 // mouse button, Ctrl or Alt as `mods` has them. A toggle flips on each press.
@@ -209,6 +210,8 @@ public:
 
     // ROUTES and OUT behaviour, the preset row and the take row's actions.
     std::unique_ptr<RoutesPage> routesPage;
+    // The TRIG page's behaviour.
+    std::unique_ptr<TriggersPage> triggersPage;
 
     // Binds a pad to one of the kept point lists: an empty list takes the pad's points, a
     // stored one replaces them and is sent to the engine again.
