@@ -156,6 +156,8 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
             midi.clear();
         midiInputQueue.drain([&](const juce::MidiMessage& m) { midi.addEvent(m, 0); });
     }
+    if (!midi.isEmpty())
+        midiInputQueue.lastMidiMessageMs.store(nowMs);
 
     // MIDI generator
     block.blockHostPlayHead = getPlayHead();

@@ -63,6 +63,8 @@ public:
 
     std::atomic<std::uint32_t> lastDrainMs{ 0 };
     std::atomic<std::uint32_t> lastHostNoteMs{ 0 };
+    // The last block that saw any MIDI message, host's or an input's (0: none yet).
+    std::atomic<std::uint32_t> lastMidiMessageMs{ 0 };
 
 private:
     juce::AbstractFifo fifo{ kCapacity };

@@ -15,7 +15,7 @@ std::int64_t msSinceMidiSeen (const TonquillAudioProcessor& processor, const juc
         if (ms >= 0)
             best = best < 0 ? ms : std::min (best, ms);
     };
-    if (const auto host = processor.midiInputQueue.lastHostNoteMs.load(); host != 0)
+    if (const auto host = processor.midiInputQueue.lastMidiMessageMs.load(); host != 0)
         keep (static_cast<std::int64_t> (juce::Time::getMillisecondCounter() - host));
     for (const auto& name : enabledInputs)
         keep (processor.msSinceDeviceActivity (name, false));

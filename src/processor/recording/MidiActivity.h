@@ -1,7 +1,7 @@
 #pragma once
 
 // How long ago MIDI reached the instrument, for the recording modal's activity dot: the last
-// host note the block saw or the last message of one of the enabled hardware inputs.
+// block that saw any message, or the last message of one of the enabled hardware inputs.
 
 #include <juce_core/juce_core.h>
 

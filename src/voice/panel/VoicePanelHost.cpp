@@ -37,6 +37,22 @@ juce::AudioDeviceManager* VoicePanelHost::getStandaloneDeviceManager()
     return nullptr;
 }
 
+VoiceInputDeviceFacts VoicePanelHost::getInputDeviceFacts() const
+{
+    VoiceInputDeviceFacts facts;
+    const auto audio = StandaloneAudio::find ? StandaloneAudio::find() : std::optional<StandaloneAudio> {};
+    if (! audio || audio->deviceManager == nullptr)
+        return facts;
+    auto* device = audio->deviceManager->getCurrentAudioDevice();
+    if (device == nullptr || ! device->isOpen())
+        return facts;
+    facts.open = true;
+    facts.deviceName = device->getName();
+    facts.inputName = audio->deviceManager->getAudioDeviceSetup().inputDeviceName;
+    facts.bufferSize = device->getCurrentBufferSizeSamples();
+    return facts;
+}
+
 bool VoicePanelHost::standaloneHasAudioInput()
 {
     auto* dm = getStandaloneDeviceManager();

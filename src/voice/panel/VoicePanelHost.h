@@ -75,7 +75,7 @@ public:
     virtual juce::String getBusRoutingHint (int busIndex) const = 0;
 
     // Calibration: the standalone program's input device (closed when unknown).
-    virtual VoiceInputDeviceFacts getInputDeviceFacts() const { return {}; }
+    virtual VoiceInputDeviceFacts getInputDeviceFacts() const;
 
     // Printing the panel's audio file at the playhead (default: nothing).
     virtual void printNotesFromVoiceFile() {}

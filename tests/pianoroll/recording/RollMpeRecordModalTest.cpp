@@ -66,7 +66,7 @@ TEST_F (RollMpeRecordTest, StatusLinesPerBuildAndMidiActivity)
             {
                 auto& p = attachProcessor (c.type);
                 p.block.midiInIgnoreHost.store (c.ignoreHost);
-                p.midiInputQueue.lastHostNoteMs.store (c.recentMidi ? juce::Time::getMillisecondCounter() - 100 : 0);
+                p.midiInputQueue.lastMidiMessageMs.store (c.recentMidi ? juce::Time::getMillisecondCounter() - 100 : 0);
             }
             panels().enabledInputs = c.inputs;
             const auto image = paint();
@@ -94,7 +94,7 @@ TEST_F (RollMpeRecordTest, MidiSeenByTheBlockLightsTheDotForTwoSeconds)
     p.processBlock (audio, midi);
     paint();
     EXPECT_TRUE (drew ("Receiving MIDI"));
-    p.midiInputQueue.lastHostNoteMs.store (juce::Time::getMillisecondCounter() - 2500);
+    p.midiInputQueue.lastMidiMessageMs.store (juce::Time::getMillisecondCounter() - 2500);
     paint();
     EXPECT_TRUE (drew ("Waiting for MIDI"));
     p.releaseResources();

@@ -131,6 +131,24 @@ TEST_P(HostMidiBuffers, ZeroCapacityHostBuffersNeverMakeTheBlockAllocateAndGetTh
         ASSERT_EQ(got.bytes[i], reference.bytes[i]) << "block " << i;
 }
 
+// The recording modal's activity dot: any message the block sees stamps it, a controller alone
+// included; an empty block leaves the stamp as it was.
+TEST(HostMidiActivity, AnyMessageTheBlockSeesStampsTheLastMidiTime)
+{
+    BlockDriver d(kBlock);
+    d.block(kBlock);
+    EXPECT_EQ(d.p.midiInputQueue.lastMidiMessageMs.load(), 0u);
+
+    d.block(kBlock, [](juce::MidiBuffer& m) { m.addEvent(juce::MidiMessage::controllerEvent(1, 74, 90), 3); });
+    const auto stamped = d.p.midiInputQueue.lastMidiMessageMs.load();
+    EXPECT_NE(stamped, 0u);
+    EXPECT_EQ(d.p.midiInputQueue.lastHostNoteMs.load(), 0u) << "a controller is not a note";
+
+    d.p.midiInputQueue.lastMidiMessageMs.store(1);
+    d.block(kBlock);
+    EXPECT_EQ(d.p.midiInputQueue.lastMidiMessageMs.load(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, HostMidiBuffers,
                          ::testing::Values(HostBufferCase{ "OneBuffer", 1 }, HostBufferCase{ "TwoBuffersInTurn", 2 }),
                          [](const auto& info) { return std::string(info.param.name); });
