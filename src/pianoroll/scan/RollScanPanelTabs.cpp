@@ -113,7 +113,7 @@ void PianoRollEditor::drawScanLookTab (ScanWidgetPainter& w, SpectralAnalyzer& a
     g.drawText (a.wholeLayerReference ? "0 = layer's loudest" : "0 = frame peak", labels, juce::Justification::centredRight, false);
 
     // the colour strip
-    const R strip (graph.getX() + 2.0f * s, graph.getBottom() - 14.0f * s, graph.getWidth() - 4.0f * s, 12.0f * s);
+    const R strip (graph.getX() + 2.0f * s, graph.getBottom() - 12.0f * s, graph.getWidth() - 4.0f * s, 12.0f * s);
     h.strip = strip;
     tips[1] = strip;
     for (int c = 0; c < static_cast<int> (strip.getWidth()); ++c)
