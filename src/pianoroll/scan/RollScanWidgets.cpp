@@ -36,6 +36,16 @@ float ScanWidgetPainter::rowHeight (float minimumUnits, const juce::Font& font) 
     return std::max (font.getHeight(), minimumUnits * s);
 }
 
+float ScanWidgetPainter::drawRowLabel (const juce::String& label, float minimumUnits, juce::Colour colour)
+{
+    const auto font = makeSairaSemiBoldFont (12.0f);
+    const float h = rowHeight (minimumUnits, font);
+    g.setFont (font);
+    g.setColour (colour);
+    g.drawText (label, juce::Rectangle<float> (x, y, width, h), juce::Justification::centredLeft, false);
+    return h;
+}
+
 juce::Rectangle<float> ScanWidgetPainter::drawScanButton (juce::Rectangle<float> r, const juce::String& label, bool active)
 {
     const auto top = active ? scaled (accent, 0.909f) : juce::Colour (0xe0080c14);
@@ -128,11 +138,7 @@ void ScanWidgetPainter::drawScanSmallButton (juce::Rectangle<float>& hit, const 
 void ScanWidgetPainter::drawScanStepperRow (const juce::String& label, const juce::String& value, float boxUnits,
                                             juce::Rectangle<float>& minus, juce::Rectangle<float>& plus)
 {
-    const auto labelFont = makeSairaSemiBoldFont (12.0f);
-    const float h = rowHeight (19.0f, labelFont);
-    g.setFont (labelFont);
-    g.setColour (kLabel);
-    g.drawText (label, juce::Rectangle<float> (x, y, width, h), juce::Justification::centredLeft, false);
+    const float h = drawRowLabel (label, 19.0f, kLabel);
     stepperX = x + width - (18.0f + 2.0f + boxUnits + 2.0f + 18.0f) * s;
     drawScanSmallButton (minus, "-", y, h);
     const juce::Rectangle<float> box (stepperX, y, boxUnits * s, h);
@@ -149,11 +155,7 @@ void ScanWidgetPainter::drawScanStepperRow (const juce::String& label, const juc
 void ScanWidgetPainter::drawScanValueRow (const juce::String& label, const juce::String& value, float boxUnits,
                                           juce::Rectangle<float>& hit)
 {
-    const auto labelFont = makeSairaSemiBoldFont (12.0f);
-    const float h = rowHeight (19.0f, labelFont);
-    g.setFont (labelFont);
-    g.setColour (kLabel);
-    g.drawText (label, juce::Rectangle<float> (x, y, width, h), juce::Justification::centredLeft, false);
+    const float h = drawRowLabel (label, 19.0f, kLabel);
     hit = { x + width - boxUnits * s, y, boxUnits * s, h };
     g.setColour (juce::Colour (0x1affffff));
     g.fillRoundedRectangle (hit, 4.0f * s);
@@ -179,11 +181,7 @@ juce::Rectangle<float> ScanWidgetPainter::drawScanSwitch (float left, float top,
 
 void ScanWidgetPainter::drawScanToggleRow (const juce::String& label, bool on, juce::Rectangle<float>& hit)
 {
-    const auto labelFont = makeSairaSemiBoldFont (12.0f);
-    const float h = rowHeight (18.0f, labelFont);
-    g.setFont (labelFont);
-    g.setColour (on ? juce::Colour (0xffdfe7f2) : kLabel);
-    g.drawText (label, juce::Rectangle<float> (x, y, width, h), juce::Justification::centredLeft, false);
+    drawRowLabel (label, 18.0f, on ? juce::Colour (0xffdfe7f2) : kLabel);
     hit = drawScanSwitch (x + width - 36.0f * s, y + 1.0f * s, on);
     y += advance;
 }
@@ -191,11 +189,7 @@ void ScanWidgetPainter::drawScanToggleRow (const juce::String& label, bool on, j
 void ScanWidgetPainter::drawScanSliderRow (const juce::String& label, float fraction, const juce::String& value,
                                            juce::Rectangle<float>& hit)
 {
-    const auto labelFont = makeSairaSemiBoldFont (12.0f);
-    const float h = rowHeight (16.0f, labelFont);
-    g.setFont (labelFont);
-    g.setColour (kLabel);
-    g.drawText (label, juce::Rectangle<float> (x, y, width, h), juce::Justification::centredLeft, false);
+    const float h = drawRowLabel (label, 16.0f, kLabel);
     g.setFont (makeJuraSemiBoldFont (11.0f));
     g.setColour (kValue);
     g.drawText (value, juce::Rectangle<float> (x, y, width, h), juce::Justification::centredRight, false);

@@ -28,6 +28,8 @@ struct ScanWidgetPainter
     static juce::Colour scaled (juce::Colour c, float k);
     static juce::Colour brightened (juce::Colour c, float a);
     float rowHeight (float minimumUnits, const juce::Font& font) const;
+    // A row's label across the content column; returns the row's height.
+    float drawRowLabel (const juce::String& label, float minimumUnits, juce::Colour colour);
 
     juce::Rectangle<float> drawScanButton (juce::Rectangle<float> r, const juce::String& label, bool active);
     void drawScanChip (juce::Rectangle<float>& hit, const juce::String& label, float widthUnits, bool active);
