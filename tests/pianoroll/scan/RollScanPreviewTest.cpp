@@ -151,13 +151,14 @@ TEST_F (RollScanPreviewTest, AnalyzePreviewsTheNotesAndAcceptInsertsThemAsOneSte
     EXPECT_TRUE (x.status.startsWith ("2 notes previewed (")) << x.status;
     EXPECT_TRUE (x.status.endsWith (" ms). Accept inserts them."));
 
+    const auto& n = x.notes[0];
+    roll->scrollRows = static_cast<float> (roll->pitchToRow (n.nn)) - 5.0f;
     // drawn as boxes in the accent
     juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
         roll->drawExtractPreview (g);
     }
-    const auto& n = x.notes[0];
     const int px = static_cast<int> (roll->beatToX (n.start + n.len * 0.5));
     const int py = static_cast<int> (roll->pitchToY (n.nn) + 0.5f * (roll->getHeight() - roll->headerHeight) / (128.0f / roll->zoomY));
     ASSERT_GT (py, roll->headerHeight);
