@@ -85,6 +85,9 @@ float PianoRollEditor::mapScanLevel (float level) const
 
 void PianoRollEditor::drawScanPanel (juce::Graphics& g)
 {
+    // A roll without a layer list never shows the panel (its analyser pointer stays as set).
+    if (scanLayers == nullptr)
+        return;
     auto& st = scanPanelState;
     st.hits = {};
     st.rowLayerIds.fill (-1);
