@@ -11,7 +11,10 @@
 #include "pianoroll/stamps/RollChordFeature.h"
 #include "pianoroll/stamps/RollPatternFeature.h"
 #include "pianoroll/design/RollColourPicker.h"
+#include "processor/recording/ScanLayers.h"
+#include "processor/scan/SpectralAnalyzer.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
@@ -1232,5 +1235,109 @@ void BM_PaintPatternBrowser200(benchmark::State& state)
     roll.patternFeature->patternsHidden();
 }
 BENCHMARK(BM_PaintPatternBrowser200)->Unit(benchmark::kMillisecond);
+
+
+// ---- the scan panel, the "Scan Audio" modal and the extraction preview
+
+// A roll with one analysed scan layer of a short tone, at UI scale 2.
+struct ScanPanelBench
+{
+    ScanPanelBench()
+    {
+        tq::AppSettings::getInstance().uiScale = 200;
+        roll.setSize(1920, 1300);
+        roll.scanLayers = &layers;
+        juce::AudioBuffer<float> tone(1, 16000);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample(0, i, 0.4f * static_cast<float>(std::sin(i * 2.0 * 3.14159265 * 330.0 / 16000.0)));
+        {
+            std::unique_ptr<juce::OutputStream> out(file.createOutputStream());
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(out.get(), 16000.0, 1, 16, {}, 0));
+            if (writer != nullptr)
+            {
+                out.release();
+                writer->writeFromAudioSampleBuffer(tone, 0, tone.getNumSamples());
+            }
+        }
+        for (int i = 0; i < 5; ++i)
+            roll.addScanLayerFromFile(file.getFullPathName(), 120.0, 0.0, "layer " + juce::String(i + 1), 0, false, false, 0.0, 0,
+                                      4, -1.0, -1.0);
+        for (auto& layer : layers.layers)
+            while (layer.analyzer->isLoading())
+                juce::Thread::sleep(2);
+    }
+    ~ScanPanelBench()
+    {
+        roll.detachScanListeners();
+        layers.clear();
+        tq::AppSettings::getInstance().uiScale = 100;
+        file.deleteFile();
+    }
+
+    RollBenchEnvironment env;
+    juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tq-scan-bench", ".wav");
+    tq::ScanLayerList layers{ juce::File::getSpecialLocation(juce::File::tempDirectory) };
+    tq::NoteSequence seq;
+    tq::PianoRollEditor roll{ seq };
+    juce::Image image{ juce::Image::ARGB, 1920, 1300, true, juce::SoftwareImageType() };
+};
+
+// One tab of the scan panel with five layers at UI scale 2. Target: under 2 ms.
+void BM_DrawScanPanel(benchmark::State& state)
+{
+    ScanPanelBench b;
+    tq::AppSettings::getInstance().scanPanelTab = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        juce::Graphics g(b.image);
+        b.roll.drawScanPanel(g);
+    }
+    tq::AppSettings::getInstance().scanPanelTab = 1;
+}
+BENCHMARK(BM_DrawScanPanel)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The "Scan Audio" modal with its overview at UI scale 2. Target: under 2 ms.
+void BM_DrawScanConfirmModal(benchmark::State& state)
+{
+    ScanPanelBench b;
+    b.roll.openInlineNumberEditor(b.file.getFullPathName());
+    auto& w = b.roll.scanWaveform;
+    w.peaks.assign(600, 0.5f);
+    w.durationSeconds = 1.0;
+    w.sectionEnd = 1.0;
+    for (auto _ : state)
+    {
+        juce::Graphics g(b.image);
+        b.roll.drawScanConfirmModal(g);
+    }
+    b.roll.addSectionAsScanLayer(false);
+}
+BENCHMARK(BM_DrawScanConfirmModal)->Unit(benchmark::kMillisecond);
+
+// The preview of 2,000 bent notes rebuilt. Target: under 5 ms.
+void BM_RebuildExtractionPreview2000Bent(benchmark::State& state)
+{
+    tq::ExtractionResult r;
+    for (int i = 0; i < 2000; ++i)
+    {
+        tq::ExtractedNote n;
+        n.pitch = 48 + i % 36;
+        n.startBeat = i * 0.5;
+        n.lengthBeats = 0.45;
+        for (int k = 0; k < 12; ++k)
+            n.bends.push_back({ 0.05 + k * 0.08, 40.0 * std::sin(k * 0.9 + i), 1.0 });
+        r.notes.push_back(std::move(n));
+    }
+    std::vector<tq::NoteData> notes;
+    std::vector<juce::String> warnings;
+    for (auto _ : state)
+    {
+        tq::buildExtractionPreview(r, 2, 2, notes, warnings);
+        benchmark::DoNotOptimize(notes.data());
+    }
+    state.counters["notes"] = static_cast<double>(notes.size());
+}
+BENCHMARK(BM_RebuildExtractionPreview2000Bent)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -54,6 +54,11 @@ void TonquillAudioProcessorEditor::installAudioExport()
         onSaveRenderedAudioChosen (rendered, extension, chosen);
     };
     sketchHooks.renderForScan = [this] { startAudioExportRender (true, false); };
+    // a finished render for the scan becomes a layer that owns its file (deleted when refused)
+    audioExport->addScanLayerFromRender = [this] (const juce::File& file, double bpm, double startBeat,
+                                                  const juce::String& label, bool replace) {
+        return roll.addScanLayerFromFile (file.getFullPathName(), bpm, startBeat, label, 1, replace, true, bpm, 0, 4, -1.0, -1.0);
+    };
     sketchHooks.isRenderRunning = [this] { return audioExport->renderRunning; };
     roll.onExportAudio = [this] { exportAudioFile(); };
     roll.exportModal.canRenderAudio = [this] { return hasInstrument (*processor); };

@@ -11,6 +11,7 @@ bool PianoRollEditor::hoverScanPanel (const RollPointer& p)
 {
     const auto mouse = p.position;
     const auto& r = hover.regions;
+    scanPanelState.hoverAt = mouse;
     const bool inViewport = hoverHits (r.scanViewport, mouse);
 
     // Walk the tip rows; a section control counts only inside the scrolling viewport.

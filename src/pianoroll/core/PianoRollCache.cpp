@@ -171,6 +171,8 @@ double PianoRollEditor::getBeatsPerBar() const
 
 void PianoRollEditor::clearScanLayers()
 {
+    if (scanPreview.result != nullptr || scanPreview.busy)
+        discardExtractionPreview();
     if (scanLayers != nullptr)
         scanLayers->clear();
     activeAnalyzer = nullptr;  // no layers, no active one

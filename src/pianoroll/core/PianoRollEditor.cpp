@@ -78,6 +78,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     RollScanUpkeep::installInto (*this);
     spectrogram = std::make_unique<RollSpectrogram> (*this);
     spectrogram->install();
+    installScanPanels();
     installDialogCallbacks();
     installTriggerDialogHooks();
     RollStatesPanel::installInto (*this);
@@ -104,6 +105,7 @@ PianoRollEditor::~PianoRollEditor()
     // An open LFO dialog leaves its curve (and an edited region) as it was before it opened.
     cancelOpenLfoDialog();
 
+    detachScanListeners();
     scanWaveform.latest->store (-1);  // a running waveform read stops at its next block
     stopTimer();
     releaseAllAuditionNotes();

@@ -47,6 +47,7 @@
 #include "pianoroll/paint/notes/RollStrikeLabels.h"
 #include "pianoroll/chrome/RollRuler.h"
 #include "pianoroll/modals/RollScanWaveform.h"
+#include "pianoroll/scan/RollScanPanelState.h"
 #include "pianoroll/chrome/RollStatus.h"
 #include "pianoroll/core/RollTimerState.h"
 #include "pianoroll/chrome/RollTips.h"
@@ -124,6 +125,8 @@ class RollPatternFeature;
 class RollColourPicker;
 class ScanLayerList;
 class ScanLayerAnalyzer;
+class SpectralAnalyzer;
+struct ScanWidgetPainter;
 
 class PianoRollEditor : public juce::Component,
                         public juce::FileDragAndDropTarget,
@@ -1476,6 +1479,8 @@ public:
 #include "pianoroll/commands/RollDialogCallbacksMethods.inc"
     // ---- the LFO dialog's openers and the generator's Apply (lfo/RollLfoOpenersMethods.inc)
 #include "pianoroll/lfo/RollLfoOpenersMethods.inc"
+    // ---- scan layers, the "Scan Audio" modal, the scan panel and the extraction preview
+#include "pianoroll/scan/RollScanMethods.inc"
 
     // ---- the members, in declaration order: construction and destruction follow it (core/) --
 #include "pianoroll/core/PianoRollMembers.inc"

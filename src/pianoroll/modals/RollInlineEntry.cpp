@@ -8,6 +8,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollColours.h"
 #include "pianoroll/design/RollColourPicker.h"
+#include "processor/scan/SpectralAnalyzer.h"
 
 namespace tq
 {
@@ -28,27 +29,36 @@ std::optional<std::uint32_t> parseHexColourText (const juce::String& text)
 double guessBpmFromFileName (const juce::String& name)
 {
     const auto lower = name.toLowerCase();
-    const auto isDigit = [&lower] (int i) { return i >= 0 && i < lower.length() && juce::CharacterFunctions::isDigit (lower[i]); };
-    const auto isGap = [&lower] (int i) { return i >= 0 && i < lower.length() && juce::String (" _-").containsChar (lower[i]); };
-    for (int at = lower.indexOf ("bpm"); at >= 0; at = lower.indexOf (at + 1, "bpm"))
+    const int n = lower.length();
+    const auto isDigit = [&lower, n] (int i) { return i >= 0 && i < n && juce::CharacterFunctions::isDigit (lower[i]); };
+    const auto isLetter = [&lower, n] (int i) { return i >= 0 && i < n && juce::CharacterFunctions::isLetter (lower[i]); };
+    double guess = 0.0;
+    for (int i = 0; i < n;)
     {
-        // Digits just before ("128bpm", "128 bpm"), else just after ("bpm128", "bpm_128").
-        int end = isGap (at - 1) ? at - 1 : at;
-        int begin = end;
-        while (isDigit (begin - 1) || (begin - 1 >= 0 && lower[begin - 1] == '.' && isDigit (begin - 2)))
-            --begin;
-        if (begin == end)
+        if (! isDigit (i))
         {
-            begin = isGap (at + 3) ? at + 4 : at + 3;
-            end = begin;
-            while (isDigit (end) || (end < lower.length() && lower[end] == '.' && isDigit (end + 1)))
-                ++end;
+            ++i;
+            continue;
         }
-        const double value = lower.substring (begin, end).getDoubleValue();
-        if (end > begin && value >= 40.0 && value <= 300.0)
+        int end = i;
+        while (isDigit (end) || (end < n && lower[end] == '.'))
+            ++end;
+        const auto token = lower.substring (i, end);
+        const double value = token.getDoubleValue();
+        const bool boundary = i == 0 || ! (isLetter (i - 1) || isDigit (i - 1));
+        int next = end;
+        while (next < n && lower[next] == ' ')
+            ++next;
+        const bool saysBpm = lower.substring (next, next + 3) == "bpm";
+        if (saysBpm && value >= 40.0 && value <= 300.0)
             return value;
+        const auto whole = token.upToFirstOccurrenceOf (".", false, false);
+        if (guess == 0.0 && boundary && (whole.length() == 2 || whole.length() == 3) && token[0] != '0' && value >= 60.0
+            && value <= 200.0 && (! isLetter (end) || lower.substring (end, end + 3) == "bpm"))
+            guess = value;
+        i = end;
     }
-    return 0.0;
+    return guess;
 }
 
 juce::String formatGuessedTempo (double bpm)
@@ -108,14 +118,18 @@ void PianoRollEditor::openInlineNumberEditor (const juce::String& audioFilePath)
     entry.scanMatchProjectTempo = false;
     entry.scanAddAsNewLayer = true;
     entry.scanChannel = 0;
-    entry.scanDetail = 4;
+    entry.scanDetail = activeAnalyzer != nullptr && getActiveSpectralAnalyzer() != nullptr ? getActiveSpectralAnalyzer()->fftDetail : 4;
     scanConfirmOpen = true;
 
     if (scanTempoEditor != nullptr)
-        removeChildComponent (scanTempoEditor.get());
+    {
+        std::unique_ptr<juce::Component> old (scanTempoEditor.release());
+        old->setVisible (false);
+        removeAndDeleteChildLater (*this, old);
+    }
     scanTempoEditor = std::make_unique<juce::TextEditor> ("scanTempo");
     auto& editor = *scanTempoEditor;
-    editor.setFont (makeSairaSemiBoldFont (15.0f));
+    editor.setFont (makeJuraSemiBoldFont (15.0f));
     editor.setJustification (juce::Justification::centred);
     editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
@@ -124,6 +138,7 @@ void PianoRollEditor::openInlineNumberEditor (const juce::String& audioFilePath)
     editor.setInputRestrictions (6, "0123456789.");
     editor.setTextToShowWhenEmpty ("project", juce::Colour (0xff5f7089));
 
+    editor.setWantsKeyboardFocus (true);
     const double guess = guessBpmFromFileName (juce::File (audioFilePath).getFileNameWithoutExtension());
     if (guess > 0.0)
     {

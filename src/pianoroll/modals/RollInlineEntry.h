@@ -26,7 +26,8 @@ struct RollInlineEntryState
 // RRGGBB (opaque), 8 are AARRGGBB; anything else gives none.
 std::optional<std::uint32_t> parseHexColourText (const juce::String& text);
 
-// A tempo from digits next to "bpm" in a file name ("Loop_128bpm", "bpm-90"), 40..300; 0 none.
+// A tempo in a file name: a number followed by "bpm" (40..300) wins at once; else the first
+// bare 2- or 3-digit number 60..200 that starts a word ("take 85"); 0 none.
 double guessBpmFromFileName (const juce::String& name);
 
 // The scan tempo entry's text for a guessed tempo: one decimal unless whole.

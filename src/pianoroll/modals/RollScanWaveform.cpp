@@ -54,6 +54,7 @@ void PianoRollEditor::loadScanWaveform (const juce::String& path)
     w.peaks.clear();
     w.durationSeconds = w.sectionStart = w.sectionEnd = 0.0;
     w.sectionDrag = 0;
+    w.readFailed = false;
 
     juce::Component::SafePointer<PianoRollEditor> safe (this);
     auto latest = w.latest;
@@ -71,6 +72,7 @@ void PianoRollEditor::loadScanWaveform (const juce::String& path)
             wave.durationSeconds = result.durationSeconds;
             wave.sectionStart = 0.0;
             wave.sectionEnd = result.durationSeconds;
+            wave.readFailed = ! (result.durationSeconds > 0.0);
             safe->repaint();
         });
     });

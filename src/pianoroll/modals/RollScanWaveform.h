@@ -20,7 +20,9 @@ struct RollScanWaveform
     std::vector<float> peaks;  // empty while a request runs
     double durationSeconds = 0.0;
     double sectionStart = 0.0, sectionEnd = 0.0;
-    int sectionDrag = 0;
+    int sectionDrag = 0;      // 0 none, 1 start handle, 2 end handle, 3 the whole section
+    float grabOffset = 0.0f;  // whole-section drag: pointer x minus the start's x at the press
+    bool readFailed = false;  // the file could not be read
     // The newest generation, shared with the running job so that it can stop early.
     std::shared_ptr<std::atomic<int>> latest = std::make_shared<std::atomic<int>> (0);
 };

@@ -139,6 +139,13 @@ RollReleaseResult RollRelease::holdEraseStroke()
 
 RollReleaseResult RollRelease::modalSliders()
 {
+    if (roll.scanConfirmOpen)
+    {
+        roll.scanWaveform.sectionDrag = 0;
+        return RollReleaseResult::end;
+    }
+    if (roll.releaseScanPanel())
+        return RollReleaseResult::end;
     auto& ps = roll.panelSliders;
     if (ps.designMoving)
     {

@@ -27,17 +27,8 @@ void PianoRollEditor::doubleClickAt (const RollPointer& p)
         return;
 
     // 1. The scan confirm modal: the whole audio section.
-    if (scanConfirmOpen)
-    {
-        if (hoverHits (r.scanRangeStrip, p.position) && r.scanSectionLength > 0.0)
-        {
-            r.scanRangeStart = 0.0;
-            r.scanRangeEnd = r.scanSectionLength;
-            r.scanRangeDragging = false;
-            repaint();
-        }
+    if (doubleClickScanConfirmModal (p.position))
         return;
-    }
     // 2. Any other modal.
     if (isOverlayActive())
         return;

@@ -41,21 +41,10 @@ bool PianoRollEditor::hoverEarlyModals (const RollPointer& p)
         }
     }
 
-    // The scan confirm modal: the range strip's markers and span, then its buttons.
+    // The scan confirm modal: the waveform's handles and section, then its controls.
     if (scanConfirmOpen)
     {
-        if (hoverHits (r.scanRangeStrip, mouse) && r.scanSectionLength > 0.0)
-        {
-            const float grab = 9.0f * uiScale();
-            if (std::abs (mouse.x - r.scanRangeStartX) <= grab || std::abs (mouse.x - r.scanRangeEndX) <= grab)
-                setHoverCursor (C::LeftRightResizeCursor);
-            else if (mouse.x > r.scanRangeStartX && mouse.x < r.scanRangeEndX)
-                setHoverCursor (C::DraggingHandCursor);
-            else
-                setHoverCursor (C::PointingHandCursor);
-            return true;
-        }
-        setHoverCursor (pointingOr (hoverFirstHit (r.scanConfirmButtons, mouse) >= 0));
+        setHoverCursor (C (scanConfirmModalCursor (mouse)));
         return true;
     }
 

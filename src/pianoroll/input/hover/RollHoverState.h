@@ -42,12 +42,9 @@ struct RollHoverRegions
     // MPE record and Set Pitch modals
     juce::Rectangle<float> mpeRecordBox;
     std::vector<juce::Rectangle<float>> mpeRecordButtons, setPitchControls;
-    // scan confirm modal: its buttons, the audio section's range strip and markers
+    // scan confirm modal: its controls and the waveform box (the section lives in scanWaveform)
     std::vector<juce::Rectangle<float>> scanConfirmButtons;
     juce::Rectangle<float> scanRangeStrip;
-    float scanRangeStartX = 0.0f, scanRangeEndX = 0.0f;
-    double scanSectionLength = 0.0, scanRangeStart = 0.0, scanRangeEnd = 0.0;
-    bool scanRangeDragging = false;
     // Tuning Snap, Design, Playback settings, Preferences, Camera, Link swap
     juce::Rectangle<float> tuningSnapBox, tuningList, playbackSettingsBox;
     bool tuningListShown = false;

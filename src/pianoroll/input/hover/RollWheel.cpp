@@ -128,7 +128,8 @@ bool PianoRollEditor::wheelPanels (const RollPointer& p, const juce::MouseWheelD
         sc.scanLayerListFirst = juce::jlimit (0, r.scanLayerCount - 4, sc.scanLayerListFirst + (dy > 0.0f ? -1 : 1));
         return done();
     }
-    if (vertical && ! r.scanSettingsHidden && hoverHits (r.scanViewport, mouse) && r.scanPanelMaxScroll > 0.5f)
+    if (vertical && ! r.scanSettingsHidden && ! scanPanelState.locked && hoverHits (r.scanViewport, mouse)
+        && r.scanPanelMaxScroll > 0.5f)
     {
         sc.scanPanelScroll = juce::jlimit (0.0f, r.scanPanelMaxScroll, sc.scanPanelScroll - 60.0f * s * dy);
         return done();

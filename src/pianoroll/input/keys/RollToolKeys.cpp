@@ -49,7 +49,7 @@ bool PianoRollEditor::toolViewKey (const juce::KeyPress& key)
         return true;
     }
     // 3 scan layers A/B
-    if (registry.keyMatchesAction (toggleScanAB, key) && keyCommands.hooks.toggleScanAB && keyCommands.hooks.toggleScanAB())
+    if (registry.keyMatchesAction (ToolActionId::toggleScanAB, key) && keyCommands.hooks.toggleScanAB && keyCommands.hooks.toggleScanAB())
         return true;
     // 4 the shortcut sheet
     if (registry.keyMatchesAction (toggleHelp, key))

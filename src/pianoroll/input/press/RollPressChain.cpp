@@ -76,7 +76,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              return true;
          });
     add ("repeatSpan", Stage::early, [&r] (const RollPointer& p) { return r.repeatSpanMouseDown (p); });
-    add ("scanSetupModal", Stage::early, swallowWhile (&PianoRollEditor::scanConfirmOpen));
+    add ("scanSetupModal", Stage::early, [&r] (const RollPointer& p) { return r.pressScanConfirmModal (p); });
     add ("hoveredNote", Stage::early,
          [&r] (const RollPointer& p)
          {
@@ -189,8 +189,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              r.repaint();
              return true;
          });
-    add ("scanPanel", Stage::canvas,
-         [&r] (const RollPointer& p) { return r.activeAnalyzer != nullptr && inRect (r.scanPanelRect, p); });
+    add ("scanPanel", Stage::canvas, [&r] (const RollPointer& p) { return r.pressScanPanel (p); });
     add ("imageOverlayPanel", Stage::canvas, [&r] (const RollPointer& p) { return r.pressImageOverlayPanel (p); });
     add ("colourPicker", Stage::canvas,
          [&r] (const RollPointer& p) { return r.colourPickerFeature != nullptr && r.colourPickerFeature->press (p); });

@@ -2,6 +2,7 @@
 // note's curve filled as a round outline.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "processor/scan/SpectralAnalyzer.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -63,11 +64,15 @@ std::pair<bool, bool> PianoRollEditor::getSelectionHolds (const NoteData& note) 
     return { holdLeft, holdRight };
 }
 
-float PianoRollEditor::getNoteAlpha (const NoteData& note, bool) const
+float PianoRollEditor::getNoteAlpha (const NoteData& note, bool selected) const
 {
     float a = std::clamp (std::isfinite (note.opac) ? note.opac : 1.0f, 0.0f, 1.0f);
     if (note.ghosted)
         a *= 0.3f;
+    // "Dim unselected notes" while the active scan layer has an analysis
+    if (! selected && note.id != focusedNoteId && AppSettings::getInstance().scanGhostNotes)
+        if (const auto* scan = getActiveSpectralAnalyzer(); scan != nullptr && scan->getAnalysisGeneration() > 0)
+            a *= 0.45f;
     return a;
 }
 

@@ -148,16 +148,19 @@ TEST_F (RollDoubleClickTest, RulerClearsTheTimeSelectionAndModalsBlock)
 TEST_F (RollDoubleClickTest, ScanConfirmSelectsTheWholeSection)
 {
     roll->scanConfirmOpen = true;
-    auto& r = roll->hover.regions;
-    r.scanRangeStrip = { 300.0f, 300.0f, 300.0f, 30.0f };
-    r.scanSectionLength = 12.5;
-    r.scanRangeStart = 3.0;
-    r.scanRangeEnd = 4.0;
-    r.scanRangeDragging = true;
+    roll->scanModalHits.waveform = { 300.0f, 300.0f, 300.0f, 30.0f };
+    auto& w = roll->scanWaveform;
+    w.durationSeconds = 12.5;
+    w.sectionStart = 3.0;
+    w.sectionEnd = 4.0;
+    w.sectionDrag = 3;
     doubleClick ({ 350.0f, 310.0f });
-    EXPECT_EQ (r.scanRangeStart, 0.0);
-    EXPECT_EQ (r.scanRangeEnd, 12.5);
-    EXPECT_FALSE (r.scanRangeDragging);
+    EXPECT_EQ (w.sectionStart, 0.0);
+    EXPECT_EQ (w.sectionEnd, 12.5);
+    EXPECT_EQ (w.sectionDrag, 0);
+    w.sectionStart = 3.0;
+    doubleClick ({ 200.0f, 310.0f });
+    EXPECT_EQ (w.sectionStart, 3.0) << "outside the waveform nothing changes";
 }
 
 TEST_F (RollDoubleClickTest, LfoEditModeAddsAShapePointBetweenTheDefaults)
