@@ -26,6 +26,7 @@ void TonquillAudioProcessorEditor::installRollHooks()
     laneOutputs = [this] { return armedLaneOutputs (roll.expr.ccLaneRecArmed); };
     tickHooks.recordingModalInputs = [this]
     {
+        pollRecordingModalInputs();
         auto* panels = RollRecordingPanels::of (roll);
         if (panels == nullptr)
             return;

@@ -668,6 +668,7 @@ public:
     BeatRange getLoopRange() const override;
     VoicePrintSettings getVoicePrintSettings() const override { return voice.print; }
     bool addScanLayerFromFile (const juce::File& file, double startBeat, double tempo, const juce::String& name) override;
+    bool canAddScanLayers() const override;
     juce::AudioDeviceManager* getStandaloneDeviceManager() override { return VoicePanelHost::getStandaloneDeviceManager(); }
     TonquillAudioProcessor* getVoiceProcessor() override { return processor; }
     double getPitchBendRange() const override;

@@ -2,6 +2,9 @@
 // the preview messages, the "Voice / Input Settings" window and what the voice panel asks of
 // the editor.
 
+#include "voice/calibration/VoiceProfileLibrary.h"
+#include "voice/presets/VoicePresetFlow.h"
+#include "pianoroll/scan/RollScanTakeLayer.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
@@ -33,6 +36,10 @@ void TonquillAudioProcessorEditor::installVoiceInput()
     take.isRecordingTake = [this] { return voiceTake->isRecording(); };
     take.startTakeAnalysis = [this] { voiceTake->finishVoiceTake(); };
     loadVoiceRouteLists();
+    // The processor's first editor loads "Default.tvp" silently; every editor restores the profile.
+    bool defaultPresetSeen = ! firstEditor;
+    loadDefaultVoicePresetOnce (*this, defaultPresetSeen);
+    restoreVoiceProfile ({ voice.panelState.voiceProfile, recorder, p.getVoiceTracker() });
     installVoiceTimerSteps();
     syncMicButton();
 }
@@ -348,10 +355,12 @@ VoiceTakeHost::BeatRange TonquillAudioProcessorEditor::getLoopRange() const
 bool TonquillAudioProcessorEditor::addScanLayerFromFile (const juce::File& file, double startBeat, double tempo,
                                                          const juce::String&)
 {
-    if (! voice.addScanLayerFromFile)
-        return false;
-    voice.addScanLayerFromFile (file, tempo, startBeat);
-    return true;
+    return addTakeAsScanLayer (roll, file, tempo, startBeat);
+}
+
+bool TonquillAudioProcessorEditor::canAddScanLayers() const
+{
+    return roll.scanLayers != nullptr;
 }
 
 double TonquillAudioProcessorEditor::getPitchBendRange() const

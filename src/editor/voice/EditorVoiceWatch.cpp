@@ -32,7 +32,6 @@ void TonquillAudioProcessorEditor::installVoiceTimerSteps()
     tickHooks.firstRunMidiInputs = [this] { settleMidiInputs(); };
     tickHooks.voiceInputPoll = [this] { runVoiceTrackerUpkeep(); };
     tickHooks.onceASecondTrace = [this] { runOnceASecondTrace(); };
-    tickHooks.recordingModalInputs = [this] { pollRecordingModalInputs(); };
 }
 
 MidiPortSystem& TonquillAudioProcessorEditor::midiPorts()

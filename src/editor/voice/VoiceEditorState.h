@@ -59,8 +59,6 @@ struct VoiceEditorState
     VoiceCalibration calibration;
     VoiceFilePlayer filePlayer;
     VoiceTakeHooks take;
-    // Adds a printed file as a spectrogram scan layer (file, tempo, start beat); empty: no layer.
-    std::function<void (const juce::File&, double, double)> addScanLayerFromFile;
     bool frameConsumerInstalled = false;  // the recorder's consumer is this editor's
     // Sample rate of the standalone device when the tracker started (44100 without one).
     double deviceRate = 44100.0;

@@ -46,7 +46,6 @@ struct RollTakeSample
 struct RollTimerState
 {
     int mtsTick = 0, linkTick = 0;
-    juce::uint32 revealStepMs = 0;
     juce::uint32 handCursorDeadline = 0;  // 0: none
     bool recordingSeen = false, recordingShown = false;
     juce::Rectangle<int> recordingIndicatorRect;

@@ -2,6 +2,7 @@
 // analyser, the roll's pointer to the active analyser, and the scan texts' formats.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollDeferredCalls.h"
 
 #include "app/AppSettings.h"
 #include "pianoroll/modals/RollInlineEntry.h"
@@ -149,14 +150,7 @@ void PianoRollEditor::attachScanListeners()
     juce::Component::SafePointer<PianoRollEditor> safe (this);
     for (auto& layer : scanLayers->layers)
         if (auto* analyzer = dynamic_cast<SpectralAnalyzer*> (layer.analyzer.get()))
-            analyzer->setListener ([safe]
-            {
-                juce::MessageManager::callAsync ([safe]
-                {
-                    if (safe != nullptr)
-                        safe->repaint();
-                });
-            });
+            analyzer->setListener ([safe] { postRollRepaint (safe); });
 }
 
 void PianoRollEditor::detachScanListeners()

@@ -159,6 +159,13 @@ void SpectralRenderWorker::loop()
                 }
                 published = true;
             }
+        }
+        // The callback runs outside the lock but before the worker reads as idle, so a waiter
+        // that saw it idle also saw the callback.
+        if (published && publishedCallback)
+            publishedCallback();
+        {
+            const Lock l (lock);
             busy = false;
             busyIsViewport = false;
             work.swap (scratch);
@@ -166,8 +173,6 @@ void SpectralRenderWorker::loop()
                 std::vector<float>().swap (scratch);
             idle.notify_all();
         }
-        if (published && publishedCallback)
-            publishedCallback();
     }
 }
 

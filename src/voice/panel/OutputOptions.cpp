@@ -201,7 +201,7 @@ void OutputOptions::bindCapture()
     polish.setToggleState (host.isVoicePolishPassOn(), juce::dontSendNotification);
     polish.onClick = [this] { host.setVoicePolishPassOn (panel.out.polishPrintedToggle.getToggleState()); };
 
-    // Analysing a take into a spectrogram layer needs the roll's scan layers: off until they land.
+    // Analysing a take into a spectrogram layer needs the roll's scan layers.
     auto& scan = panel.out.spectrogramOverlayToggle;
     scan.setTooltip (outtips::spectrogram);
     scan.setMouseCursor (juce::MouseCursor::PointingHandCursor);

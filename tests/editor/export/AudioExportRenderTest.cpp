@@ -383,13 +383,15 @@ TEST_F (AudioExportRenderTest, FullScanLayersRefuseUnlessReplacing)
     EXPECT_FALSE (state().renderRunning);
     EXPECT_TRUE (processor->outputEnabled.load());
 
-    // Replacing goes ahead; without the scan feature's hook no layer is added and no tip shows.
+    // Replacing lets the render run; with no active layer to replace, the finished render is
+    // refused as full and nothing is added.
     editor->roll.canvas.bannerTitle.clear();
     editor->sketchFiles.scanReplaceActive = true;
     editor->startAudioExportRender (true, false);
     EXPECT_TRUE (state().renderRunning);
     ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
-    EXPECT_TRUE (editor->roll.canvas.bannerTitle.isEmpty());
+    EXPECT_EQ (editor->roll.canvas.bannerTitle, "Scan layers are full");
+    EXPECT_EQ (editor->roll.scanLayers->layers.size(), 8u);
     editor->roll.scanLayers->layers.clear();
 }
 

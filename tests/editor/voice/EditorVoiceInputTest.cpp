@@ -11,6 +11,7 @@
 #include "support/ForgivingXErrors.h"
 #include "support/SettleUntil.h"
 #include "voice/panel/VoiceSettingsComponent.h"
+#include "voice/presets/VoicePreset.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,32 @@ TEST_F (EditorVoiceTest, StandaloneWithoutInputsShowsTheTipAndDoesNotStartTheTra
     EXPECT_EQ (tipTitle(), "No audio inputs available on this device");
     EXPECT_EQ (tipText(), "Pick an input device in Audio/MIDI Settings");
     EXPECT_EQ (e.voiceSettingsWindow, nullptr);
+}
+
+// "Default.tvp" of the presets folder: the processor's first editor loads it silently, a later
+// editor of the same processor leaves the values the user set since.
+TEST_F (EditorVoiceTest, TheFirstEditorOfAProcessorLoadsTheDefaultVoicePresetOnce)
+{
+    makeProcessor (Wrapper::wrapperType_VST3);
+    auto& tracker = processor->getVoiceTracker();
+    const auto file = getVoicePresetsFolder().getChildFile ("Default.tvp");
+    {
+        VoicePanelState state;
+        bool trace = true;
+        tracker.semitoneShift = 5;
+        ASSERT_TRUE (saveVoicePreset ({ tracker, processor->getInputRecorder(), state, trace }, file));
+    }
+    tracker.semitoneShift = 0;
+
+    openSteppedEditor();
+    EXPECT_EQ (tracker.semitoneShift.load(), 5);
+    EXPECT_TRUE (tipTitle().isEmpty()) << "loaded silently: " << tipTitle();
+
+    tracker.semitoneShift = 2;
+    editor.reset();
+    openSteppedEditor();
+    EXPECT_EQ (tracker.semitoneShift.load(), 2);
+    file.deleteFile();
 }
 
 TEST_F (EditorVoiceTest, SwitchingOffMidTakeAnalysesTheTakeBeforeTheTrackerStops)

@@ -99,6 +99,23 @@ TEST_F (EditorVoicePrintTest, APrintedFileLandsAtThePlayheadWithItsLane)
     EXPECT_TRUE (laneFound);
 }
 
+// With "scan" on the printed file also becomes a spectrogram layer.
+TEST_F (EditorVoicePrintTest, WithScanOnThePrintedFileBecomesAScanLayer)
+{
+    ASSERT_TRUE (editor->canAddScanLayers());
+    ASSERT_NE (editor->roll.scanLayers, nullptr);
+    const auto layersBefore = editor->roll.scanLayers->layers.size();
+    const auto wav = loadPhrase();
+    editor->voice.panelState.scan = true;
+    processor->hostPosition = 2.0;
+
+    editor->printNotesFromVoiceFile();
+    ASSERT_TRUE (test::settleUntil ([&] { return tipTitle().contains ("note(s) printed from"); }, 30000)) << tipTitle();
+    EXPECT_EQ (tipText(), "Placed at the playhead + spectrogram scanning...");
+    ASSERT_EQ (editor->roll.scanLayers->layers.size(), layersBefore + 1);
+    EXPECT_EQ (editor->roll.scanLayers->layers.back().filePath, wav.getFullPathName());
+}
+
 TEST_F (EditorVoicePrintTest, LiveSourceBusyRecorderAndNoFramesPrintNothing)
 {
     // A file was loaded earlier but the source is live again.

@@ -4,6 +4,7 @@
 
 #include "editor/core/EditorFixture.h"
 #include "processor/block/BlockDriver.h"
+#include "voice/capture/CaptureWaits.h"
 #include "voice/VoiceSignals.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +94,10 @@ TEST_F (EditorVoiceTakeTest, APhraseSungWhileTheHostRecordsBecomesNotesAndALane)
                 at += 512;
             if (++blocks % 3 == 0)
             {
+                // The blocks come faster than real time: let the analysis catch up before the tick.
+                test::waitForAnalysis (processor->getInputRecorder());
                 clock.advance (32.0);
                 e.runTick();
-                juce::Thread::sleep (3);
             }
         }
     };

@@ -135,7 +135,7 @@ TEST_P(HostMidiBuffers, ZeroCapacityHostBuffersNeverMakeTheBlockAllocateAndGetTh
 // included; an empty block leaves the stamp as it was.
 TEST(HostMidiActivity, AnyMessageTheBlockSeesStampsTheLastMidiTime)
 {
-    BlockDriver d(kBlock);
+    test::BlockDriver d(kBlock);
     d.block(kBlock);
     EXPECT_EQ(d.p.midiInputQueue.lastMidiMessageMs.load(), 0u);
 

@@ -156,9 +156,8 @@ TEST_F (Tick, StepsRunInOrderAndEmptyHooksAreSkipped)
     juce::StringArray log;
     p->tickLog = &log;
     p->timerCallback();
-    // The CAL page fills the calibration capture step.
     EXPECT_EQ (log.joinIntoString (","), "monitoring,calibration,voicelessToggle,delayReadout,inputStatus,tuneBind,busFlags,"
-                                         "rangeKnobs,meter,kitTeach,monitorToggles,calibrationCapture,repaint");
+                                         "rangeKnobs,meter,kitTeach,monitorToggles,repaint");
 
     log.clear();
     juce::StringArray calls;

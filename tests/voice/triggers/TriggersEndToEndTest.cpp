@@ -144,6 +144,9 @@ TEST (TriggersEndToEnd, TaughtPadsFireTheirNotesAndSamples)
     panel.trig.triggersActiveToggle.setToggleState (true, juce::sendNotificationSync);
     auto& page = *panel.triggersPage;
     auto& tracker = rig.p.getVoiceTracker();
+    // A new panel asks the tracker for a reset; let a frame of silence take it before teaching.
+    rig.play ({}, 0.0f, 4800);
+    ASSERT_FALSE (tracker.resetRequest.load());
 
     const auto kick = soxSound (dir, "kick", { "synth", "0.2", "sine", "150:45", "synth", "0.2", "brownnoise", "mix", "lowpass", "400",
                                                             "fade", "0", "0.2", "0.15", "vol", "0.8" });

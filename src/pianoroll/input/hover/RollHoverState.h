@@ -52,7 +52,7 @@ struct RollHoverRegions
     std::vector<juce::Rectangle<float>> preferencesControls, preferencesSliders, cameraControls, linkSwapButtons;
     bool designEyedropperArmed = false;
     int heldPreferencesSlider = -1;
-    juce::Rectangle<float> colourPickerBox, colourPickerSquare, colourPickerHue, colourPickerTitle, scanMinMaxBox;
+    juce::Rectangle<float> colourPickerBox, colourPickerSquare, colourPickerHue, colourPickerTitle;
     bool colourPickerMoving = false, colourPickerPickingPitch = false;
     // help overlay
     juce::Rectangle<float> helpOverlay;
