@@ -56,3 +56,12 @@ if [[ ! -f "$fonts_dir/node_modules/@expo-google-fonts/jura/700Bold/Jura_700Bold
   npm install --prefix "$fonts_dir" --no-save --ignore-scripts --no-audit --no-fund --loglevel=error \
     "${FONT_PACKAGES[@]}"
 fi
+
+# The sanitizer, release and fuzz builds together hold more objects than ccache keeps by
+# default (5 GB): raise its limit, so a second build finds what the first compiled.
+if command -v ccache >/dev/null 2>&1; then
+  limit_gb="$(ccache -k max_size 2>/dev/null | awk '/G$/ {print int($1)} /M$/ {print 0}')"
+  if [[ -z "$limit_gb" || "$limit_gb" -lt 20 ]]; then
+    ccache --max-size=20G >/dev/null
+  fi
+fi

@@ -26,10 +26,11 @@ if [[ "${CI:-}" == "true" ]]; then
   rm -rf build/asan
 fi
 
-# Only the test programs that hold concurrency tests are built under ThreadSanitizer.
+# Only the concurrency tests (and the files without tests that they may use) are built under
+# ThreadSanitizer, in the test programs of the folders that hold them.
 tsan_targets="$(grep -rlE 'TEST(_F|_P)? *\([^)]*Concurrency' tests | awk -F/ '{print "tq_tests_" $2}' | sort -u | tr '\n' ' ')"
 TQ_BUILD_TARGETS="$tsan_targets" bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTQ_SANITIZE=thread -DTQ_BUILD_BENCH=OFF
+  -DTQ_SANITIZE=thread -DTQ_BUILD_BENCH=OFF -DTQ_TESTS_MATCHING=Concurrency
 run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
 
 # The libFuzzer targets (clang) for a bounded time each.
