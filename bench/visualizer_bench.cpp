@@ -4,7 +4,7 @@
 #include "BenchGui.h"
 #include "app/AppSettings.h"
 #include "editor/header/HeaderScope.h"
-#include "editor/visualizer/Oscilloscope.h"
+#include "pianoroll/visualizer/Oscilloscope.h"
 #include "processor/block/ProcessorBlockState.h"
 
 #include <benchmark/benchmark.h>

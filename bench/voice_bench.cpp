@@ -1,7 +1,7 @@
 // Costs of the take clean-up passes on one densely recorded note: LFO capture, take
 // simplification and take polish, alone and as the take drain runs them.
 
-#include "app/TakePolishParams.h"
+#include "voice/engine/TakePolishParams.h"
 #include "voice/engine/LfoDetect.h"
 #include "voice/engine/RecordSimplify.h"
 #include "voice/engine/TakePolish.h"

@@ -4,7 +4,7 @@
 
 #include "app/PendingOpenFiles.h"
 #include "app/StandaloneWindow.h"
-#include "editor/seams/StandaloneAudio.h"
+#include "app/StandaloneAudio.h"
 #include "platform/SingleInstance.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "online/OnlineShutdown.h"
 #include "app/AppSettings.h"
-#include "editor/core/EditorPaint.h"
+#include "app/VersionText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 
 // A button of the video window's own chrome: a label or an icon on a gradient, an active state.
 
-#include "editor/seams/VideoWindow.h"
+#include "video/VideoWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

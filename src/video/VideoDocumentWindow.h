@@ -4,7 +4,7 @@
 // frame rate, the sync tick, the sync trace and the soundtrack job. The drawing and the input of
 // its content are VideoWindowContent.
 
-#include "editor/seams/VideoWindow.h"
+#include "video/VideoWindow.h"
 #include "video/core/VideoEngine.h"
 #include "video/core/VideoJobs.h"
 #include "video/core/VideoSyncPolicy.h"

@@ -3,7 +3,7 @@
 // The video window's timeline strip: ruler, soundtrack peaks, anchor, markers and playhead,
 // drawn from a plain description (no window needed).
 
-#include "editor/seams/VideoWindow.h"
+#include "video/VideoWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

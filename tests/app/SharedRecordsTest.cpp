@@ -1,5 +1,5 @@
 #include "app/GrooveSettings.h"
-#include "app/TakePolishParams.h"
+#include "voice/engine/TakePolishParams.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 #include "editor/dialogs/MpeGuideDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "processor/core/TonquillAudioProcessor.h"

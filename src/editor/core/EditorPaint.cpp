@@ -15,8 +15,6 @@
 namespace tq
 {
 
-const char* const kVersionText = "0.9.10.0";
-
 namespace
 {
 

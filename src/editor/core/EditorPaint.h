@@ -3,6 +3,8 @@
 // Pure parts of the editor window's background painting: the status word, the callout's
 // place beside the output-mode pill and the logo's colours.
 
+#include "app/VersionText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -47,8 +49,5 @@ LogoColours getLogoColours (bool lightSkin, juce::Colour accent, juce::Colour sh
 
 // The logo artwork recoloured; null when it cannot be built.
 std::unique_ptr<juce::Drawable> buildLogo (const LogoColours& colours);
-
-// The version shown beside the logo.
-extern const char* const kVersionText;
 
 } // namespace tq

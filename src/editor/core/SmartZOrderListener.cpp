@@ -1,7 +1,7 @@
 #include "editor/core/SmartZOrderListener.h"
 
 #include "app/AppSettings.h"
-#include "editor/hosted/FloatWindows.h"
+#include "hosting/FloatWindows.h"
 #include "platform/NativeWindowOps.h"
 
 namespace tq

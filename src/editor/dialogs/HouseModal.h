@@ -5,7 +5,7 @@
 // onResult: true confirmed (the confirm button or Enter), false dismissed (the dismiss button,
 // Escape or a press outside the panel). The creator closes it in onResult (DialogCommon.h).
 
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 
 namespace tq
 {

@@ -1,6 +1,6 @@
 #include "editor/dialogs/RoutingDialog.h"
 
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 
 namespace tq
 {

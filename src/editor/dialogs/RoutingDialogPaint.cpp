@@ -1,6 +1,6 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 #include "editor/dialogs/RoutingDialogLayout.h"
 
 namespace tq

@@ -5,7 +5,7 @@
 // through onResult: 0 cancel, 1 everything, 2 notes only, 3 synth only; the owner reads the
 // toggles in its callback and removes the dialog (see DialogCommon.h).
 
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 
 #include <functional>
 

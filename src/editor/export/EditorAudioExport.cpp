@@ -4,7 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 #include "editor/dialogs/HouseModal.h"
 #include "editor/export/AudioExportJob.h"
 #include "editor/export/AudioExportResultComp.h"

@@ -4,7 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq

@@ -4,7 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 #include "editor/dialogs/SketchOpenDialog.h"
 #include "files/MidiImport.h"
 #include "files/MpeSketch.h"

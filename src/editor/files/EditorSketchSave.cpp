@@ -4,8 +4,8 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/dialogs/ConfirmDialog.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DialogCommon.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/core/TonquillAudioProcessor.h"
 

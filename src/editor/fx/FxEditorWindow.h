@@ -5,7 +5,7 @@
 // shown window). The close button only calls onClose; the owner deletes the window.
 
 #include "editor/fx/FxFloatHost.h"
-#include "editor/hosted/FloatWindows.h"
+#include "hosting/FloatWindows.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/UiStyle.h"
 #include "editor/fx/FxHoverCode.h"
-#include "editor/hosted/FloatWindows.h"
+#include "hosting/FloatWindows.h"
 
 namespace tq
 {

@@ -9,7 +9,7 @@
 
 #include "editor/fx/FxEditorFrame.h"
 #include "editor/fx/FxEditorWindow.h"
-#include "editor/hosted/FloatWindows.h"
+#include "hosting/FloatWindows.h"
 #include "processor/plugins/FxChain.h"
 #include "processor/plugins/MidiGeneratorSlot.h"
 

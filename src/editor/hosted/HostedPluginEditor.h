@@ -5,8 +5,8 @@
 // or a placeholder while that editor lives in a floating window. The view never loads a
 // plug-in: its buttons call the callbacks the editor window assigns.
 
-#include "editor/hosted/FloatWindows.h"
-#include "editor/hosted/HostedEditorLayout.h"
+#include "hosting/FloatWindows.h"
+#include "hosting/HostedEditorLayout.h"
 #include "editor/seams/HostedView.h"
 #include "editor/seams/SynthBrowserCard.h"
 #include "platform/NativeWindows.h"

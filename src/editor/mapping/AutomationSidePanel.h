@@ -4,7 +4,7 @@
 // mapping controls the editor lends it (help, slot box, remove, Learn), draws its frame, its
 // collapse toggle and the Learn glow, and keeps its open state in "automationPanelOpen".
 
-#include "editor/seams/InstrumentPanels.h"
+#include "instruments/InstrumentPanels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

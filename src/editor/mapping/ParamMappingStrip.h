@@ -6,7 +6,7 @@
 // them out). Message thread only.
 
 #include "app/VoiceStyle.h"
-#include "editor/seams/InstrumentPanels.h"
+#include "instruments/InstrumentPanels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/files/EditorHiddenCopy.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 #include "editor/dialogs/RoutingDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/midi/MidiSettingsState.h"

@@ -5,7 +5,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "editor/seams/StandaloneAudio.h"
+#include "app/StandaloneAudio.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq

@@ -5,8 +5,8 @@
 #include "app/Theme.h"
 #include "app/VoiceStyle.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
-#include "editor/seams/StandaloneAudio.h"
-#include "editor/services/AudioDevices.h"
+#include "app/StandaloneAudio.h"
+#include "voice/panel/AudioDevices.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

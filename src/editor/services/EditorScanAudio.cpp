@@ -2,7 +2,7 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 #include "editor/dialogs/HouseModal.h"
 #include "editor/dialogs/ScanEntryComp.h"
 #include "platform/AppFolders.h"

@@ -4,7 +4,7 @@
 #include "app/AppSettings.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/core/EditorWindowReport.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 #include "editor/midi/GamepadManager.h"
 #include "editor/services/DisplayLimits.h"
 #include "online/WhatsNewDialog.h"

@@ -3,7 +3,7 @@
 // The editor's state for its window and editing services: fullscreen, the video window, the
 // What's New dialog maker, the roll's pattern binding and the hooks of features built elsewhere.
 
-#include "editor/seams/VideoWindow.h"
+#include "video/VideoWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,7 +5,7 @@
 #include "app/FileChoosers.h"
 #include "editor/core/EditorPaint.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
-#include "editor/seams/StandaloneAudio.h"
+#include "app/StandaloneAudio.h"
 #include "editor/services/VideoHandover.h"
 #include "processor/core/TonquillAudioProcessor.h"
 

@@ -4,7 +4,7 @@
 // the diagnostic report lines.
 
 #include "app/Theme.h"
-#include "editor/seams/VideoWindow.h"
+#include "video/VideoWindow.h"
 
 #include <optional>
 

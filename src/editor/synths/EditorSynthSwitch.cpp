@@ -6,8 +6,8 @@
 
 #include "app/AppSettings.h"
 #include "editor/synths/SynthBrowser.h"
-#include "editor/dialogs/ConfirmDialog.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DialogCommon.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "processor/core/TonquillAudioProcessor.h"

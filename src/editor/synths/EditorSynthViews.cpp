@@ -6,7 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/core/EditorDeferred.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 #include "editor/dialogs/ModeOnboardingDialog.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "processor/core/TonquillAudioProcessor.h"

@@ -5,8 +5,8 @@
 // a recording pass, and the pure rules of the quick-start card, the learn glow and the window
 // fit after a plug-in editor docks again.
 
-#include "editor/hosted/FloatWindows.h"
-#include "editor/seams/InstrumentPanels.h"
+#include "hosting/FloatWindows.h"
+#include "instruments/InstrumentPanels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

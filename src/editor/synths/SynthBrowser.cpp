@@ -3,8 +3,8 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "editor/dialogs/ConfirmDialog.h"
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/DialogCommon.h"
 #include "editor/dialogs/MpeGuideDialog.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "editor/hosted/FloatWindows.h"
+#include "hosting/FloatWindows.h"
 #include "editor/voice/VoiceSettingsWindow.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "voice/panel/VoiceSettingsComponent.h"

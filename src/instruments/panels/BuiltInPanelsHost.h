@@ -4,7 +4,7 @@
 // instrument tracking asks for: it owns the panels, builds the shell after them and destroys
 // it first, fills its bounds with the shell, and hands the panels their engines.
 
-#include "editor/seams/InstrumentPanels.h"
+#include "instruments/InstrumentPanels.h"
 #include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/BuiltInSoundFontPanel.h"
 #include "instruments/panels/BuiltInSynthPanel.h"

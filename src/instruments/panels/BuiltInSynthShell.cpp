@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "editor/hosted/FloatWindows.h"
+#include "hosting/FloatWindows.h"
 
 namespace tq
 {

@@ -7,7 +7,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "tuning/NoteCoverage.h"
 #include "tuning/Retuning.h"

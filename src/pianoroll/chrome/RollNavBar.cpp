@@ -8,7 +8,7 @@
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
 #include "pianoroll/core/PianoRollEditor.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 
 #include <algorithm>
 #include <cmath>

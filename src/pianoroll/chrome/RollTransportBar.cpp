@@ -6,7 +6,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "pianoroll/core/RollNaming.h"
 
 #include <cmath>

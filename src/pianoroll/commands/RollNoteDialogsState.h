@@ -3,7 +3,7 @@
 // State of the roll's Tune commands and of the Computer Keyboard and Scale Highlight panels
 // (the Join settings panel is PianoRollEditor::joinSettingsDialog).
 
-#include "pianoroll/seams/RollNoteDialogs.h"
+#include "ui/RollNoteDialogs.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // captured into pitch-LFO regions, point reduction, and the final polish. The recorded-take
 // drain and PianoRollEditor::polishNoteCurve fill a plan each and run it here.
 
-#include "app/TakePolishParams.h"
+#include "voice/engine/TakePolishParams.h"
 #include "model/NoteData.h"
 #include "voice/engine/LfoDetect.h"
 

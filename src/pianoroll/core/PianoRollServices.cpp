@@ -4,7 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
 

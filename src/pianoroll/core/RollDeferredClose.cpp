@@ -4,7 +4,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 
-#include "editor/core/EditorDeferred.h"
+#include "ui/DeferredCalls.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>

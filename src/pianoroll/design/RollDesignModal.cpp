@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "pianoroll/design/RollDesignRows.h"
 #include "pianoroll/design/ThemeLibrary.h"
 #include "pianoroll/modals/kit/RollModalKit.h"

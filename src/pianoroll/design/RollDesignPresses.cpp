@@ -5,7 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "pianoroll/design/ThemeLibrary.h"
 
 namespace tq

@@ -1,7 +1,7 @@
 #include "pianoroll/design/RollDesignRows.h"
 
 #include "app/UiStyle.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
 
 #include <cmath>

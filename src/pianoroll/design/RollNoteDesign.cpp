@@ -3,7 +3,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "pianoroll/design/ThemeLibrary.h"
 #include "pianoroll/core/SafeFileNames.h"
 
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 

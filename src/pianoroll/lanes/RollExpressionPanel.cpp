@@ -6,7 +6,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // a generator on an expression curve or a controller lane, and the shape-point gestures.
 
 #include "model/NoteData.h"
-#include "pianoroll/seams/RollLfoGenerator.h"
+#include "ui/RollLfoGenerator.h"
 
 #include <juce_graphics/juce_graphics.h>
 

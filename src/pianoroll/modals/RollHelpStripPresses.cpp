@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/ProductWebAddress.h"
 #include "app/Theme.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 
 namespace tq
 {

@@ -6,7 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "pianoroll/core/PianoRollEditor.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "pianoroll/paint/RollGridLayers.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "pianoroll/paint/RollGridDraw.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "pianoroll/playback/MidiTriggerDialog.h"
 
 #include "app/UiStyle.h"
-#include "pianoroll/core/RollUtilities.h"
+#include "ui/RollUtilities.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "tools/dialogs/ModCurveEditor.h"
 

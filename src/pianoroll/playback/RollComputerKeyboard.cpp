@@ -3,7 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "pianoroll/core/PianoRollEditor.h"
-#include "pianoroll/playback/ComputerKeyLayouts.h"
+#include "ui/ComputerKeyLayouts.h"
 #include "platform/PhysicalKeys.h"
 #include "processor/core/TonquillAudioProcessor.h"
 

@@ -4,7 +4,7 @@
 // the dialog without owning it; its close button asks for the dialog to be docked again. One of
 // the floating window family (src/editor/hosted/FloatWindows.h).
 
-#include "editor/hosted/FloatWindows.h"
+#include "hosting/FloatWindows.h"
 
 #include <functional>
 

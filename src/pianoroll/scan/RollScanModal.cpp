@@ -5,7 +5,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/core/RollUtilities.h"
+#include "ui/RollUtilities.h"
 #include "pianoroll/scan/RollScanWidgets.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/scan/SpectralAnalyzer.h"

@@ -5,7 +5,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "pianoroll/tuningsnap/PitchDivisionDialog.h"
 #include "pianoroll/tuningsnap/TuneDialog.h"
 

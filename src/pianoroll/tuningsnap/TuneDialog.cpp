@@ -2,8 +2,8 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "editor/dialogs/ConfirmDialog.h"
-#include "pianoroll/core/RollUtilities.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/RollUtilities.h"
 #include "tuning/NoteCoverage.h"
 #include "tuning/Retuning.h"
 #include "tuning/TuningLibrary.h"

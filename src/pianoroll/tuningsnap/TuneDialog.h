@@ -5,7 +5,7 @@
 // each line's cent offset, Scala import and deletion of user tunings. It changes no note: the
 // opener's onApply reads its choices.
 
-#include "pianoroll/seams/RollNoteDialogs.h"
+#include "ui/RollNoteDialogs.h"
 #include "tools/dialogs/GeneratorWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

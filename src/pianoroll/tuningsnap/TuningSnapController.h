@@ -8,7 +8,7 @@
 
 #include "model/NoteSequence.h"
 #include "pianoroll/chrome/RollKeysColumn.h"
-#include "pianoroll/core/RollTypes.h"
+#include "ui/RollTypes.h"
 #include "pianoroll/seams/RollTuningSnap.h"
 #include "tuning/KeyboardMap.h"
 #include "tuning/MtsEspClient.h"

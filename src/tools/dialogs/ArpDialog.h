@@ -4,7 +4,7 @@
 // (TYPE, VEL, PATTERN, EXPR, OCT). Every change runs the arpeggiator on the held notes and
 // hands the result to onPreview; Apply and Cancel only call back. Handles no keys.
 
-#include "pianoroll/core/RollTypes.h"
+#include "ui/RollTypes.h"
 #include "tools/dialogs/GeneratorWidgets.h"
 #include "tools/generators/Arpeggiator.h"
 

@@ -5,7 +5,7 @@
 // change rebuilds the cut pattern and hands it to onPreview; Save, Bake and Cancel only call
 // back. The panel handles no keys and never closes itself.
 
-#include "pianoroll/core/RollTypes.h"
+#include "ui/RollTypes.h"
 #include "tools/dialogs/GeneratorWidgets.h"
 #include "tools/dialogs/WaveformCanvas.h"
 #include "tools/generators/ChopPattern.h"

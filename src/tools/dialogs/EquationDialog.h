@@ -5,7 +5,7 @@
 // and Place. It edits an EquationGen::Settings copy and reports every change; the owner samples
 // the notes, previews, places and deletes the panel.
 
-#include "pianoroll/core/RollTypes.h"
+#include "ui/RollTypes.h"
 #include "tools/dialogs/GeneratorWidgets.h"
 #include "tools/equation/EquationNotes.h"
 

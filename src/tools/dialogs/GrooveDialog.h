@@ -5,7 +5,7 @@
 // panel owns no notes.
 
 #include "app/GrooveSettings.h"
-#include "pianoroll/core/RollTypes.h"
+#include "ui/RollTypes.h"
 #include "tools/dialogs/TimingPanelLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

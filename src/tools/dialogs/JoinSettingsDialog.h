@@ -5,8 +5,8 @@
 // and keeps the panel open; "Done" closes it. A stop click writes the roll's length at once; the
 // other values reach the roll through onJoin and onDone.
 
-#include "pianoroll/core/RollTypes.h"
-#include "pianoroll/seams/RollNoteDialogs.h"
+#include "ui/RollTypes.h"
+#include "ui/RollNoteDialogs.h"
 #include "tools/dialogs/GeneratorWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

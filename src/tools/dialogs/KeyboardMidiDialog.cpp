@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/playback/ComputerKeyLayouts.h"
+#include "ui/ComputerKeyLayouts.h"
 
 #include <algorithm>
 

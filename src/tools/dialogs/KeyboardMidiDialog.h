@@ -6,7 +6,7 @@
 // keys, the panel reads them through pointers and asks for changes through the seam's callbacks.
 // Message thread only.
 
-#include "pianoroll/seams/RollNoteDialogs.h"
+#include "ui/RollNoteDialogs.h"
 
 #include <array>
 

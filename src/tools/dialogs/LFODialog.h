@@ -5,8 +5,8 @@
 // Delete and Cancel to its opener. The roll sees it through RollLfoGenerator; the preset and
 // shape library flows through LfoPresetTarget and LfoActiveCurve.
 
-#include "pianoroll/core/RollTypes.h"
-#include "pianoroll/seams/RollLfoGenerator.h"
+#include "ui/RollTypes.h"
+#include "ui/RollLfoGenerator.h"
 #include "tools/dialogs/GeneratorWidgets.h"
 #include "tools/dialogs/WaveformCanvas.h"
 #include "tools/timing/LfoLibraryTargets.h"

@@ -4,7 +4,7 @@
 // policy, the START and END strengths and the anchor. Every change goes to the opener, which
 // quantizes; Apply commits, Cancel restores. Painted in units under k = max(UI scale, 0.5).
 
-#include "pianoroll/core/RollTypes.h"
+#include "ui/RollTypes.h"
 #include "tools/dialogs/TimingPanelLook.h"
 #include "tools/timing/Quantize.h"
 

@@ -5,8 +5,8 @@
 // a fix. Every change goes straight to the opener through onChange; there is no cancel.
 // Painted throughout: paint and the mouse handlers share one layout computed from the state.
 
-#include "pianoroll/core/RollTypes.h"
-#include "pianoroll/seams/RollNoteDialogs.h"
+#include "ui/RollTypes.h"
+#include "ui/RollNoteDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

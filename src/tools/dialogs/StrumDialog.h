@@ -4,7 +4,7 @@
 // beats (slider and preset cells) and the end mode. It computes nothing: every change calls
 // onPreview and the opener strums its notes with what the panel holds.
 
-#include "pianoroll/core/RollTypes.h"
+#include "ui/RollTypes.h"
 #include "tools/dialogs/GeneratorWidgets.h"
 #include "tools/dialogs/WaveformCanvas.h"
 

@@ -4,7 +4,7 @@
 // dragging), a depth envelope and a drawing of the voice spread. Every change runs the unison
 // engine on the source note and hands the voices to onPreview; Apply and Cancel only call back.
 
-#include "pianoroll/core/RollTypes.h"
+#include "ui/RollTypes.h"
 #include "tools/dialogs/GeneratorWidgets.h"
 #include "tools/dialogs/WaveformCanvas.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 
 #include <cmath>
 

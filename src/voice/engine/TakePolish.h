@@ -4,7 +4,7 @@
 // quantise; the same straight-or-eased re-fit for an expression lane; and the removal of a
 // pitch curve that carries nothing.
 
-#include "app/TakePolishParams.h"
+#include "voice/engine/TakePolishParams.h"
 #include "model/NoteData.h"
 
 namespace tq

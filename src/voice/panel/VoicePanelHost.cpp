@@ -1,7 +1,7 @@
 #include "voice/panel/VoicePanelHost.h"
 
-#include "editor/seams/StandaloneAudio.h"
-#include "editor/services/AudioDevices.h"
+#include "app/StandaloneAudio.h"
+#include "voice/panel/AudioDevices.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "voice/capture/InputRecorder.h"
 #include "voice/files/RecorderHooks.h"

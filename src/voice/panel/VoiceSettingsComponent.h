@@ -4,7 +4,7 @@
 // meter, seven tab pages and the foot. One per open voice window; message thread only.
 
 #include "app/VoiceStyle.h"
-#include "editor/services/VoicePanelHandlers.h"
+#include "voice/panel/VoicePanelHandlers.h"
 #include "voice/panel/PercussiveTrigger.h"
 #include "voice/panel/VoicePanelBehaviourState.h"
 #include "voice/panel/VoiceLnF.h"

@@ -4,7 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "editor/dialogs/DialogTestSupport.h"
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "editor/dialogs/SketchOpenDialog.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"

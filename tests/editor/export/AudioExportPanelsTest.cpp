@@ -5,7 +5,7 @@
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/EditorFixture.h"
 
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "editor/export/AudioExportResultComp.h"
 #include "editor/export/AudioExportState.h"
 #include "editor/export/ExportProgressComp.h"

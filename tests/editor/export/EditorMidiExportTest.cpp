@@ -3,7 +3,7 @@
 
 #include "editor/core/EditorFixture.h"
 
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 
 namespace tq::test
 {

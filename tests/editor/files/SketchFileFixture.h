@@ -5,7 +5,7 @@
 
 #include "editor/core/EditorFixture.h"
 
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "model/SketchContainer.h"
 
 #include <vector>

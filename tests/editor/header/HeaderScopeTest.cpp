@@ -2,7 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "HeaderTestSupport.h"
-#include "editor/visualizer/SineRing.h"
+#include "pianoroll/visualizer/SineRing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "HostedViewTestSupport.h"
 #include "app/AppSettings.h"
-#include "editor/hosted/FloatWindows.h"
+#include "hosting/FloatWindows.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"

@@ -2,7 +2,7 @@
 // narrows, floating window sizes and places, the strip height, the follow guard, the loading
 // name, the catalogue column and its notice, the own-window choice and the wheel delta.
 
-#include "editor/hosted/HostedEditorLayout.h"
+#include "hosting/HostedEditorLayout.h"
 #include "editor/hosted/SynthLoadRules.h"
 #include "hosting/PluginScanner.h"
 

@@ -6,9 +6,9 @@
 
 #include "app/AppSettings.h"
 #include "online/WhatsNewDialog.h"
-#include "editor/seams/StandaloneAudio.h"
-#include "editor/services/AudioDevices.h"
-#include "editor/services/VoicePanelHandlers.h"
+#include "app/StandaloneAudio.h"
+#include "voice/panel/AudioDevices.h"
+#include "voice/panel/VoicePanelHandlers.h"
 #include "editor/services/WindowReportFile.h"
 #include "pianoroll/tools/RollWarpTools.h"
 

@@ -5,7 +5,7 @@
 #include "editor/core/EditorFixture.h"
 #include "editor/core/ModalOverlay.h"
 #include "editor/synths/SynthAdvice.h"
-#include "editor/seams/InstrumentPanels.h"
+#include "instruments/InstrumentPanels.h"
 #include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>

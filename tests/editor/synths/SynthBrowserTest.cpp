@@ -4,7 +4,7 @@
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/synths/SynthBrowser.h"
 #include "editor/synths/SynthTestSupport.h"
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "editor/dialogs/MpeGuideDialog.h"
 #include "support/DisplayRequirement.h"
 #include "support/TestSupport.h"

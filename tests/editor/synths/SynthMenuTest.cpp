@@ -5,7 +5,7 @@
 #include "editor/core/EditorFixture.h"
 #include "editor/hosted/HostedViewTestSupport.h"
 
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "hosting/PluginScanner.h"
 

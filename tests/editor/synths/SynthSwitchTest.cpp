@@ -7,7 +7,7 @@
 #include "SynthViewsFakes.h"
 
 #include "app/ToolRegistry.h"
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"

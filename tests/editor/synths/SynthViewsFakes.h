@@ -5,7 +5,7 @@
 // the mapping strip and the automation side panel.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
-#include "editor/seams/InstrumentPanels.h"
+#include "instruments/InstrumentPanels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,7 +5,7 @@
 #include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "app/Theme.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "pianoroll/chrome/RollKeysColumn.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "RollFixture.h"
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 
 namespace tq::test
 {

@@ -5,7 +5,7 @@
 
 #include "pianoroll/design/RollColourPicker.h"
 
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 
 namespace tq::test
 {

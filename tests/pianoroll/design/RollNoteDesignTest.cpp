@@ -3,7 +3,7 @@
 
 #include "pianoroll/core/RollFixture.h"
 
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 
 namespace tq::test
 {

@@ -3,7 +3,7 @@
 
 #include "pianoroll/design/ThemeLibrary.h"
 
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "platform/AppFolders.h"
 
 #include <gtest/gtest.h>

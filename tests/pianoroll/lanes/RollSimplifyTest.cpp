@@ -4,7 +4,7 @@
 
 #include "pianoroll/input/keys/RollKeyTestKeys.h"
 #include "pianoroll/commands/RollPointReduction.h"
-#include "pianoroll/core/RollUtilities.h"
+#include "ui/RollUtilities.h"
 
 #include <gtest/gtest.h>
 

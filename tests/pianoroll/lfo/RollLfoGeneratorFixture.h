@@ -4,7 +4,7 @@
 // on a note's pitch curve the way the generator's opener does.
 
 #include "pianoroll/core/RollFixture.h"
-#include "pianoroll/seams/RollLfoGenerator.h"
+#include "ui/RollLfoGenerator.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "pianoroll/commands/RollPointActionsFixture.h"
 #include "app/AppSettings.h"
-#include "pianoroll/core/RollUtilities.h"
+#include "ui/RollUtilities.h"
 #include "support/DisplayRequirement.h"
 
 namespace tq::test

@@ -3,7 +3,7 @@
 #include "RollGridPaintFixture.h"
 
 #include "app/Theme.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "pianoroll/paint/RollGridDraw.h"
 
 #include <gtest/gtest.h>

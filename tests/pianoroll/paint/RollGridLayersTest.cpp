@@ -4,7 +4,7 @@
 #include "RollGridPaintFixture.h"
 
 #include "app/Theme.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "pianoroll/paint/RollGridLayers.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 
 #include <gtest/gtest.h>
 

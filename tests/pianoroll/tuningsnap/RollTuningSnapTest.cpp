@@ -4,7 +4,7 @@
 #include "pianoroll/input/press/RollPressFixture.h"
 
 #include "app/AppSettings.h"
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "pianoroll/core/RollMouseEvents.h"
 #include "support/PointBuilders.h"
 #include "tuning/TuningLibrary.h"

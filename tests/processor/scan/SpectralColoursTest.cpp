@@ -5,7 +5,7 @@
 #include "processor/scan/SpectralColours.h"
 
 #include "app/Theme.h"
-#include "pianoroll/core/RollUtilities.h"
+#include "ui/RollUtilities.h"
 
 #include <gtest/gtest.h>
 

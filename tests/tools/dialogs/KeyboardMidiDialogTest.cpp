@@ -4,7 +4,7 @@
 #include "tools/dialogs/DialogTestSupport.h"
 
 #include "app/AppSettings.h"
-#include "pianoroll/playback/ComputerKeyLayouts.h"
+#include "ui/ComputerKeyLayouts.h"
 #include "tools/dialogs/KeyboardMidiDialog.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
-#include "pianoroll/seams/RollLfoGenerator.h"
+#include "ui/RollLfoGenerator.h"
 
 namespace tq
 {

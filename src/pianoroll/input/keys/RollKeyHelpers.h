@@ -3,7 +3,7 @@
 // Small helpers the roll's keyboard commands share with the selection operations.
 
 #include "model/NoteSequence.h"
-#include "pianoroll/core/RollUtilities.h"
+#include "ui/RollUtilities.h"
 
 #include <functional>
 #include <optional>

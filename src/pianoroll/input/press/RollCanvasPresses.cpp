@@ -7,7 +7,7 @@
 #include "pianoroll/input/press/RollPencilPressSteps.h"
 
 #include "app/ToolRegistry.h"
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "model/CurveEval.h"
 
 namespace tq

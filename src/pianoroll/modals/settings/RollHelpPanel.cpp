@@ -7,7 +7,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "pianoroll/core/RollColours.h"
+#include "ui/RollColours.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
 #include "pianoroll/modals/settings/RollQuickStartHints.h"
 

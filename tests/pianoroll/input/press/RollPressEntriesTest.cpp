@@ -5,7 +5,7 @@
 #include "RollPressFixture.h"
 
 #include "app/ToolRegistry.h"
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 #include "support/ProcessorOfType.h"
 
 namespace tq::test

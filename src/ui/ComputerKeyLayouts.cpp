@@ -1,4 +1,4 @@
-#include "pianoroll/playback/ComputerKeyLayouts.h"
+#include "ui/ComputerKeyLayouts.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "editor/hosted/HostedEditorLayout.h"
+#include "hosting/HostedEditorLayout.h"
 
 #include <algorithm>
 #include <cmath>

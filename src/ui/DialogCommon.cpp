@@ -1,4 +1,4 @@
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 
 #include "app/AppSettings.h"
 

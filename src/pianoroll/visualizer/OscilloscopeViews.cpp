@@ -1,7 +1,7 @@
 // The Visualizer's XY, Chord and Groove drawing, the XY sliders and each view's status line.
 // Every paint stores the hit areas of the controls it draws.
 
-#include "editor/visualizer/Oscilloscope.h"
+#include "pianoroll/visualizer/Oscilloscope.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

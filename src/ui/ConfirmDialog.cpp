@@ -1,4 +1,4 @@
-#include "editor/dialogs/ConfirmDialog.h"
+#include "ui/ConfirmDialog.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"

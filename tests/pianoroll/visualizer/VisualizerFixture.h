@@ -4,7 +4,7 @@
 // window hands on, at UI scale 1.
 
 #include "app/AppSettings.h"
-#include "editor/visualizer/Oscilloscope.h"
+#include "pianoroll/visualizer/Oscilloscope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Visualizer's mouse: its menus, the header buttons, the Wave pills, the colour picker,
 // moving and resizing, and the locked window that hands clicks to the roll.
 
-#include "editor/visualizer/Oscilloscope.h"
+#include "pianoroll/visualizer/Oscilloscope.h"
 
 #include "app/AppSettings.h"
 

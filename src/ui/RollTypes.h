@@ -4,7 +4,7 @@
 // live voice trace, the brush design and the tuning the rows read.
 
 #include "model/NoteData.h"
-#include "pianoroll/paint/RollPaintHelpers.h"
+#include "ui/RollPaintHelpers.h"
 
 #include <vector>
 

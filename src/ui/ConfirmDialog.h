@@ -4,7 +4,7 @@
 // lines, a text-only cancel button and a filled confirm button. It answers once through
 // onResult (true = confirm) and applies nothing; the owner removes it (see DialogCommon.h).
 
-#include "editor/dialogs/DialogCommon.h"
+#include "ui/DialogCommon.h"
 
 #include <functional>
 

@@ -6,7 +6,7 @@
 // window itself is built elsewhere; the editor makes one through VideoWindow::factory and shows
 // nothing while that is empty.
 
-#include "editor/seams/VideoWindowFeed.h"
+#include "video/VideoWindowFeed.h"
 #include "processor/state/SketchViewState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

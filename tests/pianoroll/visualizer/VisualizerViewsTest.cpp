@@ -1,4 +1,4 @@
-#include "editor/visualizer/Oscilloscope.h"
+#include "pianoroll/visualizer/Oscilloscope.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

@@ -1,7 +1,7 @@
 // The Visualizer's drawing: the chrome, the Wave view with its cached trace, the control row
 // and status line, the resize grip and the colour picker. Every paint stores the hit areas.
 
-#include "editor/visualizer/Oscilloscope.h"
+#include "pianoroll/visualizer/Oscilloscope.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"

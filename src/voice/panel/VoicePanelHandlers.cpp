@@ -1,4 +1,4 @@
-#include "editor/services/VoicePanelHandlers.h"
+#include "voice/panel/VoicePanelHandlers.h"
 
 namespace tq
 {

@@ -5,10 +5,10 @@
 // lives in the window only. Four views: Wave, XY (Lissajous), Groove (note starts on a beat
 // clock) and Chord (a rotating figure of the chord's ratios).
 
-#include "editor/visualizer/ChordView.h"
-#include "editor/visualizer/GrooveView.h"
-#include "editor/visualizer/WaveCapture.h"
-#include "editor/visualizer/XYView.h"
+#include "pianoroll/visualizer/ChordView.h"
+#include "pianoroll/visualizer/GrooveView.h"
+#include "pianoroll/visualizer/WaveCapture.h"
+#include "pianoroll/visualizer/XYView.h"
 #include "pianoroll/core/RollClock.h"
 #include "pianoroll/commands/RollMenus.h"
 #include "pianoroll/seams/RollScopeWindow.h"

@@ -1,9 +1,9 @@
-#include "editor/hosted/FloatWindows.h"
+#include "hosting/FloatWindows.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
-#include "editor/hosted/HostedEditorLayout.h"
+#include "hosting/HostedEditorLayout.h"
 #include "hosting/PluginBreadcrumbs.h"
 #include "platform/NativeWindowOps.h"
 

@@ -1,4 +1,4 @@
-#include "editor/visualizer/ChordView.h"
+#include "pianoroll/visualizer/ChordView.h"
 
 #include "app/Intervals.h"
 

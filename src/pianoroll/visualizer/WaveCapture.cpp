@@ -1,4 +1,4 @@
-#include "editor/visualizer/WaveCapture.h"
+#include "pianoroll/visualizer/WaveCapture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/visualizer/GrooveView.h"
+#include "pianoroll/visualizer/GrooveView.h"
 
 #include "app/UiStyle.h"
 

@@ -1,4 +1,4 @@
-#include "editor/visualizer/XYView.h"
+#include "pianoroll/visualizer/XYView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // Offset delay on channel 1, its gain, the trail's repaint frames, the three sliders and the
 // stroke of the figure.
 
-#include "editor/visualizer/WaveCapture.h"
+#include "pianoroll/visualizer/WaveCapture.h"
 
 #include <juce_graphics/juce_graphics.h>
 

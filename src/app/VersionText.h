@@ -1,0 +1,10 @@
+#pragma once
+
+// The version the product shows and reports.
+
+namespace tq
+{
+
+extern const char* const kVersionText;
+
+} // namespace tq
