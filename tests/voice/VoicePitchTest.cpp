@@ -3,6 +3,7 @@
 
 #include "voice/engine/VoiceAnalyser.h"
 
+#include "support/ScanAudio.h"
 #include "voice/VoiceSignals.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,71 @@ TEST(VoicePitch, NoiseIsUnpitched)
     signal.insert(signal.end(), tone.begin(), tone.end());
     const auto frames = analyse(a, signal, 44100.0);
     EXPECT_NEAR(frames.back().pitch, hzToMidi(300.0), 0.05);
+}
+
+// Frames of a file-style analysis (decimation 4) whose pitch window lies wholly inside [from, to)
+// seconds of the signal.
+std::vector<double> pitchesWithin(const std::vector<Frame>& frames, double rate, double from, double to)
+{
+    std::vector<double> out;
+    for (const auto& f : frames)
+    {
+        const double centre = VoiceAnalyser::pitchCentreOf(f.samplePos, 4) / rate;
+        if (centre - 0.043 >= from && centre + 0.043 < to)
+            out.push_back(f.pitch);
+    }
+    return out;
+}
+
+TEST(VoicePitch, LegatoLeapsLeaveTheCommonPeriod)
+{
+    // A window holding both notes of a leap correlates best at their common period; once it holds
+    // the new note alone the shorter period takes over, up or down, in three registers.
+    test::TempFolder dir("tq-voicepitch-");
+    struct Leap
+    {
+        double from, to;
+    };
+    for (const auto& leap : { Leap { 65, 69 }, Leap { 62, 69 }, Leap { 65, 72 }, Leap { 45, 49 }, Leap { 52, 45 },
+                              Leap { 57, 69 }, Leap { 69, 57 }, Leap { 67, 70 }, Leap { 76, 67 } })
+    {
+        const auto signal = soxSignal(dir, 48000.0, { "synth", "0.6", "sine", juce::String(test::midiToHz(leap.from), 3), "vol", "0.5", ":",
+                                                      "synth", "0.8", "sine", juce::String(test::midiToHz(leap.to), 3), "vol", "0.5" });
+        VoiceAnalyser a;
+        a.decimation = 4;
+        const auto frames = analyse(a, signal, 48000.0, 128);
+        const auto after = pitchesWithin(frames, 48000.0, 0.6, 1.4);
+        ASSERT_GT(after.size(), 100u);
+        int off = 0;
+        for (double p : after)
+            off += std::abs(p - leap.to) > 0.1 ? 1 : 0;
+        EXPECT_EQ(off, 0) << leap.from << " -> " << leap.to << ": median " << median(after);
+    }
+}
+
+TEST(VoicePitch, SteadyStrongSecondHarmonicKeepsItsPeriod)
+{
+    // A tone whose half period correlates at about 0.95: a fresh start takes the whole period,
+    // and continuous frames keep it (a double must reach the fresh-start threshold to win).
+    const double rate = 48000.0, hz = test::midiToHz(57.0);
+    std::vector<float> signal(static_cast<size_t>(rate));
+    const double amps[] = { 0.15, 1.0, 0.1, 0.5 };
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        double v = 0.0;
+        for (int h = 0; h < 4; ++h)
+            v += amps[h] * std::sin(2.0 * juce::MathConstants<double>::pi * (h + 1) * hz * static_cast<double>(i) / rate);
+        signal[i] = static_cast<float>(0.2 * v);
+    }
+    for (int d : { 1, 4 })
+    {
+        VoiceAnalyser a;
+        a.decimation = d;
+        const auto frames = analyse(a, signal, rate, 128);
+        const auto s = summarise(frames, 57.0);
+        EXPECT_EQ(s.pitched, s.total) << d;
+        EXPECT_LT(s.worstCents, 5.0) << d << ": median " << s.median;
+    }
 }
 
 // Pitch of espeak-ng vowels beside aubiopitch's yinfft on the same file.

@@ -292,7 +292,8 @@ void TonquillAudioProcessorEditor::printNotesFromVoiceFile()
     const auto name = juce::File (file.getFileName()).getFileName();
     roll.showHeaderTip ("Printing " + name, "Analyzing in the background - notes land at the playhead when done.");
     juce::Component::SafePointer<TonquillAudioProcessorEditor> self (this);
-    file.decodeFileAsync (128, chainSettingsOf (recorder), [self] (std::shared_ptr<std::vector<PitchTracker::Frame>> frames)
+    // A file has no input gain of its own: its analysis is levelled (what plays stays as it is).
+    file.decodeFileAsync (128, filePrintChainOf (recorder), [self] (std::shared_ptr<std::vector<PitchTracker::Frame>> frames)
     {
         if (self != nullptr)
             self->printFromFile (std::move (frames));
@@ -318,25 +319,15 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
     const double bpm = p.tempoBpm.load();
     const double tempo = bpm > 0.0 ? bpm : 120.0;
     const double start = voicePlayPosition();
-    const auto track = trackFromFileFrames (*frames, tempo, rate, start);
+    const auto track = trackFromFileFrames (*frames, tempo, rate, start, voice.filePlayer.getAnalysisTiming());
 
     applyTempoToVoiceTiming (bpm);
     voice.print.tempoBpm = tempo;
-    PitchTrackParams params;
-    params.startPeak = tracker.gateOn.load();
-    params.holdPeak = tracker.gateOff.load();
-    params.correctionAmount = tracker.tuneGate.load() ? tracker.autoTuneAmount.load() : 0.0f;
-    params.correctionTimeMs = tracker.retuneMs.load();
+    auto params = filePrintParams (tracker);
     params.notesOnly = voice.panelState.flatNotes;
-    params.transpose = tracker.semitoneShift.load() + 12 * tracker.octaveShift.load();
-    params.onsetWindowMs = tracker.velLookaheadMs.load();
-    params.scaleMask = tracker.tuneScaleMask.load();
-    params.keyRoot = tracker.tuneRoot.load();
     params.pressureMapper = makeVoiceRouteMapper (-1);
     params.slideMapper = makeVoiceRouteMapper (74);
     params.panMapper = makeVoiceRouteMapper (10);
-    params.floorDb = -34.0f;
-    params.ceilDb = -8.0f;
     const int notes = static_cast<int> (transcribePitchTrack (p.mainSequence, track, params, voice.print).size());
     printVoiceToLanes (track);
 
@@ -344,8 +335,10 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
     bool scanned = false;
     if (voice.panelState.scan && file.existsAsFile())
         scanned = addScanLayerFromFile (file, start, tempo, file.getFileName());
-    roll.showHeaderTip (juce::String (notes) + " note(s) printed from " + file.getFileName(),
-                        scanned ? "Placed at the playhead + spectrogram scanning..." : "Placed at the playhead with the current settings");
+    const juce::String text = notes == 0 ? noNotesText (voice.filePlayer.getFilePeak(), params.startPeak)
+                              : scanned  ? "Placed at the playhead + spectrogram scanning..."
+                                         : "Placed at the playhead with the current settings";
+    roll.showHeaderTip (juce::String (notes) + " note(s) printed from " + file.getFileName(), text);
     roll.repaint();
     return notes;
 }

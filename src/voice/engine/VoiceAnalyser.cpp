@@ -136,6 +136,30 @@ void VoiceAnalyser::prepare(double rate, int newHop)
     }
 }
 
+FrameTiming VoiceAnalyser::timing() const noexcept
+{
+    return { clampTo<std::int32_t>(levelWindow.load(std::memory_order_relaxed), 16, kWindow),
+             clampTo<std::int32_t>(decimation.load(std::memory_order_relaxed), 1, 8) };
+}
+
+double VoiceAnalyser::levelCentreOf(std::int64_t samplePos, int levelWindow) noexcept
+{
+    const int n = clampTo(levelWindow, 16, kWindow);
+    return static_cast<double>(samplePos) + kWindow - 0.5 * (n + 1);
+}
+
+double VoiceAnalyser::pitchCentreOf(std::int64_t samplePos, int decimation) noexcept
+{
+    const int d = clampTo(decimation, 1, 8);
+    const std::int64_t fed = samplePos + kWindow;
+    if (d < 2 || fed / d < kWindow)
+        return static_cast<double>(samplePos) + 0.5 * (kWindow - 1);
+    // The newest decimated sample came with the last multiple of d fed; the nine-tap low-pass
+    // centres it four samples back; the window's middle lies 511.5 decimated samples earlier.
+    const std::int64_t newest = (fed / d) * d - 1;
+    return static_cast<double>(newest) - 4.0 - d * 0.5 * (kWindow - 1);
+}
+
 double VoiceAnalyser::gridHz(int i) noexcept
 {
     return 150.0 * std::pow(20.0, i / 127.0);
@@ -468,6 +492,7 @@ void VoiceAnalyser::pitchStage(Frame& out) noexcept
         }
         if (bestLag > 0)
             chosen = bestLag;
+        chosen = shorterPeriodOf(chosen, candLag, candidates, k * u, 0.96f * u, lo, hi);
     }
     if (chosen <= lo || chosen >= hi)
     {
@@ -506,6 +531,44 @@ void VoiceAnalyser::pitchStage(Frame& out) noexcept
 
     growlStage(out, chosen, x, lo, hi);
     punchStage(out);
+}
+
+// The height of the NSDF peak at an integer lag, refined by the parabola through its neighbours:
+// a short period falls between integer lags by a larger share of itself, which lowers its value
+// at the integer lag more than its multiples'.
+float VoiceAnalyser::peakHeight(int lag) const noexcept
+{
+    const double a = nsdf[static_cast<size_t>(lag - 1)];
+    const double b = nsdf[static_cast<size_t>(lag)];
+    const double c = nsdf[static_cast<size_t>(lag + 1)];
+    const double den = a - 2.0 * b + c;
+    if (! (std::abs(den) > 1e-9))
+        return static_cast<float>(b);
+    const double delta = clampTo(0.5 * (a - c) / den, -0.5, 0.5);
+    return static_cast<float>(b - 0.25 * (a - c) * delta);
+}
+
+// A window that holds two notes correlates best at their common period, and the continuity bonus
+// then keeps that sub-harmonic long after the window holds the new note alone. So a chosen lag
+// that is a near-multiple of a shorter candidate gives way to the shortest such candidate whose
+// peak reaches the threshold. For a double, the shorter lag must reach the fresh-start threshold:
+// a steady voice with a strong second harmonic keeps its own period.
+int VoiceAnalyser::shorterPeriodOf(int chosen, const int* lags, int count, float threshold, float doubleThreshold,
+                                   int lo, int hi) const noexcept
+{
+    for (int i = 0; i < count && lags[i] < chosen; ++i)
+    {
+        const int lag = lags[i];
+        if (lag <= lo || lag >= hi)
+            continue;
+        const double ratio = static_cast<double>(chosen) / lag;
+        const double multiple = std::round(ratio);
+        if (multiple < 2.0 || std::abs(ratio / multiple - 1.0) > 0.04)
+            continue;
+        if (peakHeight(lag) >= (multiple >= 3.0 ? threshold : doubleThreshold))
+            return lag;
+    }
+    return chosen;
 }
 
 void VoiceAnalyser::growlStage(Frame& out, int chosen, const float* x, int lo, int hi) noexcept

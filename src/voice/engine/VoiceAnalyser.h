@@ -30,6 +30,13 @@ struct VowelTemplateTable
     std::int32_t vowel[kMaxTemplates] = {};
 };
 
+// How an analyser measured its frames: the level window (samples) and the pitch path's decimation.
+struct FrameTiming
+{
+    int levelWindow = 1024;
+    int decimation = 1;
+};
+
 class VoiceAnalyser
 {
 public:
@@ -78,6 +85,15 @@ public:
     int getUnpitchedRun() const noexcept { return unpitchedRun; }
     int getVoicedRun() const noexcept { return voicedRun; }
 
+    // Where a frame's measurements lie in the stream, as (fractional) sample indices counted like
+    // samplePos. Its level: the middle of the newest levelWindow samples. Its pitch: the middle of
+    // the window it was found in, which with decimation d reaches d x 1024 samples back once the
+    // decimated ring holds 1024 samples (and the low-pass adds its delay); before that, and
+    // without decimation, the middle of the frame's own window.
+    FrameTiming timing() const noexcept;
+    static double levelCentreOf(std::int64_t samplePos, int levelWindow) noexcept;
+    static double pitchCentreOf(std::int64_t samplePos, int decimation) noexcept;
+
     // The envelope stage's fixed tables, shared by all analysers.
     static const std::array<float, 15>& decimationLowpass() noexcept;
     static double gridHz(int i) noexcept;
@@ -106,6 +122,9 @@ private:
     void pitchStage(Frame& out) noexcept;
     float maxNsdfAround(int centre, int halfWidth, const float* x, int lo, int hi) noexcept;
     float nsdfAt(const float* x, int lag) const noexcept;
+    float peakHeight(int lag) const noexcept;
+    int shorterPeriodOf(int chosen, const int* lags, int count, float threshold, float doubleThreshold, int lo,
+                        int hi) const noexcept;
     void growlStage(Frame& out, int chosen, const float* x, int lo, int hi) noexcept;
     void punchStage(Frame& out) noexcept;
     bool envelopeStage(Frame& out, Envelope& env) noexcept;

@@ -16,6 +16,14 @@ std::array<float, 65> OfflineChainSettings::identityCurve() noexcept
     return c;
 }
 
+float levelingGainDb(float filePeak, float targetPeak) noexcept
+{
+    if (! (std::isfinite(filePeak) && filePeak > 0.0f && std::isfinite(targetPeak) && targetPeak > 0.0f))
+        return 0.0f;
+    const float db = 20.0f * std::log10(targetPeak / filePeak);
+    return std::clamp(db, -kMaxLevelingDb, kMaxLevelingDb);
+}
+
 float OfflineChain::Biquad::run(float x) noexcept
 {
     if (! on)

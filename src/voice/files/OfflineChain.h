@@ -20,6 +20,9 @@ struct OfflineChainSettings
     float appliedGainDb = 0.0f;  // the gain the automatic control had reached
     float hpfHz = 55.0f;         // runs from 30 Hz
     float lpfHz = 0.0f;          // runs from 1000 Hz, at most 0.45 x the rate
+    // Above 0 the input is levelled instead of taking the fixed gain: scaled so the file's peak
+    // sits here (see levelingGainDb). A file has no input gain a user would set for it.
+    float levelPeak = 0.0f;
     bool curveEnabled = true;
     std::array<float, 65> curve = identityCurve();  // dynamics transfer curve, 0..1 over -60..0 dB
     // Copies the recorder's pending analyser settings (formant bounds, templates ...) into an analyser.
@@ -27,6 +30,14 @@ struct OfflineChainSettings
 
     static std::array<float, 65> identityCurve() noexcept;
 };
+
+// Where a printed file's peak is put: where Auto-Gain puts a singer's loudest moment.
+constexpr float kFilePrintPeak = 0.89f;
+constexpr float kMaxLevelingDb = 40.0f;
+
+// The gain (dB) that moves a file's peak to targetPeak, within +-kMaxLevelingDb; 0 for a silent
+// file or a peak that is no number.
+float levelingGainDb(float filePeak, float targetPeak) noexcept;
 
 class OfflineChain
 {

@@ -45,4 +45,13 @@ OfflineChainSettings chainSettingsOf(const Recorder& r)
     return s;
 }
 
+// The chain a printed file is analysed with: the live chain's settings, the input levelled.
+template <typename Recorder>
+OfflineChainSettings filePrintChainOf(const Recorder& r)
+{
+    auto s = chainSettingsOf(r);
+    s.levelPeak = kFilePrintPeak;
+    return s;
+}
+
 }  // namespace tq

@@ -120,6 +120,8 @@ bool decodeVoiceAudioFile(VoiceFilePlayer& p, const juce::File& file, double tar
         message = "Could not decode any audio";
         return false;
     }
+    const auto range = juce::FloatVectorOperations::findMinAndMax(out.data(), static_cast<size_t>(produced));
+    p.fileBufferPeak[target].store(std::max(std::abs(range.getStart()), std::abs(range.getEnd())));
     p.fileBufferLength[target].store(produced);
     p.filePlaying.store(false);
     p.filePlayPos.store(0);
@@ -131,6 +133,17 @@ bool decodeVoiceAudioFile(VoiceFilePlayer& p, const juce::File& file, double tar
         p.fileName = file.getFullPathName();
     }
     return true;
+}
+
+juce::String noNotesText(float filePeak, float gate)
+{
+    const auto dbText = [](float linear) { return juce::String(20.0 * std::log10(static_cast<double>(linear)), 1) + " dBFS"; };
+    const juce::String gateText = gate > 0.0f && std::isfinite(gate) ? "the " + dbText(gate) + " gate" : "the gate";
+    if (! (std::isfinite(filePeak) && filePeak > 0.0f))
+        return "The file is silent - a note starts when a clear pitch reaches " + gateText + ".";
+    const float analysed = filePeak * std::pow(10.0f, levelingGainDb(filePeak, kFilePrintPeak) / 20.0f);
+    return "The file peaks at " + dbText(filePeak) + ", analysed at " + dbText(analysed)
+           + " - a note starts when a clear pitch reaches " + gateText + ".";
 }
 
 VoiceFilePlayer::~VoiceFilePlayer()
@@ -207,7 +220,14 @@ void VoiceFilePlayer::analyseDecodedFile(std::vector<Frame>& out, int hop, const
     if (settings.applyFormantSettings)
         settings.applyFormantSettings(analyser);
     out.reserve(static_cast<size_t>(length / std::max(analyser.getHop(), 1) + 1));
-    OfflineChain chain(settings, rate);
+    analysisLevelWindow.store(analyser.timing().levelWindow);
+    OfflineChainSettings levelled = settings;
+    if (settings.levelPeak > 0.0f)
+    {
+        levelled.autoGain = false;
+        levelled.gainDb = levelingGainDb(fileBufferPeak[index].load(), settings.levelPeak);
+    }
+    OfflineChain chain(levelled, rate);
     float chunk[kAnalysisChunk];
     const float* source = fileBuffers[index].data();
     for (std::int64_t at = 0; at < length; at += kAnalysisChunk)

@@ -7,6 +7,7 @@
 // The recorder reads it through FileSourceFor (RecorderHooks.h).
 
 #include "voice/engine/PitchTrackerFrame.h"
+#include "voice/engine/VoiceAnalyser.h"
 #include "voice/files/OfflineChain.h"
 
 #include <juce_core/juce_core.h>
@@ -22,13 +23,16 @@
 namespace tq
 {
 
-class VoiceAnalyser;
 class VoiceFilePlayer;
 
 // Decodes the file into the player's buffer that is not playing, as mono at targetRate (44100
 // when not positive), and makes it the playing one, paused at 0. False with a message when the
 // file cannot be read, the buffer cannot be had or nothing decodes.
 bool decodeVoiceAudioFile(VoiceFilePlayer& player, const juce::File& file, double targetRate, juce::String& message);
+
+// What a print says when a file gave no note: the file's peak, the peak its levelled analysis
+// ran at and the gate (linear) a note must reach.
+juce::String noNotesText(float filePeak, float gate);
 
 class VoiceFilePlayer
 {
@@ -58,7 +62,8 @@ public:
     // Analyses the playing buffer on the worker with the chain as it is now; the completion runs
     // on the message thread (at once, with an empty pointer, when the worker is busy).
     void decodeFileAsync(int hop, OfflineChainSettings chain, AnalysisCompletion completion);
-    // The analysis job's body: every frame of the playing buffer, fixed gain, fresh filters.
+    // The analysis job's body: every frame of the playing buffer, fixed gain (or the file
+    // levelled, when the chain asks for it), fresh filters.
     void analyseDecodedFile(std::vector<Frame>& out, int hop, const OfflineChainSettings& chain) const;
 
     // Input chain side (audio thread, lock- and allocation-free). Copies the next samples into
@@ -83,6 +88,10 @@ public:
     void buildWaveformPeaks(double startFraction, double endFraction, int count, std::vector<float>& out) const;
 
     std::int64_t getFileLength() const noexcept { return fileLength.load(); }
+    // How the latest analysis measured its frames.
+    FrameTiming getAnalysisTiming() const noexcept { return { analysisLevelWindow.load(), kAnalysisDecimation }; }
+    // The largest magnitude in the playing buffer (0 before any file).
+    float getFilePeak() const noexcept { return fileBufferPeak[fileBufferIndex.load()].load(); }
     std::int64_t getFilePlayPos() const noexcept { return filePlayPos.load(); }
     double getFileRate() const noexcept { return fileRate.load(); }
     // Seconds at the rate the file was decoded at (0 before any file).
@@ -119,6 +128,8 @@ private:
 
     std::vector<float> fileBuffers[2];
     std::atomic<std::int64_t> fileBufferLength[2] { 0, 0 };
+    std::atomic<float> fileBufferPeak[2] { 0.0f, 0.0f };
+    mutable std::atomic<int> analysisLevelWindow { 1024 };
     std::atomic<int> fileBufferIndex { 0 };
     std::atomic<std::int64_t> fileLength { 0 };
     std::atomic<std::int64_t> filePlayPos { 0 };

@@ -6,6 +6,8 @@
 #include "voice/files/RecorderHooks.h"
 #include "voice/files/VoiceFileFixtures.h"
 
+#include "model/CurveEval.h"
+
 #include <gtest/gtest.h>
 
 namespace tq
@@ -146,6 +148,67 @@ TEST_F (EditorVoicePrintTest, SilenceBelowTheGatesLeavesTheSketchAlone)
     ASSERT_TRUE (test::settleUntil ([&] { return ! tipTitle().startsWith ("Printing"); }, 30000));
     EXPECT_EQ (processor->mainSequence.getNumNotes(), 0);
     EXPECT_TRUE (tipTitle() == "0 note(s) printed from quiet.wav" || tipTitle() == "Print produced nothing") << tipTitle();
+}
+
+// Through PRINT on files a user drops: a legato leap up, a melody peaking at -30 dBFS, and a
+// file too quiet to print, which says why.
+class EditorVoicePrintFileTest : public EditorVoicePrintTest
+{
+protected:
+    void loadWav (const juce::File& wav)
+    {
+        testvoice::loadInto (editor->voice.filePlayer, wav);
+        source = std::make_unique<Source> (editor->voice.filePlayer);
+        processor->getInputRecorder().setFileSource (source.get());
+    }
+    std::vector<NoteData> printed()
+    {
+        editor->printNotesFromVoiceFile();
+        EXPECT_TRUE (test::settleUntil ([&] { return tipTitle().contains ("note(s) printed from"); }, 60000)) << tipTitle();
+        auto notes = processor->mainSequence.getNotes();
+        std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+        return { notes.begin(), notes.end() };
+    }
+    juce::File sox (const juce::String& name, const juce::StringArray& effect)
+    {
+        return testvoice::soxFile (dir, name, { "-D", "-r", "48000", "-c", "1", "-b", "24" }, effect);
+    }
+};
+
+TEST_F (EditorVoicePrintFileTest, AnUpwardLegatoLeapPrintsItsTarget)
+{
+    // F4 then A4, legato: one note at A4 whose curve starts 4 semitones below (it printed 41,
+    // the two notes' common period, with its curve from +24).
+    loadWav (sox ("leap.wav", { "synth", "0.6", "sine", "349.228", "vol", "0.5", ":", "synth", "0.8", "sine", "440", "vol", "0.5" }));
+    const auto notes = printed();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].nn, 69);
+    EXPECT_NEAR (evaluatePitchCurve (notes[0].PP, 0.1), -4.0, 0.3);
+    EXPECT_NEAR (evaluatePitchCurve (notes[0].PP, 0.9), 0.0, 0.3);
+}
+
+TEST_F (EditorVoicePrintFileTest, AMelodyPeakingAtMinus30DbfsPrintsItsNotes)
+{
+    // Three detached tones at -30 dBFS, well under the -18 dBFS gate: the analysis is levelled.
+    loadWav (sox ("quiet.wav", { "synth", "0.4", "sawtooth", "261.63", "gain", "-30", "pad", "0", "0.2", ":",
+                                 "synth", "0.4", "sawtooth", "329.63", "gain", "-30", "pad", "0", "0.2", ":",
+                                 "synth", "0.4", "sawtooth", "392.0", "gain", "-30", "pad", "0", "0.2" }));
+    EXPECT_NEAR (20.0 * std::log10 (editor->voice.filePlayer.getFilePeak()), -30.0, 0.5);
+    const auto notes = printed();
+    ASSERT_EQ (notes.size(), 3u) << tipTitle() << ": " << tipText();
+    EXPECT_EQ (notes[0].nn, 60);
+    EXPECT_EQ (notes[1].nn, 64);
+    EXPECT_EQ (notes[2].nn, 67);
+    EXPECT_EQ (tipText(), "Placed at the playhead with the current settings");
+}
+
+TEST_F (EditorVoicePrintFileTest, AFileThatPrintsNoNoteSaysItsPeakAndTheGate)
+{
+    // A tone at -80 dBFS is levelled by at most 40 dB, to -40 dBFS: still under the gate.
+    loadWav (sox ("faint.wav", { "synth", "1", "sine", "440", "gain", "-80" }));
+    EXPECT_TRUE (printed().empty());
+    EXPECT_EQ (tipTitle(), "0 note(s) printed from faint.wav");
+    EXPECT_EQ (tipText(), "The file peaks at -80.0 dBFS, analysed at -40.0 dBFS - a note starts when a clear pitch reaches the -18.0 dBFS gate.");
 }
 
 TEST_F (EditorVoicePrintTest, AResultAfterTheEditorClosedIsDropped)
