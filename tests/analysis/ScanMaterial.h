@@ -296,13 +296,9 @@ inline std::vector<ExtractedNote> nativeNotes (const Piece& p)
     return ExtractJob::run (q, cancel).notes;
 }
 
-// The classic extractor with the roll's parameters on the scan's analysis; notes in seconds.
-inline std::vector<SketchNote> classicNotes (const Piece& p)
+// The classic request over an analysis made at tempo 60, placed as the analyser publishes it.
+inline ClassicExtractRequest classicRequestOf (const SpectralAnalysisOutput& out)
 {
-    const auto s = sourceOf (p);
-    SpectralAnalysisOutput out;
-    if (! analyseContext (p.samples.data(), s->sampleCount, *s, out, nullptr, nullptr))
-        return {};
     ClassicExtractRequest q;
     q.grid = out.levels.data();
     q.frames = out.frames;
@@ -310,7 +306,17 @@ inline std::vector<SketchNote> classicNotes (const Piece& p)
     q.endBeat = out.firstBeat + (out.frames - 0.5) * out.columnBeats;
     q.tempo = 60.0;
     q.frameLevels = out.frameLevel.empty() ? nullptr : out.frameLevel.data();
-    return ClassicExtractor::extractNotes (q, {}, nullptr);
+    return q;
+}
+
+// The classic extractor with the roll's parameters on the scan's analysis; notes in seconds.
+inline std::vector<SketchNote> classicNotes (const Piece& p)
+{
+    const auto s = sourceOf (p);
+    SpectralAnalysisOutput out;
+    if (! analyseContext (p.samples.data(), s->sampleCount, *s, out, nullptr, nullptr))
+        return {};
+    return ClassicExtractor::extractNotes (classicRequestOf (out), {}, nullptr);
 }
 
 inline std::vector<notematch::Note> asNotes (const std::vector<ExtractedNote>& found)
