@@ -10,6 +10,9 @@ namespace tq
 namespace
 {
 
+// Semitones a second: slower pitch changes are glides within one note.
+constexpr double kGlideSpeed = 20.0;
+
 int framesFor (double seconds, double hopTime) noexcept
 {
     return static_cast<int> (std::lround (seconds / hopTime));
@@ -186,20 +189,16 @@ std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std:
     return out;
 }
 
-// A glide reaches the half semitone through a run of frames in between; a leap jumps over them.
+// A glide passes the half semitone at a glide's speed; a leap's transition is far faster
+// (several semitones in a few tens of milliseconds, even where the two notes overlap).
 bool NoteBuilder::glidesInto (int changeAt, double from, double to) const
 {
-    const double direction = to > from ? 1.0 : -1.0;
-    const int reach = std::max (framesFor (0.03, hopTime), 4);
-    int between = 0;
-    for (int k = std::max (changeAt - reach, 0); k < changeAt; ++k)
-    {
-        if (! voiced (k))
-            continue;
-        const double d = (track[static_cast<size_t> (k)] - from) * direction;
-        between += d > 0.1 && d <= 0.5 ? 1 : 0;
-    }
-    return between >= std::max (framesFor (0.02, hopTime), 3);
+    const int half = std::max (framesFor (0.01, hopTime), 1);
+    const int a = std::max (changeAt - half, 0), b = std::min (changeAt + half, count - 1);
+    if (b <= a || ! voiced (a) || ! voiced (b))
+        return false;
+    const double moved = (track[static_cast<size_t> (b)] - track[static_cast<size_t> (a)]) * (to > from ? 1.0 : -1.0);
+    return moved > 0.0 && moved / ((b - a) * hopTime) < kGlideSpeed;
 }
 
 // The first frame of a leap's transition: back from where the pitch left the note by half a
