@@ -172,6 +172,32 @@ inline Piece vibrato (const test::TempFolder& dir, const std::string& name, cons
     return finish (dir, std::move (p));
 }
 
+// Harmonic tones, four a second with 25 ms between them, leaping by fourths and fifths with a
+// slow vibrato of 20 cents.
+inline Piece harmonicSteps (const test::TempFolder& dir, const std::string& name, double seconds)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::tone;
+    const auto n = static_cast<size_t> (seconds * kRate);
+    double phase = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double> (i) / kRate;
+        const int step = static_cast<int> (t * 4.0);
+        const double inNote = t * 4.0 - step;
+        const double pitch = 57.0 + ((step * 5) % 12) + 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 5.5 * t);
+        phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * test::midiToHz (pitch) / kRate, 2.0 * juce::MathConstants<double>::pi);
+        double v = 0.0;
+        for (int h = 1; h <= 5; ++h)
+            v += std::sin (h * phase) / h;
+        p.samples.push_back (inNote < 0.9 ? static_cast<float> (0.2 * v) : 0.0f);
+    }
+    for (int step = 0; step < static_cast<int> (seconds * 4.0); ++step)
+        p.notes.push_back ({ step * 0.25, 57.0 + ((step * 5) % 12), 0.225 });
+    return finish (dir, std::move (p));
+}
+
 // A melody written as a MIDI file by python3-mido and rendered by fluidsynth with the GM
 // SoundFont: each note `step` seconds apart, sounding `share` of that (1 is legato).
 inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, int program, const std::vector<int>& pitches,

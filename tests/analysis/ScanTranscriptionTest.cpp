@@ -44,6 +44,7 @@ protected:
                                                     { 60, 72, 0.2, 0.3 } }));
         v.push_back (glides (d, "square-glides", "square", { { 52, 59, 0.0, 0.0 }, { 64, 55, 0.2, 0.2 } }));
         v.push_back (vibrato (d, "vibrato", { { 69, 0.4 }, { 62, 0.5 } }));
+        v.push_back (harmonicSteps (d, "harmonic-steps", 4.0));
         for (const auto& [name, program, by] : { std::tuple { "flute", 73, 12 }, std::tuple { "clarinet", 71, 0 },
                                                  std::tuple { "bassoon", 70, -12 } })
         {
