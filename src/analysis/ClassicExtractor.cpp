@@ -56,16 +56,17 @@ Context makeContext (const ClassicExtractRequest& q, const ClassicExtractParams&
     return c;
 }
 
+// The weighted mean over all the harmonics: one above the grid counts as absent, so a peak
+// near the top cannot outscore a fundamental whose upper harmonics are weak.
 float salienceWith (const ClassicExtractRequest& q, const Context& c, int frame, double b)
 {
     double sum = 0.0, weight = 0.0;
     for (size_t h = 0; h < c.offsets.size(); ++h)
     {
         const double at = b + c.offsets[h];
-        if (! (at < q.bins))
-            break;
-        sum += c.weights[h] * valueAt (q, frame, at);
         weight += c.weights[h];
+        if (at < q.bins)
+            sum += c.weights[h] * valueAt (q, frame, at);
     }
     return weight > 0.0 ? static_cast<float> (sum / weight) : 0.0f;
 }
@@ -123,6 +124,28 @@ std::vector<std::pair<int, int>> segmentsOf (const std::vector<double>& pitches,
     return out;
 }
 
+// The attack's readings (the window half over silence, the track's first jump) lie off the
+// note for a few frames; the note's curve starts where the pitch has settled.
+constexpr double kAttackMs = 40.0;
+
+void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
+{
+    const int N = static_cast<int> (r.size());
+    const int reach = std::min (attackFrames, N / 4);
+    const auto off = [&] (int j) { return std::abs (r[static_cast<size_t> (j)] - pitch) > 0.5; };
+    int last = -1;
+    for (int j = 0; j < reach; ++j)
+        if (off (j))
+            last = j;
+    if (last < 0 || last + 1 >= N)
+        return;
+    // only when the note has settled by the end of the attack: a longer scoop is the player's
+    for (int j = last + 1; j < std::min (N, reach + 1); ++j)
+        if (off (j))
+            return;
+    std::fill (r.begin(), r.begin() + last + 1, r[static_cast<size_t> (last + 1)]);
+}
+
 // Cubic bezier of four control values at u.
 double bezier (double a, double b, double cc, double d, double u) noexcept
 {
@@ -130,8 +153,8 @@ double bezier (double a, double b, double cc, double d, double u) noexcept
     return v * v * v * a + 3.0 * v * v * u * b + 3.0 * v * u * u * cc + u * u * u * d;
 }
 
-SketchNote noteOf (const ClassicExtractRequest& q, const ClassicExtractParams& p, int firstFrame, std::vector<double> r,
-                   const std::vector<float>& strength)
+SketchNote noteOf (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, int firstFrame,
+                   std::vector<double> r, const std::vector<float>& strength)
 {
     const int N = static_cast<int> (r.size());
     if (N > 4)
@@ -148,6 +171,7 @@ SketchNote noteOf (const ClassicExtractRequest& q, const ClassicExtractParams& p
     }
     SketchNote note;
     note.pitch = std::clamp (static_cast<int> (std::lround (upperMedian (r))), 0, 127);
+    settleAttack (r, note.pitch, framesOf (kAttackMs, c.hop));
     const double span = (q.endBeat - q.startBeat) / q.frames;
     note.start = q.startBeat + (firstFrame + 0.5) * span;
     note.length = std::max (span, (N - 1) * span);
@@ -574,7 +598,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                 strong += tr.strength[static_cast<size_t> (k)] > 0.0f ? 1 : 0;
             if (2 * strong < to - from)
                 continue;
-            notes.push_back (noteOf (q, p, tr.first + from,
+            notes.push_back (noteOf (q, p, c, tr.first + from,
                                      std::vector<double> (tr.pitch.begin() + from, tr.pitch.begin() + to),
                                      std::vector<float> (tr.strength.begin() + from, tr.strength.begin() + to)));
         }
@@ -670,7 +694,7 @@ std::vector<SketchNote> ClassicExtractor::extractAlongTrace (const ClassicExtrac
     std::vector<SketchNote> notes;
     for (const auto& [from, to] : segmentsOf (tr.pitch, p, c))
     {
-        auto note = noteOf (q, p, tr.first + from, std::vector<double> (tr.pitch.begin() + from, tr.pitch.begin() + to),
+        auto note = noteOf (q, p, c, tr.first + from, std::vector<double> (tr.pitch.begin() + from, tr.pitch.begin() + to),
                             std::vector<float> (tr.strength.begin() + from, tr.strength.begin() + to));
         note.velocity = static_cast<int> (std::lround ((p.velocityMax - p.velocityMin) * std::clamp (2.0 * note.confidence, 0.0, 1.0)
                                                        + p.velocityMin));

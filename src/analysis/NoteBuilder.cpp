@@ -10,6 +10,9 @@ namespace tq
 namespace
 {
 
+// Semitones a second: slower pitch changes are glides within one note.
+constexpr double kGlideSpeed = 20.0;
+
 int framesFor (double seconds, double hopTime) noexcept
 {
     return static_cast<int> (std::lround (seconds / hopTime));
@@ -50,6 +53,22 @@ NoteBuilder::NoteBuilder (const PitchEvidence& evidence, const NoteBuildParams& 
 bool NoteBuilder::isCancelled() const noexcept
 {
     return cancelIsSet (cancel);
+}
+
+// An onset frame is the steepest step of the rise, which for a played attack lies tens of
+// milliseconds after the sound begins: walk back while the blocks before it are quieter, to
+// the first block of the new sound (at most a half window back, never into silence).
+double NoteBuilder::onsetTime (int k) const noexcept
+{
+    if (k < 0 || k >= count)
+        return energyTime (std::clamp (k, 0, std::max (count - 1, 0)));
+    const auto level = [&] (int j) { return static_cast<double> (ev.frames[static_cast<size_t> (j)].hopLevel); };
+    const int limit = std::max (k - std::max (static_cast<int> (std::lround (halfWindow / hopTime)), 1), 0);
+    const double floor = level (std::min (k + 1, count - 1)) - 40.0;
+    int j = k;
+    while (j > limit && level (j - 1) < level (j) - 0.5 && level (j - 1) > floor)
+        --j;
+    return energyTime (j);
 }
 
 std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std::atomic<bool>* cancel)
@@ -170,6 +189,29 @@ std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std:
     return out;
 }
 
+// A glide passes the half semitone at a glide's speed; a leap's transition is far faster
+// (several semitones in a few tens of milliseconds, even where the two notes overlap).
+bool NoteBuilder::glidesInto (int changeAt, double from, double to) const
+{
+    const int half = std::max (framesFor (0.01, hopTime), 1);
+    const int a = std::max (changeAt - half, 0), b = std::min (changeAt + half, count - 1);
+    if (b <= a || ! voiced (a) || ! voiced (b))
+        return false;
+    const double moved = (track[static_cast<size_t> (b)] - track[static_cast<size_t> (a)]) * (to > from ? 1.0 : -1.0);
+    return moved > 0.0 && moved / ((b - a) * hopTime) < kGlideSpeed;
+}
+
+// The first frame of a leap's transition: back from where the pitch left the note by half a
+// semitone over the frames already on their way.
+int NoteBuilder::leavesAt (int changeAt, double from) const
+{
+    int s = changeAt;
+    const int limit = std::max (changeAt - std::max (framesFor (0.03, hopTime), 2), 0);
+    while (s > limit && voiced (s - 1) && std::abs (track[static_cast<size_t> (s - 1)] - from) > 0.25)
+        --s;
+    return s;
+}
+
 bool NoteBuilder::isStable (int i, double* median) const
 {
     if (i < 0 || i + stableFrames > count)
@@ -266,8 +308,9 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
                 int J = e0;
                 while (J > std::max (e0 - r, 0) && hopLevel (J - 1) >= h - 12.0)
                     --J;
-                if (energyTime (J) < t1 - 0.01)
-                    t0 = std::max (energyTime (J), t0);
+                const double begins = std::min (energyTime (J), onsetTime (J));
+                if (begins < t1 - 0.01)
+                    t0 = std::max (begins, t0);
             }
         }
     }
@@ -421,7 +464,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     const int quiet = std::max (static_cast<int> (std::lround (0.025 / hopTime)), 2);
     const auto onset = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].onsetStrength); };
 
-    bool inNote = false, splitStart = false, pending = false;
+    bool inNote = false, splitStart = false, pitchSplit = false, pending = false;
     int startFrame = 0, anchor = 0, run = 0, changeFrame = 0;
     double startTime = 0.0, notePitch = 0.0;
     const auto hardStart = [&] { return splitStart || anchor != startFrame; };
@@ -431,6 +474,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         startTime = time;
         notePitch = pitch;
         splitStart = bySplit;
+        pitchSplit = false;
         run = 0;
         pending = false;
     };
@@ -448,7 +492,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 for (int j = std::max (i - back, 0); j <= i; ++j)
                     if (onset (j) > onsetThreshold)
                     {
-                        time = energyTime (j);
+                        time = onsetTime (j);
                         break;
                     }
                 begin (i, time, median, false);
@@ -456,10 +500,11 @@ std::vector<ExtractedNote> NoteBuilder::run()
             continue;
         }
 
-        if (onset (i) > onsetThreshold && anchor == startFrame && ! splitStart
+        // A note split off where the pitch changed takes the attack that follows at once as its start.
+        if (onset (i) > onsetThreshold && anchor == startFrame && (! splitStart || pitchSplit)
             && energyTime (i) - startTime <= halfWindow + 0.02 && startTime >= frameTime (startFrame) - 1e-9)
         {
-            startTime = energyTime (i);
+            startTime = pitchSplit ? onsetTime (i) : std::max (onsetTime (i), startTime);
             anchor = i;
             if (! voiced (i))
                 continue;
@@ -491,7 +536,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
             confirm = true;
         else
         {
-            emitNote (startFrame, i, startTime, energyTime (i), hardStart(), true);
+            const double at = onsetTime (i);
+            emitNote (startFrame, i, startTime, at, hardStart(), true);
             double median = track[static_cast<size_t> (i)];
             bool all = i + stableFrames <= count;
             std::vector<double> v;
@@ -502,7 +548,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
             }
             if (all)
                 median = upperMedian (v);
-            begin (i, energyTime (i), median, true);
+            begin (i, at, median, true);
             continue;
         }
         if (! confirm)
@@ -552,13 +598,14 @@ std::vector<ExtractedNote> NoteBuilder::run()
             continue;
         const int lag = i - changeFrame;
         const bool moved = std::abs (m - notePitch) > 0.5;
-        if (moved && lag <= splitReach)
+        if (moved && lag <= splitReach && ! glidesInto (changeFrame, notePitch, m))
         {
-            const int s = changeFrame + (i - changeFrame) / 2;
+            const int s = leavesAt (changeFrame, notePitch);
             emitNote (startFrame, s, startTime, frameTime (s), hardStart(), true);
             begin (s, frameTime (s), m, true);
+            pitchSplit = true;
         }
-        else if (lag > splitReach)
+        else if (lag > splitReach || moved)
             notePitch = m;
     }
     if (inNote && ! stopped)

@@ -37,6 +37,8 @@ public:
     std::vector<ExtractedNote> run();
 
     bool isStable (int i, double* median = nullptr) const;
+    bool glidesInto (int changeFrame, double from, double to) const;
+    int leavesAt (int changeFrame, double from) const;
     struct Jumpiness
     {
         double jumpiness = 1.0, range = 0.0;
@@ -51,6 +53,8 @@ private:
     bool voiced (int k) const noexcept { return track[static_cast<size_t> (k)] >= 0.0; }
     double frameTime (int k) const noexcept { return ev.pitchTime (k); }
     double energyTime (int k) const noexcept { return ev.energyTime (k); }
+    // The energy time where the rise that frame k's onset marks begins.
+    double onsetTime (int k) const noexcept;
 
     const PitchEvidence& ev;
     NoteBuildParams params;

@@ -81,7 +81,7 @@ std::vector<SketchNote> extract (Grid& g, bool withLevels = true)
     return ClassicExtractor::extractNotes (g.request (withLevels), {}, nullptr);
 }
 
-TEST (ClassicExtractor, SalienceIsTheWeightedMeanOfTheHarmonicsInsideTheGrid)
+TEST (ClassicExtractor, SalienceIsTheWeightedMeanOverAllTheHarmonics)
 {
     Grid g (1);
     g.at (0, 100) = 1.0f;
@@ -98,11 +98,43 @@ TEST (ClassicExtractor, SalienceIsTheWeightedMeanOfTheHarmonicsInsideTheGrid)
         }
     EXPECT_EQ (inside, 8);
     EXPECT_NEAR (ClassicExtractor::salience (q, p, 0, 100.0), (1.0 + 0.5 / std::pow (2.0, 0.8)) / weights, 1e-6);
-    // near the top only the harmonics inside count: bin 340 has only its fundamental
+    // near the top a harmonic above the grid counts as absent: bin 340 has only its fundamental
     g.at (0, 340) = 0.8f;
-    EXPECT_NEAR (ClassicExtractor::salience (q, p, 0, 340.0), 0.8, 1e-6);
+    EXPECT_NEAR (ClassicExtractor::salience (q, p, 0, 340.0), 0.8 / weights, 1e-6);
     // fractional bins read linearly between neighbours
-    EXPECT_NEAR (ClassicExtractor::salience (q, p, 0, 339.5), 0.4, 1e-6);
+    EXPECT_NEAR (ClassicExtractor::salience (q, p, 0, 339.5), 0.4 / weights, 1e-6);
+}
+
+// A square wave's spectrum as the scan's level grid shows it: odd harmonics only, levels on a
+// decibel scale (so upper harmonics stay high), up to the top of the grid.
+TEST (ClassicExtractor, AFundamentalWithoutEvenHarmonicsOutscoresItsHighHarmonics)
+{
+    for (const double pitch : { 40.0, 52.0, 64.0 })
+    {
+        SCOPED_TRACE (pitch);
+        Grid g (1);
+        for (int h = 1; h < 64; h += 2)
+        {
+            const int bin = static_cast<int> (std::lround ((pitch + 12.0 * std::log2 (h) - 21.0) * 4.0));
+            if (bin >= kBins)
+                break;
+            const float v = 1.0f - 0.2f * static_cast<float> (std::log10 (h));  // -6 dB an octave on a 90 dB scale
+            g.at (0, bin) = v;
+            g.at (0, bin - 1) = std::max (g.at (0, bin - 1), 0.5f * v);
+            if (bin + 1 < kBins)
+                g.at (0, bin + 1) = std::max (g.at (0, bin + 1), 0.5f * v);
+        }
+        const auto cand = ClassicExtractor::candidateOf (g.request(), {}, 0, 1.0f);
+        ASSERT_EQ (cand.size(), 1u);
+        EXPECT_NEAR (cand[0].pitch, pitch, 0.3);
+    }
+    // a lone peak up high still wins where nothing lies below it
+    Grid lone (1);
+    lone.at (0, 320) = 1.0f;
+    lone.at (0, 319) = lone.at (0, 321) = 0.5f;
+    const auto cand = ClassicExtractor::candidateOf (lone.request(), {}, 0, 1.0f);
+    ASSERT_EQ (cand.size(), 1u);
+    EXPECT_NEAR (cand[0].pitch, 101.0, 0.3);
 }
 
 TEST (ClassicExtractor, FlatnessOfEvenAndSparseFrames)
@@ -246,6 +278,42 @@ TEST (ClassicExtractor, CurvedPitchGetsHandlesThatFitIt)
     EXPECT_TRUE (anyHandle);
     EXPECT_EQ (pts.front().inDx, 0.0);  // no neighbour before the first point
     EXPECT_EQ (pts.back().outDx, 0.0);
+}
+
+// The first curve point is the bend a MIDI export sends with the note-on.
+TEST (ClassicExtractor, TheCurveStartsWhereTheAttackHasSettled)
+{
+    struct Case
+    {
+        int offFrames;     // frames (10 ms each) of the attack read at `offPitch`
+        double offPitch;
+        double firstY;     // the note's first point, semitones from its key
+    };
+    const Case cases[] = {
+        { 2, 63.25, 0.0 },   // a short misreading at the attack
+        { 3, 64.75, 0.0 },   // above the note as well
+        { 0, 64.0, 0.0 },    // none
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.offFrames);
+        Grid g (100);
+        g.tone (10, 10 + c.offFrames, c.offPitch);
+        g.tone (10 + c.offFrames, 80, 64.0);
+        const auto notes = extract (g);
+        ASSERT_EQ (notes.size(), 1u);
+        EXPECT_EQ (notes[0].pitch, 64);
+        ASSERT_FALSE (notes[0].points.empty());
+        EXPECT_NEAR (notes[0].points.front().y, c.firstY, 0.25);
+    }
+    // a scoop longer than the attack is the player's and stays in the curve
+    Grid g (100);
+    for (int t = 10; t < 26; ++t)
+        g.tone (t, t + 1, 62.0 + 0.125 * (t - 10));
+    g.tone (26, 90, 64.0);
+    const auto notes = extract (g);
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_LT (notes[0].points.front().y, -1.0);
 }
 
 TEST (ClassicExtractor, VelocitiesSpanTheRangeFromSoftestToLoudest)

@@ -4,6 +4,7 @@
 
 #include "analysis/ClassicExtractor.h"
 #include "analysis/ExtractSignals.h"
+#include "analysis/ScanMaterial.h"
 #include "analysis/SpectralAnalysis.h"
 #include "support/ScanAudio.h"
 
@@ -68,15 +69,8 @@ std::vector<KnownNote> classicNotes (const std::vector<float>& samples)
     context.projectTempo = 60.0;
     SpectralAnalysisOutput out;
     EXPECT_TRUE (analyseContext (samples.data(), context.sampleCount, context, out, nullptr, nullptr));
-    ClassicExtractRequest q;
-    q.grid = out.levels.data();
-    q.frames = out.frames;
-    q.startBeat = out.firstBeat - out.columnBeats / 2;
-    q.endBeat = out.firstBeat + (out.frames - 0.5) * out.columnBeats;
-    q.tempo = 60.0;
-    q.frameLevels = out.frameLevel.empty() ? nullptr : out.frameLevel.data();
     std::vector<KnownNote> found;
-    for (const auto& n : ClassicExtractor::extractNotes (q, {}, nullptr))
+    for (const auto& n : ClassicExtractor::extractNotes (testscan::classicRequestOf (out), {}, nullptr))
         found.push_back ({ n.start, n.pitch });
     return found;
 }

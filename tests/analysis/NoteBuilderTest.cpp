@@ -79,24 +79,20 @@ TEST (NoteBuilder, SlideIntoAHeldPitchStaysOneNoteWithItsBend)
     EXPECT_NEAR (n.bends.back().cents, 300.0, 15.0);  // the glide ends on its target
 }
 
-TEST (NoteBuilder, SlowDriftSplitsAsItMovesAway)
+// A glide reaches each half semitone through the frames in between, so however slow it is, it
+// stays one note whose bends follow it, as a drawn glide does.
+TEST (NoteBuilder, SlowDriftIsOneNoteWhoseBendsFollowIt)
 {
     test::TempFolder dir;
     auto signal = silence (kRate, 0.1);
     append (signal, sox (dir, { "synth", "2", "sine", "440/554.37", "vol", "0.4" }));  // 4 semitones in 2 s
     append (signal, silence (kRate, 0.1));
     const auto notes = notesOf (signal, kRate);
-    // Each split comes once the pitch has left the current note pitch by half a semitone, so
-    // neighbouring notes may round to one number.
-    ASSERT_GE (notes.size(), 5u) << describe (notes);
-    for (size_t k = 1; k < notes.size(); ++k)
-    {
-        EXPECT_GE (notes[k].pitch, notes[k - 1].pitch) << describe (notes);
-        EXPECT_GT (notes[k].pitch + notes[k].bends.front().cents / 100.0,
-                   notes[k - 1].pitch + notes[k - 1].bends.front().cents / 100.0 + 0.4) << describe (notes);
-    }
-    EXPECT_LE (notes.front().pitch, 70);
-    EXPECT_GE (notes.back().pitch, 72);
+    ASSERT_EQ (notes.size(), 1u) << describe (notes);
+    const auto& n = notes[0];
+    EXPECT_EQ (n.pitch, 69);
+    EXPECT_NEAR (bendAt (n, 0.5), 2.0, 0.3);
+    EXPECT_NEAR (n.bends.back().cents, 400.0, 15.0);
 }
 
 TEST (NoteBuilder, VibratoStaysOneNote)

@@ -1,0 +1,389 @@
+#pragma once
+
+// Monophonic audio of known notes for the scan's transcription tests, made on the spot at
+// 48 kHz: sox squares and sines, one-second glides, vibrato, fluidsynth renders of
+// python3-mido-written melodies (legato and detached) in three GM instruments, and espeak-ng
+// vowels. Each piece is a mono WAV with the notes that made it; both extractors run on it the
+// way the scan runs them, and aubionotes reads the same file.
+
+#include "analysis/ClassicExtractor.h"
+#include "analysis/ExtractJob.h"
+#include "analysis/SpectralAnalysis.h"
+#include "support/NoteMatchScore.h"
+#include "support/PythonWith.h"
+#include "support/ScanAudio.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tq::testscan
+{
+
+constexpr double kRate = 48000.0;
+
+enum class Kind
+{
+    tone,    // sox squares and sines
+    glide,   // one note whose curve glides to `target`
+    melody,  // fluidsynth renders
+    vowel    // espeak-ng
+};
+
+struct Piece
+{
+    std::string name;
+    Kind kind = Kind::tone;
+    juce::File wav;
+    std::vector<float> samples;  // mono at kRate
+    std::vector<notematch::Note> notes;
+    std::vector<double> targets;  // glides: the pitch each note ends on
+};
+
+inline std::vector<float> readMono (const juce::File& wav)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+    if (reader == nullptr)
+        return {};
+    const auto n = static_cast<int> (reader->lengthInSamples);
+    juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), n);
+    reader->read (&buffer, 0, n, 0, true, true);
+    std::vector<float> out (static_cast<size_t> (n), 0.0f);
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < n; ++i)
+            out[static_cast<size_t> (i)] += buffer.getSample (c, i) / static_cast<float> (buffer.getNumChannels());
+    return out;
+}
+
+inline std::vector<float> soxPart (const test::TempFolder& dir, const juce::StringArray& effect)
+{
+    const auto part = dir.child ("part.wav");
+    part.deleteFile();
+    test::soxSynth (part, kRate, 1, { "-b", "24" }, effect);
+    return readMono (part);
+}
+
+inline void appendSilence (std::vector<float>& to, double seconds)
+{
+    to.insert (to.end(), static_cast<size_t> (std::lround (seconds * kRate)), 0.0f);
+}
+
+inline double now (const std::vector<float>& s) { return static_cast<double> (s.size()) / kRate; }
+
+inline Piece finish (const test::TempFolder& dir, Piece p)
+{
+    p.wav = dir.child (p.name + ".wav");
+    test::writeScanWav (p.wav, kRate, { p.samples }, 24);
+    return p;
+}
+
+// Notes of one waveform at the pitches, 0.5 s each with 0.25 s between them.
+inline Piece tones (const test::TempFolder& dir, const std::string& name, const char* wave, const std::vector<int>& pitches)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::tone;
+    appendSilence (p.samples, 0.2);
+    for (const int pitch : pitches)
+    {
+        p.notes.push_back ({ now (p.samples), static_cast<double> (pitch), 0.5 });
+        const auto part = soxPart (dir, { "synth", "0.5", wave, juce::String (test::midiToHz (pitch), 4), "vol", "0.3",
+                                          "fade", "0.005", "0.5", "0.01" });
+        p.samples.insert (p.samples.end(), part.begin(), part.end());
+        appendSilence (p.samples, 0.25);
+    }
+    return finish (dir, std::move (p));
+}
+
+struct GlideSpec
+{
+    double from, to;  // MIDI
+    double holdBefore, holdAfter;  // seconds of steady tone around the one-second glide
+};
+
+// One-second glides (linear in pitch), each a note of its own between silences.
+inline Piece glides (const test::TempFolder& dir, const std::string& name, const char* wave, const std::vector<GlideSpec>& specs)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::glide;
+    appendSilence (p.samples, 0.2);
+    for (const auto& g : specs)
+    {
+        const double length = g.holdBefore + 1.0 + g.holdAfter;
+        p.notes.push_back ({ now (p.samples), g.from, length });
+        p.targets.push_back (g.to);
+        const auto a = juce::String (test::midiToHz (g.from), 4), b = juce::String (test::midiToHz (g.to), 4);
+        // sox's synth chains: a held start, the exponential sweep, a held end
+        juce::StringArray effect { "synth" };
+        effect.add (juce::String (length));
+        effect.add (wave);
+        effect.add (a + "/" + b);
+        effect.addArray ({ "vol", "0.3", "fade", "0.005", juce::String (length), "0.01" });
+        auto part = soxPart (dir, effect);
+        // the sweep above runs over the whole length: redo it piecewise when there are holds
+        if (g.holdBefore > 0.0 || g.holdAfter > 0.0)
+        {
+            part.clear();
+            double phase = 0.0;
+            const auto n = static_cast<size_t> (std::lround (length * kRate));
+            for (size_t i = 0; i < n; ++i)
+            {
+                const double t = static_cast<double> (i) / kRate;
+                const double u = std::clamp ((t - g.holdBefore) / 1.0, 0.0, 1.0);
+                const double hz = test::midiToHz (g.from + (g.to - g.from) * u);
+                const double fade = std::min ({ 1.0, t / 0.005, (length - t) / 0.01 });
+                part.push_back (static_cast<float> (0.3 * fade * std::sin (phase)));
+                phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * hz / kRate, 2.0 * juce::MathConstants<double>::pi);
+            }
+        }
+        p.samples.insert (p.samples.end(), part.begin(), part.end());
+        appendSilence (p.samples, 0.3);
+    }
+    return finish (dir, std::move (p));
+}
+
+// A held sine with vibrato of the depth (semitones) at 5.5 Hz.
+inline Piece vibrato (const test::TempFolder& dir, const std::string& name, const std::vector<std::pair<int, double>>& notes)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::tone;
+    appendSilence (p.samples, 0.2);
+    for (const auto& [pitch, depth] : notes)
+    {
+        p.notes.push_back ({ now (p.samples), static_cast<double> (pitch), 1.0 });
+        double phase = 0.0;
+        const auto n = static_cast<size_t> (kRate);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double t = static_cast<double> (i) / kRate;
+            const double hz = test::midiToHz (pitch + depth * std::sin (2.0 * juce::MathConstants<double>::pi * 5.5 * t));
+            const double fade = std::min ({ 1.0, t / 0.005, (1.0 - t) / 0.01 });
+            p.samples.push_back (static_cast<float> (0.3 * fade * std::sin (phase)));
+            phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * hz / kRate, 2.0 * juce::MathConstants<double>::pi);
+        }
+        appendSilence (p.samples, 0.3);
+    }
+    return finish (dir, std::move (p));
+}
+
+// Harmonic tones, four a second with 25 ms between them, leaping by fourths and fifths with a
+// slow vibrato of 20 cents.
+inline Piece harmonicSteps (const test::TempFolder& dir, const std::string& name, double seconds)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::tone;
+    const auto n = static_cast<size_t> (seconds * kRate);
+    double phase = 0.0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double> (i) / kRate;
+        const int step = static_cast<int> (t * 4.0);
+        const double inNote = t * 4.0 - step;
+        const double pitch = 57.0 + ((step * 5) % 12) + 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 5.5 * t);
+        phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * test::midiToHz (pitch) / kRate, 2.0 * juce::MathConstants<double>::pi);
+        double v = 0.0;
+        for (int h = 1; h <= 5; ++h)
+            v += std::sin (h * phase) / h;
+        p.samples.push_back (inNote < 0.9 ? static_cast<float> (0.2 * v) : 0.0f);
+    }
+    for (int step = 0; step < static_cast<int> (seconds * 4.0); ++step)
+        p.notes.push_back ({ step * 0.25, 57.0 + ((step * 5) % 12), 0.225 });
+    return finish (dir, std::move (p));
+}
+
+// A melody written as a MIDI file by python3-mido and rendered by fluidsynth with the GM
+// SoundFont: each note `step` seconds apart, sounding `share` of that (1 is legato).
+inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, int program, const std::vector<int>& pitches,
+                          double step, double share)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::melody;
+    const auto python = test::findPythonWith ("mido");
+    if (python.isEmpty())
+        return p;
+    const double lead = 0.25;
+    juce::String script;
+    script << "import mido, sys\n"
+           << "mid = mido.MidiFile(ticks_per_beat=480)\n"
+           << "t = mido.MidiTrack(); mid.tracks.append(t)\n"
+           << "t.append(mido.MetaMessage('set_tempo', tempo=500000))\n"
+           << "t.append(mido.Message('program_change', program=" << program << ", time=0))\n"
+           << "tick = lambda s: int(round(s * 960))\n"
+           << "pitches = [";
+    for (size_t k = 0; k < pitches.size(); ++k)
+        script << (k > 0 ? "," : "") << pitches[k];
+    script << "]\n"
+           << "at = 0\n"
+           << "events = []\n"
+           << "for k, n in enumerate(pitches):\n"
+           << "    on = " << lead << " + k * " << step << "\n"
+           << "    events.append((tick(on + " << step * share << "), 0, n))\n"
+           << "    events.append((tick(on), 1, n))\n"
+           << "events.sort()\n"
+           << "for when, kind, n in events:\n"
+           << "    msg = 'note_on' if kind else 'note_off'\n"
+           << "    t.append(mido.Message(msg, note=n, velocity=100 if kind else 0, time=when - at)); at = when\n"
+           << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
+           << "mid.save(sys.argv[1])\n";
+    const auto mid = dir.child (name + ".mid"), py = dir.child (name + ".py");
+    py.replaceWithText (script);
+    bool ok = false;
+    test::runTool ({ python, py.getFullPathName(), mid.getFullPathName() }, &ok);
+    if (! ok)
+        return p;
+    const auto stereo = dir.child (name + "-stereo.wav");
+    test::runTool ({ "fluidsynth", "-ni", "-g", "0.6", "-r", "48000", "-F", stereo.getFullPathName(),
+                     "/usr/share/sounds/sf2/FluidR3_GM.sf2", mid.getFullPathName() }, &ok);
+    if (! ok)
+        return p;
+    p.samples = readMono (stereo);
+    for (size_t k = 0; k < pitches.size(); ++k)
+        p.notes.push_back ({ lead + static_cast<double> (k) * step, static_cast<double> (pitches[k]), step * share });
+    return finish (dir, std::move (p));
+}
+
+// espeak-ng vowels, each a second or so, with silence between; their truth is the energy onset
+// and aubiopitch's (yin) median over the vowel's middle.
+inline Piece vowels (const test::TempFolder& dir, const std::string& name, const std::vector<const char*>& phonemes, int espeakPitch,
+                     const juce::String& voice)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::vowel;
+    appendSilence (p.samples, 0.2);
+    int k = 0;
+    for (const auto* ph : phonemes)
+    {
+        const auto wav = dir.child ("vowel-" + juce::String (k++) + ".wav");
+        test::runTool ({ "espeak-ng", "-v", voice, "-w", wav.getFullPathName(), "-s", "60", "-p", juce::String (espeakPitch), ph });
+        const auto at48 = dir.child (wav.getFileNameWithoutExtension() + "-48k.wav");
+        test::runTool ({ "sox", "-V1", wav.getFullPathName(), "-r", "48000", "-b", "24", at48.getFullPathName() });
+        auto part = readMono (at48);
+        // trim to the sound (1 % of its peak)
+        float peak = 0.0f;
+        for (float x : part)
+            peak = std::max (peak, std::abs (x));
+        size_t a = 0, b = part.size();
+        while (a < b && std::abs (part[a]) < 0.01f * peak)
+            ++a;
+        while (b > a && std::abs (part[b - 1]) < 0.01f * peak)
+            --b;
+        const double onset = now (p.samples);
+        p.samples.insert (p.samples.end(), part.begin() + static_cast<std::ptrdiff_t> (a), part.begin() + static_cast<std::ptrdiff_t> (b));
+        const double end = now (p.samples);
+        // yin's reading over the middle of the vowel
+        std::vector<double> pitches;
+        const auto text = test::runTool ({ "aubiopitch", "-i", at48.getFullPathName(), "-p", "yin", "-u", "midi" });
+        for (const auto& line : juce::StringArray::fromLines (text))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, " \t", "");
+            const double t = fields.size() >= 2 ? fields[0].getDoubleValue() - a / kRate : -1.0;
+            if (fields.size() >= 2 && fields[1].getDoubleValue() > 20.0 && t > 0.3 * (end - onset) && t < 0.7 * (end - onset))
+                pitches.push_back (fields[1].getDoubleValue());
+        }
+        p.notes.push_back ({ onset, test::medianOf (pitches), end - onset });
+        appendSilence (p.samples, 0.3);
+    }
+    return finish (dir, std::move (p));
+}
+
+// ---- running the extractors as the scan does ----
+
+inline std::shared_ptr<SpectralSourceContext> sourceOf (const Piece& p)
+{
+    auto s = std::make_shared<SpectralSourceContext>();
+    s->samples = std::make_shared<const std::vector<float>> (p.samples);
+    s->sampleCount = static_cast<int> (p.samples.size());
+    s->sampleRate = kRate;
+    s->projectTempo = 60.0;  // beats are seconds
+    // the Scan Audio modal's default detail (FFT 512) and hop
+    s->fftDetail = 4;
+    s->fftSize = spectralFftSize (4);
+    s->fftOrder = spectralFftOrder (4);
+    s->hop = spectralHop (s->fftSize, 2);
+    return s;
+}
+
+// The native engine with the request's defaults; notes in seconds.
+inline std::vector<ExtractedNote> nativeNotes (const Piece& p)
+{
+    ExtractRequest q;
+    q.source = sourceOf (p);
+    q.sampleCount = static_cast<std::int64_t> (p.samples.size());
+    const std::atomic<bool> cancel { false };
+    return ExtractJob::run (q, cancel).notes;
+}
+
+// The classic request over an analysis made at tempo 60, placed as the analyser publishes it.
+inline ClassicExtractRequest classicRequestOf (const SpectralAnalysisOutput& out)
+{
+    ClassicExtractRequest q;
+    q.grid = out.levels.data();
+    q.frames = out.frames;
+    q.startBeat = out.firstBeat - out.columnBeats / 2;
+    q.endBeat = out.firstBeat + (out.frames - 0.5) * out.columnBeats;
+    q.tempo = 60.0;
+    q.frameLevels = out.frameLevel.empty() ? nullptr : out.frameLevel.data();
+    return q;
+}
+
+// The classic extractor with the roll's parameters on the scan's analysis; notes in seconds.
+inline std::vector<SketchNote> classicNotes (const Piece& p)
+{
+    const auto s = sourceOf (p);
+    SpectralAnalysisOutput out;
+    if (! analyseContext (p.samples.data(), s->sampleCount, *s, out, nullptr, nullptr))
+        return {};
+    return ClassicExtractor::extractNotes (classicRequestOf (out), {}, nullptr);
+}
+
+inline std::vector<notematch::Note> asNotes (const std::vector<ExtractedNote>& found)
+{
+    std::vector<notematch::Note> out;
+    for (const auto& n : found)
+        out.push_back ({ n.startBeat, static_cast<double> (n.pitch), n.lengthBeats });
+    return out;
+}
+
+inline std::vector<notematch::Note> asNotes (const std::vector<SketchNote>& found)
+{
+    std::vector<notematch::Note> out;
+    for (const auto& n : found)
+        out.push_back ({ n.start, static_cast<double> (n.pitch), n.length });
+    return out;
+}
+
+// aubionotes' notes of the file (its default method).
+inline std::vector<notematch::Note> aubioNotes (const juce::File& wav)
+{
+    std::vector<notematch::Note> out;
+    const auto text = test::runTool ({ "aubionotes", "-i", wav.getFullPathName() });
+    for (const auto& line : juce::StringArray::fromLines (text))
+    {
+        const auto parts = juce::StringArray::fromTokens (line, "\t ", "");
+        if (parts.size() == 3)
+            out.push_back ({ parts[1].getDoubleValue(), parts[0].getDoubleValue(), parts[2].getDoubleValue() - parts[1].getDoubleValue() });
+    }
+    return out;
+}
+
+// The played note sounding at a time, or null.
+inline const notematch::Note* playedAt (const std::vector<notematch::Note>& played, double t)
+{
+    const notematch::Note* best = nullptr;
+    for (const auto& n : played)
+        if (t >= n.onset - 0.05 && t <= n.onset + n.duration + 0.05)
+            if (best == nullptr || std::abs (t - n.onset) < std::abs (t - best->onset))
+                best = &n;
+    return best;
+}
+
+} // namespace tq::testscan
