@@ -5,6 +5,7 @@
 #include "pianoroll/design/DesignModalFixture.h"
 
 #include "platform/AppFolders.h"
+#include "support/HostileImages.h"
 
 namespace tq::test
 {
@@ -227,6 +228,40 @@ TEST_F (PlayheadImageTest, ChooserAndDropsTakeOnlyPictures)
     roll->filesDropped ({ bmp.getFullPathName(), makePng ("drop.png", 4, 4).getFullPathName() }, inside.x, inside.y);
     EXPECT_EQ (settings().playheadImageFile, "head.png");
     roll->overlayVisible = false;
+}
+
+// Damaged pictures never reach the system decoders: a chosen or dropped one is refused with the
+// hint, and a damaged stored picture leaves a new roll without a picture (the file stays as it is).
+TEST_F (PlayheadImageTest, DamagedPicturesAreRefusedWhereverTheyComeFrom)
+{
+    const auto png = bytesOf (makePng ("sound.png", 12, 6));
+    juce::Image photo (juce::Image::RGB, 24, 16, true);
+    photo.clear ({ 0, 0, 12, 16 }, juce::Colours::blue);
+    juce::MemoryOutputStream jpegOut;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (photo, jpegOut));
+    const auto jpeg = bytesOf (jpegOut.getMemoryBlock());
+    const auto soundJpeg = writeBytes (source.getChildFile ("sound.jpg"), jpeg);
+    ASSERT_TRUE (roll->setPlayheadImage (soundJpeg)) << "the sound JPEG loads";
+
+    for (const auto& c : damagedPictures (png, jpeg))
+    {
+        SCOPED_TRACE (c.name);
+        playheadFolder().deleteRecursively();
+        AppSettings::getInstance().playheadImageFile = {};
+        ASSERT_TRUE (roll->setPlayheadImage (makePng ("ok.png", 10, 10)));
+
+        const auto chosen = writeBytes (source.getChildFile (juce::String ("damaged") + c.extension), c.bytes);
+        EXPECT_FALSE (roll->setPlayheadImage (chosen));
+        EXPECT_TRUE (roll->design.playheadImageError);
+        EXPECT_EQ (stored(), juce::StringArray ("head.png"));
+        EXPECT_FALSE (roll->playheadPicture.isEmpty());
+
+        // The same bytes as the stored picture, read when a roll is built.
+        const auto storedFile = writeBytes (playheadFolder().getChildFile (juce::String ("head") + c.extension), c.bytes);
+        AppSettings::getInstance().playheadImageFile = storedFile.getFileName();
+        EXPECT_TRUE (PianoRollEditor (seq).playheadPicture.isEmpty());
+        EXPECT_EQ (bytesOf (storedFile), c.bytes);
+    }
 }
 
 } // namespace tq::test
