@@ -21,6 +21,10 @@ juce::Image loadOutsideImage (const void* data, std::size_t size);
 // An empty image when the file is missing, larger than `maxBytes` or not a sound picture.
 juce::Image loadOutsideImage (const juce::File& file, juce::int64 maxBytes = kMaxOutsideImageFileBytes);
 
+// An outside SVG's pictures: an <image> keeps its link only when it is a PNG or JPEG data address
+// whose bytes pass the checks; links to other files are dropped too. Returns how many went.
+int dropUncheckedSvgImages (juce::XmlElement& svg);
+
 // A decoded GIF canvas as an ARGB image.
 juce::Image imageOfGifCanvas (const GifCanvas& canvas);
 

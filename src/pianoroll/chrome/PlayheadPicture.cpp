@@ -33,6 +33,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& text)
     const auto xml = juce::parseXML (svg);
     if (xml == nullptr)
         return false;
+    dropUncheckedSvgImages (*xml);
     auto parsed = juce::Drawable::createFromSVG (*xml);
     if (parsed == nullptr)
         return false;

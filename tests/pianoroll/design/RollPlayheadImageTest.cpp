@@ -4,6 +4,7 @@
 
 #include "pianoroll/design/DesignModalFixture.h"
 
+#include "app/OutsideImage.h"
 #include "platform/AppFolders.h"
 #include "support/HostileImages.h"
 
@@ -262,6 +263,42 @@ TEST_F (PlayheadImageTest, DamagedPicturesAreRefusedWhereverTheyComeFrom)
         EXPECT_TRUE (PianoRollEditor (seq).playheadPicture.isEmpty());
         EXPECT_EQ (bytesOf (storedFile), c.bytes);
     }
+}
+
+// An SVG carries pictures of its own: a damaged embedded PNG or JPEG, or a link to another file,
+// is dropped before the drawing is built; the rest of the drawing still loads.
+TEST_F (PlayheadImageTest, PicturesInsideAnSvgAreCheckedToo)
+{
+    const auto png = bytesOf (makePng ("inner.png", 6, 6));
+    juce::Image photo (juce::Image::RGB, 8, 8, true);
+    juce::MemoryOutputStream jpegOut;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (photo, jpegOut));
+    const auto svgWith = [] (const juce::String& href)
+    {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20\" height=\"10\">"
+               "<rect width=\"20\" height=\"10\"/><g><image x=\"0\" y=\"0\" width=\"6\" height=\"6\" xlink:href=\""
+               + href + "\"/></g></svg>";
+    };
+    const auto dataOf = [] (const char* mime, const Bytes& b) { return juce::String ("data:") + mime + ";base64," + juce::Base64::toBase64 (b.data(), b.size()); };
+
+    for (const auto& c : damagedPictures (png, bytesOf (jpegOut.getMemoryBlock())))
+    {
+        SCOPED_TRACE (c.name);
+        const auto svg = svgWith (dataOf (juce::String (c.extension) == ".png" ? "image/png" : "image/jpeg", c.bytes));
+        const auto xml = juce::parseXML (svg);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (dropUncheckedSvgImages (*xml), 1);
+        const auto file = source.getChildFile ("embedded.svg");
+        ASSERT_TRUE (file.replaceWithText (svg));
+        EXPECT_TRUE (roll->setPlayheadImage (file));
+        EXPECT_FALSE (roll->playheadPicture.isEmpty());
+    }
+
+    // A sound embedded picture stays; a link to a file on disk goes.
+    const auto sound = juce::parseXML (svgWith (dataOf ("image/png", png)));
+    EXPECT_EQ (dropUncheckedSvgImages (*sound), 0);
+    const auto linked = juce::parseXML (svgWith (source.getChildFile ("inner.png").getFullPathName()));
+    EXPECT_EQ (dropUncheckedSvgImages (*linked), 1);
 }
 
 } // namespace tq::test
