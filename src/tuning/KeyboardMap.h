@@ -20,8 +20,7 @@ struct KbmHeader
 };
 
 // Values are the first word of each line that is neither blank nor a "!" comment; fewer
-// than six values, a note outside 0..127 or a frequency of 0 or below is not ok. A frequency
-// that is no finite number reads 0.
+// than six values, a note outside 0..127 or a frequency of 0 or below is not ok.
 KbmHeader parseKbmHeader (const juce::String& text);
 
 // The tuning with the map's middle note as degree 0 and the shift that gives the reference
