@@ -249,7 +249,8 @@ bool isIntactPng (const void* pngData, std::size_t size)
         }
         else if (is ("IEND"))
         {
-            sawEnd = length == 0 && pos + 12 == size;
+            // Bytes after the end are never read by a decoder.
+            sawEnd = length == 0;
             break;
         }
         else if (critical)

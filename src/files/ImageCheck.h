@@ -21,7 +21,7 @@ ImageKind sniffImageKind (const void* data, std::size_t size) noexcept;
 // A complete PNG: signature, IHDR first with a valid depth and colour type, every chunk within
 // the bytes with its checksum, only known critical chunks in order, a palette where one is
 // needed, image data that inflates to exactly one filter byte and one row per line (per pass
-// when interlaced) with valid filter bytes, and IEND as the last chunk.
+// when interlaced) with valid filter bytes, and IEND (whatever follows it is not read).
 bool isIntactPng (const void* data, std::size_t size);
 
 // A JPEG whose markers and tables are sound: SOI, lengths within the bytes, quantisation and

@@ -177,7 +177,7 @@ TEST (ScanDecode, HostileHeadersAreRefusedOrCutToTheFile)
             continue;
         }
         const auto frames = static_cast<double> (file.getSize()) / (w.channels * w.bits / 8);
-        ASSERT_EQ (result->status, ScanDecodeResult::Status::decoded);
+        ASSERT_EQ (result->status, ScanDecodeResult::Status::decoded) << result->cause;
         EXPECT_LE (static_cast<double> (result->mono.size()), frames);
         EXPECT_GE (result->mono.size(), w.actual / 2u);
         EXPECT_LE (result->durationSeconds, frames / kRate);

@@ -90,7 +90,6 @@ TEST_F (ImageCheckTest, DamagedPngsAreRefused)
         { "wrong header checksum", test::pngWithChunkByte (png, "IHDR", 13, 0x01, false) },
         { "wrong image data checksum", test::pngWithChunkByte (png, "IDAT", 4, 0x40, false) },
         { "a chunk longer than the file", hugeLength },
-        { "bytes after the end chunk", afterEnd },
         { "too wide", wideHeader },
         { "depth 11", test::pngWithChunkByte (png, "IHDR", 8, 8 ^ 3, true) },
         { "colour type 7", test::pngWithChunkByte (png, "IHDR", 9, 2 ^ 5, true) },
@@ -114,9 +113,10 @@ TEST_F (ImageCheckTest, DamagedPngsAreRefused)
         EXPECT_FALSE (isIntactPng (c.bytes.data(), c.bytes.size())) << c.name;
         EXPECT_FALSE (isCheckedImage (c.bytes.data(), c.bytes.size())) << c.name;
     }
-    // An unknown ancillary chunk is fine.
+    // An unknown ancillary chunk is fine, and so are bytes after the end chunk.
     const auto withText = test::pngWithChunk (png, "tEXt", { 'a', 0, 'b' }, "IDAT");
     EXPECT_TRUE (isIntactPng (withText.data(), withText.size()));
+    EXPECT_TRUE (isIntactPng (afterEnd.data(), afterEnd.size()));
 }
 
 TEST_F (ImageCheckTest, DamagedJpegsAreRefused)

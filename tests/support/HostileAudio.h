@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,7 @@ inline juce::MemoryBlock craftedWav (int channels, int bits, std::uint32_t claim
     juce::MemoryOutputStream out;
     const auto blockAlign = static_cast<std::uint32_t> (channels) * static_cast<std::uint32_t> (bits / 8);
     out.write ("RIFF", 4);
-    out.writeInt (static_cast<int> (36u + claimedDataBytes));
+    out.writeInt (static_cast<int> (std::min<std::uint64_t> (36u + std::uint64_t { claimedDataBytes }, 0xFFFFFFFFu)));
     out.write ("WAVEfmt ", 8);
     out.writeInt (16);
     out.writeShort (1);
