@@ -54,6 +54,11 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (const juce::File& 
         cause = "the file's sample frames are not readable";
         return nullptr;
     }
+    if (! (reader->sampleRate >= kMinAudioFileRate && reader->sampleRate <= kMaxAudioFileRate))
+    {
+        cause = "the file reports no usable sample rate";
+        return nullptr;
+    }
     reader->lengthInSamples = audioFramesTheFileHolds (*reader, file.getSize(), reader->lengthInSamples);
     return reader;
 }

@@ -16,15 +16,19 @@ namespace tq
 inline constexpr int kMaxAudioFileChannels = 64;
 // The widest frame the framework's uncompressed readers can read, in bytes.
 inline constexpr int kMaxAudioFileFrameBytes = 5760;
-// A compressed file holds at most this many frames per byte of the file.
-inline constexpr juce::int64 kMaxFramesPerCompressedByte = 8192;
+// A compressed file holds at most this many frames per byte of the file (long silence in FLAC or
+// Ogg Vorbis at the usual block sizes stays below it).
+inline constexpr juce::int64 kMaxFramesPerCompressedByte = 2048;
+// Rates outside this range are no audio a file of ours holds: a tiny rate would stretch a few
+// frames over minutes of output.
+inline constexpr double kMinAudioFileRate = 4000.0, kMaxAudioFileRate = 1536000.0;
 
 // The frames a file of `fileBytes` can hold when the reader says `reported`: for WAV and AIFF
 // the bytes over the frame size, for compressed formats a bound per byte.
 juce::int64 audioFramesTheFileHolds (const juce::AudioFormatReader& reader, juce::int64 fileBytes, juce::int64 reported) noexcept;
 
 // A reader for the file with `lengthInSamples` cut to what the file holds; null with a reason in
-// `cause` when no format reads it or its header describes frames no file of ours holds.
+// `cause` when no format reads it or its header describes frames or a rate no file of ours holds.
 std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (const juce::File& file, juce::String& cause);
 
 } // namespace tq

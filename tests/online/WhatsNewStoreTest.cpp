@@ -43,6 +43,17 @@ struct StoreFixture : ::testing::Test
         return c;
     }
 
+    // The news of one run whose pictures may come from the storage domain.
+    std::vector<NewsItem> newsWithStoredPictures (const LoopbackServer& server) const
+    {
+        WhatsNewStore store;
+        auto c = config (server);
+        c.domains.storage = "storage.example.com";
+        store.start (c);
+        store.joinWorkers();
+        return store.getNews();
+    }
+
     static juce::String newsDoc (const juce::String& imagePath)
     {
         return "{\"entries\":[{\"id\":\"n1\",\"title\":\"First\",\"image_url\":\"" + imagePath
@@ -182,12 +193,7 @@ TEST_F (StoreFixture, PicturesAreReadFromTheCacheAndPruned)
     const auto nested = folder.child ("sub").getChildFile ("news_img_1.bin");
     nested.replaceWithText ("kept");
 
-    WhatsNewStore store;
-    auto c = config (server);
-    c.domains.storage = "storage.example.com";
-    store.start (c);
-    store.joinWorkers();
-    const auto items = store.getNews();
+    const auto items = newsWithStoredPictures (server);
     ASSERT_EQ (items.size(), 3u);
     ASSERT_NE (items[0].image, nullptr);
     EXPECT_EQ (items[0].image->getWidth(), 40);
@@ -227,12 +233,7 @@ TEST_F (StoreFixture, DamagedCachedPicturesGiveNoPicture)
         return LoopbackServer::reply ("404 Not Found", "");
     });
 
-    WhatsNewStore store;
-    auto c = config (server);
-    c.domains.storage = "storage.example.com";
-    store.start (c);
-    store.joinWorkers();
-    const auto news = store.getNews();
+    const auto news = newsWithStoredPictures (server);
     ASSERT_EQ (news.size(), damaged.size() + 1);
     ASSERT_NE (news[0].image, nullptr);
     EXPECT_EQ (news[0].image->getWidth(), 40);
