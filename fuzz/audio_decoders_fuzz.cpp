@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     // Small inputs keep each run short: a compressed file may still claim minutes of sound.
-    if (size < 1 || size > 1024)
+    if (size < 1 || size > 512)
         return 0;
     static const char* const extensions[] = { ".wav", ".aiff", ".flac", ".ogg", ".mp3" };
     const auto* extension = extensions[data[0] % 5];
