@@ -1,5 +1,7 @@
 #include "analysis/ScanDecode.h"
 
+#include "files/AudioFileOpen.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -39,14 +41,13 @@ ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::
     if (! file.existsAsFile())
         return unreadable ("the file does not exist");
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    juce::String cause;
+    const auto reader = openAudioFileReader (file, cause);
     if (reader == nullptr)
-        return unreadable ("not an audio format that can be decoded");
+        return unreadable (cause);
     if (reader->lengthInSamples < 1)
         return unreadable ("the file holds no samples");
-    if (! (reader->sampleRate > 0.0) || reader->numChannels < 1)
+    if (! (reader->sampleRate > 0.0 && std::isfinite (reader->sampleRate)))
         return unreadable ("the file reports no sample rate");
 
     const double rate = reader->sampleRate;

@@ -6,7 +6,9 @@
 #include "app/StandaloneWindow.h"
 #include "app/StandaloneAudio.h"
 #include "platform/SingleInstance.h"
+#include "processor/core/SelfTest.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace tq
@@ -26,6 +28,33 @@ void logQueuedFiles (const juce::Array<juce::File>& files)
     for (const auto& f : files)
         lines << f.getFullPathName() << "\n";
     juce::File (juce::String::fromUTF8 (log)).appendText (lines, false, false, "\n");
+}
+
+constexpr const char* usageText =
+    "Usage: Tonquill [options] [file ...]\n"
+    "\n"
+    "Opens the instrument's window. Sketch files (.tq) named on the command line are opened;\n"
+    "when Tonquill is already running, the files go to the running instance.\n"
+    "\n"
+    "Options:\n"
+    "  --selftest            run the self-test, write its report and exit (0 when it passes)\n"
+    "  --selftest-out=FILE   where the self-test writes its report (default: tonquill-selftest.txt\n"
+    "                        in the temporary folder)\n"
+    "  --help                print this text and exit\n"
+    "\n"
+    "Tonquill needs a display (an X server named by DISPLAY).\n";
+
+bool wantsUsage (const juce::StringArray& args)
+{
+    return args.contains ("--help") || args.contains ("-h");
+}
+
+// Test hook: TQ_TEST_WINDOWLESS=1 keeps the program running without a display, with the
+// processor in a window-less holder.
+bool windowlessAllowed (const juce::StringArray& args)
+{
+    const char* hook = std::getenv ("TQ_TEST_WINDOWLESS");
+    return isSelfTestRequested (args) || (hook != nullptr && juce::String (hook) == "1");
 }
 
 class TonquillStandaloneApp : public juce::JUCEApplication,
@@ -56,6 +85,14 @@ public:
 
     void initialise (const juce::String& commandLine) override
     {
+        const auto args = getCommandLineParameterArray();
+        if (wantsUsage (args))
+        {
+            std::fputs (usageText, stdout);
+            std::fflush (stdout);
+            quit();
+            return;
+        }
         const auto files = platform::parseFileArguments (commandLine);
 
         auto lock = std::make_unique<platform::InstanceLock> (platform::instanceLockName);
@@ -63,7 +100,6 @@ public:
         if (result == platform::InstanceLock::Result::acquired)
         {
             instanceLock = std::move (lock);
-            startListening();
         }
         else
         {
@@ -78,6 +114,22 @@ public:
             }
         }
 
+        // Without a display there is no window to show: say so and end, rather than run unseen.
+        const bool hasDisplay = juce::Desktop::getInstance().getDisplays().displays.size() > 0;
+        if (! hasDisplay && ! windowlessAllowed (args))
+        {
+            instanceLock.reset();
+            std::fputs ("Tonquill needs a display to show its window, and none was found "
+                        "(DISPLAY is not set or names no X server that answers).\n",
+                        stderr);
+            std::fflush (stderr);
+            setApplicationReturnValue (1);
+            quit();
+            return;
+        }
+        if (instanceLock != nullptr)
+            startListening();
+
         // The editor's device saver, input check and Audio Settings reach the holder here.
         StandaloneAudio::find = []() -> std::optional<StandaloneAudio>
         {
@@ -85,7 +137,7 @@ public:
                 return StandaloneAudio { &h->deviceManager, h->settings.get(), h->shouldMuteInput };
             return std::nullopt;
         };
-        if (juce::Desktop::getInstance().getDisplays().displays.size() > 0)
+        if (hasDisplay)
         {
             mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
                 getApplicationName(),

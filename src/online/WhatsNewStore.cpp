@@ -2,6 +2,7 @@
 
 #include "online/OnlineShutdown.h"
 #include "app/AppSettings.h"
+#include "app/OutsideImage.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 
@@ -192,7 +193,7 @@ void WhatsNewStore::fetchNewsImage (NewsItem& item)
     }
     if (bytes.getSize() == 0)
         return;
-    auto image = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+    auto image = loadOutsideImage (bytes.getData(), bytes.getSize());
     if (image.isValid() && image.getWidth() > 0 && image.getHeight() > 0)
         item.image = std::make_shared<const juce::Image> (std::move (image));
 }

@@ -1,8 +1,13 @@
 #include "platform/SafeFileWrite.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +23,24 @@ bool TempSibling::create(const juce::File& folder, const juce::String& name, uns
 {
     discard();
     path = folder.getChildFile(name);
-    fd = ::open(path.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                static_cast<mode_t>(mode));
-    owned = fd >= 0;
-    return owned;
+    const auto* name8 = path.getFullPathName().toRawUTF8();
+    // A sweep may take a file in the moment between its creation and its lock: it is then
+    // gone from the folder, and a new one is made.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        fd = ::open(name8, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd < 0)
+            return false;
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+        {
+            owned = true;
+            return true;
+        }
+        ::close(fd);
+        fd = -1;
+    }
+    return false;
 }
 
 bool TempSibling::write(const void* data, std::size_t size)
@@ -75,35 +94,80 @@ bool TempSibling::copyFrom(const juce::File& source)
 
 bool TempSibling::finish()
 {
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    fd = -1;
-    return synced && closed;
+    finished = fd >= 0 && ::fsync(fd) == 0;
+    return finished;
 }
 
 bool TempSibling::moveOnto(const juce::File& target, bool replaceAllowed, juce::String& error)
 {
-    if (fd >= 0 || !owned)
+    if (!finished || !owned)
     {
         error = "not finished";
         return false;
     }
     if (!replaceFileAtomically(path, target, replaceAllowed, error))
         return false;
+    // The file is the target now: closing it gives up the lock.
     owned = false;
+    finished = false;
+    ::close(fd);
+    fd = -1;
     return true;
 }
 
 void TempSibling::discard()
 {
+    // Removed before it is closed, so no sweep sees it unlocked.
+    if (owned)
+        ::unlink(path.getFullPathName().toRawUTF8());
     if (fd >= 0)
         ::close(fd);
     fd = -1;
-    if (owned)
-        ::unlink(path.getFullPathName().toRawUTF8());
     owned = false;
+    finished = false;
+}
+
+namespace
+{
+bool isTempSiblingName(const char* name, const std::string& prefix)
+{
+    const std::size_t length = std::strlen(name);
+    if (length != prefix.size() + 32 || std::strncmp(name, prefix.data(), prefix.size()) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < length; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+}  // namespace
+
+int removeAbandonedTempSiblings(const juce::File& target)
+{
+    const std::string folder = target.getParentDirectory().getFullPathName().toStdString();
+    const std::string prefix = target.getFileName().toStdString() + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    const int dirFd = ::dirfd(dir);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (!isTempSiblingName(entry->d_name, prefix))
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {}, named {};
+        // A writer holds its file locked until it is moved or removed; only the same regular
+        // file, still under this name and unlocked, goes.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+            && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev
+            && named.st_ino == held.st_ino && ::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool replaceFileAtomically(const juce::File& temporary, const juce::File& target, bool replaceAllowed,
@@ -184,7 +248,10 @@ bool writeThroughSibling(const juce::File& requested, Fill&& fill)
     if (keepMode && !temporary.setMode(mode))
         return false;
     juce::String error;
-    return fill(temporary) && temporary.finish() && temporary.moveOnto(target, true, error);
+    if (!(fill(temporary) && temporary.finish() && temporary.moveOnto(target, true, error)))
+        return false;
+    removeAbandonedTempSiblings(target);
+    return true;
 }
 }  // namespace
 

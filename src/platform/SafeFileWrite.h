@@ -13,7 +13,9 @@ namespace tq::platform
 {
 
 // A new file of our own in the target's folder, opened for writing with O_EXCL and without
-// following links. Closing or abandoning it removes it unless it was moved onto a target.
+// following links. Closing or abandoning it removes it unless it was moved onto a target. The
+// file is locked (flock) from its creation until it is moved or removed, so a file of this kind
+// that nobody holds locked was left by a writer that died.
 class TempSibling
 {
 public:
@@ -31,7 +33,7 @@ public:
     bool setMode(unsigned mode);
     // Copies the whole of `source`; false when it cannot be read or a write fails.
     bool copyFrom(const juce::File& source);
-    // fsync and close; false when either fails.
+    // fsync; false when it fails. The file stays open (and locked) until it is moved.
     bool finish();
     // Moves the finished file onto the target (replacing it when allowed); see
     // replaceFileAtomically. On success the file is no longer ours to remove.
@@ -45,7 +47,13 @@ private:
     juce::File path;
     int fd = -1;
     bool owned = false;
+    bool finished = false;
 };
+
+// Removes the temporary siblings "<target name>.tmp-<32 hex digits>" beside `target` that no
+// writer holds, in this process or any other: what a killed or crashed save left behind.
+// Returns how many were removed.
+int removeAbandonedTempSiblings(const juce::File& target);
 
 // Moves the temporary file onto the target, replacing an existing target only when allowed.
 // False with "exists" when the target exists and may not be replaced, else with the failure.
@@ -58,7 +66,8 @@ juce::File resolveLinkTarget(const juce::File& target);
 // Puts a copy of `source` at `target` through the sibling "<target name>.tmp-<32 hex digits>",
 // creating the target's folder when missing. A target that is a symbolic link is written where
 // it points; a replaced file keeps its permission bits. No retries. False (the target untouched, no temporary file
-// left) when the source cannot be read or any step fails. The source stays where it was.
+// left) when the source cannot be read or any step fails. The source stays where it was. After
+// a write the target's abandoned temporary siblings are removed.
 bool writeViaTempFile(const juce::File& source, const juce::File& target);
 // The same for bytes in memory.
 bool writeBytesViaTempFile(const void* data, std::size_t size, const juce::File& target);

@@ -25,6 +25,8 @@ KbmHeader parseKbmHeader (const juce::String& text)
     h.middleNote = values[3].getIntValue();
     h.referenceNote = values[4].getIntValue();
     h.referenceFrequency = values[5].getDoubleValue();
+    if (! std::isfinite (h.referenceFrequency))
+        h.referenceFrequency = 0.0;  // nan, inf or 1e999: no number
     h.ok = h.middleNote >= 0 && h.middleNote <= 127 && h.referenceNote >= 0 && h.referenceNote <= 127
         && h.referenceFrequency > 0.0;
     return h;

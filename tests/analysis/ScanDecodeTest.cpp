@@ -3,6 +3,7 @@
 
 #include "analysis/ScanDecode.h"
 
+#include "support/HostileAudio.h"
 #include "support/ScanAudio.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,33 @@ TEST (ScanDecode, MissingEmptyAndGarbageFilesAreUnreadableWithACause)
     ScanDecodeRequest relative;
     relative.path = "relative.wav";
     EXPECT_EQ (decodeScanSource (relative, nullptr).status, ScanDecodeResult::Status::unreadable);
+}
+
+// Headers are outside input: frames too wide for the readers are refused at once (they used
+// to hang the decode), and a length the file cannot hold decodes as what the file holds.
+TEST (ScanDecode, HostileHeadersAreRefusedOrCutToTheFile)
+{
+    test::TempFolder dir ("tq-scandecode-");
+    for (const auto& w : test::hostileWavs())
+    {
+        SCOPED_TRACE (w.name);
+        const auto file = test::writeHostileWav (dir.get(), w);
+        auto result = std::make_shared<ScanDecodeResult>();
+        if (! test::returnsWithin (120.0, [file, result] { *result = decode (file); }))
+            continue;
+        if (w.refused)
+        {
+            EXPECT_EQ (result->status, ScanDecodeResult::Status::unreadable);
+            EXPECT_TRUE (result->cause.isNotEmpty());
+            EXPECT_TRUE (result->mono.empty());
+            continue;
+        }
+        const auto frames = static_cast<double> (file.getSize()) / (w.channels * w.bits / 8);
+        ASSERT_EQ (result->status, ScanDecodeResult::Status::decoded) << result->cause;
+        EXPECT_LE (static_cast<double> (result->mono.size()), frames);
+        EXPECT_GE (result->mono.size(), w.actual / 2u);
+        EXPECT_LE (result->durationSeconds, frames / kRate);
+    }
 }
 
 TEST (ScanDecode, TheMp3DecoderKeepsTheEncoderDelayOfAboutOneFrame)

@@ -82,7 +82,9 @@ protected:
         };
         if (! windowed)
         {
+            // Without a display the program ends unless asked to run without its window.
             env["DISPLAY"] = "";
+            env["TQ_TEST_WINDOWLESS"] = windowless ? "1" : "";
         }
         else
         {
@@ -123,6 +125,7 @@ protected:
     tq::test::TempFolder dir;
     std::string program;
     bool windowed = true;
+    bool windowless = true;  // without a display: the test hook that keeps the program running
     juce::File home, runtime, sketchA, sketchB, sketchC;
 };
 
@@ -186,6 +189,36 @@ TEST_P (StandaloneProgramTest, SelfTestExitsWithZeroAndWritesTheReport)
     auto plain = start ({ "--selftest" }, "plain");
     EXPECT_EQ (plain->wait (startTimeoutMs), 0);
     EXPECT_TRUE (dir.child ("tonquill-selftest.txt").loadFileAsString().contains ("SELFTEST PASS"));
+}
+
+// Without a display (and without the hook) the program says that it needs one and ends with a
+// failure, files or not; "--help" prints the command line it takes and ends, display or not.
+TEST_P (StandaloneProgramTest, WithoutADisplayItSaysSoAndHelpPrintsTheUsage)
+{
+    if (! windowed)
+    {
+        windowless = false;
+        for (const auto& [tag, args] : std::vector<std::pair<juce::String, std::vector<std::string>>> {
+                 { "plain", {} }, { "files", { path (sketchA) } } })
+        {
+            auto p = start (args, tag);
+            EXPECT_EQ (p->wait (startTimeoutMs), 1) << tag;
+            EXPECT_TRUE (dir.child (tag + ".out").loadFileAsString().contains ("Tonquill needs a display")) << tag;
+            EXPECT_TRUE (queued (tag).isEmpty()) << tag;
+        }
+        EXPECT_FALSE (runtime.getChildFile ("tonquill/TonquillStandaloneOpen.socket").exists());
+    }
+
+    for (const char* option : { "--help", "-h" })
+    {
+        auto help = start ({ option, path (sketchA) }, "help");
+        EXPECT_EQ (help->wait (startTimeoutMs), 0) << option;
+        const auto text = dir.child ("help.out").loadFileAsString();
+        for (const char* part : { "Usage: Tonquill [options] [file ...]", "--selftest ", "--selftest-out=FILE", "--help" })
+            EXPECT_TRUE (text.contains (part)) << option << ": " << part << "\n" << text;
+        EXPECT_TRUE (queued ("help").isEmpty());
+        dir.child ("help.out").deleteFile();
+    }
 }
 
 std::vector<std::tuple<Program, bool>> cases()

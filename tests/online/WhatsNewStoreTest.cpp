@@ -3,6 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "online/WhatsNewStore.h"
+#include "support/HostileImages.h"
 #include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 
@@ -40,6 +41,17 @@ struct StoreFixture : ::testing::Test
         c.folder = folder.get();
         c.allowPlainHttp = true;
         return c;
+    }
+
+    // The news of one run whose pictures may come from the storage domain.
+    std::vector<NewsItem> newsWithStoredPictures (const LoopbackServer& server) const
+    {
+        WhatsNewStore store;
+        auto c = config (server);
+        c.domains.storage = "storage.example.com";
+        store.start (c);
+        store.joinWorkers();
+        return store.getNews();
     }
 
     static juce::String newsDoc (const juce::String& imagePath)
@@ -181,12 +193,7 @@ TEST_F (StoreFixture, PicturesAreReadFromTheCacheAndPruned)
     const auto nested = folder.child ("sub").getChildFile ("news_img_1.bin");
     nested.replaceWithText ("kept");
 
-    WhatsNewStore store;
-    auto c = config (server);
-    c.domains.storage = "storage.example.com";
-    store.start (c);
-    store.joinWorkers();
-    const auto items = store.getNews();
+    const auto items = newsWithStoredPictures (server);
     ASSERT_EQ (items.size(), 3u);
     ASSERT_NE (items[0].image, nullptr);
     EXPECT_EQ (items[0].image->getWidth(), 40);
@@ -195,6 +202,43 @@ TEST_F (StoreFixture, PicturesAreReadFromTheCacheAndPruned)
     EXPECT_FALSE (stale.exists());
     EXPECT_TRUE (nested.exists());
     EXPECT_EQ (server.requests().size(), 2);  // the two documents, no picture requests
+}
+
+// Damaged pictures in the cache leave their items without a picture; the sound one still shows.
+TEST_F (StoreFixture, DamagedCachedPicturesGiveNoPicture)
+{
+    juce::Image photo (juce::Image::RGB, 24, 16, true);
+    juce::MemoryOutputStream jpegOut;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (photo, jpegOut));
+    const auto damaged = test::damagedPictures (test::bytesOf (pngBytes (40, 20)), test::bytesOf (jpegOut.getMemoryBlock()));
+    juce::String entries = "{\"id\":\"ok\",\"title\":\"OK\",\"image_url\":\"https://cdn.storage.example.com/ok.png\"}";
+    std::vector<NewsItem> items;
+    for (size_t i = 0; i < damaged.size(); ++i)
+    {
+        NewsItem item;
+        item.id = "d" + juce::String (static_cast<int> (i));
+        item.imageUrl = "https://cdn.storage.example.com/" + item.id + damaged[i].extension;
+        entries << ",{\"id\":\"" << item.id << "\",\"title\":\"D\",\"image_url\":\"" << item.imageUrl << "\"}";
+        test::writeBytes (folder.child (newsImageFileName (item)), damaged[i].bytes);
+    }
+    NewsItem ok;
+    ok.id = "ok";
+    ok.imageUrl = "https://cdn.storage.example.com/ok.png";
+    const auto png = pngBytes (40, 20);
+    folder.child (newsImageFileName (ok)).replaceWithData (png.getData(), png.getSize());
+    const auto doc = "{\"entries\":[" + entries + "]}";
+    LoopbackServer server ([doc] (const juce::String& request) {
+        if (LoopbackServer::pathOf (request) == "/news.json")
+            return LoopbackServer::reply ("200 OK", doc);
+        return LoopbackServer::reply ("404 Not Found", "");
+    });
+
+    const auto news = newsWithStoredPictures (server);
+    ASSERT_EQ (news.size(), damaged.size() + 1);
+    ASSERT_NE (news[0].image, nullptr);
+    EXPECT_EQ (news[0].image->getWidth(), 40);
+    for (size_t i = 1; i < news.size(); ++i)
+        EXPECT_EQ (news[i].image, nullptr) << damaged[i - 1].name;
 }
 
 TEST_F (StoreFixture, PicturesAreFetchedOnceThenCached)

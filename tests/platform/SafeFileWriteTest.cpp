@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace tq::platform
 {
 namespace
@@ -97,6 +101,80 @@ TEST_F(SafeFileWrite, TempSiblingIsRemovedUnlessMoved)
     ASSERT_TRUE(t.moveOnto(target, true, error));
     t.discard();
     EXPECT_EQ(target.loadFileAsString(), "abc");
+}
+
+// A save killed part-way leaves its temporary sibling; the next save of that target removes it,
+// unless a writer (in this process or another) still holds it.
+TEST_F(SafeFileWrite, TheNextSaveRemovesTemporariesNoWriterHolds)
+{
+    const auto target = folder.getChildFile("song.tq");
+    const auto siblingName = [](const juce::File& t, char digit) { return t.getFileName() + ".tmp-" + juce::String::repeatedString(juce::String::charToString(digit), 32); };
+    ASSERT_TRUE(target.replaceWithText("old"));
+
+    // Left by a writer that is gone, and files that only look alike.
+    const auto abandoned = folder.getChildFile(siblingName(target, 'a'));
+    ASSERT_TRUE(abandoned.replaceWithText("half a sketch"));
+    const juce::File lookalikes[] = { folder.getChildFile("song.tq.tmp-notours"), folder.getChildFile(siblingName(folder.getChildFile("other.tq"), 'b')),
+                                      folder.getChildFile("song.tq.tmp-" + juce::String::repeatedString("c", 31)) };
+    for (const auto& f : lookalikes)
+        ASSERT_TRUE(f.replaceWithText("x"));
+
+    // Held by a live writer here and by one in another process.
+    TempSibling live;
+    ASSERT_TRUE(live.create(folder, siblingName(target, 'd')));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const auto childName = siblingName(target, 'e');
+    struct Reaped
+    {
+        pid_t pid = -1;
+        ~Reaped()
+        {
+            if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+                ::waitpid(pid, nullptr, 0);
+        }
+    } reaped;
+    const pid_t child = reaped.pid = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        TempSibling writer;
+        const char byte = writer.create(folder, childName) && writer.write("x", 1) ? 1 : 0;
+        (void) ::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char started = 0;
+    ASSERT_EQ(::read(ready[0], &started, 1), 1);
+    ASSERT_EQ(started, 1);
+
+    const std::string text = "new";
+    ASSERT_TRUE(writeBytesViaTempFile(text.data(), text.size(), target));
+    EXPECT_EQ(target.loadFileAsString(), "new");
+    EXPECT_FALSE(abandoned.exists());
+    for (const auto& f : lookalikes)
+        EXPECT_TRUE(f.existsAsFile()) << f.getFileName();
+    EXPECT_TRUE(live.file().existsAsFile());
+    EXPECT_TRUE(folder.getChildFile(childName).existsAsFile());
+
+    // Killed mid-write: its file is left, and the next save removes it.
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    reaped.pid = -1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(folder.getChildFile(childName).existsAsFile());
+    ASSERT_TRUE(writeBytesViaTempFile(text.data(), text.size(), target));
+    EXPECT_FALSE(folder.getChildFile(childName).exists());
+    EXPECT_TRUE(live.file().existsAsFile());
+
+    // The live writer still finishes its own save.
+    ASSERT_TRUE(live.write("mine", 4));
+    ASSERT_TRUE(live.finish());
+    juce::String error;
+    ASSERT_TRUE(live.moveOnto(target, true, error)) << error;
+    EXPECT_EQ(target.loadFileAsString(), "mine");
 }
 
 }  // namespace

@@ -28,6 +28,12 @@ TEST (KeyboardMap, HeaderTable)
         { "12\n0\n127\n-1\n69\n440\n", false, 12, -1, 69, 440.0 },
         { "12\n0\n127\n128\n69\n440\n", false, 12, 128, 69, 440.0 },
         { "12\n0\n127\n60\n69\n0\n", false, 12, 60, 69, 0.0 },
+        // frequencies that are no finite number read 0
+        { "12\n0\n127\n60\n69\ninf\n", false, 12, 60, 69, 0.0 },
+        { "12\n0\n127\n60\n69\n-inf\n", false, 12, 60, 69, 0.0 },
+        { "12\n0\n127\n60\n69\n1e999\n", false, 12, 60, 69, 0.0 },
+        { "12\n0\n127\n60\n69\nnan\n", false, 12, 60, 69, 0.0 },
+        { "12\n0\n127\n60\n69\n1e300\n", true, 12, 60, 69, 1e300 },
         { "", false, 0, 60, 69, 440.0 },
     };
     for (const auto& k : cases)

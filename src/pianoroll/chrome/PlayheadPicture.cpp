@@ -1,5 +1,7 @@
 #include "pianoroll/chrome/PlayheadPicture.h"
 
+#include "app/OutsideImage.h"
+
 #include <cmath>
 
 namespace tq
@@ -31,6 +33,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& text)
     const auto xml = juce::parseXML (svg);
     if (xml == nullptr)
         return false;
+    dropUncheckedSvgImages (*xml);
     auto parsed = juce::Drawable::createFromSVG (*xml);
     if (parsed == nullptr)
         return false;
@@ -53,7 +56,7 @@ bool PlayheadPicture::loadFromFile (const juce::String& path)
     if (file.hasFileExtension ("svg"))
         return loadSvgText (file.loadFileAsString());
 
-    const auto loaded = juce::ImageFileFormat::loadFrom (file);
+    const auto loaded = loadOutsideImage (file, maxFileBytes);
     if (! loaded.isValid() || loaded.getWidth() <= 0 || loaded.getHeight() <= 0)
         return false;
     clear();

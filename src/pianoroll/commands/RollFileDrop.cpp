@@ -3,6 +3,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 
+#include "app/OutsideImage.h"
 #include "files/DroppedNotes.h"
 #include "files/GifDecoder.h"
 #include "model/NoteSequence.h"
@@ -13,16 +14,6 @@ namespace tq
 {
 namespace
 {
-
-juce::Image toImage (const GifCanvas& canvas)
-{
-    juce::Image image (juce::Image::ARGB, canvas.width, canvas.height, false);
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < canvas.height; ++y)
-        for (int x = 0; x < canvas.width; ++x)
-            data.setPixelColour (x, y, juce::Colour (canvas.at (x, y)));
-    return image;
-}
 
 int lowestNote (const NoteList& notes)
 {
@@ -185,12 +176,13 @@ bool PianoRollEditor::placeOverlayImage (const juce::File& file)
     {
         juce::MemoryBlock bytes;
         std::vector<GifFrame> decoded;
-        if (file.loadFileAsData (bytes) && decodeDroppedImageForTrace (decoded, bytes.getData(), bytes.getSize())
+        if (file.getSize() <= kMaxOutsideImageFileBytes && file.loadFileAsData (bytes)
+            && decodeDroppedImageForTrace (decoded, bytes.getData(), bytes.getSize())
             && decoded.size() >= 2)
             for (const auto& f : decoded)
-                frames.push_back ({ toImage (f.image), f.delayMs });
+                frames.push_back ({ imageOfGifCanvas (f.image), f.delayMs });
     }
-    juce::Image image = frames.empty() ? juce::ImageFileFormat::loadFrom (file) : frames.front().image;
+    juce::Image image = frames.empty() ? loadOutsideImage (file) : frames.front().image;
     if (! image.isValid())
         return false;
 

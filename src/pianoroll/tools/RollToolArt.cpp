@@ -3,13 +3,12 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
+#include "files/ImageCheck.h"
 
 #include <RollArt.h>
 
 #include <array>
 #include <cmath>
-#include <cstring>
-#include <map>
 
 namespace tq
 {
@@ -32,100 +31,6 @@ std::unique_ptr<juce::Drawable> parseToolSvg (const char* svgText, size_t size)
     if (xml == nullptr || ! xml->hasTagName ("svg"))
         return nullptr;
     return juce::Drawable::createFromSVG (*xml);
-}
-
-namespace
-{
-std::uint32_t readBigEndian (const juce::uint8* p)
-{
-    return (static_cast<std::uint32_t> (p[0]) << 24) | (static_cast<std::uint32_t> (p[1]) << 16)
-           | (static_cast<std::uint32_t> (p[2]) << 8) | p[3];
-}
-
-std::uint32_t crc32Of (const juce::uint8* data, size_t size)
-{
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t {};
-        for (std::uint32_t n = 0; n < 256; ++n)
-        {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i)
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-} // namespace
-
-bool isIntactPng (const void* pngData, size_t size)
-{
-    static const juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
-    const auto* bytes = static_cast<const juce::uint8*> (pngData);
-    if (bytes == nullptr || size < 8 + 25 + 12 || std::memcmp (bytes, signature, 8) != 0)
-        return false;
-
-    std::uint32_t width = 0, height = 0;
-    int bitDepth = 0, colourType = -1;
-    bool sawEnd = false;
-    juce::MemoryBlock compressed;
-    for (size_t pos = 8; pos < size;)
-    {
-        if (size - pos < 12)
-            return false;
-        const auto length = readBigEndian (bytes + pos);
-        if (length > size - pos - 12)
-            return false;
-        const auto* type = bytes + pos + 4;
-        const auto* data = type + 4;
-        if (crc32Of (type, length + 4) != readBigEndian (data + length))
-            return false;
-        const juce::String kind (reinterpret_cast<const char*> (type), 4);
-        if (pos == 8 && (kind != "IHDR" || length != 13))
-            return false;
-        if (kind == "IHDR")
-        {
-            width = readBigEndian (data);
-            height = readBigEndian (data + 4);
-            bitDepth = data[8];
-            colourType = data[9];
-            if (data[10] != 0 || data[11] != 0 || data[12] != 0)  // deflate, adaptive filters, not interlaced
-                return false;
-        }
-        else if (kind == "IDAT")
-            compressed.append (data, length);
-        else if (kind == "IEND")
-        {
-            sawEnd = pos + 12 + length == size;
-            break;
-        }
-        pos += 12 + length;
-    }
-    static const std::map<int, int> channelsOf { { 0, 1 }, { 2, 3 }, { 3, 1 }, { 4, 2 }, { 6, 4 } };
-    const auto channels = channelsOf.find (colourType);
-    if (! sawEnd || compressed.isEmpty() || width == 0 || height == 0 || width > 8192 || height > 8192
-        || channels == channelsOf.end() || (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16))
-        return false;
-
-    // The image data must inflate to exactly one filter byte and one row per line.
-    const size_t rowBytes = (static_cast<size_t> (width) * static_cast<size_t> (channels->second * bitDepth) + 7) / 8;
-    const size_t expected = static_cast<size_t> (height) * (rowBytes + 1);
-    juce::MemoryInputStream in (compressed, false);
-    juce::GZIPDecompressorInputStream inflate (&in, false, juce::GZIPDecompressorInputStream::zlibFormat);
-    juce::MemoryBlock rows;
-    rows.setSize (expected + 1);
-    const int got = inflate.read (rows.getData(), static_cast<int> (expected + 1));
-    if (got != static_cast<int> (expected) || ! inflate.isExhausted())
-        return false;
-    const auto* raw = static_cast<const juce::uint8*> (rows.getData());
-    for (size_t line = 0; line < height; ++line)
-        if (raw[line * (rowBytes + 1)] > 4)
-            return false;
-    return true;
 }
 
 juce::Image loadToolGlyph (const void* pngData, size_t size)

@@ -1,5 +1,6 @@
 #include "voice/files/VoiceFilePlayer.h"
 
+#include "files/AudioFileOpen.h"
 #include "voice/engine/VoiceAnalyser.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -43,10 +44,9 @@ void VoiceFilePlayer::waitUntilUnread(int buffer) const noexcept
 
 bool decodeVoiceAudioFile(VoiceFilePlayer& p, const juce::File& file, double targetRate, juce::String& message)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0)
+    juce::String cause;
+    const auto reader = openAudioFileReader(file, cause);
+    if (reader == nullptr || reader->lengthInSamples <= 0)
     {
         message = "Unreadable audio file";
         return false;

@@ -1,5 +1,6 @@
 #include "voice/triggers/TriggerKit.h"
 
+#include "files/AudioFileOpen.h"
 #include "model/xml/XmlText.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
@@ -43,6 +44,14 @@ juce::String listText (const std::array<float, N>& values, int count, int decima
     return s;
 }
 
+// A decimal as the framework reads it; a value that is no finite float (nan, inf, 1e999) is
+// no number and reads 0.
+float readDecimal (const juce::String& text)
+{
+    const float v = text.getFloatValue();
+    return std::isfinite (v) ? v : 0.0f;
+}
+
 template <size_t N>
 void readList (const juce::XmlElement& e, const char* name, std::array<float, N>& values)
 {
@@ -51,7 +60,7 @@ void readList (const juce::XmlElement& e, const char* name, std::array<float, N>
     juce::StringArray items;
     items.addTokens (e.getStringAttribute (name), ",", {});
     for (int i = 0; i < items.size() && i < static_cast<int> (N); ++i)
-        values[static_cast<size_t> (i)] = items[i].getFloatValue();
+        values[static_cast<size_t> (i)] = readDecimal (items[i]);
 }
 
 PercussiveTrigger readPad (const juce::XmlElement& e, double rate)
@@ -61,7 +70,7 @@ PercussiveTrigger readPad (const juce::XmlElement& e, double rate)
         return e.hasAttribute (name) ? leadingInt (e.getStringAttribute (name)) : fallback;
     };
     auto decimal = [&e] (const char* name, float fallback) {
-        return e.hasAttribute (name) ? e.getStringAttribute (name).getFloatValue() : fallback;
+        return e.hasAttribute (name) ? readDecimal (e.getStringAttribute (name)) : fallback;
     };
     t.name = e.getStringAttribute ("name", "Trigger");
     t.note = integer ("note", 36);
@@ -241,14 +250,16 @@ std::optional<TriggerSample> decodeTriggerSample (const juce::File& file, double
 {
     if (! isAcceptableTriggerSample (file))
         return std::nullopt;
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1)
+    juce::String cause;
+    const auto reader = openAudioFileReader (file, cause);
+    if (reader == nullptr || reader->lengthInSamples <= 0)
         return std::nullopt;
-    const double sourceRate = reader->sampleRate > 0.0 ? reader->sampleRate : 44100.0;
-    const double destRate = destinationRate > 0.0 ? destinationRate : 44100.0;
-    const auto n = static_cast<int> (std::min (static_cast<juce::int64> (kMaxTriggerSampleSeconds * sourceRate), reader->lengthInSamples));
+    const auto usable = [] (double rate) { return std::isfinite (rate) && rate > 0.0; };
+    const double sourceRate = usable (reader->sampleRate) ? reader->sampleRate : 44100.0;
+    const double destRate = usable (destinationRate) ? destinationRate : 44100.0;
+    // The first seconds, never more than a buffer can count.
+    const double firstSeconds = std::min (kMaxTriggerSampleSeconds * sourceRate, static_cast<double> (1 << 28));
+    const auto n = static_cast<int> (std::min (static_cast<juce::int64> (firstSeconds), reader->lengthInSamples));
     const int channels = static_cast<int> (std::min (reader->numChannels, 2u));
     juce::AudioBuffer<float> source (channels, n);
     if (! reader->read (&source, 0, n, 0, true, channels > 1))

@@ -82,6 +82,21 @@ TEST_F (SketchSave, SaveShowsTheCountAndFolderAndRewritesADeletedFile)
     EXPECT_EQ (editor->roll.hintText, "Saved Song.tq");
 }
 
+// The temporary a killed save left beside the sketch is gone after the next save.
+TEST_F (SketchSave, TheNextSaveRemovesTheTemporaryOfAKilledSave)
+{
+    const auto file = folder.getChildFile ("Song.tq");
+    editor->onSaveSketchAsChosen (file);
+    const auto leftover = folder.getChildFile ("Song.tq.tmp-" + juce::Uuid().toString());
+    ASSERT_TRUE (leftover.replaceWithText ("<Tonquill"));
+    ASSERT_EQ (temporaries(), 1);
+
+    editor->saveSketch();
+    EXPECT_FALSE (leftover.exists());
+    EXPECT_EQ (temporaries(), 0);
+    EXPECT_NE (readSketch (file), nullptr);
+}
+
 TEST_F (SketchSave, SaveWithoutAUsableFolderAsksForAName)
 {
     for (const auto& path : { juce::File(), folder.getChildFile ("gone").getChildFile ("Song.tq") })

@@ -5,6 +5,7 @@
 #include "pianoroll/core/RollFixture.h"
 
 #include "files/MpeSketch.h"
+#include "support/HostileImages.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -205,6 +206,28 @@ TEST_F (RollFileDrop, DamagedFilesChangeNothing)
         roll->filesDropped ({ path }, 300, 300);
         EXPECT_EQ (seq->getNumNotes(), 0) << path;
         EXPECT_FALSE (seq->canUndo()) << path;
+    }
+}
+
+// A damaged picture never reaches the system decoders: it does not load, and the drop goes on to
+// the next file.
+TEST_F (RollFileDrop, DamagedPicturesPassToTheNextFile)
+{
+    const auto png = pngFile ("sound.png");
+    juce::Image photo (juce::Image::RGB, 24, 16, true);
+    juce::MemoryOutputStream jpegOut;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (photo, jpegOut));
+    for (const auto& c : damagedPictures (bytesOf (juce::File (png)), bytesOf (jpegOut.getMemoryBlock())))
+    {
+        SCOPED_TRACE (c.name);
+        roll->overlayVisible = false;
+        roll->overlayPicture.image = {};
+        const auto damaged = writeBytes (folder.getChildFile (juce::String ("damaged") + c.extension), c.bytes);
+        roll->filesDropped ({ damaged.getFullPathName() }, 300, 300);
+        EXPECT_FALSE (roll->overlayVisible);
+        roll->filesDropped ({ damaged.getFullPathName(), png }, 300, 300);
+        EXPECT_TRUE (roll->overlayVisible);
+        EXPECT_EQ (roll->overlayPicture.image.getWidth(), 4);
     }
 }
 

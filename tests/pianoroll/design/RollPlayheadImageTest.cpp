@@ -4,7 +4,9 @@
 
 #include "pianoroll/design/DesignModalFixture.h"
 
+#include "app/OutsideImage.h"
 #include "platform/AppFolders.h"
+#include "support/HostileImages.h"
 
 namespace tq::test
 {
@@ -227,6 +229,76 @@ TEST_F (PlayheadImageTest, ChooserAndDropsTakeOnlyPictures)
     roll->filesDropped ({ bmp.getFullPathName(), makePng ("drop.png", 4, 4).getFullPathName() }, inside.x, inside.y);
     EXPECT_EQ (settings().playheadImageFile, "head.png");
     roll->overlayVisible = false;
+}
+
+// Damaged pictures never reach the system decoders: a chosen or dropped one is refused with the
+// hint, and a damaged stored picture leaves a new roll without a picture (the file stays as it is).
+TEST_F (PlayheadImageTest, DamagedPicturesAreRefusedWhereverTheyComeFrom)
+{
+    const auto png = bytesOf (makePng ("sound.png", 12, 6));
+    juce::Image photo (juce::Image::RGB, 24, 16, true);
+    photo.clear ({ 0, 0, 12, 16 }, juce::Colours::blue);
+    juce::MemoryOutputStream jpegOut;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (photo, jpegOut));
+    const auto jpeg = bytesOf (jpegOut.getMemoryBlock());
+    const auto soundJpeg = writeBytes (source.getChildFile ("sound.jpg"), jpeg);
+    ASSERT_TRUE (roll->setPlayheadImage (soundJpeg)) << "the sound JPEG loads";
+
+    for (const auto& c : damagedPictures (png, jpeg))
+    {
+        SCOPED_TRACE (c.name);
+        playheadFolder().deleteRecursively();
+        AppSettings::getInstance().playheadImageFile = {};
+        ASSERT_TRUE (roll->setPlayheadImage (makePng ("ok.png", 10, 10)));
+
+        const auto chosen = writeBytes (source.getChildFile (juce::String ("damaged") + c.extension), c.bytes);
+        EXPECT_FALSE (roll->setPlayheadImage (chosen));
+        EXPECT_TRUE (roll->design.playheadImageError);
+        EXPECT_EQ (stored(), juce::StringArray ("head.png"));
+        EXPECT_FALSE (roll->playheadPicture.isEmpty());
+
+        // The same bytes as the stored picture, read when a roll is built.
+        const auto storedFile = writeBytes (playheadFolder().getChildFile (juce::String ("head") + c.extension), c.bytes);
+        AppSettings::getInstance().playheadImageFile = storedFile.getFileName();
+        EXPECT_TRUE (PianoRollEditor (seq).playheadPicture.isEmpty());
+        EXPECT_EQ (bytesOf (storedFile), c.bytes);
+    }
+}
+
+// An SVG carries pictures of its own: a damaged embedded PNG or JPEG, or a link to another file,
+// is dropped before the drawing is built; the rest of the drawing still loads.
+TEST_F (PlayheadImageTest, PicturesInsideAnSvgAreCheckedToo)
+{
+    const auto png = bytesOf (makePng ("inner.png", 6, 6));
+    juce::Image photo (juce::Image::RGB, 8, 8, true);
+    juce::MemoryOutputStream jpegOut;
+    ASSERT_TRUE (juce::JPEGImageFormat().writeImageToStream (photo, jpegOut));
+    const auto svgWith = [] (const juce::String& href)
+    {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"20\" height=\"10\">"
+               "<rect width=\"20\" height=\"10\"/><g><image x=\"0\" y=\"0\" width=\"6\" height=\"6\" xlink:href=\""
+               + href + "\"/></g></svg>";
+    };
+    const auto dataOf = [] (const char* mime, const Bytes& b) { return juce::String ("data:") + mime + ";base64," + juce::Base64::toBase64 (b.data(), b.size()); };
+
+    for (const auto& c : damagedPictures (png, bytesOf (jpegOut.getMemoryBlock())))
+    {
+        SCOPED_TRACE (c.name);
+        const auto svg = svgWith (dataOf (juce::String (c.extension) == ".png" ? "image/png" : "image/jpeg", c.bytes));
+        const auto xml = juce::parseXML (svg);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (dropUncheckedSvgImages (*xml), 1);
+        const auto file = source.getChildFile ("embedded.svg");
+        ASSERT_TRUE (file.replaceWithText (svg));
+        EXPECT_TRUE (roll->setPlayheadImage (file));
+        EXPECT_FALSE (roll->playheadPicture.isEmpty());
+    }
+
+    // A sound embedded picture stays; a link to a file on disk goes.
+    const auto sound = juce::parseXML (svgWith (dataOf ("image/png", png)));
+    EXPECT_EQ (dropUncheckedSvgImages (*sound), 0);
+    const auto linked = juce::parseXML (svgWith (source.getChildFile ("inner.png").getFullPathName()));
+    EXPECT_EQ (dropUncheckedSvgImages (*linked), 1);
 }
 
 } // namespace tq::test

@@ -277,6 +277,10 @@ TEST_F (RollTuningSnapTest, ChooserCompletionsAndTheirHints)
           "Keyboard map: 1/1 on C5, A5 = 432.00 Hz (rows snap to the nearest degree; the key-by-key map is not used)", true },
         { file ("empty.scl", "! nothing\n"), "Not a readable Scala file: empty.scl", false },
         { file ("five.kbm", "12\n0\n127\n60\n69\n"), "Not a readable keyboard map: five.kbm", false },
+        // a reference frequency that is no finite number is no frequency
+        { file ("inf.kbm", "12\n0\n127\n60\n69\ninf\n12\n"), "Not a readable keyboard map: inf.kbm", false },
+        { file ("huge.kbm", "12\n0\n127\n60\n69\n1e999\n12\n"), "Not a readable keyboard map: huge.kbm", false },
+        { file ("nan.kbm", "12\n0\n127\n60\n69\nnan\n12\n"), "Not a readable keyboard map: nan.kbm", false },
         { dir, "", false },
         { juce::File(), "", false },
     };

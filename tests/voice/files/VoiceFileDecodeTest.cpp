@@ -3,6 +3,7 @@
 
 #include "voice/files/VoiceFilePlayer.h"
 
+#include "support/HostileAudio.h"
 #include "voice/files/VoiceFileFixtures.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,38 @@ TEST(VoiceFileDecodeFailures, FilesThatGiveNothingSaySo)
     const juce::File one = soxFile(dir, "one.wav", { "-r", "48000", "-c", "1", "-b", "16" }, { "synth", "1s", "sine", "300" });
     EXPECT_FALSE(decodeVoiceAudioFile(p, one, 44100.0, message));
     EXPECT_EQ(message, "Could not decode any audio");
+}
+
+// Frames too wide for the readers are refused (they used to hang the decode, or cost a quarter
+// of a gigabyte for a 1,000-channel header); a 108-byte file claiming 4 GB gives what it holds,
+// not 45 minutes of silence.
+TEST(VoiceFileDecodeFailures, HostileHeadersAreRefusedOrCutToTheFile)
+{
+    test::TempFolder dir("tq-voicefile-");
+    for (const auto& w : test::hostileWavs())
+    {
+        SCOPED_TRACE(w.name);
+        const auto file = test::writeHostileWav(dir.get(), w);
+        struct Outcome
+        {
+            VoiceFilePlayer player;
+            juce::String message;
+            bool ok = false;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        if (!test::returnsWithin(120.0, [file, outcome] { outcome->ok = decodeVoiceAudioFile(outcome->player, file, 44100.0, outcome->message); }))
+            continue;
+        if (w.refused)
+        {
+            EXPECT_FALSE(outcome->ok);
+            EXPECT_EQ(outcome->message, "Unreadable audio file");
+            EXPECT_EQ(outcome->player.getFileLength(), 0);
+            continue;
+        }
+        EXPECT_TRUE(outcome->ok) << outcome->message;
+        EXPECT_LE(outcome->player.getFileLength(), file.getSize() / (w.channels * w.bits / 8));
+        EXPECT_GE(outcome->player.getFileLength(), static_cast<std::int64_t>(w.actual / 2u) - 1);
+    }
 }
 
 TEST(VoiceFileWorker, ASecondLoadWhileBusyIsRefusedAndTheFirstFinishes)

@@ -5,6 +5,7 @@
 
 #include "processor/block/ProcessorBlockState.h"
 #include "processor/block/TriggerPadMix.h"
+#include "support/HostileAudio.h"
 #include "support/TestSupport.h"
 #include "support/ToolRun.h"
 #include "voice/triggers/TriggerModel.h"
@@ -328,6 +329,63 @@ TEST (TriggerKit, SampleDecodingRules)
     const auto junk = dir.child ("junk.wav");
     junk.replaceWithText ("RIFF this is not audio");
     EXPECT_FALSE (decodeTriggerSample (junk, 48000.0).has_value());
+}
+
+// A kit names any file as a pad's sample: frames too wide for the readers are refused (they used
+// to hang the decode) and a header's length is cut to what the file holds.
+TEST (TriggerKit, HostileSampleHeadersAreRefusedOrCutToTheFile)
+{
+    test::TempFolder dir;
+    for (const auto& w : test::hostileWavs())
+    {
+        SCOPED_TRACE (w.name);
+        const auto file = test::writeHostileWav (dir.get(), w);
+        auto sample = std::make_shared<std::optional<TriggerSample>>();
+        if (! test::returnsWithin (120.0, [file, sample] { *sample = decodeTriggerSample (file, 44100.0); }))
+            continue;
+        if (w.refused)
+        {
+            EXPECT_FALSE (sample->has_value());
+            continue;
+        }
+        ASSERT_TRUE (sample->has_value());
+        EXPECT_LE ((*sample)->buffer.getNumSamples(), file.getSize() / (w.channels * w.bits / 8));
+    }
+}
+
+// Numbers that are no finite float (nan, inf, 1e999, 1e39 as a float) are no number: they read 0,
+// in single values and in lists, and never reach the classifier bank.
+TEST (TriggerKit, NonFiniteNumbersReadAsZero)
+{
+    for (const char* bad : { "nan", "inf", "-inf", "1e999", "1e39", "NaN", "-1e400" })
+    {
+        SCOPED_TRACE (bad);
+        const juce::String b (bad);
+        juce::String bank;
+        for (int i = 0; i < PercussiveTrigger::kFeatures; ++i)
+            bank << (i % 2 == 0 ? b : juce::String ("0.5")) << ",";
+        const auto xml = "<TQKit><Trig simLo=\"" + b + "\" guardMs=\"" + b + "\" takeCount=\"2\" takeDb=\"" + b + ",-6.00,\" takeDbE=\""
+                         + b + "," + b + ",\" takeBr=\"0.5," + b + ",\" bank0=\"" + bank + "\" bank1=\"" + bank + "\" tmpl=\"" + b + ",0.25,\"/></TQKit>";
+        const auto root = juce::parseXML (xml);
+        ASSERT_NE (root, nullptr);
+        const auto pads = readTriggerKit (*root, 48000.0);
+        ASSERT_TRUE (pads.has_value());
+        const auto& t = (*pads)[0];
+        EXPECT_EQ (t.simLo, 0.0f);
+        EXPECT_EQ (t.guardMs, 0.0f);
+        EXPECT_EQ (t.takeDb[0], 0.0f);
+        EXPECT_EQ (t.takeDb[1], -6.0f);
+        EXPECT_EQ (t.takeDbE[1], 0.0f);
+        EXPECT_EQ (t.takeBr[0], 0.5f);
+        EXPECT_EQ (t.takeBr[1], 0.0f);
+        EXPECT_EQ (t.tmpl[0], 0.0f);
+        EXPECT_EQ (t.tmpl[1], 0.25f);
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < PercussiveTrigger::kFeatures; ++i)
+                EXPECT_TRUE (std::isfinite (t.bank[static_cast<size_t> (k)][static_cast<size_t> (i)])) << k << "/" << i;
+        EXPECT_EQ (t.bank[0][0], 0.0f);
+        EXPECT_EQ (t.bank[1][1], 0.5f);
+    }
 }
 
 TEST (TriggerKitConcurrency, SlotSwapsWhileTheAudioThreadPlays)

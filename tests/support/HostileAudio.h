@@ -1,0 +1,95 @@
+#pragma once
+
+// Crafted audio headers for the decoders' hostile-input tests (frames too wide to read, lengths
+// the file does not hold), and a bounded run for calls that used to hang.
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace tq::test
+{
+
+// A PCM WAV: a 44-byte header describing `channels` x `bits` at `rate` whose data chunk claims
+// `claimedDataBytes`, followed by `actualDataBytes` bytes of a quiet ramp.
+inline juce::MemoryBlock craftedWav (int channels, int bits, std::uint32_t claimedDataBytes, std::uint32_t actualDataBytes,
+                                     std::uint32_t rate = 44100)
+{
+    juce::MemoryOutputStream out;
+    const auto blockAlign = static_cast<std::uint32_t> (channels) * static_cast<std::uint32_t> (bits / 8);
+    out.write ("RIFF", 4);
+    out.writeInt (static_cast<int> (std::min<std::uint64_t> (36u + std::uint64_t { claimedDataBytes }, 0xFFFFFFFFu)));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (static_cast<short> (static_cast<std::uint16_t> (channels)));
+    out.writeInt (static_cast<int> (rate));
+    out.writeInt (static_cast<int> (rate * blockAlign));
+    out.writeShort (static_cast<short> (static_cast<std::uint16_t> (blockAlign)));
+    out.writeShort (static_cast<short> (bits));
+    out.write ("data", 4);
+    out.writeInt (static_cast<int> (claimedDataBytes));
+    for (std::uint32_t i = 0; i < actualDataBytes; ++i)
+        out.writeByte (static_cast<char> (i % 7));
+    return out.getMemoryBlock();
+}
+
+inline juce::File writeBytes (const juce::File& f, const juce::MemoryBlock& bytes)
+{
+    f.replaceWithData (bytes.getData(), bytes.getSize());
+    return f;
+}
+
+// The hostile headers: frames wider than the framework's readers can read, a 108-byte file that
+// claims 4 GB, and a 1,000-channel header.
+struct HostileWav
+{
+    const char* name;
+    int channels, bits;
+    std::uint32_t claimed, actual;
+    bool refused;  // no decoder may take it; else it decodes to what the file holds
+};
+
+inline const std::vector<HostileWav>& hostileWavs()
+{
+    static const std::vector<HostileWav> list {
+        { "wide2900x16", 2900, 16, 5800u * 40u, 5800u * 4u, true },
+        { "wide65535x8", 65535, 8, 65535u * 4u, 65535u * 2u, true },
+        { "short108Claims4GB", 1, 16, 0xFFFFFFF0u, 64u, false },
+        { "channels1000", 1000, 16, 2000u * 441000u, 2000u * 10u, true },
+    };
+    return list;
+}
+
+inline void PrintTo (const HostileWav& w, std::ostream* os) { *os << w.name; }
+
+inline juce::File writeHostileWav (const juce::File& folder, const HostileWav& w)
+{
+    return writeBytes (folder.getChildFile (juce::String (w.name) + ".wav"), craftedWav (w.channels, w.bits, w.claimed, w.actual));
+}
+
+// Runs `call` on a thread of its own; false (and a failure) when it has not returned after
+// `seconds`. The thread is then left behind, so the run still ends.
+inline bool returnsWithin (double seconds, std::function<void()> call)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    std::thread ([done, call = std::move (call)] {
+        call();
+        done->set_value();
+    }).detach();
+    const bool returned = finished.wait_for (std::chrono::duration<double> (seconds)) == std::future_status::ready;
+    EXPECT_TRUE (returned) << "the call did not return within " << seconds << " s";
+    return returned;
+}
+
+} // namespace tq::test
