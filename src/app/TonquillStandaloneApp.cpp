@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace tq
 {
@@ -144,6 +145,7 @@ public:
                 juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                 properties.getUserSettings(), false, juce::String(), nullptr,
                 juce::Array<juce::StandalonePluginHolder::PluginInOuts>(), false);
+            useNativeFrame (*mainWindow);
             mainWindow->setVisible (true);
         }
         else
@@ -194,11 +196,44 @@ public:
         instanceLock.reset();
         properties.saveIfNeeded();
         windowlessHolder.reset();
+        const auto framePosition = mainWindow != nullptr ? std::optional<juce::Point<int>> (frameTopLeft (*mainWindow))
+                                                         : std::nullopt;
         mainWindow.reset();
+        // The window's own record is its client area; the next start places the frame there.
+        if (auto* user = properties.getUserSettings(); user != nullptr && framePosition.has_value())
+        {
+            user->setValue ("windowX", framePosition->x);
+            user->setValue ("windowY", framePosition->y);
+        }
         properties.saveIfNeeded();
     }
 
 private:
+    // The native title bar from the start, the editor keeping its size: switched later, the
+    // frame's title bar and borders would be added to the editor on every start.
+    static void useNativeFrame (juce::StandaloneFilterWindow& window)
+    {
+        auto* content = window.getContentComponent();
+        if (content == nullptr)
+            return;
+        const auto width = content->getWidth(), height = content->getHeight();
+        const auto topLeft = window.getPosition();
+        window.setUsingNativeTitleBar (true);
+        window.setContentComponentSize (width, height);
+        window.setTopLeftPosition (topLeft);
+    }
+
+    // Where the window manager's frame of the window starts on the screen: a window placed at a
+    // position has its frame there.
+    static juce::Point<int> frameTopLeft (juce::StandaloneFilterWindow& window)
+    {
+        auto position = window.getScreenPosition();
+        if (auto* peer = window.getPeer(); peer != nullptr && window.isUsingNativeTitleBar())
+            if (const auto frame = peer->getFrameSizeIfPresent())
+                position -= juce::Point<int> (frame->getLeft(), frame->getTop());
+        return position;
+    }
+
     std::unique_ptr<juce::StandalonePluginHolder> createPluginHolder()
     {
         return std::make_unique<juce::StandalonePluginHolder> (

@@ -40,6 +40,8 @@ public:
         load (x11, internAtom, "XInternAtom");
         load (x11, xfree, "XFree");
         load (x11, defaultRoot, "XDefaultRootWindow");
+        load (x11, moveResizeWindow, "XMoveResizeWindow");
+        load (x11, sendEvent, "XSendEvent");
     }
 
     // libXtst stays loaded: closing the display calls the hooks it registered there.
@@ -53,7 +55,8 @@ public:
     {
         return x.ok() && fakeMotion != nullptr && fakeButton != nullptr && fakeKey != nullptr && translate != nullptr
                && keycodeToKeysym != nullptr && fetchName != nullptr && queryTree != nullptr && getAttributes != nullptr
-               && getProperty != nullptr && internAtom != nullptr && xfree != nullptr && defaultRoot != nullptr;
+               && getProperty != nullptr && internAtom != nullptr && xfree != nullptr && defaultRoot != nullptr
+               && moveResizeWindow != nullptr && sendEvent != nullptr;
     }
 
     struct Found
@@ -164,6 +167,29 @@ public:
         }
     }
 
+    // Asks for a new place and size of a top-level window, as a pager or a window tool does
+    // (under a window manager the request goes to the manager).
+    void moveResize (Window w, juce::Rectangle<int> bounds)
+    {
+        moveResizeWindow (x.display, w, bounds.getX(), bounds.getY(), static_cast<unsigned> (bounds.getWidth()),
+                          static_cast<unsigned> (bounds.getHeight()));
+        x.sync (x.display, False);
+    }
+
+    // Asks the window manager to close the window, as its close button does.
+    void askToClose (Window w)
+    {
+        XEvent e {};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = internAtom (x.display, "_NET_CLOSE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 0;
+        e.xclient.data.l[1] = 2;  // from a pager: the manager sends the window its delete request
+        sendEvent (x.display, defaultRoot (x.display), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+        x.sync (x.display, False);
+    }
+
     static void pause() { juce::Thread::sleep (50); }
 
 private:
@@ -229,6 +255,8 @@ private:
     Atom (*internAtom) (Display*, const char*, Bool) = nullptr;
     int (*xfree) (void*) = nullptr;
     Window (*defaultRoot) (Display*) = nullptr;
+    int (*moveResizeWindow) (Display*, Window, int, int, unsigned, unsigned) = nullptr;
+    Status (*sendEvent) (Display*, Window, Bool, long, XEvent*) = nullptr;
 };
 
 } // namespace tq::test

@@ -33,10 +33,11 @@ RollMenuItems settingsMenuItems (bool standalone, bool fullscreen, bool midiSett
     return items;
 }
 
-RollMenuItems recordMenuItems (bool armed, const CCLaneList& lanes, const std::map<int, bool>& laneFlags)
+RollMenuItems recordMenuItems (bool armed, bool expression, const CCLaneList& lanes, const std::map<int, bool>& laneFlags)
 {
     RollMenuItems items;
     items.push_back ({ recordNotes, ticked (armed, "Notes") });
+    items.push_back ({ recordExpressionCurves, ticked (expression, "Record Expression") });
     items.push_back (RollMenuItem::separator());
     items.push_back ({ recordSettings, "Recording Settings..." });
     if (lanes.empty())
@@ -323,7 +324,8 @@ void TonquillAudioProcessorEditor::showRecordMenu()
 {
     // getCCLanes copies the lanes under the sequence's mutex.
     auto lanes = std::make_shared<CCLaneList> (processor->mainSequence.getCCLanes());
-    const auto items = recordMenuItems (processor->recordingArmed.load(), *lanes, roll.expr.ccLaneRecArmed);
+    const auto items = recordMenuItems (processor->recordingArmed.load(), processor->recordExpression.load(), *lanes,
+                                        roll.expr.ccLaneRecArmed);
     showEditorMenu (items, recordButton, [lanes] (TonquillAudioProcessorEditor& e, int id)
     {
         if (id != 0)
@@ -339,6 +341,10 @@ void TonquillAudioProcessorEditor::handleRecordMenuResult (int id, const CCLaneL
         processor->recordingArmed.exchange (now);
         recordButton.armed = now;
         recordButton.repaint();
+    }
+    else if (id == recordExpressionCurves)
+    {
+        processor->recordExpression.store (! processor->recordExpression.load());
     }
     else if (id == recordSettings)
     {

@@ -41,6 +41,7 @@ enum SettingsMenuId
 enum RecordMenuId
 {
     recordNotes = 1,
+    recordExpressionCurves = 2,
     recordSettings = 20,
     kRecordLaneBase = 100,
 };
@@ -77,7 +78,7 @@ enum FileMenuId
 
 // An item with id 0 and a text is a section header.
 RollMenuItems settingsMenuItems (bool standalone, bool fullscreen, bool midiSettingsBuilt, bool audioSettingsBuilt);
-RollMenuItems recordMenuItems (bool armed, const CCLaneList& lanes, const std::map<int, bool>& laneFlags);
+RollMenuItems recordMenuItems (bool armed, bool expression, const CCLaneList& lanes, const std::map<int, bool>& laneFlags);
 
 // What the File menu's texts, enabled and tick states depend on.
 struct FileMenuFacts

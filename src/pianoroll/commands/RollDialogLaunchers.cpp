@@ -6,10 +6,13 @@
 
 #include "model/CurveEval.h"
 #include "pianoroll/chrome/RollQuickBar.h"
+#include "tools/generators/DetunedUnison.h"
 #include "tools/generators/Strum.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <set>
 
 namespace tq
 {
@@ -22,6 +25,65 @@ void showInRoll (PianoRollEditor& roll, Dialog& dialog, juce::Rectangle<int> bou
     dialog.setBounds (bounds);
     roll.addAndMakeVisible (dialog);
     dialog.toFront (focus);
+}
+
+// Detuned Unison on the rest of the selection: the opener took the source note out; the other
+// selected notes go too (in the same undo step), every preview voices them with the dialog's
+// settings beside the source's voices, and Cancel puts them back and selects them again.
+void voiceTheWholeSelection (PianoRollEditor& roll, const NoteList& selected)
+{
+    auto& d = roll.editDialogs;
+    auto* dialog = d.unisonDialog.get();
+    NoteList others;
+    std::set<int> ids;
+    for (const auto& n : selected)
+        if (n.id != d.unisonSourceNote.id)
+        {
+            others.push_back (n);
+            ids.insert (n.id);
+        }
+    if (dialog == nullptr || others.empty())
+        return;
+    NoteList none;
+    roll.sequence->replaceNotes (ids, none);
+
+    dialog->onPreview = [&roll, others] (std::vector<NoteData> voices)
+    {
+        auto* open = roll.editDialogs.unisonDialog.get();
+        if (open == nullptr)
+            return;
+        const auto envelope = toDepthEnvelope (open->depthEnvelopeCanvas.points);
+        for (const auto& n : others)
+        {
+            auto more = generateUnisonVoices (n, open->voiceCount(), open->detuneSemitones(), envelope);
+            voices.insert (voices.end(), std::make_move_iterator (more.begin()), std::make_move_iterator (more.end()));
+        }
+        roll.replacePreviewNotes (roll.editDialogs.unisonPreviewIds, std::move (voices));
+    };
+    dialog->onCancel = [&roll, others, cancelSource = dialog->onCancel]
+    {
+        // Copies first: the cancel deletes the dialog that holds this function.
+        const auto notes = others;
+        const auto cancel = cancelSource;
+        cancel();
+        // The opening's undo entry brought them back; when it was no longer the newest, they
+        // are written back beside what is there now.
+        auto present = roll.sequence->getNotes();
+        bool missing = false;
+        for (const auto& n : notes)
+        {
+            if (std::none_of (present.begin(), present.end(), [&n] (const NoteData& p) { return p.id == n.id; }))
+            {
+                present.push_back (n);
+                missing = true;
+            }
+            roll.selectedNoteIds.insert (n.id);
+        }
+        if (missing)
+            roll.sequence->setNotesKeepingIds (present);
+        roll.refreshNoteCache();
+        roll.repaint();
+    };
 }
 
 // The selected notes of the roll's cache, refreshed first, in cache order.
@@ -235,10 +297,12 @@ void PianoRollEditor::showUnisonDialog()
         d.unisonDialog->toFront (true);
         return;
     }
+    const auto selected = selectedCachedNotes (*this);
     if (! prepareUnison())
         return;
     d.unisonDialog = std::make_unique<UnisonDialog>();
     installUnisonCallbacks();
+    voiceTheWholeSelection (*this, selected);
     showInRoll (*this, *d.unisonDialog, floatingPanelBounds (420, 352), true);
     d.unisonDialog->updatePreview();
 }

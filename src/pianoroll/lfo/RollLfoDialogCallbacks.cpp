@@ -155,8 +155,14 @@ void PianoRollEditor::previewLfoGenerator (const CCPointList& generated)
 void PianoRollEditor::givePitchPointAtStart (int noteId)
 {
     const auto* note = findCachedNote (noteId);
-    if (note == nullptr || note->PP.size() >= 2 || (! note->PP.empty() && note->PP.front().t <= 1.0e-9))
+    if (note == nullptr || note->PP.size() >= 2)
         return;
+    // A plain note, or one whose only point is its start, gets both ends: one point is no stretch.
+    if (note->PP.empty() || note->PP.front().t <= 1.0e-9)
+    {
+        sequence->ensurePitchCurveEnds (noteId);
+        return;
+    }
     auto points = note->PP;
     PitchPoint start;
     start.p = evaluatePitchCurve (points, 0.0);

@@ -299,9 +299,12 @@ void RollRecordingPanels::drawMpeRecordModal (juce::Graphics& g)
     };
 
     left.sectionHeader ("RECORD EXPRESSION");
+    // "Pitch" is the processor's expression recording: off, a take is plain notes.
+    const bool expression = roll.processor == nullptr || roll.processor->recordExpression.load();
     L.expression = left.segments<4> ({ "Pitch", "Pressure", "Slide", "Pan" },
-                                     { true, roll.expr.recArmed[1], roll.expr.recArmed[2], roll.expr.recArmed[3] }, juce::Colour (0xFF64748B));
-    addButtons (std::array<juce::Rectangle<float>, 3> { L.expression[1], L.expression[2], L.expression[3] });
+                                     { expression, roll.expr.recArmed[1], roll.expr.recArmed[2], roll.expr.recArmed[3] },
+                                     juce::Colour (0xFF64748B));
+    addButtons (L.expression);
 
     left.sectionHeader ("PITCH BEND RANGE");
     const int bendRange = roll.processor != nullptr ? roll.processor->recordBendRangeOverride.load() : 0;
@@ -468,6 +471,8 @@ bool RollRecordingPanels::pressMpeRecordModal (const RollPointer& p)
     }
     else if (const int e = firstOf (L.expression); e >= 0)
     {
+        if (e == 0 && roll.processor != nullptr)
+            roll.processor->recordExpression.store (! roll.processor->recordExpression.load());
         if (e > 0)
         {
             auto& flag = roll.expr.recArmed[static_cast<size_t> (e)];

@@ -355,13 +355,12 @@ bool RollChordFeature::pressPlacement (const RollPointer& p)
             pressOnNote (id);
         return false;
     }
+    // A press on empty grid ends a chord build on the selected note and places as usual.
     if (getChordBuildNote() != nullptr)
     {
         chordBuildTargetId = -1;
         roll.selectedNoteIds.clear();
         roll.focusedNoteId = -1;
-        roll.repaint();
-        return true;
     }
     if (patternsTabActive && patterns != nullptr && patterns->placeChosenPattern (p))
         return true;

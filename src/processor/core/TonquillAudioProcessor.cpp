@@ -41,6 +41,9 @@ TonquillAudioProcessor::TonquillAudioProcessor()
 {
     noteToSlot.fill(255);
     heldTriggerKeys.fill(-1);
+    // Takes keep their bends and pressure as curves until the recording modal or the record
+    // menu turns it off; a plainly played note still comes out plain.
+    recordExpression.store(true);
 
     cleanupScanRenderFiles(getTempFolder(), juce::Time::getCurrentTime());
     metronomeClicks.loadClickSounds();

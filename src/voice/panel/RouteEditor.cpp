@@ -191,7 +191,6 @@ void RouteEditor::refreshLearnButtons()
         if (button.getButtonText() != text)
             button.setButtonText (text);
         button.setColour (juce::TextButton::buttonColourId, juce::Colour (sweeping ? 0xff15803d : 0xff1a2235));
-        // The rows' layout gives these buttons no place: the row menu starts the sweep.
     }
 }
 

@@ -450,7 +450,10 @@ void VoiceSettingsComponent::finishControlsAtEnd()
 {
     frame.latencyTestButton.onClick = [this] { startLatencyTest(); };
     frame.inputDeviceButton.onClick = [this] { host.showAudioSettings(); };
-    for (auto* c : std::initializer_list<juce::Component*> { &frame.latencyTestButton, &frame.inputDeviceButton })
+    frame.printToNotesButton.setTooltip ("Print the whole file to notes at the playhead with the current settings");
+    frame.printToNotesButton.onClick = [this] { host.printNotesFromVoiceFile(); };
+    for (auto* c : std::initializer_list<juce::Component*> { &frame.latencyTestButton, &frame.inputDeviceButton,
+                                                             &frame.printToNotesButton })
         c->setEnabled (true);
     addChildComponent (latencyTestLabel);
     trig.guardKnob.addMouseListener (this, false);

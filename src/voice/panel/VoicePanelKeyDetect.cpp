@@ -4,6 +4,7 @@
 
 #include "model/NoteSpelling.h"
 #include "model/ScaleTable.h"
+#include "voice/capture/InputRecorder.h"
 #include "voice/files/VoiceFilePlayer.h"
 #include "voice/panel/VoicePanelText.h"
 
@@ -39,7 +40,7 @@ void VoiceSettingsComponent::tickFileView()
                       + "  " + juce::File (player->getFileName()).getFileName();
     if (frame.fileNameLabel.getText() != text)
         frame.fileNameLabel.setText (text, juce::dontSendNotification);
-    frame.printToNotesButton.setVisible (length > 0);
+    frame.printToNotesButton.setVisible (length > 0 && host.getInputRecorder().isSourceFile());
 }
 
 void VoiceSettingsComponent::tickKeyHistogram()

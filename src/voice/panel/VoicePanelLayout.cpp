@@ -99,6 +99,11 @@ void VoiceSettingsComponent::layoutFrame (R& column)
         c->setVisible (fileMode);
         c->setBounds ({});
     }
+    // PRINT sits with the file's transport while a file is loaded (the file view's tick keeps
+    // its visibility).
+    frame.printToNotesButton.setBounds ({});
+    if (! fileMode)
+        frame.printToNotesButton.setVisible (false);
     if (fileMode)
     {
         frame.voiceBusBox.setBounds ({});
@@ -106,6 +111,8 @@ void VoiceSettingsComponent::layoutFrame (R& column)
         frame.filePlayButton.setBounds (takeLeft (bus, sc (26.0f)));
         takeLeft (bus, sc (4.0f));
         frame.fileMonitorButton.setBounds (takeLeft (bus, sc (26.0f)));
+        takeLeft (bus, sc (4.0f));
+        frame.printToNotesButton.setBounds (takeLeft (bus, buttonWidth (frame.printToNotesButton, 50.0f)));
         takeLeft (bus, sc (6.0f));
         frame.fileNameLabel.setBounds (takeRight (bus, sc (112.0f)));
         takeRight (bus, sc (5.0f));
@@ -137,7 +144,12 @@ void VoiceSettingsComponent::emptyBoundsOutsidePages()
                                                                  &cal.calibrateVoiceButton, &cal.calProfileLabel,
                                                                  &cal.triggerClearButton })
             c->setBounds ({});
-        L.calibrationHoldsArea = {};
+        for (juce::Component* c : { static_cast<juce::Component*> (&frame.latencyTestButton), static_cast<juce::Component*> (&latencyTestLabel) })
+        {
+            c->setBounds ({});
+            c->setVisible (false);
+        }
+        L.calibrationHoldsArea = L.bodySizeFieldArea = L.bodySizeLabelArea = {};
     }
     if (currentTab != tabTrig)
     {

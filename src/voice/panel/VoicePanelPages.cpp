@@ -86,6 +86,17 @@ void VoiceSettingsComponent::layoutCalPage (R page)
         takeTop (page, sc (5.0f));
         advice = sc (15.0f) + sc (5.0f);
     }
+    // The round-trip test under the advice it informs, its status line beside it.
+    {
+        auto row = takeTop (page, sc (22.0f));
+        frame.latencyTestButton.setBounds (takeLeft (row, juce::jmin (row.getWidth(), buttonWidth (frame.latencyTestButton, 120.0f))));
+        takeLeft (row, sc (8.0f));
+        latencyTestLabel.setBounds (row);
+        frame.latencyTestButton.setVisible (true);
+        latencyTestLabel.setVisible (true);
+        takeTop (page, sc (6.0f));
+        advice += sc (22.0f) + sc (6.0f);
+    }
     takeTop (page, sc (2.0f));
 
     // The open card's rows: description, (VOWELS: profile note and vowel names), then its steps.
@@ -193,9 +204,17 @@ void VoiceSettingsComponent::layoutCalPage (R page)
     takeLeft (g, sc (4.0f));
     cal.resetButton.setBounds (takeLeft (g, resetW));
 
+    // The body size under the profile it scales, "SIZE x" before its field.
+    takeTop (page, sc (4.0f));
+    auto sizeRow = takeTop (page, sc (22.0f));
+    sizeRow = sizeRow.withSizeKeepingCentre (juce::jmin (sizeRow.getWidth(), sc (44.0f) + sc (6.0f) + sc (52.0f)), sizeRow.getHeight());
+    L.bodySizeLabelArea = takeLeft (sizeRow, sc (44.0f));
+    takeLeft (sizeRow, sc (6.0f));
+    L.bodySizeFieldArea = sizeRow;
+
     const int closed = open >= 0 ? 2 : 3;
     L.contentHeightNeeded = guided + advice + openHeight + sc (2.0f) + sc (18.0f) + sc (8.0f) + sc (24.0f)
-                            + sc (30.0f) * closed + 3 * sc (4.0f);
+                            + sc (30.0f) * closed + 3 * sc (4.0f) + sc (4.0f) + sc (22.0f);
 }
 
 void VoiceSettingsComponent::layoutInputPage (R page)
@@ -421,9 +440,11 @@ void VoiceSettingsComponent::layoutRoutesPage (R page)
         const bool shown = visible && currentTab == tabRoutes;
         auto& toggle = routes.routeToggles[static_cast<size_t> (kind)];
         auto& cc = routes.routeCcBoxes[static_cast<size_t> (kind)];
+        auto& learn = routes.routeLearnButtons[ui];
         toggle.setVisible (shown);
         cc.setVisible (shown);
         sourceBox.setVisible (shown);
+        learn.setVisible (shown);
         if (! visible)
             continue;
         L.routeRowAreas[ui] = row;
@@ -438,6 +459,9 @@ void VoiceSettingsComponent::layoutRoutesPage (R page)
         takeLeft (inner, sc (4.0f));
         L.routeFlipAreas[ui] = takeLeft (inner, sc (20.0f)).reduced (0, sc (3.0f));
         takeLeft (inner, sc (3.0f));
+        // Learn after the row's CC, where the sweep it starts goes.
+        learn.setBounds (takeLeft (inner, juce::jmin (inner.getWidth(), sc (64.0f))).reduced (0, sc (1.0f)));  // "Sweeping" fits
+        takeLeft (inner, sc (4.0f));
         L.routeMeterAreas[ui] = inner.reduced (0, sc (7.0f));
     }
 

@@ -169,7 +169,7 @@ struct FrameWidgets
     juce::TextButton latencyTestButton { "Measure round-trip (beep)" };
     TakeDragRow takeRow;
     juce::TextButton takeTrashButton { "Trash" };
-    juce::TextButton printToNotesButton { "PRINT to notes" };  // built, never added
+    juce::TextButton printToNotesButton { "PRINT to notes" };  // in the file row while a file is loaded
     juce::Label calStatusLabel;  // foot label, kept hidden
     juce::Label hintLabel;       // foot label on CAL, INPUT, TRACK and TRIG
 };

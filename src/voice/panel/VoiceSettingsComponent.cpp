@@ -314,9 +314,9 @@ void VoiceSettingsComponent::buildControls()
                                                              &frame.pitchWheelButton, &frame.vowelMapCard,
                                                              &frame.livePreviewToggle, &frame.recordOnPlayToggle,
                                                              &frame.previewDuringPlaybackToggle, &frame.latencyTestButton,
-                                                             &frame.takeRow, &frame.takeTrashButton })
+                                                             &frame.takeRow, &frame.takeTrashButton,
+                                                             &frame.printToNotesButton })
         add (*c);
-    frame.printToNotesButton.setEnabled (false);
     for (auto* c : std::initializer_list<juce::Component*> { &frame.panelPresetBox, &frame.panelPresetSaveButton,
                                                              &frame.audioWaveButton, &frame.audioFreqButton,
                                                              &frame.pitchRollButton, &frame.pitchWheelButton,

@@ -125,7 +125,7 @@ TEST_F (HeaderActions, RecordMenuListsTheControllerLanes)
 {
     auto& e = open();
     e.recordButton.onRightClick();
-    EXPECT_EQ (menus.texts(), (std::vector<juce::String> { "Notes", "-", "Recording Settings..." }));
+    EXPECT_EQ (menus.texts(), (std::vector<juce::String> { "Notes", tick + "Record Expression", "-", "Recording Settings..." }));
     EXPECT_EQ (menus.menus.back().target, &e.recordButton);
 
     auto& seq = processor->mainSequence;
@@ -136,7 +136,7 @@ TEST_F (HeaderActions, RecordMenuListsTheControllerLanes)
     e.roll.expr.ccLaneRecArmed[touch] = true;
     processor->recordingArmed = true;
     e.recordButton.onRightClick();
-    EXPECT_EQ (menus.texts(), (std::vector<juce::String> { tick + "Notes", "-", "Recording Settings...", "-", "#CC Automation",
+    EXPECT_EQ (menus.texts(), (std::vector<juce::String> { tick + "Notes", tick + "Record Expression", "-", "Recording Settings...", "-", "#CC Automation",
                                                            "Volume", tick + "Aftertouch", "Pitch Bend", "Squeeze" }));
 
     // A lane's item flips its flag (an absent one starts as false); an index past the list
@@ -172,7 +172,7 @@ TEST (EditorMenus, TheLaneSectionIsAHeaderOfTheShownMenu)
     lane.id = 4;
     lane.cc = 11;
     lane.name = "Expression";
-    const auto menu = buildRollPopupMenu (recordMenuItems (false, { lane }, { { 4, true } }));
+    const auto menu = buildRollPopupMenu (recordMenuItems (false, true, { lane }, { { 4, true } }));
     std::vector<std::pair<juce::String, int>> seen;  // text, item id (-1 for a header)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
@@ -181,7 +181,7 @@ TEST (EditorMenus, TheLaneSectionIsAHeaderOfTheShownMenu)
             seen.emplace_back (item.text, item.isSectionHeader ? -1 : item.itemID);
     }
     EXPECT_EQ (seen, (std::vector<std::pair<juce::String, int>> {
-                         { "Notes", 1 }, { "Recording Settings...", 20 }, { "CC Automation", -1 }, { tick + "Expression", 100 } }));
+                         { "Notes", 1 }, { tick + "Record Expression", 2 }, { "Recording Settings...", 20 }, { "CC Automation", -1 }, { tick + "Expression", 100 } }));
 }
 
 TEST_F (HeaderActions, ArmingFromTheButtonStopsAPreview)

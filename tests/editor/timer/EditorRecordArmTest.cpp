@@ -7,7 +7,10 @@
 
 #include "editor/header/EditorHeaderActions.h"
 #include "editor/timer/ArmedLaneOutputs.h"
+#include "pianoroll/core/RollMouseEvents.h"
 #include "pianoroll/recording/RollRecordingPanels.h"
+
+#include <algorithm>
 
 namespace tq
 {
@@ -60,6 +63,83 @@ TEST_F (EditorRecordArmTest, TickCopiesTheArmsIntoTheTake)
     panels().recordPitchBend = false;
     editor->exchangeViewState();
     EXPECT_FALSE (rig->p.recordPitch.load());
+}
+
+// Two voices on member channels, one bending up and one down, each with its own pressure.
+void playMpeChord (std::int64_t start, int n, juce::MidiBuffer& m)
+{
+    const auto at = [&] (std::int64_t sample, const juce::MidiMessage& message)
+    {
+        if (sample >= start && sample < start + n)
+            m.addEvent (message, static_cast<int> (sample - start));
+    };
+    at (1000, juce::MidiMessage::noteOn (2, 60, static_cast<juce::uint8> (100)));
+    at (1000, juce::MidiMessage::noteOn (3, 67, static_cast<juce::uint8> (90)));
+    for (int k = 1; k <= 20; ++k)
+    {
+        const auto t = 1000 + 1200 * k;
+        at (t, juce::MidiMessage::pitchWheel (2, test::RecordRig::bendFor (2.0 * k / 20.0)));
+        at (t, juce::MidiMessage::pitchWheel (3, test::RecordRig::bendFor (-1.0 * k / 20.0)));
+        at (t, juce::MidiMessage::channelPressureChange (2, 20 + 5 * k));
+        at (t, juce::MidiMessage::channelPressureChange (3, 120 - 4 * k));
+    }
+    at (30000, juce::MidiMessage::noteOff (2, 60));
+    at (30000, juce::MidiMessage::noteOff (3, 67));
+}
+
+TEST_F (EditorRecordArmTest, MpeTakeKeepsItsBendsAndPressureUntilTheModalOrTheMenuTurnsExpressionOff)
+{
+    open (std::nullopt);  // armed, expression as a new processor has it
+    editor->exchangeViewState();
+    const auto playFromHere = [this]
+    {
+        const auto base = rig->position;
+        runAndTick (40000, {}, [base] (std::int64_t start, int n, juce::MidiBuffer& m) { playMpeChord (start - base, n, m); });
+    };
+    playFromHere();
+    auto notes = rig->p.mainSequence.getNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.nn < b.nn; });
+    for (const auto& n : notes)
+    {
+        SCOPED_TRACE (n.nn);
+        ASSERT_GE (n.PP.size(), 2u) << "the bend is pitch points";
+        EXPECT_FALSE (n.PressP.empty()) << "the pressure is a curve";
+    }
+    EXPECT_NEAR (notes[0].PP.back().p, 2.0, 0.1);
+    EXPECT_NEAR (notes[1].PP.back().p, -1.0, 0.1);
+
+    // The modal's "Pitch" segment of RECORD EXPRESSION switches expression recording off ...
+    auto& roll = editor->roll;
+    roll.setSize (1046, 700);
+    roll.showMpeRecordModal();
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        roll.paintEntireComponent (g, false);
+    }
+    const auto pitch = panels().mpe.expression[0];
+    ASSERT_FALSE (pitch.isEmpty());
+    roll.mouseDown (test::rollMouseEvent (roll, pitch.getCentreX(), pitch.getCentreY()));
+    roll.mouseUp (test::rollMouseEvent (roll, pitch.getCentreX(), pitch.getCentreY(), {}));
+    EXPECT_FALSE (rig->p.recordExpression.load());
+    rig->p.mainSequence.clear();
+    playFromHere();
+    notes = rig->p.mainSequence.getNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    for (const auto& n : notes)
+    {
+        EXPECT_TRUE (n.PP.empty()) << n.nn << " is a plain note";
+        EXPECT_TRUE (n.PressP.empty() || ! n.prEd) << n.nn;
+    }
+
+    // ... and the record button's menu switches it back on.
+    const auto items = recordMenuItems (rig->p.recordingArmed.load(), rig->p.recordExpression.load(), {}, {});
+    const auto it = std::find_if (items.begin(), items.end(), [] (const RollMenuItem& i) { return i.id == recordExpressionCurves; });
+    ASSERT_NE (it, items.end());
+    EXPECT_EQ (it->text, "Record Expression");
+    editor->handleRecordMenuResult (recordExpressionCurves, {});
+    EXPECT_TRUE (rig->p.recordExpression.load());
 }
 
 TEST_F (EditorRecordArmTest, ArmedLaneGetsThePlayedValuesThroughTheDrain)

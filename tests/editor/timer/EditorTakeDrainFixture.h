@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tq::test
 {
@@ -52,8 +53,9 @@ protected:
         EditorTest::TearDown();
     }
 
-    // A fresh processor and editor; the drain's process-wide values start over.
-    void open (bool expression)
+    // A fresh processor and editor; the drain's process-wide values start over. Without an
+    // expression choice the processor records as a new one does.
+    void open (std::optional<bool> expression)
     {
         editor.reset();
         rig = std::make_unique<RecordRig> (expression);

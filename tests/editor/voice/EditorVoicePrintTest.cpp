@@ -2,6 +2,10 @@
 // into notes and a controller lane, and the paths that print nothing.
 
 #include "editor/core/EditorFixture.h"
+#include "app/UiStyle.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
+#include "voice/panel/VoiceSettingsComponent.h"
 #include "support/SettleUntil.h"
 #include "voice/files/RecorderHooks.h"
 #include "voice/files/VoiceFileFixtures.h"
@@ -99,6 +103,47 @@ TEST_F (EditorVoicePrintTest, APrintedFileLandsAtThePlayheadWithItsLane)
             EXPECT_GE (lane.points.front().t, 8.0 - 1e-6);
         }
     EXPECT_TRUE (laneFound);
+}
+
+TEST_F (EditorVoicePrintTest, AFileDroppedOnThePanelPrintsWithThePrintButtonBesideItsTransport)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;  // the panel's own window
+    const juce::StringArray format { "-r", "44100", "-c", "1", "-b", "16" };
+    const auto wav = testvoice::soxFile (dir, "tone.wav", format, { "synth", "1.2", "sine", "440", "gain", "-8" });
+    editor->showVoiceSettingsDialog();
+    const juce::ScopeGuard closeWindow { [this] { editor->voiceSettingsWindow.reset(); } };  // while X errors are forgiven
+    auto* panel = editor->getVoicePanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_FALSE (panel->frame.printToNotesButton.isShowing()) << "no file, no PRINT";
+
+    panel->filesDropped ({ wav.getFullPathName() }, 20, 20);
+    ASSERT_TRUE (test::settleUntil ([&] { return tipTitle() == "Loaded: tone.wav"; }, 30000)) << tipTitle();
+    EXPECT_EQ (tipText(), "Play + PRINT, or arm record to place sections at the playhead.");
+    panel->resized();
+    auto& print = panel->frame.printToNotesButton;
+    ASSERT_TRUE (print.isShowing());
+    EXPECT_TRUE (print.isEnabled());
+    const auto b = print.getBounds();
+    const auto play = panel->frame.filePlayButton.getBounds(), monitor = panel->frame.fileMonitorButton.getBounds();
+    const auto name = panel->frame.fileNameLabel.getBounds();
+    EXPECT_EQ (b.getY(), monitor.getY()) << "in the file row";
+    EXPECT_EQ (b.getHeight(), monitor.getHeight());
+    EXPECT_GT (b.getX(), monitor.getRight()) << "after play and monitor";
+    EXPECT_GT (monitor.getX(), play.getRight());
+    EXPECT_LT (b.getRight(), name.getX()) << "before the file's name";
+    EXPECT_GE (b.getWidth(), juce::roundToInt (makeSairaSemiBoldFont (11.0f).getStringWidthFloat (print.getButtonText())))
+        << "the whole text fits";
+
+    // The load's own analysis of the singer's range finishes first, as it does for a user.
+    ASSERT_TRUE (test::settleUntil ([&] { return tipTitle() == "Range set from file"; }, 30000)) << tipTitle();
+    processor->hostPosition = 4.0;
+    print.triggerClick();
+    ASSERT_TRUE (test::settleUntil ([&] { return tipTitle().contains ("note(s) printed from tone.wav"); }, 30000)) << tipTitle();
+    const auto notes = processor->mainSequence.getNotes();
+    ASSERT_FALSE (notes.empty());
+    EXPECT_EQ (notes.front().nn, 69);
+    EXPECT_NEAR (notes.front().start, 4.0, 0.25);
 }
 
 // With "scan" on the printed file also becomes a spectrogram layer.

@@ -185,9 +185,30 @@ TEST_F (RollChordTest, APlacedChordIsNoBuildAndAPressOnEmptyGridEndsABuild)
     EXPECT_EQ (chords().getChordBuildNote()->id, id);
     click (at (0.5, 55));
     EXPECT_EQ (chords().getChordBuildNote(), nullptr);
-    EXPECT_EQ (seq.getNumNotes(), notes + 1) << "the press only ended the build";
-    click (at (0.5, 55));
-    EXPECT_EQ (seq.getNumNotes(), notes + 4);
+    EXPECT_EQ (seq.getNumNotes(), notes + 4) << "the press ends the build and places the chord";
+}
+
+TEST_F (RollChordTest, FirstStampClickWithAJustDrawnNoteSelectedPlacesTheChord)
+{
+    // Drawn with the Pencil: the new note is the selection and the focused note.
+    roll->setTool (kToolPencil);
+    paint();
+    click (at (2.0, 64));
+    ASSERT_EQ (seq.getNumNotes(), 1);
+    ASSERT_EQ (roll->selectedNoteIds.size(), 1u);
+    const int drawn = *roll->selectedNoteIds.begin();
+
+    roll->setTool (kToolStamp);
+    paint();
+    ASSERT_NE (chords().getChordBuildNote(), nullptr) << "the drawn note offers a chord build";
+    const int undo = undoDepth();
+    click (at (8.0, 60));
+    const auto notes = seq.getNotes();
+    EXPECT_EQ (notes.size(), 4u) << "the drawn note and a chord of three";
+    for (const auto& n : notes)
+        if (n.id != drawn)
+            EXPECT_DOUBLE_EQ (n.start, 8.0);
+    EXPECT_EQ (undoDepth(), undo + 1);
 }
 
 TEST_F (RollChordTest, TuneChordNotesUnderNineteenDivisions)

@@ -498,6 +498,25 @@ TEST_F (RollSaveAsPatternTest, NoteMenuOpensTheDialogAndSaveWritesTheStamp)
     EXPECT_EQ (patterns().selectedStampIndex(), library().indexOfFile (file));
 }
 
+TEST_F (RollSaveAsPatternTest, RightClickOnTheSelectionWithTheStampToolOffersSaveAsPatternAndErasesNothing)
+{
+    // What the Patterns tab says: "Select notes > Right Click > Save as Pattern".
+    chords().patternsTabActive = true;
+    paint();
+    const int notes = seq.getNumNotes();
+    const auto p = onNote (a);
+    roll->mouseDown (rollMouseEvent (*roll, p.x, p.y, Mods (kRight)));
+    roll->mouseUp (rollMouseEvent (*roll, p.x, p.y, {}));
+    EXPECT_EQ (seq.getNumNotes(), notes) << "nothing is erased";
+    ASSERT_FALSE (menus.empty());
+    const auto* item = findRollMenuItem (menus.back(), noteMenuSavePattern);
+    ASSERT_NE (item, nullptr);
+    EXPECT_TRUE (item->enabled);
+    answerMenu (noteMenuSavePattern);
+    EXPECT_TRUE (roll->saveStampDialogOpen);
+    EXPECT_EQ (roll->bandPress.patternDialog.pendingStamp.noteCount, 2);
+}
+
 TEST_F (RollSaveAsPatternTest, NothingSelectedOpensNothingAndAFailedSaveKeepsTheDialog)
 {
     roll->selectedNoteIds.clear();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tq::test
@@ -135,12 +136,14 @@ struct BlockDriver
 // A driver armed for recording (notes posted, record offset 0) with the host playing.
 struct RecordRig : BlockDriver
 {
-    explicit RecordRig(bool expression, int maxBlock = 512) : BlockDriver(maxBlock)
+    // Without an expression choice the processor keeps the one it starts with.
+    explicit RecordRig(std::optional<bool> expression, int maxBlock = 512) : BlockDriver(maxBlock)
     {
         p.recordOffsetMs.store(0);
         p.recordingArmed.store(true);
         p.noteRecordingArmed.store(true);
-        p.recordExpression.store(expression);
+        if (expression.has_value())
+            p.recordExpression.store(*expression);
         host.playing = true;
     }
     // 14-bit bend for a semitone offset at the default bend range of 48.

@@ -51,6 +51,22 @@ protected:
         return true;
     }
 
+    // Runs the editor's own ticks (its clock choice feeds the window) until the condition holds.
+    bool runTicksUntil (TonquillAudioProcessorEditor& e, VideoDocumentWindow& w, const std::function<bool()>& condition)
+    {
+        const double deadline = videoNowSeconds() + 15.0;
+        while (! condition())
+        {
+            if (videoNowSeconds() > deadline)
+                return false;
+            clock.advance (1000.0 / 60.0);
+            e.runTick();
+            w.getContent().updatePicture();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+        return true;
+    }
+
     static int shownFrame (VideoWindowContent& c)
     {
         if (! c.frame.isValid())
@@ -85,6 +101,40 @@ TEST_F (VideoImport, ImportVideoOpensTheClipAndAFrameStepMovesTheRollMarkerOneFr
     ASSERT_TRUE (tickUntil (e, *w, [&] { return shownFrame (w->getContent()) == 2; }));
     EXPECT_NEAR (e.roll.playheadBeat.load(), 0.08 * bpm / 60.0, 1e-9);
     EXPECT_NEAR (w->currentVideoTime(), 0.08, 0.02);
+}
+
+TEST_F (VideoImport, WhileStoppedTheStepButtonsTheRightKeyAndAStripClickShowOtherFramesThroughTheEditorsTick)
+{
+    const auto clip = videotest::lumaClip();
+    ASSERT_TRUE (clip.existsAsFile());
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
+    e.onVideoFileChosen (clip);
+    auto* w = dynamic_cast<VideoDocumentWindow*> (e.services.videoWindow.get());
+    ASSERT_NE (w, nullptr);
+    ASSERT_FALSE (processor->ownTransportPlaying.load());
+    ASSERT_TRUE (runTicksUntil (e, *w, [&] { return w->isLoadedAndReady() && shownFrame (w->getContent()) == 0; }))
+        << "shows frame " << shownFrame (w->getContent());
+
+    const double bpm = processor->tempoBpm.load();
+    w->getContent().stepFrame (1);
+    ASSERT_TRUE (runTicksUntil (e, *w, [&] { return shownFrame (w->getContent()) == 1; }))
+        << "shows frame " << shownFrame (w->getContent());
+    EXPECT_NEAR (e.roll.uiMarker, 0.04 * bpm / 60.0, 1e-9) << "the roll's marker moved one frame";
+    EXPECT_TRUE (w->getContent().keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    ASSERT_TRUE (runTicksUntil (e, *w, [&] { return shownFrame (w->getContent()) == 2; }))
+        << "shows frame " << shownFrame (w->getContent());
+    EXPECT_NEAR (w->currentVideoTime(), 0.08, 0.02);
+    w->getContent().stepFrame (-1);
+    ASSERT_TRUE (runTicksUntil (e, *w, [&] { return shownFrame (w->getContent()) == 1; }))
+        << "shows frame " << shownFrame (w->getContent());
+
+    // A click on the strip at the film's middle.
+    auto& c = w->getContent();
+    const auto strip = c.stripArea.toFloat();
+    const float x = strip.getX() + 6.0f + (strip.getWidth() - 12.0f) * 0.5f;
+    c.scrubAt (x);
+    ASSERT_TRUE (runTicksUntil (e, *w, [&] { return std::abs (shownFrame (c) - 25) <= 1; }))
+        << "shows frame " << shownFrame (c);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "CalibrationRig.h"
 
 #include "app/Theme.h"
+#include "app/UiStyle.h"
 #include "voice/calibration/CalibrationPage.h"
 #include "voice/calibration/CalibrationTexts.h"
 #include "voice/panel/VoicePanelRig.h"
@@ -105,6 +106,63 @@ TEST (CalibrationPage, LeavingTheTabStopsWhatCalibrationStarted)
     ASSERT_TRUE (c.host.trackerOn);
     c.p.reset();
     EXPECT_FALSE (c.host.trackerOn);
+}
+
+TEST (CalibrationPage, TheRoundTripTestHasItsButtonUnderTheLatencyAdviceAndStartsFromIt)
+{
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        CalPanel c;
+        c.open (scale);
+        c.p->tickHooks.calibrationCapture();
+        c.p->resized();
+        auto& button = c.p->frame.latencyTestButton;
+        ASSERT_TRUE (button.isVisible());
+        EXPECT_TRUE (button.isEnabled());
+        const auto b = button.getBounds();
+        const auto& L = c.p->layoutState;
+        EXPECT_TRUE (L.tabPageArea.contains (b)) << "on the CAL page";
+        if (! L.latencyAdviceArea.isEmpty())
+            EXPECT_GE (b.getY(), L.latencyAdviceArea.getBottom()) << "under the advice";
+        EXPECT_LE (b.getBottom(), L.calCardAreas[0].getY()) << "above the calibration cards";
+        EXPECT_GE (b.getWidth(), juce::roundToInt (makeSairaSemiBoldFont (11.0f).getStringWidthFloat (button.getButtonText())));
+        const auto label = c.p->latencyTestLabel.getBounds();
+        EXPECT_EQ (label.getY(), b.getY()) << "its status line beside it";
+        EXPECT_GT (label.getX(), b.getRight());
+
+        button.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_NE (c.p->latencyTestLabel.getText(), "") << "the test started and reports";
+
+        c.p->setVoiceTab (VoiceSettingsComponent::tabInput);
+        EXPECT_FALSE (button.isVisible()) << "only on CAL";
+    }
+}
+
+TEST (CalibrationPage, TheBodySizeFieldSitsUnderTheProfileRowAndTakesATypedSize)
+{
+    CalPanel c;
+    c.open();
+    c.p->tickHooks.calibrationCapture();
+    c.p->resized();
+    c.p->tickHooks.calibrationCapture();
+    auto& field = c.page().bodySizeEditor;
+    const auto& L = c.p->layoutState;
+    ASSERT_TRUE (field.isVisible());
+    EXPECT_EQ (field.getBounds(), L.bodySizeFieldArea);
+    EXPECT_GE (field.getY(), c.p->cal.calProfileBox.getBottom()) << "under the profile row";
+    EXPECT_EQ (L.bodySizeLabelArea.getCentreY(), field.getBounds().getCentreY()) << "\"SIZE x\" on its line";
+    EXPECT_LT (L.bodySizeLabelArea.getRight(), field.getX());
+    EXPECT_TRUE (L.tabPageArea.contains (field.getBounds()));
+
+    field.setText ("1.30", juce::dontSendNotification);
+    field.onReturnKey();
+    EXPECT_FLOAT_EQ (c.host.tracker.formantScale.load(), 1.3f);
+
+    c.p->setVoiceTab (VoiceSettingsComponent::tabOut);
+    c.p->tickHooks.calibrationCapture();
+    EXPECT_FALSE (field.isVisible()) << "only on CAL";
 }
 
 TEST (CalibrationPage, PainterDrawsPieDotRingAndVowelCirclesAtTwoScales)

@@ -1,6 +1,7 @@
 // The ROUTES page: route switches, destinations and knobs against the tracker, the rows (swap,
 // add, remove), the row menu, the MIDI-learn sweep through the processor and route conflicts.
 
+#include "app/UiStyle.h"
 #include "processor/block/BlockDriver.h"
 #include "voice/panel/RoutesPage.h"
 #include "voice/panel/RouteTexts.h"
@@ -198,6 +199,34 @@ TEST_F (Routes, TheRowMenuFollowsTheDestination)
     ASSERT_NE (find (sweeping, "Stop sweeping (MIDI Learn)"), nullptr);
     EXPECT_TRUE (find (sweeping, "Stop sweeping (MIDI Learn)")->enabled);
     EXPECT_TRUE (find (sweeping, "Stop sweeping (MIDI Learn)")->ticked);
+}
+
+TEST_F (Routes, EachShownRowHasItsLearnButtonBesideItsControlsAndAClickSweeps)
+{
+    open ({ kRouteLoud, kRouteNoise, kRouteBend });
+    const auto& L = panel->layoutState;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (i);
+        auto& learn = panel->routes.routeLearnButtons[i];
+        ASSERT_TRUE (learn.isVisible());
+        const auto b = learn.getBounds();
+        const auto row = L.routeRowAreas[i];
+        EXPECT_TRUE (row.contains (b)) << "inside its row";
+        EXPECT_GE (b.getX(), L.routeFlipAreas[i].getRight()) << "after the row's flip";
+        EXPECT_LE (b.getRight(), L.routeMeterAreas[i].getX()) << "before the meter";
+        EXPECT_GE (b.getWidth(), juce::roundToInt (makeSairaSemiBoldFont (11.0f).getStringWidthFloat ("Sweeping")));
+        const auto cc = panel->routes.routeCcBoxes[static_cast<size_t> (host.state.routeSlots[i])].getBounds();
+        EXPECT_EQ (b.getCentreY(), cc.getCentreY()) << "on the row's line";
+    }
+    panel->routes.routeLearnButtons[1].triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (panel->learnRoute, kRouteNoise);
+    EXPECT_EQ (panel->routes.routeLearnButtons[1].getButtonText(), "Sweeping");
+
+    panel->setVoiceTab (VoiceSettingsComponent::tabOut);
+    for (const auto& learn : panel->routes.routeLearnButtons)
+        EXPECT_FALSE (learn.isVisible()) << "only on ROUTES";
 }
 
 TEST_F (Routes, RowMenuResults)

@@ -108,10 +108,16 @@ bool PianoRollEditor::pressRightOnCanvas (const RollPointer& p)
     rightPressState = {};  // a right press leaves at most one pending record
     timerState.noteMenu.armed = timerState.pointMenu.armed = false;
 
-    // 3: the Stamp tool erases what it is pressed on.
+    // 3: the Stamp tool erases what it is pressed on, except a selected note: that gets the
+    // note menu (Save as Pattern).
     if (tool == kToolStamp)
     {
         const int id = findNoteAt (x, y, false, false);
+        if (id >= 0 && selectedNoteIds.count (id) != 0)
+        {
+            showNoteContextMenu (id, p.position);
+            return true;
+        }
         if (id < 0 && h.chordBuildNote && h.chordBuildNote() >= 0)
         {
             if (inputHooks.cancelChordBuild)

@@ -51,14 +51,21 @@ void PianoRollEditor::drawPreferencesModal (juce::Graphics& g)
     const float hh = T + 18.0f * s + 8.0f * s + tabH + 8.0f * s;
     L.panel = { x, 0.0f, w, 0.0f };
 
-    // measure the page, then place the panel
-    const float c = [this, &g]
+    // Measure the pages, then place the panel: its height is the tallest page's, so the tab row
+    // stays where it is while the pages change.
+    const auto measure = [this, &g] (int page)
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (juce::Rectangle<int>());
+        const juce::ScopedValueSetter<int> shown (AppSettings::getInstance().prefsTab2, page);
         return drawPreferencePage (g, true, 0.0f);
-    }();
-    const float h = std::min (std::max (H - 32.0f * s, 160.0f * s), hh + c + 16.0f * s);
+    };
+    const int selected = juce::jlimit (0, 4, AppSettings::getInstance().prefsTab2);
+    float tallest = 0.0f;
+    for (int page = 0; page < 5; ++page)
+        tallest = std::max (tallest, measure (page));
+    const float c = measure (selected);
+    const float h = std::min (std::max (H - 32.0f * s, 160.0f * s), hh + tallest + 16.0f * s);
     const float y = std::floor ((H - h) / 2.0f);
     L.panel = { x, y, w, h };
     const float v = std::max (0.0f, h - hh - 16.0f * s);

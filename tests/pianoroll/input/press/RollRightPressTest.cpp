@@ -43,7 +43,8 @@ const PressCase kPressCases[] = {
     { "EmptySpaceDropsFocusedNote", kToolBrush, 0, 0, {}, kA, emptySpace, noMenu, kNone, {}, kNone, noPending, true, true, false, 0 },
     { "CutToolClearsSelection", kToolCut, 0, 0, { kA }, kA, onA, noMenu, kNone, {}, kNone, noPending, false, false, false, 0 },
     { "CameraToolDropsFocusedNote", kToolCamera, 0, 0, {}, kA, emptySpace, noMenu, kNone, {}, kNone, noPending, false, false, false, 0 },
-    { "StampDeletesTheNote", kToolStamp, 0, 0, { kA }, kA, onA, noMenu, kNone, {}, kNone, noPending, true, false, false, 1 },
+    // A selected note gets the note menu instead (Save as Pattern, RollPatternStampsTest).
+    { "StampDeletesAnUnselectedNote", kToolStamp, 0, 0, {}, kNone, onA, noMenu, kNone, {}, kNone, noPending, true, false, false, 1 },
     { "StampSkipsGhostedNotes", kToolStamp, 0, 0, {}, kNone, onGhost, noMenu, kNone, {}, kNone, noPending, true, false, false, 0 },
     { "PointToolPointMenu", kToolPoint, 0, 0, {}, kNone, onCurvePoint, noMenu, kNone, {}, kCurve, pointMenuPending, false, false, true, 0 },
     { "PointToolRightDragPointKeepsSelection", kToolPoint, 0, 1, {}, kNone, onCurvePoint, noMenu, kNone, {}, kNone, rightDragPointPending, false, false, false, 0 },

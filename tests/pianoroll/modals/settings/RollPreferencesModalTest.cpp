@@ -90,6 +90,27 @@ TEST_F (RollPreferencesTest, TabsStoreTheirIndexAndResetTheScroll)
     EXPECT_NE (layout().pageTexts.indexOf ("Autosave"), -1);  // a stored 5 shows FILES
 }
 
+TEST_F (RollPreferencesTest, TabRowStaysWherePagesOfEveryHeightShowAndEachClickLandsOnItsTab)
+{
+    roll->setSize (1046, 1100);  // room for the shortest and the tallest page alike
+    AppSettings::getInstance().prefsTab2 = 0;
+    paint();
+    const auto tabs = layout().tabs;
+    const auto panelTop = layout().panel.getY();
+    for (const int tab : { 1, 2, 3, 4, 0, 4, 1 })
+    {
+        // Clicked where the tab was drawn before the page changed.
+        pressAt (tabs[static_cast<size_t> (tab)].getCentre());
+        releaseAt (tabs[static_cast<size_t> (tab)].getCentre());
+        paint();
+        ASSERT_TRUE (roll->preferencesOpen) << "tab " << tab;
+        EXPECT_EQ (AppSettings::getInstance().prefsTab2, tab);
+        EXPECT_EQ (layout().panel.getY(), panelTop) << "tab " << tab;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ (layout().tabs[i], tabs[i]) << "tab " << tab << ", rectangle " << i;
+    }
+}
+
 TEST_F (RollPreferencesTest, WheelStopsAtBothEnds)
 {
     for (int i = 0; i < 40; ++i)

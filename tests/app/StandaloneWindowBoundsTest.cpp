@@ -1,0 +1,140 @@
+// The real standalone program on a private X server with a window manager: the window is moved
+// and resized, the program is closed through the window manager and started again, twice; each
+// start opens the window at the place and size it had when it was closed.
+
+#include "SpawnedProcess.h"
+#include "StandaloneFirstRun.h"
+#include "TestSupport.h"
+#include "support/DisplayRequirement.h"
+#include "support/PrivateXServer.h"
+
+#include <gtest/gtest.h>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "support/XTestInput.h"
+
+#include <memory>
+
+namespace
+{
+
+using tq::test::XTestInput;
+
+constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
+constexpr juce::uint32 kStepWaitMs = 60000;
+
+class StandaloneWindowBounds : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifndef TQ_STANDALONE_TONQUILL_PROGRAM
+        GTEST_SKIP() << "the standalone program is not built";
+#endif
+        TQ_SKIP_WITHOUT_DISPLAY();
+        if (! tq::test::programExists ("Xvfb") || ! tq::test::programExists ("openbox"))
+            GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs both)";
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "---- program output\n" << dir.child ("program.out").loadFileAsString() << "\n";
+    }
+
+    tq::test::TempFolder dir { "tq-window-bounds-" };
+};
+
+TEST_F (StandaloneWindowBounds, ARestartOpensTheWindowWhereAndAsLargeAsItWasClosed)
+{
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    tq::test::PrivateXServer server (true);
+    ASSERT_TRUE (server.ok()) << "could not start a private X server";
+    tq::test::XTestDisplay x (server.display().toRawUTF8());
+    ASSERT_TRUE (x.ok());
+    XTestInput input (x);
+    ASSERT_TRUE (input.ok()) << "needs the XTest extension (libXtst)";
+
+    const auto home = dir.child ("home"), runtime = dir.child ("run");
+    runtime.createDirectory();
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    ASSERT_TRUE (tq::test::writeSeenOnceSettings (home));
+
+    const char* asan = std::getenv ("ASAN_OPTIONS");
+    const auto start = [&]
+    {
+        return std::make_unique<tq::test::Process> (
+            TQ_STANDALONE_TONQUILL_PROGRAM, std::vector<std::string> {},
+            std::map<std::string, std::string> { { "HOME", home.getFullPathName().toStdString() },
+                                                 { "XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString() },
+                                                 { "TMPDIR", dir.get().getFullPathName().toStdString() },
+                                                 { "DISPLAY", server.display().toStdString() },
+                                                 { "ASAN_OPTIONS", std::string (asan != nullptr ? asan : "") + ":detect_leaks=0" } },
+            dir.child ("program.out"));
+    };
+
+    // The main window once it has stopped changing: the same bounds on four polls half a
+    // second apart (the first ticks give it the native title bar and fit it to the screen).
+    const auto settledWindow = [&] (tq::test::Process& program) -> XTestInput::Found
+    {
+        XTestInput::Found last;
+        int same = 0;
+        tq::test::waitFor ([&]
+                           {
+                               const auto found = input.windowsOf (static_cast<long> (program.getPid()));
+                               const auto w = found.empty() || found.front().bounds.getWidth() < 300 ? XTestInput::Found {}
+                                                                                                      : found.front();
+                               same = w.window != 0 && w.window == last.window && w.bounds == last.bounds ? same + 1 : 0;
+                               last = w;
+                               juce::Thread::sleep (400);
+                               return same >= 4;
+                           },
+                           kWindowWaitMs, program);
+        return same >= 4 ? last : XTestInput::Found {};
+    };
+    const auto closeAndWait = [&] (tq::test::Process& program, Window w)
+    {
+        input.askToClose (w);
+        return program.wait (static_cast<int> (kStepWaitMs));
+    };
+
+    auto program = start();
+    ASSERT_TRUE (program->started());
+    ASSERT_TRUE (tq::test::waitFor ([&] { return input.managerRuns(); }, kStepWaitMs, *program)) << "openbox did not start";
+    auto window = settledWindow (*program);
+    ASSERT_NE (window.window, 0u) << "no settled window";
+
+    // Moved and resized the way a window tool does it (the manager puts its frame at the place
+    // asked for, the window inside it); the program follows the new bounds.
+    const auto first = window.bounds;
+    const juce::Rectangle<int> asked (170, 110, 1010, 720);
+    input.moveResize (window.window, asked);
+    ASSERT_TRUE (tq::test::waitFor ([&]
+                                    {
+                                        const auto found = input.windowsOf (static_cast<long> (program->getPid()));
+                                        return ! found.empty() && found.front().bounds.getWidth() == asked.getWidth()
+                                               && found.front().bounds.getHeight() == asked.getHeight()
+                                               && found.front().bounds.getPosition() != first.getPosition();
+                                    },
+                                    kStepWaitMs, *program))
+        << "the window did not take the bounds asked for";
+    window = settledWindow (*program);
+    const auto wanted = window.bounds;
+    ASSERT_EQ (wanted.getWidth(), asked.getWidth());
+    ASSERT_EQ (wanted.getHeight(), asked.getHeight());
+    ASSERT_EQ (closeAndWait (*program, window.window), 0) << "the program quits cleanly";
+
+    for (int restart = 1; restart <= 2; ++restart)
+    {
+        SCOPED_TRACE ("restart " + std::to_string (restart));
+        program = start();
+        ASSERT_TRUE (program->started());
+        window = settledWindow (*program);
+        ASSERT_NE (window.window, 0u) << "no settled window";
+        EXPECT_EQ (window.bounds, wanted) << "opened at " << window.bounds.toString();
+        ASSERT_EQ (closeAndWait (*program, window.window), 0) << "the program quits cleanly";
+    }
+#endif
+}
+
+} // namespace
