@@ -139,6 +139,8 @@ void BM_DrawSpectrogramLayerEightLayers1920x1080 (benchmark::State& state)
             juce::Graphics g (image);
             roll.spectrogram->drawSpectrogramLayer (g);
         }
+        state.counters["rendered"] = roll.spectrogram->viewImages.rendered;
+        state.counters["blitted"] = roll.spectrogram->viewImages.blitted;
         stop.store (true);
         feeder.join();
         layers.clear();

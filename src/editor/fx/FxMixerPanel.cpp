@@ -603,8 +603,13 @@ void FxMixerPanel::tick()
     const auto [left, right] = peakFeed ? peakFeed() : std::make_pair (0.0f, 0.0f);
     state.meter.step (left, right);
 
-    if (isVisible() && clock->isShowing (*this))
+    // Only a meter that looks different: a silent one asks for nothing.
+    if (isVisible() && clock->isShowing (*this) && state.meter.look() != state.shownMeter)
+    {
+        state.shownMeter = state.meter.look();
+        ++state.meterRepaints;
         repaint (state.layout.meter.getSmallestIntegerContainer().expanded (2, 14));
+    }
 
     if (revision != state.lastPaintedRevision)
     {

@@ -100,6 +100,18 @@ void MixerMeter::step (float left, float right)
     }
 }
 
+MixerMeter::Look MixerMeter::look() const
+{
+    Look l;
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        l.bar[ch] = meterPosition (level[ch]);
+        l.hold[ch] = hold[ch] > 0.001f ? meterPosition (hold[ch]) : -1.0f;
+    }
+    l.clip = clip;
+    return l;
+}
+
 MixerHover mixerHoverAt (const FxMixerLayout& l, juce::Point<float> p)
 {
     if (l.closeButton.contains (p))

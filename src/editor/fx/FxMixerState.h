@@ -55,6 +55,16 @@ struct MixerMeter
     std::array<float, 2> level {}, hold {};
     bool clip = false;
 
+    // What the meter draws: each bar's end, each hold mark's place (-1: none) and the latch.
+    struct Look
+    {
+        std::array<float, 2> bar {}, hold {};
+        bool clip = false;
+        bool operator== (const Look& o) const { return bar == o.bar && hold == o.hold && clip == o.clip; }
+        bool operator!= (const Look& o) const { return ! (*this == o); }
+    };
+    Look look() const;
+
     void step (float left, float right);
     void clear() { clip = false; hold = {}; }
 };
@@ -101,6 +111,8 @@ struct FxMixerState
     float startDb = 0.0f, startMix = 0.0f;
 
     MixerMeter meter;
+    MixerMeter::Look shownMeter;  // the look of the last meter repaint
+    int meterRepaints = 0;        // repaints the tick asked for the meter
 
     juce::String statusText;
     juce::uint32 statusMs = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace tq
@@ -98,6 +99,18 @@ int RollSpectrogram::contentTopOf (const std::shared_ptr<const SpectralAnalysisS
 void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
 {
     tabRect = {};
+    for (auto& [id, entry] : viewImages.layers)
+        entry.used = false;
+    const struct Prune
+    {
+        ScanViewImages& images;
+        // Images of layers not drawn in this paint go.
+        ~Prune()
+        {
+            for (auto it = images.layers.begin(); it != images.layers.end();)
+                it = it->second.used ? std::next (it) : images.layers.erase (it);
+        }
+    } prune { viewImages };
     if (roll.scanLayers == nullptr || roll.scanLayers->layers.empty())
         return;
 
@@ -112,7 +125,8 @@ void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
     const auto area = roll.getRollContentArea();
     const float height = roll.getHeightF();
     const float clipTop = std::min (area.getY(), height);
-    g.reduceClipRegion (juce::Rectangle<float> (area.getX(), clipTop, area.getWidth(), height - clipTop).getSmallestIntegerContainer());
+    const auto contentClip = juce::Rectangle<float> (area.getX(), clipTop, area.getWidth(), height - clipTop).getSmallestIntegerContainer();
+    g.reduceClipRegion (contentClip);
 
     const auto pitchAt = [rh, y108] (float y) { return 108.0 - (y - y108 - rh / 2.0) / rh; };
     const float pixelScale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -133,6 +147,7 @@ void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
     std::optional<float> tabX;
     float contentTopY = -1.0f;
     bool hasContentTop = false;
+    double cachedPixels = 0.0;
 
     for (auto& layer : list.layers)
     {
@@ -147,17 +162,12 @@ void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
         const auto shown = analyzer->getDisplaySnapshot();
         if (shown == nullptr || ! shown->image.isValid())
             continue;
-
-        const juce::Graphics::ScopedSaveState layerState (g);
         const bool active = layer.id == list.activeLayerId;
         float shift = 0.0f;
         if (active)
         {
             if (move.active)
-            {
                 shift = roll.beatToX (shown->startBeat + move.moved) - roll.beatToX (shown->startBeat);
-                g.addTransform (juce::AffineTransform::translation (shift, 0.0f));
-            }
             if (const auto analysed = analyzer->getDisplayedAnalysis())
             {
                 const int top = contentTopOf (analysed);
@@ -186,35 +196,43 @@ void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
         if (! fine)
             analyzer->clearFineDetail();
 
+        LayerPicture picture;
+        picture.shift = shift;
+        picture.opacity = juce::jlimit (0.0f, 1.0f, layer.opacity);
+        picture.clip = contentClip;
+        if (rangeApplies())
         {
-            const juce::Graphics::ScopedSaveState look (g);
-            if (rangeApplies())
-            {
-                const double a4 = std::max (1.0, static_cast<double> (analyzer->tuningA4));
-                const double octave = 12.0 * analyzer->octaveShift;
-                const float top = yOf (12.0 * std::log2 (scanRangeMaxHz / a4) + 69.0 + octave);
-                const float bottom = yOf (12.0 * std::log2 (scanRangeMinHz / a4) + 69.0 + octave);
-                g.reduceClipRegion (juce::Rectangle<float> (area.getX() - std::abs (shift), top,
-                                                            area.getWidth() + 2.0f * std::abs (shift), std::max (0.0f, bottom - top))
-                                        .getSmallestIntegerContainer());
-            }
-            g.setOpacity (juce::jlimit (0.0f, 1.0f, layer.opacity));
+            const double a4 = std::max (1.0, static_cast<double> (analyzer->tuningA4));
+            const double octave = 12.0 * analyzer->octaveShift;
+            const float top = yOf (12.0 * std::log2 (scanRangeMaxHz / a4) + 69.0 + octave);
+            const float bottom = yOf (12.0 * std::log2 (scanRangeMinHz / a4) + 69.0 + octave);
+            picture.rangeClip = juce::Rectangle<float> (area.getX() - std::abs (shift), top, area.getWidth() + 2.0f * std::abs (shift),
+                                                        std::max (0.0f, bottom - top))
+                                    .getSmallestIntegerContainer();
+            picture.hasRangeClip = true;
+        }
 
-            const auto detail = fine ? analyzer->getViewportSnapshot() : nullptr;
-            if (detail != nullptr && detail->image.isValid() && detail->analysisGeneration == shown->analysisGeneration)
+        const auto detail = fine ? analyzer->getViewportSnapshot() : nullptr;
+        if (detail != nullptr && detail->image.isValid() && detail->analysisGeneration == shown->analysisGeneration)
+        {
+            const float x0 = roll.beatToX (detail->view.t0);
+            const float w = roll.beatToX (detail->view.t1) - x0;
+            const float y0 = yOf (detail->view.topPitch);
+            const float h = yOf (detail->view.bottomPitch) - y0;
+            if (w > 1.0f && h > 1.0f)
             {
-                const float x0 = roll.beatToX (detail->view.t0);
-                const float w = roll.beatToX (detail->view.t1) - x0;
-                const float y0 = yOf (detail->view.topPitch);
-                const float h = yOf (detail->view.bottomPitch) - y0;
-                if (w > 1.0f && h > 1.0f && ! g.getClipBounds().isEmpty())
-                    g.drawImage (detail->image, { x0, y0, w, h }, juce::RectanglePlacement::stretchToFit);
-            }
-            else
-            {
-                g.drawImage (shown->image, { left, bandTop, width, bandBottom - bandTop }, juce::RectanglePlacement::stretchToFit);
+                picture.source = detail->image;
+                picture.target = { x0, y0, w, h };
+                picture.needsClip = true;
             }
         }
+        else
+        {
+            picture.source = shown->image;
+            picture.target = { left, bandTop, width, bandBottom - bandTop };
+        }
+        if (picture.source.isValid())
+            drawLayerPicture (g, layer.id, picture, cachedPixels);
         if (fine)
             analyzer->requestViewportImage (view);
     }
@@ -257,6 +275,66 @@ void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (*tabX - 0.5f, b, 1.0f, height - b));
     }
     tabRect = { l, t, tabW, tabH };
+}
+
+void RollSpectrogram::drawLayerPictureDirect (juce::Graphics& g, const LayerPicture& p)
+{
+    const juce::Graphics::ScopedSaveState state (g);
+    if (p.shift != 0.0f)
+        g.addTransform (juce::AffineTransform::translation (p.shift, 0.0f));
+    if (p.hasRangeClip)
+        g.reduceClipRegion (p.rangeClip);
+    g.setOpacity (p.opacity);
+    if (p.needsClip && g.getClipBounds().isEmpty())
+        return;
+    g.drawImage (p.source, p.target, juce::RectanglePlacement::stretchToFit);
+}
+
+void RollSpectrogram::drawLayerPicture (juce::Graphics& g, int layerId, const LayerPicture& p, double& cachedPixels)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = static_cast<int> (static_cast<float> (p.clip.getRight()) * scale);
+    const int h = static_cast<int> (static_cast<float> (p.clip.getBottom()) * scale);
+    const double pixels = static_cast<double> (w) * static_cast<double> (h);
+    if (! viewImages.enabled || ! ScanViewImages::scaleFits (scale) || p.clip.isEmpty() || w <= 0 || h <= 0
+        || cachedPixels + pixels > ScanViewImages::maxPixels)
+    {
+        drawLayerPictureDirect (g, p);
+        return;
+    }
+    cachedPixels += pixels;
+
+    ScanViewImages::Key key;
+    key.source = p.source;
+    key.target = p.target;
+    key.shift = p.shift;
+    key.opacity = p.opacity;
+    key.clip = p.clip;
+    key.rangeClip = p.rangeClip;
+    key.hasRangeClip = p.hasRangeClip;
+    key.scale = scale;
+
+    auto& entry = viewImages.layers[layerId];
+    entry.used = true;
+    if (! entry.image.isValid() || entry.image.getWidth() != w || entry.image.getHeight() != h)
+    {
+        entry.image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        entry.key = {};
+    }
+    if (! (entry.key == key))
+    {
+        entry.image.clear (entry.image.getBounds());
+        juce::Graphics image (entry.image);
+        image.addTransform (juce::AffineTransform::scale (scale));
+        image.reduceClipRegion (p.clip);
+        drawLayerPictureDirect (image, p);
+        entry.key = std::move (key);
+        ++viewImages.rendered;
+    }
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (entry.image, juce::AffineTransform::scale (1.0f / scale));
+    ++viewImages.blitted;
 }
 
 // ---- display range ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // otherwise), the grab tab that moves the active layer in time, and the display range that
 // clips every layer to a frequency band.
 
+#include "pianoroll/scan/ScanViewImages.h"
 #include "pianoroll/seams/RollReleaseSeams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -46,6 +47,7 @@ public:
 
     double scanRangeMinHz = 0.0, scanRangeMaxHz = 0.0;  // 0 and 0: the full range
     juce::Rectangle<float> tabRect;                     // empty when the tab was not drawn
+    ScanViewImages viewImages;                          // each drawn layer as it lands on the view
 
 private:
     class ActiveLayerOffset : public RollScanSeam
@@ -58,6 +60,21 @@ private:
     private:
         RollSpectrogram& owner;
     };
+
+    // One layer's picture: its image stretched to the target, moved by the shift, clipped to the
+    // display range, at the layer's opacity.
+    struct LayerPicture
+    {
+        juce::Image source;
+        juce::Rectangle<float> target;
+        float shift = 0.0f, opacity = 1.0f;
+        juce::Rectangle<int> clip, rangeClip;
+        bool hasRangeClip = false;
+        bool needsClip = false;  // drawn only where the clip leaves something
+    };
+    static void drawLayerPictureDirect (juce::Graphics& g, const LayerPicture& picture);
+    // Through the layer's view image where the scale and the pixel budget allow.
+    void drawLayerPicture (juce::Graphics& g, int layerId, const LayerPicture& picture, double& cachedPixels);
 
     int contentTopOf (const std::shared_ptr<const SpectralAnalysisSnapshot>& analysis);
 

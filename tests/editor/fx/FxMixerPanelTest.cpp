@@ -396,6 +396,45 @@ TEST_P (FxMixerPanelTest, MeterBallisticsAndClipLatch)
     EXPECT_EQ (m.hold[1], 0.0f);
 }
 
+TEST_P (FxMixerPanelTest, TheMeterRepaintsOnlyWhileItsLookChanges)
+{
+    const auto& state = f.panel->getState();
+    const auto repaintsOver = [&] (int ticks)
+    {
+        const int before = state.meterRepaints;
+        for (int i = 0; i < ticks; ++i)
+            f.panel->tick();
+        return state.meterRepaints - before;
+    };
+    f.peaks = { 0.0f, 0.0f };
+    EXPECT_EQ (repaintsOver (30), 0) << "silence from the start: nothing to redraw";
+
+    f.peaks = { 0.5f, 0.0f };
+    EXPECT_EQ (repaintsOver (1), 1) << "a level appears";
+    EXPECT_EQ (repaintsOver (3), 0) << "a steady level: bar and hold stay put";
+    f.peaks = { 0.0f, 0.0f };
+    EXPECT_EQ (repaintsOver (5), 5) << "the bar falls";
+    // The bar reaches the floor in under 2 s, the hold mark fades under 0.001 in under 50 s.
+    repaintsOver (1500);
+    EXPECT_EQ (repaintsOver (30), 0) << "back to rest";
+    EXPECT_LT (state.meter.hold[0], 0.001f);
+
+    f.peaks = { 1.0f, 0.0f };
+    repaintsOver (1);
+    f.peaks = { 0.0f, 0.0f };
+    repaintsOver (1500);
+    EXPECT_TRUE (state.meter.clip);
+    EXPECT_EQ (repaintsOver (30), 0) << "a latched clip is drawn once";
+    f.press (f.layout().meter.getCentre());
+    EXPECT_EQ (repaintsOver (1), 1) << "clearing the latch shows";
+
+    f.peaks = { 0.5f, 0.5f };
+    f.clock.showing = false;
+    EXPECT_EQ (repaintsOver (3), 0) << "hidden";
+    f.clock.showing = true;
+    EXPECT_EQ (repaintsOver (1), 1) << "shown again with a new level";
+}
+
 TEST_P (FxMixerPanelTest, TitleBarMovesThePanelInsideItsParentAndCloseCloses)
 {
     juce::Point<int> dragged, ended;

@@ -15,6 +15,7 @@
 #include "support/SpectralFixtures.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace tq::test
 {
@@ -272,6 +273,114 @@ TEST_P (RollSpectrogramTest, ARealLayerUsesFineRendersWithinTheBudgetAndOnlyOfIt
     const auto fallback = paint (big);
     EXPECT_EQ (real->getViewportSnapshot(), nullptr) << "beyond the budget";
     EXPECT_GT (fallback.getPixelAt (static_cast<int> (roll->beatToX (2.0) * big), static_cast<int> (yOf (69.0) * big)).getAlpha(), 0);
+}
+
+// ---- view images ------------------------------------------------------------------------------
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
+}
+
+TEST_P (RollSpectrogramTest, ViewImagesRedrawOnEachInputTheirPixelsDependOnAndOnNothingElse)
+{
+    addLayer (0, 0.0, 200, 0.7f);
+    auto& second = addLayer (2, 4.0, 300, 0.9f);
+    layer (0).opacity = 0.8f;
+    layer (1).opacity = 0.55f;
+    auto& images = spectro().viewImages;
+    // A painted frame over an opaque background, the way the roll lays the layers on its grid.
+    const auto frame = [this] (bool cached, float scale)
+    {
+        spectro().viewImages.enabled = cached;
+        juce::Image image (juce::Image::ARGB, static_cast<int> (std::lround (roll->getWidth() * scale)),
+                           static_cast<int> (std::lround (roll->getHeight() * scale)), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff203040));
+        g.addTransform (juce::AffineTransform::scale (scale));
+        roll->paintSlots[PaintSlot::spectrogramLayer](g);
+        spectro().viewImages.enabled = true;
+        return image;
+    };
+
+    struct Case { const char* what; std::function<void()> change; int redrawn; float scale = 1.0f; };
+    const Case cases[] = {
+        { "first paint", [] {}, 2 },
+        { "nothing changed", [] {}, 0 },
+        { "a hint and a selection change nothing drawn here", [this] { roll->hintText = "x"; roll->selectedNoteIds.insert (5); }, 0 },
+        { "the second layer's opacity", [this] { layer (1).opacity = 0.3f; }, 1 },
+        { "a scroll in time", [this] { roll->viewStartBeat += 1.25f; }, 2 },
+        { "a horizontal zoom", [this] { roll->zoomX *= 1.5f; }, 2 },
+        { "a vertical scroll", [this] { roll->scrollRows -= 3.5f; }, 2 },
+        { "a vertical zoom", [this] { roll->zoomY *= 1.25f; }, 2 },
+        { "the display range", [this] { spectro().scanRangeMinHz = 200.0; spectro().scanRangeMaxHz = 900.0; }, 2 },
+        { "one layer's octave moves its range clip", [&second] { second.octaveShift = 1; }, 1 },
+        { "the range off again", [this] { spectro().scanRangeMinHz = spectro().scanRangeMaxHz = 0.0; }, 2 },
+        { "a new picture of the first layer",
+          [this]
+          {
+              auto& a = *std::dynamic_pointer_cast<SpectralAnalyzer> (layer (0).analyzer);
+              a.setPalette (3);
+              ASSERT_TRUE (a.getRenderWorker().submitColourJob (a.getDisplaySnapshot()->analysis, a.takeColourRequest()));
+              ASSERT_TRUE (a.getRenderWorker().waitIdle (60000));
+          },
+          1 },
+        { "the active layer moved by its tab", [this] { roll->press.scanMove.active = true; roll->press.scanMove.moved = 1.5; }, 1 },
+        { "the move ends", [this] { roll->press.scanMove = {}; }, 1 },
+        { "a hidden layer", [this] { layer (1).visible = false; }, 0 },
+        { "shown again", [this] { layer (1).visible = true; }, 1 },
+        { "a pixel scale of 2", [] {}, 2, 2.0f },
+        { "the same at 2", [] {}, 0, 2.0f },
+        { "a resize", [this] { roll->setSize (roll->getWidth() - 37, roll->getHeight() - 21); }, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        const int before = images.rendered;
+        const auto cached = frame (true, c.scale);
+        EXPECT_EQ (images.rendered - before, c.redrawn) << c.what;
+        const int blitted = images.blitted;
+        const auto again = frame (true, c.scale);
+        EXPECT_EQ (images.blitted - blitted, layer (1).visible ? 2 : 1) << c.what;
+        EXPECT_TRUE (samePixels (cached, again)) << c.what;
+        EXPECT_TRUE (samePixels (cached, frame (false, c.scale))) << c.what << ": the same pixels as a direct draw";
+        frame (true, c.scale);  // the direct draw dropped the images
+    }
+    EXPECT_EQ (images.layers.size(), 2u);
+    layers.clear();
+    frame (true, 1.0f);
+    EXPECT_TRUE (images.layers.empty()) << "removed layers free their images";
+}
+
+TEST_P (RollSpectrogramTest, ViewImagesPastTheirPixelBudgetAndAtOddScalesDrawDirectly)
+{
+    for (int i = 0; i < 3; ++i)
+        addLayer (i, 2.0 * i);
+    auto& images = spectro().viewImages;
+    const auto frame = [this] (float scale)
+    {
+        juce::Image image (juce::Image::ARGB, static_cast<int> (std::lround (roll->getWidth() * scale)),
+                           static_cast<int> (std::lround (roll->getHeight() * scale)), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        roll->paintSlots[PaintSlot::spectrogramLayer](g);
+        return image;
+    };
+    const double perLayer = static_cast<double> (roll->getWidth()) * roll->getHeight() * 16.0;
+    const auto fits = static_cast<size_t> (std::min (3.0, std::floor (ScanViewImages::maxPixels / perLayer)));
+    const auto at4 = frame (4.0f);
+    EXPECT_EQ (images.layers.size(), fits) << "within the budget at scale 4";
+    spectro().viewImages.enabled = false;
+    EXPECT_TRUE (samePixels (at4, frame (4.0f)));
+    spectro().viewImages.enabled = true;
+    frame (1.5f);
+    EXPECT_TRUE (images.layers.empty()) << "a scale that does not land on whole pixels";
 }
 
 // ---- display range ----------------------------------------------------------------------------
