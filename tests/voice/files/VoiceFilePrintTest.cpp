@@ -110,6 +110,29 @@ TEST(VoiceFilePrint, LegatoLeapsPrintAtTheirPitch)
     }
 }
 
+TEST(VoiceFilePrint, AGlideAndAVibratoPrintAsOneNoteThatFollowsThem)
+{
+    auto& library = Library::get();
+    struct Case
+    {
+        const Material& m;
+        int note;
+    };
+    for (const auto& c : { Case { library.other[0], 64 }, Case { library.other[1], 62 } })
+    {
+        const auto& printed = library.printed(c.m);
+        const auto frames = scoreTrack(c.m, printed.frames), curve = scoreTrack(c.m, printed.curve);
+        report(c.m, "ours (analyser)", frames);
+        report(c.m, "ours (printed curve)", curve);
+        report(c.m, "aubiopitch", scoreTrack(c.m, library.aubioFrames(c.m)));
+        ASSERT_EQ(printed.notes.size(), 1u) << c.m.name << notematch::notesText(printed.notes);
+        EXPECT_EQ(printed.notes[0].pitch, c.note) << c.m.name;
+        EXPECT_GE(frames.withinHalfShare(), 0.95) << c.m.name << ": " << frames.text();
+        EXPECT_GE(curve.withinHalfShare(), 0.9) << c.m.name << ": " << curve.text();
+        EXPECT_LT(frames.medianCents, 15.0) << c.m.name << ": " << frames.text();
+    }
+}
+
 TEST(VoiceFilePrint, MonophonicMaterialHasNoOctaveErrors)
 {
     // The analyser's frames where one note sounds: leaps, a glide, a vibrato and detached
