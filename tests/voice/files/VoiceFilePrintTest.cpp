@@ -133,6 +133,32 @@ TEST(VoiceFilePrint, AGlideAndAVibratoPrintAsOneNoteThatFollowsThem)
     }
 }
 
+TEST(VoiceFilePrint, EspeakVowelsPrintOneNoteAtAubiosPitch)
+{
+    // A spoken vowel drifts a little, so the reference is aubiopitch's median on the same file.
+    test::TempFolder dir("tq-voiceprint-");
+    struct Vowel
+    {
+        const char* phonemes;
+        int pitch;
+    };
+    for (const auto& v : { Vowel { "[[a::::]]", 50 }, Vowel { "[[i::::]]", 80 }, Vowel { "[[u::::]]", 99 } })
+    {
+        const auto wav = testvoice::espeakWav(dir, juce::String("vowel-") + juce::String(v.pitch), v.phonemes, v.pitch);
+        std::vector<double> reference;
+        for (const auto& f : aubioPitch(wav))
+            if (std::isfinite(f.pitch))
+                reference.push_back(f.pitch);
+        ASSERT_FALSE(reference.empty());
+        const double aubio = testvoice::median(reference);
+        const auto printed = printFile(wav);
+        std::cout << v.phonemes << " at espeak pitch " << v.pitch << ": aubiopitch median " << aubio << ", printed"
+                  << notematch::notesText(printed->notes) << std::endl;
+        ASSERT_EQ(printed->notes.size(), 1u) << v.phonemes << notematch::notesText(printed->notes);
+        EXPECT_NEAR(printed->notes[0].pitch, aubio, 0.75) << v.phonemes;
+    }
+}
+
 TEST(VoiceFilePrint, MonophonicMaterialHasNoOctaveErrors)
 {
     // The analyser's frames where one note sounds: leaps, a glide, a vibrato and detached
