@@ -492,7 +492,8 @@ void VoiceAnalyser::pitchStage(Frame& out) noexcept
         }
         if (bestLag > 0)
             chosen = bestLag;
-        chosen = shorterPeriodOf(chosen, candLag, candidates, k * u, 0.96f * u, lo, hi);
+        if (u >= 0.8f)
+            chosen = shorterPeriodOf(chosen, candLag, candidates, k * u, 0.96f * u, lo, hi);
     }
     if (chosen <= lo || chosen >= hi)
     {
@@ -552,7 +553,9 @@ float VoiceAnalyser::peakHeight(int lag) const noexcept
 // then keeps that sub-harmonic long after the window holds the new note alone. So a chosen lag
 // that is a near-multiple of a shorter candidate gives way to the shortest such candidate whose
 // peak reaches the threshold. For a double, the shorter lag must reach the fresh-start threshold:
-// a steady voice with a strong second harmonic keeps its own period.
+// a steady voice with a strong second harmonic keeps its own period. Only a clear frame is asked
+// (the caller's): in an unclear one, such as a voice below the lowest lag, the shorter candidates
+// are harmonics.
 int VoiceAnalyser::shorterPeriodOf(int chosen, const int* lags, int count, float threshold, float doubleThreshold,
                                    int lo, int hi) const noexcept
 {

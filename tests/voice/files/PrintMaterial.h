@@ -104,7 +104,7 @@ inline Material glide(const test::TempFolder& dir, double from, double to)
     Material m;
     m.name = "glide " + juce::String(from) + " -> " + juce::String(to);
     m.wav = soxParts(dir, "glide", { soxTone(0.4, from, "sawtooth", 0.4),
-                                     "synth 1 sawtooth " + juce::String(hzOf(from), 4) + "+" + juce::String(hzOf(to), 4) + " vol 0.4",
+                                     "synth 1 sawtooth " + juce::String(hzOf(from), 4) + "/" + juce::String(hzOf(to), 4) + " vol 0.4",
                                      soxTone(0.5, to, "sawtooth", 0.4) });
     m.notes = { { 0.0, from, 1.9 } };  // one note whose curve glides
     m.truePitch = [from, to](double t) {
@@ -114,7 +114,7 @@ inline Material glide(const test::TempFolder& dir, double from, double to)
             return from;
         if (t > 1.4)
             return to;
-        // sox's "+" sweep is exponential in frequency: linear in semitones.
+        // sox's "/" sweep is exponential in frequency: linear in semitones.
         return from + (to - from) * (t - 0.4);
     };
     return m;

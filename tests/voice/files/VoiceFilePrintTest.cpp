@@ -110,6 +110,55 @@ TEST(VoiceFilePrint, LegatoLeapsPrintAtTheirPitch)
     }
 }
 
+TEST(VoiceFilePrint, AGlideAndAVibratoPrintAsOneNoteThatFollowsThem)
+{
+    auto& library = Library::get();
+    struct Case
+    {
+        const Material& m;
+        int note;
+    };
+    for (const auto& c : { Case { library.other[0], 64 }, Case { library.other[1], 62 } })
+    {
+        const auto& printed = library.printed(c.m);
+        const auto frames = scoreTrack(c.m, printed.frames), curve = scoreTrack(c.m, printed.curve);
+        report(c.m, "ours (analyser)", frames);
+        report(c.m, "ours (printed curve)", curve);
+        report(c.m, "aubiopitch", scoreTrack(c.m, library.aubioFrames(c.m)));
+        ASSERT_EQ(printed.notes.size(), 1u) << c.m.name << notematch::notesText(printed.notes);
+        EXPECT_EQ(printed.notes[0].pitch, c.note) << c.m.name;
+        EXPECT_GE(frames.withinHalfShare(), 0.95) << c.m.name << ": " << frames.text();
+        EXPECT_GE(curve.withinHalfShare(), 0.9) << c.m.name << ": " << curve.text();
+        EXPECT_LT(frames.medianCents, 15.0) << c.m.name << ": " << frames.text();
+    }
+}
+
+TEST(VoiceFilePrint, EspeakVowelsPrintOneNoteAtAubiosPitch)
+{
+    // A spoken vowel drifts a little, so the reference is aubiopitch's median on the same file.
+    test::TempFolder dir("tq-voiceprint-");
+    struct Vowel
+    {
+        const char* phonemes;
+        int pitch;
+    };
+    for (const auto& v : { Vowel { "[[a::::]]", 50 }, Vowel { "[[i::::]]", 80 }, Vowel { "[[u::::]]", 99 } })
+    {
+        const auto wav = testvoice::espeakWav(dir, juce::String("vowel-") + juce::String(v.pitch), v.phonemes, v.pitch);
+        std::vector<double> reference;
+        for (const auto& f : aubioPitch(wav))
+            if (std::isfinite(f.pitch))
+                reference.push_back(f.pitch);
+        ASSERT_FALSE(reference.empty());
+        const double aubio = testvoice::median(reference);
+        const auto printed = printFile(wav);
+        std::cout << v.phonemes << " at espeak pitch " << v.pitch << ": aubiopitch median " << aubio << ", printed"
+                  << notematch::notesText(printed->notes) << std::endl;
+        ASSERT_EQ(printed->notes.size(), 1u) << v.phonemes << notematch::notesText(printed->notes);
+        EXPECT_NEAR(printed->notes[0].pitch, aubio, 0.75) << v.phonemes;
+    }
+}
+
 TEST(VoiceFilePrint, MonophonicMaterialHasNoOctaveErrors)
 {
     // The analyser's frames where one note sounds: leaps, a glide, a vibrato and detached
