@@ -58,7 +58,7 @@ struct MixerMeter
     // What the meter draws: each bar's end, each hold mark's place (-1: none) and the latch.
     struct Look
     {
-        std::array<float, 2> bar {}, hold {};
+        std::array<float, 2> bar {}, hold { -1.0f, -1.0f };
         bool clip = false;
         bool operator== (const Look& o) const { return bar == o.bar && hold == o.hold && clip == o.clip; }
         bool operator!= (const Look& o) const { return ! (*this == o); }

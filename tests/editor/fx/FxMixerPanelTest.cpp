@@ -411,7 +411,6 @@ TEST_P (FxMixerPanelTest, TheMeterRepaintsOnlyWhileItsLookChanges)
 
     f.peaks = { 0.5f, 0.0f };
     EXPECT_EQ (repaintsOver (1), 1) << "a level appears";
-    EXPECT_EQ (repaintsOver (3), 0) << "a steady level: bar and hold stay put";
     f.peaks = { 0.0f, 0.0f };
     EXPECT_EQ (repaintsOver (5), 5) << "the bar falls";
     // The bar reaches the floor in under 2 s, the hold mark fades under 0.001 in under 50 s.

@@ -71,11 +71,12 @@ protected:
 
     ScanLayerList::Layer& layer (size_t i) { return layers.layers[i]; }
 
-    juce::Image paint (float pixelScale = 1.0f)
+    juce::Image paint (float pixelScale = 1.0f, juce::Colour background = juce::Colours::transparentBlack)
     {
         juce::Image image (juce::Image::ARGB, static_cast<int> (std::lround (roll->getWidth() * pixelScale)),
                            static_cast<int> (std::lround (roll->getHeight() * pixelScale)), true, juce::SoftwareImageType());
         juce::Graphics g (image);
+        g.fillAll (background);
         g.addTransform (juce::AffineTransform::scale (pixelScale));
         roll->paintSlots[PaintSlot::spectrogramLayer](g);
         return image;
@@ -299,12 +300,7 @@ TEST_P (RollSpectrogramTest, ViewImagesRedrawOnEachInputTheirPixelsDependOnAndOn
     const auto frame = [this] (bool cached, float scale)
     {
         spectro().viewImages.enabled = cached;
-        juce::Image image (juce::Image::ARGB, static_cast<int> (std::lround (roll->getWidth() * scale)),
-                           static_cast<int> (std::lround (roll->getHeight() * scale)), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff203040));
-        g.addTransform (juce::AffineTransform::scale (scale));
-        roll->paintSlots[PaintSlot::spectrogramLayer](g);
+        auto image = paint (scale, juce::Colour (0xff203040));
         spectro().viewImages.enabled = true;
         return image;
     };
@@ -363,23 +359,14 @@ TEST_P (RollSpectrogramTest, ViewImagesPastTheirPixelBudgetAndAtOddScalesDrawDir
     for (int i = 0; i < 3; ++i)
         addLayer (i, 2.0 * i);
     auto& images = spectro().viewImages;
-    const auto frame = [this] (float scale)
-    {
-        juce::Image image (juce::Image::ARGB, static_cast<int> (std::lround (roll->getWidth() * scale)),
-                           static_cast<int> (std::lround (roll->getHeight() * scale)), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        roll->paintSlots[PaintSlot::spectrogramLayer](g);
-        return image;
-    };
     const double perLayer = static_cast<double> (roll->getWidth()) * roll->getHeight() * 16.0;
     const auto fits = static_cast<size_t> (std::min (3.0, std::floor (ScanViewImages::maxPixels / perLayer)));
-    const auto at4 = frame (4.0f);
+    const auto at4 = paint (4.0f);
     EXPECT_EQ (images.layers.size(), fits) << "within the budget at scale 4";
     spectro().viewImages.enabled = false;
-    EXPECT_TRUE (samePixels (at4, frame (4.0f)));
+    EXPECT_TRUE (samePixels (at4, paint (4.0f)));
     spectro().viewImages.enabled = true;
-    frame (1.5f);
+    paint (1.5f);
     EXPECT_TRUE (images.layers.empty()) << "a scale that does not land on whole pixels";
 }
 
