@@ -21,7 +21,8 @@ juce::int64 frameBytesOf (const juce::AudioFormatReader& reader) noexcept
 
 // The framework's AIFF reader takes the count of a marker or comment list as it stands and reads
 // that many entries (of at least 8 bytes each) whatever the chunk holds: a few bytes can ask for
-// 65,535 of them. True unless such a list claims more entries than its chunk holds.
+// 65,535 of them. True unless such a list claims more entries than its chunk (or what is left
+// of the file) holds.
 bool aiffListsFitTheirChunks (const juce::File& file)
 {
     juce::FileInputStream in (file);
@@ -41,7 +42,7 @@ bool aiffListsFitTheirChunks (const juce::File& file)
         if (std::memcmp (type, "MARK", 4) == 0 || std::memcmp (type, "COMT", 4) == 0)
         {
             const auto count = static_cast<juce::int64> (static_cast<juce::uint16> (in.readShortBigEndian()));
-            if (2 + count * 8 > length)
+            if (2 + count * 8 > std::min (length, in.getTotalLength() - start))
                 return false;
         }
         if (! in.setPosition (start + length + (length & 1)))
