@@ -4,8 +4,8 @@
 #include "model/xml/XmlText.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
-#include "tuning/TuningMath.h"
 #include "processor/block/ProcessorBlockState.h"
+#include "tuning/TuningMath.h"
 #include "voice/triggers/TriggerModel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
