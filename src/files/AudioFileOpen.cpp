@@ -1,6 +1,7 @@
 #include "files/AudioFileOpen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace tq
@@ -16,6 +17,38 @@ bool isUncompressed (const juce::AudioFormatReader& reader)
 juce::int64 frameBytesOf (const juce::AudioFormatReader& reader) noexcept
 {
     return static_cast<juce::int64> (reader.numChannels) * ((static_cast<juce::int64> (reader.bitsPerSample) + 7) / 8);
+}
+
+// The framework's AIFF reader takes the count of a marker or comment list as it stands and reads
+// that many entries (of at least 8 bytes each) whatever the chunk holds: a few bytes can ask for
+// 65,535 of them. True unless such a list claims more entries than its chunk (or what is left
+// of the file) holds.
+bool aiffListsFitTheirChunks (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return true;
+    char form[12] {};
+    if (in.read (form, 12) != 12 || std::memcmp (form, "FORM", 4) != 0
+        || (std::memcmp (form + 8, "AIFF", 4) != 0 && std::memcmp (form + 8, "AIFC", 4) != 0))
+        return true;  // not an AIFF file: another reader's business
+    while (! in.isExhausted())
+    {
+        char type[4] {};
+        if (in.read (type, 4) != 4)
+            break;
+        const auto length = static_cast<juce::int64> (static_cast<juce::uint32> (in.readIntBigEndian()));
+        const auto start = in.getPosition();
+        if (std::memcmp (type, "MARK", 4) == 0 || std::memcmp (type, "COMT", 4) == 0)
+        {
+            const auto count = static_cast<juce::int64> (static_cast<juce::uint16> (in.readShortBigEndian()));
+            if (2 + count * 8 > std::min (length, in.getTotalLength() - start))
+                return false;
+        }
+        if (! in.setPosition (start + length + (length & 1)))
+            break;
+    }
+    return true;
 }
 } // namespace
 
@@ -36,6 +69,11 @@ juce::int64 audioFramesTheFileHolds (const juce::AudioFormatReader& reader, juce
 
 std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (const juce::File& file, juce::String& cause)
 {
+    if (! aiffListsFitTheirChunks (file))
+    {
+        cause = "the file's marker or comment list does not fit it";
+        return nullptr;
+    }
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));

@@ -1,5 +1,7 @@
 #include "tuning/KeyboardMap.h"
 
+#include "tuning/TuningMath.h"
+
 #include <cmath>
 
 namespace tq
@@ -24,7 +26,7 @@ KbmHeader parseKbmHeader (const juce::String& text)
     h.mapSize = values[0].getIntValue();
     h.middleNote = values[3].getIntValue();
     h.referenceNote = values[4].getIntValue();
-    h.referenceFrequency = values[5].getDoubleValue();
+    h.referenceFrequency = tuningmath::readLeadingNumber (values[5]);
     if (! std::isfinite (h.referenceFrequency))
         h.referenceFrequency = 0.0;  // nan, inf or 1e999: no number
     h.ok = h.middleNote >= 0 && h.middleNote <= 127 && h.referenceNote >= 0 && h.referenceNote <= 127

@@ -182,6 +182,19 @@ TEST (ScanDecode, HostileHeadersAreRefusedOrCutToTheFile)
         EXPECT_GE (result->mono.size(), w.actual / 2u);
         EXPECT_LE (result->durationSeconds, frames / kRate);
     }
+
+    // An AIFF comment list of 65,535 entries in a chunk of two bytes is refused before the
+    // framework's reader walks it.
+    juce::MemoryOutputStream aiff;
+    aiff.write ("FORM", 4);
+    aiff.writeIntBigEndian (4 + 10);
+    aiff.write ("AIFFCOMT", 8);
+    aiff.writeIntBigEndian (2);
+    aiff.writeShortBigEndian (static_cast<short> (0xFFFF));
+    const auto comments = test::writeBytes (dir.child ("comments.aiff"), aiff.getMemoryBlock());
+    const auto r = decode (comments);
+    EXPECT_EQ (r.status, ScanDecodeResult::Status::unreadable);
+    EXPECT_EQ (r.cause, "the file's marker or comment list does not fit it");
 }
 
 TEST (ScanDecode, TheMp3DecoderKeepsTheEncoderDelayOfAboutOneFrame)

@@ -50,13 +50,14 @@ inline juce::File writeBytes (const juce::File& f, const juce::MemoryBlock& byte
 }
 
 // The hostile headers: frames wider than the framework's readers can read, a 108-byte file that
-// claims 4 GB, and a 1,000-channel header.
+// claims 4 GB, a 1,000-channel header and a rate of 1 Hz.
 struct HostileWav
 {
     const char* name;
     int channels, bits;
     std::uint32_t claimed, actual;
     bool refused;  // no decoder may take it; else it decodes to what the file holds
+    std::uint32_t rate = 44100;
 };
 
 inline const std::vector<HostileWav>& hostileWavs()
@@ -66,6 +67,7 @@ inline const std::vector<HostileWav>& hostileWavs()
         { "wide65535x8", 65535, 8, 65535u * 4u, 65535u * 2u, true },
         { "short108Claims4GB", 1, 16, 0xFFFFFFF0u, 64u, false },
         { "channels1000", 1000, 16, 2000u * 441000u, 2000u * 10u, true },
+        { "rate1Hz", 1, 16, 2700u * 2u, 2700u * 2u, true, 1 },
     };
     return list;
 }
@@ -74,7 +76,7 @@ inline void PrintTo (const HostileWav& w, std::ostream* os) { *os << w.name; }
 
 inline juce::File writeHostileWav (const juce::File& folder, const HostileWav& w)
 {
-    return writeBytes (folder.getChildFile (juce::String (w.name) + ".wav"), craftedWav (w.channels, w.bits, w.claimed, w.actual));
+    return writeBytes (folder.getChildFile (juce::String (w.name) + ".wav"), craftedWav (w.channels, w.bits, w.claimed, w.actual, w.rate));
 }
 
 // Runs `call` on a thread of its own; false (and a failure) when it has not returned after

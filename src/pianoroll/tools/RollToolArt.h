@@ -42,8 +42,8 @@ RollImageCursor makeImageCursor (const void* pngData, size_t size, int hotX, int
 // The parsed drawable of an SVG text; null when it does not parse.
 std::unique_ptr<juce::Drawable> parseToolSvg (const char* svgText, size_t size);
 
-// True for a complete PNG whose chunks, checksums and image data are sound (8-bit or other
-// depths, not interlaced).
+// True for a complete PNG whose chunks, checksums and image data are sound: the check that
+// every outside picture passes too (files/ImageCheck.h, where it is defined).
 bool isIntactPng (const void* pngData, size_t size);
 
 // A PNG decoded from memory; an empty image when it is damaged or does not decode.

@@ -5,6 +5,7 @@
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/block/ProcessorBlockState.h"
+#include "tuning/TuningMath.h"
 #include "voice/triggers/TriggerModel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -44,11 +45,11 @@ juce::String listText (const std::array<float, N>& values, int count, int decima
     return s;
 }
 
-// A decimal as the framework reads it; a value that is no finite float (nan, inf, 1e999) is
-// no number and reads 0.
+// A decimal as the framework reads it (without its overflow on long exponents); a value that is
+// no finite float (nan, inf, 1e999) is no number and reads 0.
 float readDecimal (const juce::String& text)
 {
-    const float v = text.getFloatValue();
+    const auto v = static_cast<float> (tuningmath::readLeadingNumber (text));
     return std::isfinite (v) ? v : 0.0f;
 }
 
