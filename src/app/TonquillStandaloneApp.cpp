@@ -6,7 +6,7 @@
 #include "app/StandaloneWindow.h"
 #include "app/StandaloneAudio.h"
 #include "platform/SingleInstance.h"
-#include "processor/core/SelfTest.h"
+#include "app/SelfTestArgs.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -16,14 +16,6 @@ void SelfTestReport::addLine(const juce::String& name, bool passed, const juce::
         allPassed = false;
 }
 
-bool isSelfTestRequested(const juce::StringArray& args)
-{
-    for (const auto& a : args)
-        if (a == "--selftest")
-            return true;
-    return false;
-}
-
 juce::File selfTestReportFile(const juce::StringArray& args)
 {
     auto temp = platform::getUserFolder(platform::UserFolder::temp);

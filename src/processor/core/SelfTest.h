@@ -4,6 +4,8 @@
 // report ("PASS "/"FAIL " + name + " - " + detail, then "SELFTEST PASS" or "SELFTEST FAIL")
 // written to a file with "\r\n" line ends and printed on standard output, and the exit code.
 
+#include "app/SelfTestArgs.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace tq
@@ -21,9 +23,6 @@ struct SelfTestReport
     // The lines joined with "\n".
     juce::String joined() const { return lines.joinIntoString("\n"); }
 };
-
-// True when one of the parameters equals "--selftest" exactly.
-bool isSelfTestRequested(const juce::StringArray& args);
 
 // "tonquill-selftest.txt" in the temporary folder, or the path of the last "--selftest-out="
 // parameter with surrounding quotes removed.
