@@ -2,6 +2,7 @@
 // renderer options and the UI-scale and theme buttons.
 
 #include "SettingsModalFixture.h"
+#include "support/GlyphInk.h"
 
 #include "app/ToolRegistry.h"
 #include "pianoroll/modals/settings/RollQuickStartHints.h"
@@ -142,6 +143,21 @@ TEST_F (RollHelpPanelTest, OpeningFadesInOverAHundredFiftyMilliseconds)
     EXPECT_GT (half, first);
     EXPECT_LT (half, done);
     EXPECT_GT (done, 200);
+}
+
+// The close mark is drawn as a cross, not as the font's missing-glyph box, at both scales.
+TEST_F (RollHelpPanelTest, TheCloseMarkIsACross)
+{
+    for (const int percent : { 100, 200 })
+    {
+        setScale (percent);
+        
+        const auto image = paint();
+        const auto r = (strip().closeRect).toNearestInt();
+        ASSERT_FALSE (r.isEmpty()) << percent;
+        const auto background = image.getPixelAt (r.getX() + 1, r.getY() + 1);
+        EXPECT_TRUE (looksLikeCross (image, r.reduced (1), background)) << percent;
+    }
 }
 
 } // namespace tq::test
