@@ -79,10 +79,10 @@ TEST_P (OnboardingTest, CardsFitSmallWindowsAndNothingAnswersBeforeThePaint)
 // embedded font has no such glyph: it was its missing-glyph box).
 TEST_P (OnboardingTest, EachCardsWarningLineStartsWithTheWarningSign)
 {
-    auto d = makeModeOnboardingDialog();
-    d->setSize (1200, 800);
-    const auto image = test::paintToImage (*d);
     const float s = static_cast<float> (GetParam()) / 100.0f;
+    auto d = makeModeOnboardingDialog();
+    d->setSize (juce::roundToInt (1200.0f * s), juce::roundToInt (800.0f * s));
+    const auto image = test::paintToImage (*d);
     const auto font = makeSairaRegularFont (11.0f);
     const float signWidth = font.getStringWidthFloat (juce::String::fromUTF8 ("\xe2\x9a\xa0"));
     for (const auto& card : { d->mpeCard, d->wheelCard })
