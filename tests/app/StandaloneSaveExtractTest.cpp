@@ -4,6 +4,7 @@
 // notes from that file without being told the pattern.
 
 #include "SpawnedProcess.h"
+#include "StandaloneUser.h"
 #include "TestSupport.h"
 #include "support/DisplayRequirement.h"
 #include "support/PrivateXServer.h"
@@ -31,19 +32,7 @@ using tq::test::XTestInput;
 constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
 constexpr juce::uint32 kStepWaitMs = 60000;
 
-// Polls until the condition holds or the time is up; true when it held.
-bool waitFor (const std::function<bool()>& condition, juce::uint32 timeoutMs, tq::test::Process& program)
-{
-    const auto end = juce::Time::getMillisecondCounter() + timeoutMs;
-    while (! condition())
-    {
-        program.wait (0);
-        if (! program.running() || juce::Time::getMillisecondCounter() > end)
-            return condition();
-        juce::Thread::sleep (100);
-    }
-    return true;
-}
+using tq::test::waitFor;
 
 class StandaloneSaveExtract : public ::testing::Test
 {
@@ -87,21 +76,7 @@ protected:
 
     // The settings of a user who has seen the start-up help and the news once, at scale 1;
     // nothing of the sketch is seeded.
-    void writeSettings (const juce::File& home)
-    {
-        // The settings file's own layout, written directly (a PropertiesFile wants a message loop).
-        juce::XmlElement settings ("PROPERTIES");
-        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, int>> {
-                 { "showQuickStartOnOpen", 0 }, { "showWhatsNewOnStartup", 0 }, { "pillCalloutDismissed", 1 },
-                 { "uiScale", 100 }, { "uiScaleChosen", 1 }, { "autosaveEnabled", 0 } })
-        {
-            auto* e = settings.createNewChildElement ("VALUE");
-            e->setAttribute ("name", name);
-            e->setAttribute ("val", value);
-        }
-        ASSERT_TRUE (home.getChildFile (".Tonquill").createDirectory().wasOk());
-        ASSERT_TRUE (settings.writeTo (home.getChildFile (".Tonquill/Tonquill.settings")));
-    }
+    static void writeSettings (const juce::File& home) { tq::test::writeSeenUserSettings (home); }
 
     tq::test::TempFolder dir { "tq-save-extract-" };
     juce::File pictures = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
@@ -126,13 +101,8 @@ TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPa
     const auto target = dir.child ("sketches").getChildFile ("first-song.tq");
     ASSERT_TRUE (target.getParentDirectory().createDirectory().wasOk());
 
-    const char* asan = std::getenv ("ASAN_OPTIONS");
     tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {},
-                               { { "HOME", home.getFullPathName().toStdString() },
-                                 { "XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString() },
-                                 { "TMPDIR", dir.get().getFullPathName().toStdString() },
-                                 { "DISPLAY", server.display().toStdString() },
-                                 { "ASAN_OPTIONS", std::string (asan != nullptr ? asan : "") + ":detect_leaks=0" } },
+                               tq::test::userEnvironment (home, runtime, dir.get(), server.display()),
                                dir.child ("program.out"));
     ASSERT_TRUE (program.started());
     const long pid = static_cast<long> (program.getPid());

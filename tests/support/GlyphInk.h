@@ -66,4 +66,14 @@ inline bool looksLikeWarningSign (const juce::Image& image, juce::Rectangle<int>
            && base.getWidth() * 2 > ink.getWidth();
 }
 
+// A close mark drawn into its area of a painted image: a cross on the background that the
+// area's top-left corner shows.
+inline bool closeMarkIsACross (const juce::Image& image, juce::Rectangle<float> area)
+{
+    const auto r = area.toNearestInt();
+    if (r.getWidth() < 4 || r.getHeight() < 4)
+        return false;
+    return looksLikeCross (image, r.reduced (1), image.getPixelAt (r.getX() + 1, r.getY() + 1));
+}
+
 } // namespace tq::test

@@ -249,10 +249,7 @@ TEST_F (DesignModalTest, TheCloseMarkIsACross)
         setScale (percent);
         roll->design.tab = 0;
         const auto image = paintDesign();
-        const auto r = (hits().close).toNearestInt();
-        ASSERT_FALSE (r.isEmpty()) << percent;
-        const auto background = image.getPixelAt (r.getX() + 1, r.getY() + 1);
-        EXPECT_TRUE (looksLikeCross (image, r.reduced (1), background)) << percent;
+        EXPECT_TRUE (closeMarkIsACross (image, hits().close)) << percent;
     }
 }
 

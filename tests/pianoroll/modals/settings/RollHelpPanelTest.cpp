@@ -151,12 +151,8 @@ TEST_F (RollHelpPanelTest, TheCloseMarkIsACross)
     for (const int percent : { 100, 200 })
     {
         setScale (percent);
-        
         const auto image = paint();
-        const auto r = (strip().closeRect).toNearestInt();
-        ASSERT_FALSE (r.isEmpty()) << percent;
-        const auto background = image.getPixelAt (r.getX() + 1, r.getY() + 1);
-        EXPECT_TRUE (looksLikeCross (image, r.reduced (1), background)) << percent;
+        EXPECT_TRUE (closeMarkIsACross (image, strip().closeRect)) << percent;
     }
 }
 
