@@ -1,8 +1,12 @@
-# The six embedded typefaces, compiled into the static library tq_fonts (header
-# "TonquillFonts.h", namespace TonquillFonts). scripts/setup.sh installs the files.
+# The six embedded typefaces and the fallback face for the symbols they lack, compiled into the
+# static library tq_fonts (header "TonquillFonts.h", namespace TonquillFonts). scripts/setup.sh
+# installs the files (the fallback comes with fonts-dejavu-core).
 
 set(TQ_FONTS_DIR "${PROJECT_SOURCE_DIR}/third_party/fonts-npm/node_modules/@expo-google-fonts"
     CACHE PATH "Folder holding the jura and saira-semi-condensed font packages")
+
+set(TQ_FALLBACK_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    CACHE FILEPATH "Font whose glyphs stand in for those the embedded typefaces lack")
 
 set(_tq_font_files
   jura/500Medium/Jura_500Medium.ttf
@@ -19,6 +23,11 @@ foreach(f IN LISTS _tq_font_files)
   endif()
   list(APPEND _tq_font_paths "${TQ_FONTS_DIR}/${f}")
 endforeach()
+
+if(NOT EXISTS "${TQ_FALLBACK_FONT}")
+  message(FATAL_ERROR "Font file ${TQ_FALLBACK_FONT} is missing: run scripts/setup.sh")
+endif()
+list(APPEND _tq_font_paths "${TQ_FALLBACK_FONT}")
 
 juce_add_binary_data(tq_fonts NAMESPACE TonquillFonts HEADER_NAME TonquillFonts.h
   SOURCES ${_tq_font_paths})

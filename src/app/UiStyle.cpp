@@ -1,5 +1,6 @@
 #include "app/UiStyle.h"
 
+#include "app/FallbackTypeface.h"
 #include "app/PanelGradient.h"
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -14,9 +15,33 @@ namespace
 constexpr float kerning = 0.01f;
 constexpr float sairaSizeFactor = 1.14f;
 
+GlyphCoverage coverageOf (const char* data, int size)
+{
+    return GlyphCoverage::fromFontData (data, static_cast<size_t> (size));
+}
+
 juce::Typeface::Ptr loadTypeface (const char* data, int size)
 {
     return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+}
+
+// The symbols the embedded faces lack come from the fallback face, and the few it lacks too
+// from the drawn symbols.
+struct SymbolFallback
+{
+    std::vector<FallbackTypeface::Face> faces {
+        { loadTypeface (TonquillFonts::DejaVuSans_ttf, TonquillFonts::DejaVuSans_ttfSize),
+          coverageOf (TonquillFonts::DejaVuSans_ttf, TonquillFonts::DejaVuSans_ttfSize) },
+        { makeDrawnSymbolTypeface(), drawnSymbolCoverage() }
+    };
+};
+
+juce::Typeface::Ptr loadTypeface (const char* data, int size, const SymbolFallback& fallback)
+{
+    auto primary = loadTypeface (data, size);
+    if (primary == nullptr)
+        return fallback.faces.front().typeface;
+    return new FallbackTypeface (std::move (primary), coverageOf (data, size), fallback.faces);
 }
 
 juce::Font makeScaledFont (juce::Typeface::Ptr typeface, float height)
@@ -47,21 +72,23 @@ float getUiScaleFactor()
 
 // ---- typefaces and fonts ------------------------------------------------------------------
 
-// The six typefaces, made together on first use and released when JUCE shuts down (so that
+// The six typefaces (each over the symbol fallback), made together on first use and released when JUCE shuts down (so that
 // none outlives the framework's font machinery).
 class EmbeddedTypefaces : public juce::DeletedAtShutdown
 {
 public:
-    EmbeddedTypefaces()
-        : juraMedium (loadTypeface (TonquillFonts::Jura_500Medium_ttf, TonquillFonts::Jura_500Medium_ttfSize)),
-          juraSemiBold (loadTypeface (TonquillFonts::Jura_600SemiBold_ttf, TonquillFonts::Jura_600SemiBold_ttfSize)),
-          juraBold (loadTypeface (TonquillFonts::Jura_700Bold_ttf, TonquillFonts::Jura_700Bold_ttfSize)),
+    EmbeddedTypefaces() : EmbeddedTypefaces (SymbolFallback()) {}
+
+    explicit EmbeddedTypefaces (const SymbolFallback& f)
+        : juraMedium (loadTypeface (TonquillFonts::Jura_500Medium_ttf, TonquillFonts::Jura_500Medium_ttfSize, f)),
+          juraSemiBold (loadTypeface (TonquillFonts::Jura_600SemiBold_ttf, TonquillFonts::Jura_600SemiBold_ttfSize, f)),
+          juraBold (loadTypeface (TonquillFonts::Jura_700Bold_ttf, TonquillFonts::Jura_700Bold_ttfSize, f)),
           sairaRegular (loadTypeface (TonquillFonts::SairaSemiCondensed_400Regular_ttf,
-                                      TonquillFonts::SairaSemiCondensed_400Regular_ttfSize)),
+                                      TonquillFonts::SairaSemiCondensed_400Regular_ttfSize, f)),
           sairaSemiBold (loadTypeface (TonquillFonts::SairaSemiCondensed_600SemiBold_ttf,
-                                       TonquillFonts::SairaSemiCondensed_600SemiBold_ttfSize)),
+                                       TonquillFonts::SairaSemiCondensed_600SemiBold_ttfSize, f)),
           sairaBold (loadTypeface (TonquillFonts::SairaSemiCondensed_700Bold_ttf,
-                                   TonquillFonts::SairaSemiCondensed_700Bold_ttfSize))
+                                   TonquillFonts::SairaSemiCondensed_700Bold_ttfSize, f))
     {
     }
 

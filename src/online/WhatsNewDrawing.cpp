@@ -65,4 +65,11 @@ void drawNewPill (juce::Graphics& g, juce::Rectangle<float> r)
     g.drawText ("NEW", r, juce::Justification::centred, false);
 }
 
+juce::StringArray emptyNewsLines (bool offline)
+{
+    if (offline)
+        return { "Offline - no news could be fetched.", "News shows up here once Tonquill can reach the internet." };
+    return { "No news right now.", "Anything worth knowing will show up here." };
+}
+
 } // namespace tq::whatsnew

@@ -19,6 +19,10 @@ void drawAccentButton (juce::Graphics& g, juce::Rectangle<float> area, const juc
 // The "NEW" pill.
 void drawNewPill (juce::Graphics& g, juce::Rectangle<float> area);
 
+// The two lines the News tab shows without items: offline (nothing fetched), or online with
+// nothing to show.
+juce::StringArray emptyNewsLines (bool offline);
+
 // Where the bright label of a bullet ends (the index of the first ": "), or -1 when the bullet
 // is drawn plain.
 int bulletLabelEnd (const juce::String& bullet);

@@ -5,6 +5,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "online/WhatsNewDrawing.h"
+#include "online/WhatsNewStore.h"
 
 namespace tq
 {
@@ -51,7 +52,8 @@ void WhatsNewDialog::NewsContent::layoutCards (int width)
         cards.push_back (card);
         y += height + 10.0f;
     }
-    setSize (width, static_cast<int> (std::ceil (std::max (10.0f, y + 2.0f))));
+    // without items the two lines of the empty tab need their own room
+    setSize (width, static_cast<int> (std::ceil (std::max (items.empty() ? 84.0f : 10.0f, y + 2.0f))));
 }
 
 void WhatsNewDialog::NewsContent::paint (juce::Graphics& g)
@@ -61,13 +63,13 @@ void WhatsNewDialog::NewsContent::paint (juce::Graphics& g)
     const float d = width - 32.0f;
     if (items.empty())
     {
+        const auto lines = whatsnew::emptyNewsLines (services.store == nullptr || ! services.store->hasFetchedReleaseNotes());
         g.setColour (juce::Colour (0xff5b6b82));
         g.setFont (makeJuraMediumFont (13.0f));
-        g.drawText ("No news right now.", juce::Rectangle<float> (0.0f, 34.0f, width, 20.0f), juce::Justification::centred, false);
+        g.drawText (lines[0], juce::Rectangle<float> (0.0f, 34.0f, width, 20.0f), juce::Justification::centred, false);
         g.setColour (juce::Colour (0xff44536b));
         g.setFont (makeJuraMediumFont (11.5f));
-        g.drawText ("Anything worth knowing will show up here.", juce::Rectangle<float> (0.0f, 56.0f, width, 18.0f),
-                    juce::Justification::centred, false);
+        g.drawText (lines[1], juce::Rectangle<float> (0.0f, 56.0f, width, 18.0f), juce::Justification::centred, false);
         return;
     }
     for (size_t i = 0; i < items.size() && i < cards.size(); ++i)

@@ -4,7 +4,7 @@
 // notes from that file without being told the pattern.
 
 #include "SpawnedProcess.h"
-#include "StandaloneFirstRun.h"
+#include "StandaloneUser.h"
 #include "TestSupport.h"
 #include "support/DisplayRequirement.h"
 #include "support/PrivateXServer.h"
@@ -74,7 +74,9 @@ protected:
             juce::PNGImageFormat().writeImageToStream (image, out);
     }
 
-    void writeSettings (const juce::File& home) { ASSERT_TRUE (tq::test::writeSeenOnceSettings (home)); }
+    // The settings of a user who has seen the start-up help and the news once, at scale 1;
+    // nothing of the sketch is seeded.
+    static void writeSettings (const juce::File& home) { tq::test::writeSeenUserSettings (home); }
 
     tq::test::TempFolder dir { "tq-save-extract-" };
     juce::File pictures = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
@@ -99,13 +101,8 @@ TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPa
     const auto target = dir.child ("sketches").getChildFile ("first-song.tq");
     ASSERT_TRUE (target.getParentDirectory().createDirectory().wasOk());
 
-    const char* asan = std::getenv ("ASAN_OPTIONS");
     tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {},
-                               { { "HOME", home.getFullPathName().toStdString() },
-                                 { "XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString() },
-                                 { "TMPDIR", dir.get().getFullPathName().toStdString() },
-                                 { "DISPLAY", server.display().toStdString() },
-                                 { "ASAN_OPTIONS", std::string (asan != nullptr ? asan : "") + ":detect_leaks=0" } },
+                               tq::test::userEnvironment (home, runtime, dir.get(), server.display()),
                                dir.child ("program.out"));
     ASSERT_TRUE (program.started());
     const long pid = static_cast<long> (program.getPid());

@@ -262,7 +262,36 @@ TEST_F (DialogFixture, NewsCardsLayoutAndCallToAction)
 
     WhatsNewDialog::NewsContent empty ({}, {}, s);
     empty.layoutCards (400);
-    EXPECT_EQ (empty.getHeight(), 10);
+    EXPECT_GE (empty.getHeight(), 80) << "room for the empty tab's two lines";
+}
+
+// Offline, the News tab says so, in text that can be seen (it was a blank tab: the empty
+// content was 10 pixels high and its lines fell outside it).
+TEST_F (DialogFixture, TheNewsTabWithoutItemsSaysWhy)
+{
+    for (const bool offline : { true, false })
+    {
+        if (! offline)
+            seed ({}, R"({"versions":[{"version":"0.9.10.0","body":"- x"}]})");
+        ASSERT_EQ (store.hasFetchedReleaseNotes(), ! offline);
+        WhatsNewDialog dialog (false, "0.9.10.0", services());
+        dialog.setSize (900, 700);
+        dialog.showTab (0);
+        ASSERT_TRUE (dialog.getView (0).isVisible());
+        const auto image = paintOf (dialog);
+        const auto view = dialog.getView (0).getBounds().toFloat();
+        const auto text = juce::Rectangle<float> (view.getX(), view.getY() + 30.0f, view.getWidth(), 48.0f);
+        int ink = 0;  // text pixels: well above the dark panel
+        for (int y = static_cast<int> (text.getY()); y < static_cast<int> (text.getBottom()); ++y)
+            for (int x = static_cast<int> (text.getX()); x < static_cast<int> (text.getRight()); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                ink += p.getRed() + p.getGreen() + p.getBlue() > 150 ? 1 : 0;
+            }
+        EXPECT_GT (ink, 100) << offline;
+        const auto lines = whatsnew::emptyNewsLines (offline);
+        EXPECT_EQ (lines[0].containsIgnoreCase ("offline"), offline);
+    }
 }
 
 TEST_F (DialogFixture, BuiltInNotesAndVersionRows)

@@ -1,5 +1,6 @@
 #include "editor/core/SafeFontLookAndFeel.h"
 
+#include "app/FallbackTypeface.h"
 #include "app/UiStyle.h"
 
 #include <mutex>
@@ -12,7 +13,12 @@ SafeFontLookAndFeel::SafeFontLookAndFeel (Resolver standardResolution) : resolve
 juce::Typeface::Ptr SafeFontLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
     auto typeface = resolver ? resolver (font) : juce::LookAndFeel_V4::getTypefaceForFont (font);
-    return typeface != nullptr ? typeface : getSairaRegularTypeface();
+    if (typeface == nullptr)
+        return getSairaRegularTypeface();
+    if (dynamic_cast<FallbackTypeface*> (typeface.get()) != nullptr)
+        return typeface;
+    // a face the system resolved keeps every glyph it has; only the drawn symbols go over it
+    return new FallbackTypeface (typeface, std::nullopt, { { makeDrawnSymbolTypeface(), drawnSymbolCoverage() } });
 }
 
 namespace

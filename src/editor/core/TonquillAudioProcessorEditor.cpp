@@ -1,4 +1,5 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "pianoroll/core/RollCanvasOwner.h"
 #include "editor/core/EditorStartup.h"
 #include "editor/files/EditorTemplates.h"
 
@@ -481,6 +482,12 @@ void TonquillAudioProcessorEditor::updateStatusBar()
     const bool overlayOpen = routingDialog != nullptr || onboardingDialog != nullptr || guideDialog != nullptr
                              || exportSettingsOverlay != nullptr || exportProgressOverlay != nullptr;
     statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, roll.isAnyModalOpen(), overlayOpen, tab, areaEmpty));
+    // the roll keeps its bottom panels above the bar (kept while a modal hides the bar for a moment)
+    const auto barInRoll = statusBar.getBounds() - roll.getPosition();
+    if (statusBar.isVisible())
+        setOwnerStatusBarArea (roll, barInRoll);
+    else if (! settings.showStatusHints || areaEmpty || tab != 0)
+        setOwnerStatusBarArea (roll, {});
 }
 
 void TonquillAudioProcessorEditor::setStatusArea (juce::Rectangle<int> area)

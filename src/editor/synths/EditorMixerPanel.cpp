@@ -7,6 +7,7 @@
 #include "editor/core/EditorLayout.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/hosted/HostedPluginEditor.h"
+#include "editor/synths/PanelUnderModals.h"
 
 namespace tq
 {
@@ -64,7 +65,7 @@ void TonquillAudioProcessorEditor::placeMixerPanelInEditor()
 void TonquillAudioProcessorEditor::toggleMixerPanel()
 {
     if (mixerPanel != nullptr)
-        setMixerPanelOpen (! mixerPanel->isVisible());
+        setMixerPanelOpen (! (mixerPanel->isVisible() || isCoveredByCanvasModal (*mixerPanel)));
 }
 
 } // namespace tq

@@ -2,6 +2,9 @@
 // duties. Larger steps live in their own files (playhead, exchange, tracking, trace).
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "editor/fx/FxMixerPanel.h"
+#include "editor/synths/PanelUnderModals.h"
+#include "pianoroll/core/RollCanvasOwner.h"
 
 #include "app/AppSettings.h"
 #include "app/PendingOpenFiles.h"
@@ -307,6 +310,8 @@ void TonquillAudioProcessorEditor::runTick()
     // 39
     item (TickItem::statusBar);
     updateStatusBar();
+    keepPanelUnderCanvasModals (mixerPanel.get(), isInCanvasModalOpen (roll), AppSettings::getInstance().mixerPanelOpen,
+                                services.showMixerPanel);
     // 40
     item (TickItem::hostedTracking);
     trackHostedInstrument();

@@ -2,6 +2,7 @@
 // roll, the sequence and the processor.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollMenuKeyTexts.h"
 
 #include "app/ToolRegistry.h"
 #include "model/TimeSignature.h"
@@ -27,7 +28,6 @@ enum GridMenuId
     idTimeSignatureBase = 701,
 };
 
-constexpr int kTuneAction = 13;
 constexpr std::pair<int, int> kTimeSignatures[] = { { 4, 4 }, { 3, 4 }, { 2, 4 }, { 5, 4 }, { 6, 4 }, { 7, 4 },
                                                     { 3, 8 }, { 5, 8 }, { 6, 8 }, { 7, 8 }, { 9, 8 }, { 12, 8 } };
 struct Division
@@ -49,10 +49,9 @@ RollMenuItems PianoRollEditor::getGridSettingsMenuItems() const
     int ghosts = 0;
     for (const auto& n : noteCache)
         ghosts += n.ghosted ? 1 : 0;
-    const auto key = getToolRegistry().getKeyText (kTuneAction);
 
     RollMenuItems items;
-    items.push_back ({ idTunePoints, "Tune Points  (" + key + " / Ctrl+" + key + ")",
+    items.push_back ({ idTunePoints, "Tune Points  (" + tuneKeysText (getToolRegistry()) + ")",
                        ! selectedNoteIds.empty() && static_cast<bool> (h.showTuneDialog) });
     items.push_back (RollMenuItem::separator());
     items.push_back ({ idMpeDefaults, mpeDefaultsMode == 1 ? "MPE Defaults  (Manual)" : "MPE Defaults  (Auto)",

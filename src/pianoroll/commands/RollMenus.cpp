@@ -1,11 +1,28 @@
 // Item lists to framework popup menus, shown asynchronously with a safe pointer to the roll.
 
 #include "pianoroll/commands/RollMenus.h"
+#include "pianoroll/commands/RollMenuKeyTexts.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
 
+#include "app/AppSettings.h"
+#include "app/ToolRegistry.h"
+
 namespace tq
 {
+
+juce::String tuneKeysText (const ToolRegistry& keys)
+{
+    const auto key = keys.getKeyText (actionTune);
+    const bool ctrlIsFreeTransform = AppSettings::getInstance().freeTransformShortcut && key.equalsIgnoreCase ("T");
+    return ctrlIsFreeTransform ? key : key + " / Ctrl+" + key;
+}
+
+juce::String freeTransformItemText()
+{
+    return AppSettings::getInstance().freeTransformShortcut ? "Free Transform...  (Ctrl+T)" : "Free Transform...";
+}
+
 
 namespace
 {

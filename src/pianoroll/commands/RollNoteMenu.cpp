@@ -3,6 +3,7 @@
 // RollNoteCurveCommands.cpp.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollMenuKeyTexts.h"
 
 #include "app/ToolRegistry.h"
 
@@ -185,7 +186,7 @@ RollMenuItems PianoRollEditor::getNoteContextMenuItems (const RollNoteMenuContex
     const bool following = uiFollow == 3 && camera.followNoteId == c.targetNoteId;
     items.push_back ({ noteMenuFollow, following ? "Stop Following Note" : "Follow Note" });
     items.push_back ({ noteMenuSavePattern, "Save as Pattern...", h.showPatternNameEditor != nullptr });
-    items.push_back ({ noteMenuFreeTransform, "Free Transform...  (Ctrl+T)", h.startFreeTransform != nullptr });
+    items.push_back ({ noteMenuFreeTransform, freeTransformItemText(), h.startFreeTransform != nullptr });
     items.push_back (sep);
     items.push_back ({ noteMenuSolo, getSoloMenuText (c.targetNoteId) });
     return items;

@@ -2,6 +2,7 @@
 // colour picker's start values and the Set Pitch prompt.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollMenuKeyTexts.h"
 #include "pianoroll/commands/RollTextPromptWindow.h"
 
 #include "app/Theme.h"
@@ -74,7 +75,7 @@ RollMenuItems PianoRollEditor::getNoteMenuItems (int targetNoteId) const
         { 2, "Arpeggiate " + n + " notes", h.showArpDialog != nullptr },
         { 13, "Strum " + n + " notes  (Ctrl+" + keys.getKeyText (actionStrum) + ")", h.showStrumDialog != nullptr },
         { 3, "Join " + n + " notes  (" + keys.getKeyText (quickJoin) + ")", h.joinSelectedNotes != nullptr },
-        { 4, "Tune " + n + " notes  (" + keys.getKeyText (actionTune) + " / Ctrl+" + keys.getKeyText (actionTune) + ")",
+        { 4, "Tune " + n + " notes  (" + tuneKeysText (keys) + ")",
           h.showTuneDialog != nullptr },
         sep,
         { 5, (anyGhosted ? "Unghost " : "Ghost ") + n + " notes" },
@@ -95,7 +96,7 @@ RollMenuItems PianoRollEditor::getNoteMenuItems (int targetNoteId) const
         { 11, "Flip Vertical", h.invertSelectionPitches != nullptr },
         { 12, "Flip Horizontal (Reverse)", h.reverseSelectionInTime != nullptr },
         { 26, "Time-Stretch (BPM match)...", h.showTimeStretchDialog != nullptr },
-        { 28, "Free Transform...  (Ctrl+T)", h.startFreeTransform != nullptr },
+        { 28, freeTransformItemText(), h.startFreeTransform != nullptr },
         { 20, "Chop...  (" + keys.getKeyText (actionChop) + ")", h.openChopForSegment != nullptr },
         sep,
         { 25, "Save as Pattern...", h.showPatternNameEditor != nullptr },

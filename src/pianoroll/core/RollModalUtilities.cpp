@@ -2,6 +2,7 @@
 // design modal and the curve drawing share.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollCanvasOwner.h"
 
 #include "app/UiStyle.h"
 #include "tools/library/LibraryPromptsWindow.h"
@@ -19,6 +20,34 @@ bool PianoRollEditor::isAnyModalOpen() const
         if (panel != nullptr && *panel != nullptr && (*panel)->isVisible())
             return true;
     return false;
+}
+
+bool isInCanvasModalOpen (const PianoRollEditor& roll)
+{
+    for (const auto flag : kModalOpenFlags)
+        if (roll.*flag)
+            return true;
+    return false;
+}
+
+namespace
+{
+const juce::Identifier ownerStatusBarKey ("tqOwnerStatusBar");
+} // namespace
+
+void setOwnerStatusBarArea (juce::Component& roll, juce::Rectangle<int> area)
+{
+    auto& properties = roll.getProperties();
+    if (area.isEmpty())
+        properties.remove (ownerStatusBarKey);
+    else
+        properties.set (ownerStatusBarKey, area.toString());
+}
+
+juce::Rectangle<int> getOwnerStatusBarArea (const juce::Component& roll)
+{
+    const auto* value = roll.getProperties().getVarPointer (ownerStatusBarKey);
+    return value != nullptr ? juce::Rectangle<int>::fromString (value->toString()) : juce::Rectangle<int>();
 }
 
 bool PianoRollEditor::isMouseGestureActive() const

@@ -223,6 +223,16 @@ void RollColourPicker::drawColorPicker (juce::Graphics& g)
         g.fillRect (veil);
         const auto f1 = makeJuraSemiBoldFont (12.0f), f2 = makeJuraMediumFont (10.0f);
         const float cy = veil.getCentreY();
+        // the two lines sit on a plate of the panel's colour, so nothing beneath runs through them
+        const float textW = std::max (f1.getStringWidthFloat ("Using the Default design"),
+                                      f2.getStringWidthFloat ("Edit anything here to give these notes a custom design."));
+        const auto plate = juce::Rectangle<float>::leftTopRightBottom (veil.getCentreX() - textW / 2.0f - 10.0f * s,
+                                                                      cy - f1.getHeight() - 6.0f * s,
+                                                                      veil.getCentreX() + textW / 2.0f + 10.0f * s,
+                                                                      cy + 2.0f * s + f2.getHeight() + 2.0f + 6.0f * s)
+                               .getIntersection (veil);
+        g.setColour (juce::Colour (0xFF0E1220));
+        g.fillRoundedRectangle (plate, 4.0f * s);
         g.setColour (juce::Colour (0xFFCBD5E1));
         g.setFont (f1);
         g.drawText ("Using the Default design", veil.withY (cy - f1.getHeight()).withHeight (f1.getHeight()),

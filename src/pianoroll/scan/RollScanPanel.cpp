@@ -2,6 +2,7 @@
 // and menus of the frame and the drags that start in the panel.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollCanvasOwner.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -113,7 +114,13 @@ void PianoRollEditor::drawScanPanel (juce::Graphics& g)
     // placement
     const float W = 320.0f * s;
     const float gridLeft = static_cast<float> (keyboardWidth), gridTop = static_cast<float> (headerHeight);
-    const float gridRight = static_cast<float> (getWidth()), gridBottom = static_cast<float> (getHeight());
+    const float gridRight = static_cast<float> (getWidth());
+    // the owner's status bar lies over the roll's bottom: the panel keeps above it
+    const auto ownerStatusBarArea = getOwnerStatusBarArea (*this);
+    const float gridBottom = ownerStatusBarArea.isEmpty()
+                                 ? static_cast<float> (getHeight())
+                                 : juce::jlimit (gridTop + 114.0f * s + 24.0f * s, static_cast<float> (getHeight()),
+                                                 static_cast<float> (ownerStatusBarArea.getY()) - 4.0f * s);
     const float content = (st.settingsHidden ? 34.0f : 34.0f + 8.0f + 26.0f + scanPanelBodyUnits (tab, *a) + 10.0f + 34.0f) * s;
     const float H = std::min (content, std::max (114.0f * s, gridBottom - gridTop - 24.0f * s));
     auto& scroll = hover.scrolls.scanPanelScroll;

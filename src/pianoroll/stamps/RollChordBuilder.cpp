@@ -215,6 +215,22 @@ void RollChordFeature::paintChordBuilder (juce::Graphics& g)
     float y = topY - h - 6.0f * s;
     if (y < grid.getY() + 4.0f * s)
         y = roll.noteNumberToY (target.nn) + rowH + 6.0f * s;
+    // The palette is drawn over the roll: a button under it moves to its left, or else to the
+    // other side of the note.
+    if (roll.tool == kToolStamp)
+    {
+        const auto palette = layoutChordPalette (v, paletteContext()).bounds.expanded (4.0f * s);
+        if (palette.intersects (juce::Rectangle<float> (x, y, w, h)))
+        {
+            if (palette.getX() - w >= left + 4.0f * s)
+                x = palette.getX() - w;
+            else
+            {
+                const float below = roll.noteNumberToY (target.nn) + rowH + 6.0f * s, above = topY - h - 6.0f * s;
+                y = y < below ? below : above;
+            }
+        }
+    }
     chordBuildButtonBounds = { x, y, w, h };
     roll.hover.regions.chordBuildButton = chordBuildButtonBounds;
     const bool over = chordBuildButtonBounds.contains (hoverPosition);

@@ -2,6 +2,7 @@
 // with its scroll, the footer buttons, their presses and the pattern menu.
 
 #include "pianoroll/stamps/RollPatternFeature.h"
+#include "pianoroll/core/RollCanvasOwner.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -167,6 +168,8 @@ void RollPatternFeature::paintPatternBrowser (juce::Graphics& g, juce::Rectangle
         createSearchEditor();
     const juce::Rectangle<float> field (x0 + 22.0f * s, y0, w - 26.0f * s, 24.0f * s);
     patternSearchEditor->setBounds (field.toNearestInt());
+    // a child component draws over the roll's in-canvas modals, so it stands aside under one
+    patternSearchEditor->setVisible (! isInCanvasModalOpen (roll));
 
     // tag chips
     for (size_t i = 0; i < l.chips.size(); ++i)

@@ -82,7 +82,13 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         lastCategory = t.category;
     }
     const float content = headers * 22.0f * s + rows * 26.0f * s + 8.0f * s;
-    const float F = 278.0f * s + (mismatch ? 22.0f * s : 0.0f) + (mtsMode ? 54.0f * s : 18.0f * s);
+    // The notice takes a second line when one does not hold it whole.
+    const int n = oldTuningNoteCount;
+    const auto notice = oldTuningNotice (n, mtsMode, blocked, tuneSnapOn, edo);
+    const auto noticeFont = makeJuraMediumFont (10.5f);
+    const bool noticeWraps = ! mtsMode && notice.isNotEmpty() && noticeFont.getStringWidthFloat (notice) > CW;
+    const float noticeBlock = mtsMode ? 54.0f * s : (noticeWraps ? 32.0f * s : 18.0f * s);
+    const float F = 278.0f * s + (mismatch ? 22.0f * s : 0.0f) + noticeBlock;
     const float V = std::max (std::min ({ content, 0.55f * Hc, Hc - 40.0f - F }), 60.0f * s);
     const float H = V + F;
 
@@ -308,27 +314,27 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     }
 
     // ---- notice ----
-    const int n = oldTuningNoteCount;
     top += 34.0f * s;
-    const auto notice = oldTuningNotice (n, mtsMode, blocked, tuneSnapOn, edo);
     if (mtsMode)
     {
         if (notice.isNotEmpty())
-            fittedText (g, notice, makeJuraMediumFont (10.5f), juce::Colour (0xFFFBBF24), { Lx, top - 4.0f * s, CW, 28.0f * s }, 2);
+            fittedText (g, notice, noticeFont, juce::Colour (0xFFFBBF24), { Lx, top - 4.0f * s, CW, 28.0f * s }, 2);
         fittedText (g, "Adaptive tunings: turn Tuning Snap off and let your synth follow MTS-ESP directly.",
                     makeJuraMediumFont (10.0f), juce::Colour (0xFF8A99AD), { Lx, top + 26.0f * s, CW, 24.0f * s }, 2);
         top += 54.0f * s;
     }
     else
     {
-        if (notice.isNotEmpty())
+        if (noticeWraps)
+            fittedText (g, notice, noticeFont, juce::Colour (0xFFFBBF24), { Lx, top - 4.0f * s, CW, 30.0f * s }, 2);
+        else if (notice.isNotEmpty())
         {
             g.setColour (juce::Colour (0xFFFBBF24));
-            g.setFont (makeJuraMediumFont (10.5f));
+            g.setFont (noticeFont);
             g.drawText (notice, juce::Rectangle<float> (Lx, top - 4.0f * s, CW, 16.0f * s).toNearestInt(),
                         juce::Justification::centredLeft, true);
         }
-        top += 18.0f * s;
+        top += noticeBlock;
     }
 
     // ---- buttons ----

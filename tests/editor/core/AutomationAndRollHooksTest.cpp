@@ -4,6 +4,7 @@
 // editor's close, the mixer's drag and drop).
 
 #include "EditorFixture.h"
+#include "pianoroll/core/RollCanvasOwner.h"
 #include "editor/hosted/HostedViewTestSupport.h"
 #include "editor/synths/SynthViewsFakes.h"
 
@@ -226,6 +227,30 @@ TEST_F (EditorHooks, StatusAreaPlacesOrHidesTheBar)
     const auto roll = e.roll.getPosition();
     // y = roll y + 500 + (40 - 22) / 2 - 20; width at least 100; height 22 + 20.
     EXPECT_EQ (e.statusBar.getBounds(), juce::Rectangle<int> (roll.x + 10, roll.y + 500 + 9 - 20, 100, 42));
+}
+
+// The roll learns where the bar lies over it, so its bottom panels (the Scan panel) keep above;
+// a modal hiding the bar for a moment keeps the place, hints turned off clear it.
+TEST_F (EditorHooks, TheRollKnowsWhereTheStatusBarLies)
+{
+    auto& e = *editor;
+    auto& settings = AppSettings::getInstance();
+    const bool hints = settings.showStatusHints;
+    settings.showStatusHints = true;
+    e.roll.onExpressionPanelBounds ({ 10, 500, 300, 40 });
+    e.updateStatusBar();
+    ASSERT_TRUE (e.statusBar.isVisible());
+    const auto inRoll = e.statusBar.getBounds() - e.roll.getPosition();
+    EXPECT_EQ (getOwnerStatusBarArea (e.roll), inRoll);
+    e.roll.preferencesOpen = true;
+    e.updateStatusBar();
+    EXPECT_FALSE (e.statusBar.isVisible());
+    EXPECT_EQ (getOwnerStatusBarArea (e.roll), inRoll);
+    e.roll.preferencesOpen = false;
+    settings.showStatusHints = false;
+    e.updateStatusBar();
+    EXPECT_TRUE (getOwnerStatusBarArea (e.roll).isEmpty());
+    settings.showStatusHints = hints;
 }
 
 TEST_F (EditorHooks, RollHooksReachMidiSettingsAndCloseTheHostedEditor)

@@ -6,6 +6,7 @@
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/SafeFontLookAndFeel.h"
 #include "editor/dialogs/ModeOnboardingDialog.h"
+#include "support/GlyphInk.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 
@@ -72,6 +73,26 @@ TEST_P (OnboardingTest, CardsFitSmallWindowsAndNothingAnswersBeforeThePaint)
     EXPECT_TRUE (d->getLocalBounds().toFloat().contains (d->mpeCard));
     EXPECT_TRUE (d->getLocalBounds().toFloat().contains (d->wheelCard));
     EXPECT_NEAR (d->mpeCard.getWidth(), d->wheelCard.getWidth(), 0.01f);
+}
+
+// The warning line of each card starts with the warning sign, drawn as a triangle (the
+// embedded font has no such glyph: it was its missing-glyph box).
+TEST_P (OnboardingTest, EachCardsWarningLineStartsWithTheWarningSign)
+{
+    const float s = static_cast<float> (GetParam()) / 100.0f;
+    auto d = makeModeOnboardingDialog();
+    d->setSize (juce::roundToInt (1200.0f * s), juce::roundToInt (800.0f * s));
+    const auto image = test::paintToImage (*d);
+    const auto font = makeSairaRegularFont (11.0f);
+    const float signWidth = font.getStringWidthFloat (juce::String::fromUTF8 ("\xe2\x9a\xa0"));
+    for (const auto& card : { d->mpeCard, d->wheelCard })
+    {
+        const auto area = juce::Rectangle<float> (card.getX() + 20.0f * s, card.getY() + 186.0f * s, signWidth,
+                                                  font.getHeight() + 2.0f)
+                              .toNearestInt();
+        const auto background = image.getPixelAt (area.getRight() + 1, area.getY());
+        EXPECT_TRUE (test::looksLikeWarningSign (image, area, background)) << area.toString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, OnboardingTest, ::testing::Values (100, 200));

@@ -4,6 +4,7 @@
 #include "editor/core/EditorFixture.h"
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/fx/FxMixerPanel.h"
+#include "editor/header/EditorHeaderActions.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,42 @@ TEST_F (EditorMixerPanelTest, FollowsTheSettingAndSavesItsPlace)
     panel.mouseDown (test::mouseAt (panel, panel.getState().layout.closeButton.getCentre(), juce::ModifierKeys::leftButtonModifier));
     EXPECT_FALSE (panel.isVisible());
     EXPECT_FALSE (s.mixerPanelOpen);
+}
+
+// The roll draws its in-canvas modals under the editor's panels: the mixer steps aside while
+// one is open (Export from the FILE menu here) and comes back when it closes.
+TEST_F (EditorMixerPanelTest, StandsAsideWhileAnInCanvasModalIsOpen)
+{
+    auto& s = AppSettings::getInstance();
+    s.mixerPanelOpen = true;
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openEditor();
+    e.stopTicking();
+    ASSERT_NE (e.mixerPanel, nullptr);
+    auto& panel = *e.mixerPanel;
+    ASSERT_TRUE (panel.isVisible());
+
+    e.handleFileMenuResult (fileExport);
+    ASSERT_TRUE (e.roll.exportModalOpen);
+    e.runTick();
+    EXPECT_FALSE (panel.isVisible()) << "over the modal";
+    EXPECT_TRUE (s.mixerPanelOpen) << "the setting is kept";
+    e.runTick();
+    EXPECT_FALSE (panel.isVisible());
+
+    e.roll.exportModalOpen = false;
+    e.runTick();
+    EXPECT_TRUE (panel.isVisible());
+
+    // closed by the user while covered, it stays closed
+    e.roll.preferencesOpen = true;
+    e.runTick();
+    EXPECT_FALSE (panel.isVisible());
+    e.toggleMixerPanel();
+    EXPECT_FALSE (s.mixerPanelOpen);
+    e.roll.preferencesOpen = false;
+    e.runTick();
+    EXPECT_FALSE (panel.isVisible());
 }
 
 TEST_F (EditorMixerPanelTest, InstrumentNameOpensTheSynthView)

@@ -3,6 +3,7 @@
 
 #include "RollNoteMenusFixture.h"
 
+#include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
 
@@ -106,7 +107,7 @@ TEST_F (RollSelectionMenuTest, ItemsIdsTextsOrderAndSeparators)
         { 2, "Arpeggiate 3 notes" },
         { 13, "Strum 3 notes  (Ctrl+" + key (actionStrum) + ")" },
         { 3, "Join 3 notes  (" + key (quickJoin) + ")" },
-        { 4, "Tune 3 notes  (" + key (actionTune) + " / Ctrl+" + key (actionTune) + ")" },
+        { 4, "Tune 3 notes  (" + key (actionTune) + ")" },  // Ctrl+T is Free Transform's
         { 5, "Ghost 3 notes" },
         { 6, "Simplify Pitch Points  (Ctrl+Q)" },
         { 21, "Simplify Slide Points  (Ctrl+Q)" },
@@ -128,6 +129,32 @@ TEST_F (RollSelectionMenuTest, ItemsIdsTextsOrderAndSeparators)
     EXPECT_TRUE (disabledOf (items).empty());
     for (const auto& item : items)
         EXPECT_FALSE (item.ticked);
+}
+
+// Ctrl+T is listed only beside what it does: Free Transform while its shortcut is on, Tune
+// when it is off (the menu of the selection and the grid settings menu alike).
+TEST_F (RollSelectionMenuTest, CtrlTIsListedOnlyBesideWhatItDoes)
+{
+    auto& settings = AppSettings::getInstance();
+    const bool saved = settings.freeTransformShortcut;
+    recordAllHooks();
+    for (const bool shortcut : { true, false })
+    {
+        settings.freeTransformShortcut = shortcut;
+        const auto items = roll->getNoteMenuItems (a);
+        const auto grid = roll->getGridSettingsMenuItems();
+        calls.clear();
+        EXPECT_TRUE (roll->keyPressed (juce::KeyPress ('t', juce::ModifierKeys::ctrlModifier, 't')));
+        ASSERT_EQ (calls.size(), 1u) << shortcut;
+        const bool ctrlTunes = calls.front().first == "tune";
+        EXPECT_EQ (calls.front().first, shortcut ? "transform" : "tune");
+        EXPECT_EQ (textOf (items, 4).contains ("Ctrl+T"), ctrlTunes) << textOf (items, 4);
+        EXPECT_EQ (textOf (items, 28).contains ("Ctrl+T"), ! ctrlTunes) << textOf (items, 28);
+        EXPECT_EQ (textOf (grid, 24).contains ("Ctrl+T"), ctrlTunes) << textOf (grid, 24);
+        EXPECT_TRUE (textOf (items, 4).startsWith ("Tune 3 notes  (T"));
+        EXPECT_TRUE (textOf (items, 28).startsWith ("Free Transform..."));
+    }
+    settings.freeTransformShortcut = saved;
 }
 
 TEST_F (RollSelectionMenuTest, ItemsFollowLaneCurvesGhostsClipboardAndHooks)

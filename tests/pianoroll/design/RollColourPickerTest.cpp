@@ -5,6 +5,7 @@
 #include "pianoroll/modals/settings/SettingsModalFixture.h"
 
 #include "pianoroll/design/RollColourPicker.h"
+#include "app/UiStyle.h"
 
 namespace tq::test
 {
@@ -156,6 +157,41 @@ TEST_F (ColourPickerTest, EveryTabPaintsItsControlsAndTheDefaultVeilCoversThem)
             EXPECT_EQ (hits().widthTrack.isEmpty(), tab != kPickerTabStyle);
             EXPECT_EQ (hits().exprOff.isEmpty(), tab != kPickerTabExpression);
         }
+        picker().closeColourPicker();
+    }
+}
+
+// The veil's two lines read on their own: what lies beneath (each tab's tiles and labels)
+// does not show through them.
+TEST_F (ColourPickerTest, TheDefaultVeilsTextIsNotDrawnOverTheTabsContent)
+{
+    for (const int scale : { 100, 200 })
+    {
+        setScale (scale);
+        openNote();
+        roll->autoColor = true;
+        std::vector<juce::Image> images;
+        for (const int tab : { kPickerTabColour, kPickerTabStyle, kPickerTabExpression })
+        {
+            picker().tab = tab;
+            images.push_back (paint());
+        }
+        // the band of the two lines, from the veil's middle
+        const float s = static_cast<float> (scale) / 100.0f;
+        const auto& h = hits();
+        const float veilTop = h.tabs[0].getY(), cy = (veilTop + h.content.getBottom()) / 2.0f;
+        const auto f1 = makeJuraSemiBoldFont (12.0f), f2 = makeJuraMediumFont (10.0f);
+        const float textW = f2.getStringWidthFloat ("Edit anything here to give these notes a custom design.");
+        const auto band = juce::Rectangle<float>::leftTopRightBottom (h.panel.getCentreX() - textW / 2.0f, cy - f1.getHeight(),
+                                                                     h.panel.getCentreX() + textW / 2.0f,
+                                                                     cy + 2.0f * s + f2.getHeight() + 2.0f)
+                              .toNearestInt();
+        int differing = 0;
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+            for (int x = band.getX(); x < band.getRight(); ++x)
+                for (size_t i = 1; i < images.size(); ++i)
+                    differing += images[i].getPixelAt (x, y) != images[0].getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << scale;
         picker().closeColourPicker();
     }
 }

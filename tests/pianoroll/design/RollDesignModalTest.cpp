@@ -2,6 +2,7 @@
 // skin changes, editing a built-in skin, naming and saving, the saved-themes menu, closing.
 
 #include "pianoroll/design/DesignModalFixture.h"
+#include "support/GlyphInk.h"
 
 #include "pianoroll/design/RollColourPicker.h"
 
@@ -238,6 +239,18 @@ TEST_F (DesignModalTest, EyedropperButtonTogglesTheOverlay)
     roll->setDesignTab (kDesignTabLayout);
     EXPECT_EQ (picker.getEyedropperOverlay(), nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// The close mark is drawn as a cross, not as the font's missing-glyph box, at both scales.
+TEST_F (DesignModalTest, TheCloseMarkIsACross)
+{
+    for (const int percent : { 100, 200 })
+    {
+        setScale (percent);
+        roll->design.tab = 0;
+        const auto image = paintDesign();
+        EXPECT_TRUE (closeMarkIsACross (image, hits().close)) << percent;
+    }
 }
 
 } // namespace tq::test

@@ -5,6 +5,7 @@
 
 #include "pianoroll/commands/RollMenuCapture.h"
 #include "pianoroll/core/RollMouseEvents.h"
+#include "pianoroll/core/RollCanvasOwner.h"
 #include "pianoroll/core/RollProcessorFixture.h"
 #include "pianoroll/design/RollColourPicker.h"
 #include "pianoroll/scan/RollScanWidgets.h"
@@ -135,6 +136,30 @@ TEST_F (RollScanPanelTest, EveryTabPaintsWithOneAndFiveLayers)
     roll->clearScanLayers();
     paint();
     EXPECT_TRUE (roll->scanPanelRect.isEmpty());
+}
+
+// The owner's status bar lies over the roll's bottom: the panel, its footer row (AUDIO, SYNTH,
+// BOTH, TRACE) included, keeps above it on every tab, and its presses still land.
+TEST_F (RollScanPanelTest, KeepsAboveTheOwnersStatusBar)
+{
+    addLayers (1);
+    setOwnerStatusBarArea (*roll, { 200, roll->getHeight() - 44, roll->getWidth() - 242, 42 });
+    for (int t = 0; t < 5; ++t)
+    {
+        tab (t);
+        paint();
+        const auto bar = getOwnerStatusBarArea (*roll).toFloat();
+        EXPECT_LE (roll->scanPanelRect.getBottom(), bar.getY()) << t;
+        for (const auto& chip : hits().monitor)
+            EXPECT_FALSE (chip.intersects (bar)) << t;
+        EXPECT_FALSE (hits().trace.intersects (bar)) << t;
+    }
+    const bool traceBefore = roll->traceTool.traceMode;
+    click (hits().trace);
+    EXPECT_NE (roll->traceTool.traceMode, traceBefore);
+    setOwnerStatusBarArea (*roll, {});
+    paint();
+    EXPECT_EQ (roll->scanPanelRect.getBottom(), roll->getHeight() - 12.0f) << "without a bar, the usual place";
 }
 
 TEST_F (RollScanPanelTest, PressesChangeTheirFieldSettingOrList)

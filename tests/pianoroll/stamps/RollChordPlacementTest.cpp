@@ -171,6 +171,32 @@ TEST_F (RollChordTest, BuilderFollowsTheSelectionEnterBuildsEscapeDismisses)
         EXPECT_DOUBLE_EQ (n.start, 4.0);
 }
 
+// A target whose end lies under the palette gets its "Add chord" button beside the palette,
+// whole, and a click on it builds the chord.
+TEST_F (RollChordTest, TheAddChordButtonIsNotUnderThePalette)
+{
+    roll->setSize (1400, 900);
+    paint();
+    const auto palette = chords().lastLayout().bounds;
+    ASSERT_FALSE (palette.isEmpty());
+    // the note ends under the palette, its chord's ghosts reach up into it
+    const double end = roll->xToBeat (palette.getX() + 40.0f);
+    const int pitch = roll->yToNoteNumber (palette.getY() + 0.6f * palette.getHeight());
+    const int id = addNote (pitch, end - 2.0, 2.0);
+    roll->selectedNoteIds = { id };
+    roll->focusedNoteId = id;
+    paint();
+    ASSERT_NE (chords().getChordBuildNote(), nullptr);
+    const auto button = chords().chordBuildButtonBounds;
+    ASSERT_FALSE (button.isEmpty());
+    EXPECT_FALSE (button.intersects (chords().lastLayout().bounds)) << button.toString() << " under " << palette.toString();
+    EXPECT_TRUE (roll->getLocalBounds().toFloat().contains (button));
+    const int undoBefore = undoDepth();
+    click (button.getCentre());
+    EXPECT_EQ (seq.getNumNotes(), 3);
+    EXPECT_EQ (undoDepth(), undoBefore + 1);
+}
+
 TEST_F (RollChordTest, APlacedChordIsNoBuildAndAPressOnEmptyGridEndsABuild)
 {
     click (at (1.0, 60));

@@ -280,6 +280,24 @@ protected:
     juce::Rectangle<float> card (int i) { return browser().card (i, scroll(), roll->uiScale()); }
 };
 
+// The search field is a child component, drawn over anything the roll paints: it stands aside
+// while an in-canvas modal (the Design modal, Preferences) is open over the palette.
+TEST_F (RollPatternBrowserTest, TheSearchFieldStandsAsideUnderAnInCanvasModal)
+{
+    ASSERT_NE (patterns().patternSearchEditor, nullptr);
+    auto& field = *patterns().patternSearchEditor;
+    EXPECT_TRUE (field.isVisible());
+    for (auto flag : { &PianoRollEditor::designModalOpen, &PianoRollEditor::preferencesOpen })
+    {
+        (*roll).*flag = true;
+        paint();
+        EXPECT_FALSE (field.isVisible());
+        (*roll).*flag = false;
+        paint();
+        EXPECT_TRUE (field.isVisible());
+    }
+}
+
 TEST_F (RollPatternBrowserTest, ScrollIsClampedAndCardClicksChooseStamps)
 {
     ASSERT_EQ (library().size(), 31);  // the tab rescanned: 30 of the user's, then the factory one

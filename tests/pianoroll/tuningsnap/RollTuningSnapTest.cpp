@@ -4,6 +4,7 @@
 #include "pianoroll/input/press/RollPressFixture.h"
 
 #include "app/AppSettings.h"
+#include "app/UiStyle.h"
 #include "ui/ConfirmDialog.h"
 #include "pianoroll/core/RollMouseEvents.h"
 #include "support/PointBuilders.h"
@@ -333,6 +334,50 @@ TEST_F (RollTuningSnapTest, InlineReferenceEditorActsOnce)
         EXPECT_FALSE (editor->isVisible());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_EQ (roll->tuningSnapUi.referenceValueEditor, nullptr);
+    }
+}
+
+// A notice too long for one line takes two, whole, above the buttons (it was cut to "(undoa...").
+TEST_F (RollTuningSnapTest, TheOldTuningNoticeIsShownWholeAboveTheButtons)
+{
+    roll->setSize (1200, 1000);
+    roll->tuneSnapOn = false;
+    for (int i = 0; i < 3; ++i)
+        seq.addNoteCopy ([i] {
+            auto n = makeNote (60 + i, i, 1);
+            n.PP = tq::testing::pitchCurve ({ { 0, 0.31 }, { 1, 0.31 } });
+            return n;
+        }());
+    roll->refreshNoteCache();
+    for (const int percent : { 100, 150 })
+    {
+        AppSettings::getInstance().setUiScalePercent (percent);
+        openModal();
+        const auto image = paintModal();
+        const auto& L = layout();
+        ASSERT_EQ (roll->oldTuningNoteCount, 3);
+        // the amber text's rows, from the reference row down to the buttons
+        int first = -1, last = -1;
+        for (int y = static_cast<int> (L.referenceBox.getBottom()) + 1; y < static_cast<int> (L.importButton.getBottom()); ++y)
+            for (int x = static_cast<int> (L.panel.getX()); x < static_cast<int> (L.panel.getRight()); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (c.getRed() > 200 && c.getGreen() > 140 && c.getGreen() < 215 && c.getBlue() < 90
+                    && ! L.retuneButton.expanded (4.0f).contains (static_cast<float> (x), static_cast<float> (y)))
+                {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+            }
+        const float lineHeight = makeJuraMediumFont (10.5f).getHeight();
+        ASSERT_GE (first, 0) << percent;
+        EXPECT_GT (static_cast<float> (last - first), 1.4f * lineHeight) << percent << ": two lines of text";
+        EXPECT_LE (static_cast<float> (last), L.importButton.getY()) << percent;
+        // the whole text fits the two lines of the notice's width
+        const auto text = juce::String ("3 notes are still tuned while snap is off - RESET returns them to 12-TET (undoable)");
+        const float width = L.panel.getWidth() - 36.0f * static_cast<float> (percent) / 100.0f;
+        EXPECT_GT (makeJuraMediumFont (10.5f).getStringWidthFloat (text), width) << "one line is too short for it";
+        EXPECT_LE (makeJuraMediumFont (10.5f).getStringWidthFloat (text), 1.8f * width) << percent;
     }
 }
 

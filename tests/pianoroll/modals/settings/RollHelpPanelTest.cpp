@@ -2,6 +2,7 @@
 // renderer options and the UI-scale and theme buttons.
 
 #include "SettingsModalFixture.h"
+#include "support/GlyphInk.h"
 
 #include "app/ToolRegistry.h"
 #include "pianoroll/modals/settings/RollQuickStartHints.h"
@@ -142,6 +143,17 @@ TEST_F (RollHelpPanelTest, OpeningFadesInOverAHundredFiftyMilliseconds)
     EXPECT_GT (half, first);
     EXPECT_LT (half, done);
     EXPECT_GT (done, 200);
+}
+
+// The close mark is drawn as a cross, not as the font's missing-glyph box, at both scales.
+TEST_F (RollHelpPanelTest, TheCloseMarkIsACross)
+{
+    for (const int percent : { 100, 200 })
+    {
+        setScale (percent);
+        const auto image = paint();
+        EXPECT_TRUE (closeMarkIsACross (image, strip().closeRect)) << percent;
+    }
 }
 
 } // namespace tq::test

@@ -2,6 +2,7 @@
 // presses that close it.
 
 #include "SettingsModalFixture.h"
+#include "support/GlyphInk.h"
 
 namespace tq::test
 {
@@ -211,6 +212,17 @@ TEST_F (RollPreferencesTest, SpeedSlidersSnapDragAndSaveOnRelease)
     paint();
     EXPECT_NE (L.pageTexts.indexOf ("3.0x"), -1);   // one decimal
     EXPECT_NE (L.pageTexts.indexOf ("4.00x"), -1);  // two decimals
+}
+
+// The close mark is drawn as a cross, not as the font's missing-glyph box, at both scales.
+TEST_F (RollPreferencesTest, TheCloseMarkIsACross)
+{
+    for (const int percent : { 100, 200 })
+    {
+        setScale (percent);
+        const auto image = paint();
+        EXPECT_TRUE (closeMarkIsACross (image, layout().close)) << percent;
+    }
 }
 
 } // namespace tq::test

@@ -1,0 +1,166 @@
+// The real standalone program on a private X server with a window manager: a click on a header
+// button opens its menu every time, the first click after start, after a menu closed with
+// Escape, after the pointer rested in the roll and after it came in from outside the window.
+//
+// Disabled: it fails now and then (one to three clicks in 48 in a sanitizer build). Every press
+// and release reaches the gear button; on a missed trial the program handled no input for
+// several seconds after the pointer moved from the just-closed menu into the roll, then took
+// the click and the Escape sent after it together, so the menu opened and closed at once.
+// The stall is not found yet.
+
+#include "SpawnedProcess.h"
+#include "StandaloneUser.h"
+#include "TestSupport.h"
+#include "support/DisplayRequirement.h"
+#include "support/PrivateXServer.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "support/XTestInput.h"
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <vector>
+
+namespace
+{
+
+using tq::test::XTestInput;
+
+using tq::test::waitFor;
+
+constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
+
+TEST (StandaloneFirstClick, DISABLED_EveryClickOnTheGearOpensItsMenu)
+{
+#ifndef TQ_STANDALONE_TONQUILL_PROGRAM
+    GTEST_SKIP() << "the standalone program is not built";
+#else
+    TQ_SKIP_WITHOUT_DISPLAY();
+    if (! tq::test::programExists ("Xvfb") || ! tq::test::programExists ("openbox"))
+        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs both)";
+    tq::test::PrivateXServer server (true);
+    ASSERT_TRUE (server.ok()) << "could not start a private X server";
+    tq::test::XTestDisplay x (server.display().toRawUTF8());
+    ASSERT_TRUE (x.ok());
+    XTestInput input (x);
+    ASSERT_TRUE (input.ok()) << "needs the XTest extension (libXtst)";
+
+    tq::test::TempFolder dir ("tq-first-click-");
+    const auto home = dir.child ("home"), runtime = dir.child ("run");
+    runtime.createDirectory();
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    tq::test::writeSeenUserSettings (home, { { "showModeOnboarding", 0 } });
+    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {},
+                               tq::test::userEnvironment (home, runtime, dir.get(), server.display()),
+                               dir.child ("program.out"));
+    ASSERT_TRUE (program.started());
+    const long pid = static_cast<long> (program.getPid());
+    ASSERT_TRUE (waitFor ([&] { return input.managerRuns(); }, kWindowWaitMs, program)) << "openbox did not start";
+
+    XTestInput::Found w;
+    const auto mainWindow = [&]
+    {
+        const auto found = input.windowsOf (pid);
+        w = found.empty() || found.front().bounds.getWidth() < 300 ? XTestInput::Found {} : found.front();
+        return w.window != 0 && w.bounds.getHeight() > 600;
+    };
+    ASSERT_TRUE (waitFor (mainWindow, kWindowWaitMs, program)) << dir.child ("program.out").loadFileAsString();
+    juce::Thread::sleep (4000);  // the first ticks replace the window once (the native title bar)
+    ASSERT_TRUE (mainWindow());
+
+    // The output mode question covers the window first: its left card is chosen (the pointer
+    // rests on it before the click, as the window is new).
+    {
+        const int panelW = std::min (w.bounds.getWidth() - 32, 720), panelH = std::min (w.bounds.getHeight() - 32, 520);
+        const auto panel = juce::Rectangle<int> (panelW, panelH).withCentre (w.bounds.getCentre());
+        const juce::Rectangle<int> card (panel.getX() + 30, panel.getY() + 110, (panel.getWidth() - 76) / 2, panel.getHeight() - 130);
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            input.moveTo (card.getCentre() - juce::Point<int> (6, 6));
+            juce::Thread::sleep (300);
+            input.moveTo (card.getCentre());
+            juce::Thread::sleep (1500);
+            input.click (card.getCentre());
+            juce::Thread::sleep (1500);
+        }
+        input.moveTo (w.bounds.getCentre());
+        juce::Thread::sleep (1000);
+    }
+
+    // A picture of the window as the clicks start, kept next to the test program.
+    if (const auto picture = x.grab (w.window))
+    {
+        juce::Image image (juce::Image::RGB, picture->width, picture->height, false);
+        for (int py = 0; py < picture->height; ++py)
+            for (int px = 0; px < picture->width; ++px)
+                image.setPixelAt (px, py, juce::Colour (0xFF000000 | picture->at (px, py)));
+        const auto png = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("standalone-first-click.png");
+        png.deleteFile();
+        juce::FileOutputStream out (png);
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    // The gear: the right-most header button left of the full-screen button.
+    const auto gear = [&] { return w.bounds.getPosition() + juce::Point<int> (w.bounds.getWidth() - 56, 24); };
+    const auto roll = [&] { return w.bounds.getPosition() + juce::Point<int> (w.bounds.getWidth() / 2, w.bounds.getHeight() / 2); };
+    const auto menuShown = [&] { return input.windowsOf (pid).size() > 1; };
+
+    // Before each click: a rest in the roll, a return from outside the window, or nothing
+    // after the last menu closed; rests of several lengths.
+    int missed = 0, tried = 0;
+    std::vector<int> missedTrials;
+    const int rests[] = { 0, 150, 600, 1500 };
+    for (int trial = 0; trial < 48 && program.running(); ++trial)
+    {
+        ASSERT_TRUE (waitFor ([&] { return ! menuShown(); }, 5000, program)) << "a menu stayed open";
+        mainWindow();
+        switch (trial % 3)
+        {
+            case 1: input.moveTo (roll()); break;
+            case 2: input.moveTo ({ 2, 2 }); break;
+            default: break;
+        }
+        juce::Thread::sleep (rests[trial % 4]);
+        input.click (gear());
+        ++tried;
+        if (! waitFor (menuShown, 3000, program))
+        {
+            ++missed;
+            missedTrials.push_back (trial);
+            if (const auto picture = x.grab (w.window))
+            {
+                juce::Image image (juce::Image::RGB, picture->width, picture->height, false);
+                for (int py = 0; py < picture->height; ++py)
+                    for (int px = 0; px < picture->width; ++px)
+                        image.setPixelAt (px, py, juce::Colour (0xFF000000 | picture->at (px, py)));
+                const auto png = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                     .getSiblingFile ("standalone-first-click-missed-" + juce::String (trial) + ".png");
+                png.deleteFile();
+                juce::FileOutputStream out (png);
+                if (out.openedOk())
+                    juce::PNGImageFormat().writeImageToStream (image, out);
+            }
+            input.press (XK_Escape);
+            continue;
+        }
+        input.press (XK_Escape);
+    }
+    std::string which;
+    for (const int t : missedTrials)
+        which += " " + std::to_string (t);
+    if (missed > 0)
+        std::cerr << dir.child ("program.out").loadFileAsString() << "\n";
+    EXPECT_EQ (missed, 0) << missed << " of " << tried << " clicks opened nothing (trials" << which << ")";
+    EXPECT_GE (tried, 48);
+
+    program.signal (SIGTERM);
+    program.wait (20000);
+#endif
+}
+
+} // namespace
