@@ -1,11 +1,18 @@
 #pragma once
 
-// What tests of the real standalone program share: polling while the program runs, and the
-// settings of a user who has seen the start-up help and the news once.
+// What tests of the real standalone program share: a fixture that needs the program, a display,
+// Xvfb and openbox, polling while the program runs, and the settings of a user who has seen the
+// start-up help and the news once.
 
 #include "SpawnedProcess.h"
+#include "TestSupport.h"
+#include "support/DisplayRequirement.h"
+#include "support/PrivateXServer.h"
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+
+#include <iostream>
 
 #include <functional>
 #include <initializer_list>
@@ -13,6 +20,32 @@
 
 namespace tq::test
 {
+
+// Skips without the program, a display, Xvfb or openbox; prints the program's output after a
+// failure. The program writes it to dir/program.out.
+class StandaloneUnderManagerTest : public ::testing::Test
+{
+protected:
+    explicit StandaloneUnderManagerTest (const char* folderPrefix) : dir (folderPrefix) {}
+
+    void SetUp() override
+    {
+#ifndef TQ_STANDALONE_TONQUILL_PROGRAM
+        GTEST_SKIP() << "the standalone program is not built";
+#endif
+        TQ_SKIP_WITHOUT_DISPLAY();
+        if (! programExists ("Xvfb") || ! programExists ("openbox"))
+            GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs both)";
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << "---- program output\n" << dir.child ("program.out").loadFileAsString() << "\n";
+    }
+
+    TempFolder dir;
+};
 
 // Polls until the condition holds or the time is up; true when it held.
 inline bool waitFor (const std::function<bool()>& condition, juce::uint32 timeoutMs, Process& program)
