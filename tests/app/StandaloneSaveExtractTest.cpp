@@ -34,26 +34,16 @@ constexpr juce::uint32 kStepWaitMs = 60000;
 
 using tq::test::waitFor;
 
-class StandaloneSaveExtract : public ::testing::Test
+class StandaloneSaveExtract : public tq::test::StandaloneUnderManagerTest
 {
 protected:
-    void SetUp() override
-    {
-#ifndef TQ_STANDALONE_TONQUILL_PROGRAM
-        GTEST_SKIP() << "the standalone program is not built";
-#endif
-        TQ_SKIP_WITHOUT_DISPLAY();
-        if (! tq::test::programExists ("Xvfb") || ! tq::test::programExists ("openbox"))
-            GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs both)";
-    }
+    StandaloneSaveExtract() : StandaloneUnderManagerTest ("tq-save-extract-") {}
 
     void TearDown() override
     {
+        StandaloneUnderManagerTest::TearDown();
         if (HasFailure())
-        {
-            std::cerr << "---- program output\n" << dir.child ("program.out").loadFileAsString() << "\n";
             std::cerr << "---- pictures of the steps in " << pictures.getFullPathName() << "\n";
-        }
     }
 
     // Keeps a picture of the window for a failure report.
@@ -78,7 +68,6 @@ protected:
     // nothing of the sketch is seeded.
     static void writeSettings (const juce::File& home) { tq::test::writeSeenUserSettings (home); }
 
-    tq::test::TempFolder dir { "tq-save-extract-" };
     juce::File pictures = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                               .getSiblingFile ("standalone-save-extract");
 };

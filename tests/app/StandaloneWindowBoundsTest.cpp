@@ -23,26 +23,10 @@ using tq::test::XTestInput;
 constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
 constexpr juce::uint32 kStepWaitMs = 60000;
 
-class StandaloneWindowBounds : public ::testing::Test
+class StandaloneWindowBounds : public tq::test::StandaloneUnderManagerTest
 {
 protected:
-    void SetUp() override
-    {
-#ifndef TQ_STANDALONE_TONQUILL_PROGRAM
-        GTEST_SKIP() << "the standalone program is not built";
-#endif
-        TQ_SKIP_WITHOUT_DISPLAY();
-        if (! tq::test::programExists ("Xvfb") || ! tq::test::programExists ("openbox"))
-            GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs both)";
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure())
-            std::cerr << "---- program output\n" << dir.child ("program.out").loadFileAsString() << "\n";
-    }
-
-    tq::test::TempFolder dir { "tq-window-bounds-" };
+    StandaloneWindowBounds() : StandaloneUnderManagerTest ("tq-window-bounds-") {}
 };
 
 TEST_F (StandaloneWindowBounds, ARestartOpensTheWindowWhereAndAsLargeAsItWasClosed)

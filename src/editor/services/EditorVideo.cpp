@@ -140,13 +140,7 @@ VideoWindow::HostCallbacks TonquillAudioProcessorEditor::makeVideoHooks()
     using Safe = juce::Component::SafePointer<TonquillAudioProcessorEditor>;
     const Safe safe (this);
     VideoWindow::HostCallbacks h;
-    h.currentBeat = [safe]
-    {
-        if (safe == nullptr)
-            return 0.0;
-        const bool stopped = ! safe->processor->isHostPlaying() && ! safe->processor->ownTransportPlaying.load();
-        return stopped ? safe->roll.uiMarker : safe->roll.playheadBeat.load();
-    };
+    h.currentBeat = [safe] { return safe != nullptr ? safe->roll.playheadBeat.load() : 0.0; };
     h.currentBpm = [safe] { return safe != nullptr ? safe->processor->tempoBpm.load() : 120.0; };
     // While stopped the window follows the roll's marker (the tick's "roll marker" clock), so a
     // seek moves the marker; the playhead is drawn there until the next tick.

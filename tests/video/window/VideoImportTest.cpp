@@ -36,35 +36,41 @@ protected:
             VideoDocumentWindow::makeEngine = savedMaker;
     }
 
-    // Runs editor-like ticks (the roll marker as the stopped clock) until the condition holds.
-    static bool tickUntil (TonquillAudioProcessorEditor& e, VideoDocumentWindow& w, const std::function<bool()>& condition)
+    // Runs a step and the message loop until the condition holds; false after 15 s.
+    static bool stepUntil (const std::function<void()>& step, const std::function<bool()>& condition)
     {
         const double deadline = videoNowSeconds() + 15.0;
         while (! condition())
         {
             if (videoNowSeconds() > deadline)
                 return false;
-            w.pollPlayerEvents (e.roll.playheadBeat.load(), false);
-            w.getContent().updatePicture();
+            step();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         }
         return true;
     }
 
-    // Runs the editor's own ticks (its clock choice feeds the window) until the condition holds.
+    // Editor-like ticks (the roll's playhead as the stopped clock) until the condition holds.
+    static bool tickUntil (TonquillAudioProcessorEditor& e, VideoDocumentWindow& w, const std::function<bool()>& condition)
+    {
+        return stepUntil ([&]
+                          {
+                              w.pollPlayerEvents (e.roll.playheadBeat.load(), false);
+                              w.getContent().updatePicture();
+                          },
+                          condition);
+    }
+
+    // The editor's own ticks (its clock choice feeds the window) until the condition holds.
     bool runTicksUntil (TonquillAudioProcessorEditor& e, VideoDocumentWindow& w, const std::function<bool()>& condition)
     {
-        const double deadline = videoNowSeconds() + 15.0;
-        while (! condition())
-        {
-            if (videoNowSeconds() > deadline)
-                return false;
-            clock.advance (1000.0 / 60.0);
-            e.runTick();
-            w.getContent().updatePicture();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
+        return stepUntil ([&]
+                          {
+                              clock.advance (1000.0 / 60.0);
+                              e.runTick();
+                              w.getContent().updatePicture();
+                          },
+                          condition);
     }
 
     static int shownFrame (VideoWindowContent& c)
