@@ -1,9 +1,29 @@
 #include "pianoroll/chrome/PlayheadPicture.h"
 
+#include "model/xml/XmlText.h"
+
 #include <cmath>
 
 namespace tq
 {
+namespace
+{
+
+// Drawing programs put a document type declaration that only names the type before the
+// picture; the XML reader refuses declarations, so such a one is left out. One with
+// declarations of its own stays, and the reader refuses it.
+juce::String withoutPlainTypeDeclaration (const juce::String& svg)
+{
+    const int at = svg.indexOf ("<!DOCTYPE");
+    if (at < 0)
+        return svg;
+    const int end = svg.indexOf (at, ">");
+    if (end < 0 || svg.substring (at + 2, end).containsAnyOf ("[<"))
+        return svg;
+    return svg.substring (0, at) + svg.substring (end + 1);
+}
+
+}  // namespace
 
 void PlayheadPicture::clear()
 {
@@ -14,8 +34,11 @@ void PlayheadPicture::clear()
     aspect = 1.0f;
 }
 
-bool PlayheadPicture::loadSvgText (const juce::String& text)
+bool PlayheadPicture::loadSvgText (const juce::String& outsideText)
 {
+    // A file's text may hold malformed UTF-8, which the string functions below copy at the
+    // wrong length: make it valid first.
+    const auto text = stringFromUntrustedUtf8 (outsideText.toRawUTF8(), utf8Size (outsideText));
     juce::String svg;
     for (int from = 0;;)
     {
@@ -28,7 +51,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& text)
         svg << text.substring (from, at) << "#000000";
         from = at + 12;
     }
-    const auto xml = juce::parseXML (svg);
+    const auto xml = parseXmlText (withoutPlainTypeDeclaration (svg));
     if (xml == nullptr)
         return false;
     auto parsed = juce::Drawable::createFromSVG (*xml);

@@ -1,5 +1,6 @@
 #include "voice/presets/VoicePreset.h"
 
+#include "model/xml/XmlText.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 #include "voice/capture/InputRecorder.h"
@@ -488,7 +489,7 @@ VoicePresetLoad applyVoicePresetFile (const VoicePresetTarget& target, const juc
 {
     if (! file.existsAsFile())
         return {};
-    const auto xml = juce::parseXML (file);
+    const auto xml = parseXmlFile (file);
     if (xml == nullptr)
         return {};
     return applyVoicePresetXml (target, *xml);
