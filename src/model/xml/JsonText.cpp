@@ -72,8 +72,20 @@ bool hasOverlongJsonNumber (const juce::String& text)
     }
 }
 
-bool hasDeepJsonNesting (const juce::String& text)
+namespace
 {
+
+struct Structure
+{
+    bool deep = false;        // nesting past 256 levels
+    bool minusAtEnd = false;  // a minus with nothing after it: the reader reads past the text
+};
+
+// Walks the text as the framework's reader sees it: strings quoted with " or ', and the
+// character after a minus taken as a digit.
+Structure scanStructure (const juce::String& text)
+{
+    Structure found;
     int depth = 0;
     juce::juce_wchar quote = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
@@ -91,23 +103,35 @@ bool hasDeepJsonNesting (const juce::String& text)
             quote = c;
         else if (c == '-')
         {
-            // The reader takes the character after a minus as a digit, whatever it is.
             auto q = p + 1;
             while (juce::CharacterFunctions::isWhitespace (*q))
                 ++q;
             if (q.isEmpty())
+            {
+                found.minusAtEnd = true;
                 break;
+            }
             p = q;
         }
         else if (c == '[' || c == '{')
         {
             if (++depth > 256)
-                return true;
+            {
+                found.deep = true;
+                break;
+            }
         }
         else if (c == ']' || c == '}')
             depth = std::max (0, depth - 1);
     }
-    return false;
+    return found;
+}
+
+}  // namespace
+
+bool hasDeepJsonNesting (const juce::String& text)
+{
+    return scanStructure (text).deep;
 }
 
 JsonRead readOutsideJson (const juce::String& text, JsonTop top)
@@ -118,8 +142,16 @@ JsonRead readOutsideJson (const juce::String& text, JsonTop top)
         read.fault = JsonFault::notUtf8;
     else if (hasOverlongJsonNumber (text))
         read.fault = JsonFault::overlongNumber;
-    else if (hasDeepJsonNesting (text))
+    if (! read.ok())
+        return read;
+    const auto structure = scanStructure (text);
+    if (structure.deep)
         read.fault = JsonFault::deepNesting;
+    else if (structure.minusAtEnd)
+    {
+        read.fault = JsonFault::syntax;
+        read.error = "Unexpected end of text after '-'";
+    }
     if (! read.ok())
         return read;
 

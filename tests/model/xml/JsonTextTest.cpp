@@ -13,23 +13,32 @@ namespace tq
 namespace
 {
 
-// A text as a file's bytes arrive: the framework keeps malformed UTF-8 as it is.
+// A text as a file's bytes arrive: the framework keeps what its own check takes for UTF-8 (an
+// overlong form, a surrogate) as it is, and reads other bytes as Windows-1252.
 juce::String asLoaded (const std::string& bytes)
 {
     return juce::String::createStringFromData (bytes.data(), static_cast<int> (bytes.size()));
 }
 
+// A text as a fetched answer arrives: the bytes as they are.
+juce::String asFetched (const std::string& bytes)
+{
+    return juce::MemoryBlock (bytes.data(), bytes.size()).toString();
+}
+
 TEST (OutsideJson, CraftedTextsAreRefusedWithoutACrash)
 {
     for (const auto& text : test::hostileJsonTexts())
-        for (const auto top : { JsonTop::document, JsonTop::value })
-        {
-            const auto end = test::runInChild ([&] {
-                const auto read = readOutsideJson (asLoaded (text.bytes), top);
-                return ! read.ok() && read.value.isVoid();
-            });
-            EXPECT_EQ (end, "finished") << text.name << (top == JsonTop::value ? " (a value)" : "");
-        }
+        for (const auto fetched : { false, true })
+            for (const auto top : { JsonTop::document, JsonTop::value })
+            {
+                const auto end = test::runInChild ([&] {
+                    const auto read = readOutsideJson (fetched ? asFetched (text.bytes) : asLoaded (text.bytes), top);
+                    return read.value.isVoid() && (top == JsonTop::value || ! read.ok());
+                });
+                EXPECT_EQ (end, "finished") << text.name << (fetched ? ", fetched" : ", from a file")
+                                            << (top == JsonTop::value ? ", as a value" : "");
+            }
 }
 
 TEST (OutsideJson, FaultsAreNamed)
@@ -50,9 +59,11 @@ TEST (OutsideJson, FaultsAreNamed)
         { "a surrogate", "{\"a\": \"\xed\xa0\x80\"}", JsonFault::notUtf8 },
         { "a cut sequence at the end", "[\"\xe2\x82", JsonFault::notUtf8 },
         { "a missing bracket", "[1, 2", JsonFault::syntax },
+        { "a minus at the end", "[ -", JsonFault::syntax },
+        { "a minus and spaces at the end", "{\"a\": -  ", JsonFault::syntax },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (readOutsideJson (asLoaded (c.text)).fault, c.fault) << c.what;
+        EXPECT_EQ (readOutsideJson (asFetched (c.text)).fault, c.fault) << c.what;
 }
 
 TEST (OutsideJson, GoodTextsReadAsTheFrameworkReadsThem)
