@@ -2,6 +2,7 @@
 // news and the update answer. None may crash, and what they keep must follow their limits and
 // link rules.
 
+#include "FuzzInput.h"
 #include "online/OnlineLinks.h"
 #include "online/ReleaseNotes.h"
 #include "online/UpdateAnswer.h"
@@ -14,11 +15,7 @@
 namespace
 {
 
-void check (bool ok)
-{
-    if (! ok)
-        __builtin_trap();
-}
+using tq::fuzz::check;
 
 const tq::OnlineDomains domains { { "example.org" }, "storage.example.com" };
 
@@ -26,7 +23,7 @@ const tq::OnlineDomains domains { { "example.org" }, "storage.example.com" };
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > (1u << 16))
+    if (size > tq::fuzz::kMaxInputBytes)
         return 0;
     const auto text = juce::MemoryBlock (data, size).toString();
 

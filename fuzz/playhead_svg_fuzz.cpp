@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, as a stored or dropped SVG file reads, to the playhead picture and
 // draws what it loads. Neither may crash or hang.
 
+#include "FuzzInput.h"
 #include "pianoroll/chrome/PlayheadPicture.h"
 
 #include <cstddef>
@@ -8,10 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > (1u << 16))
+    if (size > tq::fuzz::kMaxInputBytes)
         return 0;
     tq::PlayheadPicture picture;
-    if (! picture.loadSvgText (juce::String::createStringFromData (data, static_cast<int> (size))))
+    if (! picture.loadSvgText (tq::fuzz::fileText (data, size)))
         return 0;
     juce::Image image (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
     juce::Graphics g (image);

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, as a stamp file reads, to the stamp reader, then draws its thumbnail.
 // Neither may crash; a stamp it reads is written and read again with the same notes.
 
+#include "FuzzInput.h"
 #include "pianoroll/stamps/Stamp.h"
 
 #include <juce_core/juce_core.h>
@@ -8,22 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-
-void check (bool ok)
-{
-    if (! ok)
-        __builtin_trap();
-}
-
-} // namespace
+using tq::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > (1u << 16))
+    if (size > tq::fuzz::kMaxInputBytes)
         return 0;
-    auto stamp = tq::stampFromJson (juce::String::createStringFromData (data, static_cast<int> (size)), "fallback");
+    auto stamp = tq::stampFromJson (tq::fuzz::fileText (data, size), "fallback");
     if (stamp.notes.empty())
         return 0;
     stamp.renderThumbnail (64, 32);

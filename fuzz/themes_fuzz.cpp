@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, as a saved theme file reads, to the theme reader. It may not crash,
 // and a theme it reads is written and read again with the same name and colours.
 
+#include "FuzzInput.h"
 #include "pianoroll/design/ThemeLibrary.h"
 
 #include <juce_core/juce_core.h>
@@ -8,23 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-
-void check (bool ok)
-{
-    if (! ok)
-        __builtin_trap();
-}
-
-} // namespace
+using tq::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > (1u << 16))
+    if (size > tq::fuzz::kMaxInputBytes)
         return 0;
-    const auto theme = tq::ThemeLibrary::readThemeText (juce::String::createStringFromData (data, static_cast<int> (size)),
-                                                        "fallback");
+    const auto theme = tq::ThemeLibrary::readThemeText (tq::fuzz::fileText (data, size), "fallback");
     if (theme.name.isEmpty())
         return 0;
     const auto again = tq::ThemeLibrary::readThemeText (tq::ThemeLibrary::toJson (theme), "other");

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, as a voice preset file reads, through the guarded XML reader to the
 // preset's load rules on a fresh tracker, recorder and panel state. None may crash or hang.
 
+#include "FuzzInput.h"
 #include "model/xml/XmlText.h"
 #include "voice/capture/InputRecorder.h"
 #include "voice/engine/VoiceTracker.h"
@@ -11,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (size > (1u << 16))
+    if (size > tq::fuzz::kMaxInputBytes)
         return 0;
     const auto root = tq::parseXmlBytes (data, size);
     if (root == nullptr)

@@ -4,8 +4,31 @@
 
 #include "model/xml/JsonText.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace tq
 {
+namespace
+{
+
+// An interval as a number of the file: a fraction is cut off, a number past the integers is held
+// at their end, and one that is no number at all (NaN, infinity) counts as none.
+std::optional<int> intervalOf (const juce::var& v)
+{
+    if (! v.isDouble())
+        return static_cast<int> (v);
+    const auto d = static_cast<double> (v);
+    if (! std::isfinite (d))
+        return std::nullopt;
+    constexpr auto lowest = static_cast<double> (std::numeric_limits<int>::min());
+    constexpr auto highest = static_cast<double> (std::numeric_limits<int>::max());
+    return static_cast<int> (std::trunc (std::clamp (d, lowest, highest)));
+}
+
+}  // namespace
 
 juce::String customChordsToJson (const std::vector<CustomChord>& chords)
 {
@@ -46,7 +69,8 @@ bool customChordsFromJson (const juce::String& text, std::vector<CustomChord>& c
             c.intervals.clear();
             if (const auto* list = obj->getProperty ("intervals").getArray())
                 for (const auto& v : *list)
-                    c.intervals.push_back (static_cast<int> (v));
+                    if (const auto interval = intervalOf (v))
+                        c.intervals.push_back (*interval);
             if (c.intervals.empty())
                 c.intervals = { 0 };
         }

@@ -1,0 +1,48 @@
+// The playhead picture's SVG reading: what drawing programs write (a declaration, a document
+// type that only names the type, stray bytes that are no UTF-8) loads; a document type with
+// declarations of its own does not.
+
+#include "pianoroll/chrome/PlayheadPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tq
+{
+namespace
+{
+
+const std::string shape = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+                          "<!-- c --><rect width=\"20\" height=\"10\" fill=\"currentColor\"/></svg>";
+
+TEST (PlayheadPictureSvg, WhatDrawingProgramsWriteLoads)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        { "the shape alone", shape, true },
+        { "a declaration and a document type",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+          "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n" + shape,
+          true },
+        { "a byte that is no UTF-8 in a comment", "<!-- \xff -->" + shape, true },
+        { "a document type with entities", "<!DOCTYPE svg [<!ENTITY e \"x&e;\">]>" + shape, false },
+        { "no size", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", false },
+    };
+    for (const auto& c : cases)
+    {
+        PlayheadPicture picture;
+        const auto text = juce::MemoryBlock (c.text.data(), c.text.size()).toString();
+        EXPECT_EQ (picture.loadSvgText (text), c.loads) << c.what;
+        EXPECT_EQ (picture.isEmpty(), ! c.loads) << c.what;
+        if (c.loads)
+            EXPECT_FLOAT_EQ (picture.getAspect(), 2.0f) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tq
