@@ -23,6 +23,36 @@ juce::String withoutPlainTypeDeclaration (const juce::String& svg)
     return svg.substring (0, at) + svg.substring (end + 1);
 }
 
+// The framework's path reader steps past the end of path data whose last command is a
+// horizontal or vertical line without its number ("M0 0 v"); a picture holding one is refused.
+bool endsInLineWithoutNumber (const juce::String& pathData)
+{
+    juce::juce_wchar command = 0;
+    bool number = false;
+    for (auto p = pathData.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (juce::CharPointer_ASCII ("MmLlHhVvCcSsQqTtAaZz").indexOf (c) >= 0)
+        {
+            command = c;
+            number = false;
+        }
+        else if (juce::CharacterFunctions::isDigit (c))
+            number = true;
+    }
+    return ! number && juce::CharPointer_ASCII ("HhVv").indexOf (command) >= 0;
+}
+
+bool holdsUnreadablePath (const juce::XmlElement& e)
+{
+    if (e.hasAttribute ("d") && endsInLineWithoutNumber (e.getStringAttribute ("d")))
+        return true;
+    for (const auto* child : e.getChildIterator())
+        if (holdsUnreadablePath (*child))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void PlayheadPicture::clear()
@@ -52,7 +82,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& outsideText)
         from = at + 12;
     }
     const auto xml = parseXmlText (withoutPlainTypeDeclaration (svg));
-    if (xml == nullptr)
+    if (xml == nullptr || holdsUnreadablePath (*xml))
         return false;
     auto parsed = juce::Drawable::createFromSVG (*xml);
     if (parsed == nullptr)

@@ -1,6 +1,6 @@
 // The playhead picture's SVG reading: what drawing programs write (a declaration, a document
 // type that only names the type, stray bytes that are no UTF-8) loads; a document type with
-// declarations of its own does not.
+// declarations of its own, and path data the framework's reader would read past, do not.
 
 #include "pianoroll/chrome/PlayheadPicture.h"
 
@@ -32,6 +32,10 @@ TEST (PlayheadPictureSvg, WhatDrawingProgramsWriteLoads)
         { "a byte that is no UTF-8 in a comment", "<!-- \xff -->" + shape, true },
         { "a document type with entities", "<!DOCTYPE svg [<!ENTITY e \"x&e;\">]>" + shape, false },
         { "no size", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", false },
+        // The framework's path reader reads past the end of these.
+        { "a vertical line without its number", "<svg width=\"20\" height=\"10\"><path d=\"M0 0 v\"/></svg>", false },
+        { "a horizontal line without its number", "<svg width=\"20\" height=\"10\"><g><path d=\"h ,\"/></g></svg>", false },
+        { "lines with their numbers", "<svg width=\"20\" height=\"10\"><path d=\"M0 0 h20 v10 Z\"/></svg>", true },
     };
     for (const auto& c : cases)
     {

@@ -300,6 +300,16 @@ TEST (VoicePreset, CraftedFilesNeitherCrashNorHang)
     }
 }
 
+// The framework's number reading overflows on an exponent of many digits; such a value reads as
+// no number, as "inf" does.
+TEST (VoicePreset, AnExponentTooLongReadsAsNoNumber)
+{
+    PresetRig longExponent, none;
+    longExponent.load (engineXml ("sensitivity=\"0.5e999999999999\""));
+    none.load (engineXml ("sensitivity=\"inf\""));
+    EXPECT_EQ (longExponent.tracker.sensitivity.load(), none.tracker.sensitivity.load());
+}
+
 TEST (VoicePreset, AFailedWriteKeepsTheOldFile)
 {
     const juce::TemporaryFile folder;
