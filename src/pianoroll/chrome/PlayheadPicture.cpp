@@ -3,6 +3,7 @@
 #include "model/xml/XmlText.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace tq
 {
@@ -43,10 +44,41 @@ bool endsInLineWithoutNumber (const juce::String& pathData)
     return ! number && juce::CharPointer_ASCII ("HhVv").indexOf (command) >= 0;
 }
 
+// Numbers this large overflow the framework's integer geometry while it reads the picture or
+// draws it at a few pixels; no drawing program's picture holds one.
+constexpr double farthest = 1.0e6;
+
+bool holdsFarNumber (const juce::String& value)
+{
+    const char* p = value.toRawUTF8();
+    while (*p != 0)
+    {
+        const bool starts = (*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9');
+        if (! starts)
+        {
+            ++p;
+            continue;
+        }
+        char* end = nullptr;
+        const double v = std::strtod (p, &end);
+        if (! (std::abs (v) < farthest))
+            return true;
+        p = end > p ? end : p + 1;
+    }
+    return false;
+}
+
 bool holdsUnreadablePath (const juce::XmlElement& e)
 {
     if (e.hasAttribute ("d") && endsInLineWithoutNumber (e.getStringAttribute ("d")))
         return true;
+    // Only what places and sizes shapes: names, versions and colours may hold any digits.
+    static const juce::StringArray geometry { "d", "points", "x", "y", "width", "height", "cx", "cy", "r", "rx",
+                                              "ry", "x1", "y1", "x2", "y2", "fx", "fy", "viewBox", "transform",
+                                              "gradientTransform", "stroke-width" };
+    for (const auto& name : geometry)
+        if (e.hasAttribute (name) && holdsFarNumber (e.getStringAttribute (name)))
+            return true;
     for (const auto* child : e.getChildIterator())
         if (holdsUnreadablePath (*child))
             return true;
@@ -89,6 +121,11 @@ bool PlayheadPicture::loadSvgText (const juce::String& outsideText)
         return false;
     const auto bounds = parsed->getDrawableBounds();
     if (! (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f))
+        return false;
+    // Transforms can still take it that far out.
+    const auto far = static_cast<float> (farthest);
+    if (! (std::abs (bounds.getX()) < far && std::abs (bounds.getY()) < far && std::abs (bounds.getRight()) < far
+           && std::abs (bounds.getBottom()) < far))
         return false;
     clear();
     aspect = bounds.getWidth() / bounds.getHeight();
