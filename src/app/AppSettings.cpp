@@ -459,25 +459,16 @@ void AppSettings::loadSettings()
         return;
     }
 
-    // The reader's integers overflow on very long digit runs; such a file is damaged.
-    if (hasOverlongJsonNumber (text))
+    const auto read = readOutsideJson (text);
+    switch (read.fault)
     {
-        copyDamagedFileAside ("holds a number too long to read");
-        return;
+        case JsonFault::none: break;
+        case JsonFault::notUtf8: copyDamagedFileAside ("is not UTF-8 text"); return;
+        case JsonFault::overlongNumber: copyDamagedFileAside ("holds a number too long to read"); return;
+        case JsonFault::deepNesting: copyDamagedFileAside ("nests too deep to read"); return;
+        case JsonFault::syntax: copyDamagedFileAside ("is not valid JSON (" + read.error + ")"); return;
     }
-    if (hasDeepJsonNesting (text))
-    {
-        copyDamagedFileAside ("nests too deep to read");
-        return;
-    }
-
-    juce::var parsed;
-    const auto result = juce::JSON::parse (text, parsed);
-    if (result.failed())
-    {
-        copyDamagedFileAside ("is not valid JSON (" + result.getErrorMessage() + ")");
-        return;
-    }
+    const auto& parsed = read.value;
 
     const auto* object = parsed.getDynamicObject();
     if (object == nullptr)

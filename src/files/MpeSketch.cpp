@@ -171,10 +171,9 @@ void readMpePointList(const juce::var& note, const juce::Identifier& key, CCPoin
 NoteList readMpeSketchText(const juce::String& text, MpeReadDepth depth)
 {
     NoteList out;
-    if (hasOverlongJsonNumber(text) || hasDeepJsonNesting(text))
-        return out;
-    juce::var root;
-    if (juce::JSON::parse(text, root).failed() || !root.isObject())
+    const auto read = readOutsideJson(text);
+    const auto& root = read.value;
+    if (!read.ok() || !root.isObject())
         return out;
     const auto* notes = root.getProperty("notes", {}).getArray();
     if (notes == nullptr)

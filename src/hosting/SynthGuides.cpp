@@ -126,9 +126,10 @@ juce::File getRemoteGuidesFile()
 
 bool parseSynthGuides (const juce::String& jsonText, SynthGuideMap& map)
 {
-    if (hasOverlongJsonNumber (jsonText) || hasDeepJsonNesting (jsonText))
+    const auto read = readOutsideJson (jsonText);
+    if (! read.ok())
         return false;
-    const auto root = juce::JSON::parse (jsonText);
+    const auto& root = read.value;
     const auto& list = root.isArray() ? root : root["entries"];
     if (! list.isArray())
         return false;

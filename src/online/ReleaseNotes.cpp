@@ -1,5 +1,7 @@
 #include "online/ReleaseNotes.h"
 
+#include "model/xml/JsonText.h"
+
 namespace tq
 {
 
@@ -54,7 +56,7 @@ std::vector<ReleaseNoteSection> parseReleaseBody (const juce::String& body)
 std::vector<ReleaseNoteVersion> parseReleaseNotesDocument (const juce::String& text)
 {
     std::vector<ReleaseNoteVersion> kept;
-    const auto root = juce::JSON::parse (text);
+    const auto root = readOutsideJson (text).value;
     const auto* versions = root.getProperty ("versions", {}).getArray();
     if (! root.isObject() || versions == nullptr)
         return kept;
@@ -77,7 +79,7 @@ std::vector<ReleaseNoteVersion> parseReleaseNotesDocument (const juce::String& t
 
 std::optional<std::vector<NewsItem>> parseNewsDocument (const juce::String& text, const OnlineDomains& domains)
 {
-    const auto root = juce::JSON::parse (text);
+    const auto root = readOutsideJson (text).value;
     const auto* entries = root.getProperty ("entries", {}).getArray();
     if (! root.isObject() || entries == nullptr)
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "online/OnlineShutdown.h"
 #include "app/AppSettings.h"
+#include "online/UpdateAnswer.h"
 
 #include <algorithm>
 #include <climits>
@@ -49,17 +50,15 @@ UpdateInfo::~UpdateInfo()
 
 void UpdateInfo::applyAnswer (const juce::String& text, const UpdateConfig& config)
 {
-    const auto root = juce::JSON::parse (text);
-    if (! root.isObject())
+    const auto answer = readUpdateAnswer (text, config.domains);
+    if (! answer)
         return;
-    const auto latest = root.getProperty ("latest", {}).toString();
-    const auto url = checkedLinkAddress (root.getProperty ("url", {}).toString(), config.domains);
     const std::lock_guard<std::mutex> l (lock);
-    downloadUrl = url;
-    if (latest.isNotEmpty())
+    downloadUrl = answer->url;
+    if (answer->latest.isNotEmpty())
     {
-        latestVersion = latest;
-        if (isNewerVersion (latest, config.runningVersion))
+        latestVersion = answer->latest;
+        if (isNewerVersion (answer->latest, config.runningVersion))
             updateAvailable = true;
     }
 }

@@ -205,17 +205,16 @@ juce::String TuningLibrary::toFileText (const Tuning& t)
 
 std::optional<Tuning> TuningLibrary::fromFileText (const juce::String& fileText)
 {
-    // The reader would step over a NUL character; the text ends there.
-    const juce::String text (fileText.getCharPointer());
-    if (hasOverlongJsonNumber (text) || hasDeepJsonNesting (text))
+    const auto read = readOutsideJson (fileText);
+    if (! read.ok() && read.fault != JsonFault::syntax)
         return std::nullopt;
 
-    juce::var json;
-    if (juce::JSON::parse (text, json).failed())
+    auto json = read.value;
+    if (! read.ok())
     {
         // Any other JSON value (a number, a string) reads as a tuning with every default.
-        const auto trimmed = text.trim();
-        if (juce::JSON::fromString (trimmed).isVoid() && trimmed != "null")
+        const auto trimmed = fileText.trim();
+        if (readOutsideJson (trimmed, JsonTop::value).value.isVoid() && trimmed != "null")
             return std::nullopt;
         json = juce::var();
     }
@@ -302,6 +301,8 @@ std::vector<Tuning> TuningLibrary::loadUserTunings()
             t->userFile = file;
             list.push_back (std::move (*t));
         }
+        else
+            juce::Logger::writeToLog ("Tunings: skipped " + file.getFullPathName() + ", it holds no readable tuning");
     }
     return list;
 }

@@ -12,8 +12,18 @@ namespace tq
 
 // Channel arithmetic: darken multiplies red, green and blue by f; lighten maps c to
 // 255 - (255 - c) x f; channels are truncated and alpha kept.
-juce::Colour darkenBy (juce::Colour c, float f);
-juce::Colour lightenBy (juce::Colour c, float f);
+// (Defined here, so the saved-theme reader needs nothing else of the roll.)
+inline juce::Colour darkenBy (juce::Colour c, float f)
+{
+    const auto ch = [f] (juce::uint8 v) { return static_cast<juce::uint8> (static_cast<int> (v * f)); };
+    return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
+}
+
+inline juce::Colour lightenBy (juce::Colour c, float f)
+{
+    const auto ch = [f] (juce::uint8 v) { return static_cast<juce::uint8> (static_cast<int> (255.0f - (255.0f - v) * f)); };
+    return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
+}
 
 juce::Colour skinNoteColour (const Skin& skin);
 juce::Colour skinNavBarColour (const Skin& skin);

@@ -3,6 +3,7 @@
 
 #include "online/ReleaseNotes.h"
 #include "online/UpdateCheck.h"
+#include "support/HostileInput.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,33 @@ TEST (UpdateAnswer, LatestAndDownloadAddress)
     sticky.applyAnswer (R"({"latest":"0.1"})", config);
     EXPECT_TRUE (sticky.isUpdateAvailable());
     EXPECT_EQ (sticky.getLatestVersion(), "0.1");
+}
+
+// Crafted answers (deep nesting that fits the fetch limit, malformed UTF-8, random bytes) read
+// as nothing through every online reader; each in a child, so a crash fails the case.
+TEST (OnlineDocuments, CraftedAnswersReadAsNothing)
+{
+    UpdateConfig config;
+    config.domains = domains;
+    config.runningVersion = "0.9.10.0";
+    for (const auto& text : test::hostileJsonTexts())
+    {
+        HttpResponse response;
+        response.status = 200;
+        response.body.append (text.bytes.data(), text.bytes.size());
+        const auto answer = response.text();  // as the fetch hands it on
+        EXPECT_EQ (test::runInChild ([&] { return parseReleaseNotesDocument (answer).empty(); }), "finished")
+            << "release notes, " << text.name;
+        EXPECT_EQ (test::runInChild ([&] { return ! parseNewsDocument (answer, domains).has_value(); }), "finished")
+            << "news, " << text.name;
+        EXPECT_EQ (test::runInChild ([&] {
+                       UpdateInfo info;
+                       info.applyAnswer (answer, config);
+                       return info.getLatestVersion().isEmpty() && ! info.isUpdateAvailable();
+                   }),
+                   "finished")
+            << "update answer, " << text.name;
+    }
 }
 
 } // namespace

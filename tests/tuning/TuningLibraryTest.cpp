@@ -1,4 +1,5 @@
 #include "platform/AppFolders.h"
+#include "support/HostileInput.h"
 #include "tuning/TuningLibrary.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +294,24 @@ TEST_F (TuningFolderTest, ReadsOddFilesWithDefaultsAndSkipsInvalidOnes)
     ASSERT_TRUE (typed.has_value());
     EXPECT_TRUE (typed->centOffsets.empty());
     EXPECT_EQ (typed->numIntervals, 0);
+}
+
+// Crafted files in the folder (deep nesting, malformed UTF-8, random bytes) are skipped and the
+// good one beside them loads; each scan runs in a child, so a crash fails the case.
+TEST_F (TuningFolderTest, CraftedFilesAreSkippedByTheFolderScan)
+{
+    writeRaw ("good.tqtune", "{\"name\": \"Good\", \"numIntervals\": 7}");
+    for (const auto& text : test::hostileJsonTexts())
+    {
+        const auto bad = folder().getChildFile ("bad.tqtune");
+        ASSERT_TRUE (test::writeBytes (bad, text.bytes));
+        const auto end = test::runInChild ([] {
+            const auto users = TuningLibrary::loadUserTunings();
+            return users.size() == 1 && users.front().name == "Good";
+        });
+        EXPECT_EQ (end, "finished") << text.name;
+        EXPECT_EQ (bad.getSize(), static_cast<juce::int64> (text.bytes.size())) << "the file is left as it is";
+    }
 }
 
 TEST (TuningFileText, TextEndsAtANulCharacter)

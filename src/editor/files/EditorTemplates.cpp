@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "model/SketchContainer.h"
+#include "model/xml/XmlText.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -144,7 +145,7 @@ bool TonquillAudioProcessorEditor::applyTemplateFile (const juce::File& file, bo
 {
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return false;
-    auto root = juce::parseXML (file);
+    auto root = parseXmlFile (file);
     if (root == nullptr || ! root->hasTagName ("Tonquill"))
         return false;
 

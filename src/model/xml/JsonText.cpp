@@ -1,5 +1,7 @@
 #include "model/xml/JsonText.h"
 
+#include "model/xml/StrictUtf8.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -70,32 +72,109 @@ bool hasOverlongJsonNumber (const juce::String& text)
     }
 }
 
-bool hasDeepJsonNesting (const juce::String& text)
+namespace
 {
+
+struct Structure
+{
+    bool deep = false;        // nesting past 256 levels
+    bool minusAtEnd = false;  // a minus with nothing after it: the reader reads past the text
+};
+
+// Walks the text as the framework's reader sees it: strings quoted with " or ', and the
+// character after a minus taken as a digit.
+Structure scanStructure (const juce::String& text)
+{
+    Structure found;
     int depth = 0;
-    bool inString = false;
+    juce::juce_wchar quote = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
-        if (inString)
+        if (quote != 0)
         {
             if (c == '\\' && ! (p + 1).isEmpty())
                 ++p;
-            else if (c == '"')
-                inString = false;
+            else if (c == quote)
+                quote = 0;
             continue;
         }
-        if (c == '"')
-            inString = true;
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '-')
+        {
+            auto q = p + 1;
+            while (juce::CharacterFunctions::isWhitespace (*q))
+                ++q;
+            if (q.isEmpty())
+            {
+                found.minusAtEnd = true;
+                break;
+            }
+            p = q;
+        }
         else if (c == '[' || c == '{')
         {
             if (++depth > 256)
-                return true;
+            {
+                found.deep = true;
+                break;
+            }
         }
         else if (c == ']' || c == '}')
             depth = std::max (0, depth - 1);
     }
-    return false;
+    return found;
+}
+
+}  // namespace
+
+bool hasDeepJsonNesting (const juce::String& text)
+{
+    return scanStructure (text).deep;
+}
+
+JsonRead readOutsideJson (const juce::String& text, JsonTop top)
+{
+    JsonRead read;
+    // The raw bytes are checked before anything walks the text as characters.
+    if (! isStrictUtf8 (text.toRawUTF8(), -1))
+        read.fault = JsonFault::notUtf8;
+    else if (hasOverlongJsonNumber (text))
+        read.fault = JsonFault::overlongNumber;
+    if (! read.ok())
+        return read;
+    const auto structure = scanStructure (text);
+    if (structure.deep)
+        read.fault = JsonFault::deepNesting;
+    else if (structure.minusAtEnd)
+    {
+        read.fault = JsonFault::syntax;
+        read.error = "Unexpected end of text after '-'";
+    }
+    if (! read.ok())
+        return read;
+
+    if (top == JsonTop::value)
+    {
+        read.value = juce::JSON::fromString (text);
+        return read;
+    }
+    const auto result = juce::JSON::parse (text, read.value);
+    if (result.failed())
+    {
+        read.value = juce::var();
+        read.fault = JsonFault::syntax;
+        read.error = result.getErrorMessage();
+    }
+    return read;
+}
+
+JsonRead readOutsideJsonFile (const juce::File& file, JsonTop top)
+{
+    if (! file.existsAsFile())
+        return {};
+    return readOutsideJson (file.loadFileAsString(), top);
 }
 
 }  // namespace tq

@@ -403,4 +403,9 @@ std::unique_ptr<juce::XmlElement> parseXmlFile(const juce::File& file)
     return parseXmlBytes(bytes.getData(), bytes.getSize());
 }
 
+std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text)
+{
+    return parseXmlBytes(text.toRawUTF8(), utf8Size(text));
+}
+
 }  // namespace tq

@@ -48,4 +48,7 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t nu
 // The same for a file's bytes; null when the file cannot be read.
 std::unique_ptr<juce::XmlElement> parseXmlFile(const juce::File& file);
 
+// The same for a text's raw bytes (a text made from outside bytes may hold malformed UTF-8).
+std::unique_ptr<juce::XmlElement> parseXmlText(const juce::String& text);
+
 }  // namespace tq

@@ -1,11 +1,92 @@
 #include "pianoroll/chrome/PlayheadPicture.h"
 
 #include "app/OutsideImage.h"
+#include "model/xml/XmlText.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace tq
 {
+namespace
+{
+
+// Drawing programs put a document type declaration that only names the type before the
+// picture; the XML reader refuses declarations, so such a one is left out. One with
+// declarations of its own stays, and the reader refuses it.
+juce::String withoutPlainTypeDeclaration (const juce::String& svg)
+{
+    const int at = svg.indexOf ("<!DOCTYPE");
+    if (at < 0)
+        return svg;
+    const int end = svg.indexOf (at, ">");
+    if (end < 0 || svg.substring (at + 2, end).containsAnyOf ("[<"))
+        return svg;
+    return svg.substring (0, at) + svg.substring (end + 1);
+}
+
+// The framework's path reader steps past the end of path data whose last command is a
+// horizontal or vertical line without its number ("M0 0 v"); a picture holding one is refused.
+bool endsInLineWithoutNumber (const juce::String& pathData)
+{
+    juce::juce_wchar command = 0;
+    bool number = false;
+    for (auto p = pathData.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (juce::CharPointer_ASCII ("MmLlHhVvCcSsQqTtAaZz").indexOf (c) >= 0)
+        {
+            command = c;
+            number = false;
+        }
+        else if (juce::CharacterFunctions::isDigit (c))
+            number = true;
+    }
+    return ! number && juce::CharPointer_ASCII ("HhVv").indexOf (command) >= 0;
+}
+
+// Numbers this large overflow the framework's integer geometry while it reads the picture or
+// draws it at a few pixels; no drawing program's picture holds one.
+constexpr double farthest = 1.0e6;
+
+bool holdsFarNumber (const juce::String& value)
+{
+    const char* p = value.toRawUTF8();
+    while (*p != 0)
+    {
+        const bool starts = (*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9');
+        if (! starts)
+        {
+            ++p;
+            continue;
+        }
+        char* end = nullptr;
+        const double v = std::strtod (p, &end);
+        if (! (std::abs (v) < farthest))
+            return true;
+        p = end > p ? end : p + 1;
+    }
+    return false;
+}
+
+bool holdsUnreadablePath (const juce::XmlElement& e)
+{
+    if (e.hasAttribute ("d") && endsInLineWithoutNumber (e.getStringAttribute ("d")))
+        return true;
+    // Only what places and sizes shapes: names, versions and colours may hold any digits.
+    static const juce::StringArray geometry { "d", "points", "x", "y", "width", "height", "cx", "cy", "r", "rx",
+                                              "ry", "x1", "y1", "x2", "y2", "fx", "fy", "viewBox", "transform",
+                                              "gradientTransform", "stroke-width" };
+    for (const auto& name : geometry)
+        if (e.hasAttribute (name) && holdsFarNumber (e.getStringAttribute (name)))
+            return true;
+    for (const auto* child : e.getChildIterator())
+        if (holdsUnreadablePath (*child))
+            return true;
+    return false;
+}
+
+}  // namespace
 
 void PlayheadPicture::clear()
 {
@@ -16,8 +97,11 @@ void PlayheadPicture::clear()
     aspect = 1.0f;
 }
 
-bool PlayheadPicture::loadSvgText (const juce::String& text)
+bool PlayheadPicture::loadSvgText (const juce::String& outsideText)
 {
+    // A file's text may hold malformed UTF-8, which the string functions below copy at the
+    // wrong length: make it valid first.
+    const auto text = stringFromUntrustedUtf8 (outsideText.toRawUTF8(), utf8Size (outsideText));
     juce::String svg;
     for (int from = 0;;)
     {
@@ -30,8 +114,8 @@ bool PlayheadPicture::loadSvgText (const juce::String& text)
         svg << text.substring (from, at) << "#000000";
         from = at + 12;
     }
-    const auto xml = juce::parseXML (svg);
-    if (xml == nullptr)
+    const auto xml = parseXmlText (withoutPlainTypeDeclaration (svg));
+    if (xml == nullptr || holdsUnreadablePath (*xml))
         return false;
     dropUncheckedSvgImages (*xml);
     auto parsed = juce::Drawable::createFromSVG (*xml);
@@ -39,6 +123,11 @@ bool PlayheadPicture::loadSvgText (const juce::String& text)
         return false;
     const auto bounds = parsed->getDrawableBounds();
     if (! (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f))
+        return false;
+    // Transforms can still take it that far out.
+    const auto far = static_cast<float> (farthest);
+    if (! (std::abs (bounds.getX()) < far && std::abs (bounds.getY()) < far && std::abs (bounds.getRight()) < far
+           && std::abs (bounds.getBottom()) < far))
         return false;
     clear();
     aspect = bounds.getWidth() / bounds.getHeight();

@@ -7,18 +7,6 @@
 namespace tq
 {
 
-juce::Colour darkenBy (juce::Colour c, float f)
-{
-    const auto ch = [f] (juce::uint8 v) { return static_cast<juce::uint8> (static_cast<int> (v * f)); };
-    return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
-}
-
-juce::Colour lightenBy (juce::Colour c, float f)
-{
-    const auto ch = [f] (juce::uint8 v) { return static_cast<juce::uint8> (static_cast<int> (255.0f - (255.0f - v) * f)); };
-    return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
-}
-
 namespace
 {
 juce::Colour shadeBy (const Theme& theme, juce::Colour c, float f)

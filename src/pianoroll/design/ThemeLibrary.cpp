@@ -2,6 +2,7 @@
 #include "pianoroll/core/SafeFileNames.h"
 
 #include "ui/RollColours.h"
+#include "model/xml/JsonText.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 
@@ -125,6 +126,8 @@ void ThemeLibrary::loadAll (const juce::File& folder)
         auto theme = readThemeFile (file);
         if (theme.name.isNotEmpty())
             savedThemes.push_back (std::move (theme));
+        else
+            juce::Logger::writeToLog ("Themes: skipped " + file.getFullPathName() + ", it holds no readable theme");
     }
 }
 
@@ -150,14 +153,22 @@ Argb ThemeLibrary::readColour (const juce::var& value, int slot)
 
 ThemeLibrary::Theme ThemeLibrary::readThemeFile (const juce::File& file)
 {
-    Theme theme;
+    auto theme = file.existsAsFile() ? readThemeText (file.loadFileAsString(), file.getFileNameWithoutExtension())
+                                     : Theme();
     theme.file = file;
-    juce::var root;
-    if (! file.existsAsFile() || juce::JSON::parse (file.loadFileAsString(), root).failed() || root.isVoid())
+    return theme;
+}
+
+ThemeLibrary::Theme ThemeLibrary::readThemeText (const juce::String& text, const juce::String& fallbackName)
+{
+    Theme theme;
+    const auto read = readOutsideJson (text);
+    const auto& root = read.value;
+    if (! read.ok() || root.isVoid())
         return theme;  // no name: not listed
     const auto* object = root.getDynamicObject();
     const bool isObject = root.isObject() && object != nullptr;
-    theme.name = isObject && object->hasProperty ("name") ? root["name"].toString() : file.getFileNameWithoutExtension();
+    theme.name = isObject && object->hasProperty ("name") ? root["name"].toString() : fallbackName;
     theme.createdDate = isObject && object->hasProperty ("createdDate") ? root["createdDate"].toString() : juce::String();
     for (int i = 0; i < kThemeColourSlots; ++i)
     {

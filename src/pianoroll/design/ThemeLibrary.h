@@ -49,6 +49,8 @@ public:
     static void loadAll (const juce::File& folder);
     // The entry a file holds; its name is empty when the file gives none (not listed).
     static Theme readThemeFile (const juce::File& file);
+    // The same for a file's text; a JSON value that is no object is named `fallbackName`.
+    static Theme readThemeText (const juce::String& text, const juce::String& fallbackName);
     // A colour member: hex digits of a string (the last eight; exactly six are opaque), an
     // integer as 32 bits; anything else the slot's default.
     static Argb readColour (const juce::var& value, int slot);

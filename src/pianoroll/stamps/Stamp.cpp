@@ -6,6 +6,7 @@
 #include "app/Theme.h"
 #include "model/CurveEval.h"
 #include "model/PointConversion.h"
+#include "model/xml/JsonText.h"
 
 #include <algorithm>
 #include <climits>
@@ -339,8 +340,9 @@ juce::String stampToJson (const Stamp& stamp)
 Stamp stampFromJson (const juce::String& text, const juce::String& fallbackName)
 {
     Stamp stamp;
-    juce::var root;
-    if (juce::JSON::parse (text, root).failed() || ! root.isObject())
+    const auto read = readOutsideJson (text);
+    const auto& root = read.value;
+    if (! read.ok() || ! root.isObject())
         return stamp;
     const auto name = root["name"];
     stamp.name = name.isVoid() ? fallbackName : name.toString();

@@ -57,6 +57,9 @@ void StampLibrary::loadAll (const juce::File& folder, bool isFactory)
         auto stamp = readStampFile (entry.getFile(), isFactory);
         if (! stamp.notes.empty())
             stamps.push_back (std::move (stamp));
+        else
+            juce::Logger::writeToLog ("Patterns: skipped " + entry.getFile().getFullPathName()
+                                      + ", it holds no readable pattern");
     }
 }
 

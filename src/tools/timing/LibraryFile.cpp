@@ -61,14 +61,8 @@ bool writeLibraryFile (const juce::File& target, const juce::var& object)
 
 juce::DynamicObject::Ptr parseLibraryText (const juce::String& fileText)
 {
-    // The reader would step over a NUL; the text ends there.
-    const juce::String text (fileText.getCharPointer());
-    if (hasOverlongJsonNumber (text) || hasDeepJsonNesting (text))
-        return nullptr;
-    juce::var json;
-    if (juce::JSON::parse (text, json).failed())
-        return nullptr;
-    return json.getDynamicObject();
+    const auto read = readOutsideJson (fileText);
+    return read.ok() ? read.value.getDynamicObject() : nullptr;
 }
 
 juce::DynamicObject::Ptr readLibraryFile (const juce::File& file)

@@ -1,5 +1,7 @@
 #include "voice/presets/VoicePreset.h"
 
+#include "model/xml/XmlText.h"
+#include "model/xml/XmlValues.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 #include "voice/capture/InputRecorder.h"
@@ -40,8 +42,8 @@ int intOf (const juce::String& text)
 
 double decimalOf (const juce::String& text)
 {
-    const double v = text.trim().getDoubleValue();
-    return std::isfinite (v) ? v : 0.0;
+    // The framework's reading, with exponents too long for it held instead of overflowing.
+    return xmlvalues::parseDouble (text);
 }
 
 bool boolOf (const juce::String& text)
@@ -488,7 +490,7 @@ VoicePresetLoad applyVoicePresetFile (const VoicePresetTarget& target, const juc
 {
     if (! file.existsAsFile())
         return {};
-    const auto xml = juce::parseXML (file);
+    const auto xml = parseXmlFile (file);
     if (xml == nullptr)
         return {};
     return applyVoicePresetXml (target, *xml);

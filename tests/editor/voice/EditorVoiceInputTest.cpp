@@ -9,6 +9,7 @@
 #include "editor/voice/VoiceSettingsWindow.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
+#include "support/HostileInput.h"
 #include "support/SettleUntil.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 #include "voice/presets/VoicePreset.h"
@@ -109,6 +110,28 @@ TEST_F (EditorVoiceTest, TheFirstEditorOfAProcessorLoadsTheDefaultVoicePresetOnc
     openSteppedEditor();
     EXPECT_EQ (tracker.semitoneShift.load(), 2);
     file.deleteFile();
+}
+
+// A crafted "Default.tvp" (100,000 nested elements, a processing instruction that hangs the
+// framework's parser) leaves the editor's start alone. Each editor opens in a child process.
+TEST_F (EditorVoiceTest, ACraftedDefaultVoicePresetLeavesTheEditorsStartAlone)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    for (const auto& text : test::hostileXmlTexts ("TQVoicePreset"))
+    {
+        if (text.readable)
+            continue;
+        EXPECT_EXIT (
+            {
+                test::writeBytes (getVoicePresetsFolder().getChildFile ("Default.tvp"), text.bytes);
+                makeProcessor (Wrapper::wrapperType_VST3);
+                processor->getVoiceTracker().semitoneShift = 3;
+                openSteppedEditor();
+                ::_exit (processor->getVoiceTracker().semitoneShift.load() == 3 ? 0 : 2);
+            },
+            ::testing::ExitedWithCode (0), "")
+            << text.name;
+    }
 }
 
 TEST_F (EditorVoiceTest, SwitchingOffMidTakeAnalysesTheTakeBeforeTheTrackerStops)

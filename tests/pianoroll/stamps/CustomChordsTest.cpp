@@ -79,6 +79,15 @@ TEST_F (CustomChordsFile, ReadingToleratesMissingKeysAndOddElements)
     EXPECT_EQ (chords[3].intervals, (std::vector<int> { 0 }));
 }
 
+TEST_F (CustomChordsFile, NumbersPastTheIntegersAreHeldAndNonNumbersSkipped)
+{
+    std::vector<CustomChord> chords;
+    ASSERT_TRUE (customChordsFromJson (R"([{"intervals":[0, 4.9, 1e999, -1e999, 3e10, -3e10, 7]}, {"intervals":[1e999]}])", chords));
+    ASSERT_EQ (chords.size(), 2u);
+    EXPECT_EQ (chords[0].intervals, (std::vector<int> { 0, 4, 2147483647, -2147483647 - 1, 7 }));
+    EXPECT_EQ (chords[1].intervals, (std::vector<int> { 0 })) << "nothing left: the root alone, as an empty list reads";
+}
+
 TEST_F (CustomChordsFile, AnUnreadableFileKeepsTheList)
 {
     CustomChordStore store (file);

@@ -4,6 +4,7 @@
 #include "tools/timing/LibraryFile.h"
 
 #include "tools/LibraryFakes.h"
+#include "support/HostileInput.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,18 @@ TEST (LibraryReader, RefusesWhatIsNoObject)
     // long digit runs inside strings are no numbers
     EXPECT_NE (parseLibraryText ("{\"rhythm\": \"12345678901234567890123\"}"), nullptr);
     EXPECT_EQ (readLibraryFile (juce::File()), nullptr);
+}
+
+// Crafted files (deep nesting, malformed UTF-8, random bytes) read as no object; each in a
+// child, so a crash fails the case.
+TEST_F (LibraryFolders, CraftedFilesReadAsNothing)
+{
+    for (const auto& text : hostileJsonTexts())
+    {
+        const auto file = libraryFolder ("Shapes").getChildFile ("shape.json");
+        ASSERT_TRUE (writeBytes (file, text.bytes));
+        EXPECT_EQ (runInChild ([&file] { return readLibraryFile (file) == nullptr; }), "finished") << text.name;
+    }
 }
 
 TEST (LibraryReader, MemberConversionTable)

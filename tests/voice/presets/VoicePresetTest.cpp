@@ -1,6 +1,7 @@
 // Voice presets: the file format, a full round trip and the load rules.
 
 #include "platform/AppFolders.h"
+#include "support/HostileInput.h"
 #include "voice/capture/InputRecorder.h"
 #include "voice/engine/VoiceTracker.h"
 #include "voice/presets/VoicePreset.h"
@@ -280,6 +281,33 @@ TEST (VoicePreset, AForeignOrBrokenFileChangesNothing)
         EXPECT_FLOAT_EQ (rig.tracker.sensitivity.load(), 0.45f);
         EXPECT_EQ (rig.state.routeSlots, std::vector<int> { 2 });
     }
+}
+
+// Crafted files (100,000 nested elements, a processing instruction that hangs the framework's
+// parser, malformed UTF-8) change nothing or read tolerantly; each in a child, so a crash or a
+// hang fails the case.
+TEST (VoicePreset, CraftedFilesNeitherCrashNorHang)
+{
+    const juce::TemporaryFile file (".tvp");
+    for (const auto& text : test::hostileXmlTexts ("TQVoicePreset"))
+    {
+        ASSERT_TRUE (test::writeBytes (file.getFile(), text.bytes));
+        const auto end = test::runInChild ([&] {
+            PresetRig rig;
+            return applyVoicePresetFile (rig.target, file.getFile()).loaded == text.readable;
+        });
+        EXPECT_EQ (end, "finished") << text.name;
+    }
+}
+
+// The framework's number reading overflows on an exponent of many digits; such a value reads as
+// no number, as "inf" does.
+TEST (VoicePreset, AnExponentTooLongReadsAsNoNumber)
+{
+    PresetRig longExponent, none;
+    longExponent.load (engineXml ("sensitivity=\"0.5e999999999999\""));
+    none.load (engineXml ("sensitivity=\"inf\""));
+    EXPECT_EQ (longExponent.tracker.sensitivity.load(), none.tracker.sensitivity.load());
 }
 
 TEST (VoicePreset, AFailedWriteKeepsTheOldFile)
