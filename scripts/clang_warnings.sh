@@ -5,10 +5,11 @@
 # used unused), without debug information or sanitizers, into a scratch folder and through the
 # compiler cache (a second run with nothing changed costs seconds). The
 # framework's modules and the system's headers come in as system headers and do not count.
-# Usage: clang_warnings.sh BUILD_DIR   (TQ_JOBS caps the parallel compiles)
+# Usage: clang_warnings.sh BUILD_DIR [FILE...]   (only those files when given; TQ_JOBS caps the
+# parallel compiles)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir="$1"
+dir="$1"; shift
 root="$(pwd)"
 jobs="${TQ_JOBS:-$(nproc)}"
 # A clang on the framework's headers takes up to 1 GiB: keep the jobs within the free memory.
@@ -23,15 +24,16 @@ log="$dir/clang_warnings.log"
 scratch="$(cd "$dir" && pwd)/clang_warnings"
 rm -rf "$scratch" && mkdir -p "$scratch"
 launcher="$(command -v ccache || true)"
-python3 - "$dir/compile_commands.json" "$root" "$scratch" "$launcher" >"$dir/clang_warnings.commands" <<'EOF'
+python3 - "$dir/compile_commands.json" "$root" "$scratch" "$launcher" "$@" >"$dir/clang_warnings.commands" <<'EOF'
 import json, shlex, sys
 entries = json.load(open(sys.argv[1]))
 root = sys.argv[2].rstrip("/") + "/"
 ours = tuple(root + d + "/" for d in ("src", "tests", "bench", "fuzz"))
 scratch, launcher, index = sys.argv[3], sys.argv[4], 0
+only = {root + f for f in sys.argv[5:]}
 for e in entries:
     f = e["file"]
-    if not f.startswith(ours):
+    if not f.startswith(ours) or (only and f not in only):
         continue
     args = shlex.split(e["command"]) if "command" in e else list(e["arguments"])
     out, skip = [], False
