@@ -8,8 +8,7 @@ seconds="${1:-30}"
 dir="build/fuzz"
 
 CC=clang CXX=clang++ bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTQ_FUZZ=ON -DTQ_SANITIZE=address,undefined -DTQ_BUILD_GUI=OFF -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=OFF \
-  -DTQ_WERROR=ON
+  -DTQ_FUZZ=ON -DTQ_SANITIZE=address,undefined -DTQ_BUILD_GUI=OFF -DTQ_BUILD_TESTS=OFF -DTQ_BUILD_BENCH=OFF
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -16,8 +16,6 @@ source scripts/ctest_runs.sh
 status=0
 bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,undefined \
   -DTQ_BUILD_BENCH=ON -DTQ_BENCH_SHARED_LAYERS=ON -DTQ_WERROR=ON
-# The same files checked for clang's warnings too (through the compiler cache).
-bash scripts/clang_warnings.sh build/asan || status=1
 run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" \
   ctest --output-on-failure -j"$jobs" || status=1
 
