@@ -749,7 +749,6 @@ void selectEvenly(tq::PianoRollEditor& roll, size_t wanted)
 void BM_DragStepMovesSelection(benchmark::State& state)
 {
     BenchRoll bench;
-    auto& seq = bench.seq;
     auto& roll = bench.roll;
     roll.uiGridFixed = 3;
     selectEvenly(roll, 500);
@@ -870,7 +869,6 @@ BENCHMARK(BM_GroovePreviewWholeTrack)->Unit(benchmark::kMillisecond);
 void BM_StrumPreviewOfSelection(benchmark::State& state)
 {
     BenchRoll bench;
-    auto& seq = bench.seq;
     auto& roll = bench.roll;
     selectEvenly(roll, 2000);
     roll.showStrumDialog();

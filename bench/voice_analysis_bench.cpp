@@ -37,7 +37,7 @@ std::vector<float> makeVoice(double seconds)
     for (int h = 1; h <= kHarmonics; ++h)
     {
         const double f = 180.0 * h;
-        for (const auto [fc, bw] : { std::pair { 700.0, 90.0 }, std::pair { 1200.0, 110.0 }, std::pair { 2600.0, 160.0 } })
+        for (const auto& [fc, bw] : { std::pair { 700.0, 90.0 }, std::pair { 1200.0, 110.0 }, std::pair { 2600.0, 160.0 } })
             gain[h] += 1.0 / (1.0 + ((f - fc) / bw) * ((f - fc) / bw));
         gain[h] /= h;
     }

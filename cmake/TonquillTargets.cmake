@@ -1,7 +1,12 @@
 # Our libraries are layers of source folders under src/. A folder belongs to one layer;
 # its tests (tests/<folder>/) build into one executable that links that layer.
 
+# The warnings of our own code (the framework's and the system's headers come in as system
+# headers and never count). With TQ_WERROR they fail the build; the test script turns it on.
 set(TQ_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(TQ_WERROR)
+  list(APPEND TQ_WARNINGS -Werror)
+endif()
 
 function(tq_layer name)
   cmake_parse_arguments(A "" "" "DIRS;LINKS" ${ARGN})

@@ -14,8 +14,18 @@ jobs="$(nproc)"
 source scripts/ctest_runs.sh
 
 status=0
+mkdir -p build
 bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,undefined \
-  -DTQ_BUILD_BENCH=ON -DTQ_BENCH_SHARED_LAYERS=ON
+  -DTQ_BUILD_BENCH=ON -DTQ_BENCH_SHARED_LAYERS=ON 2>&1 | tee build/asan-build.log
+# A warning in our own sources fails the run. The compiler cache replays a cached compile's
+# warnings, so the log holds every one; read from the log, the check costs no cache misses
+# (TQ_WERROR=ON gives the same rule as -Werror, for a build of one's own).
+if grep -E '(^|[ /])(src|tests|bench|fuzz)/[^ :]+:[0-9]+:([0-9]+:)? warning:' build/asan-build.log \
+    | grep -v '^/usr/' | sort -u > build/asan-warnings.log && [[ -s build/asan-warnings.log ]]; then
+  echo "build: warnings in the project's own code:"
+  cat build/asan-warnings.log
+  status=1
+fi
 run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" \
   ctest --output-on-failure -j"$jobs" || status=1
 

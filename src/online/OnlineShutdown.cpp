@@ -26,11 +26,10 @@ struct OnlineStopper : juce::DeletedAtShutdown
 
 void stopOnlineWorkersAtShutdown()
 {
-    // Kept reachable: a program that never shuts the framework down (a benchmark) still ends
-    // with the stopper listed, not leaked.
-    static OnlineStopper* stopper = nullptr;
+    // The framework's shutdown list owns the stopper: a program that never shuts the framework
+    // down (a benchmark) still ends with it listed, not leaked.
     static std::once_flag once;
-    std::call_once (once, [] { stopper = new OnlineStopper(); });
+    std::call_once (once, [] { new OnlineStopper(); });
 }
 
 } // namespace tq

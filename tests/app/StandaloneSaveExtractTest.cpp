@@ -4,7 +4,7 @@
 // notes from that file without being told the pattern.
 
 #include "SpawnedProcess.h"
-#include "StandaloneUser.h"
+#include "StandaloneFirstRun.h"
 #include "TestSupport.h"
 #include "support/DisplayRequirement.h"
 #include "support/PrivateXServer.h"

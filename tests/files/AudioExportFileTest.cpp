@@ -224,7 +224,9 @@ TEST_F (AudioExportFileTest, SplitsTheRenderIntoBlocksAndWritesEverySample)
         for (int i = 0; i < c.fullBlocks; ++i)
             ASSERT_EQ (sizes[(size_t) i], 512);
         if (c.lastBlock > 0)
+        {
             EXPECT_EQ (sizes.back(), c.lastBlock);
+        }
         EXPECT_EQ (rendererLog.calls, (int) sizes.size() + 1) << "every block, then the flush";
         EXPECT_EQ (sourceLog.releases, 1);
         const auto back = readBack (file);
@@ -319,7 +321,9 @@ TEST_F (AudioExportFileTest, FailuresAndCancelLeaveNoFileAndStillFlush)
             continue;
         EXPECT_EQ (sourceLog.releases, 1) << "the flush ran";
         if (fault != cancelBefore)
+        {
             EXPECT_EQ (rendererLog.noteOffsInLastCall, 1) << "the held note was ended through the renderer";
+        }
     }
 }
 

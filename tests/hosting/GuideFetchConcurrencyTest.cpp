@@ -161,7 +161,9 @@ TEST_F (GuideFetchWebStream, RefusesPlainHttpErrorsRedirectsAndOversizedBodies)
         const auto body = PluginScanner::webStreamFetcher() (request, [] (std::function<void()>) {});
         EXPECT_EQ (body.has_value(), c.gotBody) << c.what;
         if (c.gotBody)
+        {
             EXPECT_EQ (*body, validList);
+        }
     }
 }
 

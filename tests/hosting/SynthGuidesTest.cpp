@@ -43,9 +43,13 @@ TEST (SynthGuides, BuiltInTextsCarryTheKeywordsOfTheirTier)
         const bool saysNo = t.contains ("no mpe") || t.contains ("not supported") || t.contains ("basic midi only");
         const bool saysReady = t.contains ("ready") || t.contains ("out of the box") || t.contains ("mpe presets");
         if (guide.tier == 0)
+        {
             EXPECT_FALSE (saysNo) << key;
+        }
         if (guide.tier != 0)
+        {
             EXPECT_FALSE (saysReady) << key;
+        }
         EXPECT_EQ (t.contains ("effect plugin"), guide.tier == 2 && t == "effect plugin") << key;
         EXPECT_EQ (t.contains ("crash"), key == "omnisphere 2") << key;
     }

@@ -53,7 +53,7 @@ bool PianoRollEditor::pressRulerOrKeys (const RollPointer& pointer)
     const float x = pointer.position.x;
     float y = pointer.position.y;
     const auto& m = pointer.modifiers;
-    const bool right = m.isRightButtonDown(), alt = m.isAltDown();
+    const bool right = m.isRightButtonDown();
     const float kb = static_cast<float> (keyboardWidth), hh = static_cast<float> (headerHeight);
     auto& rp = chromePress.ruler;
 

@@ -18,8 +18,6 @@ namespace
 constexpr double kHeaderTipDelayMs = 500.0;
 constexpr double kCursorTipDelayMs = 450.0;
 
-float uiScale() { return AppSettings::getInstance().getUiScale(); }
-
 juce::TextLayout wrappedLayout (const juce::String& text, const juce::Font& font, juce::Colour colour, float width)
 {
     juce::AttributedString a;

@@ -23,9 +23,9 @@ struct RollMenuItem
     juce::String text;
     bool enabled = true;
     bool ticked = false;
-    std::optional<juce::Colour> colour;  // a swatch drawn before the text
-    std::vector<juce::Colour> stripes;   // else a 17 x 16 picture of these stripes, left to right
-    std::vector<RollMenuItem> subItems;
+    std::optional<juce::Colour> colour {};  // a swatch drawn before the text
+    std::vector<juce::Colour> stripes {};   // else a 17 x 16 picture of these stripes, left to right
+    std::vector<RollMenuItem> subItems {};
 
     static RollMenuItem separator() { return {}; }
     bool isSeparator() const { return id == 0 && text.isEmpty() && subItems.empty(); }

@@ -18,9 +18,6 @@ namespace
 
 constexpr double kReanchorMs = 16.0;
 
-// The on-note lanes (pan, pressure, slide) as curve types (pan 2, pressure 0, slide 1).
-int curveTypeOfNoteLane (int lane) { return lane == kNoteLanePan ? 2 : lane == kNoteLanePressure ? 0 : 1; }
-
 } // namespace
 
 RollDragResult PianoRollEditor::dragNoteExpressionCurve (const RollPointer& p)

@@ -53,7 +53,7 @@ RollHit PianoRollEditor::hitTestLfoSegmentBounds (float x, float y) const
         }
         return x >= left - 4.0f && x <= right + 4.0f && y >= lo - 4.0f && y <= hi + 4.0f;
     };
-    for (const auto key : { hits.activeLfoSegment, hits.hoveredLfoSegment })
+    for (const auto& key : { hits.activeLfoSegment, hits.hoveredLfoSegment })
         if (const auto* n = key.first >= 0 ? findCachedNote (key.first) : nullptr;
             n != nullptr && ! n->ghosted && key.second >= 0 && key.second < static_cast<int> (n->LFO.size()) && holds (*n, key.second))
             return key;

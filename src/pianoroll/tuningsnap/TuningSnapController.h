@@ -66,14 +66,14 @@ struct TuningSnapBinding
     bool* scaleFlats = nullptr;
     const bool* modalOpen = nullptr;  // the Tuning Snap modal
 
-    std::function<void (const juce::String& text, int durationMs)> showHint;
-    std::function<void()> refreshNoteCache, repaint, updateKeyboardWidth;
-    std::function<void (const std::set<int>&)> addNoteStrikes;
-    std::function<TuningSnapPointDrag()> pointDrag;
+    std::function<void (const juce::String& text, int durationMs)> showHint {};
+    std::function<void()> refreshNoteCache {}, repaint {}, updateKeyboardWidth {};
+    std::function<void (const std::set<int>&)> addNoteStrikes {};
+    std::function<TuningSnapPointDrag()> pointDrag {};
     // The notes sounding at a beat (as the bass search counts them); empty: read from the sequence.
-    std::function<NoteList (double beat, int includedId, bool atEnd)> notesCovering;
+    std::function<NoteList (double beat, int includedId, bool atEnd)> notesCovering {};
     // Made on first use; empty: the vendor library at its fixed path.
-    std::function<std::unique_ptr<MtsEspClient>()> makeMtsClient;
+    std::function<std::unique_ptr<MtsEspClient>()> makeMtsClient {};
 };
 
 class TuningSnapController : public RollTuningSnap

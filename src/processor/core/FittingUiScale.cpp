@@ -1,5 +1,7 @@
 #include "processor/core/FittingUiScale.h"
 
+#include "platform/PinnedScreen.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -37,6 +39,8 @@ int fittingUiScale (int userWidth, int userHeight, double widthMm, double height
 
 int queryFittingUiScale()
 {
+    if (const auto pinned = platform::getPinnedScreen())
+        return fittingUiScale (pinned->width, pinned->height, pinned->widthMm, pinned->heightMm, pinned->width);
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return 100;
 

@@ -13,7 +13,8 @@ int fittingUiScale (int userWidth, int userHeight, double widthMm, double height
 
 // fittingUiScale for the first display marked main; 100 when there is none (or no message
 // loop). The physical size comes from the display's dots per inch; a display that the system
-// gives no size for (reported as exactly 96 dpi) counts as unknown.
+// gives no size for (reported as exactly 96 dpi) counts as unknown. A pinned screen
+// (platform/PinnedScreen.h) stands in for the displays.
 int queryFittingUiScale();
 
 } // namespace tq

@@ -2,6 +2,7 @@
 #include "processor/core/FittingUiScale.h"
 
 #include "platform/AppFolders.h"
+#include "platform/PinnedScreen.h"
 
 namespace tq
 {
@@ -40,6 +41,8 @@ int displayFitScale(int width, int height) noexcept
 
 juce::Rectangle<int> findDisplayAreaUnderMouse()
 {
+    if (const auto pinned = platform::getPinnedScreen())
+        return { pinned->width, pinned->height };
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return {};
     const auto& displays = juce::Desktop::getInstance().getDisplays();

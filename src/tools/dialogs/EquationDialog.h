@@ -113,6 +113,7 @@ public:
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
+    using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     void timerCallback() override;
 

@@ -14,8 +14,6 @@ namespace
 
 juce::Colour accent() { return getTheme().getAccentColour(); }
 
-juce::uint8 alphaByte (float a) { return static_cast<juce::uint8> (juce::jlimit (0, 255, juce::roundToInt (a * 255.0f))); }
-
 juce::Colour scaledChannels (juce::Colour c, float factor)
 {
     auto ch = [factor] (juce::uint8 v) { return static_cast<juce::uint8> (juce::jlimit (0, 255, juce::roundToInt (v * factor))); };

@@ -85,7 +85,9 @@ TEST (EditorLayout, SevenHundredWideHeaderAtScaleOne)
     const auto l = layoutEditor ({ 700, 500, in });
     // The centre cluster stays left of the right cluster when the fit succeeded.
     if (r.fit.brandShown)
+    {
         EXPECT_LE (std::max (l.tempo.getRight(), l.followShown ? l.followButton.getRight() : 0), r.fit.rightClusterStart + 6);
+    }
     EXPECT_FALSE (l.pill.intersects (l.fileButton));
 }
 

@@ -166,7 +166,9 @@ TEST (Onboarding, RepaintsOnlyWhenTheHoveredCardChanges)
         settle();
         const int asked = requests->count - before;
         if (asked > 0)
+        {
             EXPECT_GT (d.paints, paintsBefore) << "a paint followed the request";
+        }
         return asked;
     };
     EXPECT_EQ (requestsAfter (d.mpeCard.getCentre()), 1);

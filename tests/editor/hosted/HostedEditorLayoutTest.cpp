@@ -102,7 +102,9 @@ TEST (HostedEditorLayout, PillsAreDroppedAsTheChromeNarrows)
         EXPECT_EQ (l.detach.getX(), l.close.getX() - 34.0f);
         EXPECT_EQ (l.badge.getX(), 14.0f + std::min (102.0f, 0.35f * (c.editorW + 10)) + 8.0f);
         if (c.reset)
+        {
             EXPECT_EQ (l.resetSize.getRight(), l.detach.getX() - 6.0f);
+        }
     }
 }
 

@@ -36,7 +36,9 @@ TEST (RollKeysRules, TriggerVoiceLocalBeat)
         const auto got = triggerVoiceLocalBeat (c.playhead, c.start, c.offset, c.length, c.loopBack);
         ASSERT_EQ (got.has_value(), c.expected.has_value()) << c.playhead;
         if (got)
+        {
             EXPECT_DOUBLE_EQ (*got, *c.expected) << c.playhead;
+        }
     }
 }
 

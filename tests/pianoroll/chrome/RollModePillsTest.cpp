@@ -119,7 +119,9 @@ TEST (RollTriggerVoices, BeatOfEachVoice)
         const auto got = triggerVoiceBeat (c.voice, c.playhead, c.loopOn);
         ASSERT_EQ (got.has_value(), c.expected.has_value()) << c.name;
         if (got)
+        {
             EXPECT_NEAR (*got, *c.expected, 1.0e-9) << c.name;
+        }
     }
 }
 

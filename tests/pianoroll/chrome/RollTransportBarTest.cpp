@@ -159,7 +159,9 @@ TEST_P (RollTransportPaintTest, SegmentsFollowTheModeAndTheOutputFlag)
         EXPECT_EQ (looksSelected (segmentPixel (image, r.triggerMode)), c.triggerLit);
         EXPECT_EQ (looksSelected (segmentPixel (image, r.offMode)), c.offLit);
         if (c.offLit)
+        {
             EXPECT_LT (distance (segmentPixel (image, r.offMode), juce::Colour (0xff5a6577u)), 0.35f);
+        }
     }
     roll->outputEnabledFlag = nullptr;  // reads as enabled
     roll->playbackMode = 0;

@@ -129,7 +129,9 @@ TEST_F (RollSelectionTransformsTest, InversionMirrorsSoundingPitchesAlsoAtClampe
             EXPECT_EQ (n.nn, c.numbers[i]) << i;
             const double after = n.nn + (n.PP.empty() ? 0.0 : n.PP[0].p);
             if (! n.PP.empty())
+            {
                 EXPECT_NEAR (after, lo + hi - before[i], 1e-9) << i;
+            }
         }
     }
 }

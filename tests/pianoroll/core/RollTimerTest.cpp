@@ -350,8 +350,10 @@ TEST_F (RollTimerTest, StatusHintPriorityAndDefaultPencilText)
     roll->setTool (kToolPencil);
     const auto pencil = roll->updateStatusHint (icon);
     if (getToolRegistry().getKeyText (21) == "X" && getToolRegistry().getBinding (0).key == 'v')
+    {
         EXPECT_EQ (pencil, "(V) Pencil  |  LClick: Draw  |  Shift+Drag: Set length  |  Shift+Click: Place pts  |  RDrag: Erase  |  "
                            "Ctrl+RDrag: Select pts  |  Esc: Stop all notes  |  Hold X+Drag: Erase");
+    }
     EXPECT_EQ (icon, &roll->toolArt.hintGlyphs[0]);
 
     roll->status.modeHint = "mode";

@@ -82,7 +82,9 @@ TEST_F (DesignModalTest, CardGridSkipsThreeSkinsUnlessCurrent)
         {
             const auto& name = theme.skins[static_cast<size_t> (skin)].name;
             if (name == "Ember" || name == "Slate" || name == "Neon")
+            {
                 EXPECT_EQ (name, c.current);
+            }
         }
     }
 }

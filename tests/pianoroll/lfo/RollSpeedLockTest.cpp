@@ -70,7 +70,7 @@ TEST_F (RollSpeedLockTest, NoActiveRegionOrAGoneNoteChangesNothing)
 {
     const int id = noteWithLfo (0);
     const int depth = seq().getUndoDepth();
-    for (const RollHit hit : { RollHit { -1, -1 }, RollHit { id, 1 }, RollHit { id + 99, 0 } })
+    for (const RollHit& hit : { RollHit { -1, -1 }, RollHit { id, 1 }, RollHit { id + 99, 0 } })
     {
         roll->hits.activeLfoSegment = hit;
         roll->toggleSpeedLock (false);

@@ -80,7 +80,9 @@ TEST_F (RollDragOutFolderTest, CleanUpTakesOnlyOldOwnRegularExportFiles)
     EXPECT_TRUE (outside.exists());
     EXPECT_TRUE (link.isSymbolicLink());
     if (canChown)
+    {
         EXPECT_TRUE (foreign.exists());
+    }
 }
 
 TEST_F (RollDragOutFolderTest, FoldersOthersCanReachGiveNoFile)

@@ -96,7 +96,9 @@ TEST_F (RollOverlayTest, HoldRingAppearsAfterTheThresholdAndCompletesAtTheEnd)
         EXPECT_EQ (! near (image.getPixelAt (centre.x, centre.y), background(), 1), c.disc) << c.elapsed;
         EXPECT_EQ (near (image.getPixelAt (arcLeft.x, arcLeft.y), accent, 40), c.arcLeftLit) << c.elapsed;
         if (c.elapsed == 1300)
+        {
             EXPECT_TRUE (near (image.getPixelAt (arcTop.x, arcTop.y), accent, 40));
+        }
     }
 }
 
@@ -242,7 +244,7 @@ class RollCornerTest : public RollProcessorTest
 
 TEST_F (RollCornerTest, CornerStackPerBuildAndUnderTheHelpStrip)
 {
-    for (const auto [type, plugin] : { std::pair { juce::AudioProcessor::wrapperType_Standalone, false },
+    for (const auto& [type, plugin] : { std::pair { juce::AudioProcessor::wrapperType_Standalone, false },
                                        std::pair { juce::AudioProcessor::wrapperType_VST3, true } })
     {
         makeProcessor (type);
@@ -329,7 +331,7 @@ TEST_F (RollOverlayTest, ImageOverlayPanelPlacementAndBars)
     EXPECT_FLOAT_EQ (roll->overlayPicture.panelRect.getY(), 180.0f + 8.0f * s);
 
     // Position Y: full from note 147, empty at -20 or below.
-    for (const auto [note, full] : { std::pair { 147.0, true }, std::pair { -20.0, false } })
+    for (const auto& [note, full] : { std::pair { 147.0, true }, std::pair { -20.0, false } })
     {
         roll->overlayPicture.note = note;
         const auto image = paintInto (*roll);

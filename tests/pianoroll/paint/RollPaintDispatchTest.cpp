@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (RollPaintTest, ZoomIsClampedToTheNavigationSpan)
 {
     AppSettings::getInstance().autoExpandTimeline = true;  // the zoom is not scaled with the timeline
-    for (const auto [zoom, expected] : { std::pair { 0.25f, 1.0f }, std::pair { 500.0f, 128.0f }, std::pair { 3.0f, 3.0f } })
+    for (const auto& [zoom, expected] : { std::pair { 0.25f, 1.0f }, std::pair { 500.0f, 128.0f }, std::pair { 3.0f, 3.0f } })
     {
         roll->zoomX = zoom;
         paintRoll();
@@ -405,7 +405,7 @@ class RollPaintProcessorTest : public RollProcessorTest
 
 TEST_F (RollPaintProcessorTest, ProbeRunsWithAProcessorAndLinkPanelOnlyInPlugIns)
 {
-    for (const auto [type, plugin] : { std::pair { juce::AudioProcessor::wrapperType_Standalone, false },
+    for (const auto& [type, plugin] : { std::pair { juce::AudioProcessor::wrapperType_Standalone, false },
                                        std::pair { juce::AudioProcessor::wrapperType_VST3, true } })
     {
         makeProcessor (type);

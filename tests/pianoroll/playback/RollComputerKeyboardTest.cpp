@@ -94,7 +94,7 @@ TEST_F (RollComputerKeyboardTest, OctaveKeysSilenceHeldNotesAndStopAtTheEnds)
     EXPECT_TRUE (roll->handleComputerKeyboardKey (key ('-')));
     EXPECT_EQ (roll->getKeyboardOctave(), 0);
     roll->setKeyboardOctave (8);
-    for (const auto plus : { key ('+'), key ('='), juce::KeyPress (juce::KeyPress::numberPadAdd) })
+    for (const auto& plus : { key ('+'), key ('='), juce::KeyPress (juce::KeyPress::numberPadAdd) })
         EXPECT_TRUE (roll->handleComputerKeyboardKey (plus));
     EXPECT_EQ (roll->getKeyboardOctave(), 8);
     roll->setKeyboardOctave (3);

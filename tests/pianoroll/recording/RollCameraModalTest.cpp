@@ -82,7 +82,9 @@ TEST_F (RollCameraModalTest, RightClickFollowTogglesAndIsSavedAtOnce)
     pressAt (layout().rightClickFollowRow.getCentre());
     EXPECT_FALSE (settings.cameraRightClickFollow);
     if (const auto saved = settingsFileValue ("cameraRightClickFollow"); saved.isNotEmpty())
+    {
         EXPECT_EQ (saved, "false");
+    }
     paint();
     pressAt (layout().rightClickFollowRow.getCentre());
     EXPECT_TRUE (settings.cameraRightClickFollow);
@@ -99,13 +101,17 @@ TEST_F (RollCameraModalTest, SlidersJumpOnPressAndSaveOnRelease)
     EXPECT_NEAR (settings.cameraFollowSmoothing, 0.25f, 0.01f) << "the press jumps before any drag";
     EXPECT_EQ (roll->panelSliders.cameraSlider, 0);
     if (const auto saved = settingsFileValue ("cameraFollowSmoothing"); saved.isNotEmpty())
+    {
         EXPECT_NEAR (saved.getFloatValue(), 0.5f, 0.001f) << "not saved on the press";
+    }
     dragTo (onTrack (track, 0.25f), onTrack (track, 0.75f).translated (0.0f, 40.0f));
     EXPECT_NEAR (settings.cameraFollowSmoothing, 0.75f, 0.01f);
     releaseAt (onTrack (track, 0.75f));
     EXPECT_EQ (roll->panelSliders.cameraSlider, -1);
     if (const auto saved = settingsFileValue ("cameraFollowSmoothing"); saved.isNotEmpty())
+    {
         EXPECT_NEAR (saved.getFloatValue(), 0.75f, 0.01f);
+    }
 
     paint();
     const auto shake = layout().shakeTrack;

@@ -250,7 +250,9 @@ TEST_F (RollMpeRecordTest, TimingOffsetButtonsClampAndReachTheProcessor)
     EXPECT_EQ (settings.recordOffsetMs, -150);
     EXPECT_EQ (p.recordOffsetMs.load(), -150);
     if (const auto saved = settingsFileValue ("recordOffsetMs"); saved.isNotEmpty())
+    {
         EXPECT_EQ (saved, "-150");
+    }
 }
 
 TEST_F (RollMpeRecordTest, BendRangeWithoutAProcessorIsIgnoredAndReadsAutoFortyEight)
@@ -329,11 +331,15 @@ TEST_F (RollMpeRecordTest, SliderDragSetsTheStrengthAndTheReleaseSavesIt)
     dragTo (start, end);
     EXPECT_NEAR (settings.recordSimplifyStrength, 0.8f, 0.01f);
     if (savedBefore.isNotEmpty())
+    {
         EXPECT_EQ (settingsFileValue ("recordSimplifyStrength"), savedBefore) << "not saved while dragged";
+    }
     releaseAt (end);
     EXPECT_EQ (roll->panelSliders.recordSimplifySlider, -1);
     if (const auto saved = settingsFileValue ("recordSimplifyStrength"); saved.isNotEmpty())
+    {
         EXPECT_NEAR (saved.getFloatValue(), 0.8f, 0.01f);
+    }
 
     // the expression slider, pressed just outside its drawn track (the hit grows by 5 px)
     paint();
@@ -355,7 +361,9 @@ TEST_F (RollMpeRecordTest, EscapeDuringASliderDragStillSavesOnRelease)
     releaseAt (at);
     EXPECT_EQ (roll->panelSliders.recordSimplifySlider, -1);
     if (const auto saved = settingsFileValue ("recordSimplifyStrengthExpr"); saved.isNotEmpty())
+    {
         EXPECT_NEAR (saved.getFloatValue(), settings.recordSimplifyStrengthExpr, 0.001f);
+    }
     EXPECT_NEAR (settings.recordSimplifyStrengthExpr, 0.3f, 0.01f);
 }
 

@@ -218,7 +218,9 @@ TEST_F (RollScanPanelTest, PressesChangeTheirFieldSettingOrList)
         EXPECT_TRUE (c.changed()) << c.name;
         EXPECT_EQ (a().isLoading(), c.reload == 1) << c.name;
         if (c.reload == 0)
+        {
             EXPECT_GT (recolours(), before) << c.name;
+        }
         ASSERT_TRUE (waitIdle (a()));
     }
     // with CLASSIC the notes controls are drawn but cannot be clicked

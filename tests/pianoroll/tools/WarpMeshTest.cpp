@@ -100,7 +100,7 @@ TEST (WarpMeshTest, UnwarpInvertsWarpOnDeformedAndCurvedMeshes)
     straight.node (1, 1) = straight.node (1, 1) + MeshPoint { 0.4, 0.6 };
     const auto bent = makeBentMesh();
     for (const WarpMesh* m : { static_cast<const WarpMesh*> (&straight), static_cast<const WarpMesh*> (&bent) })
-        for (const auto [u, v] : { std::pair { 0.1, 0.1 }, std::pair { 0.5, 0.5 }, std::pair { 0.35, 0.8 },
+        for (const auto& [u, v] : { std::pair { 0.1, 0.1 }, std::pair { 0.5, 0.5 }, std::pair { 0.35, 0.8 },
                                    std::pair { 0.9, 0.3 }, std::pair { 0.62, 0.97 } })
         {
             const auto w = m->warpPoint (u, v);

@@ -1,8 +1,14 @@
 #include "processor/core/FittingUiScale.h"
 
+#include "app/AppSettings.h"
+#include "platform/PinnedScreen.h"
+#include "support/ProcessorOfType.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace
 {
@@ -41,7 +47,40 @@ INSTANTIATE_TEST_SUITE_P (Displays, FittingUiScaleTest, ::testing::Values (
 
 TEST (FittingUiScale, WithoutAMessageLoopIsOneHundred)
 {
+    // Tests that ran before in the same program may have started the message loop.
+    juce::MessageManager::deleteInstance();
+    const tq::platform::ScopedPinnedScreen desktop (std::nullopt);
     EXPECT_EQ (tq::queryFittingUiScale(), 100);
+}
+
+struct ScreenCase
+{
+    const char* what;
+    tq::platform::PinnedScreen screen;
+    int fit, pluginDefault;
+};
+
+// What a plug-in's editor starts at follows the screen it is fitted to, not the one the tests
+// run on.
+TEST (FittingUiScale, PluginDefaultsFollowThePinnedScreen)
+{
+    auto& s = tq::AppSettings::getInstance();
+    const auto saved = std::make_tuple (s.pluginContext, s.uiScaleFit, s.uiScaleDefault);
+    const ScreenCase cases[] = {
+        { "1600 x 1000, size unknown", { 1600, 1000, 0.0, 0.0 }, 100, 100 },
+        { "full HD, size unknown", { 1920, 1080, 0.0, 0.0 }, 125, 100 },
+        { "1280 x 800, too small for 100", { 1280, 800, 0.0, 0.0 }, 75, 75 },
+        { "13 inch 1920 x 1200, limited by the fit", { 1920, 1200, 286.0, 179.0 }, 125, 125 },
+    };
+    for (const auto& c : cases)
+    {
+        const tq::platform::ScopedPinnedScreen pin (c.screen);
+        const auto processor = tq::test::makeProcessorOfType (juce::AudioProcessor::wrapperType_VST3);
+        EXPECT_TRUE (s.pluginContext) << c.what;
+        EXPECT_EQ (s.uiScaleFit, c.fit) << c.what;
+        EXPECT_EQ (s.uiScaleDefault, c.pluginDefault) << c.what;
+    }
+    std::tie (s.pluginContext, s.uiScaleFit, s.uiScaleDefault) = saved;
 }
 
 } // namespace

@@ -90,7 +90,9 @@ TEST(ProcessorPatternSwitch, ModeTransitionsSetTheFlagsAndTheAppliedKey)
         EXPECT_EQ(r.p.appliedPatternId, c.applied == -3 ? r.second->id : c.applied) << c.name;
         EXPECT_EQ(r.pitchesOf(r.p.playlistSequence), c.playlistPitches) << c.name;
         if (c.triggers)
+        {
             EXPECT_EQ(r.pitchesOf(r.p.secondPlaylistSequence), (std::vector<int>{ 72, 74 })) << c.name;
+        }
     }
 }
 

@@ -50,8 +50,10 @@ TEST (SpectralImageRender, FullLayerRowsAndOctaveShift)
         EXPECT_EQ (drawnRows (image, 5), c.row0Y < 0 ? std::vector<int> {} : std::vector<int> { c.row0Y }) << c.shift;
         EXPECT_TRUE (drawnRows (image, 4).empty());
         if (c.shift == 1)
+        {
             for (int y = kSpectralRows - 48; y < kSpectralRows; ++y)
                 EXPECT_EQ (alphaAt (image, 5, y), 0) << "the lowest 48 rows are blank";
+        }
     }
     auto s = plainLook();
     const auto image = full (a, s);

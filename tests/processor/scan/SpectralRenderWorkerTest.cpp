@@ -284,9 +284,13 @@ TEST (SpectralRenderWorkerConcurrency, SubmitsAndReadsRaceFree)
         while (! done.load())
         {
             if (const auto c = w.getColourSnapshot())
+            {
                 EXPECT_EQ (c->image.getWidth(), 64);
+            }
             if (const auto v = w.getViewportSnapshot())
+            {
                 EXPECT_EQ (v->image.getWidth(), 128);
+            }
             w.isViewportQueuedOrBusy();
             w.getScratchCapacity();
         }

@@ -291,14 +291,18 @@ TEST_P (EquationDialogTest, ExampleChipsWrapInsideTheWidth)
             rows.insert (chips[i].getY());
             EXPECT_FLOAT_EQ (chips[i].getHeight(), 18 * s());
             if (i > 0 && chips[i].getY() == chips[i - 1].getY())
+            {
                 EXPECT_NEAR (chips[i].getX(), chips[i - 1].getRight() + 5 * s(), 0.01);
+            }
             if (i > 0 && chips[i].getY() != chips[i - 1].getY())
             {
                 EXPECT_NEAR (chips[i].getY(), chips[i - 1].getY() + 23 * s(), 0.01);
                 EXPECT_GT (chips[i - 1].getRight() + 5 * s() + chips[i].getWidth(), right - 0.01f);  // it had to wrap
             }
             if (chips[i].getX() > 14 * s() + 0.01f)
+            {
                 EXPECT_LE (chips[i].getRight(), right + 0.01f);
+            }
         }
         EXPECT_FLOAT_EQ (dialog->getExamplesHeight(), 18 + 23 * (static_cast<float> (rows.size()) - 1));
         return rows.size();

@@ -154,7 +154,9 @@ TEST_P (CanvasTest, PointDrags)
         EXPECT_NEAR (p.t, c.t, 1e-9);
         EXPECT_NEAR (p.v, c.v, 1e-9);
         if (c.index == 0 || c.index == 2)
+        {
             EXPECT_NEAR (canvas.points[c.index == 0 ? 2u : 0u].v, c.otherEndV, 1e-9);
+        }
         EXPECT_EQ (changes, 1);
         EXPECT_EQ (dragReports, 1);
     }

@@ -96,7 +96,9 @@ TEST (LfoGeneratorSettings, TypedCycles)
         const auto got = readTypedCycles (c.text, c.t0, c.t1, c.beats, c.bpm);
         ASSERT_EQ (got.has_value(), c.cycles.has_value());
         if (got)
+        {
             EXPECT_NEAR (*got, *c.cycles, 1e-9);
+        }
     }
 }
 

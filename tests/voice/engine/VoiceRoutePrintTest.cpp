@@ -395,7 +395,9 @@ TEST (VoiceRoutePrinting, PrintsANamedGlobalLaneAndKeepsPointsOutsideTheSpan)
     for (const auto& p : lane->points)
     {
         if (p.t >= 2.0 && p.t <= 4.0)
+        {
             EXPECT_NE (p.v, 0.1) << p.t;  // the old 2.5 and 3.0 are gone
+        }
     }
     EXPECT_TRUE (std::is_sorted (lane->points.begin(), lane->points.end(),
                                  [] (const CCPoint& a, const CCPoint& b) { return a.t < b.t; }));

@@ -181,7 +181,9 @@ TEST(RouteFrames, LoudPressureStaysWithin10And127AndRepeatsAreNotSent)
         EXPECT_EQ(sent.back(), (Bytes{ 0xDF, c.settled })) << c.rms;
         for (const auto& m : sent)
             if (m[0] == 0xDF)
+            {
                 EXPECT_GE(m[1], 10);
+            }
         rig.run(voiced(60.0f, 0.9f, c.rms, 0.3f), 20);
         EXPECT_TRUE(rig.take().empty());
     }

@@ -62,7 +62,9 @@ TEST (OutTables, PrintRatesAndTimingValues)
     {
         EXPECT_DOUBLE_EQ (switchTimingBeats (c.id), c.beats) << c.id;
         if (c.id >= 2)
+        {
             EXPECT_EQ (switchTimingIdFor (c.beats), c.beats == 1.0 ? 8 : c.id) << c.id;
+        }
     }
     EXPECT_EQ (switchTimingIdFor (0.3), 1);
     EXPECT_EQ (switchTimingIdFor (-1.0), 1);

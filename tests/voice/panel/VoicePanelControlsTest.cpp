@@ -145,9 +145,13 @@ TEST_F (Controls, QuietAndFullStaySixDecibelsApart)
         EXPECT_EQ (tracker().loudnessCeilingDb.load(), c.wantCeiling) << c.value;
         // The moved knob shows its field; the other follows whenever its field moved.
         if (c.moveQuiet || c.wantFloor != c.floor)
+        {
             EXPECT_EQ (p->input.quietKnob.getValue(), c.wantFloor);
+        }
         if (! c.moveQuiet || c.wantCeiling != c.ceiling)
+        {
             EXPECT_EQ (p->input.fullKnob.getValue(), c.wantCeiling);
+        }
     }
 }
 
@@ -346,7 +350,9 @@ TEST_F (Controls, TuneBindChoices)
         choose (box, r.id);
         EXPECT_EQ (host.state.tuneBindSource, r.source) << r.id;
         if (r.source > 0)
+        {
             EXPECT_EQ (host.state.tuneBindHold, r.hold) << r.id;
+        }
         EXPECT_TRUE (host.state.tuneBindLatch);
         EXPECT_EQ (p->tune.tuneBindLearnButton.isEnabled(), r.learn) << r.id;
     }

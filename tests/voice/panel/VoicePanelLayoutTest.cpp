@@ -105,7 +105,9 @@ TEST_F (VoicePanelLayout, EachTabPlacesItsOwnChildrenInsideThePage)
             }
             for (auto* child : p->getChildren())
                 if (child->isVisible() && ! child->getBounds().isEmpty())
+                {
                     EXPECT_TRUE (p->getLocalBounds().contains (child->getBounds()));
+                }
         }
     }
 }
@@ -212,7 +214,9 @@ TEST_F (VoicePanelLayout, TheLevelAdviceLineShowsFixOnlyWithAReduction)
         EXPECT_EQ (p->input.fixGainButton.isVisible(), c.fix);
         EXPECT_EQ (p->input.fixGainButton.getBounds().isEmpty(), ! c.fix);
         if (c.line)
+        {
             EXPECT_LT (p->input.inputStatusLabel.getBottom(), p->input.gainKnob.getY());
+        }
     }
     p->setVoiceTab (2);
     EXPECT_FALSE (p->input.inputStatusLabel.isVisible());

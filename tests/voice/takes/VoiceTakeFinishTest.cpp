@@ -204,7 +204,9 @@ TEST (TakeStart, ThePreviewIsMutedDuringPlaybackUnlessAskedOrRecording)
         DeviceTake t (1);
         t.host.state.recordOn = c.armed;
         if (c.armed)
+        {
             ASSERT_FALSE (t.take.pollStandalone (true, true));  // the take starts
+        }
         EXPECT_EQ (t.take.pollStandalone (c.playing, c.previewPlayback), c.muted);
         t.take.pollStandalone (false, true);
     }

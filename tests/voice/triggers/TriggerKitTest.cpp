@@ -81,7 +81,9 @@ void expectSamePad (const PercussiveTrigger& a, const PercussiveTrigger& b)
             EXPECT_NEAR (a.bank[k][d], b.bank[k][d], 0.000005f);
         EXPECT_EQ (a.takeHasAudio[k], b.takeHasAudio[k]) << i;
         if (a.takeHasAudio[k])
+        {
             EXPECT_EQ (a.takeAudio[k].getNumSamples(), b.takeAudio[k].getNumSamples());
+        }
     }
     for (size_t d = 0; d < 16; ++d)
         EXPECT_NEAR (a.tmpl[d], b.tmpl[d], 0.000005f);
@@ -187,7 +189,9 @@ TEST (TriggerKit, BadKitsAreReadTolerantlyOrRefused)
             pads = readTriggerKit (*root, 48000.0);
         EXPECT_EQ (pads.has_value() ? static_cast<int> (pads->size()) : -1, c.pads) << c.xml;
         if (pads && c.pads > 0)
+        {
             EXPECT_EQ ((*pads)[0].takeCount, c.takeCount) << c.xml;
+        }
     }
 
     // Missing attributes: the defaults.
@@ -279,7 +283,9 @@ TEST (TriggerKit, SamplePathsMustBeRegularAudioFiles)
     {
         EXPECT_EQ (isAcceptableTriggerSample (c.file), c.ok) << c.file.getFullPathName();
         if (! c.ok)
+        {
             EXPECT_FALSE (decodeTriggerSample (c.file, 48000.0).has_value()) << c.file.getFullPathName();
+        }
     }
 }
 
@@ -308,7 +314,9 @@ TEST (TriggerKit, SampleDecodingRules)
         EXPECT_EQ (s->buffer.getNumChannels(), c.outChannels);
         EXPECT_EQ (s->buffer.getNumSamples(), c.outSamples);
         if (c.channels == 4)
+        {
             EXPECT_NEAR (s->buffer.getSample (1, 10), 0.25f, 1e-3f) << "channel 1 of 4 reads source channel 1";
+        }
     }
 
     // Peaks: 48 slices of channel 0; the loud first half reads 0.5, the rest 0.125.

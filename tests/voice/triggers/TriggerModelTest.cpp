@@ -101,7 +101,9 @@ TEST (TriggerModel, TrimKeepsLeadInAndTail)
         const int firstLoud = c.start - c.keptStart;
         EXPECT_FLOAT_EQ (std::abs (b.getSample (0, firstLoud)), 0.8f) << "start " << c.start;
         if (firstLoud > 0)
+        {
             EXPECT_EQ (b.getSample (0, firstLoud - 1), 0.0f);
+        }
     }
 
     juce::AudioBuffer<float> silence (1, 500);

@@ -219,9 +219,13 @@ TEST (TriggerTeaching, TwelfthTakeEndsTeachingWithTheSummary)
         EXPECT_EQ (r.tips.back().second.contains ("Heads-up: every take was about the same loudness"), c.headsUp);
         EXPECT_EQ (r.pad.guardMs, c.guard);
         if (c.type == PercussiveTrigger::autoKind)
+        {
             EXPECT_TRUE (r.tips.back().second.startsWith ("12 takes learned. Sounds like a Kick. Play it!"));
+        }
         if (c.type == PercussiveTrigger::reject)
+        {
             EXPECT_EQ (r.tips.back().second, "12 noises learned - when one is heard live, the system stays SILENT.");
+        }
 
         // The bank is full: a further hit is not stored, capture ends and the summary shows again.
         r.teach (mix (1.0));

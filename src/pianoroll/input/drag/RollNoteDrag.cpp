@@ -24,7 +24,7 @@ constexpr float kCopyDistance = 5.0f;
 struct NotePlacer
 {
     PianoRollEditor& roll;
-    std::unordered_map<int, const NoteData*> cached;  // the moved notes in the cache, by id
+    std::unordered_map<int, const NoteData*> cached {};  // the moved notes in the cache, by id
 
     // One pass over the cache for the notes this event moves.
     void index (const std::set<int>& ids, std::initializer_list<int> more = {})

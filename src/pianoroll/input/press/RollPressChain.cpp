@@ -43,8 +43,6 @@ std::function<bool (const RollPointer&)> hookOnRect (const juce::Rectangle<float
 std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
 {
     const auto passOn = [] (const RollPointer&) { return false; };
-    const auto swallowWhile = [&r] (bool PianoRollEditor::*flag)
-    { return [&r, flag] (const RollPointer&) { return r.*flag; }; };
 
     std::vector<RollPressEntry> chain;
     const auto add = [&chain] (const char* name, Stage stage, std::function<bool (const RollPointer&)> run)

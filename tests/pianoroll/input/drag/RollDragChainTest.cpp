@@ -115,7 +115,9 @@ TEST_F (DragChainTest, TheEarlierStepWinsStopsOrGoesOn)
         EXPECT_NEAR (cached (note).start, c.expectedStart, 1.0e-3) << c.name;
         EXPECT_NEAR (cached (note).len, c.expectedLength, 1.0e-3) << c.name;
         if (roll->pencilPress.pendingPointAdd.x == from.x)
+        {
             EXPECT_EQ (roll->pencilPress.pendingPointAdd.noteId, -1) << c.name;
+        }
     }
 }
 

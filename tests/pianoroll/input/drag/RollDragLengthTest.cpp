@@ -98,7 +98,9 @@ TEST_F (LengthDragTest, EndBendFollowsTheMouseInsideTheBendRange)
         EXPECT_NEAR (n.PP.back().p, c.expected, 1.0e-6) << c.rows;
         EXPECT_EQ (roll->statusText.isNotEmpty(), c.hint);
         if (c.hint)
+        {
             EXPECT_EQ (roll->statusText, "Max pitch bend range reached (+/-48st)");
+        }
     }
 }
 

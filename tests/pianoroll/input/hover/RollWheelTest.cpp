@@ -82,9 +82,13 @@ TEST_F (RollWheelTest, ZoomAndScrollByModifiers)
         EXPECT_NEAR (roll->zoomX, 4.0f * c.zoomX, 1.0e-3f) << c.dx << " " << c.dy << " " << c.mods;
         EXPECT_NEAR (roll->zoomY, 5.12f * c.zoomY, 1.0e-3f) << c.dx << " " << c.dy << " " << c.mods;
         if (c.startSign != 0)
+        {
             EXPECT_EQ (roll->viewStartBeat > 8.0f ? 1 : -1, c.startSign) << c.mods;
+        }
         if (c.rowsSign != 0)
+        {
             EXPECT_EQ (roll->scrollRows > 50.0f ? 1 : -1, c.rowsSign);
+        }
     }
     // The Shift scroll moves 8 % of the visible beats per unit.
     roll->viewStartBeat = 8.0f;
@@ -222,7 +226,6 @@ TEST_F (RollWheelTest, StampStepsChordFamilyAndInversion)
     chords.families[3] = { { 0, 4, 7, 11 } };
     roll->stampChords = &chords;
     roll->tool = kToolStamp;
-    auto& st = roll->hover.stamp;
     roll->chordSelection.chordFamilyIndex = 2;
     roll->chordSelection.chordIndex = 0;
 

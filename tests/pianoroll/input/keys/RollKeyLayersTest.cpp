@@ -106,7 +106,9 @@ TEST_P (RollNamingKeyTest, EnterSavesTheTypedOrNumberedName)
     EXPECT_TRUE (pressCode (juce::KeyPress::returnKey));
     EXPECT_EQ (saved, c.saved);
     if (c.gradient)
+    {
         EXPECT_EQ (savedNote, 7);
+    }
     EXPECT_FALSE (k.gradientName.active || k.designName.active);
     EXPECT_TRUE (k.gradientName.text.isEmpty() && k.designName.text.isEmpty());
 }

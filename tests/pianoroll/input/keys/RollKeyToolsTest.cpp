@@ -31,7 +31,9 @@ TEST_P (RollToolKeyTest, KeySelectsTool)
     EXPECT_EQ (press (c.c, c.modifiers), c.used);
     EXPECT_EQ (roll->getTool(), c.tool);
     if (c.used && c.tool != kToolCut)
+    {
         EXPECT_TRUE (roll->status.modeHint.isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -94,7 +94,9 @@ TEST_F (RollHelpPanelTest, LaggyTextOpensTheRendererRow)
     pressAt (strip().rendererRect.getCentre());
     EXPECT_TRUE (settings.useSoftwareRenderer);
     if (const auto v = settingsFileValue ("useSoftwareRenderer"); v.isNotEmpty())
+    {
         EXPECT_EQ (v, "true");
+    }
     paint();
     pressAt (strip().laggyRect.getCentre());
     EXPECT_FALSE (strip().rendererOptionsOpen);

@@ -127,7 +127,9 @@ TEST_F (RollPlaybackSettingsTest, AuditionFlipsAtOnceAndCancelKeepsIt)
     EXPECT_FALSE (s.auditionWhilePlaying);
     EXPECT_TRUE (roll->playbackSettingsOpen);
     if (const auto v = settingsFileValue ("auditionWhilePlaying"); v.isNotEmpty())
+    {
         EXPECT_EQ (v, "false");
+    }
     pressAt (modal().cancelRect.getCentre());
     EXPECT_FALSE (s.auditionWhilePlaying);
 }

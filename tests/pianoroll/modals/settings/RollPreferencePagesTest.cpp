@@ -111,7 +111,9 @@ TEST_F (RollPreferencePagesTest, TogglesFlipTheirSettingAndSaveAtOnce)
         press (c.tab, c.control);
         EXPECT_EQ (settings.*c.member, ! before) << c.key;
         if (const auto v = settingsFileValue (c.key); v.isNotEmpty())
+        {
             EXPECT_EQ (v, before ? "false" : "true") << c.key;
+        }
         EXPECT_TRUE (roll->preferencesOpen) << c.key;
     }
 }
@@ -241,7 +243,9 @@ TEST_F (RollPreferencePagesTest, UiScaleSegmentStoresTheScale)
     press (0, PrefControl::uiScale, 150);
     EXPECT_EQ (s.getUiScalePercent(), 150);
     if (const auto v = settingsFileValue ("uiScale"); v.isNotEmpty())
+    {
         EXPECT_EQ (v, "150");
+    }
 }
 
 TEST_F (RollPreferencePagesTest, OpenTheAutosaveFolderRunsTheOpenerWithTheFolder)

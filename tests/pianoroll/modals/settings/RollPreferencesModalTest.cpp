@@ -85,7 +85,9 @@ TEST_F (RollPreferencesTest, TabsStoreTheirIndexAndResetTheScroll)
     EXPECT_EQ (AppSettings::getInstance().prefsTab2, 3);
     EXPECT_EQ (scroll(), 0.0f);
     if (const auto v = settingsFileValue ("prefsTab2"); v.isNotEmpty())
+    {
         EXPECT_EQ (v, "3");
+    }
     AppSettings::getInstance().prefsTab2 = 5;
     paint();
     EXPECT_NE (layout().pageTexts.indexOf ("Autosave"), -1);  // a stored 5 shows FILES
@@ -199,11 +201,15 @@ TEST_F (RollPreferencesTest, SpeedSlidersSnapDragAndSaveOnRelease)
     dragTo (at (1, 0.51f), at (1, 3.0f));
     EXPECT_EQ (settings.mouseWheelSpeed, 4.0f);
     if (const auto v = settingsFileValue ("mouseWheelSpeed"); v.isNotEmpty())
+    {
         EXPECT_EQ (v.getFloatValue(), 2.0f);  // not saved while dragged
+    }
     releaseAt (at (1, 3.0f));
     EXPECT_EQ (roll->hover.regions.heldPreferencesSlider, -1);
     if (const auto v = settingsFileValue ("mouseWheelSpeed"); v.isNotEmpty())
+    {
         EXPECT_EQ (v.getFloatValue(), 4.0f);
+    }
 
     // the trackpad slider is linear without a snap
     pressAt (at (0, 0.51f));

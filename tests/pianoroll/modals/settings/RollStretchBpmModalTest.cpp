@@ -64,7 +64,9 @@ TEST_F (RollStretchBpmTest, ButtonsHandTheTemposToTheStretch)
         }
         EXPECT_EQ (roll->hintText, c.hint ? juce::String ("Stretch needs two tempos above 1 BPM") : juce::String()) << c.name;
         if (c.hint)
+        {
             EXPECT_EQ (roll->hintExpiry, clock.millisecondCounter() + 4000u) << c.name;
+        }
     }
 }
 

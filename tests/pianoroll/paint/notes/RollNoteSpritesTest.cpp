@@ -351,7 +351,9 @@ TEST_F (RollNoteSpritesTest, NoteLayerMatchesDirectPaintAfterEachInputChanges)
         const auto again = paintNotes();
         EXPECT_EQ (roll->noteLayer.cache.lastKey != 0, c.cached);
         if (c.cached)
+        {
             EXPECT_TRUE (roll->noteSprites.blitted == blitted && roll->noteSprites.drawn == drawn);
+        }
         EXPECT_EQ (roll->noteLayer.cache.builds > builds, c.cached && std::string (c.name) != "nothing");
         EXPECT_LE (maxChannelDifference (again, layered), 0);
         EXPECT_LE (maxChannelDifference (layered, paintWithoutCaches()), kRounding);

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Checks the project's own sources, tests and benchmarks for clang's warnings, as errors: every
+# entry of a configured build's compile commands that is our code (src/, tests/, bench/, fuzz/)
+# compiled once more by clang as a release build (assertions off, which leaves what only they
+# used unused), without debug information or sanitizers, into a scratch folder and through the
+# compiler cache (a second run with nothing changed costs seconds). The
+# framework's modules and the system's headers come in as system headers and do not count.
+# Usage: clang_warnings.sh BUILD_DIR [FILE...]   (only those files when given; TQ_JOBS caps the
+# parallel compiles)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="$1"; shift
+root="$(pwd)"
+jobs="${TQ_JOBS:-$(nproc)}"
+# A clang on the framework's headers takes up to 1 GiB: keep the jobs within the free memory.
+avail_kib="$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)"
+if [[ "$avail_kib" -gt 0 ]]; then
+  by_memory=$((avail_kib / (1024 * 1024)))
+  ((by_memory < 1)) && by_memory=1
+  ((by_memory < jobs)) && jobs="$by_memory"
+fi
+log="$dir/clang_warnings.log"
+
+scratch="$(cd "$dir" && pwd)/clang_warnings"
+rm -rf "$scratch" && mkdir -p "$scratch"
+launcher="$(command -v ccache || true)"
+python3 - "$dir/compile_commands.json" "$root" "$scratch" "$launcher" "$@" >"$dir/clang_warnings.commands" <<'EOF'
+import json, shlex, sys
+entries = json.load(open(sys.argv[1]))
+root = sys.argv[2].rstrip("/") + "/"
+ours = tuple(root + d + "/" for d in ("src", "tests", "bench", "fuzz"))
+scratch, launcher, index = sys.argv[3], sys.argv[4], 0
+only = {root + f for f in sys.argv[5:]}
+for e in entries:
+    f = e["file"]
+    if not f.startswith(ours) or (only and f not in only):
+        continue
+    args = shlex.split(e["command"]) if "command" in e else list(e["arguments"])
+    out, skip = [], False
+    for a in args[1:]:
+        if skip:
+            skip = False
+            continue
+        if a in ("-o", "-c"):
+            skip = a == "-o"
+            continue
+        if a in ("-g", "-DDEBUG=1", "-D_DEBUG=1") or a.startswith(("-fsanitize", "-fno-sanitize")):
+            continue
+        out.append(a)
+    out.insert(0, "-DNDEBUG")
+    compiler = "clang" if f.endswith(".c") else "clang++"
+    obj = scratch + "/" + str(index) + ".o"
+    index += 1
+    # One line a file: the folder to run in, the file, then the command.
+    cmd = ([launcher] if launcher else []) + [compiler, "-Werror"] + out + ["-c", "-o", obj]
+    print(" ".join(shlex.quote(a) for a in [e["directory"], f] + cmd))
+EOF
+
+count="$(wc -l <"$dir/clang_warnings.commands")"
+export CCACHE_SLOPPINESS=time_macros CCACHE_NOHASHDIR=true CCACHE_BASEDIR="$root"
+: >"$log"
+status=0
+# Each check prints its warnings; a failing one also prints the file it checked.
+xargs -P "$jobs" -d '\n' -n 1 bash -c 'eval "set -- $1"; cd "$1"; f="$2"; shift 2; "$@" 2>&1 || echo "clang-warnings: FAILED $f"' _ \
+  <"$dir/clang_warnings.commands" >>"$log" || status=1
+if grep -q '^clang-warnings: FAILED' "$log"; then
+  grep -E 'warning:|error:' "$log" | sort -u | head -200
+  echo "clang-warnings: $(grep -c '^clang-warnings: FAILED' "$log") of $count files have warnings (all in $log)"
+  exit 1
+fi
+rm -rf "$scratch"
+echo "clang-warnings: $count files checked, no warning"
+exit "$status"
