@@ -174,7 +174,9 @@ TEST_F (RollScanTranscriptionTest, ScanExtractAcceptAndExportOnSquaresSinesAndAL
                 }
                 const double semitones = (value - 8192) / 8192.0 * settings.bendRange;
                 if (c.steady)
+                {
                     EXPECT_LT (std::abs (semitones), 0.5) << "note " << m.getNoteNumber() << " at tick " << m.getTimeStamp();
+                }
                 ++checked;
             }
         }

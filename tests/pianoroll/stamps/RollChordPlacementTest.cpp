@@ -232,8 +232,12 @@ TEST_F (RollChordTest, FirstStampClickWithAJustDrawnNoteSelectedPlacesTheChord)
     const auto notes = seq.getNotes();
     EXPECT_EQ (notes.size(), 4u) << "the drawn note and a chord of three";
     for (const auto& n : notes)
+    {
         if (n.id != drawn)
+        {
             EXPECT_DOUBLE_EQ (n.start, 8.0);
+        }
+    }
     EXPECT_EQ (undoDepth(), undo + 1);
 }
 
