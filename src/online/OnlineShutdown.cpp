@@ -26,10 +26,11 @@ struct OnlineStopper : juce::DeletedAtShutdown
 
 void stopOnlineWorkersAtShutdown()
 {
-    // The framework's shutdown list owns the stopper: a program that never shuts the framework
-    // down (a benchmark) still ends with it listed, not leaked.
+    // Kept reachable (the pointer is never read): a program that never shuts the framework down
+    // (a benchmark) still ends with the stopper listed, not leaked.
+    [[maybe_unused]] static OnlineStopper* stopper = nullptr;
     static std::once_flag once;
-    std::call_once (once, [] { new OnlineStopper(); });
+    std::call_once (once, [] { stopper = new OnlineStopper(); });
 }
 
 } // namespace tq
