@@ -5,6 +5,7 @@
 #include "app/PendingOpenFiles.h"
 #include "app/StandaloneWindow.h"
 #include "app/StandaloneAudio.h"
+#include "platform/NativeWindowOps.h"
 #include "platform/SingleInstance.h"
 #include "app/SelfTestArgs.h"
 
@@ -146,6 +147,9 @@ public:
                 properties.getUserSettings(), false, juce::String(), nullptr,
                 juce::Array<juce::StandalonePluginHolder::PluginInOuts>(), false);
             useNativeFrame (*mainWindow);
+            if (auto* user = properties.getUserSettings();
+                user != nullptr && user->containsKey ("windowX") && user->containsKey ("windowY"))
+                placeFrameAtStoredCorner (*mainWindow);
             mainWindow->setVisible (true);
         }
         else
@@ -221,6 +225,27 @@ private:
         window.setUsingNativeTitleBar (true);
         window.setContentComponentSize (width, height);
         window.setTopLeftPosition (topLeft);
+    }
+
+    // The framework's window has put itself at the stored corner (kept on the screen) as the
+    // place of its inside, while the window manager puts the frame there. Shown like that, the
+    // framework moves the window by the frame's border as soon as it learns it, against a
+    // position the manager has not reported yet, and the window opens a border off the stored
+    // corner or at it, as the two race. Learning the frame before the window shows, the inside
+    // is placed where the frame at the corner puts it.
+    static void placeFrameAtStoredCorner (juce::StandaloneFilterWindow& window)
+    {
+        auto* peer = window.getPeer();
+        if (peer == nullptr)
+            return;
+        const auto frame = platform::requestFrameExtents (
+            reinterpret_cast<platform::NativeWindowHandle> (peer->getNativeHandle()), 300);
+        if (! frame)
+            return;
+        const auto inside = window.getPosition() + juce::Point<int> (frame->left, frame->top);
+        // The first move has the framework read the frame from the window; the second places by it.
+        window.setTopLeftPosition (inside + juce::Point<int> (0, 1));
+        window.setTopLeftPosition (inside);
     }
 
     // Where the window manager's frame of the window starts on the screen: a window placed at a

@@ -4,6 +4,8 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+
 namespace tq::platform
 {
 namespace
@@ -129,6 +131,45 @@ bool setKeepAbove (NativeWindowHandle window, bool above)
     }
     x.sync (x.display, False);
     return true;
+}
+
+std::optional<FrameExtents> requestFrameExtents (NativeWindowHandle window, int timeoutMs)
+{
+    auto& x = Library::get();
+    if (! x.hasStackingCalls() || window == 0 || ! managed (x))
+        return std::nullopt;
+    const auto w = static_cast<Window> (window);
+    const Atom extents = x.internAtom (x.display, "_NET_FRAME_EXTENTS", False);
+    const auto read = [&]() -> std::optional<FrameExtents>
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::optional<FrameExtents> found;
+        if (x.getWindowProperty (x.display, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+            && type == XA_CARDINAL && format == 32 && items == 4 && data != nullptr)
+        {
+            const auto* v = reinterpret_cast<const unsigned long*> (data);
+            const auto side = [] (unsigned long n) { return static_cast<int> (std::min<unsigned long> (n, 4096)); };
+            found = FrameExtents { side (v[0]), side (v[1]), side (v[2]), side (v[3]) };
+        }
+        if (data != nullptr)
+            x.xFree (data);
+        return found;
+    };
+    if (auto known = read())
+        return known;
+    sendToRoot (x, w, "_NET_REQUEST_FRAME_EXTENTS", 0, 0, 0, 0);
+    x.flush (x.display);
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (std::max (0, timeoutMs));
+    do
+    {
+        juce::Thread::sleep (5);
+        if (auto answer = read())
+            return answer;
+    } while (juce::Time::getMillisecondCounter() < end);
+    return std::nullopt;
 }
 
 std::vector<NativeWindowHandle> topLevelStackingOrder()

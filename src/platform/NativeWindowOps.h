@@ -7,6 +7,7 @@
 
 #include "platform/NativeWindows.h"
 
+#include <optional>
 #include <vector>
 
 namespace tq::platform
@@ -27,6 +28,15 @@ bool restackBelow (NativeWindowHandle window, NativeWindowHandle sibling);
 // Turns the keep-above state of the window's client window on or off; turning it on also
 // raises the window over all others. False without X or a window.
 bool setKeepAbove (NativeWindowHandle window, bool above);
+
+// The frame the window manager will put around a window that is not shown yet: asks for it
+// (_NET_REQUEST_FRAME_EXTENTS) and waits up to timeoutMs for the answer. Nothing without a
+// window manager, or when it does not answer.
+struct FrameExtents
+{
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+std::optional<FrameExtents> requestFrameExtents (NativeWindowHandle window, int timeoutMs);
 
 // The root's mapped children, bottom to top (the frames, when a window manager reparents).
 std::vector<NativeWindowHandle> topLevelStackingOrder();

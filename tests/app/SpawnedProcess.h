@@ -97,6 +97,20 @@ public:
 
     void signal (int sig) { if (running()) ::kill (pid, sig); }
 
+    // Every thread's stack of the running program (through gdb), for a failure message when it
+    // does not end as asked.
+    std::string threadStacks() const
+    {
+        if (! running())
+            return "(not running)";
+        juce::ChildProcess gdb;
+        if (! gdb.start (juce::StringArray { "gdb", "-p", juce::String (pid), "-batch", "-nx",
+                                             "-ex", "thread apply all bt 40" }))
+            return "(gdb did not start)";
+        const auto text = gdb.readAllProcessOutput();
+        return text.toStdString();
+    }
+
     static constexpr int notExited = -1000;
 
 private:

@@ -79,7 +79,20 @@ TEST_F (StandaloneWindowBounds, ARestartOpensTheWindowWhereAndAsLargeAsItWasClos
     const auto closeAndWait = [&] (tq::test::Process& program, Window w)
     {
         input.askToClose (w);
-        return program.wait (static_cast<int> (kStepWaitMs));
+        const auto code = program.wait (static_cast<int> (kStepWaitMs));
+        if (code != tq::test::Process::notExited)
+            return code;
+        // What the failure needs to be told apart: a lost close or a program that cannot end.
+        std::string windows;
+        for (const auto& f : input.windowsOf (static_cast<long> (program.getPid())))
+            windows += juce::String::formatted (" 0x%lx", static_cast<unsigned long> (f.window)).toStdString() + " \""
+                       + f.name.toStdString() + "\" " + f.bounds.toString().toStdString() + ";";
+        ADD_FAILURE() << "still running " << kStepWaitMs << " ms after the close of 0x" << std::hex << w << std::dec
+                      << " (listed by the manager: " << input.managerLists (w) << "); its windows:" << windows
+                      << "\nits threads:\n" << program.threadStacks();
+        input.askToClose (w);
+        ADD_FAILURE() << "a second close " << (program.wait (10000) == tq::test::Process::notExited ? "did not end it either" : "ended it");
+        return code;
     };
 
     auto program = start();

@@ -97,6 +97,31 @@ public:
         return present;
     }
 
+    // Whether the window manager lists the window among the ones it manages.
+    bool managerLists (Window w)
+    {
+        const Atom list = internAtom (x.display, "_NET_CLIENT_LIST", True);
+        if (list == None)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool listed = false;
+        if (getProperty (x.display, defaultRoot (x.display), list, 0, 4096, False, XA_WINDOW, &type, &format, &items,
+                         &after, &data)
+                == Success
+            && data != nullptr && format == 32)
+        {
+            const auto* windows = reinterpret_cast<const unsigned long*> (data);
+            for (unsigned long i = 0; i < items && ! listed; ++i)
+                listed = windows[i] == w;
+        }
+        if (data != nullptr)
+            xfree (data);
+        return listed;
+    }
+
     void moveTo (juce::Point<int> p)
     {
         fakeMotion (x.display, -1, p.x, p.y, 0);

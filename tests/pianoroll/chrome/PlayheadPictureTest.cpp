@@ -52,7 +52,9 @@ TEST (PlayheadPictureSvg, WhatDrawingProgramsWriteLoads)
         EXPECT_EQ (picture.loadSvgText (text), c.loads) << c.what;
         EXPECT_EQ (picture.isEmpty(), ! c.loads) << c.what;
         if (c.loads)
+        {
             EXPECT_FLOAT_EQ (picture.getAspect(), 2.0f) << c.what;
+        }
     }
 }
 
