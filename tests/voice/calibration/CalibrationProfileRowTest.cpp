@@ -3,14 +3,12 @@
 // removes its file and the list entry; a typical voice cannot be deleted; the name typed in
 // the box is the name SAVE AS proposes.
 
-#include "CalibrationRig.h"
+#include "CalibrationPanelRig.h"
 
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 #include "support/SettleUntil.h"
 #include "ui/ConfirmDialog.h"
-#include "voice/calibration/CalibrationPage.h"
-#include "voice/panel/VoicePanelRig.h"
 
 #include <gtest/gtest.h>
 
@@ -19,39 +17,15 @@ namespace tq
 namespace
 {
 
-struct TipHost : testpanel::RigHost
+// The CAL tab after its first tick.
+struct ProfileRowPanel : testcal::CalPanel
 {
-    juce::String title, text;
-    void showHeaderTip (const juce::String& t, const juce::String& x) override
+    void openAfterTick (float scale = 1.0f)
     {
-        title = t;
-        text = x;
-    }
-};
-
-struct ProfileRowPanel : testcal::Folders
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    TipHost host;
-    std::unique_ptr<VoiceSettingsComponent> p;
-
-    void open (float scale = 1.0f)
-    {
-        host.scale = scale;
-        p = std::make_unique<VoiceSettingsComponent> (host);
-        p->setSize (p->sc (480.0f), p->sc (850.0f));
-        p->setVoiceTab (VoiceSettingsComponent::tabCal);
+        open (scale);
         p->tickHooks.calibrationCapture();
     }
-    CalibrationPage& page() { return *p->calibrationPage; }
     CalWidgets& cal() { return p->cal; }
-    void library (std::initializer_list<const char*> names)
-    {
-        library().createDirectory();
-        for (const char* name : names)
-            library().getChildFile (name).replaceWithText ("<VoiceProfile/>");
-    }
-    using testcal::Folders::library;
 };
 
 // Pixels of the area whose colour passes the test.
@@ -74,9 +48,9 @@ TEST (CalibrationProfileRow, NameBoxAndDelSitUnderTheProfileRowInsideThePage)
     {
         SCOPED_TRACE ("scale " + juce::String (scale));
         ProfileRowPanel c;
-        c.library ({ "Take.tvc" });
+        c.addLibraryFiles ({ "Take.tvc" });
         c.host.state.voiceProfile.name = "Take";
-        c.open (scale);
+        c.openAfterTick (scale);
         auto& cal = c.cal();
         const auto& L = c.p->layoutState;
         auto& name = cal.calProfileNameEditor;
@@ -125,7 +99,7 @@ TEST (CalibrationProfileRow, TheNameTypedInTheBoxIsTheNameSaveAsProposes)
 {
     ProfileRowPanel c;
     c.host.state.voiceProfile.name = "Adult male";
-    c.open();
+    c.openAfterTick();
     auto& page = c.page();
     auto& name = c.cal().calProfileNameEditor;
     EXPECT_EQ (page.proposedProfileName(), "Adult male");
@@ -148,9 +122,9 @@ protected:
     void SetUp() override
     {
         TQ_SKIP_WITHOUT_DISPLAY();
-        c.library ({ "Take.tvc", "Voice 2.tvc" });
+        c.addLibraryFiles ({ "Take.tvc", "Voice 2.tvc" });
         c.host.state.voiceProfile.name = "Take";
-        c.open();
+        c.openAfterTick();
         c.p->setTopLeftPosition (40, 40);
         c.p->addToDesktop (0);
         c.p->setVisible (true);
@@ -169,17 +143,9 @@ protected:
             c.p->removeFromDesktop();
     }
 
-    // A press and release at a point of the panel, through its window's peer.
     void clickAt (juce::Point<float> at)
     {
-        auto* peer = c.p->getPeer();
-        const auto send = [peer, at] (juce::ModifierKeys mods) {
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
-                                    juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-        };
-        send ({});
-        send (juce::ModifierKeys::leftButtonModifier);
-        send ({});
+        testpanel::clickThroughPeer (*c.p, at);
         test::settleUntil ([] { return false; }, 50);
     }
     void click (juce::Component& target) { clickAt (c.p->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat()); }
