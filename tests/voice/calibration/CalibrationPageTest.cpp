@@ -92,7 +92,9 @@ TEST (CalibrationPage, TheRoundTripTestHasItsButtonUnderTheLatencyAdviceAndStart
         const auto& L = c.p->layoutState;
         EXPECT_TRUE (L.tabPageArea.contains (b)) << "on the CAL page";
         if (! L.latencyAdviceArea.isEmpty())
+        {
             EXPECT_GE (b.getY(), L.latencyAdviceArea.getBottom()) << "under the advice";
+        }
         EXPECT_LE (b.getBottom(), L.calCardAreas[0].getY()) << "above the calibration cards";
         EXPECT_GE (b.getWidth(), juce::roundToInt (makeSairaSemiBoldFont (11.0f).getStringWidthFloat (button.getButtonText())));
         const auto label = c.p->latencyTestLabel.getBounds();

@@ -103,9 +103,9 @@ TEST (CalibrationProfileRow, TheNameTypedInTheBoxIsTheNameSaveAsProposes)
     auto& page = c.page();
     auto& name = c.cal().calProfileNameEditor;
     EXPECT_EQ (page.proposedProfileName(), "Adult male");
-    name.setText ("  Evening voice ", juce::sendNotificationSync);
+    name.setText ("  Evening voice ");
     EXPECT_EQ (page.proposedProfileName(), "Evening voice");
-    name.setText ("", juce::sendNotificationSync);
+    name.setText ("");
     EXPECT_EQ (page.proposedProfileName(), "Adult male");
     c.host.state.voiceProfile.name = "";
     EXPECT_TRUE (page.proposedProfileName().startsWith ("Voice "));
