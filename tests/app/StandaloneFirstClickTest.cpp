@@ -2,11 +2,9 @@
 // button opens its menu every time, the first click after start, after a menu closed with
 // Escape, after the pointer rested in the roll and after it came in from outside the window.
 //
-// Disabled: it fails now and then (one to three clicks in 48 in a sanitizer build). Every press
-// and release reaches the gear button; on a missed trial the program handled no input for
-// several seconds after the pointer moved from the just-closed menu into the roll, then took
-// the click and the Escape sent after it together, so the menu opened and closed at once.
-// The stall is not found yet.
+// A click used to be missed now and then: a query of the X server made by a timer (the roll
+// clock's button check) read the click into Xlib's queue, where the message loop did not see
+// it until the next input (XEventDrain).
 
 #include "SpawnedProcess.h"
 #include "StandaloneUser.h"
@@ -34,7 +32,7 @@ using tq::test::waitFor;
 
 constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
 
-TEST (StandaloneFirstClick, DISABLED_EveryClickOnTheGearOpensItsMenu)
+TEST (StandaloneFirstClick, EveryClickOnTheGearOpensItsMenu)
 {
 #ifndef TQ_STANDALONE_TONQUILL_PROGRAM
     GTEST_SKIP() << "the standalone program is not built";
@@ -150,6 +148,7 @@ TEST (StandaloneFirstClick, DISABLED_EveryClickOnTheGearOpensItsMenu)
         }
         input.press (XK_Escape);
     }
+    ASSERT_TRUE (program.running()) << "the program ended (exit " << program.wait (0) << ") after " << tried << " clicks";
     std::string which;
     for (const int t : missedTrials)
         which += " " + std::to_string (t);

@@ -10,6 +10,7 @@
 // construction table of docs/editor-names.md; until they exist the layout and paint treat them
 // as hidden.
 
+#include "app/XEventDrain.h"
 #include "editor/header/EditorBeatIndicator.h"
 #include "editor/core/EditorDeferred.h"
 #include "editor/header/EditorHeaderActions.h"
@@ -96,6 +97,9 @@ public:
 
     TonquillAudioProcessor* const processor;
     Tab activeTab = Tab::PianoRoll;
+
+    // X input left in Xlib's queue by a query of our timers reaches the components at once.
+    juce::SharedResourcePointer<XEventDrain> xEventDrain;
 
     // Synth quick-start notice (its card is drawn by the synth views' feature).
     struct QuickStartNotice

@@ -1,6 +1,8 @@
 #include "voice/calibration/CalibrationPage.h"
 
 #include "app/Theme.h"
+#include "app/UiStyle.h"
+#include "ui/ConfirmDialog.h"
 #include "voice/calibration/CalibrationTexts.h"
 #include "voice/capture/InputRecorder.h"
 #include "voice/engine/VoiceCalibration.h"
@@ -132,9 +134,15 @@ void CalibrationPage::wireButtons()
     cal.profileSaveAsButton.onClick = [this] { saveProfileAs(); };
     cal.profileScanButton.setTooltip ("Re-read the profiles folder. Use after adding, renaming or deleting files there yourself.");
     cal.profileScanButton.onClick = [this] { profileChanged(); };
+    cal.calProfileNameEditor.setFont (makeSairaSemiBoldFont (12.0f));
+    cal.calProfileNameEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffcbd5e1));
+    cal.calProfileNameEditor.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff22c55e));
+    cal.calProfileNameEditor.setIndents (6, 3);
     cal.calProfileNameEditor.setTextToShowWhenEmpty ("profile name", juce::Colour (0xff64748b));
     cal.calProfileNameEditor.setTooltip ("Name to save the current profile under.");
+    cal.calProfileNameEditor.onReturnKey = [this] { saveProfileAs(); };
     cal.calProfileDeleteButton.setTooltip ("Delete the selected profile from your library.");
+    cal.calProfileDeleteButton.onClick = [this] { askToDeleteChosenProfile(); };
 
     panel.input.fixGainButton.setTooltip ("Lower the input gain by the recommended amount.");
     panel.input.fixGainButton.onClick = [this] { fixGain(); };
@@ -166,11 +174,12 @@ void CalibrationPage::wireButtons()
 
     for (juce::Component* c : std::initializer_list<juce::Component*> {
              &cal.resetButton, &cal.resetVowelsButton, &cal.guidedSetupButton, &cal.calibrateVoiceButton, &cal.calProfileBox,
-             &cal.profileSaveAsButton, &cal.profileScanButton, &panel.input.fixGainButton, &f.audioWaveButton,
+             &cal.profileSaveAsButton, &cal.profileScanButton, &cal.calProfileNameEditor, &panel.input.fixGainButton, &f.audioWaveButton,
              &f.audioFreqButton, &f.pitchRollButton, &f.pitchWheelButton })
         c->setEnabled (true);
     for (juce::Component* c : std::initializer_list<juce::Component*> { &cal.profileSaveAsButton, &cal.profileScanButton,
                                                                         &cal.resetButton, &cal.calibrateVoiceButton,
+                                                                        &cal.calProfileDeleteButton,
                                                                         &cal.guidedSetupButton, &cal.resetVowelsButton })
         c->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
@@ -411,6 +420,44 @@ void CalibrationPage::rebuildCalibrationList()
                 id = f;
     box.setSelectedId (id, juce::dontSendNotification);
     panel.cal.calProfileNameEditor.setText (name, juce::dontSendNotification);
+    refreshDeleteButton();
+}
+
+juce::String CalibrationPage::chosenLibraryProfile() const
+{
+    const int index = panel.cal.calProfileBox.getSelectedId() - 100;
+    return index >= 0 && index < calProfileNames.size() ? calProfileNames[index] : juce::String();
+}
+
+void CalibrationPage::refreshDeleteButton()
+{
+    panel.cal.calProfileDeleteButton.setEnabled (chosenLibraryProfile().isNotEmpty());
+}
+
+void CalibrationPage::askToDeleteChosenProfile()
+{
+    const auto name = chosenLibraryProfile();
+    if (name.isEmpty())
+        return;
+    auto question = std::make_unique<ConfirmDialog> ("Delete Profile",
+                                                     "Delete \"" + name + "\" from your profiles folder?\nThis cannot be undone.",
+                                                     "Delete", true);
+    question->onResult = [safe = juce::Component::SafePointer<CalibrationPage> (this), name] (bool confirmed) {
+        if (safe == nullptr)
+            return;
+        // The question answers from its own handler: it is removed now and deleted later.
+        dialog::dismissSlot (safe->panel, safe->deleteQuestionSlot);
+        if (confirmed)
+            safe->deleteChosenProfile (name);
+    };
+    dialog::showInSlot (panel, deleteQuestionSlot, std::move (question));
+}
+
+void CalibrationPage::deleteChosenProfile (const juce::String& name)
+{
+    if (! deleteVoiceProfile (name))
+        host.showHeaderTip ("Could not delete profile", resolveVoiceProfileFile (name).getFullPathName());
+    profileChanged();
 }
 
 void CalibrationPage::applyFormantScaleText()
@@ -521,11 +568,19 @@ void CalibrationPage::installControlTips()
 
 // ---- SAVE AS and FIX -----------------------------------------------------------------------
 
-void CalibrationPage::saveProfileAs()
+juce::String CalibrationPage::proposedProfileName() const
 {
-    auto name = session.profile().name.trim();
+    auto name = panel.cal.calProfileNameEditor.getText().trim();
+    if (name.isEmpty())
+        name = session.profile().name.trim();
     if (name.isEmpty())
         name = "Voice " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H%M");
+    return name;
+}
+
+void CalibrationPage::saveProfileAs()
+{
+    const auto name = proposedProfileName();
     const auto folder = getVoiceProfilesFolder();
     saveChooser = std::make_unique<juce::FileChooser> ("Save calibration", folder.getChildFile (legalVoiceProfileName (name) + ".tvc"),
                                                        "*.tvc;*.xml");

@@ -42,6 +42,14 @@ public:
     // SAVE AS and its chooser's result (a file, or none when cancelled).
     void saveProfileAs();
     void onProfileSaveChosen (const juce::File& chosen);
+    // The name SAVE AS starts from: the name box's text, else the profile's name, else a dated one.
+    juce::String proposedProfileName() const;
+    // DEL: asks, then deletes the library profile chosen in the calibration box.
+    void askToDeleteChosenProfile();
+    // The chosen library profile's name; empty when the box shows a typical voice or nothing.
+    juce::String chosenLibraryProfile() const;
+    // The open delete question, if any (over the panel).
+    juce::Component* deleteQuestion() const { return deleteQuestionSlot.get(); }
     void fixGain();
     // Sync, layout, step buttons and repaint after a change.
     void calibrationChanged() override;
@@ -79,6 +87,9 @@ private:
     VoiceSettingsComponent& panel;
     VoicePanelHost& host;
     std::unique_ptr<juce::FileChooser> saveChooser;
+    std::unique_ptr<juce::Component> deleteQuestionSlot;
+    void deleteChosenProfile (const juce::String& name);
+    void refreshDeleteButton();
     int lastTab = -1;
     std::array<int, numCalibrationCards> writtenStep {};
     int writtenHold = -1;

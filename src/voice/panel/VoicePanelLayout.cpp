@@ -141,6 +141,7 @@ void VoiceSettingsComponent::emptyBoundsOutsidePages()
     {
         for (auto* c : std::initializer_list<juce::Component*> { &cal.calProfileBox, &cal.profileScanButton,
                                                                  &cal.profileSaveAsButton, &cal.resetButton,
+                                                                 &cal.calProfileNameEditor, &cal.calProfileDeleteButton,
                                                                  &cal.calibrateVoiceButton, &cal.calProfileLabel,
                                                                  &cal.triggerClearButton })
             c->setBounds ({});

@@ -196,13 +196,22 @@ void VoiceSettingsComponent::layoutCalPage (R page)
     const int resetW = buttonWidth (cal.resetButton, 50.0f);
     const int group = juce::jmin (row.getWidth(), sc (150.0f) + sc (6.0f) + saveW + sc (4.0f) + scanW + sc (4.0f) + resetW);
     auto g = row.withSizeKeepingCentre (group, row.getHeight());
-    cal.calProfileBox.setBounds (takeLeft (g, measureComboWidth (cal.calProfileBox, sc (150.0f))));
+    const auto nameRowLeft = g;
+    const int boxW = measureComboWidth (cal.calProfileBox, sc (150.0f));
+    cal.calProfileBox.setBounds (takeLeft (g, boxW));
     takeLeft (g, sc (6.0f));
     cal.profileSaveAsButton.setBounds (takeLeft (g, saveW));
     takeLeft (g, sc (4.0f));
     cal.profileScanButton.setBounds (takeLeft (g, scanW));
     takeLeft (g, sc (4.0f));
     cal.resetButton.setBounds (takeLeft (g, resetW));
+
+    // The name SAVE AS proposes under the box it fills, and DEL for the chosen library entry.
+    takeTop (page, sc (4.0f));
+    auto nameRow = takeTop (page, sc (22.0f)).withX (nameRowLeft.getX()).withWidth (nameRowLeft.getWidth());
+    cal.calProfileNameEditor.setBounds (takeLeft (nameRow, boxW));
+    takeLeft (nameRow, sc (6.0f));
+    cal.calProfileDeleteButton.setBounds (takeLeft (nameRow, buttonWidth (cal.calProfileDeleteButton, 40.0f)));
 
     // The body size under the profile it scales, "SIZE x" before its field.
     takeTop (page, sc (4.0f));
@@ -214,7 +223,7 @@ void VoiceSettingsComponent::layoutCalPage (R page)
 
     const int closed = open >= 0 ? 2 : 3;
     L.contentHeightNeeded = guided + advice + openHeight + sc (2.0f) + sc (18.0f) + sc (8.0f) + sc (24.0f)
-                            + sc (30.0f) * closed + 3 * sc (4.0f) + sc (4.0f) + sc (22.0f);
+                            + sc (30.0f) * closed + 3 * sc (4.0f) + 2 * (sc (4.0f) + sc (22.0f));
 }
 
 void VoiceSettingsComponent::layoutInputPage (R page)

@@ -37,8 +37,8 @@ struct CalWidgets
     juce::TextButton profileSaveAsButton { "SAVE AS" }, profileScanButton { "SCAN" };
     juce::TextButton calibrateVoiceButton { "CALIBRATE VOICE" };
     juce::Label calProfileLabel;
-    juce::TextEditor calProfileNameEditor;  // built, never added
-    juce::TextButton calProfileDeleteButton { "DEL" };  // built, never added
+    juce::TextEditor calProfileNameEditor;  // the name SAVE AS proposes
+    juce::TextButton calProfileDeleteButton { "DEL" };  // deletes the chosen library profile
 };
 
 struct TrigWidgets

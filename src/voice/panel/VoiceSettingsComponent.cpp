@@ -132,6 +132,7 @@ VoiceSettingsComponent::~VoiceSettingsComponent()
     setLookAndFeel (nullptr);
     for (juce::Component* c : { static_cast<juce::Component*> (&cal.profileSaveAsButton), static_cast<juce::Component*> (&cal.profileScanButton),
                                 static_cast<juce::Component*> (&cal.resetButton), static_cast<juce::Component*> (&cal.guidedSetupButton),
+                                static_cast<juce::Component*> (&cal.calProfileDeleteButton),
                                 static_cast<juce::Component*> (&input.linkGateOffToggle),
                                 static_cast<juce::Component*> (&input.anchorQuietToGateToggle) })
         c->setLookAndFeel (nullptr);
@@ -247,14 +248,14 @@ void VoiceSettingsComponent::buildControls()
     for (auto* c : std::initializer_list<juce::Component*> { &cal.resetButton, &cal.triggerClearButton, &cal.resetVowelsButton,
                                                              &cal.guidedSetupButton, &cal.calProfileBox,
                                                              &cal.profileSaveAsButton, &cal.profileScanButton,
-                                                             &cal.calibrateVoiceButton, &cal.calProfileLabel })
+                                                             &cal.calibrateVoiceButton, &cal.calProfileLabel,
+                                                             &cal.calProfileNameEditor, &cal.calProfileDeleteButton })
         add (*c);
     cal.profileSaveAsButton.setLookAndFeel (&saveLook);
     cal.guidedSetupButton.setLookAndFeel (&saveLook);
     cal.profileScanButton.setLookAndFeel (&scanLook);
     cal.resetButton.setLookAndFeel (&resetLook);
-    cal.calProfileNameEditor.setEnabled (false);
-    cal.calProfileDeleteButton.setEnabled (false);
+    cal.calProfileDeleteButton.setLookAndFeel (&resetLook);
 
     addItems (trig.identitySpeedBox, { "Fastest - may jump a frame", "Balanced", "Accurate - waits when unsure" });
     addItems (trig.triggerKindBox, { "Auto", "Kick", "Snare", "Hi-hat", "Click", "Reject" });
@@ -399,7 +400,8 @@ void VoiceSettingsComponent::applyTabVisibility (int index)
             c->setVisible (on);
     };
     show (index == tabCal, { &cal.guidedSetupButton, &cal.calProfileBox, &cal.profileSaveAsButton, &cal.profileScanButton,
-                             &cal.resetButton, &cal.calibrateVoiceButton });
+                             &cal.resetButton, &cal.calibrateVoiceButton, &cal.calProfileNameEditor,
+                             &cal.calProfileDeleteButton });
     show (index == tabCal && currentCalCard == 2, { &cal.resetVowelsButton });
     show (index == tabTrig && isTriggersActive(),
           { &cal.triggerClearButton, &trig.triggerNameEditor, &trig.triggerNoteBox, &trig.velocityFromHitToggle,

@@ -1,7 +1,7 @@
 // The CAL tab inside a real voice panel: the first-run state, RECORD through the panel's tick
 // hooks, the drawing at two UI scales, the profile box, body size, tips, SAVE AS and FIX.
 
-#include "CalibrationRig.h"
+#include "CalibrationPanelRig.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
@@ -16,39 +16,7 @@ namespace tq
 namespace
 {
 
-struct TipHost : testpanel::RigHost
-{
-    juce::String title, text;
-    int tips = 0;
-    VoiceInputDeviceFacts device;
-    void showHeaderTip (const juce::String& t, const juce::String& x) override
-    {
-        title = t;
-        text = x;
-        ++tips;
-    }
-    VoiceInputDeviceFacts getInputDeviceFacts() const override { return device; }
-};
-
-struct CalPanel : testcal::Folders
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    TipHost host;
-    std::unique_ptr<VoiceSettingsComponent> p;
-
-    void open (float scale = 1.0f)
-    {
-        host.scale = scale;
-        host.device = { true, "hw:0", "USB mic", 128 };
-        p = std::make_unique<VoiceSettingsComponent> (host);
-        p->setSize (p->sc (480.0f), p->sc (850.0f));
-        p->setVoiceTab (VoiceSettingsComponent::tabCal);
-    }
-    CalibrationPage& page() { return *p->calibrationPage; }
-    CalibrationSession& session() { return page().session; }
-
-    juce::Image shot() { return testpanel::shotOf (*p); }
-};
+using testcal::CalPanel;
 
 bool near (juce::Colour a, juce::Colour b, int tolerance = 40)
 {

@@ -157,12 +157,13 @@ TEST_F (VoicePanelLayout, CalCardsOpenToTheirSteps)
     p->display.latencyAdviceText.clear();
     p->setVoiceTab (0);
     // All closed: three 30-unit cards, the guided button centred above them; the round-trip
-    // test's row (22 + 6) above the cards and the body size's row (4 + 22) under the profile row.
-    const int latencyRow = 22 + 6, sizeRow = 4 + 22;
+    // test's row (22 + 6) above the cards; under the profile row the profile name's row (4 + 22)
+    // and the body size's row (4 + 22).
+    const int latencyRow = 22 + 6, nameRow = 4 + 22, sizeRow = 4 + 22;
     for (const auto& card : L.calCardAreas)
         EXPECT_EQ (card.getHeight(), 30);
     EXPECT_EQ (p->cal.guidedSetupButton.getWidth(), 230);
-    EXPECT_EQ (L.contentHeightNeeded, 36 + 2 + 18 + 8 + 24 + 90 + 12 + latencyRow + sizeRow);
+    EXPECT_EQ (L.contentHeightNeeded, 36 + 2 + 18 + 8 + 24 + 90 + 12 + latencyRow + nameRow + sizeRow);
     for (const auto& r : L.calStepRowAreas)
         EXPECT_TRUE (r.isEmpty());
 
@@ -181,7 +182,7 @@ TEST_F (VoicePanelLayout, CalCardsOpenToTheirSteps)
     EXPECT_FALSE (p->cal.calRedoButtons[1].getBounds().isEmpty());
     EXPECT_TRUE (L.calStepRowAreas[1].contains (L.calStepValueAreas[1]));
     EXPECT_TRUE (p->cal.resetVowelsButton.getBounds().isEmpty());
-    EXPECT_EQ (L.contentHeightNeeded, 36 + open + 2 + 18 + 8 + 24 + 60 + 12 + latencyRow + sizeRow);
+    EXPECT_EQ (L.contentHeightNeeded, 36 + open + 2 + 18 + 8 + 24 + 60 + 12 + latencyRow + nameRow + sizeRow);
 
     // VOWELS open: its one step, the vowel names row and RESET ALL (shown on this card only).
     p->currentCalCard = 2;
@@ -198,7 +199,7 @@ TEST_F (VoicePanelLayout, CalCardsOpenToTheirSteps)
     p->display.calCardProgress = { 1.0f, 1.0f, 1.0f };
     p->setVoiceTab (0);
     EXPECT_TRUE (p->cal.guidedSetupButton.getBounds().isEmpty());
-    EXPECT_EQ (L.contentHeightNeeded, 2 + 18 + 8 + 24 + 90 + 12 + latencyRow + sizeRow);
+    EXPECT_EQ (L.contentHeightNeeded, 2 + 18 + 8 + 24 + 90 + 12 + latencyRow + nameRow + sizeRow);
 }
 
 TEST_F (VoicePanelLayout, TheLevelAdviceLineShowsFixOnlyWithAReduction)

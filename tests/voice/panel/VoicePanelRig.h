@@ -59,6 +59,26 @@ inline juce::Image shotOf (juce::Component& c)
     return image;
 }
 
+// A press and release at a point of a component on the desktop, through its window's peer, as
+// the window system delivers them.
+inline void clickThroughPeer (juce::Component& window, juce::Point<float> at)
+{
+    auto* peer = window.getPeer();
+    const auto send = [peer, at] (juce::ModifierKeys mods) {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+    send ({});
+    send (juce::ModifierKeys::leftButtonModifier);
+    send ({});
+}
+
+// The same at the centre of a child.
+inline void clickThroughWindow (juce::Component& window, juce::Component& target)
+{
+    clickThroughPeer (window, window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat());
+}
+
 // A panel at 480 x 850 layout units over the rig, at the scale given.
 struct ScaledPanel
 {

@@ -20,22 +20,9 @@ namespace
 {
 
 using testpanel::RigHost;
+using testpanel::clickThroughWindow;
 
 using test::settleUntil;
-
-// A press and release through the window's peer, as the window system delivers them.
-void clickThroughWindow (juce::Component& window, juce::Component& target)
-{
-    auto* peer = window.getPeer();
-    const auto at = window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-    const auto send = [peer, at] (juce::ModifierKeys mods) {
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-    };
-    send ({});
-    send (juce::ModifierKeys::leftButtonModifier);
-    send ({});
-}
 
 // Pixels of the band near the accent colour: a lit card readout.
 int accentPixels (const juce::Image& im, juce::Rectangle<int> band)

@@ -1,0 +1,35 @@
+#pragma once
+
+// Keeps the framework's X input flowing. Its message loop waits on the X connection's socket
+// and reads events only when the socket has data. A round trip to the X server made outside
+// that handler (a pointer, modifier or window-state query from a timer) reads the events that
+// arrived meanwhile into Xlib's own queue, where the loop does not see them: a click then waits,
+// unhandled, until more input reaches the socket (the next click or key). While an XEventDrain
+// lives, events left in that queue are handed to the framework's handler within a few
+// milliseconds. Hold it with juce::SharedResourcePointer: one drain serves every window. On a
+// system without X, or before the framework opened its display, it does nothing.
+
+#include <memory>
+
+namespace tq
+{
+
+class XEventDrain
+{
+public:
+    XEventDrain();
+    ~XEventDrain();
+
+    // Hands every event left in Xlib's queue to the framework's handler now; true when there
+    // were any. Message thread only.
+    static bool drainNow();
+
+    // How many events wait in Xlib's queue, read without touching the connection; 0 without X.
+    static int queuedNow();
+
+private:
+    struct Ticker;
+    std::unique_ptr<Ticker> ticker;
+};
+
+} // namespace tq

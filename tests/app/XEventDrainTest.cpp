@@ -1,0 +1,95 @@
+// A click that a query of the X server read into Xlib's queue, before the message loop looked
+// at the connection, still reaches the component while an XEventDrain lives. The message loop
+// waits on the connection's socket only, so such a click used to wait for the next input.
+
+#include "app/XEventDrain.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "support/XTestInput.h"
+
+namespace tq
+{
+namespace
+{
+
+struct ClickCounter : juce::Component
+{
+    int downs = 0, ups = 0;
+    void mouseDown (const juce::MouseEvent&) override { ++downs; }
+    void mouseUp (const juce::MouseEvent&) override { ++ups; }
+};
+
+void settle (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+// The queries our timers make on the framework's connection, each a round trip.
+struct RoundTrip
+{
+    const char* name;
+    std::function<void (juce::Component&)> make;
+};
+
+class XEventDrainClick : public ::testing::TestWithParam<RoundTrip>
+{
+protected:
+    void SetUp() override
+    {
+        TQ_SKIP_WITHOUT_DISPLAY();
+        target.setBounds (120, 110, 240, 160);
+        target.addToDesktop (0);
+        target.setVisible (true);
+        settle (300);
+    }
+
+    void TearDown() override
+    {
+        if (target.isOnDesktop())
+            target.removeFromDesktop();
+    }
+
+    test::ForgivingXErrors forgiving;
+    juce::ScopedJuceInitialiser_GUI gui;
+    ClickCounter target;
+};
+
+TEST_P (XEventDrainClick, ReachesTheComponent)
+{
+    test::XTestDisplay x;
+    test::XTestInput input (x);
+    ASSERT_TRUE (input.ok()) << "needs the XTest extension (libXtst)";
+    juce::SharedResourcePointer<XEventDrain> drain;
+
+    const auto centre = target.getScreenBounds().getCentre();
+    input.moveTo (centre);
+    settle (300);
+    ASSERT_EQ (target.downs, 0);
+
+    // The server has sent the press before it answers the query, so the answer's read queues it.
+    input.button (true);
+    GetParam().make (target);
+    ASSERT_GT (XEventDrain::queuedNow(), 0) << "the press did not stay in Xlib's queue: nothing to show";
+    input.button (false);
+    GetParam().make (target);
+
+    for (int waited = 0; waited < 3000 && target.ups == 0; waited += 20)
+        settle (20);
+    EXPECT_EQ (target.downs, 1);
+    EXPECT_EQ (target.ups, 1);
+    EXPECT_EQ (XEventDrain::queuedNow(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Queries, XEventDrainClick,
+    ::testing::Values (RoundTrip { "ModifierQuery", [] (juce::Component&) { juce::ModifierKeys::getCurrentModifiersRealtime(); } },
+                       RoundTrip { "PointerPosition", [] (juce::Component&) { juce::Desktop::getMousePosition(); } },
+                       RoundTrip { "MinimisedCheck", [] (juce::Component& c) { c.isShowing(); } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+} // namespace
+} // namespace tq
