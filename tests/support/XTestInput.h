@@ -29,6 +29,7 @@ public:
         if (xtst == nullptr || x11 == nullptr)
             return;
         load (xtst, fakeMotion, "XTestFakeMotionEvent");
+        load (xtst, fakeRelativeMotion, "XTestFakeRelativeMotionEvent");
         load (xtst, fakeButton, "XTestFakeButtonEvent");
         load (xtst, fakeKey, "XTestFakeKeyEvent");
         load (x11, translate, "XTranslateCoordinates");
@@ -53,7 +54,7 @@ public:
 
     bool ok() const
     {
-        return x.ok() && fakeMotion != nullptr && fakeButton != nullptr && fakeKey != nullptr && translate != nullptr
+        return x.ok() && fakeMotion != nullptr && fakeRelativeMotion != nullptr && fakeButton != nullptr && fakeKey != nullptr && translate != nullptr
                && keycodeToKeysym != nullptr && fetchName != nullptr && queryTree != nullptr && getAttributes != nullptr
                && getProperty != nullptr && internAtom != nullptr && xfree != nullptr && defaultRoot != nullptr
                && moveResizeWindow != nullptr && sendEvent != nullptr;
@@ -100,6 +101,16 @@ public:
     void moveTo (juce::Point<int> p)
     {
         fakeMotion (x.display, -1, p.x, p.y, 0);
+        x.sync (x.display, False);
+    }
+
+    // A move by one pixel and back, wherever the pointer is.
+    void nudge()
+    {
+        fakeRelativeMotion (x.display, 1, 0, 0);
+        x.sync (x.display, False);
+        pause();
+        fakeRelativeMotion (x.display, -1, 0, 0);
         x.sync (x.display, False);
     }
 
@@ -243,6 +254,7 @@ private:
     void* xtst = nullptr;
     void* x11 = nullptr;
     int (*fakeMotion) (Display*, int, int, int, unsigned long) = nullptr;
+    int (*fakeRelativeMotion) (Display*, int, int, unsigned long) = nullptr;
     int (*fakeButton) (Display*, unsigned, Bool, unsigned long) = nullptr;
     int (*fakeKey) (Display*, unsigned, Bool, unsigned long) = nullptr;
     Bool (*translate) (Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
