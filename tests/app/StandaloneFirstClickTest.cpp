@@ -7,16 +7,14 @@
 // it until the next input (XEventDrain).
 
 #include "SpawnedProcess.h"
-#include "StandaloneUser.h"
 #include "TestSupport.h"
 #include "support/DisplayRequirement.h"
-#include "support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
-#include "support/XTestInput.h"
+#include "StandaloneFirstRun.h"
 
 #include <algorithm>
 #include <functional>
@@ -40,20 +38,15 @@ TEST (StandaloneFirstClick, EveryClickOnTheGearOpensItsMenu)
     TQ_SKIP_WITHOUT_DISPLAY();
     if (! tq::test::programExists ("Xvfb") || ! tq::test::programExists ("openbox"))
         GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup.sh installs both)";
-    tq::test::PrivateXServer server (true);
-    ASSERT_TRUE (server.ok()) << "could not start a private X server";
-    tq::test::XTestDisplay x (server.display().toRawUTF8());
-    ASSERT_TRUE (x.ok());
-    XTestInput input (x);
-    ASSERT_TRUE (input.ok()) << "needs the XTest extension (libXtst)";
-
     tq::test::TempFolder dir ("tq-first-click-");
-    const auto home = dir.child ("home"), runtime = dir.child ("run");
-    runtime.createDirectory();
-    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    tq::test::PrivateDesk desk (dir);
+    ASSERT_EQ (desk.fault(), "");
+    auto& x = desk.x;
+    auto& input = desk.input;
+    const auto& home = desk.home;
     tq::test::writeSeenUserSettings (home, { { "showModeOnboarding", 0 } });
     tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {},
-                               tq::test::userEnvironment (home, runtime, dir.get(), server.display()),
+                               tq::test::userEnvironment (home, desk.runtime, dir.get(), desk.server.display()),
                                dir.child ("program.out"));
     ASSERT_TRUE (program.started());
     const long pid = static_cast<long> (program.getPid());

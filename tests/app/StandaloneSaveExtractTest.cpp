@@ -4,10 +4,7 @@
 // notes from that file without being told the pattern.
 
 #include "SpawnedProcess.h"
-#include "StandaloneFirstRun.h"
 #include "TestSupport.h"
-#include "support/DisplayRequirement.h"
-#include "support/PrivateXServer.h"
 
 #include "extract/ToolRunner.h"
 #include "model/CanonicalNotes.h"
@@ -17,7 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
-#include "support/XTestInput.h"
+#include "StandaloneFirstRun.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -72,32 +69,26 @@ protected:
                               .getSiblingFile ("standalone-save-extract");
 };
 
-// Off until the merged window and first-run changes show the output mode card to it again: it waits
-// for the card and its first drawn note, and neither comes now (a fault to find, not a slow machine).
-TEST_F (StandaloneSaveExtract, DISABLED_DrawnNotesSavedThroughTheChooserExtractWithoutAPattern)
+TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPattern)
 {
 #ifdef TQ_STANDALONE_TONQUILL_PROGRAM
-    tq::test::PrivateXServer server (true);
-    ASSERT_TRUE (server.ok()) << "could not start a private X server";
-    tq::test::XTestDisplay x (server.display().toRawUTF8());
-    ASSERT_TRUE (x.ok());
-    XTestInput input (x);
-    ASSERT_TRUE (input.ok()) << "needs the XTest extension (libXtst)";
-
-    const auto home = dir.child ("home"), runtime = dir.child ("run");
-    runtime.createDirectory();
-    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    tq::test::PrivateDesk desk (dir);
+    ASSERT_EQ (desk.fault(), "");
+    auto& x = desk.x;
+    auto& input = desk.input;
+    const auto& home = desk.home;
     writeSettings (home);
     // Typed into the chooser: lower case, so the keyboard map needs no Shift for most of it.
     const auto target = dir.child ("sketches").getChildFile ("first-song.tq");
     ASSERT_TRUE (target.getParentDirectory().createDirectory().wasOk());
 
     tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {},
-                               tq::test::userEnvironment (home, runtime, dir.get(), server.display()),
+                               tq::test::userEnvironment (home, desk.runtime, dir.get(), desk.server.display()),
                                dir.child ("program.out"));
     ASSERT_TRUE (program.started());
     const long pid = static_cast<long> (program.getPid());
     ASSERT_TRUE (waitFor ([&] { return input.managerRuns(); }, kStepWaitMs, program)) << "openbox did not start";
+    const auto waitForShown = [&] (const std::function<bool()>& condition) { return waitFor (condition, kStepWaitMs, program); };
 
     // The main window: the largest of the program's. The editor's first ticks replace the
     // window once (the native title bar), so it is looked up again before each step.
@@ -199,7 +190,7 @@ TEST_F (StandaloneSaveExtract, DISABLED_DrawnNotesSavedThroughTheChooserExtractW
         const int green = greenIn (mpeCard());
         return green >= 0 && green < 20;
     };
-    const bool chosen = waitFor (panelGone, kStepWaitMs, program);
+    const bool chosen = waitForShown (panelGone);
     keepPicture (x, w.window, "3-mode-chosen");
     ASSERT_TRUE (chosen) << "the output mode panel stayed";
 
@@ -209,8 +200,7 @@ TEST_F (StandaloneSaveExtract, DISABLED_DrawnNotesSavedThroughTheChooserExtractW
     {
         const juce::Point<int> at (w.bounds.getWidth() * (45 + 6 * i) / 100, w.bounds.getHeight() * (40 + 7 * i) / 100);
         input.click (w.bounds.getPosition() + at);
-        const bool shown = waitFor ([&] { return greenIn (juce::Rectangle<int> (60, 30).withCentre (at)) > 30; }, kStepWaitMs,
-                                    program);
+        const bool shown = waitForShown ([&] { return greenIn (juce::Rectangle<int> (60, 30).withCentre (at)) > 30; });
         keepPicture (x, w.window, "4-note-" + juce::String (i + 1));
         ASSERT_TRUE (shown) << "note " << i + 1 << " did not show";
         juce::Thread::sleep (600);  // past the double-click time before the next click
@@ -221,14 +211,13 @@ TEST_F (StandaloneSaveExtract, DISABLED_DrawnNotesSavedThroughTheChooserExtractW
     // takes the path, a second Return saves.
     input.press (XK_s, { XK_Control_L });
     XTestInput::Found chooser;
-    const bool opened = waitFor ([&]
-                                 {
-                                     for (const auto& f : input.windowsOf (pid))
-                                         if (f.window != mainWindow().window && f.bounds.getWidth() >= 200)
-                                             chooser = f;
-                                     return chooser.window != 0;
-                                 },
-                                 kStepWaitMs, program);
+    const bool opened = waitForShown ([&]
+                                      {
+                                          for (const auto& f : input.windowsOf (pid))
+                                              if (f.window != mainWindow().window && f.bounds.getWidth() >= 200)
+                                                  chooser = f;
+                                          return chooser.window != 0;
+                                      });
     keepPicture (x, mainWindow().window, "5-save-pressed");
     ASSERT_TRUE (opened) << "no save chooser";
     juce::Thread::sleep (500);  // the chooser lists its folder
@@ -240,12 +229,11 @@ TEST_F (StandaloneSaveExtract, DISABLED_DrawnNotesSavedThroughTheChooserExtractW
     input.press (XK_Return);
 
     juce::MemoryBlock bytes;
-    ASSERT_TRUE (waitFor ([&]
-                          {
-                              bytes.reset();
-                              return target.loadFileAsData (bytes) && bytes.getSize() > 8;
-                          },
-                          kStepWaitMs, program))
+    ASSERT_TRUE (waitForShown ([&]
+                               {
+                                   bytes.reset();
+                                   return target.loadFileAsData (bytes) && bytes.getSize() > 8;
+                               }))
         << "the sketch was not saved to " << target.getFullPathName();
     keepPicture (x, mainWindow().window, "7-saved");
 

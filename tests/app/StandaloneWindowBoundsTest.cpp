@@ -3,15 +3,12 @@
 // start opens the window at the place and size it had when it was closed.
 
 #include "SpawnedProcess.h"
-#include "StandaloneFirstRun.h"
 #include "TestSupport.h"
-#include "support/DisplayRequirement.h"
-#include "support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
-#include "support/XTestInput.h"
+#include "StandaloneFirstRun.h"
 
 #include <memory>
 
@@ -32,16 +29,12 @@ protected:
 TEST_F (StandaloneWindowBounds, ARestartOpensTheWindowWhereAndAsLargeAsItWasClosed)
 {
 #ifdef TQ_STANDALONE_TONQUILL_PROGRAM
-    tq::test::PrivateXServer server (true);
-    ASSERT_TRUE (server.ok()) << "could not start a private X server";
-    tq::test::XTestDisplay x (server.display().toRawUTF8());
-    ASSERT_TRUE (x.ok());
-    XTestInput input (x);
-    ASSERT_TRUE (input.ok()) << "needs the XTest extension (libXtst)";
-
-    const auto home = dir.child ("home"), runtime = dir.child ("run");
-    runtime.createDirectory();
-    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    tq::test::PrivateDesk desk (dir);
+    ASSERT_EQ (desk.fault(), "");
+    auto& input = desk.input;
+    const auto& home = desk.home;
+    const auto& runtime = desk.runtime;
+    const auto& server = desk.server;
     ASSERT_TRUE (tq::test::writeSeenOnceSettings (home));
 
     const char* asan = std::getenv ("ASAN_OPTIONS");

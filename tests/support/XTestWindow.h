@@ -48,6 +48,7 @@ public:
         load (internAtom, "XInternAtom");
         load (getProperty, "XGetWindowProperty");
         load (raiseWindow, "XRaiseWindow");
+        load (translate, "XTranslateCoordinates");
         using Handler = int (*) (Display*, XErrorEvent*);
         if (auto setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (lib, "XSetErrorHandler")))
             setHandler ([] (Display*, XErrorEvent*) { return 0; });
@@ -73,7 +74,8 @@ public:
         return display != nullptr && defaultRoot != nullptr && createWindow != nullptr && mapWindow != nullptr
                && destroyWindow != nullptr && sync != nullptr && selectInput != nullptr && checkWindowEvent != nullptr
                && keysymToKeycode != nullptr && queryTree != nullptr && xfree != nullptr && getAttributes != nullptr
-               && getImage != nullptr && internAtom != nullptr && getProperty != nullptr && raiseWindow != nullptr;
+               && getImage != nullptr && internAtom != nullptr && getProperty != nullptr && raiseWindow != nullptr
+               && translate != nullptr;
     }
 
     // A mapped window inside the parent (the root when 0).
@@ -175,19 +177,31 @@ public:
         std::uint32_t at (int x, int y) const { return rgb[static_cast<size_t> (y * width + x)]; }
     };
 
+    // The whole window; of a window that reaches past the screen's edge (the server gives no
+    // picture of such a window) the part on the screen, the rest black.
     std::optional<Picture> grab (Window w)
     {
         XWindowAttributes a {};
-        if (getAttributes (display, w, &a) == 0)
+        if (getAttributes (display, w, &a) == 0 || a.width <= 0 || a.height <= 0)
             return std::nullopt;
-        auto* image = getImage (display, w, 0, 0, static_cast<unsigned> (a.width), static_cast<unsigned> (a.height), AllPlanes, ZPixmap);
+        XWindowAttributes screen {};
+        int sx = 0, sy = 0;
+        Window ignored = 0;
+        if (getAttributes (display, defaultRoot (display), &screen) == 0
+            || translate (display, w, defaultRoot (display), 0, 0, &sx, &sy, &ignored) == 0)
+            return std::nullopt;
+        const int left = std::max (0, -sx), top = std::max (0, -sy);
+        const int right = std::min (a.width, screen.width - sx), bottom = std::min (a.height, screen.height - sy);
+        if (right <= left || bottom <= top)
+            return std::nullopt;
+        auto* image = getImage (display, w, left, top, static_cast<unsigned> (right - left), static_cast<unsigned> (bottom - top),
+                                AllPlanes, ZPixmap);
         if (image == nullptr)
             return std::nullopt;
-        Picture out { a.width, a.height, {} };
-        out.rgb.reserve (static_cast<size_t> (a.width * a.height));
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                out.rgb.push_back (static_cast<std::uint32_t> (XGetPixel (image, x, y) & 0xFFFFFF));
+        Picture out { a.width, a.height, std::vector<std::uint32_t> (static_cast<size_t> (a.width * a.height), 0) };
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                out.rgb[static_cast<size_t> (y * a.width + x)] = static_cast<std::uint32_t> (XGetPixel (image, x - left, y - top) & 0xFFFFFF);
         XDestroyImage (image);
         return out;
     }
@@ -236,6 +250,7 @@ private:
     int (*getProperty) (Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,
                         unsigned char**) = nullptr;
     int (*raiseWindow) (Display*, Window) = nullptr;
+    Bool (*translate) (Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
 };
 
 } // namespace tq::test
