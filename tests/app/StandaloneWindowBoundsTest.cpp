@@ -37,16 +37,11 @@ TEST_F (StandaloneWindowBounds, ARestartOpensTheWindowWhereAndAsLargeAsItWasClos
     const auto& server = desk.server;
     ASSERT_TRUE (tq::test::writeSeenOnceSettings (home));
 
-    const char* asan = std::getenv ("ASAN_OPTIONS");
     const auto start = [&]
     {
         return std::make_unique<tq::test::Process> (
             TQ_STANDALONE_TONQUILL_PROGRAM, std::vector<std::string> {},
-            std::map<std::string, std::string> { { "HOME", home.getFullPathName().toStdString() },
-                                                 { "XDG_RUNTIME_DIR", runtime.getFullPathName().toStdString() },
-                                                 { "TMPDIR", dir.get().getFullPathName().toStdString() },
-                                                 { "DISPLAY", server.display().toStdString() },
-                                                 { "ASAN_OPTIONS", std::string (asan != nullptr ? asan : "") + ":detect_leaks=0" } },
+            tq::test::userEnvironment (home, runtime, dir.get(), server.display()),
             dir.child ("program.out"));
     };
 
