@@ -5,6 +5,7 @@
 
 #include "app/Theme.h"
 #include "pianoroll/commands/ScreenColourSample.h"
+#include "pianoroll/core/ComponentDeletedLater.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollDeferredCalls.h"
 #include "ui/RollColours.h"
@@ -27,10 +28,7 @@ void RollColourPicker::retire (std::unique_ptr<juce::Component> component)
     if (auto* parent = component->getParentComponent())
         removeAndDeleteChildLater (*parent, component);
     else
-    {
-        std::shared_ptr<juce::Component> owned (component.release());
-        juce::MessageManager::callAsync ([owned] () mutable { owned.reset(); });
-    }
+        deleteComponentLater (std::move (component));
 }
 
 // ---- eyedropper -----------------------------------------------------------------------------
