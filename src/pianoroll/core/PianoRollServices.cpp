@@ -1,10 +1,10 @@
 // New-note defaults, small shared services and the helper operations of the handlers.
 
 #include "pianoroll/core/PianoRollEditor.h"
-#include "pianoroll/core/ComponentDeletedLater.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "ui/DeferredCalls.h"
 #include "ui/RollColours.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -104,32 +104,6 @@ juce::KeyPress PianoRollEditor::getStampAuditionKey() const
 bool PianoRollEditor::isPerfTraceOn() const
 {
     return processor != nullptr && processor->isPerfTraceEnabled();
-}
-
-namespace
-{
-// Holds a component until the posted message deletes it, or until the framework shuts down.
-// Made after the window system (whose cursors and windows the component holds), it is deleted
-// before it; a message dropped unread no longer holds the component, which would otherwise be
-// deleted after the window system went and free its cursor on a display that is gone.
-class ComponentDeletedLater : private juce::DeletedAtShutdown
-{
-public:
-    explicit ComponentDeletedLater (std::unique_ptr<juce::Component> c) : component (std::move (c)) {}
-    ~ComponentDeletedLater() override { masterReference.clear(); }
-
-private:
-    std::unique_ptr<juce::Component> component;
-    JUCE_DECLARE_WEAK_REFERENCEABLE (ComponentDeletedLater)
-};
-} // namespace
-
-void deleteComponentLater (std::unique_ptr<juce::Component> component)
-{
-    if (component == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        return;  // without a message loop it goes now
-    const juce::WeakReference<ComponentDeletedLater> held (new ComponentDeletedLater (std::move (component)));
-    juce::MessageManager::callAsync ([held] { delete held.get(); });
 }
 
 void removeAndDeleteChildLater (juce::Component& parent, std::unique_ptr<juce::Component>& child)

@@ -5,9 +5,9 @@
 
 #include "app/Theme.h"
 #include "pianoroll/commands/ScreenColourSample.h"
-#include "pianoroll/core/ComponentDeletedLater.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollDeferredCalls.h"
+#include "ui/DeferredCalls.h"
 #include "ui/RollColours.h"
 #include "pianoroll/core/RollNaming.h"
 #include "ui/RollUtilities.h"
