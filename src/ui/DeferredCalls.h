@@ -24,10 +24,11 @@ void callAsyncIfAlive (Target& target, Body body)
 }
 
 // Deletes the component from a posted message, once the current call (perhaps one of the
-// component's own callbacks) has returned. One whose message is never read goes when the
-// framework shuts down, before the window system: deleted after it, its mouse cursor would open
-// the window system again and free itself on a new connection. Without a message loop it goes
-// now. removeAndDeleteChildLater (RollUtilities.h) takes it off its parent first.
+// component's own callbacks) has returned; a message dropped unread still deletes it. When the
+// framework shuts down first, it goes before the window system: deleted after it, its mouse
+// cursor would open the window system again and free itself on a new connection. Without a
+// message loop it goes now. removeAndDeleteChildLater (RollUtilities.h) takes it off its parent
+// first.
 void deleteComponentLater (std::unique_ptr<juce::Component> component);
 
 // One-shot delayed calls owned by a component: they die with it, so a call whose owner is gone
