@@ -7,7 +7,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollMouseEvents.h"
-#include "pianoroll/core/ShutdownProbe.h"
+#include "support/window/ShutdownProbe.h"
 #include "processor/scan/ScanTestFiles.h"
 #include "support/DisplayRequirement.h"
 #include "support/ProcessorOfType.h"

@@ -7,7 +7,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/header/HeaderTestSupport.h"
-#include "pianoroll/core/ShutdownProbe.h"
+#include "support/window/ShutdownProbe.h"
 #include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>
