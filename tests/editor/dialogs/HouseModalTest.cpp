@@ -1,5 +1,6 @@
 // The house modal (one result from clicks, Enter, Escape and outside presses), the Scan Audio
-// dialog's body and its wiring in the editor, and the render range.
+// dialog's body, its wiring in the editor and what its close leaves at shutdown, and the render
+// range.
 
 #include "editor/files/SketchFileFixture.h"
 
