@@ -1,7 +1,7 @@
 #pragma once
 
 // Calls posted to the message thread for a component: each holds a safe pointer and does
-// nothing once the component is gone.
+// nothing once the component is gone. Components deleted from a posted message.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,6 +22,14 @@ void callAsyncIfAlive (Target& target, Body body)
             body (*t);
     });
 }
+
+// Deletes the component from a posted message, once the current call (perhaps one of the
+// component's own callbacks) has returned; a message dropped unread still deletes it. When the
+// framework shuts down first, it goes before the window system: deleted after it, its mouse
+// cursor would open the window system again and free itself on a new connection. Without a
+// message loop it goes now. removeAndDeleteChildLater (RollUtilities.h) takes it off its parent
+// first.
+void deleteComponentLater (std::unique_ptr<juce::Component> component);
 
 // One-shot delayed calls owned by a component: they die with it, so a call whose owner is gone
 // never runs, and none is left behind when the message loop stops.

@@ -1,6 +1,7 @@
 #include "ui/DialogCommon.h"
 
 #include "app/AppSettings.h"
+#include "ui/DeferredCalls.h"
 
 namespace tq::dialog
 {
@@ -103,7 +104,7 @@ void dismissSlot (juce::Component& owner, std::unique_ptr<juce::Component>& slot
         return;
     owner.removeChildComponent (slot.get());
     slot->setVisible (false);
-    juce::MessageManager::callAsync ([dead = std::shared_ptr<juce::Component> (slot.release())] { juce::ignoreUnused (dead); });
+    deleteComponentLater (std::move (slot));
 }
 
 } // namespace tq::dialog

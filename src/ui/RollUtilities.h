@@ -18,7 +18,7 @@ namespace tq
 {
 
 // Moves the child out of the pointer, removes it from the parent and deletes it from a posted
-// message, so that it outlives the current call.
+// message, so that it outlives the current call (deleteComponentLater, DeferredCalls.h).
 void removeAndDeleteChildLater (juce::Component& parent, std::unique_ptr<juce::Component>& child);
 
 // Moves every soloed note from the list into the output, keeping both orders.

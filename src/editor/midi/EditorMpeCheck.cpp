@@ -8,6 +8,7 @@
 #include "editor/midi/MidiSettingsState.h"
 #include "editor/midi/MpeCheckState.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "ui/DeferredCalls.h"
 
 namespace tq
 {
@@ -214,7 +215,7 @@ void TonquillAudioProcessorEditor::closeMpeCheckDialog()
         return;
     removeChildComponent (mpeCheck->dialog.get());
     mpeCheck->dialog->setVisible (false);
-    juce::MessageManager::callAsync ([dead = std::shared_ptr<MpeCheckDialog> (mpeCheck->dialog.release())] { juce::ignoreUnused (dead); });
+    deleteComponentLater (std::move (mpeCheck->dialog));
     if (hostedPluginEditor != nullptr)
         hostedPluginEditor->showFloatWindow();
 }

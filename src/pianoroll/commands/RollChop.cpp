@@ -32,7 +32,7 @@ NoteData chopPiece (const NoteData& source, double a, double b, int velocity)
     n.lineW = source.lineW;
     if (! source.PP.empty())
     {
-        const auto at = [&source] (double t, double v)
+        const auto at = [] (double t, double v)
         {
             PitchPoint p;
             p.t = t;

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "ui/DeferredCalls.h"
 #include "ui/RollColours.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -109,11 +110,8 @@ void removeAndDeleteChildLater (juce::Component& parent, std::unique_ptr<juce::C
 {
     if (child == nullptr)
         return;
-    // The message owns the child: one dropped unread (the framework shut down first) still
-    // deletes it.
-    std::shared_ptr<juce::Component> released (child.release());
-    parent.removeChildComponent (released.get());
-    juce::MessageManager::callAsync ([released] () mutable { released.reset(); });
+    parent.removeChildComponent (child.get());
+    deleteComponentLater (std::move (child));
 }
 
 void separateSoloNotes (std::vector<const NoteData*>& notes, std::vector<const NoteData*>& soloed)

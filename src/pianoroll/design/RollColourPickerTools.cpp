@@ -7,6 +7,7 @@
 #include "pianoroll/commands/ScreenColourSample.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollDeferredCalls.h"
+#include "ui/DeferredCalls.h"
 #include "ui/RollColours.h"
 #include "pianoroll/core/RollNaming.h"
 #include "ui/RollUtilities.h"
@@ -27,10 +28,7 @@ void RollColourPicker::retire (std::unique_ptr<juce::Component> component)
     if (auto* parent = component->getParentComponent())
         removeAndDeleteChildLater (*parent, component);
     else
-    {
-        std::shared_ptr<juce::Component> owned (component.release());
-        juce::MessageManager::callAsync ([owned] () mutable { owned.reset(); });
-    }
+        deleteComponentLater (std::move (component));
 }
 
 // ---- eyedropper -----------------------------------------------------------------------------

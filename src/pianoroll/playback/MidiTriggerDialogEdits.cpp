@@ -4,6 +4,7 @@
 #include "pianoroll/playback/MidiTriggerDialog.h"
 
 #include "app/UiStyle.h"
+#include "ui/DeferredCalls.h"
 #include "ui/RollUtilities.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "tools/dialogs/ModCurveEditor.h"
@@ -159,7 +160,7 @@ void MidiTriggerDialog::closeCurveEditor()
     if (auto* parent = editor->getParentComponent())
         removeAndDeleteChildLater (*parent, editor);
     else
-        juce::MessageManager::callAsync ([released = std::shared_ptr<juce::Component> (std::move (editor))] {});
+        deleteComponentLater (std::move (editor));
     repaint();
 }
 

@@ -14,9 +14,6 @@ namespace tq
 namespace
 {
 
-constexpr double kMinZoom = 2.0;
-constexpr double kMaxZoom = 400.0;
-
 juce::Colour darker (juce::Colour c, float a) { return c.darker (a); }
 juce::Colour brighter (juce::Colour c, float a) { return c.brighter (a); }
 

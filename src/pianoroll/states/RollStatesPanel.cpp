@@ -10,6 +10,7 @@
 #include "pianoroll/states/RollFeatureIndex.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "processor/plugins/HostParameters.h"
+#include "ui/DeferredCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -632,7 +633,7 @@ void RollStatesPanel::commitStateRename (bool apply)
     }
     roll.repaint();
     // Deleted once the current callback (possibly the field's own) has returned.
-    juce::MessageManager::callAsync ([gone = std::shared_ptr<juce::TextEditor> (closing.release())] {});
+    deleteComponentLater (std::move (closing));
 }
 
 void RollStatesPanel::pausedTip (const juce::String& blocker)

@@ -317,9 +317,8 @@ void Oscilloscope::mouseDoubleClick (const juce::MouseEvent& e)
 void Oscilloscope::mouseMove (const juce::MouseEvent& e)
 {
     const float s = scale();
-    static const juce::MouseCursor resizeCursor (juce::MouseCursor::BottomRightCornerResizeCursor);
     if (grownBy (gripArea(), 4.0f * s).contains (e.position))
-        setMouseCursor (resizeCursor);
+        setMouseCursor (juce::MouseCursor::BottomRightCornerResizeCursor);
     else if (controlsHidden && ! locked && hits.moveHandle.contains (e.position))
         setMouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor);
     else

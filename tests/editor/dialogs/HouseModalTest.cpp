@@ -1,5 +1,6 @@
 // The house modal (one result from clicks, Enter, Escape and outside presses), the Scan Audio
-// dialog's body and its wiring in the editor, and the render range.
+// dialog's body, its wiring in the editor and what its close leaves at shutdown, and the render
+// range.
 
 #include "editor/files/SketchFileFixture.h"
 
@@ -7,6 +8,11 @@
 #include "editor/dialogs/HouseModal.h"
 #include "editor/dialogs/ScanEntryComp.h"
 #include "platform/AppFolders.h"
+#include "support/DisplayRequirement.h"
+#include "support/window/ShutdownProbe.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace tq::test
 {
@@ -214,6 +220,36 @@ TEST_F (ScanAudio, DialogWiresItsActionsAndClosesFirst)
     editor->showScanAudioDialog();
     EXPECT_EQ (editor->houseModal, nullptr);
     EXPECT_EQ (editor->roll.canvas.bannerTitle, "A render is already running");
+}
+
+// Closed with "Close" right before the framework shuts down (the application quits, or the host
+// unloads the plug-in, with the close still unread): the dialog, which showed the pointing hand
+// over its button, goes before the window system. Run in a child process, which shuts it down.
+TEST_F (ScanAudio, ClosedRightBeforeShutdownLeavesNothingForTheWindowSystem)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            ShutdownProbe probe;
+            editor->showScanAudioDialog();
+            auto* m = modal();
+            const auto close = m != nullptr ? m->getDismissBounds().getCentre() : juce::Point<float>();
+            if (m != nullptr)
+            {
+                hover (*m, close);
+                click (*m, close);
+            }
+            if (m == nullptr || editor->houseModal != nullptr)
+            {
+                std::fputs ("the dialog did not open and close\n", stderr);
+                std::_Exit (2);
+            }
+            editor.reset();
+            processor.reset();
+            probe.shutDownAndExit();
+        },
+        ::testing::ExitedWithCode (0), "");
 }
 
 TEST_F (ScanAudio, RenderRangeByKind)

@@ -106,8 +106,9 @@ RollDragResult PianoRollEditor::dragPitchPoint (const RollPointer& p)
             std::map<int, std::vector<int>> byNote;
             for (const auto& [id, index] : selectedPoints)
                 byNote[id].push_back (index);
-            for (const auto& [id, indices] : byNote)
+            for (const auto& [noteId, indices] : byNote)
             {
+                const int id = noteId;  // a plain local: the lambdas below capture it
                 if (! pointsMove)
                     break;
                 const auto origin = d.noteOrigins.find (id);

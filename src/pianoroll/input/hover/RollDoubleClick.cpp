@@ -6,6 +6,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
+#include "ui/DeferredCalls.h"
 #include "ui/RollLfoGenerator.h"
 
 namespace tq
@@ -162,7 +163,7 @@ bool PianoRollEditor::doubleClickLinkName()
         removeChildComponent (closing.get());
         if (commit && commitInstanceRename)
             commitInstanceRename (text);
-        juce::MessageManager::callAsync ([gone = std::shared_ptr<juce::TextEditor> (std::move (closing))] {});
+        deleteComponentLater (std::move (closing));
     };
     editor->onReturnKey = [finish] { finish (true); };
     editor->onFocusLost = [finish] { finish (true); };
