@@ -118,8 +118,13 @@ TEST_F (EditorVoicePrintTest, AFileDroppedOnThePanelPrintsWithThePrintButtonBesi
     EXPECT_FALSE (panel->frame.printToNotesButton.isShowing()) << "no file, no PRINT";
 
     panel->filesDropped ({ wav.getFullPathName() }, 20, 20);
-    ASSERT_TRUE (test::settleUntil ([&] { return tipTitle() == "Loaded: tone.wav"; }, 30000)) << tipTitle();
-    EXPECT_EQ (tipText(), "Play + PRINT, or arm record to place sections at the playhead.");
+    // The load's tip; the range analysis of a short file can replace it before a poll sees it.
+    ASSERT_TRUE (test::settleUntil ([&] { return tipTitle() == "Loaded: tone.wav" || tipTitle() == "Range set from file"; }, 30000))
+        << tipTitle();
+    if (tipTitle() == "Loaded: tone.wav")
+    {
+        EXPECT_EQ (tipText(), "Play + PRINT, or arm record to place sections at the playhead.");
+    }
     panel->resized();
     auto& print = panel->frame.printToNotesButton;
     ASSERT_TRUE (print.isShowing());
