@@ -113,6 +113,7 @@ void RollWarpTools::startFreeTransform()
             ids.insert (id);
 
     mesh.reset();
+    warpCache.clear();
     for (const auto& n : roll.noteCache)
         if (ids.count (n.id) != 0)
             mesh.savedNotes[n.id] = n;
@@ -218,6 +219,7 @@ void RollWarpTools::startFreeTransform()
 void RollWarpTools::endTransform()
 {
     mesh.reset();
+    warpCache.clear();
     roll.refreshNoteCache();
     setStatus ({});
     roll.setHoverCursor (juce::MouseCursor::NormalCursor);
@@ -248,35 +250,54 @@ void RollWarpTools::applyWarpToNotes()
 {
     if (! mesh.active)
         return;
-    const bool pointsMode = ! mesh.selectedPoints.empty();
-    std::set<std::pair<int, int>> newPoints;
+    std::vector<int> changed;
+    warpCache.update (mesh, changed);
+
+    // Only the notes whose warp changed are written, unless someone else wrote the sequence
+    // since the last step: then the whole step is written again.
+    auto& seq = *roll.getSequence();
+    const bool writeAll = seq.getRevision() != warpCache.publishedRevision;
     std::vector<NoteData> warped;
     std::vector<int> withLfo;
-    warped.reserve (mesh.savedNotes.size());
-    std::map<int, int> indexMap;
-    for (const auto& [id, saved] : mesh.savedNotes)
+    const auto write = [&] (int id)
     {
-        warped.push_back (mesh.warpNote (saved, indexMap));
-        warped.back().id = id;
-        if (! warped.back().LFO.empty())
+        const auto& note = warpCache.find (id)->note;
+        warped.push_back (note);
+        if (! note.LFO.empty())
             withLfo.push_back (id);
-        if (pointsMode)
-            if (const auto it = mesh.selectedPoints.find (id); it != mesh.selectedPoints.end())
-                for (const int i : it->second)
-                    if (const auto m = indexMap.find (i); m != indexMap.end())
-                        newPoints.insert ({ id, m->second });
+    };
+    if (writeAll)
+    {
+        warped.reserve (mesh.savedNotes.size());
+        for (const auto& entry : mesh.savedNotes)
+            write (entry.first);
     }
+    else
+        for (const int id : changed)
+            write (id);
+
     // One bracket: the whole step publishes once; notes gone meanwhile are skipped.
-    auto& seq = *roll.getSequence();
-    seq.beginUpdate();
-    seq.replaceNotesById (warped);
-    seq.endUpdate();
-    if (pointsMode)
+    if (! warped.empty())
+    {
+        seq.beginUpdate();
+        seq.replaceNotesById (warped);
+        seq.endUpdate();
+    }
+    if (! mesh.selectedPoints.empty())
+    {
+        std::set<std::pair<int, int>> newPoints;
+        for (const auto& [id, indices] : mesh.selectedPoints)
+            if (const auto* w = warpCache.find (id); w != nullptr)
+                for (const int i : indices)
+                    if (const auto m = w->indexMap.find (i); m != w->indexMap.end())
+                        newPoints.insert ({ id, m->second });
         roll.selectedPoints = newPoints;
+    }
     roll.refreshNoteCache();
     for (const int id : withLfo)
         if (roll.findCachedNote (id) != nullptr)
             roll.reanchorLfoSegments (id);
+    warpCache.publishedRevision = seq.getRevision();
     roll.repaint();
 }
 
