@@ -256,32 +256,34 @@ void RollWarpTools::applyWarpToNotes()
     // Only the notes whose warp changed are written, unless someone else wrote the sequence
     // since the last step: then the whole step is written again.
     auto& seq = *roll.getSequence();
-    const bool writeAll = seq.getRevision() != warpCache.publishedRevision;
-    std::vector<NoteData> warped;
-    std::vector<int> withLfo;
-    const auto write = [&] (int id)
+    std::vector<WarpedNote*> due;
+    if (seq.getRevision() != warpCache.publishedRevision)
     {
-        const auto& note = warpCache.find (id)->note;
-        warped.push_back (note);
-        if (! note.LFO.empty())
-            withLfo.push_back (id);
-    };
-    if (writeAll)
-    {
-        warped.reserve (mesh.savedNotes.size());
+        due.reserve (mesh.savedNotes.size());
         for (const auto& entry : mesh.savedNotes)
-            write (entry.first);
+            due.push_back (warpCache.find (entry.first));
     }
     else
         for (const int id : changed)
-            write (id);
+            due.push_back (warpCache.find (id));
+    std::vector<int> withLfo;
+    for (const auto* w : due)
+        if (! w->note.LFO.empty())
+            withLfo.push_back (w->note.id);
 
-    // One bracket: the whole step publishes once; notes gone meanwhile are skipped.
-    if (! warped.empty())
+    // One bracket: the whole step publishes once; notes gone meanwhile are skipped. The kept
+    // notes are lent to the write and taken back.
+    if (! due.empty())
     {
+        std::vector<NoteData> warped;
+        warped.reserve (due.size());
+        for (auto* w : due)
+            warped.push_back (std::move (w->note));
         seq.beginUpdate();
         seq.replaceNotesById (warped);
         seq.endUpdate();
+        for (size_t i = 0; i < due.size(); ++i)
+            due[i]->note = std::move (warped[i]);
     }
     if (! mesh.selectedPoints.empty())
     {

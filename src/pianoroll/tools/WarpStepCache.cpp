@@ -28,6 +28,12 @@ const WarpedNote* WarpStepCache::find (int id) const
     return it == notes.end() ? nullptr : &it->second;
 }
 
+WarpedNote* WarpStepCache::find (int id)
+{
+    const auto it = notes.find (id);
+    return it == notes.end() ? nullptr : &it->second;
+}
+
 void WarpStepCache::clear()
 {
     notes.clear();

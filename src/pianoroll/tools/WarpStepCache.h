@@ -30,6 +30,7 @@ public:
     // saved notes and the point selection must stay as they were since the last clear().
     void update (const WarpMesh& mesh, std::vector<int>& changed);
     const WarpedNote* find (int id) const;
+    WarpedNote* find (int id);
     void clear();
 
     // The sequence revision the last published step left; a different one means someone else
