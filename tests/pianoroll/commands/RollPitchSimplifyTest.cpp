@@ -103,9 +103,13 @@ protected:
     }
 };
 
-TEST_F (RollPitchSimplifyTest, EveryOptionReachesThePreviewOfManyNotes)
+// Many notes: their reductions are shared among threads.
+class RollPitchSimplifyConcurrencyTest : public RollPitchSimplifyTest
 {
-    // More notes than one thread takes, so that the work is shared.
+};
+
+TEST_F (RollPitchSimplifyConcurrencyTest, EveryOptionReachesThePreviewOfManyNotes)
+{
     const auto ids = addWavyNotes (40);
     const auto original = pointsOf (ids);
     auto* panel = open();

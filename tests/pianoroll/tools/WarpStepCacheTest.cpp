@@ -8,6 +8,7 @@
 #include "support/PointBuilders.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tq::test
 {
@@ -273,6 +274,49 @@ TEST (WarpStepCacheTest, ACurvedNodeMovedRewarpsItsCellsAndAClearStartsOver)
     cache.clear();
     cache.update (m, changed);
     EXPECT_EQ (changed.size(), 6u);
+}
+
+TEST (WarpStepCacheConcurrencyTest, ManyNotesWarpedOnSeveralThreadsEqualEachFreshWarp)
+{
+    // Enough notes for several threads, over a 3 x 3 mesh with a curved node.
+    WarpMesh m;
+    m.beatStart = 0.0;
+    m.beatEnd = 60.0;
+    m.pitchLow = 48.0;
+    m.pitchHigh = 72.0;
+    m.timeSlices = { 1.0 / 3.0, 2.0 / 3.0 };
+    m.pitchSlices = { 1.0 / 3.0, 2.0 / 3.0 };
+    m.layOutUndeformed();
+    m.curveMode = 1;
+    m.active = true;
+    for (int id = 1; id <= 600; ++id)
+    {
+        auto n = test::makeNote (48 + id % 24, (id % 119) * 0.5, 0.75);
+        n.id = id;
+        n.PP = { pitchPoint (0.0, 0.0), pitchPoint (0.5, 0.4 * std::sin (id)), pitchPoint (1.0, 0.1) };
+        m.savedNotes[id] = n;
+    }
+    WarpStepCache cache;
+    std::vector<int> changed;
+    auto& h = m.getNodeHandles (1, 1);
+    h.curved = true;
+    h.right = { 4.0, 1.0 };
+    h.up = { 1.0, 3.0 };
+    for (const double d : { 0.0, 2.5, 5.0 })
+    {
+        m.node (1, 1) = m.node (1, 1) + MeshPoint { d, 0.5 * d };
+        m.node (2, 2).pitch += 0.25 * d;
+        cache.update (m, changed);
+        EXPECT_FALSE (changed.empty());
+        for (const auto& [id, saved] : m.savedNotes)
+        {
+            std::map<int, int> indexMap;
+            auto fresh = m.warpNote (saved, indexMap);
+            fresh.id = id;
+            expectSameWarp (cache.find (id)->note, fresh, "step " + std::to_string (d));
+            EXPECT_EQ (cache.find (id)->indexMap, indexMap);
+        }
+    }
 }
 
 } // namespace
