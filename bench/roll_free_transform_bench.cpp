@@ -1,5 +1,6 @@
 // Free Transform: one node-drag step warping 2,000 selected curved notes (refit, a 4 x 4 mesh
-// with curved nodes) in a 20,000-note sketch, published once; and the overlay of a 6 x 6 mesh.
+// with curved nodes) in a 20,000-note sketch, published once; the same with the whole mesh
+// moved; and the overlay of a 6 x 6 mesh.
 
 #include "BenchGui.h"
 #include "pianoroll/core/PianoRollEditor.h"
@@ -74,6 +75,23 @@ void BM_FreeTransformNodeDrag2000Of20000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FreeTransformNodeDrag2000Of20000)->Unit(benchmark::kMillisecond);
+
+// The same sketch with the whole mesh dragged: every node moves, so every note warps again.
+void BM_FreeTransformMoveAll2000Of20000(benchmark::State& state)
+{
+    FreeTransformBenchEnvironment env;
+    TransformedSketch sketch;
+    const auto start = sketch.mesh.nodes;
+    double step = 0.0;
+    for (auto _ : state)
+    {
+        step = step > 1.0 ? 0.0 : step + 0.1;
+        for (size_t i = 0; i < start.size(); ++i)
+            sketch.mesh.nodes[i] = start[i] + tq::MeshPoint { step * 20.0, step };
+        sketch.tools.applyWarpToNotes();
+    }
+}
+BENCHMARK(BM_FreeTransformMoveAll2000Of20000)->Unit(benchmark::kMillisecond);
 
 // The warp alone, for the same notes and mesh: what the drag step spends before publishing.
 void BM_WarpNotesOnly2000(benchmark::State& state)

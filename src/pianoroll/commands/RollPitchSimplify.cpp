@@ -19,12 +19,43 @@ PitchSimplifyResult runReducer (const RollSimplifyHooks& hooks, const NoteData& 
     return { note.PP, { n, n, 0.0, 0.0 } };
 }
 
+std::vector<PitchSimplifyResult> runReducers (const RollSimplifyHooks& hooks, const std::vector<NoteData>& notes,
+                                               const PitchSimplifyOptions& options)
+{
+    if (hooks.simplifyPitchPointsOfNotes)
+        return hooks.simplifyPitchPointsOfNotes (notes, options);
+    std::vector<PitchSimplifyResult> results;
+    results.reserve (notes.size());
+    for (const auto& note : notes)
+        results.push_back (runReducer (hooks, note, options));
+    return results;
+}
+
+// The sequence still holds the preview of these options, written by the last one.
+bool pitchPreviewIsCurrent (const RollSimplifyState& state, const NoteSequence& sequence, const PitchSimplifyOptions& options)
+{
+    return state.previewedPitchOptions == options && state.previewedPitchRevision == sequence.getRevision();
+}
+
+void notePitchPreview (RollSimplifyState& state, const NoteSequence& sequence, const PitchSimplifyOptions& options)
+{
+    state.previewedPitchOptions = options;
+    state.previewedPitchRevision = sequence.getRevision();
+}
+
+void forgetPitchPreview (RollSimplifyState& state)
+{
+    state.previewedPitchOptions.reset();
+    state.previewedPitchRevision = -1;
+}
+
 // The held panel with its callbacks set: the remembered options, the pitch step, its place on
 // top of the roll with the keyboard focus, and the first preview.
 void showPitchDialog (PianoRollEditor& roll)
 {
     auto& state = roll.simplify;
     auto& d = *state.pitchDialog;
+    forgetPitchPreview (state);
     if (state.hasLastPitchOptions)
         d.options = state.lastPitchOptions;
     d.syncGridSelection();
@@ -135,19 +166,28 @@ void PianoRollEditor::previewPitchSimplify (int noteCount)
     simplify.lastPitchOptions = d.options;
     simplify.hasLastPitchOptions = true;
 
+    if (pitchPreviewIsCurrent (simplify, *sequence, d.options))
+        return;
+
+    std::vector<int> ids;
+    std::vector<NoteData> copies;
+    for (const auto& [id, saved] : simplify.pitchBackup)
+        if (const auto* cachedNote = findCachedNote (id); cachedNote != nullptr)
+        {
+            ids.push_back (id);
+            copies.push_back (*cachedNote);
+            copies.back().PP = saved;
+        }
+    const auto results = runReducers (simplify.hooks, copies, d.options);
+
     int before = 0, after = 0, n = 0;
     double worst = 0.0, squares = 0.0;
     {
         SequenceEditScope scope (*sequence);
-        for (const auto& [id, saved] : simplify.pitchBackup)
+        for (size_t i = 0; i < ids.size(); ++i)
         {
-            const auto* cachedNote = findCachedNote (id);
-            if (cachedNote == nullptr)
-                continue;
-            auto copy = *cachedNote;
-            copy.PP = saved;
-            const auto result = runReducer (simplify.hooks, copy, d.options);
-            sequence->setNotePitchPoints (id, result.points);
+            const auto& result = results[i];
+            sequence->setNotePitchPoints (ids[i], result.points);
             before += result.stats.pointsBefore;
             after += result.stats.pointsAfter;
             worst = std::max (worst, result.stats.maxErrorCents);
@@ -159,6 +199,7 @@ void PianoRollEditor::previewPitchSimplify (int noteCount)
     for (const auto& entry : simplify.pitchBackup)
         if (const auto* cachedNote = findCachedNote (entry.first); cachedNote != nullptr && ! cachedNote->LFO.empty())
             reanchorLfoSegments (entry.first);
+    notePitchPreview (simplify, *sequence, d.options);
     d.resultNotes = noteCount;
     d.resultPointsBefore = before;
     d.resultPointsAfter = after;
@@ -199,6 +240,8 @@ void PianoRollEditor::previewPitchStretch (int noteId, int first, int last)
         p.hox /= span;
         stretch.PP.push_back (p);
     }
+    if (pitchPreviewIsCurrent (simplify, *sequence, d.options))
+        return;
     const auto result = runReducer (simplify.hooks, stretch, d.options);
 
     PitchPointList rebuilt (P.begin(), P.begin() + first);
@@ -214,6 +257,7 @@ void PianoRollEditor::previewPitchStretch (int noteId, int first, int last)
     refreshNoteCache();
     if (! note.LFO.empty())
         reanchorLfoSegments (noteId);
+    notePitchPreview (simplify, *sequence, d.options);
     d.resultNotes = 1;
     d.resultPointsBefore = result.stats.pointsBefore;
     d.resultPointsAfter = result.stats.pointsAfter;
@@ -228,6 +272,7 @@ void PianoRollEditor::finishPitchSimplify (bool cancel, int stretchNoteId)
     finishNotePreview (*sequence, simplify.pitchBackup, cancel,
                        [this] (int id, const PitchPointList& saved) { sequence->setNotePitchPoints (id, saved); });
     simplify.pitchBackup.clear();
+    forgetPitchPreview (simplify);
     refreshNoteCache();
     if (cancel)
     {

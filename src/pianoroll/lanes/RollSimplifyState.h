@@ -6,6 +6,7 @@
 #include "model/NoteData.h"
 #include "pianoroll/seams/RollSimplifyPanels.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ struct RollSimplifyState
     PitchSimplifyOptions lastPitchOptions;
     bool hasLastPitchOptions = false;
     std::map<int, PitchPointList> pitchBackup;
+    // The options of the preview the sequence holds and the revision it left: the same options
+    // again find it there and compute nothing.
+    std::optional<PitchSimplifyOptions> previewedPitchOptions;
+    std::int64_t previewedPitchRevision = -1;
 };
 
 } // namespace tq

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tq
 {
@@ -61,6 +62,10 @@ struct RollSimplifyHooks
     // The note's new pitch points; a note with fewer than 3 points comes back unchanged. Empty:
     // the points stay as they are.
     std::function<PitchSimplifyResult (const NoteData&, const PitchSimplifyOptions&)> simplifyPitchPoints;
+    // The same for many notes under one set of options, the results in the notes' order; the
+    // notes may be shared among threads. Empty: simplifyPitchPoints note by note.
+    std::function<std::vector<PitchSimplifyResult> (const std::vector<NoteData>&, const PitchSimplifyOptions&)>
+        simplifyPitchPointsOfNotes;
 };
 
 } // namespace tq

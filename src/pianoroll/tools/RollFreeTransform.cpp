@@ -113,6 +113,7 @@ void RollWarpTools::startFreeTransform()
             ids.insert (id);
 
     mesh.reset();
+    warpCache.clear();
     for (const auto& n : roll.noteCache)
         if (ids.count (n.id) != 0)
             mesh.savedNotes[n.id] = n;
@@ -218,6 +219,7 @@ void RollWarpTools::startFreeTransform()
 void RollWarpTools::endTransform()
 {
     mesh.reset();
+    warpCache.clear();
     roll.refreshNoteCache();
     setStatus ({});
     roll.setHoverCursor (juce::MouseCursor::NormalCursor);
@@ -248,35 +250,56 @@ void RollWarpTools::applyWarpToNotes()
 {
     if (! mesh.active)
         return;
-    const bool pointsMode = ! mesh.selectedPoints.empty();
-    std::set<std::pair<int, int>> newPoints;
-    std::vector<NoteData> warped;
-    std::vector<int> withLfo;
-    warped.reserve (mesh.savedNotes.size());
-    std::map<int, int> indexMap;
-    for (const auto& [id, saved] : mesh.savedNotes)
-    {
-        warped.push_back (mesh.warpNote (saved, indexMap));
-        warped.back().id = id;
-        if (! warped.back().LFO.empty())
-            withLfo.push_back (id);
-        if (pointsMode)
-            if (const auto it = mesh.selectedPoints.find (id); it != mesh.selectedPoints.end())
-                for (const int i : it->second)
-                    if (const auto m = indexMap.find (i); m != indexMap.end())
-                        newPoints.insert ({ id, m->second });
-    }
-    // One bracket: the whole step publishes once; notes gone meanwhile are skipped.
+    std::vector<int> changed;
+    warpCache.update (mesh, changed);
+
+    // Only the notes whose warp changed are written, unless someone else wrote the sequence
+    // since the last step: then the whole step is written again.
     auto& seq = *roll.getSequence();
-    seq.beginUpdate();
-    seq.replaceNotesById (warped);
-    seq.endUpdate();
-    if (pointsMode)
+    std::vector<WarpedNote*> due;
+    if (seq.getRevision() != warpCache.publishedRevision)
+    {
+        due.reserve (mesh.savedNotes.size());
+        for (const auto& entry : mesh.savedNotes)
+            due.push_back (warpCache.find (entry.first));
+    }
+    else
+        for (const int id : changed)
+            due.push_back (warpCache.find (id));
+    std::vector<int> withLfo;
+    for (const auto* w : due)
+        if (! w->note.LFO.empty())
+            withLfo.push_back (w->note.id);
+
+    // One bracket: the whole step publishes once; notes gone meanwhile are skipped. The kept
+    // notes are lent to the write and taken back.
+    if (! due.empty())
+    {
+        std::vector<NoteData> warped;
+        warped.reserve (due.size());
+        for (auto* w : due)
+            warped.push_back (std::move (w->note));
+        seq.beginUpdate();
+        seq.replaceNotesById (warped);
+        seq.endUpdate();
+        for (size_t i = 0; i < due.size(); ++i)
+            due[i]->note = std::move (warped[i]);
+    }
+    if (! mesh.selectedPoints.empty())
+    {
+        std::set<std::pair<int, int>> newPoints;
+        for (const auto& [id, indices] : mesh.selectedPoints)
+            if (const auto* w = warpCache.find (id); w != nullptr)
+                for (const int i : indices)
+                    if (const auto m = w->indexMap.find (i); m != w->indexMap.end())
+                        newPoints.insert ({ id, m->second });
         roll.selectedPoints = newPoints;
+    }
     roll.refreshNoteCache();
     for (const int id : withLfo)
         if (roll.findCachedNote (id) != nullptr)
             roll.reanchorLfoSegments (id);
+    warpCache.publishedRevision = seq.getRevision();
     roll.repaint();
 }
 

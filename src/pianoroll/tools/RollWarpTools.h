@@ -9,6 +9,7 @@
 #include "model/NoteData.h"
 #include "pianoroll/seams/RollTransformTools.h"
 #include "pianoroll/tools/WarpMesh.h"
+#include "pianoroll/tools/WarpStepCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -94,6 +95,7 @@ private:
 
     PianoRollEditor& roll;
     WarpMesh mesh;
+    WarpStepCache warpCache;  // the last step's warped notes, for the next step
     QuickDetuneState detune;
 
     // Free Transform steps

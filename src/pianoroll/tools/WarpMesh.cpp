@@ -168,6 +168,11 @@ MeshPoint WarpMesh::edgePoint (int col, int row, bool horizontal, double t) cons
     return cubic (c, t);
 }
 
+int WarpMesh::cellIndex (double u, double v) const
+{
+    return cellOf (timeSlices, u) + cellOf (pitchSlices, v) * (columns() - 1);
+}
+
 MeshPoint WarpMesh::warpPoint (double u, double v) const
 {
     return warpPoint (u, v, anyCurved());

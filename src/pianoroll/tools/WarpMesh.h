@@ -14,6 +14,7 @@
 
 #include "model/NoteData.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -152,6 +153,11 @@ public:
     MeshPoint edgePoint (int col, int row, bool horizontal, double t) const;
     // The four bezier points of an edge (default thirds for uncurved ends).
     void edgeControls (int col, int row, bool horizontal, MeshPoint out[4]) const;
+    // The patches: one per cell, numbered column + row x (columns - 1). A point's patch reads
+    // only the cell's four corner nodes and their handle records; points outside the bounds
+    // fall into the border cells.
+    int cellCount() const { return (columns() - 1) * (rows() - 1); }
+    int cellIndex (double u, double v) const;
     MeshPoint warpPoint (double u, double v) const;
     // The same with anyCurved() asked once by the caller, for many points of one mesh.
     MeshPoint warpPoint (double u, double v, bool curved) const;
@@ -179,8 +185,10 @@ public:
     std::vector<ScreenPoint> outlinePolygon (const MeshToScreen& toScreen) const;
 
     // ---- notes (WarpNote.cpp)
-    // The saved note warped through the mesh; indexMap gets old to new pitch-point indices.
-    NoteData warpNote (const NoteData& savedNote, std::map<int, int>& indexMap) const;
+    // The saved note warped through the mesh; indexMap gets old to new pitch-point indices and
+    // `cellsRead`, when given, one flag per cell (cellIndex) set where the warp read the mesh.
+    NoteData warpNote (const NoteData& savedNote, std::map<int, int>& indexMap,
+                       std::vector<std::uint8_t>* cellsRead = nullptr) const;
 };
 
 // Keeps the history lists' own edits in one place.
@@ -211,6 +219,7 @@ struct NoteWarpContext
     double basePitch = 60.0;
     bool reversed = false;
     bool curved = false;      // the mesh's anyCurved(), asked once
+    std::vector<std::uint8_t>* cellsRead = nullptr;  // flags the cells each warped point reads
 
     double warpTime (double t) const;
     void warpExpressionCurve (CCPointList& points, bool edited) const;

@@ -41,9 +41,13 @@ int sampleCount (double span)
     return n >= 1 ? std::min (n, 64) : n;
 }
 
-MeshPoint warpBeatPitch (const WarpMesh& mesh, double beat, double pitch, bool curved)
+MeshPoint warpBeatPitch (const NoteWarpContext& ctx, double beat, double pitch)
 {
-    return mesh.warpPoint (mesh.toU (beat), mesh.toV (pitch), curved);
+    const auto& mesh = *ctx.mesh;
+    const double u = mesh.toU (beat), v = mesh.toV (pitch);
+    if (ctx.cellsRead != nullptr)
+        (*ctx.cellsRead)[static_cast<size_t> (mesh.cellIndex (u, v))] = 1;
+    return mesh.warpPoint (u, v, ctx.curved);
 }
 
 std::vector<WarpSample> samplesOf (const NoteData& note, const std::set<int>* selection, bool refit)
@@ -149,7 +153,7 @@ std::vector<WarpSample> samplesOf (const NoteData& note, const std::set<int>* se
     return out;
 }
 
-WarpedSample warpSample (const WarpMesh& mesh, const WarpSample& s, double L, bool curved)
+WarpedSample warpSample (const NoteWarpContext& ctx, const WarpSample& s, double L)
 {
     WarpedSample w;
     w.from = s;
@@ -165,15 +169,15 @@ WarpedSample warpSample (const WarpMesh& mesh, const WarpSample& s, double L, bo
         }
         return w;
     }
-    auto p = warpBeatPitch (mesh, s.beat, s.pitch, curved);
+    auto p = warpBeatPitch (ctx, s.beat, s.pitch);
     if (s.weight < 1.0)
         p = MeshPoint { s.beat, s.pitch } + (p - MeshPoint { s.beat, s.pitch }) * s.weight;
     w.x = p.beat;
     w.y = p.pitch;
     if (handles)
     {
-        w.in = warpBeatPitch (mesh, s.beat + s.hix * L, s.pitch + s.hiy, curved) - p;
-        w.out = warpBeatPitch (mesh, s.beat + s.hox * L, s.pitch + s.hoy, curved) - p;
+        w.in = warpBeatPitch (ctx, s.beat + s.hix * L, s.pitch + s.hiy) - p;
+        w.out = warpBeatPitch (ctx, s.beat + s.hox * L, s.pitch + s.hoy) - p;
     }
     return w;
 }
@@ -215,7 +219,7 @@ double NoteWarpContext::warpTime (double t) const
     if (selection != nullptr)
         x = t * oldLength + saved->start;
     else
-        x = warpBeatPitch (*mesh, t * oldLength + saved->start, basePitch, curved).beat + shift;
+        x = warpBeatPitch (*this, t * oldLength + saved->start, basePitch).beat + shift;
     return std::clamp ((x - newStart) / newLength, 0.0, 1.0);
 }
 
@@ -279,9 +283,12 @@ void selectRefitSamples (const std::vector<double>& xs, const std::vector<double
     }
 }
 
-NoteData WarpMesh::warpNote (const NoteData& saved, std::map<int, int>& indexMap) const
+NoteData WarpMesh::warpNote (const NoteData& saved, std::map<int, int>& indexMap,
+                            std::vector<std::uint8_t>* cellsRead) const
 {
     indexMap.clear();
+    if (cellsRead != nullptr)
+        cellsRead->assign (static_cast<size_t> (cellCount()), 0);
     NoteData result = saved;
     const std::set<int>* selection = nullptr;
     if (const auto it = selectedPoints.find (saved.id); it != selectedPoints.end() && ! it->second.empty())
@@ -295,13 +302,14 @@ NoteData WarpMesh::warpNote (const NoteData& saved, std::map<int, int>& indexMap
     ctx.mesh = this;
     ctx.basePitch = saved.nn + saved.mp;
     ctx.curved = anyCurved();
+    ctx.cellsRead = cellsRead;
     const double L = ctx.oldLength, B = ctx.basePitch;
 
     const auto samples = samplesOf (saved, selection, refit);
     std::vector<WarpedSample> warped;
     warped.reserve (samples.size());
     for (const auto& s : samples)
-        warped.push_back (warpSample (*this, s, L, ctx.curved));
+        warped.push_back (warpSample (ctx, s, L));
 
     // order in time
     if (selection == nullptr && warped.size() >= 2 && warped.front().x > warped.back().x)
@@ -471,11 +479,11 @@ NoteData WarpMesh::warpNote (const NoteData& saved, std::map<int, int>& indexMap
     {
         double e = saved.endOverride;
         if (selection == nullptr)
-            e = warpBeatPitch (*this, saved.endOverride, B, ctx.curved).beat + ctx.shift;
+            e = warpBeatPitch (ctx, saved.endOverride, B).beat + ctx.shift;
         result.endOverride = std::clamp (e, newStart, newStart + newLength);
     }
     if (saved.curveOrigin >= 0.0 && selection == nullptr)
-        result.curveOrigin = warpBeatPitch (*this, saved.curveOrigin, B, ctx.curved).beat + ctx.shift;
+        result.curveOrigin = warpBeatPitch (ctx, saved.curveOrigin, B).beat + ctx.shift;
     return result;
 }
 
