@@ -90,18 +90,16 @@ struct GradientKey
     }
 };
 
-} // namespace
-
-juce::ColourGradient PianoRollEditor::buildNoteGradient (const NoteData& note, juce::Rectangle<float> area)
+// The gradient of note over area from cache, built when any input of its colours changed: the
+// note's design and what drives it, the sample count and the context.
+const juce::ColourGradient& cachedNoteGradient (PianoRollEditor& roll, RollNoteDrawState::GradientCache& cache,
+                                                const NoteData& note, juce::Rectangle<float> area)
 {
-    const auto context = makeNoteGradientContext (note);
-    // Colours depend on the note, its sample count and the context, not on where it is drawn:
-    // built ones are kept for the cache version and placed at each use.
-    auto& st = noteDraw;
-    if (st.gradientsVersion != cacheVersion || cacheVersion < 0 || st.gradients.size() > RollNoteDrawState::maxGradients)
+    const auto context = roll.makeNoteGradientContext (note);
+    if (cache.version != roll.cacheVersion || roll.cacheVersion < 0 || cache.entries.size() > RollNoteDrawState::maxGradients)
     {
-        st.gradients.clear();
-        st.gradientsVersion = cacheVersion;
+        cache.entries.clear();
+        cache.version = roll.cacheVersion;
     }
     const bool flat = note.exprCol == 1 || note.exprCol == 2;
     GradientKey key;
@@ -113,43 +111,62 @@ juce::ColourGradient PianoRollEditor::buildNoteGradient (const NoteData& note, j
         key.add (static_cast<double> (stop.p)), key.add (static_cast<int> (stop.c));
     key.add (context.globalPitch ? 1 : 0), key.add (context.pitchMin), key.add (context.pitchMax);
     key.add (context.relativeLo), key.add (context.relativeHi);
-    key.add (static_cast<std::uint64_t> (ccCacheVersion));
-    key.add (static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (context.laneCurve)));
+    if (note.exprCol == 7)  // the followed lane's curve: which one, and its contents' version
+    {
+        key.add (static_cast<std::uint64_t> (roll.ccCacheVersion));
+        key.add (static_cast<std::uint64_t> (reinterpret_cast<std::uintptr_t> (context.laneCurve)));
+    }
+    if (note.exprCol >= 3 && note.exprCol <= 6)
+        key.add (note.curveOrigin);
     if (note.exprCol == 3)
     {
-        key.add (static_cast<int> (note.PP.size())), key.add (static_cast<int> (note.LFO.size())), key.add (note.mp);
+        key.add (static_cast<int> (note.PP.size())), key.add (note.mp);
         for (const auto& p : note.PP)
         {
             key.add (p.t), key.add (p.p), key.add (p.hix), key.add (p.hiy), key.add (p.hox), key.add (p.hoy);
             key.add ((p.broken ? 1 : 0) + 2 * p.org);
         }
+        // A rendered segment replaces the points inside its span.
+        key.add (static_cast<int> (note.LFO.size()));
+        for (const auto& seg : note.LFO)
+            key.add (seg.t0), key.add (seg.t1), key.addCurve (seg.GP);
     }
     else if (note.exprCol >= 4 && note.exprCol <= 6)
     {
         key.addCurve (note.exprCol == 4 ? note.PressP : note.exprCol == 5 ? note.SlideP : note.PanP);
         key.add (static_cast<int> (note.ExprLFO.size()));
+        for (const auto& seg : note.ExprLFO)
+            key.add (seg.type), key.add (seg.t0), key.add (seg.t1), key.addCurve (seg.EAP);
     }
 
-    const float cx = area.getCentreX(), cy = area.getCentreY();
-    const auto place = [&] (juce::ColourGradient g)
+    auto& entry = cache.entries[note.id];
+    if (entry.key != key.h || entry.gradient.getNumColours() == 0)
     {
-        g.point1 = flat ? juce::Point<float> (cx, cy) : juce::Point<float> (area.getX(), cy);
-        g.point2 = flat ? juce::Point<float> (cx + 1.0f, cy) : juce::Point<float> (area.getRight(), cy);
-        return g;
-    };
-    auto& entry = st.gradients[note.id];
-    if (entry.key == key.h && entry.gradient.getNumColours() > 0)
-        return place (entry.gradient);
-    entry.key = key.h;
-    entry.gradient = tq::buildNoteGradient (note, context, area);
+        entry.key = key.h;
+        entry.gradient = tq::buildNoteGradient (note, context, area);
+        ++cache.built;
+    }
     return entry.gradient;
+}
+
+} // namespace
+
+juce::ColourGradient PianoRollEditor::buildNoteGradient (const NoteData& note, juce::Rectangle<float> area)
+{
+    auto g = cachedNoteGradient (*this, noteDraw.bodyGradients, note, area);
+    const bool flat = note.exprCol == 1 || note.exprCol == 2;
+    const float cx = area.getCentreX(), cy = area.getCentreY();
+    g.point1 = flat ? juce::Point<float> (cx, cy) : juce::Point<float> (area.getX(), cy);
+    g.point2 = flat ? juce::Point<float> (cx + 1.0f, cy) : juce::Point<float> (area.getRight(), cy);
+    return g;
 }
 
 juce::Colour PianoRollEditor::getNoteColourAt (const NoteData& note, double t)
 {
     if (note.exprCol != 0)
     {
-        const auto gradient = tq::buildNoteGradient (note, makeNoteGradientContext (note), { 0.0f, 0.0f, 600.0f, 10.0f });
+        // Sampled as over 600 pixels, whatever the note's drawn width.
+        const auto& gradient = cachedNoteGradient (*this, noteDraw.colourGradients, note, { 0.0f, 0.0f, 600.0f, 10.0f });
         return gradient.getColourAtPosition (std::isfinite (t) ? std::clamp (t, 0.0, 1.0) : 0.0);
     }
     if (note.customCol)

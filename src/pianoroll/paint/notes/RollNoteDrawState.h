@@ -22,18 +22,25 @@ struct RollNoteDrawState
     // Built once with the roll and never changed; notes index it by `exprGrad`.
     std::vector<GradientPreset> gradientPresets = GradientPreset::builtIns();
 
-    // The notes' pitch range of relative pitch gradients, and the built gradients by note id
-    // (colours only; the ends are placed at each use), both for one note-cache version.
+    // The notes' pitch range of relative pitch gradients, for one note-cache version.
     std::int64_t pitchRangeVersion = -2;
     double pitchRangeLo = 0.0, pitchRangeHi = 12.0;
+    // Built gradients by note id (colours only; the ends are placed at each use), each kept with
+    // the hash of every input of its colours, for one note-cache version.
     struct GradientEntry
     {
         std::uint64_t key = 0;
         juce::ColourGradient gradient;
     };
-    std::unordered_map<int, GradientEntry> gradients;
-    std::int64_t gradientsVersion = -2;
+    struct GradientCache
+    {
+        std::unordered_map<int, GradientEntry> entries;
+        std::int64_t version = -2;
+        int built = 0;  // gradients built so far
+    };
     static constexpr size_t maxGradients = 8192;
+    GradientCache bodyGradients;    // sampled over the drawn width
+    GradientCache colourGradients;  // the colour at a position along a note (labels, point markers)
 
     // Chop slices per note id, for one note-cache version and zoom. Each entry remembers the
     // parent's place so a moved copy with the same id (previews, flashes) is rebuilt.

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -50,17 +49,6 @@ bool coveredBounds (const juce::Image& image, juce::Rectangle<int>& bounds)
     }
     bounds = x1 < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (x0, y0, x1 - x0 + 1, y1 - y0 + 1);
     return true;
-}
-
-juce::Image copyArea (const juce::Image& image, juce::Rectangle<int> area)
-{
-    juce::Image out (juce::Image::ARGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
-    const juce::Image::BitmapData src (image, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData dst (out, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < area.getHeight(); ++y)
-        std::memcpy (dst.getLinePointer (y), src.getPixelPointer (area.getX(), area.getY() + y),
-                     static_cast<size_t> (area.getWidth()) * sizeof (Pixel));
-    return out;
 }
 
 // Range of the note's curve offsets (semitones), handles included.
@@ -328,7 +316,7 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         }
         if (! covered.isEmpty())
         {
-            entry.image = copyArea (image, covered);
+            entry.image = SpritePieces::cut (image, covered);
             entry.offset = area.getPosition() + covered.getPosition();
         }
         for (size_t k = 0; k < note.LFO.size(); ++k)
@@ -337,7 +325,7 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
             if (it != noteDraw.lfoBandTop.end())
                 entry.lfoTops.emplace_back (static_cast<int> (k), it->second - y);
         }
-        sc.account (entry, sizeof (NoteData) + static_cast<size_t> (covered.getWidth() * covered.getHeight()) * sizeof (Pixel));
+        sc.account (entry, sizeof (NoteData) + entry.image.pixels() * sizeof (Pixel));
         e = sc.find (&note);
         if (e == nullptr)
             return false;
@@ -355,13 +343,7 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         return false;
 
     ++sc.blitted;
-    if (e->image.isValid())
-    {
-        // Images are drawn at the context's opacity: blit at full opacity, then restore.
-        juce::Graphics::ScopedSaveState save (g);
-        g.setOpacity (1.0f);
-        g.drawImageAt (e->image, ax + e->offset.x, ay + e->offset.y);
-    }
+    e->image.drawAt (g, ax + e->offset.x, ay + e->offset.y);
     if (e->decorated)
         drawPitchPointHandles (g, note, selected);
     return true;
@@ -446,17 +428,12 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
         }
         if (! covered.isEmpty())
         {
-            e->markers = copyArea (image, covered);
+            e->markers = SpritePieces::cut (image, covered);
             e->markersOffset = area.getPosition() + covered.getPosition();
-            sc.grow (*e, static_cast<size_t> (covered.getWidth() * covered.getHeight()) * sizeof (Pixel));
+            sc.grow (*e, e->markers.pixels() * sizeof (Pixel));
         }
     }
-    if (e->markers.isValid())
-    {
-        juce::Graphics::ScopedSaveState save (g);
-        g.setOpacity (1.0f);
-        g.drawImageAt (e->markers, ox + e->markersOffset.x, oy + e->markersOffset.y);
-    }
+    e->markers.drawAt (g, ox + e->markersOffset.x, oy + e->markersOffset.y);
 }
 
 } // namespace tq

@@ -5,6 +5,7 @@
 // inputs it was drawn with; any change of those inputs draws the note again.
 
 #include "model/SharedNotes.h"
+#include "pianoroll/paint/notes/RollSpritePieces.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -37,7 +38,7 @@ struct NoteSpriteCache
     {
         NotePtr note;
         Key key;
-        juce::Image image;              // the drawn note, cropped to what it covers; null when it drew nothing
+        SpritePieces image;             // the drawn note, cut to what it covers; none when it drew nothing
         juce::Point<int> offset;        // image top-left from the note's anchor pixel
         bool direct = false;            // reaches past the estimated area: always drawn directly
         bool decorated = false;         // the drawing reached the handles, drawn live after the image
@@ -45,7 +46,7 @@ struct NoteSpriteCache
         Key seenKey;
         std::vector<std::pair<int, float>> lfoTops;  // segment, top of the curve relative to the note's row
         // The note's quiet point markers, drawn once into an image and stamped after every body.
-        juce::Image markers;
+        SpritePieces markers;
         juce::Point<int> markersOffset;  // image top-left from the note's whole-pixel origin
         std::uint64_t markersKey = 0;    // inputs the markers were drawn with; 0: none drawn
         bool markersDirect = false;      // they reach past their estimated area: drawn directly

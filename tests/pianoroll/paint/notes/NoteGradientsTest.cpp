@@ -7,6 +7,7 @@
 #include "pianoroll/paint/notes/NoteGradients.h"
 
 #include <cmath>
+#include <functional>
 
 namespace tq::test
 {
@@ -174,6 +175,111 @@ TEST_F (NoteColourAtTest, ThemeColourWithoutDesignAndGradientWithOne)
     lane.exprCol = 7;
     lane.exprCCLane = 4242;
     EXPECT_EQ (roll->getNoteColourAt (lane, 0.2).getARGB(), 0xFF22C55Eu);
+}
+
+// A pitch-gradient note with points and a rendered LFO segment, and its colour as built afresh.
+NoteData designedNote()
+{
+    auto n = makeNote (60, 2.0, 2.0);
+    n.exprCol = 3;
+    n.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 3.0 }, PitchPoint { 1.0, -2.0 } };
+    NoteLfo lfo;
+    lfo.t0 = 0.6;
+    lfo.t1 = 0.9;
+    lfo.GP = { CCPoint { 0.6, 1.0 }, CCPoint { 0.9, 2.0 } };
+    n.LFO.push_back (lfo);
+    n.ExprLFO.push_back ({});
+    n.ExprLFO.back().EAP = { CCPoint { 0.0, 0.9 }, CCPoint { 1.0, 0.1 } };
+    n.PressP = { CCPoint { 0.0, 0.0 }, CCPoint { 1.0, 1.0 } };
+    return n;
+}
+
+juce::Colour freshColourAt (PianoRollEditor& roll, const NoteData& n, double t)
+{
+    return buildNoteGradient (n, roll.makeNoteGradientContext (n), { 0.0f, 0.0f, 600.0f, 10.0f }).getColourAtPosition (t);
+}
+
+TEST_F (NoteColourAtTest, PointMarkerColoursAreBuiltOncePerNoteAcrossPaints)
+{
+    NoteList notes;
+    for (int i = 0; i < 6; ++i)
+    {
+        auto n = designedNote();
+        n.id = i + 1;
+        n.start = 1.0 + 2.5 * i;
+        n.nn = 58 + i;
+        notes.push_back (n);
+    }
+    seq.setNotesKeepingIds (notes);
+    roll->zoomX = 2.0f;
+    roll->zoomY = 4.0f;
+    roll->scrollRows = 50.0f;
+    roll->noteSprites.enabled = false;
+    roll->noteLayer.enabled = false;
+    const auto first = paintNotes();
+    const int built = roll->noteDraw.colourGradients.built;
+    EXPECT_EQ (built, 6);  // the markers of each note read one gradient
+    const auto again = paintNotes();
+    EXPECT_EQ (roll->noteDraw.colourGradients.built, built);
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+            ASSERT_EQ (first.getPixelAt (x, y), again.getPixelAt (x, y)) << x << ", " << y;
+}
+
+TEST_F (NoteColourAtTest, ColourLookupFollowsEachInputOfItsColours)
+{
+    roll->refreshNoteCache();
+    roll->exprPitchGlobal = true;
+    roll->exprPitchMin = 50.0;
+    roll->exprPitchMax = 70.0;
+    struct Case
+    {
+        const char* what;
+        std::function<void (NoteData&, PianoRollEditor&)> change;
+        bool rebuilds;
+    };
+    const Case cases[] = {
+        { "preset", [] (NoteData& n, PianoRollEditor&) { n.exprGrad = 4; }, true },
+        { "own stops", [] (NoteData& n, PianoRollEditor&) { n.ExprGS = { { 0.0f, static_cast<std::int32_t> (0xFF102030) }, { 1.0f, static_cast<std::int32_t> (0xFFF0E0D0) } }; }, true },
+        { "pitch", [] (NoteData& n, PianoRollEditor&) { n.nn += 3; }, true },
+        { "point", [] (NoteData& n, PianoRollEditor&) { n.PP[1].p = -4.0; }, true },
+        { "point handle", [] (NoteData& n, PianoRollEditor&) { n.PP[1].hiy = 2.0, n.PP[1].hix = -0.1; }, true },
+        { "LFO curve", [] (NoteData& n, PianoRollEditor&) { n.LFO[0].GP[1].v = -6.0; }, true },
+        { "LFO span", [] (NoteData& n, PianoRollEditor&) { n.LFO[0].t1 = 0.7; }, true },
+        { "curve origin", [] (NoteData& n, PianoRollEditor&) { n.curveOrigin = n.start - 0.5; }, true },
+        { "source", [] (NoteData& n, PianoRollEditor&) { n.exprCol = 4; }, true },
+        { "pressure", [] (NoteData& n, PianoRollEditor&) { n.exprCol = 4, n.PressP[1].v = 0.3; }, true },
+        { "pressure LFO", [] (NoteData& n, PianoRollEditor&) { n.exprCol = 4, n.ExprLFO[0].EAP[0].v = 0.2; }, true },
+        { "global range", [] (NoteData&, PianoRollEditor& r) { r.exprPitchMax = 90.0; }, true },
+        { "relative range", [] (NoteData&, PianoRollEditor& r) { r.exprPitchGlobal = false; }, true },
+        { "zoom", [] (NoteData&, PianoRollEditor& r) { r.zoomX = 3.0f, r.zoomY = 5.0f; }, false },
+        { "scroll", [] (NoteData&, PianoRollEditor& r) { r.scrollRows = 20.0f, r.viewStartBeat = 4.0f; }, false },
+        { "selection", [] (NoteData& n, PianoRollEditor& r) { r.selectedNoteIds.insert (n.id); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        auto n = designedNote();
+        n.id = 7;
+        roll->exprPitchGlobal = true;
+        roll->exprPitchMax = 70.0;
+        roll->getNoteColourAt (n, 0.5);
+        const int built = roll->noteDraw.colourGradients.built;
+        for (const double t : { 0.0, 0.3, 1.0 })  // positions along the note read the same gradient
+            EXPECT_EQ (roll->getNoteColourAt (n, t), freshColourAt (*roll, n, t)) << c.what;
+        ASSERT_EQ (roll->noteDraw.colourGradients.built, built) << c.what;
+
+        // Inside and outside the LFO segment.
+        const std::pair before { roll->getNoteColourAt (n, 0.3), roll->getNoteColourAt (n, 0.75) };
+        c.change (n, *roll);
+        const std::pair after { roll->getNoteColourAt (n, 0.3), roll->getNoteColourAt (n, 0.75) };
+        EXPECT_EQ (roll->noteDraw.colourGradients.built, built + (c.rebuilds ? 1 : 0)) << c.what;
+        EXPECT_EQ (after.first, freshColourAt (*roll, n, 0.3)) << c.what;
+        EXPECT_EQ (after.second, freshColourAt (*roll, n, 0.75)) << c.what;
+        if (c.rebuilds)
+        {
+            EXPECT_NE (after, before) << c.what;  // each case changes a colour there
+        }
+    }
 }
 
 } // namespace
