@@ -5,11 +5,15 @@
 #include "app/XEventDrain.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
+#include "support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
 #include "support/XTestInput.h"
@@ -28,6 +32,29 @@ struct ClickCounter : juce::Component
 
 void settle (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
+// An X server of the test's own: on the shared one, another test's window can lie under the
+// pointer and take the press.
+struct OwnDisplay
+{
+    OwnDisplay()
+    {
+        if (const char* d = std::getenv ("DISPLAY"))
+            previous = d;
+        if (server.ok())
+            ::setenv ("DISPLAY", server.display().toRawUTF8(), 1);
+    }
+    ~OwnDisplay()
+    {
+        if (previous.has_value())
+            ::setenv ("DISPLAY", previous->c_str(), 1);
+        else
+            ::unsetenv ("DISPLAY");
+    }
+
+    test::PrivateXServer server { false };
+    std::optional<std::string> previous;
+};
+
 // The queries our timers make on the framework's connection, each a round trip.
 struct RoundTrip
 {
@@ -41,6 +68,7 @@ protected:
     void SetUp() override
     {
         TQ_SKIP_WITHOUT_DISPLAY();
+        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own";
         target.setBounds (120, 110, 240, 160);
         target.addToDesktop (0);
         target.setVisible (true);
@@ -53,6 +81,7 @@ protected:
             target.removeFromDesktop();
     }
 
+    OwnDisplay ownDisplay;  // before the framework opens its display
     test::ForgivingXErrors forgiving;
     juce::ScopedJuceInitialiser_GUI gui;
     ClickCounter target;

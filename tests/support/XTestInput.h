@@ -79,47 +79,36 @@ public:
     }
 
     // Whether a window manager runs on the display.
-    bool managerRuns()
-    {
-        const Atom check = internAtom (x.display, "_NET_SUPPORTING_WM_CHECK", True);
-        if (check == None)
-            return false;
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool present = getProperty (x.display, defaultRoot (x.display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                          &items, &after, &data)
-                                 == Success
-                             && data != nullptr && items == 1;
-        if (data != nullptr)
-            xfree (data);
-        return present;
-    }
+    bool managerRuns() { return rootWindows ("_NET_SUPPORTING_WM_CHECK", 1).size() == 1; }
 
     // Whether the window manager lists the window among the ones it manages.
     bool managerLists (Window w)
     {
-        const Atom list = internAtom (x.display, "_NET_CLIENT_LIST", True);
-        if (list == None)
-            return false;
+        const auto listed = rootWindows ("_NET_CLIENT_LIST", 4096);
+        return std::find (listed.begin(), listed.end(), w) != listed.end();
+    }
+
+    // The windows a property of the root window names (none when it is not set).
+    std::vector<Window> rootWindows (const char* property, long most)
+    {
+        std::vector<Window> windows;
+        const Atom name = internAtom (x.display, property, True);
+        if (name == None)
+            return windows;
         Atom type = None;
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        bool listed = false;
-        if (getProperty (x.display, defaultRoot (x.display), list, 0, 4096, False, XA_WINDOW, &type, &format, &items,
-                         &after, &data)
+        if (getProperty (x.display, defaultRoot (x.display), name, 0, most, False, XA_WINDOW, &type, &format, &items, &after, &data)
                 == Success
             && data != nullptr && format == 32)
         {
-            const auto* windows = reinterpret_cast<const unsigned long*> (data);
-            for (unsigned long i = 0; i < items && ! listed; ++i)
-                listed = windows[i] == w;
+            const auto* ids = reinterpret_cast<const unsigned long*> (data);
+            windows.assign (ids, ids + items);
         }
         if (data != nullptr)
             xfree (data);
-        return listed;
+        return windows;
     }
 
     void moveTo (juce::Point<int> p)

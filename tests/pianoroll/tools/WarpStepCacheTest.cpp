@@ -196,18 +196,27 @@ TEST_F (WarpStepCacheRollTest, ANewTransformWarpsTheNotesAsTheyAreNow)
 
 // ---- the cache alone -------------------------------------------------------------------------
 
-// One note per cell of a 3 x 2 mesh over beats 0..3 and pitches 60..62, each well inside its cell.
-WarpMesh meshWithNotePerCell()
+// An active, undeformed mesh over beats 0..beatEnd and the pitches given, cut where given.
+WarpMesh activeMesh (double beatEnd, double pitchLow, double pitchHigh, std::vector<double> timeSlices,
+                     std::vector<double> pitchSlices, int curveMode = 0)
 {
     WarpMesh m;
     m.beatStart = 0.0;
-    m.beatEnd = 3.0;
-    m.pitchLow = 60.0;
-    m.pitchHigh = 62.0;
-    m.timeSlices = { 1.0 / 3.0, 2.0 / 3.0 };
-    m.pitchSlices = { 0.5 };
+    m.beatEnd = beatEnd;
+    m.pitchLow = pitchLow;
+    m.pitchHigh = pitchHigh;
+    m.timeSlices = std::move (timeSlices);
+    m.pitchSlices = std::move (pitchSlices);
     m.layOutUndeformed();
+    m.curveMode = curveMode;
     m.active = true;
+    return m;
+}
+
+// One note per cell of a 3 x 2 mesh over beats 0..3 and pitches 60..62, each well inside its cell.
+WarpMesh meshWithNotePerCell()
+{
+    auto m = activeMesh (3.0, 60.0, 62.0, { 1.0 / 3.0, 2.0 / 3.0 }, { 0.5 });
     int id = 1;
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 3; ++col)
@@ -279,16 +288,7 @@ TEST (WarpStepCacheTest, ACurvedNodeMovedRewarpsItsCellsAndAClearStartsOver)
 TEST (WarpStepCacheConcurrencyTest, ManyNotesWarpedOnSeveralThreadsEqualEachFreshWarp)
 {
     // Enough notes for several threads, over a 3 x 3 mesh with a curved node.
-    WarpMesh m;
-    m.beatStart = 0.0;
-    m.beatEnd = 60.0;
-    m.pitchLow = 48.0;
-    m.pitchHigh = 72.0;
-    m.timeSlices = { 1.0 / 3.0, 2.0 / 3.0 };
-    m.pitchSlices = { 1.0 / 3.0, 2.0 / 3.0 };
-    m.layOutUndeformed();
-    m.curveMode = 1;
-    m.active = true;
+    auto m = activeMesh (60.0, 48.0, 72.0, { 1.0 / 3.0, 2.0 / 3.0 }, { 1.0 / 3.0, 2.0 / 3.0 }, 1);
     for (int id = 1; id <= 600; ++id)
     {
         auto n = test::makeNote (48 + id % 24, (id % 119) * 0.5, 0.75);
