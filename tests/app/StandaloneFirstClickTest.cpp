@@ -55,8 +55,7 @@ TEST (StandaloneFirstClick, EveryClickOnTheGearOpensItsMenu)
     XTestInput::Found w;
     const auto mainWindow = [&]
     {
-        const auto found = input.windowsOf (pid);
-        w = found.empty() || found.front().bounds.getWidth() < 300 ? XTestInput::Found {} : found.front();
+        w = tq::test::mainWindowOf (input.windowsOf (pid));
         return w.window != 0 && w.bounds.getHeight() > 600;
     };
     ASSERT_TRUE (waitFor (mainWindow, kWindowWaitMs, program)) << dir.child ("program.out").loadFileAsString();
@@ -66,9 +65,7 @@ TEST (StandaloneFirstClick, EveryClickOnTheGearOpensItsMenu)
     // The output mode question covers the window first: its left card is chosen (the pointer
     // rests on it before the click, as the window is new).
     {
-        const int panelW = std::min (w.bounds.getWidth() - 32, 720), panelH = std::min (w.bounds.getHeight() - 32, 520);
-        const auto panel = juce::Rectangle<int> (panelW, panelH).withCentre (w.bounds.getCentre());
-        const juce::Rectangle<int> card (panel.getX() + 30, panel.getY() + 110, (panel.getWidth() - 76) / 2, panel.getHeight() - 130);
+        const auto card = tq::test::outputModeMpeCardOf (w.bounds) + w.bounds.getPosition();
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             input.moveTo (card.getCentre() - juce::Point<int> (6, 6));
@@ -84,20 +81,11 @@ TEST (StandaloneFirstClick, EveryClickOnTheGearOpensItsMenu)
 
     // A picture of the window as the clicks start, kept next to the test program.
     if (const auto picture = x.grab (w.window))
-    {
-        juce::Image image (juce::Image::RGB, picture->width, picture->height, false);
-        for (int py = 0; py < picture->height; ++py)
-            for (int px = 0; px < picture->width; ++px)
-                image.setPixelAt (px, py, juce::Colour (0xFF000000 | picture->at (px, py)));
-        const auto png = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("standalone-first-click.png");
-        png.deleteFile();
-        juce::FileOutputStream out (png);
-        if (out.openedOk())
-            juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+        tq::test::savePicture (*picture, juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                             .getSiblingFile ("standalone-first-click.png"));
 
     // The gear: the right-most header button left of the full-screen button.
-    const auto gear = [&] { return w.bounds.getPosition() + juce::Point<int> (w.bounds.getWidth() - 56, 24); };
+    const auto gear = [&] { return tq::test::gearOf (w.bounds); };
     const auto roll = [&] { return w.bounds.getPosition() + juce::Point<int> (w.bounds.getWidth() / 2, w.bounds.getHeight() / 2); };
     const auto menuShown = [&] { return input.windowsOf (pid).size() > 1; };
 
@@ -124,18 +112,8 @@ TEST (StandaloneFirstClick, EveryClickOnTheGearOpensItsMenu)
             ++missed;
             missedTrials.push_back (trial);
             if (const auto picture = x.grab (w.window))
-            {
-                juce::Image image (juce::Image::RGB, picture->width, picture->height, false);
-                for (int py = 0; py < picture->height; ++py)
-                    for (int px = 0; px < picture->width; ++px)
-                        image.setPixelAt (px, py, juce::Colour (0xFF000000 | picture->at (px, py)));
-                const auto png = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                     .getSiblingFile ("standalone-first-click-missed-" + juce::String (trial) + ".png");
-                png.deleteFile();
-                juce::FileOutputStream out (png);
-                if (out.openedOk())
-                    juce::PNGImageFormat().writeImageToStream (image, out);
-            }
+                tq::test::savePicture (*picture, juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                                     .getSiblingFile ("standalone-first-click-missed-" + juce::String (trial) + ".png"));
             input.press (XK_Escape);
             continue;
         }

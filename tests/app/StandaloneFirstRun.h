@@ -1,8 +1,9 @@
 #pragma once
 
 // What tests of the real standalone program share beside StandaloneUser.h: a fixture that needs
-// the program, a display, Xvfb and openbox, the seen-once settings as a yes or no, and the
-// private X server with XTest input that the program runs on.
+// the program, a display, Xvfb and openbox, the seen-once settings as a yes or no, the private X
+// server with XTest input that the program runs on, its settled windows, the places of the gear
+// and of the output mode question, and pictures kept for a failure report.
 //
 // Included last: the X headers define macros (KeyPress, None) that clash with names in others.
 
@@ -17,8 +18,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "support/XTestInput.h"
 
@@ -86,5 +90,67 @@ public:
     XTestDisplay x { server.display().toRawUTF8() };
     XTestInput input { x };
 };
+
+// Picks one of the program's windows (listed largest first); none when it is not there.
+using WindowPick = std::function<XTestInput::Found (const std::vector<XTestInput::Found>&)>;
+
+// The main window: the largest of the program's, at least 300 pixels wide.
+inline XTestInput::Found mainWindowOf (const std::vector<XTestInput::Found>& found)
+{
+    return found.empty() || found.front().bounds.getWidth() < 300 ? XTestInput::Found {} : found.front();
+}
+
+// The picked window once it has stopped changing: the same window and bounds on four polls
+// 400 ms apart (the first ticks give a new window the native title bar and fit it to the
+// screen); none when it does not settle in time.
+inline XTestInput::Found settledWindow (XTestInput& input, Process& program, const WindowPick& pick, juce::uint32 timeoutMs)
+{
+    XTestInput::Found last;
+    int same = 0;
+    waitFor ([&]
+             {
+                 const auto w = pick (input.windowsOf (static_cast<long> (program.getPid())));
+                 same = w.window != 0 && w.window == last.window && w.bounds == last.bounds ? same + 1 : 0;
+                 last = w;
+                 juce::Thread::sleep (400);
+                 return same >= 4;
+             },
+             timeoutMs, program);
+    return same >= 4 ? last : XTestInput::Found {};
+}
+
+// Where the gear is on the main window (its bounds on the screen): the right-most header
+// button left of the full-screen button.
+inline juce::Point<int> gearOf (juce::Rectangle<int> mainWindow)
+{
+    return mainWindow.getPosition() + juce::Point<int> (mainWindow.getWidth() - 56, 24);
+}
+
+// The output mode question, which covers a new user's main window until one of its cards is
+// clicked, and its left card (MPE), both in the window's own coordinates.
+inline juce::Rectangle<int> outputModePanelOf (juce::Rectangle<int> mainWindow)
+{
+    const int w = std::min (mainWindow.getWidth() - 32, 720), h = std::min (mainWindow.getHeight() - 32, 520);
+    return juce::Rectangle<int> (w, h).withCentre ({ mainWindow.getWidth() / 2, mainWindow.getHeight() / 2 });
+}
+
+inline juce::Rectangle<int> outputModeMpeCardOf (juce::Rectangle<int> mainWindow)
+{
+    const auto p = outputModePanelOf (mainWindow);
+    return { p.getX() + 30, p.getY() + 110, (p.getWidth() - 76) / 2, p.getHeight() - 130 };
+}
+
+// Writes a grabbed picture as a PNG file (for a failure report); false when it could not.
+inline bool savePicture (const XTestDisplay::Picture& picture, const juce::File& file)
+{
+    juce::Image image (juce::Image::RGB, picture.width, picture.height, false);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            image.setPixelAt (x, y, juce::Colour (0xFF000000 | picture.at (x, y)));
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
 
 } // namespace tq::test

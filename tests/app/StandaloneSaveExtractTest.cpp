@@ -46,19 +46,8 @@ protected:
     // Keeps a picture of the window for a failure report.
     void keepPicture (tq::test::XTestDisplay& x, Window w, const juce::String& step)
     {
-        const auto picture = x.grab (w);
-        if (! picture)
-            return;
-        juce::Image image (juce::Image::RGB, picture->width, picture->height, false);
-        for (int y = 0; y < picture->height; ++y)
-            for (int x0 = 0; x0 < picture->width; ++x0)
-                image.setPixelAt (x0, y, juce::Colour (0xFF000000 | picture->at (x0, y)));
-        pictures.createDirectory();
-        const auto file = pictures.getChildFile (step + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        if (out.openedOk())
-            juce::PNGImageFormat().writeImageToStream (image, out);
+        if (const auto picture = x.grab (w))
+            tq::test::savePicture (*picture, pictures.getChildFile (step + ".png"));
     }
 
     // The settings of a user who has seen the start-up help and the news once, at scale 1;
@@ -92,11 +81,7 @@ TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPa
 
     // The main window: the largest of the program's. The editor's first ticks replace the
     // window once (the native title bar), so it is looked up again before each step.
-    const auto mainWindow = [&]
-    {
-        const auto found = input.windowsOf (pid);
-        return found.empty() || found.front().bounds.getWidth() < 300 ? XTestInput::Found {} : found.front();
-    };
+    const auto mainWindow = [&] { return tq::test::mainWindowOf (input.windowsOf (pid)); };
     ASSERT_TRUE (waitFor ([&] { return mainWindow().window != 0; }, kWindowWaitMs, program)) << "no window";
 
     // A new user is asked for the output mode first: the panel shows after a delay, centred
@@ -110,16 +95,8 @@ TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPa
                           },
                           kWindowWaitMs, program))
         << "the window never reached its size";
-    const auto panel = [&]
-    {
-        const int panelW = std::min (w.bounds.getWidth() - 32, 720), panelH = std::min (w.bounds.getHeight() - 32, 520);
-        return juce::Rectangle<int> (panelW, panelH).withCentre (w.bounds.getCentre() - w.bounds.getPosition());
-    };
-    const auto mpeCard = [&]
-    {
-        const auto p = panel();
-        return juce::Rectangle<int> (p.getX() + 30, p.getY() + 110, (p.getWidth() - 76) / 2, p.getHeight() - 130);
-    };
+    const auto panel = [&] { return tq::test::outputModePanelOf (w.bounds); };
+    const auto mpeCard = [&] { return tq::test::outputModeMpeCardOf (w.bounds); };
     // Green pixels in the area of the window's picture; -1 while there is no picture (the window
     // is being replaced).
     const auto greenIn = [&] (juce::Rectangle<int> area)

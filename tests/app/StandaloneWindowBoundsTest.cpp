@@ -15,8 +15,6 @@
 namespace
 {
 
-using tq::test::XTestInput;
-
 constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
 constexpr juce::uint32 kStepWaitMs = 60000;
 
@@ -45,24 +43,9 @@ TEST_F (StandaloneWindowBounds, ARestartOpensTheWindowWhereAndAsLargeAsItWasClos
             dir.child ("program.out"));
     };
 
-    // The main window once it has stopped changing: the same bounds on four polls half a
-    // second apart (the first ticks give it the native title bar and fit it to the screen).
-    const auto settledWindow = [&] (tq::test::Process& program) -> XTestInput::Found
+    const auto settledWindow = [&] (tq::test::Process& program)
     {
-        XTestInput::Found last;
-        int same = 0;
-        tq::test::waitFor ([&]
-                           {
-                               const auto found = input.windowsOf (static_cast<long> (program.getPid()));
-                               const auto w = found.empty() || found.front().bounds.getWidth() < 300 ? XTestInput::Found {}
-                                                                                                      : found.front();
-                               same = w.window != 0 && w.window == last.window && w.bounds == last.bounds ? same + 1 : 0;
-                               last = w;
-                               juce::Thread::sleep (400);
-                               return same >= 4;
-                           },
-                           kWindowWaitMs, program);
-        return same >= 4 ? last : XTestInput::Found {};
+        return tq::test::settledWindow (input, program, tq::test::mainWindowOf, kWindowWaitMs);
     };
     const auto closeAndWait = [&] (tq::test::Process& program, Window w)
     {

@@ -33,7 +33,6 @@ public:
         load (xtst, fakeKey, "XTestFakeKeyEvent");
         load (x11, translate, "XTranslateCoordinates");
         load (x11, keycodeToKeysym, "XKeycodeToKeysym");
-        load (x11, fetchName, "XFetchName");
         load (x11, queryTree, "XQueryTree");
         load (x11, getAttributes, "XGetWindowAttributes");
         load (x11, getProperty, "XGetWindowProperty");
@@ -54,7 +53,7 @@ public:
     bool ok() const
     {
         return x.ok() && fakeMotion != nullptr && fakeButton != nullptr && fakeKey != nullptr && translate != nullptr
-               && keycodeToKeysym != nullptr && fetchName != nullptr && queryTree != nullptr && getAttributes != nullptr
+               && keycodeToKeysym != nullptr && queryTree != nullptr && getAttributes != nullptr
                && getProperty != nullptr && internAtom != nullptr && xfree != nullptr && defaultRoot != nullptr
                && moveResizeWindow != nullptr && sendEvent != nullptr;
     }
@@ -63,7 +62,7 @@ public:
     {
         Window window = 0;
         juce::Rectangle<int> bounds;  // on the screen
-        juce::String name;
+        juce::String name;  // the title
     };
 
     // The viewable windows of the process anywhere in the tree, largest first.
@@ -232,19 +231,36 @@ private:
                 int sx = 0, sy = 0;
                 Window ignored = 0;
                 translate (x.display, child, defaultRoot (x.display), 0, 0, &sx, &sy, &ignored);
-                char* name = nullptr;
-                juce::String title;
-                if (fetchName (x.display, child, &name) != 0 && name != nullptr)
-                {
-                    title = juce::String::fromUTF8 (name);
-                    xfree (name);
-                }
-                found.push_back ({ child, { sx, sy, a.width, a.height }, title });
+                found.push_back ({ child, { sx, sy, a.width, a.height }, titleOf (child) });
             }
             collect (child, pid, pidAtom, found);
         }
         if (children != nullptr)
             xfree (children);
+    }
+
+    // The title as the window manager shows it: _NET_WM_NAME, else WM_NAME (which the framework
+    // writes as UTF-8 text, a type XFetchName does not read).
+    juce::String titleOf (Window w)
+    {
+        const auto text = [&] (Atom property, Atom type)
+        {
+            juce::String title;
+            Atom actual = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (property != None
+                && getProperty (x.display, w, property, 0, 1024, False, type, &actual, &format, &items, &after, &data) == Success
+                && data != nullptr && format == 8)
+                title = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (items));
+            if (data != nullptr)
+                xfree (data);
+            return title;
+        };
+        const Atom utf8 = internAtom (x.display, "UTF8_STRING", True);
+        auto title = utf8 != None ? text (internAtom (x.display, "_NET_WM_NAME", True), utf8) : juce::String();
+        return title.isNotEmpty() ? title : text (XA_WM_NAME, AnyPropertyType);
     }
 
     template <typename F>
@@ -261,7 +277,6 @@ private:
     int (*fakeKey) (Display*, unsigned, Bool, unsigned long) = nullptr;
     Bool (*translate) (Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
     KeySym (*keycodeToKeysym) (Display*, unsigned, int) = nullptr;
-    Status (*fetchName) (Display*, Window, char**) = nullptr;
     Status (*queryTree) (Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
     Status (*getAttributes) (Display*, Window, XWindowAttributes*) = nullptr;
     int (*getProperty) (Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*, unsigned long*,

@@ -1,0 +1,248 @@
+// The real standalone program on a private X server with a window manager: the Audio Settings
+// window, opened from the gear's menu, is painted all over each time it grows while the pointer
+// stays off it: when an output device is chosen and the device's rows appear below the first
+// ones, and when the window manager makes it wider.
+//
+// Such a window used to stay blank below its first rows until the pointer passed over it.
+
+#include "SpawnedProcess.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "StandaloneFirstRun.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using tq::test::XTestInput;
+using tq::test::waitFor;
+
+constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
+constexpr juce::uint32 kStepWaitMs = 60000;
+
+// The Audio Settings window's own fills, its background and its lists' background, and its
+// labels' text colour.
+constexpr std::uint32_t kBackground = 0x0a0a10, kList = 0x07070c, kLabelText = 0xcbd5e1;
+
+bool near (std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs (static_cast<int> ((a >> shift) & 0xff) - static_cast<int> ((b >> shift) & 0xff)) > tolerance)
+            return false;
+    return true;
+}
+
+// What an area of the window shows: how many of its pixels are the window's background, how
+// many a list's, how many the labels' ink, and how many there are.
+struct Area
+{
+    int background = 0, list = 0, ink = 0, total = 0;
+    double fillShare() const { return total > 0 ? static_cast<double> (background + list) / total : 0.0; }
+};
+
+Area look (const tq::test::XTestDisplay::Picture& picture, juce::Rectangle<int> area)
+{
+    Area a;
+    area = area.getIntersection ({ picture.width, picture.height });
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = picture.at (x, y);
+            ++a.total;
+            if (c == kBackground)
+                ++a.background;
+            else if (c == kList)
+                ++a.list;
+            else if (near (c, kLabelText, 40))
+                ++a.ink;
+        }
+    return a;
+}
+
+std::string describe (const Area& a)
+{
+    return "of " + std::to_string (a.total) + " pixels " + std::to_string (a.background) + " the window's background, "
+           + std::to_string (a.list) + " a list's, " + std::to_string (a.ink) + " label ink";
+}
+
+class StandaloneAudioSettings : public tq::test::StandaloneUnderManagerTest
+{
+protected:
+    StandaloneAudioSettings() : StandaloneUnderManagerTest ("tq-audio-settings-") {}
+
+    void TearDown() override
+    {
+        StandaloneUnderManagerTest::TearDown();
+        if (HasFailure())
+            std::cerr << "---- pictures of the window in " << pictures.getFullPathName() << "\n";
+    }
+
+    void keepPicture (const tq::test::XTestDisplay::Picture& picture, const juce::String& step)
+    {
+        tq::test::savePicture (picture, pictures.getChildFile (step + ".png"));
+    }
+
+    // An output and input device the sound system lists for this user, as it lists a sound
+    // card's: it takes every sample and gives silence.
+    static bool writeSoundDevice (const juce::File& home)
+    {
+        return home.getChildFile (".asoundrc")
+            .replaceWithText ("pcm.tqsilent {\n"
+                              "    type null\n"
+                              "    hint { show on description \"Silent Test Device\" }\n"
+                              "}\n");
+    }
+
+    juce::File pictures = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                              .getSiblingFile ("standalone-audio-settings");
+};
+
+XTestInput::Found audioSettingsWindowOf (const std::vector<XTestInput::Found>& found)
+{
+    for (const auto& f : found)
+        if (f.name.startsWith ("Audio Settings"))
+            return f;
+    return {};
+}
+
+TEST_F (StandaloneAudioSettings, TheWindowIsPaintedAllOverAfterItGrows)
+{
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    tq::test::PrivateDesk desk (dir);
+    ASSERT_EQ (desk.fault(), "");
+    auto& x = desk.x;
+    auto& input = desk.input;
+    const auto& home = desk.home;
+    tq::test::writeSeenUserSettings (home, { { "showModeOnboarding", 0 } });
+    ASSERT_TRUE (writeSoundDevice (home));
+
+    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {},
+                               tq::test::userEnvironment (home, desk.runtime, dir.get(), desk.server.display()),
+                               dir.child ("program.out"));
+    ASSERT_TRUE (program.started());
+    const long pid = static_cast<long> (program.getPid());
+    ASSERT_TRUE (waitFor ([&] { return input.managerRuns(); }, kStepWaitMs, program)) << "openbox did not start";
+    const auto main = tq::test::settledWindow (input, program, tq::test::mainWindowOf, kWindowWaitMs);
+    ASSERT_NE (main.window, 0u) << "no settled main window";
+
+    if (const auto picture = x.grab (main.window))
+        keepPicture (*picture, "0-main-window");
+
+    // The output mode question covers a new user's window: its left card is chosen. Then the
+    // gear's menu, its third item; the pointer stays on the gear.
+    const auto card = tq::test::outputModeMpeCardOf (main.bounds) + main.bounds.getPosition();
+    const auto gear = tq::test::gearOf (main.bounds);
+    const auto menuShown = [&] { return input.windowsOf (pid).size() > 1; };
+    bool menu = false;
+    for (int attempt = 0; attempt < 3 && ! menu; ++attempt)
+    {
+        input.click (card.getCentre());
+        juce::Thread::sleep (1000);
+        input.click (gear);
+        menu = waitFor (menuShown, 5000, program);
+    }
+    ASSERT_TRUE (menu) << "the gear's menu did not open";
+    juce::Thread::sleep (300);
+    for (int i = 0; i < 3; ++i)
+        input.press (XK_Down);
+    input.press (XK_Return);
+    const auto settled = [&] { return tq::test::settledWindow (input, program, audioSettingsWindowOf, kStepWaitMs); };
+    auto window = settled();
+    ASSERT_NE (window.window, 0u) << "no Audio Settings window";
+    ASSERT_FALSE (window.bounds.contains (gear)) << "the window opened under the pointer";
+
+    const auto grab = [&] (const juce::String& step)
+    {
+        auto picture = x.grab (window.window);
+        if (picture)
+            keepPicture (*picture, step);
+        return picture;
+    };
+    {
+        const auto opened = grab ("1-opened");
+        ASSERT_TRUE (opened.has_value());
+        const auto all = look (*opened, { opened->width, opened->height });
+        ASSERT_GT (all.fillShare(), 0.6) << "the window as opened: " << describe (all);
+        ASSERT_GT (all.ink, 0) << "the window as opened shows no labels";
+    }
+
+    // The output drop-down, the window's first row (the framework's layout at scale 1: rows
+    // 24 pixels high from 15 down, drop-downs from 35% of the width). A click opens its list
+    // with the current device highlighted; the pointer leaves for the gear before the key
+    // that picks the next item up or down and Return.
+    const auto chooseOutput = [&] (KeySym key)
+    {
+        const auto before = input.windowsOf (pid).size();
+        input.click (window.bounds.getPosition() + juce::Point<int> (window.bounds.getWidth() * 35 / 100 + 60, 27));
+        if (! waitFor ([&] { return input.windowsOf (pid).size() > before; }, kStepWaitMs, program))
+            return false;
+        input.moveTo (gear);
+        juce::Thread::sleep (300);
+        input.press (key);
+        input.press (XK_Return);
+        return waitFor ([&] { return input.windowsOf (pid).size() == before; }, kStepWaitMs, program);
+    };
+
+    // No output device (its item below the device's): the device's rows go, the window
+    // shrinks to the first rows.
+    ASSERT_TRUE (chooseOutput (XK_Down)) << "the output list did not open and close";
+    const auto small = settled();
+    ASSERT_EQ (small.window, window.window);
+    if (const auto picture = x.grab (small.window))
+        keepPicture (*picture, "2-no-device");
+    ASSERT_LT (small.bounds.getHeight() + 40, window.bounds.getHeight()) << "the device's rows did not go";
+
+    // The device chosen again: its rows appear below the first ones and the window grows.
+    // Nothing moves over the window afterwards.
+    ASSERT_TRUE (chooseOutput (XK_Up)) << "the output list did not open and close";
+    window = settled();
+    ASSERT_EQ (window.window, small.window);
+    ASSERT_GT (window.bounds.getHeight(), small.bounds.getHeight() + 40) << "the device's rows did not appear";
+    juce::Thread::sleep (1500);
+    {
+        const auto grown = grab ("3-device-chosen");
+        ASSERT_TRUE (grown.has_value());
+        const int firstRows = small.bounds.getHeight();
+        const juce::Rectangle<int> below (0, firstRows, grown->width, grown->height - firstRows);
+        const auto all = look (*grown, below);
+        EXPECT_GT (all.fillShare(), 0.6) << "below the first " << firstRows << " rows: " << describe (all);
+        EXPECT_GT (all.list, 1000) << "no channel list below the first rows: " << describe (all);
+        const auto labels = look (*grown, below.withWidth (grown->width * 35 / 100));
+        EXPECT_GT (labels.ink, 20) << "no label below the first rows: " << describe (labels);
+    }
+
+    // Wider through the window manager, as a drag of its frame's edge makes it.
+    const auto narrow = window.bounds;
+    input.moveResize (window.window, narrow.withWidth (narrow.getWidth() + 200));
+    ASSERT_TRUE (waitFor ([&]
+                          {
+                              const auto w = audioSettingsWindowOf (input.windowsOf (pid));
+                              return w.window == window.window && w.bounds.getWidth() >= narrow.getWidth() + 200;
+                          },
+                          kStepWaitMs, program))
+        << "the window did not get wider";
+    window = settled();
+    juce::Thread::sleep (1500);
+    {
+        const auto wide = grab ("4-wider");
+        ASSERT_TRUE (wide.has_value());
+        const juce::Rectangle<int> right (narrow.getWidth(), 0, wide->width - narrow.getWidth(), wide->height);
+        const auto all = look (*wide, right);
+        EXPECT_GT (all.fillShare(), 0.6) << "right of the first " << narrow.getWidth() << " columns: " << describe (all);
+        EXPECT_GT (all.list, 1000) << "the channel list does not reach into the new columns: " << describe (all);
+    }
+
+    program.signal (SIGTERM);
+    program.wait (20000);
+#endif
+}
+
+} // namespace
