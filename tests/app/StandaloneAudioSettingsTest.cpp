@@ -3,7 +3,10 @@
 // stays off it: when an output device is chosen and the device's rows appear below the first
 // ones, and when the window manager makes it wider.
 //
-// Such a window used to stay blank below its first rows until the pointer passed over it.
+// When the window grows by itself, the framework paints the new part once the X server reports
+// it exposed. That report used to wait in Xlib's queue, read there by a query made outside the
+// framework's X handler, until the next input: the window stayed blank below its first rows
+// until the pointer passed over it (XEventDrain).
 
 #include "SpawnedProcess.h"
 #include "TestSupport.h"
@@ -32,7 +35,7 @@ constexpr juce::uint32 kStepWaitMs = 60000;
 // labels' text colour.
 constexpr std::uint32_t kBackground = 0x0a0a10, kList = 0x07070c, kLabelText = 0xcbd5e1;
 
-bool near (std::uint32_t a, std::uint32_t b, int tolerance)
+bool nearColour (std::uint32_t a, std::uint32_t b, int tolerance)
 {
     for (int shift = 0; shift <= 16; shift += 8)
         if (std::abs (static_cast<int> ((a >> shift) & 0xff) - static_cast<int> ((b >> shift) & 0xff)) > tolerance)
@@ -61,7 +64,7 @@ Area look (const tq::test::XTestDisplay::Picture& picture, juce::Rectangle<int> 
                 ++a.background;
             else if (c == kList)
                 ++a.list;
-            else if (near (c, kLabelText, 40))
+            else if (nearColour (c, kLabelText, 40))
                 ++a.ink;
         }
     return a;
@@ -176,8 +179,9 @@ TEST_F (StandaloneAudioSettings, TheWindowIsPaintedAllOverAfterItGrows)
 
     // The output drop-down, the window's first row (the framework's layout at scale 1: rows
     // 24 pixels high from 15 down, drop-downs from 35% of the width). A click opens its list
-    // with the current device highlighted; the pointer leaves for the gear before the key
-    // that picks the next item up or down and Return.
+    // with the current device highlighted: the first listed, which the program opened at
+    // start. The pointer leaves for the gear before the key that moves to the item above or
+    // below (round the ends) and Return.
     const auto chooseOutput = [&] (KeySym key)
     {
         const auto before = input.windowsOf (pid).size();
@@ -191,18 +195,18 @@ TEST_F (StandaloneAudioSettings, TheWindowIsPaintedAllOverAfterItGrows)
         return waitFor ([&] { return input.windowsOf (pid).size() == before; }, kStepWaitMs, program);
     };
 
-    // No output device (its item below the device's): the device's rows go, the window
-    // shrinks to the first rows.
-    ASSERT_TRUE (chooseOutput (XK_Down)) << "the output list did not open and close";
+    // No output device (the last item, above the first round the end): the device's rows go,
+    // the window shrinks to the first rows.
+    ASSERT_TRUE (chooseOutput (XK_Up)) << "the output list did not open and close";
     const auto small = settled();
     ASSERT_EQ (small.window, window.window);
     if (const auto picture = x.grab (small.window))
         keepPicture (*picture, "2-no-device");
     ASSERT_LT (small.bounds.getHeight() + 40, window.bounds.getHeight()) << "the device's rows did not go";
 
-    // The device chosen again: its rows appear below the first ones and the window grows.
-    // Nothing moves over the window afterwards.
-    ASSERT_TRUE (chooseOutput (XK_Up)) << "the output list did not open and close";
+    // The device chosen again (the first item, below the last): its rows appear below the
+    // first ones and the window grows. Nothing moves over the window afterwards.
+    ASSERT_TRUE (chooseOutput (XK_Down)) << "the output list did not open and close";
     window = settled();
     ASSERT_EQ (window.window, small.window);
     ASSERT_GT (window.bounds.getHeight(), small.bounds.getHeight() + 40) << "the device's rows did not appear";
