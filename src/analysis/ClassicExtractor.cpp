@@ -92,7 +92,127 @@ struct Track
     std::vector<float> strength;
     int missed = 0, matched = 0;
     bool confirmed = false;
+    int ownFrom = 0;  // where the track's own line begins, after a short line it took in
 };
+
+bool finishable (const Track& tr, const Context& c)
+{
+    return tr.confirmed && static_cast<int> (tr.pitch.size()) >= c.minNoteFrames;
+}
+
+int lastMatchOf (const Track& tr) { return tr.first + static_cast<int> (tr.pitch.size()) - 1; }
+
+// One frame of the monophonic tracker. The line followed in the previous frame chooses first,
+// so a line in its gap cannot take the candidate from the line that has replaced it. A
+// candidate no line takes starts a new line at once, and once that line is confirmed the lines
+// it replaced (none matched since it began) end at their last match: a legato note starts
+// where its pitch does, not a gap later.
+void updateTracks (std::vector<Track>& tracks, std::vector<Track>& finished, const std::vector<ClassicExtractor::Candidate>& cands,
+                   int t, const ClassicExtractParams& p, const Context& c)
+{
+    std::vector<size_t> order (tracks.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_partition (order.begin(), order.end(), [&] (size_t k) { return tracks[k].missed == 0; });
+    std::vector<char> used (cands.size(), 0);
+    int confirmedNow = -1;
+    for (const size_t index : order)
+    {
+        auto& tr = tracks[index];
+        const double last = tr.pitch.back();
+        int pick = -1;
+        double nearest = 0.0;
+        for (size_t k = 0; k < cands.size(); ++k)
+        {
+            if (used[k])
+                continue;
+            const double dist = std::abs (cands[k].pitch - last);
+            if (pick < 0 || dist < nearest)
+            {
+                pick = static_cast<int> (k);
+                nearest = dist;
+            }
+        }
+        if (pick >= 0 && nearest < p.continuityCents / 100.0 * (tr.missed + 1))
+        {
+            const auto& cand = cands[static_cast<size_t> (pick)];
+            used[static_cast<size_t> (pick)] = 1;
+            const int g = tr.missed;
+            for (int k = 1; k <= g; ++k)
+            {
+                tr.pitch.push_back (last + (cand.pitch - last) * k / (g + 1));
+                tr.strength.push_back (0.0f);
+            }
+            tr.pitch.push_back (cand.pitch);
+            tr.strength.push_back (cand.salience);
+            tr.missed = 0;
+            if (++tr.matched >= p.confirmFrames && ! tr.confirmed)
+            {
+                tr.confirmed = true;
+                confirmedNow = static_cast<int> (index);
+            }
+        }
+        else
+            ++tr.missed;
+    }
+    if (confirmedNow >= 0)
+    {
+        // The lines the confirmed one replaced end; the latest of them, when its own line is
+        // too short for a note, is taken in as the new line's start (a fast trill stays one line).
+        auto& line = tracks[static_cast<size_t> (confirmedNow)];
+        int latest = -1;
+        for (size_t k = 0; k < tracks.size(); ++k)
+        {
+            auto& tr = tracks[k];
+            if (static_cast<int> (k) == confirmedNow || tr.first >= line.first || lastMatchOf (tr) >= line.first)
+                continue;
+            tr.missed = c.maxGapFrames + 1;
+            if (tr.confirmed && static_cast<int> (tr.pitch.size()) - tr.ownFrom < c.minNoteFrames
+                && (latest < 0 || lastMatchOf (tr) > lastMatchOf (tracks[static_cast<size_t> (latest)])))
+                latest = static_cast<int> (k);
+        }
+        if (latest >= 0)
+        {
+            auto& old = tracks[static_cast<size_t> (latest)];
+            const double from = old.pitch.back(), to = line.pitch.front();
+            const int gap = line.first - lastMatchOf (old) - 1;
+            for (int k = 1; k <= gap; ++k)
+            {
+                old.pitch.push_back (from + (to - from) * k / (gap + 1));
+                old.strength.push_back (0.0f);
+            }
+            line.ownFrom = static_cast<int> (old.pitch.size());
+            line.pitch.insert (line.pitch.begin(), old.pitch.begin(), old.pitch.end());
+            line.strength.insert (line.strength.begin(), old.strength.begin(), old.strength.end());
+            line.first = old.first;
+            line.matched += old.matched;
+            old.pitch.clear();
+            old.strength.clear();
+            old.confirmed = false;
+        }
+    }
+    for (int k = static_cast<int> (tracks.size()) - 1; k >= 0; --k)
+    {
+        auto& tr = tracks[static_cast<size_t> (k)];
+        if (tr.missed > c.maxGapFrames)
+        {
+            if (finishable (tr, c))
+                finished.push_back (std::move (tr));
+            tracks.erase (tracks.begin() + k);
+        }
+    }
+    for (size_t k = 0; k < cands.size(); ++k)
+        if (! used[k] && cands[k].salience >= 1.5f * p.minSalience)
+        {
+            Track tr;
+            tr.first = t;
+            tr.pitch.push_back (cands[k].pitch);
+            tr.strength.push_back (cands[k].salience);
+            tr.matched = 1;
+            tr.confirmed = tr.matched >= p.confirmFrames;
+            tracks.push_back (std::move (tr));
+        }
+}
 
 double spanOf (const std::vector<double>& v, int from, int to)
 {
@@ -110,18 +230,60 @@ std::vector<std::pair<int, int>> segmentsOf (const std::vector<double>& pitches,
 {
     const int N = static_cast<int> (pitches.size());
     const auto splits = ClassicExtractor::splitPoints (ClassicExtractor::medianFilter (pitches, c.medianFrames), p, c.hop);
-    std::vector<std::pair<int, int>> out;
+    // neighbouring pieces on the same key are one note (the swings of a wide vibrato)
+    std::vector<std::pair<int, int>> pieces;
     int from = 0;
     for (size_t k = 0; k <= splits.size(); ++k)
     {
         const int to = k < splits.size() ? splits[k] : N;
-        if (to - from >= c.minNoteFrames)
-            out.emplace_back (from, to);
+        const auto key = [&] (int a, int b) {
+            return std::lround (upperMedian (std::vector<double> (pitches.begin() + a, pitches.begin() + b)));
+        };
+        if (! pieces.empty() && key (pieces.back().first, pieces.back().second) == key (from, to))
+            pieces.back().second = to;
+        else
+            pieces.emplace_back (from, to);
         from = to;
     }
+    std::vector<std::pair<int, int>> out;
+    for (const auto& piece : pieces)
+        if (piece.second - piece.first >= c.minNoteFrames)
+            out.push_back (piece);
     if (out.empty())
         out.emplace_back (0, N);
     return out;
+}
+
+// [begin, end) runs of a track between its leaps across a gap: where the line comes back from
+// a gap at least `splitCents` away it is a new note, and the filler frames bridging the gap
+// belong to neither (they would draw the leap into the curve and hide the split from the
+// stability test). Runs shorter than a note are dropped when there are several.
+std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitch, const std::vector<float>& strength,
+                                                 const ClassicExtractParams& p, const Context& c)
+{
+    const int N = static_cast<int> (pitch.size());
+    std::vector<std::pair<int, int>> runs;
+    int from = 0;
+    for (int k = 1; k < N; ++k)
+    {
+        if (strength[static_cast<size_t> (k)] > 0.0f)
+            continue;
+        int end = k;
+        while (end < N && strength[static_cast<size_t> (end)] <= 0.0f)
+            ++end;
+        if (end < N && std::abs (pitch[static_cast<size_t> (end)] - pitch[static_cast<size_t> (k - 1)]) >= p.splitCents / 100.0)
+        {
+            runs.emplace_back (from, k);
+            from = end;
+        }
+        k = end;
+    }
+    runs.emplace_back (from, N);
+    if (runs.size() > 1)
+        runs.erase (std::remove_if (runs.begin(), runs.end(),
+                                    [&] (const std::pair<int, int>& r) { return r.second - r.first < c.minNoteFrames; }),
+                    runs.end());
+    return runs;
 }
 
 // The attack's readings (the window half over silence, the track's first jump) lie off the
@@ -304,6 +466,25 @@ std::vector<int> ClassicExtractor::splitPoints (const std::vector<double>& m, co
         const int afterEnd = std::min (N, j + d + 1);
         if (split && afterEnd - (j + 1) >= 2)
             split = spanOf (m, j + 1, afterEnd) < calm;
+        // A step, not a glide or a vibrato: the pitch settles at least `splitCents` away (a
+        // vibrato's sides lie closer than its swing) and spends at most half the transition
+        // between the two sides' ranges (a glide or a scoop moves all the way).
+        if (split)
+        {
+            const int afterFrom = std::min (j + 1, N - 1), afterTo = std::max (afterEnd, afterFrom + 1);
+            const auto [beforeLo, beforeHi] = std::minmax_element (m.begin() + before, m.begin() + i + 1);
+            const auto [afterLo, afterHi] = std::minmax_element (m.begin() + afterFrom, m.begin() + afterTo);
+            int between = 0;
+            for (int k = i + 1; k < afterFrom; ++k)
+            {
+                const double x = at (k);
+                const bool onBefore = x >= *beforeLo && x <= *beforeHi, onAfter = x >= *afterLo && x <= *afterHi;
+                between += onBefore || onAfter ? 0 : 1;
+            }
+            const double from = upperMedian (std::vector<double> (m.begin() + before, m.begin() + i + 1));
+            const double to = upperMedian (std::vector<double> (m.begin() + afterFrom, m.begin() + afterTo));
+            split = std::abs (to - from) >= move && 2 * between <= afterFrom - i - 1;
+        }
         if (split)
         {
             out.push_back (i + (j - i + 1) / 2);
@@ -490,7 +671,6 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     }
 
     std::vector<Track> tracks, finished;
-    const auto finishable = [&] (const Track& tr) { return tr.confirmed && static_cast<int> (tr.pitch.size()) >= c.minNoteFrames; };
     for (int t = 0; t < q.frames; ++t)
     {
         if (cancelIsSet (cancel))
@@ -499,63 +679,10 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         const float w = weights.empty() ? 1.0f : weights[static_cast<size_t> (t)];
         if ((weights.empty() || w > 0.02f) && flat[static_cast<size_t> (t)] <= p.maxFlatness)
             cands = candidateWith (q, p, c, t, w);
-        std::vector<char> used (cands.size(), 0);
-        for (auto& tr : tracks)
-        {
-            const double last = tr.pitch.back();
-            int pick = -1;
-            double nearest = 0.0;
-            for (size_t k = 0; k < cands.size(); ++k)
-            {
-                if (used[k])
-                    continue;
-                const double dist = std::abs (cands[k].pitch - last);
-                if (pick < 0 || dist < nearest)
-                {
-                    pick = static_cast<int> (k);
-                    nearest = dist;
-                }
-            }
-            if (pick >= 0 && nearest < p.continuityCents / 100.0 * (tr.missed + 1))
-            {
-                const auto& cand = cands[static_cast<size_t> (pick)];
-                used[static_cast<size_t> (pick)] = 1;
-                const int g = tr.missed;
-                for (int k = 1; k <= g; ++k)
-                {
-                    tr.pitch.push_back (last + (cand.pitch - last) * k / (g + 1));
-                    tr.strength.push_back (0.0f);
-                }
-                tr.pitch.push_back (cand.pitch);
-                tr.strength.push_back (cand.salience);
-                tr.missed = 0;
-                if (++tr.matched >= p.confirmFrames)
-                    tr.confirmed = true;
-            }
-            else
-                ++tr.missed;
-        }
-        for (int k = static_cast<int> (tracks.size()) - 1; k >= 0; --k)
-            if (tracks[static_cast<size_t> (k)].missed > c.maxGapFrames)
-            {
-                if (finishable (tracks[static_cast<size_t> (k)]))
-                    finished.push_back (std::move (tracks[static_cast<size_t> (k)]));
-                tracks.erase (tracks.begin() + k);
-            }
-        for (size_t k = 0; k < cands.size(); ++k)
-            if (! used[k] && cands[k].salience >= 1.5f * p.minSalience && tracks.empty())
-            {
-                Track tr;
-                tr.first = t;
-                tr.pitch.push_back (cands[k].pitch);
-                tr.strength.push_back (cands[k].salience);
-                tr.matched = 1;
-                tr.confirmed = tr.matched >= p.confirmFrames;
-                tracks.push_back (std::move (tr));
-            }
+        updateTracks (tracks, finished, cands, t, p, c);
     }
     for (auto& tr : tracks)
-        if (finishable (tr))
+        if (finishable (tr, c))
             finished.push_back (std::move (tr));
 
     const auto meanAlong = [&] (const Track& tr, double offset) {
@@ -591,16 +718,21 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         if (chosen != 0.0 && best > 1.6 * base && best > p.peakFloor)
             for (auto& x : tr.pitch)
                 x += chosen;
-        for (const auto& [from, to] : segmentsOf (tr.pitch, p, c))
+        for (const auto& [runFrom, runTo] : runsAcrossGaps (tr.pitch, tr.strength, p, c))
         {
-            int strong = 0;
-            for (int k = from; k < to; ++k)
-                strong += tr.strength[static_cast<size_t> (k)] > 0.0f ? 1 : 0;
-            if (2 * strong < to - from)
-                continue;
-            notes.push_back (noteOf (q, p, c, tr.first + from,
-                                     std::vector<double> (tr.pitch.begin() + from, tr.pitch.begin() + to),
-                                     std::vector<float> (tr.strength.begin() + from, tr.strength.begin() + to)));
+            const std::vector<double> pitch (tr.pitch.begin() + runFrom, tr.pitch.begin() + runTo);
+            const std::vector<float> strength (tr.strength.begin() + runFrom, tr.strength.begin() + runTo);
+            for (const auto& [from, to] : segmentsOf (pitch, p, c))
+            {
+                int strong = 0;
+                for (int k = from; k < to; ++k)
+                    strong += strength[static_cast<size_t> (k)] > 0.0f ? 1 : 0;
+                if (2 * strong < to - from)
+                    continue;
+                notes.push_back (noteOf (q, p, c, tr.first + runFrom + from,
+                                         std::vector<double> (pitch.begin() + from, pitch.begin() + to),
+                                         std::vector<float> (strength.begin() + from, strength.begin() + to)));
+            }
         }
     }
 
