@@ -93,6 +93,7 @@ struct Track
     int missed = 0, matched = 0;
     bool confirmed = false;
     int ownFrom = 0;  // where the track's own line begins, after a short line it took in
+    int clear = 0;    // matches since an older line last matched
 };
 
 bool finishable (const Track& tr, const Context& c)
@@ -102,8 +103,42 @@ bool finishable (const Track& tr, const Context& c)
 
 int lastMatchOf (const Track& tr) { return tr.first + static_cast<int> (tr.pitch.size()) - 1; }
 
-// One frame of the monophonic tracker. The line followed in the previous frame chooses first,
-// so a line in its gap cannot take the candidate from the line that has replaced it. A
+// How far a line may move to its next match: `continuityCents`, and twice that after a gap.
+// (Growing with every missed frame, at a short hop a line in a 20 ms gap would take a
+// candidate 7 semitones away.)
+double continuityOf (const Track& tr, const ClassicExtractParams& p)
+{
+    return p.continuityCents / 100.0 * std::min (tr.missed + 1, 2);
+}
+
+// A candidate on a harmonic of the established line (the most matched), while its own pitch still
+// sounds (its salience at least half the candidate's), is the line read at an overtone: it
+// continues the line at the line's pitch instead of starting a line of its own.
+void foldOntoLine (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, int frame, float weight,
+                   const std::vector<Track>& tracks, ClassicExtractor::Candidate& cand)
+{
+    const Track* line = nullptr;
+    for (const auto& tr : tracks)
+        if (line == nullptr || tr.matched > line->matched)
+            line = &tr;
+    const double last = line->pitch.back();
+    const double tolerance = continuityOf (*line, p);
+    if (std::abs (cand.pitch - last) < tolerance)
+        return;
+    for (size_t h = 1; h < c.offsets.size(); ++h)
+    {
+        const double below = cand.pitch - c.offsets[h] / q.binsPerSemitone;
+        if (std::abs (below - last) >= tolerance)
+            continue;
+        const float s = salienceWith (q, c, frame, (below - q.lowestPitch) * q.binsPerSemitone) * weight;
+        if (s >= 0.5f * cand.salience && s >= p.minSalience)
+            cand = { below, s };
+        return;
+    }
+}
+
+// One frame of the monophonic tracker. The line nearest the candidate chooses first, so a line
+// in its gap cannot take the candidate from the line that has replaced it. A
 // candidate no line takes starts a new line at once, and once that line is confirmed the lines
 // it replaced (none matched since it began) end at their last match: a legato note starts
 // where its pitch does, not a gap later.
@@ -113,9 +148,15 @@ void updateTracks (std::vector<Track>& tracks, std::vector<Track>& finished, con
     std::vector<size_t> order (tracks.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = k;
-    std::stable_partition (order.begin(), order.end(), [&] (size_t k) { return tracks[k].missed == 0; });
+    const auto distance = [&] (size_t k) {
+        double d = 1e9;
+        for (const auto& cand : cands)
+            d = std::min (d, std::abs (cand.pitch - tracks[k].pitch.back()));
+        return d;
+    };
+    std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return distance (a) < distance (b); });
     std::vector<char> used (cands.size(), 0);
-    int confirmedNow = -1;
+    int confirmedNow = -1, matchedNow = -1;
     for (const size_t index : order)
     {
         auto& tr = tracks[index];
@@ -133,7 +174,7 @@ void updateTracks (std::vector<Track>& tracks, std::vector<Track>& finished, con
                 nearest = dist;
             }
         }
-        if (pick >= 0 && nearest < p.continuityCents / 100.0 * (tr.missed + 1))
+        if (pick >= 0 && nearest < continuityOf (tr, p))
         {
             const auto& cand = cands[static_cast<size_t> (pick)];
             used[static_cast<size_t> (pick)] = 1;
@@ -146,19 +187,29 @@ void updateTracks (std::vector<Track>& tracks, std::vector<Track>& finished, con
             tr.pitch.push_back (cand.pitch);
             tr.strength.push_back (cand.salience);
             tr.missed = 0;
-            if (++tr.matched >= p.confirmFrames && ! tr.confirmed)
+            ++tr.matched;
+            // a line beside an older one has to hold for half a note before it replaces it
+            const int needed = index > 0 ? std::max (p.confirmFrames, c.minNoteFrames / 2) : p.confirmFrames;
+            if (++tr.clear >= needed && ! tr.confirmed)
             {
                 tr.confirmed = true;
                 confirmedNow = static_cast<int> (index);
             }
+            matchedNow = static_cast<int> (index);
         }
         else
             ++tr.missed;
     }
+    // a younger line confirms only on matches of its own: one that an older line's matches
+    // interleave is a harmonic flickering beside the line, not the line's next note
+    if (matchedNow >= 0)
+        for (size_t k = static_cast<size_t> (matchedNow) + 1; k < tracks.size(); ++k)
+            tracks[k].clear = 0;
     if (confirmedNow >= 0)
     {
         // The lines the confirmed one replaced end; the latest of them, when its own line is
-        // too short for a note, is taken in as the new line's start (a fast trill stays one line).
+        // too short for a note or on the same key, is taken in as the new line's start (a fast
+        // trill stays one line, and so does a note whose reading wavered off and back).
         auto& line = tracks[static_cast<size_t> (confirmedNow)];
         int latest = -1;
         for (size_t k = 0; k < tracks.size(); ++k)
@@ -167,7 +218,11 @@ void updateTracks (std::vector<Track>& tracks, std::vector<Track>& finished, con
             if (static_cast<int> (k) == confirmedNow || tr.first >= line.first || lastMatchOf (tr) >= line.first)
                 continue;
             tr.missed = c.maxGapFrames + 1;
-            if (tr.confirmed && static_cast<int> (tr.pitch.size()) - tr.ownFrom < c.minNoteFrames
+            const auto size = static_cast<int> (tr.pitch.size());
+            const auto tail = static_cast<std::ptrdiff_t> (std::max (tr.ownFrom, size - 2 * c.minNoteFrames));
+            const bool sameKey = std::lround (upperMedian (std::vector<double> (tr.pitch.begin() + tail, tr.pitch.end())))
+                                 == std::lround (upperMedian (line.pitch));
+            if (tr.confirmed && (size - tr.ownFrom < c.minNoteFrames || sameKey)
                 && (latest < 0 || lastMatchOf (tr) > lastMatchOf (tracks[static_cast<size_t> (latest)])))
                 latest = static_cast<int> (k);
         }
@@ -201,14 +256,22 @@ void updateTracks (std::vector<Track>& tracks, std::vector<Track>& finished, con
             tracks.erase (tracks.begin() + k);
         }
     }
+    // a candidate close to a line (a reading wavering by a semitone, a small step) waits for
+    // that line to take it after a miss instead of starting a line beside it
+    const auto nearLine = [&] (const ClassicExtractor::Candidate& cand) {
+        for (const auto& tr : tracks)
+            if (std::abs (cand.pitch - tr.pitch.back()) < 2.0 * p.continuityCents / 100.0)
+                return true;
+        return false;
+    };
     for (size_t k = 0; k < cands.size(); ++k)
-        if (! used[k] && cands[k].salience >= 1.5f * p.minSalience)
+        if (! used[k] && cands[k].salience >= 1.5f * p.minSalience && ! nearLine (cands[k]))
         {
             Track tr;
             tr.first = t;
             tr.pitch.push_back (cands[k].pitch);
             tr.strength.push_back (cands[k].salience);
-            tr.matched = 1;
+            tr.matched = tr.clear = 1;
             tr.confirmed = tr.matched >= p.confirmFrames;
             tracks.push_back (std::move (tr));
         }
@@ -271,7 +334,11 @@ std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitc
         int end = k;
         while (end < N && strength[static_cast<size_t> (end)] <= 0.0f)
             ++end;
-        if (end < N && std::abs (pitch[static_cast<size_t> (end)] - pitch[static_cast<size_t> (k - 1)]) >= p.splitCents / 100.0)
+        // the levels on both sides: the medians of up to a note's length of frames
+        const auto side = [&] (int a, int b) {
+            return upperMedian (std::vector<double> (pitch.begin() + std::max (a, 0), pitch.begin() + std::min (b, N)));
+        };
+        if (end < N && std::abs (side (end, end + c.minNoteFrames) - side (k - c.minNoteFrames, k)) >= p.splitCents / 100.0)
         {
             runs.emplace_back (from, k);
             from = end;
@@ -679,6 +746,8 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         const float w = weights.empty() ? 1.0f : weights[static_cast<size_t> (t)];
         if ((weights.empty() || w > 0.02f) && flat[static_cast<size_t> (t)] <= p.maxFlatness)
             cands = candidateWith (q, p, c, t, w);
+        if (! cands.empty() && ! tracks.empty())
+            foldOntoLine (q, p, c, t, w, tracks, cands.front());
         updateTracks (tracks, finished, cands, t, p, c);
     }
     for (auto& tr : tracks)
