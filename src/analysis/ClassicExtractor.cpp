@@ -112,7 +112,8 @@ double continuityOf (const Track& tr, const ClassicExtractParams& p)
 }
 
 // A candidate on a harmonic of the established line (the most matched), while its own pitch still
-// sounds (its salience at least half the candidate's), is the line read at an overtone: it
+// sounds (its salience at least half the candidate's, its level near the candidate's), is the
+// line read at an overtone: it
 // continues the line at the line's pitch instead of starting a line of its own.
 void foldOntoLine (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, int frame, float weight,
                    const std::vector<Track>& tracks, ClassicExtractor::Candidate& cand)
@@ -130,8 +131,10 @@ void foldOntoLine (const ClassicExtractRequest& q, const ClassicExtractParams& p
         const double below = cand.pitch - c.offsets[h] / q.binsPerSemitone;
         if (std::abs (below - last) >= tolerance)
             continue;
-        const float s = salienceWith (q, c, frame, (below - q.lowestPitch) * q.binsPerSemitone) * weight;
-        if (s >= 0.5f * cand.salience && s >= p.minSalience)
+        const double at = (below - q.lowestPitch) * q.binsPerSemitone;
+        const double candAt = (cand.pitch - q.lowestPitch) * q.binsPerSemitone;
+        const float s = salienceWith (q, c, frame, at) * weight;
+        if (s >= 0.5f * cand.salience && s >= p.minSalience && valueAt (q, frame, at) >= 0.7f * valueAt (q, frame, candAt))
             cand = { below, s };
         return;
     }
@@ -685,6 +688,17 @@ std::vector<ClassicExtractor::Candidate> candidateWith (const ClassicExtractRequ
     }
     if (chosen == nullptr)
         return {};
+    // The overtone test looks an octave down; a tone with a weak fundamental and strong odd
+    // harmonics (a reed in its low register) peaks on its third harmonic, so look a twelfth
+    // down as well: a fundamental there with its octave sounding is the tone.
+    const double twelfth = chosen->position - 19.02 * q.binsPerSemitone;
+    if (twelfth >= 0.0 && valueAt (q, frame, twelfth) > p.peakFloor * 0.5f
+        && valueAt (q, frame, twelfth + 12.0 * q.binsPerSemitone) > p.peakFloor * 0.5f)
+    {
+        const float below = salienceWith (q, c, frame, twelfth) * weight;
+        if (below > s * p.subOctaveRatio && below >= p.minSalience)
+            return { { twelfth / q.binsPerSemitone + q.lowestPitch, below } };
+    }
     return { { chosen->position / q.binsPerSemitone + q.lowestPitch, s } };
 }
 
