@@ -111,10 +111,10 @@ double continuityOf (const Track& tr, const ClassicExtractParams& p)
     return p.continuityCents / 100.0 * std::min (tr.missed + 1, 2);
 }
 
-// A candidate on a harmonic of the established line (the most matched), while its own pitch still
-// sounds (its salience at least half the candidate's, its level near the candidate's), is the
-// line read at an overtone: it
-// continues the line at the line's pitch instead of starting a line of its own.
+// A candidate on a harmonic of the established line (the most matched) while the line's own
+// pitch still sounds (its salience at least half the candidate's, its level near the
+// candidate's) is the line read at an overtone: it continues the line at the line's pitch
+// instead of starting a line of its own.
 void foldOntoLine (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, int frame, float weight,
                    const std::vector<Track>& tracks, ClassicExtractor::Candidate& cand)
 {
@@ -141,10 +141,10 @@ void foldOntoLine (const ClassicExtractRequest& q, const ClassicExtractParams& p
 }
 
 // One frame of the monophonic tracker. The line nearest the candidate chooses first, so a line
-// in its gap cannot take the candidate from the line that has replaced it. A
-// candidate no line takes starts a new line at once, and once that line is confirmed the lines
-// it replaced (none matched since it began) end at their last match: a legato note starts
-// where its pitch does, not a gap later.
+// in its gap cannot take the candidate from the line that has replaced it. A candidate no line
+// takes starts a new line at once, and once that line is confirmed the lines it replaced (none
+// matched since it began) end at their last match: a legato note starts where its pitch does,
+// not a gap later, and the tracker still follows one line at a time.
 void updateTracks (std::vector<Track>& tracks, std::vector<Track>& finished, const std::vector<ClassicExtractor::Candidate>& cands,
                    int t, const ClassicExtractParams& p, const Context& c)
 {
