@@ -92,7 +92,193 @@ struct Track
     std::vector<float> strength;
     int missed = 0, matched = 0;
     bool confirmed = false;
+    int ownFrom = 0;  // where the track's own line begins, after a short line it took in
+    int clear = 0;    // matches since an older line last matched
 };
+
+bool finishable (const Track& tr, const Context& c)
+{
+    return tr.confirmed && static_cast<int> (tr.pitch.size()) >= c.minNoteFrames;
+}
+
+int lastMatchOf (const Track& tr) { return tr.first + static_cast<int> (tr.pitch.size()) - 1; }
+
+// How far a line may move to its next match: `continuityCents`, and twice that after a gap.
+// (Growing with every missed frame, at a short hop a line in a 20 ms gap would take a
+// candidate 7 semitones away.)
+double continuityOf (const Track& tr, const ClassicExtractParams& p)
+{
+    return p.continuityCents / 100.0 * std::min (tr.missed + 1, 2);
+}
+
+// A candidate on a harmonic of the established line (the most matched) while the line's own
+// pitch still sounds (its salience at least half the candidate's, its level near the
+// candidate's) is the line read at an overtone: it continues the line at the line's pitch
+// instead of starting a line of its own.
+void foldOntoLine (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, int frame, float weight,
+                   const std::vector<Track>& tracks, ClassicExtractor::Candidate& cand)
+{
+    const Track* line = nullptr;
+    for (const auto& tr : tracks)
+        if (line == nullptr || tr.matched > line->matched)
+            line = &tr;
+    const double last = line->pitch.back();
+    const double tolerance = continuityOf (*line, p);
+    if (std::abs (cand.pitch - last) < tolerance)
+        return;
+    for (size_t h = 1; h < c.offsets.size(); ++h)
+    {
+        const double below = cand.pitch - c.offsets[h] / q.binsPerSemitone;
+        if (std::abs (below - last) >= tolerance)
+            continue;
+        const double at = (below - q.lowestPitch) * q.binsPerSemitone;
+        const double candAt = (cand.pitch - q.lowestPitch) * q.binsPerSemitone;
+        const float s = salienceWith (q, c, frame, at) * weight;
+        if (s >= 0.5f * cand.salience && s >= p.minSalience && valueAt (q, frame, at) >= 0.7f * valueAt (q, frame, candAt))
+            cand = { below, s };
+        return;
+    }
+}
+
+// One frame of the monophonic tracker. The line nearest the candidate chooses first, so a line
+// in its gap cannot take the candidate from the line that has replaced it. A candidate no line
+// takes starts a new line at once, and once that line is confirmed the lines it replaced (none
+// matched since it began) end at their last match: a legato note starts where its pitch does,
+// not a gap later, and the tracker still follows one line at a time.
+void updateTracks (std::vector<Track>& tracks, std::vector<Track>& finished, const std::vector<ClassicExtractor::Candidate>& cands,
+                   int t, const ClassicExtractParams& p, const Context& c)
+{
+    std::vector<size_t> order (tracks.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    const auto distance = [&] (size_t k) {
+        double d = 1e9;
+        for (const auto& cand : cands)
+            d = std::min (d, std::abs (cand.pitch - tracks[k].pitch.back()));
+        return d;
+    };
+    std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return distance (a) < distance (b); });
+    std::vector<char> used (cands.size(), 0);
+    int confirmedNow = -1, matchedNow = -1;
+    for (const size_t index : order)
+    {
+        auto& tr = tracks[index];
+        const double last = tr.pitch.back();
+        int pick = -1;
+        double nearest = 0.0;
+        for (size_t k = 0; k < cands.size(); ++k)
+        {
+            if (used[k])
+                continue;
+            const double dist = std::abs (cands[k].pitch - last);
+            if (pick < 0 || dist < nearest)
+            {
+                pick = static_cast<int> (k);
+                nearest = dist;
+            }
+        }
+        if (pick >= 0 && nearest < continuityOf (tr, p))
+        {
+            const auto& cand = cands[static_cast<size_t> (pick)];
+            used[static_cast<size_t> (pick)] = 1;
+            const int g = tr.missed;
+            for (int k = 1; k <= g; ++k)
+            {
+                tr.pitch.push_back (last + (cand.pitch - last) * k / (g + 1));
+                tr.strength.push_back (0.0f);
+            }
+            tr.pitch.push_back (cand.pitch);
+            tr.strength.push_back (cand.salience);
+            tr.missed = 0;
+            ++tr.matched;
+            // a line beside an older one has to hold for half a note before it replaces it
+            const int needed = index > 0 ? std::max (p.confirmFrames, c.minNoteFrames / 2) : p.confirmFrames;
+            if (++tr.clear >= needed && ! tr.confirmed)
+            {
+                tr.confirmed = true;
+                confirmedNow = static_cast<int> (index);
+            }
+            matchedNow = static_cast<int> (index);
+        }
+        else
+            ++tr.missed;
+    }
+    // a younger line confirms only on matches of its own: one that an older line's matches
+    // interleave is a harmonic flickering beside the line, not the line's next note
+    if (matchedNow >= 0)
+        for (size_t k = static_cast<size_t> (matchedNow) + 1; k < tracks.size(); ++k)
+            tracks[k].clear = 0;
+    if (confirmedNow >= 0)
+    {
+        // The lines the confirmed one replaced end; the latest of them, when its own line is
+        // too short for a note or on the same key, is taken in as the new line's start (a fast
+        // trill stays one line, and so does a note whose reading wavered off and back).
+        auto& line = tracks[static_cast<size_t> (confirmedNow)];
+        int latest = -1;
+        for (size_t k = 0; k < tracks.size(); ++k)
+        {
+            auto& tr = tracks[k];
+            if (static_cast<int> (k) == confirmedNow || tr.first >= line.first || lastMatchOf (tr) >= line.first)
+                continue;
+            tr.missed = c.maxGapFrames + 1;
+            const auto size = static_cast<int> (tr.pitch.size());
+            const auto tail = static_cast<std::ptrdiff_t> (std::max (tr.ownFrom, size - 2 * c.minNoteFrames));
+            const bool sameKey = std::lround (upperMedian (std::vector<double> (tr.pitch.begin() + tail, tr.pitch.end())))
+                                 == std::lround (upperMedian (line.pitch));
+            if (tr.confirmed && (size - tr.ownFrom < c.minNoteFrames || sameKey)
+                && (latest < 0 || lastMatchOf (tr) > lastMatchOf (tracks[static_cast<size_t> (latest)])))
+                latest = static_cast<int> (k);
+        }
+        if (latest >= 0)
+        {
+            auto& old = tracks[static_cast<size_t> (latest)];
+            const double from = old.pitch.back(), to = line.pitch.front();
+            const int gap = line.first - lastMatchOf (old) - 1;
+            for (int k = 1; k <= gap; ++k)
+            {
+                old.pitch.push_back (from + (to - from) * k / (gap + 1));
+                old.strength.push_back (0.0f);
+            }
+            line.ownFrom = static_cast<int> (old.pitch.size());
+            line.pitch.insert (line.pitch.begin(), old.pitch.begin(), old.pitch.end());
+            line.strength.insert (line.strength.begin(), old.strength.begin(), old.strength.end());
+            line.first = old.first;
+            line.matched += old.matched;
+            old.pitch.clear();
+            old.strength.clear();
+            old.confirmed = false;
+        }
+    }
+    for (int k = static_cast<int> (tracks.size()) - 1; k >= 0; --k)
+    {
+        auto& tr = tracks[static_cast<size_t> (k)];
+        if (tr.missed > c.maxGapFrames)
+        {
+            if (finishable (tr, c))
+                finished.push_back (std::move (tr));
+            tracks.erase (tracks.begin() + k);
+        }
+    }
+    // a candidate close to a line (a reading wavering by a semitone, a small step) waits for
+    // that line to take it after a miss instead of starting a line beside it
+    const auto nearLine = [&] (const ClassicExtractor::Candidate& cand) {
+        for (const auto& tr : tracks)
+            if (std::abs (cand.pitch - tr.pitch.back()) < 2.0 * p.continuityCents / 100.0)
+                return true;
+        return false;
+    };
+    for (size_t k = 0; k < cands.size(); ++k)
+        if (! used[k] && cands[k].salience >= 1.5f * p.minSalience && ! nearLine (cands[k]))
+        {
+            Track tr;
+            tr.first = t;
+            tr.pitch.push_back (cands[k].pitch);
+            tr.strength.push_back (cands[k].salience);
+            tr.matched = tr.clear = 1;
+            tr.confirmed = tr.matched >= p.confirmFrames;
+            tracks.push_back (std::move (tr));
+        }
+}
 
 double spanOf (const std::vector<double>& v, int from, int to)
 {
@@ -110,18 +296,64 @@ std::vector<std::pair<int, int>> segmentsOf (const std::vector<double>& pitches,
 {
     const int N = static_cast<int> (pitches.size());
     const auto splits = ClassicExtractor::splitPoints (ClassicExtractor::medianFilter (pitches, c.medianFrames), p, c.hop);
-    std::vector<std::pair<int, int>> out;
+    // neighbouring pieces on the same key are one note (the swings of a wide vibrato)
+    std::vector<std::pair<int, int>> pieces;
     int from = 0;
     for (size_t k = 0; k <= splits.size(); ++k)
     {
         const int to = k < splits.size() ? splits[k] : N;
-        if (to - from >= c.minNoteFrames)
-            out.emplace_back (from, to);
+        const auto key = [&] (int a, int b) {
+            return std::lround (upperMedian (std::vector<double> (pitches.begin() + a, pitches.begin() + b)));
+        };
+        if (! pieces.empty() && key (pieces.back().first, pieces.back().second) == key (from, to))
+            pieces.back().second = to;
+        else
+            pieces.emplace_back (from, to);
         from = to;
     }
+    std::vector<std::pair<int, int>> out;
+    for (const auto& piece : pieces)
+        if (piece.second - piece.first >= c.minNoteFrames)
+            out.push_back (piece);
     if (out.empty())
         out.emplace_back (0, N);
     return out;
+}
+
+// [begin, end) runs of a track between its leaps across a gap: where the line comes back from
+// a gap at least `splitCents` away it is a new note, and the filler frames bridging the gap
+// belong to neither (they would draw the leap into the curve and hide the split from the
+// stability test). Runs shorter than a note are dropped when there are several.
+std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitch, const std::vector<float>& strength,
+                                                 const ClassicExtractParams& p, const Context& c)
+{
+    const int N = static_cast<int> (pitch.size());
+    std::vector<std::pair<int, int>> runs;
+    int from = 0;
+    for (int k = 1; k < N; ++k)
+    {
+        if (strength[static_cast<size_t> (k)] > 0.0f)
+            continue;
+        int end = k;
+        while (end < N && strength[static_cast<size_t> (end)] <= 0.0f)
+            ++end;
+        // the levels on both sides: the medians of up to a note's length of frames
+        const auto side = [&] (int a, int b) {
+            return upperMedian (std::vector<double> (pitch.begin() + std::max (a, 0), pitch.begin() + std::min (b, N)));
+        };
+        if (end < N && std::abs (side (end, end + c.minNoteFrames) - side (k - c.minNoteFrames, k)) >= p.splitCents / 100.0)
+        {
+            runs.emplace_back (from, k);
+            from = end;
+        }
+        k = end;
+    }
+    runs.emplace_back (from, N);
+    if (runs.size() > 1)
+        runs.erase (std::remove_if (runs.begin(), runs.end(),
+                                    [&] (const std::pair<int, int>& r) { return r.second - r.first < c.minNoteFrames; }),
+                    runs.end());
+    return runs;
 }
 
 // The attack's readings (the window half over silence, the track's first jump) lie off the
@@ -304,6 +536,25 @@ std::vector<int> ClassicExtractor::splitPoints (const std::vector<double>& m, co
         const int afterEnd = std::min (N, j + d + 1);
         if (split && afterEnd - (j + 1) >= 2)
             split = spanOf (m, j + 1, afterEnd) < calm;
+        // A step, not a glide or a vibrato: the pitch settles at least `splitCents` away (a
+        // vibrato's sides lie closer than its swing) and spends at most half the transition
+        // between the two sides' ranges (a glide or a scoop moves all the way).
+        if (split)
+        {
+            const int afterFrom = std::min (j + 1, N - 1), afterTo = std::max (afterEnd, afterFrom + 1);
+            const auto [beforeLo, beforeHi] = std::minmax_element (m.begin() + before, m.begin() + i + 1);
+            const auto [afterLo, afterHi] = std::minmax_element (m.begin() + afterFrom, m.begin() + afterTo);
+            int between = 0;
+            for (int k = i + 1; k < afterFrom; ++k)
+            {
+                const double x = at (k);
+                const bool onBefore = x >= *beforeLo && x <= *beforeHi, onAfter = x >= *afterLo && x <= *afterHi;
+                between += onBefore || onAfter ? 0 : 1;
+            }
+            const double from = upperMedian (std::vector<double> (m.begin() + before, m.begin() + i + 1));
+            const double to = upperMedian (std::vector<double> (m.begin() + afterFrom, m.begin() + afterTo));
+            split = std::abs (to - from) >= move && 2 * between <= afterFrom - i - 1;
+        }
         if (split)
         {
             out.push_back (i + (j - i + 1) / 2);
@@ -437,6 +688,17 @@ std::vector<ClassicExtractor::Candidate> candidateWith (const ClassicExtractRequ
     }
     if (chosen == nullptr)
         return {};
+    // The overtone test looks an octave down; a tone with a weak fundamental and strong odd
+    // harmonics (a reed in its low register) peaks on its third harmonic, so look a twelfth
+    // down as well: a fundamental there with its octave sounding is the tone.
+    const double twelfth = chosen->position - 19.02 * q.binsPerSemitone;
+    if (twelfth >= 0.0 && valueAt (q, frame, twelfth) > p.peakFloor * 0.5f
+        && valueAt (q, frame, twelfth + 12.0 * q.binsPerSemitone) > p.peakFloor * 0.5f)
+    {
+        const float below = salienceWith (q, c, frame, twelfth) * weight;
+        if (below > s * p.subOctaveRatio && below >= p.minSalience)
+            return { { twelfth / q.binsPerSemitone + q.lowestPitch, below } };
+    }
     return { { chosen->position / q.binsPerSemitone + q.lowestPitch, s } };
 }
 
@@ -490,7 +752,6 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     }
 
     std::vector<Track> tracks, finished;
-    const auto finishable = [&] (const Track& tr) { return tr.confirmed && static_cast<int> (tr.pitch.size()) >= c.minNoteFrames; };
     for (int t = 0; t < q.frames; ++t)
     {
         if (cancelIsSet (cancel))
@@ -499,63 +760,12 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         const float w = weights.empty() ? 1.0f : weights[static_cast<size_t> (t)];
         if ((weights.empty() || w > 0.02f) && flat[static_cast<size_t> (t)] <= p.maxFlatness)
             cands = candidateWith (q, p, c, t, w);
-        std::vector<char> used (cands.size(), 0);
-        for (auto& tr : tracks)
-        {
-            const double last = tr.pitch.back();
-            int pick = -1;
-            double nearest = 0.0;
-            for (size_t k = 0; k < cands.size(); ++k)
-            {
-                if (used[k])
-                    continue;
-                const double dist = std::abs (cands[k].pitch - last);
-                if (pick < 0 || dist < nearest)
-                {
-                    pick = static_cast<int> (k);
-                    nearest = dist;
-                }
-            }
-            if (pick >= 0 && nearest < p.continuityCents / 100.0 * (tr.missed + 1))
-            {
-                const auto& cand = cands[static_cast<size_t> (pick)];
-                used[static_cast<size_t> (pick)] = 1;
-                const int g = tr.missed;
-                for (int k = 1; k <= g; ++k)
-                {
-                    tr.pitch.push_back (last + (cand.pitch - last) * k / (g + 1));
-                    tr.strength.push_back (0.0f);
-                }
-                tr.pitch.push_back (cand.pitch);
-                tr.strength.push_back (cand.salience);
-                tr.missed = 0;
-                if (++tr.matched >= p.confirmFrames)
-                    tr.confirmed = true;
-            }
-            else
-                ++tr.missed;
-        }
-        for (int k = static_cast<int> (tracks.size()) - 1; k >= 0; --k)
-            if (tracks[static_cast<size_t> (k)].missed > c.maxGapFrames)
-            {
-                if (finishable (tracks[static_cast<size_t> (k)]))
-                    finished.push_back (std::move (tracks[static_cast<size_t> (k)]));
-                tracks.erase (tracks.begin() + k);
-            }
-        for (size_t k = 0; k < cands.size(); ++k)
-            if (! used[k] && cands[k].salience >= 1.5f * p.minSalience && tracks.empty())
-            {
-                Track tr;
-                tr.first = t;
-                tr.pitch.push_back (cands[k].pitch);
-                tr.strength.push_back (cands[k].salience);
-                tr.matched = 1;
-                tr.confirmed = tr.matched >= p.confirmFrames;
-                tracks.push_back (std::move (tr));
-            }
+        if (! cands.empty() && ! tracks.empty())
+            foldOntoLine (q, p, c, t, w, tracks, cands.front());
+        updateTracks (tracks, finished, cands, t, p, c);
     }
     for (auto& tr : tracks)
-        if (finishable (tr))
+        if (finishable (tr, c))
             finished.push_back (std::move (tr));
 
     const auto meanAlong = [&] (const Track& tr, double offset) {
@@ -591,16 +801,21 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         if (chosen != 0.0 && best > 1.6 * base && best > p.peakFloor)
             for (auto& x : tr.pitch)
                 x += chosen;
-        for (const auto& [from, to] : segmentsOf (tr.pitch, p, c))
+        for (const auto& [runFrom, runTo] : runsAcrossGaps (tr.pitch, tr.strength, p, c))
         {
-            int strong = 0;
-            for (int k = from; k < to; ++k)
-                strong += tr.strength[static_cast<size_t> (k)] > 0.0f ? 1 : 0;
-            if (2 * strong < to - from)
-                continue;
-            notes.push_back (noteOf (q, p, c, tr.first + from,
-                                     std::vector<double> (tr.pitch.begin() + from, tr.pitch.begin() + to),
-                                     std::vector<float> (tr.strength.begin() + from, tr.strength.begin() + to)));
+            const std::vector<double> pitch (tr.pitch.begin() + runFrom, tr.pitch.begin() + runTo);
+            const std::vector<float> strength (tr.strength.begin() + runFrom, tr.strength.begin() + runTo);
+            for (const auto& [from, to] : segmentsOf (pitch, p, c))
+            {
+                int strong = 0;
+                for (int k = from; k < to; ++k)
+                    strong += strength[static_cast<size_t> (k)] > 0.0f ? 1 : 0;
+                if (2 * strong < to - from)
+                    continue;
+                notes.push_back (noteOf (q, p, c, tr.first + runFrom + from,
+                                         std::vector<double> (pitch.begin() + from, pitch.begin() + to),
+                                         std::vector<float> (strength.begin() + from, strength.begin() + to)));
+            }
         }
     }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace tq
 {
@@ -253,6 +255,41 @@ TEST (ClassicExtractor, PitchStepsSplitAndShortPiecesStayWhole)
             g.tone (10 + 4 * k, 14 + 4 * k, k % 2 ? 62.0 : 60.0);
         const auto notes = extract (g);
         ASSERT_EQ (notes.size(), 1u);
+    }
+}
+
+// A reading that wavers off for a frame or two, a fast glide and a vibrato a semitone wide are
+// one note each; a step after a short gap is two, the second starting where its pitch does.
+TEST (ClassicExtractor, WaversGlidesAndStepsAcrossGaps)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<double (int)> pitch;  // per frame from 10 to 110; NaN for silence
+        std::vector<int> keys;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        { "waver", [] (int t) { return t == 40 || t == 70 || t == 71 ? 61.0 : 60.0; }, { 60 } },
+        { "glide", [] (int t) { return 60.0 + 12.0 * std::clamp ((t - 30) / 100.0, 0.0, 1.0); }, { 64 } },
+        { "vibrato", [] (int t) { return 62.0 + 0.45 * std::sin (2.0 * 3.14159265 * 5.5 * t * kHop); }, { 62 } },
+        { "gap step", [=] (int t) { return t < 58 ? 60.0 : t < 61 ? nan : 65.0; }, { 60, 65 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Grid g (130);
+        for (int t = 10; t < 110; ++t)
+            if (! std::isnan (c.pitch (t)))
+                g.tone (t, t + 1, c.pitch (t));
+        const auto notes = extract (g);
+        ASSERT_EQ (notes.size(), c.keys.size());
+        for (size_t k = 0; k < notes.size(); ++k)
+            EXPECT_EQ (notes[k].pitch, c.keys[k]);
+        if (c.keys.size() == 2)
+        {
+            EXPECT_NEAR (notes[1].start, 61.5 * 0.02, 1e-9);
+        }
     }
 }
 

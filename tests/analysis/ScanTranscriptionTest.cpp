@@ -224,11 +224,12 @@ TEST_F (ScanTranscription, NotesOverAllTheMaterial)
     std::cout << "all\n  native     " << nativeAll.text() << "\n  classic    " << classicAll.text() << "\n  aubionotes "
               << aubioAll.text() << std::endl;
     // Floors of what both engines reach now: the low bassoon's weak fundamental and the flute's
-    // legato still cost the native engine notes, and the classic tracker loses the first
-    // 45 ms of every legato note (a new line starts only after the old one has ended).
+    // legato still cost the native engine notes. The classic grid at FFT 512 cannot part the
+    // bassoon's harmonics, and a classic glide's key is its middle, not where it starts.
     EXPECT_GE (nativeAll.precision(), 0.8);
     EXPECT_GE (nativeAll.recall(), 0.8);
-    EXPECT_GE (classicAll.f1(), 0.2);
+    EXPECT_GE (classicAll.precision(), 0.75);
+    EXPECT_GE (classicAll.recall(), 0.64);
 }
 
 // Onsets of the matched native notes: late by at most a few milliseconds in the median.

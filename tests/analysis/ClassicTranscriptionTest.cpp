@@ -1,0 +1,143 @@
+// The classic extractor on audio of known notes, analysed as the scan analyses it at the Scan
+// Audio modal's defaults (FFT 512): legato leaps up and down in three registers, tones stepping
+// with short gaps, and glides and a wide vibrato that stay one note each.
+
+#include "analysis/ScanMaterial.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace tq
+{
+namespace
+{
+
+using namespace testscan;
+
+// A harmonic tone (five harmonics at 1/h) whose pitch follows `pitches`, a new value every
+// `step` seconds with the phase running on: legato, no gap between the notes.
+std::vector<float> legatoTone (const std::vector<double>& pitches, double step)
+{
+    std::vector<float> out;
+    double phase = 0.0;
+    const auto n = static_cast<size_t> (std::lround (step * kRate * static_cast<double> (pitches.size())));
+    const double length = static_cast<double> (n) / kRate;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double> (i) / kRate;
+        const auto k = std::min (pitches.size() - 1, static_cast<size_t> (t / step));
+        phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * test::midiToHz (pitches[k]) / kRate,
+                           2.0 * juce::MathConstants<double>::pi);
+        double v = 0.0;
+        for (int h = 1; h <= 5; ++h)
+            v += std::sin (h * phase) / h;
+        const double fade = std::min ({ 1.0, t / 0.005, (length - t) / 0.01 });
+        out.push_back (static_cast<float> (0.2 * fade * v));
+    }
+    return out;
+}
+
+struct Leap
+{
+    double from, to;
+};
+
+// Each leap: 0.4 s on `from`, 0.4 s on `to`, then 0.3 s of silence.
+Piece leaps (const test::TempFolder& dir, const std::string& name, const std::vector<Leap>& list)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::tone;
+    appendSilence (p.samples, 0.2);
+    for (const auto& l : list)
+    {
+        p.notes.push_back ({ now (p.samples), l.from, 0.4 });
+        p.notes.push_back ({ now (p.samples) + 0.4, l.to, 0.4 });
+        const auto part = legatoTone ({ l.from, l.to }, 0.4);
+        p.samples.insert (p.samples.end(), part.begin(), part.end());
+        appendSilence (p.samples, 0.3);
+    }
+    return finish (dir, std::move (p));
+}
+
+// The found note that best matches a played one (onset within 50 ms, nearest pitch), or null.
+const SketchNote* foundFor (const std::vector<SketchNote>& found, const notematch::Note& played)
+{
+    const SketchNote* best = nullptr;
+    for (const auto& n : found)
+        if (std::abs (n.start - played.onset) <= 0.05)
+            if (best == nullptr || std::abs (n.pitch - played.pitch) < std::abs (best->pitch - played.pitch))
+                best = &n;
+    return best;
+}
+
+void expectEveryNoteFound (const Piece& p, const std::vector<SketchNote>& found)
+{
+    std::cout << p.name << " classic:" << notematch::notesText (asNotes (found)) << std::endl;
+    for (const auto& played : p.notes)
+    {
+        SCOPED_TRACE (testing::Message() << "played " << played.pitch << " at " << played.onset << " s");
+        const auto* n = foundFor (found, played);
+        ASSERT_NE (n, nullptr) << "no note starts within 50 ms";
+        EXPECT_NEAR (n->pitch, played.pitch, 0.01);
+        ASSERT_FALSE (n->points.empty());
+        // the bend a MIDI export sends with the note-on
+        EXPECT_LT (std::abs (n->points.front().y), 0.5);
+    }
+    const auto score = notematch::scoreNotes (p.notes, asNotes (found));
+    EXPECT_EQ (score.found, score.played) << "extra notes";
+}
+
+TEST (ClassicTranscription, LegatoLeapsStartOnTimeAndOnTheirKey)
+{
+    test::TempFolder dir ("tq-classic-leaps-");
+    std::vector<Leap> list;
+    // (below about MIDI 55 the harmonics of a tone lie closer than FFT 512's bins can part)
+    for (const double base : { 57.0, 64.0, 72.0 })
+        for (const double by : { 2.0, 5.0, 7.0, 12.0 })
+        {
+            list.push_back ({ base, base + by });
+            list.push_back ({ base + by, base });
+        }
+    const auto p = leaps (dir, "leaps", list);
+    expectEveryNoteFound (p, classicNotes (p));
+}
+
+TEST (ClassicTranscription, TonesSteppingWithShortGapsAreANoteEach)
+{
+    test::TempFolder dir ("tq-classic-steps-");
+    const auto p = harmonicSteps (dir, "harmonic-steps", 4.0);
+    expectEveryNoteFound (p, classicNotes (p));
+}
+
+// A glide or a vibrato a semitone wide is one note whose curve moves, not a staircase.
+TEST (ClassicTranscription, GlidesAndAWideVibratoStayOneNoteEach)
+{
+    test::TempFolder dir ("tq-classic-glides-");
+    for (const auto& p : { glides (dir, "glides", "sine", { { 57, 64, 0.0, 0.0 }, { 60, 72, 0.2, 0.3 }, { 69, 62, 0.0, 0.0 } }),
+                           glides (dir, "square-glide", "square", { { 64, 55, 0.2, 0.2 } }),
+                           vibrato (dir, "vibrato", { { 62, 0.5 }, { 69, 0.4 } }) })
+    {
+        SCOPED_TRACE (p.name);
+        const auto found = classicNotes (p);
+        std::cout << p.name << " classic:" << notematch::notesText (asNotes (found)) << std::endl;
+        ASSERT_EQ (found.size(), p.notes.size());
+        for (size_t k = 0; k < found.size(); ++k)
+        {
+            EXPECT_NEAR (found[k].start, p.notes[k].onset, 0.05);
+            EXPECT_GT (found[k].length, 0.8 * p.notes[k].duration);
+            if (p.kind != Kind::glide)
+                continue;
+            // the curve runs from the glide's start to its target (within the first and last
+            // frames' readings, whose windows reach into the silence)
+            const auto& pts = found[k].points;
+            ASSERT_GE (pts.size(), 2u);
+            EXPECT_NEAR (found[k].pitch + pts.front().y, p.notes[k].pitch, 1.0);
+            EXPECT_NEAR (found[k].pitch + pts.back().y, p.targets[k], 1.0);
+        }
+    }
+}
+
+} // namespace
+} // namespace tq
