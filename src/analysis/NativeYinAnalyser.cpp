@@ -41,6 +41,8 @@ public:
         std::copy (x, x + W, buffer.begin());
         fft.performRealOnlyForwardTransform (buffer.data(), true);
         auto* bins = reinterpret_cast<std::complex<float>*> (buffer.data());
+        if (keepSpectrum)
+            spectrum.assign (bins, bins + N / 2 + 1);
 
         const int k0 = std::max (static_cast<int> (N * 60.0 / rate), 1);
         const int k1 = std::min (static_cast<int> (N * 8000.0 / rate), N / 2);
@@ -104,6 +106,10 @@ public:
         return out;
     }
 
+    // The window's spectrum (bins 0 to N / 2) of the latest run, kept when asked.
+    bool keepSpectrum = false;
+    std::vector<std::complex<float>> spectrum;
+
 private:
     int fftSize;
     juce::dsp::FFT fft;
@@ -120,6 +126,89 @@ float shortestGoodLag (const NativeYinAnalyser::WindowResult& r) noexcept
         if (c.value <= r.best + 0.05f)
             lag = std::min (lag, c.lag);
     return lag;
+}
+
+// Partials of a frame's long window, for telling a weak fundamental from none: the kept
+// spectrum of the long window under a Hann taper (applied to the bins; the window was padded to
+// twice its length, so the taper's neighbours lie two bins away). Its side lobes fall fast, so
+// a strong partial some bins away does not leak into a reading.
+class PartialProbe
+{
+public:
+    PartialProbe (const std::vector<std::complex<float>>& spectrumIn, int fftSizeIn, double rateIn) noexcept
+        : spectrum (spectrumIn), fftSize (fftSizeIn), rate (rateIn)
+    {
+    }
+
+    double magnitude (double hz) const noexcept
+    {
+        const int last = static_cast<int> (spectrum.size()) - 1;
+        const auto bin = [&] (int k) {
+            k = std::abs (k);
+            return k <= last ? spectrum[static_cast<size_t> (k)] : std::complex<float>();
+        };
+        const int k0 = static_cast<int> (std::floor (hz * fftSize / rate));
+        double best = 0.0;
+        for (int k = k0; k <= k0 + 1; ++k)
+            if (k >= 0 && k <= last)
+                best = std::max (best, static_cast<double> (std::abs (0.5f * bin (k) - 0.25f * (bin (k - 2) + bin (k + 2)))));
+        return best;
+    }
+
+    // Whether there is a partial at `hz` within 40 dB of the strongest of its harmonics 2 to 6.
+    bool holdsFundamental (double hz) const noexcept
+    {
+        double strongest = 0.0;
+        for (int h = 2; h <= 6 && h * hz < 0.5 * rate; ++h)
+            strongest = std::max (strongest, magnitude (h * hz));
+        return strongest > 0.0 && magnitude (hz) >= 0.01 * strongest;
+    }
+
+private:
+    const std::vector<std::complex<float>>& spectrum;
+    int fftSize;
+    double rate;
+};
+
+// Candidates that are no period of their own, whose votes go elsewhere. A lag whose double or
+// triple is a candidate with a far lower difference is the period of the strong upper harmonics
+// of a tone whose fundamental is weak (a low reed), when the long window holds a partial at the
+// longer lag's frequency: its votes go on to the longer lag, and so do those of its multiples
+// below it. A lag that is a double or triple of a shorter candidate while nothing sounds at its
+// frequency is a common period of partials only (the two notes of a legato change, an attack):
+// it takes no votes.
+void markNoPeriods (const std::vector<NativeYinAnalyser::Candidate>& sorted, std::vector<char>& skip, const PartialProbe& probe,
+                    double rate)
+{
+    const size_t n = sorted.size();
+    skip.assign (n, 0);
+    std::vector<float> to (n, 0.0f);
+    const auto multiple = [] (float longer, float shorter, int lo, int hi) {
+        const double ratio = static_cast<double> (longer) / shorter;
+        const double m = std::round (ratio);
+        return m >= lo && m <= hi && std::abs (ratio - m) <= 0.03 * m;
+    };
+    for (size_t c = 0; c < n; ++c)
+        for (size_t k = c + 1; k < n && to[c] == 0.0f; ++k)
+        {
+            const auto& s = sorted[c];
+            const auto& L = sorted[k];
+            if (multiple (L.lag, s.lag, 2, 3) && L.value <= 0.06f && s.value - L.value >= 0.1f
+                && probe.holdsFundamental (rate / L.lag))
+                to[c] = L.lag;
+        }
+    for (size_t c = 0; c < n; ++c)
+        for (size_t j = 0; j < c && to[c] == 0.0f; ++j)
+            if (to[j] > sorted[c].lag && multiple (sorted[c].lag, sorted[j].lag, 2, 8))
+                to[c] = to[j];
+    for (size_t c = 0; c < n; ++c)
+    {
+        skip[c] = to[c] > 0.0f ? 1 : 0;
+        for (size_t j = 0; j < c && skip[c] == 0; ++j)
+            if (to[j] == 0.0f && sorted[c].value < sorted[j].value && multiple (sorted[c].lag, sorted[j].lag, 2, 3)
+                && ! probe.holdsFundamental (rate / sorted[c].lag))
+                skip[c] = 1;
+    }
 }
 
 double rms (const float* x, std::int64_t n) noexcept
@@ -270,8 +359,11 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
     if (useShort)
         shortWindow = std::make_unique<WindowAnalyser> (sz.shortFftSize, rate, minHz, maxHz);
 
+    longWindow.keepSpectrum = true;
+    const PartialProbe probe (longWindow.spectrum, sz.fftSize, rate);
     ev.frames.reserve (static_cast<size_t> (frameCount));
     std::vector<NativeYinAnalyser::Candidate> sorted;
+    std::vector<char> noPeriod;
     for (std::int64_t k = 0; k < frameCount; ++k)
     {
         if ((k & 31) == 0 && cancelIsSet (cancel))
@@ -295,13 +387,14 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
 
         sorted = chosen.candidates;
         std::stable_sort (sorted.begin(), sorted.end(), [] (const Candidate& x, const Candidate& y) { return x.lag < y.lag; });
+        markNoPeriods (sorted, noPeriod, probe, rate);
         std::vector<double> votes (sorted.size(), 0.0);
         double total = 0.0;
         for (int t = 0; t < 24; ++t)
         {
             const double thr = 0.02 + 0.58 * t / 23.0;
             for (size_t c = 0; c < sorted.size(); ++c)
-                if (sorted[c].value < thr)
+                if (sorted[c].value < thr && noPeriod[c] == 0)
                 {
                     const double v = 1.0 - 0.8 * t / 23.0;
                     votes[c] += v;

@@ -202,14 +202,48 @@ bool NoteBuilder::glidesInto (int changeAt, double from, double to) const
 }
 
 // The first frame of a leap's transition: back from where the pitch left the note by half a
-// semitone over the frames already on their way.
-int NoteBuilder::leavesAt (int changeAt, double from) const
+// semitone over the frames already on their way, and over those where the old pitch has lost
+// its hold (its candidate takes under 3/4 of the votes, or a short unvoiced run: the new note
+// is sounding under it, as in a legato change).
+int NoteBuilder::leavesAt (int changeAt, double from, int* departs) const
 {
     int s = changeAt;
     const int limit = std::max (changeAt - std::max (framesFor (0.03, hopTime), 2), 0);
     while (s > limit && voiced (s - 1) && std::abs (track[static_cast<size_t> (s - 1)] - from) > 0.25)
         --s;
+    if (departs != nullptr)
+        *departs = s;
+    const int unsureLimit = std::max (changeAt - std::max (framesFor (0.06, hopTime), 2), 0);
+    int t = s, unvoicedRun = 0;
+    while (t > unsureLimit)
+    {
+        const int k = t - 1;
+        if (! voiced (k))
+        {
+            if (++unvoicedRun >= gapFrames)
+                break;
+            --t;
+            continue;
+        }
+        unvoicedRun = 0;
+        if (trackWeight (k) >= 0.75)
+            break;
+        --t;
+        s = t;
+    }
     return s;
+}
+
+// The vote share of the candidate the track follows at frame k (0 when none lies within half a
+// semitone).
+double NoteBuilder::trackWeight (int k) const noexcept
+{
+    const auto& f = ev.frames[static_cast<size_t> (k)];
+    double w = 0.0;
+    for (int c = 0; c < f.candidateCount && c < 4; ++c)
+        if (std::abs (midiOf (f.candidateHz[c]) - track[static_cast<size_t> (k)]) < 0.5)
+            w = std::max (w, static_cast<double> (f.candidateWeight[c]));
+    return w;
 }
 
 bool NoteBuilder::isStable (int i, double* median) const
@@ -354,7 +388,19 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
             v.push_back (track[static_cast<size_t> (f)]);
     }
     if (! v.empty())
-        note.centsOffset = (upperMedian (v) - note.pitch) * 100.0;
+    {
+        const double middle = upperMedian (v);
+        note.centsOffset = (middle - note.pitch) * 100.0;
+        // An attack that scoops into a held pitch gives the note the pitch it holds: a middle
+        // more than half a semitone from the start and steady within a semitone (a glide's
+        // middle moves, and its note keeps the pitch it starts on).
+        const auto [lo, hi] = std::minmax_element (v.begin(), v.end());
+        if (std::abs (note.centsOffset) > 50.0 && *hi - *lo <= 1.0)
+        {
+            note.pitch = static_cast<int> (std::lround (middle));
+            note.centsOffset = (middle - note.pitch) * 100.0;
+        }
+    }
 
     // Frames the window smears past the refined note times would all pile up at positions 0
     // and 1 with the pitch of the fading tail: they give no bend points unless nothing else does.
@@ -378,6 +424,8 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
     note.confidence = confidenceSum / static_cast<double> (points.size());
     std::stable_sort (points.begin(), points.end(),
                       [] (const ExtractedBendPoint& x, const ExtractedBendPoint& y) { return x.position < y.position; });
+    if (! hardEnd)
+        endOnTheTrend (inside, points, t0, span, t1, note.pitch);
     if (points.front().position > 0.0)
     {
         auto copy = points.front();
@@ -442,6 +490,64 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
     notes.push_back (std::move (note));
 }
 
+// Where the sound ends, the last frames' windows reach past it and read sharp (a lag of the
+// emptying window weighs its shorter lags more), and the last full windows still describe the
+// pitch half a window back: on a glide the curve would stop short of where it went. Those
+// frames give way to a point at the note's end on the line through the last 40 ms of full
+// windows (held flat when those scatter or are too few).
+void NoteBuilder::endOnTheTrend (const std::vector<int>& inside, std::vector<ExtractedBendPoint>& points, double t0,
+                                 double span, double t1, int pitch) const
+{
+    const auto windowHalf = [&] (int f) {
+        return ev.frames[static_cast<size_t> (f)].usedShortWindow && ev.shortWindow > 0 ? 0.5 * ev.shortWindow / rate : halfWindow;
+    };
+    int lastFull = -1;
+    for (int f : inside)
+        if (frameTime (f) + windowHalf (f) <= t1 + 1e-9)
+            lastFull = f;
+    if (lastFull < 0 || lastFull == inside.back())
+        return;
+    const double tEnd = frameTime (lastFull);
+    double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (int f : inside)
+    {
+        const double x = frameTime (f) - tEnd;
+        if (f > lastFull || x < -0.04)
+            continue;
+        const double y = (track[static_cast<size_t> (f)] - pitch) * 100.0;
+        n += 1.0;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double lastCents = (track[static_cast<size_t> (lastFull)] - pitch) * 100.0;
+    double endCents = lastCents;
+    const double den = n * sxx - sx * sx;
+    if (n >= 4.0 && den > 1e-12 && t1 - tEnd <= 0.03)
+    {
+        const double slope = (n * sxy - sx * sy) / den, at = (sy - slope * sx) / n;
+        double residual = 0.0;
+        for (int f : inside)
+        {
+            const double x = frameTime (f) - tEnd;
+            if (f <= lastFull && x >= -0.04)
+                residual += std::pow ((track[static_cast<size_t> (f)] - pitch) * 100.0 - (at + slope * x), 2.0);
+        }
+        if (std::sqrt (residual / n) <= 8.0)
+            endCents = at + slope * (t1 - tEnd);
+    }
+    const double lastPosition = std::clamp ((tEnd - t0) / span, 0.0, 1.0);
+    while (! points.empty() && points.back().position > lastPosition + 1e-12)
+        points.pop_back();
+    if (points.empty())
+        return;
+    auto end = points.back();
+    end.position = 1.0;
+    end.cents = endCents;
+    points.push_back (end);
+}
+
 std::vector<ExtractedNote> NoteBuilder::build (const PitchEvidence& evidence, const NoteBuildParams& params, double tempo,
                                                double startBeat, const std::atomic<bool>* cancel)
 {
@@ -465,12 +571,12 @@ std::vector<ExtractedNote> NoteBuilder::run()
     const auto onset = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].onsetStrength); };
 
     bool inNote = false, splitStart = false, pitchSplit = false, pending = false;
-    int startFrame = 0, anchor = 0, run = 0, changeFrame = 0;
+    int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0;
     double startTime = 0.0, notePitch = 0.0;
     const auto hardStart = [&] { return splitStart || anchor != startFrame; };
     const auto begin = [&] (int at, double time, double pitch, bool bySplit) {
         inNote = true;
-        startFrame = anchor = changeFrame = at;
+        startFrame = anchor = changeFrame = timeFrame = at;
         startTime = time;
         notePitch = pitch;
         splitStart = bySplit;
@@ -502,7 +608,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
 
         // A note split off where the pitch changed takes the attack that follows at once as its start.
         if (onset (i) > onsetThreshold && anchor == startFrame && (! splitStart || pitchSplit)
-            && energyTime (i) - startTime <= halfWindow + 0.02 && startTime >= frameTime (startFrame) - 1e-9)
+            && energyTime (i) - startTime <= halfWindow + 0.02 && startTime >= frameTime (timeFrame) - 1e-9)
         {
             startTime = pitchSplit ? onsetTime (i) : std::max (onsetTime (i), startTime);
             anchor = i;
@@ -592,7 +698,10 @@ std::vector<ExtractedNote> NoteBuilder::run()
         }
         const int from = i <= lookAheadFrames ? startFrame : std::max (startFrame, i - lookAheadFrames);
         const auto jump = measureJumpiness (from, aheadEnd);
-        const bool real = (! returns && ! ends) || 0.5 * jump.range > glideLimit || jump.jumpiness >= 0.45;
+        // The confirmed pitch itself beyond the glide limit is no excursion, whatever the stretch
+        // measured (it ends at an unvoiced frame, which may lie before the change).
+        const bool real = (! returns && ! ends) || 0.5 * jump.range > glideLimit || jump.jumpiness >= 0.45
+                       || std::abs (m - notePitch) > glideLimit;
         pending = false;
         if (! real)
             continue;
@@ -600,9 +709,12 @@ std::vector<ExtractedNote> NoteBuilder::run()
         const bool moved = std::abs (m - notePitch) > 0.5;
         if (moved && lag <= splitReach && ! glidesInto (changeFrame, notePitch, m))
         {
-            const int s = leavesAt (changeFrame, notePitch);
+            // the new note's pitch frames begin where the pitch has left the old one
+            int departs = 0;
+            const int s = leavesAt (changeFrame, notePitch, &departs);
             emitNote (startFrame, s, startTime, frameTime (s), hardStart(), true);
-            begin (s, frameTime (s), m, true);
+            begin (departs, frameTime (s), m, true);
+            timeFrame = s;
             pitchSplit = true;
         }
         else if (lag > splitReach || moved)

@@ -38,19 +38,23 @@ public:
 
     bool isStable (int i, double* median = nullptr) const;
     bool glidesInto (int changeFrame, double from, double to) const;
-    int leavesAt (int changeFrame, double from) const;
+    // The frame where a leap's transition starts; `departs` gets the frame where the pitch left.
+    int leavesAt (int changeFrame, double from, int* departs = nullptr) const;
     struct Jumpiness
     {
         double jumpiness = 1.0, range = 0.0;
     };
     Jumpiness measureJumpiness (int a, int b) const;
     void emitNote (int a, int b, double t0, double t1, bool hardStart, bool hardEnd);
+    void endOnTheTrend (const std::vector<int>& inside, std::vector<ExtractedBendPoint>& points, double t0, double span,
+                        double t1, int pitch) const;
 
     static double midiOf (double hz) noexcept;
 
 private:
     bool isCancelled() const noexcept;
     bool voiced (int k) const noexcept { return track[static_cast<size_t> (k)] >= 0.0; }
+    double trackWeight (int k) const noexcept;
     double frameTime (int k) const noexcept { return ev.pitchTime (k); }
     double energyTime (int k) const noexcept { return ev.energyTime (k); }
     // The energy time where the rise that frame k's onset marks begins.

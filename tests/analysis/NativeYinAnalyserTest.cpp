@@ -1,5 +1,6 @@
 // The native pitch evidence: window and hop sizes, the FFT difference function against a
-// direct sum, votes and re-estimate on steady tones, confidence, silence and onsets.
+// direct sum, votes and re-estimate on steady tones and on weak fundamentals, confidence,
+// silence and onsets.
 
 #include "analysis/ExtractSignals.h"
 
@@ -203,6 +204,65 @@ TEST (NativeYinAnalyser, NonFiniteSamplesReadAsSilence)
     {
         ASSERT_TRUE (std::isfinite (f.level));
         ASSERT_TRUE (std::isfinite (f.confidence));
+    }
+}
+
+// A tone of harmonic partials at the levels given (dB, the fundamental first).
+std::vector<float> partialTone (double rate, double seconds, double midi, const std::vector<double>& partialDb)
+{
+    std::vector<float> out (static_cast<size_t> (std::lround (rate * seconds)));
+    const double hz = 440.0 * std::pow (2.0, (midi - 69.0) / 12.0);
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        const double t = static_cast<double> (i) / rate;
+        double v = 0.0;
+        for (size_t h = 0; h < partialDb.size(); ++h)
+            v += std::pow (10.0, partialDb[h] / 20.0) * std::sin (6.283185307179586 * hz * static_cast<double> (h + 1) * t);
+        const double fade = std::min ({ 1.0, t / 0.005, (seconds - t) / 0.005 });
+        out[i] = static_cast<float> (0.15 * fade * v);
+    }
+    return out;
+}
+
+// The first candidate's pitch over the frames in the middle of a signal.
+std::vector<double> middlePitches (const std::vector<float>& x, double rate)
+{
+    const auto ev = NativeYinAnalyser::analyse (x.data(), static_cast<std::int64_t> (x.size()), rate, {}, nullptr);
+    std::vector<double> out;
+    const double length = static_cast<double> (x.size()) / rate;
+    for (size_t k = 0; k < ev.frames.size(); ++k)
+    {
+        const double t = ev.pitchTime (static_cast<int> (k));
+        if (t > 0.3 * length && t < 0.7 * length && ev.frames[k].candidateCount > 0)
+            out.push_back (NoteBuilder::midiOf (ev.frames[k].candidateHz[0]));
+    }
+    return out;
+}
+
+// Low reed tones whose fundamental lies 20 to 30 dB under their strongest partial: the period of
+// the strong upper partials alone (a twelfth or an octave up) is no reading of the tone.
+TEST (NativeYinAnalyser, WeakFundamentalsReadAtTheFundamental)
+{
+    struct Case
+    {
+        double midi;
+        std::vector<double> partialDb;
+    };
+    const Case cases[] = {
+        { 50.0, { -28.0, -13.0, 0.0, -7.0, -28.0, -27.0 } },  // the third partial strongest
+        { 52.0, { -31.0, -14.0, 0.0, -11.0, -32.0, -28.0 } },
+        { 48.0, { -18.0, -2.0, 0.0, -11.0, -14.0, -24.0 } },
+        { 53.0, { -27.0, 0.0, -5.0, -32.0, -23.0, -18.0 } },  // the second strongest
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.midi);
+        const auto pitches = middlePitches (partialTone (48000.0, 0.5, c.midi, c.partialDb), 48000.0);
+        ASSERT_FALSE (pitches.empty());
+        int wrong = 0;
+        for (double p : pitches)
+            wrong += std::abs (p - c.midi) > 0.5 ? 1 : 0;
+        EXPECT_EQ (wrong, 0) << "of " << pitches.size() << " frames";
     }
 }
 

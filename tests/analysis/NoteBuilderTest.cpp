@@ -1,5 +1,6 @@
-// Notes built from the native evidence of known tones: steady, stepped, sliding, drifting,
-// vibrato, short, gapped and at two loudnesses.
+// Notes built from the native evidence of known tones: steady, stepped (also across gaps
+// shorter than the windows), scooped, sliding, drifting, gliding to the end, vibrato, short,
+// gapped and at two loudnesses.
 
 #include "analysis/ExtractSignals.h"
 
@@ -227,6 +228,73 @@ TEST (NoteBuilder, BeatsFollowTempoAndSelectionStart)
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_NEAR (notes[0].startBeat, 4.0 + 1.0, 0.06);  // 0.5 s at 120 bpm is one beat
     EXPECT_NEAR (notes[0].lengthBeats, 1.0, 0.1);
+}
+
+// Harmonic tones a fourth or fifth apart with 25 ms between them and a slow vibrato: the gap is
+// shorter than the windows, so the frames stay voiced across it and no onset may split them;
+// the pitch change itself must.
+TEST (NoteBuilder, StepsAcrossShortGapsAreNotesOfTheirOwn)
+{
+    const double rate = 48000.0;
+    const int steps[] = { 60, 65, 58, 63 };
+    std::vector<float> signal;
+    double phase = 0.0;
+    for (size_t k = 0; k < std::size (steps); ++k)
+        for (int i = 0; i < static_cast<int> (0.25 * rate); ++i)
+        {
+            const double t = (static_cast<double> (k) * 0.25 * rate + i) / rate;
+            const double pitch = steps[k] + 0.2 * std::sin (kTwoPi * 5.5 * t);
+            phase = std::fmod (phase + kTwoPi * 440.0 * std::pow (2.0, (pitch - 69.0) / 12.0) / rate, kTwoPi);
+            double v = 0.0;
+            for (int h = 1; h <= 5; ++h)
+                v += std::sin (h * phase) / h;
+            signal.push_back (i < static_cast<int> (0.225 * rate) ? static_cast<float> (0.2 * v) : 0.0f);
+        }
+    const auto notes = notesOf (signal, rate);
+    ASSERT_EQ (notes.size(), std::size (steps)) << describe (notes);
+    for (size_t k = 0; k < notes.size(); ++k)
+    {
+        EXPECT_EQ (notes[k].pitch, steps[k]);
+        EXPECT_NEAR (notes[k].startBeat, 0.25 * static_cast<double> (k), 0.03);
+    }
+}
+
+// An attack that scoops up into its pitch (as a reed's does): the note is the pitch it holds,
+// and its curve keeps the scoop.
+TEST (NoteBuilder, AttackScoopingIntoAHeldPitchGivesTheHeldNote)
+{
+    const double rate = 48000.0;
+    auto signal = silence (rate, 0.1);
+    append (signal, curveTone (rate, 0.5, [] (double t) { return t < 0.12 ? 58.5 + 1.5 * t / 0.12 : 60.0; }));
+    append (signal, silence (rate, 0.1));
+    const auto notes = notesOf (signal, rate);
+    ASSERT_EQ (notes.size(), 1u) << describe (notes);
+    EXPECT_EQ (notes[0].pitch, 60);
+    EXPECT_NEAR (notes[0].centsOffset, 0.0, 10.0);
+    EXPECT_LT (notes[0].bends.front().cents, -50.0);
+}
+
+// Glides that end with the sound: the curve ends on the target, whichever way they go.
+TEST (NoteBuilder, GlidesEndingWithTheSoundEndOnTheirTarget)
+{
+    struct Case
+    {
+        double from, to;
+    };
+    for (const auto& c : { Case { 57.0, 64.0 }, Case { 69.0, 62.0 }, Case { 50.0, 52.0 } })
+    {
+        SCOPED_TRACE (c.to);
+        const double rate = 48000.0;
+        auto signal = silence (rate, 0.2);
+        append (signal, curveTone (rate, 1.0, [&] (double t) { return c.from + (c.to - c.from) * t; }, 0.3f));
+        for (size_t i = 0; i < 480; ++i)  // a 10 ms fade
+            signal[signal.size() - 1 - i] *= static_cast<float> (i) / 480.0f;
+        append (signal, silence (rate, 0.3));
+        const auto notes = notesOf (signal, rate);
+        ASSERT_EQ (notes.size(), 1u) << describe (notes);
+        EXPECT_EQ (notes[0].pitch, static_cast<int> (c.from));
+        EXPECT_NEAR (notes[0].pitch + notes[0].bends.back().cents / 100.0, c.to, 0.15);
+    }
 }
 
 } // namespace

@@ -182,9 +182,7 @@ TEST_F (ScanTranscription, NativeGlidesAreOneNoteEachEndingOnTheirTarget)
             EXPECT_NEAR (n.startBeat, g.onset, 0.05);
             EXPECT_NEAR (n.pitch, g.pitch, 0.5);
             ASSERT_FALSE (n.bends.empty());
-            // (the last frames' windows reach past the sound's end: the curve ends up to about
-            // 20 cents short of the target)
-            EXPECT_NEAR (n.pitch + n.bends.back().cents / 100.0, p.targets[k], 0.25) << "the curve ends on the target";
+            EXPECT_NEAR (n.pitch + n.bends.back().cents / 100.0, p.targets[k], 0.15) << "the curve ends on the target";
             // the curve glides: halfway through the glide it is halfway there
             const double glideStart = g.onset + (g.duration - 1.0 > 0.0 ? 0.2 : 0.0);
             const double mid = (glideStart + 0.5 - n.startBeat) / n.lengthBeats;
@@ -223,11 +221,12 @@ TEST_F (ScanTranscription, NotesOverAllTheMaterial)
     }
     std::cout << "all\n  native     " << nativeAll.text() << "\n  classic    " << classicAll.text() << "\n  aubionotes "
               << aubioAll.text() << std::endl;
-    // Floors of what both engines reach now: the low bassoon's weak fundamental and the flute's
-    // legato still cost the native engine notes. The classic grid at FFT 512 cannot part the
-    // bassoon's harmonics, and a classic glide's key is its middle, not where it starts.
-    EXPECT_GE (nativeAll.precision(), 0.8);
-    EXPECT_GE (nativeAll.recall(), 0.8);
+    // Floors of what both engines reach now: the native engine still reads some low bassoon
+    // notes an octave up (their fundamental 22 dB under the second partial, which the ear still
+    // hears as the note). The classic grid at FFT 512 cannot part the bassoon's harmonics, and
+    // a classic glide's key is its middle, not where it starts.
+    EXPECT_GE (nativeAll.precision(), 0.9);
+    EXPECT_GE (nativeAll.recall(), 0.9);
     EXPECT_GE (classicAll.precision(), 0.75);
     EXPECT_GE (classicAll.recall(), 0.64);
 }
