@@ -5,6 +5,8 @@
 # used unused), without debug information or sanitizers, into a scratch folder and through the
 # compiler cache (a second run with nothing changed costs seconds). The
 # framework's modules and the system's headers come in as system headers and do not count.
+# Clang's warnings come from its front end: with TQ_CLANG_SYNTAX_ONLY=1 each file is only parsed
+# and checked (-fsyntax-only, no object), which finds the same warnings at a fraction of the cost.
 # Usage: clang_warnings.sh BUILD_DIR [FILE...]   (only those files when given; TQ_JOBS caps the
 # parallel compiles)
 set -euo pipefail
@@ -24,13 +26,14 @@ log="$dir/clang_warnings.log"
 scratch="$(cd "$dir" && pwd)/clang_warnings"
 rm -rf "$scratch" && mkdir -p "$scratch"
 launcher="$(command -v ccache || true)"
-python3 - "$dir/compile_commands.json" "$root" "$scratch" "$launcher" "$@" >"$dir/clang_warnings.commands" <<'EOF'
+python3 - "$dir/compile_commands.json" "$root" "$scratch" "$launcher" "${TQ_CLANG_SYNTAX_ONLY:-0}" "$@" >"$dir/clang_warnings.commands" <<'EOF'
 import json, shlex, sys
 entries = json.load(open(sys.argv[1]))
 root = sys.argv[2].rstrip("/") + "/"
 ours = tuple(root + d + "/" for d in ("src", "tests", "bench", "fuzz"))
 scratch, launcher, index = sys.argv[3], sys.argv[4], 0
-only = {root + f for f in sys.argv[5:]}
+syntax_only = sys.argv[5] == "1"
+only = {root + f for f in sys.argv[6:]}
 for e in entries:
     f = e["file"]
     if not f.startswith(ours) or (only and f not in only):
@@ -52,7 +55,8 @@ for e in entries:
     obj = scratch + "/" + str(index) + ".o"
     index += 1
     # One line a file: the folder to run in, the file, then the command.
-    cmd = ([launcher] if launcher else []) + [compiler, "-Werror"] + out + ["-c", "-o", obj]
+    tail = ["-fsyntax-only"] if syntax_only else ["-c", "-o", obj]
+    cmd = ([launcher] if launcher else []) + [compiler, "-Werror"] + out + tail
     print(" ".join(shlex.quote(a) for a in [e["directory"], f] + cmd))
 EOF
 

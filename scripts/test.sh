@@ -15,19 +15,46 @@ source scripts/ctest_runs.sh
 
 status=0
 mkdir -p build
+
+# The time of each phase, printed in the summary.
+phase_times=""
+phase_start=$SECONDS
+end_phase() {
+  phase_times+="  $1: $((SECONDS - phase_start)) s"$'\n'
+  phase_start=$SECONDS
+}
+
+# A warning in our own sources fails the run. The compiler cache replays a cached compile's
+# warnings, so a build's log holds every one; read from the log, the check costs no cache misses
+# (TQ_WERROR=ON gives the same rule as -Werror, for a build of one's own).
+check_build_log() {
+  local log="$1" found="${1%.log}-warnings.log"
+  if grep -E '(^|[ /])(src|tests|bench|fuzz)/[^ :]+:[0-9]+:([0-9]+:)? warning:' "$log" \
+      | grep -v '^/usr/' | sort -u > "$found" && [[ -s "$found" ]]; then
+    echo "build: warnings in the project's own code ($log):"
+    cat "$found"
+    return 1
+  fi
+}
+
 bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,undefined \
   -DTQ_BUILD_BENCH=ON -DTQ_BENCH_SHARED_LAYERS=ON 2>&1 | tee build/asan-build.log
-# A warning in our own sources fails the run. The compiler cache replays a cached compile's
-# warnings, so the log holds every one; read from the log, the check costs no cache misses
-# (TQ_WERROR=ON gives the same rule as -Werror, for a build of one's own).
-if grep -E '(^|[ /])(src|tests|bench|fuzz)/[^ :]+:[0-9]+:([0-9]+:)? warning:' build/asan-build.log \
-    | grep -v '^/usr/' | sort -u > build/asan-warnings.log && [[ -s build/asan-warnings.log ]]; then
-  echo "build: warnings in the project's own code:"
-  cat build/asan-warnings.log
-  status=1
-fi
+check_build_log build/asan-build.log || status=1
+end_phase "ASan build"
+
+# Clang's warnings in the same files, as errors (its front end only, through the compiler cache).
+# Cold, it parses every file once more; it runs beside the ASan tests, at the lowest priority, on
+# the cores the tests leave idle, and the run waits for it before the ASan build goes.
+nice -n 19 env TQ_CLANG_SYNTAX_ONLY=1 bash scripts/clang_warnings.sh build/asan >build/clang-check.log 2>&1 &
+clang_check=$!
+
 run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" \
   ctest --output-on-failure -j"$jobs" || status=1
+end_phase "ASan tests"
+
+wait "$clang_check" || status=1
+cat build/clang-check.log
+end_phase "clang check (beside the ASan tests; the wait after them)"
 
 # A CI machine's disk is small: the ASan build goes before the TSan one is made.
 if [[ "${CI:-}" == "true" ]]; then
@@ -40,11 +67,22 @@ fi
 # ThreadSanitizer, in the test programs of the folders that hold them.
 tsan_targets="$(grep -rlE 'TEST(_F|_P)? *\([^)]*Concurrency' tests | awk -F/ '{print "tq_tests_" $2}' | sort -u | tr '\n' ' ')"
 TQ_BUILD_TARGETS="$tsan_targets" bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTQ_SANITIZE=thread -DTQ_BUILD_BENCH=OFF -DTQ_TESTS_MATCHING=Concurrency
+  -DTQ_SANITIZE=thread -DTQ_BUILD_BENCH=OFF -DTQ_TESTS_MATCHING=Concurrency 2>&1 | tee build/tsan-build.log
+# The optimiser's warnings show only in this build.
+check_build_log build/tsan-build.log || status=1
+end_phase "TSan build"
 run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
+end_phase "TSan tests"
 
 # The libFuzzer targets (clang) for a bounded time each.
-bash scripts/fuzz.sh 30 || status=1
+bash scripts/fuzz.sh 30 build
+end_phase "fuzz build"
+bash scripts/fuzz.sh 30 run || status=1
+end_phase "fuzz"
+
+echo "time of each phase:"
+echo -n "$phase_times"
+echo "  in all: ${SECONDS} s"
 
 print_test_summary
 exit "$status"

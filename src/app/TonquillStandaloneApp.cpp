@@ -200,14 +200,14 @@ public:
         instanceLock.reset();
         properties.saveIfNeeded();
         windowlessHolder.reset();
-        const auto framePosition = mainWindow != nullptr ? std::optional<juce::Point<int>> (frameTopLeft (*mainWindow))
-                                                         : std::nullopt;
+        const bool hadWindow = mainWindow != nullptr;
+        const auto framePosition = hadWindow ? frameTopLeft (*mainWindow) : juce::Point<int>();
         mainWindow.reset();
         // The window's own record is its client area; the next start places the frame there.
-        if (auto* user = properties.getUserSettings(); user != nullptr && framePosition.has_value())
+        if (auto* user = properties.getUserSettings(); user != nullptr && hadWindow)
         {
-            user->setValue ("windowX", framePosition->x);
-            user->setValue ("windowY", framePosition->y);
+            user->setValue ("windowX", framePosition.x);
+            user->setValue ("windowY", framePosition.y);
         }
         properties.saveIfNeeded();
     }

@@ -92,7 +92,7 @@ TEST_F (ImageCheckTest, DamagedPngsAreRefused)
         { "a chunk longer than the file", hugeLength },
         { "too wide", wideHeader },
         { "depth 11", test::pngWithChunkByte (png, "IHDR", 8, 8 ^ 3, true) },
-        { "colour type 7", test::pngWithChunkByte (png, "IHDR", 9, 2 ^ 5, true) },
+        { "colour type 7", test::pngWithChunkByte (png, "IHDR", 9, 7, true) },
         { "unknown compression", test::pngWithChunkByte (png, "IHDR", 10, 1, true) },
         { "interlace method 2", test::pngWithChunkByte (png, "IHDR", 12, 2, true) },
         { "image data that does not inflate", test::pngWithChunkByte (png, "IDAT", 0, 0xFF, true) },

@@ -43,10 +43,20 @@ private:
 // shutdown; they are not ours to report.
 struct PausedLeakCheck
 {
+    PausedLeakCheck()
+    {
 #if defined(__SANITIZE_ADDRESS__)
-    PausedLeakCheck() { __lsan_disable(); }
-    ~PausedLeakCheck() { __lsan_enable(); }
+        __lsan_disable();
 #endif
+    }
+    ~PausedLeakCheck()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+    PausedLeakCheck (const PausedLeakCheck&) = delete;
+    PausedLeakCheck& operator= (const PausedLeakCheck&) = delete;
 };
 
 } // namespace tq::test

@@ -195,9 +195,15 @@ TEST_F (RollScanPreviewTest, AcceptRefusesAfterASketchEditOrALayerChange)
 
     analyze();
     ASSERT_FALSE (x.notes.empty());
+    const auto before = analyzer->getShownOrLatestAnalysis();
+    ASSERT_NE (before, nullptr);
     analyzer->reloadSource();
     ASSERT_TRUE (waitIdle (*analyzer));
-    pump (50);
+    // The shown image of the new analysis comes from the render worker, in its own time.
+    ASSERT_TRUE (pumpUntil ([&] {
+        const auto shown = analyzer->getShownOrLatestAnalysis();
+        return shown != nullptr && shown->generation != before->generation;
+    }));
     roll->acceptExtractionPreview();
     EXPECT_EQ (x.status, "The layer changed since this preview - analyze again.");
     EXPECT_EQ (seq.getNumNotes(), 1);
