@@ -44,8 +44,9 @@ end_phase "ASan build"
 
 # Clang's warnings in the same files, as errors (its front end only, through the compiler cache).
 # Cold, it parses every file once more; it runs beside the ASan tests, at the lowest priority, on
-# the cores the tests leave idle, and the run waits for it before the ASan build goes.
-nice -n 19 env TQ_CLANG_SYNTAX_ONLY=1 bash scripts/clang_warnings.sh build/asan >build/clang-check.log 2>&1 &
+# the cores the tests leave idle (half of them at most, to leave the tests their memory), and
+# the run waits for it before the ASan build goes.
+nice -n 19 env TQ_CLANG_SYNTAX_ONLY=1 TQ_JOBS="$(( (jobs + 1) / 2 ))" bash scripts/clang_warnings.sh build/asan >build/clang-check.log 2>&1 &
 clang_check=$!
 
 run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" \
@@ -75,7 +76,7 @@ run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || sta
 end_phase "TSan tests"
 
 # The libFuzzer targets (clang) for a bounded time each.
-bash scripts/fuzz.sh 30 build
+bash scripts/fuzz.sh 30 build || status=1
 end_phase "fuzz build"
 bash scripts/fuzz.sh 30 run || status=1
 end_phase "fuzz"
