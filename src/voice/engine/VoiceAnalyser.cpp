@@ -35,6 +35,67 @@ float median3(float a, float b, float c) noexcept
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
+constexpr int kSamples = VoiceAnalyser::kWindow;
+
+// The NSDF of a window at one lag.
+float nsdfOf(const float* x, int lag) noexcept
+{
+    const int n = kSamples - lag;
+    double r = 0.0, m1 = 0.0, m2 = 0.0;
+    for (int j = 0; j < n; ++j)
+    {
+        r += static_cast<double>(x[j]) * x[j + lag];
+        m1 += static_cast<double>(x[j]) * x[j];
+        m2 += static_cast<double>(x[j + lag]) * x[j + lag];
+    }
+    const double den = m1 + m2;
+    return den > 1e-12 ? static_cast<float>(2.0 * r / den) : 0.0f;
+}
+
+// The largest NSDF of a window around a lag, never below 0; lags that leave fewer than 256 pairs
+// count 0.
+float nsdfAround(const float* x, int centre, int halfWidth) noexcept
+{
+    float best = 0.0f;
+    for (int lag = std::max(1, centre - halfWidth); lag <= std::min(centre + halfWidth, kSamples - 256); ++lag)
+        best = std::max(best, nsdfOf(x, lag));
+    return best;
+}
+
+// The decimated window reaches 1024 x lagUnit samples back, so for tens of milliseconds after a
+// legato change it still holds the last note's release and reverb, and their common period (or
+// the new note's double) outscores the new note's period. The full-rate window holds only the
+// newest 1024 samples, at lagUnit times the lag resolution: when it is clearly periodic at the
+// chosen lag and a shorter candidate the chosen lag is a near-multiple of correlates there as
+// well as the shares ask (a double must reach the fresh-start share, so a steady strong second
+// harmonic still keeps its period), the newest period wins.
+int newestPeriodOf(const float* window, int chosen, const int* lags, int count, int lagUnit, float multipleShare,
+                   float doubleShare, int lo, int hi) noexcept
+{
+    if (lagUnit * (chosen + 1) > kSamples - 256)
+        return chosen;
+    float atChosen = -1.0f;
+    for (int i = 0; i < count && lags[i] < chosen; ++i)
+    {
+        const int lag = lags[i];
+        if (lag <= lo || lag >= hi)
+            continue;
+        const double ratio = static_cast<double>(chosen) / lag;
+        const double multiple = std::round(ratio);
+        if (multiple < 2.0 || std::abs(ratio / multiple - 1.0) > 0.04)
+            continue;
+        if (atChosen < 0.0f)
+        {
+            atChosen = nsdfAround(window, lagUnit * chosen, lagUnit);
+            if (atChosen < 0.8f)
+                return chosen;
+        }
+        if (nsdfAround(window, lagUnit * lag, lagUnit) >= (multiple >= 3.0 ? multipleShare : doubleShare) * atChosen)
+            return lag;
+    }
+    return chosen;
+}
+
 }  // namespace
 
 void VoiceAnalyser::SharedTemplates::store(const VowelTemplateTable& t) noexcept
@@ -354,16 +415,7 @@ void VoiceAnalyser::restartFormantState() noexcept
 
 float VoiceAnalyser::nsdfAt(const float* x, int lag) const noexcept
 {
-    const int n = kWindow - lag;
-    double r = 0.0, m1 = 0.0, m2 = 0.0;
-    for (int j = 0; j < n; ++j)
-    {
-        r += static_cast<double>(x[j]) * x[j + lag];
-        m1 += static_cast<double>(x[j]) * x[j];
-        m2 += static_cast<double>(x[j + lag]) * x[j + lag];
-    }
-    const double den = m1 + m2;
-    return den > 1e-12 ? static_cast<float>(2.0 * r / den) : 0.0f;
+    return nsdfOf(x, lag);
 }
 
 // The largest correlation over centre - halfWidth .. centre + halfWidth, never below 0: this
@@ -492,8 +544,11 @@ void VoiceAnalyser::pitchStage(Frame& out) noexcept
         }
         if (bestLag > 0)
             chosen = bestLag;
+        const int held = chosen;
         if (u >= 0.8f)
             chosen = shorterPeriodOf(chosen, candLag, candidates, k * u, 0.96f * u, lo, hi);
+        if (chosen == held && lagUnit > 1)
+            chosen = newestPeriodOf(window, chosen, candLag, candidates, lagUnit, k, 0.96f, lo, hi);
     }
     if (chosen <= lo || chosen >= hi)
     {
