@@ -37,30 +37,36 @@ float median3(float a, float b, float c) noexcept
 
 constexpr int kSamples = VoiceAnalyser::kWindow;
 
-// The NSDF of a window at one lag.
-float nsdfOf(const float* x, int lag) noexcept
+// The full-rate window in double precision with its running energy, for a few NSDF values.
+struct NewestWindow
 {
-    const int n = kSamples - lag;
-    double r = 0.0, m1 = 0.0, m2 = 0.0;
-    for (int j = 0; j < n; ++j)
-    {
-        r += static_cast<double>(x[j]) * x[j + lag];
-        m1 += static_cast<double>(x[j]) * x[j];
-        m2 += static_cast<double>(x[j + lag]) * x[j + lag];
-    }
-    const double den = m1 + m2;
-    return den > 1e-12 ? static_cast<float>(2.0 * r / den) : 0.0f;
-}
+    double x[kSamples];
+    double energyBefore[kSamples + 1];  // sum of x[j]^2 over j < i
 
-// The largest NSDF of a window around a lag, never below 0; lags that leave fewer than 256 pairs
-// count 0.
-float nsdfAround(const float* x, int centre, int halfWidth) noexcept
-{
-    float best = 0.0f;
-    for (int lag = std::max(1, centre - halfWidth); lag <= std::min(centre + halfWidth, kSamples - 256); ++lag)
-        best = std::max(best, nsdfOf(x, lag));
-    return best;
-}
+    explicit NewestWindow(const float* window) noexcept
+    {
+        energyBefore[0] = 0.0;
+        for (int j = 0; j < kSamples; ++j)
+        {
+            x[j] = window[j];
+            energyBefore[j + 1] = energyBefore[j] + x[j] * x[j];
+        }
+    }
+
+    // The largest NSDF around a lag, never below 0; lags that leave fewer than 256 pairs count 0.
+    float around(int centre, int halfWidth) const noexcept
+    {
+        float best = 0.0f;
+        for (int lag = std::max(1, centre - halfWidth); lag <= std::min(centre + halfWidth, kSamples - 256); ++lag)
+        {
+            const int n = kSamples - lag;
+            const double den = energyBefore[n] + (energyBefore[kSamples] - energyBefore[lag]);
+            if (den > 1e-12)
+                best = std::max(best, static_cast<float>(2.0 * dot(x, x + lag, n) / den));
+        }
+        return best;
+    }
+};
 
 // The decimated window reaches 1024 x lagUnit samples back, so for tens of milliseconds after a
 // legato change it still holds the last note's release and reverb, and their common period (or
@@ -74,8 +80,24 @@ int newestPeriodOf(const float* window, int chosen, const int* lags, int count, 
 {
     if (lagUnit * (chosen + 1) > kSamples - 256)
         return chosen;
-    float atChosen = -1.0f;
-    for (int i = 0; i < count && lags[i] < chosen; ++i)
+    const int halfWidth = lagUnit / 2 + 1;  // an integer decimated lag is within half a lag of the period
+    int first = 0;
+    while (first < count && lags[first] < chosen)
+    {
+        const int lag = lags[first];
+        const double ratio = static_cast<double>(chosen) / lag;
+        const double multiple = std::round(ratio);
+        if (lag > lo && lag < hi && multiple >= 2.0 && std::abs(ratio / multiple - 1.0) <= 0.04)
+            break;
+        ++first;
+    }
+    if (first >= count || lags[first] >= chosen)
+        return chosen;
+    const NewestWindow newest(window);
+    const float atChosen = newest.around(lagUnit * chosen, halfWidth);
+    if (atChosen < 0.8f)
+        return chosen;
+    for (int i = first; i < count && lags[i] < chosen; ++i)
     {
         const int lag = lags[i];
         if (lag <= lo || lag >= hi)
@@ -84,13 +106,7 @@ int newestPeriodOf(const float* window, int chosen, const int* lags, int count, 
         const double multiple = std::round(ratio);
         if (multiple < 2.0 || std::abs(ratio / multiple - 1.0) > 0.04)
             continue;
-        if (atChosen < 0.0f)
-        {
-            atChosen = nsdfAround(window, lagUnit * chosen, lagUnit);
-            if (atChosen < 0.8f)
-                return chosen;
-        }
-        if (nsdfAround(window, lagUnit * lag, lagUnit) >= (multiple >= 3.0 ? multipleShare : doubleShare) * atChosen)
+        if (newest.around(lagUnit * lag, halfWidth) >= (multiple >= 3.0 ? multipleShare : doubleShare) * atChosen)
             return lag;
     }
     return chosen;
@@ -415,7 +431,16 @@ void VoiceAnalyser::restartFormantState() noexcept
 
 float VoiceAnalyser::nsdfAt(const float* x, int lag) const noexcept
 {
-    return nsdfOf(x, lag);
+    const int n = kWindow - lag;
+    double r = 0.0, m1 = 0.0, m2 = 0.0;
+    for (int j = 0; j < n; ++j)
+    {
+        r += static_cast<double>(x[j]) * x[j + lag];
+        m1 += static_cast<double>(x[j]) * x[j];
+        m2 += static_cast<double>(x[j + lag]) * x[j + lag];
+    }
+    const double den = m1 + m2;
+    return den > 1e-12 ? static_cast<float>(2.0 * r / den) : 0.0f;
 }
 
 // The largest correlation over centre - halfWidth .. centre + halfWidth, never below 0: this
