@@ -243,6 +243,46 @@ TEST(VoicePitch, LegatoLeapsLeaveTheCommonPeriod)
     }
 }
 
+TEST(VoicePitch, ALegatoChangeOverTheLastNotesReleaseReadsTheNewNote)
+{
+    // An instrument's legato change: the last note rings on under the new one, fading over 0.4 s,
+    // in a room's reverb. The 85 ms decimated window then holds both, and their common period (or
+    // the new note's double) scores highest for tens of milliseconds; the newest samples hold the
+    // new note.
+    test::TempFolder dir("tq-voicepitch-");
+    struct Change
+    {
+        double from, to;
+    };
+    for (const auto& c : { Change { 69, 65 }, Change { 57, 64 }, Change { 62, 71 }, Change { 64, 60 }, Change { 60, 64 },
+                           Change { 67, 72 }, Change { 72, 69 } })
+    {
+        const auto hz = [](double midi) { return juce::String(test::midiToHz(midi), 3); };
+        auto dry = soxSignal(dir, 48000.0, { "synth", "1.0", "square", hz(c.from), "vol", "0.3", "fade", "l", "0", "1.0", "0.4" });
+        const auto next = soxSignal(dir, 48000.0, { "synth", "0.6", "sine", "100", "vol", "0", ":",
+                                                    "synth", "0.8", "square", hz(c.to), "vol", "0.3" });
+        dry.resize(next.size(), 0.0f);
+        for (size_t i = 0; i < next.size(); ++i)
+            dry[i] += next[i];
+        const auto raw = dir.child("legato-" + juce::String(c.from) + "-" + juce::String(c.to) + ".f32");
+        raw.replaceWithData(dry.data(), dry.size() * sizeof(float));
+        const auto wet = dir.child("legato-" + juce::String(c.from) + "-" + juce::String(c.to) + "-wet.f32");
+        test::runTool({ "sox", "-V1", "-t", "raw", "-r", "48000", "-e", "floating-point", "-b", "32", "-c", "1",
+                        raw.getFullPathName(), "-t", "raw", "-e", "floating-point", "-b", "32", wet.getFullPathName(),
+                        "reverb", "50" });
+        const auto signal = readRawFloats(wet);
+        VoiceAnalyser a;
+        a.decimation = 4;
+        const auto frames = analyse(a, signal, 48000.0, 128);
+        const auto after = pitchesWithin(frames, 48000.0, 0.6, 1.4);
+        ASSERT_GT(after.size(), 100u);
+        int octaves = 0;
+        for (double p : after)
+            octaves += std::abs(p - c.to) >= 11.5 ? 1 : 0;
+        EXPECT_EQ(octaves, 0) << c.from << " -> " << c.to << " of " << after.size() << ", median " << median(after);
+    }
+}
+
 TEST(VoicePitch, SteadyStrongSecondHarmonicKeepsItsPeriod)
 {
     // A tone whose half period correlates at about 0.95: a fresh start takes the whole period,

@@ -35,6 +35,83 @@ float median3(float a, float b, float c) noexcept
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
+constexpr int kSamples = VoiceAnalyser::kWindow;
+
+// The full-rate window in double precision with its running energy, for a few NSDF values.
+struct NewestWindow
+{
+    double x[kSamples];
+    double energyBefore[kSamples + 1];  // sum of x[j]^2 over j < i
+
+    explicit NewestWindow(const float* window) noexcept
+    {
+        energyBefore[0] = 0.0;
+        for (int j = 0; j < kSamples; ++j)
+        {
+            x[j] = window[j];
+            energyBefore[j + 1] = energyBefore[j] + x[j] * x[j];
+        }
+    }
+
+    // The largest NSDF around a lag, never below 0; lags that leave fewer than 256 pairs count 0.
+    float around(int centre, int halfWidth) const noexcept
+    {
+        float best = 0.0f;
+        for (int lag = std::max(1, centre - halfWidth); lag <= std::min(centre + halfWidth, kSamples - 256); ++lag)
+        {
+            const int n = kSamples - lag;
+            const double den = energyBefore[n] + (energyBefore[kSamples] - energyBefore[lag]);
+            if (den > 1e-12)
+                best = std::max(best, static_cast<float>(2.0 * dot(x, x + lag, n) / den));
+        }
+        return best;
+    }
+};
+
+// The decimated window reaches 1024 x lagUnit samples back, so for tens of milliseconds after a
+// legato change it still holds the last note's release and reverb, and their common period (or
+// the new note's double) outscores the new note's period. The full-rate window holds only the
+// newest 1024 samples, at lagUnit times the lag resolution: when it is clearly periodic at the
+// chosen lag and a shorter candidate the chosen lag is a near-multiple of correlates there as
+// well as the shares ask (a double must reach the fresh-start share, so a steady strong second
+// harmonic still keeps its period), the newest period wins.
+int newestPeriodOf(const float* window, int chosen, const int* lags, int count, int lagUnit, float multipleShare,
+                   float doubleShare, int lo, int hi) noexcept
+{
+    if (lagUnit * (chosen + 1) > kSamples - 256)
+        return chosen;
+    const int halfWidth = lagUnit / 2 + 1;  // an integer decimated lag is within half a lag of the period
+    int first = 0;
+    while (first < count && lags[first] < chosen)
+    {
+        const int lag = lags[first];
+        const double ratio = static_cast<double>(chosen) / lag;
+        const double multiple = std::round(ratio);
+        if (lag > lo && lag < hi && multiple >= 2.0 && std::abs(ratio / multiple - 1.0) <= 0.04)
+            break;
+        ++first;
+    }
+    if (first >= count || lags[first] >= chosen)
+        return chosen;
+    const NewestWindow newest(window);
+    const float atChosen = newest.around(lagUnit * chosen, halfWidth);
+    if (atChosen < 0.8f)
+        return chosen;
+    for (int i = first; i < count && lags[i] < chosen; ++i)
+    {
+        const int lag = lags[i];
+        if (lag <= lo || lag >= hi)
+            continue;
+        const double ratio = static_cast<double>(chosen) / lag;
+        const double multiple = std::round(ratio);
+        if (multiple < 2.0 || std::abs(ratio / multiple - 1.0) > 0.04)
+            continue;
+        if (newest.around(lagUnit * lag, halfWidth) >= (multiple >= 3.0 ? multipleShare : doubleShare) * atChosen)
+            return lag;
+    }
+    return chosen;
+}
+
 }  // namespace
 
 void VoiceAnalyser::SharedTemplates::store(const VowelTemplateTable& t) noexcept
@@ -492,8 +569,11 @@ void VoiceAnalyser::pitchStage(Frame& out) noexcept
         }
         if (bestLag > 0)
             chosen = bestLag;
+        const int held = chosen;
         if (u >= 0.8f)
             chosen = shorterPeriodOf(chosen, candLag, candidates, k * u, 0.96f * u, lo, hi);
+        if (chosen == held && lagUnit > 1)
+            chosen = newestPeriodOf(window, chosen, candLag, candidates, lagUnit, k, 0.96f, lo, hi);
     }
     if (chosen <= lo || chosen >= hi)
     {

@@ -159,11 +159,48 @@ TEST(VoiceFilePrint, EspeakVowelsPrintOneNoteAtAubiosPitch)
     }
 }
 
+// Where a track's octave frames fall: below or above the truth, and for those below, whether
+// within 150 ms of a legato change (the window still holds the last note's release and reverb).
+struct OctaveFrames
+{
+    int belowAfterChange = 0, belowElsewhere = 0, above = 0;
+
+    void add(const Material& m, const std::vector<Frame>& track)
+    {
+        for (const auto& f : track)
+        {
+            const double truth = m.truePitch(f.time);
+            if (! std::isfinite(truth) || ! std::isfinite(f.pitch) || std::abs(f.pitch - truth) < 11.5)
+                continue;
+            if (f.pitch > truth)
+            {
+                ++above;
+                continue;
+            }
+            bool afterChange = false;
+            for (size_t k = 1; k < m.notes.size(); ++k)
+            {
+                const auto& last = m.notes[k - 1];
+                const bool legato = std::abs(last.onset + last.duration - m.notes[k].onset) < 0.001;
+                afterChange = afterChange || (legato && f.time >= m.notes[k].onset && f.time < m.notes[k].onset + 0.15);
+            }
+            ++(afterChange ? belowAfterChange : belowElsewhere);
+        }
+    }
+
+    juce::String text() const
+    {
+        return "octave frames below the note within 150 ms of a legato change " + juce::String(belowAfterChange)
+               + ", below elsewhere " + juce::String(belowElsewhere) + ", above " + juce::String(above);
+    }
+};
+
 TEST(VoiceFilePrint, MonophonicMaterialHasNoOctaveErrors)
 {
-    // The analyser's frames where one note sounds: leaps, a glide, a vibrato and detached
-    // melodies in three instruments. Legato renders overlap each note with the last one's
-    // release, so they are reported apart.
+    // The analyser's frames where one note sounds: leaps, a glide, a vibrato and melodies in three
+    // instruments, detached and legato. In a legato render each note starts over the last one's
+    // release and reverb; a frame there counts as the note sounding newest. Legato renders are
+    // also reported apart.
     auto& library = Library::get();
     notematch::FramePool ours, aubio, oursLegato, aubioLegato;
     std::vector<const Material*> mono;
@@ -175,17 +212,27 @@ TEST(VoiceFilePrint, MonophonicMaterialHasNoOctaveErrors)
         report(*m, "ours", scoreTrack(*m, library.printed(*m).frames, &ours));
         report(*m, "aubiopitch", scoreTrack(*m, library.aubioFrames(*m), &aubio));
     }
+    OctaveFrames legatoOctaves;
     for (const auto& m : library.legato)
     {
+        OctaveFrames here;
+        here.add(m, library.printed(m).frames);
+        legatoOctaves.add(m, library.printed(m).frames);
         report(m, "ours", scoreTrack(m, library.printed(m).frames, &oursLegato));
+        std::cout << "[ " << m.name << " ] ours: " << here.text() << std::endl;
         report(m, "aubiopitch", scoreTrack(m, library.aubioFrames(m), &aubioLegato));
     }
+    notematch::FramePool all;
+    all.addAll(ours);
+    all.addAll(oursLegato);
     std::cout << "monophonic, ours: " << ours.score().text() << "\nmonophonic, aubiopitch: " << aubio.score().text()
-              << "\nlegato renders, ours: " << oursLegato.score().text()
-              << "\nlegato renders, aubiopitch: " << aubioLegato.score().text() << std::endl;
+              << "\nlegato renders, ours: " << oursLegato.score().text() << "\nlegato renders, ours: " << legatoOctaves.text()
+              << "\nlegato renders, aubiopitch: " << aubioLegato.score().text()
+              << "\nall, ours: " << all.score().text() << std::endl;
     EXPECT_LT(ours.score().octaveShare(), 0.005) << ours.score().text();
     EXPECT_GE(ours.score().withinHalfShare(), 0.97) << ours.score().text();
-    EXPECT_LT(oursLegato.score().octaveShare(), 0.03) << oursLegato.score().text();
+    EXPECT_LT(oursLegato.score().octaveShare(), 0.005) << oursLegato.score().text() << "; " << legatoOctaves.text();
+    EXPECT_LT(all.score().octaveShare(), 0.005) << all.score().text();
 }
 
 TEST(VoiceFilePrint, MelodiesPrintTheirNotes)
