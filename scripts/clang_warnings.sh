@@ -13,14 +13,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="$1"; shift
 root="$(pwd)"
-jobs="${TQ_JOBS:-$(nproc)}"
 # A clang on the framework's headers takes up to 1 GiB: keep the jobs within the free memory.
-avail_kib="$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)"
-if [[ "$avail_kib" -gt 0 ]]; then
-  by_memory=$((avail_kib / (1024 * 1024)))
-  ((by_memory < 1)) && by_memory=1
-  ((by_memory < jobs)) && jobs="$by_memory"
-fi
+source scripts/jobs.sh
+jobs="$(jobs_within_memory 1)"
 log="$dir/clang_warnings.log"
 
 scratch="$(cd "$dir" && pwd)/clang_warnings"

@@ -39,13 +39,8 @@ run_target() {
 }
 
 # Each run's RSS stays well under its limit, but allow 1 GiB a run of the free memory.
-jobs="${TQ_JOBS:-$(nproc)}"
-avail_kib="$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)"
-if [[ "$avail_kib" -gt 0 ]]; then
-  by_memory=$((avail_kib / (1024 * 1024)))
-  ((by_memory < 1)) && by_memory=1
-  ((by_memory < jobs)) && jobs="$by_memory"
-fi
+source scripts/jobs.sh
+jobs="$(jobs_within_memory 1)"
 
 targets=("$dir"/fuzz/*_fuzz)
 rm -f "$dir"/*_fuzz.status

@@ -37,6 +37,15 @@ float median3(float a, float b, float c) noexcept
 
 constexpr int kSamples = VoiceAnalyser::kWindow;
 
+// How many times a shorter lag fits in a chosen one when the chosen is a near-multiple of it
+// (within 4 %, twice or more), else 0.
+double nearMultipleOf(int chosen, int lag) noexcept
+{
+    const double ratio = static_cast<double>(chosen) / lag;
+    const double multiple = std::round(ratio);
+    return multiple >= 2.0 && std::abs(ratio / multiple - 1.0) <= 0.04 ? multiple : 0.0;
+}
+
 // The full-rate window in double precision with its running energy, for a few NSDF values.
 struct NewestWindow
 {
@@ -85,9 +94,7 @@ int newestPeriodOf(const float* window, int chosen, const int* lags, int count, 
     while (first < count && lags[first] < chosen)
     {
         const int lag = lags[first];
-        const double ratio = static_cast<double>(chosen) / lag;
-        const double multiple = std::round(ratio);
-        if (lag > lo && lag < hi && multiple >= 2.0 && std::abs(ratio / multiple - 1.0) <= 0.04)
+        if (lag > lo && lag < hi && nearMultipleOf(chosen, lag) > 0.0)
             break;
         ++first;
     }
@@ -102,9 +109,8 @@ int newestPeriodOf(const float* window, int chosen, const int* lags, int count, 
         const int lag = lags[i];
         if (lag <= lo || lag >= hi)
             continue;
-        const double ratio = static_cast<double>(chosen) / lag;
-        const double multiple = std::round(ratio);
-        if (multiple < 2.0 || std::abs(ratio / multiple - 1.0) > 0.04)
+        const double multiple = nearMultipleOf(chosen, lag);
+        if (multiple == 0.0)
             continue;
         if (newest.around(lagUnit * lag, halfWidth) >= (multiple >= 3.0 ? multipleShare : doubleShare) * atChosen)
             return lag;
@@ -644,9 +650,8 @@ int VoiceAnalyser::shorterPeriodOf(int chosen, const int* lags, int count, float
         const int lag = lags[i];
         if (lag <= lo || lag >= hi)
             continue;
-        const double ratio = static_cast<double>(chosen) / lag;
-        const double multiple = std::round(ratio);
-        if (multiple < 2.0 || std::abs(ratio / multiple - 1.0) > 0.04)
+        const double multiple = nearMultipleOf(chosen, lag);
+        if (multiple == 0.0)
             continue;
         if (peakHeight(lag) >= (multiple >= 3.0 ? threshold : doubleThreshold))
             return lag;
