@@ -480,7 +480,7 @@ TEST_P (LfoDialogTest, PaintedTabsAnchorAndButtons)
 TEST_P (LfoDialogTest, SteppersPaintTheActiveCanvasCounts)
 {
     auto& d = *dialog;
-    const auto region = [&d] (const juce::Image& image, juce::Rectangle<int> r) {
+    const auto region = [] (const juce::Image& image, juce::Rectangle<int> r) {
         juce::Array<juce::uint32> pixels;
         for (int y = r.getY(); y < r.getBottom(); ++y)
             for (int x = r.getX() + 20; x < r.getRight() - 14; ++x)
