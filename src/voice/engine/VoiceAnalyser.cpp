@@ -46,6 +46,23 @@ double nearMultipleOf(int chosen, int lag) noexcept
     return multiple >= 2.0 && std::abs(ratio / multiple - 1.0) <= 0.04 ? multiple : 0.0;
 }
 
+// The first candidate shorter than the chosen lag, inside (lo, hi), that the chosen lag is a
+// near-multiple of and that `reaches (lag, multiple)` accepts; the chosen lag when none does.
+template <typename Reaches>
+int shorterLagGivingWay(int chosen, const int* lags, int count, int lo, int hi, Reaches reaches) noexcept
+{
+    for (int i = 0; i < count && lags[i] < chosen; ++i)
+    {
+        const int lag = lags[i];
+        if (lag <= lo || lag >= hi)
+            continue;
+        const double multiple = nearMultipleOf(chosen, lag);
+        if (multiple > 0.0 && reaches(lag, multiple))
+            return lag;
+    }
+    return chosen;
+}
+
 // The full-rate window in double precision with its running energy, for a few NSDF values.
 struct NewestWindow
 {
@@ -90,32 +107,15 @@ int newestPeriodOf(const float* window, int chosen, const int* lags, int count, 
     if (lagUnit * (chosen + 1) > kSamples - 256)
         return chosen;
     const int halfWidth = lagUnit / 2 + 1;  // an integer decimated lag is within half a lag of the period
-    int first = 0;
-    while (first < count && lags[first] < chosen)
-    {
-        const int lag = lags[first];
-        if (lag > lo && lag < hi && nearMultipleOf(chosen, lag) > 0.0)
-            break;
-        ++first;
-    }
-    if (first >= count || lags[first] >= chosen)
+    if (shorterLagGivingWay(chosen, lags, count, lo, hi, [] (int, double) { return true; }) == chosen)
         return chosen;
     const NewestWindow newest(window);
     const float atChosen = newest.around(lagUnit * chosen, halfWidth);
     if (atChosen < 0.8f)
         return chosen;
-    for (int i = first; i < count && lags[i] < chosen; ++i)
-    {
-        const int lag = lags[i];
-        if (lag <= lo || lag >= hi)
-            continue;
-        const double multiple = nearMultipleOf(chosen, lag);
-        if (multiple == 0.0)
-            continue;
-        if (newest.around(lagUnit * lag, halfWidth) >= (multiple >= 3.0 ? multipleShare : doubleShare) * atChosen)
-            return lag;
-    }
-    return chosen;
+    return shorterLagGivingWay(chosen, lags, count, lo, hi, [&] (int lag, double multiple) {
+        return newest.around(lagUnit * lag, halfWidth) >= (multiple >= 3.0 ? multipleShare : doubleShare) * atChosen;
+    });
 }
 
 }  // namespace
@@ -645,18 +645,9 @@ float VoiceAnalyser::peakHeight(int lag) const noexcept
 int VoiceAnalyser::shorterPeriodOf(int chosen, const int* lags, int count, float threshold, float doubleThreshold,
                                    int lo, int hi) const noexcept
 {
-    for (int i = 0; i < count && lags[i] < chosen; ++i)
-    {
-        const int lag = lags[i];
-        if (lag <= lo || lag >= hi)
-            continue;
-        const double multiple = nearMultipleOf(chosen, lag);
-        if (multiple == 0.0)
-            continue;
-        if (peakHeight(lag) >= (multiple >= 3.0 ? threshold : doubleThreshold))
-            return lag;
-    }
-    return chosen;
+    return shorterLagGivingWay(chosen, lags, count, lo, hi, [&] (int lag, double multiple) {
+        return peakHeight(lag) >= (multiple >= 3.0 ? threshold : doubleThreshold);
+    });
 }
 
 void VoiceAnalyser::growlStage(Frame& out, int chosen, const float* x, int lo, int hi) noexcept
