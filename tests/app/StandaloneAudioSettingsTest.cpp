@@ -79,19 +79,7 @@ std::string describe (const Area& a)
 class StandaloneAudioSettings : public tq::test::StandaloneUnderManagerTest
 {
 protected:
-    StandaloneAudioSettings() : StandaloneUnderManagerTest ("tq-audio-settings-") {}
-
-    void TearDown() override
-    {
-        StandaloneUnderManagerTest::TearDown();
-        if (HasFailure())
-            std::cerr << "---- pictures of the window in " << pictures.getFullPathName() << "\n";
-    }
-
-    void keepPicture (const tq::test::XTestDisplay::Picture& picture, const juce::String& step)
-    {
-        tq::test::savePicture (picture, pictures.getChildFile (step + ".png"));
-    }
+    StandaloneAudioSettings() : StandaloneUnderManagerTest ("tq-audio-settings-", "standalone-audio-settings") {}
 
     // An output and input device the sound system lists for this user, as it lists a sound
     // card's: it takes every sample and gives silence.
@@ -103,9 +91,6 @@ protected:
                               "    hint { show on description \"Silent Test Device\" }\n"
                               "}\n");
     }
-
-    juce::File pictures = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("standalone-audio-settings");
 };
 
 XTestInput::Found audioSettingsWindowOf (const std::vector<XTestInput::Found>& found)

@@ -29,12 +29,32 @@
 namespace tq::test
 {
 
+// Writes a grabbed picture as a PNG file (for a failure report); false when it could not.
+inline bool savePicture (const XTestDisplay::Picture& picture, const juce::File& file)
+{
+    juce::Image image (juce::Image::RGB, picture.width, picture.height, false);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            image.setPixelAt (x, y, juce::Colour (0xFF000000 | picture.at (x, y)));
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 // Skips without the program, a display, Xvfb or openbox; prints the program's output after a
 // failure. The program writes it to dir/program.out.
 class StandaloneUnderManagerTest : public ::testing::Test
 {
 protected:
-    explicit StandaloneUnderManagerTest (const char* folderPrefix) : dir (folderPrefix) {}
+    // picturesFolder, when given, names the folder beside the test program where keepPicture
+    // writes pictures of the steps for a failure report.
+    explicit StandaloneUnderManagerTest (const char* folderPrefix, const char* picturesFolder = nullptr)
+        : dir (folderPrefix)
+    {
+        if (picturesFolder != nullptr)
+            pictures = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (picturesFolder);
+    }
 
     void SetUp() override
     {
@@ -49,10 +69,26 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
+        {
             std::cerr << "---- program output\n" << dir.child ("program.out").loadFileAsString() << "\n";
+            if (pictures != juce::File())
+                std::cerr << "---- pictures of the steps in " << pictures.getFullPathName() << "\n";
+        }
+    }
+
+    void keepPicture (const XTestDisplay::Picture& picture, const juce::String& step)
+    {
+        savePicture (picture, pictures.getChildFile (step + ".png"));
+    }
+
+    void keepPicture (XTestDisplay& x, Window w, const juce::String& step)
+    {
+        if (const auto picture = x.grab (w))
+            keepPicture (*picture, step);
     }
 
     TempFolder dir;
+    juce::File pictures;
 };
 
 // As writeSeenUserSettings (StandaloneUser.h); false when the file could not be written.
@@ -138,19 +174,6 @@ inline juce::Rectangle<int> outputModeMpeCardOf (juce::Rectangle<int> mainWindow
 {
     const auto p = outputModePanelOf (mainWindow);
     return { p.getX() + 30, p.getY() + 110, (p.getWidth() - 76) / 2, p.getHeight() - 130 };
-}
-
-// Writes a grabbed picture as a PNG file (for a failure report); false when it could not.
-inline bool savePicture (const XTestDisplay::Picture& picture, const juce::File& file)
-{
-    juce::Image image (juce::Image::RGB, picture.width, picture.height, false);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            image.setPixelAt (x, y, juce::Colour (0xFF000000 | picture.at (x, y)));
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 } // namespace tq::test

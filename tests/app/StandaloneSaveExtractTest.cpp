@@ -34,28 +34,11 @@ using tq::test::waitFor;
 class StandaloneSaveExtract : public tq::test::StandaloneUnderManagerTest
 {
 protected:
-    StandaloneSaveExtract() : StandaloneUnderManagerTest ("tq-save-extract-") {}
-
-    void TearDown() override
-    {
-        StandaloneUnderManagerTest::TearDown();
-        if (HasFailure())
-            std::cerr << "---- pictures of the steps in " << pictures.getFullPathName() << "\n";
-    }
-
-    // Keeps a picture of the window for a failure report.
-    void keepPicture (tq::test::XTestDisplay& x, Window w, const juce::String& step)
-    {
-        if (const auto picture = x.grab (w))
-            tq::test::savePicture (*picture, pictures.getChildFile (step + ".png"));
-    }
+    StandaloneSaveExtract() : StandaloneUnderManagerTest ("tq-save-extract-", "standalone-save-extract") {}
 
     // The settings of a user who has seen the start-up help and the news once, at scale 1;
     // nothing of the sketch is seeded.
     static void writeSettings (const juce::File& home) { tq::test::writeSeenUserSettings (home); }
-
-    juce::File pictures = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("standalone-save-extract");
 };
 
 TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPattern)
