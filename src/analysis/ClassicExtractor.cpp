@@ -378,6 +378,27 @@ void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
     std::fill (r.begin(), r.begin() + last + 1, r[static_cast<size_t> (last + 1)]);
 }
 
+// The pitch a note is keyed on: its median, or where it starts when it glides (each fifth of
+// the curve further the same way than the one before, a semitone and a half or more in all):
+// a glide's middle is a key it only passes through.
+double keyOf (const std::vector<double>& r)
+{
+    const auto N = static_cast<std::ptrdiff_t> (r.size());
+    const auto medianOf = [&] (std::ptrdiff_t from, std::ptrdiff_t to) {
+        return upperMedian (std::vector<double> (r.begin() + from, r.begin() + std::max (to, from + 1)));
+    };
+    if (N < 10)
+        return medianOf (0, N);
+    double fifths[5];
+    for (std::ptrdiff_t k = 0; k < 5; ++k)
+        fifths[k] = medianOf (N * k / 5, N * (k + 1) / 5);
+    const double way = fifths[4] > fifths[0] ? 1.0 : -1.0;
+    bool glides = std::abs (fifths[4] - fifths[0]) >= 1.5;
+    for (int k = 0; k < 4 && glides; ++k)
+        glides = (fifths[k + 1] - fifths[k]) * way >= 0.2;
+    return glides ? medianOf (0, N / 10) : medianOf (0, N);
+}
+
 // Cubic bezier of four control values at u.
 double bezier (double a, double b, double cc, double d, double u) noexcept
 {
@@ -402,7 +423,7 @@ SketchNote noteOf (const ClassicExtractRequest& q, const ClassicExtractParams& p
                                        + 0.25 * copy[static_cast<size_t> (j + 1)];
     }
     SketchNote note;
-    note.pitch = std::clamp (static_cast<int> (std::lround (upperMedian (r))), 0, 127);
+    note.pitch = std::clamp (static_cast<int> (std::lround (keyOf (r))), 0, 127);
     settleAttack (r, note.pitch, framesOf (kAttackMs, c.hop));
     const double span = (q.endBeat - q.startBeat) / q.frames;
     note.start = q.startBeat + (firstFrame + 0.5) * span;

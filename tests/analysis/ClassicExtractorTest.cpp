@@ -271,7 +271,7 @@ TEST (ClassicExtractor, WaversGlidesAndStepsAcrossGaps)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         { "waver", [] (int t) { return t == 40 || t == 70 || t == 71 ? 61.0 : 60.0; }, { 60 } },
-        { "glide", [] (int t) { return 60.0 + 12.0 * std::clamp ((t - 30) / 100.0, 0.0, 1.0); }, { 64 } },
+        { "glide", [] (int t) { return 60.0 + 12.0 * std::clamp ((t - 30) / 100.0, 0.0, 1.0); }, { 60 } },
         { "vibrato", [] (int t) { return 62.0 + 0.45 * std::sin (2.0 * 3.14159265 * 5.5 * t * kHop); }, { 62 } },
         { "gap step", [=] (int t) { return t < 58 ? 60.0 : t < 61 ? nan : 65.0; }, { 60, 65 } },
     };
