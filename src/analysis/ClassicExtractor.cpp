@@ -360,6 +360,28 @@ void dropOvertoneLines (std::vector<Track>& lines, const ClassicExtractRequest& 
     lines = std::move (kept);
 }
 
+// A tone that takes over from another sounds before it outsounds it: how many frames before
+// `first` its partial already stands at half the frame's top, in voiced frames, when it rose
+// there within half a transition.
+int soundsEarlier (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, const std::vector<double>& flat,
+                   const std::vector<float>& weights, int first, const std::vector<double>& pitch)
+{
+    const auto head = static_cast<std::ptrdiff_t> (std::min<size_t> (pitch.size(), 5));
+    const double bin = (upperMedian (std::vector<double> (pitch.begin(), pitch.begin() + head)) - q.lowestPitch) * q.binsPerSemitone;
+    const int reach = std::max (1, static_cast<int> (std::lround (p.maxTransitionMs / 2000.0 / c.hop)));
+    for (int n = 0; n <= reach; ++n)
+    {
+        const int t = first - 1 - n;
+        if (t < 0)
+            return n;
+        const bool voiced = flat[static_cast<size_t> (t)] <= p.maxFlatness
+                            && (weights.empty() || weights[static_cast<size_t> (t)] > 0.02f);
+        if (! voiced || levelNear (q, t, bin) < 0.5f)
+            return n;
+    }
+    return 0;  // sounding all along beside the line before it, not starting
+}
+
 // [begin, end) runs of a track between its leaps across a gap: where the line comes back from
 // a gap at least `splitCents` away it is a new note, and the filler frames bridging the gap
 // belong to neither (they would draw the leap into the curve and hide the split from the
@@ -884,9 +906,13 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                     strong += strength[static_cast<size_t> (k)] > 0.0f ? 1 : 0;
                 if (2 * strong < to - from)
                     continue;
-                notes.push_back (noteOf (q, p, c, tr.first + runFrom + from,
-                                         std::vector<double> (pitch.begin() + from, pitch.begin() + to),
-                                         std::vector<float> (strength.begin() + from, strength.begin() + to)));
+                std::vector<double> r (pitch.begin() + from, pitch.begin() + to);
+                std::vector<float> e (strength.begin() + from, strength.begin() + to);
+                const int first = tr.first + runFrom + from;
+                const int earlier = soundsEarlier (q, p, c, flat, weights, first, r);
+                r.insert (r.begin(), static_cast<size_t> (earlier), r.front());
+                e.insert (e.begin(), static_cast<size_t> (earlier), e.front());
+                notes.push_back (noteOf (q, p, c, first - earlier, std::move (r), e));
             }
         }
     }
