@@ -111,6 +111,16 @@ double continuityOf (const Track& tr, const ClassicExtractParams& p)
     return p.continuityCents / 100.0 * std::min (tr.missed + 1, 2);
 }
 
+// The highest grid value within a quarter tone of a bin: a low tone's partial, read through a
+// short window, peaks a bin or two off the line's pitch.
+float levelNear (const ClassicExtractRequest& q, int frame, double x) noexcept
+{
+    float best = 0.0f;
+    for (int k = -2; k <= 2; ++k)
+        best = std::max (best, valueAt (q, frame, x + k));
+    return best;
+}
+
 // A candidate on a harmonic of the established line (the most matched) while the line's own
 // pitch still sounds (its salience at least half the candidate's, its level near the
 // candidate's) is the line read at an overtone: it continues the line at the line's pitch
@@ -134,7 +144,7 @@ void foldOntoLine (const ClassicExtractRequest& q, const ClassicExtractParams& p
         const double at = (below - q.lowestPitch) * q.binsPerSemitone;
         const double candAt = (cand.pitch - q.lowestPitch) * q.binsPerSemitone;
         const float s = salienceWith (q, c, frame, at) * weight;
-        if (s >= 0.5f * cand.salience && s >= p.minSalience && valueAt (q, frame, at) >= 0.7f * valueAt (q, frame, candAt))
+        if (s >= 0.5f * cand.salience && s >= p.minSalience && levelNear (q, frame, at) >= 0.7f * valueAt (q, frame, candAt))
             cand = { below, s };
         return;
     }
@@ -320,6 +330,58 @@ std::vector<std::pair<int, int>> segmentsOf (const std::vector<double>& pitches,
     return out;
 }
 
+// A line that sounds only while a longer line does, on one of its harmonics, is that line's
+// overtone read as a line of its own (the third harmonic of a square's attack): it goes.
+void dropOvertoneLines (std::vector<Track>& lines, const ClassicExtractRequest& q, const Context& c)
+{
+    const auto endOf = [] (const Track& tr) { return tr.first + static_cast<int> (tr.pitch.size()); };
+    const auto medianOver = [] (const Track& tr, int from, int to) {
+        return upperMedian (std::vector<double> (tr.pitch.begin() + (from - tr.first), tr.pitch.begin() + (to - tr.first)));
+    };
+    std::vector<char> drop (lines.size(), 0);
+    for (size_t a = 0; a < lines.size(); ++a)
+        for (size_t b = 0; b < lines.size() && ! drop[a]; ++b)
+        {
+            const auto& hi = lines[a];
+            const auto& lo = lines[b];
+            if (a == b || lo.pitch.size() <= hi.pitch.size())
+                continue;
+            const int from = std::max (hi.first, lo.first), to = std::min (endOf (hi), endOf (lo));
+            if (5 * (to - from) < 4 * static_cast<int> (hi.pitch.size()))
+                continue;
+            const double above = medianOver (hi, from, to) - medianOver (lo, from, to);
+            for (size_t h = 1; h < c.offsets.size() && ! drop[a]; ++h)
+                drop[a] = std::abs (above - c.offsets[h] / q.binsPerSemitone) < 0.5 ? 1 : 0;
+        }
+    std::vector<Track> kept;
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (! drop[k])
+            kept.push_back (std::move (lines[k]));
+    lines = std::move (kept);
+}
+
+// A tone that takes over from another sounds before it outsounds it: how many frames before
+// `first` its partial already stands at half the frame's top, in voiced frames, when it rose
+// there within half a transition.
+int soundsEarlier (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, const std::vector<double>& flat,
+                   const std::vector<float>& weights, int first, const std::vector<double>& pitch)
+{
+    const auto head = static_cast<std::ptrdiff_t> (std::min<size_t> (pitch.size(), 5));
+    const double bin = (upperMedian (std::vector<double> (pitch.begin(), pitch.begin() + head)) - q.lowestPitch) * q.binsPerSemitone;
+    const int reach = std::max (1, static_cast<int> (std::lround (p.maxTransitionMs / 2000.0 / c.hop)));
+    for (int n = 0; n <= reach; ++n)
+    {
+        const int t = first - 1 - n;
+        if (t < 0)
+            return n;
+        const bool voiced = flat[static_cast<size_t> (t)] <= p.maxFlatness
+                            && (weights.empty() || weights[static_cast<size_t> (t)] > 0.02f);
+        if (! voiced || levelNear (q, t, bin) < 0.5f)
+            return n;
+    }
+    return 0;  // sounding all along beside the line before it, not starting
+}
+
 // [begin, end) runs of a track between its leaps across a gap: where the line comes back from
 // a gap at least `splitCents` away it is a new note, and the filler frames bridging the gap
 // belong to neither (they would draw the leap into the curve and hide the split from the
@@ -378,6 +440,27 @@ void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
     std::fill (r.begin(), r.begin() + last + 1, r[static_cast<size_t> (last + 1)]);
 }
 
+// The pitch a note is keyed on: its median, or where it starts when it glides (each fifth of
+// the curve further the same way than the one before, a semitone and a half or more in all):
+// a glide's middle is a key it only passes through.
+double keyOf (const std::vector<double>& r)
+{
+    const auto N = static_cast<std::ptrdiff_t> (r.size());
+    const auto medianOf = [&] (std::ptrdiff_t from, std::ptrdiff_t to) {
+        return upperMedian (std::vector<double> (r.begin() + from, r.begin() + std::max (to, from + 1)));
+    };
+    if (N < 10)
+        return medianOf (0, N);
+    double fifths[5];
+    for (std::ptrdiff_t k = 0; k < 5; ++k)
+        fifths[k] = medianOf (N * k / 5, N * (k + 1) / 5);
+    const double way = fifths[4] > fifths[0] ? 1.0 : -1.0;
+    bool glides = std::abs (fifths[4] - fifths[0]) >= 1.5;
+    for (int k = 0; k < 4 && glides; ++k)
+        glides = (fifths[k + 1] - fifths[k]) * way >= 0.2;
+    return glides ? medianOf (0, N / 10) : medianOf (0, N);
+}
+
 // Cubic bezier of four control values at u.
 double bezier (double a, double b, double cc, double d, double u) noexcept
 {
@@ -402,7 +485,7 @@ SketchNote noteOf (const ClassicExtractRequest& q, const ClassicExtractParams& p
                                        + 0.25 * copy[static_cast<size_t> (j + 1)];
     }
     SketchNote note;
-    note.pitch = std::clamp (static_cast<int> (std::lround (upperMedian (r))), 0, 127);
+    note.pitch = std::clamp (static_cast<int> (std::lround (keyOf (r))), 0, 127);
     settleAttack (r, note.pitch, framesOf (kAttackMs, c.hop));
     const double span = (q.endBeat - q.startBeat) / q.frames;
     note.start = q.startBeat + (firstFrame + 0.5) * span;
@@ -544,15 +627,25 @@ std::vector<int> ClassicExtractor::splitPoints (const std::vector<double>& m, co
             const int afterFrom = std::min (j + 1, N - 1), afterTo = std::max (afterEnd, afterFrom + 1);
             const auto [beforeLo, beforeHi] = std::minmax_element (m.begin() + before, m.begin() + i + 1);
             const auto [afterLo, afterHi] = std::minmax_element (m.begin() + afterFrom, m.begin() + afterTo);
+            const double from = upperMedian (std::vector<double> (m.begin() + before, m.begin() + i + 1));
+            const double to = upperMedian (std::vector<double> (m.begin() + afterFrom, m.begin() + afterTo));
+            // Between two level sides, near a side's level counts as on it (a tone that creeps
+            // up to its pitch as it speaks); a side still moving is a glide's.
+            const auto drift = [&] (int a, int b) {
+                const int half = (a + b) / 2;
+                return a + 1 < b ? std::abs (upperMedian (std::vector<double> (m.begin() + a, m.begin() + half))
+                                             - upperMedian (std::vector<double> (m.begin() + half, m.begin() + b)))
+                                 : 0.0;
+            };
+            const double near = drift (before, i) < 0.25 * move && drift (afterFrom, afterEnd) < 0.25 * move ? 0.25 * move : 0.0;
             int between = 0;
             for (int k = i + 1; k < afterFrom; ++k)
             {
                 const double x = at (k);
-                const bool onBefore = x >= *beforeLo && x <= *beforeHi, onAfter = x >= *afterLo && x <= *afterHi;
+                const bool onBefore = (x >= *beforeLo && x <= *beforeHi) || std::abs (x - from) < near;
+                const bool onAfter = (x >= *afterLo && x <= *afterHi) || std::abs (x - to) < near;
                 between += onBefore || onAfter ? 0 : 1;
             }
-            const double from = upperMedian (std::vector<double> (m.begin() + before, m.begin() + i + 1));
-            const double to = upperMedian (std::vector<double> (m.begin() + afterFrom, m.begin() + afterTo));
             split = std::abs (to - from) >= move && 2 * between <= afterFrom - i - 1;
         }
         if (split)
@@ -767,6 +860,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     for (auto& tr : tracks)
         if (finishable (tr, c))
             finished.push_back (std::move (tr));
+    dropOvertoneLines (finished, q, c);
 
     const auto meanAlong = [&] (const Track& tr, double offset) {
         double sum = 0.0;
@@ -812,9 +906,13 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                     strong += strength[static_cast<size_t> (k)] > 0.0f ? 1 : 0;
                 if (2 * strong < to - from)
                     continue;
-                notes.push_back (noteOf (q, p, c, tr.first + runFrom + from,
-                                         std::vector<double> (pitch.begin() + from, pitch.begin() + to),
-                                         std::vector<float> (strength.begin() + from, strength.begin() + to)));
+                std::vector<double> r (pitch.begin() + from, pitch.begin() + to);
+                std::vector<float> e (strength.begin() + from, strength.begin() + to);
+                const int first = tr.first + runFrom + from;
+                const int earlier = soundsEarlier (q, p, c, flat, weights, first, r);
+                r.insert (r.begin(), static_cast<size_t> (earlier), r.front());
+                e.insert (e.begin(), static_cast<size_t> (earlier), e.front());
+                notes.push_back (noteOf (q, p, c, first - earlier, std::move (r), e));
             }
         }
     }

@@ -202,6 +202,21 @@ TEST (ClassicExtractor, OneLineAtATimeIsTracked)
     EXPECT_GE (notes[1].start, 110 * 0.02);
 }
 
+// A legato note's tone rises beside the note it replaces for a few frames before it outsounds
+// it; the note starts there.
+TEST (ClassicExtractor, ALegatoNoteStartsWhereItsToneRises)
+{
+    Grid g (130);
+    g.tone (10, 60, 60.0);
+    g.tone (57, 60, 67.0, 0.7f);
+    g.tone (60, 110, 67.0);
+    const auto notes = extract (g);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[1].pitch, 67);
+    EXPECT_NEAR (notes[1].start, 57.5 * 0.02, 1e-9);
+    EXPECT_NEAR (notes[1].start + notes[1].length, 109.5 * 0.02, 1e-9);
+}
+
 TEST (ClassicExtractor, ShortAndUnconfirmedTracksGiveNothing)
 {
     struct Case
@@ -271,7 +286,7 @@ TEST (ClassicExtractor, WaversGlidesAndStepsAcrossGaps)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         { "waver", [] (int t) { return t == 40 || t == 70 || t == 71 ? 61.0 : 60.0; }, { 60 } },
-        { "glide", [] (int t) { return 60.0 + 12.0 * std::clamp ((t - 30) / 100.0, 0.0, 1.0); }, { 64 } },
+        { "glide", [] (int t) { return 60.0 + 12.0 * std::clamp ((t - 30) / 100.0, 0.0, 1.0); }, { 60 } },
         { "vibrato", [] (int t) { return 62.0 + 0.45 * std::sin (2.0 * 3.14159265 * 5.5 * t * kHop); }, { 62 } },
         { "gap step", [=] (int t) { return t < 58 ? 60.0 : t < 61 ? nan : 65.0; }, { 60, 65 } },
     };

@@ -223,12 +223,13 @@ TEST_F (ScanTranscription, NotesOverAllTheMaterial)
               << aubioAll.text() << std::endl;
     // Floors of what both engines reach now: the native engine still reads some low bassoon
     // notes an octave up (their fundamental 22 dB under the second partial, which the ear still
-    // hears as the note). The classic grid at FFT 512 cannot part the bassoon's harmonics, and
-    // a classic glide's key is its middle, not where it starts.
+    // hears as the note). The classic grid at FFT 512 cannot part the harmonics of the bassoon
+    // or of the lowest square (a window of 10.7 ms holds one or two of their periods), and the
+    // flute's legato notes speak up to 0.15 s after their note-on.
     EXPECT_GE (nativeAll.precision(), 0.9);
     EXPECT_GE (nativeAll.recall(), 0.9);
-    EXPECT_GE (classicAll.precision(), 0.75);
-    EXPECT_GE (classicAll.recall(), 0.64);
+    EXPECT_GE (classicAll.precision(), 0.85);
+    EXPECT_GE (classicAll.recall(), 0.75);
 }
 
 // Onsets of the matched native notes: late by at most a few milliseconds in the median.

@@ -111,11 +111,11 @@ TEST_F (RollScanTranscriptionTest, ScanExtractAcceptAndExportOnSquaresSinesAndAL
         bool steady;                           // classic notes start on their key
     };
     std::vector<Case> cases;
-    // (the classic engine misses the low squares: at FFT 512 the grid does not part their
+    // (the classic engine misses the lowest square: at FFT 512 the grid does not part its
     // harmonics)
-    cases.push_back ({ tones (dir, "roll-squares", "square", { 52, 64, 40 }), 0.99, 0.45, true });
+    cases.push_back ({ tones (dir, "roll-squares", "square", { 52, 64, 40 }), 0.99, 0.75, true });
     cases.push_back ({ tones (dir, "roll-sines", "sine", { 45, 69 }), 0.99, 0.99, true });
-    cases.push_back ({ fluidMelody (dir, "roll-clarinet", 71, { 60, 62, 67, 64, 72, 69, 65, 67 }, 0.3, 1.0), 0.99, 0.8, true });
+    cases.push_back ({ fluidMelody (dir, "roll-clarinet", 71, { 60, 62, 67, 64, 72, 69, 65, 67 }, 0.3, 1.0), 0.99, 0.9, true });
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.piece.name);
