@@ -1,11 +1,12 @@
 // Costs of the scan layer pictures: a full-layer image of 8192 x 348 with line width and noise
 // suppression (target 60 ms), a 2560 x 1440 viewport image of a dense analysis (40 ms), and the
-// roll's spectrogram phase with 8 visible layers at 1920 x 1080, UI scale 2, while a render
-// worker runs (4 ms).
+// roll's paint beneath the notes with 8 visible layers at 1920 x 1080, UI scale 2, while a render
+// worker runs (8 ms; 2 ms with one layer).
 
 #include "BenchGui.h"
 #include "app/AppSettings.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/RollPaintUnderNotes.h"
 #include "pianoroll/scan/RollSpectrogram.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/scan/SpectralAnalyzer.h"
@@ -92,7 +93,10 @@ struct ScanImageBenchEnvironment : bench::GuiBenchEnvironment
     ScanImageBenchEnvironment() : GuiBenchEnvironment ("tq-scan-image-bench") {}
 };
 
-void BM_DrawSpectrogramLayerEightLayers1920x1080 (benchmark::State& state)
+// The roll's paint up to the notes (background, grid, scroll apron and the scan layers) with
+// `layerCount` visible layers at 1920 x 1080, UI scale 2, while a render worker runs. Stacked:
+// the layers and what lies beneath them as one image; else each layer blended onto the roll.
+void drawUnderNotes (benchmark::State& state, int layerCount, bool stacked)
 {
     ScanImageBenchEnvironment env;
     auto& settings = AppSettings::getInstance();
@@ -108,7 +112,7 @@ void BM_DrawSpectrogramLayerEightLayers1920x1080 (benchmark::State& state)
         ScanLayerList layers (temp.getFile());
         const auto analysis = denseAnalysis (8192, 0.0625);
         std::vector<std::shared_ptr<SpectralAnalyzer>> analyzers;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < layerCount; ++i)
         {
             auto a = std::make_shared<SpectralAnalyzer>();
             a->setPalette (i % 5);
@@ -120,6 +124,7 @@ void BM_DrawSpectrogramLayerEightLayers1920x1080 (benchmark::State& state)
         }
         layers.activeLayerId = 1;
         roll.scanLayers = &layers;
+        roll.spectrogram->viewImages.stack.enabled = stacked;
 
         // A worker busy with full-layer renders the whole time.
         SpectralAnalyzer busy;
@@ -134,19 +139,42 @@ void BM_DrawSpectrogramLayerEightLayers1920x1080 (benchmark::State& state)
         });
 
         juce::Image image (juce::Image::ARGB, 1920, 1080, true, juce::SoftwareImageType());
+        {
+            // The first paint draws the layers' images.
+            juce::Graphics g (image);
+            paintRollUnderNotes (roll, g);
+        }
         for (auto _ : state)
         {
             juce::Graphics g (image);
-            roll.spectrogram->drawSpectrogramLayer (g);
+            benchmark::DoNotOptimize (paintRollUnderNotes (roll, g));
         }
-        state.counters["rendered"] = roll.spectrogram->viewImages.rendered;
-        state.counters["blitted"] = roll.spectrogram->viewImages.blitted;
+        const auto& images = roll.spectrogram->viewImages;
+        state.counters["rendered"] = images.rendered;
+        state.counters["blitted"] = images.blitted;
+        state.counters["stackDrawn"] = images.stack.drawn;
+        state.counters["stackReused"] = images.stack.reused;
         stop.store (true);
         feeder.join();
         layers.clear();
     }
     settings.uiScale = savedScale;
 }
+
+void BM_DrawSpectrogramLayerEightLayers1920x1080 (benchmark::State& state) { drawUnderNotes (state, 8, true); }
 BENCHMARK (BM_DrawSpectrogramLayerEightLayers1920x1080)->Unit (benchmark::kMillisecond);
+
+void BM_DrawSpectrogramLayerOneLayer1920x1080 (benchmark::State& state) { drawUnderNotes (state, 1, true); }
+BENCHMARK (BM_DrawSpectrogramLayerOneLayer1920x1080)->Unit (benchmark::kMillisecond);
+
+// The same without the stack image, and the roll beneath with no layer at all.
+void BM_DrawSpectrogramLayerEightLayersUnstacked1920x1080 (benchmark::State& state) { drawUnderNotes (state, 8, false); }
+BENCHMARK (BM_DrawSpectrogramLayerEightLayersUnstacked1920x1080)->Unit (benchmark::kMillisecond);
+
+void BM_DrawSpectrogramLayerOneLayerUnstacked1920x1080 (benchmark::State& state) { drawUnderNotes (state, 1, false); }
+BENCHMARK (BM_DrawSpectrogramLayerOneLayerUnstacked1920x1080)->Unit (benchmark::kMillisecond);
+
+void BM_DrawUnderNotesNoLayer1920x1080 (benchmark::State& state) { drawUnderNotes (state, 0, true); }
+BENCHMARK (BM_DrawUnderNotesNoLayer1920x1080)->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -3,11 +3,15 @@
 // (RollCanvasOverlays.cpp) around it.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/RollPaintUnderNotes.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "pianoroll/scan/RollSpectrogram.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace tq
@@ -199,22 +203,63 @@ void PianoRollEditor::paint (juce::Graphics& g)
 {
     const bool measuring = isPerfTraceOn();
     const PaintTimeMeter meter (*clock, getPaintTimeFigures(), measuring);
-    {
-        PaintProbe prep (*clock, paintPeak (PaintPeak::prep), measuring);
-        paintProbeStamp ("start");
-        preparePaintFrame (g);
-    }
-    paintProbeStamp ("prep (background, scroll clamp)");
-
+    const auto& rows = rollPaintRows();
     std::optional<PaintProbe> group;
-    for (const auto& row : rollPaintRows())
+    for (size_t i = paintRollUnderNotes (*this, g); i < rows.size(); ++i)
     {
+        const auto& row = rows[i];
         if (row.groupStarts != PaintPeak::count)
             group.emplace (*clock, paintPeak (row.groupStarts), measuring);
         runPaintRow (g, row);
         if (row.groupEnds)
             group.reset();
     }
+}
+
+size_t paintRollUnderNotes (PianoRollEditor& roll, juce::Graphics& g)
+{
+    const bool measuring = roll.isPerfTraceOn();
+    const auto prepare = [&roll, measuring] (juce::Graphics& target)
+    {
+        {
+            PaintProbe prep (*roll.clock, roll.paintPeak (PaintPeak::prep), measuring);
+            roll.paintProbeStamp ("start");
+            roll.preparePaintFrame (target);
+        }
+        roll.paintProbeStamp ("prep (background, scroll clamp)");
+    };
+
+    // The rows up to the layers under the notes go into the layers' stack image when it may hold
+    // them: none of them starts or ends a timing group, the background is opaque, and the probe
+    // reads no pixel between them. Else they are painted in turn.
+    const auto& rows = rollPaintRows();
+    static const size_t layerRow = static_cast<size_t> (std::distance (
+        rows.begin(), std::find_if (rows.begin(), rows.end(), [] (const Row& r) { return r.slot == PaintSlot::spectrogramLayer; })));
+    jassert (std::none_of (rows.begin(), rows.begin() + static_cast<std::ptrdiff_t> (layerRow) + 1,
+                           [] (const Row& r) { return r.groupStarts != PaintPeak::count || r.groupEnds; }));
+    const auto& layers = rows[layerRow];
+    if (roll.spectrogram != nullptr && ! roll.probe.armed && (layers.condition == nullptr || layers.condition (roll))
+        && getTheme().getBackgroundColour().isOpaque())
+    {
+        std::optional<PaintProbe> timing;
+        const auto beneath = [&] (juce::Graphics& target)
+        {
+            prepare (target);
+            for (size_t i = 0; i < layerRow; ++i)
+                roll.runPaintRow (target, rows[i]);
+            timing.emplace (*roll.clock, roll.paintPeak (layers.timed), measuring);
+        };
+        if (roll.spectrogram->drawStack (g, beneath))
+        {
+            timing.reset();
+            roll.paintProbeStamp (layers.label);
+            return layerRow + 1;
+        }
+    }
+    prepare (g);
+    for (size_t i = 0; i <= layerRow; ++i)
+        roll.runPaintRow (g, rows[i]);
+    return layerRow + 1;
 }
 
 void PianoRollEditor::runPaintRow (juce::Graphics& g, const RollPaintRow& row)

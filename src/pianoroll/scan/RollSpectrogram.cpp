@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -96,40 +97,43 @@ int RollSpectrogram::contentTopOf (const std::shared_ptr<const SpectralAnalysisS
     return contentTopBin;
 }
 
-void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
+bool RollSpectrogram::anyLayerShown() const
 {
-    tabRect = {};
-    for (auto& [id, entry] : viewImages.layers)
-        entry.used = false;
-    const struct Prune
+    if (roll.scanLayers == nullptr)
+        return false;
+    const auto& layers = roll.scanLayers->layers;
+    const bool anySolo = std::any_of (layers.begin(), layers.end(), [] (const auto& l) { return l.solo; });
+    return std::any_of (layers.begin(), layers.end(), [anySolo] (const auto& l)
     {
-        ScanViewImages& images;
-        // Images of layers not drawn in this paint go.
-        ~Prune()
-        {
-            for (auto it = images.layers.begin(); it != images.layers.end();)
-                it = it->second.used ? std::next (it) : images.layers.erase (it);
-        }
-    } prune { viewImages };
+        const auto* analyzer = dynamic_cast<const SpectralAnalyzer*> (l.analyzer.get());
+        const auto shown = analyzer != nullptr && l.visible && (l.solo || ! anySolo) ? analyzer->getDisplaySnapshot() : nullptr;
+        return shown != nullptr && shown->image.isValid();
+    });
+}
+
+RollSpectrogram::LayerPlan RollSpectrogram::planLayers (float physicalScale)
+{
+    LayerPlan plan;
+    tabRect = {};
     if (roll.scanLayers == nullptr || roll.scanLayers->layers.empty())
-        return;
+        return plan;
 
     const float rh = roll.getRowHeight();
     const float y108 = roll.noteNumberToY (108);
     const auto yOf = [rh, y108] (double pitch) { return static_cast<float> (y108 + (108.0 - pitch) * rh + rh / 2.0); };
     const float bandTop = yOf (107.75) - rh / 8.0f, bandBottom = yOf (21.0) + rh / 8.0f;
     if (bandBottom - bandTop <= 1.0f)
-        return;
+        return plan;
 
-    const juce::Graphics::ScopedSaveState outer (g);
     const auto area = roll.getRollContentArea();
     const float height = roll.getHeightF();
     const float clipTop = std::min (area.getY(), height);
     const auto contentClip = juce::Rectangle<float> (area.getX(), clipTop, area.getWidth(), height - clipTop).getSmallestIntegerContainer();
-    g.reduceClipRegion (contentClip);
+    plan.any = true;
+    plan.contentClip = contentClip;
 
     const auto pitchAt = [rh, y108] (float y) { return 108.0 - (y - y108 - rh / 2.0) / rh; };
-    const float pixelScale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float pixelScale = std::max (1.0f, physicalScale);
     ViewportRequest view;
     view.t0 = roll.xToBeat (area.getX());
     view.t1 = roll.xToBeat (area.getRight());
@@ -147,7 +151,6 @@ void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
     std::optional<float> tabX;
     float contentTopY = -1.0f;
     bool hasContentTop = false;
-    double cachedPixels = 0.0;
 
     for (auto& layer : list.layers)
     {
@@ -232,23 +235,33 @@ void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
             picture.target = { left, bandTop, width, bandBottom - bandTop };
         }
         if (picture.source.isValid())
-            drawLayerPicture (g, layer.id, picture, cachedPixels);
+            plan.pictures.emplace_back (layer.id, std::move (picture));
         if (fine)
             analyzer->requestViewportImage (view);
     }
 
     if (! tabX)
-        return;
+        return plan;
     const float s = roll.uiScale();
     const float tabW = 14.0f * s, tabH = 18.0f * s;
     const float rowsTop = static_cast<float> (roll.headerHeight);
     const float top = hasContentTop ? std::max (rowsTop, std::min (contentTopY - tabH - 2.0f * s, height - tabH)) : rowsTop;
     const float tabLeft = *tabX - tabW / 2.0f;
     if (! (tabLeft + tabW > area.getX() && tabLeft < static_cast<float> (roll.getWidth())))
-        return;
+        return plan;
+    plan.tab = true;
+    plan.tabX = *tabX;
+    tabRect = { tabLeft, top, tabW, tabH };
+    return plan;
+}
 
+void RollSpectrogram::drawTab (juce::Graphics& g, const LayerPlan& plan) const
+{
+    if (! plan.tab)
+        return;
+    const float s = roll.uiScale();
     const float r = 3.0f * s, k = 0.45f * r;
-    const float l = tabLeft, t = top, rgt = tabLeft + tabW, b = top + tabH;
+    const float l = tabRect.getX(), t = tabRect.getY(), rgt = tabRect.getRight(), b = tabRect.getBottom();
     juce::Path tab;
     tab.startNewSubPath (l, t);
     tab.lineTo (rgt, t);
@@ -258,8 +271,9 @@ void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
     tab.cubicTo (l + r - k, b, l, b - r + k, l, b - r);
     tab.closeSubPath();
 
+    const bool moving = roll.press.scanMove.active;
     const auto accent = getTheme().getAccentColour();
-    g.setColour (move.active ? accent : accent.withAlpha (0.85f));
+    g.setColour (moving ? accent : accent.withAlpha (0.85f));
     g.fillPath (tab);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.strokePath (tab, juce::PathStrokeType (1.0f));
@@ -267,14 +281,44 @@ void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
     for (int i = 0; i < 3; ++i)
     {
         const float cy = t + 4.0f * s + 4.0f * s * static_cast<float> (i);
-        g.fillEllipse (*tabX - s, cy - s, 2.0f * s, 2.0f * s);
+        g.fillEllipse (plan.tabX - s, cy - s, 2.0f * s, 2.0f * s);
     }
-    if (move.active)
+    if (moving)
     {
         g.setColour (accent.withAlpha (static_cast<juce::uint8> (89)));
-        g.fillRect (juce::Rectangle<float> (*tabX - 0.5f, b, 1.0f, height - b));
+        g.fillRect (juce::Rectangle<float> (plan.tabX - 0.5f, b, 1.0f, roll.getHeightF() - b));
     }
-    tabRect = { l, t, tabW, tabH };
+}
+
+void RollSpectrogram::drawPictures (juce::Graphics& g, const LayerPlan& plan)
+{
+    for (auto& [id, entry] : viewImages.layers)
+        entry.used = false;
+    double cachedPixels = 0.0;
+    for (const auto& [id, picture] : plan.pictures)
+        drawLayerPicture (g, id, picture, cachedPixels);
+    pruneViewImages();
+}
+
+void RollSpectrogram::pruneViewImages()
+{
+    // Images of layers not drawn in this paint go.
+    for (auto it = viewImages.layers.begin(); it != viewImages.layers.end();)
+        it = it->second.used ? std::next (it) : viewImages.layers.erase (it);
+}
+
+void RollSpectrogram::drawSpectrogramLayer (juce::Graphics& g)
+{
+    const auto plan = planLayers (g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (! plan.any)
+    {
+        viewImages.layers.clear();
+        return;
+    }
+    const juce::Graphics::ScopedSaveState outer (g);
+    g.reduceClipRegion (plan.contentClip);
+    drawPictures (g, plan);
+    drawTab (g, plan);
 }
 
 void RollSpectrogram::drawLayerPictureDirect (juce::Graphics& g, const LayerPicture& p)
@@ -335,6 +379,111 @@ void RollSpectrogram::drawLayerPicture (juce::Graphics& g, int layerId, const La
     g.setOpacity (1.0f);
     g.drawImageTransformed (entry.image, juce::AffineTransform::scale (1.0f / scale));
     ++viewImages.blitted;
+}
+
+// ---- the stack beneath the notes --------------------------------------------------------------
+
+namespace
+{
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    const auto row = static_cast<size_t> (a.getWidth() * da.pixelStride);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), row) != 0)
+            return false;
+    return true;
+}
+
+void copyPixels (const juce::Image& from, juce::Image& to)
+{
+    const juce::Image::BitmapData src (from, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dst (to, juce::Image::BitmapData::writeOnly);
+    const auto row = static_cast<size_t> (from.getWidth() * src.pixelStride);
+    for (int y = 0; y < from.getHeight(); ++y)
+        std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), row);
+}
+
+} // namespace
+
+bool RollSpectrogram::drawStack (juce::Graphics& g, const std::function<void (juce::Graphics&)>& paintBeneath)
+{
+    auto& stack = viewImages.stack;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bounds = roll.getLocalBounds();
+    const int w = static_cast<int> (static_cast<float> (bounds.getWidth()) * scale);
+    const int h = static_cast<int> (static_cast<float> (bounds.getHeight()) * scale);
+    if (! stack.enabled || ! viewImages.enabled || ! ScanViewImages::scaleFits (scale) || w <= 0 || h <= 0
+        || static_cast<double> (w) * static_cast<double> (h) > ScanViewImages::Stack::maxPixels || ! anyLayerShown())
+    {
+        stack.release();
+        return false;
+    }
+    // A partial repaint or a moving layer: the images stay for the next whole frame.
+    if (roll.press.scanMove.active || ! g.getClipBounds().contains (bounds))
+        return false;
+
+    // RGB: the layers blend onto an opaque picture alike, and the renderer copies such an image
+    // onto an opaque window instead of blending it.
+    if (! stack.beneath.isValid() || stack.beneath.getWidth() != w || stack.beneath.getHeight() != h)
+    {
+        stack.release();
+        for (auto* image : { &stack.beneath, &stack.previous, &stack.composed })
+            *image = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+    }
+    std::swap (stack.beneath, stack.previous);
+    {
+        juce::Graphics beneath (stack.beneath);
+        beneath.addTransform (juce::AffineTransform::scale (scale));
+        paintBeneath (beneath);
+    }
+
+    const auto plan = planLayers (scale);
+    std::vector<std::pair<int, ScanViewImages::Key>> keys;
+    keys.reserve (plan.pictures.size());
+    for (const auto& [id, p] : plan.pictures)
+        keys.emplace_back (id, ScanViewImages::Key { p.source, p.target, p.shift, p.opacity, p.clip, p.rangeClip, p.hasRangeClip, scale });
+
+    if (stack.valid && stack.scale == scale && stack.keys == keys && samePixels (stack.beneath, stack.previous))
+    {
+        for (auto& [id, entry] : viewImages.layers)
+            entry.used = std::any_of (keys.begin(), keys.end(), [id = id] (const auto& k) { return k.first == id; });
+        pruneViewImages();
+        ++stack.reused;
+    }
+    else
+    {
+        copyPixels (stack.beneath, stack.composed);
+        if (plan.any)
+        {
+            juce::Graphics composed (stack.composed);
+            composed.addTransform (juce::AffineTransform::scale (scale));
+            composed.reduceClipRegion (plan.contentClip);
+            drawPictures (composed, plan);
+        }
+        else
+        {
+            viewImages.layers.clear();
+        }
+        stack.keys = std::move (keys);
+        stack.scale = scale;
+        stack.valid = true;
+        ++stack.drawn;
+    }
+
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (stack.composed, juce::AffineTransform::scale (1.0f / scale));
+    }
+    if (plan.tab)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (plan.contentClip);
+        drawTab (g, plan);
+    }
+    return true;
 }
 
 // ---- display range ----------------------------------------------------------------------------

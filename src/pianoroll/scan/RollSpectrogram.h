@@ -10,7 +10,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tq
 {
@@ -31,6 +34,11 @@ public:
     void install();
 
     void drawSpectrogramLayer (juce::Graphics& g);
+    // The roll beneath the layers (`paintBeneath`, an opaque picture), the layers and the tab in
+    // one: the two first as one image, drawn again only when a layer's inputs or a pixel beneath
+    // changed. False, having drawn nothing, where that would not give the pixels of a direct
+    // paint (a partial repaint, a layer being moved, a scale off whole pixels) or no layer shows.
+    bool drawStack (juce::Graphics& g, const std::function<void (juce::Graphics&)>& paintBeneath);
 
     // The "Scan display range" dialog for the active layer; nothing without one.
     void showScanDisplayRangeDialog();
@@ -72,6 +80,22 @@ private:
         bool hasRangeClip = false;
         bool needsClip = false;  // drawn only where the clip leaves something
     };
+    // What a paint draws: the pictures in list order and the tab (at tabRect).
+    struct LayerPlan
+    {
+        bool any = false;  // false: nothing, not even the clip
+        juce::Rectangle<int> contentClip;
+        std::vector<std::pair<int, LayerPicture>> pictures;  // by layer id
+        bool tab = false;
+        float tabX = 0.0f;
+    };
+    // Also the paint's other work: fine renders asked for or dropped, the tab's place.
+    LayerPlan planLayers (float physicalScale);
+    void drawPictures (juce::Graphics& g, const LayerPlan& plan);
+    void drawTab (juce::Graphics& g, const LayerPlan& plan) const;
+    void pruneViewImages();
+    bool anyLayerShown() const;
+
     static void drawLayerPictureDirect (juce::Graphics& g, const LayerPicture& picture);
     // Through the layer's view image where the scale and the pixel budget allow.
     void drawLayerPicture (juce::Graphics& g, int layerId, const LayerPicture& picture, double& cachedPixels);

@@ -10,6 +10,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace tq
 {
@@ -47,7 +49,32 @@ struct ScanViewImages
     // The images together stay within this many physical pixels; layers past it draw directly.
     static constexpr double maxPixels = 16777216.0;
 
+    // The roll beneath the layers with the layers over it, one opaque (RGB) image of the roll's
+    // size in physical pixels, blitted whole. The pictures beneath are painted each frame into an image
+    // of their own and compared with the last frame's; when they and every layer's key are the
+    // same the composed image has the pixels a direct paint would give (the same operations into
+    // an opaque image).
+    struct Stack
+    {
+        bool enabled = true;  // off: the layers are drawn over the roll's own paint (tests compare both)
+        juce::Image beneath, previous, composed;
+        std::vector<std::pair<int, Key>> keys;  // the layers' pictures in the composed image
+        float scale = 0.0f;
+        bool valid = false;
+        int drawn = 0, reused = 0;  // composed images drawn and reused so far
+
+        // Three images of this many physical pixels at most (a 4K view).
+        static constexpr double maxPixels = 8388608.0;
+        void release()
+        {
+            beneath = previous = composed = {};
+            keys.clear();
+            valid = false;
+        }
+    };
+
     std::map<int, Entry> layers;  // by layer id
+    Stack stack;
     int rendered = 0, blitted = 0;  // images drawn and blitted so far
 
     // Only scales that map the image back onto whole physical pixels exactly.

@@ -370,6 +370,158 @@ TEST_P (RollSpectrogramTest, ViewImagesPastTheirPixelBudgetAndAtOddScalesDrawDir
     EXPECT_TRUE (images.layers.empty()) << "a scale that does not land on whole pixels";
 }
 
+// ---- the stack beneath the notes --------------------------------------------------------------
+
+TEST_P (RollSpectrogramTest, StackRedrawsOnEachInputBeneathAndOfEachLayerWithTheDirectPixels)
+{
+    addLayer (0, 0.0, 200, 0.7f);
+    auto& second = addLayer (2, 4.0, 300, 0.9f);
+    addLayer (1, 9.0, 250, 0.8f);
+    layer (0).opacity = 0.8f;
+    layer (1).opacity = 0.55f;
+    auto& stack = spectro().viewImages.stack;
+    auto& images = spectro().viewImages;
+    // The whole roll painted; uncached: no stack and no layer images.
+    const auto frame = [this] (bool cached, float scale, juce::Image::PixelFormat format)
+    {
+        spectro().viewImages.stack.enabled = spectro().viewImages.enabled = cached;
+        juce::Image image (format, static_cast<int> (std::lround (roll->getWidth() * scale)),
+                           static_cast<int> (std::lround (roll->getHeight() * scale)), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            roll->paint (g);
+        }
+        spectro().viewImages.stack.enabled = spectro().viewImages.enabled = true;
+        return image;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        bool redrawn;
+        float scale = 1.0f;
+        juce::Image::PixelFormat format = juce::Image::ARGB;
+    };
+    const Case cases[] = {
+        { "first paint", [] {}, true },
+        { "nothing changed", [] {}, false },
+        { "a hint and a selection change nothing beneath", [this] { roll->hintText = "x"; roll->selectedNoteIds.insert (5); }, false },
+        { "another active layer moves only the tab", [this] { layers.activeLayerId = layer (1).id; }, false },
+        { "the time signature changes the grid beneath", [this] { roll->timeSigNumerator = 3; }, true },
+        { "a flat background", [this] { roll->flatBackground = ! roll->flatBackground; }, true },
+        { "the first layer's opacity", [this] { layer (0).opacity = 0.3f; }, true },
+        { "the second layer's opacity", [this] { layer (1).opacity = 0.4f; }, true },
+        { "the last layer's opacity", [this] { layer (2).opacity = 0.9f; }, true },
+        { "a scroll in time", [this] { roll->viewStartBeat += 1.25f; }, true },
+        { "a horizontal zoom", [this] { roll->zoomX *= 1.5f; }, true },
+        { "a vertical scroll", [this] { roll->scrollRows -= 3.5f; }, true },
+        { "a vertical zoom", [this] { roll->zoomY *= 1.25f; }, true },
+        { "the display range", [this] { spectro().scanRangeMinHz = 200.0; spectro().scanRangeMaxHz = 900.0; }, true },
+        { "one layer's octave moves its range clip", [&second] { second.octaveShift = 1; }, true },
+        { "the range off again", [this] { spectro().scanRangeMinHz = spectro().scanRangeMaxHz = 0.0; }, true },
+        { "a new picture of the first layer",
+          [this]
+          {
+              auto& a = *std::dynamic_pointer_cast<SpectralAnalyzer> (layer (0).analyzer);
+              a.setPalette (3);
+              ASSERT_TRUE (a.getRenderWorker().submitColourJob (a.getDisplaySnapshot()->analysis, a.takeColourRequest()));
+              ASSERT_TRUE (a.getRenderWorker().waitIdle (60000));
+          },
+          true },
+        { "a hidden layer", [this] { layer (1).visible = false; }, true },
+        { "shown again", [this] { layer (1).visible = true; }, true },
+        { "a solo layer", [this] { layer (2).solo = true; }, true },
+        { "no solo", [this] { layer (2).solo = false; }, true },
+        { "the layers' order", [this] { std::swap (layers.layers[0], layers.layers[2]); }, true },
+        { "onto an opaque window's image", [] {}, false, 1.0f, juce::Image::RGB },
+        { "a pixel scale of 2", [] {}, true, 2.0f },
+        { "the same at 2", [] {}, false, 2.0f },
+        { "back at 1", [] {}, true },
+        { "a resize", [this] { roll->setSize (roll->getWidth() - 37, roll->getHeight() - 21); }, true },
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        const int drawn = stack.drawn, reused = stack.reused;
+        const auto cached = frame (true, c.scale, c.format);
+        EXPECT_EQ (stack.drawn - drawn, c.redrawn ? 1 : 0) << c.what;
+        EXPECT_EQ (stack.reused - reused, c.redrawn ? 0 : 1) << c.what;
+        const int rendered = images.rendered;
+        const auto again = frame (true, c.scale, c.format);
+        EXPECT_EQ (stack.reused - reused, c.redrawn ? 1 : 2) << c.what << ": a repaint redraws nothing";
+        EXPECT_EQ (images.rendered, rendered) << c.what;
+        EXPECT_TRUE (samePixels (cached, again)) << c.what;
+        EXPECT_TRUE (samePixels (cached, frame (false, c.scale, c.format))) << c.what << ": the same pixels as a direct paint";
+        frame (true, c.scale, c.format);  // the direct paint dropped the images
+    }
+    roll->clearScanLayers();
+    frame (true, 1.0f, juce::Image::ARGB);
+    EXPECT_FALSE (stack.composed.isValid()) << "no layer: no stack";
+}
+
+TEST_P (RollSpectrogramTest, StackStaysOutOfPartialRepaintsMovesOddScalesAndTheProbe)
+{
+    addLayer (0, 0.0, 200, 0.7f);
+    addLayer (2, 4.0, 300, 0.9f);
+    layer (1).opacity = 0.6f;
+    auto& stack = spectro().viewImages.stack;
+    const auto frame = [this] (bool cached, float scale, juce::Rectangle<int> clip)
+    {
+        spectro().viewImages.stack.enabled = cached;
+        juce::Image image (juce::Image::ARGB, static_cast<int> (std::lround (roll->getWidth() * scale)),
+                           static_cast<int> (std::lround (roll->getHeight() * scale)), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            if (! clip.isEmpty())
+                g.reduceClipRegion (clip);
+            roll->paint (g);
+        }
+        spectro().viewImages.stack.enabled = true;
+        return image;
+    };
+    const auto whole = juce::Rectangle<int>();
+    frame (true, 1.0f, whole);
+    ASSERT_EQ (stack.drawn, 1);
+
+    struct Case { const char* what; std::function<void()> change, undo; float scale; juce::Rectangle<int> clip; bool kept; };
+    const Case cases[] = {
+        { "a partial repaint", [] {}, [] {}, 1.0f, { 100, 60, 150, 90 }, true },
+        { "the active layer moved by its tab", [this] { roll->press.scanMove.active = true; roll->press.scanMove.moved = 1.5; },
+          [this] { roll->press.scanMove = {}; }, 1.0f, whole, true },
+        { "a scale off whole pixels", [] {}, [] {}, 1.5f, whole, false },
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        const int drawn = stack.drawn, reused = stack.reused;
+        const auto cached = frame (true, c.scale, c.clip);
+        EXPECT_EQ (stack.drawn, drawn) << c.what;
+        EXPECT_EQ (stack.reused, reused) << c.what;
+        EXPECT_EQ (stack.composed.isValid(), c.kept) << c.what;
+        EXPECT_TRUE (samePixels (cached, frame (false, c.scale, c.clip))) << c.what;
+        c.undo();
+        frame (true, 1.0f, whole);
+    }
+
+    // The probe reads the pixel after each row.
+    const int drawn = stack.drawn, reused = stack.reused;
+    juce::Image probed (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+    roll->probe.image = &probed;
+    roll->probe.point = { 200, 200 };
+    roll->probe.armed = true;
+    {
+        juce::Graphics g (probed);
+        roll->paint (g);
+    }
+    roll->probe = {};
+    EXPECT_EQ (stack.drawn, drawn);
+    EXPECT_EQ (stack.reused, reused);
+    EXPECT_TRUE (samePixels (probed, frame (false, 1.0f, whole)));
+}
+
 // ---- display range ----------------------------------------------------------------------------
 
 TEST_P (RollSpectrogramTest, DisplayRangeResultsTable)
