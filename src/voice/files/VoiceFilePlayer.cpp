@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 namespace tq
@@ -152,7 +153,7 @@ VoiceFilePlayer::~VoiceFilePlayer()
         decodeThread.join();
 }
 
-bool VoiceFilePlayer::startDecodeThread(std::function<void()> job)
+bool VoiceFilePlayer::startDecodeThread(std::function<void()> job, std::function<void()> then)
 {
     if (decodeBusy.exchange(true))
         return false;
@@ -160,10 +161,12 @@ bool VoiceFilePlayer::startDecodeThread(std::function<void()> job)
     {
         if (decodeThread.joinable())
             decodeThread.join();
-        decodeThread = std::thread([this, work = std::move(job)]() mutable {
+        decodeThread = std::thread([this, work = std::move(job), after = std::move(then)]() mutable {
             work();
             work = nullptr;
             decodeBusy.store(false);
+            if (after)
+                after();
         });
     }
     catch (...)
@@ -176,11 +179,18 @@ bool VoiceFilePlayer::startDecodeThread(std::function<void()> job)
 
 void VoiceFilePlayer::loadAudioFile(const juce::File& file, double targetRate, LoadCompletion completion)
 {
-    const bool started = startDecodeThread([this, file, targetRate, completion] {
+    struct Result
+    {
+        bool ok = false;
         juce::String message;
-        const bool ok = decodeVoiceAudioFile(*this, file, targetRate, message);
+    };
+    const auto result = std::make_shared<Result>();
+    const bool started = startDecodeThread([this, file, targetRate, result] {
+        result->ok = decodeVoiceAudioFile(*this, file, targetRate, result->message);
+    },
+    [completion, result] {
         if (completion)
-            juce::MessageManager::callAsync([completion, ok, message] { completion(ok, message); });
+            juce::MessageManager::callAsync([completion, result] { completion(result->ok, result->message); });
     });
     if (! started && completion)
         completion(false, kBusyMessage);
@@ -188,8 +198,8 @@ void VoiceFilePlayer::loadAudioFile(const juce::File& file, double targetRate, L
 
 void VoiceFilePlayer::decodeFileAsync(int hop, OfflineChainSettings chain, AnalysisCompletion completion)
 {
-    const bool started = startDecodeThread([this, hop, chain = std::move(chain), completion] {
-        auto frames = std::make_shared<std::vector<Frame>>();
+    auto frames = std::make_shared<std::vector<Frame>>();
+    const bool started = startDecodeThread([this, hop, chain = std::move(chain), frames] {
         try
         {
             analyseDecodedFile(*frames, hop, chain);
@@ -198,6 +208,8 @@ void VoiceFilePlayer::decodeFileAsync(int hop, OfflineChainSettings chain, Analy
         {
             std::vector<Frame>().swap(*frames);  // no room for the track: an empty one
         }
+    },
+    [completion, frames] {
         if (completion)
             juce::MessageManager::callAsync([completion, frames] { completion(frames); });
     });

@@ -53,8 +53,9 @@ public:
     VoiceFilePlayer& operator=(const VoiceFilePlayer&) = delete;
 
     // Decode worker. Refused (the job destroyed, false) while a job runs; otherwise joins the
-    // finished worker and starts a new one that runs the job.
-    bool startDecodeThread(std::function<void()> job);
+    // finished worker and starts a new one that runs the job, then `then` once the worker takes
+    // jobs again (so a completion it posts can start the next job).
+    bool startDecodeThread(std::function<void()> job, std::function<void()> then = {});
     bool isDecodeBusy() const noexcept { return decodeBusy.load(); }
     // Loads a file on the worker; the completion runs on the message thread (at once, with the
     // busy message, when the worker is busy).

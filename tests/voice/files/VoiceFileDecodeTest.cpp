@@ -298,6 +298,51 @@ TEST(VoiceFileWorker, ASecondLoadWhileBusyIsRefusedAndTheFirstFinishes)
     EXPECT_EQ(p.getFileLength(), 44100);
 }
 
+// A completion that starts the next job at once (a file loaded, its range analysed, then
+// PRINT): the worker takes it, even when the finished job is slow to let go of what it held.
+TEST(VoiceFileWorker, ACompletionCanStartTheNextJob)
+{
+    MessageLoop loop;
+    test::TempFolder dir("tq-voicefile-");
+    const juce::File tone = soxFile(dir, "tone.wav", { "-r", "44100", "-c", "1" }, { "synth", "0.5", "sine", "440" });
+    struct SlowToLetGo  // the worker's copy of the completion goes slowly
+    {
+        ~SlowToLetGo()
+        {
+            if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    };
+    VoiceFilePlayer p;
+    int loads = 0, analyses = 0;
+    bool busyAfterLoad = true, busyAfterAnalysis = true;
+    std::shared_ptr<std::vector<PitchTracker::Frame>> printed;
+    bool printAnswered = false;
+    p.loadAudioFile(tone, 44100.0, [&, slow = SlowToLetGo {}](bool ok, const juce::String&) {
+        ++loads;
+        ASSERT_TRUE(ok);
+        busyAfterLoad = p.isDecodeBusy();
+        p.decodeFileAsync(256, {}, [&, slow2 = SlowToLetGo {}](std::shared_ptr<std::vector<PitchTracker::Frame>> frames) {
+            ++analyses;
+            printAnswered = frames == nullptr;  // nothing more comes
+            ASSERT_NE(frames, nullptr) << "the range analysis was refused";
+            busyAfterAnalysis = p.isDecodeBusy();
+            p.decodeFileAsync(128, {}, [&](std::shared_ptr<std::vector<PitchTracker::Frame>> f) {
+                printed = std::move(f);
+                printAnswered = true;
+            });
+        });
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return printAnswered; }, 20000))
+        << "loads " << loads << ", analyses " << analyses;
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(analyses, 1);
+    EXPECT_FALSE(busyAfterLoad);
+    EXPECT_FALSE(busyAfterAnalysis);
+    ASSERT_NE(printed, nullptr) << "the print after the analysis was refused";
+    EXPECT_FALSE(printed->empty());
+}
+
 TEST(VoiceFileBuffers, PlaybackNeverSeesAHalfDecodedFile)
 {
     // One thread plays while files of two constant levels load one after the other: every
