@@ -1,7 +1,8 @@
 #pragma once
 
-// The screen that the UI scale's defaults are fitted to. Tests pin it so that the X screen
-// they run on does not change the scale they measure; unpinned, the desktop's displays count.
+// The screen that the UI scale's defaults are fitted to and that windows are kept on. Tests pin
+// it so that the X screen they run on does not change the scale and sizes they measure;
+// unpinned, the desktop's displays count.
 
 #include <optional>
 

@@ -1,6 +1,7 @@
 // Every test program fits the UI scale to one pinned screen, 1600 x 1000 logical pixels of
-// unknown physical size (the scale comes out at 100 there), whatever X screen the tests run
-// under. A test about the screen pins its own with platform::ScopedPinnedScreen.
+// unknown physical size (the scale comes out at 100 there), and keeps windows on it, whatever
+// X screen the tests run under. A test about the screen pins its own with
+// platform::ScopedPinnedScreen.
 
 #include "platform/PinnedScreen.h"
 

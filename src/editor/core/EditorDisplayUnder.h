@@ -2,6 +2,8 @@
 
 // The display under a component's centre: its user area and scale (none and 1 without one).
 
+#include "app/WindowDisplays.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -18,7 +20,7 @@ struct DisplayUnder
 inline DisplayUnder displayUnder (const juce::Component& c)
 {
     DisplayUnder d;
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (c.getScreenBounds().getCentre()))
+    if (const auto display = windowDisplayForPoint (c.getScreenBounds().getCentre()))
     {
         d.userArea = display->userArea;
         d.scale = display->scale;

@@ -1,5 +1,6 @@
 #include "editor/core/EditorSizing.h"
 
+#include "app/WindowDisplays.h"
 #include "editor/services/DisplayLimits.h"
 
 #include <algorithm>
@@ -52,8 +53,8 @@ bool clampSizeToDisplayArea (juce::Component& component, int& width, int& height
     if (component.getPeer() == nullptr && component.getTopLevelComponent()->getPeer() == nullptr)
         return false;
     const auto screen = component.getScreenBounds();
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (screen);
-    if (display == nullptr)
+    const auto display = windowDisplayForRect (screen);
+    if (! display.has_value())
         return false;
     return clampSizeToArea (width, height, minWidth, minHeight, margin, display->userArea, screen.getPosition());
 }

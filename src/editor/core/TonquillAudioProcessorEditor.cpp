@@ -7,6 +7,7 @@
 
 #include "app/AppSettings.h"
 #include "app/UiStyle.h"
+#include "app/WindowDisplays.h"
 #include "editor/core/EditorDeferred.h"
 #include "editor/core/EditorPageAndPattern.h"
 #include "editor/core/EditorRules.h"
@@ -184,11 +185,9 @@ void TonquillAudioProcessorEditor::restoreRemainingViewValues()
 
 void TonquillAudioProcessorEditor::applyInitialSize()
 {
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* reference = isStandalone() ? displays.getPrimaryDisplay()
-                                           : displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+    const auto reference = isStandalone() ? primaryWindowDisplay() : windowDisplayForPoint (juce::Desktop::getMousePosition());
     std::optional<juce::Rectangle<int>> userArea;
-    if (reference != nullptr)
+    if (reference.has_value())
         userArea = reference->userArea;
     const auto limits = computeEditorSize (processor->editorW, processor->editorH, AppSettings::getInstance().getUiScale(),
                                            getDisplayUnion(), userArea);

@@ -4,6 +4,7 @@
 #include "editor/hosted/HostedPluginEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/WindowDisplays.h"
 #include "hosting/PluginBreadcrumbs.h"
 #include "platform/PluginWindowHooks.h"
 
@@ -69,15 +70,15 @@ void HostedPluginEditor::setDetached (bool detach)
             juce::MessageManager::callAsync ([safe] { if (auto* v = safe.getComponent()) v->setDetached (false); });
         });
 
-        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto displays = windowDisplays();
         std::optional<juce::Rectangle<int>> panelArea;
-        if (const auto* d = displays.getDisplayForRect (getScreenBounds()))
+        if (const auto d = windowDisplayForRect (getScreenBounds()))
             panelArea = d->userArea;
-        else if (const auto* primary = displays.getPrimaryDisplay())
+        else if (const auto primary = primaryWindowDisplay())
             panelArea = primary->userArea;
         const auto bounds = placeFloatWindow (wanted, rememberedFloatBounds, panelArea, [&displays] (juce::Point<int> p) -> std::optional<juce::Rectangle<int>>
         {
-            for (const auto& d : displays.displays)
+            for (const auto& d : displays)
                 if (d.totalArea.contains (p))
                     return d.userArea;
             return std::nullopt;

@@ -1,5 +1,7 @@
 #include "editor/services/DisplayLimits.h"
 
+#include "app/WindowDisplays.h"
+
 #include <algorithm>
 
 namespace tq
@@ -72,7 +74,7 @@ std::optional<DisplayAreas> displayOverlappingMost (const std::vector<DisplayAre
 std::vector<DisplayAreas> currentDisplays()
 {
     std::vector<DisplayAreas> out;
-    for (const auto& d : juce::Desktop::getInstance().getDisplays().displays)
+    for (const auto& d : windowDisplays())
         out.push_back ({ d.totalArea, d.userArea });
     return out;
 }

@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/VoiceStyle.h"
+#include "app/WindowDisplays.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "app/StandaloneAudio.h"
 #include "voice/panel/AudioDevices.h"
@@ -180,7 +181,7 @@ void TonquillAudioProcessorEditor::showAudioSettings()
     const float scale = juce::jlimit (1.0f, 2.0f, AppSettings::getInstance().getUiScale());
     selector->setItemHeight (juce::roundToInt (24.0f * scale));
     std::optional<juce::Rectangle<int>> userArea;
-    if (const auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    if (const auto main = primaryWindowDisplay())
         userArea = main->userArea;
     const auto size = audioSettingsSize (AppSettings::getInstance().getUiScale(), userArea);
     selector->setSize (size.getWidth(), size.getHeight());

@@ -3,6 +3,7 @@
 #include "voice/panel/RoutesPage.h"
 
 #include "app/UiStyle.h"
+#include "app/WindowDisplays.h"
 #include "voice/capture/InputRecorder.h"
 #include "voice/calibration/CalibrationPage.h"
 #include "voice/engine/VoiceCalibration.h"
@@ -90,7 +91,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VoicePanelHost& panelHost) : hos
     startTimerHz (30);
 
     std::optional<juce::Rectangle<int>> userArea;
-    if (const auto* d = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    if (const auto d = primaryWindowDisplay())
         userArea = d->userArea;
     const auto size = initialVoicePanelSize (uiScale, userArea);
     setSize (size.x, size.y);

@@ -1,6 +1,9 @@
 // The editor's opening size and limits, and the clamp of a size to the display.
 
+#include "EditorFixture.h"
+
 #include "editor/core/EditorSizing.h"
+#include "platform/PinnedScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,41 @@ TEST (EditorSizing, ComponentWithoutWindowIsLeftAlone)
     EXPECT_FALSE (clampSizeToDisplayArea (c, w, h, 600, 400, 8));
     EXPECT_EQ (w, 5000);
     EXPECT_EQ (h, 5000);
+}
+
+// The opening size follows the screen the editor is fitted to, also after the deferred resize.
+class EditorOpeningSize : public test::EditorTest
+{
+};
+
+TEST_F (EditorOpeningSize, KeptWithinTheScreen)
+{
+    struct Case
+    {
+        const char* name;
+        platform::PinnedScreen screen;
+        juce::Point<int> expected;
+    };
+    const Case cases[] = {
+        { "a screen that holds the saved size", { 1920, 1080, 0.0, 0.0 }, { 1600, 900 } },
+        { "a smaller screen: its width and its height less 40", { 1100, 700, 0.0, 0.0 }, { 1100, 660 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const platform::ScopedPinnedScreen pin (c.screen);
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        AppSettings::getInstance().uiScale = 100;
+        processor->editorW = 1600;
+        processor->editorH = 900;
+        auto& e = openEditor();
+        EXPECT_EQ (e.getWidth(), c.expected.x);
+        EXPECT_EQ (e.getHeight(), c.expected.y);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        EXPECT_EQ (e.getWidth(), c.expected.x);
+        EXPECT_EQ (e.getHeight(), c.expected.y);
+        editor.reset();
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "hosting/FloatWindows.h"
 #include "editor/hosted/HostedPluginEditor.h"
+#include "platform/PinnedScreen.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 
@@ -336,6 +337,40 @@ TEST (HostedViewBrowser, TheFloatingWindowFollowsAnEditorThatResizesItself)
         EXPECT_EQ (window.getHeight(), step.windowH);
         EXPECT_EQ (window.getPosition(), origin) << "the window keeps its place";
     }
+    view.destroyFloatWindow();
+    view.clearHostedEditor();
+}
+
+TEST (HostedViewBrowser, TheFloatingWindowStaysOnTheScreen)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    SettingsGuard guard;
+    AppSettings::getInstance().pluginHostingMode = 1;
+    AppSettings::getInstance().uiScale = 100;
+    const platform::ScopedPinnedScreen pin (platform::PinnedScreen { 1000, 600, 0.0, 0.0 });
+    HostedPluginEditor view;
+    view.setBounds (0, 0, 800, 600);
+    view.createEditor = []
+    {
+        auto c = std::make_unique<juce::Component>();
+        c->setSize (900, 700);
+        return c;
+    };
+    view.setHostedEditor (view.createEditor(), "");
+    view.setDetached (true);
+    ASSERT_NE (view.getFloatWindow(), nullptr);
+    EXPECT_EQ (view.getFloatWindow()->getBounds(), juce::Rectangle<int> (49, 0, 902, 600)) << "centred, cut to the height";
+
+    // Remembered bounds that reach past the screen come back inside it.
+    view.getFloatWindow()->setTopLeftPosition (400, 300);
+    view.destroyFloatWindow();
+    EXPECT_EQ (view.rememberedFloatBounds, juce::Rectangle<int> (400, 300, 902, 600));
+    view.clearHostedEditor();
+    view.setHostedEditor (view.createEditor(), "");
+    view.setDetached (true);
+    ASSERT_NE (view.getFloatWindow(), nullptr);
+    EXPECT_EQ (view.getFloatWindow()->getBounds(), juce::Rectangle<int> (98, 0, 902, 600));
     view.destroyFloatWindow();
     view.clearHostedEditor();
 }
