@@ -5,7 +5,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 #if JUCE_LINUX || JUCE_BSD
+ #include <dlfcn.h>
  #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
@@ -15,7 +18,7 @@ namespace tq
 namespace
 {
 
-constexpr int kDrainPeriodMs = 8;
+std::atomic<int> checks { 0 };
 
 #if JUCE_LINUX || JUCE_BSD
 ::Display* frameworkDisplay()
@@ -32,6 +35,23 @@ int queuedEvents (::Display* display, int* fd)
     if (fd != nullptr)
         *fd = x->xConnectionNumber (display);
     return x->xEventsQueued (display, QueuedAlready);
+}
+
+// Xlib calls a display's "after function" once a request has been made (a round trip's reply
+// read included). The framework loads Xlib itself; the already loaded copy is asked for it.
+using AfterFunction = int (*) (::Display*);
+using SetAfterFunction = AfterFunction (*) (::Display*, AfterFunction);
+
+SetAfterFunction findSetAfterFunction()
+{
+    static const SetAfterFunction found = [] {
+        for (const char* name : { "libX11.so.6", "libX11.so" })
+            if (void* lib = ::dlopen (name, RTLD_LAZY | RTLD_NOLOAD))
+                if (void* f = ::dlsym (lib, "XSetAfterFunction"))
+                    return reinterpret_cast<SetAfterFunction> (f);
+        return SetAfterFunction {};
+    }();
+    return found;
 }
 #endif
 
@@ -61,14 +81,80 @@ bool XEventDrain::drainNow()
 #endif
 }
 
-struct XEventDrain::Ticker : private juce::Timer
+int XEventDrain::checksRun() { return checks.load(); }
+
+// Posts a check after each request; while one is posted, further requests add nothing. Hooked
+// on the display once the framework has opened it (at the latest by the first posted check).
+struct XEventDrain::Poster : private juce::AsyncUpdater
 {
-    Ticker() { startTimer (kDrainPeriodMs); }
-    ~Ticker() override { stopTimer(); }
-    void timerCallback() override { XEventDrain::drainNow(); }
+    Poster()
+    {
+        hook();
+        // The display may open later: the first check, run when the message loop runs, hooks it.
+        triggerAsyncUpdate();
+    }
+
+    ~Poster() override
+    {
+#if JUCE_LINUX || JUCE_BSD
+        if (hooked != nullptr && frameworkDisplay() == hooked)
+            if (auto set = findSetAfterFunction())
+            {
+                juce::XWindowSystemUtilities::ScopedXLock lock;
+                set (hooked, previous);
+            }
+#endif
+        active.store (nullptr);
+        cancelPendingUpdate();
+    }
+
+    void handleAsyncUpdate() override
+    {
+        hook();
+        ++checks;
+        XEventDrain::drainNow();
+    }
+
+private:
+#if JUCE_LINUX || JUCE_BSD
+    void hook()
+    {
+        auto* display = frameworkDisplay();
+        if (display == nullptr || display == hooked)
+            return;
+        auto set = findSetAfterFunction();
+        if (! set)
+            return;
+        active.store (this);
+        hooked = display;
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        previous = set (display, &afterRequest);
+        // Another drain's hook (a display reopened): not chained, it only posts what this one posts.
+        if (previous == &afterRequest)
+            previous = nullptr;
+    }
+
+    // Any thread that made a request; posts without allocating, once until the check runs.
+    static int afterRequest (::Display* display)
+    {
+        if (auto* p = active.load())
+        {
+            p->triggerAsyncUpdate();
+            if (p->previous != nullptr)
+                return p->previous (display);
+        }
+        return 0;
+    }
+
+    ::Display* hooked = nullptr;
+    AfterFunction previous = nullptr;
+#else
+    void hook() {}
+#endif
+    static inline std::atomic<Poster*> active { nullptr };
 };
 
-XEventDrain::XEventDrain() : ticker (std::make_unique<Ticker>()) {}
+XEventDrain::XEventDrain() : poster (std::make_unique<Poster>()) {}
 
 XEventDrain::~XEventDrain() = default;
 

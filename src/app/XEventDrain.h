@@ -5,9 +5,10 @@
 // that handler (a pointer, modifier or window-state query from a timer) reads the events that
 // arrived meanwhile into Xlib's own queue, where the loop does not see them: a click then waits,
 // unhandled, until more input reaches the socket (the next click or key). While an XEventDrain
-// lives, events left in that queue are handed to the framework's handler within a few
-// milliseconds. Hold it with juce::SharedResourcePointer: one drain serves every window. On a
-// system without X, or before the framework opened its display, it does nothing.
+// lives, every request made on the framework's connection posts one check of that queue to the
+// message thread, which hands what it finds to the framework's handler: nothing runs while the
+// program makes no requests. Hold it with juce::SharedResourcePointer: one drain serves every
+// window. On a system without X, or before the framework opened its display, it does nothing.
 
 #include <memory>
 
@@ -27,9 +28,12 @@ public:
     // How many events wait in Xlib's queue, read without touching the connection; 0 without X.
     static int queuedNow();
 
+    // Checks of the queue run so far by the drains (posted after requests).
+    static int checksRun();
+
 private:
-    struct Ticker;
-    std::unique_ptr<Ticker> ticker;
+    struct Poster;
+    std::unique_ptr<Poster> poster;
 };
 
 } // namespace tq

@@ -113,6 +113,25 @@ TEST_P (XEventDrainClick, ReachesTheComponent)
     EXPECT_EQ (XEventDrain::queuedNow(), 0);
 }
 
+// The drain runs only after requests: at rest it wakes nothing; a round trip posts one check.
+using XEventDrainAtRest = XEventDrainClick;
+
+TEST_F (XEventDrainAtRest, ChecksOnlyAfterARequest)
+{
+    juce::SharedResourcePointer<XEventDrain> drain;
+    settle (200);
+    const int atRest = XEventDrain::checksRun();
+    settle (500);
+    EXPECT_EQ (XEventDrain::checksRun(), atRest) << "checks ran while nothing was asked of the server";
+
+    juce::ModifierKeys::getCurrentModifiersRealtime();
+    settle (50);
+    EXPECT_GT (XEventDrain::checksRun(), atRest) << "a round trip posts a check";
+    const int afterQuery = XEventDrain::checksRun();
+    settle (300);
+    EXPECT_EQ (XEventDrain::checksRun(), afterQuery) << "a check posts no further checks";
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Queries, XEventDrainClick,
     ::testing::Values (RoundTrip { "ModifierQuery", [] (juce::Component&) { juce::ModifierKeys::getCurrentModifiersRealtime(); } },

@@ -26,6 +26,9 @@ enum MenuId
 constexpr int kRanges[] = { 30, 60, 100, 150, 300 };
 constexpr int kCycles[] = { 0, 1, 2, 4, 8 };
 constexpr int kGains[] = { 0, 1, 2, 4 };
+// The capture step while the trace moves, and while it rests (silent and drawn).
+constexpr int kRunningPeriodMs = 16;
+constexpr int kRestingPeriodMs = 100;
 
 juce::Colour lerp (juce::Colour a, juce::Colour b, float t) { return a.interpolatedWith (b, juce::jlimit (0.0f, 1.0f, t)); }
 } // namespace
@@ -50,7 +53,7 @@ void HeaderScope::setActive (bool shouldRun)
         engine.resetTracking();
         if (processor != nullptr)
             processor->block.meters.captureEnabled.store (true);
-        startTimer (16);
+        startTimer (kRunningPeriodMs);
         return;
     }
     stopTimer();
@@ -90,6 +93,14 @@ void HeaderScope::tickWith (const HeaderScopeFeed& feed)
 {
     if (engine.tick (feed, currentHeaderScopeSettings(), isHovered()))
         requestRepaint();
+    // A silent scrolling trace, drawn already, changes only when sound starts: looked at less often.
+    if (isTimerRunning())
+    {
+        const bool resting = engine.getMode() == HeaderScopeEngine::Mode::scrolling && engine.silentPainted && ! isHovered();
+        const int period = resting ? kRestingPeriodMs : kRunningPeriodMs;
+        if (getTimerInterval() != period)
+            startTimer (period);
+    }
 }
 
 // ---- menu ---------------------------------------------------------------------------------------

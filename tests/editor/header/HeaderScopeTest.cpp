@@ -376,5 +376,43 @@ TEST (HeaderScope, PaintsTheTraceAndTheBadge)
     EXPECT_EQ (scope.traceColour().getARGB(), juce::Colour (0xFFEF4444).getARGB()) << "a full-scale peak reads red";
 }
 
+// A silent trace, once drawn, is looked at ten times a second; sound brings back the 16 ms step.
+TEST (HeaderScope, ASilentScopeSlowsItsTimerAndSoundSpeedsItUp)
+{
+    const ScopeSettingsGuard guard;
+    AppSettings::getInstance().headerScopeLock = false;
+
+    HeaderScope scope;
+    scope.setBounds (0, 0, 160, 24);
+    scope.setActive (true);
+    ASSERT_EQ (scope.getTimerInterval(), 16);
+
+    SineFeed feed;  // silence
+    for (int t = 0; t < 3; ++t)
+    {
+        feed.push (705);
+        scope.tickWith (feed.feed (t * 16.0));
+    }
+    EXPECT_EQ (scope.getTimerInterval(), 100) << "silence drawn once: nothing changes until sound starts";
+
+    feed.frequencies = { 220.0 };
+    feed.push (4410);
+    scope.tickWith (feed.feed (150.0));
+    EXPECT_EQ (scope.getTimerInterval(), 16) << "sound: the trace moves";
+    EXPECT_GT (scope.engine.peak, 0.1f);
+
+    feed.frequencies.clear();
+    for (int t = 0; t < 40; ++t)
+    {
+        feed.push (705);
+        scope.tickWith (feed.feed (250.0 + t * 16.0));
+    }
+    EXPECT_EQ (scope.getTimerInterval(), 100) << "silent again and drawn";
+
+    scope.setActive (false);
+    scope.tickWith (feed.feed (1000.0));
+    EXPECT_FALSE (scope.isTimerRunning()) << "a hidden scope stays stopped";
+}
+
 } // namespace
 } // namespace tq
