@@ -299,7 +299,9 @@ TEST (SpectralAnalysis, ColumnsSharedAmongThreadsGiveTheSameResultByteForByte)
         EXPECT_EQ (one.lastBeat, shared.lastBeat);
         EXPECT_EQ (one.columnBeats, shared.columnBeats);
         if (c.samples > 48000)
+        {
             EXPECT_GT (one.peaks.size(), static_cast<size_t> (one.frames));
+        }
     }
 }
 
