@@ -137,6 +137,7 @@ void BM_ScanFineAnalysis (benchmark::State& state)
     settings.hop = plan->hop;
     settings.sampleOffset = plan->start;
     settings.wantLevels = false;  // as the fine-detail thread runs it
+    settings.parallel = true;
     for (auto _ : state)
     {
         // as the fine-detail thread runs it: a copy of the samples, then the analysis

@@ -1,5 +1,7 @@
 #include "analysis/SpectralAnalysis.h"
 
+#include "model/ParallelChunks.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -143,6 +145,209 @@ void normaliseColumns (SpectralAnalysisOutput& out)
 
 } // namespace
 
+namespace
+{
+
+// What every column of one pass shares.
+struct PassPlan
+{
+    const float* samples = nullptr;
+    int n = 0, F = 0, N = 0, hop = 1, nFFT = 1, U = 1, frames = 1;
+    const std::vector<float>* window = nullptr;
+    const std::vector<float>* dwindow = nullptr;
+    double rate = 48000.0, beatsPerSecond = 2.0, base = 0.0;
+    double minPower = 0.0, tuning = 440.0, binHz = 1.0, reassignScale = 1.0, levelOfF = 0.0;
+};
+
+// One run of consecutive columns: their peaks in column order, and the centres it saw.
+struct ColumnRun
+{
+    std::vector<SpectralPeak> peaks;
+    std::vector<int> peakEnds;  // after each column of the run, the count of its peaks so far
+    double firstCentre = 0.0, lastCentre = 0.0;
+    bool anyFrame = false, cancelled = false, outOfMemory = false;
+};
+
+void appendRunPeaks (std::vector<SpectralPeak>& kept, SpectralAnalysisOutput& out, int column, ColumnRun& run)
+{
+    float m = 0.0f;
+    for (const auto& p : kept)
+        m = std::max (m, p.level);
+    out.framePeakMax[static_cast<size_t> (column)] = m;
+    if (m > 0.0f)
+        for (auto& p : kept)
+            p.level /= m;
+    std::sort (kept.begin(), kept.end(), [] (const SpectralPeak& a, const SpectralPeak& b) { return a.pitch < b.pitch; });
+    run.peaks.insert (run.peaks.end(), kept.begin(), kept.end());
+    run.peakEnds.push_back (static_cast<int> (run.peaks.size()));
+}
+
+// Analyses the columns [c0, c1): their level rows, levels and peak maxima go into `out` in
+// place, their peaks into the run. Columns share nothing, so runs may go side by side.
+void analyseColumns (const PassPlan& plan, const SpectralPassSettings& settings, int c0, int c1, SpectralAnalysisOutput& out,
+                     ColumnRun& run, const std::atomic<bool>* cancel, const SpectralProgress* report)
+{
+    const int F = plan.F, N = plan.N, hop = plan.hop, U = plan.U, frames = plan.frames;
+    const auto& window = *plan.window;
+    const auto& dwindow = *plan.dwindow;
+    std::vector<float> buf, dbuf, power, reassigned;
+    std::vector<SpectralPeak> framePeaks, column;
+    try
+    {
+        buf.resize (static_cast<size_t> (2 * F));
+        dbuf.resize (static_cast<size_t> (2 * F));
+        power.resize (static_cast<size_t> (N + 1));
+        reassigned.resize (static_cast<size_t> (N + 1));
+        framePeaks.reserve (static_cast<size_t> (N));
+        column.reserve (64);
+        run.peaks.reserve (static_cast<size_t> (c1 - c0) * 8);
+        run.peakEnds.reserve (static_cast<size_t> (c1 - c0));
+    }
+    catch (const std::bad_alloc&)
+    {
+        run.outOfMemory = true;
+        return;
+    }
+
+    juce::dsp::FFT fft (settings.fftOrder);
+    const auto& table = rowSpread();
+    int finished = c0;  // columns before this one are finished
+    const auto finishColumn = [&] (int v)
+    {
+        keepLoudest (column, kSpectralMaxPeaks, [] (const SpectralPeak& p) { return p.level; });
+        appendRunPeaks (column, out, v, run);
+        column.clear();
+    };
+
+    const int firstFrame = c0 * U, endFrame = std::min (c1 * U, plan.nFFT);
+    for (int Y = firstFrame; Y < endFrame; ++Y)
+    {
+        const int s = Y * hop;
+        if (s + F > plan.n)
+            break;
+        if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+        {
+            run.cancelled = true;
+            return;
+        }
+        const int Z = std::min (Y / U, frames - 1);
+        while (finished < Z)
+            finishColumn (finished++);
+
+        for (int i = 0; i < F; ++i)
+        {
+            const float x = plan.samples[s + i];
+            buf[static_cast<size_t> (i)] = x * window[static_cast<size_t> (i)];
+            dbuf[static_cast<size_t> (i)] = x * dwindow[static_cast<size_t> (i)];
+        }
+        fft.performRealOnlyForwardTransform (buf.data(), true);
+        fft.performRealOnlyForwardTransform (dbuf.data(), true);
+
+        for (int k = 0; k <= N; ++k)
+        {
+            const double re = buf[static_cast<size_t> (2 * k)], im = buf[static_cast<size_t> (2 * k + 1)];
+            const double dre = dbuf[static_cast<size_t> (2 * k)], dim = dbuf[static_cast<size_t> (2 * k + 1)];
+            const double P = re * re + im * im;
+            power[static_cast<size_t> (k)] = static_cast<float> (P);
+            reassigned[static_cast<size_t> (k)] = (P >= 1.0e-14 && k > 0 && k < N)
+                                                      ? static_cast<float> (k - (re * dim - im * dre) / P * plan.reassignScale)
+                                                      : -1000.0f;
+        }
+
+        float* levels = settings.wantLevels ? out.levels.data() + static_cast<size_t> (Z) * kSpectralRows : nullptr;
+        float& columnLevel = out.frameLevel[static_cast<size_t> (Z)];
+        // the power whose level is the column's level
+        double columnPower = columnLevel > 0.0f ? std::pow (10.0, (columnLevel * 90.0 - 90.0 + plan.levelOfF) / 10.0) : 0.0;
+        framePeaks.clear();
+        for (int k = 1; k < N; ++k)
+        {
+            const double P = power[static_cast<size_t> (k)];
+            if (P < 1.0e-14 || P <= plan.minPower)
+                continue;
+            const bool isPeak = P > power[static_cast<size_t> (k - 1)] && P >= power[static_cast<size_t> (k + 1)];
+            if (levels == nullptr && ! isPeak && P <= columnPower)
+                continue;  // below the column's level: adds nothing without a matrix
+            // (20 log10 (sqrt (P) / F) + 90) / 90; P above minPower keeps it above the floor
+            const double L = (10.0 * std::log10 (P) - plan.levelOfF + 90.0) / 90.0;
+            if (L <= 0.0)
+                continue;
+            const double kr = reassigned[static_cast<size_t> (k)];
+            if (! (kr >= 1.0 && kr < N))
+                continue;
+            const double f = plan.binHz * kr;
+            if (f < 20.0 || f > 20000.0)
+                continue;
+            const double p = 12.0 * std::log2 (f / plan.tuning) + 69.0;
+            if (p < 21.0 || p >= 108.0)
+                continue;
+
+            if (isPeak)
+            {
+                const double spread = std::max (std::abs (reassigned[static_cast<size_t> (k + 1)] - kr),
+                                                std::abs (reassigned[static_cast<size_t> (k - 1)] - kr));
+                framePeaks.push_back ({ static_cast<float> (p), static_cast<float> (L),
+                                        static_cast<float> (std::clamp (1.0 - spread, 0.0, 1.0)) });
+            }
+
+            const double x = (p - kSpectralLowestPitch) * 4.0;
+            const int r0 = static_cast<int> (std::lround (x));
+            const double d = x - r0;
+            if (levels == nullptr)
+            {
+                // the column's level is the matrix maximum it would have had
+                float best = 0.0f;
+                for (int j = -2; j <= 2; ++j)
+                    if (r0 + j >= 0 && r0 + j < kSpectralRows)
+                        best = std::max (best, table.at (j, d));
+                if (best * L > columnLevel)
+                {
+                    columnLevel = static_cast<float> (best * L);
+                    columnPower = std::pow (10.0, (columnLevel * 90.0 - 90.0 + plan.levelOfF) / 10.0);
+                }
+                continue;
+            }
+            for (int j = -2; j <= 2; ++j)
+            {
+                const int r = r0 + j;
+                if (r < 0 || r >= kSpectralRows)
+                    continue;
+                const float v = static_cast<float> (table.at (j, d) * L);
+                levels[r] = std::max (levels[r], v);
+            }
+        }
+
+        keepLoudest (framePeaks, kSpectralMaxPeaks, [] (const SpectralPeak& p) { return p.level; });
+        for (const auto& peak : framePeaks)
+        {
+            auto near = std::find_if (column.begin(), column.end(),
+                                      [&] (const SpectralPeak& c) { return std::abs (c.pitch - peak.pitch) < 0.0625f; });
+            if (near == column.end())
+                column.push_back (peak);
+            else if (peak.level > near->level)
+                *near = peak;
+        }
+        if (column.size() > 48)
+            keepLoudest (column, kSpectralMaxPeaks, [] (const SpectralPeak& p) { return p.level; });
+
+        const double centre = (settings.sampleOffset + s + N) / plan.rate * plan.beatsPerSecond + plan.base;
+        if (! run.anyFrame)
+            run.firstCentre = run.lastCentre = centre;
+        run.firstCentre = std::min (run.firstCentre, centre);
+        run.lastCentre = std::max (run.lastCentre, centre);
+        run.anyFrame = true;
+
+        if (report != nullptr && report->progress != nullptr && (Y + 1 - firstFrame) % 20 == 0)
+            report->progress->store (settings.progressBase
+                                     + static_cast<float> (Y + 1 - firstFrame) / static_cast<float> (endFrame - firstFrame)
+                                           * settings.progressSpan);
+    }
+
+    while (finished < c1)
+        finishColumn (finished++);
+}
+
+} // namespace
+
 bool analyseSignal (const float* samples, int n, const SpectralPassSettings& settings, SpectralAnalysisOutput& out,
                     const std::atomic<bool>* cancel, const SpectralProgress* report,
                     const SpectralSourceContext& context)
@@ -176,8 +381,7 @@ bool analyseSignal (const float* samples, int n, const SpectralPassSettings& set
         frames = (a + U) / U;
     }
 
-    std::vector<float> window, dwindow, buf, dbuf, power, reassigned;
-    std::vector<SpectralPeak> framePeaks, column;
+    std::vector<float> window, dwindow;
     try
     {
         if (settings.wantLevels)
@@ -185,15 +389,8 @@ bool analyseSignal (const float* samples, int n, const SpectralPassSettings& set
         out.frameLevel.assign (static_cast<size_t> (frames), 0.0f);
         out.framePeakMax.assign (static_cast<size_t> (frames), 0.0f);
         out.peakIndex.assign (static_cast<size_t> (frames) + 1, 0);
-        out.peaks.reserve (static_cast<size_t> (frames) * 8);
         window.resize (static_cast<size_t> (F));
         dwindow.assign (static_cast<size_t> (F), 0.0f);
-        buf.resize (static_cast<size_t> (2 * F));
-        dbuf.resize (static_cast<size_t> (2 * F));
-        power.resize (static_cast<size_t> (N + 1));
-        reassigned.resize (static_cast<size_t> (N + 1));
-        framePeaks.reserve (static_cast<size_t> (N));
-        column.reserve (64);
     }
     catch (const std::bad_alloc&)
     {
@@ -206,155 +403,91 @@ bool analyseSignal (const float* samples, int n, const SpectralPassSettings& set
     for (int i = 1; i < F - 1; ++i)
         dwindow[static_cast<size_t> (i)] = (window[static_cast<size_t> (i + 1)] - window[static_cast<size_t> (i - 1)]) * 0.5f;
 
-    juce::dsp::FFT fft (settings.fftOrder);
-
-    const double rate = settings.sampleRate;
-    const double beatsPerSecond = settings.projectTempo / 60.0;
-    const double base = settings.originBeat + context.audioOffsetBeats - context.mp3DelayBeats;
-    out.hopBeats = hop / rate * beatsPerSecond;
-
+    PassPlan plan;
+    plan.samples = samples;
+    plan.n = n;
+    plan.F = F;
+    plan.N = N;
+    plan.hop = hop;
+    plan.nFFT = nFFT;
+    plan.U = U;
+    plan.frames = frames;
+    plan.window = &window;
+    plan.dwindow = &dwindow;
+    plan.rate = settings.sampleRate;
+    plan.beatsPerSecond = settings.projectTempo / 60.0;
+    plan.base = settings.originBeat + context.audioOffsetBeats - context.mp3DelayBeats;
     // Bins whose level (dB + 90) / 90 is not above 0 are skipped before any logarithm.
-    const double minPower = static_cast<double> (F) * F * 1.0e-9;
-    const double tuning = context.tuningA4 > 0.0f ? context.tuningA4 : 440.0;
-    const double binHz = rate / F;
-    const double reassignScale = F / kTwoPi;
-    const double levelOfF = 20.0 * std::log10 (static_cast<double> (F));
+    plan.minPower = static_cast<double> (F) * F * 1.0e-9;
+    plan.tuning = context.tuningA4 > 0.0f ? context.tuningA4 : 440.0;
+    plan.binHz = plan.rate / F;
+    plan.reassignScale = F / kTwoPi;
+    plan.levelOfF = 20.0 * std::log10 (static_cast<double> (F));
+    out.hopBeats = hop / plan.rate * plan.beatsPerSecond;
+
+    // Runs of columns, side by side when asked; only the first reports progress.
+    std::vector<ColumnRun> runs;
+    try
+    {
+        runs.resize (settings.parallel ? kMaxChunks : 1);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return fail();
+    }
+    const auto runColumns = [&] (std::size_t index, std::size_t begin, std::size_t end)
+    {
+        auto& run = runs[index];
+        try
+        {
+            analyseColumns (plan, settings, static_cast<int> (begin), static_cast<int> (end), out, run, cancel,
+                            index == 0 ? report : nullptr);
+        }
+        catch (const std::bad_alloc&)
+        {
+            run.outOfMemory = true;
+        }
+    };
+    const std::size_t used = settings.parallel ? runInChunks (static_cast<std::size_t> (frames), 256, runColumns)
+                                               : (runColumns (0, 0, static_cast<std::size_t> (frames)), 1);
 
     double firstCentre = 0.0, lastCentre = 0.0;
     bool anyFrame = false;
-    int finished = 0;  // columns before this one are finished
-
-    const auto finishColumn = [&] (int v)
+    std::size_t peakCount = 0;
+    for (std::size_t i = 0; i < used; ++i)
     {
-        keepLoudest (column, kSpectralMaxPeaks, [] (const SpectralPeak& p) { return p.level; });
-        appendColumnPeaks (column, out, v);
-        column.clear();
-    };
-
-    for (int Y = 0;; ++Y)
-    {
-        const int s = Y * hop;
-        if (s + F > n || Y >= nFFT)
-            break;
-        if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+        const auto& run = runs[i];
+        if (run.cancelled)
         {
             out = {};
             return false;
         }
-        const int Z = std::min (Y / U, frames - 1);
-        while (finished < Z)
-            finishColumn (finished++);
-
-        for (int i = 0; i < F; ++i)
+        if (run.outOfMemory)
+            return fail();
+        if (run.anyFrame)
         {
-            const float x = samples[s + i];
-            buf[static_cast<size_t> (i)] = x * window[static_cast<size_t> (i)];
-            dbuf[static_cast<size_t> (i)] = x * dwindow[static_cast<size_t> (i)];
+            firstCentre = anyFrame ? std::min (firstCentre, run.firstCentre) : run.firstCentre;
+            lastCentre = anyFrame ? std::max (lastCentre, run.lastCentre) : run.lastCentre;
+            anyFrame = true;
         }
-        fft.performRealOnlyForwardTransform (buf.data(), true);
-        fft.performRealOnlyForwardTransform (dbuf.data(), true);
-
-        for (int k = 0; k <= N; ++k)
-        {
-            const double re = buf[static_cast<size_t> (2 * k)], im = buf[static_cast<size_t> (2 * k + 1)];
-            const double dre = dbuf[static_cast<size_t> (2 * k)], dim = dbuf[static_cast<size_t> (2 * k + 1)];
-            const double P = re * re + im * im;
-            power[static_cast<size_t> (k)] = static_cast<float> (P);
-            reassigned[static_cast<size_t> (k)] = (P >= 1.0e-14 && k > 0 && k < N)
-                                                      ? static_cast<float> (k - (re * dim - im * dre) / P * reassignScale)
-                                                      : -1000.0f;
-        }
-
-        float* levels = settings.wantLevels ? out.levels.data() + static_cast<size_t> (Z) * kSpectralRows : nullptr;
-        float& columnLevel = out.frameLevel[static_cast<size_t> (Z)];
-        // the power whose level is the column's level
-        double columnPower = columnLevel > 0.0f ? std::pow (10.0, (columnLevel * 90.0 - 90.0 + levelOfF) / 10.0) : 0.0;
-        framePeaks.clear();
-        for (int k = 1; k < N; ++k)
-        {
-            const double P = power[static_cast<size_t> (k)];
-            if (P < 1.0e-14 || P <= minPower)
-                continue;
-            const bool isPeak = P > power[static_cast<size_t> (k - 1)] && P >= power[static_cast<size_t> (k + 1)];
-            if (levels == nullptr && ! isPeak && P <= columnPower)
-                continue;  // below the column's level: adds nothing without a matrix
-            // (20 log10 (sqrt (P) / F) + 90) / 90; P above minPower keeps it above the floor
-            const double L = (10.0 * std::log10 (P) - levelOfF + 90.0) / 90.0;
-            if (L <= 0.0)
-                continue;
-            const double kr = reassigned[static_cast<size_t> (k)];
-            if (! (kr >= 1.0 && kr < N))
-                continue;
-            const double f = binHz * kr;
-            if (f < 20.0 || f > 20000.0)
-                continue;
-            const double p = 12.0 * std::log2 (f / tuning) + 69.0;
-            if (p < 21.0 || p >= 108.0)
-                continue;
-
-            if (isPeak)
-            {
-                const double spread = std::max (std::abs (reassigned[static_cast<size_t> (k + 1)] - kr),
-                                                std::abs (reassigned[static_cast<size_t> (k - 1)] - kr));
-                framePeaks.push_back ({ static_cast<float> (p), static_cast<float> (L),
-                                        static_cast<float> (std::clamp (1.0 - spread, 0.0, 1.0)) });
-            }
-
-            const double x = (p - kSpectralLowestPitch) * 4.0;
-            const int r0 = static_cast<int> (std::lround (x));
-            const double d = x - r0;
-            const auto& table = rowSpread();
-            if (levels == nullptr)
-            {
-                // the column's level is the matrix maximum it would have had
-                float best = 0.0f;
-                for (int j = -2; j <= 2; ++j)
-                    if (r0 + j >= 0 && r0 + j < kSpectralRows)
-                        best = std::max (best, table.at (j, d));
-                if (best * L > columnLevel)
-                {
-                    columnLevel = static_cast<float> (best * L);
-                    columnPower = std::pow (10.0, (columnLevel * 90.0 - 90.0 + levelOfF) / 10.0);
-                }
-                continue;
-            }
-            for (int j = -2; j <= 2; ++j)
-            {
-                const int r = r0 + j;
-                if (r < 0 || r >= kSpectralRows)
-                    continue;
-                const float v = static_cast<float> (table.at (j, d) * L);
-                levels[r] = std::max (levels[r], v);
-            }
-        }
-
-        keepLoudest (framePeaks, kSpectralMaxPeaks, [] (const SpectralPeak& p) { return p.level; });
-        for (const auto& peak : framePeaks)
-        {
-            auto near = std::find_if (column.begin(), column.end(),
-                                      [&] (const SpectralPeak& c) { return std::abs (c.pitch - peak.pitch) < 0.0625f; });
-            if (near == column.end())
-                column.push_back (peak);
-            else if (peak.level > near->level)
-                *near = peak;
-        }
-        if (column.size() > 48)
-            keepLoudest (column, kSpectralMaxPeaks, [] (const SpectralPeak& p) { return p.level; });
-
-        const double centre = (settings.sampleOffset + s + N) / rate * beatsPerSecond + base;
-        if (! anyFrame)
-            firstCentre = lastCentre = centre;
-        firstCentre = std::min (firstCentre, centre);
-        lastCentre = std::max (lastCentre, centre);
-        anyFrame = true;
-
-        if (report != nullptr && report->progress != nullptr && (Y + 1) % 20 == 0)
-            report->progress->store (settings.progressBase
-                                     + static_cast<float> (Y + 1) / static_cast<float> (nFFT) * settings.progressSpan);
+        peakCount += run.peaks.size();
     }
-
-    while (finished < frames)
-        finishColumn (finished++);
+    try
+    {
+        out.peaks.reserve (peakCount);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return fail();
+    }
+    int column = 0;
+    for (std::size_t i = 0; i < used; ++i)
+    {
+        const int offset = static_cast<int> (out.peaks.size());
+        out.peaks.insert (out.peaks.end(), runs[i].peaks.begin(), runs[i].peaks.end());
+        for (const int e : runs[i].peakEnds)
+            out.peakIndex[static_cast<size_t> (++column)] = offset + e;
+    }
     normaliseColumns (out);
 
     out.columnBeats = U * out.hopBeats;

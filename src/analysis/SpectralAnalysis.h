@@ -24,6 +24,7 @@ struct SpectralPassSettings
     float progressBase = 0.0f, progressSpan = 0.0f;
     int sampleOffset = 0;  // index of samples[0] in the whole signal
     bool wantLevels = true;  // false: no level matrix, only each column's level and its peaks
+    bool parallel = false;   // columns shared among a few threads; the same result
 };
 
 // Analyses n samples. The audio offset, MP3 delay and tuning come from `context`. Returns

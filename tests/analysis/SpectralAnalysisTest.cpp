@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 namespace tq
@@ -234,6 +235,90 @@ TEST (SpectralAnalysis, CancellingDuringTheThirdBlendPassEndsWithoutAResult)
     EXPECT_EQ (out.frames, 0);
     EXPECT_LT (seenAtCancel, 0.57f);
     EXPECT_LT (progress.load(), 0.57f);  // the fourth pass never began
+}
+
+// Columns analysed side by side give the very result of one run: levels, peaks and beats.
+TEST (SpectralAnalysis, ColumnsSharedAmongThreadsGiveTheSameResultByteForByte)
+{
+    const double rate = 48000.0;
+    // A gliding tone over a chord, so peaks and levels differ from column to column.
+    const auto glide = [rate] (int n)
+    {
+        std::vector<float> x (static_cast<size_t> (n));
+        double phase = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            phase += 6.283185307179586 * (220.0 + 660.0 * i / n) / rate;
+            x[static_cast<size_t> (i)] = static_cast<float> (0.3 * std::sin (phase) + 0.1 * std::sin (i * 0.0719)
+                                                             + 0.05 * std::sin (i * 0.1301));
+        }
+        return x;
+    };
+    struct Case
+    {
+        const char* what;
+        int order, hop, samples;
+        bool levels;
+    };
+    const Case cases[] = {
+        { "fine detail, FFT 2048, no levels", 11, 128, 48000 * 4, false },
+        { "with the level matrix", 10, 256, 48000 * 4, true },
+        { "columns merged three to one", 9, 128, 8192 * 2 * 128 + 512, true },
+        { "shorter than one frame", 11, 512, 1000, false },
+    };
+    SpectralSourceContext context;
+    context.sampleRate = rate;
+    context.audioOffsetBeats = 0.25;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto signal = glide (c.samples);
+        SpectralPassSettings settings;
+        settings.sampleRate = rate;
+        settings.fftOrder = c.order;
+        settings.fftSize = 1 << c.order;
+        settings.hop = c.hop;
+        settings.sampleOffset = 4800;
+        settings.wantLevels = c.levels;
+        SpectralAnalysisOutput one, shared;
+        ASSERT_TRUE (analyseSignal (signal.data(), c.samples, settings, one, nullptr, nullptr, context));
+        settings.parallel = true;
+        ASSERT_TRUE (analyseSignal (signal.data(), c.samples, settings, shared, nullptr, nullptr, context));
+
+        ASSERT_EQ (one.frames, shared.frames);
+        const auto sameBytes = [] (const auto& a, const auto& b)
+        {
+            return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), a.size() * sizeof (a[0])) == 0);
+        };
+        EXPECT_TRUE (sameBytes (one.levels, shared.levels));
+        EXPECT_TRUE (sameBytes (one.frameLevel, shared.frameLevel));
+        EXPECT_TRUE (sameBytes (one.framePeakMax, shared.framePeakMax));
+        EXPECT_TRUE (sameBytes (one.peakIndex, shared.peakIndex));
+        EXPECT_TRUE (sameBytes (one.peaks, shared.peaks));
+        EXPECT_EQ (one.firstBeat, shared.firstBeat);
+        EXPECT_EQ (one.lastBeat, shared.lastBeat);
+        EXPECT_EQ (one.columnBeats, shared.columnBeats);
+        if (c.samples > 48000)
+        {
+            EXPECT_GT (one.peaks.size(), static_cast<size_t> (one.frames));
+        }
+    }
+}
+
+// A cancel ends an analysis whose columns are shared among threads without a result.
+TEST (SpectralAnalysis, CancellingColumnsSharedAmongThreadsEndsWithoutAResult)
+{
+    const auto signal = test::sineSamples (440.0, 48000.0, 48000 * 4);
+    SpectralPassSettings settings;
+    settings.fftOrder = 11;
+    settings.fftSize = 2048;
+    settings.hop = 128;
+    settings.parallel = true;
+    const std::atomic<bool> cancel { true };
+    SpectralAnalysisOutput out;
+    EXPECT_FALSE (analyseSignal (signal.data(), static_cast<int> (signal.size()), settings, out, &cancel, nullptr, {}));
+    EXPECT_EQ (out.frames, 0);
+    EXPECT_TRUE (out.peaks.empty());
 }
 
 } // namespace

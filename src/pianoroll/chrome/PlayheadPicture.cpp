@@ -195,6 +195,13 @@ void PlayheadPicture::draw (juce::Graphics& g, juce::Rectangle<float> r, bool ti
     }
 
     juce::Graphics::ScopedSaveState save (g);
+    // A scaled picture's mask is worked out over every row of the clip down to the picture's
+    // bottom: keep only the rows it covers. Each row keeps its left end and width, so each
+    // row's pixels are what they were.
+    const auto clip = g.getClipBounds();
+    const int top = static_cast<int> (std::floor (r.getY())) - 2, bottom = static_cast<int> (std::ceil (r.getBottom())) + 2;
+    if (! g.reduceClipRegion ({ clip.getX(), top, clip.getWidth(), bottom - top }))
+        return;
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     if (tint)
     {

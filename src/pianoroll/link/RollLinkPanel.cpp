@@ -391,20 +391,10 @@ void RollLinkPanel::drawLinkedGhostNotes (juce::Graphics& g)
     if (p == nullptr)
         return;
     refreshLinkPeersCache();
-    auto ghosts = InstanceLinkRegistry::getInstance().getPeerNotes (p, hiddenPeers);
-    if (p->getLinkNotesSource() != nullptr && hiddenPeers.count (p) == 0)
-    {
-        const auto own = juce::Colour (InstanceLinkRegistry::getInstance().getInstanceColour (p));
-        const auto faded = juce::Colour::fromHSV (own.getHue(), 0.3f, own.getBrightness(), own.getFloatAlpha());
-        for (const auto& n : p->getLinkSavedNotes())
-            ghosts.push_back ({ n, faded.getARGB(), {}, p });
-    }
-    if (ghosts.empty())
-        return;
+    auto& registry = InstanceLinkRegistry::getInstance();
+    const bool ownShown = p->getLinkNotesSource() != nullptr && hiddenPeers.count (p) == 0;
     const auto area = roll.getRollContentArea();
     const auto bounds = area.getSmallestIntegerContainer();
-    if (bounds.isEmpty())
-        return;
     const double firstBeat = roll.getViewStartBeat();
     const double lastBeat = firstBeat + area.getWidth() / std::max (1.0e-6f, roll.getPixelsPerBeat());
     const float rowH = roll.getRowHeight();
@@ -425,6 +415,34 @@ void RollLinkPanel::drawLinkedGhostNotes (juce::Graphics& g)
                             static_cast<double> (area.getWidth()), static_cast<double> (area.getHeight()),
                             static_cast<double> (pixelScale), static_cast<double> (roll.noteWidthFactor) })
         mix (v);
+    const int w = juce::roundToInt (static_cast<float> (bounds.getWidth()) * pixelScale);
+    const int h = juce::roundToInt (static_cast<float> (bounds.getHeight()) * pixelScale);
+
+    // While neither a shown peer's notes nor the view changed, the notes are not fetched again
+    // (the own saved notes are, while shown).
+    auto stamp = registry.getPeerNotesStamp (p, hiddenPeers);
+    if (! ownShown && ! ghostsOwn && key == ghostViewKey && stamp == ghostStamp && ghostPicture.getWidth() == w
+        && ghostPicture.getHeight() == h)
+    {
+        if (ghostsShown)
+            blitGhostPicture (g, bounds);
+        return;
+    }
+    ghostViewKey = key;
+    ghostStamp = std::move (stamp);
+    ghostsShown = false;
+    ghostsOwn = ownShown;
+
+    auto ghosts = registry.getPeerNotes (p, hiddenPeers);
+    if (ownShown)
+    {
+        const auto own = juce::Colour (registry.getInstanceColour (p));
+        const auto faded = juce::Colour::fromHSV (own.getHue(), 0.3f, own.getBrightness(), own.getFloatAlpha());
+        for (const auto& n : p->getLinkSavedNotes())
+            ghosts.push_back ({ n, faded.getARGB(), {}, p });
+    }
+    if (ghosts.empty() || bounds.isEmpty())
+        return;
     for (const auto& ghost : ghosts)
     {
         const auto& n = ghost.note;
@@ -437,8 +455,6 @@ void RollLinkPanel::drawLinkedGhostNotes (juce::Graphics& g)
             mix (pt.hix + pt.hiy * 3.0 + pt.hox * 5.0 + pt.hoy * 7.0);
         }
     }
-    const int w = juce::roundToInt (static_cast<float> (bounds.getWidth()) * pixelScale);
-    const int h = juce::roundToInt (static_cast<float> (bounds.getHeight()) * pixelScale);
     if (! ghostPicture.isValid() || ghostPicture.getWidth() != w || ghostPicture.getHeight() != h || key != ghostKey)
     {
         if (! ghostPicture.isValid() || ghostPicture.getWidth() != w || ghostPicture.getHeight() != h)
@@ -446,12 +462,69 @@ void RollLinkPanel::drawLinkedGhostNotes (juce::Graphics& g)
         else
             ghostPicture.clear (ghostPicture.getBounds());
         ghostKey = key;
-        juce::Graphics pg (ghostPicture);
-        pg.addTransform (juce::AffineTransform::translation (static_cast<float> (-bounds.getX()), static_cast<float> (-bounds.getY()))
-                             .scaled (pixelScale));
-        drawGhosts (pg, ghosts, area, firstBeat, lastBeat, rowH);
+        ++ghostPictureDraws;
+        {
+            juce::Graphics pg (ghostPicture);
+            pg.addTransform (juce::AffineTransform::translation (static_cast<float> (-bounds.getX()), static_cast<float> (-bounds.getY()))
+                                 .scaled (pixelScale));
+            drawGhosts (pg, ghosts, area, firstBeat, lastBeat, rowH);
+        }
+        if (w == bounds.getWidth() && h == bounds.getHeight())
+            findGhostTiles (bounds.getPosition());
     }
-    g.drawImage (ghostPicture, bounds.toFloat());
+    ghostsShown = true;
+    blitGhostPicture (g, bounds);
+}
+
+void RollLinkPanel::findGhostTiles (juce::Point<int> origin)
+{
+    // The tiles of the picture that hold a pixel, as rows of runs in roll coordinates.
+    constexpr int tile = 32;
+    ghostTiles.clear();
+    const juce::Image::BitmapData data (ghostPicture, juce::Image::BitmapData::readOnly);
+    for (int ty = 0; ty < data.height; ty += tile)
+    {
+        const int th = std::min (tile, data.height - ty);
+        int runStart = -1;
+        for (int tx = 0; tx <= data.width; tx += tile)
+        {
+            bool drawn = false;
+            if (tx < data.width)
+            {
+                const int tw = std::min (tile, data.width - tx);
+                for (int y = ty; y < ty + th && ! drawn; ++y)
+                {
+                    const auto* line = reinterpret_cast<const std::uint32_t*> (data.getPixelPointer (tx, y));
+                    drawn = std::any_of (line, line + tw, [] (std::uint32_t argb) { return argb != 0; });
+                }
+            }
+            if (drawn && runStart < 0)
+                runStart = tx;
+            if (! drawn && runStart >= 0)
+            {
+                ghostTiles.addWithoutMerging ({ origin.x + runStart, origin.y + ty, std::min (tx, data.width) - runStart, th });
+                runStart = -1;
+            }
+        }
+    }
+}
+
+void RollLinkPanel::blitGhostPicture (juce::Graphics& g, juce::Rectangle<int> bounds)
+{
+    // At one picture pixel per screen pixel the picture goes on unscaled, and the pixels outside
+    // its drawn tiles would leave the roll as it is: only the tiles are blended.
+    const bool unscaled = ghostPicture.getWidth() == bounds.getWidth() && ghostPicture.getHeight() == bounds.getHeight()
+                       && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    if (! unscaled)
+    {
+        g.drawImage (ghostPicture, bounds.toFloat());
+        return;
+    }
+    if (ghostTiles.isEmpty())
+        return;
+    juce::Graphics::ScopedSaveState save (g);
+    if (g.reduceClipRegion (ghostTiles))
+        g.drawImage (ghostPicture, bounds.toFloat());
 }
 
 void RollLinkPanel::drawGhosts (juce::Graphics& g, const std::vector<LinkPeerNote>& ghosts, juce::Rectangle<float> area,

@@ -77,6 +77,7 @@ public:
     int othersCount = 0;
     Drag drag;
     LinkInstance swapPartner = nullptr;
+    int ghostPictureDraws = 0;  // how often the ghost picture was drawn
 
 private:
     TonquillAudioProcessor* processor() const;
@@ -86,8 +87,15 @@ private:
     void drawGhosts (juce::Graphics& g, const std::vector<LinkPeerNote>& ghosts, juce::Rectangle<float> area, double firstBeat,
                      double lastBeat, float rowH);
 
+    // Fills the tiles of the ghost picture that hold a pixel; blends the picture onto the roll.
+    void findGhostTiles (juce::Point<int> origin);
+    void blitGhostPicture (juce::Graphics& g, juce::Rectangle<int> bounds);
+
     juce::Image ghostPicture;
-    std::uint64_t ghostKey = 0;
+    std::uint64_t ghostKey = 0, ghostViewKey = 0;
+    std::vector<std::uint64_t> ghostStamp;  // the shown peers' notes the picture was made for
+    bool ghostsShown = false, ghostsOwn = false;
+    juce::RectangleList<int> ghostTiles;
 
     PianoRollEditor& roll;
 };

@@ -108,6 +108,7 @@ void InstanceLinkRegistry::refreshCache(LinkEntry& entry)
         return;
     entry.cachedNotes = entry.callbacks.getNotes ? entry.callbacks.getNotes() : NoteList{};
     entry.cachedRevision = revision;
+    entry.generation = ++generationCounter;
     entry.cacheValid = true;
 }
 
@@ -138,6 +139,23 @@ std::vector<LinkPeerNote> InstanceLinkRegistry::getPeerNotes(LinkInstance self, 
             notes.push_back({ n, entry.colour, entry.name, instance });
     }
     return notes;
+}
+
+std::vector<std::uint64_t> InstanceLinkRegistry::getPeerNotesStamp(LinkInstance self, const LinkInstanceSet& excluded)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::uint64_t> stamp;
+    stamp.reserve(entries.size() * 3);
+    for (auto& [instance, entry] : entries)
+    {
+        if (instance == self || excluded.count(instance) != 0)
+            continue;
+        refreshCache(entry);
+        stamp.push_back(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(instance)));
+        stamp.push_back(entry.colour);
+        stamp.push_back(entry.generation);
+    }
+    return stamp;
 }
 
 LinkInstanceSet InstanceLinkRegistry::syncViewState(LinkInstance self)

@@ -86,6 +86,9 @@ public:
     std::vector<LinkPeerInfo> getPeers(LinkInstance self);
     // The cached notes of every other instance not in `excluded`, entry by entry.
     std::vector<LinkPeerNote> getPeerNotes(LinkInstance self, const LinkInstanceSet& excluded);
+    // What getPeerNotes would give, without the notes: each included peer's identity, colour and
+    // note generation, caches refreshed first. While it stays equal, so do the notes.
+    std::vector<std::uint64_t> getPeerNotesStamp(LinkInstance self, const LinkInstanceSet& excluded);
 
     // Marks self's view as synchronised; every registered peer self has not seen yet becomes
     // known and hidden. Returns self's hidden set.
@@ -100,6 +103,7 @@ private:
         Callbacks callbacks;
         NoteList cachedNotes;
         std::int64_t cachedRevision = 0;
+        std::uint64_t generation = 0;  // new with each fetch of the notes
         bool cacheValid = false;
     };
 
@@ -115,11 +119,12 @@ private:
         PartnerGoneListener listener;
     };
 
-    static void refreshCache(LinkEntry& entry);
+    void refreshCache(LinkEntry& entry);
 
     mutable std::mutex mutex;
     std::map<LinkInstance, LinkEntry> entries;
     int instanceCounter = 0;
+    std::uint64_t generationCounter = 0;
     std::map<LinkInstance, LinkViewState> viewStates;
     std::vector<LinkGoneListener> goneListeners;
 };

@@ -531,6 +531,7 @@ void SpectralAnalyzer::runFineJob (const FineJob& job)
     settings.hop = job.hop;
     settings.sampleOffset = job.startSample;
     settings.wantLevels = false;
+    settings.parallel = true;
 
     SpectralAnalysisOutput out;
     if (! analyseSignal (part.data(), job.length, settings, out, &fineAbort, nullptr, source))

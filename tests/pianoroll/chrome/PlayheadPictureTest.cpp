@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 namespace tq
@@ -55,6 +57,73 @@ TEST (PlayheadPictureSvg, WhatDrawingProgramsWriteLoads)
         {
             EXPECT_FLOAT_EQ (picture.getAspect(), 2.0f) << c.what;
         }
+    }
+}
+
+// A picture is drawn through the rows it covers only; each pixel is what a draw over the whole
+// clip gives: tinted or not, at whole and fractional places and sizes, near the clip's bottom.
+TEST (PlayheadPictureDraw, PixelsEqualADrawOverTheWholeClip)
+{
+    PlayheadPicture picture;
+    ASSERT_TRUE (picture.loadSvgText ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" width=\"24\" "
+                                      "height=\"24\"><path d=\"M12 2L22 12 12 22 2 12z\"/><circle cx=\"8\" cy=\"8\" "
+                                      "r=\"5\" fill=\"#30a0f0\"/></svg>"));
+    const juce::Rectangle<int> body (40, 30, 450, 620);
+    const struct
+    {
+        juce::Rectangle<float> r;
+        bool tint;
+    } cases[] = {
+        { { 100.0f, 60.0f, 18.0f, 18.0f }, true },    { { 213.5f, 301.25f, 18.0f, 18.0f }, true },
+        { { 57.3f, 420.7f, 36.7f, 36.7f }, true },     { { 300.0f, 590.5f, 64.0f, 64.0f }, true },
+        { { 120.25f, 200.75f, 27.5f, 27.5f }, false }, { { 41.0f, 31.0f, 64.0f, 40.0f }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.r.toString());
+        const auto backdrop = [] ()
+        {
+            juce::Image image (juce::Image::ARGB, 600, 700, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0x80f0e0d0), 600.0f, 700.0f,
+                                                     false));
+            g.fillAll();
+            return image;
+        };
+        auto drawn = backdrop(), reference = backdrop();
+        {
+            juce::Graphics g (drawn);
+            g.reduceClipRegion (body);
+            picture.draw (g, c.r, c.tint, juce::Colour (0xffe0c040), 0.9f);
+        }
+        // the bitmap the draw used, drawn over the whole clip
+        const juce::Image* bitmap = nullptr;
+        for (const auto& e : picture.getCache())
+            if (e.size == static_cast<int> (std::ceil (2.0f * std::max (c.r.getWidth(), c.r.getHeight()))))
+                bitmap = &e.bitmap;
+        ASSERT_NE (bitmap, nullptr);
+        {
+            juce::Graphics g (reference);
+            g.reduceClipRegion (body);
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            if (c.tint)
+            {
+                g.setColour (juce::Colour (0xffe0c040).withAlpha (static_cast<juce::uint8> (255.0f * 0.9f)));
+                g.drawImage (*bitmap, c.r, juce::RectanglePlacement::stretchToFit, true);
+            }
+            else
+            {
+                g.setOpacity (0.9f);
+                g.drawImage (*bitmap, c.r, juce::RectanglePlacement::stretchToFit, false);
+            }
+        }
+        const juce::Image::BitmapData a (drawn, juce::Image::BitmapData::readOnly), b (reference, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), static_cast<size_t> (a.width * a.pixelStride)) != 0 ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "rows differ";
+        const auto centre = c.r.getCentre().roundToInt();
+        EXPECT_NE (drawn.getPixelAt (centre.x, centre.y), backdrop().getPixelAt (centre.x, centre.y)) << "the picture is drawn";
     }
 }
 

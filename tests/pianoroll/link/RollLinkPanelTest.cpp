@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace tq
 {
 namespace
@@ -249,6 +251,89 @@ TEST_F (LinkPanel, TheStandaloneBuildHasNoLink)
     EXPECT_TRUE (link->rowButtons.empty());
     EXPECT_FALSE (pressAt ({ 700.0f, 100.0f }));
     EXPECT_EQ (paint (PaintSlot::linkedGhostNotes).getPixelAt (700, 300).getAlpha(), 0);
+}
+
+// The ghost picture is drawn again when a shown peer's notes, the shown set or the view change,
+// and not for a repaint or a rename; its pixels are a fresh roll's, and only its drawn tiles are
+// blended, with the pixels of the whole picture blended over the roll.
+TEST_F (LinkPanel, TheGhostPictureFollowsWhatItShowsAndNothingElse)
+{
+    roll->scrollRows = 50.0f;
+    roll->viewStartBeat = 0.0f;
+    paint (PaintSlot::linkPanel);
+    auto& a = addPeer ({ 64, 66, 69, 71 });
+    auto& b = addPeer ({ 60, 62 });
+    a.mainSequence.setNotePitchPoints (a.mainSequence.getNotes().front().id, { { 0.0, 0.0 }, { 0.5, 1.5 }, { 1.0, -0.5 } });
+    paint (PaintSlot::linkPanel);
+    auto& registry = InstanceLinkRegistry::getInstance();
+    registry.storeHiddenPeers (processor.get(), {});
+    link->hiddenPeers.clear();
+
+    juce::Image backdrop (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), false, juce::SoftwareImageType());
+    {
+        juce::Graphics g (backdrop);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff102030), 0.0f, 0.0f, juce::Colour (0xffa09070), 1400.0f, 900.0f, false));
+        g.fillAll();
+    }
+    const auto sameBytes = [] (const juce::Image& x, const juce::Image& y)
+    {
+        const juce::Image::BitmapData a (x, juce::Image::BitmapData::readOnly), b (y, juce::Image::BitmapData::readOnly);
+        for (int row = 0; row < a.height; ++row)
+            if (std::memcmp (a.getLinePointer (row), b.getLinePointer (row), static_cast<size_t> (a.width * a.pixelStride)) != 0)
+                return false;
+        return true;
+    };
+    // The ghosts of a roll of its own on the same processor and view, its first ghost paint.
+    const auto fresh = [&]
+    {
+        PianoRollEditor other (processor->mainSequence);
+        other.setSize (roll->getWidth(), roll->getHeight());
+        other.scanLayers = &processor->scanLayers;
+        other.processor = processor.get();
+        other.scrollRows = roll->scrollRows;
+        other.viewStartBeat = roll->viewStartBeat;
+        other.zoomX = roll->zoomX;
+        other.noteWidthFactor = roll->noteWidthFactor;
+        juce::Image image (juce::Image::ARGB, other.getWidth(), other.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        other.paintSlots[PaintSlot::linkedGhostNotes](g);
+        return image;
+    };
+    const auto check = [&] (const char* what, bool redrawn)
+    {
+        SCOPED_TRACE (what);
+        const int before = link->ghostPictureDraws;
+        const auto ghosts = paint (PaintSlot::linkedGhostNotes);
+        EXPECT_EQ (link->ghostPictureDraws - before, redrawn ? 1 : 0);
+        EXPECT_TRUE (sameBytes (ghosts, fresh()));
+        // over the roll: the drawn tiles alone give what the whole picture gives
+        auto tiled = backdrop.createCopy(), whole = backdrop.createCopy();
+        {
+            juce::Graphics g (tiled);
+            roll->paintSlots[PaintSlot::linkedGhostNotes](g);
+        }
+        {
+            juce::Graphics g (whole);
+            g.drawImageAt (ghosts, 0, 0);
+        }
+        EXPECT_TRUE (sameBytes (tiled, whole));
+        EXPECT_FALSE (sameBytes (tiled, backdrop));
+    };
+
+    check ("the first paint", true);
+    check ("a repaint", false);
+    registry.renameInstance (&a, "Renamed");
+    check ("a peer renamed", false);
+    a.mainSequence.addNote (67, 2.0, 1.0);
+    check ("a note added to a shown peer", true);
+    link->hiddenPeers.insert (&b);
+    registry.storeHiddenPeers (processor.get(), link->hiddenPeers);
+    check ("a peer hidden", true);
+    roll->viewStartBeat = 0.5f;
+    check ("the view scrolled", true);
+    roll->noteWidthFactor *= 2.0f;
+    check ("the notes thickened", true);
+    check ("a repaint after all that", false);
 }
 
 }  // namespace
