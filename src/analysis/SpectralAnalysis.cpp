@@ -114,7 +114,8 @@ void keepLoudest (std::vector<T>& list, size_t keep, Level level)
     list.resize (keep);
 }
 
-void appendColumnPeaks (std::vector<SpectralPeak>& kept, SpectralAnalysisOutput& out, int column)
+// A column's kept peaks relative to its loudest (kept as the column's peak maximum), by pitch.
+void normaliseColumnPeaks (std::vector<SpectralPeak>& kept, SpectralAnalysisOutput& out, int column)
 {
     float m = 0.0f;
     for (const auto& p : kept)
@@ -124,6 +125,11 @@ void appendColumnPeaks (std::vector<SpectralPeak>& kept, SpectralAnalysisOutput&
         for (auto& p : kept)
             p.level /= m;
     std::sort (kept.begin(), kept.end(), [] (const SpectralPeak& a, const SpectralPeak& b) { return a.pitch < b.pitch; });
+}
+
+void appendColumnPeaks (std::vector<SpectralPeak>& kept, SpectralAnalysisOutput& out, int column)
+{
+    normaliseColumnPeaks (kept, out, column);
     out.peaks.insert (out.peaks.end(), kept.begin(), kept.end());
     out.peakIndex[static_cast<size_t> (column) + 1] = static_cast<int> (out.peaks.size());
 }
@@ -170,14 +176,7 @@ struct ColumnRun
 
 void appendRunPeaks (std::vector<SpectralPeak>& kept, SpectralAnalysisOutput& out, int column, ColumnRun& run)
 {
-    float m = 0.0f;
-    for (const auto& p : kept)
-        m = std::max (m, p.level);
-    out.framePeakMax[static_cast<size_t> (column)] = m;
-    if (m > 0.0f)
-        for (auto& p : kept)
-            p.level /= m;
-    std::sort (kept.begin(), kept.end(), [] (const SpectralPeak& a, const SpectralPeak& b) { return a.pitch < b.pitch; });
+    normaliseColumnPeaks (kept, out, column);
     run.peaks.insert (run.peaks.end(), kept.begin(), kept.end());
     run.peakEnds.push_back (static_cast<int> (run.peaks.size()));
 }

@@ -295,6 +295,20 @@ TEST (HostedViewBrowser, PlaceholderButtonsAndHiding)
     view.clearHostedEditor();
 }
 
+// The view in a 800 x 600 area with a hosted editor of the size given, floated.
+void detachWithEditorOfSize (HostedPluginEditor& view, int width, int height)
+{
+    view.setBounds (0, 0, 800, 600);
+    view.createEditor = [width, height]
+    {
+        auto c = std::make_unique<juce::Component>();
+        c->setSize (width, height);
+        return c;
+    };
+    view.setHostedEditor (view.createEditor(), "");
+    view.setDetached (true);
+}
+
 TEST (HostedViewBrowser, TheFloatingWindowFollowsAnEditorThatResizesItself)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
@@ -303,15 +317,7 @@ TEST (HostedViewBrowser, TheFloatingWindowFollowsAnEditorThatResizesItself)
     AppSettings::getInstance().pluginHostingMode = 1;
     AppSettings::getInstance().uiScale = 100;
     HostedPluginEditor view;
-    view.setBounds (0, 0, 800, 600);
-    view.createEditor = []
-    {
-        auto c = std::make_unique<juce::Component>();
-        c->setSize (500, 350);
-        return c;
-    };
-    view.setHostedEditor (view.createEditor(), "");
-    view.setDetached (true);
+    detachWithEditorOfSize (view, 500, 350);
     auto& window = *view.getFloatWindow();
     auto& editor = *view.getHostedEditor();
     ASSERT_EQ (window.getBounds().getWidth(), 502);
@@ -350,15 +356,7 @@ TEST (HostedViewBrowser, TheFloatingWindowStaysOnTheScreen)
     AppSettings::getInstance().uiScale = 100;
     const platform::ScopedPinnedScreen pin (platform::PinnedScreen { 1000, 600, 0.0, 0.0 });
     HostedPluginEditor view;
-    view.setBounds (0, 0, 800, 600);
-    view.createEditor = []
-    {
-        auto c = std::make_unique<juce::Component>();
-        c->setSize (900, 700);
-        return c;
-    };
-    view.setHostedEditor (view.createEditor(), "");
-    view.setDetached (true);
+    detachWithEditorOfSize (view, 900, 700);
     ASSERT_NE (view.getFloatWindow(), nullptr);
     EXPECT_EQ (view.getFloatWindow()->getBounds(), juce::Rectangle<int> (49, 0, 902, 600)) << "centred, cut to the height";
 

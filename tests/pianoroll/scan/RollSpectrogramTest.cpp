@@ -92,6 +92,15 @@ protected:
         return image.getPixelAt (static_cast<int> (roll->beatToX (beat)), static_cast<int> (yOf (pitch)));
     }
     RollSpectrogram& spectro() { return *roll->spectrogram; }
+
+    // A new picture of the first layer (another palette), rendered.
+    void repaintFirstLayerPicture()
+    {
+        auto& a = *std::dynamic_pointer_cast<SpectralAnalyzer> (layer (0).analyzer);
+        a.setPalette (3);
+        ASSERT_TRUE (a.getRenderWorker().submitColourJob (a.getDisplaySnapshot()->analysis, a.takeColourRequest()));
+        ASSERT_TRUE (a.getRenderWorker().waitIdle (60000));
+    }
     float s() const { return roll->uiScale(); }
 
     TempFolder dir { "tq-rollspectro-" };
@@ -319,13 +328,7 @@ TEST_P (RollSpectrogramTest, ViewImagesRedrawOnEachInputTheirPixelsDependOnAndOn
         { "one layer's octave moves its range clip", [&second] { second.octaveShift = 1; }, 1 },
         { "the range off again", [this] { spectro().scanRangeMinHz = spectro().scanRangeMaxHz = 0.0; }, 2 },
         { "a new picture of the first layer",
-          [this]
-          {
-              auto& a = *std::dynamic_pointer_cast<SpectralAnalyzer> (layer (0).analyzer);
-              a.setPalette (3);
-              ASSERT_TRUE (a.getRenderWorker().submitColourJob (a.getDisplaySnapshot()->analysis, a.takeColourRequest()));
-              ASSERT_TRUE (a.getRenderWorker().waitIdle (60000));
-          },
+          [this] { repaintFirstLayerPicture(); },
           1 },
         { "the active layer moved by its tab", [this] { roll->press.scanMove.active = true; roll->press.scanMove.moved = 1.5; }, 1 },
         { "the move ends", [this] { roll->press.scanMove = {}; }, 1 },
@@ -422,13 +425,7 @@ TEST_P (RollSpectrogramTest, StackRedrawsOnEachInputBeneathAndOfEachLayerWithThe
         { "one layer's octave moves its range clip", [&second] { second.octaveShift = 1; }, true },
         { "the range off again", [this] { spectro().scanRangeMinHz = spectro().scanRangeMaxHz = 0.0; }, true },
         { "a new picture of the first layer",
-          [this]
-          {
-              auto& a = *std::dynamic_pointer_cast<SpectralAnalyzer> (layer (0).analyzer);
-              a.setPalette (3);
-              ASSERT_TRUE (a.getRenderWorker().submitColourJob (a.getDisplaySnapshot()->analysis, a.takeColourRequest()));
-              ASSERT_TRUE (a.getRenderWorker().waitIdle (60000));
-          },
+          [this] { repaintFirstLayerPicture(); },
           true },
         { "a hidden layer", [this] { layer (1).visible = false; }, true },
         { "shown again", [this] { layer (1).visible = true; }, true },
