@@ -810,7 +810,12 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     std::vector<float> weights;
     if (q.frameLevels != nullptr)
     {
-        std::vector<float> sorted (q.frameLevels, q.frameLevels + q.frames);
+        // A frame level is a level in dB mapped to (dB + 90) / 90: the weights compare amplitudes
+        // (P x 0.125 is 18 dB under the loud frames, 0.003 x P 50 dB under).
+        std::vector<double> amplitude (static_cast<size_t> (q.frames));
+        for (int t = 0; t < q.frames; ++t)
+            amplitude[static_cast<size_t> (t)] = q.frameLevels[t] > 0.0f ? std::pow (10.0, 4.5 * (q.frameLevels[t] - 1.0)) : 0.0;
+        std::vector<double> sorted (amplitude);
         std::sort (sorted.begin(), sorted.end());
         const double P = sorted[static_cast<size_t> ((q.frames - 1) * 95 / 100)];
         const double r = std::max (1e-12, P * 0.125);
@@ -818,9 +823,10 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         std::vector<char> strong (static_cast<size_t> (q.frames)), voiced (static_cast<size_t> (q.frames));
         for (int t = 0; t < q.frames; ++t)
         {
-            const double w = std::min (1.0, q.frameLevels[t] / r);
+            const double a = amplitude[static_cast<size_t> (t)];
+            const double w = std::min (1.0, a / r);
             weights[static_cast<size_t> (t)] = static_cast<float> (w * w);
-            strong[static_cast<size_t> (t)] = flat[static_cast<size_t> (t)] < p.maxFlatness * 0.5 && q.frameLevels[t] > 0.003 * P;
+            strong[static_cast<size_t> (t)] = flat[static_cast<size_t> (t)] < p.maxFlatness * 0.5 && a > 0.003 * P;
         }
         voiced = strong;
         for (int t = 1; t + 1 < q.frames; ++t)

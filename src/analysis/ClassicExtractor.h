@@ -21,7 +21,7 @@ struct ClassicExtractRequest
     double lowestPitch = 21.0;
     double startBeat = 0.0, endBeat = 0.0;
     double tempo = 120.0;
-    const float* frameLevels = nullptr;  // one per frame, may be null
+    const float* frameLevels = nullptr;  // one per frame (its level in dB mapped to (dB + 90) / 90), may be null
 };
 
 struct ClassicExtractParams

@@ -44,7 +44,8 @@ struct Grid
             }
     }
 
-    // Each frame scaled to a maximum of 1, its maximum kept as its frame level.
+    // Each frame scaled to a maximum of 1, its maximum (an amplitude) kept as its frame level on
+    // the analysis' scale, the level in dB mapped to (dB + 90) / 90.
     void normalise()
     {
         levels.assign (static_cast<size_t> (frames), 0.0f);
@@ -53,7 +54,7 @@ struct Grid
             float m = 0.0f;
             for (int b = 0; b < kBins; ++b)
                 m = std::max (m, at (t, b));
-            levels[static_cast<size_t> (t)] = m;
+            levels[static_cast<size_t> (t)] = m > 0.0f ? std::max (0.0f, (20.0f * std::log10 (m) + 90.0f) / 90.0f) : 0.0f;
             if (m > 0.0f)
                 for (int b = 0; b < kBins; ++b)
                     at (t, b) /= m;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
+#include <iterator>
 
 namespace tq
 {
@@ -109,6 +111,50 @@ TEST (ClassicTranscription, TonesSteppingWithShortGapsAreANoteEach)
     test::TempFolder dir ("tq-classic-steps-");
     const auto p = harmonicSteps (dir, "harmonic-steps", 4.0);
     expectEveryNoteFound (p, classicNotes (p));
+}
+
+// The same sox square at levels from -6 to -70 dBFS, one after another: the loudest note takes the
+// highest velocity and one 24 dB softer the lowest, while a tone 60 dB or more under the loudest
+// (a hum, a tail far under the music) is no note.
+TEST (ClassicTranscription, VelocitiesFollowTheLevelAndTonesFarUnderTheLoudestAreNoNote)
+{
+    test::TempFolder dir ("tq-classic-levels-");
+    struct Case
+    {
+        double dbfs;
+        int velocity;  // 0: no note
+    };
+    const Case cases[] { { -6.0, 115 }, { -30.0, 60 }, { -66.0, 0 }, { -6.0, 115 }, { -76.0, 0 } };
+    Piece p;
+    p.name = "levels";
+    appendSilence (p.samples, 0.2);
+    std::vector<double> onsets;
+    for (const auto& c : cases)
+    {
+        onsets.push_back (now (p.samples));
+        const auto part = soxPart (dir, { "synth", "0.5", "square", juce::String (test::midiToHz (64.0), 4), "vol",
+                                          juce::String (std::pow (10.0, c.dbfs / 20.0), 8), "fade", "0.005", "0.5", "0.01" });
+        p.samples.insert (p.samples.end(), part.begin(), part.end());
+        appendSilence (p.samples, 0.25);
+    }
+    const auto found = classicNotes (p);
+    std::cout << "levels classic:" << notematch::notesText (asNotes (found)) << std::endl;
+    for (size_t k = 0; k < std::size (cases); ++k)
+    {
+        SCOPED_TRACE (testing::Message() << cases[k].dbfs << " dBFS at " << onsets[k] << " s");
+        const SketchNote* at = nullptr;
+        for (const auto& n : found)
+            if (n.start > onsets[k] - 0.05 && n.start < onsets[k] + 0.5)
+                at = &n;
+        if (cases[k].velocity == 0)
+        {
+            EXPECT_EQ (at, nullptr) << "a note at " << (at != nullptr ? at->start : 0.0) << " s";
+            continue;
+        }
+        ASSERT_NE (at, nullptr);
+        EXPECT_EQ (at->pitch, 64);
+        EXPECT_EQ (at->velocity, cases[k].velocity);
+    }
 }
 
 // A glide or a vibrato a semitone wide is one note whose curve moves, not a staircase.

@@ -228,7 +228,7 @@ TEST_F (ScanTranscription, NotesOverAllTheMaterial)
     // flute's legato notes speak up to 0.15 s after their note-on.
     EXPECT_GE (nativeAll.precision(), 0.9);
     EXPECT_GE (nativeAll.recall(), 0.9);
-    EXPECT_GE (classicAll.precision(), 0.85);
+    EXPECT_GE (classicAll.precision(), 0.87);
     EXPECT_GE (classicAll.recall(), 0.75);
 }
 
