@@ -32,7 +32,7 @@ bool allFinite (const juce::Path& path)
 void fillPathWithinItsBounds (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform)
 {
     const auto bounds = path.getBoundsTransformed (transform);
-    if (! cuttable (bounds) || ! allFinite (path))
+    if (! pathFillsCutToBounds || ! cuttable (bounds) || ! allFinite (path))
     {
         g.fillPath (path, transform);
         return;

@@ -9,6 +9,9 @@
 namespace tq
 {
 
+// Off: the helpers make the plain calls (tests compare the two). Message thread only.
+inline bool pathFillsCutToBounds = true;
+
 // g.fillPath (path, transform) with the clip first cut to the path's bounds (2 px larger).
 void fillPathWithinItsBounds (juce::Graphics& g, const juce::Path& path,
                               const juce::AffineTransform& transform = {});

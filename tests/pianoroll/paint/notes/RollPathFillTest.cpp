@@ -1,7 +1,10 @@
 // Fills cut to a shape's bounds give the bytes of the framework's plain fills, for note outlines,
-// shadows, rounded boxes and strokes, under every kind of clip, origin and UI scale (75 to 200).
+// shadows, rounded boxes and strokes, under every kind of clip, origin and scale (75 to 200 %),
+// and the roll's notes drawn with them.
 
+#include "pianoroll/core/RollFixture.h"
 #include "pianoroll/paint/notes/RollCurveRender.h"
+#include "pianoroll/paint/notes/RollImageCompare.h"
 #include "pianoroll/paint/notes/RollPathFill.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +166,122 @@ TEST (RollPathFill, EmptyAndNonFiniteShapesDrawWhatThePlainFillDraws)
         }
         EXPECT_TRUE (sameBytes (images[0], images[1]));
     }
+}
+
+} // namespace tq::test
+
+namespace tq::test
+{
+namespace
+{
+
+// The roll's notes drawn one by one (no images), with the fills cut to their shapes and plain.
+class RollPathFillPaintTest : public RollTest
+{
+protected:
+    void TearDown() override
+    {
+        pathFillsCutToBounds = true;
+        auto& s = AppSettings::getInstance();
+        s.uiScale = saved.uiScale;
+        s.noteShading = saved.shading;
+        s.bentNoteShading = saved.bent;
+        s.assignWidthSource = saved.widthSource;
+        RollTest::TearDown();
+    }
+
+    // Notes of every body kind in gradient designs and without: curves (with an LFO segment and
+    // its base line), a pressure ribbon, plain bodies, a selected curve, one cut by the view's edge.
+    void makeRoll()
+    {
+        NoteList notes;
+        auto curve = makeNote (57, 1.0, 3.0);
+        curve.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.4, 1.0 }, PitchPoint { 1.0, -0.5 } };
+        curve.exprCol = 3;
+        NoteLfo lfo;
+        lfo.t0 = 0.5;
+        lfo.t1 = 0.9;
+        lfo.cy = 3.0;
+        for (int k = 0; k <= 24; ++k)
+            lfo.GP.push_back ({ lfo.t0 + (lfo.t1 - lfo.t0) * k / 24.0, 0.5 * std::sin (k * 0.8) });
+        curve.LFO.push_back (lfo);
+        notes.push_back (curve);
+        auto pressed = makeNote (60, 5.0, 2.5);  // its width follows pressure when that is the source
+        pressed.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.6, -1.5 }, PitchPoint { 1.0, 0.5 } };
+        pressed.PressP = { CCPoint { 0.0, 0.2 }, CCPoint { 0.5, 1.0 }, CCPoint { 1.0, 0.1 } };
+        pressed.prEd = true;
+        pressed.exprCol = 4;
+        notes.push_back (pressed);
+        auto ribbon = makeNote (55, 8.5, 2.0);
+        ribbon.PressP = pressed.PressP;
+        ribbon.prEd = true;
+        ribbon.exprCol = 3;
+        notes.push_back (ribbon);
+        auto plain = makeNote (59, 11.0, 1.5);
+        plain.exprCol = 1;
+        notes.push_back (plain);
+        notes.push_back (makeNote (62, 13.0, 1.0));
+        auto selected = makeNote (53, 14.5, 2.0);
+        selected.PP = curve.PP;
+        selected.exprCol = 3;
+        notes.push_back (selected);
+        auto edge = makeNote (64, -0.5, 1.5);
+        edge.PP = pressed.PP;
+        edge.exprCol = 3;
+        notes.push_back (edge);
+        roll = makeWholePixelRoll (seq, std::move (notes), 50.0f);
+        roll->noteSprites.enabled = false;
+        roll->selectedNoteIds = { 6 };
+    }
+
+    juce::Image paint (float scale)
+    {
+        roll->refreshNoteCache();
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (roll->getWidth()) * scale),
+                           juce::roundToInt (static_cast<float> (roll->getHeight()) * scale),
+                           true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xFF20242C));
+        g.addTransform (juce::AffineTransform::scale (scale));
+        roll->paintSlots[PaintSlot::notes](g);
+        return image;
+    }
+
+    struct Saved { int uiScale, shading, bent, widthSource; } saved {};
+};
+
+} // namespace
+
+TEST_F (RollPathFillPaintTest, NotesDrawnWithCutFillsHaveThePlainFillsBytes)
+{
+    auto& s = AppSettings::getInstance();
+    saved = { s.uiScale, s.noteShading, s.bentNoteShading, s.assignWidthSource };
+    makeRoll();
+    const auto blank = [&] (float scale) {
+        juce::Image image = paint (scale);
+        juce::Graphics (image).fillAll (juce::Colour (0xFF20242C));
+        return image;
+    };
+    for (const int uiScale : { 100, 200 })
+        for (const int widthSource : { 0, 1 })
+            for (int shading = 0; shading < 4; ++shading)
+            {
+                s.uiScale = uiScale;
+                s.assignWidthSource = widthSource;
+                s.noteShading = shading;
+                s.bentNoteShading = shading % 3;
+                for (const float scale : { 1.0f, 2.0f })
+                {
+                    SCOPED_TRACE (::testing::Message() << "ui scale " << uiScale << ", width source " << widthSource
+                                                       << ", shading " << shading << ", graphics scale " << scale);
+                    pathFillsCutToBounds = false;
+                    const auto plain = paint (scale);
+                    pathFillsCutToBounds = true;
+                    const auto cut = paint (scale);
+                    EXPECT_TRUE (sameBytes (plain, cut));
+                    EXPECT_FALSE (sameBytes (plain, blank (scale)));  // the notes are there
+                }
+            }
 }
 
 } // namespace tq::test
