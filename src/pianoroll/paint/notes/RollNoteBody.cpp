@@ -6,6 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "pianoroll/paint/notes/RollPathFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,7 +188,7 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
             glow.setLeft (body.getX());
         fillBoxShadow (g, glow, a, holdRight);
         g.setColour (selColour.withMultipliedAlpha (0.3f * a));
-        g.fillRoundedRectangle (glow, 4.0f);
+        fillRoundedRectangleWithinItsBounds (g, glow, 4.0f);
         if (! setNoteGradientFill (g, note, body, a))
             g.setColour (selColour.withMultipliedAlpha (a));
     }
@@ -196,11 +197,11 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
         fillBoxShadow (g, body, a, false);
         setBodyFill (body);
     }
-    g.fillRoundedRectangle (body, 3.0f);
+    fillRoundedRectangleWithinItsBounds (g, body, 3.0f);
     if (! linkTint.isTransparent())
     {
         g.setColour (linkTint.withMultipliedAlpha (0.28f * a));
-        g.fillRoundedRectangle (body, 3.0f);
+        fillRoundedRectangleWithinItsBounds (g, body, 3.0f);
     }
 
     drawNoteBodyShading (g, body, a);
@@ -211,12 +212,12 @@ void PianoRollEditor::fillNoteShape (juce::Graphics& g, const juce::Path& path, 
                                      float a, const std::function<void()>& setBodyFill)
 {
     g.setColour (juce::Colours::black.withAlpha (0.22f * a));
-    g.fillPath (path, juce::AffineTransform::translation (2.5f, 2.5f));
+    fillPathWithinItsBounds (g, path, juce::AffineTransform::translation (2.5f, 2.5f));
     if (selected)
     {
         const auto selColour = getNoteSelectionColour (note);
         g.setColour (selColour.withMultipliedAlpha (0.2f * a));
-        g.fillPath (path);
+        fillPathWithinItsBounds (g, path);
         if (note.exprCol != 0)
             setBodyFill();  // the gradient design over the caller's area
         else
@@ -226,11 +227,11 @@ void PianoRollEditor::fillNoteShape (juce::Graphics& g, const juce::Path& path, 
     {
         setBodyFill();
     }
-    g.fillPath (path);
+    fillPathWithinItsBounds (g, path);
     if (! linkTint.isTransparent())
     {
         g.setColour (linkTint.withMultipliedAlpha (0.28f * a));
-        g.fillPath (path);
+        fillPathWithinItsBounds (g, path);
     }
 }
 
@@ -253,7 +254,7 @@ void PianoRollEditor::drawNoteBodyShading (juce::Graphics& g, juce::Rectangle<fl
         ring.addRoundedRectangle (body.reduced (inset), std::max (0.0f, r - inset));
         ring.setUsingNonZeroWinding (false);
         g.setColour (juce::Colours::black.withAlpha (a * (light ? 0.12f : 0.28f)));
-        g.fillPath (ring);
+        fillPathWithinItsBounds (g, ring);
     }
     else if (w > 4.0f)
     {

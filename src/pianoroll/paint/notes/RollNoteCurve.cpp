@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "model/CurveEval.h"
 #include "pianoroll/paint/notes/RollCurveRender.h"
+#include "pianoroll/paint/notes/RollPathFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +176,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
     if (polyline)
     {
         g.setColour (juce::Colours::white.withAlpha (0.15f * a));
-        g.strokePath (polylineCentrePath (st.xs, st.ys), juce::PathStrokeType (0.8f));
+        strokePathWithinItsBounds (g, polylineCentrePath (st.xs, st.ys), juce::PathStrokeType (0.8f));
     }
     else if (columns > 1 && settings.noteShadingDepth >= 0.01f)
     {
@@ -186,7 +187,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
             if (! p.isEmpty())
             {
                 g.setColour (c);
-                g.fillPath (p);
+                fillPathWithinItsBounds (g, p);
             }
         };
         const auto white = juce::Colours::white, black = juce::Colours::black;
@@ -210,7 +211,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
                 auto rims = envelopeBandPath (st.edges, true, 1.0f, 0.5f);
                 rims.addPath (envelopeBandPath (st.edges, false, 1.0f, 0.5f));
                 g.setColour (white.withAlpha (0.1f * a));
-                g.fillPath (rims);
+                fillPathWithinItsBounds (g, rims);
                 break;
             }
         }

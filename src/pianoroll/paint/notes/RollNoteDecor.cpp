@@ -8,6 +8,7 @@
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
 #include "pianoroll/paint/notes/RollChopSlices.h"
+#include "pianoroll/paint/notes/RollPathFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -302,7 +303,7 @@ void PianoRollEditor::drawLfoBaseOverlay (juce::Graphics& g, const NoteData& not
                 line.lineTo (x + w * static_cast<float> (t), py);
         }
         g.setColour (colour);
-        g.strokePath (line, juce::PathStrokeType (1.5f));
+        strokePathWithinItsBounds (g, line, juce::PathStrokeType (1.5f));
     }
 }
 
