@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/UiStyle.h"
+#include "pianoroll/paint/notes/RollSpriteThreads.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
@@ -133,6 +134,7 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
             noteSprites.clear();
             noteSprites.view = view;
         }
+        drawNoteSpritesOnHelpers (*this, g, passUnselected);
     }
     if (soloActive)
         g.beginTransparencyLayer (0.28f);
