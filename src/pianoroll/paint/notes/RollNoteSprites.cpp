@@ -33,17 +33,16 @@ bool coveredBounds (const juce::Image& image, juce::Rectangle<int>& bounds)
     int x0 = w, x1 = -1, y0 = h, y1 = -1;
     for (int y = 0; y < h; ++y)
     {
+        // Only the empty ends of a row are read, from each side.
         const auto* row = reinterpret_cast<const Pixel*> (bd.getLinePointer (y));
-        int first = -1, last = -1;
-        for (int x = 0; x < w; ++x)
-            if (row[x].getAlpha() != 0)
-            {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        if (first < 0)
+        int first = 0;
+        while (first < w && row[first].getAlpha() == 0)
+            ++first;
+        if (first == w)
             continue;
+        int last = w - 1;
+        while (row[last].getAlpha() == 0)
+            --last;
         if (y == 0 || y == h - 1 || first == 0 || last == w - 1)
             return false;
         x0 = std::min (x0, first);
