@@ -7,6 +7,7 @@
 #include "model/CurveEval.h"
 #include "pianoroll/paint/notes/RollCurveRender.h"
 #include "pianoroll/paint/notes/RollPathFill.h"
+#include "pianoroll/paint/notes/RollSpriteThreads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,8 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
     const float rowH = getRowHeight();
     const auto content = getRollContentArea();
     const auto& settings = AppSettings::getInstance();
-    auto& st = noteDraw;
+    // A helper thread drawing the note's image has scratch of its own.
+    auto& st = spriteThreadDrawing != nullptr ? *spriteThreadDrawing->scratch : noteDraw;
 
     const double t0 = std::clamp (std::isfinite (note.PP.front().t) ? note.PP.front().t : 0.0, 0.0, 1.0);
     const float cw = w - w * static_cast<float> (t0);

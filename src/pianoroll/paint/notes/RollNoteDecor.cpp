@@ -9,6 +9,7 @@
 #include "model/CurveEval.h"
 #include "pianoroll/paint/notes/RollChopSlices.h"
 #include "pianoroll/paint/notes/RollPathFill.h"
+#include "pianoroll/paint/notes/RollSpriteThreads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,28 +215,50 @@ const std::vector<NoteData>& PianoRollEditor::getChopSlices (const NoteData& not
 
 void PianoRollEditor::drawNoteDecorations (juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w)
 {
-    noteSprites.decorated = true;
+    auto* helper = spriteThreadDrawing;
+    (helper != nullptr ? helper->decorated : noteSprites.decorated) = true;
     if (! uiClean)
         drawNoteLabel (g, note, x, y, w);
     if (! isPlaying())
         drawLfoBaseOverlay (g, note, x, y, w);
-    if (! noteSprites.rendering)
+    if (! noteSprites.rendering && helper == nullptr)
         drawPitchPointHandles (g, note, selected);
+}
+
+namespace
+{
+struct LabelSpan
+{
+    float size = 0.0f, left = 0.0f, right = 0.0f;
+};
+
+// The label's font size and horizontal span; false when no label fits.
+bool labelSpan (const PianoRollEditor& roll, const NoteData& note, float x, float w, LabelSpan& span)
+{
+    const float scale = AppSettings::getInstance().getUiScale();
+    span.size = std::min (13.0f, (roll.getRowHeight() - 2.0f) / scale);
+    if (! (scale * span.size >= 7.0f))
+        return false;
+    const double t0 = note.PP.empty() ? 1.0 : std::clamp (std::isfinite (note.PP.front().t) ? note.PP.front().t : 0.0, 0.0, 1.0);
+    span.left = std::max (x + 8.0f, static_cast<float> (roll.keyboardWidth) + 2.0f);
+    span.right = std::min (x + w * static_cast<float> (t0) - 4.0f, x + w - 2.0f);
+    return span.right - span.left > 18.0f * scale;
+}
+} // namespace
+
+bool noteLabelShown (const PianoRollEditor& roll, const NoteData& note, float x, float w)
+{
+    LabelSpan span;
+    return ! roll.uiClean && labelSpan (roll, note, x, w, span);
 }
 
 void PianoRollEditor::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w)
 {
+    LabelSpan span;
+    if (! labelSpan (*this, note, x, w, span))
+        return;
     const float rowH = getRowHeight();
-    const float scale = AppSettings::getInstance().getUiScale();
-    const float size = std::min (13.0f, (rowH - 2.0f) / scale);
-    if (! (scale * size >= 7.0f))
-        return;
-
-    const double t0 = note.PP.empty() ? 1.0 : std::clamp (std::isfinite (note.PP.front().t) ? note.PP.front().t : 0.0, 0.0, 1.0);
-    const float left = std::max (x + 8.0f, static_cast<float> (keyboardWidth) + 2.0f);
-    const float right = std::min (x + w * static_cast<float> (t0) - 4.0f, x + w - 2.0f);
-    if (! (right - left > 18.0f * scale))
-        return;
+    const float size = span.size, left = span.left, right = span.right;
 
     const auto base = getNoteColourAt (note, 0.0);
     const auto text = base.getPerceivedBrightness() < 0.5f

@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/UiStyle.h"
+#include "pianoroll/paint/notes/RollSpriteThreads.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
@@ -128,11 +129,15 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     {
         // One view key for every note of this paint.
         const auto view = noteSpriteViewKey();
-        if (view != noteSprites.view)
+        const bool newView = view != noteSprites.view;
+        if (newView)
         {
             noteSprites.clear();
             noteSprites.view = view;
         }
+        // Many images are missing after a new view or while stand-ins wait.
+        if (newView || deferral.lastWaiting > 0)
+            drawNoteSpritesOnHelpers (*this, g, passUnselected);
     }
     if (soloActive)
         g.beginTransparencyLayer (0.28f);

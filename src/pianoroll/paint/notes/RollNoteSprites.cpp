@@ -7,10 +7,14 @@
 #include "app/Theme.h"
 #include "pianoroll/paint/RollGridDraw.h"
 #include "pianoroll/paint/notes/RollNoteShapes.h"
+#include "pianoroll/paint/notes/RollSpriteThreads.h"
+#include "model/ParallelChunks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <tuple>
 
 namespace tq
@@ -29,17 +33,16 @@ bool coveredBounds (const juce::Image& image, juce::Rectangle<int>& bounds)
     int x0 = w, x1 = -1, y0 = h, y1 = -1;
     for (int y = 0; y < h; ++y)
     {
+        // Only the empty ends of a row are read, from each side.
         const auto* row = reinterpret_cast<const Pixel*> (bd.getLinePointer (y));
-        int first = -1, last = -1;
-        for (int x = 0; x < w; ++x)
-            if (row[x].getAlpha() != 0)
-            {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        if (first < 0)
+        int first = 0;
+        while (first < w && row[first].getAlpha() == 0)
+            ++first;
+        if (first == w)
             continue;
+        int last = w - 1;
+        while (row[last].getAlpha() == 0)
+            --last;
         if (y == 0 || y == h - 1 || first == 0 || last == w - 1)
             return false;
         x0 = std::min (x0, first);
@@ -123,6 +126,144 @@ double millisecondsSince (std::int64_t ticks)
 {
     return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - ticks) * 1000.0;
 }
+
+// Where a note's image goes and what it is keyed on.
+struct SpritePlace
+{
+    float x = 0.0f, y = 0.0f, w = 0.0f;
+    int ax = 0, ay = 0;  // the anchor pixel
+    NoteSpriteCache::Key key;
+};
+
+// False when the note is not drawn through an image.
+bool placeSprite (PianoRollEditor& roll, const juce::Graphics& g, const NoteData& note, bool selected, SpritePlace& p)
+{
+    auto& sc = roll.noteSprites;
+    if (! sc.enabled || sc.rendering || spriteThreadDrawing != nullptr || note.chop || roll.rowsFolded)
+        return false;
+    // Designs read from a lane are drawn directly; a relative-pitch gradient's images are
+    // dropped whenever the notes' pitch range changes.
+    if (note.exprCol == 7)
+        return false;
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+        return false;
+
+    p.x = roll.beatToX (note.start);
+    p.y = roll.pitchToY (note.getExactPitch());
+    p.w = roll.getPixelsPerBeat() * static_cast<float> (note.len);
+    const auto content = roll.getRollContentArea();
+    // Only notes the view does not cut: the drawing samples and places labels by the view edges.
+    if (! std::isfinite (p.x) || ! std::isfinite (p.y) || p.x < content.getX() || p.x + p.w > content.getRight())
+        return false;
+    if (! (std::abs (p.x) < 1.0e6f) || ! (std::abs (p.y) < 1.0e6f))
+        return false;
+
+    // The note is drawn at its position rounded to a quarter pixel from an integer anchor.
+    const auto anchor = [] (float v, int& pixel, std::uint8_t& quarter) {
+        const float f = std::floor (v);
+        int q = static_cast<int> (std::lround ((v - f) * 4.0f));
+        pixel = static_cast<int> (f) + q / 4;
+        quarter = static_cast<std::uint8_t> (q % 4);
+    };
+    auto& key = p.key;
+    key = {};
+    anchor (p.x, p.ax, key.phaseX);
+    anchor (p.y, p.ay, key.phaseY);
+
+    // The layer's paint has brought the view key up to date for all its notes.
+    key.view = roll.noteLayer.deferral.active ? sc.view : roll.noteSpriteViewKey();
+    if (key.view != sc.view)
+    {
+        sc.clear();
+        sc.view = key.view;
+    }
+    key.selected = selected;
+    if (selected && note.PP.empty())
+        std::tie (key.holdLeft, key.holdRight) = roll.getSelectionHolds (note);
+    // Brings the notes' pitch range up to date first: a changed range drops the images.
+    if (note.exprCol == 3 && ! roll.exprPitchGlobal)
+        roll.makeNoteGradientContext (note);
+    if (! roll.uiClean)
+        key.label = static_cast<std::uint64_t> ((roll.isEdoGridActive() ? roll.formatPitchLabel (note.getExactPitch())
+                                                                         : roll.getPitchRowLabel (note.nn))
+                                                    .hashCode64());
+    return true;
+}
+
+// Estimated area of the image from the anchor: glow and shadows, and for curves and ribbons
+// their swing and stroke. Empty when the note is drawn directly instead.
+juce::Rectangle<int> spriteArea (const NoteData& note, float rowH, float w)
+{
+    double lo = 0.0, hi = 0.0;
+    curveOffsetRange (note, lo, hi);
+    const bool plain = note.PP.empty() && ! hasWidthSourceCurve (note, AppSettings::getInstance().assignWidthSource);
+    const float pad = plain ? 8.0f : rowH + 8.0f;
+    const auto area = juce::Rectangle<float>::leftTopRightBottom (-pad, static_cast<float> (-hi) * rowH - pad, w + pad + 12.0f,
+                                                                  rowH + static_cast<float> (-lo) * rowH + pad + 12.0f)
+                          .getSmallestIntegerContainer();
+    if (area.isEmpty() || static_cast<double> (area.getWidth()) * area.getHeight() > NoteSpriteCache::maxPixels)
+        return {};
+    return area;
+}
+
+// The note drawn by drawNoteBody into an image of area (from the anchor).
+juce::Image drawSpriteImage (PianoRollEditor& roll, const NoteData& note, const SpritePlace& p, juce::Rectangle<int> area)
+{
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics sg (image);
+    sg.setOrigin ({ -(p.ax + area.getX()), -(p.ay + area.getY()) });
+    const float dx = static_cast<float> (p.ax) + p.key.phaseX * 0.25f - p.x;
+    const float dy = static_cast<float> (p.ay) + p.key.phaseY * 0.25f - p.y;
+    if (dx != 0.0f || dy != 0.0f)
+        sg.addTransform (juce::AffineTransform::translation (dx, dy));
+    roll.drawNoteBody (sg, note, p.key.selected);
+    return image;
+}
+
+// What is kept of a drawn image: its pieces, or direct when the drawing reached its border.
+struct SpriteCut
+{
+    SpritePieces image;
+    juce::Point<int> offset;
+    bool direct = false;
+};
+
+SpriteCut cutSprite (const juce::Image& image, juce::Rectangle<int> area)
+{
+    SpriteCut c;
+    juce::Rectangle<int> covered;
+    if (! coveredBounds (image, covered))
+        c.direct = true;
+    else if (! covered.isEmpty())
+    {
+        c.image = SpritePieces::cut (image, covered);
+        c.offset = area.getPosition() + covered.getPosition();
+    }
+    return c;
+}
+
+// An image drawn by a helper thread, handed back to the message thread.
+struct HelperSprite
+{
+    const NoteData* note = nullptr;
+    NotePtr owner;
+    SpritePlace place;
+    juce::Rectangle<int> area;
+    bool drawn = false, decorated = false;
+    SpriteCut cut;
+    std::vector<std::pair<int, float>> lfoTops;
+};
+
+// Notes whose drawing only reads the roll: no text (the framework's glyph cache is not shared
+// safely), no gradient design (its caches are written), no ribbon (its samples are the roll's).
+bool drawableOnHelper (const PianoRollEditor& roll, const NoteData& note, float x, float w)
+{
+    if (note.exprCol != 0 || note.chop)
+        return false;
+    if (note.PP.empty() && hasWidthSourceCurve (note, AppSettings::getInstance().assignWidthSource))
+        return false;
+    return ! noteLabelShown (roll, note, x, w);
+}
 } // namespace
 
 std::uint64_t PianoRollEditor::noteSpriteViewKey() const
@@ -183,53 +324,12 @@ NotePtr PianoRollEditor::findSharedNote (const NoteData* note)
 bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, bool selected)
 {
     auto& sc = noteSprites;
-    if (! sc.enabled || sc.rendering || note.chop || rowsFolded)
+    SpritePlace place;
+    if (! placeSprite (*this, g, note, selected, place))
         return false;
-    // Designs read from a lane are drawn directly; a relative-pitch gradient's images are
-    // dropped whenever the notes' pitch range changes.
-    if (note.exprCol == 7)
-        return false;
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
-        return false;
-
-    const float rowH = getRowHeight(), ppb = getPixelsPerBeat();
-    const float x = beatToX (note.start), y = pitchToY (note.getExactPitch());
-    const float w = ppb * static_cast<float> (note.len);
-    const auto content = getRollContentArea();
-    // Only notes the view does not cut: the drawing samples and places labels by the view edges.
-    if (! std::isfinite (x) || ! std::isfinite (y) || x < content.getX() || x + w > content.getRight())
-        return false;
-    if (! (std::abs (x) < 1.0e6f) || ! (std::abs (y) < 1.0e6f))
-        return false;
-
-    // The note is drawn at its position rounded to a quarter pixel from an integer anchor.
-    const auto anchor = [] (float v, int& pixel, std::uint8_t& quarter) {
-        const float f = std::floor (v);
-        int q = static_cast<int> (std::lround ((v - f) * 4.0f));
-        pixel = static_cast<int> (f) + q / 4;
-        quarter = static_cast<std::uint8_t> (q % 4);
-    };
-    NoteSpriteCache::Key key;
-    int ax = 0, ay = 0;
-    anchor (x, ax, key.phaseX);
-    anchor (y, ay, key.phaseY);
-
-    // The layer's paint has brought the view key up to date for all its notes.
-    key.view = noteLayer.deferral.active ? sc.view : noteSpriteViewKey();
-    if (key.view != sc.view)
-    {
-        sc.clear();
-        sc.view = key.view;
-    }
-    key.selected = selected;
-    if (selected && note.PP.empty())
-        std::tie (key.holdLeft, key.holdRight) = getSelectionHolds (note);
-    // Brings the notes' pitch range up to date first: a changed range drops the images.
-    if (note.exprCol == 3 && ! exprPitchGlobal)
-        makeNoteGradientContext (note);
-    if (! uiClean)
-        key.label = static_cast<std::uint64_t> (
-            (isEdoGridActive() ? formatPitchLabel (note.getExactPitch()) : getPitchRowLabel (note.nn)).hashCode64());
+    const auto& key = place.key;
+    const float x = place.x, y = place.y, w = place.w;
+    const int ax = place.ax, ay = place.ay;
 
     auto* e = sc.find (&note);
     if (e == nullptr || ! (e->key == key))
@@ -269,18 +369,10 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
             return false;
         }
 
-        // Estimated area from the anchor: glow and shadows, and for curves and ribbons their swing and stroke.
-        double lo = 0.0, hi = 0.0;
-        curveOffsetRange (note, lo, hi);
-        const bool plain = note.PP.empty() && ! hasWidthSourceCurve (note, AppSettings::getInstance().assignWidthSource);
-        const float pad = plain ? 8.0f : rowH + 8.0f;
-        const auto area = juce::Rectangle<float>::leftTopRightBottom (-pad, static_cast<float> (-hi) * rowH - pad,
-                                                                      w + pad + 12.0f,
-                                                                      rowH + static_cast<float> (-lo) * rowH + pad + 12.0f)
-                              .getSmallestIntegerContainer();
+        const auto area = spriteArea (note, getRowHeight(), w);
         auto& entry = sc.insert (&note, std::move (owner));
         entry.key = key;
-        if (area.isEmpty() || static_cast<double> (area.getWidth()) * area.getHeight() > NoteSpriteCache::maxPixels)
+        if (area.isEmpty())
         {
             entry.direct = true;
             sc.account (entry, sizeof (NoteData));
@@ -290,35 +382,23 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         for (size_t k = 0; k < note.LFO.size(); ++k)
             noteDraw.lfoBandTop.erase (RollNoteDrawState::lfoBandKey (note.id, static_cast<int> (k)));
 
-        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
-        {
-            juce::Graphics sg (image);
-            sg.setOrigin ({ -(ax + area.getX()), -(ay + area.getY()) });
-            const float dx = static_cast<float> (ax) + key.phaseX * 0.25f - x;
-            const float dy = static_cast<float> (ay) + key.phaseY * 0.25f - y;
-            if (dx != 0.0f || dy != 0.0f)
-                sg.addTransform (juce::AffineTransform::translation (dx, dy));
-            // Handles follow the pointer and the point selection: drawn live after the image.
-            sc.rendering = true;
-            sc.decorated = false;
-            drawNoteBody (sg, note, selected);
-            sc.rendering = false;
-        }
+        // Handles follow the pointer and the point selection: drawn live after the image.
+        sc.rendering = true;
+        sc.decorated = false;
+        const auto image = drawSpriteImage (*this, note, place, area);
+        sc.rendering = false;
         entry.decorated = sc.decorated;
         ++sc.drawn;
 
-        juce::Rectangle<int> covered;
-        if (! coveredBounds (image, covered))
+        auto cut = cutSprite (image, area);
+        if (cut.direct)
         {
             entry.direct = true;
             sc.account (entry, sizeof (NoteData));
             return false;
         }
-        if (! covered.isEmpty())
-        {
-            entry.image = SpritePieces::cut (image, covered);
-            entry.offset = area.getPosition() + covered.getPosition();
-        }
+        entry.image = std::move (cut.image);
+        entry.offset = cut.offset;
         for (size_t k = 0; k < note.LFO.size(); ++k)
         {
             const auto it = noteDraw.lfoBandTop.find (RollNoteDrawState::lfoBandKey (note.id, static_cast<int> (k)));
@@ -434,6 +514,100 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
         }
     }
     e->markers.drawAt (g, ox + e->markersOffset.x, oy + e->markersOffset.y);
+}
+
+int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, const std::vector<const NoteData*>& notes)
+{
+    // Fewer missing images than this are left to the message thread.
+    constexpr size_t kFewest = 16, kPerHelper = 8;
+    auto& sc = roll.noteSprites;
+    auto& deferral = roll.noteLayer.deferral;
+    if (! deferral.enabled || ! deferral.active || deferral.crowded || ! (deferral.budgetMs > 0.0) || notes.size() < kFewest)
+        return 0;
+
+    // The notes of the paint that would draw their image now, in paint order.
+    const float rowH = roll.getRowHeight();
+    std::vector<HelperSprite> jobs;
+    for (const auto* n : notes)
+    {
+        HelperSprite job;
+        if (! (n->len > 0.0) || ! placeSprite (roll, g, *n, false, job.place)
+            || ! drawableOnHelper (roll, *n, job.place.x, job.place.w))
+            continue;
+        const auto it = sc.entries.find (n);
+        if (it != sc.entries.end() && it->second.key == job.place.key)
+            continue;
+        job.owner = it != sc.entries.end() ? it->second.note : roll.findSharedNote (n);
+        if (job.owner == nullptr)
+            continue;
+        job.note = n;
+        jobs.push_back (std::move (job));
+    }
+    if (jobs.size() < kFewest)
+        return 0;
+
+    // Each helper's scratch is made and let go here, on the message thread.
+    std::vector<std::unique_ptr<RollNoteDrawState>> scratch;
+    for (size_t i = 0; i < kMaxChunks; ++i)
+        scratch.push_back (std::make_unique<RollNoteDrawState>());
+    const auto start = juce::Time::getHighResolutionTicks();
+    // The helpers together draw for twice the message thread's own budget.
+    const double budget = 2.0 * deferral.budgetMs;
+    std::atomic<size_t> next { 0 };
+    runInChunks (jobs.size(), kPerHelper, [&] (size_t chunk, size_t, size_t) {
+        SpriteThreadDrawing drawing;
+        drawing.scratch = scratch[chunk].get();
+        spriteThreadDrawing = &drawing;
+        while (millisecondsSince (start) < budget)
+        {
+            const size_t i = next.fetch_add (1);
+            if (i >= jobs.size())
+                break;
+            auto& job = jobs[i];
+            job.drawn = true;
+            job.area = spriteArea (*job.note, rowH, job.place.w);
+            if (job.area.isEmpty())
+                continue;
+            drawing.decorated = false;
+            drawing.scratch->lfoBandTop.clear();
+            const auto image = drawSpriteImage (roll, *job.note, job.place, job.area);
+            job.decorated = drawing.decorated;
+            job.cut = cutSprite (image, job.area);
+            for (size_t k = 0; k < job.note->LFO.size(); ++k)
+            {
+                const auto top = drawing.scratch->lfoBandTop.find (RollNoteDrawState::lfoBandKey (job.note->id, static_cast<int> (k)));
+                if (top != drawing.scratch->lfoBandTop.end())
+                    job.lfoTops.emplace_back (static_cast<int> (k), top->second - job.place.y);
+            }
+        }
+        spriteThreadDrawing = nullptr;
+    });
+
+    int built = 0;
+    for (auto& job : jobs)
+    {
+        if (! job.drawn)
+            continue;
+        auto& entry = sc.insert (job.note, std::move (job.owner));
+        entry.key = job.place.key;
+        if (! job.area.isEmpty())
+        {
+            ++sc.drawn;
+            ++built;
+        }
+        if (job.area.isEmpty() || job.cut.direct)
+        {
+            entry.direct = true;
+            sc.account (entry, sizeof (NoteData));
+            continue;
+        }
+        entry.image = std::move (job.cut.image);
+        entry.offset = job.cut.offset;
+        entry.decorated = job.decorated;
+        entry.lfoTops = std::move (job.lfoTops);
+        sc.account (entry, sizeof (NoteData) + entry.image.pixels() * sizeof (Pixel));
+    }
+    return built;
 }
 
 } // namespace tq

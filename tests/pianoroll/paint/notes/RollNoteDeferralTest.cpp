@@ -5,6 +5,8 @@
 #include "pianoroll/core/RollFixture.h"
 #include "RollImageCompare.h"
 
+#include "pianoroll/paint/notes/RollSpriteThreads.h"
+
 #include "app/Theme.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <utility>
 
 namespace tq::test
@@ -37,10 +40,10 @@ protected:
 
     // Plain, translucent, coloured and ghosted notes, and bent notes with many points, handles
     // and an LFO segment, their curves crossing the rows of their neighbours.
-    void makeRoll()
+    void makeRoll (int count = 24)
     {
         NoteList notes;
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < count; ++i)
         {
             auto n = makeNote (50 + i % 8, 1.0 + (i / 8) * 4.0 + (i % 2) * 0.5, 1.5 + (i % 3) * 0.5);
             if (i % 4 == 1)
@@ -266,6 +269,105 @@ TEST_F (RollNoteDeferralTest, AShownRollCompletesItsLayerByItself)
     roll->repaint();
     EXPECT_TRUE (runUntil ([&] { return d.repaintsAsked > asked + 1 && d.lastWaiting == 0; }));
     roll->removeFromDesktop();
+}
+
+// Images drawn by the chunk helpers while the message thread waits are the ones the message
+// thread draws, byte for byte, and the layer painted from them is the same.
+using RollSpriteHelpersConcurrency = RollNoteDeferralTest;
+
+TEST_F (RollSpriteHelpersConcurrency, HelpersDrawTheImagesOfTheMessageThreadByteForByte)
+{
+    struct Drawn
+    {
+        std::vector<std::pair<juce::Point<int>, std::vector<juce::uint32>>> pieces;
+        juce::Point<int> offset;
+        bool direct = false, decorated = false;
+        std::vector<std::pair<int, float>> lfoTops;
+        bool operator== (const Drawn& o) const
+        {
+            return pieces == o.pieces && offset == o.offset && direct == o.direct && decorated == o.decorated && lfoTops == o.lfoTops;
+        }
+    };
+    const auto images = [this] {
+        std::map<int, Drawn> out;
+        for (const auto& [note, e] : roll->noteSprites.entries)
+        {
+            if (e.key.view == 0)
+                continue;  // painted once, not drawn
+            auto& d = out[e.note->id];
+            for (const auto& p : e.image.pieces)
+            {
+                std::vector<juce::uint32> px;
+                for (int y = 0; y < p.image.getHeight(); ++y)
+                    for (int x = 0; x < p.image.getWidth(); ++x)
+                        px.push_back (p.image.getPixelAt (x, y).getARGB());
+                d.pieces.emplace_back (p.offset, std::move (px));
+            }
+            d.offset = e.offset;
+            d.direct = e.direct;
+            d.decorated = e.decorated;
+            d.lfoTops = e.lfoTops;
+        }
+        return out;
+    };
+    // Plain notes with their names (left to the message thread) among curves without.
+    const auto setUp = [this] {
+        makeRoll (48);
+        roll->zoomX = 3.0f;
+    };
+
+    const auto unselected = [this] {
+        std::vector<const NoteData*> notes;
+        for (const auto& n : roll->noteCache)
+            if (roll->selectedNoteIds.count (n.id) == 0)
+                notes.push_back (&n);
+        return notes;
+    };
+
+    // The message thread alone (a layer of fewer notes than deferred): every image drawn at
+    // once on the second paint.
+    setUp();
+    roll->noteLayer.deferral.minNotes = 1000;
+    paintNotes();
+    paintNotes();
+    const auto alone = images();
+    const auto paintedAlone = paintNotes();
+    ASSERT_GE (alone.size(), 40u);
+
+    // The helpers: the layer's missing images, drawn while the layer is painted.
+    setUp();
+    roll->refreshNoteCache();
+    auto& d = roll->noteLayer.deferral;
+    d.budgetMs = 1.0e6;
+    juce::Image canvas (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (canvas);
+    const auto notes = unselected();
+    roll->noteSprites.view = roll->noteSpriteViewKey();
+    d.active = true;
+    const int built = drawNoteSpritesOnHelpers (*roll, g, notes);
+    d.active = false;
+    const auto helped = images();
+    EXPECT_GE (built, 16);
+    EXPECT_LT (built, static_cast<int> (notes.size()));  // the named notes are left out
+    EXPECT_EQ (static_cast<int> (helped.size()), built);
+    for (const auto& [id, drawn] : helped)
+    {
+        SCOPED_TRACE (id);
+        ASSERT_EQ (alone.count (id), 1u);
+        EXPECT_TRUE (drawn == alone.at (id));
+    }
+    // The rest are drawn by the first paint; from then on the layer is the message thread's.
+    paintNotes();
+    EXPECT_EQ (d.lastWaiting, 0);
+    EXPECT_EQ (maxChannelDifference (paintNotes(), paintedAlone), 0);
+    EXPECT_LE (maxChannelDifference (paintNotes(), paintDirect()), kRounding);
+
+    // A budget of 0 draws nothing on the helpers (one image a paint, as the tests above use).
+    setUp();
+    roll->refreshNoteCache();
+    roll->noteSprites.view = roll->noteSpriteViewKey();
+    roll->noteLayer.deferral.active = true;
+    EXPECT_EQ (drawNoteSpritesOnHelpers (*roll, g, unselected()), 0);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -123,6 +125,104 @@ TEST (SpritePieces, PiecesBlitExactlyAsTheWholeImage)
                     ASSERT_EQ (actual.getPixelAt (x, y).getARGB(), expected.getPixelAt (x, y).getARGB())
                         << shape.name << (clipped ? " clipped" : "") << " at " << x << ", " << y;
         }
+    }
+}
+
+// Raw pixels of any value, some runs fully transparent and some opaque, with row lengths that
+// are not a multiple of four.
+juce::Image randomPixels (int w, int h, unsigned seed)
+{
+    std::mt19937 random (seed);
+    juce::Image image (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData bd (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            auto v = static_cast<juce::uint32> (random());
+            if ((x / 5 + y) % 7 == 0)
+                v = 0;
+            else if ((x / 3 + y) % 5 == 0)
+                v |= 0xff000000u;
+            *reinterpret_cast<juce::uint32*> (bd.getPixelPointer (x, y)) = v;
+        }
+    return image;
+}
+
+bool sameBytes (const juce::Image& a, const juce::Image& b, juce::String& where)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < da.height; ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (da.width * da.pixelStride)) != 0)
+        {
+            where = "row " + juce::String (y);
+            return false;
+        }
+    return true;
+}
+
+// The pieces blit straight into the renderer's image where it clips to rectangles: byte for
+// byte what the framework's image drawing gives, for every clip, origin, layer and target.
+TEST (SpritePieces, BlitIntoTheRendererMatchesTheFrameworkByteForByte)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::Graphics&)> state;
+        juce::Image::PixelFormat target = juce::Image::ARGB;
+        bool layer = false;  // the state opens a transparency layer, closed after the blits
+    };
+    const Case cases[] = {
+        { "whole", [] (juce::Graphics&) {} },
+        { "rectangles with holes", [] (juce::Graphics& g) {
+              g.reduceClipRegion (3, 4, 120, 80);
+              g.excludeClipRegion ({ 30, 20, 17, 9 });
+              g.excludeClipRegion ({ 61, 0, 3, 200 });
+          } },
+        { "origin", [] (juce::Graphics& g) { g.setOrigin ({ -9, 7 }); } },
+        { "beyond the edges", [] (juce::Graphics& g) { g.setOrigin ({ 120, -40 }); } },
+        { "transparency layer", [] (juce::Graphics& g) {
+              g.reduceClipRegion (11, 5, 90, 70);
+              g.beginTransparencyLayer (0.6f);
+          }, juce::Image::ARGB, true },
+        { "path clip", [] (juce::Graphics& g) {
+              juce::Path clip;
+              clip.addEllipse (10.3f, 4.7f, 110.5f, 80.2f);
+              g.reduceClipRegion (clip);
+          } },
+        { "scaled", [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (1.5f)); } },
+        { "half pixel", [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::translation (0.5f, 0.0f)); } },
+        { "opaque target", [] (juce::Graphics&) {}, juce::Image::RGB },
+    };
+    const auto sprite = SpritePieces::cut (randomPixels (61, 47, 7), { 0, 0, 61, 47 });
+    ASSERT_TRUE (sprite.isValid());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bg = randomPixels (150, 100, 11);
+        juce::Image expected (c.target, 150, 100, true, juce::SoftwareImageType()), actual;
+        {
+            juce::Graphics g (expected);
+            g.drawImageAt (bg, 0, 0);
+        }
+        actual = expected.createCopy();
+        const auto paint = [&] (juce::Image& target, const std::function<void (juce::Graphics&, juce::Point<int>)>& draw) {
+            juce::Graphics g (target);
+            c.state (g);
+            g.setOpacity (0.3f);
+            for (const juce::Point<int> at : { juce::Point<int> (5, 6), { 40, 31 }, { -20, 70 } })
+                draw (g, at);
+            if (c.layer)
+                g.endTransparencyLayer();
+        };
+        paint (expected, [&] (juce::Graphics& g, juce::Point<int> at) {
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOpacity (1.0f);
+            for (const auto& p : sprite.pieces)
+                g.drawImageAt (p.image, at.x + p.offset.x, at.y + p.offset.y);
+        });
+        paint (actual, [&] (juce::Graphics& g, juce::Point<int> at) { sprite.drawAt (g, at.x, at.y); });
+        juce::String where;
+        EXPECT_TRUE (sameBytes (actual, expected, where)) << where;
     }
 }
 
