@@ -101,6 +101,8 @@ function(tq_add_gtest_suites target)
       -P "${_tq_suites_script}"
     BYPRODUCTS "${out}"
     VERBATIM)
+  # A change to this file lists the tests again (the list is written after each link).
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${_tq_suites_script}")
   file(WRITE "${include_file}"
     "if(EXISTS [==[${out}]==])\n"
     "  include([==[${out}]==])\n"
