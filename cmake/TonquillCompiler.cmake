@@ -40,3 +40,18 @@ if(TQ_COMPACT_BUILD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     set(CMAKE_${_lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
   endforeach()
 endif()
+
+# lld links a sanitizer build's test programs (up to 1.2 GB) in a tenth of ld.bfd's time. No
+# build uses link-time optimisation, so every build may link with it.
+option(TQ_USE_LLD "Link with lld when it is installed" ON)
+find_program(TQ_LLD NAMES ld.lld)
+if(TQ_USE_LLD AND TQ_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# A sanitizer program is started once a test suite: as a PIE it spends a third of its start-up
+# on millions of dynamic relocations. Its objects stay position-independent (shared libraries
+# and plug-ins link the same objects); only executables link as fixed-address programs.
+if(TQ_SANITIZE OR TQ_FUZZ)
+  add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>")
+endif()

@@ -1,3 +1,5 @@
+include(TonquillTestSuites)
+
 # Our libraries are layers of source folders under src/. A folder belongs to one layer;
 # its tests (tests/<folder>/) build into one executable that links that layer.
 
@@ -85,7 +87,8 @@ function(tq_folder_tests dir)
   add_executable(${exe} ${srcs} ${support})
   target_link_libraries(${exe} PRIVATE ${owner} tq_test_support GTest::gmock GTest::gtest_main)
   target_compile_options(${exe} PRIVATE ${TQ_WARNINGS})
-  # A hung test fails after five minutes instead of holding up the whole run.
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TQ_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" TIMEOUT 300)
+  # One ctest entry a test suite; a hung test fails its entry after its timeout instead of
+  # holding up the whole run.
+  tq_add_gtest_suites(${exe} PROGRAM ${dir} MATCHING "${TQ_TESTS_MATCHING}"
+    ENVIRONMENT "TQ_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()

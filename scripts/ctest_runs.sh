@@ -6,60 +6,56 @@ failed=0
 failed_names=""
 rerun_names=""
 
-# The "  12 - Suite.Name (Failed)" lines of a ctest log's failure list.
-failure_lines() {
-  sed -n '/The following tests FAILED:/,$p' "$1" | grep -E '^[[:space:]]+[0-9]+ - ' || true
+ctest_runs_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# The names of the outcome lines of ctest_results.py that start with $1, one a line.
+outcome_names() {
+  sed -n "s/^$1 //p" <<<"$2"
 }
 
-# The test names of such lines, one a line.
-names_of() {
-  sed -E 's/^[[:space:]]+[0-9]+ - (.*) \([^()]*\)[[:space:]]*$/\1/' <<<"$1"
-}
-
-# Runs ctest in a build folder and adds its counts to the totals. Tests that
-# fail run once more on their own: the machine may be loaded, and a test that
-# waits on a window manager or a child process can miss its deadline. Both
-# runs' failures are printed; only a test that fails twice counts as failed, and
-# one that passes on the rerun is named in the summary, so flakiness stays seen.
+# Runs ctest in a build folder and adds its counts to the totals. The counts are of gtest
+# tests: an entry runs a whole test suite, and ctest_results.py reads what each of its tests
+# did. Entries that fail run once more: the machine may be loaded, and a test that waits on a
+# window manager or a child process can miss its deadline. Both runs' failures are printed;
+# only a test that fails twice counts as failed, and one that passes on the rerun is named in
+# the summary, so flakiness stays seen.
 run_ctest() {
   local dir="$1"; shift
-  local log="$dir/ctest.log"
+  local log="$dir/ctest.log" results="$dir/gtest-results"
   local rc=0
+  rm -rf "$results" "$results-first" && mkdir -p "$results"
   (cd "$dir" && "$@") 2>&1 | tee "$log" || rc=$?
-  local line
-  line="$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1 || true)"
-  [[ -n "$line" ]] || return "$rc"
-  local total bad
-  total="$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")"
-  bad="$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")"
-  if [[ "$bad" -gt 0 ]]; then
-    local names
-    names="$(failure_lines "$log")"
-    echo "failed on the first run:"; echo "$names"
+  grep -qE '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" || return "$rc"
+  local outcomes first
+  outcomes="$(python3 "$ctest_runs_dir/ctest_results.py" "$dir" "$log" "$results")"
+  first="$(outcome_names first "$outcomes")"
+  if [[ -n "$first" ]]; then
+    echo "failed on the first run:"; sed 's/^/  /' <<<"$first"
     local again="$dir/ctest-again.log"
+    mv "$results" "$results-first" && mkdir -p "$results"
     rc=0
     (cd "$dir" && "$@" --rerun-failed) 2>&1 | tee "$again" || rc=$?
-    line="$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$again" | tail -1 || true)"
-    bad="$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")"
-    local twice=""
-    [[ -n "$bad" ]] || bad="$(grep -c -E '^[[:space:]]+[0-9]+ - ' <<<"$names" || true)"
-    if [[ "$bad" -gt 0 ]]; then
-      echo "failed twice:"
-      twice="$(failure_lines "$again")"
-      echo "$twice"
-      failed_names+="${twice:-$names}"$'\n'
+    # Without the rerun's own results every first failure counts as failed twice.
+    if grep -qE '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$again"; then
+      outcomes="$(python3 "$ctest_runs_dir/ctest_results.py" "$dir" "$log" "$results-first" "$again" "$results")"
+    else
+      outcomes="$(python3 "$ctest_runs_dir/ctest_results.py" "$dir" "$log" "$results-first")"
     fi
-    # Without the rerun's own list of failures every first failure counts as failed twice.
-    if [[ -n "$line" && ( "$bad" -eq 0 || -n "$twice" ) ]]; then
-      local first name
-      first="$(names_of "$names")"
-      while IFS= read -r name; do
-        [[ -n "$name" ]] || continue
-        grep -qxF -- "$name" <<<"$(names_of "$twice")" || rerun_names+="  ${name}"$'\n'
-      done <<<"$first"
+    local twice name
+    twice="$(outcome_names failed "$outcomes")"
+    if [[ -n "$twice" ]]; then
+      echo "failed twice:"; sed 's/^/  /' <<<"$twice"
+      failed_names+="$(sed 's/^/  /' <<<"$twice")"$'\n'
     fi
+    while IFS= read -r name; do
+      [[ -n "$name" ]] || continue
+      grep -qxF -- "$name" <<<"$twice" || rerun_names+="  ${name}"$'\n'
+    done <<<"$first"
   fi
-  passed=$((passed + total - bad))
+  local good bad
+  good="$(grep -c '^passed ' <<<"$outcomes" || true)"
+  bad="$(grep -c '^failed ' <<<"$outcomes" || true)"
+  passed=$((passed + good))
   failed=$((failed + bad))
   return "$rc"
 }

@@ -11,10 +11,10 @@ PACKAGES=(
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxtst6
   libpng-dev libjpeg-dev zlib1g-dev
   libpugixml-dev libsdl2-dev
-  xvfb xauth openbox
+  xvfb xauth openbox xsettingsd
   python3 python3-mido python3-pil midicsv sox aubio-tools espeak-ng
   libfftw3-single3 libfftw3-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   fluidsynth timgm6mb-soundfont fluid-soundfont-gm
   ardour
   qtractor

@@ -49,7 +49,8 @@ end_phase "ASan build"
 nice -n 19 env TQ_CLANG_SYNTAX_ONLY=1 TQ_JOBS="$(( (jobs + 1) / 2 ))" bash scripts/clang_warnings.sh build/asan >build/clang-check.log 2>&1 &
 clang_check=$!
 
-run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" \
+# The X server gets an XSETTINGS manager, so that no test forks a child to ask for the scale.
+run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" bash "$PWD/scripts/xsettings.sh" \
   ctest --output-on-failure -j"$jobs" || status=1
 end_phase "ASan tests"
 

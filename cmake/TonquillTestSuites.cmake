@@ -1,0 +1,113 @@
+# Registers a GoogleTest program with ctest as one entry a test suite: a process runs all the
+# tests of its suite (`--gtest_filter`), so a run starts a few hundred processes rather than
+# thousands. Each entry writes its gtest XML report to <build>/gtest-results/, and each program
+# lists its entries and their tests in <build>/gtest-entries/<program>.txt, so that
+# scripts/ctest_results.py counts and names gtest tests, not entries.
+#
+# As a function at configure time: tq_add_gtest_suites(TARGET [MATCHING regex] [ENVIRONMENT ...]).
+# As a script (cmake -P), after each link, it lists the program's tests and writes the entries.
+
+set(_tq_suites_script "${CMAKE_CURRENT_LIST_FILE}")
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_policy(VERSION 3.20)
+  # The script: TQ_EXE, TQ_PROGRAM, TQ_OUT, TQ_RESULTS, TQ_ENTRIES, TQ_WORKDIR, TQ_ENV (a list
+  # with "|" for ";"), TQ_MATCHING.
+  execute_process(COMMAND "${TQ_EXE}" --gtest_list_tests
+    WORKING_DIRECTORY "${TQ_WORKDIR}" TIMEOUT 60
+    RESULT_VARIABLE rc OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
+  if(NOT rc EQUAL 0)
+    file(REMOVE "${TQ_OUT}")
+    message(FATAL_ERROR "${TQ_EXE} --gtest_list_tests failed (${rc}):\n${listing}\n${errors}")
+  endif()
+  string(REPLACE "|" ";" env "${TQ_ENV}")
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+
+  set(suites)
+  set(suite "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    if(line MATCHES "^[^ ]")
+      string(STRIP "${line}" suite)
+      string(REGEX REPLACE "\\.$" "" suite "${suite}")
+      if(suite MATCHES "^DISABLED_")
+        set(suite "")
+      endif()
+    elseif(suite AND line MATCHES "^  ")
+      string(STRIP "${line}" test)
+      if(test STREQUAL "" OR test MATCHES "^DISABLED_")
+        continue()
+      endif()
+      string(MAKE_C_IDENTIFIER "${suite}" key)
+      if(TQ_MATCHING AND NOT "${suite}.${test}" MATCHES "${TQ_MATCHING}")
+        set(_tq_partial_${key} ON)
+        continue()
+      endif()
+      if(NOT suite IN_LIST suites)
+        list(APPEND suites "${suite}")
+      endif()
+      list(APPEND _tq_tests_${key} "${suite}.${test}")
+    endif()
+  endforeach()
+
+  set(script "# Written by TonquillTestSuites.cmake from ${TQ_EXE} --gtest_list_tests.\n")
+  set(manifest "")
+  foreach(suite IN LISTS suites)
+    string(MAKE_C_IDENTIFIER "${suite}" key)
+    set(tests ${_tq_tests_${key}})
+    list(LENGTH tests count)
+    set(name "${TQ_PROGRAM}:${suite}")
+    if(TQ_MATCHING AND NOT suite MATCHES "${TQ_MATCHING}")
+      string(APPEND name ":${TQ_MATCHING}")
+    endif()
+    if(_tq_partial_${key})
+      list(JOIN tests ":" filter)
+    else()
+      set(filter "${suite}.*")
+    endif()
+    string(REGEX REPLACE "[^A-Za-z0-9_.-]" "_" file_name "${name}")
+    # Every test of the suite may take as long as a test alone was given. Without the times of
+    # an earlier run, ctest starts the largest suites first.
+    math(EXPR timeout "300 + 30 * (${count} - 1)")
+    string(APPEND script
+      "add_test([==[${name}]==] [==[${TQ_EXE}]==] [==[--gtest_filter=${filter}]==]"
+      " [==[--gtest_output=xml:${TQ_RESULTS}/${file_name}.xml]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TQ_WORKDIR}]==]"
+      " TIMEOUT ${timeout} COST ${count} ENVIRONMENT [==[${env}]==])\n")
+    foreach(t IN LISTS tests)
+      string(APPEND manifest "${name}\t${file_name}\t${t}\n")
+    endforeach()
+  endforeach()
+  file(MAKE_DIRECTORY "${TQ_RESULTS}" "${TQ_ENTRIES}")
+  file(WRITE "${TQ_ENTRIES}/${TQ_PROGRAM}.txt" "${manifest}")
+  file(WRITE "${TQ_OUT}" "${script}")
+  return()
+endif()
+
+function(tq_add_gtest_suites target)
+  cmake_parse_arguments(A "" "MATCHING;PROGRAM" "ENVIRONMENT" ${ARGN})
+  if(NOT A_PROGRAM)
+    set(A_PROGRAM "${target}")
+  endif()
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  string(REPLACE ";" "|" env "${A_ENVIRONMENT}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}"
+      "-DTQ_EXE=$<TARGET_FILE:${target}>" "-DTQ_PROGRAM=${A_PROGRAM}" "-DTQ_OUT=${out}"
+      "-DTQ_RESULTS=${CMAKE_BINARY_DIR}/gtest-results" "-DTQ_ENTRIES=${CMAKE_BINARY_DIR}/gtest-entries"
+      "-DTQ_WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" "-DTQ_ENV=${env}" "-DTQ_MATCHING=${A_MATCHING}"
+      -P "${_tq_suites_script}"
+    BYPRODUCTS "${out}"
+    VERBATIM)
+  # A change to this file lists the tests again (the list is written after each link).
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${_tq_suites_script}")
+  file(WRITE "${include_file}"
+    "if(EXISTS [==[${out}]==])\n"
+    "  include([==[${out}]==])\n"
+    "else()\n"
+    "  add_test([==[${A_PROGRAM}_NOT_BUILT]==] [==[${A_PROGRAM}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
