@@ -322,6 +322,43 @@ void exactFillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, 
     exactFillRect (g, interior, colour);
 }
 
+void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> interior)
+{
+    const auto t = targetOf (g);
+    const auto fillable = [&t]
+    {
+        const auto& fill = t->state->fillType;
+        if (fill.isColour())
+            return true;
+        return fill.isGradient() && fill.transform.isIdentity() && GradientRows::handles (*fill.gradient);
+    };
+    if (! pathFillApplies (t, interior) || ! fillable())
+    {
+        g.fillPath (path);
+        return;
+    }
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (interior);
+        g.fillPath (path);
+    }
+    const auto inner = targetOf (g);
+    if (! inner)
+        return;
+    const auto& fill = inner->state->fillType;
+    const auto device = interior + inner->offset;
+    if (fill.isColour())
+    {
+        fillDevice (*inner, device, fill.colour.getPixelARGB());
+        return;
+    }
+    const GradientRows rows (*fill.gradient, *inner);
+    for (int y = device.getY(); y < device.getBottom(); ++y)
+        fillDevice (*inner, device.withY (y).withHeight (1), rows.at (y));
+}
+
+juce::Rectangle<int> exactRoundedInterior (juce::Rectangle<float> area, float corner) { return roundedInterior (area, corner); }
+
 void exactFillVerticalGradientRoundedRect (juce::Graphics& g, const juce::ColourGradient& gradient,
                                            juce::Rectangle<float> area, float corner)
 {

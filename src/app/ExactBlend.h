@@ -33,6 +33,14 @@ void exactFillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, 
 void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
                                                  juce::Rectangle<float> area, float corner);
 
+// As g.fillPath (path) with the context's colour or vertical two-colour gradient; `interior`
+// (user coordinates) holds only pixels the path covers whole: they are blended here.
+void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> interior);
+
+// The whole pixels of a rounded rectangle's straight middle (any of its corners rounded by at
+// most `corner`).
+juce::Rectangle<int> exactRoundedInterior (juce::Rectangle<float> area, float corner);
+
 // Whether the fast path applies to g as it is now (for tests and benchmarks).
 bool exactBlendApplies (juce::Graphics& g);
 

@@ -156,6 +156,16 @@ const std::vector<Operation>& operations()
               const juce::Colour c (0x2E000000);
               if (exact) exactFillRoundedRectangle (g, area, 16.0f, c); else { g.setColour (c); g.fillRoundedRectangle (area, 16.0f); }
           } },
+        { "segment path", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<float> r (14.25f, 22.5f, 71.0f, 39.0f);
+              juce::Path shape;
+              shape.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), 7.0f, 7.0f, true, false, true, false);
+              g.setGradientFill (juce::ColourGradient (juce::Colour (0xE0080C14), 0.0f, r.getY(), juce::Colour (0xF0040810), 0.0f,
+                                                       r.getBottom(), false));
+              if (exact) exactFillPath (g, shape, exactRoundedInterior (r, 7.0f)); else g.fillPath (shape);
+              g.setColour (juce::Colour (0x7744AA22));
+              if (exact) exactFillPath (g, shape, exactRoundedInterior (r, 7.0f)); else g.fillPath (shape);
+          } },
     };
     return ops;
 }
