@@ -30,8 +30,12 @@ struct Target
     juce::Point<int> offset;
 };
 
+int frameworkOnly = 0;  // ScopedFrameworkFills alive (message thread)
+
 std::optional<Target> targetOf (juce::Graphics& g)
 {
+    if (frameworkOnly > 0)
+        return {};
     auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
     if (renderer == nullptr)
         return {};
@@ -189,6 +193,9 @@ void fillDevice (const Target& t, juce::Rectangle<int> area, juce::PixelARGB col
 
 bool exactBlendApplies (juce::Graphics& g) { return targetOf (g).has_value(); }
 
+ScopedFrameworkFills::ScopedFrameworkFills() { ++frameworkOnly; }
+ScopedFrameworkFills::~ScopedFrameworkFills() { --frameworkOnly; }
+
 void exactFillRect (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour)
 {
     g.setColour (colour);
@@ -248,8 +255,14 @@ juce::Rectangle<int> roundedInterior (juce::Rectangle<float> area, float corner)
         static_cast<int> (std::floor (area.getRight())), static_cast<int> (std::floor (area.getBottom() - cs)));
 }
 
-// Under a clip of several rectangles the renderer may blend a whole pixel at a rectangle's
-// edge as a part-covered one: a path fill takes the fast path under a single rectangle only.
+// A path's edge table is cut to the clip's bounds, and a path that runs past them leaves the
+// pixels along their edge part-covered: those stay with the framework. So do the pixels under a
+// clip of several rectangles, which ends the table at each rectangle's edge.
+juce::Rectangle<int> interiorWithin (juce::Graphics& g, juce::Rectangle<int> interior)
+{
+    return interior.getIntersection (g.getClipBounds().reduced (1));
+}
+
 bool pathFillApplies (const std::optional<Target>& t, juce::Rectangle<int> interior)
 {
     return t && (t->clip == nullptr || t->clip->getNumRectangles() == 1) && ! interior.isEmpty();
@@ -308,7 +321,7 @@ void fillDeviceTwice (const Target& t, juce::Rectangle<int> area, juce::PixelARG
 void exactFillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour)
 {
     g.setColour (colour);
-    const auto interior = roundedInterior (area, corner);
+    const auto interior = interiorWithin (g, roundedInterior (area, corner));
     if (! pathFillApplies (targetOf (g), interior))
     {
         g.fillRoundedRectangle (area, corner);
@@ -322,8 +335,9 @@ void exactFillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, 
     exactFillRect (g, interior, colour);
 }
 
-void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> interior)
+void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> wholly)
 {
+    const auto interior = interiorWithin (g, wholly);
     const auto t = targetOf (g);
     const auto fillable = [&t]
     {
@@ -369,7 +383,7 @@ void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour
                                                  juce::Rectangle<float> area, float corner)
 {
     const bool dimmed = ! dim.isTransparent();
-    const auto interior = roundedInterior (area, corner);
+    const auto interior = interiorWithin (g, roundedInterior (area, corner));
     const auto t = targetOf (g);
     if (! pathFillApplies (t, interior) || ! GradientRows::handles (gradient))
     {

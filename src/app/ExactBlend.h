@@ -44,4 +44,13 @@ juce::Rectangle<int> exactRoundedInterior (juce::Rectangle<float> area, float co
 // Whether the fast path applies to g as it is now (for tests and benchmarks).
 bool exactBlendApplies (juce::Graphics& g);
 
+// While one lives, every call above paints through the framework (to compare against it).
+struct ScopedFrameworkFills
+{
+    ScopedFrameworkFills();
+    ~ScopedFrameworkFills();
+    ScopedFrameworkFills (const ScopedFrameworkFills&) = delete;
+    ScopedFrameworkFills& operator= (const ScopedFrameworkFills&) = delete;
+};
+
 } // namespace tq

@@ -156,6 +156,16 @@ const std::vector<Operation>& operations()
               const juce::Colour c (0x2E000000);
               if (exact) exactFillRoundedRectangle (g, area, 16.0f, c); else { g.setColour (c); g.fillRoundedRectangle (area, 16.0f); }
           } },
+        { "panel past every edge", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<float> area (-30.0f, -20.5f, 190.0f, 150.0f);
+              const juce::Colour dim (0xB8000208);
+              const juce::ColourGradient grad (juce::Colour (0xF20E1220), 0.0f, -20.5f, juce::Colour (0xF2060A12), 0.0f, 129.5f, false);
+              if (exact) exactFillDimAndVerticalGradientRoundedRect (g, dim, grad, area, 20.0f);
+              else { g.fillAll (dim); g.setGradientFill (grad); g.fillRoundedRectangle (area, 20.0f); }
+              const juce::Rectangle<float> card (-5.0f, 40.0f, 200.0f, 30.0f);
+              if (exact) exactFillRoundedRectangle (g, card, 8.0f, juce::Colour (0x2E000000));
+              else { g.setColour (juce::Colour (0x2E000000)); g.fillRoundedRectangle (card, 8.0f); }
+          } },
         { "segment path", [] (juce::Graphics& g, bool exact) {
               const juce::Rectangle<float> r (14.25f, 22.5f, 71.0f, 39.0f);
               juce::Path shape;
@@ -212,7 +222,9 @@ TEST_P (ExactBlend, LeavesTheFrameworksBytes)
                 if (c.layer)
                     g.beginTransparencyLayer (0.7f);
                 if (exact)
+                {
                     EXPECT_EQ (exactBlendApplies (g), c.fast) << c.name;
+                }
                 op.paint (g, exact);
                 if (c.layer)
                     g.endTransparencyLayer();
