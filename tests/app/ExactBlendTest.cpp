@@ -131,6 +131,7 @@ const std::vector<Operation>& operations()
         { "image", [] (juce::Graphics& g, bool exact) {
               if (exact) exactDrawImageAt (g, picture, 41, 17); else g.drawImageAt (picture, 41, 17);
               if (exact) exactDrawImageAt (g, picture, -9, 80); else g.drawImageAt (picture, -9, 80);
+              if (exact) exactDrawImageAt (g, picture, 100, 50); else g.drawImageAt (picture, 100, 50);
           } },
         { "gradient panel", [] (juce::Graphics& g, bool exact) {
               const juce::Rectangle<float> area (12.0f, 9.0f, 101.0f, 77.0f);
