@@ -1,5 +1,7 @@
 #include "app/UiStyle.h"
 
+#include "app/ExactBlend.h"
+
 #include "app/FallbackTypeface.h"
 #include "app/PanelGradient.h"
 #include "app/AppSettings.h"
@@ -243,7 +245,7 @@ void fillGradientPanel (juce::Graphics& g, juce::Rectangle<float> area, float co
         g.setColour (dim);
         const auto whole = dimArea->toNearestInt();
         if (whole.toFloat() == *dimArea)
-            g.fillRect (whole);
+            exactFillRect (g, whole, dim);
         else
             g.fillRect (*dimArea);
     };
@@ -327,13 +329,12 @@ void fillGradientPanel (juce::Graphics& g, juce::Rectangle<float> area, float co
             g.fillRect (juce::Rectangle<float> (static_cast<float> (innerRight), fy, area.getRight() - static_cast<float> (innerRight), 1.0f));
         if (shared.isEmpty() || y < shared.getY() || y >= shared.getBottom())
         {
-            g.fillRect (innerLeft, y, innerRight - innerLeft, 1);
+            exactFillRect (g, { innerLeft, y, innerRight - innerLeft, 1 }, colour);
             continue;
         }
-        g.fillRect (innerLeft, y, shared.getX() - innerLeft, 1);
-        g.fillRect (shared.getRight(), y, innerRight - shared.getRight(), 1);
-        g.setColour (under.overlaidWith (colour));
-        g.fillRect (shared.getX(), y, shared.getWidth(), 1);
+        exactFillRect (g, { innerLeft, y, shared.getX() - innerLeft, 1 }, colour);
+        exactFillRect (g, { shared.getRight(), y, innerRight - shared.getRight(), 1 }, colour);
+        exactFillRect (g, { shared.getX(), y, shared.getWidth(), 1 }, under.overlaidWith (colour));
     }
 }
 

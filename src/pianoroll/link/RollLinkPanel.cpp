@@ -3,6 +3,7 @@
 
 #include "pianoroll/link/RollLinkPanel.h"
 
+#include "app/ExactBlend.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
@@ -524,7 +525,7 @@ void RollLinkPanel::blitGhostPicture (juce::Graphics& g, juce::Rectangle<int> bo
         return;
     juce::Graphics::ScopedSaveState save (g);
     if (g.reduceClipRegion (ghostTiles))
-        g.drawImage (ghostPicture, bounds.toFloat());
+        exactDrawImageAt (g, ghostPicture, bounds.getX(), bounds.getY());
 }
 
 void RollLinkPanel::drawGhosts (juce::Graphics& g, const std::vector<LinkPeerNote>& ghosts, juce::Rectangle<float> area,

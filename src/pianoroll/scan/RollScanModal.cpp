@@ -3,6 +3,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 
+#include "app/ExactBlend.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "ui/RollUtilities.h"
@@ -68,7 +69,6 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     const auto bright = ScanWidgetPainter::brightened (accent, 0.2f);
     const auto& w = scanWaveform;
     const auto& entry = inlineEntry;
-    g.fillAll (juce::Colour (0xb8000208));
 
     const bool tempoRow = scanModalHasTempoSwitch();
     const int n = tempoRow ? 5 : 4;
@@ -78,8 +78,9 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     const float mx = modal.getX(), my = modal.getY();
     const auto at = [&] (float x, float y, float ww, float hh) { return R (mx + x * s, my + y * s, ww * s, hh * s); };
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220), mx, my, juce::Colour (0xf2060a12), mx, modal.getBottom(), false));
-    g.fillRoundedRectangle (modal, 10.0f * s);
+    exactFillDimAndVerticalGradientRoundedRect (
+        g, juce::Colour (0xb8000208), juce::ColourGradient (juce::Colour (0xf20e1220), mx, my, juce::Colour (0xf2060a12), mx, modal.getBottom(), false), modal,
+        10.0f * s);
     g.setColour (juce::Colour (0xff39465e));
     g.drawRoundedRectangle (modal.reduced (0.5f), 10.0f * s, 1.0f);
 
@@ -94,8 +95,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     g.drawText ("Maps the file's frequencies onto the roll as a spectrogram. Long files take a moment.",
                 at (30, 86, 720 - 60, 18), juce::Justification::centredLeft, true);
     const auto card = at (30, 118, 720 - 60, 82.0f + 44.0f * n);
-    g.setColour (juce::Colour (0x2e000000));
-    g.fillRoundedRectangle (card, 8.0f * s);
+    exactFillRoundedRectangle (g, card, 8.0f * s, juce::Colour (0x2e000000));
     g.setColour (juce::Colour (0x14ffffff));
     g.drawRoundedRectangle (card, 8.0f * s, 1.0f);
 

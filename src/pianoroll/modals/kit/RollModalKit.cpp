@@ -1,5 +1,6 @@
 #include "pianoroll/modals/kit/RollModalKit.h"
 
+#include "app/ExactBlend.h"
 #include "app/PanelGradient.h"
 #include "app/UiStyle.h"
 
@@ -300,7 +301,7 @@ void drawModalSegment (const RollModalKit& k, juce::Rectangle<float> r, bool sel
     else
         g.setGradientFill (juce::ColourGradient (juce::Colour (hover ? 0xE8141C28u : 0xE0080C14u), 0.0f, r.getY(),
                                                  juce::Colour (0xF0040810), 0.0f, r.getBottom(), false));
-    g.fillPath (shape);
+    exactFillPath (g, shape, exactRoundedInterior (r, 3.0f * s));
     g.setColour (selected ? modalDarkened (k.accent, 0.5f) : juce::Colour (hover ? 0xFF5B6B82u : 0xFF475569u));
     g.strokePath (shape, juce::PathStrokeType (std::max (0.8f * s, 0.8f)));
     g.setFont (makeSairaSemiBoldFont (9.5f));
@@ -323,7 +324,7 @@ void drawModalActionButton (const RollModalKit& k, juce::Rectangle<float> r, con
     else
         g.setGradientFill (juce::ColourGradient (juce::Colour (hover ? 0xE8141C28u : 0xE0101820u), 0.0f, r.getY(),
                                                  juce::Colour (0xF0040810), 0.0f, r.getBottom(), false));
-    g.fillPath (shape);
+    exactFillPath (g, shape, exactRoundedInterior (inner, 6.0f));
     if (primary)
         g.setColour (modalScaled (k.accent, 0.645f));
     else

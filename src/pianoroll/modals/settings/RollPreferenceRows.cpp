@@ -1,5 +1,6 @@
 #include "pianoroll/modals/settings/RollPreferenceRows.h"
 
+#include "app/ExactBlend.h"
 #include "app/UiStyle.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
 
@@ -160,7 +161,7 @@ void RollPreferenceRows::segment (juce::Rectangle<float> r, bool selected, bool 
     else
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xE0080C14), 0.0f, r.getY(), juce::Colour (0xF0040810), 0.0f,
                                                  r.getBottom(), false));
-    g.fillPath (shape);
+    exactFillPath (g, shape, exactRoundedInterior (r, 2.5f * s));
     g.setColour (selected ? modalScaled (accent, 0.667f) : juce::Colour (0xFF475569));
     g.strokePath (shape, juce::PathStrokeType (std::max (0.8f * s, 0.8f)));
     g.setFont (font);

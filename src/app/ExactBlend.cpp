@@ -1,0 +1,421 @@
+#include "app/ExactBlend.h"
+
+#include <cmath>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tq
+{
+
+namespace
+{
+
+using Renderer = juce::LowLevelGraphicsSoftwareRenderer;
+using State = juce::RenderingHelpers::SoftwareRendererSavedState;
+using ListRegion = juce::RenderingHelpers::ClipRegions<State>::RectangleListRegion;
+
+// The renderer's current state, reached through its protected stack.
+struct StateAccess : Renderer
+{
+    static State& current (Renderer& r) { return *(r.*(&StateAccess::stack)); }
+};
+
+struct Target
+{
+    State* state = nullptr;
+    const juce::RectangleList<int>* clip = nullptr;  // null: the clip is empty
+    juce::Point<int> offset;
+};
+
+int frameworkOnly = 0;  // ScopedFrameworkFills alive (message thread)
+
+std::optional<Target> targetOf (juce::Graphics& g)
+{
+    if (frameworkOnly > 0)
+        return {};
+    auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
+    if (renderer == nullptr)
+        return {};
+    auto& state = StateAccess::current (*renderer);
+    const auto format = state.image.getFormat();
+    if (! state.transform.isOnlyTranslated || (format != juce::Image::ARGB && format != juce::Image::RGB))
+        return {};
+    Target t;
+    t.state = &state;
+    t.offset = state.transform.offset;
+    if (state.clip == nullptr)
+        return t;
+    const auto* list = dynamic_cast<const ListRegion*> (state.clip.get());
+    if (list == nullptr)
+        return {};
+    t.clip = &list->clip;
+    return t;
+}
+
+// Each channel becomes min (255, s + ((d * (256 - source alpha)) >> 8)): the blend of
+// PixelARGB and PixelRGB. An RGB pixel four bytes wide keeps its fourth byte.
+void blendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB colour, bool rgb)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (stride == 4)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i source = _mm_unpacklo_epi8 (_mm_set1_epi32 (static_cast<int> (colour.getNativeARGB())), zero);
+        const __m128i alpha = _mm_set1_epi16 (static_cast<short> (256 - colour.getAlpha()));
+        const __m128i keep = rgb ? _mm_set1_epi32 (static_cast<int> (0xFF000000u)) : zero;
+        for (; i + 4 <= n; i += 4)
+        {
+            auto* at = reinterpret_cast<__m128i*> (p + 4 * i);
+            const __m128i d = _mm_loadu_si128 (at);
+            const __m128i lo = _mm_add_epi16 (source, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), alpha), 8));
+            const __m128i hi = _mm_add_epi16 (source, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), alpha), 8));
+            const __m128i out = _mm_packus_epi16 (lo, hi);
+            _mm_storeu_si128 (at, _mm_or_si128 (_mm_and_si128 (d, keep), _mm_andnot_si128 (keep, out)));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        auto* at = p + static_cast<std::ptrdiff_t> (i) * stride;
+        if (rgb)
+            reinterpret_cast<juce::PixelRGB*> (at)->blend (colour);
+        else
+            reinterpret_cast<juce::PixelARGB*> (at)->blend (colour);
+    }
+}
+
+// `first`, then `second`, blended over each pixel in turn.
+void blendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB first, juce::PixelARGB second, bool rgb)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (stride == 4)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i s1 = _mm_unpacklo_epi8 (_mm_set1_epi32 (static_cast<int> (first.getNativeARGB())), zero);
+        const __m128i a1 = _mm_set1_epi16 (static_cast<short> (256 - first.getAlpha()));
+        const __m128i s2 = _mm_unpacklo_epi8 (_mm_set1_epi32 (static_cast<int> (second.getNativeARGB())), zero);
+        const __m128i a2 = _mm_set1_epi16 (static_cast<short> (256 - second.getAlpha()));
+        const __m128i top = _mm_set1_epi16 (255);
+        const __m128i keep = rgb ? _mm_set1_epi32 (static_cast<int> (0xFF000000u)) : zero;
+        const auto twice = [&] (__m128i d16)
+        {
+            // the first blend's result saturates at 255 per channel before the second reads it
+            const __m128i once = _mm_min_epi16 (_mm_add_epi16 (s1, _mm_srli_epi16 (_mm_mullo_epi16 (d16, a1), 8)), top);
+            return _mm_add_epi16 (s2, _mm_srli_epi16 (_mm_mullo_epi16 (once, a2), 8));
+        };
+        for (; i + 4 <= n; i += 4)
+        {
+            auto* at = reinterpret_cast<__m128i*> (p + 4 * i);
+            const __m128i d = _mm_loadu_si128 (at);
+            const __m128i out = _mm_packus_epi16 (twice (_mm_unpacklo_epi8 (d, zero)), twice (_mm_unpackhi_epi8 (d, zero)));
+            _mm_storeu_si128 (at, _mm_or_si128 (_mm_and_si128 (d, keep), _mm_andnot_si128 (keep, out)));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        auto* at = p + static_cast<std::ptrdiff_t> (i) * stride;
+        if (rgb)
+        {
+            reinterpret_cast<juce::PixelRGB*> (at)->blend (first);
+            reinterpret_cast<juce::PixelRGB*> (at)->blend (second);
+        }
+        else
+        {
+            reinterpret_cast<juce::PixelARGB*> (at)->blend (first);
+            reinterpret_cast<juce::PixelARGB*> (at)->blend (second);
+        }
+    }
+}
+
+// The same with a premultiplied ARGB source row.
+void blendImageRun (juce::uint8* p, int stride, const juce::uint8* src, int n, bool rgb)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (stride == 4)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16 (256);
+        const __m128i keep = rgb ? _mm_set1_epi32 (static_cast<int> (0xFF000000u)) : zero;
+        const auto mix = [&] (__m128i d16, __m128i s16)
+        {
+            const __m128i a = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s16, 0xFF), 0xFF));
+            return _mm_add_epi16 (s16, _mm_srli_epi16 (_mm_mullo_epi16 (d16, a), 8));
+        };
+        for (; i + 4 <= n; i += 4)
+        {
+            auto* at = reinterpret_cast<__m128i*> (p + 4 * i);
+            const __m128i d = _mm_loadu_si128 (at);
+            const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 4 * i));
+            const __m128i out = _mm_packus_epi16 (mix (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi8 (s, zero)),
+                                                  mix (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi8 (s, zero)));
+            _mm_storeu_si128 (at, _mm_or_si128 (_mm_and_si128 (d, keep), _mm_andnot_si128 (keep, out)));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        auto* at = p + static_cast<std::ptrdiff_t> (i) * stride;
+        const auto& s = *reinterpret_cast<const juce::PixelARGB*> (src + 4 * i);
+        if (rgb)
+            reinterpret_cast<juce::PixelRGB*> (at)->blend (s);
+        else
+            reinterpret_cast<juce::PixelARGB*> (at)->blend (s);
+    }
+}
+
+// Blends `colour` over the device rectangle within the clip.
+void fillDevice (const Target& t, juce::Rectangle<int> area, juce::PixelARGB colour)
+{
+    if (t.clip == nullptr)
+        return;
+    auto& image = t.state->image;
+    area = area.getIntersection (image.getBounds());
+    if (area.isEmpty())
+        return;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const bool rgb = data.pixelFormat == juce::Image::RGB;
+    for (const auto& r : *t.clip)
+    {
+        const auto c = r.getIntersection (area);
+        for (int y = c.getY(); y < c.getBottom(); ++y)
+            blendColourRun (data.getPixelPointer (c.getX(), y), data.pixelStride, c.getWidth(), colour, rgb);
+    }
+}
+
+} // namespace
+
+bool exactBlendApplies (juce::Graphics& g) { return targetOf (g).has_value(); }
+
+ScopedFrameworkFills::ScopedFrameworkFills() { ++frameworkOnly; }
+ScopedFrameworkFills::~ScopedFrameworkFills() { --frameworkOnly; }
+
+void exactFillRect (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour)
+{
+    g.setColour (colour);
+    if (const auto t = targetOf (g))
+        fillDevice (*t, area + t->offset, colour.getPixelARGB());
+    else
+        g.fillRect (area);
+}
+
+void exactFillAll (juce::Graphics& g, juce::Colour colour)
+{
+    if (const auto t = targetOf (g))
+    {
+        if (t->clip != nullptr)
+            fillDevice (*t, t->clip->getBounds(), colour.getPixelARGB());
+        return;
+    }
+    g.fillAll (colour);
+}
+
+void exactDrawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
+{
+    const auto t = targetOf (g);
+    if (! t || ! image.isValid() || image.getFormat() != juce::Image::ARGB || t->state->fillType.colour.getAlpha() != 255)
+    {
+        g.drawImageAt (image, x, y);
+        return;
+    }
+    if (t->clip == nullptr)
+        return;
+    auto& dest = t->state->image;
+    const auto at = juce::Point<int> (x, y) + t->offset;
+    const auto area = juce::Rectangle<int> (at.x, at.y, image.getWidth(), image.getHeight()).getIntersection (dest.getBounds());
+    if (area.isEmpty())
+        return;
+    const juce::Image::BitmapData to (dest, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    const bool rgb = to.pixelFormat == juce::Image::RGB;
+    for (const auto& r : *t->clip)
+    {
+        const auto c = r.getIntersection (area);
+        for (int row = c.getY(); row < c.getBottom(); ++row)
+            blendImageRun (to.getPixelPointer (c.getX(), row), to.pixelStride,
+                           from.getPixelPointer (c.getX() - at.x, row - at.y), c.getWidth(), rgb);
+    }
+}
+
+namespace
+{
+
+// The whole pixels of a rounded rectangle's straight middle, in user coordinates.
+juce::Rectangle<int> roundedInterior (juce::Rectangle<float> area, float corner)
+{
+    const float cs = juce::jmin (corner, area.getWidth() / 2.0f, area.getHeight() / 2.0f);
+    return juce::Rectangle<int>::leftTopRightBottom (
+        static_cast<int> (std::ceil (area.getX())), static_cast<int> (std::ceil (area.getY() + cs)),
+        static_cast<int> (std::floor (area.getRight())), static_cast<int> (std::floor (area.getBottom() - cs)));
+}
+
+// A path's edge table is cut to the clip's bounds, and a path that runs past them leaves the
+// pixels along their edge part-covered: those stay with the framework. So do the pixels under a
+// clip of several rectangles, which ends the table at each rectangle's edge.
+juce::Rectangle<int> interiorWithin (juce::Graphics& g, juce::Rectangle<int> interior)
+{
+    return interior.getIntersection (g.getClipBounds().reduced (1));
+}
+
+bool pathFillApplies (const std::optional<Target>& t, juce::Rectangle<int> interior)
+{
+    return t && (t->clip == nullptr || t->clip->getNumRectangles() == 1) && ! interior.isEmpty();
+}
+
+// The renderer's vertical gradient: the colour it gives each device row.
+struct GradientRows
+{
+    GradientRows (const juce::ColourGradient& gradient, const Target& t)
+    {
+        // the context's origin, then half a pixel back, and a lookup table of three entries a pixel
+        auto g2 = gradient;
+        g2.multiplyOpacity (t.state->fillType.getOpacity());
+        const auto shift = juce::AffineTransform().translated (t.offset).translated (-0.5f, -0.5f);
+        g2.point1.applyTransform (shift);
+        g2.point2.applyTransform (shift);
+        entries = g2.createLookupTable (juce::AffineTransform(), table) - 1;
+        scale = juce::roundToInt (static_cast<double> (static_cast<juce::int64> (entries) << 12)
+                                  / static_cast<double> (g2.point2.y - g2.point1.y));
+        start = juce::roundToInt (g2.point1.y * static_cast<float> (scale));
+    }
+
+    static bool handles (const juce::ColourGradient& gradient)
+    {
+        return ! gradient.isRadial && gradient.getNumColours() == 2 && gradient.point1.x == gradient.point2.x
+            && gradient.point1.y != gradient.point2.y;
+    }
+
+    juce::PixelARGB at (int y) const { return table[juce::jlimit (0, entries, (y * scale - start) >> 12)]; }
+
+    juce::HeapBlock<juce::PixelARGB> table;
+    int entries = 0, scale = 0, start = 0;
+};
+
+// Two colours blended in turn, each pixel read and written once.
+void fillDeviceTwice (const Target& t, juce::Rectangle<int> area, juce::PixelARGB first, juce::PixelARGB second)
+{
+    if (t.clip == nullptr)
+        return;
+    auto& image = t.state->image;
+    area = area.getIntersection (image.getBounds());
+    if (area.isEmpty())
+        return;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const bool rgb = data.pixelFormat == juce::Image::RGB;
+    for (const auto& r : *t.clip)
+    {
+        const auto c = r.getIntersection (area);
+        for (int y = c.getY(); y < c.getBottom(); ++y)
+            blendColourRun (data.getPixelPointer (c.getX(), y), data.pixelStride, c.getWidth(), first, second, rgb);
+    }
+}
+
+} // namespace
+
+void exactFillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour)
+{
+    g.setColour (colour);
+    const auto interior = interiorWithin (g, roundedInterior (area, corner));
+    if (! pathFillApplies (targetOf (g), interior))
+    {
+        g.fillRoundedRectangle (area, corner);
+        return;
+    }
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (interior);
+        g.fillRoundedRectangle (area, corner);
+    }
+    exactFillRect (g, interior, colour);
+}
+
+void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> wholly)
+{
+    const auto interior = interiorWithin (g, wholly);
+    const auto t = targetOf (g);
+    const auto fillable = [&t]
+    {
+        const auto& fill = t->state->fillType;
+        if (fill.isColour())
+            return true;
+        return fill.isGradient() && fill.transform.isIdentity() && GradientRows::handles (*fill.gradient);
+    };
+    if (! pathFillApplies (t, interior) || ! fillable())
+    {
+        g.fillPath (path);
+        return;
+    }
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (interior);
+        g.fillPath (path);
+    }
+    const auto inner = targetOf (g);
+    if (! inner)
+        return;
+    const auto& fill = inner->state->fillType;
+    const auto device = interior + inner->offset;
+    if (fill.isColour())
+    {
+        fillDevice (*inner, device, fill.colour.getPixelARGB());
+        return;
+    }
+    const GradientRows rows (*fill.gradient, *inner);
+    for (int y = device.getY(); y < device.getBottom(); ++y)
+        fillDevice (*inner, device.withY (y).withHeight (1), rows.at (y));
+}
+
+juce::Rectangle<int> exactRoundedInterior (juce::Rectangle<float> area, float corner) { return roundedInterior (area, corner); }
+
+void exactFillVerticalGradientRoundedRect (juce::Graphics& g, const juce::ColourGradient& gradient,
+                                           juce::Rectangle<float> area, float corner)
+{
+    exactFillDimAndVerticalGradientRoundedRect (g, juce::Colours::transparentBlack, gradient, area, corner);
+}
+
+void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
+                                                 juce::Rectangle<float> area, float corner)
+{
+    const bool dimmed = ! dim.isTransparent();
+    const auto interior = interiorWithin (g, roundedInterior (area, corner));
+    const auto t = targetOf (g);
+    if (! pathFillApplies (t, interior) || ! GradientRows::handles (gradient))
+    {
+        if (dimmed)
+            exactFillAll (g, dim);
+        g.setGradientFill (gradient);
+        g.fillRoundedRectangle (area, corner);
+        return;
+    }
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (interior);
+        if (dimmed)
+            exactFillAll (g, dim);
+        g.setGradientFill (gradient);
+        g.fillRoundedRectangle (area, corner);
+    }
+    g.setGradientFill (gradient);
+    const auto inner = targetOf (g);
+    if (! inner)
+        return;
+    const GradientRows rows (gradient, *inner);
+    const auto device = interior + inner->offset;
+    const auto under = dim.getPixelARGB();
+    for (int y = device.getY(); y < device.getBottom(); ++y)
+    {
+        const auto row = device.withY (y).withHeight (1);
+        if (dimmed)
+            fillDeviceTwice (*inner, row, under, rows.at (y));
+        else
+            fillDevice (*inner, row, rows.at (y));
+    }
+}
+
+} // namespace tq

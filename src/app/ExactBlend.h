@@ -1,0 +1,56 @@
+#pragma once
+
+// Solid rectangles, vertical gradient rows and image blits written straight into a software
+// renderer's pixels with the renderer's own integer blend, several pixels at a time: the bytes
+// are those of the framework's fill. Where the context is not an unscaled software renderer
+// clipped by rectangles the framework paints. Message thread only.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tq
+{
+
+// As g.setColour (colour); g.fillRect (area).
+void exactFillRect (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour);
+
+// As g.fillAll (colour).
+void exactFillAll (juce::Graphics& g, juce::Colour colour);
+
+// As g.drawImageAt (image, x, y) for an image drawn at full opacity.
+void exactDrawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
+
+// As g.setGradientFill (gradient); g.fillRoundedRectangle (area, corner) for a two-colour
+// vertical gradient: the framework draws the corners and edge pixels, whole interior rows are
+// blended here.
+void exactFillVerticalGradientRoundedRect (juce::Graphics& g, const juce::ColourGradient& gradient,
+                                           juce::Rectangle<float> area, float corner);
+
+// As g.setColour (colour); g.fillRoundedRectangle (area, corner).
+void exactFillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour);
+
+// As exactFillAll (g, dim) followed by exactFillVerticalGradientRoundedRect: where the panel's
+// interior lies over the dim, each pixel is read and written once.
+void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
+                                                 juce::Rectangle<float> area, float corner);
+
+// As g.fillPath (path) with the context's colour or vertical two-colour gradient; `interior`
+// (user coordinates) holds only pixels the path covers whole: they are blended here.
+void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> interior);
+
+// The whole pixels of a rounded rectangle's straight middle (any of its corners rounded by at
+// most `corner`).
+juce::Rectangle<int> exactRoundedInterior (juce::Rectangle<float> area, float corner);
+
+// Whether the fast path applies to g as it is now (for tests and benchmarks).
+bool exactBlendApplies (juce::Graphics& g);
+
+// While one lives, every call above paints through the framework (to compare against it).
+struct ScopedFrameworkFills
+{
+    ScopedFrameworkFills();
+    ~ScopedFrameworkFills();
+    ScopedFrameworkFills (const ScopedFrameworkFills&) = delete;
+    ScopedFrameworkFills& operator= (const ScopedFrameworkFills&) = delete;
+};
+
+} // namespace tq

@@ -1,0 +1,277 @@
+#include "app/ExactBlend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace tq
+{
+namespace
+{
+
+// RGB pixels four bytes wide, as an X window's image holds them.
+class WideRgbPixels : public juce::ImagePixelData
+{
+public:
+    WideRgbPixels (int w, int h) : juce::ImagePixelData (juce::Image::RGB, w, h), bytes (static_cast<size_t> (w * h * 4), 0x5A) {}
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        sendDataChangeMessage();
+        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
+    }
+    void initialiseBitmapData (juce::Image::BitmapData& d, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        d.pixelFormat = pixelFormat;
+        d.pixelStride = 4;
+        d.lineStride = width * 4;
+        d.width = width;
+        d.height = height;
+        d.data = bytes.data() + static_cast<size_t> (y * d.lineStride + x * 4);
+        d.size = bytes.size() - static_cast<size_t> (y * d.lineStride + x * 4);
+        if (mode != juce::Image::BitmapData::readOnly)
+            sendDataChangeMessage();
+    }
+    juce::ImagePixelData::Ptr clone() override
+    {
+        auto* c = new WideRgbPixels (width, height);
+        c->bytes = bytes;
+        return *c;
+    }
+    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
+
+    std::vector<juce::uint8> bytes;
+};
+
+enum class Pixels { argb, rgb, wideRgb };
+
+juce::Image makeImage (Pixels kind, int w, int h)
+{
+    juce::Image image = kind == Pixels::wideRgb ? juce::Image (new WideRgbPixels (w, h))
+                                                : juce::Image (kind == Pixels::argb ? juce::Image::ARGB : juce::Image::RGB, w, h, false,
+                                                               juce::SoftwareImageType());
+    // a busy background: every channel level and translucent ARGB pixels
+    juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
+    juce::uint32 seed = 12345u;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const auto a = static_cast<juce::uint8> (kind == Pixels::argb ? (seed >> 24) : 255u);
+            d.setPixelColour (x, y, juce::Colour (static_cast<juce::uint8> (seed >> 8), static_cast<juce::uint8> (seed >> 16),
+                                                  static_cast<juce::uint8> (seed), a));
+        }
+    return image;
+}
+
+std::vector<juce::uint8> bytesOf (const juce::Image& image)
+{
+    const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
+    std::vector<juce::uint8> out;
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x)
+        {
+            const auto* p = d.getPixelPointer (x, y);
+            out.insert (out.end(), p, p + d.pixelStride);
+        }
+    return out;
+}
+
+struct Context
+{
+    const char* name;
+    Pixels pixels;
+    juce::Point<int> origin;
+    std::vector<juce::Rectangle<int>> clip;  // empty: the whole image
+    juce::Rectangle<int> excluded;
+    bool layer;   // inside a transparency layer
+    float scale;  // an added scale: the framework paints
+    bool fast;    // the fast path applies
+};
+
+using Paint = std::function<void (juce::Graphics&, bool exact)>;
+
+struct Operation
+{
+    const char* name;
+    Paint paint;
+};
+
+juce::Image sprite()
+{
+    juce::Image image (juce::Image::ARGB, 37, 23, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xF0FF8000), 0.0f, 0.0f, juce::Colour (0x2000C0FF), 37.0f, 23.0f, false));
+    g.fillEllipse (1.5f, 0.5f, 34.0f, 22.0f);
+    g.setColour (juce::Colours::white);
+    g.fillRect (10, 10, 5, 3);
+    return image;
+}
+
+const std::vector<Operation>& operations()
+{
+    static const auto picture = sprite();
+    static const std::vector<Operation> ops {
+        { "translucent rect", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<int> r (-7, 5, 131, 61);
+              const juce::Colour c (0xCC0A0F1A);
+              if (exact) exactFillRect (g, r, c); else { g.setColour (c); g.fillRect (r); }
+          } },
+        { "opaque rect", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<int> r (30, 2, 17, 90);
+              const juce::Colour c (0xFF334155);
+              if (exact) exactFillRect (g, r, c); else { g.setColour (c); g.fillRect (r); }
+          } },
+        { "fill all", [] (juce::Graphics& g, bool exact) {
+              const juce::Colour c (0xB8000208);
+              if (exact) exactFillAll (g, c); else g.fillAll (c);
+          } },
+        { "image", [] (juce::Graphics& g, bool exact) {
+              if (exact) exactDrawImageAt (g, picture, 41, 17); else g.drawImageAt (picture, 41, 17);
+              if (exact) exactDrawImageAt (g, picture, -9, 80); else g.drawImageAt (picture, -9, 80);
+              if (exact) exactDrawImageAt (g, picture, 100, 50); else g.drawImageAt (picture, 100, 50);
+          } },
+        { "gradient panel", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<float> area (12.0f, 9.0f, 101.0f, 77.0f);
+              const juce::ColourGradient grad (juce::Colour (0xF20E1220), 12.0f, 9.0f, juce::Colour (0xF2060A12), 12.0f, 86.0f, false);
+              if (exact) exactFillVerticalGradientRoundedRect (g, grad, area, 20.0f);
+              else { g.setGradientFill (grad); g.fillRoundedRectangle (area, 20.0f); }
+          } },
+        { "fractional gradient panel", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<float> area (3.4f, 20.6f, 88.3f, 41.7f);
+              const juce::ColourGradient grad (juce::Colour (0xF4405060), 0.0f, 18.0f, juce::Colour (0x80FFE0A0), 0.0f, 70.0f, false);
+              if (exact) exactFillVerticalGradientRoundedRect (g, grad, area, 6.5f);
+              else { g.setGradientFill (grad); g.fillRoundedRectangle (area, 6.5f); }
+          } },
+        { "dim and gradient panel", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<float> area (20.0f, 14.0f, 80.0f, 66.0f);
+              const juce::Colour dim (0xB8000208);
+              const juce::ColourGradient grad (juce::Colour (0xF20E1220), 20.0f, 14.0f, juce::Colour (0xF2060A12), 20.0f, 80.0f, false);
+              if (exact) exactFillDimAndVerticalGradientRoundedRect (g, dim, grad, area, 10.0f);
+              else { g.fillAll (dim); g.setGradientFill (grad); g.fillRoundedRectangle (area, 10.0f); }
+          } },
+        { "rounded rect", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<float> area (8.5f, 30.0f, 97.0f, 51.25f);
+              const juce::Colour c (0x2E000000);
+              if (exact) exactFillRoundedRectangle (g, area, 16.0f, c); else { g.setColour (c); g.fillRoundedRectangle (area, 16.0f); }
+          } },
+        { "panel past every edge", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<float> area (-30.0f, -20.5f, 190.0f, 150.0f);
+              const juce::Colour dim (0xB8000208);
+              const juce::ColourGradient grad (juce::Colour (0xF20E1220), 0.0f, -20.5f, juce::Colour (0xF2060A12), 0.0f, 129.5f, false);
+              if (exact) exactFillDimAndVerticalGradientRoundedRect (g, dim, grad, area, 20.0f);
+              else { g.fillAll (dim); g.setGradientFill (grad); g.fillRoundedRectangle (area, 20.0f); }
+              const juce::Rectangle<float> card (-5.0f, 40.0f, 200.0f, 30.0f);
+              if (exact) exactFillRoundedRectangle (g, card, 8.0f, juce::Colour (0x2E000000));
+              else { g.setColour (juce::Colour (0x2E000000)); g.fillRoundedRectangle (card, 8.0f); }
+          } },
+        { "segment path", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<float> r (14.25f, 22.5f, 71.0f, 39.0f);
+              juce::Path shape;
+              shape.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), 7.0f, 7.0f, true, false, true, false);
+              g.setGradientFill (juce::ColourGradient (juce::Colour (0xE0080C14), 0.0f, r.getY(), juce::Colour (0xF0040810), 0.0f,
+                                                       r.getBottom(), false));
+              if (exact) exactFillPath (g, shape, exactRoundedInterior (r, 7.0f)); else g.fillPath (shape);
+              g.setColour (juce::Colour (0x7744AA22));
+              if (exact) exactFillPath (g, shape, exactRoundedInterior (r, 7.0f)); else g.fillPath (shape);
+          } },
+    };
+    return ops;
+}
+
+// Rows of 8 px tiles in runs of different lengths, as the ghost notes' picture clips its blit.
+std::vector<juce::Rectangle<int>> tileRuns()
+{
+    std::vector<juce::Rectangle<int>> runs;
+    for (int ty = 0; ty < 100; ty += 8)
+        for (int tx = (ty / 8) % 3 * 8; tx < 120; tx += 8 * (2 + (ty / 8) % 2))
+            runs.push_back ({ tx, ty, 8 * (1 + (ty / 8) % 2), 8 });
+    return runs;
+}
+
+class ExactBlend : public ::testing::TestWithParam<Context>
+{
+};
+
+// Every operation leaves the bytes the framework's own paint leaves, over a busy background,
+// through origins, clip lists, exclusions and layers; where the fast path cannot apply the
+// framework paints.
+TEST_P (ExactBlend, LeavesTheFrameworksBytes)
+{
+    const auto& c = GetParam();
+    for (const auto& op : operations())
+    {
+        const auto run = [&] (bool exact)
+        {
+            auto image = makeImage (c.pixels, 120, 100);
+            {
+                juce::Graphics g (image);
+                g.setOrigin (c.origin);
+                if (c.scale != 1.0f)
+                    g.addTransform (juce::AffineTransform::scale (c.scale));
+                if (! c.clip.empty())
+                {
+                    juce::RectangleList<int> list;
+                    for (const auto& r : c.clip)
+                        list.addWithoutMerging (r);
+                    g.reduceClipRegion (list);
+                }
+                if (! c.excluded.isEmpty())
+                    g.excludeClipRegion (c.excluded);
+                if (c.layer)
+                    g.beginTransparencyLayer (0.7f);
+                if (exact)
+                {
+                    EXPECT_EQ (exactBlendApplies (g), c.fast) << c.name;
+                }
+                op.paint (g, exact);
+                if (c.layer)
+                    g.endTransparencyLayer();
+            }
+            return bytesOf (image);
+        };
+        const auto expected = run (false), actual = run (true);
+        ASSERT_EQ (expected.size(), actual.size());
+        size_t differing = 0, first = expected.size();
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (expected[i] != actual[i])
+            {
+                ++differing;
+                first = std::min (first, i);
+            }
+        EXPECT_EQ (differing, 0u) << c.name << " / " << op.name << ": first differing byte " << first;
+        EXPECT_NE (expected, bytesOf (makeImage (c.pixels, 120, 100))) << c.name << " / " << op.name << " paints nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Contexts, ExactBlend,
+    ::testing::Values (
+        Context { "argb", Pixels::argb, {}, {}, {}, false, 1.0f, true },
+        Context { "rgb", Pixels::rgb, {}, {}, {}, false, 1.0f, true },
+        Context { "wide rgb", Pixels::wideRgb, {}, {}, {}, false, 1.0f, true },
+        Context { "argb origin and clip list", Pixels::argb, { 7, -3 }, { { 0, 0, 50, 40 }, { 61, 13, 33, 70 }, { 5, 70, 20, 9 } }, {}, false, 1.0f, true },
+        Context { "wide rgb excluded middle", Pixels::wideRgb, { -4, 6 }, {}, { 20, 20, 61, 43 }, false, 1.0f, true },
+        Context { "rgb clip list", Pixels::rgb, { 3, 3 }, { { 2, 1, 13, 97 }, { 40, 40, 77, 11 } }, { 44, 41, 5, 5 }, false, 1.0f, true },
+        Context { "tile runs", Pixels::argb, { 1, 2 }, tileRuns(), {}, false, 1.0f, true },
+        Context { "transparency layer", Pixels::argb, { 2, 1 }, {}, {}, true, 1.0f, true },
+        Context { "scaled", Pixels::argb, {}, {}, {}, false, 2.0f, false }));
+
+// An empty clip paints nothing.
+TEST (ExactBlendClip, AnEmptyClipPaintsNothing)
+{
+    auto image = makeImage (Pixels::argb, 40, 30);
+    const auto before = bytesOf (image);
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (juce::Rectangle<int> (100, 100, 5, 5));
+        for (const auto& op : operations())
+            op.paint (g, true);
+    }
+    EXPECT_EQ (bytesOf (image), before);
+}
+
+} // namespace
+} // namespace tq
