@@ -1,6 +1,7 @@
 #include "app/ExactBlend.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #if defined(__SSE2__)
@@ -216,31 +217,47 @@ void exactFillAll (juce::Graphics& g, juce::Colour colour)
     g.fillAll (colour);
 }
 
-void exactDrawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
+ExactImageBlits::ExactImageBlits (juce::Graphics& context) : g (context)
 {
     const auto t = targetOf (g);
-    if (! t || ! image.isValid() || image.getFormat() != juce::Image::ARGB || t->state->fillType.colour.getAlpha() != 255)
+    if (! t || t->state->fillType.colour.getAlpha() != 255)
+        return;
+    dest = t->state->image;
+    clip = t->clip;
+    offset = t->offset;
+}
+
+void ExactImageBlits::drawImageAt (const juce::Image& image, int x, int y)
+{
+    const auto at = juce::Point<int> (x, y) + offset;
+    // Far positions: the renderer rounds them through floats.
+    constexpr int kFar = 1 << 22;
+    if (! dest.isValid() || ! image.isValid() || image.getFormat() != juce::Image::ARGB
+        || std::abs (at.x) > kFar || std::abs (at.y) > kFar)
     {
         g.drawImageAt (image, x, y);
         return;
     }
-    if (t->clip == nullptr)
+    if (clip == nullptr)
         return;
-    auto& dest = t->state->image;
-    const auto at = juce::Point<int> (x, y) + t->offset;
     const auto area = juce::Rectangle<int> (at.x, at.y, image.getWidth(), image.getHeight()).getIntersection (dest.getBounds());
-    if (area.isEmpty())
+    if (area.isEmpty() || ! clip->intersects (area))
         return;
     const juce::Image::BitmapData to (dest, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
     const bool rgb = to.pixelFormat == juce::Image::RGB;
-    for (const auto& r : *t->clip)
+    for (const auto& r : *clip)
     {
         const auto c = r.getIntersection (area);
         for (int row = c.getY(); row < c.getBottom(); ++row)
             blendImageRun (to.getPixelPointer (c.getX(), row), to.pixelStride,
                            from.getPixelPointer (c.getX() - at.x, row - at.y), c.getWidth(), rgb);
     }
+}
+
+void exactDrawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
+{
+    ExactImageBlits (g).drawImageAt (image, x, y);
 }
 
 namespace

@@ -19,6 +19,23 @@ void exactFillAll (juce::Graphics& g, juce::Colour colour);
 // As g.drawImageAt (image, x, y) for an image drawn at full opacity.
 void exactDrawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
 
+// The same for many images: the renderer's pixels and clip are looked up once. g's state must
+// not change while it lives.
+class ExactImageBlits
+{
+public:
+    explicit ExactImageBlits (juce::Graphics& g);
+
+    // As g.drawImageAt (image, x, y) for an image drawn at full opacity.
+    void drawImageAt (const juce::Image& image, int x, int y);
+
+private:
+    juce::Graphics& g;
+    juce::Image dest;  // invalid: the framework paints
+    const juce::RectangleList<int>* clip = nullptr;  // null: the clip is empty
+    juce::Point<int> offset;
+};
+
 // As g.setGradientFill (gradient); g.fillRoundedRectangle (area, corner) for a two-colour
 // vertical gradient: the framework draws the corners and edge pixels, whole interior rows are
 // blended here.
