@@ -1,8 +1,10 @@
 #pragma once
 
-// Runs a component's timer only while the component is showing: hiding it or a parent stops
-// the timer, showing it again starts it with one tick at once. `keepRunning`, when given, keeps
-// a hidden component's timer going while it still has work (checked on each hidden tick).
+// Runs a component's timer only while the component is showing: hiding it or a parent, or
+// taking it off its parent, stops the timer, showing it again starts it; `tickNow` runs once at
+// each start and stop. `keepRunning`, when given, keeps a hidden component's timer going while
+// it still has work (checked on each hidden tick). A window minimised or taken off the desktop
+// sends no notice: the timer keeps its state until the next change.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,11 +47,12 @@ private:
     void componentPeerChanged() override { changed(); }
     void componentVisibilityChanged() override { changed(); }
 
+    // One tick when the timer starts or stops, so the component is up to date either way.
     void changed()
     {
         const bool wasRunning = timer.isTimerRunning();
         update();
-        if (tick && (component.isShowing() || wasRunning))
+        if (tick && timer.isTimerRunning() != wasRunning)
             tick();
     }
 

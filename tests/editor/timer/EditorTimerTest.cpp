@@ -122,6 +122,7 @@ TEST_F (EditorTimerTest, ATickAtRestAsksTheWindowSystemNothing)
     auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
     AskCountingClock counting;
     counting.showing = true;
+    counting.pointerOver = false;
     e.clock = &counting;
     e.roll.clock = &counting;
     e.runTick();

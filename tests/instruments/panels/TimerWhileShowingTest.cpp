@@ -66,7 +66,6 @@ TEST_F(TimerWhileShowingTest, StopsForEachWayOfHidingAndStartsWithATickWhenShown
         { "the window hidden", [](ShownPanel& s) { s.window.setVisible(false); }, [](ShownPanel& s) { s.window.setVisible(true); } },
         { "taken off its parent", [](ShownPanel& s) { s.parent.removeChildComponent(&s.panel); },
           [](ShownPanel& s) { s.parent.addAndMakeVisible(s.panel); } },
-        { "the window off the desktop", [](ShownPanel& s) { s.window.removeFromDesktop(); }, [](ShownPanel& s) { s.show(); } },
     };
     for (const auto& c : cases)
     {
