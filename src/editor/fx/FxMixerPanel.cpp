@@ -33,7 +33,6 @@ FxMixerPanel::FxMixerPanel (TonquillAudioProcessor& p)
     };
 
     layoutRegions();
-    startTimer (33);
 }
 
 FxMixerPanel::~FxMixerPanel() { stopTimer(); }
@@ -603,8 +602,9 @@ void FxMixerPanel::tick()
     const auto [left, right] = peakFeed ? peakFeed() : std::make_pair (0.0f, 0.0f);
     state.meter.step (left, right);
 
-    // Only a meter that looks different: a silent one asks for nothing.
-    if (isVisible() && clock->isShowing (*this) && state.meter.look() != state.shownMeter)
+    // Only a meter that looks different: a silent one asks for nothing (not even whether the
+    // window shows, a round trip to the X server).
+    if (state.meter.look() != state.shownMeter && isVisible() && clock->isShowing (*this))
     {
         state.shownMeter = state.meter.look();
         ++state.meterRepaints;

@@ -8,6 +8,7 @@
 
 #include "editor/fx/FxMixerState.h"
 #include "pianoroll/core/RollClock.h"
+#include "ui/TimerWhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -119,6 +120,7 @@ private:
     FxMixerState state;
     juce::Image cardImage;  // the card's shadow ring, body and border at cardScale
     float cardScale = 0.0f;
+    TimerWhileShowing showingTimer { *this, *this, 33, [this] { tick(); } };
 };
 
 } // namespace tq

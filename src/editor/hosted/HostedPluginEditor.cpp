@@ -16,7 +16,6 @@ namespace tq
 HostedPluginEditor::HostedPluginEditor()
 {
     setOpaque (true);
-    startTimer (33);
 }
 
 HostedPluginEditor::~HostedPluginEditor()

@@ -10,6 +10,7 @@
 #include "editor/seams/HostedView.h"
 #include "editor/seams/SynthBrowserCard.h"
 #include "platform/NativeWindows.h"
+#include "ui/TimerWhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -164,6 +165,7 @@ private:
     std::unique_ptr<FloatContentHost> floatContent;
     std::unique_ptr<FloatEditorConstrainer> floatConstrainer;
     bool hugGuard = false;
+    TimerWhileShowing showingTimer { *this, *this, 33, [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostedPluginEditor)
 };

@@ -10,10 +10,7 @@
 namespace tq
 {
 
-AutomationSidePanel::AutomationSidePanel()
-{
-    startTimer (33);
-}
+AutomationSidePanel::AutomationSidePanel() = default;
 
 AutomationSidePanel::~AutomationSidePanel()
 {

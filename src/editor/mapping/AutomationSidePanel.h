@@ -5,6 +5,7 @@
 // collapse toggle and the Learn glow, and keeps its open state in "automationPanelOpen".
 
 #include "instruments/InstrumentPanels.h"
+#include "ui/TimerWhileShowing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,6 +39,8 @@ public:
 
 private:
     juce::Rectangle<float> toggleAreaFor (bool open) const;
+
+    TimerWhileShowing showingTimer { *this, *this, 33, {} };
 };
 
 } // namespace tq

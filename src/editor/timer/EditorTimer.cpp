@@ -304,7 +304,8 @@ void TonquillAudioProcessorEditor::runTick()
     updateBeatIndicator();
     // 38
     item (TickItem::queuedFiles);
-    if (sketchOpenDialog == nullptr && clock->isShowing (*this))
+    // The list before the window: asking whether it shows is a round trip to the X server.
+    if (sketchOpenDialog == nullptr && ! getPendingOpenFiles().isEmpty() && clock->isShowing (*this))
         if (const auto file = takeSketchToOpen(); file && onOpenQueuedSketch)
             onOpenQueuedSketch (*file);
     // 39
@@ -360,13 +361,16 @@ void TonquillAudioProcessorEditor::runTick()
 
 bool TonquillAudioProcessorEditor::isMouseHeldOverRoll() const
 {
-    if (! clock->isAnyMouseButtonDown() || ! clock->isShowing (roll))
-        return false;
+    // The pointer first: the buttons as they are now and the window's state are round trips to
+    // the X server, asked only while the pointer is over the roll.
+    bool over = false;
     for (auto& source : juce::Desktop::getInstance().getMouseSources())
         if (source.isDragging())
             if (auto* under = source.getComponentUnderMouse(); under == &roll || roll.isParentOf (under))
-                return true;
-    return clock->isPointerOver (roll);
+                over = true;
+    if (! over && ! clock->isPointerOver (roll))
+        return false;
+    return clock->isAnyMouseButtonDown() && clock->isShowing (roll);
 }
 
 void TonquillAudioProcessorEditor::chooseTickRate()

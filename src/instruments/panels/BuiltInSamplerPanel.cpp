@@ -24,7 +24,6 @@ BuiltInSamplerPanel::BuiltInSamplerPanel()
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(area),
                            std::move(done));
     };
-    startTimer(50);
 }
 
 BuiltInSamplerPanel::~BuiltInSamplerPanel() { stopTimer(); }

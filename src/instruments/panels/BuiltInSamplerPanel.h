@@ -9,6 +9,8 @@
 
 #include "instruments/panels/PanelView.h"
 
+#include "ui/TimerWhileShowing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -142,6 +144,7 @@ private:
     int scrollViewStart = 0;
     std::vector<float> peakLo, peakHi;  // reused between paints
     PeakSummary summary;                // of the sample data last drawn
+    TimerWhileShowing showingTimer{ *this, *this, 50, {} };
 };
 
 }  // namespace tq

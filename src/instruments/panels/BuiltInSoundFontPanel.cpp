@@ -20,7 +20,6 @@ BuiltInSoundFontPanel::BuiltInSoundFontPanel()
     menuLauncher = [this](juce::PopupMenu menu, std::function<void(int)> done) {
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), std::move(done));
     };
-    startTimer(66);
 }
 
 BuiltInSoundFontPanel::~BuiltInSoundFontPanel() { stopTimer(); }
@@ -28,6 +27,7 @@ BuiltInSoundFontPanel::~BuiltInSoundFontPanel() { stopTimer(); }
 void BuiltInSoundFontPanel::setPlayer(SoundFontPlayer* p)
 {
     player = p;
+    showingTimer.update();
     repaint();
 }
 
@@ -451,6 +451,7 @@ void BuiltInSoundFontPanel::timerCallback()
         player->purgeRetired();
     if (isVisible())
         repaint();
+    showingTimer.afterTick();
 }
 
 }  // namespace tq

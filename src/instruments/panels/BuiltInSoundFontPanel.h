@@ -9,6 +9,8 @@
 
 #include "instruments/panels/PanelView.h"
 
+#include "ui/TimerWhileShowing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -97,6 +99,8 @@ private:
     }
     juce::String errorText;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    // Hidden, the timer still frees retired fonts.
+    TimerWhileShowing showingTimer{ *this, *this, 66, {}, [this] { return player != nullptr && player->retiredCount() > 0; } };
 };
 
 }  // namespace tq

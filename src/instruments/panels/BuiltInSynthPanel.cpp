@@ -23,7 +23,6 @@ BuiltInSynthPanel::BuiltInSynthPanel()
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea({ at.x, at.y, 1, 1 }),
                            std::move(done));
     };
-    startTimer(33);
 }
 
 BuiltInSynthPanel::~BuiltInSynthPanel() { stopTimer(); }

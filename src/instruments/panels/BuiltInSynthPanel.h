@@ -9,6 +9,8 @@
 
 #include "instruments/panels/PanelView.h"
 
+#include "ui/TimerWhileShowing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -120,6 +122,7 @@ private:
     juce::Colour accent { 0xff22c55e };
     juce::Image backdrop;  // background and card frames at the last size and pixel scale
     bool backdropCards = false;
+    TimerWhileShowing showingTimer{ *this, *this, 33, {} };
 };
 
 }  // namespace tq

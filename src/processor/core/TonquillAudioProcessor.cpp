@@ -131,6 +131,7 @@ void TonquillAudioProcessor::createParameters()
             .withValueFromStringFunction([](const juce::String& t) { return textToStateSelect(t); }));
     stateSelectParam = stateSelect.get();
     addParameter(stateSelect.release());
+    stateSwitchAsync->watch(*stateSelectParam);
 }
 
 void TonquillAudioProcessor::applyUiScaleDefaults()
@@ -586,20 +587,71 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> TonquillAudioProcessor::Tonqui
 
 // ---- state switching --------------------------------------------------------------------------
 
+TonquillAudioProcessor::StateSwitchAsync::StateSwitchAsync(TonquillAudioProcessor& p)
+    : processor(p), alwaysPoll(!p.isStandaloneBuild())
+{
+    if (alwaysPoll && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer(10);
+}
+
+TonquillAudioProcessor::StateSwitchAsync::~StateSwitchAsync()
+{
+    if (watched != nullptr)
+        watched->removeListener(this);
+    stopTimer();
+    cancelPendingUpdate();
+}
+
+void TonquillAudioProcessor::StateSwitchAsync::watch(juce::AudioProcessorParameter& stateSelect)
+{
+    if (watched != nullptr)
+        watched->removeListener(this);
+    watched = &stateSelect;
+    watched->addListener(this);
+}
+
+void TonquillAudioProcessor::StateSwitchAsync::parameterValueChanged(int, float)
+{
+    if (alwaysPoll)
+        return;
+    // No host thread writes the parameter in the standalone, so posting from here is safe.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        keepPolling();
+    else
+        triggerAsyncUpdate();
+}
+
+void TonquillAudioProcessor::StateSwitchAsync::keepPolling()
+{
+    idleTicks = 0;
+    if (!isTimerRunning() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer(10);
+}
+
 void TonquillAudioProcessor::StateSwitchAsync::handleAsyncUpdate()
 {
     processor.applyStateRequests();
+    if (!alwaysPoll)
+        keepPolling();
 }
 
 void TonquillAudioProcessor::StateSwitchAsync::timerCallback()
 {
+    const bool signalled = processor.stateSwitchSignal.load(std::memory_order_relaxed);
     pollSignal();
+    if (alwaysPoll)
+        return;
+    // A queued state may still reach its switch point and signal again.
+    if (signalled || processor.mainSequence.getQueuedStateId() != 0)
+        idleTicks = 0;
+    else if (++idleTicks >= kIdleTicks)
+        stopTimer();
 }
 
 void TonquillAudioProcessor::StateSwitchAsync::pollSignal()
 {
     if (processor.stateSwitchSignal.exchange(false, std::memory_order_acquire))
-        handleAsyncUpdate();
+        processor.applyStateRequests();
 }
 
 void TonquillAudioProcessor::handleStateSelectValue(float value) noexcept

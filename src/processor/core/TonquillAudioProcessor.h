@@ -92,26 +92,36 @@ public:
 
     // Completes host-requested state switches on the message thread. The audio thread only
     // raises `stateSwitchSignal`, which a short timer polls, so it never posts a message.
-    class StateSwitchAsync : public juce::AsyncUpdater, private juce::Timer
+    // Hosted, the host may write "state_select" from any thread at any time, so the timer always
+    // runs. In the standalone only this program writes it: the timer runs from a change of the
+    // parameter until the switch it asked for is done.
+    class StateSwitchAsync : public juce::AsyncUpdater,
+                             private juce::Timer,
+                             private juce::AudioProcessorParameter::Listener
     {
     public:
-        explicit StateSwitchAsync(TonquillAudioProcessor& p) : processor(p)
-        {
-            if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-                startTimer(10);
-        }
+        explicit StateSwitchAsync(TonquillAudioProcessor& p);
+        ~StateSwitchAsync() override;
+        // Starts watching "state_select" (once the parameters exist).
+        void watch(juce::AudioProcessorParameter& stateSelect);
         // Completes what the audio thread signalled (the timer's work; callable directly).
         void pollSignal();
-        ~StateSwitchAsync() override
-        {
-            stopTimer();
-            cancelPendingUpdate();
-        }
+        bool isPolling() const noexcept { return isTimerRunning(); }
         void handleAsyncUpdate() override;
         void timerCallback() override;
 
+        // Ticks with nothing pending before a standalone's timer stops.
+        static constexpr int kIdleTicks = 100;
+
     private:
+        void parameterValueChanged(int, float) override;
+        void parameterGestureChanged(int, bool) override {}
+        void keepPolling();
+
         TonquillAudioProcessor& processor;
+        juce::AudioProcessorParameter* watched = nullptr;
+        const bool alwaysPoll;
+        int idleTicks = 0;
     };
 
     // One channel's output record and one held-note record (block processing fills them).

@@ -8,6 +8,8 @@
 #include "app/UiStyle.h"
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/mapping/AutomationSidePanel.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 
 namespace tq
 {
@@ -282,7 +284,19 @@ TEST_F (SidePanel, TheGlowShowsAndAnimatesOnlyWhileLearning)
     panel.setHooks ([this] { return strip->isLearnActive() ? std::sin (strip->getLearnPhase()) * 0.25f + 0.3f : -1.0f; }, [] {});
     panel.setSize (196, 400);
     lend();
-    EXPECT_TRUE (panel.isTimerRunning());
+    EXPECT_FALSE (panel.isTimerRunning()) << "not on a window, it has nothing to animate";
+    if (test::missingDisplayReason().empty())
+    {
+        test::ForgivingXErrors forgiving;
+        panel.addToDesktop (0);
+        panel.setVisible (true);
+        EXPECT_TRUE (panel.isTimerRunning());
+        panel.setVisible (false);
+        EXPECT_FALSE (panel.isTimerRunning());
+        panel.setVisible (true);
+        EXPECT_TRUE (panel.isTimerRunning()) << "shown again";
+        panel.removeFromDesktop();
+    }
     for (int i = 0; i < 5; ++i)
         panel.timerCallback();
     EXPECT_EQ (panel.timerRepaints, 0);

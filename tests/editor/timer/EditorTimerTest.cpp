@@ -108,6 +108,51 @@ TEST_F (EditorTimerTest, TickRateFollowsTransportMouseAndTab)
     EXPECT_EQ (e.getTickPeriodMs(), 33);
 }
 
+// Asking for the buttons as they are now or whether a window shows is a round trip to the X
+// server; a tick at rest (nothing queued, the pointer away from the roll) asks neither.
+struct AskCountingClock : SteppedRollClock
+{
+    bool isAnyMouseButtonDown() const override { ++asks; return SteppedRollClock::isAnyMouseButtonDown(); }
+    bool isShowing (const juce::Component& c) const override { ++asks; return SteppedRollClock::isShowing (c); }
+    mutable int asks = 0;
+};
+
+TEST_F (EditorTimerTest, ATickAtRestAsksTheWindowSystemNothing)
+{
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
+    AskCountingClock counting;
+    counting.showing = true;
+    counting.pointerOver = false;
+    e.clock = &counting;
+    e.roll.clock = &counting;
+    e.runTick();
+    e.runTick();
+    counting.asks = 0;
+    for (int i = 0; i < 5; ++i)
+        e.runTick();
+    EXPECT_EQ (counting.asks, 0);
+
+    // A press over the roll still speeds the ticks up, and a queued sketch still opens.
+    counting.buttonDown = true;
+    counting.pointerOver = true;
+    e.runTick();
+    EXPECT_EQ (e.getTickPeriodMs(), 16);
+    EXPECT_GT (counting.asks, 0);
+    counting.buttonDown = false;
+    counting.pointerOver = false;
+    e.runTick();
+    EXPECT_EQ (e.getTickPeriodMs(), 33);
+
+    int opened = 0;
+    e.onOpenQueuedSketch = [&] (const juce::File&) { ++opened; };
+    getPendingOpenFiles().add (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("queued.tq"));
+    e.runTick();
+    EXPECT_EQ (opened, 1);
+    EXPECT_TRUE (getPendingOpenFiles().isEmpty());
+    e.clock = &clock;
+    e.roll.clock = &clock;
+}
+
 TEST (EditorBanners, PolyphonyAndStuckNotesArePacedByTicks)
 {
     ProcessTimerValues v;
