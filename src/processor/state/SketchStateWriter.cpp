@@ -103,7 +103,7 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
             info.meterDenominator = den;
             if (bound != nullptr)
                 info.pattern = juce::String(juce::CharPointer_UTF8(bound->name.c_str()));
-            nativeShaCache.hash = sha256Hex(buildNotesDocument(boundNotes, info));
+            nativeShaCache.hash = notesDocumentSha256Hex(boundNotes, info);
             nativeShaCache.revision = boundRevision;
             nativeShaCache.boundPatternId = cacheId;
             ++nativeShaCache.rebuilds;
