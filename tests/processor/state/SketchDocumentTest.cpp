@@ -263,6 +263,52 @@ TEST(SketchDocument, NotesHashUpToTwentyThousandNotes)
     EXPECT_FALSE(doc->hasAttribute("nativeSha256"));
 }
 
+// The first state after a change works the digest out while its text is written; its bytes are
+// those of the next state, which takes the digest from the cache, and its digest is the one
+// the document gives when it works it out at once.
+TEST(SketchDocument, StateWithTheDigestWorkedOutIsTheSameBytesAsWithItCached)
+{
+    const struct
+    {
+        const char* what;
+        int numNotes;
+        const char* instanceName;
+        bool boundPattern;
+    } cases[] = {
+        {"no notes", 0, "", false},
+        {"a few notes", 3, "Lead", false},
+        {"notes written in parts", 5000, "", false},
+        {"a name that reads like the attribute",
+         5, "nativeSha256=\"0000000000000000000000000000000000000000000000000000000000000000\"", false},
+        {"the bound pattern's notes", 2500, "", true},
+    };
+    for (const auto& c : cases)
+    {
+        TonquillAudioProcessor p;
+        p.instanceName = c.instanceName;
+        fillNotes(p.mainSequence, c.numNotes);
+        if (c.boundPattern)
+        {
+            auto& pattern = p.patternList.addPattern("Other", 4.0);
+            fillNotes(*pattern.sequence, c.numNotes + 1);
+            p.boundPatternId.store(pattern.id);
+        }
+        const int builds = p.getNativeShaCache().rebuilds;
+        const auto first = stateOf(p);
+        const auto second = stateOf(p);
+        EXPECT_EQ(p.getNativeShaCache().rebuilds, builds + 1) << c.what;
+        EXPECT_TRUE(first == second) << c.what;
+
+        const auto written = readSketchContainerXml(first.getData(), first.getSize());
+        ASSERT_NE(written, nullptr) << c.what;
+        EXPECT_EQ(written->getStringAttribute("instanceName"), c.instanceName) << c.what;
+        auto& sequence = c.boundPattern ? *p.patternList.findPattern(p.boundPatternId.load())->sequence : p.mainSequence;
+        sequence.setNotes(sequence.getNotes());  // a new revision: the cache no longer holds
+        EXPECT_EQ(written->getStringAttribute("nativeSha256"), p.buildSketchDocument()->getStringAttribute("nativeSha256"))
+            << c.what;
+    }
+}
+
 TEST(SketchDocument, NotesHashIsCachedUntilTheNotesOrTheBoundPatternChange)
 {
     TonquillAudioProcessor p;
