@@ -17,7 +17,7 @@ namespace
 
 // The document's text in pieces: the text before the notes, each part of the notes as it was
 // written, and the text after them. Joined, they are the document.
-std::vector<std::string> notesDocumentPieces(const NoteList& notes, const NotesDocumentInfo& info)
+std::vector<std::string> notesDocumentPieces(NoteView notes, const NotesDocumentInfo& info)
 {
     // Written straight as text; the result equals building the element tree and converting it
     // with the framework's default text format (the tests hold the two side by side).
@@ -79,7 +79,7 @@ juce::String buildNotesDocument(const NoteList& notes, const NotesDocumentInfo& 
     return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 
-juce::String notesDocumentSha256Hex(const NoteList& notes, const NotesDocumentInfo& info)
+juce::String notesDocumentSha256Hex(NoteView notes, const NotesDocumentInfo& info)
 {
     const auto pieces = notesDocumentPieces(notes, info);
     const std::vector<std::string_view> views(pieces.begin(), pieces.end());

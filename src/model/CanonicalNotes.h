@@ -7,6 +7,7 @@
 // changes every digest.
 
 #include "model/NoteData.h"
+#include "model/SharedNotes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -31,7 +32,7 @@ struct NotesDocumentInfo
 juce::String buildNotesDocument(const NoteList& notes, const NotesDocumentInfo& info);
 
 // sha256Hex of that document, taken over its text as it is written, without joining it.
-juce::String notesDocumentSha256Hex(const NoteList& notes, const NotesDocumentInfo& info);
+juce::String notesDocumentSha256Hex(NoteView notes, const NotesDocumentInfo& info);
 
 // SHA-256 of the bytes as 64 lower-case hexadecimal digits.
 juce::String sha256Hex(const void* data, std::size_t numBytes);

@@ -54,11 +54,11 @@ public:
     }
 
     // False when no thread can be had: the caller works it out itself.
-    bool start(std::shared_ptr<const NoteList> notes, const NotesDocumentInfo& info, std::int64_t revision, int patternId)
+    bool start(SharedNoteListPtr notes, const NotesDocumentInfo& info, std::int64_t revision, int patternId)
     {
         try
         {
-            worker = std::thread([this, notes = std::move(notes), info] { hash = notesDocumentSha256Hex(*notes, info); });
+            worker = std::thread([this, notes = std::move(notes), info] { hash = notesDocumentSha256Hex(notes->view(), info); });
         }
         catch (const std::system_error&)
         {
@@ -171,8 +171,11 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
         bound = nullptr;
     NoteSequence& boundSequence = bound != nullptr ? *bound->sequence : mainSequence;
     const auto boundRevision = boundSequence.getRevision();
-    const auto boundNotesShared = std::make_shared<const NoteList>(boundSequence.getNotes());
-    const NoteList& boundNotes = *boundNotesShared;
+    // Shared, not copied: the notes are never written in place once shared.
+    SharedNoteListPtr boundNotesShared = boundSequence.shareNotes();
+    if (boundNotesShared == nullptr)
+        boundNotesShared = std::make_shared<const SharedNoteList>();
+    const NoteView boundNotes = boundNotesShared->view();
     root->setAttribute("boundPattern", bound != nullptr ? boundId : 0);
     root->setAttribute("liveState", boundSequence.getCurrentStateId());
     root->setAttribute("patternCount", static_cast<int>(patternList.patterns.size()));
@@ -232,10 +235,12 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
         root->addChildElement(generator.release());
     root->addChildElement(voiceRoutes.write(voiceTracker).release());
 
-    // The main sequence's notes were copied above when it is the bound one.
-    auto mainNotes = &boundSequence == &mainSequence ? boundNotesShared
-                                                     : std::make_shared<const NoteList>(mainSequence.getNotes());
-    root->addChildElement(writeNoteListXml(std::move(mainNotes), standIns).release());
+    // The main sequence's notes were shared above when it is the bound one.
+    auto mainNotes = &boundSequence == &mainSequence ? boundNotesShared : mainSequence.shareNotes();
+    if (mainNotes == nullptr)
+        mainNotes = std::make_shared<const SharedNoteList>();
+    root->addChildElement(standIns != nullptr ? standIns->add(std::move(mainNotes)).release()
+                                              : writeNoteListXml(mainNotes->toList()).release());
     if (auto states = writeStates(mainSequence, standIns))
         root->addChildElement(states.release());
 
