@@ -1,4 +1,5 @@
 #include "model/SketchContainer.h"
+#include "model/xml/NoteXml.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "../core/ProcessorTestSupport.h"
 
@@ -307,6 +308,29 @@ TEST(SketchDocument, StateWithTheDigestWorkedOutIsTheSameBytesAsWithItCached)
         EXPECT_EQ(written->getStringAttribute("nativeSha256"), p.buildSketchDocument()->getStringAttribute("nativeSha256"))
             << c.what;
     }
+}
+
+// A state shares the notes it writes; an edit after it reaches the next state and leaves the
+// shared notes as they were.
+TEST(SketchDocument, EditsAfterAStateShowInTheNextOneOnly)
+{
+    TonquillAudioProcessor p;
+    fillNotes(p.mainSequence, 3000);
+    const auto notes = p.mainSequence.getNotes();
+    const auto shared = p.mainSequence.shareNotes();
+    const auto before = stateOf(p);
+
+    p.mainSequence.setNoteVelocity(notes[1500].id, 5);
+    const auto edited = documentOf(p);
+    ASSERT_NE(edited, nullptr);
+    const auto* list = edited->getChildByName("Notes");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getNumChildElements(), 3000);
+    EXPECT_EQ(readNotesXml(*list->getChildElement(1500)).vel, 5);
+    EXPECT_EQ((*shared)[1500].vel, notes[1500].vel);
+
+    p.mainSequence.setNoteVelocity(notes[1500].id, notes[1500].vel);
+    EXPECT_TRUE(stateOf(p) == before);
 }
 
 TEST(SketchDocument, NotesHashIsCachedUntilTheNotesOrTheBoundPatternChange)
