@@ -7,6 +7,7 @@
 // changes every digest.
 
 #include "model/NoteData.h"
+#include "model/SharedNotes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,6 +30,9 @@ struct NotesDocumentInfo
 // The document text: root "TonquillNotes" with one "Notes" child, in the framework's default
 // text form (UTF-8 declaration, wrap 60, CR LF line breaks).
 juce::String buildNotesDocument(const NoteList& notes, const NotesDocumentInfo& info);
+
+// sha256Hex of that document, taken over its text as it is written, without joining it.
+juce::String notesDocumentSha256Hex(NoteView notes, const NotesDocumentInfo& info);
 
 // SHA-256 of the bytes as 64 lower-case hexadecimal digits.
 juce::String sha256Hex(const void* data, std::size_t numBytes);

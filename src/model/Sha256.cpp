@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #if defined(__x86_64__) || defined(__i386__)
 #define TQ_SHA256_X86 1
@@ -101,36 +103,83 @@ bool hasHardwarePath() noexcept
     return available;
 }
 
-Sha256Digest hardware(const void* data, std::size_t numBytes) noexcept
+namespace
 {
+
+// The running state of one digest taken over pieces of input in order.
+class HardwareHasher
+{
+public:
+    void add(const std::uint8_t* bytes, std::size_t numBytes) noexcept
+    {
+        total += numBytes;
+        if (filled > 0)
+        {
+            const std::size_t take = std::min<std::size_t>(64 - filled, numBytes);
+            std::memcpy(block + filled, bytes, take);
+            filled += take;
+            bytes += take;
+            numBytes -= take;
+            if (filled < 64)
+                return;
+            compressBlocks(state, block, 1);
+            filled = 0;
+        }
+        const std::size_t whole = numBytes / 64;
+        if (whole > 0)
+            compressBlocks(state, bytes, whole);
+        filled = numBytes % 64;
+        if (filled > 0)
+            std::memcpy(block, bytes + whole * 64, filled);
+    }
+
+    Sha256Digest finish() noexcept
+    {
+        // Padding: a 1 bit, zeros, and the length in bits as a big-endian 64-bit number.
+        std::uint8_t tail[128] = {};
+        if (filled > 0)
+            std::memcpy(tail, block, filled);
+        tail[filled] = 0x80;
+        const std::size_t tailLength = filled < 56 ? 64 : 128;
+        const std::uint64_t bits = total * 8u;
+        for (int i = 0; i < 8; ++i)
+            tail[tailLength - 1 - static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+        compressBlocks(state, tail, tailLength / 64);
+
+        Sha256Digest out{};
+        for (std::size_t i = 0; i < 8; ++i)
+        {
+            out[4 * i] = static_cast<std::uint8_t>(state[i] >> 24);
+            out[4 * i + 1] = static_cast<std::uint8_t>(state[i] >> 16);
+            out[4 * i + 2] = static_cast<std::uint8_t>(state[i] >> 8);
+            out[4 * i + 3] = static_cast<std::uint8_t>(state[i]);
+        }
+        return out;
+    }
+
+private:
     std::uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                               0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const std::size_t whole = numBytes / 64;
-    if (whole > 0)
-        compressBlocks(state, bytes, whole);
+    std::uint8_t block[64] = {};
+    std::size_t filled = 0;
+    std::uint64_t total = 0;
+};
 
-    // Padding: a 1 bit, zeros, and the length in bits as a big-endian 64-bit number.
-    std::uint8_t tail[128] = {};
-    const std::size_t rest = numBytes % 64;
-    if (rest > 0)
-        std::memcpy(tail, bytes + whole * 64, rest);
-    tail[rest] = 0x80;
-    const std::size_t tailLength = rest < 56 ? 64 : 128;
-    const std::uint64_t bits = static_cast<std::uint64_t>(numBytes) * 8u;
-    for (int i = 0; i < 8; ++i)
-        tail[tailLength - 1 - static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
-    compressBlocks(state, tail, tailLength / 64);
+}  // namespace
 
-    Sha256Digest out{};
-    for (std::size_t i = 0; i < 8; ++i)
-    {
-        out[4 * i] = static_cast<std::uint8_t>(state[i] >> 24);
-        out[4 * i + 1] = static_cast<std::uint8_t>(state[i] >> 16);
-        out[4 * i + 2] = static_cast<std::uint8_t>(state[i] >> 8);
-        out[4 * i + 3] = static_cast<std::uint8_t>(state[i]);
-    }
-    return out;
+Sha256Digest hardware(const void* data, std::size_t numBytes) noexcept
+{
+    HardwareHasher hasher;
+    hasher.add(static_cast<const std::uint8_t*>(data), numBytes);
+    return hasher.finish();
+}
+
+Sha256Digest hardware(const std::vector<std::string_view>& pieces) noexcept
+{
+    HardwareHasher hasher;
+    for (const auto& p : pieces)
+        hasher.add(reinterpret_cast<const std::uint8_t*>(p.data()), p.size());
+    return hasher.finish();
 }
 
 #else
@@ -145,6 +194,11 @@ Sha256Digest hardware(const void* data, std::size_t numBytes) noexcept
     return portable(data, numBytes);
 }
 
+Sha256Digest hardware(const std::vector<std::string_view>& pieces) noexcept
+{
+    return portable(pieces);
+}
+
 #endif
 
 Sha256Digest portable(const void* data, std::size_t numBytes) noexcept
@@ -156,7 +210,24 @@ Sha256Digest portable(const void* data, std::size_t numBytes) noexcept
     return out;
 }
 
+Sha256Digest portable(const std::vector<std::string_view>& pieces) noexcept
+{
+    std::size_t total = 0;
+    for (const auto& p : pieces)
+        total += p.size();
+    std::string joined;
+    joined.reserve(total);
+    for (const auto& p : pieces)
+        joined.append(p.data(), p.size());
+    return portable(joined.data(), joined.size());
+}
+
 }  // namespace sha256detail
+
+Sha256Digest sha256(const std::vector<std::string_view>& pieces) noexcept
+{
+    return sha256detail::hasHardwarePath() ? sha256detail::hardware(pieces) : sha256detail::portable(pieces);
+}
 
 Sha256Digest sha256(const void* data, std::size_t numBytes) noexcept
 {

@@ -94,7 +94,8 @@ void finishContainer(juce::MemoryBlock& block)
 
 bool holdsStandIn(const juce::XmlElement& e, const NoteListStandIns& standIns)
 {
-    if (standIns.find(e) != nullptr)
+    NoteView notes;
+    if (standIns.findView(e, notes))
         return true;
     for (auto* c : e.getChildIterator())
         if (holdsStandIn(*c, standIns))
@@ -113,9 +114,9 @@ public:
     // other element by the framework's writer.
     void write(const juce::XmlElement& e, const NoteListStandIns& standIns)
     {
-        if (const auto notes = standIns.find(e))
+        if (NoteView notes; standIns.findView(e, notes))
         {
-            writeList(*notes);
+            writeList(notes);
             return;
         }
         const juce::Identifier tag(e.getTagName());
@@ -160,7 +161,7 @@ public:
     }
 
 private:
-    void writeList(const NoteList& notes)
+    void writeList(NoteView notes)
     {
         static const juce::Identifier notesTag { "Notes" };
         out.begin(notesTag);

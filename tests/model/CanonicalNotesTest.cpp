@@ -295,6 +295,37 @@ TEST(CanonicalNotesConcurrency, LongListsWrittenInPartsEqualTheFrameworkText)
     EXPECT_TRUE(buildNotesDocument(many, goldenInfo()) == referenceDocument(many, goldenInfo()));
 }
 
+// The digest taken over the document's pieces as they are written is the digest of its text.
+TEST(CanonicalNotesConcurrency, DigestOverThePiecesIsTheDigestOfTheText)
+{
+    const juce::String golden = dataFile("canonical_notes.sha256").loadFileAsString().trim();
+    EXPECT_EQ(notesDocumentSha256Hex(goldenNotes(), goldenInfo()).toStdString(), golden.toStdString());
+
+    std::mt19937 rng(7);
+    NotesDocumentInfo nonAscii = goldenInfo();
+    nonAscii.pattern = juce::String::fromUTF8("caf\xc3\xa9 \xf0\x9f\x8e\xb9");
+    const struct
+    {
+        const char* what;
+        int numNotes;
+        NotesDocumentInfo info;
+    } cases[] = {
+        {"no notes", 0, goldenInfo()},
+        {"no notes, no key or pattern", 0, NotesDocumentInfo{}},
+        {"one note", 1, goldenInfo()},
+        {"one part", 1999, nonAscii},
+        {"several parts, the last short", 6101, goldenInfo()},
+        {"more parts than threads", 20001, nonAscii},
+    };
+    for (const auto& c : cases)
+    {
+        NoteList notes;
+        for (int i = 0; i < c.numNotes; ++i)
+            notes.push_back(randomNote(rng));
+        EXPECT_EQ(notesDocumentSha256Hex(notes, c.info), sha256Hex(buildNotesDocument(notes, c.info))) << c.what;
+    }
+}
+
 TEST(CanonicalNotes, Sha256KnownVectors)
 {
     EXPECT_EQ(sha256Hex("", 0), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tq
@@ -60,6 +61,51 @@ TEST(Sha256, HardwareAndPortablePathsAgree)
         ASSERT_EQ(sha256detail::hardware(data.data(), n), sha256detail::portable(data.data(), n)) << n;
     for (std::size_t n : {1023u, 4096u, 65535u, 70000u})
         ASSERT_EQ(sha256detail::hardware(data.data() + 3, n - 3), sha256detail::portable(data.data() + 3, n - 3)) << n;
+}
+
+// A digest over pieces equals the digest of the joined bytes, wherever the cuts fall.
+TEST(Sha256, PiecesGiveTheDigestOfTheirJoinedBytes)
+{
+    std::mt19937 rng(5);
+    std::string data(70000, '\0');
+    for (auto& b : data)
+        b = static_cast<char>(rng());
+    const struct
+    {
+        const char* what;
+        std::size_t total;
+        std::vector<std::size_t> cuts;  // piece lengths; the last piece takes the rest
+    } cases[] = {
+        {"nothing", 0, {}},
+        {"empty pieces only", 0, {0, 0}},
+        {"one piece", 1000, {}},
+        {"empty pieces around", 200, {0, 0, 100, 0}},
+        {"just short of a block, then a block", 127, {63}},
+        {"a whole block, then one byte", 65, {64}},
+        {"one byte past a block", 130, {65, 65}},
+        {"bytes one at a time", 150, std::vector<std::size_t>(149, 1)},
+        {"block filled across three pieces", 300, {20, 30, 14, 100, 1}},
+        {"padding needs a second block", 120, {50, 6}},
+        {"long pieces", 70000, {12345, 40000, 3}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string_view> pieces;
+        std::size_t at = 0;
+        for (const std::size_t n : c.cuts)
+        {
+            pieces.emplace_back(data.data() + at, n);
+            at += n;
+        }
+        pieces.emplace_back(data.data() + at, c.total - at);
+        const Sha256Digest whole = sha256detail::portable(data.data(), c.total);
+        EXPECT_EQ(sha256(pieces), whole) << c.what;
+        EXPECT_EQ(sha256detail::portable(pieces), whole) << c.what;
+        if (sha256detail::hasHardwarePath())
+        {
+            EXPECT_EQ(sha256detail::hardware(pieces), whole) << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ std::unique_ptr<juce::XmlElement> writeNoteListXml(const NoteList& notes)
     return sink.takeRoot();
 }
 
-std::vector<std::string> writeNoteTexts(const NoteList& notes, const xmlvalues::XmlTextWriter& out)
+std::vector<std::string> writeNoteTexts(NoteView notes, const xmlvalues::XmlTextWriter& out)
 {
     // Each note's text depends only on the note, so parts of a long list are written at once.
     constexpr std::size_t kNotesPerThread = 2000;
@@ -266,7 +266,7 @@ std::vector<std::string> writeNoteTexts(const NoteList& notes, const xmlvalues::
     return parts;
 }
 
-void writeNoteListText(const NoteList& notes, xmlvalues::XmlTextWriter& out)
+void writeNoteListText(NoteView notes, xmlvalues::XmlTextWriter& out)
 {
     out.begin(ids().Notes);
     const auto parts = writeNoteTexts(notes, out);
@@ -289,6 +289,28 @@ std::unique_ptr<juce::XmlElement> NoteListStandIns::add(std::shared_ptr<const No
 void NoteListStandIns::add(const juce::XmlElement& standIn, std::shared_ptr<const NoteList> notes)
 {
     lists[&standIn] = notes != nullptr ? std::move(notes) : std::make_shared<const NoteList>();
+}
+
+std::unique_ptr<juce::XmlElement> NoteListStandIns::add(std::shared_ptr<const SharedNoteList> notes)
+{
+    auto standIn = std::make_unique<juce::XmlElement>(ids().Notes);
+    sharedLists[standIn.get()] = notes != nullptr ? std::move(notes) : std::make_shared<const SharedNoteList>();
+    return standIn;
+}
+
+bool NoteListStandIns::findView(const juce::XmlElement& e, NoteView& notes) const
+{
+    if (const auto it = lists.find(&e); it != lists.end())
+    {
+        notes = *it->second;
+        return true;
+    }
+    if (const auto it = sharedLists.find(&e); it != sharedLists.end())
+    {
+        notes = it->second->view();
+        return true;
+    }
+    return false;
 }
 
 std::shared_ptr<const NoteList> NoteListStandIns::find(const juce::XmlElement& e) const

@@ -9,6 +9,7 @@
 // read them as written instead (NoteReading::asWritten).
 
 #include "model/NoteData.h"
+#include "model/SharedNotes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -65,11 +66,11 @@ void writeNoteText(const NoteData& note, xmlvalues::XmlTextWriter& out);
 std::unique_ptr<juce::XmlElement> writeNoteListXml(const NoteList& notes);
 
 // Appends the "Notes" element of the list as text.
-void writeNoteListText(const NoteList& notes, xmlvalues::XmlTextWriter& out);
+void writeNoteListText(NoteView notes, xmlvalues::XmlTextWriter& out);
 
 // The texts of the notes as children of the element open in `out`, in order: long lists are
 // written in a few parts at once, one text per part.
-std::vector<std::string> writeNoteTexts(const NoteList& notes, const xmlvalues::XmlTextWriter& out);
+std::vector<std::string> writeNoteTexts(NoteView notes, const xmlvalues::XmlTextWriter& out);
 
 // Every child element of a "Notes" element, whatever its tag, read as a note in document order.
 NoteList readNoteListXml(const juce::XmlElement& notesElement);
@@ -87,13 +88,19 @@ public:
     // Makes the element the stand-in of the list.
     void add(const juce::XmlElement& standIn, std::shared_ptr<const NoteList> notes);
 
+    // A new stand-in element for a shared list, which only the writer reads (null: empty).
+    std::unique_ptr<juce::XmlElement> add(std::shared_ptr<const SharedNoteList> notes);
+
     // The list the element stands for, or null.
     std::shared_ptr<const NoteList> find(const juce::XmlElement& e) const;
+    // Whether the element stands for a list of either kind; if so, `notes` views it.
+    bool findView(const juce::XmlElement& e, NoteView& notes) const;
 
-    bool empty() const noexcept { return lists.empty(); }
+    bool empty() const noexcept { return lists.empty() && sharedLists.empty(); }
 
 private:
     std::unordered_map<const juce::XmlElement*, std::shared_ptr<const NoteList>> lists;
+    std::unordered_map<const juce::XmlElement*, std::shared_ptr<const SharedNoteList>> sharedLists;
 };
 
 // A "Notes" element for the list: a stand-in held by `standIns`, or the whole element when

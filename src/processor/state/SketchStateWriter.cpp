@@ -15,6 +15,11 @@
 #include "processor/state/SketchTriggerXml.h"
 #include "processor/state/SketchViewState.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace tq
@@ -32,6 +37,75 @@ void setFlag(juce::XmlElement& e, const char* name, bool value)
 // holds as stand-ins. Null otherwise, so that buildSketchDocument gives the whole tree.
 thread_local NoteListStandIns* writtenStandIns = nullptr;
 
+// The notes digest worked out on a thread of its own while the text of the sketch is written;
+// the text holds a placeholder of the same length until it is done.
+class PendingNotesDigest
+{
+public:
+    static constexpr const char* kPlaceholder = "0000000000000000000000000000000000000000000000000000000000000000";
+
+    PendingNotesDigest() = default;
+    PendingNotesDigest(const PendingNotesDigest&) = delete;
+    PendingNotesDigest& operator=(const PendingNotesDigest&) = delete;
+    ~PendingNotesDigest()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+    // False when no thread can be had: the caller works it out itself.
+    bool start(SharedNoteListPtr notes, const NotesDocumentInfo& info, std::int64_t revision, int patternId)
+    {
+        try
+        {
+            worker = std::thread([this, notes = std::move(notes), info] { hash = notesDocumentSha256Hex(notes->view(), info); });
+        }
+        catch (const std::system_error&)
+        {
+            return false;
+        }
+        notesRevision = revision;
+        boundPatternId = patternId;
+        return true;
+    }
+
+    bool started() const noexcept { return worker.joinable(); }
+
+    juce::String finish()
+    {
+        worker.join();
+        return hash;
+    }
+
+    std::int64_t notesRevision = 0;
+    int boundPatternId = 0;
+
+private:
+    std::thread worker;
+    juce::String hash;
+};
+
+// While getStateInformation builds its document on this thread: where a notes digest that is
+// not cached goes. Null otherwise, so that buildSketchDocument works it out at once.
+thread_local PendingNotesDigest* pendingDigest = nullptr;
+
+// Puts the digest in place of the placeholder in the root's attribute; the first such
+// attribute in the text is the root's, as no attribute value holds a bare quote.
+bool fillDigestPlaceholder(juce::MemoryBlock& block, const juce::String& hash)
+{
+    const std::string attribute = std::string(" nativeSha256=\"") + PendingNotesDigest::kPlaceholder + "\"";
+    const std::string digest = hash.toStdString();
+    if (digest.size() != std::strlen(PendingNotesDigest::kPlaceholder))
+        return false;
+    auto* const begin = static_cast<char*>(block.getData());
+    auto* const end = begin + block.getSize();
+    auto* const at = std::search(begin, end, attribute.begin(), attribute.end());
+    if (at == end)
+        return false;
+    std::memcpy(at + std::strlen(" nativeSha256=\""), digest.data(), digest.size());
+    return true;
+}
+
 juce::String displayNameFor(const juce::File& sketchFile, const juce::String& instanceName)
 {
     if (sketchFile != juce::File())
@@ -47,18 +121,33 @@ void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     // The notes are written straight as text, the rest of the document through its elements.
     NoteListStandIns notes;
+    PendingNotesDigest digest;
     std::unique_ptr<juce::XmlElement> root;
     {
         const juce::ScopedValueSetter<NoteListStandIns*> building(writtenStandIns, &notes);
+        const juce::ScopedValueSetter<PendingNotesDigest*> digesting(pendingDigest, &digest);
         root = buildSketchDocument();
     }
     destData = writeSketchContainer(*root, notes);
+    if (!digest.started())
+        return;
+
+    nativeShaCache.hash = digest.finish();
+    nativeShaCache.revision = digest.notesRevision;
+    nativeShaCache.boundPatternId = digest.boundPatternId;
+    ++nativeShaCache.rebuilds;
+    if (!fillDigestPlaceholder(destData, nativeShaCache.hash))
+    {
+        root->setAttribute("nativeSha256", nativeShaCache.hash);
+        destData = writeSketchContainer(*root, notes);
+    }
 }
 
 std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
 {
     // Taken at once: a document built on the way (by a hosted plug-in, say) is a whole tree.
     NoteListStandIns* const standIns = std::exchange(writtenStandIns, nullptr);
+    PendingNotesDigest* const digest = std::exchange(pendingDigest, nullptr);
     auto root = std::make_unique<juce::XmlElement>(sketchdoc::kRootTag);
     root->setAttribute("version", sketchdoc::kDocumentVersion);
     root->setAttribute("schema", sketchdoc::kSchema);
@@ -82,8 +171,11 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
         bound = nullptr;
     NoteSequence& boundSequence = bound != nullptr ? *bound->sequence : mainSequence;
     const auto boundRevision = boundSequence.getRevision();
-    const auto boundNotesShared = std::make_shared<const NoteList>(boundSequence.getNotes());
-    const NoteList& boundNotes = *boundNotesShared;
+    // Shared, not copied: the notes are never written in place once shared.
+    SharedNoteListPtr boundNotesShared = boundSequence.shareNotes();
+    if (boundNotesShared == nullptr)
+        boundNotesShared = std::make_shared<const SharedNoteList>();
+    const NoteView boundNotes = boundNotesShared->view();
     root->setAttribute("boundPattern", bound != nullptr ? boundId : 0);
     root->setAttribute("liveState", boundSequence.getCurrentStateId());
     root->setAttribute("patternCount", static_cast<int>(patternList.patterns.size()));
@@ -92,6 +184,7 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     if (boundNotes.size() <= static_cast<size_t>(sketchdoc::kMaxHashedNotes))
     {
         const int cacheId = bound != nullptr ? boundId : 0;
+        bool deferred = false;
         if (nativeShaCache.hash.isEmpty() || nativeShaCache.revision != boundRevision
             || nativeShaCache.boundPatternId != cacheId)
         {
@@ -103,12 +196,16 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
             info.meterDenominator = den;
             if (bound != nullptr)
                 info.pattern = juce::String(juce::CharPointer_UTF8(bound->name.c_str()));
-            nativeShaCache.hash = sha256Hex(buildNotesDocument(boundNotes, info));
-            nativeShaCache.revision = boundRevision;
-            nativeShaCache.boundPatternId = cacheId;
-            ++nativeShaCache.rebuilds;
+            deferred = digest != nullptr && digest->start(boundNotesShared, info, boundRevision, cacheId);
+            if (!deferred)
+            {
+                nativeShaCache.hash = notesDocumentSha256Hex(boundNotes, info);
+                nativeShaCache.revision = boundRevision;
+                nativeShaCache.boundPatternId = cacheId;
+                ++nativeShaCache.rebuilds;
+            }
         }
-        root->setAttribute("nativeSha256", nativeShaCache.hash);
+        root->setAttribute("nativeSha256", deferred ? juce::String(PendingNotesDigest::kPlaceholder) : nativeShaCache.hash);
     }
 
     if (instanceName.isNotEmpty())
@@ -138,10 +235,12 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
         root->addChildElement(generator.release());
     root->addChildElement(voiceRoutes.write(voiceTracker).release());
 
-    // The main sequence's notes were copied above when it is the bound one.
-    auto mainNotes = &boundSequence == &mainSequence ? boundNotesShared
-                                                     : std::make_shared<const NoteList>(mainSequence.getNotes());
-    root->addChildElement(writeNoteListXml(std::move(mainNotes), standIns).release());
+    // The main sequence's notes were shared above when it is the bound one.
+    auto mainNotes = &boundSequence == &mainSequence ? boundNotesShared : mainSequence.shareNotes();
+    if (mainNotes == nullptr)
+        mainNotes = std::make_shared<const SharedNoteList>();
+    root->addChildElement(standIns != nullptr ? standIns->add(std::move(mainNotes)).release()
+                                              : writeNoteListXml(mainNotes->toList()).release());
     if (auto states = writeStates(mainSequence, standIns))
         root->addChildElement(states.release());
 

@@ -1,4 +1,5 @@
 #include "model/SketchContainer.h"
+#include "model/xml/NoteXml.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "../core/ProcessorTestSupport.h"
 
@@ -261,6 +262,75 @@ TEST(SketchDocument, NotesHashUpToTwentyThousandNotes)
     doc = documentOf(p);
     EXPECT_EQ(doc->getIntAttribute("noteCount"), 20001);
     EXPECT_FALSE(doc->hasAttribute("nativeSha256"));
+}
+
+// The first state after a change works the digest out while its text is written; its bytes are
+// those of the next state, which takes the digest from the cache, and its digest is the one
+// the document gives when it works it out at once.
+TEST(SketchDocument, StateWithTheDigestWorkedOutIsTheSameBytesAsWithItCached)
+{
+    const struct
+    {
+        const char* what;
+        int numNotes;
+        const char* instanceName;
+        bool boundPattern;
+    } cases[] = {
+        {"no notes", 0, "", false},
+        {"a few notes", 3, "Lead", false},
+        {"notes written in parts", 5000, "", false},
+        {"a name that reads like the attribute",
+         5, "nativeSha256=\"0000000000000000000000000000000000000000000000000000000000000000\"", false},
+        {"the bound pattern's notes", 2500, "", true},
+    };
+    for (const auto& c : cases)
+    {
+        TonquillAudioProcessor p;
+        p.instanceName = c.instanceName;
+        fillNotes(p.mainSequence, c.numNotes);
+        if (c.boundPattern)
+        {
+            auto& pattern = p.patternList.addPattern("Other", 4.0);
+            fillNotes(*pattern.sequence, c.numNotes + 1);
+            p.boundPatternId.store(pattern.id);
+        }
+        const int builds = p.getNativeShaCache().rebuilds;
+        const auto first = stateOf(p);
+        const auto second = stateOf(p);
+        EXPECT_EQ(p.getNativeShaCache().rebuilds, builds + 1) << c.what;
+        EXPECT_TRUE(first == second) << c.what;
+
+        const auto written = readSketchContainerXml(first.getData(), first.getSize());
+        ASSERT_NE(written, nullptr) << c.what;
+        EXPECT_EQ(written->getStringAttribute("instanceName"), c.instanceName) << c.what;
+        auto& sequence = c.boundPattern ? *p.patternList.findPattern(p.boundPatternId.load())->sequence : p.mainSequence;
+        sequence.setNotes(sequence.getNotes());  // a new revision: the cache no longer holds
+        EXPECT_EQ(written->getStringAttribute("nativeSha256"), p.buildSketchDocument()->getStringAttribute("nativeSha256"))
+            << c.what;
+    }
+}
+
+// A state shares the notes it writes; an edit after it reaches the next state and leaves the
+// shared notes as they were.
+TEST(SketchDocument, EditsAfterAStateShowInTheNextOneOnly)
+{
+    TonquillAudioProcessor p;
+    fillNotes(p.mainSequence, 3000);
+    const auto notes = p.mainSequence.getNotes();
+    const auto shared = p.mainSequence.shareNotes();
+    const auto before = stateOf(p);
+
+    p.mainSequence.setNoteVelocity(notes[1500].id, 5);
+    const auto edited = documentOf(p);
+    ASSERT_NE(edited, nullptr);
+    const auto* list = edited->getChildByName("Notes");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getNumChildElements(), 3000);
+    EXPECT_EQ(readNotesXml(*list->getChildElement(1500)).vel, 5);
+    EXPECT_EQ((*shared)[1500].vel, notes[1500].vel);
+
+    p.mainSequence.setNoteVelocity(notes[1500].id, notes[1500].vel);
+    EXPECT_TRUE(stateOf(p) == before);
 }
 
 TEST(SketchDocument, NotesHashIsCachedUntilTheNotesOrTheBoundPatternChange)
