@@ -22,10 +22,6 @@ if(TQ_PCH AND TQ_CCACHE)
            CMAKE_${_lang}_COMPILER_LAUNCHER "${CMAKE_${_lang}_COMPILER_LAUNCHER}")
   endforeach()
 endif()
-if(TQ_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  # Without it a rebuilt header invalidates the cache's copies of every file that uses it.
-  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
-endif()
 
 # Our headers that set the framework's macros before including it (found once, at configure time).
 function(_tq_pch_macro_headers out)
@@ -84,6 +80,15 @@ function(_tq_pch_set target)
     list(APPEND list "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
   endforeach()
   target_precompile_headers(${target} PRIVATE ${list})
+  _tq_pch_clang(${target})
+endfunction()
+
+# With clang, a header made again must not differ only by its time stamp, or the compiler cache
+# would miss every file that uses it.
+function(_tq_pch_clang target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # A layer's own files: the framework's modules it links.
@@ -108,6 +113,7 @@ function(tq_pch_shared target kind layer)
   if(kind STREQUAL "bench" AND NOT type STREQUAL "EXECUTABLE")
     # Compiled exactly as the layer's own files: its header serves (benchmark.h is small).
     target_precompile_headers(${target} REUSE_FROM ${layer})
+    _tq_pch_clang(${target})
     _tq_pch_skip_macro_files(${target})
     return()
   endif()
@@ -137,5 +143,6 @@ function(tq_pch_shared target kind layer)
     _tq_pch_set(${donor} ${headers})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${donor})
+  _tq_pch_clang(${target})
   _tq_pch_skip_macro_files(${target})
 endfunction()
