@@ -63,7 +63,7 @@ function(_tq_pch_skip_macro_files target)
   endforeach()
 endfunction()
 
-# The headers for a target that links LAYER (one of ours), plus EXTRA.
+# The headers for a target that links LAYER (one of ours).
 function(_tq_pch_headers layer out)
   set(juce tq_juce_core)
   if(layer STREQUAL "tonquill_core")
