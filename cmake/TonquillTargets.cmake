@@ -34,6 +34,7 @@ function(tq_layer name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${A_LINKS})
     target_compile_options(${name} PRIVATE ${TQ_WARNINGS})
+    tq_pch_layer(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
@@ -87,6 +88,7 @@ function(tq_folder_tests dir)
   add_executable(${exe} ${srcs} ${support})
   target_link_libraries(${exe} PRIVATE ${owner} tq_test_support GTest::gmock GTest::gtest_main)
   target_compile_options(${exe} PRIVATE ${TQ_WARNINGS})
+  tq_pch_shared(${exe} tests ${owner})
   # One ctest entry a test suite; a hung test fails its entry after its timeout instead of
   # holding up the whole run.
   tq_add_gtest_suites(${exe} PROGRAM ${dir} MATCHING "${TQ_TESTS_MATCHING}"
