@@ -171,8 +171,9 @@ void blendImageRun (juce::uint8* p, int stride, const juce::uint8* src, int n, b
     }
 }
 
-// Blends `colour` over the device rectangle within the clip.
-void fillDevice (const Target& t, juce::Rectangle<int> area, juce::PixelARGB colour)
+// Calls run (first pixel, stride, count, rgb) for each row of the device rectangle within the clip.
+template <typename Run>
+void forEachDeviceRun (const Target& t, juce::Rectangle<int> area, Run&& run)
 {
     if (t.clip == nullptr)
         return;
@@ -186,8 +187,14 @@ void fillDevice (const Target& t, juce::Rectangle<int> area, juce::PixelARGB col
     {
         const auto c = r.getIntersection (area);
         for (int y = c.getY(); y < c.getBottom(); ++y)
-            blendColourRun (data.getPixelPointer (c.getX(), y), data.pixelStride, c.getWidth(), colour, rgb);
+            run (data.getPixelPointer (c.getX(), y), data.pixelStride, c.getWidth(), rgb);
     }
+}
+
+// Blends `colour` over the device rectangle within the clip.
+void fillDevice (const Target& t, juce::Rectangle<int> area, juce::PixelARGB colour)
+{
+    forEachDeviceRun (t, area, [&] (juce::uint8* p, int stride, int n, bool rgb) { blendColourRun (p, stride, n, colour, rgb); });
 }
 
 } // namespace
@@ -317,20 +324,7 @@ struct GradientRows
 // Two colours blended in turn, each pixel read and written once.
 void fillDeviceTwice (const Target& t, juce::Rectangle<int> area, juce::PixelARGB first, juce::PixelARGB second)
 {
-    if (t.clip == nullptr)
-        return;
-    auto& image = t.state->image;
-    area = area.getIntersection (image.getBounds());
-    if (area.isEmpty())
-        return;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const bool rgb = data.pixelFormat == juce::Image::RGB;
-    for (const auto& r : *t.clip)
-    {
-        const auto c = r.getIntersection (area);
-        for (int y = c.getY(); y < c.getBottom(); ++y)
-            blendColourRun (data.getPixelPointer (c.getX(), y), data.pixelStride, c.getWidth(), first, second, rgb);
-    }
+    forEachDeviceRun (t, area, [&] (juce::uint8* p, int stride, int n, bool rgb) { blendColourRun (p, stride, n, first, second, rgb); });
 }
 
 } // namespace

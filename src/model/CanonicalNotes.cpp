@@ -44,19 +44,7 @@ std::vector<std::string> notesDocumentPieces(NoteView notes, const NotesDocument
     out.attr(scope, "live");
     out.attrInt(noteCount, static_cast<int>(notes.size()));
     out.begin(notesTag);
-    auto parts = writeNoteTexts(notes, out);
-    bool any = false;
-    for (const auto& p : parts)
-        any = any || !p.empty();
-    if (any)
-    {
-        out.childrenWrittenElsewhere();
-        pieces.push_back(std::move(text));
-        text.clear();
-        for (auto& p : parts)
-            if (!p.empty())
-                pieces.push_back(std::move(p));
-    }
+    moveNoteTextsInto(notes, out, text, pieces);
     out.end();
     out.end();
     text += xmlvalues::XmlTextWriter::kNewLine;

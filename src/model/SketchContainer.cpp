@@ -165,18 +165,7 @@ private:
     {
         static const juce::Identifier notesTag { "Notes" };
         out.begin(notesTag);
-        auto parts = writeNoteTexts(notes, out);
-        bool any = false;
-        for (const auto& p : parts)
-            any = any || !p.empty();
-        if (any)
-        {
-            out.childrenWrittenElsewhere();
-            pieces.push_back(std::move(current));
-            current.clear();
-            for (auto& p : parts)
-                pieces.push_back(std::move(p));
-        }
+        moveNoteTextsInto(notes, out, current, pieces);
         out.end();
     }
 

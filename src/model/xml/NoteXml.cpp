@@ -266,6 +266,22 @@ std::vector<std::string> writeNoteTexts(NoteView notes, const xmlvalues::XmlText
     return parts;
 }
 
+void moveNoteTextsInto(NoteView notes, xmlvalues::XmlTextWriter& out, std::string& current, std::vector<std::string>& pieces)
+{
+    auto parts = writeNoteTexts(notes, out);
+    bool any = false;
+    for (const auto& p : parts)
+        any = any || !p.empty();
+    if (!any)
+        return;
+    out.childrenWrittenElsewhere();
+    pieces.push_back(std::move(current));
+    current.clear();
+    for (auto& p : parts)
+        if (!p.empty())
+            pieces.push_back(std::move(p));
+}
+
 void writeNoteListText(NoteView notes, xmlvalues::XmlTextWriter& out)
 {
     out.begin(ids().Notes);

@@ -72,6 +72,11 @@ void writeNoteListText(NoteView notes, xmlvalues::XmlTextWriter& out);
 // written in a few parts at once, one text per part.
 std::vector<std::string> writeNoteTexts(NoteView notes, const xmlvalues::XmlTextWriter& out);
 
+// The same, kept as pieces of a document written in pieces: when any note text is not empty,
+// `current` (what `out` wrote so far) and then the note texts join `pieces` and `current` starts
+// again, with `out` told that the children were written elsewhere.
+void moveNoteTextsInto(NoteView notes, xmlvalues::XmlTextWriter& out, std::string& current, std::vector<std::string>& pieces);
+
 // Every child element of a "Notes" element, whatever its tag, read as a note in document order.
 NoteList readNoteListXml(const juce::XmlElement& notesElement);
 
