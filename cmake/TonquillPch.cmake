@@ -4,6 +4,12 @@
 # macros before including it (or includes a header of ours that does) is compiled without.
 
 option(TQ_PCH "Precompile the framework's headers for the layers, tests and benchmarks" ON)
+# Clang's headers name the absolute path of what they were made from: one restored by the
+# compiler cache from another checkout fails every file that reads it. The clang builds (the
+# fuzz targets) go without.
+if(TQ_PCH AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(TQ_PCH OFF)
+endif()
 
 # The framework's modules that most files of a layer include, by the framework layer it links.
 set(TQ_PCH_tq_juce_core <juce_core/juce_core.h>)

@@ -67,7 +67,9 @@ for k, (pch, users) in enumerate(sorted(pchs.items())):
     d, out = users[0]
     made = scratch + "/pch" + str(k) + ".pch"
     cmd = [a for a in out if not a.startswith("-D") or a in shared]
-    pch_lines.append(line([d, pch] + ([launcher] if launcher else []) +
+    # Not through the compiler cache: clang's header names the absolute path of what it was made
+    # from, and a cached one from another checkout fails every file that reads it.
+    pch_lines.append(line([d, pch] +
                           ["clang++", "-Xclang", "-fno-pch-timestamp", "-Wno-pragma-system-header-outside-header"] + cmd + ["-x", "c++-header", pch, "-o", made]))
     pchs[pch] = made
 with open(os.environ["TQ_PCH_COMMANDS"], "w") as o:
