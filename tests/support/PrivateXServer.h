@@ -31,8 +31,15 @@ public:
             const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (n));
             for (int i = 0; i < 100 && ! socket.exists() && server->isRunning(); ++i)
                 juce::Thread::sleep (50);
+            // A second server started for a display another test took a moment earlier finds its
+            // lock and ends: only a server still running half a second after its socket shows is
+            // ours, not one beside us.
+            for (int i = 0; i < 10 && socket.exists() && server->isRunning(); ++i)
+                juce::Thread::sleep (50);
             if (socket.exists() && server->isRunning())
                 number = n;
+            else
+                server->kill();
         }
         if (number >= 0 && withManager)
         {
