@@ -69,9 +69,23 @@ bool holdsFarNumber (const juce::String& value)
     return false;
 }
 
+// Path data is plain text: commands, numbers, signs, separators and spaces. Anything else can
+// lead the framework's path reader past the text's end.
+bool holdsNonPathCharacter (const juce::String& d)
+{
+    for (auto p = d.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c > 0x7e || (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f'))
+            return true;
+    }
+    return false;
+}
+
 bool holdsUnreadablePath (const juce::XmlElement& e)
 {
-    if (e.hasAttribute ("d") && endsInLineWithoutNumber (e.getStringAttribute ("d")))
+    if (e.hasAttribute ("d")
+        && (endsInLineWithoutNumber (e.getStringAttribute ("d")) || holdsNonPathCharacter (e.getStringAttribute ("d"))))
         return true;
     // Only what places and sizes shapes: names, versions and colours may hold any digits.
     static const juce::StringArray geometry { "d", "points", "x", "y", "width", "height", "cx", "cy", "r", "rx",

@@ -153,6 +153,9 @@ TEST (PlayheadPictureTest, CurrentColorSvgIsTintedWhole)
 
     EXPECT_FALSE (p.loadSvgText ("<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'/>"));
     EXPECT_FALSE (p.loadSvgText ("not xml"));
+    // A path with bytes that are no path text once led the framework's reader past its end.
+    EXPECT_FALSE (p.loadSvgText (juce::String::fromUTF8 ("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                                                         "<path d='M0 0 L20 0 L10 0 hZ\xff\xff\xff\x0c'/></svg>")));
     EXPECT_FLOAT_EQ (p.getAspect(), 2.0f);  // unchanged
 }
 
