@@ -20,7 +20,7 @@ struct RollNoteDrawState;
 
 struct SpriteThreadDrawing
 {
-    RollNoteDrawState* scratch = nullptr;  // the curve renderers' arrays and the LFO tops drawn
+    RollNoteDrawState* scratch = nullptr;  // curve and ribbon samples, gradients, the LFO tops drawn
     bool decorated = false;                // the drawing reached the handles
 };
 // Set while this thread draws a note into its image for the layer being painted.
