@@ -1013,6 +1013,12 @@ void BM_DrawNotesPitchGradientsCold(benchmark::State& state)
     paintVisibleCurvedNotes(state, false, drawNotes, makePitchGradientNotes(), Sprites::cold);
 }
 BENCHMARK(BM_DrawNotesPitchGradientsCold)->Unit(benchmark::kMillisecond);
+// The paints after a zoom until no note is a stand-in (target: 6 paints), as for dense curves.
+void BM_DrawNotesPitchGradientsSettle(benchmark::State& state)
+{
+    paintVisibleCurvedNotes(state, false, drawNotes, makePitchGradientNotes(), Sprites::settle);
+}
+BENCHMARK(BM_DrawNotesPitchGradientsSettle)->Unit(benchmark::kMillisecond);
 
 // One paint of the open Design modal's THEMES tab with a swatch being edited, and of its
 // OPTIONS tab with a playhead shape, at 100 % (target: under 4 milliseconds each).

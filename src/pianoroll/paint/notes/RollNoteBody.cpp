@@ -7,6 +7,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "pianoroll/paint/notes/RollPathFill.h"
+#include "pianoroll/paint/notes/RollSpriteThreads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,8 +161,11 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     const int widthSource = settings.assignWidthSource;
     if (w > 8.0f && hasWidthSourceCurve (note, widthSource))
     {
-        sampleRibbonThickness (note, widthSource, rowH, w, ribbonSamples, ribbonSmoothing);
-        const auto path = ribbonOutlinePath (ribbonSamples, x, w, yc);
+        // A helper thread drawing the note's image samples into its own scratch.
+        auto* helper = spriteThreadDrawing;
+        auto& samples = helper != nullptr ? helper->scratch->values : ribbonSamples;
+        sampleRibbonThickness (note, widthSource, rowH, w, samples, helper != nullptr ? helper->scratch->smoothing : ribbonSmoothing);
+        const auto path = ribbonOutlinePath (samples, x, w, yc);
         if (! path.isEmpty())
             fillNoteShape (g, path, note, selected, a, [&] { setBodyFill (path.getBounds()); });
         drawNoteDecorations (g, note, selected, x, y, w);

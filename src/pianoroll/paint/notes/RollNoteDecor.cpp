@@ -32,11 +32,13 @@ NoteGradientContext PianoRollEditor::makeNoteGradientContext (const NoteData& no
     c.globalPitch = exprPitchGlobal;
     c.pitchMin = exprPitchMin;
     c.pitchMax = exprPitchMax;
+    // A helper thread reads the range the message thread brought up to date before it started.
+    const bool helper = spriteThreadDrawing != nullptr;
     if (note.exprCol == 3 && ! exprPitchGlobal)
     {
         // one scan of the cached notes per cache version
         auto& st = noteDraw;
-        if (st.pitchRangeVersion != cacheVersion || cacheVersion < 0)
+        if (! helper && (st.pitchRangeVersion != cacheVersion || cacheVersion < 0))
         {
             const double lo = st.pitchRangeLo, hi = st.pitchRangeHi;
             relativePitchRange (noteCache, st.pitchRangeLo, st.pitchRangeHi);
@@ -50,7 +52,8 @@ NoteGradientContext PianoRollEditor::makeNoteGradientContext (const NoteData& no
     }
     if (note.exprCol == 7 && note.exprCCLane >= 0)
     {
-        refreshCCLaneCache();
+        if (! helper)
+            refreshCCLaneCache();
         for (const auto& lane : ccLaneCache)
             if (lane.id == note.exprCCLane)
             {
@@ -151,11 +154,17 @@ const juce::ColourGradient& cachedNoteGradient (PianoRollEditor& roll, RollNoteD
     return entry.gradient;
 }
 
+// The roll's gradients, or a helper thread's own while it draws note images.
+RollNoteDrawState& gradientState (RollNoteDrawState& roll)
+{
+    return spriteThreadDrawing != nullptr ? *spriteThreadDrawing->scratch : roll;
+}
+
 } // namespace
 
 juce::ColourGradient PianoRollEditor::buildNoteGradient (const NoteData& note, juce::Rectangle<float> area)
 {
-    auto g = cachedNoteGradient (*this, noteDraw.bodyGradients, note, area);
+    auto g = cachedNoteGradient (*this, gradientState (noteDraw).bodyGradients, note, area);
     const bool flat = note.exprCol == 1 || note.exprCol == 2;
     const float cx = area.getCentreX(), cy = area.getCentreY();
     g.point1 = flat ? juce::Point<float> (cx, cy) : juce::Point<float> (area.getX(), cy);
@@ -168,7 +177,7 @@ juce::Colour PianoRollEditor::getNoteColourAt (const NoteData& note, double t)
     if (note.exprCol != 0)
     {
         // Sampled as over 600 pixels, whatever the note's drawn width.
-        const auto& gradient = cachedNoteGradient (*this, noteDraw.colourGradients, note, { 0.0f, 0.0f, 600.0f, 10.0f });
+        const auto& gradient = cachedNoteGradient (*this, gradientState (noteDraw).colourGradients, note, { 0.0f, 0.0f, 600.0f, 10.0f });
         return gradient.getColourAtPosition (std::isfinite (t) ? std::clamp (t, 0.0, 1.0) : 0.0);
     }
     if (note.customCol)

@@ -254,15 +254,11 @@ struct HelperSprite
     std::vector<std::pair<int, float>> lfoTops;
 };
 
-// Notes whose drawing only reads the roll: no text (the framework's glyph cache is not shared
-// safely), no gradient design (its caches are written), no ribbon (its samples are the roll's).
+// Notes whose drawing only reads the roll (gradients and ribbon samples go to the helper's
+// scratch): no text, as the framework's glyph cache is not shared safely.
 bool drawableOnHelper (const PianoRollEditor& roll, const NoteData& note, float x, float w)
 {
-    if (note.exprCol != 0 || note.chop)
-        return false;
-    if (note.PP.empty() && hasWidthSourceCurve (note, AppSettings::getInstance().assignWidthSource))
-        return false;
-    return ! noteLabelShown (roll, note, x, w);
+    return ! note.chop && ! noteLabelShown (roll, note, x, w);
 }
 } // namespace
 

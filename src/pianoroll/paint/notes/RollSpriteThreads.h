@@ -20,15 +20,15 @@ struct RollNoteDrawState;
 
 struct SpriteThreadDrawing
 {
-    RollNoteDrawState* scratch = nullptr;  // the curve renderers' arrays and the LFO tops drawn
+    RollNoteDrawState* scratch = nullptr;  // curve and ribbon samples, gradients, the LFO tops drawn
     bool decorated = false;                // the drawing reached the handles
 };
 // Set while this thread draws a note into its image for the layer being painted.
 inline thread_local SpriteThreadDrawing* spriteThreadDrawing = nullptr;
 
 // Draws on a few threads, within the layer's time budget, the missing images of the notes that
-// need nothing but reads of the roll (no text, gradient design or ribbon), and keeps them in the
-// cache; drawNoteSprite then blits them. Returns the number of images drawn.
+// need nothing but reads of the roll (no text), and keeps them in the cache; drawNoteSprite then
+// blits them. Returns the number of images drawn.
 int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, const std::vector<const NoteData*>& notes);
 
 // True when the note's body carries its pitch name (drawNoteLabel draws text).

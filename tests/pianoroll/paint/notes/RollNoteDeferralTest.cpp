@@ -5,6 +5,7 @@
 #include "pianoroll/core/RollFixture.h"
 #include "RollImageCompare.h"
 
+#include "pianoroll/paint/notes/RollNoteShapes.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
 
 #include "app/Theme.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace tq::test
 {
@@ -39,8 +41,9 @@ protected:
     }
 
     // Plain, translucent, coloured and ghosted notes, and bent notes with many points, handles
-    // and an LFO segment, their curves crossing the rows of their neighbours.
-    void makeRoll (int count = 24)
+    // and an LFO segment, their curves crossing the rows of their neighbours; design changes each
+    // note (by its index) before the roll is made.
+    void makeRoll (int count = 24, const std::function<void (NoteData&, int)>& design = {})
     {
         NoteList notes;
         for (int i = 0; i < count; ++i)
@@ -80,6 +83,8 @@ protected:
                     n.LFO.push_back (lfo);
                 }
             }
+            if (design)
+                design (n, i);
             notes.push_back (n);
         }
         roll = makeWholePixelRoll (seq, std::move (notes), 55.0f);
@@ -275,41 +280,46 @@ TEST_F (RollNoteDeferralTest, AShownRollCompletesItsLayerByItself)
 // thread draws, byte for byte, and the layer painted from them is the same.
 using RollSpriteHelpersConcurrency = RollNoteDeferralTest;
 
+struct Drawn
+{
+    std::vector<std::pair<juce::Point<int>, std::vector<juce::uint32>>> pieces;
+    juce::Point<int> offset;
+    bool direct = false, decorated = false;
+    std::vector<std::pair<int, float>> lfoTops;
+    bool operator== (const Drawn& o) const
+    {
+        return pieces == o.pieces && offset == o.offset && direct == o.direct && decorated == o.decorated && lfoTops == o.lfoTops;
+    }
+};
+
+// The drawn images of the roll's cache by note id.
+std::map<int, Drawn> drawnImages (const PianoRollEditor& roll)
+{
+    std::map<int, Drawn> out;
+    for (const auto& [note, e] : roll.noteSprites.entries)
+    {
+        if (e.key.view == 0)
+            continue;  // painted once, not drawn
+        auto& d = out[e.note->id];
+        for (const auto& p : e.image.pieces)
+        {
+            std::vector<juce::uint32> px;
+            for (int y = 0; y < p.image.getHeight(); ++y)
+                for (int x = 0; x < p.image.getWidth(); ++x)
+                    px.push_back (p.image.getPixelAt (x, y).getARGB());
+            d.pieces.emplace_back (p.offset, std::move (px));
+        }
+        d.offset = e.offset;
+        d.direct = e.direct;
+        d.decorated = e.decorated;
+        d.lfoTops = e.lfoTops;
+    }
+    return out;
+}
+
 TEST_F (RollSpriteHelpersConcurrency, HelpersDrawTheImagesOfTheMessageThreadByteForByte)
 {
-    struct Drawn
-    {
-        std::vector<std::pair<juce::Point<int>, std::vector<juce::uint32>>> pieces;
-        juce::Point<int> offset;
-        bool direct = false, decorated = false;
-        std::vector<std::pair<int, float>> lfoTops;
-        bool operator== (const Drawn& o) const
-        {
-            return pieces == o.pieces && offset == o.offset && direct == o.direct && decorated == o.decorated && lfoTops == o.lfoTops;
-        }
-    };
-    const auto images = [this] {
-        std::map<int, Drawn> out;
-        for (const auto& [note, e] : roll->noteSprites.entries)
-        {
-            if (e.key.view == 0)
-                continue;  // painted once, not drawn
-            auto& d = out[e.note->id];
-            for (const auto& p : e.image.pieces)
-            {
-                std::vector<juce::uint32> px;
-                for (int y = 0; y < p.image.getHeight(); ++y)
-                    for (int x = 0; x < p.image.getWidth(); ++x)
-                        px.push_back (p.image.getPixelAt (x, y).getARGB());
-                d.pieces.emplace_back (p.offset, std::move (px));
-            }
-            d.offset = e.offset;
-            d.direct = e.direct;
-            d.decorated = e.decorated;
-            d.lfoTops = e.lfoTops;
-        }
-        return out;
-    };
+    const auto images = [this] { return drawnImages (*roll); };
     // Plain notes with their names (left to the message thread) among curves without.
     const auto setUp = [this] {
         makeRoll (48);
@@ -368,6 +378,109 @@ TEST_F (RollSpriteHelpersConcurrency, HelpersDrawTheImagesOfTheMessageThreadByte
     roll->noteSprites.view = roll->noteSpriteViewKey();
     roll->noteLayer.deferral.active = true;
     EXPECT_EQ (drawNoteSpritesOnHelpers (*roll, g, unselected()), 0);
+}
+
+// Gradient designs and expression ribbons, among selected notes: the helpers draw the images
+// of the unselected ones as the message thread does, and the layer painted from them is the same.
+TEST_F (RollSpriteHelpersConcurrency, HelpersDrawGradientDesignsAndRibbonsAsTheMessageThread)
+{
+    const auto argb = [] (juce::uint32 c) { return static_cast<std::int32_t> (c); };
+    const std::vector<GradientStop> ownStops = { { 0.0f, argb (0xFF1E3A8A) }, { 0.4f, argb (0xFFF97316) }, { 1.0f, argb (0x80FFFFFF) } };
+    const auto swell = [] (int i) {
+        return CCPointList { CCPoint { 0.0, 0.1 }, CCPoint { 0.3 + 0.01 * (i % 7), 1.0 }, CCPoint { 1.0, 0.2 + 0.02 * (i % 5) } };
+    };
+    // Plain notes made into ribbons: short enough to carry no name, so none is left out for its text.
+    const auto ribbon = [swell] (NoteData& n, int i, int source) {
+        n.PP.clear();
+        n.LFO.clear();
+        n.len = 0.35 + 0.05 * (i % 3);
+        (source == 1 ? n.PressP : n.SlideP) = swell (i);
+        (source == 1 ? n.prEd : n.slEd) = true;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void (NoteData&, int)> design;
+        bool globalPitch = false;
+        int widthSource = 0;
+    };
+    const Case cases[] = {
+        { "relative pitch", [] (NoteData& n, int) { n.exprCol = 3; } },
+        { "fixed pitch range", [] (NoteData& n, int) { n.exprCol = 3; }, true },
+        { "velocity, every preset", [] (NoteData& n, int i) { n.exprCol = 1; n.exprGrad = i % 8; n.vel = 20 + 2 * i; } },
+        { "pressure, own stops", [&] (NoteData& n, int i) { n.exprCol = 4; n.ExprGS = ownStops; n.PressP = swell (i); } },
+        { "pressure ribbons", [&] (NoteData& n, int i) { ribbon (n, i, 1); }, false, 1 },
+        { "slide ribbons with their gradient", [&] (NoteData& n, int i) { ribbon (n, i, 2); n.exprCol = 5; n.exprGrad = i % 8; }, false, 2 },
+    };
+    auto& settings = AppSettings::getInstance();
+    const int savedWidthSource = settings.assignWidthSource;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        settings.assignWidthSource = c.widthSource;
+        const auto setUp = [&] {
+            makeRoll (48, c.design);
+            roll->zoomX = 3.0f;
+            roll->exprPitchGlobal = c.globalPitch;
+            roll->selectedNoteIds = { 3, 8, 13, 30 };
+        };
+        const auto designed = [&] (const NoteData& n) { return n.exprCol != 0 || hasWidthSourceCurve (n, c.widthSource); };
+
+        // The message thread alone.
+        setUp();
+        if (c.widthSource != 0)
+        {
+            ASSERT_GT (roll->getPixelsPerBeat() * 0.35f, 8.0f);  // wide enough to be drawn as ribbons
+        }
+        roll->noteLayer.deferral.minNotes = 1000;
+        paintNotes();
+        paintNotes();
+        const auto alone = drawnImages (*roll);
+        const auto paintedAlone = paintNotes();
+
+        // The helpers, given the unselected notes as the layer's paint gives them.
+        setUp();
+        roll->refreshNoteCache();
+        auto& d = roll->noteLayer.deferral;
+        d.budgetMs = 1.0e6;
+        // Those the view does not cut and without a name are the helpers'.
+        std::vector<const NoteData*> notes;
+        int designedNotes = 0;
+        const auto content = roll->getRollContentArea();
+        for (const auto& n : roll->noteCache)
+            if (roll->selectedNoteIds.count (n.id) == 0)
+            {
+                notes.push_back (&n);
+                const float x = roll->beatToX (n.start), w = roll->getPixelsPerBeat() * static_cast<float> (n.len);
+                const bool inView = x >= content.getX() && x + w <= content.getRight();
+                designedNotes += designed (n) && inView && ! noteLabelShown (*roll, n, x, w) ? 1 : 0;
+            }
+        ASSERT_GE (designedNotes, 16);
+        juce::Image canvas (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (canvas);
+        roll->noteSprites.view = roll->noteSpriteViewKey();
+        d.active = true;
+        const int built = drawNoteSpritesOnHelpers (*roll, g, notes);
+        d.active = false;
+        const auto helped = drawnImages (*roll);
+        EXPECT_EQ (static_cast<int> (helped.size()), built);
+        int designedBuilt = 0;
+        for (const auto& [id, drawn] : helped)
+        {
+            SCOPED_TRACE (id);
+            ASSERT_EQ (alone.count (id), 1u);
+            EXPECT_TRUE (drawn == alone.at (id));
+            designedBuilt += designed (cached (id)) ? 1 : 0;
+        }
+        EXPECT_EQ (designedBuilt, designedNotes);
+
+        // The selected notes and the named ones are drawn by the first paint.
+        paintNotes();
+        EXPECT_EQ (d.lastWaiting, 0);
+        EXPECT_EQ (maxChannelDifference (paintNotes(), paintedAlone), 0);
+        EXPECT_LE (maxChannelDifference (paintNotes(), paintDirect()), kRounding);
+    }
+    settings.assignWidthSource = savedWidthSource;
 }
 
 } // namespace
