@@ -106,6 +106,32 @@ TEST (ClassicTranscription, LegatoLeapsStartOnTimeAndOnTheirKey)
     expectEveryNoteFound (p, classicNotes (p));
 }
 
+// A tone from silence starts where its sound does: the frames whose window holds the onset read
+// off the pitch (the window part over silence, the onset's click) and begin no line of their own.
+TEST (ClassicTranscription, TonesFromSilenceStartWithTheirSound)
+{
+    test::TempFolder dir ("tq-classic-onsets-");
+    // (a sawtooth's harmonics below MIDI 55 lie closer than FFT 512's bins can part)
+    const std::vector<std::pair<const char*, std::vector<int>>> cases { { "sine", { 50, 52, 57, 62, 64, 69 } },
+                                                                        { "square", { 50, 52, 57, 62, 64, 69 } },
+                                                                        { "sawtooth", { 57, 62, 64, 69 } } };
+    for (const auto& [wave, pitches] : cases)
+    {
+        const auto p = tones (dir, std::string ("from-silence-") + wave, wave, pitches);
+        const auto found = classicNotes (p);
+        std::cout << p.name << " classic:" << notematch::notesText (asNotes (found)) << std::endl;
+        for (const auto& played : p.notes)
+        {
+            SCOPED_TRACE (testing::Message() << wave << " " << played.pitch << " at " << played.onset << " s");
+            const auto* n = foundFor (found, played);
+            ASSERT_NE (n, nullptr);
+            EXPECT_EQ (n->pitch, static_cast<int> (played.pitch));
+            // a frame is a 10.7 ms window stamped at its middle, 2.7 ms apart
+            EXPECT_NEAR (n->start, played.onset, 0.004);
+        }
+    }
+}
+
 TEST (ClassicTranscription, TonesSteppingWithShortGapsAreANoteEach)
 {
     test::TempFolder dir ("tq-classic-steps-");
