@@ -102,11 +102,6 @@ struct Track
     int clear = 0;    // matches since an older line last matched
 };
 
-bool finishable (const Track& tr, const Context& c)
-{
-    return tr.confirmed && static_cast<int> (tr.pitch.size()) >= c.minNoteFrames;
-}
-
 // The sounding frames before a note's first frame when the note begins within the attack of a
 // sound that starts from silence: the attack's off readings begin no line of their own, yet
 // they are the note's first frames.
@@ -116,6 +111,12 @@ int attackLead (const Context& c, int first)
         return 0;
     const int lead = first - c.soundFrom[static_cast<size_t> (first)];
     return lead > 0 && lead <= c.attackFrames ? lead : 0;
+}
+
+// A line is a note's length with the attack it starts in.
+bool finishable (const Track& tr, const Context& c)
+{
+    return tr.confirmed && static_cast<int> (tr.pitch.size()) + attackLead (c, tr.first) >= c.minNoteFrames;
 }
 
 int lastMatchOf (const Track& tr) { return tr.first + static_cast<int> (tr.pitch.size()) - 1; }
@@ -402,9 +403,10 @@ int soundsEarlier (const ClassicExtractRequest& q, const ClassicExtractParams& p
 // [begin, end) runs of a track between its leaps across a gap: where the line comes back from
 // a gap at least `splitCents` away it is a new note, and the filler frames bridging the gap
 // belong to neither (they would draw the leap into the curve and hide the split from the
-// stability test). Runs shorter than a note are dropped when there are several.
+// stability test). Runs shorter than a note (with the attack a run starts in) are dropped when
+// there are several; `first` is the track's first frame.
 std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitch, const std::vector<float>& strength,
-                                                 const ClassicExtractParams& p, const Context& c)
+                                                 const ClassicExtractParams& p, const Context& c, int first)
 {
     const int N = static_cast<int> (pitch.size());
     std::vector<std::pair<int, int>> runs;
@@ -430,7 +432,9 @@ std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitc
     runs.emplace_back (from, N);
     if (runs.size() > 1)
         runs.erase (std::remove_if (runs.begin(), runs.end(),
-                                    [&] (const std::pair<int, int>& r) { return r.second - r.first < c.minNoteFrames; }),
+                                    [&] (const std::pair<int, int>& r) {
+                                        return r.second - r.first + attackLead (c, first + r.first) < c.minNoteFrames;
+                                    }),
                     runs.end());
     return runs;
 }
@@ -922,7 +926,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         if (chosen != 0.0 && best > 1.6 * base && best > p.peakFloor)
             for (auto& x : tr.pitch)
                 x += chosen;
-        const auto runs = runsAcrossGaps (tr.pitch, tr.strength, p, c);
+        const auto runs = runsAcrossGaps (tr.pitch, tr.strength, p, c, tr.first);
         for (const auto& [runFrom, runTo] : runs)
         {
             const std::vector<double> pitch (tr.pitch.begin() + runFrom, tr.pitch.begin() + runTo);

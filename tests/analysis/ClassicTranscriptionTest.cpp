@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <iterator>
@@ -129,6 +130,39 @@ TEST (ClassicTranscription, TonesFromSilenceStartWithTheirSound)
             // a frame is a 10.7 ms window stamped at its middle, 2.7 ms apart
             EXPECT_NEAR (n->start, played.onset, 0.004);
         }
+    }
+}
+
+// Short tones between silences: one a little over the shortest note (60 ms) is a note whose
+// length counts its attack, one well under it is none.
+TEST (ClassicTranscription, ShortTonesOverTheShortestNoteAreNotes)
+{
+    test::TempFolder dir ("tq-classic-short-");
+    for (const auto* wave : { "sine", "square" })
+    {
+        Piece p;
+        p.name = std::string ("short-") + wave;
+        appendSilence (p.samples, 0.2);
+        std::vector<double> starts;
+        for (const double length : { 0.04, 0.07, 0.1 })
+        {
+            starts.push_back (now (p.samples));
+            const auto part = soxPart (dir, { "synth", juce::String (length), wave, juce::String (test::midiToHz (64), 4), "vol", "0.3",
+                                              "fade", "0.005", juce::String (length), "0.01" });
+            p.samples.insert (p.samples.end(), part.begin(), part.end());
+            appendSilence (p.samples, 0.25);
+        }
+        const auto found = classicNotes (p);
+        std::cout << p.name << " classic:" << notematch::notesText (asNotes (found)) << std::endl;
+        const auto startsNear = [&] (double at) {
+            return std::count_if (found.begin(), found.end(), [&] (const SketchNote& n) { return std::abs (n.start - at) < 0.02; });
+        };
+        EXPECT_EQ (startsNear (starts[0]), 0) << wave << " of 40 ms";
+        EXPECT_EQ (startsNear (starts[1]), 1) << wave << " of 70 ms";
+        EXPECT_EQ (startsNear (starts[2]), 1) << wave << " of 100 ms";
+        EXPECT_EQ (found.size(), 2u);
+        for (const auto& n : found)
+            EXPECT_EQ (n.pitch, 64);
     }
 }
 
