@@ -29,10 +29,15 @@ float valueAt (const ClassicExtractRequest& q, int frame, double x) noexcept
 struct Context
 {
     double hop = 0.0;
-    int maxGapFrames = 1, minNoteFrames = 1, medianFrames = 1;
+    int maxGapFrames = 1, minNoteFrames = 1, medianFrames = 1, attackFrames = 1;
     std::vector<double> offsets, weights;
     std::vector<float> frameWeights;
+    std::vector<int> soundFrom;  // per frame, the first frame of the sounding run it lies in (empty along a trace)
 };
+
+// The attack's readings (the window half over silence, the onset's click, the track's first
+// jump) lie off the note for a few frames.
+constexpr double kAttackMs = 40.0;
 
 int framesOf (double ms, double hop) noexcept
 {
@@ -48,6 +53,7 @@ Context makeContext (const ClassicExtractRequest& q, const ClassicExtractParams&
     c.maxGapFrames = framesOf (p.maxGapMs, c.hop);
     c.minNoteFrames = framesOf (p.minNoteMs, c.hop);
     c.medianFrames = std::max (1, static_cast<int> (std::lround (p.medianMs / 1000.0 / c.hop)) | 1);
+    c.attackFrames = framesOf (kAttackMs, c.hop);
     for (int h = 1; h <= p.harmonics; ++h)
     {
         c.offsets.push_back (12.0 * std::log2 (static_cast<double> (h)) * q.binsPerSemitone);
@@ -96,9 +102,21 @@ struct Track
     int clear = 0;    // matches since an older line last matched
 };
 
+// The sounding frames before a note's first frame when the note begins within the attack of a
+// sound that starts from silence: the attack's off readings begin no line of their own, yet
+// they are the note's first frames.
+int attackLead (const Context& c, int first)
+{
+    if (first < 0 || first >= static_cast<int> (c.soundFrom.size()))
+        return 0;
+    const int lead = first - c.soundFrom[static_cast<size_t> (first)];
+    return lead > 0 && lead <= c.attackFrames ? lead : 0;
+}
+
+// A line is a note's length with the attack it starts in.
 bool finishable (const Track& tr, const Context& c)
 {
-    return tr.confirmed && static_cast<int> (tr.pitch.size()) >= c.minNoteFrames;
+    return tr.confirmed && static_cast<int> (tr.pitch.size()) + attackLead (c, tr.first) >= c.minNoteFrames;
 }
 
 int lastMatchOf (const Track& tr) { return tr.first + static_cast<int> (tr.pitch.size()) - 1; }
@@ -385,9 +403,10 @@ int soundsEarlier (const ClassicExtractRequest& q, const ClassicExtractParams& p
 // [begin, end) runs of a track between its leaps across a gap: where the line comes back from
 // a gap at least `splitCents` away it is a new note, and the filler frames bridging the gap
 // belong to neither (they would draw the leap into the curve and hide the split from the
-// stability test). Runs shorter than a note are dropped when there are several.
+// stability test). Runs shorter than a note (with the attack a run starts in) are dropped when
+// there are several; `first` is the track's first frame.
 std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitch, const std::vector<float>& strength,
-                                                 const ClassicExtractParams& p, const Context& c)
+                                                 const ClassicExtractParams& p, const Context& c, int first)
 {
     const int N = static_cast<int> (pitch.size());
     std::vector<std::pair<int, int>> runs;
@@ -413,15 +432,14 @@ std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitc
     runs.emplace_back (from, N);
     if (runs.size() > 1)
         runs.erase (std::remove_if (runs.begin(), runs.end(),
-                                    [&] (const std::pair<int, int>& r) { return r.second - r.first < c.minNoteFrames; }),
+                                    [&] (const std::pair<int, int>& r) {
+                                        return r.second - r.first + attackLead (c, first + r.first) < c.minNoteFrames;
+                                    }),
                     runs.end());
     return runs;
 }
 
-// The attack's readings (the window half over silence, the track's first jump) lie off the
-// note for a few frames; the note's curve starts where the pitch has settled.
-constexpr double kAttackMs = 40.0;
-
+// The note's curve starts where the pitch has settled after the attack.
 void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
 {
     const int N = static_cast<int> (r.size());
@@ -802,7 +820,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
 {
     if (q.grid == nullptr || q.frames <= 0 || q.bins <= 0 || cancelIsSet (cancel))
         return {};
-    const auto c = makeContext (q, p);
+    auto c = makeContext (q, p);
     std::vector<double> flat (static_cast<size_t> (q.frames));
     for (int t = 0; t < q.frames; ++t)
         flat[static_cast<size_t> (t)] = flatness (q, t);
@@ -850,6 +868,13 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         }
     }
 
+    const auto sounding = [&] (int t) {
+        return (weights.empty() || weights[static_cast<size_t> (t)] > 0.02f) && flat[static_cast<size_t> (t)] <= p.maxFlatness;
+    };
+    c.soundFrom.resize (static_cast<size_t> (q.frames));
+    for (int t = 0; t < q.frames; ++t)
+        c.soundFrom[static_cast<size_t> (t)] = ! sounding (t) ? t + 1 : t > 0 ? c.soundFrom[static_cast<size_t> (t - 1)] : 0;
+
     std::vector<Track> tracks, finished;
     for (int t = 0; t < q.frames; ++t)
     {
@@ -857,7 +882,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
             return {};
         std::vector<Candidate> cands;
         const float w = weights.empty() ? 1.0f : weights[static_cast<size_t> (t)];
-        if ((weights.empty() || w > 0.02f) && flat[static_cast<size_t> (t)] <= p.maxFlatness)
+        if (sounding (t))
             cands = candidateWith (q, p, c, t, w);
         if (! cands.empty() && ! tracks.empty())
             foldOntoLine (q, p, c, t, w, tracks, cands.front());
@@ -901,7 +926,8 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         if (chosen != 0.0 && best > 1.6 * base && best > p.peakFloor)
             for (auto& x : tr.pitch)
                 x += chosen;
-        for (const auto& [runFrom, runTo] : runsAcrossGaps (tr.pitch, tr.strength, p, c))
+        const auto runs = runsAcrossGaps (tr.pitch, tr.strength, p, c, tr.first);
+        for (const auto& [runFrom, runTo] : runs)
         {
             const std::vector<double> pitch (tr.pitch.begin() + runFrom, tr.pitch.begin() + runTo);
             const std::vector<float> strength (tr.strength.begin() + runFrom, tr.strength.begin() + runTo);
@@ -915,7 +941,9 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                 std::vector<double> r (pitch.begin() + from, pitch.begin() + to);
                 std::vector<float> e (strength.begin() + from, strength.begin() + to);
                 const int first = tr.first + runFrom + from;
-                const int earlier = soundsEarlier (q, p, c, flat, weights, first, r);
+                int earlier = soundsEarlier (q, p, c, flat, weights, first, r);
+                if (runFrom == runs.front().first && from == 0)
+                    earlier += attackLead (c, first - earlier);
                 r.insert (r.begin(), static_cast<size_t> (earlier), r.front());
                 e.insert (e.begin(), static_cast<size_t> (earlier), e.front());
                 notes.push_back (noteOf (q, p, c, first - earlier, std::move (r), e));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <iterator>
@@ -104,6 +105,65 @@ TEST (ClassicTranscription, LegatoLeapsStartOnTimeAndOnTheirKey)
         }
     const auto p = leaps (dir, "leaps", list);
     expectEveryNoteFound (p, classicNotes (p));
+}
+
+// A tone from silence starts where its sound does: the frames whose window holds the onset read
+// off the pitch (the window part over silence, the onset's click) and begin no line of their own.
+TEST (ClassicTranscription, TonesFromSilenceStartWithTheirSound)
+{
+    test::TempFolder dir ("tq-classic-onsets-");
+    // (a sawtooth's harmonics below MIDI 55 lie closer than FFT 512's bins can part)
+    const std::vector<std::pair<const char*, std::vector<int>>> cases { { "sine", { 50, 52, 57, 62, 64, 69 } },
+                                                                        { "square", { 50, 52, 57, 62, 64, 69 } },
+                                                                        { "sawtooth", { 57, 62, 64, 69 } } };
+    for (const auto& [wave, pitches] : cases)
+    {
+        const auto p = tones (dir, std::string ("from-silence-") + wave, wave, pitches);
+        const auto found = classicNotes (p);
+        std::cout << p.name << " classic:" << notematch::notesText (asNotes (found)) << std::endl;
+        for (const auto& played : p.notes)
+        {
+            SCOPED_TRACE (testing::Message() << wave << " " << played.pitch << " at " << played.onset << " s");
+            const auto* n = foundFor (found, played);
+            ASSERT_NE (n, nullptr);
+            EXPECT_EQ (n->pitch, static_cast<int> (played.pitch));
+            // a frame is a 10.7 ms window stamped at its middle, 2.7 ms apart
+            EXPECT_NEAR (n->start, played.onset, 0.004);
+        }
+    }
+}
+
+// Short tones between silences: one a little over the shortest note (60 ms) is a note whose
+// length counts its attack, one well under it is none.
+TEST (ClassicTranscription, ShortTonesOverTheShortestNoteAreNotes)
+{
+    test::TempFolder dir ("tq-classic-short-");
+    for (const auto* wave : { "sine", "square" })
+    {
+        Piece p;
+        p.name = std::string ("short-") + wave;
+        appendSilence (p.samples, 0.2);
+        std::vector<double> starts;
+        for (const double length : { 0.04, 0.07, 0.1 })
+        {
+            starts.push_back (now (p.samples));
+            const auto part = soxPart (dir, { "synth", juce::String (length), wave, juce::String (test::midiToHz (64), 4), "vol", "0.3",
+                                              "fade", "0.005", juce::String (length), "0.01" });
+            p.samples.insert (p.samples.end(), part.begin(), part.end());
+            appendSilence (p.samples, 0.25);
+        }
+        const auto found = classicNotes (p);
+        std::cout << p.name << " classic:" << notematch::notesText (asNotes (found)) << std::endl;
+        const auto startsNear = [&] (double at) {
+            return std::count_if (found.begin(), found.end(), [&] (const SketchNote& n) { return std::abs (n.start - at) < 0.02; });
+        };
+        EXPECT_EQ (startsNear (starts[0]), 0) << wave << " of 40 ms";
+        EXPECT_EQ (startsNear (starts[1]), 1) << wave << " of 70 ms";
+        EXPECT_EQ (startsNear (starts[2]), 1) << wave << " of 100 ms";
+        EXPECT_EQ (found.size(), 2u);
+        for (const auto& n : found)
+            EXPECT_EQ (n.pitch, 64);
+    }
 }
 
 TEST (ClassicTranscription, TonesSteppingWithShortGapsAreANoteEach)

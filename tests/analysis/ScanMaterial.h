@@ -1,10 +1,10 @@
 #pragma once
 
 // Monophonic audio of known notes for the scan's transcription tests, made on the spot at
-// 48 kHz: sox squares and sines, one-second glides, vibrato, fluidsynth renders of
-// python3-mido-written melodies (legato and detached) in three GM instruments, and espeak-ng
-// vowels. Each piece is a mono WAV with the notes that made it; both extractors run on it the
-// way the scan runs them, and aubionotes reads the same file.
+// 48 kHz: sox squares, sines and sawtooths, one-second glides, vibrato, fluidsynth renders of
+// python3-mido-written melodies (legato and detached) in GM instruments of both Debian
+// SoundFonts, and espeak-ng vowels. Each piece is a mono WAV with the notes that made it; both
+// extractors run on it the way the scan runs them, and aubionotes reads the same file.
 
 #include "analysis/ClassicExtractor.h"
 #include "analysis/ExtractJob.h"
@@ -198,10 +198,13 @@ inline Piece harmonicSteps (const test::TempFolder& dir, const std::string& name
     return finish (dir, std::move (p));
 }
 
-// A melody written as a MIDI file by python3-mido and rendered by fluidsynth with the GM
+constexpr const char* kFluidGm = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+constexpr const char* kTimGm = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// A melody written as a MIDI file by python3-mido and rendered by fluidsynth with a GM
 // SoundFont: each note `step` seconds apart, sounding `share` of that (1 is legato).
 inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, int program, const std::vector<int>& pitches,
-                          double step, double share)
+                          double step, double share, const char* soundFont = kFluidGm)
 {
     Piece p;
     p.name = name;
@@ -241,7 +244,7 @@ inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, 
         return p;
     const auto stereo = dir.child (name + "-stereo.wav");
     test::runTool ({ "fluidsynth", "-ni", "-g", "0.6", "-r", "48000", "-F", stereo.getFullPathName(),
-                     "/usr/share/sounds/sf2/FluidR3_GM.sf2", mid.getFullPathName() }, &ok);
+                     soundFont, mid.getFullPathName() }, &ok);
     if (! ok)
         return p;
     p.samples = readMono (stereo);
