@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tq
 {
 namespace
@@ -37,7 +39,8 @@ TEST_F (EditorTest, ConnectedBrowserReachesTheEditorAndTheScanner)
     e.confirmDeepScan();
     EXPECT_NE (browser->confirmDialog, nullptr);
 
-    // A change of the catalogue reaches the columns through a posted message.
+    // A change of the catalogue reaches the columns through a posted message. The catalogue may
+    // already hold entries of an earlier test's scan (the process shares its quick-scan list).
     PluginScanner::PluginEntry synth;
     synth.name = "Qqx Listed";
     synth.file = juce::File ("/nowhere/Qqx Listed.vst3");
@@ -45,8 +48,9 @@ TEST_F (EditorTest, ConnectedBrowserReachesTheEditorAndTheScanner)
     processor->getPluginScanner().addEntries ({ synth });
     processor->getPluginScanner().installRemoteGuides ({});
     test::runMessages (50);
-    ASSERT_EQ (browser->columns[unknownColumn].list.entries.size(), 1u);
-    EXPECT_EQ (browser->columns[unknownColumn].list.entries[0].name, "Qqx Listed");
+    const auto& listed = browser->columns[unknownColumn].list.entries;
+    ASSERT_EQ (listed.size(), processor->getPluginScanner().copyEntries (3).size());
+    EXPECT_EQ (std::count_if (listed.begin(), listed.end(), [] (const auto& entry) { return entry.name == "Qqx Listed"; }), 1);
 
     // Once the browser is gone a late notice does nothing.
     browser.reset();
