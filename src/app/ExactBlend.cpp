@@ -1,5 +1,7 @@
 #include "app/ExactBlend.h"
 
+#include "app/ExactBlendWide.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -60,7 +62,7 @@ std::optional<Target> targetOf (juce::Graphics& g)
 // PixelARGB and PixelRGB. An RGB pixel four bytes wide keeps its fourth byte.
 void blendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB colour, bool rgb)
 {
-    int i = 0;
+    int i = stride == 4 ? blendColourRunWide (p, n, colour.getNativeARGB(), colour.getAlpha(), rgb) : 0;
 #if defined(__SSE2__)
     if (stride == 4)
     {
@@ -92,7 +94,9 @@ void blendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB colour, 
 // `first`, then `second`, blended over each pixel in turn.
 void blendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB first, juce::PixelARGB second, bool rgb)
 {
-    int i = 0;
+    int i = stride == 4 ? blendTwoColourRunWide (p, n, first.getNativeARGB(), first.getAlpha(), second.getNativeARGB(),
+                                                 second.getAlpha(), rgb)
+                        : 0;
 #if defined(__SSE2__)
     if (stride == 4)
     {
@@ -171,9 +175,9 @@ void blendImageRun (juce::uint8* p, int stride, const juce::uint8* src, int n, b
     }
 }
 
-// Calls run (first pixel, stride, count, rgb) for each row of the device rectangle within the clip.
+// Calls run (y, first pixel, stride, count, rgb) for each row of the device rectangle within the clip.
 template <typename Run>
-void forEachDeviceRun (const Target& t, juce::Rectangle<int> area, Run&& run)
+void forEachDeviceRow (const Target& t, juce::Rectangle<int> area, Run&& run)
 {
     if (t.clip == nullptr)
         return;
@@ -187,8 +191,15 @@ void forEachDeviceRun (const Target& t, juce::Rectangle<int> area, Run&& run)
     {
         const auto c = r.getIntersection (area);
         for (int y = c.getY(); y < c.getBottom(); ++y)
-            run (data.getPixelPointer (c.getX(), y), data.pixelStride, c.getWidth(), rgb);
+            run (y, data.getPixelPointer (c.getX(), y), data.pixelStride, c.getWidth(), rgb);
     }
+}
+
+// The same without the row.
+template <typename Run>
+void forEachDeviceRun (const Target& t, juce::Rectangle<int> area, Run&& run)
+{
+    forEachDeviceRow (t, area, [&run] (int, juce::uint8* p, int stride, int n, bool rgb) { run (p, stride, n, rgb); });
 }
 
 // Blends `colour` over the device rectangle within the clip.
@@ -321,12 +332,6 @@ struct GradientRows
     int entries = 0, scale = 0, start = 0;
 };
 
-// Two colours blended in turn, each pixel read and written once.
-void fillDeviceTwice (const Target& t, juce::Rectangle<int> area, juce::PixelARGB first, juce::PixelARGB second)
-{
-    forEachDeviceRun (t, area, [&] (juce::uint8* p, int stride, int n, bool rgb) { blendColourRun (p, stride, n, first, second, rgb); });
-}
-
 } // namespace
 
 void exactFillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour)
@@ -378,8 +383,9 @@ void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<i
         return;
     }
     const GradientRows rows (*fill.gradient, *inner);
-    for (int y = device.getY(); y < device.getBottom(); ++y)
-        fillDevice (*inner, device.withY (y).withHeight (1), rows.at (y));
+    forEachDeviceRow (*inner, device, [&rows] (int y, juce::uint8* p, int stride, int n, bool rgb) {
+        blendColourRun (p, stride, n, rows.at (y), rgb);
+    });
 }
 
 juce::Rectangle<int> exactRoundedInterior (juce::Rectangle<float> area, float corner) { return roundedInterior (area, corner); }
@@ -419,13 +425,32 @@ void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour
     const GradientRows rows (gradient, *inner);
     const auto device = interior + inner->offset;
     const auto under = dim.getPixelARGB();
-    for (int y = device.getY(); y < device.getBottom(); ++y)
-    {
-        const auto row = device.withY (y).withHeight (1);
+    forEachDeviceRow (*inner, device, [&] (int y, juce::uint8* p, int stride, int n, bool rgb) {
         if (dimmed)
-            fillDeviceTwice (*inner, row, under, rows.at (y));
+            blendColourRun (p, stride, n, under, rows.at (y), rgb);
         else
-            fillDevice (*inner, row, rows.at (y));
+            blendColourRun (p, stride, n, rows.at (y), rgb);
+    });
+}
+
+void exactFillRowColours (juce::Graphics& g, juce::Rectangle<int> area, const juce::Colour* colours)
+{
+    if (area.isEmpty())
+        return;
+    if (const auto t = targetOf (g))
+    {
+        const auto device = area + t->offset;
+        const int top = device.getY();
+        forEachDeviceRow (*t, device, [colours, top] (int y, juce::uint8* p, int stride, int n, bool rgb) {
+            blendColourRun (p, stride, n, colours[y - top].getPixelARGB(), rgb);
+        });
+        return;
+    }
+    juce::Graphics::ScopedSaveState state (g);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        g.setColour (colours[y - area.getY()]);
+        g.fillRect (area.withY (y).withHeight (1));
     }
 }
 

@@ -58,6 +58,10 @@ void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<i
 // most `corner`).
 juce::Rectangle<int> exactRoundedInterior (juce::Rectangle<float> area, float corner);
 
+// As exactFillRect (g, area.withY (y).withHeight (1), colours[y - area.getY()]) for each row y of
+// area. Leaves g's colour as it was.
+void exactFillRowColours (juce::Graphics& g, juce::Rectangle<int> area, const juce::Colour* colours);
+
 // Whether the fast path applies to g as it is now (for tests and benchmarks).
 bool exactBlendApplies (juce::Graphics& g);
 

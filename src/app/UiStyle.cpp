@@ -317,25 +317,43 @@ void fillGradientPanel (juce::Graphics& g, juce::Rectangle<float> area, float co
     const int to = juce::jmin (bandBottom, clip.getBottom());
     const int innerLeft = static_cast<int> (std::ceil (area.getX()));
     const int innerRight = static_cast<int> (std::floor (area.getRight()));
+    if (to <= from)
+        return;
+    std::vector<juce::Colour> colours, overlaid;
     for (int y = from; y < to; ++y)
     {
         const auto fy = static_cast<float> (y);
         const auto colour = gradientRowColour (top, bottom, area.getY(), area.getHeight(), y);
+        colours.push_back (colour);
+        overlaid.push_back (under.overlaidWith (colour));
         g.setColour (colour);
-        // the part-covered edge pixels, then whole pixels
+        // the part-covered edge pixels
         if (static_cast<float> (innerLeft) > area.getX())
             g.fillRect (juce::Rectangle<float> (area.getX(), fy, static_cast<float> (innerLeft) - area.getX(), 1.0f));
         if (static_cast<float> (innerRight) < area.getRight())
             g.fillRect (juce::Rectangle<float> (static_cast<float> (innerRight), fy, area.getRight() - static_cast<float> (innerRight), 1.0f));
-        if (shared.isEmpty() || y < shared.getY() || y >= shared.getBottom())
-        {
-            exactFillRect (g, { innerLeft, y, innerRight - innerLeft, 1 }, colour);
-            continue;
-        }
-        exactFillRect (g, { innerLeft, y, shared.getX() - innerLeft, 1 }, colour);
-        exactFillRect (g, { shared.getRight(), y, innerRight - shared.getRight(), 1 }, colour);
-        exactFillRect (g, { shared.getX(), y, shared.getWidth(), 1 }, under.overlaidWith (colour));
     }
+    // then whole pixels, where the dim lies under them with the layers composited
+    const auto rowsOf = [&] (int first, int end) {
+        return juce::Rectangle<int>::leftTopRightBottom (innerLeft, std::max (first, from), innerRight, std::min (end, to));
+    };
+    const auto fill = [&] (juce::Rectangle<int> rows, const std::vector<juce::Colour>& c) {
+        if (! rows.isEmpty())
+            exactFillRowColours (g, rows, c.data() + (rows.getY() - from));
+    };
+    const auto middle = shared.isEmpty() ? juce::Rectangle<int>() : rowsOf (shared.getY(), shared.getBottom());
+    if (middle.isEmpty())
+        fill (rowsOf (from, to), colours);
+    else
+    {
+        fill (rowsOf (from, middle.getY()), colours);
+        fill (rowsOf (middle.getBottom(), to), colours);
+        fill (middle.withRight (shared.getX()), colours);
+        fill (middle.withLeft (shared.getRight()), colours);
+        fill (middle.withLeft (shared.getX()).withRight (shared.getRight()), overlaid);
+    }
+    const auto lastRow = static_cast<size_t> (to - from - 1);
+    g.setColour (middle.isEmpty() || middle.getBottom() < to ? colours[lastRow] : overlaid[lastRow]);
 }
 
 } // namespace

@@ -167,6 +167,26 @@ const std::vector<Operation>& operations()
               if (exact) exactFillRoundedRectangle (g, card, 8.0f, juce::Colour (0x2E000000));
               else { g.setColour (juce::Colour (0x2E000000)); g.fillRoundedRectangle (card, 8.0f); }
           } },
+        { "row colours", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<int> area (-3, 4, 117, 93);
+              std::vector<juce::Colour> colours;
+              for (int i = 0; i < area.getHeight(); ++i)
+                  colours.push_back (juce::Colour (static_cast<juce::uint8> (i * 37), static_cast<juce::uint8> (255 - i),
+                                                   static_cast<juce::uint8> (i * 11), static_cast<juce::uint8> (i * 29 % 256)));
+              g.setColour (juce::Colour (0xFF123456));
+              if (exact)
+                  exactFillRowColours (g, area, colours.data());
+              else
+              {
+                  juce::Graphics::ScopedSaveState state (g);
+                  for (int i = 0; i < area.getHeight(); ++i)
+                  {
+                      g.setColour (colours[static_cast<size_t> (i)]);
+                      g.fillRect (area.withY (area.getY() + i).withHeight (1));
+                  }
+              }
+              g.fillRect (0, 0, 3, 3);  // in the context's own colour
+          } },
         { "segment path", [] (juce::Graphics& g, bool exact) {
               const juce::Rectangle<float> r (14.25f, 22.5f, 71.0f, 39.0f);
               juce::Path shape;
@@ -258,6 +278,41 @@ INSTANTIATE_TEST_SUITE_P (
         Context { "tile runs", Pixels::argb, { 1, 2 }, tileRuns(), {}, false, 1.0f, true },
         Context { "transparency layer", Pixels::argb, { 2, 1 }, {}, {}, true, 1.0f, true },
         Context { "scaled", Pixels::argb, {}, {}, {}, false, 2.0f, false }));
+
+// Fills of every alpha, wide enough for each vector width and its leftover pixels, leave the
+// framework's bytes.
+TEST (ExactBlendAlpha, EveryAlphaLeavesTheFrameworksBytes)
+{
+    const auto paint = [] (juce::Graphics& g, bool exact)
+    {
+        for (int a = 0; a < 256; ++a)
+        {
+            const juce::Colour c (static_cast<juce::uint8> (a * 7), static_cast<juce::uint8> (255 - a), static_cast<juce::uint8> (a),
+                                  static_cast<juce::uint8> (a));
+            const juce::Rectangle<int> r (a % 5, (a * 3) % 97, 19 + a % 101, 3);
+            if (exact)
+                exactFillRect (g, r, c);
+            else
+            {
+                g.setColour (c);
+                g.fillRect (r);
+            }
+        }
+    };
+    for (const auto kind : { Pixels::argb, Pixels::rgb, Pixels::wideRgb })
+    {
+        const auto run = [&] (bool exact)
+        {
+            auto image = makeImage (kind, 120, 100);
+            {
+                juce::Graphics g (image);
+                paint (g, exact);
+            }
+            return bytesOf (image);
+        };
+        EXPECT_EQ (run (true), run (false)) << static_cast<int> (kind);
+    }
+}
 
 // An empty clip paints nothing.
 TEST (ExactBlendClip, AnEmptyClipPaintsNothing)

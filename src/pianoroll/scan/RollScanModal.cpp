@@ -45,7 +45,7 @@ void drawSegments (juce::Graphics& g, const std::vector<R>& rects, const std::ve
         const auto& r = rects[i];
         path.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), 6.0f * s, 6.0f * s, first, last, first, last);
         g.setColour (on ? accent.withAlpha (0.18f) : juce::Colour (0x10ffffff));
-        g.fillPath (path);
+        exactFillPath (g, path, exactRoundedInterior (r, 6.0f * s));
         g.setColour (on ? accent.withAlpha (0.85f) : juce::Colour (0x24ffffff));
         g.strokePath (path, juce::PathStrokeType (1.0f));
         g.setFont (font);
@@ -120,8 +120,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
                                : (w.readFailed ? "Couldn't read this file - Scan will still try" : "Reading the file..."));
     const auto box = at (326, rowY + 4, right - 326, 46);
     hits.waveform = box;
-    g.setColour (juce::Colour (0xff0a0f1a));
-    g.fillRoundedRectangle (box, 7.0f * s);
+    exactFillRoundedRectangle (g, box, 7.0f * s, juce::Colour (0xff0a0f1a));
     g.setColour (juce::Colour (0xff3d4a60));
     g.drawRoundedRectangle (box.reduced (0.5f), 7.0f * s, 1.0f);
     if (ready)
@@ -169,8 +168,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     rowLabel ("Audio BPM", "Empty = project tempo. Set it if the audio has its own.");
     const auto bpmBox = at (right - 124, rowY + 4, 124, 34);
     hits.bpmBox = bpmBox;
-    g.setColour (juce::Colour (0xff0a0f1a));
-    g.fillRoundedRectangle (bpmBox, 7.0f * s);
+    exactFillRoundedRectangle (g, bpmBox, 7.0f * s, juce::Colour (0xff0a0f1a));
     const bool focused = scanTempoEditor != nullptr && (scanTempoEditor->hasKeyboardFocus (true));
     g.setColour (focused ? accent : juce::Colour (0xff3d4a60));
     g.drawRoundedRectangle (bpmBox.reduced (0.5f), 7.0f * s, focused ? 1.4f : 1.0f);
@@ -211,9 +209,9 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     const auto addButton = [&] (R r, const juce::String& label, bool enabled, bool selected)
     {
         const bool lit = enabled && selected;
-        g.setColour (lit ? accent.withAlpha (static_cast<juce::uint8> (0x2e))
-                         : juce::Colour (enabled ? 0x10ffffff : 0x08000000));
-        g.fillRoundedRectangle (r, 6.0f * s);
+        exactFillRoundedRectangle (g, r, 6.0f * s,
+                                   lit ? accent.withAlpha (static_cast<juce::uint8> (0x2e))
+                                       : juce::Colour (enabled ? 0x10ffffff : 0x08000000));
         g.setColour (lit ? accent.withAlpha (static_cast<juce::uint8> (0xd9))
                          : juce::Colour (enabled ? 0x24ffffff : 0x10ffffff));
         g.drawRoundedRectangle (r, 6.0f * s, 1.0f);
@@ -242,8 +240,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     }
 
     hits.cancel = at (720 - 30 - 110 - 12 - 96, H / s - 22 - 36, 96, 36);
-    g.setColour (juce::Colour (0x14ffffff));
-    g.fillRoundedRectangle (hits.cancel, 7.0f * s);
+    exactFillRoundedRectangle (g, hits.cancel, 7.0f * s, juce::Colour (0x14ffffff));
     g.setColour (juce::Colour (0x2effffff));
     g.drawRoundedRectangle (hits.cancel, 7.0f * s, 1.0f);
     g.setFont (makeSairaSemiBoldFont (13.5f));
@@ -254,7 +251,9 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (ScanWidgetPainter::scaled (accent, 0.952f), hits.scan.getX(), hits.scan.getY(),
                                              ScanWidgetPainter::scaled (accent, 0.714f), hits.scan.getX(),
                                              hits.scan.getBottom(), false));
-    g.fillRoundedRectangle (hits.scan, 7.0f * s);
+    juce::Path scanShape;
+    scanShape.addRoundedRectangle (hits.scan, 7.0f * s);
+    exactFillPath (g, scanShape, exactRoundedInterior (hits.scan, 7.0f * s));
     g.setColour (ScanWidgetPainter::scaled (accent, 0.645f));
     g.drawRoundedRectangle (hits.scan, 7.0f * s, 1.0f);
     g.setColour (juce::Colours::white);

@@ -5,6 +5,7 @@
 #include "pianoroll/core/RollCanvasOwner.h"
 
 #include "app/AppSettings.h"
+#include "app/ExactBlend.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/commands/RollMenus.h"
@@ -133,8 +134,8 @@ void PianoRollEditor::drawScanPanel (juce::Graphics& g)
     y = juce::jlimit (gridTop, std::max (gridTop, gridBottom - H), y);
     const R panel (x, y, W, H);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf20e1220), x, y, juce::Colour (0xf2060a12), x, panel.getBottom(), false));
-    g.fillRoundedRectangle (panel, 7.0f * s);
+    exactFillVerticalGradientRoundedRect (
+        g, juce::ColourGradient (juce::Colour (0xf20e1220), x, y, juce::Colour (0xf2060a12), x, panel.getBottom(), false), panel, 7.0f * s);
     g.setColour (juce::Colour (0xff39465e));
     g.drawRoundedRectangle (panel, 7.0f * s, 1.0f);
     const R title (x, y, W, 34.0f * s);

@@ -1,5 +1,6 @@
 #include "pianoroll/scan/RollScanWidgets.h"
 
+#include "app/ExactBlend.h"
 #include "app/UiStyle.h"
 
 namespace tq
@@ -51,7 +52,9 @@ juce::Rectangle<float> ScanWidgetPainter::drawScanButton (juce::Rectangle<float>
     const auto top = active ? scaled (accent, 0.909f) : juce::Colour (0xe0080c14);
     const auto bottom = active ? scaled (accent, 0.714f) : juce::Colour (0xf0040810);
     g.setGradientFill (juce::ColourGradient (top, r.getX(), r.getY(), bottom, r.getX(), r.getBottom(), false));
-    g.fillRoundedRectangle (r, 3.0f * s);
+    juce::Path shape;
+    shape.addRoundedRectangle (r, 3.0f * s);
+    exactFillPath (g, shape, exactRoundedInterior (r, 3.0f * s));
     g.setColour (active ? scaled (accent, 0.667f) : juce::Colour (0xff475569));
     g.drawRoundedRectangle (r, 3.0f * s, 0.8f * s);
     g.setFont (makeJuraSemiBoldFont (10.5f));

@@ -3,6 +3,7 @@
 // the right-click menus, the wheel, Lock, CLEAR, A|B, the level curve's points and the colour
 // strip's stops; and the widget painters' edge cases.
 
+#include "app/ExactBlend.h"
 #include "pianoroll/commands/RollMenuCapture.h"
 #include "pianoroll/core/RollMouseEvents.h"
 #include "pianoroll/core/RollCanvasOwner.h"
@@ -12,6 +13,9 @@
 #include "processor/scan/ScanTestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
 
 namespace tq::test
 {
@@ -97,6 +101,48 @@ protected:
     juce::File wav;
     RollMenuCapture menus;
 };
+
+// Every tab at 100 and 200 %, over a busy background, leaves the bytes of the framework's own fills.
+TEST_F (RollScanPanelTest, EveryTabKeepsTheFrameworksBytes)
+{
+    addLayers (2);
+    const int savedScale = AppSettings::getInstance().uiScale;
+    const auto busy = [this] (bool framework)
+    {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), false, juce::SoftwareImageType());
+        {
+            juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
+            juce::uint32 seed = 7u;
+            for (int y = 0; y < d.height; ++y)
+                for (int x = 0; x < d.width; ++x)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    d.setPixelColour (x, y, juce::Colour (seed | 0xFF000000u));
+                }
+        }
+        juce::Graphics g (image);
+        std::optional<ScopedFrameworkFills> plain;
+        if (framework)
+            plain.emplace();
+        roll->drawScanPanel (g);
+        return image;
+    };
+    for (const int percent : { 100, 200 })
+    {
+        AppSettings::getInstance().uiScale = percent;
+        for (int t = 0; t < 5; ++t)
+        {
+            tab (t);
+            const auto expected = busy (true), actual = busy (false);
+            const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly), a (actual, juce::Image::BitmapData::readOnly);
+            int differing = 0;
+            for (int y = 0; y < e.height; ++y)
+                differing += std::memcmp (e.getLinePointer (y), a.getLinePointer (y), static_cast<size_t> (e.width * e.pixelStride)) != 0;
+            EXPECT_EQ (differing, 0) << "tab " << t << " at " << percent << " %: rows differing";
+        }
+    }
+    AppSettings::getInstance().uiScale = savedScale;
+}
 
 TEST_F (RollScanPanelTest, EveryTabPaintsWithOneAndFiveLayers)
 {
