@@ -87,12 +87,21 @@ end_phase "ASan tests"
 # ThreadSanitizer, in the test programs of the folders that hold them. The build starts once the
 # tests are done, beside what is left of the clang check.
 tsan_targets="$(grep -rlE 'TEST(_F|_P)? *\([^)]*Concurrency' tests | awk -F/ '{print "tq_tests_" $2}' | sort -u | tr '\n' ' ')"
-TQ_BUILD_TARGETS="$tsan_targets" bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTQ_SANITIZE=thread -DTQ_BUILD_BENCH=OFF -DTQ_TESTS_MATCHING=Concurrency 2>&1 | tee build/tsan-build.log
+# A failed build fails the run after the steps still running beside it have reported.
+tsan_built=0
+if TQ_BUILD_TARGETS="$tsan_targets" bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTQ_SANITIZE=thread -DTQ_BUILD_BENCH=OFF -DTQ_TESTS_MATCHING=Concurrency 2>&1 | tee build/tsan-build.log; then
+  tsan_built=1
+else
+  echo "build: the TSan build failed"
+  status=1
+fi
 # The optimiser's warnings show only in this build.
 check_build_log build/tsan-build.log || status=1
 end_phase "TSan build (beside the rest of the clang check)"
-run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
+if ((tsan_built)); then
+  run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
+fi
 end_phase "TSan tests"
 
 finish_background "$clang_check" clang-check "from the ASan tests on"
