@@ -12,7 +12,7 @@ set(_tq_suites_script "${CMAKE_CURRENT_LIST_FILE}")
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_policy(VERSION 3.20)
   # The script: TQ_EXE, TQ_PROGRAM, TQ_OUT, TQ_RESULTS, TQ_ENTRIES, TQ_WORKDIR, TQ_ENV (a list
-  # with "|" for ";"), TQ_MATCHING.
+  # with "|" for ";"), TQ_MATCHING, TQ_LONG_ENTRIES (lines of "seconds entry").
   execute_process(COMMAND "${TQ_EXE}" --gtest_list_tests
     WORKING_DIRECTORY "${TQ_WORKDIR}" TIMEOUT 60
     RESULT_VARIABLE rc OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
@@ -51,6 +51,16 @@ if(CMAKE_SCRIPT_MODE_FILE)
     endif()
   endforeach()
 
+  # The entries known to run long, with their seconds.
+  if(TQ_LONG_ENTRIES AND EXISTS "${TQ_LONG_ENTRIES}")
+    file(STRINGS "${TQ_LONG_ENTRIES}" long_lines REGEX "^[0-9]+ ")
+    foreach(l IN LISTS long_lines)
+      string(REGEX MATCH "^([0-9]+) (.+)$" _ "${l}")
+      string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_2}" key)
+      set(_tq_seconds_${key} ${CMAKE_MATCH_1})
+    endforeach()
+  endif()
+
   set(script "# Written by TonquillTestSuites.cmake from ${TQ_EXE} --gtest_list_tests.\n")
   set(manifest "")
   foreach(suite IN LISTS suites)
@@ -68,13 +78,22 @@ if(CMAKE_SCRIPT_MODE_FILE)
     endif()
     string(REGEX REPLACE "[^A-Za-z0-9_.-]" "_" file_name "${name}")
     # Every test of the suite may take as long as a test alone was given. Without the times of
-    # an earlier run, ctest starts the largest suites first.
+    # an earlier run, ctest starts the entries with the highest cost first: the seconds of one
+    # known to run long, else a tenth of a second a test.
     math(EXPR timeout "300 + 30 * (${count} - 1)")
+    string(MAKE_C_IDENTIFIER "${name}" name_key)
+    if(DEFINED _tq_seconds_${name_key})
+      set(cost ${_tq_seconds_${name_key}})
+    else()
+      math(EXPR cost_tenths "${count} % 10")
+      math(EXPR cost_units "${count} / 10")
+      set(cost "${cost_units}.${cost_tenths}")
+    endif()
     string(APPEND script
       "add_test([==[${name}]==] [==[${TQ_EXE}]==] [==[--gtest_filter=${filter}]==]"
       " [==[--gtest_output=xml:${TQ_RESULTS}/${file_name}.xml]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TQ_WORKDIR}]==]"
-      " TIMEOUT ${timeout} COST ${count} ENVIRONMENT [==[${env}]==])\n")
+      " TIMEOUT ${timeout} COST ${cost} ENVIRONMENT [==[${env}]==])\n")
     foreach(t IN LISTS tests)
       string(APPEND manifest "${name}\t${file_name}\t${t}\n")
     endforeach()
@@ -98,6 +117,7 @@ function(tq_add_gtest_suites target)
       "-DTQ_EXE=$<TARGET_FILE:${target}>" "-DTQ_PROGRAM=${A_PROGRAM}" "-DTQ_OUT=${out}"
       "-DTQ_RESULTS=${CMAKE_BINARY_DIR}/gtest-results" "-DTQ_ENTRIES=${CMAKE_BINARY_DIR}/gtest-entries"
       "-DTQ_WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" "-DTQ_ENV=${env}" "-DTQ_MATCHING=${A_MATCHING}"
+      "-DTQ_LONG_ENTRIES=${PROJECT_SOURCE_DIR}/tests/long_entries.txt"
       -P "${_tq_suites_script}"
     BYPRODUCTS "${out}"
     VERBATIM)

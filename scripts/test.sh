@@ -42,48 +42,85 @@ bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DTQ_SANITIZE=address,
 check_build_log build/asan-build.log || status=1
 end_phase "ASan build"
 
-# Clang's warnings in the same files, as errors (its front end only, through the compiler cache).
-# Cold, it parses every file once more; it runs beside the ASan tests, at the lowest priority, on
-# the cores the tests leave idle (half of them at most, to leave the tests their memory), and
-# the run waits for it before the ASan build goes.
-nice -n 19 env TQ_CLANG_SYNTAX_ONLY=1 TQ_JOBS="$(( (jobs + 1) / 2 ))" bash scripts/clang_warnings.sh build/asan >build/clang-check.log 2>&1 &
+# A CI machine's disk is small: the tests need the ASan build's programs, not its objects and
+# precompiled headers (about half of its size, and in the compiler cache), which go before the
+# other builds start.
+if [[ "${CI:-}" == "true" ]]; then
+  find build/asan \( -name '*.o' -o -name '*.gch' \) -type f -delete
+fi
+
+# Runs a step in the background: its log, its time and its outcome go to build/<name>.*.
+background() {
+  local name="$1" start=$SECONDS rc=0; shift
+  "$@" >"build/$name.log" 2>&1 || rc=$?
+  echo "$((SECONDS - start))" >"build/$name.seconds"
+  echo "$rc" >"build/$name.status"
+  return "$rc"
+}
+background_times=""
+# Waits for a background step and prints its log (a build's in full, as the run's log had it).
+finish_background() {
+  local pid="$1" name="$2" when="$3"
+  wait "$pid" || true
+  cat "build/$name.log"
+  background_times+="  $name ($when): $(cat "build/$name.seconds" 2>/dev/null || echo "?") s"$'\n'
+  [[ "$(cat "build/$name.status" 2>/dev/null)" == "0" ]] || status=1
+}
+rm -f build/*.status build/*.seconds
+
+# Beside the ASan tests, at the lowest priority, on the cores they leave idle (the tests keep
+# their memory: half the cores for the one, a quarter for the other): clang's warnings in the
+# same files, as errors (its front end only, through the compiler cache), and the fuzz targets.
+quarter_jobs="$(( (jobs + 3) / 4 ))"
+background clang-check nice -n 19 env TQ_CLANG_SYNTAX_ONLY=1 TQ_JOBS="$(( (jobs + 1) / 2 ))" \
+  bash scripts/clang_warnings.sh build/asan &
 clang_check=$!
+background fuzz-build nice -n 19 env TQ_JOBS="$quarter_jobs" bash scripts/fuzz.sh 30 build &
+fuzz_build=$!
 
 # The X server gets an XSETTINGS manager, so that no test forks a child to ask for the scale.
 run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" bash "$PWD/scripts/xsettings.sh" \
   ctest --output-on-failure -j"$jobs" || status=1
 end_phase "ASan tests"
 
-wait "$clang_check" || status=1
-cat build/clang-check.log
-end_phase "clang check (beside the ASan tests; the wait after them)"
+# Only the concurrency tests (and the files without tests that they may use) are built under
+# ThreadSanitizer, in the test programs of the folders that hold them. The build starts once the
+# tests are done, beside what is left of the clang check.
+tsan_targets="$(grep -rlE 'TEST(_F|_P)? *\([^)]*Concurrency' tests | awk -F/ '{print "tq_tests_" $2}' | sort -u | tr '\n' ' ')"
+# A failed build fails the run after the steps still running beside it have reported.
+tsan_built=0
+if TQ_BUILD_TARGETS="$tsan_targets" bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTQ_SANITIZE=thread -DTQ_BUILD_BENCH=OFF -DTQ_TESTS_MATCHING=Concurrency 2>&1 | tee build/tsan-build.log; then
+  tsan_built=1
+else
+  echo "build: the TSan build failed"
+  status=1
+fi
+# The optimiser's warnings show only in this build.
+check_build_log build/tsan-build.log || status=1
+end_phase "TSan build (beside the rest of the clang check)"
+if ((tsan_built)); then
+  run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
+fi
+end_phase "TSan tests"
 
-# A CI machine's disk is small: the ASan build goes before the TSan one is made.
+finish_background "$clang_check" clang-check "from the ASan tests on"
+finish_background "$fuzz_build" fuzz-build "beside the ASan tests"
+end_phase "the wait for the clang check and the fuzz build"
+
 if [[ "${CI:-}" == "true" ]]; then
   mkdir -p build/logs
   cp build/asan/ctest*.log build/logs/ 2>/dev/null || true
   rm -rf build/asan
 fi
 
-# Only the concurrency tests (and the files without tests that they may use) are built under
-# ThreadSanitizer, in the test programs of the folders that hold them.
-tsan_targets="$(grep -rlE 'TEST(_F|_P)? *\([^)]*Concurrency' tests | awk -F/ '{print "tq_tests_" $2}' | sort -u | tr '\n' ' ')"
-TQ_BUILD_TARGETS="$tsan_targets" bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTQ_SANITIZE=thread -DTQ_BUILD_BENCH=OFF -DTQ_TESTS_MATCHING=Concurrency 2>&1 | tee build/tsan-build.log
-# The optimiser's warnings show only in this build.
-check_build_log build/tsan-build.log || status=1
-end_phase "TSan build"
-run_ctest build/tsan ctest --output-on-failure -j"$jobs" -R 'Concurrency' || status=1
-end_phase "TSan tests"
-
-# The libFuzzer targets (clang) for a bounded time each.
-bash scripts/fuzz.sh 30 build || status=1
-end_phase "fuzz build"
+# The libFuzzer targets for a bounded time each.
 bash scripts/fuzz.sh 30 run || status=1
 end_phase "fuzz"
 
 echo "time of each phase:"
 echo -n "$phase_times"
+echo -n "$background_times"
 echo "  in all: ${SECONDS} s"
 
 print_test_summary
