@@ -56,6 +56,7 @@ function(_tq_juce_layer name)
   target_link_libraries(${name} PUBLIC ${A_DEPENDS} ${A_LIBS})
   # JUCE's own sources are not ours to warn about.
   target_compile_options(${name} PRIVATE -w)
+  set_property(TARGET ${name} PROPERTY JOB_POOL_COMPILE tq_heavy_compile)
 endfunction()
 
 _tq_juce_layer(tq_juce_core
