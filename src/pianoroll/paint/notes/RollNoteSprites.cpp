@@ -576,8 +576,9 @@ int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, co
     for (size_t i = 0; i < kMaxChunks; ++i)
         scratch.push_back (std::make_unique<RollNoteDrawState>());
     const auto start = juce::Time::getHighResolutionTicks();
-    // The helpers together draw for twice the message thread's own budget.
-    const double budget = 2.0 * deferral.budgetMs;
+    // The paint's images share one budget, timed from here: the helpers draw for three times the
+    // message thread's own, which is then spent (see below).
+    const double budget = 3.0 * deferral.budgetMs;
     std::atomic<size_t> next { 0 };
     runInChunks (jobs.size(), kPerHelper, [&] (size_t chunk, size_t, size_t) {
         SpriteThreadDrawing drawing;
@@ -636,6 +637,13 @@ int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, co
         sc.account (entry, sizeof (NoteData) + entry.image.pixels() * sizeof (Pixel));
         if (job.markersKey != 0)
             keepMarkers (sc, entry, job.markersKey, std::move (job.markers));
+    }
+    // The message thread times its own images from the helpers' start: what they drew counts as
+    // the paint's first images.
+    if (built > 0)
+    {
+        deferral.startTicks = start;
+        deferral.builtThisPaint = built;
     }
     return built;
 }
