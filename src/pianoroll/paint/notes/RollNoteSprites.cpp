@@ -242,7 +242,78 @@ SpriteCut cutSprite (const juce::Image& image, juce::Rectangle<int> area)
     return c;
 }
 
-// An image drawn by a helper thread, handed back to the message thread.
+// True when nothing on the note is selected, hovered or edited: its markers' colours come from
+// the note, the skin and what its body's image is keyed on.
+bool markersQuiet (const PianoRollEditor& roll, const NoteData& note)
+{
+    const auto& pm = roll.pointMarks;
+    if (note.id == roll.focusedNoteId || roll.selectedNoteIds.count (note.id) > 0 || pm.hoveredPoint.first == note.id
+        || (pm.lfoGenerator.open && pm.lfoGenerator.noteId == note.id))
+        return false;
+    const auto firstPoint = roll.selectedPoints.lower_bound ({ note.id, std::numeric_limits<int>::min() });
+    return firstPoint == roll.selectedPoints.end() || firstPoint->first != note.id;
+}
+
+// The inputs of a note's marker image: markers are stamped at whole pixels from the note's
+// position (x, y), so its fraction is part of the key. Never 0.
+std::uint64_t markerImageKey (const PianoRollEditor& roll, float x, float y, const NoteMarkerMetrics& m, bool soloActive)
+{
+    GridKeyHash h;
+    h.add (roll.noteSprites.view);
+    h.add (x - std::floor (x));
+    h.add (y - std::floor (y));
+    h.add (m.rowH);
+    h.add (m.ppb);
+    h.add (roll.pitchPointSize);
+    h.add (static_cast<int> (AppSettings::getInstance().showPitchPoints));
+    h.add (static_cast<int> (roll.pointMarks.accent2Colouring));
+    h.add (static_cast<int> (soloActive));
+    h.add (static_cast<int> (roll.tool == kToolPoint));
+    return std::max<std::uint64_t> (h.get(), 1);
+}
+
+// The note's quiet markers drawn into an image, stamped at the whole pixel (ox, oy); direct when
+// their estimated area is too large or the drawing reached its border.
+SpriteCut drawMarkerImage (PianoRollEditor& roll, const NoteData& note, const NoteMarkerMetrics& m, bool soloActive,
+                           float w, int ox, int oy)
+{
+    SpriteCut c;
+    double lo = 0.0, hi = 0.0;
+    curveOffsetRange (note, lo, hi);
+    const float rowH = m.rowH;
+    const float pad = m.markerScale * roll.pitchPointSize + 12.0f;
+    const auto area = juce::Rectangle<float>::leftTopRightBottom (-pad, static_cast<float> (-hi) * rowH - pad, w + pad,
+                                                                  rowH + static_cast<float> (-lo) * rowH + pad)
+                          .getSmallestIntegerContainer();
+    if (area.isEmpty() || static_cast<double> (area.getWidth()) * area.getHeight() > NoteSpriteCache::maxPixels)
+    {
+        c.direct = true;
+        return c;
+    }
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics mg (image);
+        mg.setOrigin ({ -(ox + area.getX()), -(oy + area.getY()) });
+        roll.drawPitchPoints (mg, note, m, soloActive);
+    }
+    return cutSprite (image, area);
+}
+
+// Keeps a note's marker image in its entry.
+void keepMarkers (NoteSpriteCache& sc, NoteSpriteCache::Entry& e, std::uint64_t key, SpriteCut&& cut)
+{
+    e.markersKey = key;
+    e.markers = {};
+    e.markersDirect = cut.direct;
+    if (cut.direct || ! cut.image.isValid())
+        return;
+    e.markers = std::move (cut.image);
+    e.markersOffset = cut.offset;
+    sc.grow (e, e.markers.pixels() * sizeof (Pixel));
+}
+
+// An image drawn by a helper thread, handed back to the message thread, with the image of the
+// note's quiet markers when markersKey is set.
 struct HelperSprite
 {
     const NoteData* note = nullptr;
@@ -252,6 +323,8 @@ struct HelperSprite
     bool drawn = false, decorated = false;
     SpriteCut cut;
     std::vector<std::pair<int, float>> lfoTops;
+    std::uint64_t markersKey = 0;
+    SpriteCut markers;
 };
 
 // Notes whose drawing only reads the roll (gradients and ribbon samples go to the helper's
@@ -429,7 +502,6 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
                                   const NoteMarkerMetrics& m, bool soloActive)
 {
     auto& sc = roll.noteSprites;
-    const auto& pm = roll.pointMarks;
     const auto direct = [&] { roll.drawPitchPoints (g, note, m, soloActive); };
     if (! sc.enabled || ! roll.noteLayer.deferral.enabled || note.PP.empty() || roll.rowsFolded
         || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
@@ -439,13 +511,7 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
     if (! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w) || ! (std::abs (x) < 1.0e6f)
         || ! (std::abs (y) < 1.0e6f) || x + w < m.content.getX() || x > m.content.getRight())
         return direct();
-    // Only markers that are all quiet: nothing on the note is selected, hovered or edited, and
-    // their colours come from the note, the skin and what its body's image is keyed on.
-    if (note.id == roll.focusedNoteId || roll.selectedNoteIds.count (note.id) > 0 || pm.hoveredPoint.first == note.id
-        || (pm.lfoGenerator.open && pm.lfoGenerator.noteId == note.id))
-        return direct();
-    const auto firstPoint = roll.selectedPoints.lower_bound ({ note.id, std::numeric_limits<int>::min() });
-    if (firstPoint != roll.selectedPoints.end() && firstPoint->first == note.id)
+    if (! markersQuiet (roll, note))
         return direct();
     // A stand-in's quiet markers wait for its image.
     if (roll.noteLayer.deferral.waiting.count (&note) > 0)
@@ -458,56 +524,13 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
     if (e == nullptr || e->direct || e->key.view != sc.view || e->markersDirect)
         return direct();
 
-    // Markers are stamped at whole pixels from the note's position: its fraction is part of the key.
-    const float fx = std::floor (x), fy = std::floor (y);
-    GridKeyHash h;
-    h.add (sc.view);
-    h.add (x - fx);
-    h.add (y - fy);
-    h.add (m.rowH);
-    h.add (m.ppb);
-    h.add (roll.pitchPointSize);
-    h.add (static_cast<int> (AppSettings::getInstance().showPitchPoints));
-    h.add (static_cast<int> (pm.accent2Colouring));
-    h.add (static_cast<int> (soloActive));
-    h.add (static_cast<int> (roll.tool == kToolPoint));
-    const auto key = std::max<std::uint64_t> (h.get(), 1);
-    const int ox = static_cast<int> (fx), oy = static_cast<int> (fy);
-
+    const auto key = markerImageKey (roll, x, y, m, soloActive);
+    const int ox = static_cast<int> (std::floor (x)), oy = static_cast<int> (std::floor (y));
     if (e->markersKey != key)
     {
-        e->markersKey = key;
-        e->markers = {};
-        double lo = 0.0, hi = 0.0;
-        curveOffsetRange (note, lo, hi);
-        const float rowH = m.rowH;
-        const float pad = m.markerScale * roll.pitchPointSize + 12.0f;
-        const auto area = juce::Rectangle<float>::leftTopRightBottom (-pad, static_cast<float> (-hi) * rowH - pad, w + pad,
-                                                                      rowH + static_cast<float> (-lo) * rowH + pad)
-                              .getSmallestIntegerContainer();
-        if (area.isEmpty() || static_cast<double> (area.getWidth()) * area.getHeight() > NoteSpriteCache::maxPixels)
-        {
-            e->markersDirect = true;
+        keepMarkers (sc, *e, key, drawMarkerImage (roll, note, m, soloActive, w, ox, oy));
+        if (e->markersDirect)
             return direct();
-        }
-        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
-        {
-            juce::Graphics mg (image);
-            mg.setOrigin ({ -(ox + area.getX()), -(oy + area.getY()) });
-            roll.drawPitchPoints (mg, note, m, soloActive);
-        }
-        juce::Rectangle<int> covered;
-        if (! coveredBounds (image, covered))
-        {
-            e->markersDirect = true;
-            return direct();
-        }
-        if (! covered.isEmpty())
-        {
-            e->markers = SpritePieces::cut (image, covered);
-            e->markersOffset = area.getPosition() + covered.getPosition();
-            sc.grow (*e, e->markers.pixels() * sizeof (Pixel));
-        }
     }
     e->markers.drawAt (g, ox + e->markersOffset.x, oy + e->markersOffset.y);
 }
@@ -521,8 +544,12 @@ int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, co
     if (! deferral.enabled || ! deferral.active || deferral.crowded || ! (deferral.budgetMs > 0.0) || notes.size() < kFewest)
         return 0;
 
-    // The notes of the paint that would draw their image now, in paint order.
+    // The notes of the paint that would draw their image now, in paint order; those whose
+    // markers the paint stamps from an image get that image too.
     const float rowH = roll.getRowHeight();
+    const bool markers = ! roll.pointMarks.pointsHidden;
+    const auto metrics = roll.getNoteMarkerMetrics();
+    const bool soloActive = markers && std::any_of (roll.noteCache.begin(), roll.noteCache.end(), [] (const NoteData& n) { return n.solo; });
     std::vector<HelperSprite> jobs;
     for (const auto* n : notes)
     {
@@ -537,6 +564,8 @@ int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, co
         if (job.owner == nullptr)
             continue;
         job.note = n;
+        if (markers && ! n->PP.empty() && markersQuiet (roll, *n))
+            job.markersKey = markerImageKey (roll, job.place.x, job.place.y, metrics, soloActive);
         jobs.push_back (std::move (job));
     }
     if (jobs.size() < kFewest)
@@ -547,8 +576,9 @@ int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, co
     for (size_t i = 0; i < kMaxChunks; ++i)
         scratch.push_back (std::make_unique<RollNoteDrawState>());
     const auto start = juce::Time::getHighResolutionTicks();
-    // The helpers together draw for twice the message thread's own budget.
-    const double budget = 2.0 * deferral.budgetMs;
+    // The paint's images share one budget, timed from here: the helpers draw for three times the
+    // message thread's own, which is then spent (see below).
+    const double budget = 3.0 * deferral.budgetMs;
     std::atomic<size_t> next { 0 };
     runInChunks (jobs.size(), kPerHelper, [&] (size_t chunk, size_t, size_t) {
         SpriteThreadDrawing drawing;
@@ -575,6 +605,9 @@ int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, co
                 if (top != drawing.scratch->lfoBandTop.end())
                     job.lfoTops.emplace_back (static_cast<int> (k), top->second - job.place.y);
             }
+            if (job.markersKey != 0 && ! job.cut.direct)
+                job.markers = drawMarkerImage (roll, *job.note, metrics, soloActive, metrics.ppb * static_cast<float> (job.note->len),
+                                               static_cast<int> (std::floor (job.place.x)), static_cast<int> (std::floor (job.place.y)));
         }
         spriteThreadDrawing = nullptr;
     });
@@ -602,6 +635,15 @@ int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, co
         entry.decorated = job.decorated;
         entry.lfoTops = std::move (job.lfoTops);
         sc.account (entry, sizeof (NoteData) + entry.image.pixels() * sizeof (Pixel));
+        if (job.markersKey != 0)
+            keepMarkers (sc, entry, job.markersKey, std::move (job.markers));
+    }
+    // The message thread times its own images from the helpers' start: what they drew counts as
+    // the paint's first images.
+    if (built > 0)
+    {
+        deferral.startTicks = start;
+        deferral.builtThisPaint = built;
     }
     return built;
 }

@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "model/CurveEval.h"
+#include "pianoroll/paint/notes/RollSpriteThreads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ juce::Colour PianoRollEditor::getPointMarkerColour (const NoteData& note, double
 
 const juce::Image& PianoRollEditor::quietMarkerSprite (juce::Colour c, float q, float d, float scale)
 {
-    auto& sprites = pointMarks.quietSprites;
+    auto& sprites = spriteThreadDrawing != nullptr ? spriteThreadDrawing->quietSprites : pointMarks.quietSprites;
     const auto quantise = [] (float v) { return static_cast<std::int64_t> (std::lround (v * 64.0f)) & 0xFFFF; };
     const std::int64_t key = (static_cast<std::int64_t> (c.getARGB()) << 32) ^ (quantise (q) << 16) ^ quantise (d)
                              ^ (quantise (scale) << 48);

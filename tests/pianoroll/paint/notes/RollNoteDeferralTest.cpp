@@ -14,6 +14,7 @@
 #include "support/SkinChoice.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <utility>
@@ -481,6 +482,120 @@ TEST_F (RollSpriteHelpersConcurrency, HelpersDrawGradientDesignsAndRibbonsAsTheM
         EXPECT_LE (maxChannelDifference (paintNotes(), paintDirect()), kRounding);
     }
     settings.assignWidthSource = savedWidthSource;
+}
+
+// The helpers draw the images of the quiet point markers beside the note images, as the message
+// thread draws them; the first paint after them stamps those images and draws none of them again.
+TEST_F (RollSpriteHelpersConcurrency, HelpersDrawTheMarkerImagesOfTheMessageThreadByteForByte)
+{
+    struct Markers
+    {
+        std::vector<std::pair<juce::Point<int>, std::vector<juce::uint32>>> pieces;
+        juce::Point<int> offset;
+        bool direct = false;
+        std::uint64_t key = 0;
+        bool operator== (const Markers& o) const
+        {
+            return pieces == o.pieces && offset == o.offset && direct == o.direct && key == o.key;
+        }
+    };
+    const auto markerImages = [this] {
+        std::map<int, Markers> out;
+        for (const auto& [note, e] : roll->noteSprites.entries)
+        {
+            if (e.markersKey == 0)
+                continue;
+            auto& m = out[e.note->id];
+            for (const auto& p : e.markers.pieces)
+            {
+                std::vector<juce::uint32> px;
+                for (int y = 0; y < p.image.getHeight(); ++y)
+                    for (int x = 0; x < p.image.getWidth(); ++x)
+                        px.push_back (p.image.getPixelAt (x, y).getARGB());
+                m.pieces.emplace_back (p.offset, std::move (px));
+            }
+            m.offset = e.markersOffset;
+            m.direct = e.markersDirect;
+            m.key = e.markersKey;
+        }
+        return out;
+    };
+    // Quiet markers in the accent-2 colouring and in a relative-pitch gradient (its colours come
+    // from the helper's own gradients); a point of note 5 is selected, so its markers stay live.
+    struct Case
+    {
+        const char* name;
+        std::function<void (NoteData&, int)> design;
+        bool accent2 = false;
+    };
+    const Case cases[] = {
+        { "skin colours", {}, false },
+        { "accent 2", {}, true },
+        { "relative pitch", [] (NoteData& n, int) { n.exprCol = 3; }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto setUp = [&] {
+            makeRoll (48, c.design);
+            roll->zoomX = 3.0f;
+            roll->pointMarks.accent2Colouring = c.accent2;
+        };
+
+        // The message thread alone.
+        setUp();
+        roll->noteLayer.deferral.minNotes = 1000;
+        paintNotes();
+        paintNotes();
+        const auto alone = markerImages();
+        const auto paintedAlone = paintNotes();
+
+        // The helpers, given the unselected notes.
+        setUp();
+        roll->refreshNoteCache();
+        auto& d = roll->noteLayer.deferral;
+        d.budgetMs = 1.0e6;
+        std::vector<const NoteData*> notes;
+        for (const auto& n : roll->noteCache)
+            if (roll->selectedNoteIds.count (n.id) == 0)
+                notes.push_back (&n);
+        juce::Image canvas (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (canvas);
+        roll->noteSprites.view = roll->noteSpriteViewKey();
+        d.active = true;
+        const int built = drawNoteSpritesOnHelpers (*roll, g, notes);
+        d.active = false;
+        ASSERT_GE (built, 16);
+        const auto helped = markerImages();
+        EXPECT_GE (helped.size(), 8u);
+        EXPECT_EQ (helped.count (5), 0u);
+        std::map<const NoteData*, std::vector<juce::Image>> helpedImages;
+        for (const auto& [note, e] : roll->noteSprites.entries)
+            if (e.markersKey != 0)
+                for (const auto& p : e.markers.pieces)
+                    helpedImages[note].push_back (p.image);
+        for (const auto& [id, m] : helped)
+        {
+            SCOPED_TRACE (id);
+            ASSERT_EQ (alone.count (id), 1u);
+            EXPECT_TRUE (m == alone.at (id));
+        }
+
+        // The first paint stamps the helpers' images as they are and completes the layer.
+        paintNotes();
+        EXPECT_EQ (d.lastWaiting, 0);
+        for (const auto& [note, images] : helpedImages)
+        {
+            SCOPED_TRACE (note->id);
+            const auto* e = roll->noteSprites.find (note);
+            ASSERT_NE (e, nullptr);
+            ASSERT_EQ (e->markers.pieces.size(), images.size());
+            for (size_t k = 0; k < images.size(); ++k)
+                EXPECT_TRUE (e->markers.pieces[k].image == images[k]);
+        }
+        EXPECT_EQ (maxChannelDifference (paintNotes(), paintedAlone), 0);
+        EXPECT_LE (maxChannelDifference (paintNotes(), paintDirect()), kRounding);
+    }
 }
 
 } // namespace
