@@ -190,11 +190,20 @@ protected:
         {
             auto n = makeNote (48 + static_cast<int> (random() % 24), (random() % 240) / 4.0, 1.0 + (random() % 12) / 4.0);
             for (int k = 0; k < 8; ++k)
-                n.PP.push_back (PitchPoint { k / 7.0, std::sin (k * 0.9 + i) * 1.5 });
+            {
+                PitchPoint p { k / 7.0, std::sin (k * 0.9 + i) * 1.5 };
+                p.hix = -0.03;
+                p.hox = 0.03;
+                p.hiy = 0.4;
+                p.hoy = -0.4;
+                n.PP.push_back (p);
+            }
             notes.push_back (n);
         }
         roll = makeWholePixelRoll (seq, std::move (notes), 50.0f);
         roll->setTool (kToolPencil);
+        roll->noteLayer.deferral.minNotes = 0;
+        roll->refreshNoteCache();
     }
 
     juce::Image paintOneByOne()
