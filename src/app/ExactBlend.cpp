@@ -2,7 +2,9 @@
 
 #include "app/ExactBlendWide.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -175,6 +177,45 @@ void blendImageRun (juce::uint8* p, int stride, const juce::uint8* src, int n, b
     }
 }
 
+// As blendImageRun, leaving alone the pixels under four clear source pixels (all bytes zero: the
+// blend gives the pixel back) and, on an ARGB target, writing four opaque ones as they are (the
+// blend's second term is then zero).
+void blendImageRunSkippingClear (juce::uint8* p, int stride, const juce::uint8* src, int n, bool rgb)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (stride == 4)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16 (256);
+        const __m128i alphas = _mm_set1_epi32 (static_cast<int> (0xFF000000u));
+        const __m128i keep = rgb ? alphas : zero;
+        const auto mix = [&] (__m128i d16, __m128i s16)
+        {
+            const __m128i a = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s16, 0xFF), 0xFF));
+            return _mm_add_epi16 (s16, _mm_srli_epi16 (_mm_mullo_epi16 (d16, a), 8));
+        };
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 4 * i));
+            if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (s, zero)) == 0xFFFF)
+                continue;
+            auto* at = reinterpret_cast<__m128i*> (p + 4 * i);
+            if (! rgb && _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_and_si128 (s, alphas), alphas)) == 0xFFFF)
+            {
+                _mm_storeu_si128 (at, s);
+                continue;
+            }
+            const __m128i d = _mm_loadu_si128 (at);
+            const __m128i out = _mm_packus_epi16 (mix (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi8 (s, zero)),
+                                                  mix (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi8 (s, zero)));
+            _mm_storeu_si128 (at, _mm_or_si128 (_mm_and_si128 (d, keep), _mm_andnot_si128 (keep, out)));
+        }
+    }
+#endif
+    blendImageRun (p + static_cast<std::ptrdiff_t> (i) * stride, stride, src + 4 * i, n - i, rgb);
+}
+
 // Calls run (y, first pixel, stride, count, rgb) for each row of the device rectangle within the clip.
 template <typename Run>
 void forEachDeviceRow (const Target& t, juce::Rectangle<int> area, Run&& run)
@@ -276,6 +317,134 @@ void ExactImageBlits::drawImageAt (const juce::Image& image, int x, int y)
 void exactDrawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
 {
     ExactImageBlits (g).drawImageAt (image, x, y);
+}
+
+ExactImageBatch::ExactImageBatch (juce::Graphics& g)
+{
+    const auto t = targetOf (g);
+    if (! t)
+        return;
+    dest = t->state->image;
+    offset = t->offset;
+    clipped = t->clip != nullptr;
+    if (clipped)
+        clip = *t->clip;
+    const juce::Image::BitmapData data (dest, juce::Image::BitmapData::readWrite);
+    destPixels = data.data;
+    destLineStride = data.lineStride;
+    destPixelStride = data.pixelStride;
+    rgb = data.pixelFormat == juce::Image::RGB;
+}
+
+bool ExactImageBatch::matches (juce::Graphics& g) const
+{
+    const auto t = targetOf (g);
+    if (! t || ! dest.isValid())
+        return ! t && ! dest.isValid();
+    if (t->state->image != dest || t->offset != offset || (t->clip != nullptr) != clipped)
+        return false;
+    return ! clipped || std::equal (t->clip->begin(), t->clip->end(), clip.begin(), clip.end());
+}
+
+bool ExactImageBatch::add (const juce::Image& image, int x, int y)
+{
+    const auto at = juce::Point<int> (x, y) + offset;
+    // As ExactImageBlits: far positions go through the framework.
+    constexpr int kFar = 1 << 22;
+    if (! dest.isValid() || ! image.isValid() || image.getFormat() != juce::Image::ARGB
+        || std::abs (at.x) > kFar || std::abs (at.y) > kFar)
+        return false;
+    if (! clipped)
+        return true;
+    const auto area = juce::Rectangle<int> (at.x, at.y, image.getWidth(), image.getHeight())
+                          .getIntersection (dest.getBounds())
+                          .getIntersection (clip.getBounds());
+    if (area.isEmpty() || ! clip.intersects (area))
+        return true;
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    blits.push_back ({ image, from.data, from.lineStride, at, area });
+    total += static_cast<size_t> (area.getWidth()) * static_cast<size_t> (area.getHeight());
+    return true;
+}
+
+int ExactImageBatch::planBands (int count)
+{
+    bands.clear();
+    if (blits.empty() || count < 1)
+        return 0;
+    int top = blits.front().area.getY(), bottom = blits.front().area.getBottom();
+    for (const auto& b : blits)
+    {
+        top = std::min (top, b.area.getY());
+        bottom = std::max (bottom, b.area.getBottom());
+    }
+    // Pixels written on each row, from the change at each blit's first and past its last row.
+    std::vector<std::int64_t> perRow (static_cast<size_t> (bottom - top) + 1, 0);
+    for (const auto& b : blits)
+    {
+        perRow[static_cast<size_t> (b.area.getY() - top)] += b.area.getWidth();
+        perRow[static_cast<size_t> (b.area.getBottom() - top)] -= b.area.getWidth();
+    }
+    const auto all = static_cast<std::int64_t> (total);
+    std::int64_t row = 0, sum = 0;
+    int start = top;
+    for (int y = top; y < bottom; ++y)
+    {
+        row += perRow[static_cast<size_t> (y - top)];
+        sum += row;
+        const auto k = static_cast<std::int64_t> (bands.size()) + 1;
+        if (k < count && sum * count >= all * k)
+        {
+            bands.emplace_back (start, y + 1);
+            start = y + 1;
+        }
+    }
+    if (start < bottom)
+        bands.emplace_back (start, bottom);
+
+    const auto n = bands.size();
+    if (bandBlits.size() < n)
+        bandBlits.resize (n);
+    for (size_t i = 0; i < n; ++i)
+        bandBlits[i].clear();
+    for (size_t i = 0; i < blits.size(); ++i)
+    {
+        const auto& area = blits[i].area;
+        auto first = static_cast<size_t> (std::upper_bound (bands.begin(), bands.end(), area.getY(),
+                                                            [] (int y, juce::Range<int> band) { return y < band.getEnd(); })
+                                          - bands.begin());
+        for (; first < n && bands[first].getStart() < area.getBottom(); ++first)
+            bandBlits[first].push_back (static_cast<int> (i));
+    }
+    return static_cast<int> (n);
+}
+
+void ExactImageBatch::blendBand (int index) const
+{
+    const auto rows = bands[static_cast<size_t> (index)];
+    for (const int i : bandBlits[static_cast<size_t> (index)])
+    {
+        const auto& b = blits[static_cast<size_t> (i)];
+        const auto r = b.area.getIntersection ({ b.area.getX(), rows.getStart(), b.area.getWidth(), rows.getLength() });
+        for (const auto& part : clip)
+        {
+            const auto c = part.getIntersection (r);
+            for (int y = c.getY(); y < c.getBottom(); ++y)
+                blendImageRunSkippingClear (destPixels + static_cast<std::ptrdiff_t> (y) * destLineStride
+                                                + static_cast<std::ptrdiff_t> (c.getX()) * destPixelStride,
+                                            destPixelStride,
+                                            b.source + static_cast<std::ptrdiff_t> (y - b.at.y) * b.sourceStride
+                                                + static_cast<std::ptrdiff_t> (c.getX() - b.at.x) * 4,
+                                            c.getWidth(), rgb);
+        }
+    }
+}
+
+void ExactImageBatch::clear()
+{
+    blits.clear();
+    total = 0;
+    bands.clear();
 }
 
 namespace

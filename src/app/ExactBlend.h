@@ -7,6 +7,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 namespace tq
 {
 
@@ -34,6 +36,54 @@ private:
     juce::Image dest;  // invalid: the framework paints
     const juce::RectangleList<int>* clip = nullptr;  // null: the clip is empty
     juce::Point<int> offset;
+};
+
+// Image blits kept for one target and blended later, a band of rows at a time: each pixel gets
+// the images in the order they were added, so the bytes are those of ExactImageBlits. Bands
+// apart may be blended on different threads at once, while nothing else uses the target.
+class ExactImageBatch
+{
+public:
+    // For g as it is now; where the framework paints nothing is ever kept.
+    explicit ExactImageBatch (juce::Graphics& g);
+
+    // Whether g still draws into this batch's target with the same clip and origin.
+    bool matches (juce::Graphics& g) const;
+
+    // Keeps what g.drawImageAt (image, x, y) at full opacity would blend; false, with nothing
+    // kept, when the framework must draw it.
+    bool add (const juce::Image& image, int x, int y);
+
+    bool isEmpty() const { return blits.empty(); }
+    // Target pixels the kept blits write.
+    size_t pixels() const { return total; }
+    // Cuts the rows the kept blits cover into up to `count` bands of about the same number of
+    // pixels; returns the number of bands.
+    int planBands (int count);
+    // Blends, in the order they were kept, the blits' pixels within band `index` of the last plan.
+    void blendBand (int index) const;
+    void clear();
+
+private:
+    struct Blit
+    {
+        juce::Image image;          // held while kept
+        const juce::uint8* source;  // its top-left pixel
+        int sourceStride;
+        juce::Point<int> at;        // device position of its top-left
+        juce::Rectangle<int> area;  // device pixels written, within the clip's bounds
+    };
+    juce::Image dest;  // invalid: the framework paints
+    juce::uint8* destPixels = nullptr;
+    int destLineStride = 0, destPixelStride = 0;
+    bool rgb = false;
+    bool clipped = false;  // false: the clip is empty
+    juce::RectangleList<int> clip;
+    juce::Point<int> offset;
+    std::vector<Blit> blits;
+    size_t total = 0;
+    std::vector<juce::Range<int>> bands;
+    std::vector<std::vector<int>> bandBlits;  // per band, the blits that reach it, in order
 };
 
 // As g.setGradientFill (gradient); g.fillRoundedRectangle (area, corner) for a two-colour

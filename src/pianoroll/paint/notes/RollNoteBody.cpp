@@ -117,6 +117,7 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     // A chopped note is drawn as its slices, then only its handles.
     if (note.chop)
     {
+        noteLayer.blits.flushFor (g);
         for (const auto& slice : getChopSlices (note))
             drawNoteBody (g, slice, selected);
         drawPitchPointHandles (g, note, selected);
@@ -125,6 +126,7 @@ void PianoRollEditor::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
 
     if (drawNoteSprite (g, note, selected))
         return;
+    noteLayer.blits.flushFor (g);
 
     const auto& settings = AppSettings::getInstance();
     if (note.ghosted && isPlaying() && settings.hideGhostsDuringPlayback)

@@ -6,6 +6,7 @@
 
 #include "pianoroll/paint/RollGridDraw.h"
 #include "pianoroll/paint/notes/RollNoteDeferral.h"
+#include "pianoroll/paint/notes/RollSpriteBlits.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -21,6 +22,8 @@ struct RollNoteLayer
     bool enabled = true;  // off: always drawn directly
     // Note images drawn a few each paint, with stand-ins for the rest.
     RollNoteDeferral deferral;
+    // The note images of a pass, blended together.
+    SpriteBlits blits;
 };
 
 } // namespace tq

@@ -142,8 +142,11 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     if (soloActive)
         g.beginTransparencyLayer (0.28f);
 
-    for (const auto* n : passUnselected)
-        drawNoteBody (g, *n, false);
+    {
+        SpriteBlits::Scope gathered (noteLayer.blits, g);
+        for (const auto* n : passUnselected)
+            drawNoteBody (g, *n, false);
+    }
 
     if (! passSelected.empty())
     {
@@ -201,6 +204,7 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     {
         const auto metrics = getNoteMarkerMetrics();
         g.setFont (makeJuraMediumFont (9.0f * uiScale()));
+        SpriteBlits::Scope gathered (noteLayer.blits, g);
         for (const auto& n : noteCache)
             drawPitchPointsThroughImage (*this, g, n, metrics, soloActive);
     }

@@ -417,6 +417,7 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         {
             for (size_t k = 0; k < note.LFO.size(); ++k)
                 noteDraw.lfoBandTop.erase (RollNoteDrawState::lfoBandKey (note.id, static_cast<int> (k)));
+            noteLayer.blits.flushFor (g);
             drawNoteStandIn (*this, g, note, selected, x, y, w);
             deferral.waiting.insert (&note);
             ++deferral.standIns;
@@ -492,7 +493,7 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         return false;
 
     ++sc.blitted;
-    e->image.drawAt (g, ax + e->offset.x, ay + e->offset.y);
+    noteLayer.blits.draw (g, e->image, ax + e->offset.x, ay + e->offset.y);
     if (e->decorated)
         drawPitchPointHandles (g, note, selected);
     return true;
@@ -532,7 +533,7 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
         if (e->markersDirect)
             return direct();
     }
-    e->markers.drawAt (g, ox + e->markersOffset.x, oy + e->markersOffset.y);
+    roll.noteLayer.blits.draw (g, e->markers, ox + e->markersOffset.x, oy + e->markersOffset.y);
 }
 
 int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, const std::vector<const NoteData*>& notes)

@@ -87,6 +87,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
     const float yc = place.centreY;
     if (! std::isfinite (yc))
         return;
+    noteLayer.blits.flushFor (g);
     const float left = m.content.getX() - 12.0f, right = m.content.getRight() + 12.0f;
     const float dot = pitchPointSize;
     const auto& gen = pointMarks.lfoGenerator;
@@ -252,6 +253,7 @@ void PianoRollEditor::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
     const auto place = NotePlace::at (x, pitchToY (pitch), w, rowH, pitch);
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (place.centreY))
         return;
+    noteLayer.blits.flushFor (g);
     const int hoveredSeg = pointMarks.hoveredSegment.first == note.id ? pointMarks.hoveredSegment.second : -2;
     const int draggedSeg = pointMarks.segmentDragActive && pointMarks.draggedSegment.first == note.id
                                ? pointMarks.draggedSegment.second : -2;
