@@ -12,6 +12,7 @@
 #include "processor/state/SketchArrangementXml.h"
 #include "processor/state/SketchInstrumentState.h"
 #include "processor/state/SketchStateConstants.h"
+#include "processor/state/SketchStateBytes.h"
 #include "processor/state/SketchTriggerXml.h"
 #include "processor/state/SketchViewState.h"
 
@@ -89,21 +90,43 @@ private:
 // not cached goes. Null otherwise, so that buildSketchDocument works it out at once.
 thread_local PendingNotesDigest* pendingDigest = nullptr;
 
-// Puts the digest in place of the placeholder in the root's attribute; the first such
-// attribute in the text is the root's, as no attribute value holds a bare quote.
-bool fillDigestPlaceholder(juce::MemoryBlock& block, const juce::String& hash)
+// While writeStateInPieces asks for the state on this thread: where its bytes go.
+struct PiecewiseState
 {
-    const std::string attribute = std::string(" nativeSha256=\"") + PendingNotesDigest::kPlaceholder + "\"";
-    const std::string digest = hash.toStdString();
-    if (digest.size() != std::strlen(PendingNotesDigest::kPlaceholder))
-        return false;
-    auto* const begin = static_cast<char*>(block.getData());
-    auto* const end = begin + block.getSize();
-    auto* const at = std::search(begin, end, attribute.begin(), attribute.end());
-    if (at == end)
-        return false;
-    std::memcpy(at + std::strlen(" nativeSha256=\""), digest.data(), digest.size());
+    const StateBytesWriter* write = nullptr;
+    bool ok = false;
+};
+thread_local PiecewiseState* piecewiseState = nullptr;
+
+// Where the digest goes in place of the placeholder in the root's attribute (npos: nowhere).
+// The first such attribute in the text is the root's, as no attribute value holds a bare quote.
+std::size_t findDigestPlaceholder(const SketchContainerPieces& pieces)
+{
+    static const std::string attribute = std::string(" nativeSha256=\"") + PendingNotesDigest::kPlaceholder + "\"";
+    const auto at = pieces.find(attribute);
+    return at == SketchContainerPieces::npos ? at : at + std::strlen(" nativeSha256=\"");
+}
+
+// Hands the pieces to `write` at their offsets: those that start at or after `from` (`head`
+// false), or those that start before it (`head` true).
+bool writePieces(const SketchContainerPieces& pieces, const StateBytesWriter& write, std::size_t from, bool head)
+{
+    std::size_t offset = 0;
+    for (const auto& piece : pieces.all())
+    {
+        if (!piece.empty() && (offset < from) == head && !write(offset, piece.data(), piece.size()))
+            return false;
+        offset += piece.size();
+    }
     return true;
+}
+
+// Puts the digest's 64 digits at `at` through `put`, within the `size` bytes of the state.
+bool fillDigest(const juce::String& hash, std::size_t at, std::size_t size, const StateBytesWriter& put)
+{
+    const std::string digest = hash.toStdString();
+    return digest.size() == std::strlen(PendingNotesDigest::kPlaceholder) && at <= size && digest.size() <= size - at
+           && put(at, digest.data(), digest.size());
 }
 
 juce::String displayNameFor(const juce::File& sketchFile, const juce::String& instanceName)
@@ -119,6 +142,7 @@ juce::String displayNameFor(const juce::File& sketchFile, const juce::String& in
 
 void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    PiecewiseState* const piecewise = std::exchange(piecewiseState, nullptr);
     // The notes are written straight as text, the rest of the document through its elements.
     NoteListStandIns notes;
     PendingNotesDigest digest;
@@ -128,19 +152,59 @@ void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         const juce::ScopedValueSetter<PendingNotesDigest*> digesting(pendingDigest, &digest);
         root = buildSketchDocument();
     }
-    destData = writeSketchContainer(*root, notes);
-    if (!digest.started())
-        return;
-
-    nativeShaCache.hash = digest.finish();
-    nativeShaCache.revision = digest.notesRevision;
-    nativeShaCache.boundPatternId = digest.boundPatternId;
-    ++nativeShaCache.rebuilds;
-    if (!fillDigestPlaceholder(destData, nativeShaCache.hash))
+    auto pieces = writeSketchContainerPieces(*root, notes);
+    auto takeDigest = [&]() -> const juce::String& {
+        nativeShaCache.hash = digest.finish();
+        nativeShaCache.revision = digest.notesRevision;
+        nativeShaCache.boundPatternId = digest.boundPatternId;
+        ++nativeShaCache.rebuilds;
+        return nativeShaCache.hash;
+    };
+    std::size_t digestAt = SketchContainerPieces::npos;
+    if (digest.started())
     {
-        root->setAttribute("nativeSha256", nativeShaCache.hash);
-        destData = writeSketchContainer(*root, notes);
+        digestAt = findDigestPlaceholder(pieces);
+        if (digestAt == SketchContainerPieces::npos)
+        {
+            root->setAttribute("nativeSha256", takeDigest());
+            pieces = writeSketchContainerPieces(*root, notes);
+        }
     }
+
+    if (piecewise != nullptr)
+    {
+        // The pieces up to the digest are written last, once it is in them, so that no byte is
+        // written twice while the digest is worked out.
+        destData.reset();
+        const auto& write = *piecewise->write;
+        if (digestAt == SketchContainerPieces::npos)
+        {
+            piecewise->ok = writePieces(pieces, write, 0, false);
+            return;
+        }
+        const std::size_t digestEnd = digestAt + std::strlen(PendingNotesDigest::kPlaceholder);
+        piecewise->ok = writePieces(pieces, write, digestEnd, false)
+                        && fillDigest(takeDigest(), digestAt, pieces.size(), [&pieces](std::size_t offset, const char* data, std::size_t size) {
+                               return pieces.overwrite(offset, std::string_view(data, size));
+                           })
+                        && writePieces(pieces, write, digestEnd, true);
+        return;
+    }
+    destData = pieces.join();
+    if (digestAt != SketchContainerPieces::npos)
+        fillDigest(takeDigest(), digestAt, destData.getSize(), [&destData](std::size_t offset, const char* data, std::size_t size) {
+            std::memcpy(static_cast<char*>(destData.getData()) + offset, data, size);
+            return true;
+        });
+}
+
+bool writeStateInPieces(TonquillAudioProcessor& processor, const StateBytesWriter& write)
+{
+    PiecewiseState state{&write, false};
+    const juce::ScopedValueSetter<PiecewiseState*> piecewise(piecewiseState, &state);
+    juce::MemoryBlock unused;
+    processor.getStateInformation(unused);
+    return state.ok;
 }
 
 std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
