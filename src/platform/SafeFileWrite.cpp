@@ -1,6 +1,5 @@
 #include "platform/SafeFileWrite.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -62,8 +61,6 @@ bool TempSibling::write(const void* data, std::size_t size)
         }
         bytes += n;
         size -= static_cast<std::size_t>(n);
-        startWriteback(position, position + static_cast<std::uint64_t>(n));
-        position += static_cast<std::uint64_t>(n);
     }
     return true;
 }
@@ -86,31 +83,9 @@ bool TempSibling::writeAt(std::uint64_t offset, const void* data, std::size_t si
             return false;
         bytes += n;
         size -= static_cast<std::size_t>(n);
-        startWriteback(offset, offset + static_cast<std::uint64_t>(n));
         offset += static_cast<std::uint64_t>(n);
     }
     return true;
-}
-
-void TempSibling::startWriteback(std::uint64_t from, std::uint64_t to)
-{
-    constexpr std::uint64_t kWritebackBytes = std::uint64_t(8) << 20;
-    if (unsentFrom == unsentTo || to < unsentFrom || from > unsentTo)
-    {
-        // Not next to the bytes still unsent: those wait for finish().
-        unsentFrom = from;
-        unsentTo = to;
-    }
-    else
-    {
-        unsentFrom = std::min(unsentFrom, from);
-        unsentTo = std::max(unsentTo, to);
-    }
-    if (unsentTo - unsentFrom < kWritebackBytes)
-        return;
-    // Only a hint: whatever it does, finish() still waits for every byte.
-    ::sync_file_range(fd, static_cast<off64_t>(unsentFrom), static_cast<off64_t>(unsentTo - unsentFrom), SYNC_FILE_RANGE_WRITE);
-    unsentFrom = unsentTo = 0;
 }
 
 bool TempSibling::setMode(unsigned mode)
@@ -175,7 +150,6 @@ void TempSibling::discard()
     fd = -1;
     owned = false;
     finished = false;
-    position = unsentFrom = unsentTo = 0;
 }
 
 namespace

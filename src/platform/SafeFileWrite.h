@@ -49,14 +49,8 @@ public:
     const juce::File& file() const noexcept { return path; }
 
 private:
-    // Starts the disk writes of what was written since the last start, once that is a few
-    // megabytes, so that finish() has less left to wait for.
-    void startWriteback(std::uint64_t from, std::uint64_t to);
-
     juce::File path;
     int fd = -1;
-    std::uint64_t position = 0;
-    std::uint64_t unsentFrom = 0, unsentTo = 0;  // written and not yet sent to the disk
     bool owned = false;
     bool finished = false;
 };

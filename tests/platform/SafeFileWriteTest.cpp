@@ -81,8 +81,7 @@ TEST_F(SafeFileWrite, BytesReplaceTheTargetWholeOrNotAtAll)
     EXPECT_EQ(leftovers(), 0);
 }
 
-// A fill that writes at offsets, out of order and past the sizes that start the disk writes,
-// gives the bytes; one that fails leaves the target as it was. A large file replaced while a
+// A fill that writes at offsets, out of order, gives the bytes; one that fails leaves the target as it was. A large file replaced while a
 // reader holds it open stays whole for that reader.
 TEST_F(SafeFileWrite, AFillWritesAtOffsetsAndAFailedOneKeepsTheTarget)
 {
