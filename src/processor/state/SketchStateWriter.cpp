@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -89,6 +92,93 @@ private:
 // While getStateInformation builds its document on this thread: where a notes digest that is
 // not cached goes. Null otherwise, so that buildSketchDocument works it out at once.
 thread_local PendingNotesDigest* pendingDigest = nullptr;
+
+bool sameInfo(const NotesDocumentInfo& a, const NotesDocumentInfo& b) noexcept
+{
+    return a.appVersion == b.appVersion && a.pattern == b.pattern && a.key == b.key && a.bpm == b.bpm
+           && a.meterNumerator == b.meterNumerator && a.meterDenominator == b.meterDenominator;
+}
+
+// Notes digests worked out ahead, after a load, for the next document to take: at most one a
+// processor. A digest is taken only for the same notes revision, bound pattern and document
+// details it was started for.
+class DigestsAhead
+{
+public:
+    struct Job
+    {
+        PendingNotesDigest digest;
+        NotesDocumentInfo info;
+    };
+
+    static DigestsAhead& instance()
+    {
+        static DigestsAhead digests;
+        return digests;
+    }
+
+    void put(const void* owner, std::unique_ptr<Job> job)
+    {
+        std::unique_ptr<Job> replaced;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            auto& slot = jobs[owner];
+            replaced = std::exchange(slot, std::move(job));
+            if (slot == nullptr)
+                jobs.erase(owner);
+        }
+        // Waited for outside the lock.
+        replaced.reset();
+    }
+
+    std::unique_ptr<Job> take(const void* owner)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        const auto it = jobs.find(owner);
+        if (it == jobs.end())
+            return nullptr;
+        auto job = std::move(it->second);
+        jobs.erase(it);
+        return job;
+    }
+
+private:
+    std::mutex lock;
+    std::map<const void*, std::unique_ptr<Job>> jobs;
+};
+
+// What the document's digest is taken over: the bound pattern's notes, or the main sequence's.
+struct DigestSubject
+{
+    const Pattern* bound = nullptr;
+    NoteSequence* sequence = nullptr;
+    int cacheId = 0;
+};
+
+DigestSubject digestSubjectOf(TonquillAudioProcessor& p)
+{
+    DigestSubject subject;
+    const int boundId = p.boundPatternId.load();
+    subject.bound = boundId != 0 ? p.patternList.findPattern(boundId) : nullptr;
+    if (subject.bound != nullptr && subject.bound->sequence == nullptr)
+        subject.bound = nullptr;
+    subject.sequence = subject.bound != nullptr ? subject.bound->sequence : &p.mainSequence;
+    subject.cacheId = subject.bound != nullptr ? boundId : 0;
+    return subject;
+}
+
+NotesDocumentInfo notesInfoOf(const TonquillAudioProcessor& p, const Pattern* bound)
+{
+    NotesDocumentInfo info;
+    info.appVersion = sketchdoc::kDocumentVersion;
+    info.bpm = p.tempoBpm.load();
+    const auto [num, den] = p.getTimeSignature();
+    info.meterNumerator = num;
+    info.meterDenominator = den;
+    if (bound != nullptr)
+        info.pattern = juce::String(juce::CharPointer_UTF8(bound->name.c_str()));
+    return info;
+}
 
 // While writeStateInPieces asks for the state on this thread: where its bytes go.
 struct PiecewiseState
@@ -207,6 +297,30 @@ bool writeStateInPieces(TonquillAudioProcessor& processor, const StateBytesWrite
     return state.ok;
 }
 
+void startNotesDigestAhead(TonquillAudioProcessor& processor)
+{
+    const auto subject = digestSubjectOf(processor);
+    const auto revision = subject.sequence->getRevision();
+    const auto& cache = processor.getNativeShaCache();
+    auto notes = subject.sequence->shareNotes();
+    if (notes == nullptr || notes->view().size() > static_cast<size_t>(sketchdoc::kMaxHashedNotes)
+        || (cache.hash.isNotEmpty() && cache.revision == revision && cache.boundPatternId == subject.cacheId))
+    {
+        DigestsAhead::instance().put(&processor, nullptr);
+        return;
+    }
+    auto job = std::make_unique<DigestsAhead::Job>();
+    job->info = notesInfoOf(processor, subject.bound);
+    if (!job->digest.start(std::move(notes), job->info, revision, subject.cacheId))
+        job.reset();
+    DigestsAhead::instance().put(&processor, std::move(job));
+}
+
+void dropNotesDigestAhead(const TonquillAudioProcessor& processor)
+{
+    DigestsAhead::instance().take(&processor).reset();
+}
+
 std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
 {
     // Taken at once: a document built on the way (by a hosted plug-in, say) is a whole tree.
@@ -230,10 +344,9 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
 
     // The pattern open in the editor, or the main sequence.
     const int boundId = boundPatternId.load();
-    const Pattern* bound = boundId != 0 ? patternList.findPattern(boundId) : nullptr;
-    if (bound != nullptr && bound->sequence == nullptr)
-        bound = nullptr;
-    NoteSequence& boundSequence = bound != nullptr ? *bound->sequence : mainSequence;
+    const auto subject = digestSubjectOf(*this);
+    const Pattern* const bound = subject.bound;
+    NoteSequence& boundSequence = *subject.sequence;
     const auto boundRevision = boundSequence.getRevision();
     // Shared, not copied: the notes are never written in place once shared.
     SharedNoteListPtr boundNotesShared = boundSequence.shareNotes();
@@ -247,23 +360,20 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
 
     if (boundNotes.size() <= static_cast<size_t>(sketchdoc::kMaxHashedNotes))
     {
-        const int cacheId = bound != nullptr ? boundId : 0;
+        const int cacheId = subject.cacheId;
         bool deferred = false;
         if (nativeShaCache.hash.isEmpty() || nativeShaCache.revision != boundRevision
             || nativeShaCache.boundPatternId != cacheId)
         {
-            NotesDocumentInfo info;
-            info.appVersion = sketchdoc::kDocumentVersion;
-            info.bpm = tempoBpm.load();
-            const auto [num, den] = getTimeSignature();
-            info.meterNumerator = num;
-            info.meterDenominator = den;
-            if (bound != nullptr)
-                info.pattern = juce::String(juce::CharPointer_UTF8(bound->name.c_str()));
-            deferred = digest != nullptr && digest->start(boundNotesShared, info, boundRevision, cacheId);
+            const NotesDocumentInfo info = notesInfoOf(*this, bound);
+            auto ahead = DigestsAhead::instance().take(this);
+            const bool takeAhead = ahead != nullptr && ahead->digest.notesRevision == boundRevision
+                                   && ahead->digest.boundPatternId == cacheId && sameInfo(ahead->info, info);
+            if (!takeAhead)
+                deferred = digest != nullptr && digest->start(boundNotesShared, info, boundRevision, cacheId);
             if (!deferred)
             {
-                nativeShaCache.hash = notesDocumentSha256Hex(boundNotes, info);
+                nativeShaCache.hash = takeAhead ? ahead->digest.finish() : notesDocumentSha256Hex(boundNotes, info);
                 nativeShaCache.revision = boundRevision;
                 nativeShaCache.boundPatternId = cacheId;
                 ++nativeShaCache.rebuilds;

@@ -371,6 +371,58 @@ TEST(SketchDocument, StateInPiecesIsTheJoinedStateWithoutAJoinedCopy)
     EXPECT_NE(readSketchContainerXml(after.getData(), after.getSize()), nullptr);
 }
 
+// After a load the notes digest is worked out ahead: the first state has it at once (its
+// pieces come in order) while nothing it covers changed since, and works it out itself after
+// a change of the notes or the tempo. Either way it is the digest of the notes as they are.
+TEST(SketchDocumentConcurrency, TheFirstStateAfterALoadTakesTheDigestWorkedOutAheadUnlessItsNotesChanged)
+{
+    TonquillAudioProcessor source;
+    fillNotes(source.mainSequence, 4000);
+    const auto saved = stateOf(source);
+    const struct
+    {
+        const char* what;
+        std::function<void(TonquillAudioProcessor&)> change;
+        bool takenAhead;
+    } cases[] = {
+        {"nothing changed", [](TonquillAudioProcessor&) {}, true},
+        {"the tempo", [](TonquillAudioProcessor& p) { p.tempoBpm.store(97.0); }, false},
+        {"a note", [](TonquillAudioProcessor& p) { p.mainSequence.addNote(70, 1.0, 0.5); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        TonquillAudioProcessor p;
+        ASSERT_TRUE(p.loadSketchState(saved.getData(), saved.getSize(), true).wasOk()) << c.what;
+        c.change(p);
+        std::vector<std::size_t> offsets;
+        std::string bytes;
+        ASSERT_TRUE(writeStateInPieces(p, [&](std::size_t offset, const char* data, std::size_t size) {
+            offsets.push_back(offset);
+            if (bytes.size() < offset + size)
+                bytes.resize(offset + size);
+            std::memcpy(bytes.data() + offset, data, size);
+            return true;
+        })) << c.what;
+        ASSERT_FALSE(offsets.empty());
+        EXPECT_EQ(offsets.front() == 0, c.takenAhead) << c.what;
+
+        TonquillAudioProcessor fresh;
+        fresh.mainSequence.setNotes(p.mainSequence.getNotes());
+        fresh.tempoBpm.store(p.tempoBpm.load());
+        const auto written = readSketchContainerXml(bytes.data(), bytes.size());
+        ASSERT_NE(written, nullptr) << c.what;
+        EXPECT_EQ(written->getStringAttribute("nativeSha256"), fresh.buildSketchDocument()->getStringAttribute("nativeSha256"))
+            << c.what;
+    }
+
+    // A processor that goes while its digest is still worked out.
+    for (int i = 0; i < 3; ++i)
+    {
+        TonquillAudioProcessor p;
+        ASSERT_TRUE(p.loadSketchState(saved.getData(), saved.getSize(), true).wasOk());
+    }
+}
+
 TEST(SketchDocument, EditsAfterAStateShowInTheNextOneOnly)
 {
     TonquillAudioProcessor p;
