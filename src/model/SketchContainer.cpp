@@ -137,27 +137,23 @@ public:
         out.end();
     }
 
-    // The container: header, the pieces, the terminating zero.
-    juce::MemoryBlock container()
+    // The container in pieces: header, the text's pieces, the terminating zero.
+    SketchContainerPieces container()
     {
         pieces.push_back(std::move(current));
         current.clear();
         std::size_t textLength = 0;
         for (const auto& p : pieces)
             textLength += p.size();
-        juce::MemoryBlock block(kSketchContainerHeaderSize + textLength + 1, false);
-        auto* bytes = static_cast<char*>(block.getData());
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = static_cast<char>((kSketchContainerMagic >> (8 * i)) & 0xffu);
-        char* at = bytes + kSketchContainerHeaderSize;
-        for (const auto& p : pieces)
+        std::string header(kSketchContainerHeaderSize, '\0');
+        for (std::size_t i = 0; i < 4; ++i)
         {
-            std::memcpy(at, p.data(), p.size());
-            at += p.size();
+            header[i] = static_cast<char>((kSketchContainerMagic >> (8 * i)) & 0xffu);
+            header[4 + i] = static_cast<char>((static_cast<std::uint32_t>(textLength) >> (8 * i)) & 0xffu);
         }
-        *at = 0;
-        finishContainer(block);
-        return block;
+        pieces.insert(pieces.begin(), std::move(header));
+        pieces.emplace_back(1, '\0');
+        return SketchContainerPieces(std::move(pieces));
     }
 
 private:
@@ -802,9 +798,92 @@ juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root, const NoteL
 {
     if (standIns.empty() || !holdsStandIn(root, standIns))
         return writeSketchContainer(root);
+    return writeSketchContainerPieces(root, standIns).join();
+}
+
+SketchContainerPieces writeSketchContainerPieces(const juce::XmlElement& root, const NoteListStandIns& standIns)
+{
+    if (standIns.empty() || !holdsStandIn(root, standIns))
+    {
+        const auto block = writeSketchContainer(root);
+        return SketchContainerPieces({std::string(static_cast<const char*>(block.getData()), block.getSize())});
+    }
     PiecewiseText text;
     text.write(root, standIns);
     return text.container();
+}
+
+std::size_t SketchContainerPieces::size() const noexcept
+{
+    std::size_t total = 0;
+    for (const auto& p : pieces)
+        total += p.size();
+    return total;
+}
+
+std::size_t SketchContainerPieces::find(std::string_view bytes) const
+{
+    if (bytes.empty())
+        return 0;
+    // Each piece on its own, then the seams: the end of the bytes before a piece's start with
+    // as much of what follows as a match across it can take.
+    std::size_t start = 0;
+    std::string before;
+    for (const auto& p : pieces)
+    {
+        if (!before.empty())
+        {
+            const std::size_t seamStart = start - before.size();
+            std::string seam = before;
+            seam.append(p, 0, std::min(p.size(), bytes.size() - 1));
+            if (const auto at = seam.find(bytes); at != std::string::npos)
+                return seamStart + at;
+        }
+        if (const auto at = p.find(bytes); at != std::string::npos)
+            return start + at;
+        const std::size_t keep = bytes.size() - 1;
+        if (p.size() >= keep)
+            before.assign(p, p.size() - keep, keep);
+        else
+        {
+            before.append(p);
+            if (before.size() > keep)
+                before.erase(0, before.size() - keep);
+        }
+        start += p.size();
+    }
+    return npos;
+}
+
+bool SketchContainerPieces::overwrite(std::size_t offset, std::string_view bytes)
+{
+    if (offset > size() || bytes.size() > size() - offset)
+        return false;
+    std::size_t start = 0;
+    for (auto& p : pieces)
+    {
+        while (!bytes.empty() && offset < start + p.size())
+        {
+            const std::size_t n = std::min(bytes.size(), start + p.size() - offset);
+            std::memcpy(p.data() + (offset - start), bytes.data(), n);
+            bytes.remove_prefix(n);
+            offset += n;
+        }
+        start += p.size();
+    }
+    return true;
+}
+
+juce::MemoryBlock SketchContainerPieces::join() const
+{
+    juce::MemoryBlock block(size(), false);
+    auto* at = static_cast<char*>(block.getData());
+    for (const auto& p : pieces)
+    {
+        std::memcpy(at, p.data(), p.size());
+        at += p.size();
+    }
+    return block;
 }
 
 }  // namespace tq

@@ -13,6 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tq
 {
@@ -112,5 +115,30 @@ juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root);
 // The same bytes for a document built with stand-ins for its note lists (model/NoteXml.h):
 // each stand-in is written as the whole "Notes" element of its list, straight as text.
 juce::MemoryBlock writeSketchContainer(const juce::XmlElement& root, const NoteListStandIns& standIns);
+
+// The container's bytes in the pieces they were written in: the header first, the zero byte
+// last. Joined, they are the bytes writeSketchContainer gives.
+class SketchContainerPieces
+{
+public:
+    static constexpr std::size_t npos = std::string::npos;
+
+    SketchContainerPieces() = default;
+    explicit SketchContainerPieces(std::vector<std::string> piecesIn) : pieces(std::move(piecesIn)) {}
+
+    std::size_t size() const noexcept;
+    const std::vector<std::string>& all() const noexcept { return pieces; }
+
+    // The offset of the first occurrence of the bytes in the joined bytes, or npos.
+    std::size_t find(std::string_view bytes) const;
+    // Puts the bytes in place of as many at the offset; false when they run past the end.
+    bool overwrite(std::size_t offset, std::string_view bytes);
+    juce::MemoryBlock join() const;
+
+private:
+    std::vector<std::string> pieces;
+};
+
+SketchContainerPieces writeSketchContainerPieces(const juce::XmlElement& root, const NoteListStandIns& standIns);
 
 }  // namespace tq

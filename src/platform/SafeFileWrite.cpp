@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -59,6 +61,29 @@ bool TempSibling::write(const void* data, std::size_t size)
         }
         bytes += n;
         size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool TempSibling::writeAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+    if (fd < 0)
+        return false;
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
     }
     return true;
 }
@@ -219,6 +244,22 @@ juce::File resolveLinkTarget(const juce::File& target)
 
 namespace
 {
+// Closes the descriptor on a thread of its own: the last close of a replaced file frees its
+// blocks and cached pages, which takes a while for a large one.
+void closeElsewhere(int fd)
+{
+    if (fd < 0)
+        return;
+    try
+    {
+        std::thread([fd] { ::close(fd); }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        ::close(fd);
+    }
+}
+
 // Fills a new temporary sibling of `target` and moves it over the target. A target that is a
 // symbolic link is written where the link points; a replaced file keeps its permission bits.
 template <typename Fill>
@@ -248,7 +289,14 @@ bool writeThroughSibling(const juce::File& requested, Fill&& fill)
     if (keepMode && !temporary.setMode(mode))
         return false;
     juce::String error;
-    if (!(fill(temporary) && temporary.finish() && temporary.moveOnto(target, true, error)))
+    if (!(fill(temporary) && temporary.finish()))
+        return false;
+    // A large replaced file is held open across the move, so that letting go of it is not done here.
+    constexpr off_t kLargeFile = off_t(1) << 22;
+    const int replaced = keepMode && existing.st_size >= kLargeFile ? ::open(target.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+    const bool moved = temporary.moveOnto(target, true, error);
+    closeElsewhere(replaced);
+    if (!moved)
         return false;
     removeAbandonedTempSiblings(target);
     return true;
@@ -263,6 +311,11 @@ bool writeViaTempFile(const juce::File& source, const juce::File& target)
 bool writeBytesViaTempFile(const void* data, std::size_t size, const juce::File& target)
 {
     return writeThroughSibling(target, [&](TempSibling& t) { return size == 0 || t.write(data, size); });
+}
+
+bool writeThroughTempFile(const juce::File& target, const std::function<bool(TempSibling&)>& fill)
+{
+    return fill != nullptr && writeThroughSibling(target, fill);
 }
 
 }  // namespace tq::platform

@@ -8,6 +8,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 namespace tq::platform
 {
@@ -29,6 +31,9 @@ public:
     bool create(const juce::File& folder, const juce::String& name, unsigned mode = 0600);
 
     bool write(const void* data, std::size_t size);
+    // Writes at the offset without moving the position `write` continues at; the bytes may
+    // overlap what is written already.
+    bool writeAt(std::uint64_t offset, const void* data, std::size_t size);
     // Sets the file's permission bits exactly (no umask).
     bool setMode(unsigned mode);
     // Copies the whole of `source`; false when it cannot be read or a write fails.
@@ -71,5 +76,7 @@ juce::File resolveLinkTarget(const juce::File& target);
 bool writeViaTempFile(const juce::File& source, const juce::File& target);
 // The same for bytes in memory.
 bool writeBytesViaTempFile(const void* data, std::size_t size, const juce::File& target);
+// The same for bytes that `fill` writes into the temporary file.
+bool writeThroughTempFile(const juce::File& target, const std::function<bool(TempSibling&)>& fill);
 
 }  // namespace tq::platform

@@ -383,6 +383,36 @@ TEST(SketchContainer, LongListsAreCutIntoPiecesThatReadAsTheWholeList)
     EXPECT_GE(pieces, 33u);
 }
 
+// Finding and replacing bytes in the pieces gives what it gives in the joined bytes, wherever
+// the pieces are cut.
+TEST(SketchContainer, PiecesFindAndOverwriteAsTheJoinedBytes)
+{
+    const std::string joined = "<a x=\"0000\" y=\"0000\">0000</a>";
+    const std::vector<std::vector<std::size_t>> cuts = {{}, {6}, {7, 8, 9}, {1, 2, 3, 4, 5, 6, 7}, {8, 8, 20}, {28}};
+    for (const auto& cut : cuts)
+    {
+        std::vector<std::string> parts;
+        std::size_t from = 0;
+        for (const auto at : cut)
+        {
+            parts.push_back(joined.substr(from, at - from));
+            from = at;
+        }
+        parts.push_back(joined.substr(from));
+        SketchContainerPieces pieces(parts);
+        ASSERT_EQ(pieces.size(), joined.size());
+        for (const char* needle : {"\"0000\"", "0000<", "x=", "</a>", "<a", "00000", "", "zz"})
+            EXPECT_EQ(pieces.find(needle), joined.find(needle)) << needle << " cut " << cut.size();
+        ASSERT_TRUE(pieces.overwrite(6, "1234"));
+        EXPECT_FALSE(pieces.overwrite(joined.size() - 2, "abc"));
+        EXPECT_TRUE(pieces.overwrite(joined.size(), ""));
+        const auto block = pieces.join();
+        std::string expected = joined;
+        expected.replace(6, 4, "1234");
+        EXPECT_EQ(std::string(static_cast<const char*>(block.getData()), block.getSize()), expected) << cut.size();
+    }
+}
+
 TEST(SketchContainer, NoteListsWrittenAsTextGiveTheSameBytesAsTheirElements)
 {
     // Stand-ins at several depths, beside elements with text and elements that follow text.
@@ -421,6 +451,12 @@ TEST(SketchContainer, NoteListsWrittenAsTextGiveTheSameBytesAsTheirElements)
         const auto b = bytesOf(writeSketchContainer(*whole));
         ASSERT_EQ(a.size(), b.size()) << mixed;
         EXPECT_TRUE(a == b) << mixed;
+        // In pieces, the notes are never joined into one.
+        const auto pieces = writeSketchContainerPieces(*withStandIns, standIns);
+        EXPECT_TRUE(bytesOf(pieces.join()) == b) << mixed;
+        EXPECT_GT(pieces.all().size(), 3u) << mixed;
+        for (const auto& piece : pieces.all())
+            EXPECT_LT(piece.size(), b.size()) << mixed;
         if (!mixed)
         {
             juce::MemoryBlock framework;

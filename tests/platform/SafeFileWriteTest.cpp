@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +78,43 @@ TEST_F(SafeFileWrite, BytesReplaceTheTargetWholeOrNotAtAll)
     ASSERT_TRUE(aFolder.createDirectory().wasOk());
     EXPECT_FALSE(writeBytesViaTempFile(second.data(), second.size(), aFolder));
     EXPECT_TRUE(aFolder.isDirectory());
+    EXPECT_EQ(leftovers(), 0);
+}
+
+// A fill that writes at offsets, out of order, gives the bytes; one that fails leaves the target as it was. A large file replaced while a
+// reader holds it open stays whole for that reader.
+TEST_F(SafeFileWrite, AFillWritesAtOffsetsAndAFailedOneKeepsTheTarget)
+{
+    const auto target = folder.getChildFile("song.tq");
+    std::string old(6u << 20, 'o');
+    for (std::size_t i = 0; i < old.size(); i += 4099)
+        old[i] = static_cast<char>('a' + i % 26);
+    ASSERT_TRUE(writeBytesViaTempFile(old.data(), old.size(), target));
+    juce::FileInputStream reader(target);
+    ASSERT_TRUE(reader.openedOk());
+
+    std::string bytes(20u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 131) >> 7);
+    const std::size_t head = 100, middle = 9u << 20;
+    ASSERT_TRUE(writeThroughTempFile(target, [&](TempSibling& t) {
+        return t.writeAt(head, bytes.data() + head, middle - head)
+               && t.writeAt(middle, bytes.data() + middle, bytes.size() - middle)
+               && t.writeAt(0, bytes.data(), head);
+    }));
+    juce::MemoryBlock written;
+    ASSERT_TRUE(target.loadFileAsData(written));
+    ASSERT_EQ(written.getSize(), bytes.size());
+    EXPECT_EQ(std::memcmp(written.getData(), bytes.data(), bytes.size()), 0);
+
+    juce::MemoryBlock held;
+    reader.readIntoMemoryBlock(held);
+    ASSERT_EQ(held.getSize(), old.size());
+    EXPECT_EQ(std::memcmp(held.getData(), old.data(), old.size()), 0);
+
+    EXPECT_FALSE(writeThroughTempFile(target, [&](TempSibling& t) { return t.writeAt(0, "partial", 7) && false; }));
+    EXPECT_FALSE(writeThroughTempFile(target, nullptr));
+    EXPECT_EQ(target.getSize(), static_cast<juce::int64>(bytes.size()));
     EXPECT_EQ(leftovers(), 0);
 }
 

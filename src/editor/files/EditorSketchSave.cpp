@@ -8,6 +8,9 @@
 #include "ui/DialogCommon.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "processor/state/SketchStateBytes.h"
+
+#include <algorithm>
 
 namespace tq
 {
@@ -76,10 +79,16 @@ void TonquillAudioProcessorEditor::onSaveSketchAsChosen (const juce::File& chose
 bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bool quiet, const juce::String& reason)
 {
     processor->beginRevision (reason);
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
-    // An empty state is a failure, never a reason to delete the file that is there.
-    const bool ok = state.getSize() > 0 && platform::writeBytesViaTempFile (state.getData(), state.getSize(), target);
+    // The state goes into the file in the pieces it is made in, never joined in memory. An
+    // empty state is a failure, never a reason to delete the file that is there.
+    std::size_t written = 0;
+    const bool ok = platform::writeThroughTempFile (target, [this, &written] (platform::TempSibling& file) {
+        return writeStateInPieces (*processor, [&file, &written] (std::size_t offset, const char* data, std::size_t size) {
+                   written = std::max (written, offset + size);
+                   return file.writeAt (offset, data, size);
+               })
+               && written > 0;
+    });
     processor->endRevision (ok);
     if (! ok && ! quiet)
         showFailureBox ("Save Sketch", "Failed to save sketch to:\n" + target.getFullPathName());

@@ -7,6 +7,7 @@
 #include "app/AppSettings.h"
 #include "processor/core/ProcessorUtilities.h"
 #include "processor/core/SelfTest.h"
+#include "processor/state/SketchStateBytes.h"
 #include "online/UsagePing.h"
 
 #include <cmath>
@@ -82,6 +83,7 @@ TonquillAudioProcessor::TonquillAudioProcessor()
 
 TonquillAudioProcessor::~TonquillAudioProcessor()
 {
+    dropNotesDigestAhead(*this);
     for (auto& input : midiInputs)
         input->stop();
     midiInputs.clear();

@@ -12,6 +12,7 @@
 #include "model/TimeSignature.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "processor/link/InstanceLinkRegistry.h"
+#include "processor/state/SketchStateBytes.h"
 #include "processor/state/SketchArrangementXml.h"
 #include "processor/state/SketchInstrumentState.h"
 #include "processor/state/SketchStateConstants.h"
@@ -326,6 +327,8 @@ void TonquillAudioProcessor::applySketchDocument(const juce::XmlElement& root, b
 
     if (notes != nullptr && clearHistory)
         mainSequence.clearHistory();
+    // The first save after a load need not wait for the notes digest.
+    startNotesDigestAhead(*this);
 }
 
 void TonquillAudioProcessor::setVoiceBus(int index)

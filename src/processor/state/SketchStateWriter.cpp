@@ -12,11 +12,15 @@
 #include "processor/state/SketchArrangementXml.h"
 #include "processor/state/SketchInstrumentState.h"
 #include "processor/state/SketchStateConstants.h"
+#include "processor/state/SketchStateBytes.h"
 #include "processor/state/SketchTriggerXml.h"
 #include "processor/state/SketchViewState.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -89,21 +93,130 @@ private:
 // not cached goes. Null otherwise, so that buildSketchDocument works it out at once.
 thread_local PendingNotesDigest* pendingDigest = nullptr;
 
-// Puts the digest in place of the placeholder in the root's attribute; the first such
-// attribute in the text is the root's, as no attribute value holds a bare quote.
-bool fillDigestPlaceholder(juce::MemoryBlock& block, const juce::String& hash)
+bool sameInfo(const NotesDocumentInfo& a, const NotesDocumentInfo& b) noexcept
 {
-    const std::string attribute = std::string(" nativeSha256=\"") + PendingNotesDigest::kPlaceholder + "\"";
-    const std::string digest = hash.toStdString();
-    if (digest.size() != std::strlen(PendingNotesDigest::kPlaceholder))
-        return false;
-    auto* const begin = static_cast<char*>(block.getData());
-    auto* const end = begin + block.getSize();
-    auto* const at = std::search(begin, end, attribute.begin(), attribute.end());
-    if (at == end)
-        return false;
-    std::memcpy(at + std::strlen(" nativeSha256=\""), digest.data(), digest.size());
+    return a.appVersion == b.appVersion && a.pattern == b.pattern && a.key == b.key && a.bpm == b.bpm
+           && a.meterNumerator == b.meterNumerator && a.meterDenominator == b.meterDenominator;
+}
+
+// Notes digests worked out ahead, after a load, for the next document to take: at most one a
+// processor. A digest is taken only for the same notes revision, bound pattern and document
+// details it was started for.
+class DigestsAhead
+{
+public:
+    struct Job
+    {
+        PendingNotesDigest digest;
+        NotesDocumentInfo info;
+    };
+
+    static DigestsAhead& instance()
+    {
+        static DigestsAhead digests;
+        return digests;
+    }
+
+    void put(const void* owner, std::unique_ptr<Job> job)
+    {
+        std::unique_ptr<Job> replaced;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            auto& slot = jobs[owner];
+            replaced = std::exchange(slot, std::move(job));
+            if (slot == nullptr)
+                jobs.erase(owner);
+        }
+        // Waited for outside the lock.
+        replaced.reset();
+    }
+
+    std::unique_ptr<Job> take(const void* owner)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        const auto it = jobs.find(owner);
+        if (it == jobs.end())
+            return nullptr;
+        auto job = std::move(it->second);
+        jobs.erase(it);
+        return job;
+    }
+
+private:
+    std::mutex lock;
+    std::map<const void*, std::unique_ptr<Job>> jobs;
+};
+
+// What the document's digest is taken over: the bound pattern's notes, or the main sequence's.
+struct DigestSubject
+{
+    const Pattern* bound = nullptr;
+    NoteSequence* sequence = nullptr;
+    int cacheId = 0;
+};
+
+DigestSubject digestSubjectOf(TonquillAudioProcessor& p)
+{
+    DigestSubject subject;
+    const int boundId = p.boundPatternId.load();
+    subject.bound = boundId != 0 ? p.patternList.findPattern(boundId) : nullptr;
+    if (subject.bound != nullptr && subject.bound->sequence == nullptr)
+        subject.bound = nullptr;
+    subject.sequence = subject.bound != nullptr ? subject.bound->sequence : &p.mainSequence;
+    subject.cacheId = subject.bound != nullptr ? boundId : 0;
+    return subject;
+}
+
+NotesDocumentInfo notesInfoOf(const TonquillAudioProcessor& p, const Pattern* bound)
+{
+    NotesDocumentInfo info;
+    info.appVersion = sketchdoc::kDocumentVersion;
+    info.bpm = p.tempoBpm.load();
+    const auto [num, den] = p.getTimeSignature();
+    info.meterNumerator = num;
+    info.meterDenominator = den;
+    if (bound != nullptr)
+        info.pattern = juce::String(juce::CharPointer_UTF8(bound->name.c_str()));
+    return info;
+}
+
+// While writeStateInPieces asks for the state on this thread: where its bytes go.
+struct PiecewiseState
+{
+    const StateBytesWriter* write = nullptr;
+    bool ok = false;
+};
+thread_local PiecewiseState* piecewiseState = nullptr;
+
+// Where the digest goes in place of the placeholder in the root's attribute (npos: nowhere).
+// The first such attribute in the text is the root's, as no attribute value holds a bare quote.
+std::size_t findDigestPlaceholder(const SketchContainerPieces& pieces)
+{
+    static const std::string attribute = std::string(" nativeSha256=\"") + PendingNotesDigest::kPlaceholder + "\"";
+    const auto at = pieces.find(attribute);
+    return at == SketchContainerPieces::npos ? at : at + std::strlen(" nativeSha256=\"");
+}
+
+// Hands the pieces to `write` at their offsets: those that start at or after `from` (`head`
+// false), or those that start before it (`head` true).
+bool writePieces(const SketchContainerPieces& pieces, const StateBytesWriter& write, std::size_t from, bool head)
+{
+    std::size_t offset = 0;
+    for (const auto& piece : pieces.all())
+    {
+        if (!piece.empty() && (offset < from) == head && !write(offset, piece.data(), piece.size()))
+            return false;
+        offset += piece.size();
+    }
     return true;
+}
+
+// Puts the digest's 64 digits at `at` through `put`, within the `size` bytes of the state.
+bool fillDigest(const juce::String& hash, std::size_t at, std::size_t size, const StateBytesWriter& put)
+{
+    const std::string digest = hash.toStdString();
+    return digest.size() == std::strlen(PendingNotesDigest::kPlaceholder) && at <= size && digest.size() <= size - at
+           && put(at, digest.data(), digest.size());
 }
 
 juce::String displayNameFor(const juce::File& sketchFile, const juce::String& instanceName)
@@ -119,6 +232,7 @@ juce::String displayNameFor(const juce::File& sketchFile, const juce::String& in
 
 void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    PiecewiseState* const piecewise = std::exchange(piecewiseState, nullptr);
     // The notes are written straight as text, the rest of the document through its elements.
     NoteListStandIns notes;
     PendingNotesDigest digest;
@@ -128,19 +242,83 @@ void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         const juce::ScopedValueSetter<PendingNotesDigest*> digesting(pendingDigest, &digest);
         root = buildSketchDocument();
     }
-    destData = writeSketchContainer(*root, notes);
-    if (!digest.started())
-        return;
-
-    nativeShaCache.hash = digest.finish();
-    nativeShaCache.revision = digest.notesRevision;
-    nativeShaCache.boundPatternId = digest.boundPatternId;
-    ++nativeShaCache.rebuilds;
-    if (!fillDigestPlaceholder(destData, nativeShaCache.hash))
+    auto pieces = writeSketchContainerPieces(*root, notes);
+    auto takeDigest = [&]() -> const juce::String& {
+        nativeShaCache.hash = digest.finish();
+        nativeShaCache.revision = digest.notesRevision;
+        nativeShaCache.boundPatternId = digest.boundPatternId;
+        ++nativeShaCache.rebuilds;
+        return nativeShaCache.hash;
+    };
+    std::size_t digestAt = SketchContainerPieces::npos;
+    if (digest.started())
     {
-        root->setAttribute("nativeSha256", nativeShaCache.hash);
-        destData = writeSketchContainer(*root, notes);
+        digestAt = findDigestPlaceholder(pieces);
+        if (digestAt == SketchContainerPieces::npos)
+        {
+            root->setAttribute("nativeSha256", takeDigest());
+            pieces = writeSketchContainerPieces(*root, notes);
+        }
     }
+
+    if (piecewise != nullptr)
+    {
+        // The pieces up to the digest are written last, once it is in them, so that no byte is
+        // written twice while the digest is worked out.
+        destData.reset();
+        const auto& write = *piecewise->write;
+        if (digestAt == SketchContainerPieces::npos)
+        {
+            piecewise->ok = writePieces(pieces, write, 0, false);
+            return;
+        }
+        const std::size_t digestEnd = digestAt + std::strlen(PendingNotesDigest::kPlaceholder);
+        piecewise->ok = writePieces(pieces, write, digestEnd, false)
+                        && fillDigest(takeDigest(), digestAt, pieces.size(), [&pieces](std::size_t offset, const char* data, std::size_t size) {
+                               return pieces.overwrite(offset, std::string_view(data, size));
+                           })
+                        && writePieces(pieces, write, digestEnd, true);
+        return;
+    }
+    destData = pieces.join();
+    if (digestAt != SketchContainerPieces::npos)
+        fillDigest(takeDigest(), digestAt, destData.getSize(), [&destData](std::size_t offset, const char* data, std::size_t size) {
+            std::memcpy(static_cast<char*>(destData.getData()) + offset, data, size);
+            return true;
+        });
+}
+
+bool writeStateInPieces(TonquillAudioProcessor& processor, const StateBytesWriter& write)
+{
+    PiecewiseState state{&write, false};
+    const juce::ScopedValueSetter<PiecewiseState*> piecewise(piecewiseState, &state);
+    juce::MemoryBlock unused;
+    processor.getStateInformation(unused);
+    return state.ok;
+}
+
+void startNotesDigestAhead(TonquillAudioProcessor& processor)
+{
+    const auto subject = digestSubjectOf(processor);
+    const auto revision = subject.sequence->getRevision();
+    const auto& cache = processor.getNativeShaCache();
+    auto notes = subject.sequence->shareNotes();
+    if (notes == nullptr || notes->view().size() > static_cast<size_t>(sketchdoc::kMaxHashedNotes)
+        || (cache.hash.isNotEmpty() && cache.revision == revision && cache.boundPatternId == subject.cacheId))
+    {
+        DigestsAhead::instance().put(&processor, nullptr);
+        return;
+    }
+    auto job = std::make_unique<DigestsAhead::Job>();
+    job->info = notesInfoOf(processor, subject.bound);
+    if (!job->digest.start(std::move(notes), job->info, revision, subject.cacheId))
+        job.reset();
+    DigestsAhead::instance().put(&processor, std::move(job));
+}
+
+void dropNotesDigestAhead(const TonquillAudioProcessor& processor)
+{
+    DigestsAhead::instance().take(&processor).reset();
 }
 
 std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
@@ -166,10 +344,9 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
 
     // The pattern open in the editor, or the main sequence.
     const int boundId = boundPatternId.load();
-    const Pattern* bound = boundId != 0 ? patternList.findPattern(boundId) : nullptr;
-    if (bound != nullptr && bound->sequence == nullptr)
-        bound = nullptr;
-    NoteSequence& boundSequence = bound != nullptr ? *bound->sequence : mainSequence;
+    const auto subject = digestSubjectOf(*this);
+    const Pattern* const bound = subject.bound;
+    NoteSequence& boundSequence = *subject.sequence;
     const auto boundRevision = boundSequence.getRevision();
     // Shared, not copied: the notes are never written in place once shared.
     SharedNoteListPtr boundNotesShared = boundSequence.shareNotes();
@@ -183,23 +360,20 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
 
     if (boundNotes.size() <= static_cast<size_t>(sketchdoc::kMaxHashedNotes))
     {
-        const int cacheId = bound != nullptr ? boundId : 0;
+        const int cacheId = subject.cacheId;
         bool deferred = false;
         if (nativeShaCache.hash.isEmpty() || nativeShaCache.revision != boundRevision
             || nativeShaCache.boundPatternId != cacheId)
         {
-            NotesDocumentInfo info;
-            info.appVersion = sketchdoc::kDocumentVersion;
-            info.bpm = tempoBpm.load();
-            const auto [num, den] = getTimeSignature();
-            info.meterNumerator = num;
-            info.meterDenominator = den;
-            if (bound != nullptr)
-                info.pattern = juce::String(juce::CharPointer_UTF8(bound->name.c_str()));
-            deferred = digest != nullptr && digest->start(boundNotesShared, info, boundRevision, cacheId);
+            const NotesDocumentInfo info = notesInfoOf(*this, bound);
+            auto ahead = DigestsAhead::instance().take(this);
+            const bool takeAhead = ahead != nullptr && ahead->digest.notesRevision == boundRevision
+                                   && ahead->digest.boundPatternId == cacheId && sameInfo(ahead->info, info);
+            if (!takeAhead)
+                deferred = digest != nullptr && digest->start(boundNotesShared, info, boundRevision, cacheId);
             if (!deferred)
             {
-                nativeShaCache.hash = notesDocumentSha256Hex(boundNotes, info);
+                nativeShaCache.hash = takeAhead ? ahead->digest.finish() : notesDocumentSha256Hex(boundNotes, info);
                 nativeShaCache.revision = boundRevision;
                 nativeShaCache.boundPatternId = cacheId;
                 ++nativeShaCache.rebuilds;

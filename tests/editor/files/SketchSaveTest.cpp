@@ -192,6 +192,38 @@ TEST_F (SketchSave, FileSizeLimitShowsTheFailureAndKeepsTheOldFile)
     EXPECT_EQ (temporaries(), 0);
 }
 
+// A save writes the bytes the state gives, its notes digest worked out while the rest went
+// into the file.
+TEST_F (SketchSave, TheFileHoldsTheStateBytes)
+{
+    const auto file = folder.getChildFile ("Many.tq");
+    editor->onSaveSketchAsChosen (file);
+    NoteList notes (6000);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+    {
+        notes[i].nn = 30 + static_cast<int> (i % 60);
+        notes[i].start = static_cast<double> (i) * 0.25;
+        notes[i].len = 0.2;
+    }
+    processor->mainSequence.setNotes (notes);
+    const int builds = processor->getNativeShaCache().rebuilds;
+    editor->saveSketch();
+    ASSERT_TRUE (warnings.empty());
+    EXPECT_EQ (processor->getNativeShaCache().rebuilds, builds + 1);
+
+    juce::MemoryBlock written, state;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    processor->getStateInformation (state);
+    EXPECT_EQ (processor->getNativeShaCache().rebuilds, builds + 1);
+    ASSERT_EQ (written.getSize(), state.getSize());
+    EXPECT_TRUE (written == state);
+    const auto document = readSketch (file);
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getStringAttribute ("nativeSha256"), processor->getNativeShaCache().hash);
+    EXPECT_EQ (document->getIntAttribute ("noteCount"), 6000);
+    EXPECT_EQ (temporaries(), 0);
+}
+
 TEST_F (SketchSave, ExtensionFixUpOntoAnotherFileAsksFirst)
 {
     const auto other = folder.getChildFile ("take.tq");

@@ -1,12 +1,16 @@
 #include "model/SketchContainer.h"
 #include "model/xml/NoteXml.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "processor/state/SketchStateBytes.h"
 #include "../core/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tq
 {
@@ -312,6 +316,113 @@ TEST(SketchDocument, StateWithTheDigestWorkedOutIsTheSameBytesAsWithItCached)
 
 // A state shares the notes it writes; an edit after it reaches the next state and leaves the
 // shared notes as they were.
+// The state handed over in pieces: each byte once, no piece the whole text, the pieces up to
+// the digest last while it is worked out, and the same bytes as the joined state.
+TEST(SketchDocument, StateInPiecesIsTheJoinedStateWithoutAJoinedCopy)
+{
+    struct Write
+    {
+        std::size_t offset;
+        std::string bytes;
+    };
+    TonquillAudioProcessor p;
+    fillNotes(p.mainSequence, 5000);
+    for (const bool digestCached : {false, true})
+    {
+        const int builds = p.getNativeShaCache().rebuilds;
+        std::vector<Write> writes;
+        ASSERT_TRUE(writeStateInPieces(p, [&](std::size_t offset, const char* data, std::size_t size) {
+            writes.push_back({offset, std::string(data, size)});
+            return true;
+        }));
+        EXPECT_EQ(p.getNativeShaCache().rebuilds, builds + (digestCached ? 0 : 1));
+        const auto joined = stateOf(p);
+
+        std::string assembled(joined.getSize(), '\0');
+        std::vector<int> times(joined.getSize(), 0);
+        std::size_t largest = 0;
+        for (const auto& w : writes)
+        {
+            ASSERT_LE(w.offset + w.bytes.size(), assembled.size()) << digestCached;
+            std::memcpy(assembled.data() + w.offset, w.bytes.data(), w.bytes.size());
+            for (std::size_t i = 0; i < w.bytes.size(); ++i)
+                ++times[w.offset + i];
+            largest = std::max(largest, w.bytes.size());
+        }
+        EXPECT_TRUE(std::all_of(times.begin(), times.end(), [](int n) { return n == 1; })) << digestCached;
+        EXPECT_EQ(std::memcmp(assembled.data(), joined.getData(), joined.getSize()), 0) << digestCached;
+        EXPECT_LT(largest, joined.getSize()) << digestCached;
+        EXPECT_GE(writes.size(), 4u) << digestCached;
+
+        const auto digestAt = assembled.find(" nativeSha256=\"");
+        ASSERT_NE(digestAt, std::string::npos);
+        EXPECT_EQ(assembled.substr(digestAt + 15, 64), p.getNativeShaCache().hash.toStdString());
+        const auto& last = writes.back();
+        const bool lastHoldsDigest = last.offset <= digestAt && digestAt < last.offset + last.bytes.size();
+        EXPECT_EQ(lastHoldsDigest, !digestCached);
+        EXPECT_EQ(writes.front().offset == 0, digestCached);
+    }
+
+    // A write that fails ends it; the next state is whole.
+    int calls = 0;
+    EXPECT_FALSE(writeStateInPieces(p, [&](std::size_t, const char*, std::size_t) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    const auto after = stateOf(p);
+    EXPECT_NE(readSketchContainerXml(after.getData(), after.getSize()), nullptr);
+}
+
+// After a load the notes digest is worked out ahead: the first state has it at once (its
+// pieces come in order) while nothing it covers changed since, and works it out itself after
+// a change of the notes or the tempo. Either way it is the digest of the notes as they are.
+TEST(SketchDocumentConcurrency, TheFirstStateAfterALoadTakesTheDigestWorkedOutAheadUnlessItsNotesChanged)
+{
+    TonquillAudioProcessor source;
+    fillNotes(source.mainSequence, 4000);
+    const auto saved = stateOf(source);
+    const struct
+    {
+        const char* what;
+        std::function<void(TonquillAudioProcessor&)> change;
+        bool takenAhead;
+    } cases[] = {
+        {"nothing changed", [](TonquillAudioProcessor&) {}, true},
+        {"the tempo", [](TonquillAudioProcessor& p) { p.tempoBpm.store(97.0); }, false},
+        {"a note", [](TonquillAudioProcessor& p) { p.mainSequence.addNote(70, 1.0, 0.5); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        TonquillAudioProcessor p;
+        ASSERT_TRUE(p.loadSketchState(saved.getData(), saved.getSize(), true).wasOk()) << c.what;
+        c.change(p);
+        std::vector<std::size_t> offsets;
+        std::string bytes;
+        ASSERT_TRUE(writeStateInPieces(p, [&](std::size_t offset, const char* data, std::size_t size) {
+            offsets.push_back(offset);
+            if (bytes.size() < offset + size)
+                bytes.resize(offset + size);
+            std::memcpy(bytes.data() + offset, data, size);
+            return true;
+        })) << c.what;
+        ASSERT_FALSE(offsets.empty());
+        EXPECT_EQ(offsets.front() == 0, c.takenAhead) << c.what;
+
+        TonquillAudioProcessor fresh;
+        fresh.mainSequence.setNotes(p.mainSequence.getNotes());
+        fresh.tempoBpm.store(p.tempoBpm.load());
+        const auto written = readSketchContainerXml(bytes.data(), bytes.size());
+        ASSERT_NE(written, nullptr) << c.what;
+        EXPECT_EQ(written->getStringAttribute("nativeSha256"), fresh.buildSketchDocument()->getStringAttribute("nativeSha256"))
+            << c.what;
+    }
+
+    // A processor that goes while its digest is still worked out.
+    for (int i = 0; i < 3; ++i)
+    {
+        TonquillAudioProcessor p;
+        ASSERT_TRUE(p.loadSketchState(saved.getData(), saved.getSize(), true).wasOk());
+    }
+}
+
 TEST(SketchDocument, EditsAfterAStateShowInTheNextOneOnly)
 {
     TonquillAudioProcessor p;
