@@ -27,9 +27,13 @@ public:
                 continue;
             server = std::make_unique<juce::ChildProcess>();
             if (! server->start (juce::StringArray { "Xvfb", ":" + juce::String (n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp" }, 0))
-                return;
+            {
+                juce::Thread::sleep (100);
+                continue;
+            }
+            // A loaded machine can take seconds to bring a server up.
             const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (n));
-            for (int i = 0; i < 100 && ! socket.exists() && server->isRunning(); ++i)
+            for (int i = 0; i < 400 && ! socket.exists() && server->isRunning(); ++i)
                 juce::Thread::sleep (50);
             // A second server started for a display another test took a moment earlier finds its
             // lock and ends: only a server still running half a second after its socket shows is
