@@ -11,6 +11,7 @@
 #include "pianoroll/design/RollColourPicker.h"
 #include "pianoroll/scan/RollScanWidgets.h"
 #include "processor/scan/ScanTestFiles.h"
+#include "support/ImageBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -109,17 +110,7 @@ TEST_F (RollScanPanelTest, EveryTabKeepsTheFrameworksBytes)
     const int savedScale = AppSettings::getInstance().uiScale;
     const auto busy = [this] (bool framework)
     {
-        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), false, juce::SoftwareImageType());
-        {
-            juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
-            juce::uint32 seed = 7u;
-            for (int y = 0; y < d.height; ++y)
-                for (int x = 0; x < d.width; ++x)
-                {
-                    seed = seed * 1664525u + 1013904223u;
-                    d.setPixelColour (x, y, juce::Colour (seed | 0xFF000000u));
-                }
-        }
+        auto image = noiseImage (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), 7u);
         juce::Graphics g (image);
         std::optional<ScopedFrameworkFills> plain;
         if (framework)

@@ -3,6 +3,7 @@
 
 #include "app/ExactBlend.h"
 #include "pianoroll/core/RollFixture.h"
+#include "support/ImageBytes.h"
 
 #include <cstring>
 #include <optional>
@@ -35,17 +36,7 @@ protected:
     // A busy background, then the slot; `framework`: every fill the framework's.
     juce::Image paint (PaintSlot slot, juce::Image::PixelFormat format, bool framework)
     {
-        juce::Image image (format, roll->getWidth(), roll->getHeight(), false, juce::SoftwareImageType());
-        {
-            juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
-            juce::uint32 seed = 99u;
-            for (int y = 0; y < d.height; ++y)
-                for (int x = 0; x < d.width; ++x)
-                {
-                    seed = seed * 1664525u + 1013904223u;
-                    d.setPixelColour (x, y, juce::Colour (seed | 0xFF000000u));
-                }
-        }
+        auto image = noiseImage (format, roll->getWidth(), roll->getHeight(), 99u);
         juce::Graphics g (image);
         std::optional<ScopedFrameworkFills> plain;
         if (framework)

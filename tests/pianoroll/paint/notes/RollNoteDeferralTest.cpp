@@ -281,9 +281,27 @@ TEST_F (RollNoteDeferralTest, AShownRollCompletesItsLayerByItself)
 // thread draws, byte for byte, and the layer painted from them is the same.
 using RollSpriteHelpersConcurrency = RollNoteDeferralTest;
 
+using PiecePixels = std::vector<std::pair<juce::Point<int>, std::vector<juce::uint32>>>;
+
+// Each piece of a cached image with its pixels, row by row.
+template <typename Pieces>
+PiecePixels piecePixels (const Pieces& pieces)
+{
+    PiecePixels out;
+    for (const auto& p : pieces)
+    {
+        std::vector<juce::uint32> px;
+        for (int y = 0; y < p.image.getHeight(); ++y)
+            for (int x = 0; x < p.image.getWidth(); ++x)
+                px.push_back (p.image.getPixelAt (x, y).getARGB());
+        out.emplace_back (p.offset, std::move (px));
+    }
+    return out;
+}
+
 struct Drawn
 {
-    std::vector<std::pair<juce::Point<int>, std::vector<juce::uint32>>> pieces;
+    PiecePixels pieces;
     juce::Point<int> offset;
     bool direct = false, decorated = false;
     std::vector<std::pair<int, float>> lfoTops;
@@ -302,14 +320,7 @@ std::map<int, Drawn> drawnImages (const PianoRollEditor& roll)
         if (e.key.view == 0)
             continue;  // painted once, not drawn
         auto& d = out[e.note->id];
-        for (const auto& p : e.image.pieces)
-        {
-            std::vector<juce::uint32> px;
-            for (int y = 0; y < p.image.getHeight(); ++y)
-                for (int x = 0; x < p.image.getWidth(); ++x)
-                    px.push_back (p.image.getPixelAt (x, y).getARGB());
-            d.pieces.emplace_back (p.offset, std::move (px));
-        }
+        d.pieces = piecePixels (e.image.pieces);
         d.offset = e.offset;
         d.direct = e.direct;
         d.decorated = e.decorated;
@@ -490,7 +501,7 @@ TEST_F (RollSpriteHelpersConcurrency, HelpersDrawTheMarkerImagesOfTheMessageThre
 {
     struct Markers
     {
-        std::vector<std::pair<juce::Point<int>, std::vector<juce::uint32>>> pieces;
+        PiecePixels pieces;
         juce::Point<int> offset;
         bool direct = false;
         std::uint64_t key = 0;
@@ -506,14 +517,7 @@ TEST_F (RollSpriteHelpersConcurrency, HelpersDrawTheMarkerImagesOfTheMessageThre
             if (e.markersKey == 0)
                 continue;
             auto& m = out[e.note->id];
-            for (const auto& p : e.markers.pieces)
-            {
-                std::vector<juce::uint32> px;
-                for (int y = 0; y < p.image.getHeight(); ++y)
-                    for (int x = 0; x < p.image.getWidth(); ++x)
-                        px.push_back (p.image.getPixelAt (x, y).getARGB());
-                m.pieces.emplace_back (p.offset, std::move (px));
-            }
+            m.pieces = piecePixels (e.markers.pieces);
             m.offset = e.markersOffset;
             m.direct = e.markersDirect;
             m.key = e.markersKey;

@@ -10,6 +10,8 @@
 #include "app/ExactBlend.h"
 #include "files/NoteFixtures.h"
 
+#include "support/ImageBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,18 +48,6 @@ juce::Image randomImage (int w, int h, unsigned seed)
             *reinterpret_cast<juce::PixelARGB*> (bd.getPixelPointer (x, y)) = p;
         }
     return image;
-}
-
-bool sameBytes (const juce::Image& a, const juce::Image& b, juce::String& where)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < da.height; ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (da.width * da.pixelStride)) != 0)
-        {
-            where = "row " + juce::String (y);
-            return false;
-        }
-    return true;
 }
 
 struct Placed

@@ -3,6 +3,8 @@
 
 #include "pianoroll/paint/notes/RollSpritePieces.h"
 
+#include "support/ImageBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -146,18 +148,6 @@ juce::Image randomPixels (int w, int h, unsigned seed)
             *reinterpret_cast<juce::uint32*> (bd.getPixelPointer (x, y)) = v;
         }
     return image;
-}
-
-bool sameBytes (const juce::Image& a, const juce::Image& b, juce::String& where)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < da.height; ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (da.width * da.pixelStride)) != 0)
-        {
-            where = "row " + juce::String (y);
-            return false;
-        }
-    return true;
 }
 
 // The pieces blit straight into the renderer's image where it clips to rectangles: byte for

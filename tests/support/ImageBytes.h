@@ -1,0 +1,40 @@
+#pragma once
+
+// Byte-for-byte comparison of two images of the same size and format, and a busy opaque
+// background to paint over.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstring>
+
+namespace tq::test
+{
+
+// True when every row holds the same bytes; otherwise `where` names the first row that differs.
+inline bool sameBytes (const juce::Image& a, const juce::Image& b, juce::String& where)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < da.height; ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (da.width * da.pixelStride)) != 0)
+        {
+            where = "row " + juce::String (y);
+            return false;
+        }
+    return true;
+}
+
+// An image of opaque pixels of pseudo-random colours, the same for the same seed.
+inline juce::Image noiseImage (juce::Image::PixelFormat format, int width, int height, juce::uint32 seed)
+{
+    juce::Image image (format, width, height, false, juce::SoftwareImageType());
+    juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            d.setPixelColour (x, y, juce::Colour (seed | 0xFF000000u));
+        }
+    return image;
+}
+
+} // namespace tq::test
