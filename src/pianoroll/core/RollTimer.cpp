@@ -441,7 +441,9 @@ bool PianoRollEditor::stepScanProgress()
         repaint();
         return true;
     }
-    if (ts.activeScanBusy)
+    // A load may end before the first tick saw it running: a pending centring marks it too.
+    const bool activeFinished = ts.activeScanBusy || (ts.centreOnScanResult && activeAnalyzer != nullptr);
+    if (activeFinished)
     {
         ts.activeScanBusy = false;
         startTimer (33);

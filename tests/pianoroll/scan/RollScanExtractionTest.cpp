@@ -25,7 +25,9 @@ protected:
         analyzer = std::make_shared<SpectralAnalyzer>();
         analyzer->loadSource (wav.getFullPathName(), 120.0, 2.0);
         ASSERT_TRUE (waitIdle (*analyzer));
-        ASSERT_NE (analyzer->getAnalysisSnapshot(), nullptr);
+        ASSERT_NE (analyzer->getAnalysisSnapshot(), nullptr)
+            << "failure " << static_cast<int> (analyzer->getFailure()) << " (" << analyzer->getFailureCause() << "), progress "
+            << analyzer->getProgress() << ", file " << (wav.existsAsFile() ? wav.getSize() : -1) << " bytes";
         processor->scanLayers.layers.push_back ({ 1, analyzer, wav.getFullPathName(), false });
         processor->scanLayers.setActive (1);
     }

@@ -107,6 +107,20 @@ TEST_F (RollScanLayersTest, TheFirstLayerOpensTheLookTabAndReplacingTheOnlyOneDo
     EXPECT_NE (list.activeLayerId, firstId);
 }
 
+TEST_F (RollScanLayersTest, ALoadThatEndsBeforeTheTimerRunsStillCentresOnItsPitch)
+{
+    ASSERT_TRUE (add (wav));
+    auto& a = active();
+    ASSERT_TRUE (waitIdle (a));  // no message handled yet: the timer never saw it loading
+    ASSERT_GT (a.getCentrePitch(), 0.0);
+    const float want = roll->clampScrollRows (static_cast<float> (roll->pitchToRow (a.getCentrePitch())) - roll->getVisibleRows() * 0.5f);
+    ASSERT_NE (roll->scrollRows, want);
+    for (int i = 0; i < 200 && roll->timerState.centreOnScanResult; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_FALSE (roll->timerState.centreOnScanResult);
+    EXPECT_FLOAT_EQ (roll->scrollRows, want);
+}
+
 TEST_F (RollScanLayersTest, AFullListRefusesNewLayersAndReplacesTheActiveOne)
 {
     for (int i = 0; i < 8; ++i)
