@@ -30,13 +30,14 @@ juce::String runPython (const juce::String& program, const juce::File& file)
     return out.trim();
 }
 
-// Writes the file with python3 (closed before python3 answers); a failure names the file and
-// what python3 said.
+// Writes the file with python3: the value is made before the file is opened (a python3 that
+// fails leaves no empty file behind) and the file is closed before python3 answers. A failure
+// names the file and what python3 said.
 ::testing::AssertionResult writeWithPython (const juce::File& target, const juce::String& pythonValue)
 {
     target.getParentDirectory().createDirectory();
-    const auto out = runPython ("import json, sys\nwith open(sys.argv[1], 'w', encoding='utf-8') as f:\n    f.write("
-                                    + pythonValue + ")\nprint('ok')",
+    const auto out = runPython ("import json, sys\ntext = " + pythonValue
+                                    + "\nwith open(sys.argv[1], 'w', encoding='utf-8') as f:\n    f.write(text)\nprint('ok')",
                                 target);
     if (out != "ok")
         return ::testing::AssertionFailure() << target.getFileName().toStdString() << ": " << out.toStdString();
