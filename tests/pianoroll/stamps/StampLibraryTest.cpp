@@ -30,6 +30,29 @@ juce::String runPython (const juce::String& program, const juce::File& file)
     return out.trim();
 }
 
+// Writes the file with python3: the value is made before the file is opened (a python3 that
+// fails leaves no empty file behind) and the file is closed before python3 answers. A failure
+// names the file and what python3 said.
+::testing::AssertionResult writeWithPython (const juce::File& target, const juce::String& pythonValue)
+{
+    target.getParentDirectory().createDirectory();
+    const auto out = runPython ("import json, sys\ntext = " + pythonValue
+                                    + "\nwith open(sys.argv[1], 'w', encoding='utf-8') as f:\n    f.write(text)\nprint('ok')",
+                                target);
+    if (out != "ok")
+        return ::testing::AssertionFailure() << target.getFileName().toStdString() << ": " << out.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Each file of the folder with its text, for a failure message.
+std::string textsOf (const juce::File& folder)
+{
+    std::string texts;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*.tqkstamp"))
+        texts += f.getFileName().toStdString() + " (" + std::to_string (f.getSize()) + " bytes): " + f.loadFileAsString().toStdString() + "\n";
+    return texts;
+}
+
 StampNote plainNote (double beat, int pitch, double length = 1.0)
 {
     StampNote n;
@@ -156,26 +179,21 @@ TEST_F (StampLibraryTest, OddFilesWrittenByPythonReadAsTheTablesSay)
 {
     // Each file is written by python3, then the folder is scanned.
     const auto write = [this] (const juce::String& file, const juce::String& pythonValue)
-    {
-        const auto target = folders.user().getChildFile (file);
-        folders.user().createDirectory();
-        const auto out = runPython ("import json, sys\nopen(sys.argv[1], 'w').write(" + pythonValue + ")\nprint('ok')", target);
-        ASSERT_EQ (out, "ok") << file;
-    };
-    write ("empty.tqkstamp", "json.dumps({'name': 'Empty', 'notes': []})");
-    write ("five.tqkstamp", "json.dumps({'name': 'Five', 'notes': [5]})");
-    write ("beats.tqkstamp", "json.dumps({'name': 'Beats', 'totalBeats': 99, 'pitchSpan': 40, 'notes': [{'beatOffset': 3, 'lengthBeats': 1}]})");
-    write ("Unnamed.tqkstamp", "json.dumps({'notes': [{}]})");
-    write ("broken.tqkstamp", "'{\"name\": \"Broken\", \"notes\": [{'");
-    write ("array.tqkstamp", "json.dumps([{'notes': [{}]}])");
-    write ("odd.tqkstamp", "json.dumps({'name': 7, 'tags': [1, ' X ', ''], 'notes': [{'pitchOffset': 2.7, 'velocity': 1e300,"
-                           " 'pressure': [{'t': 0.5}], 'pitchPoints': [{'t': 0.9, 'p': 1}, {'t': 0.1, 'p': 2, 'brk': True}]},"
-                           " {'pitchOffset': -1e300}], 'extra': {'x': 1}})");
-    write ("notags.tqkstamp", "json.dumps({'name': 'NoTags', 'tags': 'a,b', 'notes': 'x'})");
-    write ("bom.tqkstamp", "'\\ufeff' + json.dumps({'name': 'Bom', 'notes': [{}]})");
-    write ("other.txt", "json.dumps({'name': 'Txt', 'notes': [{}]})");
+    { return writeWithPython (folders.user().getChildFile (file), pythonValue); };
+    ASSERT_TRUE (write ("empty.tqkstamp", "json.dumps({'name': 'Empty', 'notes': []})"));
+    ASSERT_TRUE (write ("five.tqkstamp", "json.dumps({'name': 'Five', 'notes': [5]})"));
+    ASSERT_TRUE (write ("beats.tqkstamp", "json.dumps({'name': 'Beats', 'totalBeats': 99, 'pitchSpan': 40, 'notes': [{'beatOffset': 3, 'lengthBeats': 1}]})"));
+    ASSERT_TRUE (write ("Unnamed.tqkstamp", "json.dumps({'notes': [{}]})"));
+    ASSERT_TRUE (write ("broken.tqkstamp", "'{\"name\": \"Broken\", \"notes\": [{'"));
+    ASSERT_TRUE (write ("array.tqkstamp", "json.dumps([{'notes': [{}]}])"));
+    ASSERT_TRUE (write ("odd.tqkstamp", "json.dumps({'name': 7, 'tags': [1, ' X ', ''], 'notes': [{'pitchOffset': 2.7, 'velocity': 1e300,"
+                             " 'pressure': [{'t': 0.5}], 'pitchPoints': [{'t': 0.9, 'p': 1}, {'t': 0.1, 'p': 2, 'brk': True}]},"
+                             " {'pitchOffset': -1e300}], 'extra': {'x': 1}})"));
+    ASSERT_TRUE (write ("notags.tqkstamp", "json.dumps({'name': 'NoTags', 'tags': 'a,b', 'notes': 'x'})"));
+    ASSERT_TRUE (write ("bom.tqkstamp", "'\\ufeff' + json.dumps({'name': 'Bom', 'notes': [{}]})"));
+    ASSERT_TRUE (write ("other.txt", "json.dumps({'name': 'Txt', 'notes': [{}]})"));
     folders.user().getChildFile ("Other").createDirectory();
-    write ("Other/deep.tqkstamp", "json.dumps({'name': 'Deep', 'notes': [{}]})");
+    ASSERT_TRUE (write ("Other/deep.tqkstamp", "json.dumps({'name': 'Deep', 'notes': [{}]})"));
 
     library().loadFolders();
     std::map<juce::String, const Stamp*> byName;
@@ -185,7 +203,7 @@ TEST_F (StampLibraryTest, OddFilesWrittenByPythonReadAsTheTablesSay)
     for (const auto& [name, stamp] : byName)
         names.push_back (name);
     std::sort (names.begin(), names.end());
-    ASSERT_EQ (names, (std::vector<juce::String> { "7", "Beats", "Bom", "Five", "Unnamed" }));
+    ASSERT_EQ (names, (std::vector<juce::String> { "7", "Beats", "Bom", "Five", "Unnamed" })) << textsOf (folders.user());
 
     const auto& five = *byName["Five"];
     ASSERT_EQ (five.notes.size(), 1u);

@@ -199,7 +199,12 @@ TEST_F (RollSecondaryDragTest, DesignSliderDragWritesItsValue)
 TEST_F (RollSecondaryDragTest, MidiDragOutStartsOnceFromTheHandleOnly)
 {
     int started = 0;
-    roll->inputHooks.buildMidiExportFile = [this] (const MidiExportRequest& r) { return buildRollExportFile (*roll, r); };
+    juce::StringArray built;  // each path the builder gave, for a failure message
+    roll->inputHooks.buildMidiExportFile = [this, &built] (const MidiExportRequest& r)
+    {
+        built.add (buildRollExportFile (*roll, r));
+        return built[built.size() - 1];
+    };
     roll->exportModal.startExternalDrag = [&started] (const juce::File& f) { started += f.existsAsFile() ? 1 : 100; };
     roll->exportModalOpen = true;
     roll->exportModalTab = 0;
@@ -214,7 +219,7 @@ TEST_F (RollSecondaryDragTest, MidiDragOutStartsOnceFromTheHandleOnly)
     EXPECT_EQ (started, 0);
     drag (RollSecondaryDrag::midiDragOut, m.pressPoint, { 130.0f, 100.0f });
     drag (RollSecondaryDrag::midiDragOut, m.pressPoint, { 160.0f, 100.0f });
-    EXPECT_EQ (started, 1);
+    EXPECT_EQ (started, 1) << "built: \"" << built.joinIntoString ("\", \"").toStdString() << "\"";
     releaseHere ({ 160.0f, 100.0f });
     EXPECT_FALSE (m.dragStarted);
 }
