@@ -311,6 +311,18 @@ struct Drawn
     }
 };
 
+// Each image the helpers drew equals the one the message thread drew alone for the same note.
+template <typename ById>
+void expectEachAsAlone (const ById& helped, const ById& alone)
+{
+    for (const auto& [id, drawn] : helped)
+    {
+        SCOPED_TRACE (id);
+        ASSERT_EQ (alone.count (id), 1u);
+        EXPECT_TRUE (drawn == alone.at (id));
+    }
+}
+
 // The drawn images of the roll's cache by note id.
 std::map<int, Drawn> drawnImages (const PianoRollEditor& roll)
 {
@@ -372,12 +384,7 @@ TEST_F (RollSpriteHelpersConcurrency, HelpersDrawTheImagesOfTheMessageThreadByte
     EXPECT_GE (built, 16);
     EXPECT_LT (built, static_cast<int> (notes.size()));  // the named notes are left out
     EXPECT_EQ (static_cast<int> (helped.size()), built);
-    for (const auto& [id, drawn] : helped)
-    {
-        SCOPED_TRACE (id);
-        ASSERT_EQ (alone.count (id), 1u);
-        EXPECT_TRUE (drawn == alone.at (id));
-    }
+    expectEachAsAlone (helped, alone);
     // The rest are drawn by the first paint; from then on the layer is the message thread's.
     paintNotes();
     EXPECT_EQ (d.lastWaiting, 0);
@@ -578,12 +585,7 @@ TEST_F (RollSpriteHelpersConcurrency, HelpersDrawTheMarkerImagesOfTheMessageThre
             if (e.markersKey != 0)
                 for (const auto& p : e.markers.pieces)
                     helpedImages[note].push_back (p.image);
-        for (const auto& [id, m] : helped)
-        {
-            SCOPED_TRACE (id);
-            ASSERT_EQ (alone.count (id), 1u);
-            EXPECT_TRUE (m == alone.at (id));
-        }
+        expectEachAsAlone (helped, alone);
 
         // The first paint stamps the helpers' images as they are and completes the layer.
         paintNotes();
