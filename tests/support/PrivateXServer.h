@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cerrno>
+#include <csignal>
 #include <memory>
 
 namespace tq::test
@@ -23,8 +25,19 @@ public:
         for (int attempt = 0; attempt < 8 && number < 0; ++attempt)
         {
             const int n = 300 + juce::Random::getSystemRandom().nextInt (600);
-            if (juce::File ("/tmp/.X" + juce::String (n) + "-lock").exists())
-                continue;
+            const auto lock = lockFile (n);
+            if (lock.exists())
+            {
+                if (isRunningProcess (lockOwner (n)))
+                    continue;
+                // Left by a server that was killed: its socket would look like ours before ours is up.
+                lock.deleteFile();
+                socketFile (n).deleteFile();
+            }
+            else if (socketFile (n).exists())
+            {
+                socketFile (n).deleteFile();  // a server makes its lock before its socket
+            }
             server = std::make_unique<juce::ChildProcess>();
             if (! server->start (juce::StringArray { "Xvfb", ":" + juce::String (n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp" }, 0))
             {
@@ -32,7 +45,7 @@ public:
                 continue;
             }
             // A loaded machine can take seconds to bring a server up.
-            const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (n));
+            const auto socket = socketFile (n);
             for (int i = 0; i < 400 && ! socket.exists() && server->isRunning(); ++i)
                 juce::Thread::sleep (50);
             // A second server started for a display another test took a moment earlier finds its
@@ -55,18 +68,39 @@ public:
 
     ~PrivateXServer()
     {
-        for (auto* p : { manager.get(), server.get() })
-            if (p != nullptr && p->isRunning())
+        if (manager != nullptr && manager->isRunning())
+        {
+            manager->kill();
+            manager->waitForProcessToFinish (2000);
+        }
+        if (server != nullptr && server->isRunning())
+        {
+            // Asked to end, the server removes its lock and socket; killed, it leaves them behind.
+            const int pid = number >= 0 ? lockOwner (number) : -1;
+            if (pid <= 0 || ::kill (pid, SIGTERM) != 0 || ! server->waitForProcessToFinish (3000))
             {
-                p->kill();
-                p->waitForProcessToFinish (2000);
+                server->kill();
+                server->waitForProcessToFinish (2000);
             }
+        }
     }
 
     bool ok() const { return number >= 0; }
     juce::String display() const { return ":" + juce::String (number); }
 
 private:
+    static juce::File lockFile (int n) { return juce::File ("/tmp/.X" + juce::String (n) + "-lock"); }
+    static juce::File socketFile (int n) { return juce::File ("/tmp/.X11-unix/X" + juce::String (n)); }
+
+    // The process id a server wrote into its lock file, or -1.
+    static int lockOwner (int n)
+    {
+        const auto text = lockFile (n).loadFileAsString().trim();
+        return text.containsOnly ("0123456789") && text.isNotEmpty() ? text.getIntValue() : -1;
+    }
+
+    static bool isRunningProcess (int pid) { return pid > 0 && (::kill (pid, 0) == 0 || errno == EPERM); }
+
     int number = -1;
     std::unique_ptr<juce::ChildProcess> server, manager;
 };
