@@ -11,6 +11,8 @@
 
 #include <dlfcn.h>
 #include <set>
+#include <utility>
+#include <vector>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
 #include "support/XTestWindow.h"
@@ -37,7 +39,10 @@ protected:
         scratch = juce::File::createTempFile ("tq-vst3-home");
         ASSERT_TRUE (scratch.createDirectory());
         for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" })
+        {
+            previous.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
             ::setenv (name, scratch.getFullPathName().toRawUTF8(), 1);
+        }
 
         const juce::File bundle (TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE);
         ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
@@ -45,7 +50,17 @@ protected:
         ASSERT_EQ (types.size(), 1);
     }
 
-    void TearDown() override { scratch.deleteRecursively(); }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : previous)
+        {
+            if (value.isEmpty())
+                ::unsetenv (name);
+            else
+                ::setenv (name, value.toRawUTF8(), 1);
+        }
+        scratch.deleteRecursively();
+    }
 
     std::unique_ptr<juce::AudioPluginInstance> create()
     {
@@ -56,6 +71,7 @@ protected:
     }
 
     juce::File scratch;
+    std::vector<std::pair<const char*, juce::String>> previous;
     juce::ScopedJuceInitialiser_GUI juce;
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;

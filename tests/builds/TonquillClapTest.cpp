@@ -73,6 +73,20 @@ TEST_F (TonquillClapTest, DescriptorAndPorts)
     EXPECT_EQ (noteOut.preferred_dialect, uint32_t (CLAP_NOTE_DIALECT_MIDI));
 }
 
+// The plug-in writes its settings in the user's application folder: in these tests a private
+// one, so a test run never changes the real user's settings.
+TEST_F (TonquillClapTest, SettingsGoToThePrivateHome)
+{
+    const juce::File configHome (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}));
+    ASSERT_TRUE (configHome.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory))) << configHome.getFullPathName();
+    ASSERT_TRUE (juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {})).isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)));
+    {
+        ClapTestHost host (*module, "Tonquill Test Host");
+        ASSERT_NE (host.plugin(), nullptr);
+    }
+    EXPECT_TRUE (configHome.getChildFile ("Tonquill").getChildFile ("settings.json").existsAsFile());
+}
+
 TEST_F (TonquillClapTest, HostSeesTheParameters)
 {
     ClapTestHost host (*module, "Tonquill Test Host");
