@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -547,6 +548,7 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
 
 struct NoteSpriteHelpers::Run
 {
+    static constexpr double kPaceMargin = 1.5;
     std::vector<HelperSprite> jobs;
     std::vector<int> jobOf;  // by index of the paint's list; -1: not drawn by the helpers
     NoteMarkerMetrics metrics;
@@ -589,29 +591,35 @@ struct NoteSpriteHelpers::Run
                                            static_cast<int> (std::floor (job.place.x)), static_cast<int> (std::floor (job.place.y)));
     }
 
+    // Takes the back job and draws it; false when none is left.
+    bool drawBack (SpriteThreadDrawing& drawing, PianoRollEditor& roll)
+    {
+        auto v = ends.load();
+        std::uint64_t front = 0, back = 0;
+        do
+        {
+            front = v & 0xFFFFFFFFu;
+            back = v >> 32;
+        } while (front < back && ! ends.compare_exchange_weak (v, pack (front, back - 1)));
+        if (front >= back)
+            return false;
+        const auto i = static_cast<size_t> (back - 1);
+        spriteThreadDrawing = &drawing;
+        draw (jobs[i], drawing, roll);
+        spriteThreadDrawing = nullptr;
+        done[i].store (true, std::memory_order_release);
+        drawnCount.fetch_add (1, std::memory_order_relaxed);
+        return true;
+    }
+
     // A helper's loop: the back job while the budget lasts.
     void work (size_t helper, PianoRollEditor& roll)
     {
         SpriteThreadDrawing drawing;
         drawing.scratch = scratch[helper].get();
-        spriteThreadDrawing = &drawing;
-        while (millisecondsSince (start) < budget)
+        while (millisecondsSince (start) < budget && drawBack (drawing, roll))
         {
-            auto v = ends.load();
-            std::uint64_t front = 0, back = 0;
-            do
-            {
-                front = v & 0xFFFFFFFFu;
-                back = v >> 32;
-            } while (front < back && ! ends.compare_exchange_weak (v, pack (front, back - 1)));
-            if (front >= back)
-                break;
-            const auto i = static_cast<size_t> (back - 1);
-            draw (jobs[i], drawing, roll);
-            done[i].store (true, std::memory_order_release);
-            drawnCount.fetch_add (1, std::memory_order_relaxed);
         }
-        spriteThreadDrawing = nullptr;
         working.fetch_sub (1, std::memory_order_release);
     }
 
@@ -622,18 +630,23 @@ struct NoteSpriteHelpers::Run
         const double elapsed = millisecondsSince (start);
         if (elapsed >= budget || working.load (std::memory_order_acquire) == 0)
             return true;
-        // Their pace is known once each has drawn a few; the ones being drawn count half.
+        // Their pace is known once each has drawn a few; the ones being drawn count half. It
+        // is taken high: a note they would have reached costs a later paint, a stand-in left
+        // for the end costs little.
         const int drawn = drawnCount.load (std::memory_order_relaxed);
         if (drawn < 2 * static_cast<int> (helpers))
             return false;
-        const double pace = (drawn + 0.5 * static_cast<double> (helpers)) / elapsed;
+        const double pace = kPaceMargin * (drawn + 0.5 * static_cast<double> (helpers)) / elapsed;
         const double reach = pace * (budget - elapsed) + static_cast<double> (helpers);
         return static_cast<double> (back - j) > reach;
     }
 
     // True when the message thread takes job j as a stand-in; false once a helper has it.
-    bool takeFront (std::uint64_t j)
+    // Until then it draws back jobs itself, as a helper.
+    bool takeFront (std::uint64_t j, PianoRollEditor& roll)
     {
+        SpriteThreadDrawing drawing;
+        drawing.scratch = scratch.back().get();
         for (;;)
         {
             auto v = ends.load();
@@ -646,7 +659,8 @@ struct NoteSpriteHelpers::Run
                     return true;
                 continue;
             }
-            std::this_thread::yield();
+            if (! drawBack (drawing, roll))
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
         }
     }
 
@@ -720,7 +734,7 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
 
     const size_t hardware = std::max (1u, std::thread::hardware_concurrency());
     const size_t helpers = std::clamp<size_t> (count / kPerHelper, 1, std::min (kMaxChunks, hardware));
-    for (size_t i = 0; i < helpers; ++i)
+    for (size_t i = 0; i <= helpers; ++i)  // the last one is the message thread's
         run->scratch.push_back (std::make_unique<RollNoteDrawState>());
     run->done = std::make_unique<std::atomic<bool>[]> (count);
     for (size_t i = 0; i < count; ++i)
@@ -762,10 +776,10 @@ void NoteSpriteHelpers::drawBody (juce::Graphics& g, size_t index)
     if (j < 0)
         return roll.drawNoteBody (g, *note, false);
     auto& job = run->jobs[static_cast<size_t> (j)];
-    if (run->takeFront (static_cast<std::uint64_t> (j)))
+    if (run->takeFront (static_cast<std::uint64_t> (j), roll))
         return standInForImage (roll, g, *note, false, job.place.x, job.place.y, job.place.w);
     while (! run->done[static_cast<size_t> (j)].load (std::memory_order_acquire))
-        std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::microseconds (20));
     run->keep (roll, job);
     job.drawn = false;  // kept
     roll.drawNoteBody (g, *note, false);
