@@ -230,7 +230,7 @@ void PianoRollEditor::drawNoteDecorations (juce::Graphics& g, const NoteData& no
         drawNoteLabel (g, note, x, y, w);
     if (! isPlaying())
         drawLfoBaseOverlay (g, note, x, y, w);
-    if (! noteSprites.rendering && helper == nullptr)
+    if (helper == nullptr && ! noteSprites.rendering)
         drawPitchPointHandles (g, note, selected);
 }
 

@@ -125,6 +125,8 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     // With many notes in view, missing note images are drawn within the paint's budget and the
     // rest stand in (RollNoteSprites).
     deferral.active = passUnselected.size() + passSelected.size() + passSolo.size() >= deferral.minNotes;
+    // Many images are missing after a new view or while stand-ins wait: helpers draw them.
+    bool helped = false;
     if (deferral.active)
     {
         // One view key for every note of this paint.
@@ -135,17 +137,25 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
             noteSprites.clear();
             noteSprites.view = view;
         }
-        // Many images are missing after a new view or while stand-ins wait.
-        if (newView || deferral.lastWaiting > 0)
-            drawNoteSpritesOnHelpers (*this, g, passUnselected);
+        helped = newView || deferral.lastWaiting > 0;
     }
     if (soloActive)
         g.beginTransparencyLayer (0.28f);
 
     {
         SpriteBlits::Scope gathered (noteLayer.blits, g);
-        for (const auto* n : passUnselected)
-            drawNoteBody (g, *n, false);
+        std::optional<NoteSpriteHelpers> helpers;
+        if (helped)
+            helpers.emplace (*this, g, passUnselected);
+        for (size_t i = 0; i < passUnselected.size(); ++i)
+        {
+            if (helpers)
+                helpers->drawBody (g, i);
+            else
+                drawNoteBody (g, *passUnselected[i], false);
+        }
+        if (helpers)
+            helpers->finish();
     }
 
     if (! passSelected.empty())

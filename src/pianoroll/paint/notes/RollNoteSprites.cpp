@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 namespace tq
@@ -122,6 +125,18 @@ void drawNoteStandIn (PianoRollEditor& roll, juce::Graphics& g, const NoteData& 
     }
 }
 
+// The note as a stand-in of the paint: its quiet markers wait for its image.
+void standInForImage (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w)
+{
+    auto& deferral = roll.noteLayer.deferral;
+    for (size_t k = 0; k < note.LFO.size(); ++k)
+        roll.noteDraw.lfoBandTop.erase (RollNoteDrawState::lfoBandKey (note.id, static_cast<int> (k)));
+    roll.noteLayer.blits.flushFor (g);
+    drawNoteStandIn (roll, g, note, selected, x, y, w);
+    deferral.waiting.insert (&note);
+    ++deferral.standIns;
+}
+
 double millisecondsSince (std::int64_t ticks)
 {
     return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - ticks) * 1000.0;
@@ -139,7 +154,7 @@ struct SpritePlace
 bool placeSprite (PianoRollEditor& roll, const juce::Graphics& g, const NoteData& note, bool selected, SpritePlace& p)
 {
     auto& sc = roll.noteSprites;
-    if (! sc.enabled || sc.rendering || spriteThreadDrawing != nullptr || note.chop || roll.rowsFolded)
+    if (spriteThreadDrawing != nullptr || ! sc.enabled || sc.rendering || note.chop || roll.rowsFolded)
         return false;
     // Designs read from a lane are drawn directly; a relative-pitch gradient's images are
     // dropped whenever the notes' pitch range changes.
@@ -415,12 +430,7 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         const bool deferring = deferral.enabled && deferral.active && ! deferral.crowded && sc.evictions == deferral.evictionsAtStart;
         if (deferring && deferral.builtThisPaint > 0 && millisecondsSince (deferral.startTicks) >= deferral.budgetMs)
         {
-            for (size_t k = 0; k < note.LFO.size(); ++k)
-                noteDraw.lfoBandTop.erase (RollNoteDrawState::lfoBandKey (note.id, static_cast<int> (k)));
-            noteLayer.blits.flushFor (g);
-            drawNoteStandIn (*this, g, note, selected, x, y, w);
-            deferral.waiting.insert (&note);
-            ++deferral.standIns;
+            standInForImage (*this, g, note, selected, x, y, w);
             return true;
         }
         if (deferring && deferral.builtThisPaint++ == 0)
@@ -536,88 +546,128 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
     roll.noteLayer.blits.draw (g, e->markers, ox + e->markersOffset.x, oy + e->markersOffset.y);
 }
 
-int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, const std::vector<const NoteData*>& notes)
+struct NoteSpriteHelpers::Run
 {
-    // Fewer missing images than this are left to the message thread.
-    constexpr size_t kFewest = 16, kPerHelper = 8;
-    auto& sc = roll.noteSprites;
-    auto& deferral = roll.noteLayer.deferral;
-    if (! deferral.enabled || ! deferral.active || deferral.crowded || ! (deferral.budgetMs > 0.0) || notes.size() < kFewest)
-        return 0;
-
-    // The notes of the paint that would draw their image now, in paint order; those whose
-    // markers the paint stamps from an image get that image too.
-    const float rowH = roll.getRowHeight();
-    const bool markers = ! roll.pointMarks.pointsHidden;
-    const auto metrics = roll.getNoteMarkerMetrics();
-    const bool soloActive = markers && std::any_of (roll.noteCache.begin(), roll.noteCache.end(), [] (const NoteData& n) { return n.solo; });
+    static constexpr double kPaceMargin = 1.5;
     std::vector<HelperSprite> jobs;
-    for (const auto* n : notes)
-    {
-        HelperSprite job;
-        if (! (n->len > 0.0) || ! placeSprite (roll, g, *n, false, job.place)
-            || ! drawableOnHelper (roll, *n, job.place.x, job.place.w))
-            continue;
-        const auto it = sc.entries.find (n);
-        if (it != sc.entries.end() && it->second.key == job.place.key)
-            continue;
-        job.owner = it != sc.entries.end() ? it->second.note : roll.findSharedNote (n);
-        if (job.owner == nullptr)
-            continue;
-        job.note = n;
-        if (markers && ! n->PP.empty() && markersQuiet (roll, *n))
-            job.markersKey = markerImageKey (roll, job.place.x, job.place.y, metrics, soloActive);
-        jobs.push_back (std::move (job));
-    }
-    if (jobs.size() < kFewest)
-        return 0;
-
-    // Each helper's scratch is made and let go here, on the message thread.
-    std::vector<std::unique_ptr<RollNoteDrawState>> scratch;
-    for (size_t i = 0; i < kMaxChunks; ++i)
-        scratch.push_back (std::make_unique<RollNoteDrawState>());
-    const auto start = juce::Time::getHighResolutionTicks();
-    // The paint's images share one budget, timed from here: the helpers draw for three times the
-    // message thread's own, which is then spent (see below).
-    const double budget = 3.0 * deferral.budgetMs;
-    std::atomic<size_t> next { 0 };
-    runInChunks (jobs.size(), kPerHelper, [&] (size_t chunk, size_t, size_t) {
-        SpriteThreadDrawing drawing;
-        drawing.scratch = scratch[chunk].get();
-        spriteThreadDrawing = &drawing;
-        while (millisecondsSince (start) < budget)
-        {
-            const size_t i = next.fetch_add (1);
-            if (i >= jobs.size())
-                break;
-            auto& job = jobs[i];
-            job.drawn = true;
-            job.area = spriteArea (*job.note, rowH, job.place.w);
-            if (job.area.isEmpty())
-                continue;
-            drawing.decorated = false;
-            drawing.scratch->lfoBandTop.clear();
-            const auto image = drawSpriteImage (roll, *job.note, job.place, job.area);
-            job.decorated = drawing.decorated;
-            job.cut = cutSprite (image, job.area);
-            for (size_t k = 0; k < job.note->LFO.size(); ++k)
-            {
-                const auto top = drawing.scratch->lfoBandTop.find (RollNoteDrawState::lfoBandKey (job.note->id, static_cast<int> (k)));
-                if (top != drawing.scratch->lfoBandTop.end())
-                    job.lfoTops.emplace_back (static_cast<int> (k), top->second - job.place.y);
-            }
-            if (job.markersKey != 0 && ! job.cut.direct)
-                job.markers = drawMarkerImage (roll, *job.note, metrics, soloActive, metrics.ppb * static_cast<float> (job.note->len),
-                                               static_cast<int> (std::floor (job.place.x)), static_cast<int> (std::floor (job.place.y)));
-        }
-        spriteThreadDrawing = nullptr;
-    });
-
+    std::vector<int> jobOf;  // by index of the paint's list; -1: not drawn by the helpers
+    NoteMarkerMetrics metrics;
+    bool soloActive = false;
+    float rowH = 0.0f;
+    std::vector<std::unique_ptr<RollNoteDrawState>> scratch;  // made and let go on the message thread
+    std::unique_ptr<std::atomic<bool>[]> done;
+    std::int64_t start = 0;
+    double budget = 0.0;
+    // The jobs not taken yet are [front, back): the message thread takes the front one as a
+    // stand-in, a helper the back one to draw.
+    std::atomic<std::uint64_t> ends { 0 };
+    std::atomic<int> drawnCount { 0 }, working { 0 };
+    std::vector<std::thread> threads;
+    size_t helpers = 0;
     int built = 0;
-    for (auto& job : jobs)
+
+    static std::uint64_t pack (std::uint64_t front, std::uint64_t back) { return front | (back << 32); }
+
+    // Draws the job's images with the roll only read, on a helper thread.
+    void draw (HelperSprite& job, SpriteThreadDrawing& drawing, PianoRollEditor& roll)
     {
-        if (! job.drawn)
-            continue;
+        job.drawn = true;
+        job.area = spriteArea (*job.note, rowH, job.place.w);
+        if (job.area.isEmpty())
+            return;
+        drawing.decorated = false;
+        drawing.scratch->lfoBandTop.clear();
+        const auto image = drawSpriteImage (roll, *job.note, job.place, job.area);
+        job.decorated = drawing.decorated;
+        job.cut = cutSprite (image, job.area);
+        for (size_t k = 0; k < job.note->LFO.size(); ++k)
+        {
+            const auto top = drawing.scratch->lfoBandTop.find (RollNoteDrawState::lfoBandKey (job.note->id, static_cast<int> (k)));
+            if (top != drawing.scratch->lfoBandTop.end())
+                job.lfoTops.emplace_back (static_cast<int> (k), top->second - job.place.y);
+        }
+        if (job.markersKey != 0 && ! job.cut.direct)
+            job.markers = drawMarkerImage (roll, *job.note, metrics, soloActive, metrics.ppb * static_cast<float> (job.note->len),
+                                           static_cast<int> (std::floor (job.place.x)), static_cast<int> (std::floor (job.place.y)));
+    }
+
+    // Takes the back job and draws it; false when none is left.
+    bool drawBack (SpriteThreadDrawing& drawing, PianoRollEditor& roll)
+    {
+        auto v = ends.load();
+        std::uint64_t front = 0, back = 0;
+        do
+        {
+            front = v & 0xFFFFFFFFu;
+            back = v >> 32;
+        } while (front < back && ! ends.compare_exchange_weak (v, pack (front, back - 1)));
+        if (front >= back)
+            return false;
+        const auto i = static_cast<size_t> (back - 1);
+        spriteThreadDrawing = &drawing;
+        draw (jobs[i], drawing, roll);
+        spriteThreadDrawing = nullptr;
+        done[i].store (true, std::memory_order_release);
+        drawnCount.fetch_add (1, std::memory_order_relaxed);
+        return true;
+    }
+
+    // A helper's loop: the back job while the budget lasts.
+    void work (size_t helper, PianoRollEditor& roll)
+    {
+        SpriteThreadDrawing drawing;
+        drawing.scratch = scratch[helper].get();
+        while (millisecondsSince (start) < budget && drawBack (drawing, roll))
+        {
+        }
+        working.fetch_sub (1, std::memory_order_release);
+    }
+
+    // True when the helpers would not reach job j (the front one, back the first they took)
+    // within the budget.
+    bool beyondHelpers (std::uint64_t j, std::uint64_t back) const
+    {
+        const double elapsed = millisecondsSince (start);
+        if (elapsed >= budget || working.load (std::memory_order_acquire) == 0)
+            return true;
+        // Their pace is known once each has drawn a few; the ones being drawn count half. It
+        // is taken high: a note they would have reached costs a later paint, a stand-in left
+        // for the end costs little.
+        const int drawn = drawnCount.load (std::memory_order_relaxed);
+        if (drawn < 2 * static_cast<int> (helpers))
+            return false;
+        const double pace = kPaceMargin * (drawn + 0.5 * static_cast<double> (helpers)) / elapsed;
+        const double reach = pace * (budget - elapsed) + static_cast<double> (helpers);
+        return static_cast<double> (back - j) > reach;
+    }
+
+    // True when the message thread takes job j as a stand-in; false once a helper has it.
+    // Until then it draws back jobs itself, as a helper.
+    bool takeFront (std::uint64_t j, PianoRollEditor& roll)
+    {
+        SpriteThreadDrawing drawing;
+        drawing.scratch = scratch.back().get();
+        for (;;)
+        {
+            auto v = ends.load();
+            const auto back = v >> 32;
+            if (j >= back)
+                return false;
+            if (beyondHelpers (j, back))
+            {
+                if (ends.compare_exchange_strong (v, pack (j + 1, back)))
+                    return true;
+                continue;
+            }
+            if (! drawBack (drawing, roll))
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+        }
+    }
+
+    // Keeps a drawn job's images in the cache.
+    void keep (PianoRollEditor& roll, HelperSprite& job)
+    {
+        auto& sc = roll.noteSprites;
         auto& entry = sc.insert (job.note, std::move (job.owner));
         entry.key = job.place.key;
         if (! job.area.isEmpty())
@@ -629,7 +679,7 @@ int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, co
         {
             entry.direct = true;
             sc.account (entry, sizeof (NoteData));
-            continue;
+            return;
         }
         entry.image = std::move (job.cut.image);
         entry.offset = job.cut.offset;
@@ -639,14 +689,125 @@ int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, co
         if (job.markersKey != 0)
             keepMarkers (sc, entry, job.markersKey, std::move (job.markers));
     }
-    // The message thread times its own images from the helpers' start: what they drew counts as
-    // the paint's first images.
-    if (built > 0)
+};
+
+NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& g, const std::vector<const NoteData*>& list)
+    : roll (r), notes (list)
+{
+    // Fewer missing images than this are left to the message thread.
+    constexpr size_t kFewest = 16, kPerHelper = 8;
+    auto& sc = roll.noteSprites;
+    auto& deferral = roll.noteLayer.deferral;
+    if (! deferral.enabled || ! deferral.active || deferral.crowded || ! (deferral.budgetMs > 0.0) || notes.size() < kFewest)
+        return;
+
+    // The notes of the paint that would draw their image now, in paint order; those whose
+    // markers the paint stamps from an image get that image too.
+    auto r2 = std::make_unique<Run>();
+    r2->rowH = roll.getRowHeight();
+    const bool markers = ! roll.pointMarks.pointsHidden;
+    r2->metrics = roll.getNoteMarkerMetrics();
+    r2->soloActive = markers && std::any_of (roll.noteCache.begin(), roll.noteCache.end(), [] (const NoteData& n) { return n.solo; });
+    r2->jobOf.assign (notes.size(), -1);
+    for (size_t index = 0; index < notes.size(); ++index)
     {
-        deferral.startTicks = start;
-        deferral.builtThisPaint = built;
+        const auto* n = notes[index];
+        HelperSprite job;
+        if (! (n->len > 0.0) || ! placeSprite (roll, g, *n, false, job.place) || ! drawableOnHelper (roll, *n, job.place.x, job.place.w))
+            continue;
+        const auto it = sc.entries.find (n);
+        if (it != sc.entries.end() && it->second.key == job.place.key)
+            continue;
+        job.owner = it != sc.entries.end() ? it->second.note : roll.findSharedNote (n);
+        if (job.owner == nullptr)
+            continue;
+        job.note = n;
+        if (markers && ! n->PP.empty() && markersQuiet (roll, *n))
+            job.markersKey = markerImageKey (roll, job.place.x, job.place.y, r2->metrics, r2->soloActive);
+        r2->jobOf[index] = static_cast<int> (r2->jobs.size());
+        r2->jobs.push_back (std::move (job));
     }
+    const size_t count = r2->jobs.size();
+    if (count < kFewest)
+        return;
+    run = std::move (r2);
+
+    const size_t hardware = std::max (1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::clamp<size_t> (count / kPerHelper, 1, std::min (kMaxChunks, hardware));
+    for (size_t i = 0; i <= helpers; ++i)  // the last one is the message thread's
+        run->scratch.push_back (std::make_unique<RollNoteDrawState>());
+    run->done = std::make_unique<std::atomic<bool>[]> (count);
+    for (size_t i = 0; i < count; ++i)
+        run->done[i].store (false, std::memory_order_relaxed);
+    run->ends.store (Run::pack (0, count));
+    run->start = juce::Time::getHighResolutionTicks();
+    // The paint's images share one budget, timed from here: the helpers draw for three times the
+    // message thread's own, which is then spent.
+    run->budget = 3.0 * deferral.budgetMs;
+    run->working.store (static_cast<int> (helpers));
+    for (size_t i = 0; i < helpers; ++i)
+    {
+        try
+        {
+            run->threads.emplace_back ([this, i] { run->work (i, roll); });
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: this one draws that helper's share now.
+            run->work (i, roll);
+        }
+    }
+    run->helpers = run->threads.size();
+    // The message thread times its own images from the helpers' start; their images count as
+    // the paint's first (one until they are kept).
+    deferral.startTicks = run->start;
+    deferral.builtThisPaint = 1;
+}
+
+NoteSpriteHelpers::~NoteSpriteHelpers()
+{
+    finish();
+}
+
+void NoteSpriteHelpers::drawBody (juce::Graphics& g, size_t index)
+{
+    const auto* note = notes[index];
+    const int j = run != nullptr && index < run->jobOf.size() ? run->jobOf[index] : -1;
+    if (j < 0)
+        return roll.drawNoteBody (g, *note, false);
+    auto& job = run->jobs[static_cast<size_t> (j)];
+    if (run->takeFront (static_cast<std::uint64_t> (j), roll))
+        return standInForImage (roll, g, *note, false, job.place.x, job.place.y, job.place.w);
+    while (! run->done[static_cast<size_t> (j)].load (std::memory_order_acquire))
+        std::this_thread::sleep_for (std::chrono::microseconds (20));
+    run->keep (roll, job);
+    job.drawn = false;  // kept
+    roll.drawNoteBody (g, *note, false);
+}
+
+int NoteSpriteHelpers::finish()
+{
+    if (run == nullptr)
+        return 0;
+    for (auto& t : run->threads)
+        t.join();
+    run->threads.clear();
+    for (auto& job : run->jobs)
+        if (job.drawn)
+        {
+            run->keep (roll, job);
+            job.drawn = false;
+        }
+    const int built = run->built;
+    roll.noteLayer.deferral.builtThisPaint += built - 1;
+    run.reset();
     return built;
+}
+
+int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, const std::vector<const NoteData*>& notes)
+{
+    NoteSpriteHelpers helpers (roll, g, notes);
+    return helpers.finish();
 }
 
 } // namespace tq

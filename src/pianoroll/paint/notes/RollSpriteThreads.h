@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace tq
@@ -31,6 +32,33 @@ inline thread_local SpriteThreadDrawing* spriteThreadDrawing = nullptr;
 // keeps them in the cache; drawNoteSprite and drawPitchPointsThroughImage then blit them.
 // Returns the number of note images drawn.
 int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, const std::vector<const NoteData*>& notes);
+
+// The same images drawn while the message thread paints the notes: the helpers take the missing
+// images from the back of the list, the message thread paints from the front, blitting what they
+// handed over and drawing a stand-in for each note they would not reach within the budget. The
+// helpers only read the roll; the message thread writes nothing they read (their drawing state is
+// their own) until they are done.
+class NoteSpriteHelpers
+{
+public:
+    // Starts the helpers when enough images are missing; g is the layer's graphics.
+    NoteSpriteHelpers (PianoRollEditor& roll, const juce::Graphics& g, const std::vector<const NoteData*>& notes);
+    ~NoteSpriteHelpers();
+    NoteSpriteHelpers (const NoteSpriteHelpers&) = delete;
+    NoteSpriteHelpers& operator= (const NoteSpriteHelpers&) = delete;
+
+    // Paints notes[index] unselected, as drawNoteBody, in the list's order.
+    void drawBody (juce::Graphics& g, size_t index);
+    // Waits for the helpers and keeps what they drew; returns the number of note images drawn.
+    int finish();
+
+    struct Run;
+
+private:
+    PianoRollEditor& roll;
+    const std::vector<const NoteData*>& notes;
+    std::unique_ptr<Run> run;
+};
 
 // True when the note's body carries its pitch name (drawNoteLabel draws text).
 bool noteLabelShown (const PianoRollEditor& roll, const NoteData& note, float x, float w);

@@ -341,6 +341,66 @@ std::map<int, Drawn> drawnImages (const PianoRollEditor& roll)
     return out;
 }
 
+// The first paint after a zoom paints the bodies while the helpers draw: it stands in for the
+// notes at the front of the list, blits the images the helpers drew from the back, and the later
+// paints settle to what the message thread draws alone.
+TEST_F (RollSpriteHelpersConcurrency, TheBodiesArePaintedWhileTheHelpersDrawFromTheBack)
+{
+    const auto setUp = [this] {
+        makeRoll (96);
+        roll->zoomX = 3.0f;
+    };
+    setUp();
+    roll->noteLayer.deferral.minNotes = 1000;
+    paintNotes();
+    paintNotes();
+    const auto alone = drawnImages (*roll);
+    const auto paintedAlone = paintNotes();
+
+    struct Case
+    {
+        const char* name;
+        double budgetMs;
+    };
+    // A budget the helpers spend part of on any machine, and one they never reach.
+    for (const auto& c : { Case { "short", 0.3 }, Case { "endless", 1.0e6 } })
+    {
+        SCOPED_TRACE (c.name);
+        setUp();
+        auto& d = roll->noteLayer.deferral;
+        d.budgetMs = c.budgetMs;
+        paintNotes();
+        // In paint order, among the notes the helpers may draw, no stand-in follows an image.
+        int standInsAfterImage = 0, standIns = 0, images = 0;
+        for (const auto* n : roll->passUnselected)
+        {
+            const float x = roll->beatToX (n->start), w = roll->getPixelsPerBeat() * static_cast<float> (n->len);
+            if (noteLabelShown (*roll, *n, x, w))
+                continue;
+            if (d.waiting.count (n) > 0)
+            {
+                ++standIns;
+                standInsAfterImage += images > 0 ? 1 : 0;
+                continue;
+            }
+            const auto it = roll->noteSprites.entries.find (n);
+            if (it == roll->noteSprites.entries.end() || ! it->second.image.isValid())
+                continue;
+            ++images;
+        }
+        EXPECT_EQ (standInsAfterImage, 0);
+        if (c.budgetMs > 1.0)
+        {
+            EXPECT_EQ (standIns, 0);
+            EXPECT_GE (images, 16);
+        }
+        expectEachAsAlone (drawnImages (*roll), alone);
+        settle();
+        paintNotes();
+        EXPECT_EQ (maxChannelDifference (paintNotes(), paintedAlone), 0);
+    }
+}
+
 TEST_F (RollSpriteHelpersConcurrency, HelpersDrawTheImagesOfTheMessageThreadByteForByte)
 {
     const auto images = [this] { return drawnImages (*roll); };
