@@ -251,14 +251,27 @@ TEST_F (RollScanPanelTest, PressesChangeTheirFieldSettingOrList)
         ASSERT_FALSE (rect.isEmpty()) << c.name;
         ASSERT_TRUE (waitIdle (a()));
         const int before = recolours();
+        const int generation = a().getAnalysisGeneration();
         click (rect);
         EXPECT_TRUE (c.changed()) << c.name;
-        EXPECT_EQ (a().isLoading(), c.reload == 1) << c.name;
+        // A reload of a short file can be over before this looks: it shows in a new analysis.
+        if (c.reload != 1)
+        {
+            EXPECT_FALSE (a().isLoading()) << c.name;
+        }
         if (c.reload == 0)
         {
             EXPECT_GT (recolours(), before) << c.name;
         }
         ASSERT_TRUE (waitIdle (a()));
+        if (c.reload == 1)
+        {
+            EXPECT_GT (a().getAnalysisGeneration(), generation) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ (a().getAnalysisGeneration(), generation) << c.name;
+        }
     }
     // with CLASSIC the notes controls are drawn but cannot be clicked
     tab (4);
