@@ -255,6 +255,7 @@ bool exactBlendApplies (juce::Graphics& g) { return targetOf (g).has_value(); }
 
 ScopedFrameworkFills::ScopedFrameworkFills() { ++frameworkOnly; }
 ScopedFrameworkFills::~ScopedFrameworkFills() { --frameworkOnly; }
+bool frameworkFillsForced() { return frameworkOnly > 0; }
 
 void exactFillRect (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour)
 {

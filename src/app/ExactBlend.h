@@ -115,7 +115,8 @@ void exactFillRowColours (juce::Graphics& g, juce::Rectangle<int> area, const ju
 // Whether the fast path applies to g as it is now (for tests and benchmarks).
 bool exactBlendApplies (juce::Graphics& g);
 
-// While one lives, every call above paints through the framework (to compare against it).
+// While one lives, every call above (and the text of ExactText) paints through the framework
+// (to compare against it).
 struct ScopedFrameworkFills
 {
     ScopedFrameworkFills();
@@ -123,5 +124,8 @@ struct ScopedFrameworkFills
     ScopedFrameworkFills (const ScopedFrameworkFills&) = delete;
     ScopedFrameworkFills& operator= (const ScopedFrameworkFills&) = delete;
 };
+
+// Whether a ScopedFrameworkFills lives.
+bool frameworkFillsForced();
 
 } // namespace tq

@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/ExactBlend.h"
+#include "app/ExactText.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "ui/RollUtilities.h"
@@ -50,7 +51,7 @@ void drawSegments (juce::Graphics& g, const std::vector<R>& rects, const std::ve
         g.strokePath (path, juce::PathStrokeType (1.0f));
         g.setFont (font);
         g.setColour (on ? juce::Colours::white : juce::Colour (0xff8fa0b5));
-        g.drawText (labels[i], r, juce::Justification::centred, false);
+        tq::exactDrawText (g, labels[i], r, juce::Justification::centred, false);
     }
 }
 
@@ -86,13 +87,13 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
 
     g.setFont (makeSairaSemiBoldFont (20.0f));
     g.setColour (juce::Colours::white);
-    g.drawText ("Scan Audio", at (30, 24, 720 - 60, 26), juce::Justification::centredLeft, false);
+    tq::exactDrawText (g, "Scan Audio", at (30, 24, 720 - 60, 26), juce::Justification::centredLeft, false);
     g.setFont (makeJuraSemiBoldFont (14.0f));
     g.setColour (bright);
-    g.drawText (juce::File (entry.pendingScanFile).getFileName(), at (30, 58, 720 - 60, 20), juce::Justification::centredLeft, true);
+    tq::exactDrawText (g, juce::File (entry.pendingScanFile).getFileName(), at (30, 58, 720 - 60, 20), juce::Justification::centredLeft, true);
     g.setFont (makeJuraMediumFont (13.0f));
     g.setColour (juce::Colour (0xffa9b6c8));
-    g.drawText ("Maps the file's frequencies onto the roll as a spectrogram. Long files take a moment.",
+    tq::exactDrawText (g, "Maps the file's frequencies onto the roll as a spectrogram. Long files take a moment.",
                 at (30, 86, 720 - 60, 18), juce::Justification::centredLeft, true);
     const auto card = at (30, 118, 720 - 60, 82.0f + 44.0f * n);
     exactFillRoundedRectangle (g, card, 8.0f * s, juce::Colour (0x2e000000));
@@ -105,12 +106,12 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     {
         g.setFont (makeSairaSemiBoldFont (13.5f));
         g.setColour (juce::Colour (0xffcfd9e6));
-        g.drawText (label, at (46, hint.isEmpty() ? rowY + 10 : rowY + 3, 260, 20), juce::Justification::centredLeft, false);
+        tq::exactDrawText (g, label, at (46, hint.isEmpty() ? rowY + 10 : rowY + 3, 260, 20), juce::Justification::centredLeft, false);
         if (hint.isNotEmpty())
         {
             g.setFont (makeJuraMediumFont (10.5f));
             g.setColour (juce::Colour (0xff6b7c94));
-            g.drawText (hint, at (46, rowY + 22, 270, 14), juce::Justification::centredLeft, true);
+            tq::exactDrawText (g, hint, at (46, rowY + 22, 270, 14), juce::Justification::centredLeft, true);
         }
     };
 
@@ -151,7 +152,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
         }
         g.setFont (makeJuraSemiBoldFont (10.5f));
         g.setColour (juce::Colours::white.withAlpha (0.9f));
-        g.drawText (formatScanTime (w.sectionStart) + " - " + formatScanTime (w.sectionEnd) + "   ("
+        tq::exactDrawText (g, formatScanTime (w.sectionStart) + " - " + formatScanTime (w.sectionEnd) + "   ("
                         + juce::String (w.sectionEnd - w.sectionStart, 1) + " s of " + juce::String (w.durationSeconds, 1) + " s)",
                     R (box.getX() + 8.0f * s, box.getY() + 2.0f * s, box.getWidth() - 16.0f * s, 14.0f * s),
                     juce::Justification::centredRight, false);
@@ -160,7 +161,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     {
         g.setFont (makeJuraMediumFont (11.0f));
         g.setColour (juce::Colour (0xff5f7089));
-        g.drawText ("waveform", box, juce::Justification::centred, false);
+        tq::exactDrawText (g, "waveform", box, juce::Justification::centred, false);
     }
     rowY += 62.0f;
 
@@ -217,7 +218,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
         g.drawRoundedRectangle (r, 6.0f * s, 1.0f);
         g.setFont (makeSairaSemiBoldFont (11.5f));
         g.setColour (lit ? juce::Colours::white : juce::Colour (enabled ? 0xff8fa0b5 : 0xff46556b));
-        g.drawText (label, r, juce::Justification::centred, false);
+        tq::exactDrawText (g, label, r, juce::Justification::centred, false);
     };
     hits.newLayer = at (right - 232, rowY + 6, 116, 30);
     hits.replaceActive = at (right - 116, rowY + 6, 116, 30);
@@ -245,7 +246,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     g.drawRoundedRectangle (hits.cancel, 7.0f * s, 1.0f);
     g.setFont (makeSairaSemiBoldFont (13.5f));
     g.setColour (juce::Colour (0xffb8c4d6));
-    g.drawText ("Cancel", hits.cancel, juce::Justification::centred, false);
+    tq::exactDrawText (g, "Cancel", hits.cancel, juce::Justification::centred, false);
 
     hits.scan = at (720 - 30 - 110, H / s - 22 - 36, 110, 36);
     g.setGradientFill (juce::ColourGradient (ScanWidgetPainter::scaled (accent, 0.952f), hits.scan.getX(), hits.scan.getY(),
@@ -257,7 +258,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     g.setColour (ScanWidgetPainter::scaled (accent, 0.645f));
     g.drawRoundedRectangle (hits.scan, 7.0f * s, 1.0f);
     g.setColour (juce::Colours::white);
-    g.drawText ("Scan", hits.scan, juce::Justification::centred, false);
+    tq::exactDrawText (g, "Scan", hits.scan, juce::Justification::centred, false);
 
     // what the hover reads
     auto& r = hover.regions;

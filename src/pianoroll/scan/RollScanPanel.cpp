@@ -6,6 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ExactBlend.h"
+#include "app/ExactText.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/commands/RollMenus.h"
@@ -149,7 +150,7 @@ void PianoRollEditor::drawScanPanel (juce::Graphics& g)
     st.hits.titleBar = title;
     g.setFont (makeJuraSemiBoldFont (16.0f));
     g.setColour (juce::Colours::white);
-    g.drawText ("Scan", R (x + 16.0f * s, y, 60.0f * s, title.getHeight()), juce::Justification::centredLeft, false);
+    tq::exactDrawText (g, "Scan", R (x + 16.0f * s, y, 60.0f * s, title.getHeight()), juce::Justification::centredLeft, false);
     if (st.locked)
     {
         const R badge (x + 56.0f * s, title.getCentreY() - 7.0f * s, 48.0f * s, 14.0f * s);
@@ -157,7 +158,7 @@ void PianoRollEditor::drawScanPanel (juce::Graphics& g)
         g.fillRoundedRectangle (badge, 3.0f * s);
         g.setFont (makeSairaSemiBoldFont (8.0f));
         g.setColour (juce::Colour (0xfff59e0b));
-        g.drawText ("LOCKED", badge, juce::Justification::centred, false);
+        tq::exactDrawText (g, "LOCKED", badge, juce::Justification::centred, false);
     }
     g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x28)));
     for (int i = -2; i <= 2; ++i)
@@ -185,7 +186,7 @@ void PianoRollEditor::drawScanPanel (juce::Graphics& g)
             g.drawRoundedRectangle (ab, 3.0f * s, 0.8f * s);
             g.setFont (makeJuraSemiBoldFont (10.5f));
             g.setColour (juce::Colour (0xff64748b));
-            g.drawText ("A|B", ab, juce::Justification::centred, false);
+            tq::exactDrawText (g, "A|B", ab, juce::Justification::centred, false);
         }
         const auto clearFont = makeJuraSemiBoldFont (11.0f);
         const juce::String clearText = juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x95")) + "  CLEAR";
@@ -199,7 +200,7 @@ void PianoRollEditor::drawScanPanel (juce::Graphics& g)
         g.drawRoundedRectangle (clear, 3.0f * s, 0.8f * s);
         g.setFont (clearFont);
         g.setColour (under ? juce::Colours::white : juce::Colour (0xfffca5a5));
-        g.drawText (clearText, clear, juce::Justification::centred, false);
+        tq::exactDrawText (g, clearText, clear, juce::Justification::centred, false);
         st.hits.clear = clear;
         regions.scanTipRects[kTipAB] = ab;
         regions.scanTipRects[kTipFft] = st.hits.fftPill;
@@ -227,7 +228,7 @@ void PianoRollEditor::drawScanPanel (juce::Graphics& g)
                 g.fillRect (t.withTop (t.getBottom() - 2.0f * s));
             }
             g.setColour (current ? juce::Colours::white : juce::Colour (under ? 0xffc7d2e2 : 0xff7f8ea6));
-            g.drawText (kTabNames[i], t, juce::Justification::centred, false);
+            tq::exactDrawText (g, kTabNames[i], t, juce::Justification::centred, false);
         }
         g.setColour (juce::Colour (0xff2a3446));
         g.fillRect (R (x + 16.0f * s, tabTop + 22.0f * s, W - 32.0f * s, 1.0f));
@@ -372,7 +373,7 @@ void PianoRollEditor::drawScanLayersTab (ScanWidgetPainter& w, SpectralAnalyzer&
         g.setFont (makeJuraMediumFont (9.5f));
         g.setColour (juce::Colour (layer.visible ? 0xffd4deeb : 0xff65748a));
         const bool loading = layer.analyzer != nullptr && layer.analyzer->isLoading();
-        g.drawText (layer.name + (loading ? "  ..." : ""), R (nameLeft, r.getY(), hits.opacity.getX() - 6.0f * s - nameLeft, r.getHeight()),
+        tq::exactDrawText (g, layer.name + (loading ? "  ..." : ""), R (nameLeft, r.getY(), hits.opacity.getX() - 6.0f * s - nameLeft, r.getHeight()),
                     juce::Justification::centredLeft, true);
         const R track (hits.opacity.getX(), mid - 1.5f * s, hits.opacity.getWidth(), 3.0f * s);
         g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x24)));
@@ -405,7 +406,7 @@ void PianoRollEditor::drawScanLayersTab (ScanWidgetPainter& w, SpectralAnalyzer&
             line << juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe")) << " " << below;
         g.setFont (makeJuraMediumFont (9.0f));
         g.setColour (juce::Colour (0xff6b7a90));
-        g.drawText (line, R (w.x, w.y, w.width, 12.0f * s), juce::Justification::centredLeft, false);
+        tq::exactDrawText (g, line, R (w.x, w.y, w.width, 12.0f * s), juce::Justification::centredLeft, false);
         w.y += 12.0f * s;
     }
 }
@@ -449,14 +450,14 @@ void PianoRollEditor::drawScanExtractTab (ScanWidgetPainter& w, SpectralAnalyzer
         info = x.status.isNotEmpty() ? x.status : "Analyze the active layer with the new engine; preview appears on the roll.";
     w.g.setFont (makeJuraMediumFont (10.5f));
     w.g.setColour (juce::Colour (0xffcbd5e1));
-    w.g.drawText (info, R (w.x, w.y, w.width, 16.0f * s), juce::Justification::centredLeft, true);
+    tq::exactDrawText (w.g, info, R (w.x, w.y, w.width, 16.0f * s), juce::Justification::centredLeft, true);
     w.y += 16.0f * s;
     juce::String warning;
     if (! x.warnings.empty())
         warning = juce::String (static_cast<int> (x.warnings.size())) + " warning" + (x.warnings.size() > 1 ? "s: " : ": ")
                   + x.warnings.front();
     w.g.setColour (juce::Colour (0xfff59e0b));
-    w.g.drawText (warning, R (w.x, w.y, w.width, 16.0f * s), juce::Justification::centredLeft, true);
+    tq::exactDrawText (w.g, warning, R (w.x, w.y, w.width, 16.0f * s), juce::Justification::centredLeft, true);
     w.y += 16.0f * s;
 
     const bool hasData = a.getShownOrLatestAnalysis() != nullptr;

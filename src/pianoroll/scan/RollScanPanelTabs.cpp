@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/ExactText.h"
 #include "app/UiStyle.h"
 #include "pianoroll/input/press/RollRightPressState.h"
 #include "pianoroll/scan/RollScanWidgets.h"
@@ -109,8 +110,8 @@ void PianoRollEditor::drawScanLookTab (ScanWidgetPainter& w, SpectralAnalyzer& a
     g.setFont (makeJuraSemiBoldFont (9.0f));
     g.setColour (juce::Colour (0xff9fb0c8));
     const R labels = graph.reduced (4.0f * s, 2.0f * s).withHeight (12.0f * s);
-    g.drawText ("-90 dB", labels, juce::Justification::centredLeft, false);
-    g.drawText (a.wholeLayerReference ? "0 = layer's loudest" : "0 = frame peak", labels, juce::Justification::centredRight, false);
+    tq::exactDrawText (g, "-90 dB", labels, juce::Justification::centredLeft, false);
+    tq::exactDrawText (g, a.wholeLayerReference ? "0 = layer's loudest" : "0 = frame peak", labels, juce::Justification::centredRight, false);
 
     // the colour strip
     const R strip (graph.getX() + 2.0f * s, graph.getBottom() - 12.0f * s, graph.getWidth() - 4.0f * s, 12.0f * s);
@@ -162,7 +163,7 @@ void PianoRollEditor::drawScanLookTab (ScanWidgetPainter& w, SpectralAnalyzer& a
     const R expander (w.x, w.y, w.width, 18.0f * s);
     g.setFont (makeSairaSemiBoldFont (12.0f));
     g.setColour (juce::Colour (0xffcbd5e1));
-    g.drawText (juce::String (juce::CharPointer_UTF8 (scanPanelState.advancedOpen ? "\xe2\x96\xbe" : "\xe2\x96\xb8"))
+    tq::exactDrawText (g, juce::String (juce::CharPointer_UTF8 (scanPanelState.advancedOpen ? "\xe2\x96\xbe" : "\xe2\x96\xb8"))
                     + "  Advanced detail",
                 expander, juce::Justification::centredLeft, false);
     h.expander = expander.withWidth (expander.getWidth() * 0.6f);
@@ -174,12 +175,12 @@ void PianoRollEditor::drawScanLookTab (ScanWidgetPainter& w, SpectralAnalyzer& a
         g.fillRoundedRectangle (h.reset, 3.0f * s);
         g.setFont (makeSairaSemiBoldFont (8.5f));
         g.setColour (juce::Colour (0xffdfe7f2));
-        g.drawText ("RESET", h.reset, juce::Justification::centred, false);
+        tq::exactDrawText (g, "RESET", h.reset, juce::Justification::centred, false);
         const R badge (h.reset.getX() - 6.0f * s - 58.0f * s, h.reset.getY(), 58.0f * s, 14.0f * s);
         g.setColour (juce::Colour (0x2ef59e0b));
         g.fillRoundedRectangle (badge, 3.0f * s);
         g.setColour (juce::Colour (0xfff59e0b));
-        g.drawText ("MODIFIED", badge, juce::Justification::centred, false);
+        tq::exactDrawText (g, "MODIFIED", badge, juce::Justification::centred, false);
         tips[7] = h.reset;
     }
     w.y += w.advance;

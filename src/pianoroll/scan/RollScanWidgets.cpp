@@ -1,6 +1,7 @@
 #include "pianoroll/scan/RollScanWidgets.h"
 
 #include "app/ExactBlend.h"
+#include "app/ExactText.h"
 #include "app/UiStyle.h"
 
 namespace tq
@@ -43,7 +44,7 @@ float ScanWidgetPainter::drawRowLabel (const juce::String& label, float minimumU
     const float h = rowHeight (minimumUnits, font);
     g.setFont (font);
     g.setColour (colour);
-    g.drawText (label, juce::Rectangle<float> (x, y, width, h), juce::Justification::centredLeft, false);
+    tq::exactDrawText (g, label, juce::Rectangle<float> (x, y, width, h), juce::Justification::centredLeft, false);
     return h;
 }
 
@@ -59,7 +60,7 @@ juce::Rectangle<float> ScanWidgetPainter::drawScanButton (juce::Rectangle<float>
     g.drawRoundedRectangle (r, 3.0f * s, 0.8f * s);
     g.setFont (makeJuraSemiBoldFont (10.5f));
     g.setColour (active ? juce::Colours::white : juce::Colour (0xff94a3b8));
-    g.drawText (label, r, juce::Justification::centred, false);
+    tq::exactDrawText (g, label, r, juce::Justification::centred, false);
     return r;
 }
 
@@ -70,7 +71,7 @@ void ScanWidgetPainter::drawScanChip (juce::Rectangle<float>& hit, const juce::S
     g.fillRoundedRectangle (hit, 3.0f * s);
     g.setFont (makeSairaSemiBoldFont (8.5f));
     g.setColour (active ? brightened (accent, 0.25f) : juce::Colour (0xff8291a6));
-    g.drawText (label, hit, juce::Justification::centred, false);
+    tq::exactDrawText (g, label, hit, juce::Justification::centred, false);
     x += (widthUnits + 2.0f) * s;
 }
 
@@ -97,7 +98,7 @@ void ScanWidgetPainter::drawScanActionButton (const juce::String& label, bool en
     g.drawRoundedRectangle (r.reduced (0.5f * s), 6.0f * s, 1.0f * s);
     g.setFont (makeSairaSemiBoldFont (12.0f));
     g.setColour (text);
-    g.drawText (label, r, juce::Justification::centred, false);
+    tq::exactDrawText (g, label, r, juce::Justification::centred, false);
     hit = enabled ? r : juce::Rectangle<float>();
     y += 28.0f * s;
 }
@@ -109,7 +110,7 @@ void ScanWidgetPainter::drawScanChoiceRow (const juce::String& label, std::initi
     const float h = rowHeight (18.0f, labelFont);
     g.setFont (labelFont);
     g.setColour (kLabel);
-    g.drawText (label, juce::Rectangle<float> (x, y, 0.45f * width, h), juce::Justification::centredLeft, false);
+    tq::exactDrawText (g, label, juce::Rectangle<float> (x, y, 0.45f * width, h), juce::Justification::centredLeft, false);
 
     const auto choiceFont = makeJuraSemiBoldFont (10.5f);
     std::vector<juce::String> labels (choices);
@@ -134,7 +135,7 @@ void ScanWidgetPainter::drawScanSmallButton (juce::Rectangle<float>& hit, const 
     g.fillRoundedRectangle (hit, 4.0f * s);
     g.setFont (makeJuraSemiBoldFont (12.0f));
     g.setColour (juce::Colour (0xffdfe7f2));
-    g.drawText (label, hit, juce::Justification::centred, false);
+    tq::exactDrawText (g, label, hit, juce::Justification::centred, false);
     stepperX += hit.getWidth() + 2.0f * s;
 }
 
@@ -149,7 +150,7 @@ void ScanWidgetPainter::drawScanStepperRow (const juce::String& label, const juc
     g.fillRoundedRectangle (box, 4.0f * s);
     g.setFont (makeJuraSemiBoldFont (11.0f));
     g.setColour (kValue);
-    g.drawText (value, box, juce::Justification::centred, false);
+    tq::exactDrawText (g, value, box, juce::Justification::centred, false);
     stepperX += box.getWidth() + 2.0f * s;
     drawScanSmallButton (plus, "+", y, h);
     y += advance;
@@ -166,7 +167,7 @@ void ScanWidgetPainter::drawScanValueRow (const juce::String& label, const juce:
     g.drawRoundedRectangle (hit.reduced (0.5f * s), 4.0f * s, 1.0f * s);
     g.setFont (makeJuraSemiBoldFont (11.0f));
     g.setColour (kValue);
-    g.drawText (value, hit, juce::Justification::centred, true);
+    tq::exactDrawText (g, value, hit, juce::Justification::centred, true);
     y += advance;
 }
 
@@ -195,7 +196,7 @@ void ScanWidgetPainter::drawScanSliderRow (const juce::String& label, float frac
     const float h = drawRowLabel (label, 16.0f, kLabel);
     g.setFont (makeJuraSemiBoldFont (11.0f));
     g.setColour (kValue);
-    g.drawText (value, juce::Rectangle<float> (x, y, width, h), juce::Justification::centredRight, false);
+    tq::exactDrawText (g, value, juce::Rectangle<float> (x, y, width, h), juce::Justification::centredRight, false);
     const float f = juce::jlimit (0.0f, 1.0f, fraction);
     const juce::Rectangle<float> track (x, y + 21.0f * s, width, 5.0f * s);
     g.setColour (juce::Colour (0x1effffff));

@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/ExactText.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
@@ -22,7 +23,7 @@ void fittedText (juce::Graphics& g, const juce::String& text, const juce::Font& 
 {
     g.setColour (colour);
     g.setFont (font);
-    g.drawFittedText (text, r.toNearestInt(), juce::Justification::centredLeft, lines, 1.0f);
+    tq::exactDrawFittedText (g, text, r.toNearestInt(), juce::Justification::centredLeft, lines, 1.0f);
 }
 
 // The notice of the notes left on an older tuning; empty when there is none to show.
@@ -128,7 +129,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     float top = y + 18.0f * s;
     g.setColour (juce::Colours::white);
     g.setFont (makeSairaSemiBoldFont (13.0f));
-    g.drawText ("TUNING SNAP", juce::Rectangle<float> (Lx, top, CW, 22.0f * s).toNearestInt(), juce::Justification::centredLeft, true);
+    tq::exactDrawText (g, "TUNING SNAP", juce::Rectangle<float> (Lx, top, CW, 22.0f * s).toNearestInt(), juce::Justification::centredLeft, true);
     {
         const auto pillFont = makeSairaSemiBoldFont (9.5f);
         const juce::String text = tuneSnapOn ? "ON" : "OFF";
@@ -140,7 +141,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         g.drawRoundedRectangle (pill, 3.0f * s, 1.0f);
         g.setColour (tuneSnapOn ? play : juce::Colour (0xFF64748B));
         g.setFont (pillFont);
-        g.drawText (text, pill.toNearestInt(), juce::Justification::centred, false);
+        tq::exactDrawText (g, text, pill.toNearestInt(), juce::Justification::centred, false);
     }
     top += 22.0f * s + 10.0f * s;
     L.snapRow = { Lx, top, CW, 34.0f * s };
@@ -166,11 +167,11 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         const float tw = sw.getX() - 10.0f * s - (Lx + 10.0f * s);
         g.setColour (juce::Colours::white);
         g.setFont (makeJuraSemiBoldFont (12.0f));
-        g.drawText ("Snap notes to this tuning", juce::Rectangle<float> (Lx + 10.0f * s, top + 3.0f * s, tw, 17.0f * s).toNearestInt(),
+        tq::exactDrawText (g, "Snap notes to this tuning", juce::Rectangle<float> (Lx + 10.0f * s, top + 3.0f * s, tw, 17.0f * s).toNearestInt(),
                     juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (0xFF94A3B8));
         g.setFont (makeJuraMediumFont (10.0f));
-        g.drawText ("Drawn and moved notes land on the preset's pitches",
+        tq::exactDrawText (g, "Drawn and moved notes land on the preset's pitches",
                     juce::Rectangle<float> (Lx + 10.0f * s, top + 16.0f * s, tw, 15.0f * s).toNearestInt(),
                     juce::Justification::centredLeft, true);
     }
@@ -267,7 +268,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     drawModalCaption (k, { Lx, top, 160.0f * s, 16.0f * s }, "PITCH DIVISION  (EDO)");
     g.setColour (juce::Colour (0xFF94A3B8));
     g.setFont (makeJuraMediumFont (10.0f));
-    g.drawText ("equal steps per octave - changes the grid",
+    tq::exactDrawText (g, "equal steps per octave - changes the grid",
                 juce::Rectangle<float> (Lx + 150.0f * s, top, CW - 150.0f * s, 16.0f * s).toNearestInt(),
                 juce::Justification::centredRight, true);
     {
@@ -296,7 +297,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         L.referenceBox = { R - bw, top, bw, 22.0f * s };
         g.setColour (juce::Colour (0xFF8A99AD));
         g.setFont (makeJuraMediumFont (10.0f));
-        g.drawText ("tuned notes follow this A",
+        tq::exactDrawText (g, "tuned notes follow this A",
                     juce::Rectangle<float> (Lx + 76.0f * s, top, CW - 76.0f * s - bw - 8.0f * s, 22.0f * s).toNearestInt(),
                     juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (0xFF080C14));
@@ -305,7 +306,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         g.drawRoundedRectangle (L.referenceBox, 3.0f * s, 1.0f);
         g.setColour (juce::Colour (0xFFE2E8F0));
         g.setFont (font);
-        g.drawText (text, L.referenceBox.withTrimmedRight (14.0f * s).toNearestInt(), juce::Justification::centred, false);
+        tq::exactDrawText (g, text, L.referenceBox.withTrimmedRight (14.0f * s).toNearestInt(), juce::Justification::centred, false);
         const float px = L.referenceBox.getRight() - 10.0f * s, my = L.referenceBox.getCentreY();
         juce::Path tri;
         tri.addTriangle (px - 3.5f * s, my - 2.0f * s, px + 3.5f * s, my - 2.0f * s, px, my + 2.5f * s);
@@ -331,7 +332,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         {
             g.setColour (juce::Colour (0xFFFBBF24));
             g.setFont (noticeFont);
-            g.drawText (notice, juce::Rectangle<float> (Lx, top - 4.0f * s, CW, 16.0f * s).toNearestInt(),
+            tq::exactDrawText (g, notice, juce::Rectangle<float> (Lx, top - 4.0f * s, CW, 16.0f * s).toNearestInt(),
                         juce::Justification::centredLeft, true);
         }
         top += noticeBlock;

@@ -1,6 +1,7 @@
 #include "pianoroll/modals/kit/RollModalKit.h"
 
 #include "app/ExactBlend.h"
+#include "app/ExactText.h"
 #include "app/PanelGradient.h"
 #include "app/UiStyle.h"
 
@@ -20,9 +21,9 @@ void text (juce::Graphics& g, const juce::String& t, juce::Rectangle<float> r, j
 {
     const auto whole = r.toNearestInt();
     if (lines <= 1)
-        g.drawText (t, whole, j, true);
+        tq::exactDrawText (g, t, whole, j, true);
     else
-        g.drawFittedText (t, whole, j, lines, 1.0f);
+        tq::exactDrawFittedText (g, t, whole, j, lines, 1.0f);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "pianoroll/modals/settings/RollPreferenceRows.h"
 
 #include "app/ExactBlend.h"
+#include "app/ExactText.h"
 #include "app/UiStyle.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
 
@@ -70,7 +71,7 @@ RollPreferenceRows::RollPreferenceRows (juce::Graphics& graphics, float scale, j
 
 void RollPreferenceRows::put (const juce::String& t, juce::Rectangle<float> r, juce::Justification j)
 {
-    g.drawText (t, r.toNearestInt(), j, true);
+    tq::exactDrawText (g, t, r.toNearestInt(), j, true);
     texts.add (t);
 }
 

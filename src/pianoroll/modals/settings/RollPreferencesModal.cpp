@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/ExactText.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
@@ -84,7 +85,7 @@ void PianoRollEditor::drawPreferencesModal (juce::Graphics& g)
     L.close = drawModalCloseGlyph (k, x + w - 26.0f * s, y + 18.0f * s, T);
     g.setFont (titleFont);
     g.setColour (juce::Colours::white);
-    g.drawText ("User Preferences",
+    tq::exactDrawText (g, "User Preferences",
                 juce::Rectangle<float> (left, y + 18.0f * s, std::max (cw - L.close.getWidth() - 8.0f * s, 20.0f), T).toNearestInt(),
                 juce::Justification::centredLeft, true);
 
@@ -119,7 +120,7 @@ void PianoRollEditor::drawPreferencesModal (juce::Graphics& g)
         }
         g.setFont (tabFont);
         g.setColour (selected ? juce::Colours::white : juce::Colour (hovered ? 0xFFC7D2E2u : 0xFF7F8EA6u));
-        g.drawText (kTabNames[i], r.toNearestInt(), juce::Justification::centred, true);
+        tq::exactDrawText (g, kTabNames[i], r.toNearestInt(), juce::Justification::centred, true);
     }
 
     // the page, clipped to the content area
