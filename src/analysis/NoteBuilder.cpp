@@ -56,19 +56,61 @@ bool NoteBuilder::isCancelled() const noexcept
 }
 
 // An onset frame is the steepest step of the rise, which for a played attack lies tens of
-// milliseconds after the sound begins: walk back while the blocks before it are quieter, to
-// the first block of the new sound (at most a half window back, never into silence).
+// milliseconds after the sound begins, and a bowed or blown attack swells unevenly: the rise
+// begins after the quietest block since the energy started to rise (the run of frames whose
+// energy ahead stands above the recent quietest), at most a half window back, and after the
+// last block of silence there.
 double NoteBuilder::onsetTime (int k) const noexcept
 {
     if (k < 0 || k >= count)
         return energyTime (std::clamp (k, 0, std::max (count - 1, 0)));
     const auto level = [&] (int j) { return static_cast<double> (ev.frames[static_cast<size_t> (j)].hopLevel); };
     const int limit = std::max (k - std::max (static_cast<int> (std::lround (halfWindow / hopTime)), 1), 0);
+    const int from = std::max (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], limit);
     const double floor = level (std::min (k + 1, count - 1)) - 40.0;
+    int quietest = -1;
+    for (int j = k; j >= from; --j)
+    {
+        if (level (j) <= floor)
+            return energyTime (std::min (j + 1, k));
+        if (quietest < 0 || level (j) < level (quietest))
+            quietest = j;
+    }
+    // the blocks quieter one by one before the step (a clean rise) reach back as far
     int j = k;
     while (j > limit && level (j - 1) < level (j) - 0.5 && level (j - 1) > floor)
         --j;
-    return energyTime (j);
+    return energyTime (std::min (j, std::min (quietest + 1, k)));
+}
+
+// The first frame of the run of rising energy each frame lies in (itself outside one): the
+// 4-block energy ahead at least 0.3 above the quietest of the 8 before, as the onsets are found.
+void NoteBuilder::findRises()
+{
+    riseFrom.assign (static_cast<size_t> (count), 0);
+    std::vector<double> q (static_cast<size_t> (count)), w (static_cast<size_t> (count));
+    for (int k = 0; k < count; ++k)
+        q[static_cast<size_t> (k)] = std::pow (10.0, ev.frames[static_cast<size_t> (k)].hopLevel / 20.0);
+    for (int k = 0; k < count; ++k)
+    {
+        double s = 0.0;
+        const int end = std::min (k + 4, count);
+        for (int m = k; m < end; ++m)
+            s += q[static_cast<size_t> (m)] * q[static_cast<size_t> (m)];
+        w[static_cast<size_t> (k)] = std::sqrt (s / (end - k));
+    }
+    bool before = false;
+    for (int k = 0; k < count; ++k)
+    {
+        double x = 1e9;
+        for (int l = std::max (k - 8, 0); l < k; ++l)
+            x = std::min (x, w[static_cast<size_t> (l)]);
+        const double wk = w[static_cast<size_t> (k)];
+        const double novelty = (k > 0 && x > 1e-4) ? std::max ((wk - x) / x, 0.0) : (wk > 0.003 ? 8.0 : 0.0);
+        const bool rising = novelty >= 0.3;
+        riseFrom[static_cast<size_t> (k)] = rising && before ? riseFrom[static_cast<size_t> (k - 1)] : k;
+        before = rising;
+    }
 }
 
 std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std::atomic<bool>* cancel)
@@ -564,6 +606,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     track = trackPitch (ev, cancel);
     if (isCancelled())
         return {};
+    findRises();
 
     const double minNote = params.minNoteMs / 1000.0;
     const int back = std::max (static_cast<int> (std::lround ((2.0 * halfWindow + 0.03) / hopTime)), 20);

@@ -59,6 +59,7 @@ private:
     double energyTime (int k) const noexcept { return ev.energyTime (k); }
     // The energy time where the rise that frame k's onset marks begins.
     double onsetTime (int k) const noexcept;
+    void findRises();
 
     const PitchEvidence& ev;
     NoteBuildParams params;
@@ -72,6 +73,7 @@ private:
     int smoothingRadius = 1, stepLag = 1, energyLag = 0;
     double stepScale = 1.0, onsetThreshold = 1.5, glideLimit = 1.2, halfWindow = 0.0, totalTime = 1e9;
     std::vector<double> track;
+    std::vector<int> riseFrom;  // per frame, the first frame of the energy rise it lies in
     std::vector<ExtractedNote> notes;
 };
 
