@@ -231,16 +231,28 @@ std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std:
     return out;
 }
 
-// A glide passes the half semitone at a glide's speed; a leap's transition is far faster
-// (several semitones in a few tens of milliseconds, even where the two notes overlap).
-bool NoteBuilder::glidesInto (int changeAt, double from, double to) const
+// A glide passes the half semitone at a glide's speed and keeps to it until the new pitch is
+// confirmed; a leap's transition is far faster somewhere (several semitones in a few tens of
+// milliseconds, even where the two notes overlap, and after the pitch leant toward the new note).
+bool NoteBuilder::glidesInto (int changeAt, int confirmAt, double from, double to) const
 {
     const int half = std::max (framesFor (0.01, hopTime), 1);
-    const int a = std::max (changeAt - half, 0), b = std::min (changeAt + half, count - 1);
-    if (b <= a || ! voiced (a) || ! voiced (b))
+    const double direction = to > from ? 1.0 : -1.0;
+    const auto speed = [&] (int at, double* moved) {
+        const int a = std::max (at - half, 0), b = std::min (at + half, count - 1);
+        if (b <= a || ! voiced (a) || ! voiced (b))
+            return -1.0;
+        *moved = (track[static_cast<size_t> (b)] - track[static_cast<size_t> (a)]) * direction;
+        return *moved / ((b - a) * hopTime);
+    };
+    double moved = 0.0;
+    const double first = speed (changeAt, &moved);
+    if (! (first >= 0.0) || ! (moved > 0.0) || first >= kGlideSpeed)
         return false;
-    const double moved = (track[static_cast<size_t> (b)] - track[static_cast<size_t> (a)]) * (to > from ? 1.0 : -1.0);
-    return moved > 0.0 && moved / ((b - a) * hopTime) < kGlideSpeed;
+    for (int k = changeAt + 1; k <= confirmAt; ++k)
+        if (speed (k, &moved) >= kGlideSpeed)
+            return false;
+    return true;
 }
 
 // The first frame of a leap's transition: back from where the pitch left the note by half a
@@ -750,7 +762,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
             continue;
         const int lag = i - changeFrame;
         const bool moved = std::abs (m - notePitch) > 0.5;
-        if (moved && lag <= splitReach && ! glidesInto (changeFrame, notePitch, m))
+        if (moved && lag <= splitReach && ! glidesInto (changeFrame, i, notePitch, m))
         {
             // the new note's pitch frames begin where the pitch has left the old one
             int departs = 0;

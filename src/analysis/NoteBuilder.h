@@ -37,7 +37,7 @@ public:
     std::vector<ExtractedNote> run();
 
     bool isStable (int i, double* median = nullptr) const;
-    bool glidesInto (int changeFrame, double from, double to) const;
+    bool glidesInto (int changeFrame, int confirmFrame, double from, double to) const;
     // The frame where a leap's transition starts; `departs` gets the frame where the pitch left.
     int leavesAt (int changeFrame, double from, int* departs = nullptr) const;
     struct Jumpiness

@@ -1,6 +1,6 @@
 // The native extractor on audio of known notes, run as File > Scan Audio runs it with the
 // modal's defaults: attacks that swell unevenly, from silence and out of the tail of the note
-// before.
+// before; legato leaps that the pitch leans into before it leaps.
 
 #include "analysis/ScanMaterial.h"
 
@@ -85,6 +85,51 @@ TEST (NativeTranscription, SwellingAttacksStartWithTheirSound)
             ASSERT_NE (hit, found.end()) << s.pitch;
             EXPECT_NEAR (hit->startBeat, s.start, 0.02) << s.pitch;
         }
+    }
+}
+
+// A harmonic tone held at `from`, leaning by `lean` semitones over the `leanFor` seconds before
+// `at`, where it leaps to `to` and holds (legato: the phase runs on).
+std::vector<float> leaningLeap (double from, double lean, double leanFor, double at, double to, double seconds)
+{
+    std::vector<float> out;
+    double phase = 0.0;
+    const auto n = static_cast<size_t> (seconds * kRate);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double> (i) / kRate;
+        const double pitch = t >= at ? to : from + lean * std::clamp ((t - (at - leanFor)) / leanFor, 0.0, 1.0);
+        phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * test::midiToHz (pitch) / kRate,
+                           2.0 * juce::MathConstants<double>::pi);
+        double v = 0.0;
+        for (int h = 1; h <= 5; ++h)
+            v += std::sin (h * phase) / h;
+        const double fade = std::min ({ 1.0, t / 0.005, (seconds - t) / 0.01 });
+        out.push_back (static_cast<float> (0.2 * fade * v));
+    }
+    return out;
+}
+
+TEST (NativeTranscription, LegatoLeapsTheTrackLeansIntoAreNotesOfTheirOwn)
+{
+    struct Case
+    {
+        double from, lean, to;
+    };
+    const std::vector<Case> cases { { 69.0, 0.6, 71.0 }, { 57.0, -0.7, 54.0 }, { 76.0, 0.7, 79.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.from) + " to " + std::to_string (c.to));
+        Piece p;
+        p.samples = leaningLeap (c.from, c.lean, 0.06, 0.5, c.to, 0.9);
+        const auto found = nativeNotes (p);
+        for (const auto& n : found)
+            std::cout << " [" << n.startBeat << " s, " << n.pitch << "]";
+        std::cout << std::endl;
+        ASSERT_EQ (found.size(), 2u);
+        EXPECT_EQ (found[0].pitch, static_cast<int> (c.from));
+        EXPECT_EQ (found[1].pitch, static_cast<int> (c.to));
+        EXPECT_NEAR (found[1].startBeat, 0.5, 0.05);
     }
 }
 
