@@ -409,9 +409,14 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
 
     const double shortGuard = ev.shortWindow > 0 ? 0.6 * ev.shortWindow / rate : halfWindow;
     std::vector<int> guarded;
+    // frames of a start read an octave or two down take no part in the note
+    const auto misread = [&] (int f) {
+        const double below = f < misreadUntil ? misreadOf - track[static_cast<size_t> (f)] : 0.0;
+        return std::abs (below - 12.0) <= 0.5 || std::abs (below - 24.0) <= 0.5;
+    };
     for (int f = a; f < b; ++f)
     {
-        if (! voiced (f))
+        if (! voiced (f) || misread (f))
             continue;
         const double p = frameTime (f);
         const double g = ev.frames[static_cast<size_t> (f)].usedShortWindow ? shortGuard : halfWindow;
@@ -420,7 +425,7 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
     }
     if (guarded.empty())
         for (int f = a; f < b; ++f)
-            if (voiced (f))
+            if (voiced (f) && ! misread (f))
                 guarded.push_back (f);
     if (guarded.empty())
         return;
@@ -602,6 +607,20 @@ void NoteBuilder::endOnTheTrend (const std::vector<int>& inside, std::vector<Ext
     points.push_back (end);
 }
 
+// Whether the sound went on from frame a to frame b: no hop block of theirs (at the pitch times)
+// 12 dB or more under the quieter of the two ends.
+bool NoteBuilder::soundsThrough (int a, int b) const noexcept
+{
+    const auto level = [&] (int f) {
+        return static_cast<double> (ev.frames[static_cast<size_t> (std::clamp (f + energyLag, 0, count - 1))].hopLevel);
+    };
+    const double floor = std::min (level (a - 1), level (b)) - 12.0;
+    for (int f = a; f <= b; ++f)
+        if (level (f) < floor)
+            return false;
+    return floor > -100.0;
+}
+
 std::vector<ExtractedNote> NoteBuilder::build (const PitchEvidence& evidence, const NoteBuildParams& params, double tempo,
                                                double startBeat, const std::atomic<bool>* cancel)
 {
@@ -626,7 +645,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     const auto onset = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].onsetStrength); };
 
     bool inNote = false, splitStart = false, pitchSplit = false, pending = false;
-    int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0;
+    int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0, gapEnd = -1;
     double startTime = 0.0, notePitch = 0.0;
     const auto hardStart = [&] { return splitStart || anchor != startFrame; };
     const auto begin = [&] (int at, double time, double pitch, bool bySplit) {
@@ -636,6 +655,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         notePitch = pitch;
         splitStart = bySplit;
         pitchSplit = false;
+        misreadUntil = -1;
         run = 0;
         pending = false;
     };
@@ -650,12 +670,18 @@ std::vector<ExtractedNote> NoteBuilder::run()
             if (voiced (i) && isStable (i, &median))
             {
                 double time = frameTime (i);
+                bool attack = false;
                 for (int j = std::max (i - back, 0); j <= i; ++j)
                     if (onset (j) > onsetThreshold)
                     {
                         time = onsetTime (j);
+                        attack = true;
                         break;
                     }
+                // Where the pitch was lost for just over the gap at a legato change while the sound
+                // went on, the new note starts where the note before it ended.
+                if (! attack && gapEnd >= 0 && i - gapEnd <= 2 * gapFrames && soundsThrough (gapEnd, i))
+                    time = frameTime (gapEnd);
                 begin (i, time, median, false);
             }
             continue;
@@ -677,6 +703,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 const int end = i - run + 1;
                 emitNote (startFrame, end, startTime, frameTime (end), hardStart(), false);
                 inNote = false;
+                gapEnd = end;
             }
             continue;
         }
@@ -762,6 +789,18 @@ std::vector<ExtractedNote> NoteBuilder::run()
             continue;
         const int lag = i - changeFrame;
         const bool moved = std::abs (m - notePitch) > 0.5;
+        // A note split off at a legato change that rises an octave or two before anything else
+        // happens was the new tone's start read at a multiple of its period: it is that tone.
+        const double rise = m - notePitch;
+        if (moved && pitchSplit && anchor == startFrame && i - startFrame <= lookAheadFrames
+            && (std::abs (rise - 12.0) <= 0.5 || std::abs (rise - 24.0) <= 0.5))
+        {
+            misreadUntil = i;
+            misreadOf = m;
+            notePitch = m;
+            pitchSplit = false;
+            continue;
+        }
         if (moved && lag <= splitReach && ! glidesInto (changeFrame, i, notePitch, m))
         {
             // the new note's pitch frames begin where the pitch has left the old one

@@ -1,6 +1,7 @@
 // The native extractor on audio of known notes, run as File > Scan Audio runs it with the
 // modal's defaults: attacks that swell unevenly, from silence and out of the tail of the note
-// before; legato leaps that the pitch leans into before it leaps.
+// before; legato leaps that the pitch leans into before it leaps; a legato oboe whose change
+// reads two octaves down for a moment.
 
 #include "analysis/ScanMaterial.h"
 
@@ -131,6 +132,18 @@ TEST (NativeTranscription, LegatoLeapsTheTrackLeansIntoAreNotesOfTheirOwn)
         EXPECT_EQ (found[1].pitch, static_cast<int> (c.to));
         EXPECT_NEAR (found[1].startBeat, 0.5, 0.05);
     }
+}
+
+TEST (NativeTranscription, LegatoChangeKeepsTheNumberOfTheConfirmedPitch)
+{
+    test::TempFolder d ("tq-native-");
+    const auto p = fluidMelody (d, "oboe", 68, { 65, 64, 62, 60 }, 0.28, 1.0);
+    ASSERT_GT (p.samples.size(), static_cast<size_t> (kRate)) << "fluidsynth or python3-mido missing";
+    const auto found = asNotes (nativeNotes (p));
+    std::cout << notematch::notesText (found) << std::endl;
+    const auto score = notematch::scoreNotes (p.notes, found);
+    EXPECT_EQ (score.matched, 4) << score.text();
+    EXPECT_EQ (score.found, 4) << score.text();
 }
 
 } // namespace
