@@ -431,8 +431,13 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
         return;
 
     const size_t head = static_cast<size_t> (std::max (static_cast<int> (std::lround (0.05 / hopTime)), 3));
+    // the number from its first frames at the pitch the note was begun with (a change's
+    // transition may still read the pitch it left)
     std::vector<double> v;
-    for (size_t k = 0; k < guarded.size() && k < head; ++k)
+    for (size_t k = 0; k < guarded.size() && v.size() < head; ++k)
+        if (std::abs (track[static_cast<size_t> (guarded[k])] - beginPitch) <= 0.5)
+            v.push_back (track[static_cast<size_t> (guarded[k])]);
+    for (size_t k = 0; v.empty() && k < guarded.size() && k < head; ++k)
         v.push_back (track[static_cast<size_t> (guarded[k])]);
     const double first = upperMedian (v);
     ExtractedNote note;
@@ -655,6 +660,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         notePitch = pitch;
         splitStart = bySplit;
         pitchSplit = false;
+        beginPitch = pitch;
         misreadUntil = -1;
         run = 0;
         pending = false;
@@ -796,7 +802,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
             && (std::abs (rise - 12.0) <= 0.5 || std::abs (rise - 24.0) <= 0.5))
         {
             misreadUntil = i;
-            misreadOf = m;
+            misreadOf = beginPitch = m;
             notePitch = m;
             pitchSplit = false;
             continue;
@@ -810,6 +816,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
             begin (departs, frameTime (s), m, true);
             timeFrame = s;
             pitchSplit = true;
+            misreadUntil = i;
+            misreadOf = m;
         }
         else if (lag > splitReach || moved)
             notePitch = m;

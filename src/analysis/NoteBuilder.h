@@ -74,6 +74,7 @@ private:
     int smoothingRadius = 1, stepLag = 1, energyLag = 0;
     double stepScale = 1.0, onsetThreshold = 1.5, glideLimit = 1.2, halfWindow = 0.0, totalTime = 1e9;
     std::vector<double> track;
+    double beginPitch = 0.0;  // the open note's pitch when it was begun
     int misreadUntil = -1;  // the open note's frames before it may read misreadOf an octave or two down
     double misreadOf = 0.0;
     std::vector<int> riseFrom;  // per frame, the first frame of the energy rise it lies in

@@ -134,16 +134,22 @@ TEST (NativeTranscription, LegatoLeapsTheTrackLeansIntoAreNotesOfTheirOwn)
     }
 }
 
-TEST (NativeTranscription, LegatoChangeKeepsTheNumberOfTheConfirmedPitch)
+TEST (NativeTranscription, LegatoChangesKeepTheNumberOfTheConfirmedPitch)
 {
     test::TempFolder d ("tq-native-");
-    const auto p = fluidMelody (d, "oboe", 68, { 65, 64, 62, 60 }, 0.28, 1.0);
-    ASSERT_GT (p.samples.size(), static_cast<size_t> (kRate)) << "fluidsynth or python3-mido missing";
-    const auto found = asNotes (nativeNotes (p));
+    const auto four = fluidMelody (d, "oboe-four", 68, { 65, 64, 62, 60 }, 0.28, 1.0);
+    ASSERT_GT (four.samples.size(), static_cast<size_t> (kRate)) << "fluidsynth or python3-mido missing";
+    const auto found = asNotes (nativeNotes (four));
     std::cout << notematch::notesText (found) << std::endl;
-    const auto score = notematch::scoreNotes (p.notes, found);
+    const auto score = notematch::scoreNotes (four.notes, found);
     EXPECT_EQ (score.matched, 4) << score.text();
     EXPECT_EQ (score.found, 4) << score.text();
+
+    // a longer line, whose last change reads two octaves down at first
+    const auto line = fluidMelody (d, "oboe-line", 68, { 64, 67, 69, 71, 74, 72, 69, 67, 65, 64, 62, 60 }, 0.28, 1.0);
+    for (const auto& n : asNotes (nativeNotes (line)))
+        EXPECT_TRUE (std::any_of (line.notes.begin(), line.notes.end(), [&] (const notematch::Note& t) { return t.pitch == n.pitch; }))
+            << n.pitch << " at " << n.onset;
 }
 
 } // namespace
