@@ -56,19 +56,61 @@ bool NoteBuilder::isCancelled() const noexcept
 }
 
 // An onset frame is the steepest step of the rise, which for a played attack lies tens of
-// milliseconds after the sound begins: walk back while the blocks before it are quieter, to
-// the first block of the new sound (at most a half window back, never into silence).
+// milliseconds after the sound begins, and a bowed or blown attack swells unevenly: the rise
+// begins after the quietest block since the energy started to rise (the run of frames whose
+// energy ahead stands above the recent quietest), at most a half window back, and after the
+// last block of silence there.
 double NoteBuilder::onsetTime (int k) const noexcept
 {
     if (k < 0 || k >= count)
         return energyTime (std::clamp (k, 0, std::max (count - 1, 0)));
     const auto level = [&] (int j) { return static_cast<double> (ev.frames[static_cast<size_t> (j)].hopLevel); };
     const int limit = std::max (k - std::max (static_cast<int> (std::lround (halfWindow / hopTime)), 1), 0);
+    const int from = std::max (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], limit);
     const double floor = level (std::min (k + 1, count - 1)) - 40.0;
+    int quietest = -1;
+    for (int j = k; j >= from; --j)
+    {
+        if (level (j) <= floor)
+            return energyTime (std::min (j + 1, k));
+        if (quietest < 0 || level (j) < level (quietest))
+            quietest = j;
+    }
+    // the blocks quieter one by one before the step (a clean rise) reach back as far
     int j = k;
     while (j > limit && level (j - 1) < level (j) - 0.5 && level (j - 1) > floor)
         --j;
-    return energyTime (j);
+    return energyTime (std::min (j, std::min (quietest + 1, k)));
+}
+
+// The first frame of the run of rising energy each frame lies in (itself outside one): the
+// 4-block energy ahead at least 0.3 above the quietest of the 8 before, as the onsets are found.
+void NoteBuilder::findRises()
+{
+    riseFrom.assign (static_cast<size_t> (count), 0);
+    std::vector<double> q (static_cast<size_t> (count)), w (static_cast<size_t> (count));
+    for (int k = 0; k < count; ++k)
+        q[static_cast<size_t> (k)] = std::pow (10.0, ev.frames[static_cast<size_t> (k)].hopLevel / 20.0);
+    for (int k = 0; k < count; ++k)
+    {
+        double s = 0.0;
+        const int end = std::min (k + 4, count);
+        for (int m = k; m < end; ++m)
+            s += q[static_cast<size_t> (m)] * q[static_cast<size_t> (m)];
+        w[static_cast<size_t> (k)] = std::sqrt (s / (end - k));
+    }
+    bool before = false;
+    for (int k = 0; k < count; ++k)
+    {
+        double x = 1e9;
+        for (int l = std::max (k - 8, 0); l < k; ++l)
+            x = std::min (x, w[static_cast<size_t> (l)]);
+        const double wk = w[static_cast<size_t> (k)];
+        const double novelty = (k > 0 && x > 1e-4) ? std::max ((wk - x) / x, 0.0) : (wk > 0.003 ? 8.0 : 0.0);
+        const bool rising = novelty >= 0.3;
+        riseFrom[static_cast<size_t> (k)] = rising && before ? riseFrom[static_cast<size_t> (k - 1)] : k;
+        before = rising;
+    }
 }
 
 std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std::atomic<bool>* cancel)
@@ -189,16 +231,28 @@ std::vector<double> NoteBuilder::trackPitch (const PitchEvidence& ev, const std:
     return out;
 }
 
-// A glide passes the half semitone at a glide's speed; a leap's transition is far faster
-// (several semitones in a few tens of milliseconds, even where the two notes overlap).
-bool NoteBuilder::glidesInto (int changeAt, double from, double to) const
+// A glide passes the half semitone at a glide's speed and keeps to it until the new pitch is
+// confirmed; a leap's transition is far faster somewhere (several semitones in a few tens of
+// milliseconds, even where the two notes overlap, and after the pitch leant toward the new note).
+bool NoteBuilder::glidesInto (int changeAt, int confirmAt, double from, double to) const
 {
     const int half = std::max (framesFor (0.01, hopTime), 1);
-    const int a = std::max (changeAt - half, 0), b = std::min (changeAt + half, count - 1);
-    if (b <= a || ! voiced (a) || ! voiced (b))
+    const double direction = to > from ? 1.0 : -1.0;
+    const auto speed = [&] (int at, double* moved) {
+        const int a = std::max (at - half, 0), b = std::min (at + half, count - 1);
+        if (b <= a || ! voiced (a) || ! voiced (b))
+            return -1.0;
+        *moved = (track[static_cast<size_t> (b)] - track[static_cast<size_t> (a)]) * direction;
+        return *moved / ((b - a) * hopTime);
+    };
+    double moved = 0.0;
+    const double first = speed (changeAt, &moved);
+    if (! (first >= 0.0) || ! (moved > 0.0) || first >= kGlideSpeed)
         return false;
-    const double moved = (track[static_cast<size_t> (b)] - track[static_cast<size_t> (a)]) * (to > from ? 1.0 : -1.0);
-    return moved > 0.0 && moved / ((b - a) * hopTime) < kGlideSpeed;
+    for (int k = changeAt + 1; k <= confirmAt; ++k)
+        if (speed (k, &moved) >= kGlideSpeed)
+            return false;
+    return true;
 }
 
 // The first frame of a leap's transition: back from where the pitch left the note by half a
@@ -355,9 +409,14 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
 
     const double shortGuard = ev.shortWindow > 0 ? 0.6 * ev.shortWindow / rate : halfWindow;
     std::vector<int> guarded;
+    // frames of a start read an octave or two down take no part in the note
+    const auto misread = [&] (int f) {
+        const double below = f < misreadUntil ? misreadOf - track[static_cast<size_t> (f)] : 0.0;
+        return std::abs (below - 12.0) <= 0.5 || std::abs (below - 24.0) <= 0.5;
+    };
     for (int f = a; f < b; ++f)
     {
-        if (! voiced (f))
+        if (! voiced (f) || misread (f))
             continue;
         const double p = frameTime (f);
         const double g = ev.frames[static_cast<size_t> (f)].usedShortWindow ? shortGuard : halfWindow;
@@ -366,14 +425,19 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
     }
     if (guarded.empty())
         for (int f = a; f < b; ++f)
-            if (voiced (f))
+            if (voiced (f) && ! misread (f))
                 guarded.push_back (f);
     if (guarded.empty())
         return;
 
     const size_t head = static_cast<size_t> (std::max (static_cast<int> (std::lround (0.05 / hopTime)), 3));
+    // the number from its first frames at the pitch the note was begun with (a change's
+    // transition may still read the pitch it left)
     std::vector<double> v;
-    for (size_t k = 0; k < guarded.size() && k < head; ++k)
+    for (size_t k = 0; k < guarded.size() && v.size() < head; ++k)
+        if (std::abs (track[static_cast<size_t> (guarded[k])] - beginPitch) <= 0.5)
+            v.push_back (track[static_cast<size_t> (guarded[k])]);
+    for (size_t k = 0; v.empty() && k < guarded.size() && k < head; ++k)
         v.push_back (track[static_cast<size_t> (guarded[k])]);
     const double first = upperMedian (v);
     ExtractedNote note;
@@ -548,6 +612,20 @@ void NoteBuilder::endOnTheTrend (const std::vector<int>& inside, std::vector<Ext
     points.push_back (end);
 }
 
+// Whether the sound went on from frame a to frame b: no hop block of theirs (at the pitch times)
+// 12 dB or more under the quieter of the two ends.
+bool NoteBuilder::soundsThrough (int a, int b) const noexcept
+{
+    const auto level = [&] (int f) {
+        return static_cast<double> (ev.frames[static_cast<size_t> (std::clamp (f + energyLag, 0, count - 1))].hopLevel);
+    };
+    const double floor = std::min (level (a - 1), level (b)) - 12.0;
+    for (int f = a; f <= b; ++f)
+        if (level (f) < floor)
+            return false;
+    return floor > -100.0;
+}
+
 std::vector<ExtractedNote> NoteBuilder::build (const PitchEvidence& evidence, const NoteBuildParams& params, double tempo,
                                                double startBeat, const std::atomic<bool>* cancel)
 {
@@ -564,6 +642,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     track = trackPitch (ev, cancel);
     if (isCancelled())
         return {};
+    findRises();
 
     const double minNote = params.minNoteMs / 1000.0;
     const int back = std::max (static_cast<int> (std::lround ((2.0 * halfWindow + 0.03) / hopTime)), 20);
@@ -571,7 +650,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     const auto onset = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].onsetStrength); };
 
     bool inNote = false, splitStart = false, pitchSplit = false, pending = false;
-    int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0;
+    int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0, gapEnd = -1;
     double startTime = 0.0, notePitch = 0.0;
     const auto hardStart = [&] { return splitStart || anchor != startFrame; };
     const auto begin = [&] (int at, double time, double pitch, bool bySplit) {
@@ -581,6 +660,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
         notePitch = pitch;
         splitStart = bySplit;
         pitchSplit = false;
+        beginPitch = pitch;
+        misreadUntil = -1;
         run = 0;
         pending = false;
     };
@@ -595,12 +676,18 @@ std::vector<ExtractedNote> NoteBuilder::run()
             if (voiced (i) && isStable (i, &median))
             {
                 double time = frameTime (i);
+                bool attack = false;
                 for (int j = std::max (i - back, 0); j <= i; ++j)
                     if (onset (j) > onsetThreshold)
                     {
                         time = onsetTime (j);
+                        attack = true;
                         break;
                     }
+                // Where the pitch was lost for just over the gap at a legato change while the sound
+                // went on, the new note starts where the note before it ended.
+                if (! attack && gapEnd >= 0 && i - gapEnd <= 2 * gapFrames && soundsThrough (gapEnd, i))
+                    time = frameTime (gapEnd);
                 begin (i, time, median, false);
             }
             continue;
@@ -622,6 +709,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 const int end = i - run + 1;
                 emitNote (startFrame, end, startTime, frameTime (end), hardStart(), false);
                 inNote = false;
+                gapEnd = end;
             }
             continue;
         }
@@ -707,7 +795,19 @@ std::vector<ExtractedNote> NoteBuilder::run()
             continue;
         const int lag = i - changeFrame;
         const bool moved = std::abs (m - notePitch) > 0.5;
-        if (moved && lag <= splitReach && ! glidesInto (changeFrame, notePitch, m))
+        // A note split off at a legato change that rises an octave or two before anything else
+        // happens was the new tone's start read at a multiple of its period: it is that tone.
+        const double rise = m - notePitch;
+        if (moved && pitchSplit && anchor == startFrame && i - startFrame <= lookAheadFrames
+            && (std::abs (rise - 12.0) <= 0.5 || std::abs (rise - 24.0) <= 0.5))
+        {
+            misreadUntil = i;
+            misreadOf = beginPitch = m;
+            notePitch = m;
+            pitchSplit = false;
+            continue;
+        }
+        if (moved && lag <= splitReach && ! glidesInto (changeFrame, i, notePitch, m))
         {
             // the new note's pitch frames begin where the pitch has left the old one
             int departs = 0;
@@ -716,6 +816,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
             begin (departs, frameTime (s), m, true);
             timeFrame = s;
             pitchSplit = true;
+            misreadUntil = i;
+            misreadOf = m;
         }
         else if (lag > splitReach || moved)
             notePitch = m;

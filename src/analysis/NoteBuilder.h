@@ -37,7 +37,7 @@ public:
     std::vector<ExtractedNote> run();
 
     bool isStable (int i, double* median = nullptr) const;
-    bool glidesInto (int changeFrame, double from, double to) const;
+    bool glidesInto (int changeFrame, int confirmFrame, double from, double to) const;
     // The frame where a leap's transition starts; `departs` gets the frame where the pitch left.
     int leavesAt (int changeFrame, double from, int* departs = nullptr) const;
     struct Jumpiness
@@ -59,6 +59,8 @@ private:
     double energyTime (int k) const noexcept { return ev.energyTime (k); }
     // The energy time where the rise that frame k's onset marks begins.
     double onsetTime (int k) const noexcept;
+    void findRises();
+    bool soundsThrough (int a, int b) const noexcept;
 
     const PitchEvidence& ev;
     NoteBuildParams params;
@@ -72,6 +74,10 @@ private:
     int smoothingRadius = 1, stepLag = 1, energyLag = 0;
     double stepScale = 1.0, onsetThreshold = 1.5, glideLimit = 1.2, halfWindow = 0.0, totalTime = 1e9;
     std::vector<double> track;
+    double beginPitch = 0.0;  // the open note's pitch when it was begun
+    int misreadUntil = -1;  // the open note's frames before it may read misreadOf an octave or two down
+    double misreadOf = 0.0;
+    std::vector<int> riseFrom;  // per frame, the first frame of the energy rise it lies in
     std::vector<ExtractedNote> notes;
 };
 

@@ -47,7 +47,7 @@ TEST (ScanTranscriptionMoreMaterial, NotesOverOtherInstrumentsAndMelodies)
     pieces.push_back (tones (d, "squares", "square", { 43, 47, 57, 69 }));
     pieces.push_back (vowels (d, "low-vowels", { "[[a::::]]", "[[o::::]]", "[[i::::]]", "[[u::::]]" }, 75, "en+m3"));
 
-    NoteScore nativeAll, classicAll;
+    NoteScore nativeAll, classicAll, aubioAll;
     for (const auto& p : pieces)
     {
         SCOPED_TRACE (p.name);
@@ -55,18 +55,23 @@ TEST (ScanTranscriptionMoreMaterial, NotesOverOtherInstrumentsAndMelodies)
         const auto classic = classicNotes (p);
         const auto n = scoreNotes (p.notes, asNotes (nativeNotes (p)));
         const auto c = scoreNotes (p.notes, asNotes (classic));
-        std::cout << p.name << "\n  native     " << n.text() << "\n  classic    " << c.text() << std::endl;
+        const auto a = scoreNotes (p.notes, aubioNotes (p.wav));
+        std::cout << p.name << "\n  native     " << n.text() << "\n  classic    " << c.text() << "\n  aubionotes " << a.text()
+                  << std::endl;
         if (c.f1() < 1.0)
             std::cout << "  played " << notematch::notesText (p.notes) << "\n  classic " << notematch::notesText (asNotes (classic))
                       << std::endl;
         nativeAll += n;
         classicAll += c;
+        aubioAll += a;
     }
-    std::cout << "all\n  native     " << nativeAll.text() << "\n  classic    " << classicAll.text() << std::endl;
-    // Both read the cello and the low bassoon poorly at FFT 512; both start the violin's legato
-    // notes late (each speaks while the note before it still rings as loud).
-    EXPECT_GE (nativeAll.precision(), 0.78);
-    EXPECT_GE (nativeAll.recall(), 0.78);
+    std::cout << "all\n  native     " << nativeAll.text() << "\n  classic    " << classicAll.text()
+              << "\n  aubionotes " << aubioAll.text() << std::endl;
+    // Both start the cello's and the violin's legato notes late (a bowed note speaks up to 0.1 s
+    // after its note-on, while the note before it still rings as loud); the classic grid at FFT
+    // 512 reads the cello, the low bassoon and the lowest tones poorly.
+    EXPECT_GE (nativeAll.precision(), 0.88);
+    EXPECT_GE (nativeAll.recall(), 0.88);
     EXPECT_GE (classicAll.precision(), 0.78);
     EXPECT_GE (classicAll.recall(), 0.7);
 }

@@ -226,8 +226,8 @@ TEST_F (ScanTranscription, NotesOverAllTheMaterial)
     // hears as the note). The classic grid at FFT 512 cannot part the harmonics of the bassoon
     // or of the lowest square (a window of 10.7 ms holds one or two of their periods), and the
     // flute's legato notes speak up to 0.15 s after their note-on.
-    EXPECT_GE (nativeAll.precision(), 0.9);
-    EXPECT_GE (nativeAll.recall(), 0.9);
+    EXPECT_GE (nativeAll.precision(), 0.93);
+    EXPECT_GE (nativeAll.recall(), 0.94);
     EXPECT_GE (classicAll.precision(), 0.87);
     EXPECT_GE (classicAll.recall(), 0.75);
 }
