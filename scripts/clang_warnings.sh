@@ -7,7 +7,8 @@
 # do not count. A file that passed is not checked again while its command and every file it read
 # are the same (scripts/clang_warnings.py keeps the store, in the compiler cache's folder).
 # Clang's warnings come from its front end: with TQ_CLANG_SYNTAX_ONLY=1 each file is only parsed
-# and checked (-fsyntax-only, no object), which finds the same warnings at a fraction of the cost.
+# and checked (-fsyntax-only, no object, not through the compiler cache), which finds the same
+# warnings at a fraction of the cost.
 # Usage: clang_warnings.sh BUILD_DIR [FILE...]   (only those files when given; TQ_JOBS caps the
 # parallel compiles)
 set -euo pipefail
