@@ -152,14 +152,14 @@ def read_deps(path, cwd):
     return [w if w.startswith("/") else os.path.join(cwd, w) for w in words]
 
 
-def commands(compile_commands, root, only):
+def commands(compile_commands, root):
     """Our files of the build, with the options clang checks them with."""
     entries = json.load(open(compile_commands))
     ours = tuple(root + d + "/" for d in ("src", "tests", "bench", "fuzz"))
     files = []
     for e in entries:
         f = e["file"]
-        if not f.startswith(ours) or (only and f not in only):
+        if not f.startswith(ours):
             continue
         args = shlex.split(e["command"]) if "command" in e else list(e["arguments"])
         out, skip, pch = [], False, None
@@ -188,7 +188,8 @@ def plan(build_dir, root, scratch, launcher, syntax_only, store_dir, only):
     contents = Contents()
     portable = lambda words: [w.replace(root, ROOT_MARK + "/") for w in words]
     ids = {name: compiler_identity(name) for name in ("clang", "clang++")}
-    files = commands(build_dir + "/compile_commands.json", root, {root + f for f in only})
+    start = time.time()
+    files = commands(build_dir + "/compile_commands.json", root)
 
     # The build's precompiled headers are the GCC's: clang makes its own of each, once, with the
     # options its files share (a file may define more macros than its header was made with).
@@ -209,9 +210,12 @@ def plan(build_dir, root, scratch, launcher, syntax_only, store_dir, only):
                         "key": header_key(store, contents, hkey, deps) if deps is not None else None,
                         "ok": scratch + "/pch" + str(k) + ".ok", "deps": scratch + "/pch" + str(k) + ".d"}
 
+    # The headers are made as for the whole build, named files or not, so their keys are the same.
+    only = {root + f for f in only}
+    files = [(index, e) for index, e in enumerate(files) if not only or e[1] in only]
     tail = ["-fsyntax-only"] if syntax_only else ["-c"]
     checks, stored = [], 0
-    for index, (d, f, out, pch) in enumerate(files):
+    for index, (d, f, out, pch) in files:
         compiler = "clang" if f.endswith(".c") else "clang++"
         cmd = [compiler, "-Werror"] + out + tail
         header = headers.get(pch)
@@ -245,7 +249,7 @@ def plan(build_dir, root, scratch, launcher, syntax_only, store_dir, only):
         for c in checks:
             o.write(quote_line([c["dir"], c["file"], c["ok"]] + ([launcher] if launcher else []) + c["cmd"]) + "\n")
     with open(scratch + "/plan.json", "w") as o:
-        json.dump({"root": root, "start": time.time(), "ids": ids, "checks": checks,
+        json.dump({"root": root, "start": start, "ids": ids, "checks": checks,
                    "headers": {p: h for p, h in headers.items() if h["needed"]}}, o)
     print(len(files), stored)
 

@@ -101,6 +101,8 @@ expect "option added" 0 "a.cpp cmake_pch.hxx " "clang-warnings: 2 files checked,
 printf 'int b() { return shared() + 2; }\n' >"$tree/src/b.cpp"
 check "$tree" src/b.cpp
 expect "one file named" 0 "b.cpp cmake_pch.hxx " "clang-warnings: 1 files checked, no warning (0 of them known from the store)"
+check "$tree" src/a.cpp
+expect "one file named, known" 0 "" "clang-warnings: 1 files checked, no warning (1 of them known from the store)"
 
 # Another checkout of the same sources at another path finds them in the store.
 clone="$work/clone"
