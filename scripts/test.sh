@@ -70,7 +70,7 @@ rm -f build/*.status build/*.seconds
 
 # Beside the ASan tests, at the lowest priority, on the cores they leave idle (the tests keep
 # their memory: half the cores for the one, a quarter for the other): clang's warnings in the
-# same files, as errors (its front end only, through the compiler cache), and the fuzz targets.
+# same files, as errors (its front end only, skipping files known to pass), and the fuzz targets.
 quarter_jobs="$(( (jobs + 3) / 4 ))"
 background clang-check nice -n 19 env TQ_CLANG_SYNTAX_ONLY=1 TQ_JOBS="$(( (jobs + 1) / 2 ))" \
   bash scripts/clang_warnings.sh build/asan &
