@@ -1,6 +1,7 @@
 #include "app/ExactBlend.h"
 
 #include "app/ExactBlendWide.h"
+#include "app/RendererState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +19,10 @@ namespace tq
 namespace
 {
 
-using Renderer = juce::LowLevelGraphicsSoftwareRenderer;
-using State = juce::RenderingHelpers::SoftwareRendererSavedState;
-using ListRegion = juce::RenderingHelpers::ClipRegions<State>::RectangleListRegion;
-
-// The renderer's current state, reached through its protected stack.
-struct StateAccess : Renderer
-{
-    static State& current (Renderer& r) { return *(r.*(&StateAccess::stack)); }
-};
+using renderer::ListRegion;
+using renderer::Renderer;
+using renderer::State;
+using renderer::StateAccess;
 
 struct Target
 {

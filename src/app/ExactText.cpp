@@ -1,6 +1,7 @@
 #include "app/ExactText.h"
 
 #include "app/ExactBlend.h"
+#include "app/RendererState.h"
 
 #include <algorithm>
 #include <array>
@@ -18,14 +19,10 @@ namespace tq
 namespace
 {
 
-using Renderer = juce::LowLevelGraphicsSoftwareRenderer;
-using State = juce::RenderingHelpers::SoftwareRendererSavedState;
-using ListRegion = juce::RenderingHelpers::ClipRegions<State>::RectangleListRegion;
-
-struct StateAccess : Renderer
-{
-    static State& current (Renderer& r) { return *(r.*(&StateAccess::stack)); }
-};
+using renderer::ListRegion;
+using renderer::Renderer;
+using renderer::State;
+using renderer::StateAccess;
 
 // A positioned glyph's font and glyph number, which it keeps private.
 template <auto member, typename Tag>

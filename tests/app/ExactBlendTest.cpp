@@ -1,4 +1,5 @@
 #include "app/ExactBlend.h"
+#include "support/ImageBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -66,18 +67,7 @@ juce::Image makeImage (Pixels kind, int w, int h)
     return image;
 }
 
-std::vector<juce::uint8> bytesOf (const juce::Image& image)
-{
-    const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
-    std::vector<juce::uint8> out;
-    for (int y = 0; y < d.height; ++y)
-        for (int x = 0; x < d.width; ++x)
-        {
-            const auto* p = d.getPixelPointer (x, y);
-            out.insert (out.end(), p, p + d.pixelStride);
-        }
-    return out;
-}
+using tq::test::bytesOf;
 
 struct Context
 {

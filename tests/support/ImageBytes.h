@@ -1,11 +1,12 @@
 #pragma once
 
-// Byte-for-byte comparison of two images of the same size and format, and a busy opaque
-// background to paint over.
+// Byte-for-byte comparison of two images of the same size and format, an image's bytes, and a
+// busy opaque background to paint over.
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstring>
+#include <vector>
 
 namespace tq::test
 {
@@ -21,6 +22,20 @@ inline bool sameBytes (const juce::Image& a, const juce::Image& b, juce::String&
             return false;
         }
     return true;
+}
+
+// The image's pixels, row by row, without any padding at the rows' ends.
+inline std::vector<juce::uint8> bytesOf (const juce::Image& image)
+{
+    const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
+    std::vector<juce::uint8> out;
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x)
+        {
+            const auto* p = d.getPixelPointer (x, y);
+            out.insert (out.end(), p, p + d.pixelStride);
+        }
+    return out;
 }
 
 // An image of opaque pixels of pseudo-random colours, the same for the same seed.
