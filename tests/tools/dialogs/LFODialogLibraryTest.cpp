@@ -9,6 +9,8 @@
 
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
+#include "support/PrivateDisplayChild.h"
+#include "support/SettleUntil.h"
 #include "tools/timing/LfoGeneratorSettings.h"
 #include "voice/engine/LfoExpansion.h"
 
@@ -138,9 +140,11 @@ T* findOnDesktop()
     return nullptr;
 }
 
+// The menu must keep the focus: the framework closes it when another program's window takes it.
 TEST_F (LfoDialogLibrary, RealSavedMenuDeletesFromARowsDeleteZone)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
+    TQ_RUN_ON_A_PRIVATE_DISPLAY();
     test::ForgivingXErrors forgiving;
     test::PausedLeakCheck leaks;
     ScopedHome home (root.child ("home"));
@@ -155,11 +159,7 @@ TEST_F (LfoDialogLibrary, RealSavedMenuDeletesFromARowsDeleteZone)
     pump (100);
     click (dialog->savedButton);
     SavedShapeRow* row = nullptr;
-    for (int i = 0; i < 40 && row == nullptr; ++i)
-    {
-        pump (25);
-        row = findOnDesktop<SavedShapeRow>();
-    }
+    test::settleUntil ([&row] { return (row = findOnDesktop<SavedShapeRow>()) != nullptr; });
     ASSERT_NE (row, nullptr);
     EXPECT_EQ (row->name, "Shape 01");
     EXPECT_TRUE (row->thumbnail.isValid());
@@ -169,12 +169,9 @@ TEST_F (LfoDialogLibrary, RealSavedMenuDeletesFromARowsDeleteZone)
     EXPECT_TRUE (row->deleteHover);
     row->mouseUp (mouseAt (*row, inZone, {}));
     // the menu closes, the file goes, and the menu shows again without the row
-    bool reopened = false;
-    for (int i = 0; i < 40 && ! reopened; ++i)
-    {
-        pump (25);
-        reopened = juce::Desktop::getInstance().getNumComponents() > 1 && findOnDesktop<SavedShapeRow>() == nullptr;
-    }
+    const bool reopened = test::settleUntil ([] {
+        return juce::Desktop::getInstance().getNumComponents() > 1 && findOnDesktop<SavedShapeRow>() == nullptr;
+    });
     EXPECT_FALSE (shapeFile.existsAsFile());
     EXPECT_TRUE (reopened);
     EXPECT_TRUE (test::samePoints (dialog->shapeCanvas.points, curveBefore));  // the deleted row was not loaded
