@@ -50,6 +50,37 @@ bool aiffListsFitTheirChunks (const juce::File& file)
     }
     return true;
 }
+
+// The framework's WAV reader names a channel type for every channel an extensible format chunk
+// claims before anything checks the count, and past 64 channels it names types that do not
+// exist. The largest channel count any format chunk of the file claims (0 when none).
+int wavChannelsClaimed (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return 0;
+    char riff[12] {};
+    if (in.read (riff, 12) != 12 || (std::memcmp (riff, "RIFF", 4) != 0 && std::memcmp (riff, "RF64", 4) != 0)
+        || std::memcmp (riff + 8, "WAVE", 4) != 0)
+        return 0;  // not a WAV file: another reader's business
+    int most = 0;
+    while (! in.isExhausted())
+    {
+        char type[4] {};
+        if (in.read (type, 4) != 4)
+            break;
+        const auto length = static_cast<juce::int64> (static_cast<juce::uint32> (in.readInt()));
+        const auto start = in.getPosition();
+        if (std::memcmp (type, "fmt ", 4) == 0)
+        {
+            in.readShort();  // the format's tag
+            most = std::max (most, static_cast<int> (static_cast<juce::uint16> (in.readShort())));
+        }
+        if (! in.setPosition (start + length + (length & 1)))
+            break;
+    }
+    return most;
+}
 } // namespace
 
 juce::int64 audioFramesTheFileHolds (const juce::AudioFormatReader& reader, juce::int64 fileBytes, juce::int64 reported) noexcept
@@ -72,6 +103,11 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (const juce::File& 
     if (! aiffListsFitTheirChunks (file))
     {
         cause = "the file's marker or comment list does not fit it";
+        return nullptr;
+    }
+    if (const int channels = wavChannelsClaimed (file); channels > kMaxAudioFileChannels)
+    {
+        cause = "the file has " + juce::String (channels) + " channels";
         return nullptr;
     }
     juce::AudioFormatManager formats;

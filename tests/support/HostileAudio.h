@@ -20,22 +20,32 @@ namespace tq::test
 {
 
 // A PCM WAV: a 44-byte header describing `channels` x `bits` at `rate` whose data chunk claims
-// `claimedDataBytes`, followed by `actualDataBytes` bytes of a quiet ramp.
+// `claimedDataBytes`, followed by `actualDataBytes` bytes of a quiet ramp. With `extensible`, the
+// format chunk is the 40-byte extensible one (no speaker positions, PCM).
 inline juce::MemoryBlock craftedWav (int channels, int bits, std::uint32_t claimedDataBytes, std::uint32_t actualDataBytes,
-                                     std::uint32_t rate = 44100)
+                                     std::uint32_t rate = 44100, bool extensible = false)
 {
     juce::MemoryOutputStream out;
     const auto blockAlign = static_cast<std::uint32_t> (channels) * static_cast<std::uint32_t> (bits / 8);
+    const int formatBytes = extensible ? 40 : 16;
     out.write ("RIFF", 4);
-    out.writeInt (static_cast<int> (std::min<std::uint64_t> (36u + std::uint64_t { claimedDataBytes }, 0xFFFFFFFFu)));
+    out.writeInt (static_cast<int> (std::min<std::uint64_t> (20u + static_cast<std::uint64_t> (formatBytes) + claimedDataBytes, 0xFFFFFFFFu)));
     out.write ("WAVEfmt ", 8);
-    out.writeInt (16);
-    out.writeShort (1);
+    out.writeInt (formatBytes);
+    out.writeShort (static_cast<short> (extensible ? 0xFFFE : 1));
     out.writeShort (static_cast<short> (static_cast<std::uint16_t> (channels)));
     out.writeInt (static_cast<int> (rate));
     out.writeInt (static_cast<int> (rate * blockAlign));
     out.writeShort (static_cast<short> (static_cast<std::uint16_t> (blockAlign)));
     out.writeShort (static_cast<short> (bits));
+    if (extensible)
+    {
+        static const unsigned char pcm[16] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+        out.writeShort (22);
+        out.writeShort (static_cast<short> (bits));
+        out.writeInt (0);  // no speaker positions
+        out.write (pcm, sizeof (pcm));
+    }
     out.write ("data", 4);
     out.writeInt (static_cast<int> (claimedDataBytes));
     for (std::uint32_t i = 0; i < actualDataBytes; ++i)
@@ -50,7 +60,7 @@ inline juce::File writeBytes (const juce::File& f, const juce::MemoryBlock& byte
 }
 
 // The hostile headers: frames wider than the framework's readers can read, a 108-byte file that
-// claims 4 GB, a 1,000-channel header and a rate of 1 Hz.
+// claims 4 GB, a 1,000-channel header (plain and extensible) and a rate of 1 Hz.
 struct HostileWav
 {
     const char* name;
@@ -58,6 +68,7 @@ struct HostileWav
     std::uint32_t claimed, actual;
     bool refused;  // no decoder may take it; else it decodes to what the file holds
     std::uint32_t rate = 44100;
+    bool extensible = false;
 };
 
 inline const std::vector<HostileWav>& hostileWavs()
@@ -67,6 +78,7 @@ inline const std::vector<HostileWav>& hostileWavs()
         { "wide65535x8", 65535, 8, 65535u * 4u, 65535u * 2u, true },
         { "short108Claims4GB", 1, 16, 0xFFFFFFF0u, 64u, false },
         { "channels1000", 1000, 16, 2000u * 441000u, 2000u * 10u, true },
+        { "extensible1000", 1000, 16, 2000u * 441000u, 2000u * 10u, true, 44100, true },
         { "rate1Hz", 1, 16, 2700u * 2u, 2700u * 2u, true, 1 },
     };
     return list;
@@ -76,7 +88,7 @@ inline void PrintTo (const HostileWav& w, std::ostream* os) { *os << w.name; }
 
 inline juce::File writeHostileWav (const juce::File& folder, const HostileWav& w)
 {
-    return writeBytes (folder.getChildFile (juce::String (w.name) + ".wav"), craftedWav (w.channels, w.bits, w.claimed, w.actual, w.rate));
+    return writeBytes (folder.getChildFile (juce::String (w.name) + ".wav"), craftedWav (w.channels, w.bits, w.claimed, w.actual, w.rate, w.extensible));
 }
 
 // Runs `call` on a thread of its own; false (and a failure) when it has not returned after
