@@ -76,7 +76,7 @@ bool holdsNonPathCharacter (const juce::String& d)
     for (auto p = d.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        if (c > 0x7e || (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f'))
+        if (! juce::CharacterFunctions::isDigit (c) && juce::CharPointer_ASCII ("MmLlHhVvCcSsQqTtAaZzEe.,+- \t\n\r\f").indexOf (c) < 0)
             return true;
     }
     return false;
