@@ -19,6 +19,23 @@ juce::int64 frameBytesOf (const juce::AudioFormatReader& reader) noexcept
     return static_cast<juce::int64> (reader.numChannels) * ((static_cast<juce::int64> (reader.bitsPerSample) + 7) / 8);
 }
 
+// Walks the chunks of a RIFF-style file after its 12-byte head: visit (type, length, start) reads
+// what it needs of a chunk from `in` and returns false to stop the walk.
+template <typename Visit>
+void walkChunks (juce::FileInputStream& in, bool bigEndian, Visit&& visit)
+{
+    while (! in.isExhausted())
+    {
+        char type[4] {};
+        if (in.read (type, 4) != 4)
+            break;
+        const auto length = static_cast<juce::int64> (static_cast<juce::uint32> (bigEndian ? in.readIntBigEndian() : in.readInt()));
+        const auto start = in.getPosition();
+        if (! visit (type, length, start) || ! in.setPosition (start + length + (length & 1)))
+            break;
+    }
+}
+
 // The framework's AIFF reader takes the count of a marker or comment list as it stands and reads
 // that many entries (of at least 8 bytes each) whatever the chunk holds: a few bytes can ask for
 // 65,535 of them. True unless such a list claims more entries than its chunk (or what is left
@@ -32,23 +49,16 @@ bool aiffListsFitTheirChunks (const juce::File& file)
     if (in.read (form, 12) != 12 || std::memcmp (form, "FORM", 4) != 0
         || (std::memcmp (form + 8, "AIFF", 4) != 0 && std::memcmp (form + 8, "AIFC", 4) != 0))
         return true;  // not an AIFF file: another reader's business
-    while (! in.isExhausted())
-    {
-        char type[4] {};
-        if (in.read (type, 4) != 4)
-            break;
-        const auto length = static_cast<juce::int64> (static_cast<juce::uint32> (in.readIntBigEndian()));
-        const auto start = in.getPosition();
+    bool fits = true;
+    walkChunks (in, true, [&] (const char* type, juce::int64 length, juce::int64 start) {
         if (std::memcmp (type, "MARK", 4) == 0 || std::memcmp (type, "COMT", 4) == 0)
         {
             const auto count = static_cast<juce::int64> (static_cast<juce::uint16> (in.readShortBigEndian()));
-            if (2 + count * 8 > std::min (length, in.getTotalLength() - start))
-                return false;
+            fits = 2 + count * 8 <= std::min (length, in.getTotalLength() - start);
         }
-        if (! in.setPosition (start + length + (length & 1)))
-            break;
-    }
-    return true;
+        return fits;
+    });
+    return fits;
 }
 
 // The framework's WAV reader names a channel type for every channel an extensible format chunk
@@ -64,21 +74,14 @@ int wavChannelsClaimed (const juce::File& file)
         || std::memcmp (riff + 8, "WAVE", 4) != 0)
         return 0;  // not a WAV file: another reader's business
     int most = 0;
-    while (! in.isExhausted())
-    {
-        char type[4] {};
-        if (in.read (type, 4) != 4)
-            break;
-        const auto length = static_cast<juce::int64> (static_cast<juce::uint32> (in.readInt()));
-        const auto start = in.getPosition();
+    walkChunks (in, false, [&] (const char* type, juce::int64, juce::int64) {
         if (std::memcmp (type, "fmt ", 4) == 0)
         {
             in.readShort();  // the format's tag
             most = std::max (most, static_cast<int> (static_cast<juce::uint16> (in.readShort())));
         }
-        if (! in.setPosition (start + length + (length & 1)))
-            break;
-    }
+        return true;
+    });
     return most;
 }
 } // namespace
