@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tq
@@ -24,6 +26,33 @@ inline double upperMedian (std::vector<double> v)
 inline bool cancelIsSet (const std::atomic<bool>* cancel) noexcept
 {
     return cancel != nullptr && cancel->load (std::memory_order_relaxed);
+}
+
+// Per frame, how far the energy of the 4 blocks from it (block levels q, linear) rises over the
+// quietest such energy of the 8 frames before: (ahead - quietest) / quietest, at least 0; the
+// first frame, or one after near silence, 8 when it sounds. An onset's rise holds 0.3 or more.
+inline constexpr double kOnsetNovelty = 0.3;
+inline std::vector<double> energyNovelty (const std::vector<double>& q, std::int64_t frames)
+{
+    const auto blocks = static_cast<std::int64_t> (q.size());
+    std::vector<double> ahead (static_cast<size_t> (std::max<std::int64_t> (frames, 0))), novelty (ahead.size());
+    for (std::int64_t k = 0; k < frames; ++k)
+    {
+        const std::int64_t end = std::min (k + 4, blocks);
+        double s = 0.0;
+        for (std::int64_t m = k; m < end; ++m)
+            s += q[static_cast<size_t> (m)] * q[static_cast<size_t> (m)];
+        ahead[static_cast<size_t> (k)] = end > k ? std::sqrt (s / static_cast<double> (end - k)) : 0.0;
+    }
+    for (std::int64_t k = 0; k < frames; ++k)
+    {
+        double quietest = 1e9;
+        for (std::int64_t l = std::max<std::int64_t> (k - 8, 0); l < k; ++l)
+            quietest = std::min (quietest, ahead[static_cast<size_t> (l)]);
+        const double w = ahead[static_cast<size_t> (k)];
+        novelty[static_cast<size_t> (k)] = (k > 0 && quietest > 1e-4) ? std::max ((w - quietest) / quietest, 0.0) : (w > 0.003 ? 8.0 : 0.0);
+    }
+    return novelty;
 }
 
 } // namespace tq

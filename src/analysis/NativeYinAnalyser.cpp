@@ -429,29 +429,12 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
     }
 
     // Onsets: the rise of the 4-block energy over the quietest recent block.
-    const auto blocks = static_cast<std::int64_t> (q.size());
-    std::vector<double> W4 (static_cast<size_t> (frameCount)), novelty (static_cast<size_t> (frameCount));
-    for (std::int64_t k = 0; k < frameCount; ++k)
-    {
-        const std::int64_t end = std::min (k + 4, blocks);
-        double s = 0.0;
-        for (std::int64_t m = k; m < end; ++m)
-            s += q[static_cast<size_t> (m)] * q[static_cast<size_t> (m)];
-        W4[static_cast<size_t> (k)] = end > k ? std::sqrt (s / static_cast<double> (end - k)) : 0.0;
-    }
-    for (std::int64_t k = 0; k < frameCount; ++k)
-    {
-        if ((k & 255) == 0 && cancelIsSet (cancel))
-            return empty();
-        double X = 1e9;
-        for (std::int64_t l = std::max<std::int64_t> (k - 8, 0); l < k; ++l)
-            X = std::min (X, W4[static_cast<size_t> (l)]);
-        const double w = W4[static_cast<size_t> (k)];
-        novelty[static_cast<size_t> (k)] = (k > 0 && X > 1e-4) ? std::max ((w - X) / X, 0.0) : (w > 0.003 ? 8.0 : 0.0);
-    }
+    if (cancelIsSet (cancel))
+        return empty();
+    const auto novelty = energyNovelty (q, frameCount);
     for (std::int64_t k = 0; k < frameCount;)
     {
-        if (novelty[static_cast<size_t> (k)] < 0.3)
+        if (novelty[static_cast<size_t> (k)] < kOnsetNovelty)
         {
             ++k;
             continue;
@@ -459,7 +442,7 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
         std::int64_t end = k;
         double peak = 0.0, bestRise = -1.0;
         std::int64_t at = k;
-        for (; end < frameCount && novelty[static_cast<size_t> (end)] >= 0.3; ++end)
+        for (; end < frameCount && novelty[static_cast<size_t> (end)] >= kOnsetNovelty; ++end)
         {
             peak = std::max (peak, novelty[static_cast<size_t> (end)]);
             const double rise = q[static_cast<size_t> (std::min (end + 1, frameCount))] - q[static_cast<size_t> (end)];

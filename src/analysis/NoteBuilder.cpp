@@ -88,26 +88,14 @@ double NoteBuilder::onsetTime (int k) const noexcept
 void NoteBuilder::findRises()
 {
     riseFrom.assign (static_cast<size_t> (count), 0);
-    std::vector<double> q (static_cast<size_t> (count)), w (static_cast<size_t> (count));
+    std::vector<double> q (static_cast<size_t> (count));
     for (int k = 0; k < count; ++k)
         q[static_cast<size_t> (k)] = std::pow (10.0, ev.frames[static_cast<size_t> (k)].hopLevel / 20.0);
-    for (int k = 0; k < count; ++k)
-    {
-        double s = 0.0;
-        const int end = std::min (k + 4, count);
-        for (int m = k; m < end; ++m)
-            s += q[static_cast<size_t> (m)] * q[static_cast<size_t> (m)];
-        w[static_cast<size_t> (k)] = std::sqrt (s / (end - k));
-    }
+    const auto novelty = energyNovelty (q, count);
     bool before = false;
     for (int k = 0; k < count; ++k)
     {
-        double x = 1e9;
-        for (int l = std::max (k - 8, 0); l < k; ++l)
-            x = std::min (x, w[static_cast<size_t> (l)]);
-        const double wk = w[static_cast<size_t> (k)];
-        const double novelty = (k > 0 && x > 1e-4) ? std::max ((wk - x) / x, 0.0) : (wk > 0.003 ? 8.0 : 0.0);
-        const bool rising = novelty >= 0.3;
+        const bool rising = novelty[static_cast<size_t> (k)] >= kOnsetNovelty;
         riseFrom[static_cast<size_t> (k)] = rising && before ? riseFrom[static_cast<size_t> (k - 1)] : k;
         before = rising;
     }
