@@ -12,6 +12,9 @@ namespace
 
 // Semitones a second: slower pitch changes are glides within one note.
 constexpr double kGlideSpeed = 20.0;
+// A held pitch's track stays within a fifth of a semitone over 40 ms, moving at most a
+// semitone a second.
+constexpr double kRestRange = 0.2, kRestSpeed = 1.0;
 
 int framesFor (double seconds, double hopTime) noexcept
 {
@@ -241,6 +244,46 @@ bool NoteBuilder::glidesInto (int changeAt, int confirmAt, double from, double t
         if (speed (k, &moved) >= kGlideSpeed)
             return false;
     return true;
+}
+
+// Whether the pitch rests before a change and after it, within the split reach of each other:
+// a legato change crossfades from one held pitch to the next and its track moves only while
+// the two sound together, however slowly; a glide moves on before or after its confirmed pitch.
+bool NoteBuilder::stepsBetweenRests (int changeAt, double from, double to) const
+{
+    const int span = 2 * confirmFrames;
+    const auto restsAround = [&] (int a, double pitch, double speed, double* at) {
+        if (a < 0 || a + span > count)
+            return false;
+        double lo = 1e9, hi = -1e9;
+        for (int k = a; k < a + span; ++k)
+        {
+            if (! voiced (k))
+                return false;
+            lo = std::min (lo, track[static_cast<size_t> (k)]);
+            hi = std::max (hi, track[static_cast<size_t> (k)]);
+        }
+        const double slope = (track[static_cast<size_t> (a + span - 1)] - track[static_cast<size_t> (a)]) / ((span - 1) * hopTime);
+        if (hi - lo > kRestRange || std::abs (slope) > speed || std::abs (0.5 * (lo + hi) - pitch) > 0.5)
+            return false;
+        *at = 0.5 * (lo + hi);
+        return true;
+    };
+    int left = -1;
+    double before = 0.0, after = 0.0;
+    for (int d = changeAt; d >= std::max (changeAt - splitReach, span); --d)
+        if (restsAround (d - span, from, kRestSpeed, &before))
+        {
+            left = d;
+            break;
+        }
+    if (left < 0)
+        return false;
+    // the two held pitches lie on different keys (a held pitch that moves on its key is intonation)
+    for (int r = changeAt; r <= left + splitReach; ++r)
+        if (restsAround (r, to, 1e9, &after))
+            return std::lround (before) != std::lround (after);
+    return false;
 }
 
 // The first frame of a leap's transition: back from where the pitch left the note by half a
@@ -795,7 +838,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
             pitchSplit = false;
             continue;
         }
-        if (moved && lag <= splitReach && ! glidesInto (changeFrame, i, notePitch, m))
+        if (moved && lag <= splitReach && (! glidesInto (changeFrame, i, notePitch, m) || stepsBetweenRests (changeFrame, notePitch, m)))
         {
             // the new note's pitch frames begin where the pitch has left the old one
             int departs = 0;

@@ -38,6 +38,8 @@ public:
 
     bool isStable (int i, double* median = nullptr) const;
     bool glidesInto (int changeFrame, int confirmFrame, double from, double to) const;
+    // Whether a change between two held pitches on different keys crossfades within the split reach.
+    bool stepsBetweenRests (int changeFrame, double from, double to) const;
     // The frame where a leap's transition starts; `departs` gets the frame where the pitch left.
     int leavesAt (int changeFrame, double from, int* departs = nullptr) const;
     struct Jumpiness

@@ -1,7 +1,7 @@
 // The native extractor on audio of known notes, run as File > Scan Audio runs it with the
 // modal's defaults: attacks that swell unevenly, from silence and out of the tail of the note
-// before; legato leaps that the pitch leans into before it leaps; a legato oboe whose change
-// reads two octaves down for a moment.
+// before; legato leaps that the pitch leans into before it leaps; legato steps whose tones
+// crossfade slowly; a legato oboe whose change reads two octaves down for a moment.
 
 #include "analysis/ScanMaterial.h"
 
@@ -132,6 +132,67 @@ TEST (NativeTranscription, LegatoLeapsTheTrackLeansIntoAreNotesOfTheirOwn)
         EXPECT_EQ (found[1].pitch, static_cast<int> (c.to));
         EXPECT_NEAR (found[1].startBeat, 0.5, 0.05);
     }
+}
+
+// Two held harmonic tones, the second fading in over `fade` seconds from `at` while the first
+// fades out (a bowed or blown legato change).
+std::vector<float> crossfade (double from, double to, double at, double fade, double seconds)
+{
+    std::vector<float> out;
+    double p0 = 0.0, p1 = 0.0;
+    const auto n = static_cast<size_t> (seconds * kRate);
+    const auto tone = [] (double phase) {
+        double v = 0.0;
+        for (int h = 1; h <= 5; ++h)
+            v += std::sin (h * phase) / h;
+        return v;
+    };
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double> (i) / kRate, twoPi = 2.0 * juce::MathConstants<double>::pi;
+        p0 = std::fmod (p0 + twoPi * test::midiToHz (from) / kRate, twoPi);
+        p1 = std::fmod (p1 + twoPi * test::midiToHz (to) / kRate, twoPi);
+        const double x = std::clamp ((t - at) / fade, 0.0, 1.0);
+        const double edge = std::min ({ 1.0, t / 0.005, (seconds - t) / 0.01 });
+        out.push_back (static_cast<float> (0.2 * edge * ((1.0 - x) * tone (p0) + x * tone (p1))));
+    }
+    return out;
+}
+
+TEST (NativeTranscription, LegatoStepsWhoseTonesCrossfadeSlowlyAreNotesOfTheirOwn)
+{
+    struct Case
+    {
+        double from, to, fade;
+    };
+    // the track moves from one held pitch to the next at glide speed
+    const std::vector<Case> cases { { 77.0, 76.0, 0.2 }, { 59.0, 60.0, 0.12 }, { 48.0, 49.0, 0.16 }, { 52.0, 53.0, 0.25 },
+                                    { 64.0, 62.0, 0.2 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.from) + " to " + std::to_string (c.to));
+        Piece p;
+        p.samples = crossfade (c.from, c.to, 0.5, c.fade, 1.0);
+        const auto found = nativeNotes (p);
+        for (const auto& n : found)
+            std::cout << " [" << n.startBeat << " s, " << n.pitch << "]";
+        std::cout << std::endl;
+        EXPECT_EQ (found.size(), 2u);
+        if (found.size() != 2u)
+            continue;
+        EXPECT_EQ (found[0].pitch, static_cast<int> (c.from));
+        EXPECT_EQ (found[1].pitch, static_cast<int> (c.to));
+        // it starts in the first half of the crossfade, before the new tone outsounds the old
+        EXPECT_GE (found[1].startBeat, 0.48);
+        EXPECT_LE (found[1].startBeat, 0.5 + c.fade / 2.0);
+    }
+
+    // a held pitch that moves on its own key stays its note
+    Piece p;
+    p.samples = crossfade (53.7, 54.3, 0.5, 0.12, 1.0);
+    const auto found = nativeNotes (p);
+    ASSERT_EQ (found.size(), 1u);
+    EXPECT_EQ (found[0].pitch, 54);
 }
 
 TEST (NativeTranscription, LegatoChangesKeepTheNumberOfTheConfirmedPitch)
