@@ -68,10 +68,11 @@ TEST (ScanTranscriptionMoreMaterial, NotesOverOtherInstrumentsAndMelodies)
     std::cout << "all\n  native     " << nativeAll.text() << "\n  classic    " << classicAll.text()
               << "\n  aubionotes " << aubioAll.text() << std::endl;
     // Both start the cello's and the violin's legato notes late (a bowed note speaks up to 0.1 s
-    // after its note-on, while the note before it still rings as loud); the classic grid at FFT
-    // 512 reads the cello, the low bassoon and the lowest tones poorly.
-    EXPECT_GE (nativeAll.precision(), 0.88);
-    EXPECT_GE (nativeAll.recall(), 0.88);
+    // after its note-on, while the note before it still rings as loud, and its pitch shows in
+    // no frame's candidates before the track moves); the classic grid at FFT 512 reads the
+    // cello, the low bassoon and the lowest tones poorly.
+    EXPECT_GE (nativeAll.precision(), 0.885);
+    EXPECT_GE (nativeAll.recall(), 0.89);
     EXPECT_GE (classicAll.precision(), 0.78);
     EXPECT_GE (classicAll.recall(), 0.7);
 }
