@@ -77,6 +77,18 @@ float salienceWith (const ClassicExtractRequest& q, const Context& c, int frame,
     return weight > 0.0 ? static_cast<float> (sum / weight) : 0.0f;
 }
 
+// A grid value as an amplitude relative to its frame's top. The grid holds levels in dB mapped
+// to (dB + 90) / 90 and divided by the frame's top level, so the window's leakage 60 dB under a
+// loud frame's top still reads about 0.3. Without frame levels the grid is taken as it is.
+float amplitudeAt (const ClassicExtractRequest& q, int frame, double x) noexcept
+{
+    const float v = valueAt (q, frame, x);
+    if (q.frameLevels == nullptr || frame < 0 || frame >= q.frames)
+        return v;
+    const float top = q.frameLevels[frame];
+    return v > 0.0f && top > 0.0f ? static_cast<float> (std::pow (10.0, 4.5 * static_cast<double> (top) * (static_cast<double> (v) - 1.0))) : 0.0f;
+}
+
 bool overtoneWith (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, int frame, double position,
                    float s)
 {
@@ -87,8 +99,10 @@ bool overtoneWith (const ClassicExtractRequest& q, const ClassicExtractParams& p
         return false;
     if (! (valueAt (q, frame, below) > p.peakFloor * 0.5f))
         return false;
+    // The octave below's own third harmonic, where the peak's tone has no partial: it sounds as
+    // an amplitude, or leakage alone would make every loud peak an overtone.
     const double third = below + 19.02 * q.binsPerSemitone;
-    return third >= q.bins || valueAt (q, frame, third) > p.peakFloor * 0.5f;
+    return third >= q.bins || amplitudeAt (q, frame, third) > p.peakFloor * 0.5f;
 }
 
 struct Track

@@ -61,6 +61,23 @@ struct Grid
         }
     }
 
+    // After `normalise`, the cells as the analysis holds them: each amplitude's level in dB mapped
+    // to (dB + 90) / 90, divided by its frame's level.
+    void toAnalysisScale()
+    {
+        for (int t = 0; t < frames; ++t)
+        {
+            const float top = levels[static_cast<size_t> (t)];
+            const float m = std::pow (10.0f, (top * 90.0f - 90.0f) / 20.0f);
+            for (int b = 0; b < kBins; ++b)
+            {
+                const float v = at (t, b) * m;
+                const float level = v > 0.0f ? std::max (0.0f, (20.0f * std::log10 (v) + 90.0f) / 90.0f) : 0.0f;
+                at (t, b) = top > 0.0f ? level / top : 0.0f;
+            }
+        }
+    }
+
     ClassicExtractRequest request (bool withLevels = true) const
     {
         ClassicExtractRequest q;
@@ -176,6 +193,7 @@ TEST (ClassicExtractor, AnOctavePeakOverAFundamentalLooksLikeAnOvertone)
     Grid g (1);
     g.tone (0, 1, 48.0);  // C3 with its harmonics
     g.normalise();
+    g.toAnalysisScale();
     const auto q = g.request();
     ClassicExtractParams p;
     const double fundamental = (48.0 - 21.0) * 4.0, octave = fundamental + 48.0;

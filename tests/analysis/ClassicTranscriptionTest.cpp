@@ -107,6 +107,35 @@ TEST (ClassicTranscription, LegatoLeapsStartOnTimeAndOnTheirKey)
     expectEveryNoteFound (p, classicNotes (p));
 }
 
+// A harmonic tone with a sine an octave below, 14 dB under the tone's fundamental (a hum, a
+// reed's undertone), is the tone's note at the modal's 512 and 1K: the octave below sounds but
+// its third harmonic does not (the window's leakage there, some 60 dB down, is no partial), so
+// the tone's peak is no overtone of it.
+TEST (ClassicTranscription, AToneWithASineAnOctaveUnderItKeepsItsNote)
+{
+    test::TempFolder dir ("tq-classic-under-");
+    Piece p;
+    p.name = "octave-under";
+    p.kind = Kind::tone;
+    appendSilence (p.samples, 0.2);
+    for (const double pitch : { 62.0, 69.0, 76.0 })
+    {
+        p.notes.push_back ({ now (p.samples), pitch, 0.5 });
+        const auto part = legatoTone ({ pitch }, 0.5);
+        const double under = test::midiToHz (pitch - 12.0);
+        for (size_t i = 0; i < part.size(); ++i)
+            p.samples.push_back (part[i] + static_cast<float> (0.2 * 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * under
+                                                                                       * static_cast<double> (i) / kRate)));
+        appendSilence (p.samples, 0.3);
+    }
+    p = finish (dir, std::move (p));
+    for (const int detail : { kDetail512, kDetail1k })
+    {
+        SCOPED_TRACE (testing::Message() << "FFT " << spectralDetailLabel (detail));
+        expectEveryNoteFound (p, classicNotes (p, detail));
+    }
+}
+
 // A tone from silence starts where its sound does: the frames whose window holds the onset read
 // off the pitch (the window part over silence, the onset's click) and begin no line of their own.
 TEST (ClassicTranscription, TonesFromSilenceStartWithTheirSound)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -338,12 +339,33 @@ inline ClassicExtractRequest classicRequestOf (const SpectralAnalysisOutput& out
     return q;
 }
 
-// The classic extractor with the roll's parameters on the scan's analysis; notes in seconds.
-inline std::vector<SketchNote> classicNotes (const Piece& p)
+// The Scan Audio modal's detail codes for 512, 1K, 2K and 4K.
+constexpr int kDetail512 = 4, kDetail1k = 0, kDetail2k = 1, kDetail4k = 2;
+
+// The detail the material tests scan at for the classic engine: the modal's default, or the code
+// in TQ_SCAN_CLASSIC_DETAIL, to measure the material at the modal's other sizes.
+inline int classicDetail()
 {
-    const auto s = sourceOf (p);
+    const char* code = std::getenv ("TQ_SCAN_CLASSIC_DETAIL");
+    return code != nullptr ? std::atoi (code) : kDetail512;
+}
+
+// The scan's analysis of a piece at a detail, with the modal's hop (a quarter of the FFT).
+inline bool analyseAt (const Piece& p, int detail, SpectralAnalysisOutput& out)
+{
+    auto s = sourceOf (p);
+    s->fftDetail = detail;
+    s->fftSize = spectralFftSize (detail);
+    s->fftOrder = spectralFftOrder (detail);
+    s->hop = spectralHop (s->fftSize, 2);
+    return analyseContext (p.samples.data(), s->sampleCount, *s, out, nullptr, nullptr);
+}
+
+// The classic extractor with the roll's parameters on the scan's analysis; notes in seconds.
+inline std::vector<SketchNote> classicNotes (const Piece& p, int detail = classicDetail())
+{
     SpectralAnalysisOutput out;
-    if (! analyseContext (p.samples.data(), s->sampleCount, *s, out, nullptr, nullptr))
+    if (! analyseAt (p, detail, out))
         return {};
     return ClassicExtractor::extractNotes (classicRequestOf (out), {}, nullptr);
 }

@@ -228,8 +228,8 @@ TEST_F (ScanTranscription, NotesOverAllTheMaterial)
     // flute's legato notes speak up to 0.15 s after their note-on.
     EXPECT_GE (nativeAll.precision(), 0.93);
     EXPECT_GE (nativeAll.recall(), 0.94);
-    EXPECT_GE (classicAll.precision(), 0.87);
-    EXPECT_GE (classicAll.recall(), 0.75);
+    EXPECT_GE (classicAll.precision(), 0.88);
+    EXPECT_GE (classicAll.recall(), 0.76);
 }
 
 // Onsets of the matched native notes: late by at most a few milliseconds in the median.
