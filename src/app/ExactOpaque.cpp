@@ -3,9 +3,8 @@
 #include "app/ExactBlend.h"
 #include "app/RendererState.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 
