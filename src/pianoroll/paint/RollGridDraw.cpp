@@ -4,6 +4,7 @@
 #include "pianoroll/paint/RollGridDraw.h"
 
 #include "app/AppSettings.h"
+#include "app/ExactOpaque.h"
 #include "app/Theme.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "ui/RollColours.h"
@@ -147,10 +148,8 @@ void drawThroughLayerCache (juce::Graphics& g, RollGridCache& cache, std::uint64
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (shownArea);
         g.setOpacity (1.0f);  // an image is drawn at the alpha of the current colour
-        if (scale == 1.0f)
-            g.drawImageAt (cache.image, 0, 0);
-        else
-            g.drawImageTransformed (cache.image, juce::AffineTransform::scale (1.0f / scale));
+        // An opaque (RGB) image is copied row by row.
+        exactDrawOpaqueImageTransformed (g, cache.image, scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (1.0f / scale));
     };
     // A layer drawn over an opaque background fill is baked onto it in an RGB image, which the
     // renderer copies onto an opaque window instead of blending it.

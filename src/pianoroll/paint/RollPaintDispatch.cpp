@@ -6,6 +6,7 @@
 #include "pianoroll/paint/RollPaintUnderNotes.h"
 
 #include "app/AppSettings.h"
+#include "app/ExactOpaque.h"
 #include "app/Theme.h"
 #include "pianoroll/scan/RollSpectrogram.h"
 
@@ -346,7 +347,7 @@ void PianoRollEditor::preparePaintFrame (juce::Graphics& g)
 
     const auto background = getTheme().getBackgroundColour();
     if (! background.isTransparent())
-        g.fillAll (background);
+        exactFillAllOpaque (g, background);
     paintProbeStamp ("prep: fillAll(background)");
 
     const float visible = static_cast<float> (timelineBeats) / zoomX;

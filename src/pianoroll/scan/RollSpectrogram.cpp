@@ -1,5 +1,7 @@
 #include "pianoroll/scan/RollSpectrogram.h"
 
+#include "app/ExactBlend.h"
+#include "app/ExactOpaque.h"
 #include "app/Theme.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollNaming.h"
@@ -377,7 +379,10 @@ void RollSpectrogram::drawLayerPicture (juce::Graphics& g, int layerId, const La
     }
     const juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (entry.image, juce::AffineTransform::scale (1.0f / scale));
+    if (scale == 1.0f)
+        ExactImageBlits (g).drawImageAt (entry.image, 0, 0);
+    else
+        g.drawImageTransformed (entry.image, juce::AffineTransform::scale (1.0f / scale));
     ++viewImages.blitted;
 }
 
@@ -475,7 +480,7 @@ bool RollSpectrogram::drawStack (juce::Graphics& g, const std::function<void (ju
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.setOpacity (1.0f);
-        g.drawImageTransformed (stack.composed, juce::AffineTransform::scale (1.0f / scale));
+        exactDrawOpaqueImageTransformed (g, stack.composed, juce::AffineTransform::scale (1.0f / scale));
     }
     if (plan.tab)
     {
