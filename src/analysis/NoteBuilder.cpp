@@ -643,6 +643,19 @@ void NoteBuilder::endOnTheTrend (const std::vector<int>& inside, std::vector<Ext
     points.push_back (end);
 }
 
+// Whether a piece with hard edges at t0 and t1 has a voiced frame whose window lies clear of both.
+bool NoteBuilder::hasOwnFrame (int a, int b, double t0, double t1) const
+{
+    const double shortGuard = ev.shortWindow > 0 ? 0.6 * ev.shortWindow / rate : halfWindow;
+    for (int f = a; f < b; ++f)
+    {
+        const double g = ev.frames[static_cast<size_t> (f)].usedShortWindow ? shortGuard : halfWindow;
+        if (voiced (f) && frameTime (f) >= t0 + g && frameTime (f) <= t1 - g)
+            return true;
+    }
+    return false;
+}
+
 // Whether the sound went on from frame a to frame b: no hop block of theirs (at the pitch times)
 // 12 dB or more under the quieter of the two ends.
 bool NoteBuilder::soundsThrough (int a, int b) const noexcept
@@ -759,6 +772,10 @@ std::vector<ExtractedNote> NoteBuilder::run()
         }
         else if (pending)
             confirm = true;
+        // An attack that follows a pitch split before the piece has a frame clear of its window
+        // is the new note's own: it keeps the start the split gave it.
+        else if (pitchSplit && anchor == startFrame && ! hasOwnFrame (startFrame, i, startTime, onsetTime (i)))
+            anchor = i;
         else
         {
             const double at = onsetTime (i);

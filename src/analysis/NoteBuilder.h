@@ -63,6 +63,7 @@ private:
     double onsetTime (int k) const noexcept;
     void findRises();
     bool soundsThrough (int a, int b) const noexcept;
+    bool hasOwnFrame (int a, int b, double t0, double t1) const;
 
     const PitchEvidence& ev;
     NoteBuildParams params;
