@@ -64,6 +64,7 @@ private:
     void findRises();
     bool soundsThrough (int a, int b) const noexcept;
     bool hasOwnFrame (int a, int b, double t0, double t1) const;
+    bool sinksBefore (int a, int b) const noexcept;
 
     const PitchEvidence& ev;
     NoteBuildParams params;

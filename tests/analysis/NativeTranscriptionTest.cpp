@@ -75,6 +75,9 @@ TEST (NativeTranscription, SwellingAttacksStartWithTheirSound)
         { "swelling again, a step up from 45", { { 45.0, 0.2, 0.02, 0.55, 0.2 }, { 47.0, 0.6, 0.015, 0.5, 0.02, 0.03 } } },
         { "swelling again, a step down from 45", { { 45.0, 0.2, 0.02, 0.55, 0.2 }, { 43.0, 0.6, 0.015, 0.5, 0.02, 0.025 } } },
         { "swelling again, a step down from 47", { { 47.0, 0.2, 0.02, 0.55, 0.2 }, { 45.0, 0.6, 0.015, 0.5, 0.02, 0.02 } } },
+        // the same, its second swell steep enough to read as an attack of its own
+        { "swelling again, a step up from 50", { { 50.0, 0.2, 0.02, 0.55, 0.2 }, { 52.0, 0.6, 0.015, 0.5, 0.02, 0.04 } } },
+        { "swelling again, a step down from 55", { { 55.0, 0.2, 0.02, 0.55, 0.2 }, { 53.0, 0.6, 0.015, 0.5, 0.02, 0.03 } } },
     };
     for (const auto& c : cases)
     {
