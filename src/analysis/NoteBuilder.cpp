@@ -643,6 +643,31 @@ void NoteBuilder::endOnTheTrend (const std::vector<int>& inside, std::vector<Ext
     points.push_back (end);
 }
 
+// Whether a piece with hard edges at t0 and t1 has a voiced frame whose window lies clear of both.
+bool NoteBuilder::hasOwnFrame (int a, int b, double t0, double t1) const
+{
+    const double shortGuard = ev.shortWindow > 0 ? 0.6 * ev.shortWindow / rate : halfWindow;
+    for (int f = a; f < b; ++f)
+    {
+        const double g = ev.frames[static_cast<size_t> (f)].usedShortWindow ? shortGuard : halfWindow;
+        if (voiced (f) && frameTime (f) >= t0 + g && frameTime (f) <= t1 - g)
+            return true;
+    }
+    return false;
+}
+
+// Whether the hop level sinks 3 dB or more under energy frame a's between a and b.
+bool NoteBuilder::sinksBefore (int a, int b) const noexcept
+{
+    if (a < 0 || a >= count)
+        return true;
+    const double from = ev.frames[static_cast<size_t> (a)].hopLevel;
+    for (int k = a; k <= std::min (b, count - 1); ++k)
+        if (ev.frames[static_cast<size_t> (k)].hopLevel <= from - 3.0)
+            return true;
+    return false;
+}
+
 // Whether the sound went on from frame a to frame b: no hop block of theirs (at the pitch times)
 // 12 dB or more under the quieter of the two ends.
 bool NoteBuilder::soundsThrough (int a, int b) const noexcept
@@ -724,11 +749,18 @@ std::vector<ExtractedNote> NoteBuilder::run()
             continue;
         }
 
-        // A note split off where the pitch changed takes the attack that follows at once as its start.
+        // A note takes the attack that follows at once as its anchor, and as its start by the rules below.
         if (onset (i) > onsetThreshold && anchor == startFrame && (! splitStart || pitchSplit)
             && energyTime (i) - startTime <= halfWindow + 0.02 && startTime >= frameTime (timeFrame) - 1e-9)
         {
-            startTime = pitchSplit ? onsetTime (i) : std::max (onsetTime (i), startTime);
+            const double rise = onsetTime (i);
+            // After a pitch split the rise is the new note's start when it comes first or when the
+            // sound sank before it (the split lay in the old note's fading tail, which the window
+            // read at the new pitch early); a later rise with no dip is the new note swelling again.
+            if (pitchSplit)
+                startTime = rise <= startTime || sinksBefore (timeFrame + energyLag, i) ? rise : startTime;
+            else
+                startTime = std::max (rise, startTime);
             anchor = i;
             if (! voiced (i))
                 continue;
@@ -759,6 +791,10 @@ std::vector<ExtractedNote> NoteBuilder::run()
         }
         else if (pending)
             confirm = true;
+        // An attack that follows a pitch split before the piece has a frame clear of its window
+        // is the new note's own: it keeps the start the split gave it.
+        else if (pitchSplit && anchor == startFrame && ! hasOwnFrame (startFrame, i, startTime, onsetTime (i)))
+            anchor = i;
         else
         {
             const double at = onsetTime (i);

@@ -63,6 +63,8 @@ private:
     double onsetTime (int k) const noexcept;
     void findRises();
     bool soundsThrough (int a, int b) const noexcept;
+    bool hasOwnFrame (int a, int b, double t0, double t1) const;
+    bool sinksBefore (int a, int b) const noexcept;
 
     const PitchEvidence& ev;
     NoteBuildParams params;

@@ -25,10 +25,12 @@ struct Swell
     double attack;     // seconds to full level
     double length;     // seconds of sound, release included
     double release;    // seconds of the exponential fade at the end
+    double again = 0.0;  // seconds after the start where the bow swells again, over 80 ms (held at a quarter before)
 };
 
 // Harmonic tones (five harmonics at 1/h), each swelling over its attack with a 40 Hz tremor of
-// a third of its level (a bowed or blown attack is no smooth ramp), mixed into one signal.
+// a third of its level (a bowed or blown attack is no smooth ramp), some swelling once more
+// just after they speak, mixed into one signal.
 std::vector<float> swellingTones (const std::vector<Swell>& tones, double seconds)
 {
     std::vector<float> out (static_cast<size_t> (seconds * kRate), 0.0f);
@@ -47,6 +49,8 @@ std::vector<float> swellingTones (const std::vector<Swell>& tones, double second
                 v += std::sin (h * phase) / h;
             double level = t < s.attack ? (t / s.attack) * (1.0 - 0.33 * (0.5 + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 40.0 * t)))
                                         : 1.0;
+            if (s.again > 0.0)
+                level *= 0.25 + 0.75 * std::pow (std::clamp ((t - s.again) / 0.08, 0.0, 1.0), 3.0);
             const double fadeFrom = s.length - s.release;
             if (t > fadeFrom)
                 level *= std::exp (-5.0 * (t - fadeFrom) / s.release);
@@ -67,6 +71,13 @@ TEST (NativeTranscription, SwellingAttacksStartWithTheirSound)
         { "from silence", { { 57.0, 0.3, 0.09, 0.5, 0.02 } } },
         { "low, from silence", { { 43.0, 0.3, 0.12, 0.6, 0.02 } } },
         { "out of a tail", { { 60.0, 0.2, 0.02, 0.55, 0.2 }, { 57.0, 0.6, 0.09, 0.5, 0.02 } } },
+        // a low note out of the tail a step away, whose bow swells again tens of ms after it speaks
+        { "swelling again, a step up from 45", { { 45.0, 0.2, 0.02, 0.55, 0.2 }, { 47.0, 0.6, 0.015, 0.5, 0.02, 0.03 } } },
+        { "swelling again, a step down from 45", { { 45.0, 0.2, 0.02, 0.55, 0.2 }, { 43.0, 0.6, 0.015, 0.5, 0.02, 0.025 } } },
+        { "swelling again, a step down from 47", { { 47.0, 0.2, 0.02, 0.55, 0.2 }, { 45.0, 0.6, 0.015, 0.5, 0.02, 0.02 } } },
+        // the same, its second swell steep enough to read as an attack of its own
+        { "swelling again, a step up from 50", { { 50.0, 0.2, 0.02, 0.55, 0.2 }, { 52.0, 0.6, 0.015, 0.5, 0.02, 0.04 } } },
+        { "swelling again, a step down from 55", { { 55.0, 0.2, 0.02, 0.55, 0.2 }, { 53.0, 0.6, 0.015, 0.5, 0.02, 0.03 } } },
     };
     for (const auto& c : cases)
     {
@@ -78,6 +89,7 @@ TEST (NativeTranscription, SwellingAttacksStartWithTheirSound)
         for (const auto& n : found)
             std::cout << " [" << n.startBeat << " s, " << n.pitch << "]";
         std::cout << std::endl;
+        EXPECT_EQ (found.size(), c.tones.size());
         for (const auto& s : c.tones)
         {
             const auto hit = std::find_if (found.begin(), found.end(), [&] (const ExtractedNote& n) {

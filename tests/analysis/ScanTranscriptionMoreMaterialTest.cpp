@@ -71,8 +71,8 @@ TEST (ScanTranscriptionMoreMaterial, NotesOverOtherInstrumentsAndMelodies)
     // after its note-on, while the note before it still rings as loud, and its pitch shows in
     // no frame's candidates before the track moves); the classic grid at FFT 512 reads the
     // cello, the low bassoon and the lowest tones poorly.
-    EXPECT_GE (nativeAll.precision(), 0.885);
-    EXPECT_GE (nativeAll.recall(), 0.89);
+    EXPECT_GE (nativeAll.precision(), 0.905);
+    EXPECT_GE (nativeAll.recall(), 0.905);
     EXPECT_GE (classicAll.precision(), 0.78);
     EXPECT_GE (classicAll.recall(), 0.7);
 }
