@@ -112,6 +112,12 @@ juce::Rectangle<int> exactRoundedInterior (juce::Rectangle<float> area, float co
 // area. Leaves g's colour as it was.
 void exactFillRowColours (juce::Graphics& g, juce::Rectangle<int> area, const juce::Colour* colours);
 
+// Blends the premultiplied `colour` over n pixels from p, `stride` bytes apart, as the renderer's
+// PixelARGB (or, with `rgb`, PixelRGB) blend does.
+void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB colour, bool rgb);
+// The same with `first`, then `second`, blended over each pixel in turn.
+void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB first, juce::PixelARGB second, bool rgb);
+
 // Whether the fast path applies to g as it is now (for tests and benchmarks).
 bool exactBlendApplies (juce::Graphics& g);
 
