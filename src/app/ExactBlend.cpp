@@ -523,7 +523,7 @@ juce::PixelARGB scaledBy (juce::PixelARGB c, std::uint32_t v)
 bool fillGradientShape (juce::Graphics& g, const juce::Path& path, const Target& t)
 {
     juce::Rectangle<int> within;
-    const auto* spans = exactShapeSpans (g, path, within);
+    const auto spans = exactShapeSpans (g, path, within);
     if (spans == nullptr)
         return false;
     const GradientRows rows (*t.state->fillType.gradient, t);
@@ -537,7 +537,7 @@ bool fillGradientShape (juce::Graphics& g, const juce::Path& path, const Target&
 // The dim over the clip and the panel over it from the shape cache's runs, each pixel read and
 // written once; false, with nothing drawn, where that does not apply.
 bool fillDimAndGradientShape (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
-                              juce::Rectangle<float> area, float corner)
+                              juce::Rectangle<float> area, float corner, const ExactPanelInset* inset)
 {
     const auto t = targetOf (g);
     if (! t || t->clip == nullptr || t->clip->getNumRectangles() != 1 || ! GradientRows::handles (gradient))
@@ -546,9 +546,19 @@ bool fillDimAndGradientShape (juce::Graphics& g, juce::Colour dim, const juce::C
     juce::Path p;
     p.addRoundedRectangle (area, corner);
     juce::Rectangle<int> within;
-    const auto* spans = exactShapeSpans (g, p, within);
+    const auto spans = exactShapeSpans (g, p, within);
     if (spans == nullptr)
         return false;
+    std::shared_ptr<const std::vector<ShapeSpan>> over;
+    juce::PixelARGB overColour;
+    if (inset != nullptr)
+    {
+        juce::Path q;
+        q.addRoundedRectangle (inset->area, inset->corner);
+        juce::Rectangle<int> holder;
+        over = exactShapeSpans (g, q, holder);
+        overColour = inset->colour.getPixelARGB();
+    }
     const GradientRows rows (gradient, *t);
     const bool dimmed = ! dim.isTransparent();
     const auto under = dim.getPixelARGB();
@@ -556,7 +566,7 @@ bool fillDimAndGradientShape (juce::Graphics& g, juce::Colour dim, const juce::C
     const bool rgb = data.pixelFormat == juce::Image::RGB;
     const int stride = data.pixelStride;
     const auto& runs = *spans;
-    size_t i = 0;
+    size_t i = 0, j = 0;
     for (int y = within.getY(); y < within.getBottom(); ++y)
     {
         const auto row = rows.at (y);
@@ -577,6 +587,18 @@ bool fillDimAndGradientShape (juce::Graphics& g, juce::Colour dim, const juce::C
         }
         if (dimmed && x < within.getRight())
             blendColourRun (data.getPixelPointer (x, y), stride, within.getRight() - x, under, rgb);
+        if (over != nullptr)
+            for (; j < over->size() && (*over)[j].y == y; ++j)
+            {
+                const auto& s = (*over)[j];
+                blendColourRun (data.getPixelPointer (s.x, y), stride, s.n, scaledBy (overColour, s.solid), rgb);
+            }
+    }
+    if (inset != nullptr)
+    {
+        if (over == nullptr)
+            exactFillRoundedRectangle (g, inset->area, inset->corner, inset->colour);
+        g.setColour (inset->colour);
     }
     return true;
 }
@@ -656,10 +678,19 @@ void exactFillVerticalGradientRoundedRect (juce::Graphics& g, const juce::Colour
 }
 
 void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
+                                                 juce::Rectangle<float> area, float corner, const ExactPanelInset& inset)
+{
+    if (fillDimAndGradientShape (g, dim, gradient, area, corner, &inset))
+        return;
+    exactFillDimAndVerticalGradientRoundedRect (g, dim, gradient, area, corner);
+    exactFillRoundedRectangle (g, inset.area, inset.corner, inset.colour);
+}
+
+void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
                                                  juce::Rectangle<float> area, float corner)
 {
     const bool dimmed = ! dim.isTransparent();
-    if (fillDimAndGradientShape (g, dim, gradient, area, corner))
+    if (fillDimAndGradientShape (g, dim, gradient, area, corner, nullptr))
         return;
     const auto interior = interiorWithin (g, roundedInterior (area, corner));
     const auto t = targetOf (g);

@@ -100,6 +100,19 @@ void exactFillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, 
 void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
                                                  juce::Rectangle<float> area, float corner);
 
+// A solid rounded rectangle laid over a panel (a card within a modal).
+struct ExactPanelInset
+{
+    juce::Rectangle<float> area;
+    float corner = 0.0f;
+    juce::Colour colour;
+};
+
+// As that, followed by exactFillRoundedRectangle (g, inset.area, inset.corner, inset.colour): each
+// row gets the inset right after the dim and the panel, while it is still at hand.
+void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
+                                                 juce::Rectangle<float> area, float corner, const ExactPanelInset& inset);
+
 // As g.fillPath (path) with the context's colour or vertical two-colour gradient; `interior`
 // (user coordinates) holds only pixels the path covers whole: they are blended here.
 void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> interior);

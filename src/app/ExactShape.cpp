@@ -70,7 +70,7 @@ struct Entry
     float transform[6] {};
     bool framework = false;       // too large or not finite: the framework draws it
     juce::Rectangle<int> table;   // device pixels the coverage was taken over; empty: nothing to draw
-    std::vector<ShapeSpan> spans;
+    std::shared_ptr<std::vector<ShapeSpan>> spans = std::make_shared<std::vector<ShapeSpan>>();
 
     bool matches (const ShapeInput& in) const noexcept
     {
@@ -171,9 +171,9 @@ std::unique_ptr<Entry> makeEntry (const ShapeInput& in, const juce::Path& path, 
     // those of the renderer's table over any clip rectangle that holds this one
     e->table = device.expanded (2);
     const juce::EdgeTable et (e->table, *shape, transform);
-    SpanRecorder recorder { e->spans };
+    SpanRecorder recorder { *e->spans };
     et.iterate (recorder);
-    e->spans.shrink_to_fit();
+    e->spans->shrink_to_fit();
     return e;
 }
 
@@ -239,10 +239,10 @@ Found lookUp (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeT
     {
         auto made = makeEntry (in, path, stroke, transform, g.getInternalContext().getPhysicalPixelScaleFactor());
         ++cache.stats.made;
-        if (cache.count >= maxEntries || cache.spans + made->spans.size() > maxSpans)
+        if (cache.count >= maxEntries || cache.spans + made->spans->size() > maxSpans)
             cache.clear();
         ++cache.count;
-        cache.spans += made->spans.size();
+        cache.spans += made->spans->size();
         auto& bucket = cache.entries[hash];
         bucket.push_back (std::move (made));
         entry = bucket.back().get();
@@ -301,7 +301,7 @@ bool fillFromCache (juce::Graphics& g, const juce::Path& path, const juce::PathS
     if (f.outcome == Outcome::spans)
     {
         ++stats.drawn;
-        blendSpans (*f.state, f.entry->spans, f.state->fillType.colour.getPixelARGB());
+        blendSpans (*f.state, *f.entry->spans, f.state->fillType.colour.getPixelARGB());
     }
     return true;
 }
@@ -343,13 +343,19 @@ void exactFillEllipse (juce::Graphics& g, juce::Rectangle<float> area)
     exactFillShape (g, p);
 }
 
-const std::vector<ShapeSpan>* exactShapeSpans (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int>& clip)
+std::shared_ptr<const std::vector<ShapeSpan>> exactShapeSpans (juce::Graphics& g, const juce::Path& path,
+                                                               juce::Rectangle<int>& clip)
 {
     const auto f = lookUp (g, path, nullptr);
+    auto& stats = ShapeCache::get().stats;
     if (f.outcome != Outcome::spans)
-        return nullptr;
+    {
+        stats.framework += f.outcome == Outcome::framework ? 1u : 0u;
+        return {};
+    }
+    ++stats.drawn;
     clip = f.clip;
-    return &f.entry->spans;
+    return f.entry->spans;
 }
 
 ExactShapeStats exactShapeStats()

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tq
@@ -42,9 +43,10 @@ struct ShapeSpan
 };
 
 // A shape's runs, top row first and left to right, for g as it is now: null where the framework
-// must draw it (as for exactFillShape, though any fill type is allowed). `clip` gets the clip
-// rectangle that holds the shape. Valid until the next call.
-const std::vector<ShapeSpan>* exactShapeSpans (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int>& clip);
+// must draw it or nothing is drawn (as for exactFillShape, though any fill type is allowed).
+// `clip` gets the clip rectangle that holds the shape.
+std::shared_ptr<const std::vector<ShapeSpan>> exactShapeSpans (juce::Graphics& g, const juce::Path& path,
+                                                               juce::Rectangle<int>& clip);
 
 // What the shape cache holds and has done since the last reset (for tests and benchmarks).
 struct ExactShapeStats

@@ -173,6 +173,40 @@ TEST (ExactShapeTest, BytesMatchTheFrameworksShapesForEveryContext)
             }
 }
 
+// A gradient scales its colour by a run's own level, a solid colour by one more: panels whose
+// edges fall at every sixteenth of a pixel, with bright colours, leave the framework's bytes.
+TEST (ExactShapeTest, GradientPanelEdgesMatchTheFrameworkAtEverySubPixelOffset)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (int k = 0; k < 16; ++k)
+        {
+            SCOPED_TRACE (juce::String (k) + "/16" + (format == juce::Image::ARGB ? " ARGB" : " RGB"));
+            const float at = 10.0f + static_cast<float> (k) / 16.0f;
+            const juce::Rectangle<float> area (at, at + 3.0f, 150.0f - at, 120.0f);
+            const juce::ColourGradient grad (juce::Colours::white, 0.0f, area.getY(), juce::Colour (0xF0FF8040), 0.0f,
+                                             area.getBottom(), false);
+            const auto draw = [&] (bool exact)
+            {
+                auto image = background (format);
+                juce::Graphics g (image);
+                if (exact)
+                {
+                    exactFillDimAndVerticalGradientRoundedRect (g, juce::Colour (0x60000000), grad, area, 9.0f);
+                    return image;
+                }
+                g.fillAll (juce::Colour (0x60000000));
+                g.setGradientFill (grad);
+                g.fillRoundedRectangle (area, 9.0f);
+                return image;
+            };
+            const auto before = exactShapeStats();
+            const auto exact = draw (true);
+            EXPECT_GT (exactShapeStats().drawn, before.drawn) << "the cache was not used";
+            EXPECT_EQ (bytesOf (exact), bytesOf (draw (false)));
+        }
+}
+
 // Filled and stroked over and over while one input changes at a time.
 TEST (ExactShapeTest, CacheRedrawsWhenAnInputOfThePixelsChangesOnly)
 {

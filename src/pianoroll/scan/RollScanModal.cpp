@@ -80,9 +80,12 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     const float mx = modal.getX(), my = modal.getY();
     const auto at = [&] (float x, float y, float ww, float hh) { return R (mx + x * s, my + y * s, ww * s, hh * s); };
 
+    // The card rides on the panel's pass: what is drawn before its outline below leaves its
+    // pixels alone (the panel's outline runs along the modal's edge, the texts end above it).
+    const auto card = at (30, 118, 720 - 60, 82.0f + 44.0f * n);
     exactFillDimAndVerticalGradientRoundedRect (
         g, juce::Colour (0xb8000208), juce::ColourGradient (juce::Colour (0xf20e1220), mx, my, juce::Colour (0xf2060a12), mx, modal.getBottom(), false), modal,
-        10.0f * s);
+        10.0f * s, { card, 8.0f * s, juce::Colour (0x2e000000) });
     g.setColour (juce::Colour (0xff39465e));
     exactDrawRoundedRectangle (g, modal.reduced (0.5f), 10.0f * s, 1.0f);
 
@@ -96,8 +99,6 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     g.setColour (juce::Colour (0xffa9b6c8));
     tq::exactDrawText (g, "Maps the file's frequencies onto the roll as a spectrogram. Long files take a moment.",
                 at (30, 86, 720 - 60, 18), juce::Justification::centredLeft, true);
-    const auto card = at (30, 118, 720 - 60, 82.0f + 44.0f * n);
-    exactFillRoundedRectangle (g, card, 8.0f * s, juce::Colour (0x2e000000));
     g.setColour (juce::Colour (0x14ffffff));
     exactDrawRoundedRectangle (g, card, 8.0f * s, 1.0f);
 
