@@ -3,6 +3,7 @@
 
 #include "BenchGui.h"
 #include "app/AppSettings.h"
+#include "app/ExactShape.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "processor/link/InstanceLinkRegistry.h"
@@ -797,12 +798,18 @@ void BM_PreferencesPaintPage(benchmark::State& state)
     roll.setSize(1920, 1080);
     roll.preferencesOpen = true;
     juce::Image image(juce::Image::ARGB, 1920, 1080, true, juce::SoftwareImageType());
+    const auto before = tq::exactShapeStats();
     for (auto _ : state)
     {
         juce::Graphics g(image);
         roll.paintSlots[tq::PaintSlot::preferencesModal](g);
     }
+    const auto after = tq::exactShapeStats();
     state.counters["rows"] = static_cast<double>(roll.settingsModals.prefs.rows.size());
+    // shapes rasterised, drawn from the cache and left to the framework, per paint
+    state.counters["made"] = benchmark::Counter(static_cast<double>(after.made - before.made), benchmark::Counter::kAvgIterations);
+    state.counters["drawn"] = benchmark::Counter(static_cast<double>(after.drawn - before.drawn), benchmark::Counter::kAvgIterations);
+    state.counters["fw"] = benchmark::Counter(static_cast<double>(after.framework - before.framework), benchmark::Counter::kAvgIterations);
     settings.uiScale = savedScale;
     settings.prefsTab2 = savedTab;
 }
@@ -1310,11 +1317,17 @@ void BM_DrawScanConfirmModal(benchmark::State& state)
     w.peaks.assign(600, 0.5f);
     w.durationSeconds = 1.0;
     w.sectionEnd = 1.0;
+    const auto before = tq::exactShapeStats();
     for (auto _ : state)
     {
         juce::Graphics g(b.image);
         b.roll.drawScanConfirmModal(g);
     }
+    const auto after = tq::exactShapeStats();
+    // shapes rasterised, drawn from the cache and left to the framework, per paint
+    state.counters["made"] = benchmark::Counter(static_cast<double>(after.made - before.made), benchmark::Counter::kAvgIterations);
+    state.counters["drawn"] = benchmark::Counter(static_cast<double>(after.drawn - before.drawn), benchmark::Counter::kAvgIterations);
+    state.counters["fw"] = benchmark::Counter(static_cast<double>(after.framework - before.framework), benchmark::Counter::kAvgIterations);
     b.roll.addSectionAsScanLayer(false);
 }
 BENCHMARK(BM_DrawScanConfirmModal)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "app/ExactBlend.h"
 
 #include "app/ExactBlendWide.h"
+#include "app/ExactShape.h"
 #include "app/RendererState.h"
 
 #include <algorithm>
@@ -246,6 +247,16 @@ void fillDevice (const Target& t, juce::Rectangle<int> area, juce::PixelARGB col
 }
 
 } // namespace
+
+void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB colour, bool rgb)
+{
+    blendColourRun (p, stride, n, colour, rgb);
+}
+
+void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB first, juce::PixelARGB second, bool rgb)
+{
+    blendColourRun (p, stride, n, first, second, rgb);
+}
 
 bool exactBlendApplies (juce::Graphics& g) { return targetOf (g).has_value(); }
 
@@ -498,11 +509,111 @@ struct GradientRows
     int entries = 0, scale = 0, start = 0;
 };
 
+// A colour scaled as the renderer's blend with an extra alpha (1..256) scales it.
+juce::PixelARGB scaledBy (juce::PixelARGB c, std::uint32_t v)
+{
+    if (v >= 256)
+        return c;
+    const auto by = [v] (juce::uint8 channel) { return static_cast<juce::uint8> ((v * channel) >> 8); };
+    return juce::PixelARGB (by (c.getAlpha()), by (c.getRed()), by (c.getGreen()), by (c.getBlue()));
+}
+
+// As g.fillPath (path) with the context's vertical gradient, from the shape cache's runs; false
+// where the framework must draw it.
+bool fillGradientShape (juce::Graphics& g, const juce::Path& path, const Target& t)
+{
+    juce::Rectangle<int> within;
+    const auto spans = exactShapeSpans (g, path, within);
+    if (spans == nullptr)
+        return false;
+    const GradientRows rows (*t.state->fillType.gradient, t);
+    const juce::Image::BitmapData data (t.state->image, juce::Image::BitmapData::readWrite);
+    const bool rgb = data.pixelFormat == juce::Image::RGB;
+    for (const auto& s : *spans)
+        blendColourRun (data.getPixelPointer (s.x, s.y), data.pixelStride, s.n, scaledBy (rows.at (s.y), s.gradient), rgb);
+    return true;
+}
+
+// The dim over the clip and the panel over it from the shape cache's runs, each pixel read and
+// written once; false, with nothing drawn, where that does not apply.
+bool fillDimAndGradientShape (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
+                              juce::Rectangle<float> area, float corner, const ExactPanelInset* inset)
+{
+    const auto t = targetOf (g);
+    if (! t || t->clip == nullptr || t->clip->getNumRectangles() != 1 || ! GradientRows::handles (gradient))
+        return false;
+    g.setGradientFill (gradient);
+    juce::Path p;
+    p.addRoundedRectangle (area, corner);
+    juce::Rectangle<int> within;
+    const auto spans = exactShapeSpans (g, p, within);
+    if (spans == nullptr)
+        return false;
+    std::shared_ptr<const std::vector<ShapeSpan>> over;
+    juce::PixelARGB overColour;
+    if (inset != nullptr)
+    {
+        juce::Path q;
+        q.addRoundedRectangle (inset->area, inset->corner);
+        juce::Rectangle<int> holder;
+        over = exactShapeSpans (g, q, holder);
+        overColour = inset->colour.getPixelARGB();
+    }
+    const GradientRows rows (gradient, *t);
+    const bool dimmed = ! dim.isTransparent();
+    const auto under = dim.getPixelARGB();
+    const juce::Image::BitmapData data (t->state->image, juce::Image::BitmapData::readWrite);
+    const bool rgb = data.pixelFormat == juce::Image::RGB;
+    const int stride = data.pixelStride;
+    const auto& runs = *spans;
+    size_t i = 0, j = 0;
+    for (int y = within.getY(); y < within.getBottom(); ++y)
+    {
+        const auto row = rows.at (y);
+        int x = within.getX();
+        for (; i < runs.size() && runs[i].y == y; ++i)
+        {
+            const auto& s = runs[i];
+            const auto panel = scaledBy (row, s.gradient);
+            if (! dimmed)
+            {
+                blendColourRun (data.getPixelPointer (s.x, y), stride, s.n, panel, rgb);
+                continue;
+            }
+            if (s.x > x)
+                blendColourRun (data.getPixelPointer (x, y), stride, s.x - x, under, rgb);
+            blendColourRun (data.getPixelPointer (s.x, y), stride, s.n, under, panel, rgb);
+            x = s.x + s.n;
+        }
+        if (dimmed && x < within.getRight())
+            blendColourRun (data.getPixelPointer (x, y), stride, within.getRight() - x, under, rgb);
+        if (over != nullptr)
+            for (; j < over->size() && (*over)[j].y == y; ++j)
+            {
+                const auto& s = (*over)[j];
+                blendColourRun (data.getPixelPointer (s.x, y), stride, s.n, scaledBy (overColour, s.solid), rgb);
+            }
+    }
+    if (inset != nullptr)
+    {
+        if (over == nullptr)
+            exactFillRoundedRectangle (g, inset->area, inset->corner, inset->colour);
+        g.setColour (inset->colour);
+    }
+    return true;
+}
+
 } // namespace
 
 void exactFillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour)
 {
     g.setColour (colour);
+    {
+        juce::Path p;
+        p.addRoundedRectangle (area, corner);
+        if (exactTryFillShape (g, p))
+            return;
+    }
     const auto interior = interiorWithin (g, roundedInterior (area, corner));
     if (! pathFillApplies (targetOf (g), interior))
     {
@@ -528,6 +639,10 @@ void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<i
             return true;
         return fill.isGradient() && fill.transform.isIdentity() && GradientRows::handles (*fill.gradient);
     };
+    if (t && t->state->fillType.isColour() && exactTryFillShape (g, path))
+        return;
+    if (t && fillable() && t->state->fillType.isGradient() && fillGradientShape (g, path, *t))
+        return;
     if (! pathFillApplies (t, interior) || ! fillable())
     {
         g.fillPath (path);
@@ -563,9 +678,20 @@ void exactFillVerticalGradientRoundedRect (juce::Graphics& g, const juce::Colour
 }
 
 void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
+                                                 juce::Rectangle<float> area, float corner, const ExactPanelInset& inset)
+{
+    if (fillDimAndGradientShape (g, dim, gradient, area, corner, &inset))
+        return;
+    exactFillDimAndVerticalGradientRoundedRect (g, dim, gradient, area, corner);
+    exactFillRoundedRectangle (g, inset.area, inset.corner, inset.colour);
+}
+
+void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
                                                  juce::Rectangle<float> area, float corner)
 {
     const bool dimmed = ! dim.isTransparent();
+    if (fillDimAndGradientShape (g, dim, gradient, area, corner, nullptr))
+        return;
     const auto interior = interiorWithin (g, roundedInterior (area, corner));
     const auto t = targetOf (g);
     if (! pathFillApplies (t, interior) || ! GradientRows::handles (gradient))

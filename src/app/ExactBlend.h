@@ -100,6 +100,19 @@ void exactFillRoundedRectangle (juce::Graphics& g, juce::Rectangle<float> area, 
 void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
                                                  juce::Rectangle<float> area, float corner);
 
+// A solid rounded rectangle laid over a panel (a card within a modal).
+struct ExactPanelInset
+{
+    juce::Rectangle<float> area;
+    float corner = 0.0f;
+    juce::Colour colour;
+};
+
+// As that, followed by exactFillRoundedRectangle (g, inset.area, inset.corner, inset.colour): each
+// row gets the inset right after the dim and the panel, while it is still at hand.
+void exactFillDimAndVerticalGradientRoundedRect (juce::Graphics& g, juce::Colour dim, const juce::ColourGradient& gradient,
+                                                 juce::Rectangle<float> area, float corner, const ExactPanelInset& inset);
+
 // As g.fillPath (path) with the context's colour or vertical two-colour gradient; `interior`
 // (user coordinates) holds only pixels the path covers whole: they are blended here.
 void exactFillPath (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> interior);
@@ -111,6 +124,12 @@ juce::Rectangle<int> exactRoundedInterior (juce::Rectangle<float> area, float co
 // As exactFillRect (g, area.withY (y).withHeight (1), colours[y - area.getY()]) for each row y of
 // area. Leaves g's colour as it was.
 void exactFillRowColours (juce::Graphics& g, juce::Rectangle<int> area, const juce::Colour* colours);
+
+// Blends the premultiplied `colour` over n pixels from p, `stride` bytes apart, as the renderer's
+// PixelARGB (or, with `rgb`, PixelRGB) blend does.
+void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB colour, bool rgb);
+// The same with `first`, then `second`, blended over each pixel in turn.
+void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB first, juce::PixelARGB second, bool rgb);
 
 // Whether the fast path applies to g as it is now (for tests and benchmarks).
 bool exactBlendApplies (juce::Graphics& g);

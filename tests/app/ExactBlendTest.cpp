@@ -109,6 +109,14 @@ const std::vector<Operation>& operations()
               if (exact) exactFillDimAndVerticalGradientRoundedRect (g, dim, grad, area, 10.0f);
               else { g.fillAll (dim); g.setGradientFill (grad); g.fillRoundedRectangle (area, 10.0f); }
           } },
+        { "dim, panel and a card over it", [] (juce::Graphics& g, bool exact) {
+              const juce::Rectangle<float> area (10.0f, 8.0f, 98.0f, 84.0f), card (17.5f, 29.25f, 84.0f, 50.6f);
+              const juce::Colour dim (0xB8000208), cardColour (0x2E000000);
+              const juce::ColourGradient grad (juce::Colour (0xF20E1220), 10.0f, 8.0f, juce::Colour (0xF2060A12), 10.0f, 92.0f, false);
+              if (exact) exactFillDimAndVerticalGradientRoundedRect (g, dim, grad, area, 10.0f, { card, 8.0f, cardColour });
+              else { g.fillAll (dim); g.setGradientFill (grad); g.fillRoundedRectangle (area, 10.0f); g.setColour (cardColour); g.fillRoundedRectangle (card, 8.0f); }
+              g.fillRect (2, 2, 5, 5);  // with the card's colour
+          } },
         { "rounded rect", [] (juce::Graphics& g, bool exact) {
               const juce::Rectangle<float> area (8.5f, 30.0f, 97.0f, 51.25f);
               const juce::Colour c (0x2E000000);

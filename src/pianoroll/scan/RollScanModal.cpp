@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/ExactBlend.h"
+#include "app/ExactShape.h"
 #include "app/ExactText.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
@@ -48,7 +49,7 @@ void drawSegments (juce::Graphics& g, const std::vector<R>& rects, const std::ve
         g.setColour (on ? accent.withAlpha (0.18f) : juce::Colour (0x10ffffff));
         exactFillPath (g, path, exactRoundedInterior (r, 6.0f * s));
         g.setColour (on ? accent.withAlpha (0.85f) : juce::Colour (0x24ffffff));
-        g.strokePath (path, juce::PathStrokeType (1.0f));
+        exactStrokeShape (g, path, juce::PathStrokeType (1.0f));
         g.setFont (font);
         g.setColour (on ? juce::Colours::white : juce::Colour (0xff8fa0b5));
         tq::exactDrawText (g, labels[i], r, juce::Justification::centred, false);
@@ -79,11 +80,14 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     const float mx = modal.getX(), my = modal.getY();
     const auto at = [&] (float x, float y, float ww, float hh) { return R (mx + x * s, my + y * s, ww * s, hh * s); };
 
+    // The card rides on the panel's pass: what is drawn before its outline below leaves its
+    // pixels alone (the panel's outline runs along the modal's edge, the texts end above it).
+    const auto card = at (30, 118, 720 - 60, 82.0f + 44.0f * n);
     exactFillDimAndVerticalGradientRoundedRect (
         g, juce::Colour (0xb8000208), juce::ColourGradient (juce::Colour (0xf20e1220), mx, my, juce::Colour (0xf2060a12), mx, modal.getBottom(), false), modal,
-        10.0f * s);
+        10.0f * s, { card, 8.0f * s, juce::Colour (0x2e000000) });
     g.setColour (juce::Colour (0xff39465e));
-    g.drawRoundedRectangle (modal.reduced (0.5f), 10.0f * s, 1.0f);
+    exactDrawRoundedRectangle (g, modal.reduced (0.5f), 10.0f * s, 1.0f);
 
     g.setFont (makeSairaSemiBoldFont (20.0f));
     g.setColour (juce::Colours::white);
@@ -95,10 +99,8 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     g.setColour (juce::Colour (0xffa9b6c8));
     tq::exactDrawText (g, "Maps the file's frequencies onto the roll as a spectrogram. Long files take a moment.",
                 at (30, 86, 720 - 60, 18), juce::Justification::centredLeft, true);
-    const auto card = at (30, 118, 720 - 60, 82.0f + 44.0f * n);
-    exactFillRoundedRectangle (g, card, 8.0f * s, juce::Colour (0x2e000000));
     g.setColour (juce::Colour (0x14ffffff));
-    g.drawRoundedRectangle (card, 8.0f * s, 1.0f);
+    exactDrawRoundedRectangle (g, card, 8.0f * s, 1.0f);
 
     const float right = 720.0f - 46.0f;
     float rowY = 128.0f;
@@ -123,7 +125,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     hits.waveform = box;
     exactFillRoundedRectangle (g, box, 7.0f * s, juce::Colour (0xff0a0f1a));
     g.setColour (juce::Colour (0xff3d4a60));
-    g.drawRoundedRectangle (box.reduced (0.5f), 7.0f * s, 1.0f);
+    exactDrawRoundedRectangle (g, box.reduced (0.5f), 7.0f * s, 1.0f);
     if (ready)
     {
         const auto xOf = [&] (double t) { return box.getX() + static_cast<float> (t / w.durationSeconds) * box.getWidth(); };
@@ -145,10 +147,10 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
         {
             const R handle (hx - 3.0f * s, box.getY(), 6.0f * s, box.getHeight());
             g.setColour (bright);
-            g.fillRoundedRectangle (handle, 3.0f * s);
+            exactFillRoundedShape (g, handle, 3.0f * s);
             g.setColour (juce::Colours::black.withAlpha (0.5f));
             for (const float dy : { -5.0f, 0.0f, 5.0f })
-                g.fillEllipse (R (2.0f * s, 2.0f * s).withCentre ({ hx, mid + dy * s }));
+                exactFillEllipse (g, R (2.0f * s, 2.0f * s).withCentre ({ hx, mid + dy * s }));
         }
         g.setFont (makeJuraSemiBoldFont (10.5f));
         g.setColour (juce::Colours::white.withAlpha (0.9f));
@@ -172,7 +174,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     exactFillRoundedRectangle (g, bpmBox, 7.0f * s, juce::Colour (0xff0a0f1a));
     const bool focused = scanTempoEditor != nullptr && (scanTempoEditor->hasKeyboardFocus (true));
     g.setColour (focused ? accent : juce::Colour (0xff3d4a60));
-    g.drawRoundedRectangle (bpmBox.reduced (0.5f), 7.0f * s, focused ? 1.4f : 1.0f);
+    exactDrawRoundedRectangle (g, bpmBox.reduced (0.5f), 7.0f * s, focused ? 1.4f : 1.0f);
     if (scanTempoEditor != nullptr)
     {
         const auto fieldBounds = bpmBox.reduced (6.0f * s, 4.0f * s).toNearestInt();
@@ -215,7 +217,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
                                        : juce::Colour (enabled ? 0x10ffffff : 0x08000000));
         g.setColour (lit ? accent.withAlpha (static_cast<juce::uint8> (0xd9))
                          : juce::Colour (enabled ? 0x24ffffff : 0x10ffffff));
-        g.drawRoundedRectangle (r, 6.0f * s, 1.0f);
+        exactDrawRoundedRectangle (g, r, 6.0f * s, 1.0f);
         g.setFont (makeSairaSemiBoldFont (11.5f));
         g.setColour (lit ? juce::Colours::white : juce::Colour (enabled ? 0xff8fa0b5 : 0xff46556b));
         tq::exactDrawText (g, label, r, juce::Justification::centred, false);
@@ -233,17 +235,17 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
         const auto track = at (right - 38, rowY + 11, 38, 19);
         const bool on = entry.scanMatchProjectTempo;
         g.setColour (on ? accent.withAlpha (static_cast<juce::uint8> (0xd9)) : juce::Colour (0x26ffffff));
-        g.fillRoundedRectangle (track, 9.5f * s);
+        exactFillRoundedShape (g, track, 9.5f * s);
         const float d = 15.0f * s;
         g.setColour (on ? juce::Colours::white : juce::Colour (0xff8b99ad));
-        g.fillEllipse (on ? track.getRight() - 2.0f * s - d : track.getX() + 2.0f * s, track.getCentreY() - d * 0.5f, d, d);
+        exactFillEllipse (g, R (on ? track.getRight() - 2.0f * s - d : track.getX() + 2.0f * s, track.getCentreY() - d * 0.5f, d, d));
         hits.tempoSwitch = track.expanded (8.0f * s);
     }
 
     hits.cancel = at (720 - 30 - 110 - 12 - 96, H / s - 22 - 36, 96, 36);
     exactFillRoundedRectangle (g, hits.cancel, 7.0f * s, juce::Colour (0x14ffffff));
     g.setColour (juce::Colour (0x2effffff));
-    g.drawRoundedRectangle (hits.cancel, 7.0f * s, 1.0f);
+    exactDrawRoundedRectangle (g, hits.cancel, 7.0f * s, 1.0f);
     g.setFont (makeSairaSemiBoldFont (13.5f));
     g.setColour (juce::Colour (0xffb8c4d6));
     tq::exactDrawText (g, "Cancel", hits.cancel, juce::Justification::centred, false);
@@ -256,7 +258,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     scanShape.addRoundedRectangle (hits.scan, 7.0f * s);
     exactFillPath (g, scanShape, exactRoundedInterior (hits.scan, 7.0f * s));
     g.setColour (ScanWidgetPainter::scaled (accent, 0.645f));
-    g.drawRoundedRectangle (hits.scan, 7.0f * s, 1.0f);
+    exactDrawRoundedRectangle (g, hits.scan, 7.0f * s, 1.0f);
     g.setColour (juce::Colours::white);
     tq::exactDrawText (g, "Scan", hits.scan, juce::Justification::centred, false);
 
