@@ -19,10 +19,7 @@ namespace tq
 namespace
 {
 
-using renderer::ListRegion;
-using renderer::Renderer;
-using renderer::State;
-using renderer::StateAccess;
+using namespace renderer;
 
 struct Blit
 {

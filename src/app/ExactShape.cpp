@@ -15,10 +15,7 @@ namespace tq
 namespace
 {
 
-using renderer::ListRegion;
-using renderer::Renderer;
-using renderer::State;
-using renderer::StateAccess;
+using namespace renderer;
 
 // A path's points, which it keeps private.
 template <auto member, typename Tag>

@@ -20,17 +20,7 @@ juce::Image makeImage (Pixels kind, int w, int h)
     juce::Image image = kind == Pixels::wideRgb ? juce::Image (new test::WideRgbPixels (w, h))
                                                 : juce::Image (kind == Pixels::argb ? juce::Image::ARGB : juce::Image::RGB, w, h, false,
                                                                juce::SoftwareImageType());
-    // a busy background: every channel level and translucent ARGB pixels
-    juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
-    juce::uint32 seed = 12345u;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            const auto a = static_cast<juce::uint8> (kind == Pixels::argb ? (seed >> 24) : 255u);
-            d.setPixelColour (x, y, juce::Colour (static_cast<juce::uint8> (seed >> 8), static_cast<juce::uint8> (seed >> 16),
-                                                  static_cast<juce::uint8> (seed), a));
-        }
+    test::fillBusy (image, 12345u);
     return image;
 }
 
@@ -196,15 +186,7 @@ TEST_P (ExactBlend, LeavesTheFrameworksBytes)
                 g.setOrigin (c.origin);
                 if (c.scale != 1.0f)
                     g.addTransform (juce::AffineTransform::scale (c.scale));
-                if (! c.clip.empty())
-                {
-                    juce::RectangleList<int> list;
-                    for (const auto& r : c.clip)
-                        list.addWithoutMerging (r);
-                    g.reduceClipRegion (list);
-                }
-                if (! c.excluded.isEmpty())
-                    g.excludeClipRegion (c.excluded);
+                test::clipToRectangles (g, c.clip, c.excluded);
                 if (c.layer)
                     g.beginTransparencyLayer (0.7f);
                 if (exact)

@@ -22,14 +22,7 @@ juce::Image target (Pixels kind, int w, int h)
     juce::Image image = kind == Pixels::wideRgb
                             ? juce::Image (new test::WideRgbPixels (w, h))
                             : juce::Image (kind == Pixels::argb ? juce::Image::ARGB : juce::Image::RGB, w, h, false, juce::SoftwareImageType());
-    juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
-    juce::uint32 seed = 777u;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            d.setPixelColour (x, y, juce::Colour (seed).withAlpha (kind == Pixels::argb ? static_cast<juce::uint8> (seed >> 24) : juce::uint8 { 255 }));
-        }
+    test::fillBusy (image, 777u);
     return image;
 }
 
@@ -112,15 +105,7 @@ std::vector<juce::uint8> paint (const Case& c, Operation op, bool exact)
         g.setOrigin (c.origin);
         if (c.scale != 1.0f)
             g.addTransform (juce::AffineTransform::scale (c.scale));
-        if (! c.clip.empty())
-        {
-            juce::RectangleList<int> list;
-            for (const auto& r : c.clip)
-                list.addWithoutMerging (r);
-            g.reduceClipRegion (list);
-        }
-        if (! c.excluded.isEmpty())
-            g.excludeClipRegion (c.excluded);
+        test::clipToRectangles (g, c.clip, c.excluded);
         if (c.clipToPath)
         {
             juce::Path p;

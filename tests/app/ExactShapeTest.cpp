@@ -19,16 +19,7 @@ using tq::test::bytesOf;
 juce::Image background (juce::Image::PixelFormat format)
 {
     juce::Image image (format, 260, 200, false, juce::SoftwareImageType());
-    juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
-    juce::uint32 seed = 4242u;
-    for (int y = 0; y < d.height; ++y)
-        for (int x = 0; x < d.width; ++x)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            d.setPixelColour (x, y, juce::Colour (static_cast<juce::uint8> (seed >> 8), static_cast<juce::uint8> (seed >> 16),
-                                                  static_cast<juce::uint8> (seed),
-                                                  static_cast<juce::uint8> (format == juce::Image::ARGB ? (seed >> 24) : 255u)));
-        }
+    test::fillBusy (image, 4242u);
     return image;
 }
 
@@ -57,15 +48,7 @@ juce::Image paint (juce::Image::PixelFormat format, const Scene& scene, const Sh
     g.setOrigin (scene.origin);
     if (scene.scale != 1.0f)
         g.addTransform (juce::AffineTransform::scale (scene.scale));
-    if (! scene.clip.empty())
-    {
-        juce::RectangleList<int> list;
-        for (auto r : scene.clip)
-            list.addWithoutMerging (r);
-        g.reduceClipRegion (list);
-    }
-    if (! scene.excluded.isEmpty())
-        g.excludeClipRegion (scene.excluded);
+    test::clipToRectangles (g, scene.clip, scene.excluded);
     if (scene.pathClip)
     {
         juce::Path p;

@@ -20,16 +20,7 @@ using tq::test::bytesOf;
 juce::Image background (juce::Image::PixelFormat format)
 {
     juce::Image image (format, 440, 200, false, juce::SoftwareImageType());
-    juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
-    juce::uint32 seed = 777u;
-    for (int y = 0; y < d.height; ++y)
-        for (int x = 0; x < d.width; ++x)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            d.setPixelColour (x, y, juce::Colour (static_cast<juce::uint8> (seed >> 8), static_cast<juce::uint8> (seed >> 16),
-                                                  static_cast<juce::uint8> (seed),
-                                                  static_cast<juce::uint8> (format == juce::Image::ARGB ? (seed >> 24) : 255u)));
-        }
+    test::fillBusy (image, 777u);
     return image;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Byte-for-byte comparison of two images of the same size and format, an image's bytes, and a
-// busy opaque background to paint over.
+// Byte-for-byte comparison of two images of the same size and format, an image's bytes, busy
+// backgrounds to paint over and the clips the exact-drawing tests paint through.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -50,6 +50,36 @@ inline juce::Image noiseImage (juce::Image::PixelFormat format, int width, int h
             d.setPixelColour (x, y, juce::Colour (seed | 0xFF000000u));
         }
     return image;
+}
+
+// Fills the image with pseudo-random colours, the same for the same seed: every channel level,
+// and translucent pixels where the image has alpha.
+inline void fillBusy (juce::Image& image, juce::uint32 seed)
+{
+    const bool alpha = image.hasAlphaChannel();
+    juce::Image::BitmapData d (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            d.setPixelColour (x, y, juce::Colour (static_cast<juce::uint8> (seed >> 8), static_cast<juce::uint8> (seed >> 16),
+                                                  static_cast<juce::uint8> (seed), static_cast<juce::uint8> (alpha ? (seed >> 24) : 255u)));
+        }
+}
+
+// Reduces the clip to the rectangles as they are (none: the clip stays whole), then cuts
+// `excluded` out of it.
+inline void clipToRectangles (juce::Graphics& g, const std::vector<juce::Rectangle<int>>& rectangles, juce::Rectangle<int> excluded)
+{
+    if (! rectangles.empty())
+    {
+        juce::RectangleList<int> list;
+        for (const auto& r : rectangles)
+            list.addWithoutMerging (r);
+        g.reduceClipRegion (list);
+    }
+    if (! excluded.isEmpty())
+        g.excludeClipRegion (excluded);
 }
 
 } // namespace tq::test
