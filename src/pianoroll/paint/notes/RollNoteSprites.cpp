@@ -642,7 +642,8 @@ struct NoteSpriteHelpers::Run
     }
 
     // True when the message thread takes job j as a stand-in; false once a helper has it.
-    // Until then it draws back jobs itself, as a helper.
+    // Until then it draws back jobs itself, as a helper; it draws one before its first stand-in
+    // when none is drawn yet, so every paint brings the layer nearer to complete.
     bool takeFront (std::uint64_t j, PianoRollEditor& roll)
     {
         SpriteThreadDrawing drawing;
@@ -655,6 +656,8 @@ struct NoteSpriteHelpers::Run
                 return false;
             if (beyondHelpers (j, back))
             {
+                if (drawnCount.load (std::memory_order_relaxed) == 0 && drawBack (drawing, roll))
+                    continue;
                 if (ends.compare_exchange_strong (v, pack (j + 1, back)))
                     return true;
                 continue;
