@@ -244,6 +244,9 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
     if (! (rowH >= 1.0f) || ! (ppb > 0.0f))
         return;
 
+    auto& deferral = noteLayer.deferral;
+    deferral.paintTicks = juce::Time::getHighResolutionTicks();
+    deferral.imagesEndTicks = 0;
     const auto content = getRollContentArea();
     const float height = getHeightF();
     const float top = std::min (content.getY(), height);
@@ -268,6 +271,15 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
     g.reduceClipRegion (clip.toNearestIntEdges());
     clipToRevealedArea (g);
     drawChopRangeCurves (g);
+
+    // What a cold paint drew after its images ended, when they were cut short; taken high: a
+    // longer one counts at once, a shorter one a quarter.
+    if (deferral.imagesEndTicks != 0 && deferral.lastWaiting > 0)
+    {
+        const auto after = juce::Time::getHighResolutionTicks() - deferral.imagesEndTicks;
+        const double tail = std::clamp (juce::Time::highResolutionTicksToSeconds (after) * 1000.0, 0.0, 4.0 * deferral.budgetMs);
+        deferral.tailMs = tail > deferral.tailMs ? tail : deferral.tailMs + 0.25 * (tail - deferral.tailMs);
+    }
 }
 
 } // namespace tq
