@@ -37,6 +37,13 @@ struct RollNoteDeferral
     // The cache dropped images for memory in the last paint: nothing is deferred.
     bool crowded = false;
 
+    // A paint that finds none of its note images (the first after a zoom) ends its images early
+    // enough for the notes to be drawn within four times the budget of the paint's start: they
+    // end at imagesEndTicks, and what the last such paint drew after them (stand-ins, blends,
+    // markers) is taken as what this one will (tailMs).
+    std::int64_t paintTicks = 0, imagesEndTicks = 0;
+    double tailMs = 0.0;
+
     // Notes drawn as stand-ins by this paint; their quiet point markers wait for their image.
     std::unordered_set<const NoteData*> waiting;
     // Stand-ins of the last finished paint of the layer (0: the layer is complete).

@@ -76,16 +76,6 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     deferral.evictionsAtStart = noteSprites.evictions;
     deferral.waiting.clear();
 
-    if (! uiClean)
-        drawBasePitchDashes (g, content);
-
-    // Mono-bend output plays one bend: show where it differs from each note's own curve.
-    if (processor != nullptr && processor->midiOutputMode.load() == 1
-        && std::any_of (noteCache.begin(), noteCache.end(), [] (const NoteData& n) { return ! n.ghosted && ! n.PP.empty(); }))
-        for (const auto& n : noteCache)
-            if (! n.ghosted)
-                drawMonoBendGlide (g, n);
-
     // Lists: visible notes, split by emphasis; plain notes are also culled vertically.
     passUnselected.clear();
     passSelected.clear();
@@ -139,24 +129,48 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         }
         helped = newView || deferral.lastWaiting > 0;
     }
+    // Mono-bend output plays one bend: show where it differs from each note's own curve.
+    const bool monoBend = processor != nullptr && processor->midiOutputMode.load() == 1
+                          && std::any_of (noteCache.begin(), noteCache.end(), [] (const NoteData& n) { return ! n.ghosted && ! n.PP.empty(); });
+    // When nothing is drawn between the bodies and the point markers, their images are blended
+    // in one pass. The blits are gathered before the helpers start (they read whether their
+    // drawing is gathered); the helpers draw into images of their own, so they start before the
+    // dashes, which only read the notes.
+    const bool markersJoin = noteLayer.blits.joinMarkers && ! soloActive && passSelected.empty()
+                             && notePass.stackedUnderIds.empty() && notePass.stackedOverIds.empty()
+                             && editDialogs.equationDialog == nullptr && ! pointMarks.pointsHidden;
+    std::optional<SpriteBlits::Scope> gathered (std::in_place, noteLayer.blits, g);
+    std::optional<NoteSpriteHelpers> helpers;
+    if (helped && ! monoBend)
+        helpers.emplace (*this, g, passUnselected);
+
+    if (! uiClean)
+        drawBasePitchDashes (g, content);
+
+    if (monoBend)
+    {
+        for (const auto& n : noteCache)
+            if (! n.ghosted)
+                drawMonoBendGlide (g, n);
+        if (helped)
+            helpers.emplace (*this, g, passUnselected);
+    }
+
     if (soloActive)
         g.beginTransparencyLayer (0.28f);
 
+    for (size_t i = 0; i < passUnselected.size(); ++i)
     {
-        SpriteBlits::Scope gathered (noteLayer.blits, g);
-        std::optional<NoteSpriteHelpers> helpers;
-        if (helped)
-            helpers.emplace (*this, g, passUnselected);
-        for (size_t i = 0; i < passUnselected.size(); ++i)
-        {
-            if (helpers)
-                helpers->drawBody (g, i);
-            else
-                drawNoteBody (g, *passUnselected[i], false);
-        }
         if (helpers)
-            helpers->finish();
+            helpers->drawBody (g, i);
+        else
+            drawNoteBody (g, *passUnselected[i], false);
     }
+    if (helpers)
+        helpers->finish();
+    helpers.reset();
+    if (! markersJoin)
+        gathered.reset();
 
     if (! passSelected.empty())
     {
@@ -214,10 +228,12 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     {
         const auto metrics = getNoteMarkerMetrics();
         g.setFont (makeJuraMediumFont (9.0f * uiScale()));
-        SpriteBlits::Scope gathered (noteLayer.blits, g);
+        if (! gathered)
+            gathered.emplace (noteLayer.blits, g);
         for (const auto& n : noteCache)
             drawPitchPointsThroughImage (*this, g, n, metrics, soloActive);
     }
+    gathered.reset();
     deferral.crowded = noteSprites.evictions != deferral.evictionsAtStart;
 }
 
@@ -228,6 +244,9 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
     if (! (rowH >= 1.0f) || ! (ppb > 0.0f))
         return;
 
+    auto& deferral = noteLayer.deferral;
+    deferral.paintTicks = juce::Time::getHighResolutionTicks();
+    deferral.imagesEndTicks = 0;
     const auto content = getRollContentArea();
     const float height = getHeightF();
     const float top = std::min (content.getY(), height);
@@ -252,6 +271,15 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
     g.reduceClipRegion (clip.toNearestIntEdges());
     clipToRevealedArea (g);
     drawChopRangeCurves (g);
+
+    // What a cold paint drew after its images ended, when they were cut short; taken high: a
+    // longer one counts at once, a shorter one a quarter.
+    if (deferral.imagesEndTicks != 0 && deferral.lastWaiting > 0)
+    {
+        const auto after = juce::Time::getHighResolutionTicks() - deferral.imagesEndTicks;
+        const double tail = std::clamp (juce::Time::highResolutionTicksToSeconds (after) * 1000.0, 0.0, 4.0 * deferral.budgetMs);
+        deferral.tailMs = tail > deferral.tailMs ? tail : deferral.tailMs + 0.25 * (tail - deferral.tailMs);
+    }
 }
 
 } // namespace tq

@@ -642,7 +642,8 @@ struct NoteSpriteHelpers::Run
     }
 
     // True when the message thread takes job j as a stand-in; false once a helper has it.
-    // Until then it draws back jobs itself, as a helper.
+    // Until then it draws back jobs itself, as a helper; it draws one before its first stand-in
+    // when none is drawn yet, so every paint brings the layer nearer to complete.
     bool takeFront (std::uint64_t j, PianoRollEditor& roll)
     {
         SpriteThreadDrawing drawing;
@@ -655,6 +656,8 @@ struct NoteSpriteHelpers::Run
                 return false;
             if (beyondHelpers (j, back))
             {
+                if (drawnCount.load (std::memory_order_relaxed) == 0 && drawBack (drawing, roll))
+                    continue;
                 if (ends.compare_exchange_strong (v, pack (j + 1, back)))
                     return true;
                 continue;
@@ -709,6 +712,7 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
     r2->metrics = roll.getNoteMarkerMetrics();
     r2->soloActive = markers && std::any_of (roll.noteCache.begin(), roll.noteCache.end(), [] (const NoteData& n) { return n.solo; });
     r2->jobOf.assign (notes.size(), -1);
+    bool cold = true;  // no note of the paint has its image yet
     for (size_t index = 0; index < notes.size(); ++index)
     {
         const auto* n = notes[index];
@@ -717,7 +721,10 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
             continue;
         const auto it = sc.entries.find (n);
         if (it != sc.entries.end() && it->second.key == job.place.key)
+        {
+            cold = false;
             continue;
+        }
         job.owner = it != sc.entries.end() ? it->second.note : roll.findSharedNote (n);
         if (job.owner == nullptr)
             continue;
@@ -742,8 +749,15 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
     run->ends.store (Run::pack (0, count));
     run->start = juce::Time::getHighResolutionTicks();
     // The paint's images share one budget, timed from here: the helpers draw for three times the
-    // message thread's own, which is then spent.
+    // message thread's own, which is then spent. A cold paint keeps room for what is drawn after
+    // its images, as the last one measured it, and for what came before.
     run->budget = 3.0 * deferral.budgetMs;
+    if (cold)
+    {
+        const double left = 4.0 * deferral.budgetMs - millisecondsSince (deferral.paintTicks) - deferral.tailMs;
+        run->budget = std::clamp (left, deferral.budgetMs, run->budget);
+        deferral.imagesEndTicks = run->start + juce::Time::secondsToHighResolutionTicks (run->budget / 1000.0);
+    }
     run->working.store (static_cast<int> (helpers));
     for (size_t i = 0; i < helpers; ++i)
     {

@@ -50,6 +50,8 @@ public:
     }
     void flush();
 
+    // Off: the note layer blends its point markers in a pass of their own (tests compare both).
+    bool joinMarkers = true;
     // Kept pixels at or over this are shared among helper threads (0: always, for tests).
     size_t minPixelsForHelpers = size_t { 1 } << 16;
     int flushes = 0, flushesOnHelpers = 0;  // so far

@@ -664,5 +664,49 @@ TEST_F (RollSpriteHelpersConcurrency, HelpersDrawTheMarkerImagesOfTheMessageThre
     }
 }
 
+// With nothing drawn between them, the layer blends the markers' images in the bodies' pass: each
+// paint after a zoom, stand-ins and the helpers' images among them, is the one that blends the
+// markers in a pass of their own, byte for byte; a note's live markers are drawn among them.
+TEST_F (RollSpriteHelpersConcurrency, MarkersBlendedWithTheBodiesPaintAsInAPassOfTheirOwn)
+{
+    struct Case
+    {
+        const char* name;
+        double budgetMs;
+        std::function<void (NoteData&, int)> design;
+    };
+    // One image a paint on the message thread, and every image drawn on the helpers at once.
+    const Case cases[] = {
+        { "a few each paint", 0.0, {} },
+        { "helpers", 1.0e6, {} },
+        { "helpers, relative pitch", 1.0e6, [] (NoteData& n, int) { n.exprCol = 3; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto paints = [&] (bool join) {
+            makeRoll (96, c.design);
+            roll->selectedNoteIds.clear();  // no selected body between the bodies and the markers
+            roll->zoomX = 3.0f;
+            roll->noteLayer.deferral.budgetMs = c.budgetMs;
+            roll->noteLayer.blits.joinMarkers = join;
+            std::vector<juce::Image> out { paintNotes() };
+            while (roll->noteLayer.deferral.lastWaiting > 0 && out.size() < 200)
+                out.push_back (paintNotes());
+            out.push_back (paintNotes());
+            return out;
+        };
+        const auto joined = paints (true);
+        const auto apart = paints (false);
+        ASSERT_EQ (joined.size(), apart.size());
+        for (size_t i = 0; i < joined.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            EXPECT_EQ (maxChannelDifference (joined[i], apart[i]), 0);
+        }
+        EXPECT_LE (maxChannelDifference (joined.back(), paintDirect()), kRounding);
+    }
+}
+
 } // namespace
 } // namespace tq::test
