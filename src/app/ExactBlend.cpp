@@ -35,13 +35,10 @@ std::optional<Target> targetOf (juce::Graphics& g)
 {
     if (frameworkOnly > 0)
         return {};
-    auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
-    if (renderer == nullptr)
+    auto* found = pixelStateOf (g);
+    if (found == nullptr || ! found->transform.isOnlyTranslated)
         return {};
-    auto& state = StateAccess::current (*renderer);
-    const auto format = state.image.getFormat();
-    if (! state.transform.isOnlyTranslated || (format != juce::Image::ARGB && format != juce::Image::RGB))
-        return {};
+    auto& state = *found;
     Target t;
     t.state = &state;
     t.offset = state.transform.offset;

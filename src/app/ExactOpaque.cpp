@@ -31,14 +31,7 @@ struct Blit
 // A software renderer's state drawing into ARGB or RGB pixels.
 State* stateOf (juce::Graphics& g)
 {
-    if (frameworkFillsForced())
-        return nullptr;
-    auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
-    if (renderer == nullptr)
-        return nullptr;
-    auto& state = StateAccess::current (*renderer);
-    const auto format = state.image.getFormat();
-    return format == juce::Image::ARGB || format == juce::Image::RGB ? &state : nullptr;
+    return frameworkFillsForced() ? nullptr : pixelStateOf (g);
 }
 
 // The clip as rectangles (null: empty); false where it is not a list of them.

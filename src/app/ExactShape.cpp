@@ -194,13 +194,10 @@ Found lookUp (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeT
     Found f;
     if (frameworkFillsForced() || ! juce::MessageManager::existsAndIsCurrentThread())
         return f;
-    auto* r = dynamic_cast<Renderer*> (&g.getInternalContext());
-    if (r == nullptr)
+    auto* found = pixelStateOf (g);
+    if (found == nullptr)
         return f;
-    auto& state = StateAccess::current (*r);
-    const auto format = state.image.getFormat();
-    if (format != juce::Image::ARGB && format != juce::Image::RGB)
-        return f;
+    auto& state = *found;
     if (state.clip == nullptr || path.isEmpty())
     {
         f.outcome = Outcome::nothing;

@@ -302,20 +302,14 @@ private:
         usable = false;
         if (frameworkFillsForced() || ! juce::MessageManager::existsAndIsCurrentThread())
             return false;
-        auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
-        if (renderer == nullptr)
-            return false;
-        state = &StateAccess::current (*renderer);
-        if (state->clip == nullptr || state->transform.isRotated || ! state->fillType.isColour())
+        state = pixelStateOf (g);
+        if (state == nullptr || state->clip == nullptr || state->transform.isRotated || ! state->fillType.isColour())
             return false;
         const auto* list = dynamic_cast<const ListRegion*> (state->clip.get());
         if (list == nullptr)
             return false;
-        const auto format = state->image.getFormat();
-        if (format != juce::Image::ARGB && format != juce::Image::RGB)
-            return false;
         clip = &list->clip;
-        rgb = format == juce::Image::RGB;
+        rgb = state->image.getFormat() == juce::Image::RGB;
         if (pixels == nullptr)
             pixels = std::make_unique<juce::Image::BitmapData> (state->image, juce::Image::BitmapData::readWrite);
         const auto colour = state->fillType.colour;

@@ -17,4 +17,15 @@ struct StateAccess : Renderer
     static State& current (Renderer& r) { return *(r.*(&StateAccess::stack)); }
 };
 
+// The state of a software renderer drawing into ARGB or RGB pixels; null for any other context.
+inline State* pixelStateOf (juce::Graphics& g)
+{
+    auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
+    if (renderer == nullptr)
+        return nullptr;
+    auto& state = StateAccess::current (*renderer);
+    const auto format = state.image.getFormat();
+    return format == juce::Image::ARGB || format == juce::Image::RGB ? &state : nullptr;
+}
+
 } // namespace tq::renderer
