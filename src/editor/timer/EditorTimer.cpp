@@ -336,6 +336,8 @@ void TonquillAudioProcessorEditor::runTick()
     // 45
     item (TickItem::soundButton);
     soundButton.refresh (p.outputEnabled.load(), p.block.meters.peak.load());
+    if (mixerPanel != nullptr)
+        mixerPanel->wakeIfChanged();
     // 46
     item (TickItem::playheadStrips);
     if (activeTab == Tab::PianoRoll)
