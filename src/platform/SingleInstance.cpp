@@ -1,11 +1,13 @@
 #include "platform/SingleInstance.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -222,6 +224,7 @@ bool HandOverListener::start()
     }
 
     listenFd = fd;
+    wakeFd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (! startThread())
     {
         stop();
@@ -235,19 +238,37 @@ void HandOverListener::stop()
     if (listenFd < 0)
         return;
 
+    signalThreadShouldExit();
+    if (wakeFd >= 0)
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write (wakeFd, &one, sizeof (one));
+    }
     stopThread (5000);
     ::close (listenFd);
     listenFd = -1;
+    if (wakeFd >= 0)
+        ::close (wakeFd);
+    wakeFd = -1;
     ::unlink (socketFile.getFullPathName().toRawUTF8());
 }
 
 void HandOverListener::run()
 {
+    // Sleeps until a sender connects or stop() writes to the wake-up descriptor; without one,
+    // looks for the stop every 100 ms.
     while (! threadShouldExit())
     {
-        pollfd p { listenFd, POLLIN, 0 };
-        if (::poll (&p, 1, 100) <= 0 || (p.revents & POLLIN) == 0)
+        pollfd p[2] { { listenFd, POLLIN, 0 }, { wakeFd, POLLIN, 0 } };
+        const bool woken = wakeFd >= 0;
+        if (::poll (p, woken ? 2 : 1, woken ? -1 : 100) <= 0)
             continue;
+        if ((p[0].revents & POLLIN) == 0)
+        {
+            if ((p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+                wait (100);
+            continue;
+        }
 
         const int connection = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)

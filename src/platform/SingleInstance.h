@@ -92,6 +92,7 @@ private:
     Callback callback;
     uid_t acceptedUser;
     int listenFd = -1;
+    int wakeFd = -1;  // written by stop() to end the thread's wait
 };
 
 // Sends one message to the listener of that name; true when it was delivered to a socket.

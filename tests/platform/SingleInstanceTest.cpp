@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -350,6 +352,56 @@ TEST (HandOverConcurrencyTest, DeliversEachMessageWhole)
     listener.stop();
     EXPECT_FALSE (socket.exists());
     EXPECT_FALSE (tq::platform::sendHandOver ("TonquillStandaloneOpen", first, dir.get()));
+}
+
+// The ids of this process's threads.
+std::set<juce::String> threadIds()
+{
+    std::set<juce::String> ids;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        ids.insert (task.getFileName());
+    return ids;
+}
+
+// Context switches of one of this process's threads so far.
+long switchesOfThread (const juce::String& id)
+{
+    long total = 0;
+    std::ifstream status (("/proc/self/task/" + id + "/status").toStdString());
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("voluntary_ctxt_switches:", 0) == 0 || line.rfind ("nonvoluntary_ctxt_switches:", 0) == 0)
+            total += std::atol (line.substr (line.find (':') + 1).c_str());
+    return total;
+}
+
+// The listener's thread sleeps until a sender connects (no wake-ups while none does), and
+// stop() still ends it.
+TEST (HandOverConcurrencyTest, SleepsUntilASenderConnectsAndStopsOnRequest)
+{
+    TempFolder dir;
+    Inbox inbox;
+    tq::platform::HandOverListener listener ("L", inbox.callback(), dir.get());
+    const auto others = threadIds();
+    ASSERT_TRUE (listener.start());
+    juce::Thread::sleep (100);
+    std::vector<juce::String> started;
+    for (const auto& id : threadIds())
+        if (others.count (id) == 0)
+            started.push_back (id);
+    ASSERT_EQ (started.size(), 1u) << "the listener's thread";
+    const long before = switchesOfThread (started[0]);
+    juce::Thread::sleep (600);
+    EXPECT_LE (switchesOfThread (started[0]) - before, 1) << "woke while nothing came";
+
+    EXPECT_TRUE (tq::platform::sendHandOver ("L", "hello", dir.get()));
+    EXPECT_EQ (inbox.waitFor (1).size(), 1);
+    listener.stop();
+    EXPECT_FALSE (dir.child ("L.socket").exists());
+    EXPECT_FALSE (tq::platform::sendHandOver ("L", "hello", dir.get()));
+    EXPECT_TRUE (listener.start()) << "and starts again";
+    EXPECT_TRUE (tq::platform::sendHandOver ("L", "again", dir.get()));
+    EXPECT_EQ (inbox.waitFor (2).size(), 2);
 }
 
 TEST (HandOverConcurrencyTest, DropsSendersOfAnotherUser)

@@ -124,7 +124,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     installOnlineServices();
 
     scheduleOneShots();
-    startTimer (33);
+    ticker.start (33);
     openTimeMs = juce::Time::getMillisecondCounter();
 
     if (activeTab == Tab::Synth)
@@ -145,7 +145,7 @@ TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
     shutdownAudioExport();  // the render thread is joined before anything it touches goes
     shutdownVoiceInput();
     processor->perfTraceEnabled.store (false);
-    stopTimer();
+    ticker.stop();
     releaseGamepad();
     copyViewStateToProcessor (true);
     roll.onTogglePlayback = nullptr;

@@ -38,6 +38,7 @@
 #include "voice/panel/VoicePanelHost.h"
 #include "voice/takes/VoiceTake.h"
 #include "processor/state/SketchViewState.h"
+#include "ui/RefreshTicker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -53,8 +54,7 @@ class TonquillAudioProcessor;
 
 class TonquillAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public VoicePanelHost,
-                                     public VoiceTakeHost,
-                                     private juce::Timer
+                                     public VoiceTakeHost
 {
 public:
     enum class Tab
@@ -193,10 +193,12 @@ public:
     // (EditorTimer.cpp, EditorPlayheadFollow.cpp, EditorExchangeTick.cpp,
     // EditorInstrumentTracking.cpp, EditorBeatIndicator.cpp, EditorPerfTraceSteps.cpp)
 
-    // One tick of the timer (what timerCallback runs), and the tick rate it runs at.
+    // One tick (what the ticker runs on the window's refreshes, or on its own timer without
+    // them), and the tick rate it runs at.
     void runTick();
-    int getTickPeriodMs() const { return getTimerInterval(); }
-    void stopTicking() { stopTimer(); }
+    int getTickPeriodMs() const { return ticker.getPeriodMs(); }
+    bool tickFollowsRefresh() const { return ticker.followsRefresh(); }
+    void stopTicking() { ticker.stop(); }
     // Kind 0 synth, 1 sampler, 2 SoundFont player; unloadHosted also drops the hosted instrument.
     void selectBuiltInInstrument (int kind, bool unloadHosted);
     void updateBeatIndicator();
@@ -705,8 +707,6 @@ private:
     void installWindowHelpers();
     void removeWindowHelpers();
 
-    void timerCallback() override;
-
     void restoreFirstViewValues();
     void restoreRemainingViewValues();
     void applyInitialSize();
@@ -726,6 +726,7 @@ private:
 
     struct EditorSides;
     int tabValue = 0;
+    RefreshTicker ticker { *this, [this] { runTick(); } };
     // Declared last: pending one-shot calls go first when the editor is destroyed.
     OwnedDelayedCalls oneShots;  // activeTab as the view exchange table holds it
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonquillAudioProcessorEditor)

@@ -584,22 +584,22 @@ void FxMixerPanel::mouseExit (const juce::MouseEvent&)
 void FxMixerPanel::tick()
 {
     const float s = getUiScaleFactor();
-    if (glowLevel && glowLevel() >= 0.0f)
+    const bool glow = glowing();
+    if (glow)
         repaint (state.layout.stripArea.expanded (static_cast<float> (static_cast<int> (8.0f * s))).getSmallestIntegerContainer());
 
     const int revision = processor.fxChain.revision.load();
-    const int wantedW = scaledMixerWidth (s), wantedH = getPreferredHeight();
-    if (revision != state.lastSeenRevision || getWidth() != wantedW || getHeight() != wantedH)
+    if (revision != state.lastSeenRevision || wantsResize())
     {
         state.lastSeenRevision = revision;
-        setSize (wantedW, wantedH);
+        setSize (scaledMixerWidth (s), getPreferredHeight());
         if (auto* parent = getParentComponent())
             setTopLeftPosition (std::clamp (getX(), 0, std::max (0, parent->getWidth() - getWidth())),
                                 std::clamp (getY(), 0, std::max (0, parent->getHeight() - getHeight())));
     }
     layoutRegions();
 
-    const auto [left, right] = peakFeed ? peakFeed() : std::make_pair (0.0f, 0.0f);
+    const auto [left, right] = peaks();
     state.meter.step (left, right);
 
     // Only a meter that looks different: a silent one asks for nothing (not even whether the
@@ -616,6 +616,37 @@ void FxMixerPanel::tick()
         state.lastPaintedRevision = revision;
         repaint();
     }
+
+    // At rest: bars on the floor and no hold marks, drawn so. The levels left under the floor
+    // draw nothing, and a new level replaces them at once, so they are dropped with the timer.
+    const auto look = state.meter.look();
+    const bool drawnAtRest = look == state.shownMeter && look.bar == std::array<float, 2> {}
+                             && look.hold == std::array<float, 2> { -1.0f, -1.0f };
+    if (left == 0.0f && right == 0.0f && ! glow && drawnAtRest)
+    {
+        state.meter.level = {};
+        state.meter.hold = {};
+        stopTimer();
+    }
+}
+
+bool FxMixerPanel::wantsResize() const
+{
+    return getWidth() != scaledMixerWidth (getUiScaleFactor()) || getHeight() != getPreferredHeight();
+}
+
+void FxMixerPanel::wakeIfChanged()
+{
+    if (isTimerRunning() || ! isVisible())
+        return;
+    const auto [left, right] = peaks();
+    const int revision = processor.fxChain.revision.load();
+    if (left == 0.0f && right == 0.0f && ! glowing() && revision == state.lastSeenRevision
+        && revision == state.lastPaintedRevision && state.meter.look() == state.shownMeter && ! wantsResize())
+        return;
+    showingTimer.update();
+    if (isTimerRunning())
+        tick();
 }
 
 } // namespace tq

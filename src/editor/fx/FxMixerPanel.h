@@ -87,8 +87,13 @@ public:
     // The slot menu with its items enabled for this slot, and its result.
     juce::PopupMenu buildSlotMenu (int slot) const;
     void onSlotMenuResult (int slot, int result);
-    // One timer tick (what the 33 ms timer runs).
+    // One timer tick (what the 33 ms timer runs). A resting panel (silence drawn as silence, no
+    // learn glow, nothing to resize or redraw) stops its timer until `wakeIfChanged` sees a change.
     void tick();
+    // For a timer that runs anyway: starts a resting panel's timer again, with a tick, when a
+    // level, the learn glow, the chain, the size or the meter's look changed.
+    void wakeIfChanged();
+    bool isTicking() const { return isTimerRunning(); }
 
     // ---- component ----------------------------------------------------------------------------
     void paint (juce::Graphics& g) override;
@@ -115,6 +120,9 @@ private:
     void updateHover (juce::Point<float> p);
     // A gain drag: the start level plus the change, clamped to -24..+6 dB.
     void setDraggedGain (std::atomic<float>& gain, float changeDb);
+    std::pair<float, float> peaks() const { return peakFeed ? peakFeed() : std::make_pair (0.0f, 0.0f); }
+    bool glowing() const { return glowLevel && glowLevel() >= 0.0f; }
+    bool wantsResize() const;
 
     TonquillAudioProcessor& processor;
     FxMixerState state;

@@ -127,11 +127,6 @@ WhatsNewAction decideWhatsNew (const WhatsNewInputs& in, const juce::String& cur
 
 // ---- the tick ------------------------------------------------------------------------------------
 
-void TonquillAudioProcessorEditor::timerCallback()
-{
-    runTick();
-}
-
 void TonquillAudioProcessorEditor::runTick()
 {
     auto& p = *processor;
@@ -336,6 +331,8 @@ void TonquillAudioProcessorEditor::runTick()
     // 45
     item (TickItem::soundButton);
     soundButton.refresh (p.outputEnabled.load(), p.block.meters.peak.load());
+    if (mixerPanel != nullptr)
+        mixerPanel->wakeIfChanged();
     // 46
     item (TickItem::playheadStrips);
     if (activeTab == Tab::PianoRoll)
@@ -376,9 +373,9 @@ bool TonquillAudioProcessorEditor::isMouseHeldOverRoll() const
 void TonquillAudioProcessorEditor::chooseTickRate()
 {
     const bool held = isMouseHeldOverRoll();
-    const auto c = tq::chooseTickRate (playheadState.transportRunning, held, static_cast<int> (activeTab), getTimerInterval());
+    const auto c = tq::chooseTickRate (playheadState.transportRunning, held, static_cast<int> (activeTab), ticker.getPeriodMs());
     if (c.restart)
-        startTimerHz (c.ticksPerSecond);
+        ticker.start (1000 / c.ticksPerSecond);
 }
 
 void TonquillAudioProcessorEditor::updateLiveNoteStrip()

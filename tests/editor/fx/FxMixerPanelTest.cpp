@@ -4,6 +4,8 @@
 #include "FxMixerTestSupport.h"
 #include "editor/hosted/HostedViewTestSupport.h"
 #include "editor/fx/FxPluginLoader.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -432,6 +434,93 @@ TEST_P (FxMixerPanelTest, TheMeterRepaintsOnlyWhileItsLookChanges)
     EXPECT_EQ (repaintsOver (3), 0) << "hidden";
     f.clock.showing = true;
     EXPECT_EQ (repaintsOver (1), 1) << "shown again with a new level";
+}
+
+// On a window, a silent meter drawn silent stops the panel's timer; each input the panel draws
+// from starts it again through the wake a running timer calls, and nothing else does.
+TEST_P (FxMixerPanelTest, TheTimerRestsWithASilentMeterAndWakesForEachInput)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    f.clock.showing = true;
+    float glow = -1.0f;
+    f.panel->glowLevel = [&] { return glow; };
+    f.parent.addToDesktop (0);
+    f.parent.setVisible (true);
+    const juce::ScopeGuard offTheDesktop { [&] { f.parent.removeFromDesktop(); } };
+    auto& panel = *f.panel;
+    const auto& state = panel.getState();
+    ASSERT_TRUE (panel.isShowing());
+
+    // Ticks as the timer would make them, until it stops.
+    const auto tickToRest = [&]
+    {
+        for (int i = 0; i < 3000 && panel.isTicking(); ++i)
+            panel.tick();
+        return ! panel.isTicking();
+    };
+    EXPECT_TRUE (tickToRest()) << "a silent meter from the start";
+
+    // Each change, what the tick it wakes does, and whether the timer keeps running after it.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change, undo;
+        std::function<bool()> done;
+        bool keepsRunning;
+    };
+    int repaints = 0;
+    const Case cases[] = {
+        { "a level on the left", [&] { f.peaks = { 0.3f, 0.0f }; }, [&] { f.peaks = {}; },
+          [&] { return state.meterRepaints == repaints + 1; }, true },
+        { "a level on the right under -60 dB", [&] { f.peaks = { 0.0f, 0.0005f }; }, [&] { f.peaks = {}; },
+          [&] { return state.meter.level[1] > 0.0f; }, true },
+        { "the learn glow", [&] { glow = 0.5f; }, [&] { glow = -1.0f; }, [] { return true; }, true },
+        { "an effect loaded", [&] { f.load (2, "Fx"); }, [] {},
+          [&] { return state.lastPaintedRevision == f.chain().revision.load(); }, false },
+        { "a clip latch cleared by a press", [&] { f.press (f.layout().meter.getCentre()); }, [] {},
+          [&] { return state.meterRepaints == repaints + 1 && ! state.shownMeter.clip; }, false },
+        { "the panel resized", [&] { panel.setSize (40, 40); }, [] {},
+          [&] { return panel.getWidth() == scaledMixerWidth (s()); }, false },
+    };
+    // Latches the clip first, so the press has something to clear.
+    f.peaks = { 1.0f, 0.0f };
+    panel.wakeIfChanged();
+    EXPECT_TRUE (panel.isTicking());
+    f.peaks = {};
+    ASSERT_TRUE (tickToRest());
+    ASSERT_TRUE (state.meter.clip);
+
+    for (const auto& c : cases)
+    {
+        repaints = state.meterRepaints;
+        for (int i = 0; i < 5; ++i)
+            panel.wakeIfChanged();
+        EXPECT_FALSE (panel.isTicking()) << c.what << ": nothing changed yet";
+        EXPECT_EQ (state.meterRepaints, repaints) << c.what;
+
+        c.change();
+        panel.wakeIfChanged();
+        EXPECT_TRUE (c.done()) << c.what;
+        EXPECT_EQ (panel.isTicking(), c.keepsRunning) << c.what;
+        c.undo();
+        EXPECT_TRUE (tickToRest()) << c.what << ": rests again";
+    }
+    EXPECT_FALSE (state.meter.clip);
+
+    // Hidden, a level wakes nothing; shown again, the timer starts with a tick, and rests at once
+    // when there is nothing to draw.
+    f.parent.setVisible (false);
+    f.peaks = { 0.5f, 0.5f };
+    panel.wakeIfChanged();
+    EXPECT_FALSE (panel.isTicking()) << "hidden";
+    f.parent.setVisible (true);
+    EXPECT_TRUE (panel.isTicking()) << "shown with a level";
+    f.peaks = {};
+    ASSERT_TRUE (tickToRest());
+    f.parent.setVisible (false);
+    f.parent.setVisible (true);
+    EXPECT_FALSE (panel.isTicking()) << "shown in silence";
 }
 
 TEST_P (FxMixerPanelTest, TitleBarMovesThePanelInsideItsParentAndCloseCloses)

@@ -5,7 +5,11 @@
 
 #include "app/PendingOpenFiles.h"
 #include "pianoroll/core/RollClock.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 #include "support/SkinChoice.h"
+
+#include "editor/fx/FxMixerPanel.h"
 
 namespace tq
 {
@@ -151,6 +155,35 @@ TEST_F (EditorTimerTest, ATickAtRestAsksTheWindowSystemNothing)
     EXPECT_TRUE (getPendingOpenFiles().isEmpty());
     e.clock = &clock;
     e.roll.clock = &clock;
+}
+
+// The mixer's meter timer rests in silence; the editor's tick starts it with the first level.
+TEST_F (EditorTimerTest, TheTickWakesTheRestingMixerWithTheFirstLevel)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    AppSettings::getInstance().mixerPanelOpen = false;
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
+    e.addToDesktop (0);
+    e.setVisible (true);
+    const juce::ScopeGuard offTheDesktop { [&] { e.removeFromDesktop(); } };
+    e.mixerNavButton.onClick();
+    auto& mixer = *e.mixerPanel;
+    ASSERT_TRUE (mixer.isShowing());
+    for (int i = 0; i < 3 && mixer.isTicking(); ++i)
+        mixer.tick();
+    ASSERT_FALSE (mixer.isTicking()) << "silence";
+
+    e.runTick();
+    e.runTick();
+    EXPECT_FALSE (mixer.isTicking()) << "ticks in silence leave it resting";
+    auto& meters = processor->block.meters;
+    meters.rightPeak.store (0.25f);
+    e.runTick();
+    EXPECT_TRUE (mixer.isTicking());
+    EXPECT_FLOAT_EQ (mixer.getState().meter.level[1], 0.25f);
+    meters.rightPeak.store (0.0f);
+    e.mixerNavButton.onClick();
 }
 
 TEST (EditorBanners, PolyphonyAndStuckNotesArePacedByTicks)
