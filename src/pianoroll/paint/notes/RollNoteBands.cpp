@@ -128,11 +128,37 @@ Span noteSpan (const PianoRollEditor& roll, const NoteData& note, float rowH, fl
     return { top, bottom };
 }
 
-// Drawn on the bands: nothing the drawing writes into the roll, no text.
-bool bodyOnBands (const PianoRollEditor& roll, const NoteData& note)
+// True when the note's body is drawn without its image whatever the cache holds (the image's
+// first refusals in placeSprite).
+bool bodyWithoutImage (const PianoRollEditor& roll, float scale, const NoteData& note)
 {
-    return ! note.chop
+    const auto& sprites = roll.noteSprites;
+    if (! sprites.enabled || sprites.rendering || roll.rowsFolded || note.exprCol == 7 || scale != 1.0f)
+        return true;
+    const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
+    const float w = roll.getPixelsPerBeat() * static_cast<float> (note.len);
+    const auto content = roll.getRollContentArea();
+    return ! std::isfinite (x) || ! std::isfinite (y) || x < content.getX() || x + w > content.getRight();
+}
+
+// Drawn on the bands: drawn without its image, nothing the drawing writes into the roll, no text.
+bool bodyOnBands (const PianoRollEditor& roll, float scale, const NoteData& note)
+{
+    return ! note.chop && bodyWithoutImage (roll, scale, note)
            && ! noteLabelShown (roll, note, roll.beatToX (note.start), roll.getPixelsPerBeat() * static_cast<float> (note.len));
+}
+
+// True when the note's point markers are drawn directly whatever the cache holds (the first
+// refusals in drawPitchPointsThroughImage).
+bool markersOnBands (const PianoRollEditor& roll, float scale, const NoteData& note, const NoteMarkerMetrics& m)
+{
+    const auto& sprites = roll.noteSprites;
+    if (! sprites.enabled || ! roll.noteLayer.deferral.enabled || note.PP.empty() || roll.rowsFolded || scale != 1.0f)
+        return true;
+    const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
+    const float w = m.ppb * static_cast<float> (note.len);
+    return ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w) || ! (std::abs (x) < 1.0e6f)
+           || ! (std::abs (y) < 1.0e6f) || x + w < m.content.getX() || x > m.content.getRight();
 }
 
 // Band edges in device rows from top to bottom, with about as many notes in each band.
@@ -194,7 +220,7 @@ BandTarget bandTarget (const PianoRollEditor& roll, juce::Graphics& g, size_t it
     const int count = settings.bands > 0 ? settings.bands
                                          : static_cast<int> (std::min<size_t> (kMaxChunks, std::max (1u, std::thread::hardware_concurrency())));
     // A clip of several rectangles could have other bounds in a band than in the whole.
-    if (! settings.enabled || roll.noteSprites.enabled || spriteThreadDrawing != nullptr || items < settings.minRun || count < 2)
+    if (! settings.enabled || spriteThreadDrawing != nullptr || items < settings.minRun || count < 2)
         return {};
     auto* state = renderer::pixelStateOf (g);
     const auto* region = state != nullptr ? dynamic_cast<const renderer::ListRegion*> (state->clip.get()) : nullptr;
@@ -296,11 +322,12 @@ void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std:
         return oneByOne (0, notes.size());
 
     const float rowH = roll.getRowHeight();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     size_t i = 0;
     while (i < notes.size())
     {
         size_t end = i;
-        while (end < notes.size() && bodyOnBands (roll, *notes[end]))
+        while (end < notes.size() && bodyOnBands (roll, scale, *notes[end]))
             ++end;
         // The renderer's state is looked up again for each run: a note drawn in between saves and
         // restores it.
@@ -320,7 +347,7 @@ void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std:
         {
             oneByOne (i, end);
         }
-        for (i = end; i < notes.size() && ! bodyOnBands (roll, *notes[i]); ++i)
+        for (i = end; i < notes.size() && ! bodyOnBands (roll, scale, *notes[i]); ++i)
             roll.drawNoteBody (g, *notes[i], selected);
     }
 }
@@ -328,24 +355,44 @@ void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std:
 void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const NoteMarkerMetrics& metrics, bool soloActive)
 {
     const auto& notes = roll.noteCache;
-    const auto target = bandTarget (roll, g, notes.size());
-    if (target.state == nullptr)
-    {
-        for (const auto& n : notes)
-            drawPitchPointsThroughImage (roll, g, n, metrics, soloActive);
-        return;
-    }
-    // Without note images the markers are drawn directly (drawPitchPointsThroughImage).
+    const auto throughImages = [&] (size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            drawPitchPointsThroughImage (roll, g, notes[i], metrics, soloActive);
+    };
+    if (bandTarget (roll, g, notes.size()).state == nullptr)
+        return throughImages (0, notes.size());
+
     const float rowH = roll.getRowHeight();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const float marks = 2.0f * metrics.markerScale * roll.pitchPointSize + 8.0f;
     const auto& generator = roll.pointMarks.lfoGenerator;
-    std::vector<Span> spans;
-    spans.reserve (notes.size());
-    for (const auto& n : notes)
-        spans.push_back (generator.open && generator.noteId == n.id ? Span {} : noteSpan (roll, n, rowH, marks));
-    prepareReads (roll, notes);
-    drawInBands (roll, g, target, std::move (spans),
-                 [&] (juce::Graphics& bg, size_t k) { roll.drawPitchPoints (bg, notes[k], metrics, soloActive); });
+    size_t i = 0;
+    while (i < notes.size())
+    {
+        size_t end = i;
+        while (end < notes.size() && markersOnBands (roll, scale, notes[end], metrics))
+            ++end;
+        if (const auto target = bandTarget (roll, g, end - i); target.state != nullptr)
+        {
+            // Drawn directly, as drawPitchPointsThroughImage draws these.
+            std::vector<Span> spans;
+            spans.reserve (end - i);
+            for (size_t k = i; k < end; ++k)
+                spans.push_back (generator.open && generator.noteId == notes[k].id ? Span {} : noteSpan (roll, notes[k], rowH, marks));
+            std::vector<std::reference_wrapper<const NoteData>> run;
+            for (size_t k = i; k < end; ++k)
+                run.emplace_back (notes[k]);
+            prepareReads (roll, run);
+            drawInBands (roll, g, target, std::move (spans),
+                         [&] (juce::Graphics& bg, size_t k) { roll.drawPitchPoints (bg, run[k], metrics, soloActive); });
+        }
+        else
+        {
+            throughImages (i, end);
+        }
+        for (i = end; i < notes.size() && ! markersOnBands (roll, scale, notes[i], metrics); ++i)
+            drawPitchPointsThroughImage (roll, g, notes[i], metrics, soloActive);
+    }
 }
 
 } // namespace tq

@@ -29,7 +29,8 @@ struct RollNoteBandSettings
 inline RollNoteBandSettings noteBandSettings;
 
 // Draws the notes as roll.drawNoteBody (g, *note, selected), in order; in bands when the target is
-// a software renderer's pixels under one clip rectangle and the notes have no images.
+// a software renderer's pixels under one clip rectangle, for the runs of notes drawn without their
+// images (the images off, a scaled display, a note the view cuts, ...).
 void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
                             bool selected);
 

@@ -166,18 +166,18 @@ TEST_F (RollNoteBandsConcurrencyTest, BandsGiveTheBytesOfNotesDrawnOneAfterAnoth
     // Many narrow bands, so that their edges cut through notes, and runs as short as one note.
     noteBandSettings.bands = 11;
     noteBandSettings.minRun = 1;
+    int shading = 0;
     for (const auto& scene : scenes)
     {
         makeRoll (scene);
-        for (const int shading : { 1, 3 })
-            for (const float scale : { 1.0f, 1.25f, 2.0f })
-                for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-                {
-                    s.noteShading = shading;
-                    SCOPED_TRACE (::testing::Message() << scene.name << ", shading " << shading << ", scale " << scale
-                                                       << (format == juce::Image::RGB ? ", RGB" : ", ARGB"));
-                    expectBandsGiveTheSameBytes (scale, format);
-                }
+        s.noteShading = ++shading % 4;  // every shading, a scene each
+        for (const float scale : { 1.0f, 1.25f, 2.0f })
+            for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+            {
+                SCOPED_TRACE (::testing::Message() << scene.name << ", shading " << s.noteShading << ", scale " << scale
+                                                   << (format == juce::Image::RGB ? ", RGB" : ", ARGB"));
+                expectBandsGiveTheSameBytes (scale, format);
+            }
     }
 }
 
@@ -201,6 +201,31 @@ TEST_F (RollNoteBandsConcurrencyTest, NamesAndChoppedNotesAreDrawnInOrderBetween
     expectBandsGiveTheSameBytes (1.0f, juce::Image::ARGB);
     noteBandSettings.bands = 5;
     expectBandsGiveTheSameBytes (1.0f, juce::Image::ARGB);
+}
+
+// With note images on, the notes drawn without theirs (a scaled display, notes the view cuts)
+// are banded between the images, in the list's order.
+TEST_F (RollNoteBandsConcurrencyTest, NotesWithoutImagesAmongImagesGiveTheSameBytes)
+{
+    keepSettings();
+    noteBandSettings.minRun = 1;
+    noteBandSettings.bands = 6;
+    for (const auto& scene : { scenes[0], scenes[2], scenes[4] })
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (::testing::Message() << scene.name << ", scale " << scale);
+            makeRoll (scene);
+            roll->noteSprites.enabled = true;
+            roll->viewStartBeat = 1.5f;  // the first column of notes is cut by the view's edge
+            noteBandSettings.enabled = false;
+            for (int i = 0; i < 3; ++i)  // the images drawn
+                paint (scale, juce::Image::ARGB);
+            expectBandsGiveTheSameBytes (scale, juce::Image::ARGB);
+            if (scale == 1.0f)
+            {
+                EXPECT_GT (roll->noteSprites.blitted, 0);
+            }
+        }
 }
 
 // The quiet markers' stamps are kept by colour, alpha, size and scale: after the display's scale
