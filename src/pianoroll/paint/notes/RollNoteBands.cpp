@@ -323,32 +323,30 @@ void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std:
 
     const float rowH = roll.getRowHeight();
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    size_t i = 0;
-    while (i < notes.size())
+    // Runs of notes alike: drawn on the bands, or one by one.
+    for (size_t i = 0, end = 0; i < notes.size(); i = end)
     {
-        size_t end = i;
-        while (end < notes.size() && bodyOnBands (roll, scale, *notes[end]))
-            ++end;
+        const bool banded = bodyOnBands (roll, scale, *notes[i]);
+        for (end = i + 1; end < notes.size() && bodyOnBands (roll, scale, *notes[end]) == banded; ++end)
+        {
+        }
         // The renderer's state is looked up again for each run: a note drawn in between saves and
         // restores it.
-        if (const auto target = bandTarget (roll, g, end - i); target.state != nullptr)
-        {
-            std::vector<std::reference_wrapper<const NoteData>> run;
-            std::vector<Span> spans;
-            for (size_t k = i; k < end; ++k)
-            {
-                run.emplace_back (*notes[k]);
-                spans.push_back (noteSpan (roll, *notes[k], rowH, 0.0f));
-            }
-            prepareReads (roll, run);
-            drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) { roll.drawNoteBody (bg, run[k], selected); });
-        }
-        else
+        const auto target = banded ? bandTarget (roll, g, end - i) : BandTarget {};
+        if (target.state == nullptr)
         {
             oneByOne (i, end);
+            continue;
         }
-        for (i = end; i < notes.size() && ! bodyOnBands (roll, scale, *notes[i]); ++i)
-            roll.drawNoteBody (g, *notes[i], selected);
+        std::vector<std::reference_wrapper<const NoteData>> run;
+        std::vector<Span> spans;
+        for (size_t k = i; k < end; ++k)
+        {
+            run.emplace_back (*notes[k]);
+            spans.push_back (noteSpan (roll, *notes[k], rowH, 0.0f));
+        }
+        prepareReads (roll, run);
+        drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) { roll.drawNoteBody (bg, run[k], selected); });
     }
 }
 
@@ -366,32 +364,29 @@ void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const Not
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const float marks = 2.0f * metrics.markerScale * roll.pitchPointSize + 8.0f;
     const auto& generator = roll.pointMarks.lfoGenerator;
-    size_t i = 0;
-    while (i < notes.size())
+    for (size_t i = 0, end = 0; i < notes.size(); i = end)
     {
-        size_t end = i;
-        while (end < notes.size() && markersOnBands (roll, scale, notes[end], metrics))
-            ++end;
-        if (const auto target = bandTarget (roll, g, end - i); target.state != nullptr)
+        const bool banded = markersOnBands (roll, scale, notes[i], metrics);
+        for (end = i + 1; end < notes.size() && markersOnBands (roll, scale, notes[end], metrics) == banded; ++end)
         {
-            // Drawn directly, as drawPitchPointsThroughImage draws these.
-            std::vector<Span> spans;
-            spans.reserve (end - i);
-            for (size_t k = i; k < end; ++k)
-                spans.push_back (generator.open && generator.noteId == notes[k].id ? Span {} : noteSpan (roll, notes[k], rowH, marks));
-            std::vector<std::reference_wrapper<const NoteData>> run;
-            for (size_t k = i; k < end; ++k)
-                run.emplace_back (notes[k]);
-            prepareReads (roll, run);
-            drawInBands (roll, g, target, std::move (spans),
-                         [&] (juce::Graphics& bg, size_t k) { roll.drawPitchPoints (bg, run[k], metrics, soloActive); });
         }
-        else
+        const auto target = banded ? bandTarget (roll, g, end - i) : BandTarget {};
+        if (target.state == nullptr)
         {
             throughImages (i, end);
+            continue;
         }
-        for (i = end; i < notes.size() && ! markersOnBands (roll, scale, notes[i], metrics); ++i)
-            drawPitchPointsThroughImage (roll, g, notes[i], metrics, soloActive);
+        // Drawn directly, as drawPitchPointsThroughImage draws these.
+        std::vector<std::reference_wrapper<const NoteData>> run;
+        std::vector<Span> spans;
+        for (size_t k = i; k < end; ++k)
+        {
+            run.emplace_back (notes[k]);
+            spans.push_back (generator.open && generator.noteId == notes[k].id ? Span {} : noteSpan (roll, notes[k], rowH, marks));
+        }
+        prepareReads (roll, run);
+        drawInBands (roll, g, target, std::move (spans),
+                     [&] (juce::Graphics& bg, size_t k) { roll.drawPitchPoints (bg, run[k], metrics, soloActive); });
     }
 }
 
