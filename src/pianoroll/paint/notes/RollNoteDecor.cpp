@@ -230,7 +230,7 @@ void PianoRollEditor::drawNoteDecorations (juce::Graphics& g, const NoteData& no
         drawNoteLabel (g, note, x, y, w);
     if (! isPlaying())
         drawLfoBaseOverlay (g, note, x, y, w);
-    if (helper == nullptr && ! noteSprites.rendering)
+    if ((helper == nullptr || helper->intoTarget) && ! noteSprites.rendering)
         drawPitchPointHandles (g, note, selected);
 }
 

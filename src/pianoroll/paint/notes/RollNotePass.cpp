@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/UiStyle.h"
+#include "pianoroll/paint/notes/RollNoteBands.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -159,15 +160,16 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     if (soloActive)
         g.beginTransparencyLayer (0.28f);
 
-    for (size_t i = 0; i < passUnselected.size(); ++i)
-    {
-        if (helpers)
-            helpers->drawBody (g, i);
-        else
-            drawNoteBody (g, *passUnselected[i], false);
-    }
     if (helpers)
+    {
+        for (size_t i = 0; i < passUnselected.size(); ++i)
+            helpers->drawBody (g, i);
         helpers->finish();
+    }
+    else
+    {
+        drawNoteBodiesInBands (*this, g, passUnselected, false);
+    }
     helpers.reset();
     if (! markersJoin)
         gathered.reset();
@@ -188,8 +190,7 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
             std::sort (spans.ends.begin(), spans.ends.end());
         }
         selectionPitchMap = &passPitchMap;
-        for (const auto* n : passSelected)
-            drawNoteBody (g, *n, true);
+        drawNoteBodiesInBands (*this, g, passSelected, true);
         selectionPitchMap = nullptr;
     }
 
@@ -230,8 +231,7 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         g.setFont (makeJuraMediumFont (9.0f * uiScale()));
         if (! gathered)
             gathered.emplace (noteLayer.blits, g);
-        for (const auto& n : noteCache)
-            drawPitchPointsThroughImage (*this, g, n, metrics, soloActive);
+        drawPitchPointsInBands (*this, g, metrics, soloActive);
     }
     gathered.reset();
     deferral.crowded = noteSprites.evictions != deferral.evictionsAtStart;

@@ -51,9 +51,11 @@ juce::Colour PianoRollEditor::getPointMarkerColour (const NoteData& note, double
 const juce::Image& PianoRollEditor::quietMarkerSprite (juce::Colour c, float q, float d, float scale)
 {
     auto& sprites = spriteThreadDrawing != nullptr ? spriteThreadDrawing->quietSprites : pointMarks.quietSprites;
-    const auto quantise = [] (float v) { return static_cast<std::int64_t> (std::lround (v * 64.0f)) & 0xFFFF; };
-    const std::int64_t key = (static_cast<std::int64_t> (c.getARGB()) << 32) ^ (quantise (q) << 16) ^ quantise (d)
-                             ^ (quantise (scale) << 48);
+    // Colour, alpha, size and scale in fields of their own: a stamp of another colour or scale is
+    // never taken for this one.
+    const auto quantise = [] (float v, std::uint64_t mask) { return static_cast<std::uint64_t> (std::lround (v * 64.0f)) & mask; };
+    const auto key = static_cast<std::int64_t> ((static_cast<std::uint64_t> (c.getARGB()) << 32) | (quantise (q, 0x7F) << 25)
+                                                | (quantise (scale, 0x1FF) << 16) | quantise (d, 0xFFFF));
     if (const auto it = sprites.find (key); it != sprites.end())
         return it->second;
     if (sprites.size() > 256)

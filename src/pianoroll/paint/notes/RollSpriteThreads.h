@@ -22,6 +22,7 @@ struct SpriteThreadDrawing
 {
     RollNoteDrawState* scratch = nullptr;  // curve and ribbon samples, gradients, the LFO tops drawn
     bool decorated = false;                // the drawing reached the handles
+    bool intoTarget = false;               // a band of the layer itself, handles included
     std::map<std::int64_t, juce::Image> quietSprites;  // the ring sprites of the markers drawn
 };
 // Set while this thread draws a note into its image for the layer being painted.

@@ -1,0 +1,393 @@
+#include "pianoroll/paint/notes/RollNoteBands.h"
+
+#include "app/RendererState.h"
+#include "model/ParallelChunks.h"
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/notes/RollNoteDrawState.h"
+#include "pianoroll/paint/notes/RollSpriteThreads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <functional>
+#include <thread>
+#include <utility>
+
+namespace tq
+{
+
+namespace
+{
+
+// Another image's pixels, written in place through an image of their own: the renderer tells an
+// image's listeners of every write, through a list that is not safe from several threads at once.
+class BorrowedPixels final : public juce::ImagePixelData
+{
+public:
+    BorrowedPixels (const juce::Image::BitmapData& pixels, juce::Image::PixelFormat format)
+        : juce::ImagePixelData (format, pixels.width, pixels.height), data (pixels.data),
+          lineStride (pixels.lineStride), pixelStride (pixels.pixelStride)
+    {
+    }
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        return std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (*this));
+    }
+
+    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode) override
+    {
+        const auto offset = static_cast<size_t> (x) * static_cast<size_t> (pixelStride)
+                            + static_cast<size_t> (y) * static_cast<size_t> (lineStride);
+        bitmap.data = data + offset;
+        bitmap.size = static_cast<size_t> (height) * static_cast<size_t> (lineStride) - offset;
+        bitmap.pixelFormat = pixelFormat;
+        bitmap.lineStride = lineStride;
+        bitmap.pixelStride = pixelStride;
+    }
+
+    Ptr clone() override
+    {
+        juce::Image copy (pixelFormat, width, height, false, juce::SoftwareImageType());
+        const juce::Image::BitmapData to (copy, juce::Image::BitmapData::writeOnly);
+        for (int row = 0; row < height; ++row)
+            std::copy_n (data + static_cast<size_t> (row) * static_cast<size_t> (lineStride),
+                         static_cast<size_t> (width) * static_cast<size_t> (pixelStride), to.getLinePointer (row));
+        return copy.getPixelData();
+    }
+
+    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
+
+private:
+    juce::uint8* data;
+    int lineStride, pixelStride;
+};
+
+struct StackAccess : renderer::Renderer
+{
+    static auto& of (renderer::Renderer& r) { return r.*(&StackAccess::stack); }
+};
+
+// Rows of the target a note's drawing may reach, top and bottom.
+struct Span
+{
+    float top = -std::numeric_limits<float>::infinity();
+    float bottom = std::numeric_limits<float>::infinity();
+};
+
+// Lowest and highest value a curve's points, their handles and the curve's implicit start at 0
+// reach: each segment is a Bezier within its control values.
+struct CurveRange
+{
+    double lo = 0.0, hi = 0.0;
+    bool finite = true;
+    void add (double v)
+    {
+        if (! std::isfinite (v))
+            finite = false;
+        else
+            lo = std::min (lo, v), hi = std::max (hi, v);
+    }
+    template <typename Point>
+    void add (const Point& p, double value)
+    {
+        add (value);
+        add (value + p.hiy);
+        add (value + p.hoy);
+    }
+};
+
+// Where the note's body, shadows, glow, shading, LFO base line, handles and point markers may land
+// (in the roll's coordinates): the curve's range, the thickest stroke, the ribbon and the marks
+// around it, with room to spare; unbounded when it cannot be told from the note.
+Span noteSpan (const PianoRollEditor& roll, const NoteData& note, float rowH, float marks)
+{
+    if (roll.rowsFolded || ! std::isfinite (note.lineW))
+        return {};
+    CurveRange range;
+    for (const auto& p : note.PP)
+    {
+        if (p.org != 0)
+            return {};  // drawn where the curve passes, not at its value
+        range.add (p, p.p);
+    }
+    for (const auto& seg : note.LFO)
+        for (const auto& p : seg.GP)
+            range.add (p, p.v);
+    const float row = roll.pitchToY (note.getExactPitch());
+    if (! range.finite || ! std::isfinite (row))
+        return {};
+    const float lineW = std::max (note.lineW < 0.0f ? roll.noteWidthFactor : note.lineW, 0.0f);
+    const float margin = rowH * std::max (0.75f, 0.7f * lineW) + std::max (16.0f, marks);
+    const float centre = row + 0.5f * rowH;
+    const auto top = std::min (row, centre - static_cast<float> (range.hi) * rowH) - margin;
+    const auto bottom = std::max (row + rowH, centre - static_cast<float> (range.lo) * rowH) + margin;
+    if (! std::isfinite (top) || ! std::isfinite (bottom))
+        return {};
+    return { top, bottom };
+}
+
+// True when the note's body is drawn without its image whatever the cache holds (the image's
+// first refusals in placeSprite).
+bool bodyWithoutImage (const PianoRollEditor& roll, float scale, const NoteData& note)
+{
+    const auto& sprites = roll.noteSprites;
+    if (! sprites.enabled || sprites.rendering || roll.rowsFolded || note.exprCol == 7 || scale != 1.0f)
+        return true;
+    const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
+    const float w = roll.getPixelsPerBeat() * static_cast<float> (note.len);
+    const auto content = roll.getRollContentArea();
+    return ! std::isfinite (x) || ! std::isfinite (y) || x < content.getX() || x + w > content.getRight();
+}
+
+// Drawn on the bands: drawn without its image, nothing the drawing writes into the roll, no text.
+bool bodyOnBands (const PianoRollEditor& roll, float scale, const NoteData& note)
+{
+    return ! note.chop && bodyWithoutImage (roll, scale, note)
+           && ! noteLabelShown (roll, note, roll.beatToX (note.start), roll.getPixelsPerBeat() * static_cast<float> (note.len));
+}
+
+// True when the note's point markers are drawn directly whatever the cache holds (the first
+// refusals in drawPitchPointsThroughImage).
+bool markersOnBands (const PianoRollEditor& roll, float scale, const NoteData& note, const NoteMarkerMetrics& m)
+{
+    const auto& sprites = roll.noteSprites;
+    if (! sprites.enabled || ! roll.noteLayer.deferral.enabled || note.PP.empty() || roll.rowsFolded || scale != 1.0f)
+        return true;
+    const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
+    const float w = m.ppb * static_cast<float> (note.len);
+    return ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w) || ! (std::abs (x) < 1.0e6f)
+           || ! (std::abs (y) < 1.0e6f) || x + w < m.content.getX() || x > m.content.getRight();
+}
+
+// Band edges in device rows from top to bottom, with about as many notes in each band.
+std::vector<int> bandEdges (juce::Rectangle<int> clip, const std::vector<Span>& spans, int count)
+{
+    std::vector<float> centres;
+    centres.reserve (spans.size());
+    for (const auto& s : spans)
+        if (std::isfinite (s.top) && std::isfinite (s.bottom))
+            centres.push_back (std::clamp (0.5f * (s.top + s.bottom), static_cast<float> (clip.getY()),
+                                           static_cast<float> (clip.getBottom())));
+    std::sort (centres.begin(), centres.end());
+    std::vector<int> edges { clip.getY() };
+    for (int k = 1; k < count; ++k)
+    {
+        const int at = centres.empty() ? clip.getY() + static_cast<int> (static_cast<std::int64_t> (clip.getHeight()) * k / count)
+                                       : static_cast<int> (std::lround (centres[centres.size() * static_cast<size_t> (k) / static_cast<size_t> (count)]));
+        if (at > edges.back() && at < clip.getBottom())
+            edges.push_back (at);
+    }
+    edges.push_back (clip.getBottom());
+    return edges;
+}
+
+// What a band thread keeps from paint to paint: the gradients and marker stamps it made (made
+// and let go on the message thread; the bands run only while it waits).
+struct BandSlot
+{
+    RollNoteDrawState scratch;
+    SpriteThreadDrawing drawing;
+};
+std::vector<std::unique_ptr<BandSlot>>& bandSlots()
+{
+    static std::vector<std::unique_ptr<BandSlot>> slots;
+    return slots;
+}
+
+// Sets the thread's drawing for the scope.
+struct ThreadDrawing
+{
+    explicit ThreadDrawing (SpriteThreadDrawing& d) : saved (spriteThreadDrawing) { spriteThreadDrawing = &d; }
+    ~ThreadDrawing() { spriteThreadDrawing = saved; }
+    ThreadDrawing (const ThreadDrawing&) = delete;
+    ThreadDrawing& operator= (const ThreadDrawing&) = delete;
+    SpriteThreadDrawing* saved;
+};
+
+// The target a run of bands draws into, or none when the bands cannot give its bytes: a software
+// renderer's pixels under one clip rectangle, the notes without images, enough of them.
+struct BandTarget
+{
+    renderer::State* state = nullptr;
+    juce::Rectangle<int> clip;
+    int count = 0;
+};
+BandTarget bandTarget (const PianoRollEditor& roll, juce::Graphics& g, size_t items)
+{
+    const auto& settings = noteBandSettings;
+    const int count = settings.bands > 0 ? settings.bands
+                                         : static_cast<int> (std::min<size_t> (kMaxChunks, std::max (1u, std::thread::hardware_concurrency())));
+    // A clip of several rectangles could have other bounds in a band than in the whole.
+    if (! settings.enabled || spriteThreadDrawing != nullptr || items < settings.minRun || count < 2)
+        return {};
+    auto* state = renderer::pixelStateOf (g);
+    const auto* region = state != nullptr ? dynamic_cast<const renderer::ListRegion*> (state->clip.get()) : nullptr;
+    if (region == nullptr || region->clip.getNumRectangles() != 1)
+        return {};
+    return { state, region->clip.getBounds(), count };
+}
+
+// Brings up to date what the drawing of these notes reads and only the message thread writes: the
+// notes' pitch range and the lanes a design follows.
+template <typename Notes>
+void prepareReads (PianoRollEditor& roll, const Notes& notes)
+{
+    bool pitchRange = false, lanes = false;
+    for (const NoteData& n : notes)
+        if ((n.exprCol == 3 && ! std::exchange (pitchRange, true)) || (n.exprCol == 7 && n.exprCCLane >= 0 && ! std::exchange (lanes, true)))
+            roll.makeNoteGradientContext (n);
+}
+
+// Calls draw (graphics, i) for i in [0, spans.size()) in order, in each band of the target the
+// item's span (the roll's coordinates) reaches.
+template <typename Draw>
+void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& target, std::vector<Span> spans, Draw&& draw)
+{
+    roll.noteLayer.blits.flushFor (g);
+    auto& state = *target.state;
+    const auto transform = state.transform.getTransform();
+    const bool cull = transform.mat01 == 0.0f && transform.mat10 == 0.0f && transform.mat11 > 0.0f;
+    for (auto& s : spans)
+    {
+        s = cull ? Span { transform.mat11 * s.top + transform.mat12 - 2.0f, transform.mat11 * s.bottom + transform.mat12 + 2.0f } : Span {};
+        if (std::isnan (s.top) || std::isnan (s.bottom))
+            s = {};
+    }
+    const auto edges = bandEdges (target.clip, spans, target.count);
+    const size_t bandCount = edges.size() - 1;
+
+    auto& slots = bandSlots();
+    while (slots.size() < std::min (bandCount, kMaxChunks))
+    {
+        slots.push_back (std::make_unique<BandSlot>());
+        slots.back()->drawing.scratch = &slots.back()->scratch;
+        slots.back()->drawing.intoTarget = true;
+    }
+    // Each band's state, image and clip are made here: a clip's count of users is not shared
+    // safely between threads.
+    const juce::Image::BitmapData pixels (state.image, juce::Image::BitmapData::readWrite);  // its one change message
+    std::vector<std::unique_ptr<renderer::State>> states;
+    for (size_t b = 0; b < bandCount; ++b)
+    {
+        auto band = std::make_unique<renderer::State> (state);
+        band->image = juce::Image (new BorrowedPixels (pixels, state.image.getFormat()));
+        band->cloneClipIfMultiplyReferenced();
+        band->clip = band->clip->clipToRectangle ({ target.clip.getX(), edges[b], target.clip.getWidth(), edges[b + 1] - edges[b] });
+        states.push_back (band->clip != nullptr ? std::move (band) : nullptr);
+    }
+
+    const auto used = runInChunks (bandCount, 1, [&] (size_t chunk, size_t begin, size_t end) {
+        auto& slot = *slots[chunk];
+        slot.scratch.lfoBandTop.clear();
+        const ThreadDrawing scoped (slot.drawing);
+        for (size_t b = begin; b < end; ++b)
+        {
+            if (states[b] == nullptr)
+                continue;
+            juce::LowLevelGraphicsSoftwareRenderer renderer (states[b]->image);
+            StackAccess::of (renderer).initialise (states[b].release());
+            juce::Graphics bg (renderer);
+            const auto top = static_cast<float> (edges[b]), bottom = static_cast<float> (edges[b + 1]);
+            for (size_t i = 0; i < spans.size(); ++i)
+                if (spans[i].bottom >= top && spans[i].top <= bottom)
+                    draw (bg, i);
+        }
+    });
+    // The LFO tops the bands recorded (each band of a note records the same).
+    auto& tops = roll.noteDraw.lfoBandTop;
+    for (size_t k = 0; k < std::min (used, slots.size()); ++k)
+    {
+        for (const auto& [key, top] : slots[k]->scratch.lfoBandTop)
+        {
+            if (tops.size() > RollNoteDrawState::maxLfoBandTops)
+                tops.clear();
+            tops[key] = top;
+        }
+        slots[k]->scratch.lfoBandTop.clear();
+    }
+    ++noteBandSettings.runs;
+}
+
+} // namespace
+
+void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes, bool selected)
+{
+    const auto oneByOne = [&] (size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            roll.drawNoteBody (g, *notes[i], selected);
+    };
+    if (bandTarget (roll, g, notes.size()).state == nullptr)
+        return oneByOne (0, notes.size());
+
+    const float rowH = roll.getRowHeight();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    // Runs of notes alike: drawn on the bands, or one by one.
+    for (size_t i = 0, end = 0; i < notes.size(); i = end)
+    {
+        const bool banded = bodyOnBands (roll, scale, *notes[i]);
+        for (end = i + 1; end < notes.size() && bodyOnBands (roll, scale, *notes[end]) == banded; ++end)
+        {
+        }
+        // The renderer's state is looked up again for each run: a note drawn in between saves and
+        // restores it.
+        const auto target = banded ? bandTarget (roll, g, end - i) : BandTarget {};
+        if (target.state == nullptr)
+        {
+            oneByOne (i, end);
+            continue;
+        }
+        std::vector<std::reference_wrapper<const NoteData>> run;
+        std::vector<Span> spans;
+        for (size_t k = i; k < end; ++k)
+        {
+            run.emplace_back (*notes[k]);
+            spans.push_back (noteSpan (roll, *notes[k], rowH, 0.0f));
+        }
+        prepareReads (roll, run);
+        drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) { roll.drawNoteBody (bg, run[k], selected); });
+    }
+}
+
+void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const NoteMarkerMetrics& metrics, bool soloActive)
+{
+    const auto& notes = roll.noteCache;
+    const auto throughImages = [&] (size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            drawPitchPointsThroughImage (roll, g, notes[i], metrics, soloActive);
+    };
+    if (bandTarget (roll, g, notes.size()).state == nullptr)
+        return throughImages (0, notes.size());
+
+    const float rowH = roll.getRowHeight();
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float marks = 2.0f * metrics.markerScale * roll.pitchPointSize + 8.0f;
+    const auto& generator = roll.pointMarks.lfoGenerator;
+    for (size_t i = 0, end = 0; i < notes.size(); i = end)
+    {
+        const bool banded = markersOnBands (roll, scale, notes[i], metrics);
+        for (end = i + 1; end < notes.size() && markersOnBands (roll, scale, notes[end], metrics) == banded; ++end)
+        {
+        }
+        const auto target = banded ? bandTarget (roll, g, end - i) : BandTarget {};
+        if (target.state == nullptr)
+        {
+            throughImages (i, end);
+            continue;
+        }
+        // Drawn directly, as drawPitchPointsThroughImage draws these.
+        std::vector<std::reference_wrapper<const NoteData>> run;
+        std::vector<Span> spans;
+        for (size_t k = i; k < end; ++k)
+        {
+            run.emplace_back (notes[k]);
+            spans.push_back (generator.open && generator.noteId == notes[k].id ? Span {} : noteSpan (roll, notes[k], rowH, marks));
+        }
+        prepareReads (roll, run);
+        drawInBands (roll, g, target, std::move (spans),
+                     [&] (juce::Graphics& bg, size_t k) { roll.drawPitchPoints (bg, run[k], metrics, soloActive); });
+    }
+}
+
+} // namespace tq

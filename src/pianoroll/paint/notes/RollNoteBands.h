@@ -1,0 +1,41 @@
+#pragma once
+
+// Notes drawn directly (without their images) painted on the chunk helpers in horizontal bands of
+// the target: each band clips to its rows and draws, in order, every note that may reach them.
+// The renderer's pixels do not depend on the clip, so the bytes are those of drawing the notes
+// one after another. A note whose drawing writes the roll or draws text (a chopped or labelled
+// note) is drawn on the message thread between the bands' runs.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace tq
+{
+
+class PianoRollEditor;
+struct NoteData;
+struct NoteMarkerMetrics;
+
+// Message thread only; tests compare the bands with the notes drawn one after another.
+struct RollNoteBandSettings
+{
+    bool enabled = true;  // off: every note is drawn on the message thread
+    int bands = 0;        // bands of a run; 0: one for each helper thread
+    size_t minRun = 48;   // a shorter run of notes is drawn on the message thread
+    int runs = 0;         // runs drawn in bands so far
+};
+inline RollNoteBandSettings noteBandSettings;
+
+// Draws the notes as roll.drawNoteBody (g, *note, selected), in order; in bands when the target is
+// a software renderer's pixels under one clip rectangle, for the runs of notes drawn without their
+// images (the images off, a scaled display, a note the view cuts, ...).
+void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
+                            bool selected);
+
+// The point markers of every cached note, as drawPitchPointsThroughImage in the cache's order; in
+// bands on the same terms.
+void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const NoteMarkerMetrics& metrics, bool soloActive);
+
+} // namespace tq
