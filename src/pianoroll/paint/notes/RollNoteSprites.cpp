@@ -716,6 +716,7 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
     r2->metrics = roll.getNoteMarkerMetrics();
     r2->soloActive = markers && std::any_of (roll.noteCache.begin(), roll.noteCache.end(), [] (const NoteData& n) { return n.solo; });
     r2->jobOf.assign (notes.size(), -1);
+    r2->jobs.reserve (notes.size());
     bool cold = true;  // no note of the paint has its image yet
     for (size_t index = 0; index < notes.size(); ++index)
     {
