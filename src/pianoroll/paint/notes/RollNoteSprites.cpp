@@ -558,6 +558,8 @@ struct NoteSpriteHelpers::Run
     std::unique_ptr<std::atomic<bool>[]> done;
     std::int64_t start = 0;
     double budget = 0.0;
+    // Images the cache dropped before the paint, let go by the first helper.
+    std::vector<std::unordered_map<const NoteData*, NoteSpriteCache::Entry>> retired;
     // The jobs not taken yet are [front, back): the message thread takes the front one as a
     // stand-in, a helper the back one to draw.
     std::atomic<std::uint64_t> ends { 0 };
@@ -615,6 +617,8 @@ struct NoteSpriteHelpers::Run
     // A helper's loop: the back job while the budget lasts.
     void work (size_t helper, PianoRollEditor& roll)
     {
+        if (helper == 0)
+            retired.clear();
         SpriteThreadDrawing drawing;
         drawing.scratch = scratch[helper].get();
         while (millisecondsSince (start) < budget && drawBack (drawing, roll))
@@ -712,6 +716,7 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
     r2->metrics = roll.getNoteMarkerMetrics();
     r2->soloActive = markers && std::any_of (roll.noteCache.begin(), roll.noteCache.end(), [] (const NoteData& n) { return n.solo; });
     r2->jobOf.assign (notes.size(), -1);
+    r2->jobs.reserve (notes.size());
     bool cold = true;  // no note of the paint has its image yet
     for (size_t index = 0; index < notes.size(); ++index)
     {
@@ -758,6 +763,8 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
         run->budget = std::clamp (left, deferral.budgetMs, run->budget);
         deferral.imagesEndTicks = run->start + juce::Time::secondsToHighResolutionTicks (run->budget / 1000.0);
     }
+    run->retired = std::move (sc.retired);
+    sc.retired.clear();
     run->working.store (static_cast<int> (helpers));
     for (size_t i = 0; i < helpers; ++i)
     {

@@ -134,12 +134,17 @@ struct NoteSpriteCache
         }
     }
 
+    // Drops every image. Letting go of many images takes milliseconds: the entries wait in
+    // `retired` until the sprite helpers let go of them, or the paint does when none run.
     void clear()
     {
+        if (! entries.empty())
+            retired.push_back (std::move (entries));
         entries.clear();
         lru.clear();
         bytes = 0;
     }
+    std::vector<std::unordered_map<const NoteData*, Entry>> retired;
 };
 
 } // namespace tq

@@ -185,6 +185,43 @@ TEST_F (RollNoteDeferralTest, StandInsAfterAChangeGiveWayToImagesThatPaintAsDire
     }
 }
 
+// The images a zoom drops are let go by the paint that follows it, on a helper when helpers
+// draw its images, else on the message thread: nothing else holds them afterwards.
+TEST_F (RollNoteDeferralTest, ImagesDroppedByAZoomAreLetGoByThePaintAfterIt)
+{
+    for (const double budgetMs : { 0.0, 1.0e6 })
+    {
+        SCOPED_TRACE (budgetMs);
+        makeRoll (64);
+        roll->noteLayer.deferral.budgetMs = budgetMs;
+        paintSettled();
+        std::vector<juce::Image> dropped;
+        for (const auto& [note, entry] : roll->noteSprites.entries)
+            for (const auto& piece : entry.image.pieces)
+                dropped.push_back (piece.image);
+        ASSERT_FALSE (dropped.empty());
+        roll->zoomX = 3.0f;
+        paintNotes();
+        EXPECT_TRUE (roll->noteSprites.retired.empty());
+        for (const auto& image : dropped)
+            EXPECT_EQ (image.getReferenceCount(), 1);
+        // Cleared outside a paint, they wait for the next one.
+        paintSettled();
+        juce::Image kept;
+        for (const auto& [note, entry] : roll->noteSprites.entries)
+            if (entry.image.isValid())
+                kept = entry.image.pieces.front().image;
+        ASSERT_TRUE (kept.isValid());
+        roll->noteSprites.clear();
+        EXPECT_FALSE (roll->noteSprites.retired.empty());
+        paintNotes();
+        EXPECT_TRUE (roll->noteSprites.retired.empty());
+        EXPECT_EQ (kept.getReferenceCount(), 1);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F (RollNoteDeferralTest, TheLayerImageIsNotKeptWhileStandInsWait)
 {
     makeRoll();
