@@ -24,6 +24,13 @@ inline bool sameBytes (const juce::Image& a, const juce::Image& b, juce::String&
     return true;
 }
 
+// True when the two images have the same format and size and every row holds the same bytes.
+inline bool sameBytes (const juce::Image& a, const juce::Image& b)
+{
+    juce::String where;
+    return a.getFormat() == b.getFormat() && a.getBounds() == b.getBounds() && sameBytes (a, b, where);
+}
+
 // The image's pixels, row by row, without any padding at the rows' ends.
 inline std::vector<juce::uint8> bytesOf (const juce::Image& image)
 {

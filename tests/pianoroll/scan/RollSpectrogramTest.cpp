@@ -12,6 +12,7 @@
 #include "processor/scan/ScanTestFiles.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
+#include "support/ImageBytes.h"
 #include "support/SpectralFixtures.h"
 
 #include <cmath>
@@ -287,17 +288,6 @@ TEST_P (RollSpectrogramTest, ARealLayerUsesFineRendersWithinTheBudgetAndOnlyOfIt
 
 // ---- view images ------------------------------------------------------------------------------
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (a.getWidth() * da.pixelStride)) != 0)
-            return false;
-    return true;
-}
-
 TEST_P (RollSpectrogramTest, ViewImagesRedrawOnEachInputTheirPixelsDependOnAndOnNothingElse)
 {
     addLayer (0, 0.0, 200, 0.7f);
@@ -347,8 +337,8 @@ TEST_P (RollSpectrogramTest, ViewImagesRedrawOnEachInputTheirPixelsDependOnAndOn
         const int blitted = images.blitted;
         const auto again = frame (true, c.scale);
         EXPECT_EQ (images.blitted - blitted, layer (1).visible ? 2 : 1) << c.what;
-        EXPECT_TRUE (samePixels (cached, again)) << c.what;
-        EXPECT_TRUE (samePixels (cached, frame (false, c.scale))) << c.what << ": the same pixels as a direct draw";
+        EXPECT_TRUE (sameBytes (cached, again)) << c.what;
+        EXPECT_TRUE (sameBytes (cached, frame (false, c.scale))) << c.what << ": the same pixels as a direct draw";
         frame (true, c.scale);  // the direct draw dropped the images
     }
     EXPECT_EQ (images.layers.size(), 2u);
@@ -367,7 +357,7 @@ TEST_P (RollSpectrogramTest, ViewImagesPastTheirPixelBudgetAndAtOddScalesDrawDir
     const auto at4 = paint (4.0f);
     EXPECT_EQ (images.layers.size(), fits) << "within the budget at scale 4";
     spectro().viewImages.enabled = false;
-    EXPECT_TRUE (samePixels (at4, paint (4.0f)));
+    EXPECT_TRUE (sameBytes (at4, paint (4.0f)));
     spectro().viewImages.enabled = true;
     paint (1.5f);
     EXPECT_TRUE (images.layers.empty()) << "a scale that does not land on whole pixels";
@@ -449,8 +439,8 @@ TEST_P (RollSpectrogramTest, StackRedrawsOnEachInputBeneathAndOfEachLayerWithThe
         const auto again = frame (true, c.scale, c.format);
         EXPECT_EQ (stack.reused - reused, c.redrawn ? 1 : 2) << c.what << ": a repaint redraws nothing";
         EXPECT_EQ (images.rendered, rendered) << c.what;
-        EXPECT_TRUE (samePixels (cached, again)) << c.what;
-        EXPECT_TRUE (samePixels (cached, frame (false, c.scale, c.format))) << c.what << ": the same pixels as a direct paint";
+        EXPECT_TRUE (sameBytes (cached, again)) << c.what;
+        EXPECT_TRUE (sameBytes (cached, frame (false, c.scale, c.format))) << c.what << ": the same pixels as a direct paint";
         frame (true, c.scale, c.format);  // the direct paint dropped the images
     }
     roll->clearScanLayers();
@@ -498,7 +488,7 @@ TEST_P (RollSpectrogramTest, StackStaysOutOfPartialRepaintsMovesOddScalesAndTheP
         EXPECT_EQ (stack.drawn, drawn) << c.what;
         EXPECT_EQ (stack.reused, reused) << c.what;
         EXPECT_EQ (stack.composed.isValid(), c.kept) << c.what;
-        EXPECT_TRUE (samePixels (cached, frame (false, c.scale, c.clip))) << c.what;
+        EXPECT_TRUE (sameBytes (cached, frame (false, c.scale, c.clip))) << c.what;
         c.undo();
         frame (true, 1.0f, whole);
     }
@@ -516,7 +506,7 @@ TEST_P (RollSpectrogramTest, StackStaysOutOfPartialRepaintsMovesOddScalesAndTheP
     roll->probe = {};
     EXPECT_EQ (stack.drawn, drawn);
     EXPECT_EQ (stack.reused, reused);
-    EXPECT_TRUE (samePixels (probed, frame (false, 1.0f, whole)));
+    EXPECT_TRUE (sameBytes (probed, frame (false, 1.0f, whole)));
 }
 
 // ---- display range ----------------------------------------------------------------------------

@@ -310,6 +310,36 @@ void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& ta
     ++noteBandSettings.runs;
 }
 
+// Runs of notes alike: a run `onBands` takes is drawn on the bands, any other by `oneByOne`. The
+// renderer's state is looked up again for each run: a note drawn in between saves and restores it.
+template <typename NoteAt, typename OnBands, typename SpanOf, typename OneByOne, typename Draw>
+void drawRuns (PianoRollEditor& roll, juce::Graphics& g, size_t count, NoteAt&& noteAt, OnBands&& onBands, SpanOf&& spanOf,
+               OneByOne&& oneByOne, Draw&& draw)
+{
+    for (size_t i = 0, end = 0; i < count; i = end)
+    {
+        const bool banded = onBands (noteAt (i));
+        for (end = i + 1; end < count && onBands (noteAt (end)) == banded; ++end)
+        {
+        }
+        const auto target = banded ? bandTarget (roll, g, end - i) : BandTarget {};
+        if (target.state == nullptr)
+        {
+            oneByOne (i, end);
+            continue;
+        }
+        std::vector<std::reference_wrapper<const NoteData>> run;
+        std::vector<Span> spans;
+        for (size_t k = i; k < end; ++k)
+        {
+            run.emplace_back (noteAt (k));
+            spans.push_back (spanOf (noteAt (k)));
+        }
+        prepareReads (roll, run);
+        drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) { draw (bg, run[k].get()); });
+    }
+}
+
 } // namespace
 
 void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes, bool selected)
@@ -323,31 +353,11 @@ void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std:
 
     const float rowH = roll.getRowHeight();
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    // Runs of notes alike: drawn on the bands, or one by one.
-    for (size_t i = 0, end = 0; i < notes.size(); i = end)
-    {
-        const bool banded = bodyOnBands (roll, scale, *notes[i]);
-        for (end = i + 1; end < notes.size() && bodyOnBands (roll, scale, *notes[end]) == banded; ++end)
-        {
-        }
-        // The renderer's state is looked up again for each run: a note drawn in between saves and
-        // restores it.
-        const auto target = banded ? bandTarget (roll, g, end - i) : BandTarget {};
-        if (target.state == nullptr)
-        {
-            oneByOne (i, end);
-            continue;
-        }
-        std::vector<std::reference_wrapper<const NoteData>> run;
-        std::vector<Span> spans;
-        for (size_t k = i; k < end; ++k)
-        {
-            run.emplace_back (*notes[k]);
-            spans.push_back (noteSpan (roll, *notes[k], rowH, 0.0f));
-        }
-        prepareReads (roll, run);
-        drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) { roll.drawNoteBody (bg, run[k], selected); });
-    }
+    drawRuns (
+        roll, g, notes.size(), [&] (size_t i) -> const NoteData& { return *notes[i]; },
+        [&] (const NoteData& n) { return bodyOnBands (roll, scale, n); },
+        [&] (const NoteData& n) { return noteSpan (roll, n, rowH, 0.0f); }, oneByOne,
+        [&] (juce::Graphics& bg, const NoteData& n) { roll.drawNoteBody (bg, n, selected); });
 }
 
 void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const NoteMarkerMetrics& metrics, bool soloActive)
@@ -364,30 +374,12 @@ void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const Not
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const float marks = 2.0f * metrics.markerScale * roll.pitchPointSize + 8.0f;
     const auto& generator = roll.pointMarks.lfoGenerator;
-    for (size_t i = 0, end = 0; i < notes.size(); i = end)
-    {
-        const bool banded = markersOnBands (roll, scale, notes[i], metrics);
-        for (end = i + 1; end < notes.size() && markersOnBands (roll, scale, notes[end], metrics) == banded; ++end)
-        {
-        }
-        const auto target = banded ? bandTarget (roll, g, end - i) : BandTarget {};
-        if (target.state == nullptr)
-        {
-            throughImages (i, end);
-            continue;
-        }
-        // Drawn directly, as drawPitchPointsThroughImage draws these.
-        std::vector<std::reference_wrapper<const NoteData>> run;
-        std::vector<Span> spans;
-        for (size_t k = i; k < end; ++k)
-        {
-            run.emplace_back (notes[k]);
-            spans.push_back (generator.open && generator.noteId == notes[k].id ? Span {} : noteSpan (roll, notes[k], rowH, marks));
-        }
-        prepareReads (roll, run);
-        drawInBands (roll, g, target, std::move (spans),
-                     [&] (juce::Graphics& bg, size_t k) { roll.drawPitchPoints (bg, run[k], metrics, soloActive); });
-    }
+    // Drawn directly, as drawPitchPointsThroughImage draws these.
+    drawRuns (
+        roll, g, notes.size(), [&] (size_t i) -> const NoteData& { return notes[i]; },
+        [&] (const NoteData& n) { return markersOnBands (roll, scale, n, metrics); },
+        [&] (const NoteData& n) { return generator.open && generator.noteId == n.id ? Span {} : noteSpan (roll, n, rowH, marks); },
+        throughImages, [&] (juce::Graphics& bg, const NoteData& n) { roll.drawPitchPoints (bg, n, metrics, soloActive); });
 }
 
 } // namespace tq

@@ -7,6 +7,7 @@
 #include "pianoroll/paint/notes/RollImageCompare.h"
 #include "pianoroll/paint/notes/RollNoteBands.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
+#include "support/ImageBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,6 @@ namespace tq::test
 {
 namespace
 {
-
-bool sameBytes (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getFormat() != b.getFormat() || a.getBounds() != b.getBounds())
-        return false;
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (a.getWidth() * da.pixelStride)) != 0)
-            return false;
-    return true;
-}
 
 // What a scene's notes carry.
 struct Scene
