@@ -9,6 +9,16 @@
 #include <memory>
 #include <unordered_map>
 
+namespace tq::renderer
+{
+// A path's points, which it keeps private.
+struct PathPointsTag
+{
+    friend constexpr auto memberOf (PathPointsTag);
+};
+template struct MemberOf<&juce::Path::data, PathPointsTag>;
+} // namespace tq::renderer
+
 namespace tq
 {
 
@@ -16,18 +26,6 @@ namespace
 {
 
 using namespace renderer;
-
-// A path's points, which it keeps private.
-template <auto member, typename Tag>
-struct MemberOf
-{
-    friend constexpr auto memberOf (Tag) { return member; }
-};
-struct PathPointsTag
-{
-    friend constexpr auto memberOf (PathPointsTag);
-};
-template struct MemberOf<&juce::Path::data, PathPointsTag>;
 
 const juce::Array<float>& pointsOf (const juce::Path& p) { return p.*memberOf (PathPointsTag {}); }
 

@@ -13,20 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace tq
+namespace tq::renderer
 {
-
-namespace
-{
-
-using namespace renderer;
-
 // A positioned glyph's font and glyph number, which it keeps private.
-template <auto member, typename Tag>
-struct MemberOf
-{
-    friend constexpr auto memberOf (Tag) { return member; }
-};
 struct GlyphFontTag
 {
     friend constexpr auto memberOf (GlyphFontTag);
@@ -37,6 +26,15 @@ struct GlyphNumberTag
 };
 template struct MemberOf<&juce::PositionedGlyph::font, GlyphFontTag>;
 template struct MemberOf<&juce::PositionedGlyph::glyph, GlyphNumberTag>;
+} // namespace tq::renderer
+
+namespace tq
+{
+
+namespace
+{
+
+using namespace renderer;
 
 const juce::Font& fontOf (const juce::PositionedGlyph& pg) { return pg.*memberOf (GlyphFontTag {}); }
 int glyphOf (const juce::PositionedGlyph& pg) { return pg.*memberOf (GlyphNumberTag {}); }

@@ -17,6 +17,15 @@ struct StateAccess : Renderer
     static State& current (Renderer& r) { return *(r.*(&StateAccess::stack)); }
 };
 
+// A member a framework class keeps private: `template struct MemberOf<&Class::member, Tag>;` in
+// one source file, with a Tag of this namespace that declares memberOf (Tag), makes
+// memberOf (Tag {}) the member's pointer.
+template <auto member, typename Tag>
+struct MemberOf
+{
+    friend constexpr auto memberOf (Tag) { return member; }
+};
+
 // The state of a software renderer drawing into ARGB or RGB pixels; null for any other context.
 inline State* pixelStateOf (juce::Graphics& g)
 {
