@@ -273,6 +273,9 @@ void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& ta
     {
         auto band = std::make_unique<renderer::State> (state);
         band->image = juce::Image (new BorrowedPixels (pixels, state.image.getFormat()));
+        // A font of its own: every saved state copies the font, and bands counting the users of
+        // one font at once slow each other down (setting a value makes the copy; it is the same).
+        band->font.setExtraKerningFactor (band->font.getExtraKerningFactor());
         band->cloneClipIfMultiplyReferenced();
         band->clip = band->clip->clipToRectangle ({ target.clip.getX(), edges[b], target.clip.getWidth(), edges[b + 1] - edges[b] });
         states.push_back (band->clip != nullptr ? std::move (band) : nullptr);
