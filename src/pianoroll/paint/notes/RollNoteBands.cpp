@@ -363,6 +363,46 @@ void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std:
         [&] (juce::Graphics& bg, const NoteData& n) { roll.drawNoteBody (bg, n, selected); });
 }
 
+bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
+                                     const NoteMarkerMetrics& metrics, bool soloActive)
+{
+    const auto& cache = roll.noteCache;
+    const auto target = bandTarget (roll, g, std::min (notes.size(), cache.size()));
+    if (target.state == nullptr)
+        return false;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! std::all_of (notes.begin(), notes.end(), [&] (const NoteData* n) { return bodyOnBands (roll, scale, *n); })
+        || ! std::all_of (cache.begin(), cache.end(), [&] (const NoteData& n) { return markersOnBands (roll, scale, n, metrics); }))
+        return false;
+
+    const float rowH = roll.getRowHeight();
+    const float marks = 2.0f * metrics.markerScale * roll.pitchPointSize + 8.0f;
+    const auto& generator = roll.pointMarks.lfoGenerator;
+    std::vector<std::reference_wrapper<const NoteData>> items;
+    std::vector<Span> spans;
+    items.reserve (notes.size() + cache.size());
+    spans.reserve (notes.size() + cache.size());
+    for (const auto* n : notes)
+    {
+        items.emplace_back (*n);
+        spans.push_back (noteSpan (roll, *n, rowH, 0.0f));
+    }
+    for (const auto& n : cache)
+    {
+        items.emplace_back (n);
+        spans.push_back (generator.open && generator.noteId == n.id ? Span {} : noteSpan (roll, n, rowH, marks));
+    }
+    prepareReads (roll, items);
+    const size_t bodies = notes.size();
+    drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) {
+        if (k < bodies)
+            roll.drawNoteBody (bg, items[k].get(), false);
+        else
+            roll.drawPitchPoints (bg, items[k].get(), metrics, soloActive);
+    });
+    return true;
+}
+
 void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const NoteMarkerMetrics& metrics, bool soloActive)
 {
     const auto& notes = roll.noteCache;

@@ -34,6 +34,13 @@ inline RollNoteBandSettings noteBandSettings;
 void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
                             bool selected);
 
+// The unselected bodies as drawNoteBodiesInBands and then the point markers as
+// drawPitchPointsInBands, in one run of bands when nothing is drawn between the two: each band
+// draws its bodies, then its markers. False, with nothing drawn, when a note has to be drawn
+// otherwise (on the message thread or through its image) or the target has no bands.
+bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
+                                     const NoteMarkerMetrics& metrics, bool soloActive);
+
 // The point markers of every cached note, as drawPitchPointsThroughImage in the cache's order; in
 // bands on the same terms.
 void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const NoteMarkerMetrics& metrics, bool soloActive);

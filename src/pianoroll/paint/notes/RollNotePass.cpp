@@ -137,9 +137,12 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     // in one pass. The blits are gathered before the helpers start (they read whether their
     // drawing is gathered); the helpers draw into images of their own, so they start before the
     // dashes, which only read the notes.
-    const bool markersJoin = noteLayer.blits.joinMarkers && ! soloActive && passSelected.empty()
-                             && notePass.stackedUnderIds.empty() && notePass.stackedOverIds.empty()
-                             && editDialogs.equationDialog == nullptr && ! pointMarks.pointsHidden;
+    const bool nothingBetween = ! soloActive && passSelected.empty() && notePass.stackedUnderIds.empty()
+                                && notePass.stackedOverIds.empty() && editDialogs.equationDialog == nullptr
+                                && ! pointMarks.pointsHidden;
+    const bool markersJoin = noteLayer.blits.joinMarkers && nothingBetween;
+    // Bodies and markers drawn directly then share one run of bands, unless turned down below.
+    bool markersAfterBodies = nothingBetween;
     std::optional<SpriteBlits::Scope> gathered (std::in_place, noteLayer.blits, g);
     std::optional<NoteSpriteHelpers> helpers;
     if (helped && ! monoBend)
@@ -165,10 +168,12 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         for (size_t i = 0; i < passUnselected.size(); ++i)
             helpers->drawBody (g, i);
         helpers->finish();
+        markersAfterBodies = false;
     }
-    else
+    else if (! (markersAfterBodies && drawNoteBodiesAndPointsInBands (*this, g, passUnselected, getNoteMarkerMetrics(), soloActive)))
     {
         drawNoteBodiesInBands (*this, g, passUnselected, false);
+        markersAfterBodies = false;
     }
     helpers.reset();
     if (! markersJoin)
@@ -231,7 +236,8 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         g.setFont (makeJuraMediumFont (9.0f * uiScale()));
         if (! gathered)
             gathered.emplace (noteLayer.blits, g);
-        drawPitchPointsInBands (*this, g, metrics, soloActive);
+        if (! markersAfterBodies)
+            drawPitchPointsInBands (*this, g, metrics, soloActive);
     }
     gathered.reset();
     deferral.crowded = noteSprites.evictions != deferral.evictionsAtStart;
