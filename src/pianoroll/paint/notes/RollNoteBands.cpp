@@ -363,12 +363,18 @@ void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std:
         [&] (juce::Graphics& bg, const NoteData& n) { roll.drawNoteBody (bg, n, selected); });
 }
 
+bool dashesFitBands (juce::Graphics& g)
+{
+    const auto* state = renderer::pixelStateOf (g);
+    return state != nullptr && state->transform.isOnlyTranslated;
+}
+
 bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
-                                     const NoteMarkerMetrics& metrics, bool soloActive)
+                                     const NoteMarkerMetrics& metrics, bool soloActive, const BasePitchDashes* dashes)
 {
     const auto& cache = roll.noteCache;
     const auto target = bandTarget (roll, g, std::min (notes.size(), cache.size()));
-    if (target.state == nullptr)
+    if (target.state == nullptr || (dashes != nullptr && ! dashesFitBands (g)))
         return false;
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! std::all_of (notes.begin(), notes.end(), [&] (const NoteData* n) { return bodyOnBands (roll, scale, *n); })
@@ -380,8 +386,15 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
     const auto& generator = roll.pointMarks.lfoGenerator;
     std::vector<std::reference_wrapper<const NoteData>> items;
     std::vector<Span> spans;
-    items.reserve (notes.size() + cache.size());
-    spans.reserve (notes.size() + cache.size());
+    const size_t dashed = dashes != nullptr ? cache.size() : 0;
+    items.reserve (dashed + notes.size() + cache.size());
+    spans.reserve (dashed + notes.size() + cache.size());
+    for (size_t k = 0; k < dashed; ++k)
+    {
+        items.emplace_back (cache[k]);
+        const float row = dashes->rowOf (roll, cache[k]);
+        spans.push_back (std::isfinite (row) ? Span { row, row + 1.0f } : Span {});
+    }
     for (const auto* n : notes)
     {
         items.emplace_back (*n);
@@ -393,12 +406,21 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
         spans.push_back (generator.open && generator.noteId == n.id ? Span {} : noteSpan (roll, n, rowH, marks));
     }
     prepareReads (roll, items);
-    const size_t bodies = notes.size();
+    const size_t bodies = dashed + notes.size();
     drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) {
-        if (k < bodies)
+        if (k < dashed)
+        {
+            bg.setColour (BasePitchDashes::colour());
+            dashes->draw (roll, bg, items[k].get());
+        }
+        else if (k < bodies)
+        {
             roll.drawNoteBody (bg, items[k].get(), false);
+        }
         else
+        {
             roll.drawPitchPoints (bg, items[k].get(), metrics, soloActive);
+        }
     });
     return true;
 }
