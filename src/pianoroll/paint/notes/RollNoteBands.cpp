@@ -273,6 +273,9 @@ void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& ta
     {
         auto band = std::make_unique<renderer::State> (state);
         band->image = juce::Image (new BorrowedPixels (pixels, state.image.getFormat()));
+        // A font of its own: every saved state copies the font, and bands counting the users of
+        // one font at once slow each other down (setting a value makes the copy; it is the same).
+        band->font.setExtraKerningFactor (band->font.getExtraKerningFactor());
         band->cloneClipIfMultiplyReferenced();
         band->clip = band->clip->clipToRectangle ({ target.clip.getX(), edges[b], target.clip.getWidth(), edges[b + 1] - edges[b] });
         states.push_back (band->clip != nullptr ? std::move (band) : nullptr);
@@ -358,6 +361,68 @@ void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std:
         [&] (const NoteData& n) { return bodyOnBands (roll, scale, n); },
         [&] (const NoteData& n) { return noteSpan (roll, n, rowH, 0.0f); }, oneByOne,
         [&] (juce::Graphics& bg, const NoteData& n) { roll.drawNoteBody (bg, n, selected); });
+}
+
+bool dashesFitBands (juce::Graphics& g)
+{
+    const auto* state = renderer::pixelStateOf (g);
+    return state != nullptr && state->transform.isOnlyTranslated;
+}
+
+bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
+                                     const NoteMarkerMetrics& metrics, bool soloActive, const BasePitchDashes* dashes)
+{
+    const auto& cache = roll.noteCache;
+    const auto target = bandTarget (roll, g, std::min (notes.size(), cache.size()));
+    if (target.state == nullptr || (dashes != nullptr && ! dashesFitBands (g)))
+        return false;
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! std::all_of (notes.begin(), notes.end(), [&] (const NoteData* n) { return bodyOnBands (roll, scale, *n); })
+        || ! std::all_of (cache.begin(), cache.end(), [&] (const NoteData& n) { return markersOnBands (roll, scale, n, metrics); }))
+        return false;
+
+    const float rowH = roll.getRowHeight();
+    const float marks = 2.0f * metrics.markerScale * roll.pitchPointSize + 8.0f;
+    const auto& generator = roll.pointMarks.lfoGenerator;
+    std::vector<std::reference_wrapper<const NoteData>> items;
+    std::vector<Span> spans;
+    const size_t dashed = dashes != nullptr ? cache.size() : 0;
+    items.reserve (dashed + notes.size() + cache.size());
+    spans.reserve (dashed + notes.size() + cache.size());
+    for (size_t k = 0; k < dashed; ++k)
+    {
+        items.emplace_back (cache[k]);
+        const float row = dashes->rowOf (roll, cache[k]);
+        spans.push_back (std::isfinite (row) ? Span { row, row + 1.0f } : Span {});
+    }
+    for (const auto* n : notes)
+    {
+        items.emplace_back (*n);
+        spans.push_back (noteSpan (roll, *n, rowH, 0.0f));
+    }
+    for (const auto& n : cache)
+    {
+        items.emplace_back (n);
+        spans.push_back (generator.open && generator.noteId == n.id ? Span {} : noteSpan (roll, n, rowH, marks));
+    }
+    prepareReads (roll, items);
+    const size_t bodies = dashed + notes.size();
+    drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) {
+        if (k < dashed)
+        {
+            bg.setColour (BasePitchDashes::colour());
+            dashes->draw (roll, bg, items[k].get());
+        }
+        else if (k < bodies)
+        {
+            roll.drawNoteBody (bg, items[k].get(), false);
+        }
+        else
+        {
+            roll.drawPitchPoints (bg, items[k].get(), metrics, soloActive);
+        }
+    });
+    return true;
 }
 
 void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const NoteMarkerMetrics& metrics, bool soloActive)

@@ -34,6 +34,32 @@ inline RollNoteBandSettings noteBandSettings;
 void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
                             bool selected);
 
+// The dashes along the base pitch of the cached notes with curves, a note at a time.
+struct BasePitchDashes
+{
+    BasePitchDashes (const PianoRollEditor& roll, juce::Rectangle<float> content);
+    static juce::Colour colour() { return juce::Colour (0xFF334155).withAlpha (0.65f); }
+    float rowOf (const PianoRollEditor& roll, const NoteData& note) const;  // the dashes' row
+    void draw (const PianoRollEditor& roll, juce::Graphics& g, const NoteData& note) const;  // in the current colour
+
+    juce::Rectangle<float> content;
+    float rowH, ppb;
+};
+
+// True when the dashes may be drawn in bands of the target: each dash is one whole row of it. (A
+// filled box of several rows cut by a band's edge can get other bytes: the renderer blends a
+// one-row box another way.)
+bool dashesFitBands (juce::Graphics& g);
+
+// The dashes of every cached note (when given, and they fit the bands) as drawBasePitchDashes, the unselected bodies as
+// drawNoteBodiesInBands and then the point markers as drawPitchPointsInBands, in one run of bands
+// when nothing is drawn between them: each band draws its dashes, then its bodies, then its
+// markers. False, with nothing drawn, when a note has to be drawn otherwise (on the message
+// thread or through its image) or the target has no bands.
+bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
+                                     const NoteMarkerMetrics& metrics, bool soloActive,
+                                     const BasePitchDashes* dashes = nullptr);
+
 // The point markers of every cached note, as drawPitchPointsThroughImage in the cache's order; in
 // bands on the same terms.
 void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const NoteMarkerMetrics& metrics, bool soloActive);

@@ -44,25 +44,38 @@ ExpressionPointHit PianoRollEditor::hitTestPanCurvePoint (float x, float y) cons
     return hitTestExpressionPoints (noteCache, 2, getExpressionPointView(), x, y);
 }
 
+BasePitchDashes::BasePitchDashes (const PianoRollEditor& roll, juce::Rectangle<float> area)
+    : content (area), rowH (roll.getRowHeight()), ppb (roll.getPixelsPerBeat())
+{
+}
+
+float BasePitchDashes::rowOf (const PianoRollEditor& roll, const NoteData& n) const
+{
+    return std::floor (roll.pitchToY (n.getExactPitch()) + rowH * 0.5f);
+}
+
+void BasePitchDashes::draw (const PianoRollEditor& roll, juce::Graphics& g, const NoteData& n) const
+{
+    if (n.ghosted || n.PP.empty())
+        return;
+    const float x = roll.beatToX (n.start), w = ppb * static_cast<float> (n.len);
+    const float y = rowOf (roll, n);
+    if (! std::isfinite (x) || ! (w > 0.0f) || ! std::isfinite (y) || x + w < content.getX() || x > content.getRight())
+        return;
+    const double t0 = std::clamp (std::isfinite (n.PP.front().t) ? n.PP.front().t : 0.0, 0.0, 1.0);
+    const float from = x + w * static_cast<float> (t0), to = x + w;
+    // Dashes 4 px long every 8 px from the curve start; only the visible ones.
+    const float first = from + 8.0f * std::max (0.0f, std::floor ((content.getX() - from) / 8.0f));
+    for (float d = first; d < to && d <= content.getRight(); d += 8.0f)
+        g.fillRect (d, y, std::min (4.0f, to - d), 1.0f);
+}
+
 void PianoRollEditor::drawBasePitchDashes (juce::Graphics& g, juce::Rectangle<float> content)
 {
-    const float rowH = getRowHeight(), ppb = getPixelsPerBeat();
-    g.setColour (juce::Colour (0xFF334155).withAlpha (0.65f));
+    const BasePitchDashes dashes (*this, content);
+    g.setColour (BasePitchDashes::colour());
     for (const auto& n : noteCache)
-    {
-        if (n.ghosted || n.PP.empty())
-            continue;
-        const float x = beatToX (n.start), w = ppb * static_cast<float> (n.len);
-        const float y = std::floor (pitchToY (n.getExactPitch()) + rowH * 0.5f);
-        if (! std::isfinite (x) || ! (w > 0.0f) || ! std::isfinite (y) || x + w < content.getX() || x > content.getRight())
-            continue;
-        const double t0 = std::clamp (std::isfinite (n.PP.front().t) ? n.PP.front().t : 0.0, 0.0, 1.0);
-        const float from = x + w * static_cast<float> (t0), to = x + w;
-        // Dashes 4 px long every 8 px from the curve start; only the visible ones.
-        const float first = from + 8.0f * std::max (0.0f, std::floor ((content.getX() - from) / 8.0f));
-        for (float d = first; d < to && d <= content.getRight(); d += 8.0f)
-            g.fillRect (d, y, std::min (4.0f, to - d), 1.0f);
-    }
+        dashes.draw (*this, g, n);
 }
 
 void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip)
@@ -137,15 +150,33 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     // in one pass. The blits are gathered before the helpers start (they read whether their
     // drawing is gathered); the helpers draw into images of their own, so they start before the
     // dashes, which only read the notes.
-    const bool markersJoin = noteLayer.blits.joinMarkers && ! soloActive && passSelected.empty()
-                             && notePass.stackedUnderIds.empty() && notePass.stackedOverIds.empty()
-                             && editDialogs.equationDialog == nullptr && ! pointMarks.pointsHidden;
+    const bool nothingBetween = ! soloActive && passSelected.empty() && notePass.stackedUnderIds.empty()
+                                && notePass.stackedOverIds.empty() && editDialogs.equationDialog == nullptr
+                                && ! pointMarks.pointsHidden;
+    const bool markersJoin = noteLayer.blits.joinMarkers && nothingBetween;
+    // Bodies and markers drawn directly then share one run of bands, unless turned down below.
+    bool markersAfterBodies = nothingBetween;
     std::optional<SpriteBlits::Scope> gathered (std::in_place, noteLayer.blits, g);
     std::optional<NoteSpriteHelpers> helpers;
     if (helped && ! monoBend)
         helpers.emplace (*this, g, passUnselected);
 
+    // Nothing drawn between the dashes, the bodies and the markers either: all in one run (the
+    // dashes first when they don't fit the bands), which starts from the colour the dashes leave.
+    const bool joinDashes = ! helpers && markersAfterBodies && ! monoBend;
+    bool dashesDrawn = uiClean;
+    if (! dashesDrawn && ! (joinDashes && dashesFitBands (g)))
+    {
+        drawBasePitchDashes (g, content);
+        dashesDrawn = true;
+    }
     if (! uiClean)
+        g.setColour (BasePitchDashes::colour());
+    const BasePitchDashes dashes (*this, content);
+    const bool oneRun = joinDashes
+                        && drawNoteBodiesAndPointsInBands (*this, g, passUnselected, getNoteMarkerMetrics(), soloActive,
+                                                           dashesDrawn ? nullptr : &dashes);
+    if (! dashesDrawn && ! oneRun)
         drawBasePitchDashes (g, content);
 
     if (monoBend)
@@ -165,10 +196,12 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         for (size_t i = 0; i < passUnselected.size(); ++i)
             helpers->drawBody (g, i);
         helpers->finish();
+        markersAfterBodies = false;
     }
-    else
+    else if (! oneRun && ! (markersAfterBodies && drawNoteBodiesAndPointsInBands (*this, g, passUnselected, getNoteMarkerMetrics(), soloActive)))
     {
         drawNoteBodiesInBands (*this, g, passUnselected, false);
+        markersAfterBodies = false;
     }
     helpers.reset();
     if (! markersJoin)
@@ -231,7 +264,8 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         g.setFont (makeJuraMediumFont (9.0f * uiScale()));
         if (! gathered)
             gathered.emplace (noteLayer.blits, g);
-        drawPitchPointsInBands (*this, g, metrics, soloActive);
+        if (! markersAfterBodies)
+            drawPitchPointsInBands (*this, g, metrics, soloActive);
     }
     gathered.reset();
     deferral.crowded = noteSprites.evictions != deferral.evictionsAtStart;

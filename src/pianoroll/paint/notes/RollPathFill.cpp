@@ -1,5 +1,7 @@
 #include "pianoroll/paint/notes/RollPathFill.h"
 
+#include "app/RendererState.h"
+
 #include <cmath>
 
 namespace tq
@@ -27,6 +29,27 @@ bool allFinite (const juce::Path& path)
                 return false;
     return true;
 }
+
+// The fill of the cut clip made straight on a software renderer's state under one clip rectangle
+// and a translation: the edge table over the clip's rectangle and the cut, as the cut clip's
+// fill builds it, without saving the state and cutting a copy of its clip. False when the state
+// is not such.
+bool fillOnState (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> cut)
+{
+    auto* state = renderer::pixelStateOf (g);
+    if (state == nullptr || state->clip == nullptr || ! state->transform.isOnlyTranslated)
+        return false;
+    const auto* region = dynamic_cast<const renderer::ListRegion*> (state->clip.get());
+    if (region == nullptr || region->clip.getNumRectangles() != 1)
+        return false;
+    const auto area = region->clip.getBounds().getIntersection (state->transform.translated (cut));
+    if (area.isEmpty() || path.isEmpty())
+        return true;
+    const auto trans = state->transform.getTransformWith (transform);
+    if (path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (area))
+        state->fillShape (*new renderer::State::EdgeTableRegionType (area, path, trans), false);
+    return true;
+}
 } // namespace
 
 void fillPathWithinItsBounds (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform)
@@ -39,8 +62,11 @@ void fillPathWithinItsBounds (juce::Graphics& g, const juce::Path& path, const j
     }
     // The margin keeps the renderer's clamp of edges to the table's sides off the path's own
     // edges, so every edge lands where the full-clip table puts it.
+    const auto cut = bounds.getSmallestIntegerContainer().expanded (2);
+    if (fillOnState (g, path, transform, cut))
+        return;
     juce::Graphics::ScopedSaveState save (g);
-    if (g.reduceClipRegion (bounds.getSmallestIntegerContainer().expanded (2)))
+    if (g.reduceClipRegion (cut))
         g.fillPath (path, transform);
 }
 

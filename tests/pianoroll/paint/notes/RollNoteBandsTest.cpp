@@ -29,6 +29,7 @@ struct Scene
     bool overlap;       // notes laid over their neighbours in time and pitch
     bool select;        // every fourth note selected
     bool ribbons;       // plain notes whose width follows pressure
+    bool spread = false; // no two notes at the same pitch and time (none drawn as a stack)
 };
 
 NoteList sceneNotes (const Scene& scene)
@@ -37,8 +38,8 @@ NoteList sceneNotes (const Scene& scene)
     for (int i = 0; i < 150; ++i)
     {
         NoteData n;
-        n.nn = 44 + (i * 7) % 30;
-        n.start = (i % 10) * 6.0 + (scene.overlap ? (i % 3) * 1.3 : 0.0);
+        n.nn = 44 + (scene.spread ? i % 30 : (i * 7) % 30);
+        n.start = (scene.spread ? (i / 30) * 6.0 : (i % 10) * 6.0) + (scene.overlap ? (i % 3) * 1.3 : 0.0);
         n.len = scene.overlap ? 5.0 : 4.0;
         n.vel = 40 + (i * 13) % 80;
         n.exprCol = scene.exprCol;
@@ -167,6 +168,42 @@ TEST_F (RollNoteBandsConcurrencyTest, BandsGiveTheBytesOfNotesDrawnOneAfterAnoth
                 SCOPED_TRACE (::testing::Message() << scene.name << ", shading " << s.noteShading << ", scale " << scale
                                                    << (format == juce::Image::RGB ? ", RGB" : ", ARGB"));
                 expectBandsGiveTheSameBytes (scale, format);
+            }
+    }
+}
+
+// With nothing drawn between them, the bodies and the point markers share one run: each band
+// draws its bodies, then its markers. A selected note, a stack or a name parts them again.
+TEST_F (RollNoteBandsConcurrencyTest, BodiesAndMarkersInOneRunGiveTheSameBytes)
+{
+    keepSettings();
+    noteBandSettings.bands = 7;
+    noteBandSettings.minRun = 1;
+    struct Case
+    {
+        Scene scene;
+        bool oneRun;
+    };
+    const Case cases[] = {
+        { { "relative-pitch curves", 3, true, false, false, false, false, true }, true },
+        { { "theme gradient, overlapping curves", 0, true, false, true, false, false, true }, true },
+        { { "velocity curves, selected", 1, true, false, false, true, false, true }, false },
+        { { "curves stacked", 3, true, false, false, false, false, false }, false },
+        { { "curves and plain notes with names", 4, true, true, false, false, false, true }, false },
+    };
+    for (const auto& c : cases)
+    {
+        makeRoll (c.scene);
+        for (const float scale : { 1.0f, 1.25f, 2.0f })
+            for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+            {
+                SCOPED_TRACE (::testing::Message() << c.scene.name << ", scale " << scale << (format == juce::Image::RGB ? ", RGB" : ", ARGB"));
+                const int runs = noteBandSettings.runs;
+                expectBandsGiveTheSameBytes (scale, format);
+                if (c.oneRun)
+                    EXPECT_EQ (noteBandSettings.runs, runs + 1);
+                else
+                    EXPECT_GT (noteBandSettings.runs, runs + 1);
             }
     }
 }
