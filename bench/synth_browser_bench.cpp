@@ -56,7 +56,7 @@ void BM_RebuildSynthListPerKeystroke (benchmark::State& state)
     size_t k = 0;
     for (auto _ : state)
     {
-        browser.searchBox.setText (keystrokes[k++ % std::size (keystrokes)], false);
+        browser.getSearchBox().setText (keystrokes[k++ % std::size (keystrokes)], false);
         browser.rebuildSynthList();
     }
     state.counters["rows"] = static_cast<double> (browser.columns[0].list.entries.size());

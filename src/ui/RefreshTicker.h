@@ -4,7 +4,8 @@
 // framework makes anyway, so the tick wakes the message thread no extra time. A tick falls on the
 // first refresh at most `slackMs` before it is due, so the ticks keep the asked period on average.
 // Without refreshes (no window yet, or none for `stallMs`) a timer of its own runs the tick; while
-// refreshes come, only a slow timer looks that they still do.
+// refreshes come, only a slow timer looks that they still do: once a second, as a window without
+// refreshes is one nobody sees, and each wake-up of the message thread costs at rest.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +19,7 @@ namespace tq
 class RefreshTicker : private juce::Timer
 {
 public:
-    static constexpr int watchMs = 250, stallMs = 100;
+    static constexpr int watchMs = 1000, stallMs = 100;
     static constexpr double slackMs = 3.0;
 
     RefreshTicker (juce::Component& c, std::function<void()> tickFn)

@@ -105,26 +105,37 @@ std::vector<TempoMenuItem> tempoMenuItems (bool lockedToHost)
 BpmDisplay::BpmDisplay()
 {
     setTooltip ("Tempo - click the number to type one");
-    tempoEditor.setMultiLine (false);
-    tempoEditor.setJustification (juce::Justification::centred);
-    tempoEditor.setInputRestrictions (8, "0123456789.");
-    tempoEditor.setReturnKeyStartsNewLine (false);
-    tempoEditor.setSelectAllWhenFocused (true);
-    tempoEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0D1117));
-    tempoEditor.setColour (juce::TextEditor::textColourId, kAmber);
-    tempoEditor.setColour (juce::TextEditor::outlineColourId, kAmber);
-    tempoEditor.setColour (juce::TextEditor::focusedOutlineColourId, kAmber);
-    tempoEditor.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x66F59E0B));
-    tempoEditor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
-    tempoEditor.onReturnKey = [this] { endTextEntry (true); };
-    tempoEditor.onFocusLost = [this] { endTextEntry (true); };
-    tempoEditor.onEscapeKey = [this] { endTextEntry (false); };
-    addChildComponent (tempoEditor);
 }
 
 BpmDisplay::~BpmDisplay()
 {
     stopTimer();
+    if (tempoEditor != nullptr)
+        tempoEditor->onFocusLost = nullptr;
+}
+
+juce::TextEditor& BpmDisplay::makeTempoEditor()
+{
+    if (tempoEditor != nullptr)
+        return *tempoEditor;
+    tempoEditor = std::make_unique<juce::TextEditor>();
+    auto& ed = *tempoEditor;
+    ed.setMultiLine (false);
+    ed.setJustification (juce::Justification::centred);
+    ed.setInputRestrictions (8, "0123456789.");
+    ed.setReturnKeyStartsNewLine (false);
+    ed.setSelectAllWhenFocused (true);
+    ed.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0D1117));
+    ed.setColour (juce::TextEditor::textColourId, kAmber);
+    ed.setColour (juce::TextEditor::outlineColourId, kAmber);
+    ed.setColour (juce::TextEditor::focusedOutlineColourId, kAmber);
+    ed.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x66F59E0B));
+    ed.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+    ed.onReturnKey = [this] { endTextEntry (true); };
+    ed.onFocusLost = [this] { endTextEntry (true); };
+    ed.onEscapeKey = [this] { endTextEntry (false); };
+    addChildComponent (ed);
+    return ed;
 }
 
 float BpmDisplay::zoneWidth() const
@@ -149,22 +160,29 @@ void BpmDisplay::beginTextEntry()
     auto bounds = numberBounds.expanded (16, 1).getIntersection (getLocalBounds());
     if (bounds.isEmpty() || bounds.getWidth() < 34)
         bounds = { 20, 2, juce::jmax (getWidth() - 40, 0), juce::jmax (getHeight() - 4, 0) };
-    tempoEditor.setBounds (bounds);
-    tempoEditor.setFont (makeJuraSemiBoldFont (numberFontSize));
-    tempoEditor.setText (tempoEntryText (v), false);
-    tempoEditor.setVisible (true);
-    tempoEditor.toFront (false);
-    if (tempoEditor.isShowing())
-        tempoEditor.grabKeyboardFocus();
-    tempoEditor.selectAll();
+    auto& ed = makeTempoEditor();
+    ed.setBounds (bounds);
+    ed.setFont (makeJuraSemiBoldFont (numberFontSize));
+    ed.setText (tempoEntryText (v), false);
+    ed.setVisible (true);
+    ed.toFront (false);
+    if (ed.isShowing())
+        ed.grabKeyboardFocus();
+    ed.selectAll();
 }
 
 void BpmDisplay::endTextEntry (bool commit)
 {
-    if (! tempoEditor.isVisible())
+    if (! isTextEntryOpen())
         return;
-    const auto text = tempoEditor.getText();
-    tempoEditor.setVisible (false);
+    const auto text = tempoEditor->getText();
+    tempoEditor->setVisible (false);
+    // Let go of the editor once its own callback (Return, Escape, focus loss) has returned.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<BpmDisplay> (this)]
+                                     {
+                                         if (auto* display = safe.getComponent(); display != nullptr && ! display->isTextEntryOpen())
+                                             display->tempoEditor.reset();
+                                     });
     if (commit)
         if (const auto typed = parseTypedTempo (text))
         {

@@ -6,6 +6,7 @@
 
 #include "editor/header/HeaderWidget.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,7 +65,6 @@ public:
     bool highlightSetTempo = false;
     std::function<void()> onLockedClick;
     int pressedZone = 0;
-    juce::TextEditor tempoEditor;
     juce::Rectangle<int> numberBounds;
     float numberFontSize = 14.0f;
 
@@ -72,6 +72,10 @@ public:
 
     void beginTextEntry();
     void endTextEntry (bool commit);
+    // The typed entry's editor: made when an entry begins, let go soon after it ends (every
+    // live text editor keeps the framework's pointer poll running); null between entries.
+    juce::TextEditor* getTempoEditor() const noexcept { return tempoEditor.get(); }
+    bool isTextEntryOpen() const { return tempoEditor != nullptr && tempoEditor->isVisible(); }
     // Steps the tempo (copying the followed tempo first) and reports it.
     void stepTempo (double delta);
     // The menu's result: 1 typed entry, 2 tap tempo, 3 stretch; 0 nothing.
@@ -93,6 +97,9 @@ public:
 private:
     void showMenu();
     float zoneWidth() const;
+    juce::TextEditor& makeTempoEditor();
+
+    std::unique_ptr<juce::TextEditor> tempoEditor;
 };
 
 class BpmDisplay::TapTempoComp : public juce::Component

@@ -58,23 +58,6 @@ SynthBrowser::SynthBrowser()
         addAndMakeVisible (*b);
     }
 
-    searchBox.setMultiLine (false);
-    searchBox.setFont (makeSairaRegularFont (12.0f));
-    searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff070b12));
-    searchBox.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe2e8f0));
-    searchBox.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff1f2937));
-    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xb222c55e));
-    searchBox.setTextToShowWhenEmpty ("Search plugins...", juce::Colour (0xff64748b));
-    searchBox.onTextChange = [this] { rebuildSynthList(); };
-    searchBox.onEscapeKey = [this]
-    {
-        searchBox.clear();
-        resized();
-        searchBox.repaint();
-        rebuildSynthList();
-    };
-    addAndMakeVisible (searchBox);
-
     for (auto* b : { &browseButton, &settingsButton })
     {
         b->setTriggeredOnMouseDown (true);
@@ -86,6 +69,34 @@ SynthBrowser::SynthBrowser()
     configureColumn (columns[unknownColumn], "UNKNOWN", "WARNING: loading an unknown synth could crash your DAW", 0xff64748b, 34.0f, 15.0f);
     configureColumn (columns[incompatibleColumn], "NOT COMPATIBLE / EFFECTS", "", 0xffef4444, 34.0f, 15.0f);
     updateWiredButtons();
+}
+
+juce::TextEditor& SynthBrowser::getSearchBox()
+{
+    if (searchBox != nullptr)
+        return *searchBox;
+    searchBox = std::make_unique<juce::TextEditor>();
+    auto& box = *searchBox;
+    box.setMultiLine (false);
+    box.setFont (makeSairaRegularFont (12.0f));
+    box.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff070b12));
+    box.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe2e8f0));
+    box.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff1f2937));
+    box.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xb222c55e));
+    box.setTextToShowWhenEmpty ("Search plugins...", juce::Colour (0xff64748b));
+    box.onTextChange = [this] { rebuildSynthList(); };
+    box.onEscapeKey = [this]
+    {
+        searchBox->clear();
+        resized();
+        searchBox->repaint();
+        rebuildSynthList();
+    };
+    // Between Help and Browse, below any overlay, as if made with the other controls.
+    addChildComponent (box, getIndexOfChildComponent (&browseButton));
+    box.setVisible (controlsShown);
+    layOutSearchBox();
+    return box;
 }
 
 SynthBrowser::~SynthBrowser()
@@ -111,9 +122,11 @@ void SynthBrowser::configureColumn (TierPanel& panel, const char* title, const c
 
 void SynthBrowser::setControlsVisible (bool visible)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &quickScanButton, &deepScanButton, &helpButton, &searchBox,
+    controlsShown = visible;
+    for (auto* c : std::initializer_list<juce::Component*> { &quickScanButton, &deepScanButton, &helpButton, searchBox.get(),
                                                              &browseButton, &settingsButton })
-        c->setVisible (visible);
+        if (c != nullptr)
+            c->setVisible (visible);
     for (auto& column : columns)
         column.setVisible (visible);
     repaint();
@@ -141,10 +154,7 @@ void SynthBrowser::resized()
     browseButton.setBounds (browseX, l.controlsY, trunc (100.0f * s), bh);
     settingsButton.setBounds (l.cardX + l.cardW - trunc (30.0f * s), l.controlsY, trunc (30.0f * s), bh);
 
-    const int sx = hx + bh + g;
-    searchBox.setBounds (sx, l.controlsY, juce::jmax (trunc (90.0f * s), browseX - g - sx), bh);
-    const auto fontHeight = static_cast<int> (std::ceil (searchBox.getFont().getHeight()));
-    searchBox.setIndents (trunc (8.0f * s), juce::jmax (0, (bh - fontHeight) / 2));
+    layOutSearchBox();
 
     const int cw = (l.cardW - g) / 2;
     const int dh = l.bottom - l.listsTop;
@@ -159,10 +169,25 @@ void SynthBrowser::resized()
             overlay->setBounds (getLocalBounds());
 }
 
+void SynthBrowser::layOutSearchBox()
+{
+    if (searchBox == nullptr)
+        return;
+    const float s = getUiScaleFactor();
+    const auto l = getBrowserCardLayout (getWidth(), getHeight(), s);
+    const int g = trunc (10.0f * s), bh = trunc (26.0f * s);
+    const int sx = l.cardX + trunc (172.0f * s) + bh + g, browseX = l.cardX + l.cardW - trunc (134.0f * s);
+    searchBox->setBounds (sx, l.controlsY, juce::jmax (trunc (90.0f * s), browseX - g - sx), bh);
+    const auto fontHeight = static_cast<int> (std::ceil (searchBox->getFont().getHeight()));
+    searchBox->setIndents (trunc (8.0f * s), juce::jmax (0, (bh - fontHeight) / 2));
+}
+
 void SynthBrowser::paint (juce::Graphics& g)
 {
-    if (! searchBox.isVisible())
+    if (! controlsShown)
         return;
+    // Drawn for the first time: the field joins the controls before they are drawn.
+    getSearchBox();
     const float s = getUiScaleFactor();
     const auto l = getBrowserCardLayout (getWidth(), getHeight(), s);
     const juce::Rectangle<float> card (static_cast<float> (l.cardX - 16), static_cast<float> (l.top - 14),

@@ -106,7 +106,12 @@ public:
 
     juce::TextButton quickScanButton { "Quick Scan" }, deepScanButton { "Deep Scan" }, helpButton { "?" },
         browseButton { "Browse..." }, settingsButton;
-    juce::TextEditor searchBox;
+    // The search field, made when the browser is first drawn or when asked for here: every live
+    // text editor keeps the framework's pointer poll running, and many sessions never show the
+    // browser.
+    juce::TextEditor& getSearchBox();
+    juce::TextEditor* findSearchBox() const noexcept { return searchBox.get(); }
+    juce::String getSearchText() const { return searchBox != nullptr ? searchBox->getText() : juce::String(); }
     std::array<TierPanel, 4> columns;
 
     bool quickScanRunning = false, deepScanRunning = false;
@@ -117,6 +122,10 @@ private:
                           float fontSize);
     void startDeepScan();
 
+    void layOutSearchBox();
+
+    std::unique_ptr<juce::TextEditor> searchBox;
+    bool controlsShown = true;
     PluginScanner* scanner = nullptr;
     BevelLF quickLook, deepLook, otherLook;
     GearBtnLF gearLook;

@@ -79,7 +79,7 @@ void SynthBrowser::rebuildSynthList()
     if (scanner == nullptr)
         return;
     auto lists = buildSynthColumns (scanner->copyEntries (0), scanner->copyEntries (1), scanner->copyEntries (3),
-                                    scanner->copyEntries (2), searchBox.getText());
+                                    scanner->copyEntries (2), getSearchText());
     for (size_t i = 0; i < columns.size(); ++i)
         columns[i].setEntries (std::move (lists[i]));
     resized();

@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/header/BpmDisplay.h"
+#include "support/SettleUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST_F (BpmDisplayTest, ZoneClicks)
         EXPECT_FALSE (display.isFlashRunning());
     }
     EXPECT_EQ (formatTempoNumber (120.1), "120.1");
-    EXPECT_FALSE (display.tempoEditor.isVisible()) << "zone clicks never open the entry";
+    EXPECT_FALSE (display.isTextEntryOpen()) << "zone clicks never open the entry";
 }
 
 TEST_F (BpmDisplayTest, NumberAreaClickStartsTypedEntry)
@@ -135,10 +136,49 @@ TEST_F (BpmDisplayTest, NumberAreaClickStartsTypedEntry)
     display.tempo = 120.1;
     display.showingFollowedTempo = false;
     display.mouseDown (at (46.0f));
-    EXPECT_TRUE (display.tempoEditor.isVisible());
-    EXPECT_EQ (display.tempoEditor.getText(), "120.1000");
+    EXPECT_TRUE (display.isTextEntryOpen());
+    EXPECT_EQ (display.getTempoEditor()->getText(), "120.1000");
     EXPECT_TRUE (changes.empty());
-    EXPECT_GE (display.tempoEditor.getWidth(), 34);
+    EXPECT_GE (display.getTempoEditor()->getWidth(), 34);
+}
+
+// Every live text editor keeps the framework's pointer poll running, so the entry's editor
+// lives only while an entry is open.
+TEST_F (BpmDisplayTest, TheEntrysEditorLivesOnlyWhileAnEntryIsOpen)
+{
+    const auto textEditors = [this]
+    {
+        int n = 0;
+        for (auto* child : display.getChildren())
+            n += dynamic_cast<juce::TextEditor*> (child) != nullptr ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ (display.getTempoEditor(), nullptr);
+    EXPECT_EQ (textEditors(), 0);
+    for (const bool commit : { true, false })
+    {
+        display.mouseDoubleClick (at (46.0f, test::kLeft, 2));
+        ASSERT_NE (display.getTempoEditor(), nullptr);
+        EXPECT_TRUE (display.isTextEntryOpen());
+        EXPECT_EQ (textEditors(), 1);
+        display.getTempoEditor()->setText ("100", false);
+        if (commit)
+            display.getTempoEditor()->onReturnKey();
+        else
+            display.getTempoEditor()->onEscapeKey();
+        EXPECT_FALSE (display.isTextEntryOpen());
+        EXPECT_TRUE (test::settleUntil ([this] { return display.getTempoEditor() == nullptr; }, 2000)) << commit;
+        EXPECT_EQ (textEditors(), 0);
+    }
+    EXPECT_EQ (changes, (std::vector<double> { 100.0 })) << "only the committed entry reports";
+
+    // An entry begun again before the release runs keeps its editor.
+    display.beginTextEntry();
+    display.getTempoEditor()->onEscapeKey();
+    display.beginTextEntry();
+    test::settleUntil ([] { return false; }, 100);
+    ASSERT_NE (display.getTempoEditor(), nullptr);
+    EXPECT_TRUE (display.isTextEntryOpen());
 }
 
 TEST_F (BpmDisplayTest, Wheel)
@@ -178,14 +218,14 @@ TEST_F (BpmDisplayTest, HostLockedClicksOnlyReport)
     EXPECT_EQ (lockedClicks, 4);
     EXPECT_TRUE (changes.empty());
     EXPECT_TRUE (display.showingFollowedTempo);
-    EXPECT_FALSE (display.tempoEditor.isVisible());
+    EXPECT_FALSE (display.isTextEntryOpen());
 
     // A double-click on the number still opens the entry; in a zone it does not.
     display.mouseDoubleClick (at (5.0f, test::kLeft, 2));
-    EXPECT_FALSE (display.tempoEditor.isVisible());
+    EXPECT_FALSE (display.isTextEntryOpen());
     display.mouseDoubleClick (at (46.0f, test::kLeft, 2));
-    EXPECT_TRUE (display.tempoEditor.isVisible());
-    EXPECT_EQ (display.tempoEditor.getText(), "128");
+    EXPECT_TRUE (display.isTextEntryOpen());
+    EXPECT_EQ (display.getTempoEditor()->getText(), "128");
 }
 
 TEST_F (BpmDisplayTest, TypedEntryCommitsOnce)
@@ -207,18 +247,18 @@ TEST_F (BpmDisplayTest, TypedEntryCommitsOnce)
         display.showingFollowedTempo = true;
         display.followedTempo = display.tempo = 120.0;
         display.beginTextEntry();
-        display.tempoEditor.setText (c.typed, false);
+        display.getTempoEditor()->setText (c.typed, false);
         if (c.commit)
         {
             // Return, then the focus loss that hiding the editor brings.
-            display.tempoEditor.onReturnKey();
-            display.tempoEditor.onFocusLost();
+            display.getTempoEditor()->onReturnKey();
+            display.getTempoEditor()->onFocusLost();
         }
         else
         {
-            display.tempoEditor.onEscapeKey();
+            display.getTempoEditor()->onEscapeKey();
         }
-        EXPECT_FALSE (display.tempoEditor.isVisible()) << c.typed;
+        EXPECT_FALSE (display.isTextEntryOpen()) << c.typed;
         if (c.expected)
         {
             EXPECT_EQ (changes, (std::vector<double> { *c.expected })) << c.typed;
@@ -308,9 +348,9 @@ TEST_F (BpmDisplayTest, MenuItemsAndResults)
     display.handleMenuResult (0);
     display.handleMenuResult (3);
     EXPECT_EQ (stretches, 1);
-    EXPECT_FALSE (display.tempoEditor.isVisible());
+    EXPECT_FALSE (display.isTextEntryOpen());
     display.handleMenuResult (1);
-    EXPECT_TRUE (display.tempoEditor.isVisible());
+    EXPECT_TRUE (display.isTextEntryOpen());
 }
 
 TEST (BpmDisplayTap, TappedTempoSetsTheDisplayWhileItLives)

@@ -7,6 +7,7 @@
 #include "ui/ConfirmDialog.h"
 #include "editor/dialogs/MpeGuideDialog.h"
 #include "support/DisplayRequirement.h"
+#include "support/ImageBytes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ TEST_F (SynthBrowserTest, ColumnsAreFilledAndLaidOutInTheCard)
     EXPECT_EQ (browser->quickScanButton.getBounds(), juce::Rectangle<int> (80, 87, 82, 26));
     EXPECT_EQ (browser->deepScanButton.getBounds(), juce::Rectangle<int> (166, 87, 82, 26));
     EXPECT_EQ (browser->helpButton.getBounds(), juce::Rectangle<int> (252, 87, 26, 26));
-    EXPECT_EQ (browser->searchBox.getBounds(), juce::Rectangle<int> (288, 87, 688, 26));
+    EXPECT_EQ (browser->getSearchBox().getBounds(), juce::Rectangle<int> (288, 87, 688, 26));
     EXPECT_EQ (browser->browseButton.getBounds(), juce::Rectangle<int> (986, 87, 100, 26));
     EXPECT_EQ (browser->settingsButton.getBounds(), juce::Rectangle<int> (1090, 87, 30, 26));
     EXPECT_EQ (browser->columns[unknownColumn].warning, "WARNING: loading an unknown synth could crash your DAW");
@@ -198,17 +199,41 @@ TEST_F (SynthBrowserTest, ColumnsAreFilledAndLaidOutInTheCard)
     EXPECT_TRUE (browser->quickScanButton.getTriggeredOnMouseDown());
 }
 
+// Every live text editor keeps the framework's pointer poll running: the field waits for the
+// browser's first drawing, and that drawing already shows it in its place.
+TEST_F (SynthBrowserTest, TheSearchFieldIsMadeWhenTheBrowserIsFirstDrawn)
+{
+    EXPECT_EQ (browser->findSearchBox(), nullptr);
+    browser->setControlsVisible (false);
+    test::paintToImage (*browser);
+    EXPECT_EQ (browser->findSearchBox(), nullptr) << "hidden controls draw no field";
+    browser->setControlsVisible (true);
+    EXPECT_EQ (browser->findSearchBox(), nullptr);
+
+    const auto first = test::paintToImage (*browser);
+    auto* box = browser->findSearchBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->isVisible());
+    EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (288, 87, 688, 26));
+    EXPECT_EQ (browser->getIndexOfChildComponent (box) + 1, browser->getIndexOfChildComponent (&browser->browseButton));
+    EXPECT_TRUE (test::sameBytes (first, test::paintToImage (*browser))) << "the first drawing shows the field";
+    EXPECT_EQ (&browser->getSearchBox(), box);
+
+    browser->setControlsVisible (false);
+    EXPECT_FALSE (box->isVisible());
+}
+
 TEST_F (SynthBrowserTest, TypingFiltersAndEscapeShowsEverythingAgain)
 {
-    browser->searchBox.setText ("unk", true);
+    browser->getSearchBox().setText ("unk", true);
     test::runMessages (30);
     EXPECT_EQ (column (mpeColumn), juce::StringArray());
     EXPECT_EQ (column (unknownColumn), juce::StringArray ({ "Qqx Unknown" }));
     EXPECT_EQ (column (incompatibleColumn), juce::StringArray());
 
-    browser->searchBox.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    browser->getSearchBox().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     test::runMessages (30);
-    EXPECT_EQ (browser->searchBox.getText(), "");
+    EXPECT_EQ (browser->getSearchBox().getText(), "");
     EXPECT_EQ (column (mpeColumn), juce::StringArray ({ "Tonquill Synth", "Qqx Ready" }));
     EXPECT_EQ (column (incompatibleColumn), juce::StringArray ({ "Qqx Reverb" }));
 }

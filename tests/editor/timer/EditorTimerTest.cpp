@@ -7,6 +7,7 @@
 #include "pianoroll/core/RollClock.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
+#include "support/SettleUntil.h"
 #include "support/SkinChoice.h"
 
 #include "editor/fx/FxMixerPanel.h"
@@ -155,6 +156,40 @@ TEST_F (EditorTimerTest, ATickAtRestAsksTheWindowSystemNothing)
     EXPECT_TRUE (getPendingOpenFiles().isEmpty());
     e.clock = &clock;
     e.roll.clock = &clock;
+}
+
+// Every live text editor keeps the framework's 10 Hz pointer poll running (a round trip to the
+// X server each time): the resting editor holds none, until the synth browser is drawn or a
+// tempo is typed.
+TEST_F (EditorTimerTest, NoTextEditorLivesAtRestUntilOneIsShown)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
+    e.setBounds (0, 0, 1400, 900);
+    e.addToDesktop (0);
+    e.setVisible (true);
+    const juce::ScopeGuard offTheDesktop { [&] { e.removeFromDesktop(); } };
+    const std::function<int (juce::Component&)> textEditors = [&] (juce::Component& c)
+    {
+        int n = dynamic_cast<juce::TextEditor*> (&c) != nullptr ? 1 : 0;
+        for (auto* child : c.getChildren())
+            n += textEditors (*child);
+        return n;
+    };
+    for (int i = 0; i < 3; ++i)
+        e.runTick();
+    test::settleUntil ([] { return false; }, 200);
+    EXPECT_EQ (textEditors (e), 0);
+
+    e.bpmDisplay.beginTextEntry();
+    EXPECT_EQ (textEditors (e), 1);
+    e.bpmDisplay.endTextEntry (false);
+    EXPECT_TRUE (test::settleUntil ([&] { return textEditors (e) == 0; }, 2000)) << "the tempo entry lets go of its editor";
+
+    e.setActiveTab (Tab::Synth);
+    EXPECT_TRUE (test::settleUntil ([&] { return textEditors (e) == 1; }, 3000)) << "the drawn browser shows its search field";
+    e.setActiveTab (Tab::PianoRoll);
 }
 
 // The mixer's meter timer rests in silence; the editor's tick starts it with the first level.
