@@ -103,5 +103,52 @@ TEST (RollStandInFill, OtherContextsAreLeftToTheFramework)
     EXPECT_TRUE (sameBytes (expected, actual));
 }
 
+// Boxes kept for later and blended in bands of rows, on one thread or several, in the order they
+// came: the bytes of the renderer's fills one by one, colours and overlaps included.
+TEST (RollStandInBoxesConcurrency, KeptBoxesBlendAsTheRenderersFillsInTheirOrder)
+{
+    const juce::Colour colours[] { juce::Colour (0x80e05030), juce::Colour (0xff22c55e), juce::Colour (0x403070f0) };
+    const auto boxesOf = [] (int k) {
+        // Tall boxes about 2 px wide stepping across the image, overlapping their neighbours.
+        return juce::Rectangle<int> ((k * 7) % 600 - 4, (k * 13) % 420 - 10, 2 + k % 3, 40 + (k * 5) % 90);
+    };
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const size_t threads : { size_t { 1 }, size_t { 8 } })
+            for (const int count : { 40, 4000 })
+            {
+                SCOPED_TRACE (juce::String (format == juce::Image::ARGB ? "ARGB" : "RGB") + " threads " + juce::String (threads)
+                              + " boxes " + juce::String (count));
+                juce::Image expected (format, 600, 420, true, juce::SoftwareImageType());
+                fillBusy (expected, 11);
+                auto actual = expected.createCopy();
+                const Clip clip { "two rectangles", { { 0, 0, 300, 420 }, { 310, 20, 290, 380 } }, { 40, 40, 30, 30 } };
+                {
+                    juce::Graphics g (expected);
+                    for (int k = 0; k < count; ++k)
+                    {
+                        prepare (g, clip, {}, colours[k / 7 % 3]);
+                        g.fillRect (boxesOf (k));
+                        g.resetToDefaultState();
+                    }
+                }
+                {
+                    juce::Graphics g (actual);
+                    StandInBoxes kept;
+                    clipToRectangles (g, clip.rectangles, clip.excluded);
+                    for (int k = 0; k < count; ++k)
+                    {
+                        g.setColour (colours[k / 7 % 3]);
+                        StandInFill fill (g, &kept);
+                        fill.fill (boxesOf (k));
+                    }
+                    EXPECT_FALSE (kept.isEmpty());
+                    kept.blend (threads);
+                    EXPECT_TRUE (kept.isEmpty());
+                }
+                juce::String where;
+                EXPECT_TRUE (sameBytes (expected, actual, where)) << where;
+            }
+}
+
 } // namespace
 } // namespace tq::test
