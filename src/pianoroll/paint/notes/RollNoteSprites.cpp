@@ -556,8 +556,8 @@ struct NoteSpriteHelpers::Run
     static constexpr double kPaceMargin = 1.5;
     // A cold paint's share of the budget, and a stand-in's cost until the paint has measured it.
     static constexpr double kColdShare = 3.5, kStandInMs = 0.003;
-    // Stand-in boxes are blended on up to this many threads (short rows: more threads pay).
-    static constexpr size_t kBoxThreads = 8;
+    // Stand-in boxes are blended on up to this many threads.
+    static constexpr size_t kBoxThreads = 4;
     std::vector<HelperSprite> jobs;
     std::vector<int> jobOf;  // by index of the paint's list; -1: not drawn by the helpers
     NoteMarkerMetrics metrics;
