@@ -37,10 +37,10 @@ struct RollNoteDeferral
     // The cache dropped images for memory in the last paint: nothing is deferred.
     bool crowded = false;
 
-    // A paint that finds none of its note images (the first after a zoom) ends its images early
-    // enough for the notes to be drawn within four times the budget of the paint's start: they
-    // end at imagesEndTicks, and what the last such paint drew after them (stand-ins, blends,
-    // markers) is taken as what this one will (tailMs).
+    // A paint that finds none of its note images (the first after a zoom) stands in for the rest
+    // early enough for the notes to be drawn within 3.5 times the budget of the paint's start:
+    // the stand-ins it then had to draw end at imagesEndTicks, and what the last such paint drew
+    // beyond them (blends, markers) is taken as what this one will (tailMs).
     std::int64_t paintTicks = 0, imagesEndTicks = 0;
     double tailMs = 0.0;
 

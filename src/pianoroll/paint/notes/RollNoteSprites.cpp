@@ -8,6 +8,7 @@
 #include "pianoroll/paint/RollGridDraw.h"
 #include "pianoroll/paint/notes/RollNoteShapes.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
+#include "pianoroll/paint/notes/RollStandInFill.h"
 #include "model/ParallelChunks.h"
 
 #include <algorithm>
@@ -82,7 +83,8 @@ void curveOffsetRange (const NoteData& note, double& lo, double& hi)
 // A note whose image is not drawn yet, in its body colour: the body box, or a band of the
 // curve's stroke width straight through its pitch points, as whole-pixel steps about 2 px wide
 // (whole-pixel boxes are the renderer's cheapest fill).
-void drawNoteStandIn (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w)
+void drawNoteStandIn (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w,
+                      StandInBoxes* boxes)
 {
     if (note.ghosted && roll.isPlaying() && AppSettings::getInstance().hideGhostsDuringPlayback)
         return;
@@ -90,9 +92,10 @@ void drawNoteStandIn (PianoRollEditor& roll, juce::Graphics& g, const NoteData& 
     const auto colour = selected ? roll.getNoteSelectionColour (note)
                         : note.customCol ? juce::Colour (note.colA) : roll.getDefaultNoteColour();
     g.setColour (colour.withMultipliedAlpha (roll.getNoteAlpha (note, selected)));
+    StandInFill fill (g, boxes);
     if (note.PP.empty())
     {
-        g.fillRect (juce::Rectangle<float> (x, y + 2.0f, w, rowH - 4.0f).toNearestInt());
+        fill.fill (juce::Rectangle<float> (x, y + 2.0f, w, rowH - 4.0f).toNearestInt());
         return;
     }
     float lineRowH = rowH;
@@ -121,18 +124,20 @@ void drawNoteStandIn (PianoRollEditor& roll, juce::Graphics& g, const NoteData& 
             lo = std::min (lo, points[static_cast<size_t> (i)].y), hi = std::max (hi, points[static_cast<size_t> (i)].y);
         const float x0 = k == 0 ? points.front().x - half : points[static_cast<size_t> (i0)].x;
         const float x1 = k == steps - 1 ? points.back().x + half : points[static_cast<size_t> (i1)].x;
-        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x0, lo - half, x1, hi + half).toNearestIntEdges());
+        fill.fill (juce::Rectangle<float>::leftTopRightBottom (x0, lo - half, x1, hi + half).toNearestIntEdges());
     }
 }
 
-// The note as a stand-in of the paint: its quiet markers wait for its image.
-void standInForImage (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w)
+// The note as a stand-in of the paint: its quiet markers wait for its image. With boxes, its
+// boxes are kept there.
+void standInForImage (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note, bool selected, float x, float y, float w,
+                      StandInBoxes* boxes = nullptr)
 {
     auto& deferral = roll.noteLayer.deferral;
     for (size_t k = 0; k < note.LFO.size(); ++k)
         roll.noteDraw.lfoBandTop.erase (RollNoteDrawState::lfoBandKey (note.id, static_cast<int> (k)));
     roll.noteLayer.blits.flushFor (g);
-    drawNoteStandIn (roll, g, note, selected, x, y, w);
+    drawNoteStandIn (roll, g, note, selected, x, y, w, boxes);
     deferral.waiting.insert (&note);
     ++deferral.standIns;
 }
@@ -549,6 +554,10 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
 struct NoteSpriteHelpers::Run
 {
     static constexpr double kPaceMargin = 1.5;
+    // A cold paint's share of the budget, and a stand-in's cost until the paint has measured it.
+    static constexpr double kColdShare = 3.5, kStandInMs = 0.003;
+    // Stand-in boxes are blended on up to this many threads.
+    static constexpr size_t kBoxThreads = 4;
     std::vector<HelperSprite> jobs;
     std::vector<int> jobOf;  // by index of the paint's list; -1: not drawn by the helpers
     NoteMarkerMetrics metrics;
@@ -558,6 +567,18 @@ struct NoteSpriteHelpers::Run
     std::unique_ptr<std::atomic<bool>[]> done;
     std::int64_t start = 0;
     double budget = 0.0;
+    // A cold paint: the message thread stands in for every job left as soon as their stand-ins,
+    // at their measured cost, and the paint's tail would no longer fit before coldEnd (ms from
+    // start); the helpers draw from the back until it meets them.
+    bool cold = false;
+    double coldEnd = 0.0, tailMs = 0.0;
+    double standInTime = 0.0;
+    int standInsTimed = 0;
+    // When the message thread first stood in for the rest, and what those stand-ins were to cost.
+    mutable std::int64_t urgentTicks = 0;
+    mutable double urgentStandInsMs = 0.0;
+    // The stand-ins' boxes, blended before anything else is drawn (they come before the images).
+    StandInBoxes boxes;
     // Images the cache dropped before the paint, let go by the first helper.
     std::vector<std::unordered_map<const NoteData*, NoteSpriteCache::Entry>> retired;
     // The jobs not taken yet are [front, back): the message thread takes the front one as a
@@ -628,12 +649,28 @@ struct NoteSpriteHelpers::Run
     }
 
     // True when the helpers would not reach job j (the front one, back the first they took)
-    // within the budget.
+    // within the budget, or, in a cold paint, before the message thread must stand in for the
+    // rest.
     bool beyondHelpers (std::uint64_t j, std::uint64_t back) const
     {
         const double elapsed = millisecondsSince (start);
         if (elapsed >= budget || working.load (std::memory_order_acquire) == 0)
             return true;
+        double end = budget;
+        if (cold)
+        {
+            const double standIns = static_cast<double> (back - j) * standInCost();
+            end = std::min (end, coldEnd - tailMs - standIns);
+            if (elapsed >= end)
+            {
+                if (urgentTicks == 0)
+                {
+                    urgentTicks = juce::Time::getHighResolutionTicks();
+                    urgentStandInsMs = standIns;
+                }
+                return true;
+            }
+        }
         // Their pace is known once each has drawn a few; the ones being drawn count half. It
         // is taken high: a note they would have reached costs a later paint, a stand-in left
         // for the end costs little.
@@ -641,8 +678,15 @@ struct NoteSpriteHelpers::Run
         if (drawn < 2 * static_cast<int> (helpers))
             return false;
         const double pace = kPaceMargin * (drawn + 0.5 * static_cast<double> (helpers)) / elapsed;
-        const double reach = pace * (budget - elapsed) + static_cast<double> (helpers);
+        const double reach = pace * (end - elapsed) + static_cast<double> (helpers);
         return static_cast<double> (back - j) > reach;
+    }
+
+    // The message thread's cost of a stand-in: this paint's mean once it has a few, else the last
+    // paint's.
+    double standInCost() const
+    {
+        return standInsTimed >= 16 ? standInTime / standInsTimed : kStandInMs;
     }
 
     // True when the message thread takes job j as a stand-in; false once a helper has it.
@@ -759,9 +803,9 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
     run->budget = 3.0 * deferral.budgetMs;
     if (cold)
     {
-        const double left = 4.0 * deferral.budgetMs - millisecondsSince (deferral.paintTicks) - deferral.tailMs;
-        run->budget = std::clamp (left, deferral.budgetMs, run->budget);
-        deferral.imagesEndTicks = run->start + juce::Time::secondsToHighResolutionTicks (run->budget / 1000.0);
+        run->cold = true;
+        run->coldEnd = Run::kColdShare * deferral.budgetMs - millisecondsSince (deferral.paintTicks);
+        run->tailMs = deferral.tailMs;
     }
     run->retired = std::move (sc.retired);
     sc.retired.clear();
@@ -795,14 +839,25 @@ void NoteSpriteHelpers::drawBody (juce::Graphics& g, size_t index)
     const auto* note = notes[index];
     const int j = run != nullptr && index < run->jobOf.size() ? run->jobOf[index] : -1;
     if (j < 0)
+    {
+        if (run != nullptr)
+            run->boxes.blend (Run::kBoxThreads);
         return roll.drawNoteBody (g, *note, false);
+    }
     auto& job = run->jobs[static_cast<size_t> (j)];
     if (run->takeFront (static_cast<std::uint64_t> (j), roll))
-        return standInForImage (roll, g, *note, false, job.place.x, job.place.y, job.place.w);
+    {
+        const auto t0 = juce::Time::getHighResolutionTicks();
+        standInForImage (roll, g, *note, false, job.place.x, job.place.y, job.place.w, &run->boxes);
+        run->standInTime += millisecondsSince (t0);
+        ++run->standInsTimed;
+        return;
+    }
     while (! run->done[static_cast<size_t> (j)].load (std::memory_order_acquire))
         std::this_thread::sleep_for (std::chrono::microseconds (20));
     run->keep (roll, job);
     job.drawn = false;  // kept
+    run->boxes.blend (Run::kBoxThreads);
     roll.drawNoteBody (g, *note, false);
 }
 
@@ -810,6 +865,15 @@ int NoteSpriteHelpers::finish()
 {
     if (run == nullptr)
         return 0;
+    run->boxes.blend (Run::kBoxThreads);
+    auto& deferral = roll.noteLayer.deferral;
+    // A cold paint's tail is what it draws beyond the stand-ins it had to draw when it stood in
+    // for the rest (from the end of its bodies when it never had to).
+    if (run->cold)
+    {
+        const auto standIns = juce::Time::secondsToHighResolutionTicks (run->urgentStandInsMs / 1000.0);
+        deferral.imagesEndTicks = run->urgentTicks != 0 ? run->urgentTicks + standIns : juce::Time::getHighResolutionTicks();
+    }
     for (auto& t : run->threads)
         t.join();
     run->threads.clear();
@@ -820,7 +884,7 @@ int NoteSpriteHelpers::finish()
             job.drawn = false;
         }
     const int built = run->built;
-    roll.noteLayer.deferral.builtThisPaint += built - 1;
+    deferral.builtThisPaint += built - 1;
     run.reset();
     return built;
 }

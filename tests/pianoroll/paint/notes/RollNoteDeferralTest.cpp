@@ -8,7 +8,9 @@
 #include "pianoroll/paint/notes/RollNoteShapes.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
 
+#include "app/ExactBlend.h"
 #include "app/Theme.h"
+#include "support/ImageBytes.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 #include "support/SkinChoice.h"
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -182,6 +185,38 @@ TEST_F (RollNoteDeferralTest, StandInsAfterAChangeGiveWayToImagesThatPaintAsDire
         EXPECT_LE (maxChannelDifference (settled, paintDirect()), kRounding);
         TearDown();
         SetUp();
+    }
+}
+
+// Stand-ins blended straight into the pixels among the layer's blits: the bytes are those of the
+// framework's own fills (the kept boxes of the helpers' stand-ins: RollStandInBoxesConcurrency).
+TEST_F (RollNoteDeferralTest, StandInsPaintAsTheFrameworkFillsThem)
+{
+    struct Case
+    {
+        const char* name;
+        int count;
+        float zoomX, zoomY;
+    };
+    // A few stand-ins, and many taller ones.
+    for (const auto& c : { Case { "few", 24, 1.0f, 2.56f }, Case { "many", 400, 3.0f, 5.0f } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto coldPaint = [&] (bool framework) {
+            makeRoll (c.count);
+            roll->zoomX = c.zoomX;
+            roll->zoomY = c.zoomY;
+            std::optional<ScopedFrameworkFills> fills;
+            if (framework)
+                fills.emplace();
+            auto image = paintNotes();
+            EXPECT_GT (roll->noteLayer.deferral.lastWaiting, c.count / 20);
+            return image;
+        };
+        const auto byFramework = coldPaint (true);
+        const auto kept = coldPaint (false);
+        juce::String where;
+        EXPECT_TRUE (sameBytes (byFramework, kept, where)) << where;
     }
 }
 
