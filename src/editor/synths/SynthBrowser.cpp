@@ -173,11 +173,11 @@ void SynthBrowser::layOutSearchBox()
 {
     if (searchBox == nullptr)
         return;
+    // Between the Help and Browse buttons, which resized() places.
     const float s = getUiScaleFactor();
-    const auto l = getBrowserCardLayout (getWidth(), getHeight(), s);
-    const int g = trunc (10.0f * s), bh = trunc (26.0f * s);
-    const int sx = l.cardX + trunc (172.0f * s) + bh + g, browseX = l.cardX + l.cardW - trunc (134.0f * s);
-    searchBox->setBounds (sx, l.controlsY, juce::jmax (trunc (90.0f * s), browseX - g - sx), bh);
+    const int g = trunc (10.0f * s), bh = helpButton.getHeight();
+    const int sx = helpButton.getRight() + g;
+    searchBox->setBounds (sx, helpButton.getY(), juce::jmax (trunc (90.0f * s), browseButton.getX() - g - sx), bh);
     const auto fontHeight = static_cast<int> (std::ceil (searchBox->getFont().getHeight()));
     searchBox->setIndents (trunc (8.0f * s), juce::jmax (0, (bh - fontHeight) / 2));
 }
