@@ -72,16 +72,6 @@ void blendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB colour, 
             const __m128i out = _mm_packus_epi16 (lo, hi);
             _mm_storeu_si128 (at, _mm_or_si128 (_mm_and_si128 (d, keep), _mm_andnot_si128 (keep, out)));
         }
-        // Two pixels left: the runs of narrow boxes.
-        if (i + 2 <= n)
-        {
-            auto* at = reinterpret_cast<__m128i*> (p + 4 * i);
-            const __m128i d = _mm_loadl_epi64 (at);
-            const __m128i lo = _mm_add_epi16 (source, _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), alpha), 8));
-            const __m128i out = _mm_packus_epi16 (lo, zero);
-            _mm_storel_epi64 (at, _mm_or_si128 (_mm_and_si128 (d, keep), _mm_andnot_si128 (keep, out)));
-            i += 2;
-        }
     }
 #endif
     for (; i < n; ++i)

@@ -55,12 +55,15 @@ public:
     void fill (juce::Rectangle<int> area);
 
 private:
+    template <typename Pixel>
+    void blend (juce::Rectangle<int> device);
+
     juce::Graphics& g;
     StandInBoxes* kept = nullptr;
     const juce::RectangleList<int>* clip = nullptr;  // null: g fills
     juce::Point<int> offset;
     juce::PixelARGB colour;
-    bool empty = false;
+    bool rgb = false, empty = false;
     std::optional<juce::Image::BitmapData> data;
 };
 
