@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,11 +196,22 @@ TEST_F (StandaloneAudioSettings, TheWindowIsPaintedAllOverAfterItGrows)
     window = settled();
     ASSERT_EQ (window.window, small.window);
     ASSERT_GT (window.bounds.getHeight(), small.bounds.getHeight() + 40) << "the device's rows did not appear";
-    juce::Thread::sleep (1500);
+    // The new rows are painted once the X server has reported them exposed and the program has
+    // drawn them: on a busy machine that can take a while, so the window is looked at until
+    // they show (or the time runs out, and the last look is the one judged).
+    const int firstRows = small.bounds.getHeight();
+    const auto grownShows = [&] (const tq::test::XTestDisplay::Picture& grown)
     {
-        const auto grown = grab ("3-device-chosen");
+        const juce::Rectangle<int> below (0, firstRows, grown.width, grown.height - firstRows);
+        const auto all = look (grown, below);
+        const auto labels = look (grown, below.withWidth (grown.width * 35 / 100));
+        return all.fillShare() > 0.6 && all.list > 1000 && labels.ink > 20;
+    };
+    {
+        std::optional<tq::test::XTestDisplay::Picture> grown;
+        waitFor ([&] { grown = x.grab (window.window); return grown && grownShows (*grown); }, kStepWaitMs, program);
         ASSERT_TRUE (grown.has_value());
-        const int firstRows = small.bounds.getHeight();
+        keepPicture (*grown, "3-device-chosen");
         const juce::Rectangle<int> below (0, firstRows, grown->width, grown->height - firstRows);
         const auto all = look (*grown, below);
         EXPECT_GT (all.fillShare(), 0.6) << "below the first " << firstRows << " rows: " << describe (all);
@@ -219,10 +231,16 @@ TEST_F (StandaloneAudioSettings, TheWindowIsPaintedAllOverAfterItGrows)
                           kStepWaitMs, program))
         << "the window did not get wider";
     window = settled();
-    juce::Thread::sleep (1500);
+    const auto wideShows = [&] (const tq::test::XTestDisplay::Picture& wide)
     {
-        const auto wide = grab ("4-wider");
+        const auto all = look (wide, { narrow.getWidth(), 0, wide.width - narrow.getWidth(), wide.height });
+        return all.fillShare() > 0.6 && all.list > 1000;
+    };
+    {
+        std::optional<tq::test::XTestDisplay::Picture> wide;
+        waitFor ([&] { wide = x.grab (window.window); return wide && wideShows (*wide); }, kStepWaitMs, program);
         ASSERT_TRUE (wide.has_value());
+        keepPicture (*wide, "4-wider");
         const juce::Rectangle<int> right (narrow.getWidth(), 0, wide->width - narrow.getWidth(), wide->height);
         const auto all = look (*wide, right);
         EXPECT_GT (all.fillShare(), 0.6) << "right of the first " << narrow.getWidth() << " columns: " << describe (all);
