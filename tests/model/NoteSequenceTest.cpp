@@ -519,6 +519,28 @@ TEST(NoteSequence, SplitChoppedNoteReplacesItWithNewNotes)
     EXPECT_EQ(seq.findNote(parent), nullptr);
 }
 
+TEST(NoteSequence, SplitChoppedNotesStartOnTheBeatsTheyMean)
+{
+    // A range from 0.2 of the note: 0.2 + 0.5 * 0.8 of a one-beat note is 0.6000000000000001 in
+    // plain arithmetic, a hair after the beat the cut means.
+    NoteSequence seq;
+    auto n = choppedNote({ 0.0, 0.25, 0.5, 0.75, 1.0 });
+    n.start = 0.0;
+    n.len = 1.0;
+    n.chopSettings.rs = 0.2;
+    n.chopSettings.gap = 0.0;
+    const int parent = seq.addNoteCopy(n);
+    ASSERT_EQ(seq.splitChoppedNote(parent).size(), 5u);
+    const auto notes = seq.getNotes();
+    const std::vector<double> starts { 0.0, 0.2, 0.4, 0.6, 0.8 };
+    ASSERT_EQ(notes.size(), starts.size());
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        EXPECT_EQ(notes[i].start, starts[i]) << "piece " << i;
+        EXPECT_EQ(notes[i].len, 0.2) << "piece " << i;
+    }
+}
+
 TEST(NoteSequence, SplitChoppedNoteLeavesOtherNotesAlone)
 {
     NoteSequence seq;

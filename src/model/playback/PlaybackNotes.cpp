@@ -22,6 +22,13 @@ enum class Sampling
     split
 };
 
+// x to the nearest billionth of a beat, far below anything heard or drawn (values too large
+// for that, as a damaged note can give, stay as they are).
+double toNanoBeats(double x) noexcept
+{
+    return std::abs(x) < 1e9 ? std::round(x * 1e9) / 1e9 : x;
+}
+
 // Truncates x toward zero and clamps it to lo..hi; NaN gives lo. Clamping before the
 // conversion keeps huge values from a damaged note out of undefined territory.
 int truncClamped(double x, int lo, int hi) noexcept
@@ -239,6 +246,13 @@ void takeParentFields(const NoteData& n, double from, double span, Sampling samp
     piece.mp = n.mp;
     piece.start = n.start + from * n.len;
     piece.len = span * n.len;
+    if (sampling == Sampling::split)
+    {
+        // Stored notes: a product like 0.2 + 0.5 * 0.8 lands a hair off the beat it means
+        // (0.6000000000000001), which grid and snap tests then see on the wrong side.
+        piece.start = toNanoBeats(piece.start);
+        piece.len = toNanoBeats(piece.len);
+    }
     piece.vel = n.vel;
     piece.ghosted = n.ghosted;
     piece.solo = n.solo;
