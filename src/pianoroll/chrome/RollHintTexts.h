@@ -78,6 +78,11 @@ inline constexpr const char* scanPanel = "Scan  |  Right-click: hide settings or
 struct ScanTip { const char* title; const char* body; const char* tip; bool fixed; };
 inline constexpr const char* scanLevelCurveFrameBody = "x = dB below the frame's peak, y = how strongly it draws, painted in the layer's colours.";
 extern const std::array<ScanTip, 36> scanTips;
+inline constexpr size_t scanTipAnalyze = 33;  // the extraction page's run button
+// The same button while the classic engine is chosen.
+inline constexpr ScanTip scanClassicExtractTip { "Extract (classic)",
+                                                 "Runs the previous grid extractor on the whole active layer and inserts its notes straight away, cleaned like a voice take.",
+                                                 "TIP: Click again to cancel; undo reverts the whole insertion.", false };
 
 // LFO and badges
 inline constexpr const char* lfoAddBadge = "LFO  |  Drag up: add modulation (sine)  -  release tiny to cancel";

@@ -27,7 +27,9 @@ bool PianoRollEditor::hoverScanPanel (const RollPointer& p)
 
     if (winner >= 0)
     {
-        const auto& row = hints::scanTips[static_cast<size_t> (winner)];
+        auto row = hints::scanTips[static_cast<size_t> (winner)];
+        if (static_cast<size_t> (winner) == hints::scanTipAnalyze && r.scanClassicEngine)
+            row = hints::scanClassicExtractTip;
         const juce::String body = winner == 0 && ! r.scanLevelFromLayer ? hints::scanLevelCurveFrameBody : row.body;
         setHeaderTip (r.scanTipRects[static_cast<size_t> (winner)], row.title, body, row.tip);
         if (hover.clearedTipTexts == juce::String (row.title) + "\n" + body + "\n" + row.tip)

@@ -9,6 +9,7 @@
 #include "app/ExactText.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "pianoroll/chrome/RollHintTexts.h"
 #include "pianoroll/commands/RollMenus.h"
 #include "pianoroll/design/RollColourPicker.h"
 #include "pianoroll/scan/RollScanWidgets.h"
@@ -30,7 +31,8 @@ constexpr const char* kPaletteNames[5] = { "Inferno", "Ice", "Viridis", "Mono", 
 
 // hover tip rows of the frame
 constexpr int kTipMonitor = 15, kTipGain = 18, kTipTrace = 19, kTipAB = 20, kTipFft = 21, kTipClear = 22, kTipTabs = 23;
-constexpr int kTipStraight = 28, kTipKeepTuning = 29, kTipBent = 30, kTipNative = 31, kTipClassic = 32, kTipAnalyze = 33;
+constexpr int kTipStraight = 28, kTipKeepTuning = 29, kTipBent = 30, kTipNative = 31, kTipClassic = 32,
+              kTipAnalyze = static_cast<int> (hints::scanTipAnalyze);
 
 float textWidth (const juce::Font& font, const juce::String& text)
 {
@@ -421,6 +423,7 @@ void PianoRollEditor::drawScanExtractTab (ScanWidgetPainter& w, SpectralAnalyzer
     juce::Rectangle<float> none;
     w.drawScanValueRow ("Source", layer != nullptr ? layer->name : juce::String ("-"), 150.0f, none);
     const bool classic = x.engine == 1;
+    hover.regions.scanClassicEngine = classic;
     juce::String range = "whole layer";
     if (classic)
         range = "whole layer (classic)";

@@ -76,6 +76,7 @@ struct RollHoverRegions
     std::array<juce::Rectangle<float>, 36> scanTipRects;
     std::vector<juce::Rectangle<float>> scanOtherControls;
     bool scanLevelFromLayer = true;  // the level reference is the layer's loudest level
+    bool scanClassicEngine = false;  // the extraction page's button runs the classic extractor
     int scanLayerCount = 0;
     float scanPanelMaxScroll = 0.0f;
     // LFO segment buttons of the active segment and the selection's LFO and Chop buttons

@@ -397,6 +397,16 @@ TEST_F (RollHoverTest, ScanPanelTipsAndAScrolledAwayRow)
     EXPECT_EQ (roll->hoverTip.showAtMs, showAt);
     EXPECT_EQ (roll->hoverTip.anchor, r.scanTipRects[14]);
 
+    // The extraction page's run button names the engine it runs.
+    r.scanTipRects[hints::scanTipAnalyze] = { 610.0f, 300.0f, 100.0f, 28.0f };
+    hover (620.0f, 310.0f);
+    EXPECT_EQ (roll->hoverTip.title, juce::String ("Analyze"));
+    r.scanClassicEngine = true;
+    hover (621.0f, 310.0f);
+    EXPECT_EQ (roll->hoverTip.title, juce::String ("Extract (classic)"));
+    EXPECT_TRUE (roll->hoverTip.text.contains ("grid extractor")) << roll->hoverTip.text;
+    EXPECT_FALSE (roll->hoverTip.text.contains ("new engine")) << roll->hoverTip.text;
+
     // Hidden settings: the panel is not claimed.
     r.scanSettingsHidden = true;
     hover (620.0f, 220.0f);
