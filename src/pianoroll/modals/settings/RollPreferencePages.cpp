@@ -77,7 +77,7 @@ float PianoRollEditor::drawPreferencePage (juce::Graphics& g, bool measureOnly, 
         if (onToggleFullscreen && isFullscreen)
             rows.toggle ("Fullscreen", "(F11)", isFullscreen(), PrefControl::fullscreen,
                          "Borderless full-screen view. Press F11 or Esc to exit.", true);
-        rows.toggle ("Compatibility renderer (GDI)", {}, settings.useSoftwareRenderer, PrefControl::softwareRenderer,
+        rows.toggle ("Compatibility renderer (software)", {}, settings.useSoftwareRenderer, PrefControl::softwareRenderer,
                      "Leave OFF. Only enable if you see stutter or visual glitches.", true);
         if (showsBitwigRow (processor))
         {

@@ -70,7 +70,7 @@ TEST_F (RollPreferencePagesTest, GeneralPageWithoutFullscreenHooksOrBitwig)
     EXPECT_EQ (texts.indexOf ("Fullscreen"), -1);
     EXPECT_EQ (texts.indexOf ("Bitwig devices: per-note"), -1);
     expectInOrder (texts, { "UI Scale", "75%", "200%", "Window", "Navigation Bar", "Status Hints",
-                            "Compatibility renderer (GDI)", "Privacy", "Share Basic Usage Data",
+                            "Compatibility renderer (software)", "Privacy", "Share Basic Usage Data",
                             "(no address set - nothing is sent)",
                             "Optional: random app ID, version, OS, and DAW name.", "No license or music data. " });
     EXPECT_TRUE (texts[texts.size() - 1].startsWith ("Tonquill v0.9.10.0"));
@@ -310,7 +310,7 @@ TEST_F (RollPreferencePagesTest, ClapInBitwigPagesShowThePerNoteRowAndNameTheBui
     const auto dot = juce::String::fromUTF8 ("  \xc2\xb7  ");
 
     const auto general = page (0);
-    expectInOrder (general, { "UI Scale", "Compatibility renderer (GDI)", "Bitwig devices: per-note", "(CLAP, experimental)",
+    expectInOrder (general, { "UI Scale", "Compatibility renderer (software)", "Bitwig devices: per-note", "(CLAP, experimental)",
                               "Privacy", "Share Basic Usage Data" });
     EXPECT_NE (general.joinIntoString (" ").indexOf (
                    "Bends each note in Polymer and Bitwig's other devices. VST3 MPE synths then need Use MPE."),
