@@ -201,6 +201,10 @@ std::vector<ViewExchangeEntry> buildTable()
         { "uiExprH", "expression lane height, at least 150", D::both, kRestoreRest, true,
           [] (const P& p, E& e) { e.roll.expressionLaneHeight = std::max (150, p.view.uiExprH); },
           [] (const E& e, P& p) { p.view.uiExprH = e.roll.expressionLaneHeight; } },
+        { "uiExprTab", "expression panel's lane, 0..3 (a controller lane reopens as velocity)", D::both, kRestoreRest, true,
+          [] (const P& p, E& e) { e.roll.expressionLaneTab = std::clamp (p.view.uiExprTab, 0, 3); },
+          [] (const E& e, P& p)
+          { p.view.uiExprTab = e.roll.expressionLaneTab >= 0 && e.roll.expressionLaneTab <= 3 ? e.roll.expressionLaneTab : 0; } },
         { "uiEDO", "roll's equal divisions, 1..128", D::both, kRestoreRest, false,
           [] (const P& p, E& e) { e.roll.edoDivisions = std::clamp (p.view.uiEDO, 1, 128); },
           [] (const E& e, P& p) { p.view.uiEDO = e.roll.edoDivisions; } },

@@ -104,6 +104,8 @@ void writePanelAttributes (const SketchViewState& v, juce::XmlElement& root)
     root.setAttribute ("uiFollow", v.uiFollow);
     setNumber (root, "uiMarker", v.uiMarker);
     root.setAttribute ("uiExprH", v.uiExprH);
+    if (v.uiExprTab != 0)  // only when set: a sketch left on the first lane reads as before
+        root.setAttribute ("uiExprTab", v.uiExprTab);
     root.setAttribute ("uiEDO", v.uiEDO);
     root.setAttribute ("uiTab", v.uiTab);
 }
@@ -338,6 +340,7 @@ void readToolAndPanelAttributes (const juce::XmlElement& root, SketchViewState& 
     v.uiFollow = root.getIntAttribute ("uiFollow", 0);
     v.uiMarker = root.getDoubleAttribute ("uiMarker", 0.0);
     v.uiExprH = root.getIntAttribute ("uiExprH", 150);
+    v.uiExprTab = std::clamp (root.getIntAttribute ("uiExprTab", 0), 0, 3);
     v.uiEDO = std::clamp (root.getIntAttribute ("uiEDO", 12), 1, 128);
     v.uiTab = std::clamp (root.getIntAttribute ("uiTab", 0), 0, 1);
 }

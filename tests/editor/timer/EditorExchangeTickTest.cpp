@@ -60,6 +60,7 @@ void setEveryViewValue (SketchViewState& v)
     v.uiFollow = 2;
     v.uiMarker = 6.5;
     v.uiExprH = 220;
+    v.uiExprTab = 2;
     v.uiEDO = 19;
     v.uiRampD = 3.0;
     v.uiRampT = 0.5;

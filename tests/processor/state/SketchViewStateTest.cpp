@@ -93,6 +93,7 @@ SketchViewState fullState()
     v.uiFollow = 2;
     v.uiMarker = 16.25;
     v.uiExprH = 220;
+    v.uiExprTab = 3;
     v.uiEDO = 19;
     v.uiTab = 1;
     v.uiRampD = 9.5;
@@ -347,6 +348,8 @@ const LoadCase loadCases[] = {
       [] (const SketchViewState& v, int) { EXPECT_EQ (v.uiTab, 0); } },
     { "ExpressionHeightStoredAsRead", R"(<T uiExprH="40"/>)",
       [] (const SketchViewState& v, int) { EXPECT_EQ (v.uiExprH, 40); } },
+    { "ExpressionLaneTabClampedToTheFourNoteLanes", R"(<T uiExprTab="9"/>)",
+      [] (const SketchViewState& v, int) { EXPECT_EQ (v.uiExprTab, 3); } },
     { "AbsentRootSourceLoadsMinusOne", R"(<T tuneSnapOn="1"/>)",
       [] (const SketchViewState& v, int) {
           EXPECT_EQ (v.tuneRootSrc, -1);
