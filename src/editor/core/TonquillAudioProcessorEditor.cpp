@@ -43,6 +43,37 @@ private:
     juce::String text;
 };
 
+// The same for a control whose help is its own tooltip (it can change, as the fullscreen
+// button's does), or, for the tempo display, the zone under the mouse.
+class TooltipHoverHelp : public juce::MouseListener
+{
+public:
+    explicit TooltipHoverHelp (TonquillAudioProcessorEditor& e) : editor (e) {}
+    void mouseEnter (const juce::MouseEvent& e) override { show (e); }
+    void mouseMove (const juce::MouseEvent& e) override { show (e); }
+    void mouseExit (const juce::MouseEvent&) override { editor.hoverHelpText.clear(); }
+
+private:
+    void show (const juce::MouseEvent& e)
+    {
+        auto* c = e.eventComponent;
+        if (auto* bpm = dynamic_cast<BpmDisplay*> (c); bpm != nullptr && ! bpm->lockedToHost)
+        {
+            const int zone = tempoZoneAt (e.position.x, static_cast<float> (bpm->getWidth()), getUiScaleFactor());
+            if (zone != 0)
+            {
+                editor.hoverHelpText = zone < 0 ? "Tempo down - click: 1 BPM slower (Shift: 0.1)"
+                                                : "Tempo up - click: 1 BPM faster (Shift: 0.1)";
+                return;
+            }
+        }
+        if (auto* tip = dynamic_cast<juce::TooltipClient*> (c))
+            editor.hoverHelpText = tip->getTooltip();
+    }
+
+    TonquillAudioProcessorEditor& editor;
+};
+
 ChordReadoutPacer& chordReadoutPacer()
 {
     static ChordReadoutPacer pacer;
@@ -281,6 +312,13 @@ void TonquillAudioProcessorEditor::registerHoverHelp()
     for (const auto& [child, text] : texts)
     {
         hoverHelpListeners.push_back (std::make_unique<HoverHelp> (*this, juce::String::fromUTF8 (text)));
+        child->addMouseListener (hoverHelpListeners.back().get(), false);
+    }
+    // The other header controls say what their tooltips say (the editor shows no tooltips).
+    for (auto* child : std::initializer_list<juce::Component*> { &bpmDisplay, &outputModePill, &playlistNavButton,
+                                                                 &mixerNavButton, &settingsButton, &fullscreenButton })
+    {
+        hoverHelpListeners.push_back (std::make_unique<TooltipHoverHelp> (*this));
         child->addMouseListener (hoverHelpListeners.back().get(), false);
     }
 }

@@ -27,6 +27,8 @@ class OutputModePill : public HeaderWidget
 public:
     static constexpr juce::uint32 kPitchWheelColour = 0xFF22C55E;
 
+    OutputModePill() { setTooltip ("MIDI output - how notes and bends are sent (MPE, one pitch wheel or several channels); click for the MIDI settings"); }
+
     OutputPillValues values;
     bool compact = false;
     std::function<void()> onClick;

@@ -259,7 +259,7 @@ TEST_F (EditorTest, HoverHelpFollowsTheMouse)
                                  juce::Time::getCurrentTime(), 0, false);
     };
     // The listeners in the order of the hover-help table; the sound button's is the eleventh.
-    ASSERT_EQ (e.hoverHelpListeners.size(), 12u);
+    ASSERT_GE (e.hoverHelpListeners.size(), 12u);
     auto& sound = *e.hoverHelpListeners[10];
     sound.mouseEnter (event (e.soundButton));
     EXPECT_EQ (e.hoverHelpText, "Mute/unmute audio output");

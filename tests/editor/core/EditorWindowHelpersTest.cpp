@@ -54,6 +54,59 @@ TEST_F (EditorTest, ZOrderListenerHearsThePointerOverAnyChild)
     e.removeFromDesktop();
 }
 
+TEST_F (EditorTest, EveryHeaderControlSaysWhatItDoesUnderThePointer)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    PausedLeakCheck pausedLeakCheck;
+    ForgivingXErrors forgiving;
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openEditor();
+    e.setTopLeftPosition (20, 20);
+    e.addToDesktop (0);
+    e.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    auto* peer = e.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto helpAt = [&] (juce::Component& c, float xFraction)
+    {
+        // Away first, so each control is entered afresh.
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { -50.0f, -50.0f }, {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        const auto r = e.getLocalArea (c.getParentComponent(), c.getBounds()).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                { r.getX() + r.getWidth() * xFraction, r.getCentreY() }, {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        return e.hoverHelpText;
+    };
+    struct Case
+    {
+        const char* name;
+        juce::Component& control;
+        float x;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "output mode", e.outputModePill, 0.5f, "MIDI output" },
+        { "tempo -", e.bpmDisplay, 0.05f, "Tempo down" },
+        { "tempo value", e.bpmDisplay, 0.5f, "Tempo" },
+        { "tempo +", e.bpmDisplay, 0.95f, "Tempo up" },
+        { "playlist", e.playlistNavButton, 0.5f, "Playlist" },
+        { "mixer", e.mixerNavButton, 0.5f, "Mixer" },
+        { "settings", e.settingsButton, 0.5f, "Preferences" },
+        { "fullscreen", e.fullscreenButton, 0.5f, "Fullscreen" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.control.isShowing());
+        EXPECT_TRUE (helpAt (c.control, c.x).startsWith (c.says)) << helpAt (c.control, c.x);
+    }
+    EXPECT_FALSE (helpAt (e.bpmDisplay, 0.5f).startsWith ("Tempo down"));
+    e.removeFromDesktop();
+}
+
 TEST_F (EditorTest, HideBuiltInSynthShellRedocksAndHides)
 {
     makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
