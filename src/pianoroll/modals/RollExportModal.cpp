@@ -159,7 +159,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
             y += 52.0f;
         }
         p.text ("Format, bit depth and sample rate are chosen after Export Audio.", secondary, 10.0f, false,
-                { x0 + 8.0f, y + 8.0f, 300.0f, 16.0f });
+                { x0 + 8.0f, y + 8.0f, 472.0f, 16.0f });
         drawButtons ("Export Audio...", canRender);
         return;
     }
@@ -246,7 +246,8 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
             }
             else
                 p.box (tick, 2.0f, panel, shade);
-            p.text (kCheckLabels[i], textColour, 11.0f, false, { x0 + 26.0f, y, 220.0f, 16.0f });
+            // (to the panel's inner edge: the longest label needs more than its row at 125 %)
+            p.text (kCheckLabels[i], textColour, 11.0f, false, { x0 + 26.0f, y, 454.0f, 16.0f });
         }
     }
     if (mode == 4 && processor != nullptr)

@@ -3,6 +3,7 @@
 
 #include "pianoroll/core/RollSkinScaleFixture.h"
 
+#include "app/UiStyle.h"
 #include "files/MidiExportFile.h"
 #include "pianoroll/modals/RollExportModal.h"
 
@@ -90,6 +91,52 @@ TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
             EXPECT_EQ (dot.withAlpha (1.0f), getTheme().getAccentColour().withAlpha (1.0f)) << "format " << format;
         }
     }
+}
+
+// Pixels in a band that differ from the band's right end (the panel behind the text).
+int inkIn (const juce::Image& image, juce::Rectangle<int> band)
+{
+    const auto background = image.getPixelAt (band.getRight() + 2, band.getCentreY());
+    int ink = 0;
+    for (int y = band.getY(); y < band.getBottom(); ++y)
+        for (int x = band.getX(); x < band.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (std::abs (c.getBrightness() - background.getBrightness()) > 0.15f)
+                ++ink;
+        }
+    return ink;
+}
+
+TEST_P (ExportModalPaint, LongLabelsAreDrawnWholeAt100And125Percent)
+{
+    // A text cut short ends in an ellipsis well before its last letters: the few pixels before
+    // where the whole text would end stay blank.
+    const auto endsWhole = [] (const juce::Image& image, const juce::String& text, float size, int x, int top)
+    {
+        const int end = x + static_cast<int> (std::floor (makeSairaRegularFont (size).getStringWidthFloat (text)));
+        return inkIn (image, { end - 8, top + 2, 7, 12 }) > 4;
+    };
+    // The scales a window is used at (at 200 % the panel itself is too narrow for them).
+    auto& s = AppSettings::getInstance();
+    if (GetParam().scalePercent > 125)
+        s.uiScale = 125;
+    roll->updateHeaderLayout();
+    const float scale = roll->uiScale();
+    s.exportMidiFormat = 3;
+    roll->exportModalTab = kExportTabMidi;
+    auto image = paintModal();
+    auto panel = roll->getExportModalBounds();
+    const int x0 = panel.getX() + 20;
+    const int lastCheck = static_cast<int> (roll->exportModal.controls[kExportCheckPressure + 3].getY());
+    EXPECT_TRUE (endsWhole (image, "One track per channel (FL, Logic and Reaper split these)", 11.0f * scale, x0 + 26, lastCheck));
+
+    roll->exportModalTab = kExportTabAudio;
+    image = paintModal();
+    panel = roll->getExportModalBounds();
+    // The note sits under the intro line (and under the amber box when no synth is loaded).
+    const int top = panel.getY() + 84 + 28 + 28 + (roll->canExportAudio() ? 0 : 52) + 8;
+    EXPECT_TRUE (endsWhole (image, "Format, bit depth and sample rate are chosen after Export Audio.", 10.0f * scale, x0 + 8, top));
 }
 
 INSTANTIATE_TEST_SUITE_P (SkinsAndScales, ExportModalPaint, RollSkinScaleTest::skinsAndScales(), RollSkinScaleTest::paramName);
