@@ -145,13 +145,16 @@ void PianoRollEditor::drawShortcutOverlay (juce::Graphics& g)
                     g.setColour (juce::Colour (0x0affffff));
                     g.fillRoundedRectangle ({ L, top, contentW, rowH }, 3.0f * s);
                 }
+                // An action without a key (the Perform tool's, by default) says so, as the key editor does.
+                const bool noKey = rows[k].key.isEmpty();
+                const juce::String keyText = noKey ? juce::String ("none") : rows[k].key;
                 const juce::Rectangle<float> chip (L + 10.0f * s, top + 6.0f * s,
-                                                   keyFont.getStringWidthFloat (rows[k].key) + 16.0f * s, 20.0f * s);
+                                                   keyFont.getStringWidthFloat (keyText) + 16.0f * s, 20.0f * s);
                 const auto chipPath = rounded (chip, 4.0f * s);
                 fillVertical (g, chipPath, chip, juce::Colour (0xff1c2534), juce::Colour (0xff101724));
                 g.setColour (juce::Colour (0xff3b475a));
                 g.strokePath (chipPath, juce::PathStrokeType (0.8f * s));
-                text (g, rows[k].key, chip, juce::Colour (0xffe2e8f0), keyFont, juce::Justification::centred);
+                text (g, keyText, chip, juce::Colour (noKey ? 0xff64748b : 0xffe2e8f0), keyFont, juce::Justification::centred);
                 text (g, rows[k].action, { ax, top, actionW, rowH }, juce::Colour (0xffb6c2d4), makeSairaRegularFont (13.0f),
                       juce::Justification::centredLeft);
             }

@@ -102,6 +102,23 @@ TEST_P (RollShortcutOverlayTest, ListViewKeepsFilteredRowsAndStoresItsButtons)
     EXPECT_EQ (sheet.keptRowCount, 14);
 }
 
+TEST_P (RollShortcutOverlayTest, AnActionWithoutAKeySaysNone)
+{
+    // The Perform tool has no key by default: its chip reads "none", not an empty cap.
+    auto& sheet = roll->shortcutSheet;
+    sheet.searchText = "Perform tool";
+    const auto img = paintSlot (PaintSlot::shortcutOverlay);
+    ASSERT_EQ (sheet.keptRowCount, 1);
+    const float top = y + 130.0f * s;
+    // Inside where an empty cap's outline would be (L + 10 s to L + 26 s): letters.
+    int ink = 0;
+    for (float px = L + 13.0f * s; px < L + 24.0f * s; px += 1.0f)
+        for (float py = top + 10.0f * s; py < top + 22.0f * s; py += 1.0f)
+            if (at (img, px, py).getBrightness() > 0.3f)
+                ++ink;
+    EXPECT_GT (ink, 5) << "no text in the chip";
+}
+
 TEST_P (RollShortcutOverlayTest, KeyEditorChipsShowEachBindingState)
 {
     auto& registry = getToolRegistry();
