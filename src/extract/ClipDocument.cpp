@@ -67,6 +67,30 @@ juce::String existsMessage(const juce::File& target)
     return target.getFullPathName() + " exists - pass overwrite to replace it";
 }
 
+// What the target is now, links followed; nothing when it does not exist.
+struct ExistingTarget
+{
+    bool exists = false;
+    bool regular = false;
+    bool isSource = false;
+    unsigned mode = 0;
+};
+
+ExistingTarget inspectTarget(const juce::File& target, const juce::File& source)
+{
+    ExistingTarget found;
+    struct stat st {};
+    if (::stat(target.getFullPathName().toRawUTF8(), &st) != 0)
+        return found;
+    found.exists = true;
+    found.regular = S_ISREG(st.st_mode);
+    found.mode = static_cast<unsigned>(st.st_mode & 0777);
+    struct stat from {};
+    found.isSource = source != juce::File() && ::stat(source.getFullPathName().toRawUTF8(), &from) == 0
+                     && from.st_dev == st.st_dev && from.st_ino == st.st_ino;
+    return found;
+}
+
 }  // namespace
 
 juce::String buildClipDocument(const NoteList& notes, const ClipHeader& header)
@@ -92,13 +116,25 @@ juce::File clipCacheFile(const juce::File& cacheRoot, const juce::String& clipSh
 }
 
 bool writeOutputFile(const juce::File& target, const juce::String& document, bool cacheMode, bool overwriteAllowed,
-                     OutputReport& report)
+                     OutputReport& report, const juce::File& source)
 {
     report = {};
     const char* bytes = document.toRawUTF8();
     const std::size_t size = utf8Size(document);
 
-    report.existed = target.existsAsFile();
+    // An existing target that may never be replaced, overwriting or not: the sketch itself, and
+    // devices, pipes and folders, which a move would turn into a plain file. Nothing is read
+    // from it or written.
+    const ExistingTarget existing = inspectTarget(target, source);
+    if (existing.isSource || (existing.exists && !existing.regular))
+    {
+        report.existed = true;
+        report.error = target.getFullPathName()
+                       + (existing.isSource ? " is the sketch being read - choose another output" : " is not a regular file");
+        return false;
+    }
+
+    report.existed = existing.exists;
     if (report.existed)
     {
         if (cacheMode)
@@ -128,15 +164,21 @@ bool writeOutputFile(const juce::File& target, const juce::String& document, boo
         return false;
     }
 
-    // The temporary file is always new and ours alone: no existing file or link is followed.
+    // The temporary file is always new and ours alone: no existing file or link is followed. A
+    // new output is created as any new file is (0666 less the umask); one that replaces a file
+    // takes that file's permission bits.
     platform::TempSibling temporary;
     bool created = false;
+    const unsigned createMode = existing.exists ? 0600u : 0666u;
     for (int attempt = 0; attempt < kMaxTemporaryNameTries && !created; ++attempt)
     {
-        created = temporary.create(folder, "." + target.getFileName() + ".tmp-" + juce::String(randomNameNumber()));
+        created = temporary.create(folder, "." + target.getFileName() + ".tmp-" + juce::String(randomNameNumber()),
+                                   createMode);
         if (!created && errno != EEXIST)
             break;
     }
+    if (created && existing.exists && !temporary.setMode(existing.mode))
+        created = false;
     if (!created || !temporary.write(bytes, size) || !temporary.finish())
     {
         report.error = "cannot write " + temporary.file().getFullPathName();

@@ -45,9 +45,12 @@ struct OutputReport
 
 // Writes the document's UTF-8 bytes to the target. In cache mode an existing target holding
 // the same bytes is success without writing, and one holding other bytes is replaced; outside
-// cache mode an existing target is replaced only when overwriting is allowed.
+// cache mode an existing target is replaced only when overwriting is allowed. A target that is
+// the source file (the same file by device and inode, whatever path or link names it) or that
+// exists as anything but a regular file is never touched. A new file gets the mode the umask
+// leaves of 0666, a replaced one keeps its permission bits.
 bool writeOutputFile(const juce::File& target, const juce::String& document, bool cacheMode, bool overwriteAllowed,
-                     OutputReport& report);
+                     OutputReport& report, const juce::File& source = {});
 
 using platform::replaceFileAtomically;
 

@@ -279,7 +279,7 @@ CommandOutcome runExtract(const juce::StringArray& args, const std::vector<char>
     const bool cacheMode = o.out.isEmpty();
     const juce::File target = cacheMode ? clipCacheFile(juce::File(o.cacheDir), r.clipSha256) : juce::File(o.out);
     OutputReport report;
-    if (!writeOutputFile(target, r.document, cacheMode, o.overwrite, report))
+    if (!writeOutputFile(target, r.document, cacheMode, o.overwrite, report, juce::File(args[1])))
         return report.existed ? failure(kExitOutputExists, "output_exists", report.error)
                               : failure(kExitRefused, "refused", report.error);
 

@@ -40,9 +40,11 @@ TEST(ClipDocument, IsTheCanonicalNotesDocument)
     EXPECT_EQ(clipCacheFile(juce::File("/c"), "ab").getFullPathName(), "/c/cache/clips/ab.tqnotes");
 }
 
-TEST(ClipOutput, WritesANewFileOwnerOnlyWithoutLeftovers)
+TEST(ClipOutput, WritesANewFileWithTheUmasksModeWithoutLeftovers)
 {
     ScratchFolder scratch;
+    const mode_t previousMask = ::umask(027);
+    const juce::ScopeGuard restoreMask{[previousMask] { ::umask(previousMask); }};
     const juce::File target = scratch.child("a/b/clip.tqnotes");
     OutputReport report;
     const juce::String doc(juce::CharPointer_UTF8("doc \xc3\xa9"));
@@ -54,7 +56,7 @@ TEST(ClipOutput, WritesANewFileOwnerOnlyWithoutLeftovers)
     EXPECT_FALSE(report.existed || report.cached || report.repaired);
     struct stat st {};
     ASSERT_EQ(::stat(target.getFullPathName().toRawUTF8(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(leftoverTemporaryFiles(target.getParentDirectory()), 0);
 }
 

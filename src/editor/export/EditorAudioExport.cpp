@@ -171,9 +171,9 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
         s.bitDepth = o.flac ? std::min (o.bitDepth, 24) : o.bitDepth;
     }
 
+    // What playback plays: the song's clips in song mode, else the main sequence.
     NoteList arrangement;
-    if (! (roll.inputHooks.arrangementNotes && roll.inputHooks.arrangementNotes (arrangement)))
-        arrangement = p.mainSequence.getNotes();
+    p.getArrangementNotes (arrangement);
 
     juce::File outputFile;
     if (forScan)

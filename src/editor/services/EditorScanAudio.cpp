@@ -37,8 +37,7 @@ std::pair<double, double> TonquillAudioProcessorEditor::getRenderRange (int kind
     }
 
     NoteList notes;
-    if (! (roll.inputHooks.arrangementNotes && roll.inputHooks.arrangementNotes (notes)))
-        notes = processor->mainSequence.getNotes();
+    processor->getArrangementNotes (notes);
     double lastEnd = 0.0;
     for (const auto& n : notes)
         lastEnd = std::max (lastEnd, n.start + n.len);
