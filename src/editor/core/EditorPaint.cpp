@@ -9,6 +9,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "processor/plugins/PluginWrapper.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "ui/OverlayCover.h"
 
 #include <cmath>
 
@@ -387,6 +388,15 @@ void TonquillAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
         paintPerfOverlay (g);
     if (notice.visible)
         paintQuickStartCard (g);
+    // The roll's message over a dialog or modal card that covers the roll.
+    const auto& c = roll.canvas;
+    if (roll.isVisible() && c.bannerVisible && c.bannerAlpha > 0.0f && isUnderFullOverlay (roll))
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (roll.getBounds());
+        g.setOrigin (roll.getPosition());
+        roll.drawCentreBanner (g);
+    }
 }
 
 void TonquillAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)

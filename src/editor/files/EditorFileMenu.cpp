@@ -166,11 +166,8 @@ void TonquillAudioProcessorEditor::handleFileMenuResult (int id)
                           "Every spectrogram layer in this session will be removed. Your notes and synth are not affected.",
                           "Clear All", [] (TonquillAudioProcessorEditor& e, bool confirmed)
                           {
-                              if (confirmed && e.roll.scanLayers != nullptr)
-                              {
-                                  e.roll.scanLayers->clear();
-                                  e.roll.repaint();
-                              }
+                              if (confirmed)
+                                  e.roll.clearScanLayers();
                           });
             break;
         case fileImportImage:

@@ -57,8 +57,7 @@ void TonquillAudioProcessorEditor::resetWorkspace()
     p.setLoopRegion (false, transport.loopStart, transport.loopEnd);
 
     p.mainSequence.setCCLanes ({});
-    if (roll.scanLayers != nullptr)
-        roll.scanLayers->clear();
+    roll.clearScanLayers();
     p.triggerCues.clear();
     p.republishTriggerData();
 

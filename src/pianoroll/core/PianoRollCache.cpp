@@ -169,13 +169,15 @@ double PianoRollEditor::getBeatsPerBar() const
     return timeSigNumerator * 4.0 / timeSigDenominator;
 }
 
+// Every clearing of the scan layer list goes through here: the roll's pointer to the active
+// analyser must not outlive the layers.
 void PianoRollEditor::clearScanLayers()
 {
     if (scanPreview.result != nullptr || scanPreview.busy)
         discardExtractionPreview();
     if (scanLayers != nullptr)
         scanLayers->clear();
-    activeAnalyzer = nullptr;  // no layers, no active one
+    syncActiveScanLayer();  // no layers, no active analyser
     if (processor != nullptr)
         processor->scanRunning.store (false);
     repaint();

@@ -312,8 +312,6 @@ void PianoRollEditor::drawBannersAndNotices (juce::Graphics& g)
 {
     if (hostDisabledFlag != nullptr && *hostDisabledFlag)
         drawDisabledBanner (g);
-    if (canvas.bannerVisible && canvas.bannerAlpha > 0.0f)
-        drawCentreBanner (g);
     if (canvas.holdActive && canvas.holdNoteId >= 0)
         drawHoldRing (g);
     if (canvas.segmentHoldActive && canvas.holdNoteId >= 0)

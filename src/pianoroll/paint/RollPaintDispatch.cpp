@@ -9,6 +9,7 @@
 #include "app/ExactOpaque.h"
 #include "app/Theme.h"
 #include "pianoroll/scan/RollSpectrogram.h"
+#include "ui/OverlayCover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,6 +216,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
         if (row.groupEnds)
             group.reset();
     }
+    // A message stands above every modal: the roll's own, drawn last here, and a window's
+    // overlay over the roll, above which the window draws it.
+    if (canvas.bannerVisible && canvas.bannerAlpha > 0.0f && ! isUnderFullOverlay (*this))
+        drawCentreBanner (g);
 }
 
 size_t paintRollUnderNotes (PianoRollEditor& roll, juce::Graphics& g)

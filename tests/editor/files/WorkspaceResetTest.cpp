@@ -7,6 +7,7 @@
 
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/EditorMenuCapture.h"
+#include "processor/scan/ScanTestFiles.h"
 
 #include <thread>
 
@@ -123,6 +124,38 @@ TEST_F (WorkspaceReset, FromTheSynthViewTheBuiltInSynthShows)
     EXPECT_EQ (processor->getBuiltInKind(), BuiltInInstrumentType::synth);
     EXPECT_EQ (editor->synthTabButton.label, "Piano Roll");
     runMessages (20);
+}
+
+// A scan layer that drew, then cleared by the File menu's New Workspace or Clear All Scans: the
+// roll paints afterwards without the layer's analyser.
+TEST_F (WorkspaceReset, TheRollPaintsAfterItsScanLayerIsCleared)
+{
+    const auto wav = folder.getChildFile ("tone.wav");
+    ASSERT_TRUE (writeScanWav (wav, 44100.0, { sineSamples (440.0, 44100.0, 22050) }));
+    auto& r = editor->roll;
+    ASSERT_EQ (r.scanLayers, &processor->scanLayers);
+    for (const int command : { fileNewWorkspace, fileClearScans })
+    {
+        ASSERT_TRUE (r.addScanLayerFromFile (wav.getFullPathName(), 120.0, 0.0, {}, 0, false, false, 0.0, 0, 4, -1.0, -1.0));
+        auto* analyzer = r.getActiveSpectralAnalyzer();
+        ASSERT_NE (analyzer, nullptr);
+        ASSERT_TRUE (waitIdle (*analyzer));
+        for (int i = 0; i < 2000 && (analyzer->isAnalysing() || analyzer->getResultLengthBeats() <= 0.0); ++i)
+            runMessages (5);
+        ASSERT_GT (analyzer->getResultLengthBeats(), 0.0);
+        paintToImage (*editor);
+
+        editor->fileButton.onClick();
+        menus.answer (command);
+        ASSERT_NE (question(), nullptr) << command;
+        question()->onResult (true);
+        EXPECT_TRUE (processor->scanLayers.layers.empty()) << command;
+        EXPECT_EQ (r.activeAnalyzer, nullptr) << command;
+        paintToImage (*editor);
+        runMessages (50);  // the roll's timer ticks over the cleared list
+        paintToImage (*editor);
+        EXPECT_EQ (r.getActiveSpectralAnalyzer(), nullptr) << command;
+    }
 }
 
 // ---- export callbacks --------------------------------------------------------------------

@@ -1,0 +1,186 @@
+// The rendered card's SAVE AS onto a full disk: nothing is written, the card stays, and the
+// "Could not save the audio" tip is drawn above the card and its dimming; a message raised
+// while one of the roll's own modals is open is drawn above that modal too.
+
+#include "editor/core/EditorFixture.h"
+#include "editor/dialogs/DialogTestSupport.h"
+
+#include "editor/dialogs/HouseModal.h"
+#include "editor/export/AudioExportResultComp.h"
+#include "editor/export/AudioExportState.h"
+#include "files/AudioRenderFiles.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tq
+{
+namespace
+{
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+// Runs a program and waits for it; its exit code, -1 when it could not run.
+int runProgram (const juce::StringArray& args)
+{
+    juce::ChildProcess child;
+    if (! child.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return -1;
+    child.readAllProcessOutput();
+    return child.waitForProcessToFinish (30000) ? static_cast<int> (child.getExitCode()) : -1;
+}
+
+// A small tmpfs mounted on a folder of its own and filled to the last byte.
+struct FullDisk
+{
+    FullDisk()
+    {
+        if (! dir.get().isDirectory() || runProgram ({ "mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", dir.get().getFullPathName() }) != 0)
+            return;
+        mounted = true;
+        juce::FileOutputStream out (dir.child ("filler"));
+        const juce::HeapBlock<char> chunk (4096, true);
+        for (int i = 0; i < 64 && out.openedOk() && out.write (chunk, 4096); ++i)
+        {
+            out.flush();
+            if (out.getStatus().failed())
+                break;
+        }
+    }
+    ~FullDisk()
+    {
+        if (mounted)
+            runProgram ({ "umount", dir.get().getFullPathName() });
+    }
+
+    test::TempFolder dir { "tq-full-disk-" };
+    bool mounted = false;
+};
+
+// Pixels near white in `shown` that are not near white in `hidden`.
+int brightOnlyIn (const juce::Image& shown, const juce::Image& hidden)
+{
+    const auto bright = [] (juce::Colour c) { return c.getRed() > 215 && c.getGreen() > 215 && c.getBlue() > 215; };
+    int n = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            n += bright (shown.getPixelAt (x, y)) && ! bright (hidden.getPixelAt (x, y)) ? 1 : 0;
+    return n;
+}
+
+struct AudioSaveAsFullDisk : test::EditorTest
+{
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        processor->prepareToPlay (44100.0, 256);
+        AppSettings::getInstance().showSynthQuickStart = false;  // no quick-start card over the roll
+        auto& e = openEditor();
+        e.stopTicking();
+        e.showWarningBox = [this] (const juce::String& t, const juce::String& x) { warnings.add (t + "|" + x); };
+        e.sketchHooks.showInfoBox = [this] (const juce::String& t, const juce::String& x) { warnings.add (t + "|" + x); };
+        e.sketchHooks.launchChooser = [this] (const juce::String&, const juce::File&, const juce::String&, bool,
+                                              std::function<void (const juce::File&)> done) { choosers.push_back (std::move (done)); };
+    }
+
+    void TearDown() override
+    {
+        pumpUntil ([] { return false; }, 20);  // posted deletions
+        for (const auto& f : getAudioExportFolder().findChildFiles (juce::File::findFiles, false, "Tonquill_render_*"))
+            f.deleteFile();
+        EditorTest::TearDown();
+    }
+
+    AudioExportState& state() { return *editor->audioExport; }
+
+    AudioExportResultComp* resultPanel() const
+    {
+        auto* modal = dynamic_cast<HouseModal*> (editor->headerState.exportResultPanel.get());
+        return modal == nullptr ? nullptr : dynamic_cast<AudioExportResultComp*> (modal->getContent());
+    }
+
+    // The bright pixels the centre banner adds to a paint of `c`, at full strength.
+    int bannerPixels (juce::Component& c)
+    {
+        auto& canvas = editor->roll.canvas;
+        canvas.bannerAlpha = 1.0f;
+        canvas.bannerYOffset = 0.0f;
+        const auto shown = test::paintToImage (c);
+        canvas.bannerVisible = false;
+        const auto hidden = test::paintToImage (c);
+        canvas.bannerVisible = true;
+        return brightOnlyIn (shown, hidden);
+    }
+
+    juce::StringArray warnings;
+    std::vector<std::function<void (const juce::File&)>> choosers;
+};
+
+TEST_F (AudioSaveAsFullDisk, TheFailureTipIsDrawnAboveTheRenderedCard)
+{
+    FullDisk disk;
+    if (! disk.mounted)
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+
+    for (int i = 0; i < 8; ++i)
+        processor->mainSequence.addNote (60 + i, i * 0.5, 0.45);
+    processor->setBuiltInKind (BuiltInInstrumentType::synth);
+    state().options.range = 0;
+    editor->startAudioExportRender (false, false);
+    ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
+    ASSERT_TRUE (pumpUntil ([this] { return resultPanel() != nullptr; }, 5000)) << warnings.joinIntoString ("\n");
+    auto& panel = *resultPanel();
+    ASSERT_TRUE (panel.file.existsAsFile());
+
+    // SAVE AS on the card, a name on the full disk.
+    const auto at = panel.getSaveAsArea().getCentre().toFloat();
+    panel.mouseDown (test::mouseAt (panel, at, juce::ModifierKeys::leftButtonModifier));
+    panel.mouseUp (test::mouseAt (panel, at));
+    ASSERT_EQ (choosers.size(), 1u);
+    const auto target = disk.dir.child ("mix.wav");
+    choosers.front() (target);
+
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (disk.dir.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "only the filler";
+    EXPECT_TRUE (panel.file.existsAsFile());
+    ASSERT_EQ (resultPanel(), &panel) << "the card stays open";
+    auto& canvas = editor->roll.canvas;
+    ASSERT_TRUE (canvas.bannerVisible);
+    EXPECT_EQ (canvas.bannerTitle, "Could not save the audio");
+    EXPECT_EQ (canvas.bannerText, "Check the folder's permissions and free space");
+
+    // The tip's letters are bright over the card and its dimming.
+    const int overCard = bannerPixels (*editor);
+    EXPECT_GT (overCard, 150);
+
+    // Closed, the card leaves the tip where it was, drawn by the roll.
+    editor->closeExportResult();
+    EXPECT_GT (bannerPixels (*editor), 150);
+    EXPECT_GT (bannerPixels (editor->roll), 150);
+}
+
+TEST_F (AudioSaveAsFullDisk, AMessageShowsAboveTheRollsOwnModals)
+{
+    auto& r = editor->roll;
+    for (const auto open : kModalOpenFlags)
+    {
+        r.*open = true;
+        r.showHeaderTip ("Could not save the audio", "Check the folder's permissions and free space");
+        EXPECT_GT (bannerPixels (r), 150);
+        r.*open = false;
+    }
+}
+
+} // namespace
+} // namespace tq
