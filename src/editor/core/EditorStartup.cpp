@@ -1,11 +1,16 @@
 // Hooks the editor fills for its own features at construction (templates, the Bitwig hint,
-// the synth tab's unload menu), the one-time Bitwig hint and the chosen overlay image.
+// the synth tab's unload menu), the one-time Bitwig hint, what the start could not keep and the
+// chosen overlay image.
 
 #include "editor/core/EditorStartup.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/StartupNotices.h"
 #include "processor/core/TonquillAudioProcessor.h"
+
+#include <functional>
+#include <memory>
 
 namespace tq
 {
@@ -21,6 +26,30 @@ void TonquillAudioProcessorEditor::installStartupHooks()
     headerActions.chooseTemplateToSave = [this] { chooseTemplateToSave(); };
     onShowBitwigTip = [this] { showBitwigBendHint(); };
     synthTabButton.onRightClick = [this] { showUnloadSynthMenu(); };
+
+    // What the start could not keep (a damaged settings or session file, kept aside), said once
+    // in the header banner when the output mode question no longer covers the roll.
+    auto tell = std::make_shared<std::function<void()>>();
+    *tell = [this, again = std::weak_ptr<std::function<void()>> (tell)]
+    {
+        if (onboardingDialog != nullptr || ! isShowing())
+        {
+            if (auto next = again.lock())
+                oneShots.after (500, [next] { (*next)(); });
+            return;
+        }
+        const auto notices = takeStartupNotices();
+        if (notices.empty())
+            return;
+        juce::StringArray titles, texts;
+        for (const auto& n : notices)
+        {
+            titles.addIfNotAlreadyThere (n.title);
+            texts.add (n.text);
+        }
+        roll.showHeaderTip (titles.joinIntoString (" - "), texts.joinIntoString (" "));
+    };
+    oneShots.after (1500, [tell] { (*tell)(); });
 }
 
 void TonquillAudioProcessorEditor::showBitwigBendHint()
