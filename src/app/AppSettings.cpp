@@ -478,16 +478,16 @@ void AppSettings::copyDamagedFileAside (const juce::String& reason) const
     {
         juce::Logger::writeToLog ("Settings: " + settingsFile.getFullPathName() + " " + reason
                                   + "; kept as " + target.getFileName() + ", defaults in use");
-        postStartupNotice ("Settings were reset",
-                           "The settings file " + reason + ". The defaults are in use; the old file is kept as "
-                               + target.getFullPathName() + ".");
+        postStartupNotice ("Settings were reset to the defaults",
+                           settingsFile.getFileName() + " could not be read; the old file is kept as "
+                               + target.getFullPathName());
     }
     else
     {
         juce::Logger::writeToLog ("Settings: " + settingsFile.getFullPathName() + " " + reason
                                   + " and could not be copied aside; defaults in use");
-        postStartupNotice ("Settings were reset", "The settings file " + settingsFile.getFullPathName() + " " + reason
-                                                      + " and could not be copied aside. The defaults are in use.");
+        postStartupNotice ("Settings were reset to the defaults",
+                           settingsFile.getFullPathName() + " could not be read, nor copied aside");
     }
 }
 

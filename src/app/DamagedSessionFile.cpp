@@ -23,14 +23,13 @@ juce::File keepDamagedSessionFileAside (const juce::File& sessionFile)
         juce::Logger::writeToLog ("Session: " + sessionFile.getFullPathName() + " could not be read" + reason
                                   + " and could not be copied aside");
         postStartupNotice ("The last session could not be restored",
-                           "Its file " + sessionFile.getFullPathName() + " could not be read and could not be copied aside.");
+                           sessionFile.getFullPathName() + " could not be read, nor copied aside");
         return {};
     }
     juce::Logger::writeToLog ("Session: " + sessionFile.getFullPathName() + " could not be read" + reason + "; kept as "
                               + target.getFileName());
     postStartupNotice ("The last session could not be restored",
-                       "Its file could not be read (damaged or half-written); the old file is kept as "
-                           + target.getFullPathName() + ".");
+                       "Its file could not be read; the old file is kept as " + target.getFullPathName());
     return target;
 }
 

@@ -186,9 +186,8 @@ TEST_F (SettingsFileTest, ADamagedFileIsToldOnceWithWhereTheOldFileIsKept)
     EXPECT_EQ (s->autosaveIntervalMin, 2);
     const auto notices = takeStartupNotices();
     ASSERT_EQ (notices.size(), 1u);
-    EXPECT_EQ (notices[0].title, "Settings were reset");
-    EXPECT_TRUE (notices[0].text.contains (kept.getFullPathName())) << notices[0].text;
-    EXPECT_TRUE (notices[0].text.contains ("defaults are in use")) << notices[0].text;
+    EXPECT_EQ (notices[0].title, "Settings were reset to the defaults");
+    EXPECT_EQ (notices[0].text, "settings.json could not be read; the old file is kept as " + kept.getFullPathName());
 
     // The file was replaced by a readable one: the next start has nothing to tell, nor has a
     // first start.

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tq
 {
@@ -28,26 +29,33 @@ void TonquillAudioProcessorEditor::installStartupHooks()
     synthTabButton.onRightClick = [this] { showUnloadSynthMenu(); };
 
     // What the start could not keep (a damaged settings or session file, kept aside), said once
-    // in the header banner when the output mode question no longer covers the roll.
+    // in the header banner when no start-up card covers the roll; one notice a banner, the next
+    // when the last has faded.
+    auto notices = std::make_shared<std::vector<StartupNotice>>();
     auto tell = std::make_shared<std::function<void()>>();
-    *tell = [this, again = std::weak_ptr<std::function<void()>> (tell)]
+    *tell = [this, notices, waits = 0, again = std::weak_ptr<std::function<void()>> (tell)]() mutable
     {
-        if (onboardingDialog != nullptr || ! isShowing())
+        auto next = again.lock();
+        // Not under the output mode question or What's New, nor just before What's New opens
+        // (for 30 s at most).
+        const bool whatsNewPending = tickHooks.countUnseenNews && tickHooks.showWhatsNew
+                                     && AppSettings::getInstance().showWhatsNewOnStartup && ! timerState.whatsNewHandled;
+        const bool covered = onboardingDialog != nullptr || whatsNewDialog != nullptr || ! isShowing();
+        if (covered || (whatsNewPending && waits < 60))
         {
-            if (auto next = again.lock())
+            ++waits;
+            if (next != nullptr)
                 oneShots.after (500, [next] { (*next)(); });
             return;
         }
-        const auto notices = takeStartupNotices();
-        if (notices.empty())
+        for (auto& n : takeStartupNotices())
+            notices->push_back (std::move (n));
+        if (notices->empty())
             return;
-        juce::StringArray titles, texts;
-        for (const auto& n : notices)
-        {
-            titles.addIfNotAlreadyThere (n.title);
-            texts.add (n.text);
-        }
-        roll.showHeaderTip (titles.joinIntoString (" - "), texts.joinIntoString (" "));
+        roll.showHeaderTip (notices->front().title, notices->front().text);
+        notices->erase (notices->begin());
+        if (! notices->empty() && next != nullptr)
+            oneShots.after (6500, [next] { (*next)(); });
     };
     oneShots.after (1500, [tell] { (*tell)(); });
 }
