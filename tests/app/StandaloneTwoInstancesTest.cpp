@@ -11,6 +11,7 @@
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
 #include "StandaloneFirstRun.h"
+#include "StandaloneModeCard.h"
 
 #include <cstdint>
 #include <functional>
@@ -97,82 +98,7 @@ TEST_F (StandaloneTwoInstances, ASettingChangedInTheSecondSurvivesTheFirstsSave)
     const auto target = dir.child ("sketches").getChildFile ("first-song.tq");
     ASSERT_TRUE (target.getParentDirectory().createDirectory().wasOk());
     const auto environment = tq::test::userEnvironment (home, desk.runtime, dir.get(), desk.server.display());
-
-    // The output mode question covers a new user's editor; its left card is clicked once the
-    // card shows the pointer over it (a click the panel missed would place a note).
-    const auto chooseMpe = [&] (tq::test::Process& program, const juce::String& who)
-    {
-        const long pid = static_cast<long> (program.getPid());
-        const auto mainWindow = [&] { return tq::test::mainWindowOf (input.windowsOf (pid)); };
-        XTestInput::Found w;
-        EXPECT_TRUE (waitFor ([&]
-                              {
-                                  w = mainWindow();
-                                  return w.window != 0 && w.bounds.getHeight() > 600;
-                              },
-                              kWindowWaitMs, program))
-            << who << ": the window never reached its size";
-        const auto card = [&] { return tq::test::outputModeMpeCardOf (w.bounds); };
-        const auto panel = [&] { return tq::test::outputModePanelOf (w.bounds); };
-        const auto cardPixels = [&]
-        {
-            std::vector<std::uint32_t> pixels;
-            w = mainWindow();
-            if (const auto picture = w.window != 0 ? x.grab (w.window) : std::nullopt)
-            {
-                const auto area = card().getIntersection ({ picture->width, picture->height });
-                for (int py = area.getY(); py < area.getBottom(); ++py)
-                    for (int px = area.getX(); px < area.getRight(); ++px)
-                        pixels.push_back (picture->at (px, py));
-            }
-            return pixels;
-        };
-        const auto greenInCard = [&]
-        {
-            int count = 0;
-            for (const auto c : cardPixels())
-            {
-                const int r = static_cast<int> ((c >> 16) & 0xFF), g = static_cast<int> ((c >> 8) & 0xFF), b = static_cast<int> (c & 0xFF);
-                count += g > 140 && g > r + 40 && g > b + 40 ? 1 : 0;
-            }
-            return count;
-        };
-        const bool asked = waitFor ([&] { return greenInCard() > 100; }, kStepWaitMs, program);
-        keepPicture (x, w.window, who + "-1-output-mode");
-        if (! asked)
-            return ::testing::AssertionFailure() << who << ": the output mode panel did not show";
-        const auto onScreen = [&] (juce::Point<int> p) { return w.bounds.getPosition() + p; };
-        bool hovered = false;
-        const auto hoverEnd = juce::Time::getMillisecondCounter() + kStepWaitMs;
-        while (! hovered && program.running() && juce::Time::getMillisecondCounter() < hoverEnd)
-        {
-            input.moveTo (onScreen (panel().getTopLeft() + juce::Point<int> (12, 12)));
-            juce::Thread::sleep (300);
-            const auto plain = cardPixels();
-            input.moveTo (onScreen (card().getCentre() - juce::Point<int> (6, 6)));
-            XTestInput::pause();
-            input.moveTo (onScreen (card().getCentre()));
-            hovered = waitFor ([&]
-                               {
-                                   const auto now = cardPixels();
-                                   if (plain.empty() || now.size() != plain.size())
-                                       return false;
-                                   size_t changed = 0;
-                                   for (size_t i = 0; i < now.size(); ++i)
-                                       changed += now[i] != plain[i] ? 1 : 0;
-                                   return changed > 100;
-                               },
-                               2000, program);
-        }
-        if (! hovered)
-            return ::testing::AssertionFailure() << who << ": the card never showed the pointer over it";
-        input.click (onScreen (card().getCentre()));
-        const bool gone = waitFor ([&] { return greenInCard() < 20; }, kStepWaitMs, program);
-        keepPicture (x, w.window, who + "-2-mode-chosen");
-        if (! gone)
-            return ::testing::AssertionFailure() << who << ": the output mode panel stayed";
-        return ::testing::AssertionSuccess();
-    };
+    const auto keeper = [this] (tq::test::XTestDisplay& d, Window win, const juce::String& step) { keepPicture (d, win, step); };
 
     tq::test::Process first (TQ_STANDALONE_TONQUILL_PROGRAM, {}, environment, dir.child ("program.out"));
     ASSERT_TRUE (first.started());
@@ -185,7 +111,7 @@ TEST_F (StandaloneTwoInstances, ASettingChangedInTheSecondSurvivesTheFirstsSave)
                                                        environment, dir.child ("program.out"));
     ASSERT_TRUE (second->started());
     const long secondPid = static_cast<long> (second->getPid());
-    ASSERT_TRUE (chooseMpe (*second, "second"));
+    ASSERT_TRUE (tq::test::chooseMpeOutputMode (desk, *second, "second", keeper));
 
     // Its Quick Start panel is open, "Show on Startup" ticked: one click clears it.
     XTestInput::Found w;
@@ -211,7 +137,7 @@ TEST_F (StandaloneTwoInstances, ASettingChangedInTheSecondSurvivesTheFirstsSave)
     // The second goes (its window covered the first's); the first saves its sketch for the
     // first time through the chooser, which writes the settings from its own copy.
     second.reset();
-    ASSERT_TRUE (chooseMpe (first, "first"));
+    ASSERT_TRUE (tq::test::chooseMpeOutputMode (desk, first, "first", keeper));
     // A note drawn with the Pencil gives the roll the keyboard, as a user's first click does.
     const auto at = [&] { const auto b = firstWindow().bounds; return b.getPosition() + juce::Point<int> (b.getWidth() * 30 / 100, b.getHeight() * 40 / 100); };
     input.click (at());
