@@ -1,13 +1,18 @@
 #include "app/AppSettings.h"
 
 #include "app/OnlineDefaults.h"
+#include "app/SettingsMerge.h"
+#include "app/StartupNotices.h"
 
 #include "app/ToolRegistry.h"
 #include "model/xml/JsonText.h"
 #include "platform/AppFolders.h"
+#include "platform/FileLock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <variant>
 
 namespace tq
@@ -277,6 +282,39 @@ const std::vector<KeyInfo>& keyTable()
     return table;
 }
 
+// What each settings object last read from or wrote to its file, for the merge of its next
+// write (SettingsMerge); reset when an object is built.
+struct FileSync
+{
+    std::mutex lock;  // saves from the state loader's thread
+    SettingsMerge merge;
+};
+
+FileSync& syncOf (const AppSettings& s, bool reset = false)
+{
+    static std::mutex tableLock;
+    static std::map<const AppSettings*, std::unique_ptr<FileSync>> table;
+    const std::lock_guard<std::mutex> guard (tableLock);
+    auto& entry = table[&s];
+    if (entry == nullptr || reset)
+        entry = std::make_unique<FileSync>();
+    return *entry;
+}
+
+juce::var buildFileObject (const AppSettings& s);
+
+// The names of the file's keys, in the writer's order.
+const juce::StringArray& keyNames()
+{
+    static const juce::StringArray names = [] {
+        juce::StringArray list;
+        for (const auto& key : keyTable())
+            list.add (key.name);
+        return list;
+    }();
+    return names;
+}
+
 template <typename T>
 const KeyInfo* findKey (T AppSettings::*member)
 {
@@ -395,6 +433,7 @@ AppSettings::AppSettings() : AppSettings (getSettingsFile(), getToolRegistry()) 
 
 AppSettings::AppSettings (const juce::File& file, ToolRegistry& r) : settingsFile (file), registry (&r)
 {
+    syncOf (*this, true);
     const auto& built = builtInOnlineDefaults();
     releaseNotesAddress = built.releaseNotes;
     newsAddress = built.news;
@@ -436,15 +475,38 @@ void AppSettings::copyDamagedFileAside (const juce::String& reason) const
         target = settingsFile.getSiblingFile (settingsFile.getFileName() + ".bad" + juce::String (n));
 
     if (! target.exists() && settingsFile.copyFileTo (target))
+    {
         juce::Logger::writeToLog ("Settings: " + settingsFile.getFullPathName() + " " + reason
                                   + "; kept as " + target.getFileName() + ", defaults in use");
+        postStartupNotice ("Settings were reset to the defaults",
+                           settingsFile.getFileName() + " could not be read; the old file is kept as "
+                               + target.getFullPathName());
+    }
     else
+    {
         juce::Logger::writeToLog ("Settings: " + settingsFile.getFullPathName() + " " + reason
                                   + " and could not be copied aside; defaults in use");
+        postStartupNotice ("Settings were reset to the defaults",
+                           settingsFile.getFullPathName() + " could not be read, nor copied aside");
+    }
 }
 
 void AppSettings::loadSettings()
 {
+    // Whatever the outcome, the next save merges against what was read now.
+    juce::var fileObject;
+    struct RecordSync
+    {
+        AppSettings& settings;
+        const juce::var& read;
+        ~RecordSync()
+        {
+            auto& sync = syncOf (settings);
+            const std::lock_guard<std::mutex> guard (sync.lock);
+            sync.merge.recordSync (buildFileObject (settings), read);
+        }
+    } recordSync { *this, fileObject };
+
     if (settingsFile == juce::File() || ! settingsFile.exists() || settingsFile.isDirectory())
     {
         settingsFileMissing = true;
@@ -469,6 +531,7 @@ void AppSettings::loadSettings()
         case JsonFault::syntax: copyDamagedFileAside ("is not valid JSON (" + read.error + ")"); return;
     }
     const auto& parsed = read.value;
+    fileObject = parsed;
 
     const auto* object = parsed.getDynamicObject();
     if (object == nullptr)
@@ -593,12 +656,12 @@ void AppSettings::loadSettings()
 
 // ---- save ---------------------------------------------------------------------------------
 
-bool AppSettings::saveSettings()
+namespace
 {
-    recordOffsetShared.store (recordOffsetMs);
-    if (settingsFile == juce::File())
-        return false;
 
+// The object the writer emits from the members, its keys in the writer's order.
+juce::var buildFileObject (const AppSettings& s)
+{
     juce::DynamicObject::Ptr object (new juce::DynamicObject());
 
     for (const auto& key : keyTable())
@@ -608,19 +671,19 @@ bool AppSettings::saveSettings()
         {
             case KeyKind::plain:
             case KeyKind::uiScaleChosen:
-                object->setProperty (name, memberVar (*this, key));
+                object->setProperty (name, memberVar (s, key));
                 break;
 
             case KeyKind::path:
             case KeyKind::nonEmptyText:
-                if (memberVar (*this, key).toString().isNotEmpty())
-                    object->setProperty (name, memberVar (*this, key));
+                if (memberVar (s, key).toString().isNotEmpty())
+                    object->setProperty (name, memberVar (s, key));
                 break;
 
             case KeyKind::builtText:
             {
                 // Only the user's own value: a later build's address then still reaches them.
-                const auto value = memberVar (*this, key).toString();
+                const auto value = memberVar (s, key).toString();
                 if (value.isNotEmpty() && value != builtValueOf (key))
                     object->setProperty (name, value);
                 break;
@@ -633,7 +696,7 @@ bool AppSettings::saveSettings()
             case KeyKind::customScanPaths:
             {
                 juce::Array<juce::var> array;
-                for (const auto& path : getCustomScanPathsCopy())
+                for (const auto& path : s.getCustomScanPathsCopy())
                     array.add (path);
                 object->setProperty (name, array);
                 break;
@@ -642,7 +705,7 @@ bool AppSettings::saveSettings()
             case KeyKind::seenNewsIds:
             {
                 juce::Array<juce::var> array;
-                for (const auto& id : seenNewsIds)
+                for (const auto& id : s.seenNewsIds)
                     array.add (id);
                 object->setProperty (name, array);
                 break;
@@ -651,7 +714,7 @@ bool AppSettings::saveSettings()
             case KeyKind::brushRecentColours:
             {
                 juce::Array<juce::var> array;
-                for (auto colour : brushRecentColours)
+                for (auto colour : s.brushRecentColours)
                     array.add (static_cast<juce::int64> (colour));
                 object->setProperty (name, array);
                 break;
@@ -660,7 +723,7 @@ bool AppSettings::saveSettings()
             case KeyKind::themeGridOpacity:
             case KeyKind::themeGridTone:
             {
-                const auto& map = key.kind == KeyKind::themeGridOpacity ? themeGridOpacity : themeGridTone;
+                const auto& map = key.kind == KeyKind::themeGridOpacity ? s.themeGridOpacity : s.themeGridTone;
                 juce::DynamicObject::Ptr entries (new juce::DynamicObject());
                 for (const auto& [theme, v] : map)
                     entries->setProperty (theme, static_cast<double> (v));
@@ -671,7 +734,7 @@ bool AppSettings::saveSettings()
             case KeyKind::synthTierOverrides:
             {
                 juce::DynamicObject::Ptr entries (new juce::DynamicObject());
-                for (const auto& [synth, v] : synthTierOverrides)
+                for (const auto& [synth, v] : s.synthTierOverrides)
                     entries->setProperty (synth, v != 0 ? 1 : 0);
                 object->setProperty (name, juce::var (entries.get()));
                 break;
@@ -680,8 +743,8 @@ bool AppSettings::saveSettings()
             case KeyKind::shortcuts:
             case KeyKind::modifiers:
             {
-                const auto stored = key.kind == KeyKind::shortcuts ? registry->writeShortcuts()
-                                                                   : registry->writeModifiers();
+                const auto stored = key.kind == KeyKind::shortcuts ? s.getRegistry().writeShortcuts()
+                                                                   : s.getRegistry().writeModifiers();
                 if (! stored.isVoid())
                     object->setProperty (name, stored);
                 break;
@@ -689,7 +752,30 @@ bool AppSettings::saveSettings()
         }
     }
 
-    const auto text = juce::JSON::toString (juce::var (object.get()), true, 15);
+    return juce::var (object.get());
+}
+
+} // namespace
+
+bool AppSettings::saveSettings()
+{
+    recordOffsetShared.store (recordOffsetMs);
+    if (settingsFile == juce::File())
+        return false;
+
+    const auto own = buildFileObject (*this);
+
+    // Another instance may write the same file: read it again under the lock and keep what that
+    // instance changed and this one did not. A file that cannot be read is replaced.
+    auto& sync = syncOf (*this);
+    const std::lock_guard<std::mutex> guard (sync.lock);
+    const platform::ScopedFileLock lock (settingsFile.getParentDirectory(), 2000);
+    juce::var onDisk;
+    if (settingsFile.existsAsFile())
+        if (const auto read = readOutsideJson (settingsFile.loadFileAsString()); read.fault == JsonFault::none)
+            onDisk = read.value;
+    const auto merged = sync.merge.merge (own, onDisk, keyNames());
+    const auto text = juce::JSON::toString (merged, true, 15);
 
     // Write beside the target and move it over, so an interrupted save never leaves a
     // truncated file behind.
@@ -704,7 +790,10 @@ bool AppSettings::saveSettings()
         if (out.getStatus().failed())
             return false;
     }
-    return temp.overwriteTargetFileWithTemporary();
+    if (! temp.overwriteTargetFileWithTemporary())
+        return false;
+    sync.merge.recordSync (own, merged);
+    return true;
 }
 
 // ---- UI scale -----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // around the instrument processor, plus the single-instance hand-over of file arguments, the
 // queue of files for the editor and an orderly quit.
 
+#include "app/DamagedSessionFile.h"
 #include "app/PendingOpenFiles.h"
 #include "app/StandaloneWindow.h"
 #include "app/StandaloneAudio.h"
@@ -71,6 +72,7 @@ public:
         options.folderName = "";
         options.osxLibrarySubFolder = "Application Support";
         properties.setStorageParameters (options);
+        keepDamagedSessionFileAside (options.getDefaultFile());
     }
 
     ~TonquillStandaloneApp() override

@@ -1,4 +1,5 @@
 #include "app/AppSettings.h"
+#include "app/StartupNotices.h"
 #include "app/ToolRegistry.h"
 #include "TestSupport.h"
 #include "platform/AppFolders.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <thread>
 
 namespace tq
 {
@@ -171,6 +174,119 @@ TEST_F (SettingsFileTest, CopiesAsideNeverOverwriteEachOther)
     EXPECT_EQ (folder.child ("settings.json.bad2").loadFileAsString(), "broken 1");
     EXPECT_EQ (folder.child ("settings.json.bad3").loadFileAsString(), "broken 2");
     EXPECT_EQ (log.lines.size(), 3);
+}
+
+TEST_F (SettingsFileTest, ADamagedFileIsToldOnceWithWhereTheOldFileIsKept)
+{
+    takeStartupNotices();
+    file().replaceWithText ("{\"autosaveIntervalMin\": 1, \"mixerPan");
+    auto s = open();
+    const auto kept = folder.child ("settings.json.bad");
+    ASSERT_TRUE (kept.existsAsFile());
+    EXPECT_EQ (s->autosaveIntervalMin, 2);
+    const auto notices = takeStartupNotices();
+    ASSERT_EQ (notices.size(), 1u);
+    EXPECT_EQ (notices[0].title, "Settings were reset to the defaults");
+    EXPECT_EQ (notices[0].text, "settings.json could not be read; the old file is kept as " + kept.getFullPathName());
+
+    // The file was replaced by a readable one: the next start has nothing to tell, nor has a
+    // first start.
+    open();
+    file().deleteFile();
+    open();
+    EXPECT_TRUE (takeStartupNotices().empty());
+}
+
+// ---- two instances on one file ------------------------------------------------------------
+
+TEST_F (SettingsFileTest, AWriteKeepsWhatAnotherInstanceChangedAndThisOneDidNot)
+{
+    file().replaceWithText ("{\"showQuickStartOnOpen\": true, \"autosaveIntervalMin\": 5}");
+    auto first = open();
+    auto second = open();
+
+    // The second instance turns Quick Start off; the first then saves a change of its own.
+    second->set (&AppSettings::showQuickStartOnOpen, false);
+    first->setLastSketchDirectory (folder.get());
+    auto json = readJson (file());
+    EXPECT_FALSE (static_cast<bool> (json["showQuickStartOnOpen"]));
+    EXPECT_EQ (json["lastSketchDirectory"].toString(), folder.get().getFullPathName());
+    EXPECT_EQ (static_cast<int> (json["autosaveIntervalMin"]), 5);
+    EXPECT_TRUE (first->showQuickStartOnOpen);  // its own copy is left as it was
+
+    // Later writes of the first keep the other's value; its own change of that key wins.
+    first->set (&AppSettings::exportBendRange, 24);
+    json = readJson (file());
+    EXPECT_FALSE (static_cast<bool> (json["showQuickStartOnOpen"]));
+    EXPECT_EQ (static_cast<int> (json["exportBendRange"]), 24);
+    first->set (&AppSettings::showQuickStartOnOpen, false);
+    first->set (&AppSettings::showQuickStartOnOpen, true);
+    EXPECT_TRUE (static_cast<bool> (readJson (file())["showQuickStartOnOpen"]));
+
+    // Both changed one key: the last write wins, and the second keeps the first's other keys.
+    second->set (&AppSettings::autosaveIntervalMin, 1);
+    json = readJson (file());
+    EXPECT_EQ (static_cast<int> (json["autosaveIntervalMin"]), 1);
+    EXPECT_EQ (static_cast<int> (json["exportBendRange"]), 24);
+    EXPECT_EQ (json["lastSketchDirectory"].toString(), folder.get().getFullPathName());
+    EXPECT_TRUE (static_cast<bool> (json["showQuickStartOnOpen"]));
+
+    // A key the other removed (an optional one) stays removed; a reload reads the merged file.
+    auto third = open();
+    EXPECT_EQ (third->autosaveIntervalMin, 1);
+    EXPECT_EQ (third->exportBendRange, 24);
+    EXPECT_TRUE (third->showQuickStartOnOpen);
+}
+
+TEST_F (SettingsFileTest, ASingleInstanceStillWritesItsWholeCopy)
+{
+    // Read rules and migrations of the load are written by the next save, as always.
+    file().replaceWithText ("{\"uiScale\": 10, \"settingsSchemaVersion\": 0, \"useSoftwareRenderer\": true, "
+                            "\"sessionId\": \"0123456789abcdef0123456789abcdef\"}");
+    auto s = open();
+    s->saveSettings();
+    const auto json = readJson (file());
+    EXPECT_EQ (static_cast<int> (json["uiScale"]), 75);
+    EXPECT_EQ (static_cast<int> (json["settingsSchemaVersion"]), 1);
+    EXPECT_FALSE (static_cast<bool> (json["useSoftwareRenderer"]));
+    EXPECT_TRUE (static_cast<bool> (json["recordDefaultsV2"]));
+}
+
+TEST_F (SettingsFileTest, AFileDamagedOrRemovedSinceTheLoadIsWrittenWhole)
+{
+    auto first = open();
+    first->autosaveIntervalMin = 7;
+    for (const char* content : { "{\"autosaveInterv", "" })
+    {
+        if (*content != 0)
+            file().replaceWithText (content);
+        else
+            file().deleteFile();
+        first->set (&AppSettings::exportBendRange, 12);
+        const auto json = readJson (file());
+        EXPECT_EQ (static_cast<int> (json["autosaveIntervalMin"]), 7) << content;
+        EXPECT_EQ (static_cast<int> (json["exportBendRange"]), 12) << content;
+        EXPECT_EQ (json["sessionId"].toString(), first->sessionId) << content;
+    }
+}
+
+TEST_F (SettingsFileTest, WritesOfTwoInstancesAtOnceLoseNeitherOnesChanges)
+{
+    auto first = open();
+    auto second = open();
+    constexpr int rounds = 60;
+    std::thread other ([&]
+    {
+        for (int i = 1; i <= rounds; ++i)
+            second->set (&AppSettings::playlistHeight, 100 + i);
+    });
+    for (int i = 1; i <= rounds; ++i)
+        first->set (&AppSettings::headerScopeRangeMs, 100 + i);
+    other.join();
+
+    const auto json = readJson (file());
+    EXPECT_EQ (static_cast<int> (json["headerScopeRangeMs"]), 100 + rounds);
+    EXPECT_EQ (static_cast<int> (json["playlistHeight"]), 100 + rounds);
 }
 
 // ---- saving -------------------------------------------------------------------------------

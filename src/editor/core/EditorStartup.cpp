@@ -1,11 +1,17 @@
 // Hooks the editor fills for its own features at construction (templates, the Bitwig hint,
-// the synth tab's unload menu), the one-time Bitwig hint and the chosen overlay image.
+// the synth tab's unload menu), the one-time Bitwig hint, what the start could not keep and the
+// chosen overlay image.
 
 #include "editor/core/EditorStartup.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/StartupNotices.h"
 #include "processor/core/TonquillAudioProcessor.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace tq
 {
@@ -21,6 +27,37 @@ void TonquillAudioProcessorEditor::installStartupHooks()
     headerActions.chooseTemplateToSave = [this] { chooseTemplateToSave(); };
     onShowBitwigTip = [this] { showBitwigBendHint(); };
     synthTabButton.onRightClick = [this] { showUnloadSynthMenu(); };
+
+    // What the start could not keep (a damaged settings or session file, kept aside), said once
+    // in the header banner when no start-up card covers the roll; one notice a banner, the next
+    // when the last has faded.
+    auto notices = std::make_shared<std::vector<StartupNotice>>();
+    auto tell = std::make_shared<std::function<void()>>();
+    *tell = [this, notices, waits = 0, again = std::weak_ptr<std::function<void()>> (tell)]() mutable
+    {
+        auto next = again.lock();
+        // Not under the output mode question or What's New, nor just before What's New opens
+        // (for 30 s at most).
+        const bool whatsNewPending = tickHooks.countUnseenNews && tickHooks.showWhatsNew
+                                     && AppSettings::getInstance().showWhatsNewOnStartup && ! timerState.whatsNewHandled;
+        const bool covered = onboardingDialog != nullptr || whatsNewDialog != nullptr || ! isShowing();
+        if (covered || (whatsNewPending && waits < 60))
+        {
+            ++waits;
+            if (next != nullptr)
+                oneShots.after (500, [next] { (*next)(); });
+            return;
+        }
+        for (auto& n : takeStartupNotices())
+            notices->push_back (std::move (n));
+        if (notices->empty())
+            return;
+        roll.showHeaderTip (notices->front().title, notices->front().text);
+        notices->erase (notices->begin());
+        if (! notices->empty() && next != nullptr)
+            oneShots.after (6500, [next] { (*next)(); });
+    };
+    oneShots.after (1500, [tell] { (*tell)(); });
 }
 
 void TonquillAudioProcessorEditor::showBitwigBendHint()
