@@ -8,6 +8,8 @@
 
 #include "app/AppSettings.h"
 #include "app/PendingOpenFiles.h"
+#include "app/StandaloneSession.h"
+#include "editor/files/EditorSession.h"
 #include "app/Theme.h"
 #include "hosting/PluginBreadcrumbs.h"
 #include "platform/NativeWindows.h"
@@ -303,6 +305,8 @@ void TonquillAudioProcessorEditor::runTick()
     if (sketchOpenDialog == nullptr && ! getPendingOpenFiles().isEmpty() && clock->isShowing (*this))
         if (const auto file = takeSketchToOpen(); file && onOpenQueuedSketch)
             onOpenQueuedSketch (*file);
+    if (! getStartupNotices().isEmpty() && clock->isShowing (*this))
+        showStartupNotices (*this);
     // 39
     item (TickItem::statusBar);
     updateStatusBar();

@@ -1,0 +1,15 @@
+#include "app/StandaloneSession.h"
+
+namespace tq
+{
+
+std::function<void (const juce::File&)> StandaloneSession::workIsIn;
+std::function<std::optional<juce::File>()> StandaloneSession::keepWork;
+
+juce::StringArray& getStartupNotices()
+{
+    static juce::StringArray notices;
+    return notices;
+}
+
+} // namespace tq
