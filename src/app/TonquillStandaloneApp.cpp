@@ -1,12 +1,22 @@
 // The standalone program's application object: the framework's standalone holder and window
 // around the instrument processor, plus the single-instance hand-over of file arguments, the
-// queue of files for the editor and an orderly quit.
+// queue of files for the editor, an orderly quit (also at SIGTERM, SIGHUP and SIGINT) that says
+// when the session could not be saved, and the session records: a second instance keeps its
+// work in an autosave of its own at its quit, and a start takes up the last autosave of an
+// instance that did not quit cleanly.
 
+#include "app/AppSettings.h"
 #include "app/DamagedSessionFile.h"
 #include "app/PendingOpenFiles.h"
+#include "app/QuitSignals.h"
+#include "app/StandaloneSession.h"
+#include "app/StartupNotices.h"
 #include "app/StandaloneWindow.h"
 #include "app/StandaloneAudio.h"
+#include "model/SketchContainer.h"
+#include "platform/AppFolders.h"
 #include "platform/NativeWindowOps.h"
+#include "platform/SessionRecord.h"
 #include "platform/SingleInstance.h"
 #include "app/SelfTestArgs.h"
 
@@ -60,6 +70,36 @@ bool windowlessAllowed (const juce::StringArray& args)
     return isSelfTestRequested (args) || (hook != nullptr && juce::String (hook) == "1");
 }
 
+// The framework's window, its close button asking for a quit as the system does, so that a
+// session that cannot be saved is said before the program ends.
+class TonquillWindow : public juce::StandaloneFilterWindow
+{
+public:
+    using juce::StandaloneFilterWindow::StandaloneFilterWindow;
+
+    void closeButtonPressed() override
+    {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->systemRequestedQuit();
+    }
+};
+
+// The largest state file a left session's work is taken from.
+constexpr juce::int64 kMaxWorkBytes = juce::int64 (1) << 30;
+
+juce::File sessionRecordsFolder()
+{
+    const auto app = platform::getApplicationDataFolder();
+    return app == juce::File() ? juce::File() : app.getChildFile ("Sessions");
+}
+
+void tellAtStart (const juce::String& title, const juce::String& notice)
+{
+    postStartupNotice (title, notice);
+    std::fprintf (stderr, "Tonquill: %s: %s\n", title.toRawUTF8(), notice.toRawUTF8());
+    std::fflush (stderr);
+}
+
 class TonquillStandaloneApp : public juce::JUCEApplication,
                               public juce::ActionListener
 {
@@ -77,6 +117,7 @@ public:
 
     ~TonquillStandaloneApp() override
     {
+        StandaloneSession::workIsIn = nullptr;
         handOverListener.reset();
         instanceLock.reset();
         windowlessHolder.reset();
@@ -116,6 +157,15 @@ public:
                 quit();
                 return;
             }
+            // A second instance reads the program's state file but never writes it: its copy
+            // would put back what the first instance saved since. Its work is kept in an
+            // autosave of its own at its quit.
+            if (result == platform::InstanceLock::Result::heldElsewhere)
+            {
+                auto options = properties.getStorageParameters();
+                options.doNotSave = true;
+                secondSettings = std::make_unique<juce::PropertiesFile> (options);
+            }
         }
 
         // Without a display there is no window to show: say so and end, rather than run unseen.
@@ -133,6 +183,7 @@ public:
         }
         if (instanceLock != nullptr)
             startListening();
+        startSession();
 
         // The editor's device saver, input check and Audio Settings reach the holder here.
         StandaloneAudio::find = []() -> std::optional<StandaloneAudio>
@@ -143,13 +194,13 @@ public:
         };
         if (hasDisplay)
         {
-            mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+            mainWindow = std::make_unique<TonquillWindow> (
                 getApplicationName(),
                 juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                properties.getUserSettings(), false, juce::String(), nullptr,
+                settingsFile(), false, juce::String(), nullptr,
                 juce::Array<juce::StandalonePluginHolder::PluginInOuts>(), false);
             useNativeFrame (*mainWindow);
-            if (auto* user = properties.getUserSettings();
+            if (auto* user = settingsFile();
                 user != nullptr && user->containsKey ("windowX") && user->containsKey ("windowY"))
                 placeFrameAtStoredCorner (*mainWindow);
             mainWindow->setVisible (true);
@@ -175,12 +226,7 @@ public:
 
     void systemRequestedQuit() override
     {
-        if (windowlessHolder != nullptr)
-            windowlessHolder->savePluginState();
-        if (mainWindow != nullptr)
-            mainWindow->getPluginHolder()->savePluginState();
-
-        properties.saveIfNeeded();
+        const bool saved = saveSession();
 
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
         {
@@ -192,26 +238,42 @@ public:
             return;
         }
 
+        // The last edits are not lost without a word: the program stays open to free space or
+        // save the sketch elsewhere.
+        if (! saved)
+        {
+            showSessionNotSaved();
+            return;
+        }
+
         quit();
     }
 
     void shutdown() override
     {
+        stopRoutingQuitSignals();
+        StandaloneSession::workIsIn = nullptr;
         if (instanceLock != nullptr)
             stopListening();
         instanceLock.reset();
-        properties.saveIfNeeded();
+        if (secondSettings == nullptr)
+            properties.saveIfNeeded();
         windowlessHolder.reset();
         const bool hadWindow = mainWindow != nullptr;
         const auto framePosition = hadWindow ? frameTopLeft (*mainWindow) : juce::Point<int>();
         mainWindow.reset();
         // The window's own record is its client area; the next start places the frame there.
-        if (auto* user = properties.getUserSettings(); user != nullptr && hadWindow)
+        if (auto* user = settingsFile(); user != nullptr && hadWindow)
         {
             user->setValue ("windowX", framePosition.x);
             user->setValue ("windowY", framePosition.y);
         }
-        properties.saveIfNeeded();
+        const bool stateSaved = secondSettings == nullptr && properties.saveIfNeeded() && ! quitWithoutSaving;
+        // The record stays for the next start when the work is elsewhere than in the state.
+        if (stateSaved || (secondSettings != nullptr && ! secondKeptWork))
+            sessionRecord.remove();
+        else
+            sessionRecord.release();
     }
 
 private:
@@ -261,10 +323,126 @@ private:
         return position;
     }
 
+    // The settings the holder and the window keep their keys in: the program's state file, or a
+    // second instance's copy of it that is never written.
+    juce::PropertiesFile* settingsFile()
+    {
+        return secondSettings != nullptr ? secondSettings.get() : properties.getUserSettings();
+    }
+
+    // The session record of this instance, after the work left by instances that did not quit
+    // cleanly was taken up (the first instance only), and the quit signals.
+    void startSession()
+    {
+        const auto folder = sessionRecordsFolder();
+        juce::File carried;
+        if (secondSettings == nullptr)
+            carried = takeUpLeftSessions (folder);
+        if (folder != juce::File()
+            && sessionRecord.open (folder, secondSettings != nullptr ? platform::SessionRecord::Role::second
+                                                                     : platform::SessionRecord::Role::primary)
+            && carried != juce::File())
+            sessionRecord.setWork (carried);
+        StandaloneSession::workIsIn = [this] (const juce::File& file) { sessionRecord.setWork (file); };
+        routeQuitSignals ([]
+        {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+        });
+    }
+
+    // The newest work of a first instance that did not quit cleanly becomes the state the
+    // holder restores; the work other instances left is named. Returns the restored file.
+    juce::File takeUpLeftSessions (const juce::File& folder)
+    {
+        juce::File restored;
+        auto* state = settingsFile();
+        for (const auto& left : platform::SessionRecord::findLeft (folder))
+        {
+            const auto& work = left.work;
+            if (work != juce::File() && work.existsAsFile() && work != restored)
+            {
+                juce::MemoryBlock bytes;
+                const bool takeUp = restored == juce::File() && state != nullptr
+                                    && left.role == platform::SessionRecord::Role::primary && ! left.quit;
+                if (takeUp && work.getSize() <= kMaxWorkBytes && work.loadFileAsData (bytes)
+                    && readSketchContainerXml (bytes.getData(), bytes.getSize()) != nullptr)
+                {
+                    state->setValue ("filterState", bytes.toBase64Encoding());
+                    restored = work;
+                    tellAtStart ("Tonquill did not quit cleanly last time",
+                                 "Restored the work of " + work.getLastModificationTime().formatted ("%Y-%m-%d %H:%M")
+                                     + " from " + work.getFileName());
+                }
+                else
+                {
+                    tellAtStart ("The sketch of another Tonquill window was kept",
+                                 "In " + work.getFullPathName() + " (File > Open Sketch opens it)");
+                }
+            }
+            left.record.deleteFile();
+        }
+        return restored;
+    }
+
+    // Saves the session as a quit does: the first instance's state into the program's state
+    // file, a second instance's work into an autosave of its own (once). False when it could
+    // not be written.
+    bool saveSession()
+    {
+        if (secondSettings != nullptr)
+        {
+            if (secondKeptWork || ! StandaloneSession::keepWork)
+                return true;
+            const auto kept = StandaloneSession::keepWork();
+            if (! kept)
+                return false;
+            if (*kept != juce::File())
+            {
+                sessionRecord.setWork (*kept);
+                sessionRecord.markQuit();
+                secondKeptWork = true;
+            }
+            return true;
+        }
+        if (windowlessHolder != nullptr)
+            windowlessHolder->savePluginState();
+        if (mainWindow != nullptr)
+            mainWindow->getPluginHolder()->savePluginState();
+        return properties.saveIfNeeded();
+    }
+
+    void showSessionNotSaved()
+    {
+        if (sessionBox != nullptr)
+            return;
+        const auto where = secondSettings != nullptr ? getAutosavesFolder() : properties.getUserSettings()->getFile();
+        const bool full = where.getParentDirectory().getBytesFreeOnVolume() < 65536;
+        const juce::String text = "Tonquill could not save "
+                                  + juce::String (secondSettings != nullptr ? "this window's sketch" : "its session")
+                                  + " to " + where.getFullPathName()
+                                  + (full ? juce::String (": the disk is full") : juce::String())
+                                  + ".\n\nThe sketch is still open: free some space and quit again, or save the sketch "
+                                    "elsewhere with File > Save Sketch As.";
+        auto* box = new juce::AlertWindow ("Could not save the session", text, juce::MessageBoxIconType::WarningIcon);
+        box->addButton ("Stay Open", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+        box->addButton ("Quit Without Saving", kQuitWithoutSaving);
+        sessionBox = box;
+        box->enterModalState (true, juce::ModalCallbackFunction::create ([] (int choice)
+        {
+            auto* app = dynamic_cast<TonquillStandaloneApp*> (juce::JUCEApplicationBase::getInstance());
+            if (app != nullptr && choice == kQuitWithoutSaving)
+            {
+                app->quitWithoutSaving = true;
+                app->quit();
+            }
+        }), true);
+    }
+
     std::unique_ptr<juce::StandalonePluginHolder> createPluginHolder()
     {
         return std::make_unique<juce::StandalonePluginHolder> (
-            properties.getUserSettings(), false, juce::String(), nullptr,
+            settingsFile(), false, juce::String(), nullptr,
             juce::Array<juce::StandalonePluginHolder::PluginInOuts>(), false);
     }
 
@@ -304,7 +482,15 @@ private:
 
     void stopListening() { handOverListener.reset(); }
 
+    static constexpr int kQuitWithoutSaving = 2;
+
     juce::ApplicationProperties properties;
+    // A second instance's settings: the state file's keys as it found them, never written.
+    std::unique_ptr<juce::PropertiesFile> secondSettings;
+    platform::SessionRecord sessionRecord;
+    bool secondKeptWork = false;
+    bool quitWithoutSaving = false;
+    juce::Component::SafePointer<juce::AlertWindow> sessionBox;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<juce::StandalonePluginHolder> windowlessHolder;
     std::unique_ptr<platform::InstanceLock> instanceLock;

@@ -154,30 +154,33 @@ void TempSibling::discard()
 
 namespace
 {
-bool isTempSiblingName(const char* name, const std::string& prefix)
+constexpr std::size_t kTempMarkLength = 5 + 32;  // ".tmp-" and 32 hex digits
+
+// The target name of a temporary sibling's name; empty when the name is not one.
+std::string tempSiblingTarget(const char* name)
 {
     const std::size_t length = std::strlen(name);
-    if (length != prefix.size() + 32 || std::strncmp(name, prefix.data(), prefix.size()) != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < length; ++i)
+    if (length <= kTempMarkLength || std::strncmp(name + length - kTempMarkLength, ".tmp-", 5) != 0)
+        return {};
+    for (std::size_t i = length - 32; i < length; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
+            return {};
+    return std::string(name, length - kTempMarkLength);
 }
 }  // namespace
 
-int removeAbandonedTempSiblings(const juce::File& target)
+int removeAbandonedTempFiles(const juce::File& folder, const std::function<bool(const juce::String&)>& acceptTarget)
 {
-    const std::string folder = target.getParentDirectory().getFullPathName().toStdString();
-    const std::string prefix = target.getFileName().toStdString() + ".tmp-";
-    DIR* dir = ::opendir(folder.c_str());
+    const std::string path = folder.getFullPathName().toStdString();
+    DIR* dir = path.empty() ? nullptr : ::opendir(path.c_str());
     if (dir == nullptr)
         return 0;
     const int dirFd = ::dirfd(dir);
     int removed = 0;
     while (const dirent* entry = ::readdir(dir))
     {
-        if (!isTempSiblingName(entry->d_name, prefix))
+        const auto target = tempSiblingTarget(entry->d_name);
+        if (target.empty() || (acceptTarget && !acceptTarget(juce::String::fromUTF8(target.c_str()))))
             continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -193,6 +196,12 @@ int removeAbandonedTempSiblings(const juce::File& target)
     }
     ::closedir(dir);
     return removed;
+}
+
+int removeAbandonedTempSiblings(const juce::File& target)
+{
+    const auto name = target.getFileName();
+    return removeAbandonedTempFiles(target.getParentDirectory(), [&name](const juce::String& t) { return t == name; });
 }
 
 bool replaceFileAtomically(const juce::File& temporary, const juce::File& target, bool replaceAllowed,

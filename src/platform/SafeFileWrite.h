@@ -59,6 +59,9 @@ private:
 // writer holds, in this process or any other: what a killed or crashed save left behind.
 // Returns how many were removed.
 int removeAbandonedTempSiblings(const juce::File& target);
+// The same for every temporary file "<target name>.tmp-<32 hex digits>" in `folder` whose target
+// name `acceptTarget` accepts (all of them when it is empty).
+int removeAbandonedTempFiles(const juce::File& folder, const std::function<bool(const juce::String& targetName)>& acceptTarget);
 
 // Moves the temporary file onto the target, replacing an existing target only when allowed.
 // False with "exists" when the target exists and may not be replaced, else with the failure.

@@ -4,6 +4,7 @@
 #include "editor/files/EditorTemplates.h"
 
 #include "editor/files/AutosaveNames.h"
+#include "editor/files/EditorSession.h"
 
 #include "app/AppSettings.h"
 #include "app/UiStyle.h"
@@ -157,6 +158,8 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     roll.onSaveSketchAs = [this] { saveSketchAs(); };
     roll.onOpenSketchFile = [this] (const juce::File& f) { openSketchFile (f); };
     onOpenQueuedSketch = [this] (const juce::File& f) { openSketchFile (f); };
+    if (isStandalone())
+        installStandaloneSession (*this);
 
     restoreRemainingViewValues();
     installServiceHooks();
@@ -188,6 +191,7 @@ TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
 {
     shutdownAudioExport();  // the render thread is joined before anything it touches goes
     shutdownVoiceInput();
+    removeStandaloneSession (*this);
     processor->perfTraceEnabled.store (false);
     ticker.stop();
     releaseGamepad();

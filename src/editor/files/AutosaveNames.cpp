@@ -1,5 +1,7 @@
 #include "editor/files/AutosaveNames.h"
 
+#include "platform/SafeFileWrite.h"
+
 #include <algorithm>
 
 namespace tq::autosave
@@ -57,6 +59,8 @@ bool isAutosaveOf (const juce::File& file, const juce::String& base)
 
 void prune (const juce::File& folder, const juce::String& base, int keep)
 {
+    // What killed autosaves of this base left behind; the one being written is locked.
+    platform::removeAbandonedTempFiles (folder, [&] (const juce::String& target) { return isAutosaveOf (folder.getChildFile (target), base); });
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.tq");
     files.removeIf ([&base] (const juce::File& f) { return ! isAutosaveOf (f, base); });
     if (files.size() <= keep)
@@ -66,6 +70,11 @@ void prune (const juce::File& folder, const juce::String& base, int keep)
     });
     for (int i = 0; i < files.size() - keep; ++i)
         files.getReference (i).deleteFile();
+}
+
+int removeAbandonedSketchTemps (const juce::File& folder)
+{
+    return platform::removeAbandonedTempFiles (folder, [] (const juce::String& target) { return target.endsWithIgnoreCase (".tq"); });
 }
 
 } // namespace tq::autosave

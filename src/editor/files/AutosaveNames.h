@@ -31,7 +31,12 @@ juce::String makeEditorTag (juce::Random& random);
 bool isAutosaveOf (const juce::File& file, const juce::String& base);
 
 // Deletes all but the `keep` newest autosaves of `base` in `folder` (not its subfolders),
-// newest by modification time. Failed deletions are skipped.
+// newest by modification time, and the temporary files of its killed autosaves that no writer
+// holds. Failed deletions are skipped.
 void prune (const juce::File& folder, const juce::String& base, int keep);
+
+// Removes the temporary files "<name>.tq.tmp-<32 hex digits>" in `folder` that no writer holds
+// (of any process): what a killed save or autosave left. Returns how many went.
+int removeAbandonedSketchTemps (const juce::File& folder);
 
 } // namespace tq::autosave

@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/files/AutosaveNames.h"
+#include "editor/files/EditorSession.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -66,6 +67,26 @@ void TonquillAudioProcessorEditor::autosaveSketch()
     state.lastSavedVersion = version;
     autosave::prune (folder, base, juce::jlimit (1, 100, settings.autosaveKeep));
     roll.showHint ("Autosaved " + state.wallClock().formatted ("%H:%M"), kAutosavedHintMs);
+}
+
+std::optional<juce::File> keepSessionWork (TonquillAudioProcessorEditor& editor)
+{
+    auto& p = *editor.processor;
+    const auto sketch = p.getSketchFile();
+    const auto version = p.mainSequence.getRevision();
+    if (version == editor.sketchFiles.lastSavedVersion && sketch.existsAsFile())
+        return sketch;
+    if (! sketchHasNotes (p))
+        return juce::File();
+    const auto folder = getAutosavesFolder();
+    if (folder == juce::File() || ! folder.createDirectory().wasOk())
+        return std::nullopt;
+    const auto base = autosave::baseName (sketch, p.instanceName, editor.sketchFiles.editorTag);
+    const auto target = folder.getChildFile (base + autosave::kMarker + autosave::stamp (editor.sketchFiles.wallClock()) + ".tq");
+    if (! editor.writeSketchFile (target, true, "autosave"))
+        return std::nullopt;
+    editor.sketchFiles.lastSavedVersion = version;
+    return target;
 }
 
 } // namespace tq

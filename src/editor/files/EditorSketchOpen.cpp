@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "ui/DialogCommon.h"
 #include "editor/dialogs/SketchOpenDialog.h"
+#include "editor/files/EditorSession.h"
 #include "files/MidiImport.h"
 #include "files/MpeSketch.h"
 #include "model/xml/NoteXml.h"
@@ -135,6 +136,7 @@ void TonquillAudioProcessorEditor::onOpenSketchAnswered (int choice, bool add, b
     {
         processor->markNotesSaved();
         sketchFiles.lastSavedVersion = sequence.getRevision();
+        noteSessionWork (file);
     }
     if (result.failed())
         failed (result.getErrorMessage());

@@ -4,6 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "editor/files/EditorSession.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DialogCommon.h"
 #include "platform/SafeFileWrite.h"
@@ -90,6 +91,8 @@ bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bo
                && written > 0;
     });
     processor->endRevision (ok);
+    if (ok)
+        noteSessionWork (target);
     if (! ok && ! quiet)
         showFailureBox ("Save Sketch", "Failed to save sketch to:\n" + target.getFullPathName());
     return ok;

@@ -5,6 +5,10 @@
 
 #include "editor/files/AutosaveNames.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace tq::test
 {
 namespace
@@ -232,6 +236,34 @@ TEST_F (Autosave, PruningKeepsTheNewestOfItsOwnBaseName)
     for (const auto& f : autosavesIn (dir))
         ours += autosave::isAutosaveOf (f, base) ? 1 : 0;
     EXPECT_EQ (ours, 3);
+}
+
+// What a killed autosave leaves: a temporary file beside the stamped name. Pruning removes the
+// base's ones that no writer holds; one a writer holds (the lock of a running instance's save),
+// another base's and a name that is no temporary file stay.
+TEST_F (Autosave, PruningRemovesTheTemporaryFilesOfKilledAutosaves)
+{
+    const auto dir = autosaveFolder();
+    ASSERT_TRUE (dir.createDirectory().wasOk());
+    const juce::String base ("Untitled-3fa"), hex ("0123456789abcdef0123456789abcdef");
+    const auto left = dir.getChildFile (base + "-autosave-20260101-101010.tq.tmp-" + hex);
+    const auto held = dir.getChildFile (base + "-autosave-20260101-101011.tq.tmp-" + hex);
+    const auto other = dir.getChildFile ("Other-autosave-20260101-101010.tq.tmp-" + hex);
+    const auto shortName = dir.getChildFile (base + "-autosave-20260101-101012.tq.tmp-0123");
+    for (const auto& f : { left, held, other, shortName })
+        ASSERT_TRUE (f.replaceWithText ("half an autosave"));
+    const int holder = ::open (held.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (holder, 0);
+    ASSERT_EQ (::flock (holder, LOCK_EX | LOCK_NB), 0);
+
+    tickAt (0.0);
+    tickAt (kInterval);
+    ASSERT_EQ (autosavesIn (dir).size(), 1);
+    EXPECT_FALSE (left.exists());
+    EXPECT_TRUE (held.existsAsFile());
+    EXPECT_TRUE (other.existsAsFile());
+    EXPECT_TRUE (shortName.existsAsFile());
+    ::close (holder);
 }
 
 TEST_F (Autosave, AFailedWriteTriesAgainAfterTheNextInterval)

@@ -1,0 +1,9 @@
+#include "app/StandaloneSession.h"
+
+namespace tq
+{
+
+std::function<void (const juce::File&)> StandaloneSession::workIsIn;
+std::function<std::optional<juce::File>()> StandaloneSession::keepWork;
+
+} // namespace tq

@@ -1,0 +1,408 @@
+// The real standalone program's session across ends that are not a plain quit: SIGTERM saves as
+// a quit does, a SIGKILL restarts with the last autosave, a second instance on the same home
+// keeps its sketch apart, a session that cannot be written on a full disk is said and the
+// program stays open, and the temporary files of killed saves are cleared at the start. Each
+// program gets a home and runtime folder of the test; two instances share them on purpose.
+
+#include "SpawnedProcess.h"
+#include "TestSupport.h"
+#include "support/ProcessorOfType.h"
+
+#include "processor/core/TonquillAudioProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "StandaloneFirstRun.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace
+{
+
+using tq::test::Process;
+using tq::test::waitFor;
+using tq::test::XTestInput;
+
+constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
+constexpr juce::uint32 kStepWaitMs = 60000;
+constexpr juce::uint32 kAutosaveWaitMs = 180000;  // the shortest interval is a minute
+
+// The program's state file (the framework's properties file named after the program).
+juce::File stateFileIn (const juce::File& home)
+{
+    return home.getChildFile (".Tonquill").getChildFile ("Tonquill.settings");
+}
+
+juce::File autosavesIn (const juce::File& home)
+{
+    return tq::test::userConfigFolder (home).getChildFile ("Tonquill").getChildFile ("Autosaves");
+}
+
+juce::PropertiesFile::Options stateOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tonquill";
+    options.filenameSuffix = ".settings";
+    options.millisecondsBeforeSaving = -1;
+    return options;
+}
+
+// A sketch's state with `count` notes (pitches from 40 on, beats from 0 on).
+juce::MemoryBlock sketchWithNotes (int count, const juce::File& sketchFile = {})
+{
+    auto processor = tq::test::makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
+    for (int i = 0; i < count; ++i)
+        processor->mainSequence.addNote (40 + i, 2.0 * i, 1.0);
+    if (sketchFile != juce::File())
+        processor->setSketchFile (sketchFile);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    return state;
+}
+
+// The notes of a state or a sketch file's bytes; nothing when they do not load.
+std::optional<int> notesIn (const juce::MemoryBlock& state)
+{
+    if (state.getSize() == 0)
+        return std::nullopt;
+    auto processor = tq::test::makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
+    processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    if (! processor->hasRestoredState.load())
+        return std::nullopt;
+    return processor->mainSequence.getNumNotes();
+}
+
+// The sketch of the program's last saved session.
+juce::MemoryBlock savedSession (const juce::File& home)
+{
+    juce::PropertiesFile file (stateFileIn (home), stateOptions());
+    juce::MemoryBlock state;
+    state.fromBase64Encoding (file.getValue ("filterState"));
+    return state;
+}
+
+void writeSession (const juce::File& home, const juce::MemoryBlock& state)
+{
+    ASSERT_TRUE (stateFileIn (home).getParentDirectory().createDirectory().wasOk());
+    juce::PropertiesFile file (stateFileIn (home), stateOptions());
+    file.setValue ("filterState", state.toBase64Encoding());
+    ASSERT_TRUE (file.save());
+}
+
+juce::Array<juce::File> autosaveFiles (const juce::File& home)
+{
+    return autosavesIn (home).findChildFiles (juce::File::findFiles, false, "*-autosave-*.tq");
+}
+
+class StandaloneSession : public tq::test::StandaloneUnderManagerTest
+{
+protected:
+    StandaloneSession() : StandaloneUnderManagerTest ("tq-session-", "standalone-session") {}
+
+    void SetUp() override
+    {
+        StandaloneUnderManagerTest::SetUp();
+        if (IsSkipped())
+            return;
+        desk = std::make_unique<tq::test::PrivateDesk> (dir);
+        ASSERT_EQ (desk->fault(), "");
+    }
+
+    // The built program, or another build's named by TQ_SESSION_TEST_PROGRAM (to compare).
+    static std::string programPath()
+    {
+        if (const char* other = std::getenv ("TQ_SESSION_TEST_PROGRAM"); other != nullptr && other[0] == '/')
+            return other;
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+        return TQ_STANDALONE_TONQUILL_PROGRAM;
+#else
+        return {};
+#endif
+    }
+
+    std::unique_ptr<Process> start (const juce::String& name)
+    {
+        auto program = std::make_unique<Process> (programPath(), std::vector<std::string> {},
+            tq::test::userEnvironment (desk->home, desk->runtime, dir.get(), desk->server.display()),
+            dir.child (name + ".out"));
+        outputs.push_back (dir.child (name + ".out"));
+        return program;
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            for (const auto& f : outputs)
+                std::cerr << "---- " << f.getFileName() << "\n" << f.loadFileAsString() << "\n";
+        StandaloneUnderManagerTest::TearDown();
+    }
+
+    // The program's main window once it has settled; none when it did not in time.
+    XTestInput::Found mainWindow (Process& program)
+    {
+        if (! waitFor ([&] { return desk->input.managerRuns(); }, kStepWaitMs, program))
+            return {};
+        return tq::test::settledWindow (desk->input, program, tq::test::mainWindowOf, kWindowWaitMs);
+    }
+
+    // Green pixels in the area of the window's picture; -1 without a picture.
+    int greenIn (const XTestInput::Found& w, juce::Rectangle<int> area)
+    {
+        const auto picture = desk->x.grab (w.window);
+        if (! picture)
+            return -1;
+        area = area.getIntersection ({ picture->width, picture->height });
+        int count = 0;
+        for (int py = area.getY(); py < area.getBottom(); ++py)
+            for (int px = area.getX(); px < area.getRight(); ++px)
+            {
+                const auto c = picture->at (px, py);
+                const int r = static_cast<int> ((c >> 16) & 0xFF), g = static_cast<int> ((c >> 8) & 0xFF), b = static_cast<int> (c & 0xFF);
+                if (g > 140 && g > r + 40 && g > b + 40)
+                    ++count;
+            }
+        return count;
+    }
+
+    // Notes drawn with the Pencil, one click each, each seen where it was placed.
+    void drawNotes (Process& program, const XTestInput::Found& w, int count, const juce::String& step)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const juce::Point<int> at (w.bounds.getWidth() * (45 + 6 * i) / 100, w.bounds.getHeight() * (40 + 7 * i) / 100);
+            const auto area = juce::Rectangle<int> (60, 30).withCentre (at);
+            const int before = greenIn (w, area);
+            desk->input.moveTo (w.bounds.getPosition() + at - juce::Point<int> (4, 4));
+            XTestInput::pause();
+            desk->input.click (w.bounds.getPosition() + at);
+            const bool shown = waitFor ([&] { return greenIn (w, area) > before + 30; }, kStepWaitMs, program);
+            keepPicture (desk->x, w.window, step + "-note-" + juce::String (i + 1));
+            ASSERT_TRUE (shown) << "note " << i + 1 << " did not show";
+            juce::Thread::sleep (600);  // past the double-click time before the next click
+        }
+    }
+
+    // A window of the program other than its main window (a message box).
+    XTestInput::Found otherWindow (Process& program, const XTestInput::Found& main)
+    {
+        for (const auto& f : desk->input.windowsOf (static_cast<long> (program.getPid())))
+            if (f.window != main.window && f.bounds.getWidth() >= 200)
+                return f;
+        return {};
+    }
+
+    // Closes the window as its close button does and waits for the program to end; its exit
+    // code, and on a time-out what tells a lost close from a program that cannot end.
+    int closeAndWait (Process& program, const XTestInput::Found& w)
+    {
+        desk->input.askToClose (w.window);
+        const int code = program.wait (static_cast<int> (kStepWaitMs));
+        if (code != Process::notExited)
+            return code;
+        std::string windows;
+        for (const auto& f : desk->input.windowsOf (static_cast<long> (program.getPid())))
+            windows += juce::String::formatted (" 0x%lx", static_cast<unsigned long> (f.window)).toStdString() + " \""
+                       + f.name.toStdString() + "\" " + f.bounds.toString().toStdString() + ";";
+        keepPicture (desk->x, w.window, "not-closed");
+        ADD_FAILURE() << "still running after the close of 0x" << std::hex << w.window << std::dec
+                      << " (listed by the manager: " << desk->input.managerLists (w.window) << "); its windows:" << windows
+                      << "\nits threads:\n" << program.threadStacks();
+        desk->input.askToClose (w.window);
+        return program.wait (10000);
+    }
+
+    bool outputSays (const juce::String& name, const juce::String& text) const
+    {
+        return dir.child (name + ".out").loadFileAsString().contains (text);
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;  // the processors that write and read the states
+    std::unique_ptr<tq::test::PrivateDesk> desk;
+    std::vector<juce::File> outputs;
+};
+
+// A logout or shutdown ends the program with SIGTERM: the notes drawn since the start are in the
+// session the next start restores, as after a quit.
+TEST_F (StandaloneSession, SigtermSavesTheSessionAsAQuitDoes)
+{
+    const auto& home = desk->home;
+    tq::test::writeSeenUserSettings (home);
+    writeSession (home, sketchWithNotes (4));
+
+    auto program = start ("first");
+    const auto w = mainWindow (*program);
+    ASSERT_NE (w.window, 0u) << "no main window";
+    drawNotes (*program, w, 3, "sigterm");
+
+    program->signal (SIGTERM);
+    EXPECT_EQ (program->wait (kStepWaitMs), 0) << "SIGTERM did not end the program as a quit";
+    EXPECT_EQ (notesIn (savedSession (home)), 7);
+}
+
+// Killed a while after an autosave, the program restarts with the autosaved notes (not the
+// session of the last clean quit) and says where they came from.
+TEST_F (StandaloneSession, AKilledProgramRestartsWithItsLastAutosave)
+{
+    const auto& home = desk->home;
+    tq::test::writeSeenUserSettings (home, { { "autosaveEnabled", 1 }, { "autosaveIntervalMin", 1 } });
+    writeSession (home, sketchWithNotes (4));
+
+    {
+        auto program = start ("killed");
+        const auto w = mainWindow (*program);
+        ASSERT_NE (w.window, 0u) << "no main window";
+        drawNotes (*program, w, 3, "killed");
+        ASSERT_TRUE (waitFor ([&] { return autosaveFiles (home).size() == 1; }, kAutosaveWaitMs, *program)) << "no autosave";
+        juce::MemoryBlock autosaved;
+        ASSERT_TRUE (autosaveFiles (home)[0].loadFileAsData (autosaved));
+        ASSERT_EQ (notesIn (autosaved), 7);
+        program->signal (SIGKILL);
+        ASSERT_EQ (program->wait (kStepWaitMs), 128 + SIGKILL);
+    }
+    EXPECT_EQ (notesIn (savedSession (home)), 4) << "the kill left the last clean quit's session";
+
+    // Closed with the window's close button: the session it saves is the sketch it showed.
+    auto again = start ("restarted");
+    const auto w = mainWindow (*again);
+    ASSERT_NE (w.window, 0u) << "no main window after the restart";
+    EXPECT_TRUE (outputSays ("restarted", "Restored the work of"));
+    ASSERT_EQ (closeAndWait (*again, w), 0);
+    EXPECT_EQ (notesIn (savedSession (home)), 7) << "the restart did not take up the autosave";
+
+    // Taken up once: a start after the clean quit has nothing more to restore.
+    auto third = start ("third");
+    const auto w3 = mainWindow (*third);
+    ASSERT_NE (w3.window, 0u);
+    EXPECT_FALSE (outputSays ("third", "Restored the work of"));
+    ASSERT_EQ (closeAndWait (*third, w3), 0);
+    EXPECT_EQ (notesIn (savedSession (home)), 7);
+}
+
+// Two instances on one home: the second, started without a file, draws three more notes and is
+// closed first; the first, closed last, keeps its own session. The second's seven notes are not
+// dropped: they are kept in an autosave of its own, which the next start names.
+TEST_F (StandaloneSession, ASecondInstanceKeepsItsSketchApart)
+{
+    const auto& home = desk->home;
+    tq::test::writeSeenUserSettings (home);
+    writeSession (home, sketchWithNotes (4));
+
+    auto first = start ("primary");
+    const auto w1 = mainWindow (*first);
+    ASSERT_NE (w1.window, 0u) << "no first window";
+    auto second = start ("second");
+    const auto w2 = mainWindow (*second);
+    ASSERT_NE (w2.window, 0u) << "no second window";
+    drawNotes (*second, w2, 3, "second");
+
+    ASSERT_EQ (closeAndWait (*second, w2), 0) << "the second instance did not quit";
+    ASSERT_EQ (closeAndWait (*first, w1), 0) << "the first instance did not quit";
+
+    EXPECT_EQ (notesIn (savedSession (home)), 4) << "the session is the first instance's";
+    const auto kept = autosaveFiles (home);
+    ASSERT_EQ (kept.size(), 1) << "the second instance's sketch was dropped";
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (kept[0].loadFileAsData (bytes));
+    EXPECT_EQ (notesIn (bytes), 7);
+
+    auto next = start ("next");
+    ASSERT_NE (mainWindow (*next).window, 0u);
+    EXPECT_TRUE (outputSays ("next", "kept in " + kept[0].getFullPathName()));
+    next->signal (SIGTERM);
+    ASSERT_EQ (next->wait (kStepWaitMs), 0);
+    EXPECT_EQ (notesIn (savedSession (home)), 4);
+}
+
+// A home on a small file system: with the disk full, the quit says that the session could not
+// be saved and the program stays open; once space is freed, the next quit saves it.
+TEST_F (StandaloneSession, AQuitOnAFullDiskSaysSoAndStaysOpen)
+{
+    const auto& home = desk->home;
+    ASSERT_TRUE (home.createDirectory().wasOk());
+    if (::mount ("tmpfs", home.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system for the home (needs root)";
+    struct Unmount
+    {
+        juce::File at;
+        ~Unmount() { ::umount2 (at.getFullPathName().toRawUTF8(), MNT_DETACH); }
+    } unmount { home };
+    tq::test::writeSeenUserSettings (home);
+    writeSession (home, sketchWithNotes (4));
+
+    auto program = start ("full");
+    const auto w = mainWindow (*program);
+    ASSERT_NE (w.window, 0u) << "no main window";
+    drawNotes (*program, w, 1, "full");
+
+    // The disk filled to the last block.
+    const auto filler = home.getChildFile ("filler");
+    {
+        const int fd = ::open (filler.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE (fd, 0);
+        const std::vector<char> block (65536, 'x');
+        for (size_t size = block.size(); size > 0; size /= 2)
+            while (::write (fd, block.data(), size) > 0) {}
+        ::close (fd);
+    }
+
+    desk->input.askToClose (w.window);
+    XTestInput::Found box;
+    const bool said = waitFor ([&] { return (box = otherWindow (*program, w)).window != 0; }, kStepWaitMs, *program);
+    keepPicture (desk->x, box.window != 0 ? box.window : w.window, "full-disk-box");
+    ASSERT_TRUE (said) << "the quit on a full disk said nothing";
+    EXPECT_TRUE (program->running()) << "the program did not stay open";
+    EXPECT_EQ (notesIn (savedSession (home)), 4);
+
+    ASSERT_TRUE (filler.deleteFile());
+    program->signal (SIGTERM);
+    EXPECT_EQ (program->wait (kStepWaitMs), 0) << "the quit after freeing space did not end the program";
+    EXPECT_EQ (notesIn (savedSession (home)), 5);
+}
+
+// Temporary files of a save and an autosave that were killed halfway: the start removes those
+// nobody holds, beside the session's sketch and in the autosave folder; one that a running save
+// holds (here: the test) stays.
+TEST_F (StandaloneSession, TheStartRemovesTemporaryFilesOfKilledSaves)
+{
+    const auto& home = desk->home;
+    tq::test::writeSeenUserSettings (home);
+    const auto sketch = dir.child ("sketches").getChildFile ("song.tq");
+    ASSERT_TRUE (sketch.getParentDirectory().createDirectory().wasOk());
+    const auto state = sketchWithNotes (4, sketch);
+    ASSERT_TRUE (sketch.replaceWithData (state.getData(), state.getSize()));
+    writeSession (home, state);
+
+    const juce::String hex ("0123456789abcdef0123456789abcdef"), other ("fedcba9876543210fedcba9876543210");
+    ASSERT_TRUE (autosavesIn (home).createDirectory().wasOk());
+    const auto leftAutosave = autosavesIn (home).getChildFile ("song-autosave-20260101-101010.tq.tmp-" + hex);
+    const auto leftSave = sketch.getSiblingFile ("song.tq.tmp-" + hex);
+    const auto heldSave = sketch.getSiblingFile ("song.tq.tmp-" + other);
+    const auto notOurs = sketch.getSiblingFile ("notes.txt.tmp-" + hex);
+    for (const auto& f : { leftAutosave, leftSave, heldSave, notOurs })
+        ASSERT_TRUE (f.replaceWithText ("half a sketch"));
+    const int holder = ::open (heldSave.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE (holder, 0);
+    ASSERT_EQ (::flock (holder, LOCK_EX | LOCK_NB), 0);
+
+    auto program = start ("sweep");
+    const bool cleared = waitFor ([&] { return ! leftAutosave.exists() && ! leftSave.exists(); }, kWindowWaitMs, *program);
+    ::close (holder);
+    EXPECT_TRUE (cleared) << "the temporary files of killed saves stayed";
+    EXPECT_TRUE (heldSave.existsAsFile()) << "a temporary file a save holds went";
+    EXPECT_TRUE (notOurs.existsAsFile());
+    EXPECT_TRUE (sketch.existsAsFile());
+    program->signal (SIGTERM);
+    program->wait (kStepWaitMs);
+}
+
+} // namespace
