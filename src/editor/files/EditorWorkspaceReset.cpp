@@ -79,8 +79,10 @@ void TonquillAudioProcessorEditor::resetWorkspace()
         synthTabButton.setLabel (rollViewTabLabel());
     }
 
-    // A new sketch with nothing unsaved.
+    // A new sketch with nothing unsaved. The voice panel keeps its route rows: the new sketch
+    // carries them, as a save would.
     p.startNewSketchIdentity();
+    storeVoiceRouteLists();
     sketchFiles.lastSavedVersion = p.mainSequence.getRevision();
     roll.repaint();
 }

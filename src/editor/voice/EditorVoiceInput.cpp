@@ -52,6 +52,10 @@ void TonquillAudioProcessorEditor::shutdownVoiceInput()
         voice.frameConsumerInstalled = true;
     clearVoiceFrameConsumer();
     voice.filePlayer.setFilePlaying (false);
+    // The recorder outlives this editor: its hook over the file player goes before the player,
+    // once the audio side has let go of it.
+    if (processor->getInputRecorder().isSourceFile())
+        setRecorderFileSource (false);
 }
 
 void TonquillAudioProcessorEditor::syncMicButton()

@@ -183,8 +183,13 @@ void InputRecorder::stopAnalysis(int timeoutMs)
 void InputRecorder::setFileSource(FileSource* source)
 {
     fileSource.store(source);
-    for (int i = 0; i < 200 && fileSourceInUse.load(); ++i)
-        juce::Thread::sleep(1);
+    // A use that started before the store may still hold the old source: wait for its end (a
+    // block's copy), however late. Any use that starts later reads the new one.
+    const auto seen = fileSourceVisits.load();
+    if (seen % 2 == 0)
+        return;
+    while (fileSourceVisits.load() == seen)
+        std::this_thread::yield();
 }
 
 // ---- settings ----------------------------------------------------------------------------------
@@ -491,14 +496,14 @@ void InputRecorder::processChain(const float* const* inputs, int numInputs, floa
 
     // source
     bool fromFile = false, live = true, fileMuted = false;
-    fileSourceInUse.store(true);
+    fileSourceVisits.fetch_add(1);
     if (auto* source = fileSource.load())
     {
         fromFile = true;
         live = juce::jlimit(0, n, source->readFileBlock(x, n)) > 0;
         fileMuted = source->isFileMonitorMuted();
     }
-    fileSourceInUse.store(false);
+    fileSourceVisits.fetch_add(1);
     if (fromFile)
     {
         for (int i = 0; i < n; ++i)

@@ -113,7 +113,7 @@ public:
 
     // ---- file source (message thread) ----------------------------------------------------
     // Sets or (nullptr) removes the file source; returns once the audio side no longer uses
-    // the old one (at most about 200 ms).
+    // the old one, which the caller may then destroy (the audio side frees nothing).
     void setFileSource(FileSource* source);
     bool isSourceFile() const noexcept { return fileSource.load() != nullptr; }
 
@@ -266,7 +266,9 @@ private:
     juce::AudioBuffer<float> workBuffer;
 
     std::atomic<FileSource*> fileSource{ nullptr };
-    std::atomic<bool> fileSourceInUse{ false };
+    // Raised by the audio side as it starts and ends each use of the file source: odd while it
+    // holds one.
+    std::atomic<std::uint64_t> fileSourceVisits{ 0 };
 
     std::atomic<PingClock> pingClock{ &systemTicks };
     std::atomic<bool> pingArmed{ false };

@@ -211,6 +211,7 @@ void RouteEditor::swapRowSource (int row)
         }
     order[static_cast<size_t> (row)] = chosen;
     panel.selectedRoute = chosen;
+    host.storeVoiceRouteLists();
     refreshRouteRows();
 }
 
@@ -246,6 +247,7 @@ void RouteEditor::addRoute (int result)
     order.push_back (kind);
     setRouteFlag (kind, true);
     panel.selectedRoute = kind;
+    host.storeVoiceRouteLists();
     refreshRouteRows();
 }
 
@@ -342,6 +344,7 @@ void RouteEditor::handleRouteMenuResult (int row, int route, int id)
             order.erase (order.begin() + row);
         if (panel.learnRoute == route)
             panel.learnRoute = -1;
+        host.storeVoiceRouteLists();
         refreshRouteRows();
         return;
     }
