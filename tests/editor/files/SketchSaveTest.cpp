@@ -3,7 +3,10 @@
 
 #include "SketchFileFixture.h"
 
+#include "editor/dialogs/SketchOpenDialog.h"
+
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,6 +66,78 @@ TEST_F (SketchSave, RevisionsChainThroughSaveAsAndSave)
     EXPECT_EQ (b->getStringAttribute ("sketchId"), a->getStringAttribute ("sketchId"));
     EXPECT_EQ (editor->sketchFiles.lastSavedVersion, version());
     EXPECT_EQ (processor->getRevisionRecord().savedNotesRevision, version());
+}
+
+// Each written file is named after itself, the first Save As of a new sketch included; a Save
+// As that fails names nothing, and the plain save after it keeps the sketch's name.
+TEST_F (SketchSave, EverySaveNamesTheSketchAfterItsFile)
+{
+    const auto first = folder.getChildFile ("First Song.tq");
+    const auto second = folder.getChildFile ("Second Take.tq");
+    const auto aFolder = folder.getChildFile ("IsAFolder.tq");
+    ASSERT_TRUE (aFolder.createDirectory().wasOk());
+    struct Step
+    {
+        std::function<void()> save;
+        juce::File written;
+        const char* displayName;
+    };
+    const std::vector<Step> steps {
+        { [&] { editor->onSaveSketchAsChosen (first); }, first, "First Song" },
+        { [&] { editor->saveSketch(); }, first, "First Song" },
+        { [&] { editor->onSaveSketchAsChosen (folder.getChildFile ("Second Take")); }, second, "Second Take" },
+        { [&] { editor->onSaveSketchAsChosen (aFolder); }, juce::File(), nullptr },  // a folder: fails
+        { [&] { editor->saveSketch(); }, second, "Second Take" },
+    };
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        processor->mainSequence.addNote (62 + static_cast<int> (i), 1.0 + static_cast<double> (i), 1.0);
+        steps[i].save();
+        if (steps[i].displayName == nullptr)
+        {
+            EXPECT_EQ (warnings.size(), 1u) << i;
+            continue;
+        }
+        const auto document = readSketch (steps[i].written);
+        ASSERT_NE (document, nullptr) << i;
+        EXPECT_EQ (document->getStringAttribute ("displayName"), steps[i].displayName) << i;
+        EXPECT_EQ (processor->getSketchFile(), steps[i].written) << i;
+    }
+    // The state a host asks for after them is named after the sketch's file.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    const auto document = readSketchContainerXml (state.getData(), state.getSize());
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getStringAttribute ("displayName"), "Second Take");
+}
+
+// The standalone's window names the sketch once it has a file: after its first Save As, a Save
+// As to another name and an open; a new workspace has none again.
+TEST_F (SketchSave, TheWindowTitleNamesTheSketchFile)
+{
+    juce::DocumentWindow window ("Tonquill", juce::Colours::black, 0, false);
+    window.setContentNonOwned (editor.get(), false);
+    const auto titleAfterTick = [&]
+    {
+        editor->runTick();
+        return window.getName();
+    };
+    EXPECT_EQ (titleAfterTick(), "Tonquill");
+
+    editor->onSaveSketchAsChosen (folder.getChildFile ("first-song"));
+    EXPECT_EQ (titleAfterTick(), "first-song - Tonquill");
+    editor->onSaveSketchAsChosen (folder.getChildFile ("Other Take.tq"));
+    EXPECT_EQ (titleAfterTick(), "Other Take - Tonquill");
+
+    juce::MemoryBlock bytes;
+    const auto opened = folder.getChildFile ("first-song.tq");
+    ASSERT_TRUE (opened.loadFileAsData (bytes));
+    editor->onOpenSketchAnswered (SketchOpenDialog::everything, false, false, bytes, opened);
+    EXPECT_EQ (titleAfterTick(), "first-song - Tonquill");
+
+    editor->resetWorkspace();
+    EXPECT_EQ (titleAfterTick(), "Tonquill");
+    window.clearContentComponent();
 }
 
 TEST_F (SketchSave, SaveShowsTheCountAndFolderAndRewritesADeletedFile)
