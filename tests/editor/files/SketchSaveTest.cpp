@@ -5,6 +5,9 @@
 
 #include "editor/dialogs/SketchOpenDialog.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -138,6 +141,74 @@ TEST_F (SketchSave, TheWindowTitleNamesTheSketchFile)
     editor->resetWorkspace();
     EXPECT_EQ (titleAfterTick(), "Tonquill");
     window.clearContentComponent();
+}
+
+// After Ctrl+S on an imported sketch, the fading "Saved" tip asks the roll to repaint only the
+// rows it covers, not the whole roll (with every note) on each of its ticks.
+TEST_F (SketchSave, TheFadingSavedTipRepaintsOnlyItsRows)
+{
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < 2000; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 48, static_cast<juce::uint8> (100)), i * 120.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 36 + i % 48), i * 120.0 + 100.0);
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    const auto imported = folder.getChildFile ("many.mid");
+    {
+        juce::FileOutputStream out (imported);
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+    editor->setBounds (0, 0, 1400, 850);
+    editor->setVisible (true);
+    editor->stopTicking();
+    editor->onImportSketchChosen (imported);
+    ASSERT_EQ (processor->mainSequence.getNumNotes(), 2000);
+    editor->onSaveSketchAsChosen (folder.getChildFile ("many.tq"));
+
+    // Stands in for the window: the areas the roll asks to repaint.
+    struct Asked : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return whole = true; }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.add (area);
+            return true;
+        }
+        void releaseResources() override {}
+        bool whole = false;
+        juce::RectangleList<int> areas;
+    };
+    auto& roll = editor->roll;
+    auto* asked = new Asked();
+    roll.setCachedComponentImage (asked);
+    for (int i = 0; i < 400 && roll.canvas.bannerVisible; ++i)
+        editor->runTick();
+    ASSERT_FALSE (roll.canvas.bannerVisible);
+
+    editor->saveSketch();
+    ASSERT_TRUE (roll.canvas.bannerVisible);
+    EXPECT_EQ (roll.canvas.bannerTitle, "Saved many.tq  (2000 notes)");
+    int ticks = 0;
+    int tallest = 0;
+    for (; ticks < 400 && roll.canvas.bannerVisible; ++ticks)
+    {
+        asked->whole = false;
+        asked->areas.clear();
+        editor->runTick();
+        EXPECT_FALSE (asked->whole) << "tick " << ticks;
+        const auto bounds = asked->areas.getBounds();
+        tallest = std::max (tallest, bounds.getHeight());
+        EXPECT_LT (bounds.getHeight(), roll.getHeight() / 4) << "tick " << ticks << ": " << bounds.toString();
+    }
+    EXPECT_FALSE (roll.canvas.bannerVisible);
+    EXPECT_GT (ticks, 100);
+    EXPECT_GT (tallest, 0);
+    roll.setCachedComponentImage (nullptr);
 }
 
 TEST_F (SketchSave, SaveShowsTheCountAndFolderAndRewritesADeletedFile)
