@@ -1,7 +1,8 @@
 // The real standalone program as a new user meets it, on a private X server with a window
 // manager: synthetic X input picks the output mode, draws three notes with the Pencil and saves
-// the sketch for the first time through the save chooser; the extract tool then reads the drawn
-// notes from that file without being told the pattern.
+// the sketch for the first time through the save chooser, which names the sketch and the window
+// after the file; the extract tool then reads the drawn notes from that file without being told
+// the pattern.
 
 #include "SpawnedProcess.h"
 #include "TestSupport.h"
@@ -9,6 +10,7 @@
 #include "extract/ToolRunner.h"
 #include "model/CanonicalNotes.h"
 #include "model/xml/NoteXml.h"
+#include "model/SketchContainer.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,6 +68,7 @@ TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPa
     // window once (the native title bar), so it is looked up again before each step.
     const auto mainWindow = [&] { return tq::test::mainWindowOf (input.windowsOf (pid)); };
     ASSERT_TRUE (waitFor ([&] { return mainWindow().window != 0; }, kWindowWaitMs, program)) << "no window";
+    EXPECT_EQ (mainWindow().name, "Tonquill");
 
     // A new user is asked for the output mode first: the panel shows after a delay, centred
     // over the editor, and covers it until a card is clicked. Its left card (MPE) has a green
@@ -196,6 +199,13 @@ TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPa
                                }))
         << "the sketch was not saved to " << target.getFullPathName();
     keepPicture (x, mainWindow().window, "7-saved");
+
+    // The first save names the sketch after its file, in the file and in the window's title.
+    const auto saved = tq::readSketchContainerXml (bytes.getData(), bytes.getSize());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("displayName"), "first-song");
+    EXPECT_TRUE (waitForShown ([&] { return mainWindow().name == "first-song - Tonquill"; }))
+        << "the window's title is \"" << mainWindow().name << "\"";
 
     // Extracted without a pattern: the bound one, holding the three drawn notes.
     const auto sha = tq::sha256Hex (bytes.getData(), bytes.getSize()).toStdString();

@@ -63,9 +63,14 @@ void TonquillAudioProcessorEditor::onSaveSketchAsChosen (const juce::File& chose
 
     const auto target = chosen.hasFileExtension ("tq") ? chosen : chosen.withFileExtension ("tq");
     auto write = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), target] {
-        if (safe == nullptr || ! safe->writeSketchFile (target, false, "saveas"))
+        if (safe == nullptr)
             return;
-        // Only now: the file just written still records the previous path.
+        {
+            // Named after the file it goes to; the path it records is still the previous one.
+            const ScopedSketchName name (target);
+            if (! safe->writeSketchFile (target, false, "saveas"))
+                return;
+        }
         safe->processor->setSketchFile (target);
         safe->sketchFiles.lastSavedVersion = safe->processor->mainSequence.getRevision();
         safe->roll.showHint ("Saved " + target.getFileName(), kSavedHintMs);

@@ -1,6 +1,7 @@
 // The editor's timer: one tick's items in their fixed order, the tick rate and the small
 // duties. Larger steps live in their own files (playhead, exchange, tracking, trace).
 
+#include "editor/core/EditorWindowTitle.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/synths/PanelUnderModals.h"
@@ -179,6 +180,8 @@ void TonquillAudioProcessorEditor::runTick()
             if (! fullscreen)
                 window->setUsingNativeTitleBar (true);
         }
+    if (isStandalone())
+        showSketchNameInTitle (*this, p.getSketchFile());
     // 11 - 13
     item (TickItem::analysisMode);
     call (tickHooks.analysisMode);

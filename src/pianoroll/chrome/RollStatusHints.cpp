@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
 #include "pianoroll/core/RollNaming.h"
+#include "pianoroll/paint/RollBannerBand.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -214,6 +215,9 @@ void PianoRollEditor::tickFadeAnimation()
 {
     if (! canvas.bannerVisible)
         return;
+    // Only the banner's rows, where it was and where it goes: the rest of the roll is unchanged.
+    const juce::Point<float> size (static_cast<float> (getWidth()), getHeightF());
+    const auto before = centreBannerBand (size, canvas.bannerYOffset, uiScale());
     canvas.bannerYOffset += 0.4f;
     canvas.bannerAlpha -= 0.0055f;
     if (canvas.bannerAlpha <= 0.0f)
@@ -221,7 +225,7 @@ void PianoRollEditor::tickFadeAnimation()
         canvas.bannerAlpha = 0.0f;
         canvas.bannerVisible = false;
     }
-    repaint();
+    repaint (before.getUnion (centreBannerBand (size, canvas.bannerYOffset, uiScale())));
 }
 
 } // namespace tq

@@ -1,6 +1,7 @@
 // The roll's copies of the notes and controller lanes, and the lengths derived from them.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/NoteCacheFacts.h"
 
 #include "app/AppSettings.h"
 #include "processor/recording/ScanLayers.h"
@@ -119,9 +120,7 @@ void PianoRollEditor::showParameterLane (int i, const juce::String& name)
 
 int PianoRollEditor::getTimelineLengthBeats()
 {
-    double a = 0.0;
-    for (const auto& n : noteCache)
-        a = std::max (a, n.start + n.len);
+    double a = noteCacheFacts (noteCache).latestEnd;
 
     if (scanLayers != nullptr)
         for (const auto& layer : scanLayers->layers)

@@ -53,12 +53,13 @@ void PianoRollEditor::trackRepeatSpanRange()
 {
     double s = 1.0e9, e = -1.0e9;
     std::vector<int> ids;
-    for (const auto& n : noteCache)
-        if (selectedNoteIds.count (n.id) > 0)
-        {
-            s = std::min (s, n.start);
-            e = std::max (e, n.start + n.len);
-        }
+    if (! selectedNoteIds.empty())
+        for (const auto& n : noteCache)
+            if (selectedNoteIds.count (n.id) > 0)
+            {
+                s = std::min (s, n.start);
+                e = std::max (e, n.start + n.len);
+            }
     ids.assign (selectedNoteIds.begin(), selectedNoteIds.end());  // a set: already sorted
 
     auto& r = hits.repeatSpan;

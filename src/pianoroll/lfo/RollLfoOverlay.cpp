@@ -4,6 +4,7 @@
 // speed handle and the depth-envelope points. It rebuilds the rectangles the presses test.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/NoteCacheFacts.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -169,7 +170,8 @@ void PianoRollEditor::drawLFODepthHandles (juce::Graphics& g)
     const auto& settings = AppSettings::getInstance();
 
     // linked-copy badges
-    if (ppb >= 8.0f)
+    const auto facts = noteCacheFacts (noteCache);
+    if (ppb >= 8.0f && facts.anyLinked)
     {
         const double playhead = getPlayheadBeat();
         for (const auto& n : noteCache)
@@ -233,7 +235,7 @@ void PianoRollEditor::drawLFODepthHandles (juce::Graphics& g)
     const auto accent2 = getTheme().getAccent2Colour();
     const bool cents = settings.pitchLabelsCents;
 
-    for (const auto& note : noteCache)
+    for (const auto& note : facts.anyLfo ? noteCache.get() : NoteView())
     {
         if (note.ghosted || note.LFO.empty()
             || ! (note.id == active.first || note.id == focusedNoteId || selectedNoteIds.count (note.id) > 0))

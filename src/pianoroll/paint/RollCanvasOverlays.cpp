@@ -3,6 +3,7 @@
 // notices, the drop overlay and the "REC ARMED" pill.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/RollBannerBand.h"
 #include "pianoroll/recording/RollRecordingPanels.h"
 
 #include "app/AppSettings.h"
@@ -347,14 +348,13 @@ void PianoRollEditor::drawCentreBanner (juce::Graphics& g)
     const float s = uiScale();
     const float alpha = juce::jlimit (0.0f, 1.0f, canvas.bannerAlpha);
     const auto titleFont = makeSairaSemiBoldFont (18.0f), textFont = makeSairaRegularFont (13.0f);
-    const float block = 54.0f * s;
     const float textW = std::max (titleFont.getStringWidthFloat (canvas.bannerTitle),
                                   textFont.getStringWidthFloat (canvas.bannerText));
     const float span = std::min (std::max (520.0f * s, textW + 32.0f * s),
                                  std::max (160.0f, static_cast<float> (getWidth()) - 40.0f * s));
-    const float top = getHeightF() / 2.0f - canvas.bannerYOffset - block / 2.0f;
+    const auto card = centreBannerCard ({ static_cast<float> (getWidth()), getHeightF() }, canvas.bannerYOffset, span, s);
+    const float top = getHeightF() / 2.0f - canvas.bannerYOffset - 54.0f * s / 2.0f;
     const float cx = static_cast<float> (getWidth()) / 2.0f;
-    const juce::Rectangle<float> card (cx - (span + 40.0f * s) / 2.0f, top - 12.0f * s, span + 40.0f * s, block + 24.0f * s);
     g.setColour (juce::Colours::black.withAlpha (alpha * 0.65f));
     g.fillRoundedRectangle (card, 10.0f * s);
     drawBannerText (g, canvas.bannerTitle, titleFont, cx, span, top, alpha, s);

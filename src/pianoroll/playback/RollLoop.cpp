@@ -2,6 +2,7 @@
 // flags and shading drawn over the grid.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/NoteCacheFacts.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
@@ -46,9 +47,7 @@ double PianoRollEditor::getContentEndRoundedToBar() const
     const double bar = getBeatsPerBar();
     if (noteCache.empty())
         return 4.0 * bar;
-    double end = 0.0;
-    for (const auto& n : noteCache)
-        end = std::max (end, n.start + n.len);
+    const double end = noteCacheFacts (noteCache).latestEnd;
     return std::max (bar, std::ceil (end / bar) * bar);
 }
 

@@ -3,6 +3,8 @@
 // The sketch's state bytes without joining them in memory, for writing them straight to a file,
 // and its notes digest worked out ahead.
 
+#include <juce_core/juce_core.h>
+
 #include <cstddef>
 #include <functional>
 
@@ -25,5 +27,20 @@ bool writeStateInPieces(TonquillAudioProcessor& processor, const StateBytesWrite
 void startNotesDigestAhead(TonquillAudioProcessor& processor);
 // Lets go of that work, waiting for it to end (as the processor goes).
 void dropNotesDigestAhead(const TonquillAudioProcessor& processor);
+
+// While it lives, the states this thread builds are named ("displayName") after `file`: a Save
+// As names the sketch after the file it writes, which the sketch adopts only once it is written.
+class ScopedSketchName
+{
+public:
+    explicit ScopedSketchName(const juce::File& file);
+    ~ScopedSketchName();
+    ScopedSketchName(const ScopedSketchName&) = delete;
+    ScopedSketchName& operator=(const ScopedSketchName&) = delete;
+
+private:
+    const juce::File name;
+    const juce::File* const previous;
+};
 
 }  // namespace tq

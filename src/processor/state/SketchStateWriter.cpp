@@ -219,6 +219,9 @@ bool fillDigest(const juce::String& hash, std::size_t at, std::size_t size, cons
            && put(at, digest.data(), digest.size());
 }
 
+// While a ScopedSketchName lives on this thread: the file the states it builds are named after.
+thread_local const juce::File* sketchNameFile = nullptr;
+
 juce::String displayNameFor(const juce::File& sketchFile, const juce::String& instanceName)
 {
     if (sketchFile != juce::File())
@@ -229,6 +232,10 @@ juce::String displayNameFor(const juce::File& sketchFile, const juce::String& in
 }
 
 }  // namespace
+
+ScopedSketchName::ScopedSketchName(const juce::File& file) : name(file), previous(std::exchange(sketchNameFile, &name)) {}
+
+ScopedSketchName::~ScopedSketchName() { sketchNameFile = previous; }
 
 void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
@@ -339,7 +346,8 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     root->setAttribute("parentRevisionId", pending ? revisions.revisionId : revisions.parentRevisionId);
     root->setAttribute("revisionKind", pending ? revisions.pendingRevisionKind : revisions.revisionKind);
     root->setAttribute("createdAt", pending ? revisions.pendingCreatedAt : revisions.createdAt);
-    root->setAttribute("displayName", displayNameFor(revisions.sketchFile, instanceName));
+    root->setAttribute("displayName",
+                      displayNameFor(sketchNameFile != nullptr ? *sketchNameFile : revisions.sketchFile, instanceName));
     root->setAttribute("dirty", pending ? 0 : (mainSequence.getRevision() != revisions.savedNotesRevision ? 1 : 0));
 
     // The pattern open in the editor, or the main sequence.

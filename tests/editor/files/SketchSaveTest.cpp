@@ -3,7 +3,13 @@
 
 #include "SketchFileFixture.h"
 
+#include "editor/dialogs/SketchOpenDialog.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,6 +69,146 @@ TEST_F (SketchSave, RevisionsChainThroughSaveAsAndSave)
     EXPECT_EQ (b->getStringAttribute ("sketchId"), a->getStringAttribute ("sketchId"));
     EXPECT_EQ (editor->sketchFiles.lastSavedVersion, version());
     EXPECT_EQ (processor->getRevisionRecord().savedNotesRevision, version());
+}
+
+// Each written file is named after itself, the first Save As of a new sketch included; a Save
+// As that fails names nothing, and the plain save after it keeps the sketch's name.
+TEST_F (SketchSave, EverySaveNamesTheSketchAfterItsFile)
+{
+    const auto first = folder.getChildFile ("First Song.tq");
+    const auto second = folder.getChildFile ("Second Take.tq");
+    const auto aFolder = folder.getChildFile ("IsAFolder.tq");
+    ASSERT_TRUE (aFolder.createDirectory().wasOk());
+    struct Step
+    {
+        std::function<void()> save;
+        juce::File written;
+        const char* displayName;
+    };
+    const std::vector<Step> steps {
+        { [&] { editor->onSaveSketchAsChosen (first); }, first, "First Song" },
+        { [&] { editor->saveSketch(); }, first, "First Song" },
+        { [&] { editor->onSaveSketchAsChosen (folder.getChildFile ("Second Take")); }, second, "Second Take" },
+        { [&] { editor->onSaveSketchAsChosen (aFolder); }, juce::File(), nullptr },  // a folder: fails
+        { [&] { editor->saveSketch(); }, second, "Second Take" },
+    };
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        processor->mainSequence.addNote (62 + static_cast<int> (i), 1.0 + static_cast<double> (i), 1.0);
+        steps[i].save();
+        if (steps[i].displayName == nullptr)
+        {
+            EXPECT_EQ (warnings.size(), 1u) << i;
+            continue;
+        }
+        const auto document = readSketch (steps[i].written);
+        ASSERT_NE (document, nullptr) << i;
+        EXPECT_EQ (document->getStringAttribute ("displayName"), steps[i].displayName) << i;
+        EXPECT_EQ (processor->getSketchFile(), steps[i].written) << i;
+    }
+    // The state a host asks for after them is named after the sketch's file.
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    const auto document = readSketchContainerXml (state.getData(), state.getSize());
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getStringAttribute ("displayName"), "Second Take");
+}
+
+// The standalone's window names the sketch once it has a file: after its first Save As, a Save
+// As to another name and an open; a new workspace has none again.
+TEST_F (SketchSave, TheWindowTitleNamesTheSketchFile)
+{
+    juce::DocumentWindow window ("Tonquill", juce::Colours::black, 0, false);
+    window.setContentNonOwned (editor.get(), false);
+    const auto titleAfterTick = [&]
+    {
+        editor->runTick();
+        return window.getName();
+    };
+    EXPECT_EQ (titleAfterTick(), "Tonquill");
+
+    editor->onSaveSketchAsChosen (folder.getChildFile ("first-song"));
+    EXPECT_EQ (titleAfterTick(), "first-song - Tonquill");
+    editor->onSaveSketchAsChosen (folder.getChildFile ("Other Take.tq"));
+    EXPECT_EQ (titleAfterTick(), "Other Take - Tonquill");
+
+    juce::MemoryBlock bytes;
+    const auto opened = folder.getChildFile ("first-song.tq");
+    ASSERT_TRUE (opened.loadFileAsData (bytes));
+    editor->onOpenSketchAnswered (SketchOpenDialog::everything, false, false, bytes, opened);
+    EXPECT_EQ (titleAfterTick(), "first-song - Tonquill");
+
+    editor->resetWorkspace();
+    EXPECT_EQ (titleAfterTick(), "Tonquill");
+    window.clearContentComponent();
+}
+
+// After Ctrl+S on an imported sketch, the fading "Saved" tip asks the roll to repaint only the
+// rows it covers, not the whole roll (with every note) on each of its ticks.
+TEST_F (SketchSave, TheFadingSavedTipRepaintsOnlyItsRows)
+{
+    juce::MidiMessageSequence track;
+    for (int i = 0; i < 2000; ++i)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, 36 + i % 48, static_cast<juce::uint8> (100)), i * 120.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 36 + i % 48), i * 120.0 + 100.0);
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    const auto imported = folder.getChildFile ("many.mid");
+    {
+        juce::FileOutputStream out (imported);
+        ASSERT_TRUE (midi.writeTo (out));
+    }
+    editor->setBounds (0, 0, 1400, 850);
+    editor->setVisible (true);
+    editor->stopTicking();
+    editor->onImportSketchChosen (imported);
+    ASSERT_EQ (processor->mainSequence.getNumNotes(), 2000);
+    editor->onSaveSketchAsChosen (folder.getChildFile ("many.tq"));
+
+    // Stands in for the window: the areas the roll asks to repaint.
+    struct Asked : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return whole = true; }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.add (area);
+            return true;
+        }
+        void releaseResources() override {}
+        bool whole = false;
+        juce::RectangleList<int> areas;
+    };
+    auto& roll = editor->roll;
+    auto* asked = new Asked();
+    roll.setCachedComponentImage (asked);
+    for (int i = 0; i < 400 && roll.canvas.bannerVisible; ++i)
+        editor->runTick();
+    ASSERT_FALSE (roll.canvas.bannerVisible);
+
+    editor->saveSketch();
+    ASSERT_TRUE (roll.canvas.bannerVisible);
+    EXPECT_EQ (roll.canvas.bannerTitle, "Saved many.tq  (2000 notes)");
+    int ticks = 0;
+    int tallest = 0;
+    for (; ticks < 400 && roll.canvas.bannerVisible; ++ticks)
+    {
+        asked->whole = false;
+        asked->areas.clear();
+        editor->runTick();
+        EXPECT_FALSE (asked->whole) << "tick " << ticks;
+        const auto bounds = asked->areas.getBounds();
+        tallest = std::max (tallest, bounds.getHeight());
+        EXPECT_LT (bounds.getHeight(), roll.getHeight() / 4) << "tick " << ticks << ": " << bounds.toString();
+    }
+    EXPECT_FALSE (roll.canvas.bannerVisible);
+    EXPECT_GT (ticks, 100);
+    EXPECT_GT (tallest, 0);
+    roll.setCachedComponentImage (nullptr);
 }
 
 TEST_F (SketchSave, SaveShowsTheCountAndFolderAndRewritesADeletedFile)

@@ -148,6 +148,30 @@ TEST_F (RollTest, TimelineFollowsContentWithAutoExpand)
     EXPECT_EQ (roll->getTimelineLengthBeats(), 136);  // 102 rounded up to bars, plus 8 bars
 }
 
+// The lengths taken from the notes follow each version of them: a new note, a note lengthened
+// in the roll's private copy (as a drag does) and the sequence's own version after an undo.
+TEST_F (RollTest, LengthsFollowEveryVersionOfTheNotes)
+{
+    AppSettings::getInstance().autoExpandTimeline = true;
+    seq.addNote (60, 100.0, 1.5);
+    roll->refreshNoteCache();
+    EXPECT_EQ (roll->getTimelineLengthBeats(), 136);
+    EXPECT_DOUBLE_EQ (roll->getContentEndRoundedToBar(), 104.0);
+
+    roll->noteCache.edit()[0].len = 30.0;  // in place: 130 rounded up to bars, plus 8 bars
+    EXPECT_EQ (roll->getTimelineLengthBeats(), 164);
+    EXPECT_DOUBLE_EQ (roll->getContentEndRoundedToBar(), 132.0);
+
+    seq.pushUndo();
+    seq.addNote (62, 200.0, 2.0);
+    roll->refreshNoteCache();
+    EXPECT_EQ (roll->getTimelineLengthBeats(), 236);
+    seq.undo();
+    roll->refreshNoteCache();
+    EXPECT_EQ (roll->getTimelineLengthBeats(), 136);
+    EXPECT_DOUBLE_EQ (roll->getContentEndRoundedToBar(), 104.0);
+}
+
 TEST_F (RollTest, ContentLengthAndBarArithmetic)
 {
     roll->loopEndManual = true;

@@ -3,6 +3,7 @@
 // chop-range curves.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/NoteCacheFacts.h"
 
 #include "app/Theme.h"
 #include "model/CurveEval.h"
@@ -339,6 +340,8 @@ void PianoRollEditor::drawLiveTakes (juce::Graphics& g)
 
 void PianoRollEditor::drawChopRangeCurves (juce::Graphics& g)
 {
+    if (! noteCacheFacts (noteCache).anyChop)
+        return;
     const auto content = getRollContentArea();
     const float rowH = getRowHeight(), ppb = getPixelsPerBeat();
     g.setColour (juce::Colour (0x40FBBF24));
