@@ -426,6 +426,8 @@ void TonquillAudioProcessorEditor::setActiveTab (Tab tab)
         roll.setVisible (true);
         synthTabButton.setLabel (rollViewTabLabel());
     }
+    // The automation side panel belongs to the synth view only.
+    updateSidePanelVisibility();
     resized();
     repaint();
 }
