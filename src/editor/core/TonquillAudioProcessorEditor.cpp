@@ -1,4 +1,5 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "app/FloatingWindowYield.h"
 #include "pianoroll/core/RollCanvasOwner.h"
 #include "editor/core/EditorStartup.h"
 #include "editor/files/EditorTemplates.h"
