@@ -133,6 +133,30 @@ bool setKeepAbove (NativeWindowHandle window, bool above)
     return true;
 }
 
+bool isKeptAbove (NativeWindowHandle window)
+{
+    auto& x = Library::get();
+    if (! x.hasStackingCalls() || window == 0 || ! managed (x))
+        return false;
+    const auto w = client (x, static_cast<Window> (window));
+    const Atom state = x.internAtom (x.display, "_NET_WM_STATE", False);
+    const Atom above = x.internAtom (x.display, "_NET_WM_STATE_ABOVE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (x.getWindowProperty (x.display, w, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) == Success
+        && type == XA_ATOM && format == 32 && data != nullptr)
+    {
+        const auto* atoms = reinterpret_cast<const unsigned long*> (data);
+        found = std::find (atoms, atoms + items, static_cast<unsigned long> (above)) != atoms + items;
+    }
+    if (data != nullptr)
+        x.xFree (data);
+    return found;
+}
+
 std::optional<FrameExtents> requestFrameExtents (NativeWindowHandle window, int timeoutMs)
 {
     auto& x = Library::get();

@@ -29,6 +29,10 @@ bool restackBelow (NativeWindowHandle window, NativeWindowHandle sibling);
 // raises the window over all others. False without X or a window.
 bool setKeepAbove (NativeWindowHandle window, bool above);
 
+// True when the window manager keeps the window's client window above others
+// (_NET_WM_STATE_ABOVE). False without a window manager, X or a window.
+bool isKeptAbove (NativeWindowHandle window);
+
 // The frame the window manager will put around a window that is not shown yet: asks for it
 // (_NET_REQUEST_FRAME_EXTENTS) and waits up to timeoutMs for the answer. Nothing without a
 // window manager, or when it does not answer.

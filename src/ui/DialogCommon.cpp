@@ -83,6 +83,11 @@ void AnswerOnceOverlay::visibilityChanged()
         grabKeyboardFocus();
 }
 
+namespace
+{
+const juce::Identifier kShownInSlot ("tqShownInSlot");
+} // namespace
+
 void showInSlot (juce::Component& owner, std::unique_ptr<juce::Component>& slot, std::unique_ptr<juce::Component> dialog,
                  bool giveFocus)
 {
@@ -91,11 +96,17 @@ void showInSlot (juce::Component& owner, std::unique_ptr<juce::Component>& slot,
     slot = std::move (dialog);
     if (slot == nullptr)
         return;
+    slot->getProperties().set (kShownInSlot, true);
     owner.addAndMakeVisible (*slot);
     slot->setBounds (owner.getLocalBounds());
     slot->toFront (giveFocus && slot->isShowing());
     if (giveFocus && slot->isShowing())
         slot->grabKeyboardFocus();
+}
+
+bool isShownInSlot (const juce::Component& c)
+{
+    return c.isVisible() && static_cast<bool> (c.getProperties()[kShownInSlot]);
 }
 
 void dismissSlot (juce::Component& owner, std::unique_ptr<juce::Component>& slot)

@@ -68,5 +68,7 @@ public:
 void showInSlot (juce::Component& owner, std::unique_ptr<juce::Component>& slot, std::unique_ptr<juce::Component> dialog,
                  bool giveFocus = true);
 void dismissSlot (juce::Component& owner, std::unique_ptr<juce::Component>& slot);
+// True for a dialog that showInSlot put up and that still shows.
+bool isShownInSlot (const juce::Component& c);
 
 } // namespace tq::dialog

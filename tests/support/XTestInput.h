@@ -77,6 +77,46 @@ public:
         return found;
     }
 
+    // The root's child that holds the window (its frame under a window manager); 0 when none.
+    Window frameOf (Window w)
+    {
+        const Window top = defaultRoot (x.display);
+        for (int depth = 0; w != 0 && depth < 64; ++depth)
+        {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (queryTree (x.display, w, &root, &parent, &children, &count) == 0)
+                return 0;
+            if (children != nullptr)
+                xfree (children);
+            if (parent == top)
+                return w;
+            w = parent;
+        }
+        return 0;
+    }
+
+    // True when the frame of window a lies above the frame of window b in the stacking order.
+    bool stacksAbove (Window a, Window b)
+    {
+        const Window fa = frameOf (a), fb = frameOf (b);
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (fa == 0 || fb == 0 || queryTree (x.display, defaultRoot (x.display), &root, &parent, &children, &count) == 0)
+            return false;
+        int ia = -1, ib = -1;
+        for (unsigned i = 0; i < count; ++i)  // bottom to top
+        {
+            if (children[i] == fa)
+                ia = static_cast<int> (i);
+            if (children[i] == fb)
+                ib = static_cast<int> (i);
+        }
+        if (children != nullptr)
+            xfree (children);
+        return ia >= 0 && ib >= 0 && ia > ib;
+    }
+
     // Whether a window manager runs on the display.
     bool managerRuns() { return rootWindows ("_NET_SUPPORTING_WM_CHECK", 1).size() == 1; }
 

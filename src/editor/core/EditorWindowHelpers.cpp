@@ -1,8 +1,11 @@
-// The editor's window helpers: the shared look-and-feel, the z-order listener and the
-// built-in instrument shell's hiding.
+// The editor's window helpers: the shared look-and-feel, the z-order listener, the floating
+// windows' yield to the editor's dialogs and the built-in instrument shell's hiding.
 
 #include "editor/core/SafeFontLookAndFeel.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
+
+#include "app/FloatingWindowYield.h"
+#include "ui/DialogCommon.h"
 
 namespace tq
 {
@@ -12,12 +15,25 @@ void TonquillAudioProcessorEditor::installWindowHelpers()
     getSafeFontLookAndFeel();
     smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
     addMouseListener (smartZOrderListener.get(), true);
+    floatingWindowYield = std::make_unique<FloatingWindowYield> (*this, [this] { return isOwnDialogUp(); });
 }
 
 void TonquillAudioProcessorEditor::removeWindowHelpers()
 {
+    floatingWindowYield.reset();
     if (smartZOrderListener != nullptr)
         removeMouseListener (smartZOrderListener.get());
+}
+
+bool TonquillAudioProcessorEditor::isOwnDialogUp() const
+{
+    if (roll.isAnyModalOpen() || (noticeOverlay != nullptr && noticeOverlay->isVisible()))
+        return true;
+    for (const juce::Component* parent : { static_cast<const juce::Component*> (this), static_cast<const juce::Component*> (&roll) })
+        for (auto* c : parent->getChildren())
+            if (dialog::isShownInSlot (*c))
+                return true;
+    return false;
 }
 
 void TonquillAudioProcessorEditor::hideBuiltInSynthShell()

@@ -1,4 +1,5 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "app/FloatingWindowYield.h"
 #include "pianoroll/core/RollCanvasOwner.h"
 #include "editor/core/EditorStartup.h"
 #include "editor/files/EditorTemplates.h"
@@ -481,6 +482,8 @@ void TonquillAudioProcessorEditor::setActiveTab (Tab tab)
         roll.setVisible (true);
         synthTabButton.setLabel (rollViewTabLabel());
     }
+    // The automation side panel belongs to the synth view only.
+    updateSidePanelVisibility();
     resized();
     repaint();
 }

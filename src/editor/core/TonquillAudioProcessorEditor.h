@@ -51,6 +51,7 @@ namespace tq
 {
 
 class TonquillAudioProcessor;
+class FloatingWindowYield;
 
 class TonquillAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public VoicePanelHost,
@@ -181,6 +182,10 @@ public:
     // Registered on the editor and all its children; the hosted-editor feature sets its
     // hostedView getter.
     std::unique_ptr<SmartZOrderListener> smartZOrderListener;
+    // Our floating windows stand below the editor's window while one of its dialogs is up.
+    std::unique_ptr<FloatingWindowYield> floatingWindowYield;
+    // One of the editor's dialogs or the roll's in-canvas modals is up.
+    bool isOwnDialogUp() const;
     PianoRollEditor& getPianoRoll() { return roll; }
     // The built-in instrument's shell slot and its floating content, filled by the built-in
     // instrument panels; hideBuiltInSynthShell re-docks floating content and hides the shell.

@@ -309,7 +309,12 @@ bool TonquillAudioProcessorEditor::isVoiceTrackerActive() const
 
 void TonquillAudioProcessorEditor::showHeaderTip (const juce::String& title, const juce::String& text)
 {
-    roll.showHeaderTip (title, text);
+    // The voice window opens over the roll's middle, where the roll shows its tips: while it
+    // shows, the voice panel shows them itself.
+    if (auto* panel = getVoicePanel(); panel != nullptr && panel->isShowing())
+        panel->showMessage (title, text);
+    else
+        roll.showHeaderTip (title, text);
 }
 
 juce::String TonquillAudioProcessorEditor::getBusRoutingHint (int busIndex) const

@@ -622,6 +622,12 @@ void VoiceSettingsComponent::mouseWheelMove (const juce::MouseEvent& event, cons
 
 void VoiceSettingsComponent::paintOverChildren (juce::Graphics& g)
 {
+    paintRoutesScrollFades (g);
+    paintMessage (g);
+}
+
+void VoiceSettingsComponent::paintRoutesScrollFades (juce::Graphics& g)
+{
     const auto& L = layoutState;
     const auto list = L.routesListArea;
     if (currentTab != tabRoutes || L.routesMaxScroll <= 0 || list.isEmpty())

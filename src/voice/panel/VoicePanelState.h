@@ -99,6 +99,11 @@ struct VoicePanelState
     bool flatNotes = false;                          // record plain notes
     bool scan = false;                               // analyse a finished take into a spectrogram layer
 
+    // The panel's own message (a file loaded, a preset applied): a rebuilt panel goes on
+    // showing it until its time is up (the millisecond counter when it was shown).
+    juce::String messageTitle, messageText;
+    juce::uint32 messageShownMs = 0;
+
     void resetCardWeights() noexcept
     {
         for (size_t i = 0; i < cardWeights.size(); ++i)

@@ -3,6 +3,7 @@
 // The "Voice / Input Settings" panel: source strip, the AUDIO / VOWEL / PITCH cards, the input
 // meter, seven tab pages and the foot. One per open voice window; message thread only.
 
+#include "ui/DeferredCalls.h"
 #include "app/VoiceStyle.h"
 #include "voice/panel/VoicePanelHandlers.h"
 #include "voice/panel/PercussiveTrigger.h"
@@ -86,6 +87,13 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void paintOverChildren (juce::Graphics&) override;
+
+    // A message shown over the panel's foot for kMessageMs (VoicePanelMessage.cpp): the voice
+    // window stands where the roll shows its tips. Empty while none shows.
+    static constexpr juce::uint32 kMessageMs = 6000;
+    void showMessage (const juce::String& title, const juce::String& text);
+    juce::String getShownMessageTitle() const;
+    juce::Rectangle<int> getMessageBounds() const;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
@@ -221,6 +229,10 @@ public:
 
 private:
     int currentTab = tabInput;
+
+    void paintRoutesScrollFades (juce::Graphics&);
+    void paintMessage (juce::Graphics&);
+    OwnedDelayedCalls messageEnds;  // a paint once a message's time is up
 
     // Behaviour helpers (VoicePanelControls.cpp, VoicePanelTick.cpp, VoicePanelMouse.cpp,
     // VoicePanelPresses.cpp, VoicePanelFileSource.cpp, VoicePanelKeyDetect.cpp, VoicePanelLatency.cpp).

@@ -208,6 +208,14 @@ void TriggersPage::buildControls()
     t.kitNameLabel.setFont (juce::Font (11.0f));
     t.kitNameLabel.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.45f));
     t.kitNameLabel.setJustificationType (juce::Justification::centredRight);
+
+    // The panel builds these disabled; each has its handler now.
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             &t.triggersActiveToggle, &t.identitySpeedBox, &t.captureButton, &t.triggerNameEditor, &t.triggerNoteBox,
+             &t.velocityFromHitToggle, &t.triggerKindBox, &t.cutSelfToggle, &t.guardKnob, &t.addTriggerButton,
+             &t.deleteTriggerButton, &t.triggerSampleButton, &t.saveKitButton, &t.loadKitButton, &t.trigInputHeaderLabel,
+             &t.trigOutputHeaderLabel, &t.kitNameLabel, &panel.cal.triggerClearButton })
+        c->setEnabled (true);
 }
 
 PercussiveTrigger* TriggersPage::selected()

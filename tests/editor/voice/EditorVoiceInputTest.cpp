@@ -1,6 +1,6 @@
-// The editor's voice input on real editors of both builds: the mic button, the settings window,
-// switching off mid-take, the plug-in take watchdog, feedback, first-run MIDI inputs, the route
-// lists in the sketch and the preview messages.
+// The editor's voice input on real editors of both builds: the mic button, the settings window
+// and where its panel's messages show, switching off mid-take, the plug-in take watchdog,
+// feedback, first-run MIDI inputs, the route lists in the sketch and the preview messages.
 
 #include "editor/core/EditorFixture.h"
 #include "editor/header/HeaderTestSupport.h"
@@ -13,9 +13,13 @@
 #include "support/SettleUntil.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 #include "voice/presets/VoicePreset.h"
+#include "voice/presets/VoicePresetFlow.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace tq
@@ -201,6 +205,92 @@ TEST_F (EditorVoiceTest, SettingsWindowOpensOnceWithinItsLimitsAndClosesAfterAPo
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     }
+}
+
+TEST_F (EditorVoiceTest, ThePanelsMessagesShowWhereTheVoiceWindowDoesNotCoverThem)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    auto& e = openStepped (Wrapper::wrapperType_Standalone);
+    e.setSize (1400, 850);
+    e.addToDesktop (0);
+    e.setVisible (true);
+    ASSERT_TRUE (test::settleUntil ([&] { return e.isShowing(); }));
+    e.micButton.mouseUp (test::mouseAtCentre (e.micButton, test::kRight));
+    ASSERT_NE (e.voiceSettingsWindow, nullptr);
+    auto* window = e.voiceSettingsWindow.get();
+    ASSERT_TRUE (test::settleUntil ([&] { return window->isShowing(); }));
+    auto* panel = e.getVoicePanel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (window->getScreenBounds().contains (e.roll.getScreenBounds().getCentre())) << "the window opens over the roll";
+
+    // Where a message shows: on the panel's own card, or on the roll's banner (at the roll's
+    // middle); the second is readable only where the voice window does not cover it.
+    juce::StringArray seen;
+    struct Place
+    {
+        bool onPanel = false;
+        juce::Point<int> onScreen;
+    };
+    const auto shown = [&] (const juce::String& title)
+    {
+        auto* p = e.getVoicePanel();
+        if (p != nullptr)
+            seen.addIfNotAlreadyThere (p->getShownMessageTitle());
+        seen.addIfNotAlreadyThere (e.roll.canvas.bannerTitle);
+        if (p != nullptr && p->getShownMessageTitle() == title)
+            return std::optional<Place> (Place { true, p->getMessageBounds().getCentre() + p->getScreenPosition() });
+        if (e.roll.canvas.bannerVisible && e.roll.canvas.bannerTitle == title)
+            return std::optional<Place> (Place { false, e.roll.getScreenBounds().getCentre() });
+        return std::optional<Place>();
+    };
+    const auto readable = [&] (const Place& place)
+    {
+        auto* p = e.getVoicePanel();
+        return place.onPanel ? p != nullptr && p->getScreenBounds().contains (place.onScreen)
+                             : ! window->getScreenBounds().contains (place.onScreen);
+    };
+
+    // A file dropped on the panel is loaded.
+    const auto wav = juce::File::createTempFile (".dir").getChildFile ("a_flute.wav");
+    ASSERT_TRUE (wav.getParentDirectory().createDirectory().wasOk());
+    {
+        juce::AudioBuffer<float> tone (1, 24000);
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, 0.3f * std::sin (static_cast<float> (i) * 0.06f));
+        std::unique_ptr<juce::OutputStream> out (wav.createOutputStream());
+        ASSERT_NE (out, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out.get(), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        out.release();
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()));
+    }
+    panel->filesDropped ({ wav.getFullPathName() }, panel->getWidth() / 2, panel->getHeight() / 3);
+    std::optional<Place> where;
+    // The file's analysis follows with a message of its own, which may come within the same turn.
+    ASSERT_TRUE (test::settleUntil ([&] { return (where = shown ("Loaded: a_flute.wav")).has_value()
+                                                 || (where = shown ("Range set from file")).has_value(); }, 20000))
+        << "shown: " << seen.joinIntoString (" | ");
+    EXPECT_TRUE (readable (*where)) << "shown at " << where->onScreen.toString() << (where->onPanel ? " on the panel" : " on the roll")
+                                    << ", the window at " << window->getScreenBounds().toString();
+
+    // A preset load rebuilds the panel; its message shows on the new one.
+    const auto preset = wav.getSiblingFile ("Breathy.tvp");
+    ASSERT_TRUE (saveVoicePresetWithNotice (e, preset));
+    loadVoicePreset (e, preset, false);
+    where = shown ("Preset loaded: Breathy");
+    ASSERT_TRUE (where.has_value());
+    EXPECT_TRUE (readable (*where)) << "shown at " << where->onScreen.toString() << (where->onPanel ? " on the panel" : " on the roll");
+    auto* rebuilt = e.getVoicePanel();
+    ASSERT_NE (rebuilt, nullptr);
+    const auto card = test::paintToImage (*rebuilt).getClippedImage (rebuilt->getMessageBounds());
+    int bright = 0;
+    for (int y = 0; y < card.getHeight(); ++y)
+        for (int x = 0; x < card.getWidth(); ++x)
+            bright += card.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+    EXPECT_GT (bright, 20) << "the title is drawn on the card";
+
+    e.voiceSettingsWindow.reset();
+    wav.getParentDirectory().deleteRecursively();
 }
 
 TEST_F (EditorVoiceTest, PreviewMessagesGoToChannelSixteen)

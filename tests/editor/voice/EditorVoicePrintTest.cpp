@@ -118,12 +118,14 @@ TEST_F (EditorVoicePrintTest, AFileDroppedOnThePanelPrintsWithThePrintButtonBesi
     EXPECT_FALSE (panel->frame.printToNotesButton.isShowing()) << "no file, no PRINT";
 
     panel->filesDropped ({ wav.getFullPathName() }, 20, 20);
-    // The load's tip; the range analysis of a short file can replace it before a poll sees it.
-    ASSERT_TRUE (test::settleUntil ([&] { return tipTitle() == "Loaded: tone.wav" || tipTitle() == "Range set from file"; }, 30000))
-        << tipTitle();
-    if (tipTitle() == "Loaded: tone.wav")
+    // The load's message, on the panel while its window is open; the range analysis of a short
+    // file can replace it before a poll sees it.
+    const auto panelTip = [this] { return editor->getVoicePanelState().messageTitle; };
+    ASSERT_TRUE (test::settleUntil ([&] { return panelTip() == "Loaded: tone.wav" || panelTip() == "Range set from file"; }, 30000))
+        << panelTip();
+    if (panelTip() == "Loaded: tone.wav")
     {
-        EXPECT_EQ (tipText(), "Play + PRINT, or arm record to place sections at the playhead.");
+        EXPECT_EQ (editor->getVoicePanelState().messageText, "Play + PRINT, or arm record to place sections at the playhead.");
     }
     panel->resized();
     auto& print = panel->frame.printToNotesButton;
@@ -141,7 +143,7 @@ TEST_F (EditorVoicePrintTest, AFileDroppedOnThePanelPrintsWithThePrintButtonBesi
         << "the whole text fits";
 
     // The load's own analysis of the singer's range finishes first, as it does for a user.
-    ASSERT_TRUE (test::settleUntil ([&] { return tipTitle() == "Range set from file"; }, 30000)) << tipTitle();
+    ASSERT_TRUE (test::settleUntil ([&] { return panelTip() == "Range set from file"; }, 30000)) << panelTip();
     processor->hostPosition = 4.0;
     print.triggerClick();
     ASSERT_TRUE (test::settleUntil ([&] { return tipTitle().contains ("note(s) printed from tone.wav"); }, 30000)) << tipTitle();

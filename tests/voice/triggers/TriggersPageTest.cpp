@@ -4,6 +4,7 @@
 #include "voice/panel/VoicePanelRig.h"
 
 #include "app/Theme.h"
+#include "app/UiStyle.h"
 #include "platform/AppFolders.h"
 #include "processor/block/ProcessorBlockState.h"
 #include "support/TestSupport.h"
@@ -124,6 +125,51 @@ TEST_P (TriggersPageTest, OffShowsOnlyTheMessage)
     EXPECT_FALSE (p->trig.captureButton.isVisible());
     for (const auto& r : L.trigPadAreas)
         EXPECT_TRUE (r.isEmpty());
+}
+
+TEST_P (TriggersPageTest, TheOffHeadingIsDrawnAsItsFontDrawsItAfterTheOtherPagesAndARebuild)
+{
+    // The heading as its own font draws it, alone on black.
+    const auto heading = [this]
+    {
+        auto area = p->layoutState.triggersOffNoteArea.reduced (p->sc (18.0f), p->sc (10.0f));
+        return area.removeFromTop (std::min (area.getHeight(), p->sc (18.0f)));
+    };
+    const auto reference = [&]
+    {
+        juce::Image im (juce::Image::ARGB, p->getWidth(), p->getHeight(), true);
+        juce::Graphics g (im);
+        g.fillAll (juce::Colours::black);
+        g.setFont (makeSairaBoldFont (12.0f));
+        g.setColour (juce::Colour (0xffcbd5e1));
+        g.drawText ("Triggers are off.", heading(), juce::Justification::centred, true);
+        return im.getClippedImage (heading());
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += std::abs (a.getPixelAt (x, y).getBrightness() - b.getPixelAt (x, y).getBrightness()) > 0.2f ? 1 : 0;
+        return n;
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round == 0 ? "first panel" : "rebuilt panel");
+        // The user has looked at every page before TRIG.
+        for (int tab = 0; tab < numVoiceTabs; ++tab)
+        {
+            p->setVoiceTab (tab);
+            shot();
+        }
+        p->setVoiceTab (VoiceSettingsComponent::tabTrig);
+        ASSERT_FALSE (heading().isEmpty());
+        const auto drawn = shot().getClippedImage (heading());
+        EXPECT_LE (differing (drawn, reference()), 4);
+        // A preset save rebuilds the panel over the same host.
+        p = std::make_unique<VoiceSettingsComponent> (host);
+        p->setSize (p->sc (480.0f), p->sc (850.0f));
+    }
 }
 
 TEST_P (TriggersPageTest, OnePadShowsItsTileThePlusTileAndTheRejectTile)
