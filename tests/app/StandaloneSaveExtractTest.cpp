@@ -17,6 +17,7 @@
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
 #include "StandaloneFirstRun.h"
+#include "StandaloneModeCard.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -70,19 +71,10 @@ TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPa
     ASSERT_TRUE (waitFor ([&] { return mainWindow().window != 0; }, kWindowWaitMs, program)) << "no window";
     EXPECT_EQ (mainWindow().name, "Tonquill");
 
-    // A new user is asked for the output mode first: the panel shows after a delay, centred
-    // over the editor, and covers it until a card is clicked. Its left card (MPE) has a green
-    // title, green bullets and a green button; the empty roll under it has no green.
-    XTestInput::Found w;
-    ASSERT_TRUE (waitFor ([&]
-                          {
-                              w = mainWindow();
-                              return w.window != 0 && w.bounds.getHeight() > 600;
-                          },
-                          kWindowWaitMs, program))
-        << "the window never reached its size";
-    const auto panel = [&] { return tq::test::outputModePanelOf (w.bounds); };
-    const auto mpeCard = [&] { return tq::test::outputModeMpeCardOf (w.bounds); };
+    // A new user is asked for the output mode first, and answers MPE.
+    const auto keeper = [this] (tq::test::XTestDisplay& d, Window window, const juce::String& step) { keepPicture (d, window, step); };
+    ASSERT_TRUE (tq::test::chooseMpeOutputMode (desk, program, "start", keeper));
+    XTestInput::Found w = mainWindow();
     // Green pixels in the area of the window's picture; -1 while there is no picture (the window
     // is being replaced).
     const auto greenIn = [&] (juce::Rectangle<int> area)
@@ -103,59 +95,6 @@ TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPa
             }
         return count;
     };
-    const bool asked = waitFor ([&] { return greenIn (mpeCard()) > 100; }, kStepWaitMs, program);
-    keepPicture (x, w.window, "1-output-mode");
-    ASSERT_TRUE (asked) << "the output mode panel did not show";
-    // Pointer input can go unseen while the window is new: the pointer moves into the card until
-    // the card shows it is hovered, and only then clicks, once (a click that the panel missed
-    // would place a note).
-    const auto cardPixels = [&]
-    {
-        std::vector<std::uint32_t> pixels;
-        w = mainWindow();
-        if (const auto picture = w.window != 0 ? x.grab (w.window) : std::nullopt)
-        {
-            const auto card = mpeCard().getIntersection ({ picture->width, picture->height });
-            for (int py = card.getY(); py < card.getBottom(); ++py)
-                for (int px = card.getX(); px < card.getRight(); ++px)
-                    pixels.push_back (picture->at (px, py));
-        }
-        return pixels;
-    };
-    const auto onScreen = [&] (juce::Point<int> p) { return w.bounds.getPosition() + p; };
-    bool hovered = false;
-    const auto hoverEnd = juce::Time::getMillisecondCounter() + kStepWaitMs;
-    while (! hovered && program.running() && juce::Time::getMillisecondCounter() < hoverEnd)
-    {
-        input.moveTo (onScreen (panel().getTopLeft() + juce::Point<int> (12, 12)));
-        juce::Thread::sleep (300);
-        const auto plain = cardPixels();
-        input.moveTo (onScreen (mpeCard().getCentre() - juce::Point<int> (6, 6)));
-        XTestInput::pause();
-        input.moveTo (onScreen (mpeCard().getCentre()));
-        hovered = waitFor ([&]
-                           {
-                               const auto now = cardPixels();
-                               if (plain.empty() || now.size() != plain.size())
-                                   return false;
-                               size_t changed = 0;
-                               for (size_t i = 0; i < now.size(); ++i)
-                                   changed += now[i] != plain[i] ? 1 : 0;
-                               return changed > 100;
-                           },
-                           2000, program);
-    }
-    keepPicture (x, w.window, "2-card-hovered");
-    ASSERT_TRUE (hovered) << "the output mode panel never showed the pointer over its card";
-    input.click (onScreen (mpeCard().getCentre()));
-    const auto panelGone = [&]
-    {
-        const int green = greenIn (mpeCard());
-        return green >= 0 && green < 20;
-    };
-    const bool chosen = waitForShown (panelGone);
-    keepPicture (x, w.window, "3-mode-chosen");
-    ASSERT_TRUE (chosen) << "the output mode panel stayed";
 
     // Three notes with the Pencil (the tool a new user starts with), one click each, one above
     // the other and apart in time; each shows in green where it was placed.

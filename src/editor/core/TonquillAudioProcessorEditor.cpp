@@ -22,7 +22,6 @@
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/midi/MidiSettingsState.h"
 #include "editor/midi/MpeCheckState.h"
-#include "model/playback/PlaylistFlatten.h"
 #include "pianoroll/playlist/PlaylistView.h"
 #include "platform/NativeWindows.h"
 #include "processor/plugins/PluginWrapper.h"
@@ -133,17 +132,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     roll.onExportMidi = [this] (int) { exportMidiFile(); };
     roll.inputHooks.buildMidiExportFile = [this] (const MidiExportRequest& r) { return buildRollExportFile (roll, r); };
     // The MIDI export's Song range: every clip of the playlist, not the pattern open in the roll.
-    roll.inputHooks.arrangementNotes = [this] (NoteList& out)
-    {
-        auto& list = processor->patternList;
-        if (isPlaylistTrivial (list))
-            return false;
-        NoteSequence flattened;
-        PlaylistNoteIds ids;
-        flattenPlaylist (ids, list, flattened, false);
-        out = flattened.getNotes();
-        return true;
-    };
+    roll.inputHooks.arrangementNotes = [this] (NoteList& out) { return processor->getSongNotes (out); };
     setWantsKeyboardFocus (true);
     // The tick releases computer-keyboard notes held while the synth view shows.
     tickHooks.computerKeysHeld = [this] { return ! roll.computerKeyboard.heldNotes.empty(); };

@@ -106,17 +106,21 @@ void TonquillAudioProcessor::resolvePendingPatternSwitch()
     patternList.changed = false;
 }
 
-std::vector<NoteData>& TonquillAudioProcessor::getArrangementNotes(std::vector<NoteData>& out)
+bool TonquillAudioProcessor::getSongNotes(std::vector<NoteData>& out)
 {
-    if (!songMode.load() || isPlaylistTrivial())
-    {
-        out = mainSequence.getNotes();
-        return out;
-    }
+    if (isPlaylistTrivial())
+        return false;
     NoteSequence flattened;
     PlaylistNoteIds ids;
     flattenPlaylist(ids, patternList, flattened, false);
     out = flattened.getNotes();
+    return true;
+}
+
+std::vector<NoteData>& TonquillAudioProcessor::getArrangementNotes(std::vector<NoteData>& out)
+{
+    if (!songMode.load() || !getSongNotes(out))
+        out = mainSequence.getNotes();
     return out;
 }
 

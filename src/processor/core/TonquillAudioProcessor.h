@@ -588,6 +588,9 @@ public:
     // The notes the arrangement plays (song mode with a non-trivial playlist), else the main
     // sequence's notes.
     std::vector<NoteData>& getArrangementNotes(std::vector<NoteData>& out);
+    // Every regular clip of the playlist flattened, whatever the mode; false (out untouched)
+    // when the playlist is trivial.
+    bool getSongNotes(std::vector<NoteData>& out);
 private:
     // 19-20
     std::array<OutputChannelRecord, 16> outputChannels{};
