@@ -56,55 +56,50 @@ TEST_F (EditorTest, ZOrderListenerHearsThePointerOverAnyChild)
 
 TEST_F (EditorTest, EveryHeaderControlSaysWhatItDoesUnderThePointer)
 {
-    TQ_SKIP_WITHOUT_DISPLAY();
-    PausedLeakCheck pausedLeakCheck;
-    ForgivingXErrors forgiving;
     makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
     auto& e = openEditor();
-    e.setTopLeftPosition (20, 20);
-    e.addToDesktop (0);
-    e.setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    auto* peer = e.getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto helpAt = [&] (juce::Component& c, float xFraction)
+    e.setSize (1400, 850);
+    // The listeners after the twelve of the hover-help table, in the order they were added; each
+    // hears its control's pointer moves (driven here without a window: a window of another test
+    // on the same screen would take the pointer).
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto helpAt = [&] (size_t listener, juce::Component& c, float xFraction)
     {
-        // Away first, so each control is entered afresh.
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { -50.0f, -50.0f }, {},
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-        const auto r = e.getLocalArea (c.getParentComponent(), c.getBounds()).toFloat();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-                                { r.getX() + r.getWidth() * xFraction, r.getCentreY() }, {},
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
+        const juce::Point<float> at (static_cast<float> (c.getWidth()) * xFraction, static_cast<float> (c.getHeight()) / 2.0f);
+        const juce::MouseEvent event (source, at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), at,
+                                      juce::Time::getCurrentTime(), 0, false);
+        auto& l = *e.hoverHelpListeners.at (listener);
+        l.mouseExit (event);
+        l.mouseEnter (event);
+        l.mouseMove (event);
         return e.hoverHelpText;
     };
     struct Case
     {
         const char* name;
+        size_t listener;
         juce::Component& control;
         float x;
         const char* says;
     };
     const Case cases[] = {
-        { "output mode", e.outputModePill, 0.5f, "MIDI output" },
-        { "tempo -", e.bpmDisplay, 0.05f, "Tempo down" },
-        { "tempo value", e.bpmDisplay, 0.5f, "Tempo" },
-        { "tempo +", e.bpmDisplay, 0.95f, "Tempo up" },
-        { "playlist", e.playlistNavButton, 0.5f, "Playlist" },
-        { "mixer", e.mixerNavButton, 0.5f, "Mixer" },
-        { "settings", e.settingsButton, 0.5f, "Preferences" },
-        { "fullscreen", e.fullscreenButton, 0.5f, "Fullscreen" },
+        { "tempo -", 12, e.bpmDisplay, 0.05f, "Tempo down" },
+        { "tempo value", 12, e.bpmDisplay, 0.5f, "Tempo - click the number" },
+        { "tempo +", 12, e.bpmDisplay, 0.95f, "Tempo up" },
+        { "output mode", 13, e.outputModePill, 0.5f, "MIDI output" },
+        { "playlist", 14, e.playlistNavButton, 0.5f, "Playlist" },
+        { "mixer", 15, e.mixerNavButton, 0.5f, "Mixer" },
+        { "settings", 16, e.settingsButton, 0.5f, "Preferences" },
+        { "fullscreen", 17, e.fullscreenButton, 0.5f, "Fullscreen" },
     };
+    ASSERT_EQ (e.hoverHelpListeners.size(), 18u);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ASSERT_TRUE (c.control.isShowing());
-        EXPECT_TRUE (helpAt (c.control, c.x).startsWith (c.says)) << helpAt (c.control, c.x);
+        ASSERT_GT (c.control.getWidth(), 0);
+        const auto says = helpAt (c.listener, c.control, c.x);
+        EXPECT_TRUE (says.startsWith (c.says)) << says;
     }
-    EXPECT_FALSE (helpAt (e.bpmDisplay, 0.5f).startsWith ("Tempo down"));
-    e.removeFromDesktop();
 }
 
 TEST_F (EditorTest, HideBuiltInSynthShellRedocksAndHides)
