@@ -10,6 +10,7 @@
 // construction table of docs/editor-names.md; until they exist the layout and paint treat them
 // as hidden.
 
+#include "app/XConfigureEcho.h"
 #include "app/XEventDrain.h"
 #include "editor/header/EditorBeatIndicator.h"
 #include "editor/core/EditorDeferred.h"
@@ -100,6 +101,9 @@ public:
 
     // X input left in Xlib's queue by a query of our timers reaches the components at once.
     juce::SharedResourcePointer<XEventDrain> xEventDrain;
+    // A menu opened by a press stays open when the window manager answers the press with a
+    // repeat of the window's place.
+    juce::SharedResourcePointer<XConfigureEcho> xConfigureEcho;
 
     // Synth quick-start notice (its card is drawn by the synth views' feature).
     struct QuickStartNotice
