@@ -1,7 +1,8 @@
 // The real standalone program on a private X server with openbox, driven as a user with
 // synthetic input: one click on the header's FILE button, on the gear and on the roll's Grid
 // settings button opens its menu, and the menu stays open, after editing in the roll, a dialog,
-// a menu or a panel.
+// a menu or a panel; after a dialog or the open chooser is cancelled the roll's shortcuts work at
+// once; Return answers the New Workspace confirmation.
 //
 // After each first click the test also sends what openbox sends when it activates the window on
 // a press: a synthetic ConfigureNotify that repeats the window's place. The framework took it
@@ -310,6 +311,56 @@ TEST_F (StandaloneFirstClicks, EveryFirstClickOnAMenuButtonOpensAMenuThatStays)
         list += "\n  " + m;
     EXPECT_TRUE (missed.empty()) << missed.size() << " of " << tried << " first clicks left no menu open:" << list;
     EXPECT_EQ (tried, rounds * static_cast<int> (steps.size() * targets.size()));
+#endif
+}
+
+// A cancelled chooser or confirmation leaves the keyboard focus where the shortcuts work: Ctrl+S
+// opens the save chooser at once, without a click on the window first.
+TEST_F (StandaloneFirstClicks, ShortcutsWorkAtOnceAfterADialogIsCancelled)
+{
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    ASSERT_TRUE (start());
+    auto& input = desk->input;
+
+    // Open Sketch's chooser, cancelled with its Cancel button.
+    ASSERT_TRUE (fileMenuItem (1)) << "the FILE menu did not open";
+    XTestInput::Found chooser;
+    ASSERT_TRUE (waitForOther (chooser)) << "no open chooser";
+    juce::Thread::sleep (500);  // the chooser lists its folder
+    keepPicture (desk->x, chooser.window, "1-open-chooser");
+    input.click ({ chooser.bounds.getRight() - 147, chooser.bounds.getBottom() - 25 });
+    ASSERT_TRUE (waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program)) << "the chooser stayed";
+    EXPECT_TRUE (shortcutOpensChooser (XK_s)) << "Ctrl+S opened no chooser after Open Sketch was cancelled";
+
+    // The New Workspace confirmation, cancelled with its Cancel button.
+    ASSERT_TRUE (fileMenuItem (0)) << "the FILE menu did not open";
+    ASSERT_TRUE (confirmationShown()) << "no confirmation";
+    input.click (onScreen (confirmCancel()));
+    ASSERT_TRUE (confirmationGone()) << "the confirmation stayed";
+    EXPECT_TRUE (shortcutOpensChooser (XK_s)) << "Ctrl+S opened no chooser after New Workspace was cancelled";
+#endif
+}
+
+// Return answers the New Workspace confirmation as its "Enter" hint says: the drawn note goes.
+TEST_F (StandaloneFirstClicks, ReturnConfirmsNewWorkspace)
+{
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    ASSERT_TRUE (start());
+    auto& input = desk->input;
+
+    const juce::Point<int> at (w.bounds.getWidth() * 40 / 100, w.bounds.getHeight() * 45 / 100);
+    const auto noteArea = juce::Rectangle<int> (60, 30).withCentre (at);
+    input.click (onScreen (at));
+    ASSERT_TRUE (waitFor ([&] { return greenIn (noteArea) > 30; }, kStepWaitMs, *program)) << "the note did not show";
+    juce::Thread::sleep (600);  // past the double-click time
+
+    ASSERT_TRUE (fileMenuItem (0)) << "the FILE menu did not open";
+    ASSERT_TRUE (confirmationShown()) << "no confirmation";
+    keepPicture (desk->x, w.window, "1-confirmation");
+    input.press (XK_Return);
+    const bool cleared = waitFor ([&] { return greenIn (noteArea) == 0 && logoGreen() > 20; }, kStepWaitMs, *program);
+    keepPicture (desk->x, w.window, "2-after-return");
+    EXPECT_TRUE (cleared) << "Return left the confirmation or the note";
 #endif
 }
 

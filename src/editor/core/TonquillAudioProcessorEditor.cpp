@@ -558,6 +558,12 @@ bool TonquillAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void TonquillAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    if (hasKeyboardFocus (false) && roll.isShowing())
+        roll.grabKeyboardFocus();
+}
+
 bool TonquillAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 {
     if (roll.isVisible() && roll.canvas.keyboardMidiActive)

@@ -76,6 +76,9 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
+    // The keyboard focus that lands on the editor itself (a dialog or chooser closed, the window
+    // came back to the front) goes on to the roll while it shows: its shortcuts work at once.
+    void focusGained (FocusChangeType cause) override;
     void resized() override;
     void setScaleFactor (float newScale) override;
 
