@@ -127,6 +127,14 @@ protected:
         return count;
     }
 
+    int whiteIn (juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (const auto c : pixels (area))
+            count += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
+        return count;
+    }
+
     // The program's windows other than the main one (menus, choosers), largest first.
     std::vector<XTestInput::Found> others()
     {
@@ -255,13 +263,13 @@ TEST_F (StandaloneFirstClicks, EveryFirstClickOnAMenuButtonOpensAMenuThatStays)
         { "the Quick Start panel opened and closed",
           [&]
           {
-              const juce::Rectangle<int> panel (w.bounds.getWidth() - 600, w.bounds.getHeight() - 300, 560, 240);
-              const auto before = pixels (panel);
+              // The panel's white title over the roll's dark lower right.
+              const juce::Rectangle<int> title (w.bounds.getWidth() - 552, w.bounds.getHeight() - 278, 200, 24);
               input.click (onScreen ({ w.bounds.getWidth() - 22, w.bounds.getHeight() - 23 }));
-              if (! waitFor ([&] { return pixels (panel) != before; }, kStepWaitMs, *program))
+              if (! waitFor ([&] { return whiteIn (title) > 50; }, kStepWaitMs, *program))
                   return false;
               input.click (onScreen ({ w.bounds.getWidth() - 35, w.bounds.getHeight() - 269 }));  // its close button
-              return waitFor ([&] { return pixels (panel) == before; }, kStepWaitMs, *program);
+              return waitFor ([&] { return whiteIn (title) < 5; }, kStepWaitMs, *program);
           } },
     };
     struct Target
