@@ -560,7 +560,8 @@ bool TonquillAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void TonquillAudioProcessorEditor::focusGained (FocusChangeType)
 {
-    if (hasKeyboardFocus (false) && roll.isShowing())
+    // In fullscreen the editor keeps it: Escape, which the roll would take, leaves fullscreen.
+    if (hasKeyboardFocus (false) && roll.isShowing() && ! fullscreen)
         roll.grabKeyboardFocus();
 }
 
