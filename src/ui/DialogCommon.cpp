@@ -67,6 +67,23 @@ std::optional<bool> returnOrEscape (const juce::KeyPress& key)
 AnswerOnceOverlay::AnswerOnceOverlay()
 {
     setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+AnswerOnceOverlay::~AnswerOnceOverlay()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void AnswerOnceOverlay::globalFocusChanged (juce::Component* focused)
+{
+    // Focus that leaves the window, or goes into this or another overlay, is left where it went.
+    if (resolved || focused == nullptr || focused == this || isParentOf (focused) || ! isShowing())
+        return;
+    if (dynamic_cast<AnswerOnceOverlay*> (focused) != nullptr || focused->findParentComponentOfClass<AnswerOnceOverlay>() != nullptr)
+        return;
+    if (focused->getTopLevelComponent() == getTopLevelComponent())
+        grabKeyboardFocus();
 }
 
 bool AnswerOnceOverlay::claimAnswer()

@@ -47,11 +47,15 @@ void drawCard (juce::Graphics& g, juce::Rectangle<float> card, juce::Colour top,
 // keys or when Shift, Ctrl or Alt is held.
 std::optional<bool> returnOrEscape (const juce::KeyPress& key);
 
-// A full-window overlay that answers once and takes the keyboard focus when it is shown.
-class AnswerOnceOverlay : public juce::Component
+// A full-window overlay that answers once and takes the keyboard focus when it is shown. Until
+// it has answered it keeps the focus in its window: when the window gets the focus back (a menu
+// or another window closed), the framework hands it to the component that had it before, under
+// the overlay, and the overlay takes it back, so Return and Escape still answer.
+class AnswerOnceOverlay : public juce::Component, private juce::FocusChangeListener
 {
 public:
     AnswerOnceOverlay();
+    ~AnswerOnceOverlay() override;
 
     // Marks the dialog answered; true only the first time.
     bool claimAnswer();
@@ -60,6 +64,9 @@ public:
     void visibilityChanged() override;
 
     bool resolved = false;
+
+private:
+    void globalFocusChanged (juce::Component* focused) override;
 };
 
 // The owner's side of an overlay dialog: one slot; a new dialog replaces (and deletes) the

@@ -175,6 +175,19 @@ public:
         pause();
     }
 
+    // A click of the right button at p.
+    void rightClick (juce::Point<int> p)
+    {
+        moveTo (p);
+        pause();
+        fakeButton (x.display, 3, True, 0);
+        x.sync (x.display, False);
+        pause();
+        fakeButton (x.display, 3, False, 0);
+        x.sync (x.display, False);
+        pause();
+    }
+
     // A press at `from`, moves in steps to `to` and the release there.
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 12)
     {
@@ -240,6 +253,27 @@ public:
         e.xclient.data.l[0] = 0;
         e.xclient.data.l[1] = 2;  // from a pager: the manager sends the window its delete request
         sendEvent (x.display, defaultRoot (x.display), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+        x.sync (x.display, False);
+    }
+
+    // Sends the window the synthetic ConfigureNotify that a window manager sends to tell a
+    // client where it is, with the place and size given (on the screen): what openbox answers an
+    // activation of the window with, repeating the place it gave before.
+    void tellPlace (Window w, juce::Rectangle<int> bounds)
+    {
+        XEvent e {};
+        e.xconfigure.type = ConfigureNotify;
+        e.xconfigure.send_event = True;
+        e.xconfigure.event = w;
+        e.xconfigure.window = w;
+        e.xconfigure.x = bounds.getX();
+        e.xconfigure.y = bounds.getY();
+        e.xconfigure.width = bounds.getWidth();
+        e.xconfigure.height = bounds.getHeight();
+        e.xconfigure.border_width = 0;
+        e.xconfigure.above = None;
+        e.xconfigure.override_redirect = False;
+        sendEvent (x.display, w, False, StructureNotifyMask, &e);
         x.sync (x.display, False);
     }
 

@@ -605,6 +605,13 @@ bool TonquillAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void TonquillAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    // In fullscreen the editor keeps it: Escape, which the roll would take, leaves fullscreen.
+    if (hasKeyboardFocus (false) && roll.isShowing() && ! fullscreen)
+        roll.grabKeyboardFocus();
+}
+
 bool TonquillAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 {
     if (roll.isVisible() && roll.canvas.keyboardMidiActive)

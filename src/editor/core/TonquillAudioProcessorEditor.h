@@ -10,6 +10,7 @@
 // construction table of docs/editor-names.md; until they exist the layout and paint treat them
 // as hidden.
 
+#include "app/XConfigureEcho.h"
 #include "app/XEventDrain.h"
 #include "editor/header/EditorBeatIndicator.h"
 #include "editor/core/EditorDeferred.h"
@@ -76,6 +77,9 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
+    // The keyboard focus that lands on the editor itself (a dialog or chooser closed, the window
+    // came back to the front) goes on to the roll while it shows: its shortcuts work at once.
+    void focusGained (FocusChangeType cause) override;
     void resized() override;
     void setScaleFactor (float newScale) override;
 
@@ -101,6 +105,9 @@ public:
 
     // X input left in Xlib's queue by a query of our timers reaches the components at once.
     juce::SharedResourcePointer<XEventDrain> xEventDrain;
+    // A menu opened by a press stays open when the window manager answers the press with a
+    // repeat of the window's place.
+    juce::SharedResourcePointer<XConfigureEcho> xConfigureEcho;
 
     // Synth quick-start notice (its card is drawn by the synth views' feature).
     struct QuickStartNotice

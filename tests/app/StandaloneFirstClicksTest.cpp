@@ -1,0 +1,375 @@
+// The real standalone program on a private X server with openbox, driven as a user with
+// synthetic input: one click on the header's FILE button, on the gear and on the roll's Grid
+// settings button opens its menu, and the menu stays open, after editing in the roll, a dialog,
+// a menu or a panel; after a dialog or the open chooser is cancelled the roll's shortcuts work at
+// once; Return answers the New Workspace confirmation.
+//
+// After each first click the test also sends what openbox sends when it activates the window on
+// a press: a synthetic ConfigureNotify that repeats the window's place. The framework took it
+// for a drag of the title bar and closed the menu the press had just opened (XConfigureEcho).
+//
+// TQ_FIRST_CLICK_ROUNDS sets the rounds of the sequence (3 by default; 50 for the long run in
+// scripts/first_clicks.sh).
+
+#include "SpawnedProcess.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "StandaloneFirstRun.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using tq::test::XTestInput;
+using tq::test::waitFor;
+
+constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
+constexpr juce::uint32 kStepWaitMs = 20000;
+
+class StandaloneFirstClicks : public tq::test::StandaloneUnderManagerTest
+{
+protected:
+    StandaloneFirstClicks() : StandaloneUnderManagerTest ("tq-first-clicks-", "standalone-first-clicks") {}
+
+    // Starts the program for a user who has seen the start-up help and picks the output mode the
+    // new sketch asks for; false (with a failure) when it does not come up.
+    bool start()
+    {
+        desk = std::make_unique<tq::test::PrivateDesk> (dir);
+        EXPECT_EQ (desk->fault(), "");
+        if (! desk->fault().empty())
+            return false;
+        tq::test::writeSeenUserSettings (desk->home);
+        program = std::make_unique<tq::test::Process> (TQ_STANDALONE_TONQUILL_PROGRAM, std::vector<std::string> {},
+                                                       tq::test::userEnvironment (desk->home, desk->runtime, dir.get(),
+                                                                                  desk->server.display()),
+                                                       dir.child ("program.out"));
+        EXPECT_TRUE (program->started());
+        pid = static_cast<long> (program->getPid());
+        EXPECT_TRUE (waitFor ([&] { return desk->input.managerRuns(); }, kWindowWaitMs, *program)) << "openbox did not start";
+        w = tq::test::settledWindow (desk->input, *program, [] (const auto& found) { return tq::test::mainWindowOf (found); },
+                                     kWindowWaitMs);
+        EXPECT_NE (w.window, 0u) << "the main window did not settle";
+        return w.window != 0 && chooseOutputMode();
+    }
+
+    void TearDown() override
+    {
+        if (program != nullptr)
+        {
+            program->signal (SIGTERM);
+            program->wait (20000);
+        }
+        StandaloneUnderManagerTest::TearDown();
+    }
+
+    // The output mode question covers a new sketch's window: its left card is picked once the
+    // card shows the pointer over it (pointer input can go unseen while the window is new).
+    bool chooseOutputMode()
+    {
+        const auto card = tq::test::outputModeMpeCardOf (w.bounds);
+        const auto green = [&] { return greenIn (card); };
+        if (! waitFor ([&] { return green() > 100; }, kWindowWaitMs, *program))
+        {
+            ADD_FAILURE() << "the output mode question did not show";
+            return false;
+        }
+        for (int attempt = 0; attempt < 5 && green() > 20; ++attempt)
+        {
+            const auto before = pixels (card);
+            desk->input.moveTo (onScreen (card.getCentre() - juce::Point<int> (6, 6)));
+            XTestInput::pause();
+            desk->input.moveTo (onScreen (card.getCentre()));
+            if (! waitFor ([&] { return pixels (card) != before; }, 3000, *program))
+                continue;
+            desk->input.click (onScreen (card.getCentre()));
+            waitFor ([&] { return green() < 20; }, 3000, *program);
+        }
+        const bool chosen = green() < 20;
+        EXPECT_TRUE (chosen) << "the output mode question stayed";
+        keepPicture (desk->x, w.window, "0-mode-chosen");
+        return chosen;
+    }
+
+    juce::Point<int> onScreen (juce::Point<int> inWindow) const { return w.bounds.getPosition() + inWindow; }
+
+    std::vector<std::uint32_t> pixels (juce::Rectangle<int> area)
+    {
+        std::vector<std::uint32_t> out;
+        if (const auto picture = desk->x.grab (w.window))
+        {
+            area = area.getIntersection ({ picture->width, picture->height });
+            for (int py = area.getY(); py < area.getBottom(); ++py)
+                for (int px = area.getX(); px < area.getRight(); ++px)
+                    out.push_back (picture->at (px, py));
+        }
+        return out;
+    }
+
+    int greenIn (juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (const auto c : pixels (area))
+        {
+            const int r = static_cast<int> ((c >> 16) & 0xFF), g = static_cast<int> ((c >> 8) & 0xFF), b = static_cast<int> (c & 0xFF);
+            count += g > 140 && g > r + 40 && g > b + 40 ? 1 : 0;
+        }
+        return count;
+    }
+
+    int whiteIn (juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (const auto c : pixels (area))
+            count += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
+        return count;
+    }
+
+    // The program's windows other than the main one (menus, choosers), largest first.
+    std::vector<XTestInput::Found> others()
+    {
+        std::vector<XTestInput::Found> found;
+        for (const auto& f : desk->input.windowsOf (pid))
+            if (f.window != w.window && f.bounds.getWidth() >= 100 && f.bounds.getHeight() >= 40)
+                found.push_back (f);
+        return found;
+    }
+
+    bool noOtherWindow() { return others().empty(); }
+
+    bool waitForOther (XTestInput::Found& found)
+    {
+        return waitFor ([&]
+                        {
+                            const auto o = others();
+                            found = o.empty() ? XTestInput::Found {} : o.front();
+                            return found.window != 0;
+                        },
+                        kStepWaitMs, *program);
+    }
+
+    // Header and roll controls, in the window's coordinates at scale 1.
+    juce::Point<int> fileButton() const { return { w.bounds.getWidth() - 278, 24 }; }
+    juce::Point<int> gear() const { return tq::test::gearOf (w.bounds) - w.bounds.getPosition(); }
+    juce::Point<int> gridSettings() const { return { 19, 68 }; }
+
+    // The confirmation card's Cancel button (ConfirmDialog's layout at scale 1).
+    juce::Point<int> confirmCancel() const
+    {
+        const int cardX = (w.bounds.getWidth() - 380) / 2;
+        const int cardY = static_cast<int> (static_cast<float> (w.bounds.getHeight() - 150) * 0.45f);
+        const int confirmX = cardX + 380 - 18 - 108, buttonY = cardY + 150 - 52;
+        return { confirmX - 8 - 45, buttonY + 16 };
+    }
+
+    // Opens the FILE menu and picks its row (0 New Workspace, 1 Open Sketch); false when the menu
+    // did not open.
+    bool fileMenuItem (int row)
+    {
+        desk->input.click (onScreen (fileButton()));
+        XTestInput::Found menu;
+        if (! waitForOther (menu))
+            return false;
+        juce::Thread::sleep (400);  // a menu takes no click in its first 250 ms
+        desk->input.click ({ menu.bounds.getX() + 60, menu.bounds.getY() + 13 + 22 * row });
+        return true;
+    }
+
+    // Whether the shortcut (with Ctrl) opens a chooser, which is closed again.
+    bool shortcutOpensChooser (KeySym key)
+    {
+        desk->input.moveTo (onScreen ({ w.bounds.getWidth() / 3, w.bounds.getHeight() / 2 }));
+        desk->input.press (key, { XK_Control_L });
+        XTestInput::Found chooser;
+        const bool opened = waitFor ([&]
+                                     {
+                                         const auto o = others();
+                                         chooser = o.empty() ? XTestInput::Found {} : o.front();
+                                         return chooser.window != 0;
+                                     },
+                                     10000, *program);
+        desk->input.press (XK_Escape);
+        waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program);
+        return opened;
+    }
+
+    // The New Workspace confirmation dims the whole window, the logo's green leaf included.
+    int logoGreen() { return greenIn ({ 8, 6, 34, 36 }); }
+    bool confirmationShown() { return waitFor ([&] { return logoGreen() < 5; }, kStepWaitMs, *program); }
+    bool confirmationGone() { return waitFor ([&] { return logoGreen() > 20; }, kStepWaitMs, *program); }
+
+    std::unique_ptr<tq::test::PrivateDesk> desk;
+    std::unique_ptr<tq::test::Process> program;
+    long pid = 0;
+    XTestInput::Found w;
+};
+
+int roundsWanted()
+{
+    const char* text = std::getenv ("TQ_FIRST_CLICK_ROUNDS");
+    const int rounds = text != nullptr ? std::atoi (text) : 0;
+    return rounds > 0 ? rounds : 3;
+}
+
+TEST_F (StandaloneFirstClicks, EveryFirstClickOnAMenuButtonOpensAMenuThatStays)
+{
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    ASSERT_TRUE (start());
+    auto& input = desk->input;
+
+    // What the user did before the click, each ending with nothing of it left open.
+    struct Step
+    {
+        const char* name;
+        std::function<bool()> run;
+    };
+    int note = 0;
+    const std::vector<Step> steps {
+        { "a note drawn in the roll",
+          [&]
+          {
+              const int row = note++ % 8;
+              input.click (onScreen ({ w.bounds.getWidth() * (30 + 4 * (row % 4)) / 100, w.bounds.getHeight() * (30 + 5 * row) / 100 }));
+              return true;
+          } },
+        { "the New Workspace confirmation cancelled",
+          [&]
+          {
+              if (! fileMenuItem (0) || ! confirmationShown())
+                  return false;
+              input.click (onScreen (confirmCancel()));
+              return confirmationGone();
+          } },
+        { "the FILE menu closed with Escape",
+          [&]
+          {
+              input.click (onScreen (fileButton()));
+              XTestInput::Found menu;
+              if (! waitForOther (menu))
+                  return false;
+              input.press (XK_Escape);
+              return waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program);
+          } },
+        { "the Quick Start panel opened and closed",
+          [&]
+          {
+              // The panel's white title over the roll's dark lower right.
+              const juce::Rectangle<int> title (w.bounds.getWidth() - 552, w.bounds.getHeight() - 278, 200, 24);
+              input.click (onScreen ({ w.bounds.getWidth() - 22, w.bounds.getHeight() - 23 }));
+              if (! waitFor ([&] { return whiteIn (title) > 50; }, kStepWaitMs, *program))
+                  return false;
+              input.click (onScreen ({ w.bounds.getWidth() - 35, w.bounds.getHeight() - 269 }));  // its close button
+              return waitFor ([&] { return whiteIn (title) < 5; }, kStepWaitMs, *program);
+          } },
+    };
+    struct Target
+    {
+        const char* name;
+        std::function<juce::Point<int>()> at;
+    };
+    const std::vector<Target> targets { { "FILE", [&] { return fileButton(); } },
+                                        { "the gear", [&] { return gear(); } },
+                                        { "Grid settings", [&] { return gridSettings(); } } };
+
+    const int rounds = roundsWanted();
+    int tried = 0;
+    std::vector<std::string> missed;
+    for (int round = 0; round < rounds && program->running(); ++round)
+        for (const auto& step : steps)
+            for (const auto& target : targets)
+            {
+                ASSERT_TRUE (waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program)) << "a window stayed open";
+                const std::string what = std::string (target.name) + " after " + step.name + " (round " + std::to_string (round + 1) + ")";
+                if (! step.run())
+                {
+                    keepPicture (desk->x, w.window, "step-failed-" + juce::String (tried));
+                    ADD_FAILURE() << "the step failed: " << step.name;
+                    continue;
+                }
+                ++tried;
+                input.click (onScreen (target.at()));
+                bool shown = waitFor ([&] { return ! others().empty(); }, 3000, *program);
+                if (shown)
+                {
+                    // The window manager's answer to the press repeats the window's place.
+                    input.tellPlace (w.window, w.bounds);
+                    juce::Thread::sleep (600);  // a menu that the answer closes is gone by then
+                    shown = ! others().empty();
+                }
+                if (! shown)
+                {
+                    keepPicture (desk->x, w.window, "missed-" + juce::String (tried));
+                    missed.push_back (what);
+                }
+                input.press (XK_Escape);
+            }
+    ASSERT_TRUE (program->running()) << "the program ended (exit " << program->wait (0) << ")";
+    std::string list;
+    for (const auto& m : missed)
+        list += "\n  " + m;
+    EXPECT_TRUE (missed.empty()) << missed.size() << " of " << tried << " first clicks left no menu open:" << list;
+    EXPECT_EQ (tried, rounds * static_cast<int> (steps.size() * targets.size()));
+#endif
+}
+
+// A cancelled chooser or confirmation leaves the keyboard focus where the shortcuts work: Ctrl+S
+// opens the save chooser at once, without a click on the window first.
+TEST_F (StandaloneFirstClicks, ShortcutsWorkAtOnceAfterADialogIsCancelled)
+{
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    ASSERT_TRUE (start());
+    auto& input = desk->input;
+
+    // Open Sketch's chooser, cancelled with its Cancel button.
+    ASSERT_TRUE (fileMenuItem (1)) << "the FILE menu did not open";
+    XTestInput::Found chooser;
+    ASSERT_TRUE (waitForOther (chooser)) << "no open chooser";
+    juce::Thread::sleep (500);  // the chooser lists its folder
+    keepPicture (desk->x, chooser.window, "1-open-chooser");
+    input.click ({ chooser.bounds.getRight() - 147, chooser.bounds.getBottom() - 25 });
+    ASSERT_TRUE (waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program)) << "the chooser stayed";
+    EXPECT_TRUE (shortcutOpensChooser (XK_s)) << "Ctrl+S opened no chooser after Open Sketch was cancelled";
+
+    // The New Workspace confirmation, cancelled with its Cancel button.
+    ASSERT_TRUE (fileMenuItem (0)) << "the FILE menu did not open";
+    ASSERT_TRUE (confirmationShown()) << "no confirmation";
+    input.click (onScreen (confirmCancel()));
+    ASSERT_TRUE (confirmationGone()) << "the confirmation stayed";
+    EXPECT_TRUE (shortcutOpensChooser (XK_s)) << "Ctrl+S opened no chooser after New Workspace was cancelled";
+#endif
+}
+
+// Return answers the New Workspace confirmation as its "Enter" hint says: the drawn note goes.
+TEST_F (StandaloneFirstClicks, ReturnConfirmsNewWorkspace)
+{
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    ASSERT_TRUE (start());
+    auto& input = desk->input;
+
+    const juce::Point<int> at (w.bounds.getWidth() * 40 / 100, w.bounds.getHeight() * 45 / 100);
+    const auto noteArea = juce::Rectangle<int> (60, 30).withCentre (at);
+    input.click (onScreen (at));
+    ASSERT_TRUE (waitFor ([&] { return greenIn (noteArea) > 30; }, kStepWaitMs, *program)) << "the note did not show";
+    juce::Thread::sleep (600);  // past the double-click time
+
+    ASSERT_TRUE (fileMenuItem (0)) << "the FILE menu did not open";
+    ASSERT_TRUE (confirmationShown()) << "no confirmation";
+    keepPicture (desk->x, w.window, "1-confirmation");
+    input.press (XK_Return);
+    const bool cleared = waitFor ([&] { return greenIn (noteArea) == 0 && logoGreen() > 20; }, kStepWaitMs, *program);
+    keepPicture (desk->x, w.window, "2-after-return");
+    EXPECT_TRUE (cleared) << "Return left the confirmation or the note";
+#endif
+}
+
+} // namespace

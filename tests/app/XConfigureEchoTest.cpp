@@ -1,0 +1,126 @@
+// A menu over a window with a title bar stays open when the window is told the place it already
+// has (what openbox answers an activation with), and still closes when the window is told a new
+// place, as when its title bar is dragged.
+
+#include "app/XConfigureEcho.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
+#include "support/PrivateXServer.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "support/XTestInput.h"
+
+namespace tq
+{
+namespace
+{
+
+void settle (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+bool settleUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs && ! condition(); waited += 20)
+        settle (20);
+    return condition();
+}
+
+// An X server of the test's own, so that no other test's window takes the focus.
+struct OwnDisplay
+{
+    OwnDisplay()
+    {
+        if (const char* d = std::getenv ("DISPLAY"))
+            previous = d;
+        if (server.ok())
+            ::setenv ("DISPLAY", server.display().toRawUTF8(), 1);
+    }
+    ~OwnDisplay()
+    {
+        if (previous.has_value())
+            ::setenv ("DISPLAY", previous->c_str(), 1);
+        else
+            ::unsetenv ("DISPLAY");
+    }
+
+    test::PrivateXServer server { false };
+    std::optional<std::string> previous;
+};
+
+class XConfigureEchoMenu : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TQ_SKIP_WITHOUT_DISPLAY();
+        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own";
+        window.setWantsKeyboardFocus (true);
+        window.setBounds (120, 110, 400, 300);
+        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
+        window.setVisible (true);
+        settle (300);
+        window.grabKeyboardFocus();
+        settle (200);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        settle (100);
+        if (window.isOnDesktop())
+            window.removeFromDesktop();
+    }
+
+    static bool menuOpen() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
+
+    void openMenu()
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "New Workspace");
+        menu.addItem (2, "Open Sketch");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&window));
+    }
+
+    Window nativeWindow() { return static_cast<Window> (reinterpret_cast<juce::pointer_sized_uint> (window.getPeer()->getNativeHandle())); }
+
+    OwnDisplay ownDisplay;  // before the framework opens its display
+    test::ForgivingXErrors forgiving;
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::Component window;
+};
+
+TEST_F (XConfigureEchoMenu, StaysOpenWhenTheSamePlaceIsRepeatedAndClosesOnANewOne)
+{
+    test::XTestDisplay x;
+    test::XTestInput input (x);
+    ASSERT_TRUE (input.ok()) << "needs the XTest extension (libXtst)";
+    juce::SharedResourcePointer<XConfigureEcho> filter;
+    ASSERT_TRUE (settleUntil ([] { return XConfigureEcho::hooked(); }, 2000)) << "the filter did not hook the display";
+
+    const auto place = window.getScreenBounds();
+    input.tellPlace (nativeWindow(), place);  // the manager's first word: news, taken
+    settle (200);
+    const int droppedBefore = XConfigureEcho::droppedCount();
+
+    openMenu();
+    ASSERT_TRUE (settleUntil (menuOpen, 2000)) << "the menu did not open";
+    input.tellPlace (nativeWindow(), place);
+    input.tellPlace (nativeWindow(), place);
+    settle (500);
+    EXPECT_TRUE (menuOpen()) << "a repeat of the window's place closed the menu";
+    EXPECT_EQ (XConfigureEcho::droppedCount(), droppedBefore + 2);
+
+    input.tellPlace (nativeWindow(), place.translated (40, 0));
+    EXPECT_TRUE (settleUntil ([] { return ! menuOpen(); }, 2000)) << "a new place (a drag of the title bar) left the menu open";
+    EXPECT_EQ (XConfigureEcho::droppedCount(), droppedBefore + 2);
+}
+
+} // namespace
+} // namespace tq
