@@ -18,7 +18,13 @@
 namespace
 {
 
+// The figures are of 100,000 notes; a sanitizer build only shows that the run works, on fewer
+// (its smoke run under ctest has ten minutes on a loaded machine).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kNotes = 5000;
+#else
 constexpr int kNotes = 100000;
+#endif
 constexpr int kMaxTicks = 2000;
 
 // A MIDI file of `count` notes on one track, a sixteenth apart over four octaves.

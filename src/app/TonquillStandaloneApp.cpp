@@ -377,7 +377,7 @@ private:
                 else
                 {
                     tellAtStart ("The sketch of another Tonquill window was kept",
-                                 "In " + work.getFullPathName() + " (File > Open Sketch opens it)");
+                                 "Kept in " + work.getFullPathName() + " (File > Open Sketch opens it)");
                 }
             }
             left.record.deleteFile();

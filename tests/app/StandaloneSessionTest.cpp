@@ -317,7 +317,7 @@ TEST_F (StandaloneSession, ASecondInstanceKeepsItsSketchApart)
 
     auto next = start ("next");
     ASSERT_NE (mainWindow (*next).window, 0u);
-    EXPECT_TRUE (outputSays ("next", "kept in " + kept[0].getFullPathName()));
+    EXPECT_TRUE (outputSays ("next", "Kept in " + kept[0].getFullPathName()));
     next->signal (SIGTERM);
     ASSERT_EQ (next->wait (kStepWaitMs), 0);
     EXPECT_EQ (notesIn (savedSession (home)), 4);
