@@ -107,7 +107,9 @@ TEST (StandaloneFirstClick, EveryClickOnTheGearOpensItsMenu)
         juce::Thread::sleep (rests[trial % 4]);
         input.click (gear());
         ++tried;
-        if (! waitFor (menuShown, 3000, program))
+        // A loaded machine can take seconds to show the menu of a click it took; one it missed
+        // shows none however long it is given.
+        if (! waitFor (menuShown, 15000, program))
         {
             ++missed;
             missedTrials.push_back (trial);
