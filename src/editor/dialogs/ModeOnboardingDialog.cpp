@@ -107,7 +107,11 @@ void ModeOnboardingDialog::paint (juce::Graphics& g)
     g.drawText ("You can change this anytime from the header mode pill.", juce::Rectangle<float> (left, noteTop, contentWidth, 16.0f * s),
                 juce::Justification::centred, false);
 
-    const float cardsTop = noteTop + 26.0f * s;
+    // Where sound comes from: a new sketch plays into no synth until one is loaded.
+    soundHintLine = { left, noteTop + 18.0f * s, contentWidth, 16.0f * s };
+    g.drawText ("No sound yet? Load a synth from the green Synth button at the top right.", soundHintLine,
+                juce::Justification::centred, false);
+    const float cardsTop = noteTop + 44.0f * s;
     const float cardWidth = (contentWidth - 16.0f * s) / 2.0f;
     const float cardHeight = std::max (0.0f, main.getBottom() - 20.0f * s - cardsTop);
     mpeCard = { left, cardsTop, cardWidth, cardHeight };

@@ -25,7 +25,7 @@ public:
     std::function<void (int)> onChoose;  // 0 MPE, 1 Pitch Wheel
 
     // Recorded by paint; empty until the first paint.
-    juce::Rectangle<float> mpeCard, wheelCard;
+    juce::Rectangle<float> mpeCard, wheelCard, soundHintLine;
     bool mpeHovered = false, wheelHovered = false;
 
 private:

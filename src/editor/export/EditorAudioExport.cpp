@@ -15,6 +15,7 @@
 #include "model/playback/PlaybackNotes.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/recording/ScanLayers.h"
+#include "pianoroll/modals/RollExportSynthLink.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
@@ -44,6 +45,25 @@ bool hasInstrument (TonquillAudioProcessor& p)
     return p.synthHost.isPluginLoaded() || p.hasBuiltInInstrument();
 }
 
+// Listens to the roll's presses: one in the export modal's "Load a synth" line closes the modal
+// and opens the Synth page.
+struct SynthLinkClick : juce::MouseListener
+{
+    explicit SynthLinkClick (TonquillAudioProcessorEditor& e) : editor (e) {}
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        auto& roll = editor.roll;
+        if (e.eventComponent != &roll || ! e.mods.isLeftButtonDown() || ! exportSynthLinkArea (roll).contains (e.position))
+            return;
+        roll.exportModalOpen = false;
+        roll.repaint();
+        editor.setActiveTab (TonquillAudioProcessorEditor::Tab::Synth);
+    }
+
+    TonquillAudioProcessorEditor& editor;
+};
+
 } // namespace
 
 void TonquillAudioProcessorEditor::installAudioExport()
@@ -61,6 +81,9 @@ void TonquillAudioProcessorEditor::installAudioExport()
     };
     sketchHooks.isRenderRunning = [this] { return audioExport->renderRunning; };
     roll.onExportAudio = [this] { exportAudioFile(); };
+    // The Audio tab's "Load a synth" line opens the Synth page (after the roll's own press).
+    hoverHelpListeners.push_back (std::make_unique<SynthLinkClick> (*this));
+    roll.addMouseListener (hoverHelpListeners.back().get(), false);
     roll.exportModal.canRenderAudio = [this] { return hasInstrument (*processor); };
 }
 

@@ -7,6 +7,7 @@
 #include "app/WindowDisplays.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "app/StandaloneAudio.h"
+#include "editor/services/StandaloneAudioRuns.h"
 #include "voice/panel/AudioDevices.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -169,6 +170,15 @@ bool TonquillAudioProcessorEditor::standaloneHasAudioInput()
 {
     auto holder = findHolder();
     return holder.has_value() && enableFirstTwoInputs (*holder->deviceManager);
+}
+
+bool standaloneAudioRuns()
+{
+    const auto holder = findHolder();
+    if (! holder.has_value())
+        return true;
+    auto* device = holder->deviceManager->getCurrentAudioDevice();
+    return device != nullptr && device->isPlaying();
 }
 
 void TonquillAudioProcessorEditor::showAudioSettings()

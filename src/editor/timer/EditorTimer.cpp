@@ -11,6 +11,7 @@
 #include "app/PendingOpenFiles.h"
 #include "app/Theme.h"
 #include "hosting/PluginBreadcrumbs.h"
+#include "editor/services/StandaloneAudioRuns.h"
 #include "platform/NativeWindows.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -25,6 +26,18 @@ void call (const std::function<void()>& hook)
 {
     if (hook)
         hook();
+}
+
+// Keeps the roll's banner saying that no audio device runs the transport, and where to choose
+// one, for as long as this is called on each tick; after that it fades as the others do.
+void holdNoAudioDeviceBanner (PianoRollEditor& roll)
+{
+    static const juce::String title ("No audio device");
+    auto& c = roll.canvas;
+    if (! c.bannerVisible || c.bannerTitle != title)
+        roll.showBanner (title, "Playback runs on the audio output: choose one in gear > Audio Settings...");
+    c.bannerAlpha = 1.0f;
+    c.bannerYOffset = 0.0f;
 }
 
 // Closes the tick's two timing scopes when the tick ends (also after the first-tick cut).
@@ -268,6 +281,8 @@ void TonquillAudioProcessorEditor::runTick()
     item (TickItem::stuckNotesBanner);
     if (banners.stuckNotes)
         roll.showStuckNotesBanner();
+    if (internalPlays && isStandalone() && ! standaloneAudioRuns())
+        holdNoAudioDeviceBanner (roll);
     // 32
     item (TickItem::timedPreviewAndHover);
     call (tickHooks.timedPreviewAndHover);

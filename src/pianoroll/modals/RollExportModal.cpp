@@ -2,6 +2,7 @@
 // the press, drag and hover handlers below test.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/modals/RollExportSynthLink.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -154,8 +155,13 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         {
             const juce::Colour amber (0xFFF59E0B);
             p.box ({ x0, y, 480.0f, 44.0f }, 6.0f, amber.withAlpha (0.2f), amber);
-            p.text (juce::String::fromUTF8 ("\xe2\x9a\xa0") + "  Load a synth to enable audio export", amber, 11.0f, true,
-                    { x0 + 12.0f, y, 456.0f, 44.0f });
+            const auto line = juce::String::fromUTF8 ("\xe2\x9a\xa0") + "  Load a synth to enable audio export";
+            p.text (line, amber, 11.0f, true, { x0 + 12.0f, y, 456.0f, 44.0f });
+            // Underlined as a link: a click opens the Synth page.
+            const auto font = makeSairaBoldFont (11.0f * p.scale);
+            g.setColour (amber.withAlpha (0.7f));
+            g.fillRect (juce::Rectangle<float> (x0 + 12.0f, y + 22.0f + font.getHeight() / 2.0f,
+                                                std::min (456.0f, font.getStringWidthFloat (line)), 1.0f));
             y += 52.0f;
         }
         p.text ("Format, bit depth and sample rate are chosen after Export Audio.", secondary, 10.0f, false,
@@ -387,6 +393,9 @@ void PianoRollEditor::exportModalRelease()
 void PianoRollEditor::exportModalMove (juce::Point<float> point)
 {
     auto& m = exportModal;
+    if (exportModalOpen && exportModalTab == kExportTabAudio && isShowing())
+        setMouseCursor (exportModalCursorAt (point) == kExportCursorPointing ? juce::MouseCursor::PointingHandCursor
+                                                                             : juce::MouseCursor::NormalCursor);
     if (! exportModalOpen || exportModalTab != kExportTabMidi)
         return;
     const bool hover = m.controls[kExportDragArea].contains (point);
@@ -410,6 +419,8 @@ void PianoRollEditor::exportModalMove (juce::Point<float> point)
 int PianoRollEditor::exportModalCursorAt (juce::Point<float> point) const
 {
     const auto& m = exportModal;
+    if (exportModalOpen && exportModalTab == kExportTabAudio)
+        return exportSynthLinkArea (*this).contains (point) ? kExportCursorPointing : kExportCursorNormal;
     if (! exportModalOpen || exportModalTab != kExportTabMidi)
         return kExportCursorNormal;
     if (m.controls[kExportDragArea].contains (point))
@@ -418,6 +429,15 @@ int PianoRollEditor::exportModalCursorAt (juce::Point<float> point) const
         if (! r.isEmpty() && r.contains (point))
             return kExportCursorPointing;
     return kExportCursorNormal;
+}
+
+juce::Rectangle<float> exportSynthLinkArea (const PianoRollEditor& roll)
+{
+    if (! roll.exportModalOpen || roll.exportModalTab != kExportTabAudio || roll.canExportAudio())
+        return {};
+    // As drawExportModal places it: under the heading and the description.
+    const auto b = roll.getExportModalBounds().toFloat();
+    return { b.getX() + 20.0f, b.getY() + 140.0f, 480.0f, 44.0f };
 }
 
 } // namespace tq

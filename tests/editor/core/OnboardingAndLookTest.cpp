@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -93,6 +94,26 @@ TEST_P (OnboardingTest, EachCardsWarningLineStartsWithTheWarningSign)
         const auto background = image.getPixelAt (area.getRight() + 1, area.getY());
         EXPECT_TRUE (test::looksLikeWarningSign (image, area, background)) << area.toString();
     }
+}
+
+// A new sketch plays into no synth: the question says where sound comes from, in the look of
+// the note above it, between that note and the cards, drawn whole.
+TEST_P (OnboardingTest, SaysWhereToGetSoundAboveTheCards)
+{
+    const float s = static_cast<float> (GetParam()) / 100.0f;
+    auto d = makeModeOnboardingDialog();
+    d->setSize (juce::roundToInt (1400.0f * s), juce::roundToInt (850.0f * s));
+    const auto image = test::paintToImage (*d);
+    const auto line = d->soundHintLine.toNearestInt();
+    ASSERT_FALSE (line.isEmpty());
+    EXPECT_LE (line.getBottom(), juce::roundToInt (d->mpeCard.getY())) << "above the cards";
+    const auto background = image.getPixelAt (line.getX() + 1, line.getCentreY());
+    const auto ink = test::inkBounds (image, line, background, 20);
+    const float written = makeSairaRegularFont (11.5f).getStringWidthFloat (
+        "No sound yet? Load a synth from the green Synth button at the top right.");
+    EXPECT_GT (static_cast<float> (ink.getWidth()), written * 0.9f) << "the whole line is written: " << ink.toString();
+    EXPECT_LT (std::abs (ink.getCentreX() - line.getCentreX()), 12) << "centred as the note above it";
+    EXPECT_TRUE (ink.getX() > line.getX() + 2 && ink.getRight() < line.getRight() - 2) << "nothing cut at its box";
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, OnboardingTest, ::testing::Values (100, 200));
