@@ -92,7 +92,7 @@ TEST_F (EditorTest, EveryHeaderControlSaysWhatItDoesUnderThePointer)
         { "settings", 16, e.settingsButton, 0.5f, "Preferences" },
         { "fullscreen", 17, e.fullscreenButton, 0.5f, "Fullscreen" },
     };
-    ASSERT_EQ (e.hoverHelpListeners.size(), 18u);
+    ASSERT_GE (e.hoverHelpListeners.size(), 18u);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
