@@ -1,9 +1,10 @@
 // Expression drags: the pressure, slide and pan points drawn on the notes and their erase
-// strokes, and the EXPRESSION panel's velocity, curve points, several points, box selection,
-// handles and segment bends. Values stay in 0..1, times in 0..1 of the note.
+// strokes, and the EXPRESSION panel's velocity, painted curve strokes, curve points, several
+// points, box selection, handles and segment bends. Values stay in 0..1, times in 0..1 of the note.
 
 #include "pianoroll/core/PianoRollEditor.h"
 
+#include "model/NoteSequence.h"
 #include "pianoroll/input/press/RollChromePressState.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -17,6 +18,60 @@ namespace
 {
 
 constexpr double kReanchorMs = 16.0;
+constexpr float kPaintStepPx = 3.0f;  // a painted stroke adds a point at most this often
+
+void removeExpressionPoint (NoteSequence& seq, int noteId, int type, int index)
+{
+    if (type == 0)
+        seq.removePressurePoint (noteId, index);
+    else if (type == 1)
+        seq.removeSlidePoint (noteId, index);
+    else
+        seq.removePanPoint (noteId, index);
+}
+
+// One step of a painted stroke over a note's curve (type 0 pressure, 1 slide, 2 pan) from the
+// stroke's last time to `to`: the points strictly between go (never the first one) and the point
+// at `to` takes v, added when there is none. Returns that point's index, -1 when the note is gone.
+int paintCurveStep (NoteSequence& seq, int noteId, int type, double from, double to, double v)
+{
+    constexpr double same = 1.0e-6;
+    const double lo = std::min (from, to), hi = std::max (from, to);
+    const auto* n = seq.findNote (noteId);
+    if (n == nullptr)
+        return -1;
+    std::vector<int> crossed;
+    const auto& before = n->expressionList (type);
+    for (int i = static_cast<int> (before.size()) - 1; i >= 1; --i)
+        if (const double t = before[(size_t) i].t; t > lo + same && t < hi - same)
+            crossed.push_back (i);
+    for (const int i : crossed)  // highest first: the lower indices stay valid
+        removeExpressionPoint (seq, noteId, type, i);
+
+    n = seq.findNote (noteId);
+    if (n == nullptr)
+        return -1;
+    auto pts = n->expressionList (type);
+    v = std::clamp (v, 0.0, 1.0);
+    for (size_t i = 0; i < pts.size(); ++i)
+        if (std::abs (pts[i].t - to) <= same)
+        {
+            pts[i].v = v;
+            type == 0 ? seq.setNotePressurePoints (noteId, pts) : type == 1 ? seq.setNoteSlidePoints (noteId, pts)
+                                                                            : seq.setNotePanPoints (noteId, pts);
+            return static_cast<int> (i);
+        }
+    CCPoint added;
+    added.t = std::clamp (to, 0.0, 1.0);
+    added.v = v;
+    const auto at = std::upper_bound (pts.begin(), pts.end(), added.t, [] (double t, const CCPoint& q) { return t < q.t; });
+    const int index = static_cast<int> (at - pts.begin());
+    pts.insert (at, added);
+    type == 0 ? seq.setNotePressurePoints (noteId, pts) : type == 1 ? seq.setNoteSlidePoints (noteId, pts)
+                                                                    : seq.setNotePanPoints (noteId, pts);
+    seq.shiftExprLfoIndices (noteId, type, index);
+    return index;
+}
 
 } // namespace
 
@@ -222,6 +277,37 @@ RollDragResult PianoRollEditor::dragExpressionPanel (const RollPointer& p)
         writeExpressionList (id, type, pts);
         refreshNoteCache();
         reanchor (id);
+        return RollDragResult::done;
+    }
+
+    // a painted stroke: the curve follows the pointer, on the other selected notes too
+    if (auto& stroke = lanes.exprPaint; stroke.active && expr.exprDragPoint.on)
+    {
+        const auto* n = findCachedNote (expr.exprDragPoint.owner);
+        if (n == nullptr)
+            return RollDragResult::stop;
+        double u = 0.0, v = 0.0;
+        valueAndTime (*n, false, u, v);
+        if (expr.snapOn && ! p.modifiers.isAltDown())
+            v = snapExpressionValue (v, L.getHeight());
+        // between steps the stroke's last point only follows the pointer's height
+        const double to = std::abs (x - stroke.lastX) >= kPaintStepPx ? u : stroke.lastT;
+        const int id = n->id;
+        pushGestureUndoOnce();
+        const int index = paintCurveStep (*sequence, id, type, stroke.lastT, to, v);
+        for (const auto& [other, k] : lanes.exprGroupPoints)
+            paintCurveStep (*sequence, other, type, stroke.lastT, to, v);
+        if (to != stroke.lastT)
+        {
+            stroke.lastT = to;
+            stroke.lastX = x;
+        }
+        expr.exprDragPoint.index = index;
+        expr.exprPointSelection = { id, { index } };
+        refreshNoteCache();
+        reanchor (id);
+        for (const auto& [other, k] : lanes.exprGroupPoints)
+            reanchor (other);
         return RollDragResult::done;
     }
 

@@ -409,6 +409,7 @@ void PianoRollEditor::pressExpressionCurveLane (const RollPointer& pointer)
     const juce::Point<float> press (x, y);
     auto& sel = expr.exprPointSelection;
     auto& lanes = chromePress.lanes;
+    lanes.exprPaint = {};
     const auto spanOf = [this] (const NoteData& n) { return std::make_pair (beatToX (n.start), beatToX (n.start + n.len)); };
     const auto holdsX = [&] (const NoteData& n)
     {
@@ -514,6 +515,14 @@ void PianoRollEditor::pressExpressionCurveLane (const RollPointer& pointer)
             const auto insertInto = [this, type, t, v] (const NoteData& n, double match) -> int
             {
                 auto pts = n.expressionList (type);
+                // a press snapped onto a point's time takes that point instead of doubling it
+                for (size_t i = 0; i < pts.size(); ++i)
+                    if (std::abs (pts[i].t - t) <= 1.0e-9)
+                    {
+                        pts[i].v = v;
+                        writeExpressionList (n.id, type, pts);
+                        return static_cast<int> (i);
+                    }
                 pts.push_back ({ t, v });
                 std::stable_sort (pts.begin(), pts.end(), [] (const CCPoint& p, const CCPoint& q) { return p.t < q.t; });
                 int index = -1;
@@ -552,6 +561,7 @@ void PianoRollEditor::pressExpressionCurveLane (const RollPointer& pointer)
             refreshNoteCache();
             sel = { targetId, { index } };
             expr.exprDragPoint = { true, targetId, index };
+            lanes.exprPaint = { true, t, x };
             setEditLane (7);
             return;
         }

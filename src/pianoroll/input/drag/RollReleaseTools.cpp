@@ -308,6 +308,7 @@ RollReleaseResult RollRelease::lanes()
     lanes.ccHandle = {};
     lanes.exprHandle = {};
     lanes.exprGroupPoints.clear();
+    lanes.exprPaint = {};
     for (const int id : notes)
         if (roll.findCachedNote (id) != nullptr)
             roll.reanchorExpressionLfoSegments (id);

@@ -86,6 +86,13 @@ struct RollLanePressState
 
     // expression group: the points added to the other selected notes
     std::vector<std::pair<int, int>> exprGroupPoints;
+    // a stroke painting a curve, started by a press on its empty space: where it last wrote
+    struct PaintStroke
+    {
+        bool active = false;
+        double lastT = 0.0;  // fraction of the note
+        float lastX = 0.0f;
+    } exprPaint;
     bool velocityChanged = false;
 };
 
