@@ -288,7 +288,7 @@ void VoiceSettingsComponent::tickTuneBind()
     else if (state.tuneBindSource != 0)
         text = "-";
     else if (processor != nullptr && processor->block.voiceTriggerNote.load() >= 0)
-        text = voiceNoteName (processor->block.voiceTriggerNote.load(), 4);
+        text = voiceNoteName (processor->block.voiceTriggerNote.load());
     if (tune.tuneBindLearnButton.getButtonText() != text)
         tune.tuneBindLearnButton.setButtonText (text);
 
