@@ -126,6 +126,7 @@ VoiceSettingsComponent::~VoiceSettingsComponent()
             host.setVoiceTrackerActive (false);
         applyMonitorToggles();
     }
+    host.setVoiceFileTracking (false);
     if (latency.confidenceSaved)
         host.getVoiceTracker().sensitivity.store (latency.savedVoicedConfidence);
     if (latency.beepNoteOffPending)
