@@ -5,6 +5,17 @@
 namespace tq
 {
 
+int noteNameOctave(int note) noexcept
+{
+    return note >= 0 ? note / 12 : -((11 - note) / 12);
+}
+
+juce::String sharpNoteName(int note)
+{
+    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    return juce::String(names[((note % 12) + 12) % 12]) + juce::String(noteNameOctave(note));
+}
+
 const char* accidentalSymbol(int accidental) noexcept
 {
     switch (accidental)

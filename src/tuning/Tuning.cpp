@@ -1,4 +1,5 @@
 #include "tuning/Tuning.h"
+#include "model/NoteSpelling.h"
 
 #include "tuning/TuningMath.h"
 
@@ -227,7 +228,7 @@ juce::String noteNameForPitchClass (int pitchClass)
 
 juce::String noteNameWithOctave (int note)
 {
-    return noteNameForPitchClass (note) + juce::String (note / 12);
+    return sharpNoteName (note);
 }
 
 double frequencyToMidiPitch (double hz, double referenceHz) noexcept

@@ -671,6 +671,7 @@ public:
     bool isStandaloneProgram() const override;
     bool isVoiceTrackerActive() const override;
     void setVoiceTrackerActive (bool active) override;
+    void setVoiceFileTracking (bool on) override;
     void showHeaderTip (const juce::String& title, const juce::String& text) override;
     juce::String getBusRoutingHint (int busIndex) const override;
     void postTimedUiEvent (const juce::MidiMessage& m) override;
@@ -703,6 +704,8 @@ private:
     void installVoiceTimerSteps();
     void installVoiceFrameConsumer (std::function<double()> rate);
     void clearVoiceFrameConsumer();
+    // Starts or stops the recorder's analysis and the tracker that reads it.
+    void runVoiceTracker (bool run);
     void startVoiceTrackerTake (double rate);
     MidiPortSystem& midiPorts();
     double voicePlayPosition() const;

@@ -1,4 +1,5 @@
 #include "editor/header/MetronomePopup.h"
+#include "model/NoteSpelling.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
@@ -103,8 +104,7 @@ PopupText metronomeVolumeText (float volume, int mode)
 
 juce::String midiClickNoteName (int note)
 {
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return juce::String (names[((note % 12) + 12) % 12]) + juce::String (note / 12 - 1);
+    return sharpNoteName (note);
 }
 
 // ---- popup -----------------------------------------------------------------------------------

@@ -47,7 +47,7 @@ struct PopupText
     juce::Colour colour;
 };
 PopupText metronomeVolumeText (float volume, int mode);
-juce::String midiClickNoteName (int note);  // note 60 is "C4"
+juce::String midiClickNoteName (int note);  // note 60 is "C5"
 
 class MetronomeVolumePopup : public juce::Component
 {

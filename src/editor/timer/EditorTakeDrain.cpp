@@ -2,6 +2,7 @@
 // sketch, with the runaway and start reports before them.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "model/NoteSpelling.h"
 
 #include "app/AppSettings.h"
 #include "editor/files/RecordDrainBreadcrumbs.h"
@@ -44,7 +45,7 @@ juce::String heldAtStartHint (int heldAtStart)
 {
     const int note = heldAtStart & 0xff;
     const int channel = (heldAtStart >> 8) & 0xff;
-    return "Recording started with " + juce::MidiMessage::getMidiNoteName (note, true, true, 4) + " held (ch "
+    return "Recording started with " + sharpNoteName (note) + " held (ch "
            + juce::String (channel) + ")";
 }
 

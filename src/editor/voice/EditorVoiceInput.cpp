@@ -132,11 +132,25 @@ void TonquillAudioProcessorEditor::startVoiceTrackerTake (double rate)
 
 void TonquillAudioProcessorEditor::setVoiceTrackerActive (bool active)
 {
+    voice.voiceTrackerActive = active;
+    syncMicButton();
+    runVoiceTracker (voice.trackerWanted());
+}
+
+void TonquillAudioProcessorEditor::setVoiceFileTracking (bool on)
+{
+    if (voice.fileTracking == on)
+        return;
+    voice.fileTracking = on;
+    if (! voice.voiceTrackerActive)
+        runVoiceTracker (on);
+}
+
+void TonquillAudioProcessorEditor::runVoiceTracker (bool active)
+{
     auto& p = *processor;
     auto& recorder = p.getInputRecorder();
     auto& tracker = p.getVoiceTracker();
-    voice.voiceTrackerActive = active;
-    syncMicButton();
 
     if (isStandalone())
     {

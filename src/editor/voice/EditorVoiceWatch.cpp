@@ -117,7 +117,7 @@ void TonquillAudioProcessorEditor::runPluginVoiceTakes()
         voice.takeLastPosition = position;
         voice.takeLastMoveMs = now;
         call (take.resetTakeTempo);
-        if (! voice.voiceTrackerActive)
+        if (! voice.trackerWanted())
         {
             auto& recorder = p.getInputRecorder();
             const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : p.getCurrentSampleRate();
@@ -137,7 +137,7 @@ void TonquillAudioProcessorEditor::runPluginVoiceTakes()
         printPluginTakeLanes (*this);
         call (take.clearTakeFlag);
         voice.takeLastMoveMs = 0;
-        if (! voice.voiceTrackerActive)
+        if (! voice.trackerWanted())
         {
             p.getVoiceTracker().releaseActiveNote (1024);
             clearVoiceFrameConsumer();
@@ -178,12 +178,12 @@ void TonquillAudioProcessorEditor::runVoiceTrackerUpkeep()
         const bool playing = p.ownTransportPlaying.load() || p.isHostPlaying();
         p.getVoiceTracker().trackerPaused.store (voiceTake->pollStandalone (playing, voice.panelState.previewPlayback));
     }
-    if (! isStandalone() && voice.voiceTrackerActive)
+    if (! isStandalone() && voice.trackerWanted())
     {
         auto& recorder = processor->getInputRecorder();
         const bool shuttingDown = voice.take.isShuttingDown && voice.take.isShuttingDown();
         if (! recorder.isAnalysisThreadRunning() && ! shuttingDown)
-            setVoiceTrackerActive (true);
+            runVoiceTracker (true);
     }
 }
 

@@ -38,6 +38,9 @@ struct VoiceEditorState
     bool voiceInputOn = false;
     bool voiceTakesToNotes = false;  // set and cleared with voiceInputOn
     bool voiceTrackerActive = false;
+    // The tracker follows the voice panel's file for its readouts while MONITOR is off.
+    bool fileTracking = false;
+    bool trackerWanted() const { return voiceTrackerActive || fileTracking; }
 
     // The transcription's print settings (order, spacings, "flatNotes" and "scan" live in
     // panelState).

@@ -1,4 +1,5 @@
 #include "instruments/panels/PanelDisplay.h"
+#include "model/NoteSpelling.h"
 
 #include "app/AppSettings.h"
 #include "app/UiStyle.h"
@@ -111,9 +112,7 @@ juce::String signedNumberText(int value)
 
 juce::String panelNoteName(int note)
 {
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const int n = std::clamp(note, 0, 127);
-    return juce::String(names[n % 12]) + juce::String(n / 12);
+    return sharpNoteName(std::clamp(note, 0, 127));
 }
 
 EnvelopeSegments envelopeSegmentWidths(double a, double h, double d, double r, float gw)

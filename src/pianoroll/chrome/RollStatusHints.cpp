@@ -165,7 +165,7 @@ juce::String PianoRollEditor::describeLiveInput()
         return {};
     std::sort (pitches.begin(), pitches.end());
     const auto key = syncScaleSnapToProcessor();
-    return buildChordReadout (pitches, [key] (int p) { return noteNameInKey (key, p, -1); });
+    return buildChordReadout (pitches, [key] (int p) { return noteNameInKey (key, p, 0); });
 }
 
 juce::String PianoRollEditor::updateChordReadout()
@@ -181,7 +181,7 @@ juce::String PianoRollEditor::updateChordReadout()
         return {};
     std::sort (pitches.begin(), pitches.end());
     const auto key = syncScaleSnapToProcessor();
-    return buildChordReadout (pitches, [key] (int p) { return noteNameInKey (key, p, -1); });
+    return buildChordReadout (pitches, [key] (int p) { return noteNameInKey (key, p, 0); });
 }
 
 void PianoRollEditor::showBanner (const juce::String& title, const juce::String& body)

@@ -2,6 +2,7 @@
 // colour picker's start values and the Set Pitch prompt.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "model/NoteSpelling.h"
 #include "pianoroll/commands/RollMenuKeyTexts.h"
 #include "pianoroll/commands/RollTextPromptWindow.h"
 
@@ -27,7 +28,7 @@ juce::String formatSetPitchText (double pitch, int divisions)
     if (divisions >= 2 && divisions != 12)
         return edoPitchLabel (pitch, divisions);
     const int note = static_cast<int> (std::lround (pitch));
-    auto text = juce::MidiMessage::getMidiNoteName (note, true, true, 5);
+    auto text = sharpNoteName (note);
     const int cents = static_cast<int> (std::lround ((pitch - note) * 100.0));
     if (cents != 0)
         text << (cents > 0 ? " +" : " -") << std::abs (cents);

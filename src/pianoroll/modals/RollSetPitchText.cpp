@@ -2,6 +2,7 @@
 // (degree names, then note names with cents) and the formatter of the current pitch.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "model/NoteSpelling.h"
 
 #include <cmath>
 
@@ -149,10 +150,8 @@ juce::String PianoRollEditor::formatPitchText (double pitch) const
             text << (c > 0 ? " +" : " ") << c;
         return text;
     }
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     const auto n = static_cast<int> (std::lround (pitch));
-    const int octave = n >= 0 ? n / 12 : -((11 - n) / 12);
-    juce::String text = juce::String (names[((n % 12) + 12) % 12]) + juce::String (octave);
+    juce::String text = sharpNoteName (n);
     const double cents = (pitch - n) * 100.0;
     if (std::abs (cents) < 0.5)
         return text;

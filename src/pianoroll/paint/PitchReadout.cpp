@@ -1,6 +1,7 @@
 // The controller's note cursor and the overlays drawn around it.
 
 #include "pianoroll/paint/PitchReadout.h"
+#include "model/NoteSpelling.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
@@ -24,10 +25,7 @@ float PitchReadout::crosshairGap (float rowHeight)
 
 juce::String PitchReadout::label (int pitch, double beat)
 {
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const int pc = ((pitch % 12) + 12) % 12;
-    const int octave = static_cast<int> (std::floor (pitch / 12.0)) - 1;
-    return juce::String (names[pc]) + juce::String (octave) + "  " + juce::String (beat, 2) + "b";
+    return sharpNoteName (pitch) + "  " + juce::String (beat, 2) + "b";
 }
 
 void PitchReadout::paint (juce::Graphics& g, const GamepadCursor& cursor, const BeatToX& beatToX, const PitchToY& pitchToY,

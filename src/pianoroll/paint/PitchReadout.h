@@ -28,7 +28,7 @@ struct PitchReadout
     static float pulseOpacity (float phase);
     // The crosshair's gap: 3 px on short rows, else 0.3 row heights up to 8.
     static float crosshairGap (float rowHeight);
-    // "C4  12.50b" (C4 is note 60 here).
+    // "C5  12.50b" (C5 is note 60).
     static juce::String label (int pitch, double beat);
 };
 

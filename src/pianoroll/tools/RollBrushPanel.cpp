@@ -306,7 +306,7 @@ void RollBrushTool::paintPreview (juce::Graphics& g)
     g.fillEllipse (tip.x - 5.0f, tip.y - 5.0f, 10.0f, 10.0f);
     const double pitch = stroke.back().pitch;
     const int row = static_cast<int> (std::round (pitch));
-    const auto text = noteNameInKey (roll.keyInfo, juce::jlimit (0, 127, row), -1) + centsSuffix ((pitch - row) * 100.0);
+    const auto text = noteNameInKey (roll.keyInfo, juce::jlimit (0, 127, row), 0) + centsSuffix ((pitch - row) * 100.0);
     const auto font = makeJuraSemiBoldFont (13.0f);
     const float w = font.getStringWidthFloat (text) + 14.0f;
     const juce::Rectangle<float> label { tip.x + 14.0f, tip.y - 10.0f, w, 20.0f };

@@ -152,7 +152,7 @@ void RollPerformTool::paintOverlay (juce::Graphics& g)
         g.setColour (performing ? kRed.withAlpha (0.15f) : accent.withAlpha (0.1f));
         g.fillRect (content.getX(), top, content.getWidth(), rowH);
         const double c = (top + rowH / 2.0f - mouse.y) / rowH * 100.0;
-        juce::String label = noteNameInKey (roll.keyInfo, juce::jlimit (0, 127, row), -1);
+        juce::String label = noteNameInKey (roll.keyInfo, juce::jlimit (0, 127, row), 0);
         if (std::abs (c) >= 0.5)
             label << (c > 0.0 ? " +" : " ") << static_cast<int> (std::lround (c)) << juce::String (juce::CharPointer_UTF8 ("\xc2\xa2"));
         const auto font = makeJuraSemiBoldFont (13.0f);

@@ -2,6 +2,7 @@
 // and status line, the resize grip and the colour picker. Every paint stores the hit areas.
 
 #include "pianoroll/visualizer/Oscilloscope.h"
+#include "model/NoteSpelling.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -260,7 +261,7 @@ void Oscilloscope::paintControlRow (juce::Graphics& g, juce::Rectangle<float> ro
         const bool tracking = trackedNoteId >= 0 && ! learning;
         juce::String text = "LEARN";
         if (tracking && trackedNoteNumber >= 0)
-            text = noteNameOf ? noteNameOf (trackedNoteNumber) : juce::MidiMessage::getMidiNoteName (trackedNoteNumber, true, true, 4);
+            text = noteNameOf ? noteNameOf (trackedNoteNumber) : sharpNoteName (trackedNoteNumber);
         const float lw = std::max (lockFont.getStringWidthFloat (text) + 12.0f * s, 48.0f * s);
         hits.learn = { firstPill - 6.0f * s - lw, py, lw, ph };
         if (learning)

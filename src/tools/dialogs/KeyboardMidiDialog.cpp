@@ -1,4 +1,5 @@
 #include "tools/dialogs/KeyboardMidiDialog.h"
+#include "model/NoteSpelling.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -14,8 +15,7 @@ juce::String getMidiNoteName (int note)
 {
     if (note < 0 || note > 127)
         return {};
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return juce::String (names[note % 12]) + juce::String (note / 12 - 1);
+    return sharpNoteName (note);
 }
 
 namespace

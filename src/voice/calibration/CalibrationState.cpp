@@ -1,4 +1,5 @@
 #include "voice/calibration/CalibrationState.h"
+#include "model/NoteSpelling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,10 +87,9 @@ juce::String calibrationStepPrompt (int card, int step) { return stepText (card,
 
 juce::String calibrationNoteName (int note)
 {
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     if (note < 0 || note > 127)
         return {};
-    return juce::String (names[note % 12]) + juce::String (note / 12);
+    return sharpNoteName (note);
 }
 
 double noteFrequency (double note) noexcept { return 440.0 * std::pow (2.0, (note - 69.0) / 12.0); }

@@ -295,7 +295,11 @@ int VoiceFilePlayer::readFileBlock(float* dest, int numSamples) noexcept
 
 void VoiceFilePlayer::setFilePlaying(bool shouldPlay) noexcept
 {
-    filePlaying.store(shouldPlay && fileLength.load() > 0);
+    const auto length = fileLength.load();
+    // Play at the end starts again from the start (the loop's, while looping).
+    if (shouldPlay && length > 0 && filePlayPos.load() >= length)
+        filePlayPos.store(fileLoop.load() ? std::clamp<std::int64_t>(fileLoopStart.load(), 0, length - 1) : 0);
+    filePlaying.store(shouldPlay && length > 0);
 }
 
 void VoiceFilePlayer::setFileLoop(bool on, std::int64_t start, std::int64_t end) noexcept

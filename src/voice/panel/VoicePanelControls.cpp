@@ -230,7 +230,7 @@ void VoiceSettingsComponent::wirePitchControls()
     auto& state = host.getVoicePanelState();
 
     const auto range = [this, &tracker, &state] (VoiceKnob& knob, bool low) {
-        knob.textFromValueFunction = [] (double v) { return voiceNoteName (juce::roundToInt (v), 5); };
+        knob.textFromValueFunction = [] (double v) { return voiceNoteName (juce::roundToInt (v)); };
         setupKnob (knob, 24.0, 96.0, 1.0, (low ? tracker.pitchRangeLow : tracker.pitchRangeHigh).load(), "",
                    low ? "Bottom of the range the tracker trusts. Set by calibration, a profile, or a dropped file - or drag "
                          "it yourself. Notes an octave outside get folded back in as octave errors."

@@ -155,8 +155,8 @@ void VoiceSettingsComponent::startFileAnalysis (int retry)
                                  tracker.pitchRangeHigh.store (range->second);
                                  safe->host.setProfileRange (range->first, range->second);
                                  safe->host.showHeaderTip ("Range set from file",
-                                                           voiceNoteName (static_cast<int> (range->first), 5) + " to "
-                                                               + voiceNoteName (static_cast<int> (range->second), 5)
+                                                           voiceNoteName (static_cast<int> (range->first)) + " to "
+                                                               + voiceNoteName (static_cast<int> (range->second))
                                                                + ", with margin. The RANGE knobs on TUNE adjust it.");
                              });
 }

@@ -64,6 +64,9 @@ public:
     // The editor's voice tracker switch.
     virtual bool isVoiceTrackerActive() const = 0;
     virtual void setVoiceTrackerActive (bool on) = 0;
+    // While the source is a file, the tracker follows it for the PITCH and VOWEL cards even with
+    // the tracker switch off (its notes and expression then stay muted).
+    virtual void setVoiceFileTracking (bool) {}
 
     // A short notice in the roll's header.
     virtual void showHeaderTip (const juce::String& title, const juce::String& text) = 0;

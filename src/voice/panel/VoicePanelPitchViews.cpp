@@ -242,7 +242,7 @@ void VoiceSettingsComponent::paintPitchLane (juce::Graphics& g, RF area, float s
         {
             g.setFont (makeSairaRegularFont (std::min (rh - 1.0f, 10.0f)));
             g.setColour (juce::Colour (scaleNote ? (degree == 0 ? 0xff22c55e : 0xffb6c2d1) : 0xff3a4655));
-            g.drawText (voiceNoteName (K, 5), static_cast<int> (area.getX()) + 3, static_cast<int> (top), 32,
+            g.drawText (voiceNoteName (K), static_cast<int> (area.getX()) + 3, static_cast<int> (top), 32,
                         std::max (static_cast<int> (rh), 8), juce::Justification::centredLeft, true);
         }
     }

@@ -278,7 +278,7 @@ void VoiceSettingsComponent::paintTuneTab (juce::Graphics& g)
     {
         g.setFont (makeSairaSemiBoldFont (12.0f));
         g.setColour (green);
-        g.drawText (juce::String::charToString (0x2192) + " " + voiceNoteName (target, 4), lane.getRight() - 74, lane.getBottom() - 16, 70,
+        g.drawText (juce::String::charToString (0x2192) + " " + voiceNoteName (target), lane.getRight() - 74, lane.getBottom() - 16, 70,
                     14, juce::Justification::right, true);
     }
 }

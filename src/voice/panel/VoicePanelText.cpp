@@ -1,5 +1,6 @@
 #include "voice/panel/VoicePanelText.h"
 
+#include "model/NoteSpelling.h"
 #include "voice/panel/VoicePanelWidgets.h"
 
 #include <cmath>
@@ -17,13 +18,7 @@ juce::String formatMinutesSeconds (double seconds)
 
 juce::String formatMilliseconds (double ms) { return juce::String (ms, 1) + " ms"; }
 
-juce::String voiceNoteName (int note, int octaveOfMiddleC)
-{
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const int pc = ((note % 12) + 12) % 12;
-    const int octave = (note - pc) / 12 - 5 + octaveOfMiddleC;
-    return juce::String (names[pc]) + juce::String (octave);
-}
+juce::String voiceNoteName (int note) { return sharpNoteName (note); }
 
 juce::String pitchHeaderText (float outputPitch, float targetPitch)
 {
@@ -31,7 +26,7 @@ juce::String pitchHeaderText (float outputPitch, float targetPitch)
     if (! (pitch > 0.0f) || ! std::isfinite (pitch))
         return "--";
     const int note = juce::roundToInt (pitch);
-    auto text = voiceNoteName (note, 4);
+    auto text = voiceNoteName (note);
     const int cents = juce::roundToInt ((pitch - static_cast<float> (note)) * 100.0f);
     if (cents != 0)
         text << " " << (cents > 0 ? "+" : "") << cents << "c";

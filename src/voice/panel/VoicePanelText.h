@@ -14,10 +14,10 @@ juce::String formatMinutesSeconds (double seconds);
 // "12.5 ms".
 juce::String formatMilliseconds (double ms);
 
-// Note name with sharps; note 60 is "C" + (octaveOfMiddleC).
-juce::String voiceNoteName (int note, int octaveOfMiddleC);
+// Note name with sharps and the program's octave (sharpNoteName): note 60 is "C5".
+juce::String voiceNoteName (int note);
 
-// The PITCH card's value: the output pitch, else the target pitch, as "A4 +12c"; "--" without one.
+// The PITCH card's value: the output pitch, else the target pitch, as "A5 +12c"; "--" without one.
 juce::String pitchHeaderText (float outputPitch, float targetPitch);
 
 // The AUDIO card's value: "-23 dB", or "--" when not attached or at -99 dB and below.

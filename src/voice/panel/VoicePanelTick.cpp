@@ -8,6 +8,7 @@
 #include "voice/capture/InputRecorder.h"
 #include "voice/engine/VoiceCalibration.h"
 #include "voice/engine/VoiceProfile.h"
+#include "voice/files/VoiceFilePlayer.h"
 #include "voice/panel/VoicePanelText.h"
 
 #include <cmath>
@@ -94,6 +95,12 @@ void VoiceSettingsComponent::timerCallback()
 void VoiceSettingsComponent::ensureMonitoring()
 {
     auto& recorder = host.getInputRecorder();
+    // A file source is followed by the tracker for the cards; muted first unless monitored.
+    const auto* player = host.getVoiceFilePlayer();
+    const bool followFile = recorder.isSourceFile() && player != nullptr && player->getFileLength() > 0;
+    if (followFile)
+        applyMonitorToggles();
+    host.setVoiceFileTracking (followFile);
     if (recorder.isTakeRecording() || recorder.isLiveStarted())
         return;
     if (host.isVoiceTrackerActive())
@@ -288,7 +295,7 @@ void VoiceSettingsComponent::tickTuneBind()
     else if (state.tuneBindSource != 0)
         text = "-";
     else if (processor != nullptr && processor->block.voiceTriggerNote.load() >= 0)
-        text = voiceNoteName (processor->block.voiceTriggerNote.load(), 4);
+        text = voiceNoteName (processor->block.voiceTriggerNote.load());
     if (tune.tuneBindLearnButton.getButtonText() != text)
         tune.tuneBindLearnButton.setButtonText (text);
 

@@ -126,6 +126,7 @@ VoiceSettingsComponent::~VoiceSettingsComponent()
             host.setVoiceTrackerActive (false);
         applyMonitorToggles();
     }
+    host.setVoiceFileTracking (false);
     if (latency.confidenceSaved)
         host.getVoiceTracker().sensitivity.store (latency.savedVoicedConfidence);
     if (latency.beepNoteOffPending)
@@ -261,7 +262,7 @@ void VoiceSettingsComponent::buildControls()
     addItems (trig.identitySpeedBox, { "Fastest - may jump a frame", "Balanced", "Accurate - waits when unsure" });
     addItems (trig.triggerKindBox, { "Auto", "Kick", "Snare", "Hi-hat", "Click", "Reject" });
     for (int note = 24; note <= 84; ++note)
-        trig.triggerNoteBox.addItem (voiceNoteName (note, 5) + "   " + juce::String (note), note);
+        trig.triggerNoteBox.addItem (voiceNoteName (note) + "   " + juce::String (note), note);
     trig.captureButton.getProperties().set ("vsGlyph", true);
     for (auto* c : std::initializer_list<juce::Component*> { &trig.triggersActiveToggle, &trig.identitySpeedBox,
                                                              &trig.deleteTriggerButton, &trig.triggerNameEditor,

@@ -161,7 +161,7 @@ void TriggersPage::paintPadTiles (juce::Graphics& g)
             const auto line = rest.removeFromBottom (std::min (rest.getHeight(), panel.sc (11.0f)));
             g.setFont (makeSairaRegularFont (9.0f));
             g.setColour (isSel ? padColour : juce::Colour (0xff64748b));
-            g.drawText (t.isReject() ? juce::String ("silences noises") : voiceNoteName (t.note, 5), line,
+            g.drawText (t.isReject() ? juce::String ("silences noises") : voiceNoteName (t.note), line,
                         juce::Justification::bottomLeft, true);
             if (t.storedTakes() >= 1)
             {

@@ -177,7 +177,7 @@ TEST (MetronomePopupText, VolumeAndNoteTexts)
         EXPECT_EQ (t.text, c.text);
         EXPECT_EQ (t.colour, juce::Colour (c.colour)) << c.text;
     }
-    const std::pair<int, const char*> notes[] = { { 60, "C4" }, { 69, "A4" }, { 61, "C#4" }, { 0, "C-1" }, { 120, "C9" }, { 71, "B4" } };
+    const std::pair<int, const char*> notes[] = { { 60, "C5" }, { 69, "A5" }, { 61, "C#5" }, { 0, "C0" }, { 120, "C10" }, { 71, "B5" } };
     for (const auto& [note, name] : notes)
         EXPECT_EQ (midiClickNoteName (note), name);
 }

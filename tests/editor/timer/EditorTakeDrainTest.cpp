@@ -247,10 +247,10 @@ TEST (TakeDrainTexts, HeldAtStartNamesTheNoteWithMiddleCAsC4AndTheChannel)
         int value;
         const char* text;
     } cases[] = {
-        { 60 + 256 * 3, "Recording started with C4 held (ch 3)" },
-        { 61 + 256 * 16, "Recording started with C#4 held (ch 16)" },
-        { 0 + 256 * 1, "Recording started with C-1 held (ch 1)" },
-        { 127 + 256 * 10, "Recording started with G9 held (ch 10)" },
+        { 60 + 256 * 3, "Recording started with C5 held (ch 3)" },
+        { 61 + 256 * 16, "Recording started with C#5 held (ch 16)" },
+        { 0 + 256 * 1, "Recording started with C0 held (ch 1)" },
+        { 127 + 256 * 10, "Recording started with G10 held (ch 10)" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (heldAtStartHint (c.value), c.text);
@@ -269,7 +269,7 @@ TEST_F (TakeDrainTest, KeyHeldWhenRecordingStartsIsReportedOnce)
     rig->host.playing = true;
     rig->block (512);
     editor->drainRecordedTakes();
-    EXPECT_EQ (editor->roll.hintText, "Recording started with C4 held (ch 3)");
+    EXPECT_EQ (editor->roll.hintText, "Recording started with C5 held (ch 3)");
     editor->roll.hintText.clear();
     rig->block (512);
     editor->drainRecordedTakes();

@@ -85,11 +85,11 @@ TEST (PitchReadout, LengthBoxIsAtLeastSixPixelsAndPulses)
     EXPECT_NEAR (green (dim, kX + 40.0f, inside), 9, 2);
 }
 
-TEST (PitchReadout, LabelNamesThePitchWithC4AtSixtyAndTheBeat)
+TEST (PitchReadout, LabelNamesThePitchWithC5AtSixtyAndTheBeat)
 {
     struct Case { int pitch; double beat; const char* text; };
-    for (const auto c : { Case { 60, 12.5, "C4  12.50b" }, Case { 61, 0.0, "C#4  0.00b" }, Case { 0, 3.257, "C-1  3.26b" },
-                          Case { 127, 1.0, "G9  1.00b" }, Case { 57, 100.126, "A3  100.13b" } })
+    for (const auto c : { Case { 60, 12.5, "C5  12.50b" }, Case { 61, 0.0, "C#5  0.00b" }, Case { 0, 3.257, "C0  3.26b" },
+                          Case { 127, 1.0, "G10  1.00b" }, Case { 57, 100.126, "A4  100.13b" } })
         EXPECT_EQ (PitchReadout::label (c.pitch, c.beat), juce::String (c.text));
 
     // Drawn in an 80 x 12 box centred over the crosshair's upper arm.

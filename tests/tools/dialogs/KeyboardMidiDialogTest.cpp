@@ -55,10 +55,10 @@ struct PanelRig
 
 TEST (KeyboardMidiDialog, MidiNoteNames)
 {
-    EXPECT_EQ (getMidiNoteName (60), "C4");
-    EXPECT_EQ (getMidiNoteName (0), "C-1");
-    EXPECT_EQ (getMidiNoteName (61), "C#4");
-    EXPECT_EQ (getMidiNoteName (127), "G9");
+    EXPECT_EQ (getMidiNoteName (60), "C5");
+    EXPECT_EQ (getMidiNoteName (0), "C0");
+    EXPECT_EQ (getMidiNoteName (61), "C#5");
+    EXPECT_EQ (getMidiNoteName (127), "G10");
     EXPECT_EQ (getMidiNoteName (128), "");
 }
 

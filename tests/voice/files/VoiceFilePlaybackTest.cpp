@@ -90,10 +90,27 @@ TEST(VoiceFilePlayback, PausedEmptyAndFinishedGiveNothing)
     EXPECT_EQ(p.readFileBlock(block, 16), 1);
     EXPECT_FALSE(p.isFilePlaying());
     EXPECT_EQ(p.readFileBlock(block, 16), 0);
-    // Playing again from the end stops at once.
+    // Playing again from the end starts from the start; while looping, from the loop's start.
     p.setFilePlaying(true);
-    EXPECT_EQ(p.readFileBlock(block, 16), 0);
-    EXPECT_FALSE(p.isFilePlaying());
+    EXPECT_TRUE(p.isFilePlaying());
+    EXPECT_EQ(p.getFilePlayPos(), 0);
+    EXPECT_EQ(p.readFileBlock(block, 16), 16);
+    EXPECT_EQ(block[0], 0.0f);
+    EXPECT_EQ(block[15], 15.0f);
+    p.setFilePlaying(false);
+    p.seekFileSample(99);
+    p.setFilePlaying(true);
+    EXPECT_EQ(p.readFileBlock(block, 16), 1);
+    p.setFileLoop(true, 40, 60);
+    p.setFilePlaying(true);
+    EXPECT_EQ(p.getFilePlayPos(), 40);
+    EXPECT_EQ(p.readFileBlock(block, 2), 2);
+    EXPECT_EQ(block[0], 40.0f);
+    // Paused inside the file, Play goes on from where it is.
+    p.setFilePlaying(false);
+    p.seekFileSample(70);
+    p.setFilePlaying(true);
+    EXPECT_EQ(p.getFilePlayPos(), 70);
 }
 
 TEST(VoiceFilePlayback, SeeksClampAndPausedSeeksShowTheAudioBefore)

@@ -39,5 +39,35 @@ TEST (FileTransport, PausingReleasesThePreviewNoteAndTheMuteStaysInThePlayer)
     EXPECT_TRUE (panel.frame.fileMonitorButton.getTooltip().startsWith ("Hear your own processed mic"));
 }
 
+TEST (FileTransport, PlayAtTheFilesEndStartsAgainFromTheStart)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    test::TempFolder dir;
+    const auto wav = dir.child ("short.wav");
+    testvoice::runTool ({ "sox", "-V1", "-n", "-r", "48000", "-c", "1", wav.getFullPathName(), "synth", "0.3", "sine", "220" });
+    testpanel::BehaviourHost host;
+    juce::String message;
+    ASSERT_TRUE (decodeVoiceAudioFile (host.player, wav, 48000.0, message)) << message;
+    VoiceSettingsComponent panel (host);
+    panel.setSourceIsFile (true);
+    auto& play = panel.frame.filePlayButton;
+    ASSERT_TRUE (play.onClick != nullptr);
+
+    // Played through to its end, as the input chain reads it.
+    play.onClick();
+    std::vector<float> block (512);
+    for (int i = 0; i < 100 && host.player.isFilePlaying(); ++i)
+        host.player.readFileBlock (block.data(), 512);
+    ASSERT_FALSE (host.player.isFilePlaying());
+    panel.timerCallback();
+    EXPECT_TRUE (panel.frame.fileNameLabel.getText().startsWith ("0:00.3 / 0:00.3")) << panel.frame.fileNameLabel.getText();
+
+    play.onClick();
+    EXPECT_TRUE (host.player.isFilePlaying());
+    EXPECT_GT (host.player.readFileBlock (block.data(), 512), 0);
+    panel.timerCallback();
+    EXPECT_TRUE (panel.frame.fileNameLabel.getText().startsWith ("0:00.0 / 0:00.3")) << panel.frame.fileNameLabel.getText();
+}
+
 } // namespace
 } // namespace tq

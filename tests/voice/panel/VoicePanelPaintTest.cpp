@@ -163,10 +163,10 @@ TEST (VoicePanelTexts, StatusLineTakesTheFirstConditionThatHolds)
 TEST (VoicePanelTexts, PitchHeaderLevelAndTimes)
 {
     struct P { float out, target; const char* text; };
-    for (const auto c : { P { 69.12f, -1.0f, "A4 +12c" }, P { 69.004f, -1.0f, "A4" }, P { -1.0f, 60.0f, "C4" },
-                          P { 0.0f, 59.93f, "C4 -7c" }, P { -1.0f, 59.45f, "B3 +45c" }, P { -1.0f, -1.0f, "--" }, P { 61.0f, 70.0f, "C#4" } })
+    for (const auto c : { P { 69.12f, -1.0f, "A5 +12c" }, P { 69.004f, -1.0f, "A5" }, P { -1.0f, 60.0f, "C5" },
+                          P { 0.0f, 59.93f, "C5 -7c" }, P { -1.0f, 59.45f, "B4 +45c" }, P { -1.0f, -1.0f, "--" }, P { 61.0f, 70.0f, "C#5" } })
         EXPECT_EQ (pitchHeaderText (c.out, c.target), c.text);
-    EXPECT_EQ (voiceNoteName (60, 5), "C5");
+    EXPECT_EQ (voiceNoteName (60), "C5");
 
     struct T { double s; const char* text; };
     for (const auto c : { T { 65.3, "1:05.3" }, T { 59.96, "1:00.0" }, T { 0.0, "0:00.0" }, T { 600.04, "10:00.0" } })

@@ -94,7 +94,7 @@ TEST_F (VoicePanelWindow, ClicksSwitchTabsAndAToneLightsTheReadouts)
 
     const float pitch = host.tracker.outputPitchOut.load() > 0.0f ? host.tracker.outputPitchOut.load() : host.tracker.targetPitchOut.load();
     EXPECT_NEAR (pitch, 69.0f, 0.3f);
-    EXPECT_EQ (pitchHeaderText (pitch, -1.0f).substring (0, 2), "A4");
+    EXPECT_EQ (pitchHeaderText (pitch, -1.0f).substring (0, 2), "A5");
     const auto after = image();
     EXPECT_GT (accentPixels (after, headerBand (panel->layoutState.pitchCardArea)), 0);
     EXPECT_GT (accentPixels (after, headerBand (panel->layoutState.audioCardArea)), 0);
