@@ -10,7 +10,7 @@
 
 #if JUCE_LINUX || JUCE_BSD
  #include <X11/Xproto.h>
- #include <dlfcn.h>
+ #include "app/LoadedX11.h"
 #endif
 
 namespace tq
@@ -37,13 +37,7 @@ using SetWireToEvent = WireToEvent (*) (::Display*, int, WireToEvent);
 
 SetWireToEvent findSetWireToEvent()
 {
-    static const SetWireToEvent found = [] {
-        for (const char* name : { "libX11.so.6", "libX11.so" })
-            if (void* lib = ::dlopen (name, RTLD_LAZY | RTLD_NOLOAD))
-                if (void* f = ::dlsym (lib, "XESetWireToEvent"))
-                    return reinterpret_cast<SetWireToEvent> (f);
-        return SetWireToEvent {};
-    }();
+    static const auto found = reinterpret_cast<SetWireToEvent> (findLoadedX11Function ("XESetWireToEvent"));
     return found;
 }
 

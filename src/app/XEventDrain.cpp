@@ -8,7 +8,7 @@
 #include <atomic>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <dlfcn.h>
+ #include "app/LoadedX11.h"
  #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
@@ -44,13 +44,7 @@ using SetAfterFunction = AfterFunction (*) (::Display*, AfterFunction);
 
 SetAfterFunction findSetAfterFunction()
 {
-    static const SetAfterFunction found = [] {
-        for (const char* name : { "libX11.so.6", "libX11.so" })
-            if (void* lib = ::dlopen (name, RTLD_LAZY | RTLD_NOLOAD))
-                if (void* f = ::dlsym (lib, "XSetAfterFunction"))
-                    return reinterpret_cast<SetAfterFunction> (f);
-        return SetAfterFunction {};
-    }();
+    static const auto found = reinterpret_cast<SetAfterFunction> (findLoadedX11Function ("XSetAfterFunction"));
     return found;
 }
 #endif
