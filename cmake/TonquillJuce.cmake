@@ -82,4 +82,12 @@ if(TQ_BUILD_GUI)
             juce_audio_processors juce_audio_utils
     DEPENDS tq_juce_audio
     LIBS PkgConfig::TQ_FREETYPE PkgConfig::TQ_ALSA PkgConfig::TQ_IMG)
+  # The framework's GIF reader indexes its buffer at -2 on its first block (a read inside its
+  # own object, harmless): the index check ended a sanitizer program the first time it made the
+  # dragging-hand cursor, whose picture is a GIF. The graphics module's own unit goes without
+  # that one check.
+  if(TQ_SANITIZE MATCHES "undefined")
+    get_target_property(_tq_graphics_srcs juce::juce_graphics INTERFACE_SOURCES)
+    set_source_files_properties(${_tq_graphics_srcs} PROPERTIES COMPILE_OPTIONS "-fno-sanitize=bounds")
+  endif()
 endif()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The long run of the first-click sequence through the real standalone (the test runs 3 rounds by
-# default): 50 rounds of editing in the roll, a cancelled confirmation, a closed menu and the
-# Quick Start panel, each followed by one click on FILE, the gear and Grid settings.
+# The long run of the first-click sequence through the real standalone (the test runs 1 round by
+# default): one click on the output mode card and the close of the Quick Start panel at a new
+# user's start, then 50 rounds of editing in the roll, a cancelled confirmation, a closed menu,
+# the Quick Start panel and Open Sketch cancelled with one click, each followed by one click on
+# FILE, the gear and Grid settings.
 # Usage: first_clicks.sh [BUILD_DIR] [ROUNDS]   (build/asan and 50 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,4 +12,4 @@ export TQ_FIRST_CLICK_ROUNDS="${2:-50}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash scripts/xsettings.sh "$build/tests/tq_tests_app" \
-  --gtest_filter='StandaloneFirstClicks.EveryFirstClickOnAMenuButtonOpensAMenuThatStays'
+  --gtest_filter='StandaloneFirstClickRounds.EveryFirstClickOnAMenuButtonOpensAMenuThatStays'

@@ -12,6 +12,10 @@ PACKAGES=(
   libpng-dev libjpeg-dev zlib1g-dev
   libpugixml-dev libsdl2-dev
   xvfb xauth openbox xsettingsd
+  # the standalone's soak (scripts/soak_hour.sh): input, pictures and window places (its sound
+  # server, pulseaudio with libasound2-plugins, is installed by hand: the pulse plug-in changes
+  # the device list the audio settings tests see)
+  xdotool x11-apps x11-utils gdb
   python3 python3-mido python3-pil midicsv sox aubio-tools espeak-ng
   libfftw3-single3 libfftw3-dev
   clang libclang-rt-14-dev lld

@@ -682,6 +682,44 @@ bool NoteBuilder::soundsThrough (int a, int b) const noexcept
     return floor > -100.0;
 }
 
+// Whether frame k's onset starts a note of its own in the note that began at frame `from` on
+// `pitch`: the pitch after it lies on another key, or the level fell before its rise as it does
+// when a note is let go or decays, sitting at least 10 dB under the note's loudest hop block for
+// 60 ms or more. A vowel's swell, or the dip between two breaths of one sung vowel, is shorter.
+bool NoteBuilder::attacksAgain (int from, int k, double pitch) const
+{
+    // the pitch over the split reach after the onset, which a misread lasting a few frames at the
+    // dip does not move
+    std::vector<double> v;
+    for (int j = k; j < std::min (k + splitReach, count) && voiced (j); ++j)
+        v.push_back (track[static_cast<size_t> (j)]);
+    const double at = v.empty() ? track[static_cast<size_t> (k)] : upperMedian (v);
+    if (std::abs (at - pitch) > 0.5 && std::lround (at) != std::lround (pitch))
+        return true;
+    const auto level = [&] (int j) { return static_cast<double> (ev.frames[static_cast<size_t> (j)].hopLevel); };
+    // the note's hop blocks begin at its start frame's energy instant; a rise there is its own
+    const int first = std::clamp (from + energyLag, 0, count - 1);
+    if (k <= first)
+        return false;
+    const int rise = std::clamp (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], first, k);
+    double loudest = -200.0;
+    for (int j = first; j < rise; ++j)
+        loudest = std::max (loudest, level (j));
+    int trough = rise;
+    for (int j = std::max (rise - 2, first); j <= k; ++j)
+        if (level (j) < level (trough))
+            trough = j;
+    const double floor = loudest - 10.0;
+    if (level (trough) > floor)
+        return false;
+    int lo = trough, hi = trough;
+    while (lo > first && level (lo - 1) <= floor)
+        --lo;
+    while (hi + 1 < count && level (hi + 1) <= floor)
+        ++hi;
+    return (hi - lo + 1) * hopTime >= 0.06 - 1e-9;
+}
+
 std::vector<ExtractedNote> NoteBuilder::build (const PitchEvidence& evidence, const NoteBuildParams& params, double tempo,
                                                double startBeat, const std::atomic<bool>* cancel)
 {
@@ -779,7 +817,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
 
         run = 0;
         bool confirm = false;
-        if (onset (i) <= onsetThreshold || (i - anchor) * hopTime < minNote)
+        if (onset (i) <= onsetThreshold || (i - anchor) * hopTime < minNote || ! attacksAgain (startFrame, i, notePitch))
         {
             if (pending)
                 confirm = true;

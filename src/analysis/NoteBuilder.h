@@ -65,6 +65,7 @@ private:
     bool soundsThrough (int a, int b) const noexcept;
     bool hasOwnFrame (int a, int b, double t0, double t1) const;
     bool sinksBefore (int a, int b) const noexcept;
+    bool attacksAgain (int from, int k, double pitch) const;
 
     const PitchEvidence& ev;
     NoteBuildParams params;

@@ -3,12 +3,14 @@
 #include "app/ExactBlendWide.h"
 #include "app/ExactShape.h"
 #include "app/RendererState.h"
+#include "model/ParallelChunks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -227,6 +229,47 @@ void forEachDeviceRow (const Target& t, juce::Rectangle<int> area, Run&& run)
     }
 }
 
+// As forEachDeviceRow, for a `run` that only writes its own row's pixels: a large area's rows are
+// shared among a few threads in bands (each row is written by one thread, as it would be here).
+template <typename Run>
+void forEachDeviceRowInBands (const Target& t, juce::Rectangle<int> area, Run&& run)
+{
+    constexpr juce::int64 kBandedPixels = 1 << 18;  // below this the threads cost more than they save
+    constexpr std::size_t kRowsPerBand = 128;
+    if (t.clip == nullptr)
+        return;
+    auto& image = t.state->image;
+    area = area.getIntersection (image.getBounds());
+    if (area.isEmpty())
+        return;
+    if (static_cast<juce::int64> (area.getWidth()) * area.getHeight() < kBandedPixels)
+    {
+        forEachDeviceRow (t, area, run);
+        return;
+    }
+    struct Row
+    {
+        int y;
+        juce::uint8* first;
+        int n;
+    };
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const bool rgb = data.pixelFormat == juce::Image::RGB;
+    std::vector<Row> rows;
+    rows.reserve (static_cast<std::size_t> (area.getHeight()));
+    for (const auto& r : *t.clip)
+    {
+        const auto c = r.getIntersection (area);
+        for (int y = c.getY(); y < c.getBottom(); ++y)
+            rows.push_back ({ y, data.getPixelPointer (c.getX(), y), c.getWidth() });
+    }
+    const int stride = data.pixelStride;
+    runInChunks (rows.size(), kRowsPerBand, [&] (std::size_t, std::size_t begin, std::size_t end) {
+        for (auto i = begin; i < end; ++i)
+            run (rows[i].y, rows[i].first, stride, rows[i].n, rgb);
+    });
+}
+
 // The same without the row.
 template <typename Run>
 void forEachDeviceRun (const Target& t, juce::Rectangle<int> area, Run&& run)
@@ -237,7 +280,9 @@ void forEachDeviceRun (const Target& t, juce::Rectangle<int> area, Run&& run)
 // Blends `colour` over the device rectangle within the clip.
 void fillDevice (const Target& t, juce::Rectangle<int> area, juce::PixelARGB colour)
 {
-    forEachDeviceRun (t, area, [&] (juce::uint8* p, int stride, int n, bool rgb) { blendColourRun (p, stride, n, colour, rgb); });
+    forEachDeviceRowInBands (t, area, [colour] (int, juce::uint8* p, int stride, int n, bool rgb) {
+        blendColourRun (p, stride, n, colour, rgb);
+    });
 }
 
 } // namespace
@@ -727,7 +772,7 @@ void exactFillRowColours (juce::Graphics& g, juce::Rectangle<int> area, const ju
     {
         const auto device = area + t->offset;
         const int top = device.getY();
-        forEachDeviceRow (*t, device, [colours, top] (int y, juce::uint8* p, int stride, int n, bool rgb) {
+        forEachDeviceRowInBands (*t, device, [colours, top] (int y, juce::uint8* p, int stride, int n, bool rgb) {
             blendColourRun (p, stride, n, colours[y - top].getPixelARGB(), rgb);
         });
         return;

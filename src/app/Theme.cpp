@@ -1,5 +1,6 @@
 #include "app/Theme.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq
@@ -236,6 +237,30 @@ float perceivedBrightness (juce::Colour c)
 {
     const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
     return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
+}
+
+namespace
+{
+float relativeLuminance (juce::Colour c)
+{
+    const auto channel = [] (float v) { return v <= 0.04045f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * channel (c.getFloatRed()) + 0.7152f * channel (c.getFloatGreen()) + 0.0722f * channel (c.getFloatBlue());
+}
+} // namespace
+
+float contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const float la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (std::max (la, lb) + 0.05f) / (std::min (la, lb) + 0.05f);
+}
+
+juce::Colour readableOn (juce::Colour fillA, juce::Colour fillB, juce::Colour preferred)
+{
+    const auto worst = [&] (juce::Colour c) { return std::min (contrastRatio (c, fillA), contrastRatio (c, fillB)); };
+    if (worst (preferred) >= 3.0f)
+        return preferred;
+    const juce::Colour dark (0xFF111111), light (juce::Colours::white);
+    return worst (dark) >= worst (light) ? dark : light;
 }
 
 } // namespace tq

@@ -22,6 +22,14 @@ bool isLightColour (juce::Colour colour);
 // Perceived brightness 0..1: sqrt (0.241 R² + 0.691 G² + 0.068 B²).
 float perceivedBrightness (juce::Colour c);
 
+// Contrast ratio of two opaque colours, 1..21 (relative luminance, (L1 + 0.05) / (L2 + 0.05)).
+float contrastRatio (juce::Colour a, juce::Colour b);
+
+// The colour for text or an icon over a fill running from `fillA` to `fillB`: `preferred` while
+// it keeps a contrast of at least 3 against both ends, else whichever of near-black and white
+// keeps the larger one.
+juce::Colour readableOn (juce::Colour fillA, juce::Colour fillB, juce::Colour preferred);
+
 struct Skin
 {
     juce::String name;

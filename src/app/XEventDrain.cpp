@@ -8,6 +8,7 @@
 #include <atomic>
 
 #if JUCE_LINUX || JUCE_BSD
+ #include <X11/Xproto.h>
  #include "app/LoadedX11.h"
  #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
@@ -47,6 +48,22 @@ SetAfterFunction findSetAfterFunction()
     static const auto found = reinterpret_cast<SetAfterFunction> (findLoadedX11Function ("XSetAfterFunction"));
     return found;
 }
+
+// Xlib turns each event it reads from the connection into an XEvent through the converter of
+// its type, whoever made the read: a check of the queue for one kind of event (the framework's
+// repaint looks for its finished shared-memory paints so) reads everything waiting, with no
+// request made. ConfigureNotify's converter belongs to XConfigureEcho.
+using WireToEvent = Bool (*) (::Display*, XEvent*, xEvent*);
+using SetWireToEvent = WireToEvent (*) (::Display*, int, WireToEvent);
+
+SetWireToEvent findSetWireToEvent()
+{
+    static const auto found = reinterpret_cast<SetWireToEvent> (findLoadedX11Function ("XESetWireToEvent"));
+    return found;
+}
+
+// KeyPress (2) up to the generic events, which come through cookies instead.
+constexpr bool watchesEventType (int type) { return type >= 2 && type < GenericEvent && type != ConfigureNotify; }
 #endif
 
 } // namespace
@@ -77,8 +94,9 @@ bool XEventDrain::drainNow()
 
 int XEventDrain::checksRun() { return checks.load(); }
 
-// Posts a check after each request; while one is posted, further requests add nothing. Hooked
-// on the display once the framework has opened it (at the latest by the first posted check).
+// Posts a check after each request and each event read; while one is posted, further ones add
+// nothing. Hooked on the display once the framework has opened it (at the latest by the first
+// posted check).
 struct XEventDrain::Poster : private juce::AsyncUpdater
 {
     Poster()
@@ -92,11 +110,17 @@ struct XEventDrain::Poster : private juce::AsyncUpdater
     {
 #if JUCE_LINUX || JUCE_BSD
         if (hooked != nullptr && frameworkDisplay() == hooked)
+        {
+            juce::XWindowSystemUtilities::ScopedXLock lock;
             if (auto set = findSetAfterFunction())
-            {
-                juce::XWindowSystemUtilities::ScopedXLock lock;
                 set (hooked, previous);
-            }
+            if (auto setConverter = findSetWireToEvent())
+                for (int type = 0; type < LASTEvent; ++type)
+                    if (watchesEventType (type) && previousConverters[type] != nullptr)
+                        // A converter set over ours stays.
+                        if (const auto current = setConverter (hooked, type, previousConverters[type]); current != &afterEvent)
+                            setConverter (hooked, type, current);
+        }
 #endif
         active.store (nullptr);
         cancelPendingUpdate();
@@ -126,6 +150,17 @@ private:
         // Another drain's hook (a display reopened): not chained, it only posts what this one posts.
         if (previous == &afterRequest)
             previous = nullptr;
+        if (auto setConverter = findSetWireToEvent())
+            for (int type = 0; type < LASTEvent; ++type)
+                if (watchesEventType (type))
+                {
+                    const auto was = setConverter (display, type, &afterEvent);
+                    if (was != &afterEvent)
+                        previousConverters[type] = was;
+                    // Without Xlib's own converter the event could not be made: leave it as it was.
+                    if (previousConverters[type] == nullptr)
+                        setConverter (display, type, was);
+                }
     }
 
     // Any thread that made a request; posts without allocating, once until the check runs.
@@ -140,8 +175,22 @@ private:
         return 0;
     }
 
+    // Any thread that read an event, with the display locked; posts as afterRequest does. Xlib's
+    // converters outlive the drain: one set over ours still reaches them.
+    static Bool afterEvent (::Display* display, XEvent* out, xEvent* wire)
+    {
+        const int type = wire->u.u.type & 0x7F;
+        const auto convert = type < LASTEvent ? previousConverters[type] : nullptr;
+        if (convert == nullptr || ! convert (display, out, wire))
+            return False;
+        if (auto* p = active.load(); p != nullptr && display == p->hooked)
+            p->triggerAsyncUpdate();
+        return True;
+    }
+
     ::Display* hooked = nullptr;
     AfterFunction previous = nullptr;
+    static inline WireToEvent previousConverters[LASTEvent] {};
 #else
     void hook() {}
 #endif

@@ -4,10 +4,12 @@
 // and reads events only when the socket has data. A round trip to the X server made outside
 // that handler (a pointer, modifier or window-state query from a timer) reads the events that
 // arrived meanwhile into Xlib's own queue, where the loop does not see them: a click then waits,
-// unhandled, until more input reaches the socket (the next click or key). While an XEventDrain
-// lives, every request made on the framework's connection posts one check of that queue to the
-// message thread, which hands what it finds to the framework's handler: nothing runs while the
-// program makes no requests. Hold it with juce::SharedResourcePointer: one drain serves every
+// unhandled, until more input reaches the socket (the next click or key). A check of the queue
+// for one kind of event (the framework's repaint looks for its finished shared-memory paints so)
+// reads whatever waits on the connection too, with no request at all. While an XEventDrain lives,
+// every request made on the framework's connection and every event Xlib reads from it posts one
+// check of that queue to the message thread, which hands what it finds to the framework's
+// handler: nothing runs while the program makes no requests and no events come. Hold it with juce::SharedResourcePointer: one drain serves every
 // window. On a system without X, or before the framework opened its display, it does nothing.
 
 #include <memory>
@@ -28,7 +30,7 @@ public:
     // How many events wait in Xlib's queue, read without touching the connection; 0 without X.
     static int queuedNow();
 
-    // Checks of the queue run so far by the drains (posted after requests).
+    // Checks of the queue run so far by the drains (posted after requests and events read).
     static int checksRun();
 
 private:

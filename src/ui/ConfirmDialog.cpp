@@ -102,7 +102,7 @@ void ConfirmDialog::paint (juce::Graphics& g)
     g.setFont (makeSairaRegularFont (12.5f));
     g.setColour (juce::Colour (light ? 0xFF555555u : dialog::optionTextArgb));
     g.drawFittedText (message, juce::Rectangle<float> (card.getX() + 18.0f * s, card.getY() + 44.0f * s, card.getWidth() - 36.0f * s, 34.0f * s).toNearestInt(),
-                      juce::Justification::topLeft, 2);
+                      juce::Justification::topLeft, 2, 1.0f);  // wrapped onto its second line, never squeezed
 
     const auto cancel = getCancelButtonBounds();
     g.setColour (hoveredButton == 1 ? (light ? juce::Colour (0xFF111111) : juce::Colours::white)

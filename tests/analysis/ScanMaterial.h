@@ -75,6 +75,28 @@ inline void appendSilence (std::vector<float>& to, double seconds)
 
 inline double now (const std::vector<float>& s) { return static_cast<double> (s.size()) / kRate; }
 
+// Where an appended sound starts in the piece, and the seconds trimmed from its front.
+struct Appended
+{
+    double onset, trimmed;
+};
+
+// Appends `part` trimmed to its sound (from and to 1 % of its peak).
+inline Appended appendSound (std::vector<float>& samples, const std::vector<float>& part)
+{
+    float peak = 0.0f;
+    for (float x : part)
+        peak = std::max (peak, std::abs (x));
+    size_t a = 0, b = part.size();
+    while (a < b && std::abs (part[a]) < 0.01f * peak)
+        ++a;
+    while (b > a && std::abs (part[b - 1]) < 0.01f * peak)
+        --b;
+    const double onset = now (samples);
+    samples.insert (samples.end(), part.begin() + static_cast<std::ptrdiff_t> (a), part.begin() + static_cast<std::ptrdiff_t> (b));
+    return { onset, static_cast<double> (a) / kRate };
+}
+
 inline Piece finish (const test::TempFolder& dir, Piece p)
 {
     p.wav = dir.child (p.name + ".wav");
@@ -270,18 +292,7 @@ inline Piece vowels (const test::TempFolder& dir, const std::string& name, const
         test::runTool ({ "espeak-ng", "-v", voice, "-w", wav.getFullPathName(), "-s", "60", "-p", juce::String (espeakPitch), ph });
         const auto at48 = dir.child (wav.getFileNameWithoutExtension() + "-48k.wav");
         test::runTool ({ "sox", "-V1", wav.getFullPathName(), "-r", "48000", "-b", "24", at48.getFullPathName() });
-        auto part = readMono (at48);
-        // trim to the sound (1 % of its peak)
-        float peak = 0.0f;
-        for (float x : part)
-            peak = std::max (peak, std::abs (x));
-        size_t a = 0, b = part.size();
-        while (a < b && std::abs (part[a]) < 0.01f * peak)
-            ++a;
-        while (b > a && std::abs (part[b - 1]) < 0.01f * peak)
-            --b;
-        const double onset = now (p.samples);
-        p.samples.insert (p.samples.end(), part.begin() + static_cast<std::ptrdiff_t> (a), part.begin() + static_cast<std::ptrdiff_t> (b));
+        const auto [onset, trimmed] = appendSound (p.samples, readMono (at48));
         const double end = now (p.samples);
         // yin's reading over the middle of the vowel
         std::vector<double> pitches;
@@ -289,12 +300,78 @@ inline Piece vowels (const test::TempFolder& dir, const std::string& name, const
         for (const auto& line : juce::StringArray::fromLines (text))
         {
             const auto fields = juce::StringArray::fromTokens (line, " \t", "");
-            const double t = fields.size() >= 2 ? fields[0].getDoubleValue() - a / kRate : -1.0;
+            const double t = fields.size() >= 2 ? fields[0].getDoubleValue() - trimmed : -1.0;
             if (fields.size() >= 2 && fields[1].getDoubleValue() > 20.0 && t > 0.3 * (end - onset) && t < 0.7 * (end - onset))
                 pitches.push_back (fields[1].getDoubleValue());
         }
         p.notes.push_back ({ onset, test::medianOf (pitches), end - onset });
         appendSilence (p.samples, 0.3);
+    }
+    return finish (dir, std::move (p));
+}
+
+// An espeak-ng data folder of links to the installed one whose variant `tqmono` speaks a
+// monotone at `hz` (a variant's `pitch F F` has no range, `flutter 0` no wobble); the folder to
+// pass as --path, empty when espeak-ng is missing.
+inline juce::File monotoneVoiceData (const test::TempFolder& dir, int hz)
+{
+    const auto version = test::runTool ({ "espeak-ng", "--version" });
+    const auto installed = juce::File (version.fromFirstOccurrenceOf ("Data at:", false, false).trim());
+    if (! installed.isDirectory())
+        return {};
+    const auto root = dir.child ("espeak-" + juce::String (hz));
+    const auto data = root.getChildFile ("espeak-ng-data");
+    const auto variants = data.getChildFile ("voices").getChildFile ("!v");
+    if (! variants.isDirectory())
+    {
+        variants.createDirectory();
+        for (const auto& f : installed.findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (f.getFileName() != "voices")
+                f.createSymbolicLink (data.getChildFile (f.getFileName()), true);
+        for (const auto& f : installed.getChildFile ("voices").findChildFiles (juce::File::findFilesAndDirectories, false))
+            if (f.getFileName() != "!v")
+                f.createSymbolicLink (data.getChildFile ("voices").getChildFile (f.getFileName()), true);
+    }
+    variants.getChildFile ("tqmono").replaceWithText ("name tqmono\ngender male\npitch " + juce::String (hz) + " " + juce::String (hz)
+                                                      + "\nflutter 0\n");
+    return root;
+}
+
+// Sustained espeak-ng vowels of a monotone voice, one key each (phonemes such as "[[a:a:a:a:]]"
+// last about 1.2 s), with silence between. The variant's pitch F gives a voice near F - 9 Hz,
+// so F is set from the key that way and the truth pitch is aubiopitch's (yin) median over the
+// vowel's middle; the truth onset is where the sound passes 1 % of its peak.
+inline Piece monotoneVowels (const test::TempFolder& dir, const std::string& name,
+                             const std::vector<std::pair<const char*, int>>& vowelsAndKeys)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::vowel;
+    appendSilence (p.samples, 0.25);
+    int k = 0;
+    for (const auto& [ph, key] : vowelsAndKeys)
+    {
+        const int hz = static_cast<int> (std::lround (test::midiToHz (key) + 9.0));
+        const auto data = monotoneVoiceData (dir, hz);
+        if (data == juce::File())
+            return p;
+        const auto wav = dir.child (juce::String (name) + "-" + juce::String (k++) + ".wav");
+        test::runTool ({ "espeak-ng", "--path=" + data.getFullPathName(), "-v", "en+tqmono", "-w", wav.getFullPathName(), "-s", "60", ph });
+        const auto at48 = dir.child (wav.getFileNameWithoutExtension() + "-48k.wav");
+        test::runTool ({ "sox", "-V1", wav.getFullPathName(), "-r", "48000", "-b", "24", at48.getFullPathName() });
+        const auto [onset, trimmed] = appendSound (p.samples, readMono (at48));
+        const double length = now (p.samples) - onset;
+        std::vector<double> pitches;
+        const auto text = test::runTool ({ "aubiopitch", "-i", at48.getFullPathName(), "-p", "yin", "-u", "midi" });
+        for (const auto& line : juce::StringArray::fromLines (text))
+        {
+            const auto fields = juce::StringArray::fromTokens (line, " \t", "");
+            const double t = fields.size() >= 2 ? fields[0].getDoubleValue() - trimmed : -1.0;
+            if (fields.size() >= 2 && fields[1].getDoubleValue() > 20.0 && t > 0.3 * length && t < 0.7 * length)
+                pitches.push_back (fields[1].getDoubleValue());
+        }
+        p.notes.push_back ({ onset, pitches.empty() ? 0.0 : test::medianOf (pitches), length });
+        appendSilence (p.samples, 0.35);
     }
     return finish (dir, std::move (p));
 }

@@ -83,11 +83,15 @@ protected:
     StandaloneAudioSettings() : StandaloneUnderManagerTest ("tq-audio-settings-", "standalone-audio-settings") {}
 
     // An output and input device the sound system lists for this user, as it lists a sound
-    // card's: it takes every sample and gives silence.
+    // card's: it takes every sample and gives silence. It is the only one listed: the program's
+    // sound system reads this file instead of the machine's configuration, whose plug-ins (a
+    // sound server's device first of all) may list devices that cannot open here, so the
+    // program would open none at the start.
+    static juce::File soundConfig (const juce::File& home) { return home.getChildFile (".asoundrc"); }
+
     static bool writeSoundDevice (const juce::File& home)
     {
-        return home.getChildFile (".asoundrc")
-            .replaceWithText ("pcm.tqsilent {\n"
+        return soundConfig (home).replaceWithText ("pcm.tqsilent {\n"
                               "    type null\n"
                               "    hint { show on description \"Silent Test Device\" }\n"
                               "}\n");
@@ -113,9 +117,9 @@ TEST_F (StandaloneAudioSettings, TheWindowIsPaintedAllOverAfterItGrows)
     tq::test::writeSeenUserSettings (home, { { "showModeOnboarding", 0 } });
     ASSERT_TRUE (writeSoundDevice (home));
 
-    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {},
-                               tq::test::userEnvironment (home, desk.runtime, dir.get(), desk.server.display()),
-                               dir.child ("program.out"));
+    auto environment = tq::test::userEnvironment (home, desk.runtime, dir.get(), desk.server.display());
+    environment["ALSA_CONFIG_PATH"] = soundConfig (home).getFullPathName().toStdString();
+    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {}, environment, dir.child ("program.out"));
     ASSERT_TRUE (program.started());
     const long pid = static_cast<long> (program.getPid());
     ASSERT_TRUE (waitFor ([&] { return input.managerRuns(); }, kStepWaitMs, program)) << "openbox did not start";
@@ -126,17 +130,18 @@ TEST_F (StandaloneAudioSettings, TheWindowIsPaintedAllOverAfterItGrows)
         keepPicture (*picture, "0-main-window");
 
     // The output mode question covers a new user's window: its left card is chosen. Then the
-    // gear's menu, its third item; the pointer stays on the gear.
+    // gear's menu, its third item; the pointer stays on the gear. A loaded machine can take many
+    // seconds to show the menu: a second click on the gear, which would close a menu about to
+    // show, comes only after a long wait (a click the card took while it went, for one).
     const auto card = tq::test::outputModeMpeCardOf (main.bounds) + main.bounds.getPosition();
     const auto gear = tq::test::gearOf (main.bounds);
     const auto menuShown = [&] { return input.windowsOf (pid).size() > 1; };
+    input.click (card.getCentre());
     bool menu = false;
     for (int attempt = 0; attempt < 3 && ! menu; ++attempt)
     {
-        input.click (card.getCentre());
-        juce::Thread::sleep (1000);
         input.click (gear);
-        menu = waitFor (menuShown, 5000, program);
+        menu = waitFor (menuShown, kStepWaitMs / 3, program);
     }
     ASSERT_TRUE (menu) << "the gear's menu did not open";
     juce::Thread::sleep (300);
@@ -175,7 +180,21 @@ TEST_F (StandaloneAudioSettings, TheWindowIsPaintedAllOverAfterItGrows)
         if (! waitFor ([&] { return input.windowsOf (pid).size() > before; }, kStepWaitMs, program))
             return false;
         input.moveTo (gear);
-        juce::Thread::sleep (300);
+        // The keys go to the list once it is up: on a loaded machine that is after its first
+        // paints, which can take seconds; then two pictures half a second apart are the same.
+        std::optional<tq::test::XTestDisplay::Picture> last;
+        waitFor ([&]
+                 {
+                     std::optional<tq::test::XTestDisplay::Picture> now;
+                     for (const auto& f : input.windowsOf (pid))
+                         if (f.window != main.window && f.window != window.window)
+                             now = x.grab (f.window);
+                     const bool same = now && last && now->width == last->width && now->rgb == last->rgb;
+                     last = std::move (now);
+                     juce::Thread::sleep (500);
+                     return same;
+                 },
+                 kStepWaitMs, program);
         input.press (key);
         input.press (XK_Return);
         return waitFor ([&] { return input.windowsOf (pid).size() == before; }, kStepWaitMs, program);

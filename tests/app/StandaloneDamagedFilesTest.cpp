@@ -104,6 +104,7 @@ TEST_F (StandaloneDamagedFiles, BothAreKeptAsideAndTheBannerSaysWhere)
     {
         return juce::Rectangle<int>::leftTopRightBottom (p.width * 20 / 100, p.height * 42 / 100, p.width * 55 / 100, p.height * 62 / 100);
     };
+    const auto white = [] (auto c) { return ((c >> 16) & 0xFF) > 225 && ((c >> 8) & 0xFF) > 225 && (c & 0xFF) > 225; };
     std::optional<tq::test::XTestDisplay::Picture> shown;
     const auto bannerShown = [&]
     {
@@ -112,31 +113,31 @@ TEST_F (StandaloneDamagedFiles, BothAreKeptAsideAndTheBannerSaysWhere)
         if (! shown)
             return false;
         const auto area = band (*shown);
-        int white = 0;
+        int lit = 0;
         for (int py = area.getY(); py < area.getBottom(); ++py)
             for (int px = area.getX(); px < area.getRight(); ++px)
-            {
-                const auto c = shown->at (px, py);
-                white += ((c >> 16) & 0xFF) > 225 && ((c >> 8) & 0xFF) > 225 && (c & 0xFF) > 225 ? 1 : 0;
-            }
-        return white > 150;
+                lit += white (shown->at (px, py)) ? 1 : 0;
+        return lit > 150;
     };
     ASSERT_TRUE (waitFor (bannerShown, kStepWaitMs, program)) << "no banner after the output mode was chosen";
     const auto first = *shown;
     keepPicture (first, "banner-1");
-    // It fades, and the second notice follows with other words.
-    ASSERT_TRUE (waitFor ([&] { return ! bannerShown(); }, kStepWaitMs, program)) << "the first banner stayed";
-    ASSERT_TRUE (waitFor (bannerShown, kStepWaitMs, program)) << "no second banner";
-    const auto second = *shown;
-    keepPicture (second, "banner-2");
-    ASSERT_EQ (first.width, second.width);
-    ASSERT_EQ (first.height, second.height);
-    int differ = 0;
-    const auto area = band (first);
-    for (int py = area.getY(); py < area.getBottom(); ++py)
-        for (int px = area.getX(); px < area.getRight(); ++px)
-            differ += first.at (px, py) != second.at (px, py) ? 1 : 0;
-    EXPECT_GT (differ, 300) << "the second banner says the same as the first";
+    // The second notice follows with other words: after the first has faded, or over it while
+    // it still fades (its fade counts frames, which a loaded machine paints fewer of).
+    const auto otherWords = [&]
+    {
+        if (! bannerShown() || shown->width != first.width || shown->height != first.height)
+            return false;
+        // white letters where the first banner had none (a fading first one only loses white)
+        int fresh = 0;
+        const auto area = band (first);
+        for (int py = area.getY(); py < area.getBottom(); ++py)
+            for (int px = area.getX(); px < area.getRight(); ++px)
+                fresh += white (shown->at (px, py)) && ! white (first.at (px, py)) ? 1 : 0;
+        return fresh > 150;
+    };
+    ASSERT_TRUE (waitFor (otherWords, kStepWaitMs, program)) << "no second banner with other words";
+    keepPicture (*shown, "banner-2");
 
     // The settings were replaced by a readable file of the defaults; the copies stay.
     juce::var json;

@@ -63,13 +63,7 @@ TEST_F (StandaloneDialogStacking, TheVideoWindowStandsBelowOurDialogs)
     ASSERT_TRUE (waitFor ([&] { return input.managerRuns(); }, kStepWaitMs, program)) << "openbox did not start";
     const auto main = tq::test::settledWindow (input, program, tq::test::mainWindowOf, kWindowWaitMs);
     ASSERT_NE (main.window, 0u) << "no settled main window";
-    const auto titled = [&] (const juce::String& title)
-    {
-        for (const auto& f : input.windowsOf (pid))
-            if (f.name == title)
-                return f;
-        return XTestInput::Found {};
-    };
+    const auto titled = [&] (const juce::String& title) { return tq::test::windowTitled (input.windowsOf (pid), title); };
     const auto menuShown = [&] { return input.windowsOf (pid).size() > 1; };
 
     // A new user is asked for the output mode first: its MPE card is chosen.

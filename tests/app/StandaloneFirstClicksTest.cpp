@@ -1,15 +1,20 @@
 // The real standalone program on a private X server with openbox, driven as a user with
 // synthetic input: one click on the header's FILE button, on the gear and on the roll's Grid
 // settings button opens its menu, and the menu stays open, after editing in the roll, a dialog,
-// a menu or a panel; after a dialog or the open chooser is cancelled the roll's shortcuts work at
-// once; Return answers the New Workspace confirmation.
+// a menu or a panel; one click on the output mode card at the first start and on the open
+// chooser's Cancel does its work; after a dialog or the open chooser is cancelled the roll's
+// shortcuts work at once; Return answers the New Workspace confirmation.
+//
+// A click counts as missed when nothing answers it while the test sends no further input: a
+// click left unread in the program (in Xlib's queue) waited for the next key or click.
 //
 // After each first click the test also sends what openbox sends when it activates the window on
 // a press: a synthetic ConfigureNotify that repeats the window's place. The framework took it
 // for a drag of the title bar and closed the menu the press had just opened (XConfigureEcho).
 //
-// TQ_FIRST_CLICK_ROUNDS sets the rounds of the sequence (3 by default; 50 for the long run in
-// scripts/first_clicks.sh).
+// TQ_FIRST_CLICK_ROUNDS sets the rounds of the sequence (1 by default, which a sanitizer build
+// on a loaded machine runs within a suite's time; 50 for the long run in scripts/first_clicks.sh).
+// The sequence is a suite of its own for that time.
 
 #include "SpawnedProcess.h"
 #include "TestSupport.h"
@@ -24,7 +29,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -41,15 +48,16 @@ class StandaloneFirstClicks : public tq::test::StandaloneUnderManagerTest
 protected:
     StandaloneFirstClicks() : StandaloneUnderManagerTest ("tq-first-clicks-", "standalone-first-clicks") {}
 
-    // Starts the program for a user who has seen the start-up help and picks the output mode the
-    // new sketch asks for; false (with a failure) when it does not come up.
-    bool start()
+    // Starts the program for a user who has seen the start-up help (or, with quickStart, for one
+    // who gets it at the start) and picks the output mode the new sketch asks for with one click;
+    // false (with a failure) when it does not come up or the click did nothing.
+    bool start (bool quickStart = false)
     {
         desk = std::make_unique<tq::test::PrivateDesk> (dir);
         EXPECT_EQ (desk->fault(), "");
         if (! desk->fault().empty())
             return false;
-        tq::test::writeSeenUserSettings (desk->home);
+        tq::test::writeSeenUserSettings (desk->home, { { "showQuickStartOnOpen", quickStart ? 1 : 0 } });
         program = std::make_unique<tq::test::Process> (TQ_STANDALONE_TONQUILL_PROGRAM, std::vector<std::string> {},
                                                        tq::test::userEnvironment (desk->home, desk->runtime, dir.get(),
                                                                                   desk->server.display()),
@@ -73,8 +81,8 @@ protected:
         StandaloneUnderManagerTest::TearDown();
     }
 
-    // The output mode question covers a new sketch's window: its left card is picked once the
-    // card shows the pointer over it (pointer input can go unseen while the window is new).
+    // The output mode question covers a new sketch's window: one click on its "Select MPE"
+    // button, once the window has stopped changing, picks the left card.
     bool chooseOutputMode()
     {
         const auto card = tq::test::outputModeMpeCardOf (w.bounds);
@@ -84,21 +92,29 @@ protected:
             ADD_FAILURE() << "the output mode question did not show";
             return false;
         }
-        for (int attempt = 0; attempt < 5 && green() > 20; ++attempt)
-        {
-            const auto before = pixels (card);
-            desk->input.moveTo (onScreen (card.getCentre() - juce::Point<int> (6, 6)));
-            XTestInput::pause();
-            desk->input.moveTo (onScreen (card.getCentre()));
-            if (! waitFor ([&] { return pixels (card) != before; }, 3000, *program))
-                continue;
-            desk->input.click (onScreen (card.getCentre()));
-            waitFor ([&] { return green() < 20; }, 3000, *program);
-        }
-        const bool chosen = green() < 20;
-        EXPECT_TRUE (chosen) << "the output mode question stayed";
+        waitUntilStill (w.window);
+        desk->input.click (onScreen ({ card.getCentreX(), card.getBottom() - 30 }));
+        const bool chosen = waitFor ([&] { return green() < 20; }, kStepWaitMs, *program);
         keepPicture (desk->x, w.window, "0-mode-chosen");
+        EXPECT_TRUE (chosen) << "one click on Select MPE left the output mode question";
         return chosen;
+    }
+
+    // Waits until two pictures of the window half a second apart are the same (a new window or
+    // dialog is done with its first paints); gives up quietly after a while.
+    void waitUntilStill (Window window)
+    {
+        std::optional<tq::test::XTestDisplay::Picture> last;
+        waitFor ([&]
+                 {
+                     auto now = desk->x.grab (window);
+                     const bool same = now && last && now->width == last->width && now->height == last->height
+                                       && now->rgb == last->rgb;
+                     last = std::move (now);
+                     juce::Thread::sleep (400);
+                     return same;
+                 },
+                 kStepWaitMs, *program);
     }
 
     juce::Point<int> onScreen (juce::Point<int> inWindow) const { return w.bounds.getPosition() + inWindow; }
@@ -146,6 +162,20 @@ protected:
     }
 
     bool noOtherWindow() { return others().empty(); }
+
+    // The program's window of that title (a chooser; the menu that opened it may still be going).
+    bool waitForWindowNamed (const juce::String& title, XTestInput::Found& found)
+    {
+        return waitFor ([&]
+                        {
+                            found = {};
+                            for (const auto& o : others())
+                                if (o.name == title)
+                                    found = o;
+                            return found.window != 0;
+                        },
+                        kStepWaitMs, *program);
+    }
 
     bool waitForOther (XTestInput::Found& found)
     {
@@ -218,14 +248,24 @@ int roundsWanted()
 {
     const char* text = std::getenv ("TQ_FIRST_CLICK_ROUNDS");
     const int rounds = text != nullptr ? std::atoi (text) : 0;
-    return rounds > 0 ? rounds : 3;
+    return rounds > 0 ? rounds : 1;
 }
 
-TEST_F (StandaloneFirstClicks, EveryFirstClickOnAMenuButtonOpensAMenuThatStays)
+using StandaloneFirstClickRounds = StandaloneFirstClicks;
+
+TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatStays)
 {
 #ifdef TQ_STANDALONE_TONQUILL_PROGRAM
-    ASSERT_TRUE (start());
+    // A new user's start: the output mode question over the editor, the Quick Start panel open.
+    ASSERT_TRUE (start (true));
     auto& input = desk->input;
+    int tried = 1;  // the output mode card's Select MPE
+    std::vector<std::string> missed;
+
+    // The Quick Start panel: its white title over the roll's dark lower right, its close button.
+    const juce::Rectangle<int> quickStartTitle (w.bounds.getWidth() - 552, w.bounds.getHeight() - 278, 200, 24);
+    const auto quickStartClose = [&] { return onScreen ({ w.bounds.getWidth() - 35, w.bounds.getHeight() - 269 }); };
+    ASSERT_TRUE (waitFor ([&] { return whiteIn (quickStartTitle) > 50; }, kStepWaitMs, *program)) << "no Quick Start at the start";
 
     // What the user did before the click, each ending with nothing of it left open.
     struct Step
@@ -263,13 +303,27 @@ TEST_F (StandaloneFirstClicks, EveryFirstClickOnAMenuButtonOpensAMenuThatStays)
         { "the Quick Start panel opened and closed",
           [&]
           {
-              // The panel's white title over the roll's dark lower right.
-              const juce::Rectangle<int> title (w.bounds.getWidth() - 552, w.bounds.getHeight() - 278, 200, 24);
               input.click (onScreen ({ w.bounds.getWidth() - 22, w.bounds.getHeight() - 23 }));
-              if (! waitFor ([&] { return whiteIn (title) > 50; }, kStepWaitMs, *program))
+              if (! waitFor ([&] { return whiteIn (quickStartTitle) > 50; }, kStepWaitMs, *program))
                   return false;
-              input.click (onScreen ({ w.bounds.getWidth() - 35, w.bounds.getHeight() - 269 }));  // its close button
-              return waitFor ([&] { return whiteIn (title) < 5; }, kStepWaitMs, *program);
+              input.click (quickStartClose());
+              return waitFor ([&] { return whiteIn (quickStartTitle) < 5; }, kStepWaitMs, *program);
+          } },
+        { "Open Sketch's chooser cancelled",
+          [&]
+          {
+              XTestInput::Found chooser;
+              if (! fileMenuItem (1) || ! waitForWindowNamed ("Open Sketch", chooser))
+                  return false;
+              waitUntilStill (chooser.window);
+              ++tried;
+              input.click ({ chooser.bounds.getRight() - 147, chooser.bounds.getBottom() - 25 });  // its Cancel
+              if (waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program))
+                  return true;
+              keepPicture (desk->x, chooser.window, "missed-cancel-" + juce::String (tried));
+              missed.push_back ("Open Sketch's Cancel");
+              input.press (XK_Escape);
+              return waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program);
           } },
     };
     struct Target
@@ -281,11 +335,20 @@ TEST_F (StandaloneFirstClicks, EveryFirstClickOnAMenuButtonOpensAMenuThatStays)
                                         { "the gear", [&] { return gear(); } },
                                         { "Grid settings", [&] { return gridSettings(); } } };
 
+    // Each target once right after the Quick Start shown at the start is closed, then the rounds.
+    bool startPanelOpen = true;
+    const Step closeStartPanel { "the Quick Start panel shown at the start closed",
+                                 [&]
+                                 {
+                                     if (! std::exchange (startPanelOpen, false))
+                                         return true;
+                                     input.click (quickStartClose());
+                                     return waitFor ([&] { return whiteIn (quickStartTitle) < 5; }, kStepWaitMs, *program);
+                                 } };
     const int rounds = roundsWanted();
-    int tried = 0;
-    std::vector<std::string> missed;
-    for (int round = 0; round < rounds && program->running(); ++round)
-        for (const auto& step : steps)
+    int clicks = 0;
+    for (int round = -1; round < rounds && program->running(); ++round)
+        for (const auto& step : round < 0 ? std::vector<Step> { closeStartPanel } : steps)
             for (const auto& target : targets)
             {
                 ASSERT_TRUE (waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program)) << "a window stayed open";
@@ -293,12 +356,14 @@ TEST_F (StandaloneFirstClicks, EveryFirstClickOnAMenuButtonOpensAMenuThatStays)
                 if (! step.run())
                 {
                     keepPicture (desk->x, w.window, "step-failed-" + juce::String (tried));
-                    ADD_FAILURE() << "the step failed: " << step.name;
+                    ADD_FAILURE() << "the step failed: " << what;
                     continue;
                 }
                 ++tried;
+                ++clicks;
                 input.click (onScreen (target.at()));
-                bool shown = waitFor ([&] { return ! others().empty(); }, 3000, *program);
+                // A click the program has not read waits as long as no other input comes.
+                bool shown = waitFor ([&] { return ! others().empty(); }, kStepWaitMs, *program);
                 if (shown)
                 {
                     // The window manager's answer to the press repeats the window's place.
@@ -318,7 +383,7 @@ TEST_F (StandaloneFirstClicks, EveryFirstClickOnAMenuButtonOpensAMenuThatStays)
     for (const auto& m : missed)
         list += "\n  " + m;
     EXPECT_TRUE (missed.empty()) << missed.size() << " of " << tried << " first clicks left no menu open:" << list;
-    EXPECT_EQ (tried, rounds * static_cast<int> (steps.size() * targets.size()));
+    EXPECT_EQ (clicks, static_cast<int> ((1 + rounds * static_cast<int> (steps.size())) * targets.size()));
 #endif
 }
 

@@ -113,7 +113,7 @@ public:
     std::string fault() const
     {
         if (! server.ok())
-            return "could not start a private X server";
+            return "could not start a private X server: " + server.failure().toStdString();
         if (! x.ok())
             return "could not open the private X server's display";
         if (! input.ok())
@@ -134,6 +134,15 @@ using WindowPick = std::function<XTestInput::Found (const std::vector<XTestInput
 inline XTestInput::Found mainWindowOf (const std::vector<XTestInput::Found>& found)
 {
     return found.empty() || found.front().bounds.getWidth() < 300 ? XTestInput::Found {} : found.front();
+}
+
+// The program's window of that title; none while it has none.
+inline XTestInput::Found windowTitled (const std::vector<XTestInput::Found>& found, const juce::String& title)
+{
+    for (const auto& f : found)
+        if (f.name == title)
+            return f;
+    return XTestInput::Found {};
 }
 
 // The picked window once it has stopped changing: the same window and bounds on four polls

@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         TQ_SKIP_WITHOUT_DISPLAY();
-        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own";
+        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own: " << ownDisplay.server.failure();
         window.setWantsKeyboardFocus (true);
         window.setBounds (120, 110, 400, 300);
         window.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);

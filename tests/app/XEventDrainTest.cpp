@@ -1,6 +1,11 @@
 // A click that a query of the X server read into Xlib's queue, before the message loop looked
 // at the connection, still reaches the component while an XEventDrain lives. The message loop
-// waits on the connection's socket only, so such a click used to wait for the next input.
+// waits on the connection's socket only, so such a click used to wait for the next input. The
+// same goes for a check of the queue that reads the connection without a request (the framework's
+// repaint looks for finished shared-memory paints so).
+
+// The framework's display, for the check below.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "app/XEventDrain.h"
 #include "support/DisplayRequirement.h"
@@ -31,6 +36,25 @@ struct ClickCounter : juce::Component
 };
 
 void settle (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+// Looks in Xlib's queue for an event that does not come, as the framework's repaint looks for
+// its finished shared-memory paints: what waits on the connection is read into the queue, with
+// no request made. Tried until something was read (the server may not have sent the press yet).
+void checkForAnEventThatDoesNotCome (juce::Component& c)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const auto window = reinterpret_cast<::Window> (c.getWindowHandle());
+    const int before = XEventDrain::queuedNow();
+    for (int tries = 0; tries < 200 && XEventDrain::queuedNow() == before; ++tries)
+    {
+        {
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            XEvent unused;
+            juce::X11Symbols::getInstance()->xCheckTypedWindowEvent (display, window, SelectionNotify, &unused);
+        }
+        juce::Thread::sleep (10);
+    }
+}
 
 // An X server of the test's own: on the shared one, another test's window can lie under the
 // pointer and take the press.
@@ -68,7 +92,7 @@ protected:
     void SetUp() override
     {
         TQ_SKIP_WITHOUT_DISPLAY();
-        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own";
+        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own: " << ownDisplay.server.failure();
         target.setBounds (120, 110, 240, 160);
         target.addToDesktop (0);
         target.setVisible (true);
@@ -136,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P (
     Queries, XEventDrainClick,
     ::testing::Values (RoundTrip { "ModifierQuery", [] (juce::Component&) { juce::ModifierKeys::getCurrentModifiersRealtime(); } },
                        RoundTrip { "PointerPosition", [] (juce::Component&) { juce::Desktop::getMousePosition(); } },
-                       RoundTrip { "MinimisedCheck", [] (juce::Component& c) { c.isShowing(); } }),
+                       RoundTrip { "MinimisedCheck", [] (juce::Component& c) { c.isShowing(); } },
+                       RoundTrip { "EventCheck", [] (juce::Component& c) { checkForAnEventThatDoesNotCome (c); } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 } // namespace

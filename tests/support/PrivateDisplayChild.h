@@ -25,7 +25,7 @@ inline void runCurrentTestOnAPrivateDisplay()
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const juce::String filter = juce::String (info->test_suite_name()) + "." + info->name();
     PrivateXServer x (false);
-    ASSERT_TRUE (x.ok()) << "could not start a private X server";
+    ASSERT_TRUE (x.ok()) << "could not start a private X server: " << x.failure();
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     juce::ChildProcess child;
     ASSERT_TRUE (child.start (juce::StringArray { "env", "-u", "GTEST_SHARD_INDEX", "-u", "GTEST_TOTAL_SHARDS",

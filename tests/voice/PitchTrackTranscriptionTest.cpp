@@ -245,6 +245,99 @@ TEST(TranscribePitchTrack, ScaleSplitStartsOnTheFirstSungNote)
     EXPECT_NEAR(b.start, 50 * kHop, 1e-9);
 }
 
+TEST(TranscribePitchTrack, ScaleSplitJoinsWhatThePitchPassesOnTheWay)
+{
+    // Pieces shorter than the shortest note (8 frames here) are the pitch passing between notes:
+    // a slide through the notes between starts the next note where it left the last one; a short
+    // last piece is the note's end. A short note that holds its pitch stays a note. Unclear
+    // frames at a change, held at the old pitch, start the new note, and so does a scoop (a
+    // piece under 1.5 shortest notes a tone below that slides on into the next).
+    struct Hold
+    {
+        int frames;
+        float pitch, clarity = 0.9f;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Hold> holds;
+        std::vector<std::pair<int, int>> notes;  // first frame, note
+    };
+    const Case cases[] {
+        { "slide", { { 100, 60.0f }, { 5, 61.0f }, { 5, 62.0f }, { 5, 63.0f }, { 100, 64.0f } }, { { 0, 60 }, { 100, 64 } } },
+        { "short end", { { 100, 60.0f }, { 100, 64.0f }, { 5, 65.0f } }, { { 0, 60 }, { 100, 64 } } },
+        { "short note", { { 100, 60.0f }, { 20, 62.0f }, { 100, 64.0f } }, { { 0, 60 }, { 100, 62 }, { 120, 64 } } },
+        { "unclear change", { { 100, 60.0f }, { 10, 62.0f, 0.5f }, { 100, 64.0f } }, { { 0, 60 }, { 100, 64 } } },
+        { "scoop", { { 100, 60.0f }, { 3, 62.0f }, { 3, 62.3f }, { 3, 62.6f }, { 100, 64.0f } }, { { 0, 60 }, { 100, 64 } } },
+    };
+    for (const auto& c : cases)
+    {
+        Track t;
+        for (const auto& h : c.holds)
+            t.add(h.frames, [&h](int) { return h.pitch; }, 0.1f, h.clarity);
+        VoicePrintSettings r = print();
+        r.scaleSplit = true;
+        NoteSequence seq;
+        const auto ids = transcribePitchTrack(seq, t.points, params(), r);
+        ASSERT_EQ(ids.size(), c.notes.size()) << c.name;
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            const NoteData n = noteById(seq, ids[i]);
+            EXPECT_EQ(n.nn, c.notes[i].second) << c.name << " note " << i;
+            EXPECT_NEAR(n.start, c.notes[i].first * kHop, 1.01 * kHop) << c.name << " note " << i;
+        }
+    }
+}
+
+TEST(TranscribePitchTrack, PlainNotesStartWhereTheAttackBegan)
+{
+    // With plain notes a note starts where its attack began: where the level left the trough it
+    // rose from, or, at a change of note, where the level fell straight into the new note's
+    // attack. A swell on one pitch (the level down to a quarter and up again) is not an attack.
+    // A print with a curve keeps its own rules.
+    struct Level
+    {
+        int frames;
+        float pitch, rms;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Level> levels;
+        std::vector<std::pair<int, int>> plain, curve;  // first frame, note
+    };
+    const Case cases[] {
+        { "swell", { { 50, 60.0f, 0.1f }, { 5, 60.0f, 0.025f }, { 50, 60.0f, 0.1f } }, { { 0, 60 } }, { { 0, 60 }, { 55, 60 } } },
+        { "re-attack from a trough",
+          { { 50, 60.0f, 0.1f }, { 5, 60.0f, 0.01f }, { 1, 60.0f, 0.015f }, { 1, 60.0f, 0.02f }, { 1, 60.0f, 0.03f },
+            { 1, 60.0f, 0.05f }, { 1, 60.0f, 0.08f }, { 50, 60.0f, 0.1f } },
+          { { 0, 60 }, { 55, 60 } }, { { 0, 60 }, { 58, 60 } } },
+        { "fall into the next note",
+          { { 60, 60.0f, 0.1f }, { 1, 60.0f, 0.08f }, { 1, 60.0f, 0.06f }, { 1, 60.0f, 0.04f }, { 1, 64.0f, 0.04f },
+            { 1, 64.0f, 0.06f }, { 60, 64.0f, 0.1f } },
+          { { 0, 60 }, { 60, 64 } }, { { 0, 64 } } },
+    };
+    for (const auto& c : cases)
+        for (bool plain : { true, false })
+        {
+            Track t;
+            for (const auto& l : c.levels)
+                t.hold(l.frames, l.pitch, l.rms);
+            VoicePrintSettings r = print();
+            r.scaleSplit = plain;
+            NoteSequence seq;
+            const auto ids = transcribePitchTrack(seq, t.points, params(), r);
+            const auto& want = plain ? c.plain : c.curve;
+            ASSERT_EQ(ids.size(), want.size()) << c.name << (plain ? " plain" : " curve");
+            for (std::size_t i = 0; i < ids.size(); ++i)
+            {
+                const NoteData note = noteById(seq, ids[i]);
+                EXPECT_NEAR(note.start, want[i].first * kHop, 1e-9) << c.name << (plain ? " plain" : " curve") << " note " << i;
+                EXPECT_EQ(note.nn, want[i].second) << c.name << (plain ? " plain" : " curve") << " note " << i;
+            }
+        }
+}
+
 TEST(TranscribePitchTrack, NotesOnlyKeepsExpression)
 {
     Track t;

@@ -161,7 +161,7 @@ void ModeOnboardingDialog::drawChoiceCard (juce::Graphics& g, juce::Rectangle<fl
     g.setFont (makeSairaRegularFont (11.0f));
     g.drawFittedText (juce::String::fromUTF8 (warningSign) + text.warning,
                       juce::Rectangle<float> (inner.getX(), examplesTop + 34.0f * s, inner.getWidth(), 28.0f * s).toNearestInt(),
-                      juce::Justification::topLeft, 2, 0.85f);
+                      juce::Justification::topLeft, 2, 1.0f);  // wrapped onto its second line, never squeezed
 
     const auto button = juce::Rectangle<float> (inner.getX(), card.getBottom() - 14.0f * s - 34.0f * s, inner.getWidth(), 34.0f * s);
     juce::Colour textColour = juce::Colours::white;

@@ -50,6 +50,10 @@ bool enableFirstTwoInputs (juce::AudioDeviceManager& deviceManager)
     };
     if (activeInputs())
         return true;
+    // A device without inputs (an output-only card) has none to turn on: reopening it would
+    // only stop and restart its sound, on every call.
+    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && device->getInputChannelNames().isEmpty())
+        return false;
     auto setup = deviceManager.getAudioDeviceSetup();
     setup.useDefaultInputChannels = false;
     setup.inputChannels.clear();

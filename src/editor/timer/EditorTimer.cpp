@@ -6,6 +6,7 @@
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/synths/PanelUnderModals.h"
 #include "pianoroll/core/RollCanvasOwner.h"
+#include "pianoroll/modals/settings/RollHelpStripPlacement.h"
 
 #include "app/AppSettings.h"
 #include "app/PendingOpenFiles.h"
@@ -326,6 +327,10 @@ void TonquillAudioProcessorEditor::runTick()
     updateStatusBar();
     keepPanelUnderCanvasModals (mixerPanel.get(), isInCanvasModalOpen (roll), AppSettings::getInstance().mixerPanelOpen,
                                 services.showMixerPanel);
+    // The Quick Start strip opens beside the shown mixer rather than under it.
+    setHelpStripOwnerPanel (roll, mixerPanel != nullptr && mixerPanel->isVisible()
+                                      ? roll.getLocalArea (this, mixerPanel->getBounds()).toFloat()
+                                      : juce::Rectangle<float>());
     // 40
     item (TickItem::hostedTracking);
     trackHostedInstrument();

@@ -328,7 +328,7 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
     params.pressureMapper = makeVoiceRouteMapper (-1);
     params.slideMapper = makeVoiceRouteMapper (74);
     params.panMapper = makeVoiceRouteMapper (10);
-    const int notes = static_cast<int> (transcribePitchTrack (p.mainSequence, track, params, voice.print).size());
+    const int notes = static_cast<int> (transcribePitchTrack (p.mainSequence, track, params, filePrintSettings (voice.print, tracker)).size());
     printVoiceToLanes (track);
 
     const juce::File file (voice.filePlayer.getFileName());

@@ -3,6 +3,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
+#include "ui/CachedDropShadow.h"
 #include "ui/RollColours.h"
 
 #include <algorithm>
@@ -131,8 +132,10 @@ void drawLitButton (juce::Graphics& g, const juce::Path& shape, juce::Rectangle<
 
 void dropShadow (juce::Graphics& g, const juce::Path& shape, float alpha)
 {
+    // The column's shadows stay put while the notes under them move: their masks are kept.
+    static CachedDropShadow shadows (32);
     const auto a = static_cast<juce::uint8> (std::min (255.0f, alpha * 96.0f));
-    juce::DropShadow (juce::Colours::black.withAlpha (a), 4, { 0, 3 }).drawForPath (g, shape);
+    shadows.draw (g, juce::DropShadow (juce::Colours::black.withAlpha (a), 4, { 0, 3 }), shape);
 }
 
 // Icon i of the command column in the box; coordinates in box units, strokes in pixels.

@@ -6,6 +6,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "ui/CachedDropShadow.h"
 #include "ui/RollColours.h"
 #include "pianoroll/core/RollNaming.h"
 
@@ -346,7 +347,8 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
         const juce::Rectangle<float> r (transportRects.offMode.getRight() + 10.0f * s, (T - size) / 2.0f, size, size);
         juce::Path shape;
         shape.addRoundedRectangle (r, 2.5f);
-        juce::DropShadow (juce::Colour (0x60000000u), 4, { 0, 3 }).drawForPath (g, shape);
+        static CachedDropShadow shadow (2);
+        shadow.draw (g, juce::DropShadow (juce::Colour (0x60000000u), 4, { 0, 3 }), shape);
         fillUnselected (g, shape, r, size - 5.0f);
         const float u = size * 0.7f / 24.0f;
         auto gear = gearIcon (r.getCentre(), u);

@@ -1251,7 +1251,9 @@ public:
     // The tool strip's layout for the current width and UI scale.
     PlaybackBarLayout getPlaybackBarLayout() const;
     void drawToolIcons (juce::Graphics& g);
-    void drawToolButton (juce::Graphics& g, int index, bool active, const juce::Drawable* icon, float iconSize);
+    // `darkIcon` stands in for the white icon on a fill too light for it.
+    void drawToolButton (juce::Graphics& g, int index, bool active, const juce::Drawable* icon, float iconSize,
+                         const juce::Drawable* darkIcon);
     // Builds every run-time cursor and fills the phases and the timer step of this group.
     void initToolChrome();
     void rebuildPencilCursor();

@@ -213,7 +213,8 @@ void PianoRollEditor::updateKeyboardWidth()
         if (setting.name.isNotEmpty())
             w = std::max (w, static_cast<int> (font.getStringWidthFloat (setting.name)) + 10);
     }
-    if (tuning.enabled && tuning.loaded && tuning.rootDependent)
+    // The switch itself: the rows' copy of it follows only at the next tuning refresh.
+    if (tuneSnapOn && tuning.loaded && tuning.rootDependent)
     {
         const juce::Font ratioFont (std::min (12.0f, getRowHeight() - 1.0f));
         w = std::max (w, static_cast<int> (ratioFont.getStringWidthFloat ("G#5  11/8")) + 12);

@@ -56,6 +56,8 @@ struct RollColourPickerHits
     std::array<juce::Rectangle<float>, 6> quickSwatches {};
     // Colour tab
     std::array<juce::Rectangle<float>, 6> quickCells {};
+    // The default-design banner's place (empty while the notes have a design of their own)
+    juce::Rectangle<float> defaultBanner;
     juce::Rectangle<float> saveDesign, designNameField, designOk;
     std::vector<juce::Rectangle<float>> designRows, designDeletes;
     // Style tab

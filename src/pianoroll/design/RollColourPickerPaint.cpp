@@ -38,7 +38,9 @@ void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String
     g.fillRoundedRectangle (r, radius);
     g.setColour (lit ? accent.withMultipliedBrightness (0.667f) : juce::Colour (0xFF475569));
     g.drawRoundedRectangle (r.reduced (0.5f), radius, 1.0f);
-    g.setColour (lit ? juce::Colours::white : juce::Colour (0xFF94A3B8));
+    g.setColour (lit ? readableOn (accent.withMultipliedBrightness (0.9090909f), accent.withMultipliedBrightness (0.7142857f),
+                                   juce::Colours::white)
+                     : juce::Colour (0xFF94A3B8));
     g.setFont (font);
     g.drawText (text, r, juce::Justification::centred, true);
 }
@@ -170,6 +172,19 @@ void RollColourPicker::drawColorPicker (juce::Graphics& g)
     // 5 .. 8 the colour area
     y = drawColourArea (g, y);
 
+    // The default-design banner gets a band of its own above the content, so it covers no preset.
+    const auto bannerTitleFont = makeJuraSemiBoldFont (12.0f), bannerLineFont = makeJuraMediumFont (10.0f);
+    hits.defaultBanner = {};
+    if (noteMode && roll.autoColor)
+    {
+        const float textW = std::max (bannerTitleFont.getStringWidthFloat ("Using the Default design"),
+                                      bannerLineFont.getStringWidthFloat ("Edit anything here to give these notes a custom design."));
+        const float bannerH = bannerTitleFont.getHeight() + 2.0f * s + bannerLineFont.getHeight() + 2.0f + 12.0f * s;
+        hits.defaultBanner = juce::Rectangle<float> (panel.getCentreX() - textW / 2.0f - 10.0f * s, y, textW + 20.0f * s, bannerH)
+                                 .getIntersection (panel.reduced (1.0f));
+        y += bannerH + 8.0f * s;
+    }
+
     // 14 bottom buttons
     const auto bottomFont = makeJuraSemiBoldFont (13.0f);
     const float bottomH = std::max (bottomFont.getHeight() + 14.0f * s, 32.0f * s);
@@ -221,26 +236,21 @@ void RollColourPicker::drawColorPicker (juce::Graphics& g)
                                            hits.content.getBottom() - veilTop);
         g.setColour (juce::Colour (0xA80E1220));
         g.fillRect (veil);
-        const auto f1 = makeJuraSemiBoldFont (12.0f), f2 = makeJuraMediumFont (10.0f);
-        const float cy = veil.getCentreY();
-        // the two lines sit on a plate of the panel's colour, so nothing beneath runs through them
-        const float textW = std::max (f1.getStringWidthFloat ("Using the Default design"),
-                                      f2.getStringWidthFloat ("Edit anything here to give these notes a custom design."));
-        const auto plate = juce::Rectangle<float>::leftTopRightBottom (veil.getCentreX() - textW / 2.0f - 10.0f * s,
-                                                                      cy - f1.getHeight() - 6.0f * s,
-                                                                      veil.getCentreX() + textW / 2.0f + 10.0f * s,
-                                                                      cy + 2.0f * s + f2.getHeight() + 2.0f + 6.0f * s)
-                               .getIntersection (veil);
+        // the two lines sit on a plate of the panel's colour in their own band
+        const auto plate = hits.defaultBanner;
+        const auto& f1 = bannerTitleFont;
+        const auto& f2 = bannerLineFont;
         g.setColour (juce::Colour (0xFF0E1220));
         g.fillRoundedRectangle (plate, 4.0f * s);
+        const float top = plate.getY() + 6.0f * s;
         g.setColour (juce::Colour (0xFFCBD5E1));
         g.setFont (f1);
-        g.drawText ("Using the Default design", veil.withY (cy - f1.getHeight()).withHeight (f1.getHeight()),
-                    juce::Justification::centred, true);
+        g.drawText ("Using the Default design", veil.withY (top).withHeight (f1.getHeight()), juce::Justification::centred, true);
         g.setColour (juce::Colour (0xFF94A3B8));
         g.setFont (f2);
         g.drawText ("Edit anything here to give these notes a custom design.",
-                    veil.withY (cy + 2.0f * s).withHeight (f2.getHeight() + 2.0f), juce::Justification::centred, true);
+                    veil.withY (top + f1.getHeight() + 2.0f * s).withHeight (f2.getHeight() + 2.0f), juce::Justification::centred,
+                    true);
     }
     recordBoxes();
 }

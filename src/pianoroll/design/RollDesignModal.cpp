@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/PanelGradient.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "ui/RollColours.h"
@@ -137,9 +138,7 @@ void PianoRollEditor::drawDesignModal (juce::Graphics& g)
     hits.header = panel.withHeight (44.0f * s);
 
     // panel
-    g.setGradientFill (juce::ColourGradient (juce::Colour (panelTop), 0.0f, panel.getY(), juce::Colour (panelBottom), 0.0f,
-                                             panel.getBottom(), false));
-    g.fillRoundedRectangle (panel, 4.0f);
+    fillVerticalGradientRoundedRect (g, panel, 4.0f, juce::Colour (panelTop), juce::Colour (panelBottom));
     g.setColour (juce::Colour (panelOutline));
     g.drawRoundedRectangle (panel.reduced (0.5f), 4.0f, 1.0f);
     g.setColour (juce::Colour (0x12ffffff));

@@ -1,5 +1,6 @@
 #include "pianoroll/design/RollDesignRows.h"
 
+#include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "ui/RollColours.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
@@ -76,7 +77,7 @@ void drawDesignSegment (juce::Graphics& g, juce::Rectangle<float> area, bool sel
         g.fillPath (path);
         g.setColour (darkenBy (accent, 0.667f));
         g.strokePath (path, juce::PathStrokeType (1.0f));
-        g.setColour (juce::Colours::white);
+        g.setColour (readableOn (darkenBy (accent, 0.909f), darkenBy (accent, 0.714f), juce::Colours::white));
         g.setFont (selectedFont);
     }
     else

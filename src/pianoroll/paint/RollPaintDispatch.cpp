@@ -4,6 +4,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/paint/RollPaintUnderNotes.h"
+#include "pianoroll/paint/notes/RollPaintStart.h"
 
 #include "app/AppSettings.h"
 #include "app/ExactOpaque.h"
@@ -205,6 +206,8 @@ void PianoRollEditor::paint (juce::Graphics& g)
 {
     const bool measuring = isPerfTraceOn();
     const PaintTimeMeter meter (*clock, getPaintTimeFigures(), measuring);
+    // The note layer's deferred images keep to the whole paint's time, not only their row's.
+    rollPaintStartTicks() = juce::Time::getHighResolutionTicks();
     const auto& rows = rollPaintRows();
     std::optional<PaintProbe> group;
     for (size_t i = paintRollUnderNotes (*this, g); i < rows.size(); ++i)
@@ -220,6 +223,8 @@ void PianoRollEditor::paint (juce::Graphics& g)
     // overlay over the roll, above which the window draws it.
     if (canvas.bannerVisible && canvas.bannerAlpha > 0.0f && ! isUnderFullOverlay (*this))
         drawCentreBanner (g);
+    rollPaintStartTicks() = 0;
+    noteDeferralTail (noteLayer.deferral);
 }
 
 size_t paintRollUnderNotes (PianoRollEditor& roll, juce::Graphics& g)

@@ -46,7 +46,8 @@ float cameraModalBody (RollModalKit& k, RollCameraModalLayout& L, juce::StringAr
         k.g.setFont (noteFont);
         k.g.setColour (juce::Colour (0xFF64748B));
         k.g.drawFittedText ("Session only: starts at Off every time Tonquill opens. The Follow settings are saved.",
-                            juce::Rectangle<float> (k.x, k.y, k.w, 2.0f * e).toNearestInt(), juce::Justification::topLeft, 2);
+                            juce::Rectangle<float> (k.x, k.y, k.w, 2.0f * e).toNearestInt(), juce::Justification::topLeft, 2,
+                            1.0f);  // wrapped onto its second line, never squeezed
     }
     k.y += 2.0f * e;
     return k.y - start;

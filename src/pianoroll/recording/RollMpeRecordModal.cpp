@@ -13,6 +13,7 @@
 #include "processor/core/TonquillAudioProcessor.h"
 #include "processor/recording/MidiActivity.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq
@@ -200,7 +201,6 @@ void RollRecordingPanels::drawMpeRecordModal (juce::Graphics& g)
     const float s = roll.uiScale();
     const auto accent = getTheme().getAccentColour();
     const auto play = getTheme().getPlayColour();
-    const auto mouse = roll.settingsModals.mouse;
     auto& regions = roll.hover.regions;
     regions.mpeRecordButtons.clear();
 
@@ -210,11 +210,19 @@ void RollRecordingPanels::drawMpeRecordModal (juce::Graphics& g)
     g.fillRect (roll.getLocalBounds().toFloat());
     const float cw = 736.0f * s;
     const float ch = mpeRecordHeight > 0.0f ? mpeRecordHeight : 760.0f * s;
+    // A card taller or wider than the roll is drawn smaller, whole, 4 px inside its edges.
+    const float fit = std::min ({ 1.0f, (W - 8.0f) / cw, (H - 8.0f) / ch });
+    const float k = fit > 0.05f ? fit : 1.0f;
     const auto offset = roll.panelSliders.recordModalPosition;
     const auto keepInside = [] (float pos, float size, float room)
-    { return size + 8.0f > room ? 4.0f : juce::jlimit (4.0f, room - size - 4.0f, pos); };
-    const float cx = keepInside ((W - cw) / 2.0f + offset.x, cw, W);
-    const float cy = keepInside ((H - ch) / 2.0f + offset.y, ch, H);
+    { return size + 8.0f > room + 0.01f ? 4.0f : juce::jlimit (4.0f, room - size - 4.0f, pos); };
+    const float cx = keepInside ((W - cw * k) / 2.0f + offset.x, cw * k, W);
+    const float cy = keepInside ((H - ch * k) / 2.0f + offset.y, ch * k, H);
+    // The card is laid out at its full size from (cx, cy) and drawn through this transform.
+    const auto toRoll = juce::AffineTransform::scale (k, k, cx, cy);
+    const auto mouse = roll.settingsModals.mouse.transformedBy (toRoll.inverted());
+    juce::Graphics::ScopedSaveState unscaled (g);
+    g.addTransform (toRoll);
     const juce::Rectangle<float> card (cx, cy, cw, ch);
     L.card = card;
     regions.mpeRecordBox = card;
@@ -432,6 +440,32 @@ void RollRecordingPanels::drawMpeRecordModal (juce::Graphics& g)
     {
         mpeRecordHeight = needed;
         roll.repaint();
+    }
+
+    // The presses, drags and hover test the rectangles where they are drawn.
+    if (k != 1.0f)
+    {
+        const auto place = [&toRoll] (juce::Rectangle<float>& r)
+        {
+            if (! r.isEmpty())
+                r = r.transformedBy (toRoll);
+        };
+        const auto placeAll = [&place] (auto& rects)
+        {
+            for (auto& r : rects)
+                place (r);
+        };
+        for (auto* r : { &L.card, &L.closeRect, &L.doneRect, &L.midiSettingsRect, &L.lfoRow, &L.fineTuningRow, &L.countInRow,
+                         &L.rawRow, &L.minusRect, &L.plusRect, &L.offsetBox })
+            place (*r);
+        placeAll (L.bendRange);
+        placeAll (L.expression);
+        placeAll (L.capture);
+        placeAll (L.simplify);
+        placeAll (L.sliderHits);
+        placeAll (L.sliderTracks);
+        placeAll (regions.mpeRecordButtons);
+        place (regions.mpeRecordBox);
     }
 }
 

@@ -116,7 +116,13 @@ void PianoRollEditor::buildToolIcons()
                               Art { kToolBrush, tool_brush_svg, tool_brush_svgSize },
                               Art { kToolStamp, tool_stamp_svg, tool_stamp_svgSize },
                               Art { kToolPerform, tool_perform_svg, tool_perform_svgSize } })
+    {
         art.icons[static_cast<size_t> (icon.tool)] = parseToolSvg (icon.data, static_cast<size_t> (icon.size));
+        auto dark = parseToolSvg (icon.data, static_cast<size_t> (icon.size));
+        if (dark != nullptr)
+            dark->replaceColour (juce::Colours::white, juce::Colour (0xFF111111));
+        art.darkIcons[static_cast<size_t> (icon.tool)] = std::move (dark);
+    }
 
     // The Pencil's glyph is its own icon when that parses.
     if (art.icons[kToolPencil] != nullptr)

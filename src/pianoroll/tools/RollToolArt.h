@@ -53,6 +53,8 @@ struct RollToolArtwork
 {
     // Toolbar icons by tool number 0..6 (Pencil .. Perform); null when the SVG did not parse.
     std::array<std::unique_ptr<juce::Drawable>, 7> icons;
+    // The same icons in near-black, for buttons too light for the white ones.
+    std::array<std::unique_ptr<juce::Drawable>, 7> darkIcons;
     // Status-hint glyphs by tool number 0..7; Perform (6) has none.
     std::array<juce::Image, 8> hintGlyphs;
     // Tool cursors by tool number; only Point, Select, Cut, Stamp and Perform have one here.

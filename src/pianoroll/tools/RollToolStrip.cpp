@@ -59,11 +59,13 @@ void PianoRollEditor::drawToolIcons (juce::Graphics& g)
     for (int i = 0; i < layout.toolButtonCount; ++i)
     {
         const float iconSize = (i == kToolPencil || i == kToolStamp ? 16.0f : 18.0f) * s;
-        drawToolButton (g, i, tool == i, toolArt.icons[static_cast<size_t> (i)].get(), iconSize);
+        drawToolButton (g, i, tool == i, toolArt.icons[static_cast<size_t> (i)].get(), iconSize,
+                        toolArt.darkIcons[static_cast<size_t> (i)].get());
     }
 }
 
-void PianoRollEditor::drawToolButton (juce::Graphics& g, int index, bool active, const juce::Drawable* icon, float iconSize)
+void PianoRollEditor::drawToolButton (juce::Graphics& g, int index, bool active, const juce::Drawable* icon, float iconSize,
+                                      const juce::Drawable* darkIcon)
 {
     const auto& theme = getTheme();
     const auto& skin = theme.getCurrentSkin();
@@ -71,15 +73,21 @@ void PianoRollEditor::drawToolButton (juce::Graphics& g, int index, bool active,
     juce::Path shape;
     shape.addRoundedRectangle (r, 2.5f);
 
+    // The fill's two ends decide whether the white icon stays readable on it.
+    juce::Colour fillTop, fillBottom;
     if (active)
     {
-        fillGlossyPath (g, shape, darkenBy (theme.getPlayColour(), 0.8f));
+        const auto lit = darkenBy (theme.getPlayColour(), 0.8f);
+        fillGlossyPath (g, shape, lit);
+        fillTop = lightenBy (lit, 0.952381f);
+        fillBottom = darkenBy (lit, 0.7692308f);
     }
     else
     {
         const auto button = juce::Colour (skin.button != 0 ? skin.button : 0xff0a0e18);
-        g.setGradientFill (juce::ColourGradient (theme.getDimmedCustomColour (juce::Colour (0xff050810)), r.getX(), r.getY(),
-                                                 button, r.getX(), r.getBottom(), false));
+        fillTop = theme.getDimmedCustomColour (juce::Colour (0xff050810));
+        fillBottom = button;
+        g.setGradientFill (juce::ColourGradient (fillTop, r.getX(), r.getY(), button, r.getX(), r.getBottom(), false));
         g.fillPath (shape);
         g.setColour (juce::Colour (isLightColour (button) ? 0x10000000u : 0x15ffffffu));
         g.fillRect (r.getX() + 2.5f, r.getY(), r.getWidth() - 5.0f, 1.0f);
@@ -87,6 +95,8 @@ void PianoRollEditor::drawToolButton (juce::Graphics& g, int index, bool active,
         g.strokePath (shape, juce::PathStrokeType (0.8f));
     }
 
+    if (darkIcon != nullptr && readableOn (fillTop, fillBottom, juce::Colours::white) != juce::Colours::white)
+        icon = darkIcon;
     if (icon != nullptr)
         icon->drawWithin (g, juce::Rectangle<float> (iconSize, iconSize).withCentre (r.getCentre()),
                           juce::RectanglePlacement::centred, 1.0f);

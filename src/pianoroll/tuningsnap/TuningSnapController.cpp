@@ -53,6 +53,8 @@ void TuningSnapController::syncRows()
     r.rootDependent = b.view->valid && t.rootDependent;
     r.divisions = b.view->valid && ! isTwelveNoteGrid() && t.matchesDivisions (*b.edoDivisions) ? *b.edoDivisions
                                                                                                  : t.numIntervals;
+    // The keyboard column is as wide as the rows' labels, however the tuning came to change.
+    call (b.updateKeyboardWidth);
 }
 
 // ---- the tuning list ----

@@ -14,6 +14,7 @@ namespace
 {
 
 constexpr float kConfidence = 0.4f;
+constexpr float kSolidClarity = 0.75f;  // below it a fast pitch move is not trusted
 constexpr std::size_t kMaxPitchPoints = 64;
 
 float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
@@ -59,6 +60,7 @@ private:
 
     std::vector<Segment> findSegments() const;
     std::vector<double> framePitches(const Segment& seg) const;
+    void joinPassingPieces(std::vector<Piece>& pieces, const Segment& seg, const std::vector<double>& pitch) const;
     int velocityAt(int first, int last) const;
     void writePitchCurve(int id, const Segment& seg, const std::vector<double>& pitch, double noteStart,
                          double noteLength, double notePitch);
@@ -80,6 +82,9 @@ private:
 std::vector<Segment> Transcriber::findSegments() const
 {
     std::vector<Segment> segments;
+    // A plain note held through a swell (the level down to a quarter on one pitch) stays one
+    // note: its re-attack dips below a fifth of the level. A print with a curve splits at 0.3.
+    const double dipDepth = print.scaleSplit ? 0.2 : 0.3;
     bool open = false, dip = false;
     int s = 0, v = 0, u = 0, d = 0;
     double m = 0.0, E = 0.0;
@@ -101,7 +106,7 @@ std::vector<Segment> Transcriber::findSegments() const
             E = std::max(0.995 * E, rms);
             if (!dip)
             {
-                if (rms < 0.3 * E)
+                if (rms < dipDepth * E)
                     dip = true, d = i, m = rms;
             }
             else
@@ -110,8 +115,15 @@ std::vector<Segment> Transcriber::findSegments() const
                     m = rms, d = i;
                 if (rms > std::max(0.45 * E, 2.5 * m))
                 {
+                    // The attack began where the level left its trough: a plain note starts
+                    // there; a note with a curve starts where the level has risen.
+                    int rise = i;
+                    if (print.scaleSplit)
+                        while (rise - 1 > d && at(rise - 1).rms > 1.25 * m)
+                            --rise;
                     emit(s, d);
-                    s = i, E = rms, dip = false;
+                    s = rise;
+                    E = rms, dip = false;
                 }
             }
             v = i, u = 0;
@@ -207,7 +219,7 @@ std::vector<double> Transcriber::framePitches(const Segment& seg) const
         double& p = out[static_cast<std::size_t>(k - seg.s)];
         if (!(p > 0.0))
             continue;
-        if (W > 0.0 && std::abs(p - W) > 45.0 * spf && at(k).clarity < 0.75f)
+        if (W > 0.0 && std::abs(p - W) > 45.0 * spf && at(k).clarity < kSolidClarity)
             p = W;
         else
             W = p;
@@ -326,6 +338,89 @@ void Transcriber::writeExpression(int id, int first, int last, double noteStart,
         sequence.setNotePanPoints(id, pan);
 }
 
+void Transcriber::joinPassingPieces(std::vector<Piece>& pieces, const Segment& seg, const std::vector<double>& pitch) const
+{
+    // A piece shorter than the shortest note is the pitch passing between two notes (a slide
+    // through the notes between, a frame or two an octave off at the change): it joins the piece
+    // after it, so the next note starts where the pitch left the last one; a short last piece
+    // joins the one before. Neighbours left on one note become one.
+    std::vector<Piece> kept;
+    int joining = -1;  // first frame of the short pieces that join the next
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+    {
+        Piece piece = pieces[i];
+        const bool last = i + 1 == pieces.size();
+        const int frames = (last ? seg.e + 1 : pieces[i + 1].first) - piece.first;  // its own length
+        if (joining >= 0 && (frames >= minFrames || last))
+            piece.first = joining, joining = -1;
+        if (frames < minFrames && !last)
+        {
+            if (joining < 0)
+                joining = piece.first;
+        }
+        else if (kept.empty() || (frames >= minFrames && kept.back().note != piece.note))
+            kept.push_back(piece);
+    }
+    pieces = std::move(kept);
+
+    // A scoop: a piece not much longer than the shortest note, up to a tone from the next, whose
+    // pitch slides on into it, is the next note sung from below (or above) and starts it.
+    auto pitchAt = [&](int k) { return pitch[static_cast<std::size_t>(k - seg.s)]; };
+    for (std::size_t i = 0; i + 1 < pieces.size();)
+    {
+        const int first = pieces[i].first, last = pieces[i + 1].first - 1;
+        const int toward = pieces[i + 1].note > pieces[i].note ? 1 : -1;
+        const bool scoop = (last - first + 1) * 2 < minFrames * 3 && std::abs(pieces[i + 1].note - pieces[i].note) <= 2
+                           && pitchAt(first) > 0.0 && pitchAt(last) > 0.0
+                           && toward * (pitchAt(last) - pitchAt(first)) >= 0.4;
+        if (scoop)
+        {
+            pieces[i + 1].first = first;
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        else
+            ++i;
+    }
+
+    // The unclear frames just before a change were held at the old pitch: the change began
+    // there, so the new note starts with them (its piece before keeps its shortest length).
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        while (pieces[i].first - 1 >= pieces[i - 1].first + minFrames && at(pieces[i].first - 1).clarity < kSolidClarity)
+            --pieces[i].first;
+
+    // A new note whose level fell and rose again at the change (the old note let go, the new
+    // one attacked) began where the level started to fall, if that lies shortly before.
+    const int lookBack = std::max(1, static_cast<int>(std::lround(0.1 / spf)));
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+    {
+        const int k = pieces[i].first;
+        const int lo = std::max(pieces[i - 1].first + minFrames, k - lookBack);
+        if (lo >= k)
+            continue;
+        int top = lo;
+        for (int j = lo; j <= k; ++j)
+            if (at(j).rms > at(top).rms)
+                top = j;
+        int low = top;
+        for (int j = top; j <= k; ++j)
+            if (at(j).rms < at(low).rms)
+                low = j;
+        const int end = i + 1 < pieces.size() ? pieces[i + 1].first - 1 : seg.e;
+        double rise = 0.0;
+        for (int j = low; j <= std::min(end, k + lookBack); ++j)
+            rise = std::max(rise, static_cast<double>(at(j).rms));
+        const double M = at(top).rms;
+        if (!(at(low).rms < 0.7 * M && rise > 1.5 * at(low).rms))
+            continue;
+        int fall = top;
+        while (fall + 1 < low && at(fall + 1).rms >= 0.9 * M)
+            ++fall;
+        // A fall that rests before the rise was the old note's end: the new one starts at the rise.
+        const int from = (low - fall) * spf <= 0.06 ? fall + 1 : low;
+        pieces[i].first = std::min(k, from);
+    }
+}
+
 std::vector<int> Transcriber::run(const NotePolishCallback& polish)
 {
     n = static_cast<int>(track.size());
@@ -430,6 +525,7 @@ std::vector<int> Transcriber::run(const NotePolishCallback& polish)
                     pieces.erase(pieces.begin());
                 }
             }
+            joinPassingPieces(pieces, seg, pitch);
         }
 
         const long long firstNumber = print.scaleSplit ? pieces.front().note : std::llround(notePitch);

@@ -92,4 +92,27 @@ inline PitchTrackParams filePrintParams (const VoiceTracker& tracker)
     return params;
 }
 
+// The roll's print settings with the tracker's notes output: with "Plain notes - no bends" (not
+// in the staccato entry, which prints one note per hit) a pitch that moves to another note starts
+// a new note at its own key, switched as the tracker switches live.
+inline VoicePrintSettings withNotesOutput (VoicePrintSettings print, const VoiceTracker& tracker)
+{
+    print.scaleSplit = tracker.bendPolicy.load() == 1 && tracker.noteEntryMode.load() != 3;
+    print.splitThresholdCents = tracker.renoteCents.load();
+    print.splitGridBeats = tracker.renoteStepBeats.load();
+    print.voiceNoteSnapKey = tracker.noteSnapKey.load();
+    print.voiceRenoteLegato = tracker.renoteLegato.load();
+    return print;
+}
+
+// The print settings of a file print: the roll's with the tracker's notes output, switching
+// freely. A file's notes sit where they were played; a Timing grid would start each note of a
+// legato phrase up to a grid step after it (the grid rules what a live take heard).
+inline VoicePrintSettings filePrintSettings (const VoicePrintSettings& roll, const VoiceTracker& tracker)
+{
+    auto print = withNotesOutput (roll, tracker);
+    print.splitGridBeats = 0.0;
+    return print;
+}
+
 } // namespace tq

@@ -14,11 +14,47 @@ namespace tq
 {
 using namespace panelrects;
 
+namespace
+{
+
+// A label's width: the layout's, or what its text needs at the label's font when that is more.
+int labelWidth (juce::Label& label, int width)
+{
+    const auto font = label.getLookAndFeel().getLabelFont (label);
+    const auto border = label.getBorderSize();
+    const int needed = static_cast<int> (std::ceil (font.getStringWidthFloat (label.getText()))) + border.getLeftAndRight();
+    return juce::jmax (width, needed);
+}
+
+// Two toggles side by side: half the row each, unless one needs more than its half and the
+// other leaves it the room.
+void placeTogglePair (juce::Rectangle<int> row, int gap, juce::ToggleButton& left, juce::ToggleButton& right)
+{
+    const auto needed = [&row] (juce::ToggleButton& t)
+    {
+        t.setSize (1, row.getHeight());
+        t.changeWidthToFitText();
+        return t.getWidth();
+    };
+    const int half = (row.getWidth() - gap) / 2, room = row.getWidth() - gap;
+    const int leftNeeds = needed (left), rightNeeds = needed (right);
+    int width = half;
+    if (leftNeeds > half)
+        width = juce::jmax (half, juce::jmin (leftNeeds, room - rightNeeds));
+    else if (rightNeeds > half)
+        width = juce::jmin (half, juce::jmax (leftNeeds, room - rightNeeds));
+    left.setBounds (row.removeFromLeft (width));
+    row.removeFromLeft (gap);
+    right.setBounds (row);
+}
+
+} // namespace
+
 void VoiceSettingsComponent::placeLabelledCombo (R& row, juce::Label* label, float labelUnits, juce::ComboBox& box,
                                                  float minimumUnits)
 {
     if (label != nullptr)
-        label->setBounds (takeLeft (row, sc (labelUnits)));
+        label->setBounds (takeLeft (row, labelWidth (*label, sc (labelUnits))));
     box.setBounds (takeLeft (row, measureComboWidth (box, sc (minimumUnits))).reduced (0, sc (2.0f)));
 }
 
@@ -291,9 +327,7 @@ void VoiceSettingsComponent::layoutTrackPage (R page)
 
     takeTop (page, sc (10.0f));
     row = takeTop (page, sc (22.0f));
-    track.holdThroughConsonantsToggle.setBounds (takeLeft (row, (row.getWidth() - sc (10.0f)) / 2));
-    takeLeft (row, sc (10.0f));
-    track.voicelessStartsNotesToggle.setBounds (row);
+    placeTogglePair (row, sc (10.0f), track.holdThroughConsonantsToggle, track.voicelessStartsNotesToggle);
 
     L.contentHeightNeeded = sc (132.0f) + sc (50.0f) + 3 * sc (24.0f) + sc (22.0f) + sc (11.0f) + sc (10.0f)
                             + 2 * sc (8.0f) + sc (6.0f) + sc (4.0f);
@@ -623,9 +657,7 @@ void VoiceSettingsComponent::layoutOutPage (R page)
     out.recordLabel.setBounds ({});
     takeTop (capture, sc (4.0f));
     row = takeTop (capture, sc (20.0f));
-    out.liveTraceToggle.setBounds (takeLeft (row, (row.getWidth() - sc (8.0f)) / 2));
-    takeLeft (row, sc (8.0f));
-    out.spectrogramOverlayToggle.setBounds (row);
+    placeTogglePair (row, sc (8.0f), out.liveTraceToggle, out.spectrogramOverlayToggle);
     takeTop (capture, sc (4.0f));
     out.polishPrintedToggle.setBounds (takeTop (capture, sc (20.0f)));
 
@@ -635,7 +667,7 @@ void VoiceSettingsComponent::layoutOutPage (R page)
 
     auto detail = addSection (page, sc (26.0f) + sc (22.0f) + sc (4.0f) + sc (6.0f) + sc (15.0f), "DETAIL");
     row = takeTop (detail, sc (26.0f));
-    out.printDetailLabel.setBounds (takeLeft (row, sc (70.0f)));
+    out.printDetailLabel.setBounds (takeLeft (row, labelWidth (out.printDetailLabel, sc (70.0f))));
     out.printDetailBox.setBounds (takeLeft (row, measureComboWidth (out.printDetailBox, sc (150.0f))));
     takeTop (detail, sc (4.0f));
     out.fourteenBitCcToggle.setBounds (takeTop (detail, sc (22.0f)));

@@ -311,13 +311,8 @@ void VoiceTake::transcribePiece (const std::vector<TrackPoint>& piece)
     auto& state = host.getVoicePanelState();
     const int entryMode = tracker.noteEntryMode.load();
 
-    auto print = host.getVoicePrintSettings();
+    auto print = withNotesOutput (host.getVoicePrintSettings(), tracker);
     print.tempoBpm = takeTempo;
-    print.scaleSplit = tracker.bendPolicy.load() == 1 && entryMode != 3;
-    print.splitThresholdCents = tracker.renoteCents.load();
-    print.splitGridBeats = tracker.renoteStepBeats.load();
-    print.voiceNoteSnapKey = tracker.noteSnapKey.load();
-    print.voiceRenoteLegato = tracker.renoteLegato.load();
 
     PitchTrackParams params;
     params.startPeak = tracker.gateOn.load();

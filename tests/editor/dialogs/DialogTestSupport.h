@@ -2,6 +2,8 @@
 
 // Synthetic input and painting for the overlay dialogs' tests.
 
+#include "support/PaintToImage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tq::test
@@ -22,14 +24,6 @@ inline void click (juce::Component& c, juce::Point<float> at)
 inline void hover (juce::Component& c, juce::Point<float> at)
 {
     c.mouseMove (mouseAt (c, at));
-}
-
-inline juce::Image paintToImage (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
 }
 
 // The red, green and blue of two colours each within the tolerance.

@@ -5,6 +5,8 @@
 
 #include "pianoroll/core/RollClock.h"
 
+#include "support/PaintToImage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tq::test
@@ -32,14 +34,6 @@ inline juce::MouseEvent mouseAtCentre (juce::Component& c, juce::ModifierKeys mo
 inline juce::MouseEvent mouseOutside (juce::Component& c, juce::ModifierKeys mods = kLeft)
 {
     return mouseAt (c, { static_cast<float> (c.getWidth()) + 5.0f, static_cast<float> (c.getHeight()) / 2.0f }, mods);
-}
-
-inline juce::Image paintToImage (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
-    juce::Graphics g (image);
-    c.paint (g);
-    return image;
 }
 
 // Distance between two colours, channel by channel (alpha included).

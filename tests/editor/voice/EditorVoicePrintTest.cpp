@@ -239,6 +239,30 @@ TEST_F (EditorVoicePrintFileTest, AnUpwardLegatoLeapPrintsItsTarget)
     EXPECT_NEAR (evaluatePitchCurve (notes[0].PP, 0.9), 0.0, 0.3);
 }
 
+TEST_F (EditorVoicePrintFileTest, WithPlainNotesTheLegatoLeapPrintsBothNotes)
+{
+    // OUT set to "Plain notes - no bends" on the panel: the pitch moving to A4 starts a new note
+    // there, and neither note bends (it printed one note at A4 without a curve).
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;  // the panel's own window
+    editor->showVoiceSettingsDialog();
+    const juce::ScopeGuard closeWindow { [this] { editor->voiceSettingsWindow.reset(); } };
+    auto* panel = editor->getVoicePanel();
+    ASSERT_NE (panel, nullptr);
+    panel->out.pitchOutputBox.setSelectedId (2, juce::sendNotificationSync);
+    ASSERT_TRUE (editor->voice.panelState.flatNotes);
+
+    loadWav (sox ("leap.wav", { "synth", "0.6", "sine", "349.228", "vol", "0.5", ":", "synth", "0.8", "sine", "440", "vol", "0.5" }));
+    const auto notes = printed();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0].nn, 65);
+    EXPECT_EQ (notes[1].nn, 69);
+    EXPECT_NEAR (notes[1].start - notes[0].start, 1.2, 0.1) << "0.6 s at 120 BPM";
+    for (const auto& n : notes)
+        for (const auto& p : n.PP)
+            EXPECT_NEAR (p.p, 0.0, 1e-9);
+}
+
 TEST_F (EditorVoicePrintFileTest, AMelodyPeakingAtMinus30DbfsPrintsItsNotes)
 {
     // Three detached tones at -30 dBFS, well under the -18 dBFS gate: the analysis is levelled.

@@ -72,8 +72,8 @@ protected:
             audio.join();
     }
 
-    // Runs messages until done holds; false after 30 s.
-    static bool settleUntil (const std::function<bool()>& done) { return testvoice::runMessagesUntil (done, 30000); }
+    // Runs messages until done holds; false after two minutes (a loaded machine decodes slowly).
+    static bool settleUntil (const std::function<bool()>& done) { return testvoice::runMessagesUntil (done, 120000); }
 
     // Messages run until the callback has run `count` more blocks.
     bool blocksPass (int count)

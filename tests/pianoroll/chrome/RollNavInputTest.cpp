@@ -283,9 +283,8 @@ TEST_F (RollNavInputTest, HoverSetsTheArrowAndTheCursorOfEachZone)
     const auto view = roll->nav.viewportRect;
     struct Case { float x, y; int arrow; juce::MouseCursor::StandardCursorType cursor; };
     const float y = stripY();
-    // (The window's middle gets the framework's dragging hand, whose GIF image the
-    // sanitizer build of the framework rejects, so it is left out here.)
     const Case cases[] = {
+        { view.getCentreX(), y, 0, juce::MouseCursor::DraggingHandCursor },
         { roll->nav.leftButtonRect.getCentreX(), y, -1, juce::MouseCursor::NormalCursor },
         { roll->nav.rightButtonRect.getCentreX(), y, 1, juce::MouseCursor::NormalCursor },
         { view.getX() + 2.0f, y, 0, juce::MouseCursor::LeftRightResizeCursor },

@@ -176,16 +176,9 @@ TEST_F (ColourPickerTest, TheDefaultVeilsTextIsNotDrawnOverTheTabsContent)
             picker().tab = tab;
             images.push_back (paint());
         }
-        // the band of the two lines, from the veil's middle
-        const float s = static_cast<float> (scale) / 100.0f;
-        const auto& h = hits();
-        const float veilTop = h.tabs[0].getY(), cy = (veilTop + h.content.getBottom()) / 2.0f;
-        const auto f1 = makeJuraSemiBoldFont (12.0f), f2 = makeJuraMediumFont (10.0f);
-        const float textW = f2.getStringWidthFloat ("Edit anything here to give these notes a custom design.");
-        const auto band = juce::Rectangle<float>::leftTopRightBottom (h.panel.getCentreX() - textW / 2.0f, cy - f1.getHeight(),
-                                                                     h.panel.getCentreX() + textW / 2.0f,
-                                                                     cy + 2.0f * s + f2.getHeight() + 2.0f)
-                              .toNearestInt();
+        // the band of the two lines: the banner's own place
+        const auto band = hits().defaultBanner.toNearestInt();
+        EXPECT_FALSE (band.isEmpty());
         int differing = 0;
         for (int y = band.getY(); y < band.getBottom(); ++y)
             for (int x = band.getX(); x < band.getRight(); ++x)

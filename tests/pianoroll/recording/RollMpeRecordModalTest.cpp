@@ -13,6 +13,7 @@ protected:
     void SetUp() override
     {
         RecordingPanelsTest::SetUp();
+        roll->setSize (1600, 1400);  // room for the whole card at 200 %, which a smaller roll shrinks
         roll->mpeRecordOpen = true;
         paint();
     }

@@ -185,5 +185,20 @@ TEST_F (RollScanTranscriptionTest, ScanExtractAcceptAndExportOnSquaresSinesAndAL
     }
 }
 
+// Sustained monotone vowels, whose level sinks and swells from phoneme to phoneme: each is one
+// note on its key.
+TEST_F (RollScanTranscriptionTest, ScanExtractAndAcceptKeepEachHeldVowelOneNote)
+{
+    const auto piece = monotoneVowels (dir, "roll-vowels", { { "[[a:a:a:a:]]", 45 }, { "[[i:i:i:i:]]", 48 }, { "[[a:a:a:a:]]", 64 },
+                                                             { "[[i:i:i:i:]]", 67 } });
+    ASSERT_EQ (piece.notes.size(), 4u) << "espeak-ng or aubiopitch missing";
+    scan (piece.wav);
+    const auto native = extractNative();
+    const auto score = notematch::scoreNotes (piece.notes, native);
+    std::cout << "roll-vowels native " << score.text() << notematch::notesText (native) << std::endl;
+    EXPECT_EQ (score.matched, 4) << score.text();
+    EXPECT_EQ (score.found, 4) << score.text();
+}
+
 } // namespace
 } // namespace tq::test

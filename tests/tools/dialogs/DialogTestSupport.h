@@ -3,6 +3,7 @@
 // Synthetic mouse events, a UI scale held for one test, and pixel reads of painted components.
 
 #include "app/AppSettings.h"
+#include "support/PaintToImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,13 +39,5 @@ public:
 private:
     int saved;
 };
-
-inline juce::Image paintToImage (juce::Component& c)
-{
-    juce::Image image (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
 
 } // namespace tq::test

@@ -167,16 +167,18 @@ inline const std::vector<MelodyNote>& melody()
 // The melody as a MIDI file by python3-mido (legato: each note to the next; detached: 70 % of its
 // length), rendered by fluidsynth with Debian's GM SoundFont at its default settings, then its peak
 // set by sox when peakDb is below 0.
-inline Material rendered(const test::TempFolder& dir, int program, bool legato, double peakDb = 0.0)
+inline Material rendered(const test::TempFolder& dir, int program, bool legato, double peakDb = 0.0,
+                         const std::vector<MelodyNote>& tune = melody(), const juce::String& tuneName = {})
 {
     Material m;
-    const juce::String tag = "gm" + juce::String(program) + (legato ? "-legato" : "-detached");
-    m.name = "fluidsynth program " + juce::String(program) + (legato ? " legato" : " detached")
+    const juce::String tag = "gm" + juce::String(program) + tuneName.replaceCharacter(' ', '-') + (legato ? "-legato" : "-detached");
+    m.name = "fluidsynth program " + juce::String(program) + (tuneName.isEmpty() ? juce::String() : " " + tuneName)
+             + (legato ? " legato" : " detached")
              + (peakDb < 0.0 ? " at " + juce::String(peakDb, 0) + " dBFS" : juce::String());
     const juce::String python = test::findPythonWith("mido");
     EXPECT_TRUE(python.isNotEmpty()) << "python3-mido";
     juce::String notes;
-    for (const auto& n : melody())
+    for (const auto& n : tune)
         notes << "(" << n.pitch << "," << n.beats << "),";
     const juce::File mid = dir.child(tag + ".mid");
     const juce::String script =
@@ -207,7 +209,7 @@ inline Material rendered(const test::TempFolder& dir, int program, bool legato, 
         EXPECT_TRUE(ok);
     }
     double t = 0.0;
-    for (const auto& n : melody())
+    for (const auto& n : tune)
     {
         m.notes.push_back({ t, static_cast<double>(n.pitch), n.beats * 0.5 * (legato ? 1.0 : 0.7) });
         t += n.beats * 0.5;
@@ -261,8 +263,8 @@ struct Printed
 inline double secondsOf(double beats) { return beats * 60.0 / kTempo; }
 
 // The panel's PRINT on a WAV, as the editor runs it: decoded for a 48 kHz capture, the levelled
-// chain of a recorder at its defaults, the tracker's defaults.
-inline std::unique_ptr<Printed> printFile(const juce::File& wav)
+// chain of a recorder at its defaults, transcribed with the given settings.
+inline std::unique_ptr<Printed> printFileAs(const juce::File& wav, const PitchTrackParams& params, VoicePrintSettings print)
 {
     auto out = std::make_unique<Printed>();
     VoiceFilePlayer player;
@@ -277,10 +279,8 @@ inline std::unique_ptr<Printed> printFile(const juce::File& wav)
     for (const auto& p : track)
         out->frames.push_back({ secondsOf(p.beat), p.pitch > 0.0f ? static_cast<double>(p.pitch) : kNaN });
 
-    VoiceTracker tracker;
-    VoicePrintSettings print;
     print.tempoBpm = kTempo;
-    transcribePitchTrack(out->sequence, track, filePrintParams(tracker), print);
+    transcribePitchTrack(out->sequence, track, params, print);
     for (const auto& n : out->sequence.getNotes())
     {
         out->notes.push_back({ secondsOf(n.start), static_cast<double>(n.nn), secondsOf(n.len) });
@@ -289,6 +289,21 @@ inline std::unique_ptr<Printed> printFile(const juce::File& wav)
     }
     std::sort(out->notes.begin(), out->notes.end(), [](const Note& a, const Note& b) { return a.onset < b.onset; });
     return out;
+}
+
+// The same with a tracker's settings and the panel's plain-notes choice, as the editor prints.
+inline std::unique_ptr<Printed> printFile(const juce::File& wav, const VoiceTracker& tracker, bool flatNotes)
+{
+    auto params = filePrintParams(tracker);
+    params.notesOnly = flatNotes;
+    return printFileAs(wav, params, filePrintSettings({}, tracker));
+}
+
+// The transcription of a file at the tracker's defaults and the roll's default print settings.
+inline std::unique_ptr<Printed> printFile(const juce::File& wav)
+{
+    const VoiceTracker tracker;
+    return printFileAs(wav, filePrintParams(tracker), {});
 }
 
 inline notematch::FrameScore scoreTrack(const Material& m, const std::vector<Frame>& track, notematch::FramePool* pool = nullptr)

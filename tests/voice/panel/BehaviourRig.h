@@ -52,7 +52,8 @@ struct BehaviourHost : RigHost
         return processor == nullptr || VoicePanelHost::postVoiceUiMidi (m);
     }
     void showHeaderTip (const juce::String& title, const juce::String& text) override { tips.push_back ({ title, text }); }
-    juce::AudioDeviceManager* getStandaloneDeviceManager() override { return nullptr; }
+    juce::AudioDeviceManager* getStandaloneDeviceManager() override { return deviceManager; }
+    juce::AudioDeviceManager* deviceManager = nullptr;  // the standalone's, when a test gives one
     double getHostSampleRate() const override { return rate; }
     int getHostBlockSize() const override { return block; }
     double rate = 48000.0;

@@ -5,6 +5,7 @@
 
 #include "audiosend/AudioSendTestSupport.h"
 #include "audiosend/VoiceSendProcessor.h"
+#include "voice/capture/TestAudioDevice.h"
 #include "voice/panel/VoicePanelTickSteps.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,34 @@ TEST_F (Tick, StepsRunInOrderAndEmptyHooksAreSkipped)
                                          "monitorToggles,calibrationCapture");
     EXPECT_EQ (calls.joinIntoString (","), "sweep,conflicts,teach,capture");
     p->tickLog = nullptr;
+}
+
+// A standalone whose sound card has no inputs (an output-only device): the panel open on it
+// leaves the running device alone tick after tick. Reopening it on every tick kept the
+// message thread waiting on the device's thread, so the program stopped answering.
+TEST_F (Tick, AnOutputOnlyDeviceIsNotReopenedEveryTick)
+{
+    struct Starts : juce::AudioIODeviceCallback
+    {
+        void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
+                                               const juce::AudioIODeviceCallbackContext&) override {}
+        void audioDeviceAboutToStart (juce::AudioIODevice*) override { ++count; }
+        void audioDeviceStopped() override {}
+        int count = 0;
+    } starts;
+    tq::test::TestDeviceManager devices (0, 2);
+    ASSERT_NE (devices.device(), nullptr);
+    devices.manager.addAudioCallback (&starts);
+    const int before = starts.count;
+    host.deviceManager = &devices.manager;
+    open();
+    ticks (20);
+    EXPECT_EQ (starts.count, before) << "the device was opened again " << starts.count - before << " times";
+    EXPECT_TRUE (devices.device()->isOpen());
+    EXPECT_FALSE (host.standaloneHasAudioInput());
+    EXPECT_EQ (starts.count, before);
+    devices.manager.removeAudioCallback (&starts);
+    p.reset();
 }
 
 TEST_F (Tick, DelayLabelTurnsRedWithLongBuffers)

@@ -199,6 +199,18 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         hover.performHoverRow = INT_MIN;
         hover.performHoverPos = { INT_MIN, INT_MIN };
     }
+    // The hint and the lit quick button belong to a control the pointer has left (for a window
+    // or dialog over the roll, say).
+    auto& q = quickBar;
+    if (status.hoverHint.isNotEmpty() || statusText.isNotEmpty() || q.hoverIndex >= 0 || q.chevronHover)
+    {
+        status.hoverHint.clear();
+        statusText.clear();
+        q.hoverIndex = -1;
+        q.hoverAlpha = 0.5f;
+        q.chevronHover = false;
+        repaint();
+    }
 }
 
 } // namespace tq

@@ -43,6 +43,7 @@ struct RollHelpStripState
     std::vector<juce::Rectangle<float>> tabRects;
     std::array<juce::Rectangle<float>, kHelpStripScales.size()> scaleRects;
     bool trackpad = false;  // the tips name trackpad gestures rather than mouse ones
+    juce::Rectangle<float> ownerPanel;  // the owner's panel over the roll (the editor's mixer), roll coordinates
     // Opens a page in the system browser (tests replace it).
     std::function<void (const juce::URL&)> openPage = [] (const juce::URL& url) { platform::openWebAddress (url.toString (true)); };
 

@@ -74,7 +74,6 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              return true;
          });
     add ("repeatSpan", Stage::early, [&r] (const RollPointer& p) { return r.repeatSpanMouseDown (p); });
-    add ("scanSetupModal", Stage::early, [&r] (const RollPointer& p) { return r.pressScanConfirmModal (p); });
     add ("hoveredNote", Stage::early,
          [&r] (const RollPointer& p)
          {
@@ -146,6 +145,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              auto* panels = RollRecordingPanels::of (r);
              return panels != nullptr ? panels->pressCameraModal (p) : r.cameraModalOpen;
          });
+    add ("scanSetupModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressScanConfirmModal (p); });
     add ("linkSwapConfirm", Stage::modal, [&r] (const RollPointer& p)
          {
              auto* link = RollLinkPanel::of (r);

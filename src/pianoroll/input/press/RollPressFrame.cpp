@@ -79,8 +79,9 @@ void PianoRollEditor::pressAt (const RollPointer& p)
     if (pressChain.empty())
         pressChain = makePressChain (*this);
 
+    // A modal drawn over the help strip or an early overlay takes the press before them.
     size_t start = 0;
-    if (isOverlayActive())
+    if (isOverlayActive() || scanConfirmOpen || linkSwap.open)
         start = firstEntryOf (pressChain, RollPressStage::modal);
     else if (helpStripOpen && rectHolds (helpStripRect, x, y))
         start = firstEntryOf (pressChain, RollPressStage::helpStrip);

@@ -9,6 +9,7 @@
 #include "app/UiStyle.h"
 #include "ui/RollColours.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
+#include "pianoroll/modals/settings/RollHelpStripPlacement.h"
 #include "pianoroll/modals/settings/RollQuickStartHints.h"
 
 namespace tq
@@ -105,6 +106,26 @@ void checkbox (juce::Graphics& g, juce::Rectangle<float> box, bool on, juce::Col
 
 } // namespace
 
+float quickStartStripX (float x, float y, float w, float h, juce::Rectangle<float> ownerPanel, float leftmost, float s)
+{
+    if (ownerPanel.isEmpty() || ! ownerPanel.intersects (juce::Rectangle<float> (x, y, w, h)))
+        return x;
+    const float beside = ownerPanel.getX() - 8.0f * s - w;
+    return beside >= leftmost ? std::min (x, beside) : x;
+}
+
+void setHelpStripOwnerPanel (PianoRollEditor& roll, juce::Rectangle<float> area)
+{
+    auto& placed = roll.bandPress.helpStrip.ownerPanel;
+    if (placed == area)
+        return;
+    placed = area;
+    if (roll.helpStripOpen)
+        roll.repaint();
+}
+
+juce::Rectangle<float> getHelpStripOwnerPanel (const PianoRollEditor& roll) { return roll.bandPress.helpStrip.ownerPanel; }
+
 void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
 {
     auto& h = bandPress.helpStrip;
@@ -119,7 +140,8 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     const float e = h.rendererOptionsOpen ? 30.0f * s : 0.0f;
     const float H = 30.0f * s + 45.0f * s + 8.0f * s + static_cast<float> (rows) * 30.0f * s + 8.0f * s + 38.0f * s + e;
     const auto button = canvas.helpButtonRect;
-    const float x = button.getRight() - W, y = button.getBottom() - H;
+    const float y = button.getBottom() - H;
+    const float x = quickStartStripX (button.getRight() - W, y, W, H, getHelpStripOwnerPanel (*this), static_cast<float> (keyboardWidth), s);
     const juce::Rectangle<float> panel (x, y, W, H);
     quickBar.helpStripTop = y;
 
@@ -199,7 +221,10 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
         g.setColour (accent.withAlpha (0.65f));
         g.fillEllipse (cx, ry + 15.0f * s - 3.5f, 7.0f, 7.0f);
         g.setColour (juce::Colours::white.withAlpha (0.9f));
-        g.drawText (hints[i], juce::Rectangle<float> (cx + 14.0f * s, ry, c - 18.0f * s, 30.0f * s).toNearestInt(),
+        // The last hint of an odd count has the row to itself: its text may run on into the empty cell.
+        const bool alone = i % 2 == 0 && i + 1 == hints.size();
+        const float width = (alone ? 2.0f * c : c) - 18.0f * s;
+        g.drawText (hints[i], juce::Rectangle<float> (cx + 14.0f * s, ry, width, 30.0f * s).toNearestInt(),
                     juce::Justification::centredLeft, true);
     }
 

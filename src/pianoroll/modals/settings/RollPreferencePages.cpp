@@ -130,7 +130,8 @@ float PianoRollEditor::drawPreferencePage (juce::Graphics& g, bool measureOnly, 
         rows.toggle ("Game Controller", {}, settings.gamepadEnabled, PrefControl::gamepad,
                      "Let a connected gamepad move a crosshair and place notes on the roll (standalone). Off while the pad plays "
                      "a hosted generator.");
-        rows.choice ("Shortcuts", { "VIEW ALL", "EDIT KEYS" }, { 0, 1 }, -1, PrefControl::shortcuts);
+        rows.caption ("Shortcuts");
+        rows.choice ({}, { "VIEW ALL", "EDIT KEYS" }, { 0, 1 }, -1, PrefControl::shortcuts);
     }
     else if (tab == 2)
     {
@@ -184,7 +185,8 @@ float PianoRollEditor::drawPreferencePage (juce::Graphics& g, bool measureOnly, 
         rows.toggle ("Header Waveform", {}, settings.headerScopeShown, PrefControl::headerWaveform,
                      "The little output scope in the header, locked to the lowest note. Right-click it for lock, range, gain "
                      "and style.");
-        rows.choice ("Pitch labels", { "Cents", "Semitones" }, { 1, 0 }, settings.pitchLabelsCents ? 1 : 0,
+        rows.caption ("Pitch labels");
+        rows.choice ({}, { "Cents", "Semitones" }, { 1, 0 }, settings.pitchLabelsCents ? 1 : 0,
                      PrefControl::pitchLabels, rows.width() / 2.0f);
     }
     else

@@ -2,6 +2,7 @@
 
 #include "app/ExactBlend.h"
 #include "app/ExactText.h"
+#include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
 
@@ -166,7 +167,7 @@ void RollPreferenceRows::segment (juce::Rectangle<float> r, bool selected, bool 
     g.setColour (selected ? modalScaled (accent, 0.667f) : juce::Colour (0xFF475569));
     g.strokePath (shape, juce::PathStrokeType (std::max (0.8f * s, 0.8f)));
     g.setFont (font);
-    g.setColour (selected ? juce::Colours::white : kSlate);
+    g.setColour (selected ? readableOn (modalScaled (accent, 0.909f), modalScaled (accent, 0.714f), juce::Colours::white) : kSlate);
     put (label, r, juce::Justification::centred);
 }
 

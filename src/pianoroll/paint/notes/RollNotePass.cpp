@@ -2,6 +2,7 @@
 // a note's expression points sit for the mouse handlers.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/notes/RollPaintStart.h"
 
 #include "app/UiStyle.h"
 #include "pianoroll/paint/notes/RollNoteBands.h"
@@ -279,7 +280,7 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
         return;
 
     auto& deferral = noteLayer.deferral;
-    deferral.paintTicks = juce::Time::getHighResolutionTicks();
+    deferral.paintTicks = rollPaintStartTicks() != 0 ? rollPaintStartTicks() : juce::Time::getHighResolutionTicks();
     deferral.imagesEndTicks = 0;
     const auto content = getRollContentArea();
     const float height = getHeightF();
@@ -306,14 +307,27 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
     clipToRevealedArea (g);
     drawChopRangeCurves (g);
 
-    // What a cold paint drew after its images ended, when they were cut short; taken high: a
-    // longer one counts at once, a shorter one a quarter.
-    if (deferral.imagesEndTicks != 0 && deferral.lastWaiting > 0)
-    {
-        const auto after = juce::Time::getHighResolutionTicks() - deferral.imagesEndTicks;
-        const double tail = std::clamp (juce::Time::highResolutionTicksToSeconds (after) * 1000.0, 0.0, 4.0 * deferral.budgetMs);
-        deferral.tailMs = tail > deferral.tailMs ? tail : deferral.tailMs + 0.25 * (tail - deferral.tailMs);
-    }
+    // Within the roll's paint its end takes the tail.
+    if (rollPaintStartTicks() == 0)
+        noteDeferralTail (deferral);
+}
+
+std::int64_t& rollPaintStartTicks()
+{
+    static std::int64_t ticks = 0;
+    return ticks;
+}
+
+// What a cold paint drew after its images ended, when they were cut short; taken high: a longer
+// one counts at once, a shorter one a quarter.
+void noteDeferralTail (RollNoteDeferral& d)
+{
+    if (d.imagesEndTicks == 0 || d.lastWaiting <= 0)
+        return;
+    const auto after = juce::Time::getHighResolutionTicks() - d.imagesEndTicks;
+    const double tail = std::clamp (juce::Time::highResolutionTicksToSeconds (after) * 1000.0, 0.0, 4.0 * d.budgetMs);
+    d.tailMs = tail > d.tailMs ? tail : d.tailMs + 0.25 * (tail - d.tailMs);
+    d.imagesEndTicks = 0;
 }
 
 } // namespace tq

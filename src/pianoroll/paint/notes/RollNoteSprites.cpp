@@ -2,6 +2,7 @@
 // while the note and every view input of its drawing stay the same.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/notes/RollPaintStart.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -801,6 +802,11 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
     // message thread's own, which is then spent. A cold paint keeps room for what is drawn after
     // its images, as the last one measured it, and for what came before.
     run->budget = 3.0 * deferral.budgetMs;
+    // Within the roll's paint the helpers stop by the cold paint's end too (never before one
+    // budget), so a paint that completes the layer keeps to the frame a cold one keeps to.
+    if (rollPaintStartTicks() != 0)
+        run->budget = std::max (deferral.budgetMs, std::min (run->budget, Run::kColdShare * deferral.budgetMs
+                                                                             - millisecondsSince (deferral.paintTicks) - deferral.tailMs));
     if (cold)
     {
         run->cold = true;

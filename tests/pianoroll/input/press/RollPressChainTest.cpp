@@ -49,10 +49,10 @@ TEST_F (RollPressChainTest, EntriesKeepTheirOrder)
     const auto& chain = roll->pressChain;
     const std::vector<std::string> order {
         "freeTransform", "detuneRail",   "toolHoldStroke", "warpHintClose",   "warpHintStart",  "repeatSpan",
-        "scanSetupModal", "hoveredNote", "recordArm",      "earlyGestures",   "lfoHandles",     "staleGestureReset",
+        "hoveredNote",   "recordArm",    "earlyGestures",  "lfoHandles",      "staleGestureReset",
         "quickActionBar", "savePatternDialog", "navBar",   "chordPillMenu",   "helpStrip",      "setPitchModal",
-        "preferencesModal", "cameraModal", "linkSwapConfirm", "linkPanel",    "pressedNoteMemo", "exportModal",
-        "designModal",    "computerKeyboardButton", "scanPanel", "imageOverlayPanel", "colourPicker", "shortcutSheet",
+        "preferencesModal", "cameraModal", "scanSetupModal", "linkSwapConfirm", "linkPanel", "pressedNoteMemo",
+        "exportModal",    "designModal",    "computerKeyboardButton", "scanPanel", "imageOverlayPanel", "colourPicker", "shortcutSheet",
         "sideButtons",    "toolbarBand", "bottomPanel",    "expressionHeaderBand", "expressionLanes",
         "middleOrPaintSelect", "toolStrip", "rulerAndKeys", "bottomPanelSecond", "multiClickStop",
         "expressionCurvePress", "beforeToolDispatch", "rightPress", "highlightOrCut", "camera", "brush", "perform",
@@ -92,14 +92,19 @@ TEST_F (RollPressChainTest, TheFirstEntryThatTakesThePressEndsIt)
           "earlyGestures" },
         { "help strip open, press elsewhere", &PianoRollEditor::helpStripOpen, false, "navBar", "freeTransform",
           "helpStrip" },
+        { "scan set-up open over the help strip", &PianoRollEditor::scanConfirmOpen, true, "scanSetupModal",
+          "setPitchModal", "helpStrip" },
+        { "scan set-up open over an early overlay", &PianoRollEditor::scanConfirmOpen, false, "scanSetupModal",
+          "setPitchModal", "warpHintClose" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         calls.clear();
-        roll->setPitchOpen = roll->preferencesOpen = roll->helpStripOpen = false;
+        roll->setPitchOpen = roll->preferencesOpen = roll->helpStripOpen = roll->scanConfirmOpen = false;
         if (c.modal != nullptr)
             roll.get()->*(c.modal) = true;
+        roll->helpStripOpen = roll->helpStripOpen || c.helpStripHit;
         roll->helpStripRect = c.helpStripHit ? juce::Rectangle<float> (0.0f, 0.0f, 2000.0f, 2000.0f)
                                              : juce::Rectangle<float>();
         fakeAll (c.winner);
@@ -110,6 +115,22 @@ TEST_F (RollPressChainTest, TheFirstEntryThatTakesThePressEndsIt)
         EXPECT_EQ (calls.back(), last);
         EXPECT_FALSE (called (c.neverCalled));
     }
+    roll->scanConfirmOpen = false;
+}
+
+TEST_F (RollPressChainTest, TheSynthSwapConfirmationTakesPressesOverTheHelpStrip)
+{
+    roll->helpStripOpen = true;
+    roll->helpStripRect = { 0.0f, 0.0f, 2000.0f, 2000.0f };
+    roll->linkSwap.open = true;
+    fakeAll ("linkSwapConfirm");
+    pressAt (emptyCanvas());
+    roll->linkSwap.open = false;
+    ASSERT_FALSE (calls.empty());
+    EXPECT_EQ (calls.front(), "setPitchModal") << "the press starts at the modal chain";
+    EXPECT_EQ (calls.back(), "linkSwapConfirm");
+    EXPECT_FALSE (called ("helpStrip"));
+    EXPECT_FALSE (called ("quickActionBar"));
 }
 
 TEST_F (RollPressChainTest, FocusAndTimerComeBeforeRecordArmAndOnTheModalPath)

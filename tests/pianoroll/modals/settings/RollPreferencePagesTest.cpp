@@ -396,3 +396,97 @@ TEST_F (RollPreferencePagesTest, EachToggleWritesTheFileOnceAndASliderOnlyOnItsR
 }
 
 } // namespace tq::test
+
+namespace tq::test
+{
+
+// Every section title of a page is drawn as the others are: the same type at the same place above
+// its first row, with the section gap above it. Measured on the painted page: a title's ink is
+// the band of accent pixels nearest above its first row's top.
+TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
+{
+    struct Title
+    {
+        int tab;
+        const char* text;
+        PrefControl firstRow;
+    };
+    const Title titles[] = {
+        { 1, "Right-Click", PrefControl::rightClickPoints }, { 1, "Keys & Controllers", PrefControl::holdErase },
+        { 1, "Shortcuts", PrefControl::shortcuts },          { 3, "Playback", PrefControl::hideGhosts },
+        { 3, "Roll & Header", PrefControl::chordReadout },   { 3, "Pitch labels", PrefControl::pitchLabels },
+    };
+    auto& theme = getTheme();
+    const int savedSkin = theme.current;
+    theme.setSkinIndex (0);
+    for (const int scale : { 100, 200 })
+    {
+        setScale (scale);
+        const float s = static_cast<float> (scale) / 100.0f;
+        std::vector<int> drops, gaps;
+        for (const auto& t : titles)
+        {
+            SCOPED_TRACE (juce::String (t.text) + " at " + juce::String (scale));
+            AppSettings::getInstance().prefsTab2 = t.tab;
+            paintSlot (PaintSlot::preferencesModal);
+            const auto image = paintSlot (PaintSlot::preferencesModal);
+            const auto accent = theme.getAccentColour();
+            float top = 1.0e9f, left = 0.0f, width = 0.0f;
+            for (const auto& r : layout().rows)
+                if (r.control == t.firstRow && r.rect.getY() < top)
+                    top = r.rect.getY();
+            for (const auto& r : layout().rows)
+                if (r.control == PrefControl::holdErase || r.control == PrefControl::hideGhosts)
+                    left = r.rect.getX(), width = r.rect.getWidth();
+            ASSERT_LT (top, 1.0e8f);
+            ASSERT_GT (width, 0.0f);
+            const int x0 = juce::roundToInt (left), x1 = juce::roundToInt (left + 0.3f * width);
+            // The first skin's accent is green: a pixel with a good part of it is far greener
+            // than red or blue, unlike the white labels and slate help texts.
+            ASSERT_GT (accent.getGreen() - std::max (accent.getRed(), accent.getBlue()), 120);
+            const auto accentRow = [&] (int y)
+            {
+                for (int x = x0; x < x1; ++x)
+                {
+                    const auto c = image.getPixelAt (x, y);
+                    if (c.getGreen() - std::max (c.getRed(), c.getBlue()) >= 50)
+                        return true;
+                }
+                return false;
+            };
+            const auto inkRow = [&] (int y)
+            {
+                const auto margin = image.getPixelAt (x0 - juce::roundToInt (6.0f * s), y);
+                for (int x = x0; x < juce::roundToInt (left + width); ++x)
+                    if (! near (image.getPixelAt (x, y), margin, 30))
+                        return true;
+                return false;
+            };
+            int y = juce::roundToInt (top - 2.0f * s) - 1;  // above a lit segment's outline
+            const int limit = y - juce::roundToInt (40.0f * s);
+            while (y > limit && ! accentRow (y))
+                --y;
+            ASSERT_GT (y, limit) << "no title in the accent above the row";
+            const int inkBottom = y;
+            while (accentRow (y))
+                --y;
+            const int inkTop = y + 1;
+            int gap = 0;
+            while (! inkRow (y) && gap < 200)
+                --y, ++gap;
+            drops.push_back (juce::roundToInt (top) - inkTop);
+            gaps.push_back (gap);
+            EXPECT_GE (inkBottom - inkTop + 1, juce::roundToInt (7.0f * s)) << "the title's type";
+            const bool firstOfPage = &t == &titles[0] || t.tab != (&t - 1)->tab;
+            if (! firstOfPage)
+            {
+                EXPECT_GE (gap, juce::roundToInt (12.0f * s)) << "the section gap above the title";
+            }
+        }
+        for (size_t i = 1; i < drops.size(); ++i)
+            EXPECT_NEAR (drops[i], drops[0], 1) << titles[i].text << " sits as \"" << titles[0].text << "\" does at " << scale;
+    }
+    theme.setSkinIndex (savedSkin);
+}
+
+} // namespace tq::test

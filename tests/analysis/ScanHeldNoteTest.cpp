@@ -1,0 +1,213 @@
+// The native extractor, run as File > Scan Audio runs it with the modal's defaults, on held
+// pitches whose level moves: sustained monotone espeak-ng vowels at two registers (their level
+// sinks and swells again from phoneme to phoneme) and fluidsynth melodies of Voice Oohs, a flute
+// and an alto sax, legato and detached, the detached ones with repeated keys. A held pitch is
+// one note; a repeated key with an attack of its own is a note of its own. Scored as notes
+// (onset within 50 ms, key equal to the truth's), aubionotes beside ours.
+
+#include "analysis/ScanMaterial.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <map>
+
+namespace tq
+{
+namespace
+{
+
+using namespace testscan;
+using notematch::NoteScore;
+using notematch::scoreNotes;
+
+// The found notes on a played note's key that begin while it sounds (from 50 ms before its
+// onset to 50 ms before its end): more than one is the note cut into pieces.
+std::vector<notematch::Note> sameKeyPieces (const notematch::Note& played, const std::vector<notematch::Note>& found)
+{
+    std::vector<notematch::Note> out;
+    const double key = std::round (played.pitch);
+    for (const auto& f : found)
+        if (std::abs (f.pitch - key) < 0.5 && f.onset >= played.onset - 0.05 && f.onset < played.onset + played.duration - 0.05)
+            out.push_back (f);
+    return out;
+}
+
+class ScanHeldNote : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new test::TempFolder ("tq-scanheld-");
+        auto& d = *dir;
+        pieces = new std::vector<Piece>();
+        auto& v = *pieces;
+        v.push_back (monotoneVowels (d, "low-monotone-vowels", { { "[[a:a:a:a:]]", 45 }, { "[[i:i:i:i:]]", 48 }, { "[[u:u:u:u:]]", 52 },
+                                                                 { "[[E:E:E:E:]]", 55 }, { "[[o:o:o:o:]]", 59 } }));
+        v.push_back (monotoneVowels (d, "high-monotone-vowels", { { "[[a:a:a:a:]]", 64 }, { "[[i:i:i:i:]]", 67 }, { "[[u:u:u:u:]]", 71 },
+                                                                  { "[[E:E:E:E:]]", 74 }, { "[[o:o:o:o:]]", 77 } }));
+        const std::vector<int> legato { 60, 62, 67, 64, 72, 69, 65, 67, 60, 71, 62, 74, 70, 65 };
+        const std::vector<int> repeated { 64, 64, 67, 69, 69, 65, 62, 62, 60, 67, 67, 64 };
+        // Voice Oohs of both Debian SoundFonts (the larger one's speaks up to 0.11 s after its
+        // note-on, beyond the onset tolerance, in legato), a flute and an alto sax
+        struct Voice
+        {
+            const char* name;
+            int program;
+            const char* soundFont;
+        };
+        for (const auto& [name, program, font] :
+             { Voice { "voice-oohs", 53, kFluidGm }, Voice { "tim-voice-oohs", 53, kTimGm }, Voice { "flute", 73, kFluidGm },
+               Voice { "altosax", 65, kFluidGm } })
+        {
+            v.push_back (fluidMelody (d, std::string (name) + "-legato", program, legato, 0.3, 1.0, font));
+            v.push_back (fluidMelody (d, std::string (name) + "-detached", program, repeated, 0.45, 0.6, font));
+        }
+        for (const auto& p : v)
+            nativeOf()[p.name] = asNotes (nativeNotes (p));
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete pieces;
+        delete dir;
+        pieces = nullptr;
+        dir = nullptr;
+    }
+
+    static test::TempFolder* dir;
+    static std::vector<Piece>* pieces;
+    // the native notes of each piece
+    static std::map<std::string, std::vector<notematch::Note>>& nativeOf()
+    {
+        static std::map<std::string, std::vector<notematch::Note>> m;
+        return m;
+    }
+};
+
+test::TempFolder* ScanHeldNote::dir = nullptr;
+std::vector<Piece>* ScanHeldNote::pieces = nullptr;
+
+TEST_F (ScanHeldNote, MaterialIsMade)
+{
+    for (const auto& p : *pieces)
+    {
+        SCOPED_TRACE (p.name);
+        ASSERT_GT (p.samples.size(), static_cast<size_t> (kRate)) << "sox, fluidsynth, python3-mido or espeak-ng missing";
+        for (const auto& n : p.notes)
+        {
+            if (p.kind != Kind::vowel)
+                continue;
+            // the monotone sits on its key, and lasts as long as a held vowel
+            EXPECT_LT (std::abs (n.pitch - std::round (n.pitch)), 0.15) << n.pitch;
+            EXPECT_GE (n.duration, 0.9);
+            EXPECT_LE (n.duration, 1.3);
+        }
+    }
+}
+
+TEST_F (ScanHeldNote, AHeldPitchIsOneNote)
+{
+    for (const auto& p : *pieces)
+    {
+        SCOPED_TRACE (p.name);
+        const auto& found = nativeOf().at (p.name);
+        for (const auto& played : p.notes)
+        {
+            const auto cut = sameKeyPieces (played, found);
+            EXPECT_LE (cut.size(), 1u) << "the note " << played.pitch << " at " << played.onset << " s is cut into "
+                                      << notematch::notesText (cut) << "\n  found " << notematch::notesText (found);
+        }
+    }
+}
+
+TEST_F (ScanHeldNote, NotesOverTheMaterial)
+{
+    NoteScore nativeAll, aubioAll;
+    for (const auto& p : *pieces)
+    {
+        const auto& found = nativeOf().at (p.name);
+        const auto n = scoreNotes (p.notes, found);
+        const auto a = scoreNotes (p.notes, aubioNotes (p.wav));
+        std::cout << p.name << "\n  native     " << n.text() << "\n  aubionotes " << a.text() << std::endl;
+        if (n.f1() < 1.0)
+            std::cout << "  played " << notematch::notesText (p.notes) << "\n  native " << notematch::notesText (found) << std::endl;
+        nativeAll += n;
+        aubioAll += a;
+        // the detached repeats are notes of their own
+        if (p.name.find ("detached") != std::string::npos)
+        {
+            EXPECT_GE (n.recall(), 0.9) << p.name;
+        }
+    }
+    std::cout << "all\n  native     " << nativeAll.text() << "\n  aubionotes " << aubioAll.text() << std::endl;
+    EXPECT_GE (nativeAll.precision(), 0.9);
+    EXPECT_GE (nativeAll.recall(), 0.9);
+}
+
+// A harmonic tone on one key whose level follows `gain` (0 to 1 of 0.2 full scale) over time.
+std::vector<float> shapedTone (double pitch, double seconds, const std::function<double (double)>& gain)
+{
+    std::vector<float> out;
+    double phase = 0.0;
+    const auto n = static_cast<size_t> (seconds * kRate);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double> (i) / kRate;
+        phase = std::fmod (phase + 2.0 * juce::MathConstants<double>::pi * test::midiToHz (pitch) / kRate, 2.0 * juce::MathConstants<double>::pi);
+        double v = 0.0;
+        for (int h = 1; h <= 5; ++h)
+            v += std::sin (h * phase) / h;
+        out.push_back (static_cast<float> (0.2 * gain (t) * v));
+    }
+    return out;
+}
+
+double dB (double db) { return std::pow (10.0, db / 20.0); }
+
+// Level changes on one held key: dips and swells stay in the note; a release followed by a new
+// attack, or a struck attack out of a fast decay, starts a note of its own.
+TEST (ScanHeldNoteShapes, ALevelChangeOnOneKeyIsANewNoteOnlyWhenItIsAnAttack)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<double (double)> gain;
+        std::vector<double> onsets;  // the notes' starts, seconds
+    };
+    const auto edges = [] (double t, double from, double to) { return std::clamp (std::min ((t - from) / 0.005, (to - t) / 0.01), 0.0, 1.0); };
+    // a V of `depth` dB over `width` seconds centred on `at`
+    const auto dip = [] (double t, double at, double depth, double width) {
+        return dB (-depth * std::max (0.0, 1.0 - std::abs (t - at) / (0.5 * width)));
+    };
+    const std::vector<Case> cases {
+        { "two dips of 12 dB over 50 ms", [&] (double t) { return edges (t, 0.2, 1.4) * dip (t, 0.55, 12.0, 0.05) * dip (t, 0.9, 12.0, 0.05); },
+          { 0.2 } },
+        { "a swell of 14 dB in 30 ms after a soft start",
+          [&] (double t) { return edges (t, 0.2, 1.2) * dB (-14.0 * (1.0 - std::clamp ((t - 0.35) / 0.03, 0.0, 1.0))); }, { 0.2 } },
+        { "let go over 150 ms and played again",
+          [&] (double t) { return edges (t, 0.2, 1.3) * (t < 0.6 ? dB (-25.0 * std::clamp ((t - 0.45) / 0.15, 0.0, 1.0)) : std::min (1.0, (t - 0.6) / 0.005)); },
+          { 0.2, 0.6 } },
+        { "struck again out of a fast decay",
+          [&] (double t) { return edges (t, 0.2, 1.0) * (t < 0.315 ? std::exp (-(t - 0.2) / 0.025) : std::exp (-(t - 0.315) / 0.3)); }, { 0.2, 0.315 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Piece p;
+        p.samples = shapedTone (57.0, 1.6, c.gain);
+        const auto found = asNotes (nativeNotes (p));
+        ASSERT_EQ (found.size(), c.onsets.size()) << notematch::notesText (found);
+        for (size_t k = 0; k < found.size(); ++k)
+        {
+            EXPECT_EQ (found[k].pitch, 57.0);
+            EXPECT_NEAR (found[k].onset, c.onsets[k], 0.03);
+        }
+    }
+}
+
+} // namespace
+} // namespace tq
