@@ -209,17 +209,20 @@ void blendImageRunSkippingClear (juce::uint8* p, int stride, const juce::uint8* 
     blendImageRun (p + static_cast<std::ptrdiff_t> (i) * stride, stride, src + 4 * i, n - i, rgb);
 }
 
+// The part of a device rectangle on the target's image; empty without a clip.
+juce::Rectangle<int> onImage (const Target& t, juce::Rectangle<int> area)
+{
+    return t.clip == nullptr ? juce::Rectangle<int>() : area.getIntersection (t.state->image.getBounds());
+}
+
 // Calls run (y, first pixel, stride, count, rgb) for each row of the device rectangle within the clip.
 template <typename Run>
 void forEachDeviceRow (const Target& t, juce::Rectangle<int> area, Run&& run)
 {
-    if (t.clip == nullptr)
-        return;
-    auto& image = t.state->image;
-    area = area.getIntersection (image.getBounds());
+    area = onImage (t, area);
     if (area.isEmpty())
         return;
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData data (t.state->image, juce::Image::BitmapData::readWrite);
     const bool rgb = data.pixelFormat == juce::Image::RGB;
     for (const auto& r : *t.clip)
     {
@@ -236,10 +239,7 @@ void forEachDeviceRowInBands (const Target& t, juce::Rectangle<int> area, Run&& 
 {
     constexpr juce::int64 kBandedPixels = 1 << 18;  // below this the threads cost more than they save
     constexpr std::size_t kRowsPerBand = 128;
-    if (t.clip == nullptr)
-        return;
-    auto& image = t.state->image;
-    area = area.getIntersection (image.getBounds());
+    area = onImage (t, area);
     if (area.isEmpty())
         return;
     if (static_cast<juce::int64> (area.getWidth()) * area.getHeight() < kBandedPixels)
@@ -253,7 +253,7 @@ void forEachDeviceRowInBands (const Target& t, juce::Rectangle<int> area, Run&& 
         juce::uint8* first;
         int n;
     };
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData data (t.state->image, juce::Image::BitmapData::readWrite);
     const bool rgb = data.pixelFormat == juce::Image::RGB;
     std::vector<Row> rows;
     rows.reserve (static_cast<std::size_t> (area.getHeight()));

@@ -121,6 +121,12 @@ public:
         return {};
     }
 
+    // The environment of the program run as this desk's user, its temporary files in the test's folder.
+    std::map<std::string, std::string> environment (const TempFolder& dir) const
+    {
+        return userEnvironment (home, runtime, dir.get(), server.display());
+    }
+
     const juce::File home, runtime;
     PrivateXServer server { true };
     XTestDisplay x { server.display().toRawUTF8() };
@@ -162,6 +168,15 @@ inline XTestInput::Found settledWindow (XTestInput& input, Process& program, con
              },
              timeoutMs, program);
     return same >= 4 ? last : XTestInput::Found {};
+}
+
+// The program's main window on the desk once the window manager runs and the window has
+// settled; none when either does not come in time.
+inline XTestInput::Found deskMainWindow (PrivateDesk& desk, Process& program, juce::uint32 managerWaitMs, juce::uint32 windowWaitMs)
+{
+    if (! waitFor ([&] { return desk.input.managerRuns(); }, managerWaitMs, program))
+        return {};
+    return settledWindow (desk.input, program, mainWindowOf, windowWaitMs);
 }
 
 // Where the gear is on the main window (its bounds on the screen): the right-most header

@@ -54,13 +54,12 @@ TEST_F (StandaloneNoAudioDevice, PlaySaysThatThereIsNoDeviceWhileItPlays)
     tq::test::writeSeenUserSettings (desk.home, { { "showModeOnboarding", 0 } });
     const auto noAlsa = dir.child ("empty-alsa.conf");
     ASSERT_TRUE (noAlsa.replaceWithText (""));
-    auto env = tq::test::userEnvironment (desk.home, desk.runtime, dir.get(), desk.server.display());
+    auto env = desk.environment (dir);
     env["ALSA_CONFIG_PATH"] = noAlsa.getFullPathName().toStdString();
     tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {}, env, dir.child ("program.out"));
     ASSERT_TRUE (program.started());
-    ASSERT_TRUE (waitFor ([&] { return input.managerRuns(); }, kStepWaitMs, program)) << "openbox did not start";
-    const auto main = tq::test::settledWindow (input, program, tq::test::mainWindowOf, kWindowWaitMs);
-    ASSERT_NE (main.window, 0u) << "no settled main window";
+    const auto main = tq::test::deskMainWindow (desk, program, kStepWaitMs, kWindowWaitMs);
+    ASSERT_NE (main.window, 0u) << "openbox did not start or the main window did not settle";
     // A new user is asked for the output mode first (it covers the roll's middle).
     ASSERT_TRUE (tq::test::chooseMpeOutputMode (desk, program, "no-device",
                                                 [this] (tq::test::XTestDisplay& d, Window w, const juce::String& step)

@@ -78,14 +78,11 @@ TEST_F (StandaloneScanWorkspace, NewWorkspaceAfterAScanKeepsTheProgramPainting)
         ASSERT_GT (wav.getSize(), 100000);
     }
 
-    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {},
-                               tq::test::userEnvironment (desk.home, desk.runtime, dir.get(), desk.server.display()),
-                               dir.child ("program.out"));
+    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {}, desk.environment (dir), dir.child ("program.out"));
     ASSERT_TRUE (program.started());
     const long pid = static_cast<long> (program.getPid());
-    ASSERT_TRUE (waitFor ([&] { return input.managerRuns(); }, kStepWaitMs, program)) << "openbox did not start";
-    const auto main = tq::test::settledWindow (input, program, tq::test::mainWindowOf, kWindowWaitMs);
-    ASSERT_NE (main.window, 0u) << "no settled main window";
+    const auto main = tq::test::deskMainWindow (desk, program, kStepWaitMs, kWindowWaitMs);
+    ASSERT_NE (main.window, 0u) << "openbox did not start or the main window did not settle";
     const auto titled = [&] (const juce::String& title) { return tq::test::windowTitled (input.windowsOf (pid), title); };
     const auto picture = [&] { return x.grab (main.window); };
     const auto centre = main.bounds.getCentre();

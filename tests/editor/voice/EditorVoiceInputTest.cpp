@@ -7,6 +7,7 @@
 #include "editor/midi/MidiSettingsState.h"
 #include "editor/midi/MidiTestSupport.h"
 #include "editor/voice/VoiceSettingsWindow.h"
+#include "editor/voice/VoiceWindowSupport.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 #include "support/HostileInput.h"
@@ -211,14 +212,8 @@ TEST_F (EditorVoiceTest, ThePanelsMessagesShowWhereTheVoiceWindowDoesNotCoverThe
 {
     TQ_SKIP_WITHOUT_DISPLAY();
     auto& e = openStepped (Wrapper::wrapperType_Standalone);
-    e.setSize (1400, 850);
-    e.addToDesktop (0);
-    e.setVisible (true);
-    ASSERT_TRUE (test::settleUntil ([&] { return e.isShowing(); }));
-    e.micButton.mouseUp (test::mouseAtCentre (e.micButton, test::kRight));
-    ASSERT_NE (e.voiceSettingsWindow, nullptr);
-    auto* window = e.voiceSettingsWindow.get();
-    ASSERT_TRUE (test::settleUntil ([&] { return window->isShowing(); }));
+    auto* window = test::showVoiceWindow (e);
+    ASSERT_NE (window, nullptr) << "the voice window shows";
     auto* panel = e.getVoicePanel();
     ASSERT_NE (panel, nullptr);
     ASSERT_TRUE (window->getScreenBounds().contains (e.roll.getScreenBounds().getCentre())) << "the window opens over the roll";

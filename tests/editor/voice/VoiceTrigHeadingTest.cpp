@@ -4,6 +4,7 @@
 #include "editor/core/EditorFixture.h"
 #include "editor/header/HeaderTestSupport.h"
 #include "editor/voice/VoiceSettingsWindow.h"
+#include "editor/voice/VoiceWindowSupport.h"
 #include "platform/AppFolders.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
@@ -73,14 +74,8 @@ TEST_F (VoiceTrigHeading, APresetSaveLeavesTheOffHeadingAsWideAndAsSpacedAsBefor
     AppSettings::getInstance().pluginContext = false;
     AppSettings::getInstance().uiScale = 125;
     auto& e = openSteppedEditor();
-    e.setSize (1400, 850);
-    e.addToDesktop (0);
-    e.setVisible (true);
-    ASSERT_TRUE (test::settleUntil ([&] { return e.isShowing(); }));
-    e.micButton.mouseUp (test::mouseAtCentre (e.micButton, test::kRight));
-    ASSERT_NE (e.voiceSettingsWindow, nullptr);
-    auto* window = e.voiceSettingsWindow.get();
-    ASSERT_TRUE (test::settleUntil ([&] { return window->isShowing(); }));
+    auto* window = test::showVoiceWindow (e);
+    ASSERT_NE (window, nullptr) << "the voice window shows";
 
     auto* first = e.getVoicePanel();
     ASSERT_NE (first, nullptr);
