@@ -170,17 +170,11 @@ TEST_F (StandaloneDialogStacking, TheVideoWindowStandsBelowOurDialogs)
         << "the video window (ON TOP) is not above the main window";
     ASSERT_TRUE (main.bounds.intersects (video.bounds));
 
-    // The Save Sketch chooser ("Save Sketch", the File menu's third item).
+    // The Save Sketch chooser ("Save Sketch", the File menu's third item), found by its title:
+    // the menu that opened it may still be up for a moment after its Return.
     ASSERT_TRUE (fileMenuItem (3));
     XTestInput::Found save;
-    ASSERT_TRUE (waitFor ([&]
-                          {
-                              for (const auto& f : input.windowsOf (pid))
-                                  if (f.window != main.window && f.window != video.window && f.bounds.getWidth() >= 200)
-                                      save = f;
-                              return save.window != 0;
-                          },
-                          kStepWaitMs, program))
+    ASSERT_TRUE (waitFor ([&] { save = titled ("Save Sketch"); return save.window != 0; }, kStepWaitMs, program))
         << "no save chooser";
     const bool chooserOnTop = waitFor ([&] { return input.stacksAbove (save.window, video.window)
                                                     && input.stacksAbove (main.window, video.window); },
