@@ -522,10 +522,13 @@ def scan_layer():
     focus_main()
     before_scan = grab()
     # The set-up modal is centred on the roll (below the header's two rows, right of the keys).
+    # It has closed when its Scan button is gone; the whole screen is no sign (open Visualizer
+    # windows animate).
+    button = (cx + 220, cy + 24 + 226, cx + 330, cy + 24 + 252)
     drew = False
     for _ in range(3):
         click(cx + 275, cy + 24 + 239)
-        drew = wait_for(lambda: differs(before_scan, grab(), threshold=5000), 8)
+        drew = wait_for(lambda: differs(before_scan, grab(), box=button, threshold=500), 8)
         if drew:
             break
     count("layer:scan" if drew else "layer:scan-not-seen")
@@ -625,6 +628,14 @@ def strip_panels():
     new_workspace("strip panels")
 
 
+def close_roll_modal():
+    """A press on the roll's ruler: it closes an in-canvas modal the gear opened (Escape does not
+    close User Preferences), and only moves the playhead when none is open."""
+    m = main_window()
+    click(m.x + m.w // 3, m.y + 120)
+    time.sleep(0.5)
+
+
 def gear_menu():
     """Every item of the gear's menu, reached with the keys, and what it opens closed."""
     m = main_window()
@@ -651,6 +662,7 @@ def gear_menu():
         close_new_windows(before)
         key("Escape")
         time.sleep(0.3)
+        close_roll_modal()
         answers("gear:%d" % i)
     new_workspace("gear menu")
 

@@ -2,6 +2,7 @@
 // confirmation says it cannot be undone.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "pianoroll/core/RollCanvasOwner.h"
 
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -57,6 +58,8 @@ void TonquillAudioProcessorEditor::resetWorkspace()
     p.setLoopRegion (false, transport.loopStart, transport.loopEnd);
 
     p.mainSequence.setCCLanes ({});
+    // A scan set-up or an edit of the old notes left open would act on the new sketch.
+    closeSketchModals (roll);
     roll.clearScanLayers();
     p.triggerCues.clear();
     p.republishTriggerData();

@@ -16,10 +16,11 @@ std::optional<DisplayAreas> displayOf (juce::Component& window)
     return displayOverlappingMost (currentDisplays(), window.getScreenBounds());
 }
 
-// Raises the maximums of a constrainer so that the area (plus 64) fits; minimums stay.
+// Raises the maximums of a constrainer so that the area (plus 64) fits; minimums stay, at one
+// pixel at least (a window's constrainer may have none, and the limits want one).
 void growLimitsFor (juce::ComponentBoundsConstrainer& c, juce::Rectangle<int> area)
 {
-    const int minW = std::max (0, c.getMinimumWidth()), minH = std::max (0, c.getMinimumHeight());
+    const int minW = std::max (1, c.getMinimumWidth()), minH = std::max (1, c.getMinimumHeight());
     const int maxW = std::max ({ c.getMaximumWidth(), area.getWidth() + 64, minW });
     const int maxH = std::max ({ c.getMaximumHeight(), area.getHeight() + 64, minH });
     c.setSizeLimits (minW, minH, maxW, maxH);

@@ -3,6 +3,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollCanvasOwner.h"
+#include "pianoroll/design/RollColourPicker.h"
 
 #include "app/UiStyle.h"
 #include "tools/library/LibraryPromptsWindow.h"
@@ -28,6 +29,25 @@ bool isInCanvasModalOpen (const PianoRollEditor& roll)
         if (roll.*flag)
             return true;
     return false;
+}
+
+void closeSketchModals (PianoRollEditor& roll)
+{
+    if (roll.scanConfirmOpen)
+        roll.addSectionAsScanLayer (false);
+    if (roll.setPitchOpen)
+        roll.closeSetPitchModal();
+    if (roll.stretchBpmOpen)
+        roll.applyStretchBpm (0);
+    if (roll.colourPickerOpen)
+    {
+        if (roll.colourPickerFeature != nullptr)
+            roll.colourPickerFeature->closeColourPicker();
+        roll.colourPickerOpen = false;
+    }
+    if (roll.saveStampDialogOpen)
+        roll.closePatternNameEditor();
+    roll.repaint();
 }
 
 namespace

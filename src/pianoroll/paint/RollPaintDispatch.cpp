@@ -3,6 +3,7 @@
 // (RollCanvasOverlays.cpp) around it.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollCanvasOwner.h"
 #include "pianoroll/paint/RollPaintUnderNotes.h"
 #include "pianoroll/paint/notes/RollPaintStart.h"
 
@@ -208,6 +209,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     const PaintTimeMeter meter (*clock, getPaintTimeFigures(), measuring);
     // The note layer's deferred images keep to the whole paint's time, not only their row's.
     rollPaintStartTicks() = juce::Time::getHighResolutionTicks();
+    keepVisualizersUnderModals (*this);
     const auto& rows = rollPaintRows();
     std::optional<PaintProbe> group;
     for (size_t i = paintRollUnderNotes (*this, g); i < rows.size(); ++i)

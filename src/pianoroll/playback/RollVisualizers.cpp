@@ -2,6 +2,7 @@
 // fed from the roll, and closing them all.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollCanvasOwner.h"
 
 #include "app/AppSettings.h"
 #include "model/CurveEval.h"
@@ -74,6 +75,15 @@ void PianoRollEditor::closeAllVisualizers()
     if (processor != nullptr)
         processor->block.meters.captureEnabled.store (false);
     repaint();
+}
+
+void keepVisualizersUnderModals (PianoRollEditor& roll)
+{
+    // A child draws over everything the roll paints, so the windows stand aside under a modal.
+    const bool show = ! isInCanvasModalOpen (roll);
+    for (auto& w : roll.scopeWindows)
+        if (w != nullptr && w->isVisible() != show)
+            w->setVisible (show);
 }
 
 float PianoRollEditor::visualizerNoteFrequency (int noteId) const

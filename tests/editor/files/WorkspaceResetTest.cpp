@@ -158,6 +158,37 @@ TEST_F (WorkspaceReset, TheRollPaintsAfterItsScanLayerIsCleared)
     }
 }
 
+// New Workspace with modals of the roll open: those working on the old sketch (the Scan Audio
+// set-up of a chosen file, Set Pitch on its notes, Stretch BPM) close without acting, so the set-up
+// adds no layer to the new sketch and the roll takes presses again; the User Preferences,
+// which belong to the program, stay open.
+TEST_F (WorkspaceReset, ClosesTheRollModalsOfTheOldSketch)
+{
+    const auto wav = folder.getChildFile ("tone.wav");
+    ASSERT_TRUE (writeScanWav (wav, 44100.0, { sineSamples (440.0, 44100.0, 22050) }));
+    auto& r = editor->roll;
+    const int id = processor->mainSequence.addNote (60, 0.0, 1.0);
+    r.refreshNoteCache();
+    r.preferencesOpen = true;
+    r.openSetPitchModal ({}, { id });
+    r.openStretchBpmModal (120.0, [] (double, double, bool) {});
+    r.openInlineNumberEditor (wav.getFullPathName());
+    ASSERT_TRUE (r.setPitchOpen && r.stretchBpmOpen && r.scanConfirmOpen);
+    paintToImage (*editor);
+
+    confirmNewWorkspace();
+
+    EXPECT_FALSE (r.scanConfirmOpen);
+    EXPECT_FALSE (r.setPitchOpen);
+    EXPECT_FALSE (r.stretchBpmOpen);
+    EXPECT_TRUE (r.preferencesOpen);
+    runMessages (50);
+    paintToImage (*editor);
+    EXPECT_TRUE (processor->scanLayers.layers.empty()) << "the set-up added a layer to the new sketch";
+    EXPECT_EQ (r.scanTempoEditor, nullptr);
+    r.closePreferences();
+}
+
 // ---- export callbacks --------------------------------------------------------------------
 
 // A processor made through the fixture, which puts back the settings a processor changes.

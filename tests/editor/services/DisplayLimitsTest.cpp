@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace tq::test
 {
 namespace
@@ -175,6 +180,49 @@ TEST_F (FullscreenWindowTest, AFullscreenWindowMadeSmallerGoesBackToFullscreen)
     ASSERT_TRUE (display.has_value());
     EXPECT_FALSE (fullscreenNoLongerCovers (window->getBounds(), display->total));
     EXPECT_EQ (editor->services.fullscreen.savedWindowBounds, before);  // those of the first entry
+}
+
+// What the framework writes to the standard error while the function runs (its assertions'
+// messages in a debug build).
+juce::String standardErrorOf (const std::function<void()>& run)
+{
+    const auto file = juce::File::createTempFile (".err");
+    std::fflush (stderr);
+    const int saved = dup (2);
+    const int fd = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (saved < 0 || fd < 0)
+        return "could not take the standard error";
+    dup2 (fd, 2);
+    run();
+    std::fflush (stderr);
+    dup2 (saved, 2);
+    close (fd);
+    close (saved);
+    const auto text = file.loadFileAsString();
+    file.deleteFile();
+    return text;
+}
+
+// The standalone's window keeps its own constrainer without minimums (the framework's decorator
+// of the editor's): the limits raised for fullscreen keep a minimum of one pixel, which the
+// framework wants.
+TEST_F (FullscreenWindowTest, AWindowConstrainerWithoutMinimumsRaisesNoAssertion)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    openInWindow (juce::AudioProcessor::wrapperType_Standalone);
+    juce::ComponentBoundsConstrainer noMinimums;
+    ASSERT_EQ (noMinimums.getMinimumWidth(), 0);
+    window->setConstrainer (&noMinimums);
+    const auto errors = standardErrorOf ([this]
+    {
+        editor->toggleFullscreen();
+        settle();
+    });
+    EXPECT_TRUE (editor->fullscreen);
+    EXPECT_FALSE (errors.contains ("Assertion")) << errors;
+    editor->toggleFullscreen();
+    settle();
+    window->setConstrainer (nullptr);
 }
 
 TEST_F (FullscreenWindowTest, APlugInBuildNeverGoesFullscreen)

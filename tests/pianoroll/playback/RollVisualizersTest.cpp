@@ -1,6 +1,7 @@
 #include "pianoroll/core/RollProcessorFixture.h"
 
 #include "model/NoteSequence.h"
+#include "processor/scan/ScanTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,77 @@ TEST_F (RollProcessorTest, AVisualizerTakesTheProcessorsSampleRateAndTempo)
     ASSERT_NE (v, nullptr);
     EXPECT_DOUBLE_EQ (v->sampleRate, 48000.0);
     EXPECT_DOUBLE_EQ (v->bpm, 97.0);
+}
+
+// The windows are the roll's children, drawn over all the roll paints: under an in-canvas modal
+// (opened from the settings menu, or File > Scan Audio's set-up) they stand aside, so the modal
+// shows whole, and they come back when it closes.
+TEST_F (RollProcessorTest, AVisualizerStandsAsideWhileARollModalIsOpen)
+{
+    bind();
+    AppSettings::getInstance().uiScale = 100;
+    roll->setSize (1400, 850);
+    test::TempFolder dir ("tq-visualizer-modal-");
+    const auto wav = test::sineWav (dir, "chord.wav", 220.0, 6.0, 8000.0);
+    const auto paint = [this]
+    {
+        juce::Image image (juce::Image::RGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        roll->paintEntireComponent (g, false);
+        return image;
+    };
+    // Pixels inside the box that differ between two pictures.
+    const auto differing = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> box)
+    {
+        int n = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                n += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                             + std::abs (p.getBlue() - q.getBlue()) > 24 ? 1 : 0;
+            }
+        return n;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open, close;
+    };
+    const Case cases[] = {
+        { "User Preferences", [this] { roll->preferencesOpen = true; }, [this] { roll->closePreferences(); } },
+        { "Scan Audio set-up", [this, &wav] { roll->openInlineNumberEditor (wav.getFullPathName()); },
+          [this] { roll->addSectionAsScanLayer (false); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        const auto modalAlone = paint();
+        auto* v = roll->openVisualizer();
+        ASSERT_NE (v, nullptr);
+        const auto box = v->getBounds();
+        // The paint that finds the modal open hides the window, which asks for its place again.
+        paint();
+        const auto modalAndVisualizer = paint();
+        EXPECT_LT (differing (modalAlone, modalAndVisualizer, box), box.getWidth() * box.getHeight() / 100)
+            << "the visualizer covers the modal";
+        EXPECT_FALSE (v->isVisible());
+
+        c.close();
+        roll->closeAllVisualizers();
+        const auto plain = paint();
+        v = roll->openVisualizer();
+        ASSERT_NE (v, nullptr);
+        c.open();
+        paint();
+        c.close();
+        const auto shownAgain = paint();
+        EXPECT_TRUE (v->isVisible());
+        EXPECT_GT (differing (plain, shownAgain, box), box.getWidth() * box.getHeight() / 4) << "it shows again";
+        roll->closeAllVisualizers();
+    }
 }
 
 TEST_F (RollProcessorTest, NoVisualizerWithoutAProcessor)

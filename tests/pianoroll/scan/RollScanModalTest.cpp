@@ -1,7 +1,8 @@
 // The "Scan Audio" modal: its size and controls at UI scales 1 and 2 in the standalone
 // application and in a plug-in, the overview of a sox file (a late result dropped, an
 // unreadable file's hint), section presses, drags and the double-click through the roll's
-// handlers, and what Scan, Cancel and a press outside add.
+// handlers, what Scan, Cancel and a press outside add, and the modal opened over the settings
+// modals it is drawn above.
 
 #include "pianoroll/core/RollMouseEvents.h"
 #include "pianoroll/core/RollProcessorFixture.h"
@@ -264,6 +265,45 @@ TEST_F (RollScanModalTest, ScanCancelAndOutside)
     ASSERT_EQ (list.layers.size(), 2u);
     EXPECT_EQ (list.layers[1].name, "take.wav");
     EXPECT_EQ (roll->getActiveSpectralAnalyzer()->sectionStart, -1.0);
+    for (auto& layer : list.layers)
+        waitIdle (*dynamic_cast<SpectralAnalyzer*> (layer.analyzer.get()));
+}
+
+// File > Scan Audio while a modal opened from the settings menu is still open: the set-up is
+// drawn over it, so its Scan button takes the press; the modal under it stays open.
+TEST_F (RollScanModalTest, TheSetUpDrawnOverASettingsModalTakesItsPresses)
+{
+    make (juce::AudioProcessor::wrapperType_Standalone, 100);
+    const auto wav = sineWav (dir, "chord.wav", 220.0, 6.0, 8000.0);
+    auto& list = processor->scanLayers;
+    const std::pair<const char*, bool PianoRollEditor::*> under[] = {
+        { "User Preferences", &PianoRollEditor::preferencesOpen },
+        { "Camera Settings", &PianoRollEditor::cameraModalOpen },
+        { "AI connect", &PianoRollEditor::aiConnectOpen },
+    };
+    for (const auto& [name, flag] : under)
+    {
+        SCOPED_TRACE (name);
+        roll.get()->*flag = true;
+        openAndRead (wav);
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            roll->paintEntireComponent (g, false);
+        }
+        const auto scan = roll->scanModalHits.scan;
+        ASSERT_FALSE (scan.isEmpty());
+        // the Scan button is what shows there: the set-up is on top
+        const auto shown = image.getPixelAt (static_cast<int> (scan.getX() + 6.0f), static_cast<int> (scan.getCentreY()));
+        EXPECT_GT (shown.getGreen(), shown.getRed() + 60);
+
+        const auto before = list.layers.size();
+        press (scan.getCentre());
+        EXPECT_FALSE (roll->scanConfirmOpen) << "the press went to the modal under the set-up";
+        EXPECT_EQ (list.layers.size(), before + 1);
+        EXPECT_TRUE (roll.get()->*flag) << "the modal under it stays";
+        roll.get()->*flag = false;
+    }
     for (auto& layer : list.layers)
         waitIdle (*dynamic_cast<SpectralAnalyzer*> (layer.analyzer.get()));
 }

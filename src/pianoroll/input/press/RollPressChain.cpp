@@ -130,6 +130,13 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              auto* panels = RollRecordingPanels::of (r);
              return panels != nullptr ? panels->pressMpeRecordModal (p) : r.mpeRecordOpen;
          });
+    // the scan set-up and the camera modal are drawn over the AI connect and Preferences modals
+    add ("scanSetupModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressScanConfirmModal (p); });
+    add ("cameraModal", Stage::modal, [&r] (const RollPointer& p)
+         {
+             auto* panels = RollRecordingPanels::of (r);
+             return panels != nullptr ? panels->pressCameraModal (p) : r.cameraModalOpen;
+         });
     // nothing is drawn in the AI connect modal: any press closes it
     add ("aiConnectModal", Stage::modal, [&r] (const RollPointer&)
          {
@@ -140,12 +147,6 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              return true;
          });
     add ("preferencesModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressPreferencesModal (p); });
-    add ("cameraModal", Stage::modal, [&r] (const RollPointer& p)
-         {
-             auto* panels = RollRecordingPanels::of (r);
-             return panels != nullptr ? panels->pressCameraModal (p) : r.cameraModalOpen;
-         });
-    add ("scanSetupModal", Stage::modal, [&r] (const RollPointer& p) { return r.pressScanConfirmModal (p); });
     add ("linkSwapConfirm", Stage::modal, [&r] (const RollPointer& p)
          {
              auto* link = RollLinkPanel::of (r);

@@ -51,7 +51,7 @@ TEST_F (RollPressChainTest, EntriesKeepTheirOrder)
         "freeTransform", "detuneRail",   "toolHoldStroke", "warpHintClose",   "warpHintStart",  "repeatSpan",
         "hoveredNote",   "recordArm",    "earlyGestures",  "lfoHandles",      "staleGestureReset",
         "quickActionBar", "savePatternDialog", "navBar",   "chordPillMenu",   "helpStrip",      "setPitchModal",
-        "preferencesModal", "cameraModal", "scanSetupModal", "linkSwapConfirm", "linkPanel", "pressedNoteMemo",
+        "scanSetupModal", "cameraModal", "aiConnectModal", "preferencesModal", "linkSwapConfirm", "linkPanel", "pressedNoteMemo",
         "exportModal",    "designModal",    "computerKeyboardButton", "scanPanel", "imageOverlayPanel", "colourPicker", "shortcutSheet",
         "sideButtons",    "toolbarBand", "bottomPanel",    "expressionHeaderBand", "expressionLanes",
         "middleOrPaintSelect", "toolStrip", "rulerAndKeys", "bottomPanelSecond", "multiClickStop",
