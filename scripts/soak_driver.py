@@ -388,6 +388,10 @@ def open_file_menu_item(name):
             click(m.x + m.w - 279, m.y + 24)
         menu = wait_for(menu_window, 5)
         if menu is not None:
+            # The framework's menu takes no release within 250 ms of its window's opening: the
+            # pointer rests on the item first, as a hand would.
+            xdo("mousemove", int(menu.x + 60), int(menu.y + FILE_OFFSETS[name]))
+            time.sleep(0.35)
             click(menu.x + 60, menu.y + FILE_OFFSETS[name])
             wait_for(lambda: menu_window() is None, 3)
             return True
