@@ -656,16 +656,37 @@ bool NoteBuilder::hasOwnFrame (int a, int b, double t0, double t1) const
     return false;
 }
 
-// Whether the hop level sinks 3 dB or more under energy frame a's between a and b.
-bool NoteBuilder::sinksBefore (int a, int b) const noexcept
+// After a pitch split at frame s, whether the rise at `rise` is the new note's start: the sound
+// was let go before it (its last 30 ms lie 10 dB or more under the loudest of the 100 ms up to
+// the split), so the split lay in the old note's fading tail, and no frame whose window lies
+// clear of the rise read `pitch`, as a tone that speaks softly before it swells does. The notch
+// where two tones crossfade is shallower.
+bool NoteBuilder::startsAtRise (int s, double rise, double pitch) const
 {
-    if (a < 0 || a >= count)
-        return true;
-    const double from = ev.frames[static_cast<size_t> (a)].hopLevel;
-    for (int k = a; k <= std::min (b, count - 1); ++k)
-        if (ev.frames[static_cast<size_t> (k)].hopLevel <= from - 3.0)
-            return true;
-    return false;
+    const auto level = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].hopLevel); };
+    const int a = std::clamp (s + energyLag, 0, count - 1);
+    double loudest = -200.0;
+    for (int k = std::max (a - framesFor (0.1, hopTime), 0); k <= a; ++k)
+        loudest = std::max (loudest, level (k));
+    double power = 0.0;
+    int blocks = 0;
+    for (int k = a; k < count && energyTime (k) < rise - 1e-9; ++k)
+        if (energyTime (k) >= rise - 0.03 - 1e-9)
+        {
+            power += std::pow (10.0, level (k) / 10.0);
+            ++blocks;
+        }
+    if (blocks == 0 || 10.0 * std::log10 (power / blocks + 1e-30) > loudest - 10.0)
+        return false;
+    const double shortGuard = ev.shortWindow > 0 ? 0.6 * ev.shortWindow / rate : halfWindow;
+    for (int f = s; f < count; ++f)
+    {
+        if (frameTime (f) + (ev.frames[static_cast<size_t> (f)].usedShortWindow ? shortGuard : halfWindow) > rise)
+            break;
+        if (voiced (f) && std::abs (track[static_cast<size_t> (f)] - pitch) <= 0.5)
+            return false;
+    }
+    return true;
 }
 
 // Whether the sound went on from frame a to frame b: no hop block of theirs (at the pitch times)
@@ -793,10 +814,10 @@ std::vector<ExtractedNote> NoteBuilder::run()
         {
             const double rise = onsetTime (i);
             // After a pitch split the rise is the new note's start when it comes first or when the
-            // sound sank before it (the split lay in the old note's fading tail, which the window
-            // read at the new pitch early); a later rise with no dip is the new note swelling again.
+            // split lay in the old note's fading tail; a later rise out of a crossfade, or a soft
+            // start, is the new note swelling again.
             if (pitchSplit)
-                startTime = rise <= startTime || sinksBefore (timeFrame + energyLag, i) ? rise : startTime;
+                startTime = rise <= startTime || startsAtRise (timeFrame, rise, notePitch) ? rise : startTime;
             else
                 startTime = std::max (rise, startTime);
             anchor = i;

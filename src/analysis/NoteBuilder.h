@@ -64,7 +64,7 @@ private:
     void findRises();
     bool soundsThrough (int a, int b) const noexcept;
     bool hasOwnFrame (int a, int b, double t0, double t1) const;
-    bool sinksBefore (int a, int b) const noexcept;
+    bool startsAtRise (int s, double rise, double pitch) const;
     bool attacksAgain (int from, int k, double pitch) const;
 
     const PitchEvidence& ev;

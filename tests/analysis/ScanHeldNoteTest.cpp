@@ -148,6 +148,25 @@ TEST_F (ScanHeldNote, NotesOverTheMaterial)
     EXPECT_GE (nativeAll.recall(), 0.9);
 }
 
+TEST_F (ScanHeldNote, ALegatoChangeOfASlowSpeakingVoiceStartsWhereThePitchMoves)
+{
+    // Voice Oohs speaks slowly: in legato the old note fades as the new one enters at its pitch,
+    // and the new one swells tens of ms later out of the crossfade's notch. The note starts where
+    // the pitch moved, within the score's 50 ms of the note-on, not at the swell (which put 8 of
+    // the 14 notes of the larger SoundFont's render 55 to 110 ms late).
+    for (const auto& p : *pieces)
+    {
+        if (p.name.find ("voice-oohs-legato") == std::string::npos)
+            continue;
+        SCOPED_TRACE (p.name);
+        const auto& found = nativeOf().at (p.name);
+        const auto n = scoreNotes (p.notes, found);
+        EXPECT_GE (n.recall(), 0.9) << n.text() << "\n  played " << notematch::notesText (p.notes) << "\n  found "
+                                    << notematch::notesText (found);
+        EXPECT_GE (n.precision(), 0.9) << n.text();
+    }
+}
+
 // A harmonic tone on one key whose level follows `gain` (0 to 1 of 0.2 full scale) over time.
 std::vector<float> shapedTone (double pitch, double seconds, const std::function<double (double)>& gain)
 {
