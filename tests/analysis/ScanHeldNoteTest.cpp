@@ -66,6 +66,9 @@ protected:
             v.push_back (fluidMelody (d, std::string (name) + "-legato", program, legato, 0.3, 1.0, font));
             v.push_back (fluidMelody (d, std::string (name) + "-detached", program, repeated, 0.45, 0.6, font));
         }
+        // softer: the 60 after the 62s enters through the 62's tail, so the pitch its change
+        // confirmed lies a key above it, and swells twice
+        v.push_back (fluidMelody (d, "voice-oohs-detached-at-90", 53, repeated, 0.45, 0.6, kFluidGm, 90));
         for (const auto& p : v)
             nativeOf()[p.name] = asNotes (nativeNotes (p));
     }

@@ -225,9 +225,10 @@ constexpr const char* kFluidGm = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 constexpr const char* kTimGm = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // A melody written as a MIDI file by python3-mido and rendered by fluidsynth with a GM
-// SoundFont: each note `step` seconds apart, sounding `share` of that (1 is legato).
+// SoundFont: each note `step` seconds apart, sounding `share` of that (1 is legato), played at
+// `velocity`.
 inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, int program, const std::vector<int>& pitches,
-                          double step, double share, const char* soundFont = kFluidGm)
+                          double step, double share, const char* soundFont = kFluidGm, int velocity = 100)
 {
     Piece p;
     p.name = name;
@@ -256,7 +257,7 @@ inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, 
            << "events.sort()\n"
            << "for when, kind, n in events:\n"
            << "    msg = 'note_on' if kind else 'note_off'\n"
-           << "    t.append(mido.Message(msg, note=n, velocity=100 if kind else 0, time=when - at)); at = when\n"
+           << "    t.append(mido.Message(msg, note=n, velocity=" << velocity << " if kind else 0, time=when - at)); at = when\n"
            << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
            << "mid.save(sys.argv[1])\n";
     const auto mid = dir.child (name + ".mid"), py = dir.child (name + ".py");
