@@ -15,6 +15,8 @@ constexpr double kGlideSpeed = 20.0;
 // A held pitch's track stays within a fifth of a semitone over 40 ms, moving at most a
 // semitone a second.
 constexpr double kRestRange = 0.2, kRestSpeed = 1.0;
+// Semitones under a tone that a reading at three times its period lies.
+constexpr double kTwelfth = 19.0196;
 
 int framesFor (double seconds, double hopTime) noexcept
 {
@@ -440,10 +442,14 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
 
     const double shortGuard = ev.shortWindow > 0 ? 0.6 * ev.shortWindow / rate : halfWindow;
     std::vector<int> guarded;
-    // frames of a start read an octave or two down take no part in the note
+    // frames of a start read at two, three or four times a period (of the note, or of the one
+    // before it at a legato change) take no part in the note
+    const auto multipleBelow = [] (double below) {
+        return std::abs (below - 12.0) <= 0.5 || std::abs (below - kTwelfth) <= 0.5 || std::abs (below - 24.0) <= 0.5;
+    };
     const auto misread = [&] (int f) {
-        const double below = f < misreadUntil ? misreadOf - track[static_cast<size_t> (f)] : 0.0;
-        return std::abs (below - 12.0) <= 0.5 || std::abs (below - 24.0) <= 0.5;
+        const double p = track[static_cast<size_t> (f)];
+        return f < misreadUntil && (multipleBelow (misreadOf - p) || (misreadBefore > 0.0 && multipleBelow (misreadBefore - p)));
     };
     for (int f = a; f < b; ++f)
     {
@@ -785,6 +791,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         pitchSplit = false;
         beginPitch = pitch;
         misreadUntil = -1;
+        misreadBefore = 0.0;
         run = 0;
         pending = false;
     };
@@ -929,13 +936,19 @@ std::vector<ExtractedNote> NoteBuilder::run()
             continue;
         const int lag = i - changeFrame;
         const bool moved = std::abs (m - notePitch) > 0.5;
-        // A note split off at a legato change that rises an octave or two before anything else
-        // happens was the new tone's start read at a multiple of its period: it is that tone.
-        const double rise = m - notePitch;
+        // A note split off at a legato change that rises an octave, a twelfth or two octaves
+        // before anything else happens was the new tone's start read at a multiple of its
+        // period, and one that lay that far under the note before it and moves on within 100 ms
+        // was the change read at a multiple of the old tone's: it is the new tone.
+        const auto multiple = [] (double d) {
+            return std::abs (d - 12.0) <= 0.5 || std::abs (d - kTwelfth) <= 0.5 || std::abs (d - 24.0) <= 0.5;
+        };
         if (moved && pitchSplit && anchor == startFrame && i - startFrame <= lookAheadFrames
-            && (std::abs (rise - 12.0) <= 0.5 || std::abs (rise - 24.0) <= 0.5))
+            && (multiple (m - notePitch)
+                || (multiple (splitFrom - notePitch) && std::abs (m - splitFrom) > 0.5 && changeFrame - startFrame <= framesFor (0.1, hopTime))))
         {
             misreadUntil = i;
+            misreadBefore = multiple (m - notePitch) ? 0.0 : splitFrom;
             misreadOf = beginPitch = m;
             notePitch = m;
             pitchSplit = false;
@@ -947,6 +960,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
             int departs = 0;
             const int s = leavesAt (changeFrame, notePitch, &departs);
             emitNote (startFrame, s, startTime, frameTime (s), hardStart(), true);
+            splitFrom = notePitch;
             begin (departs, frameTime (s), m, true);
             timeFrame = s;
             pitchSplit = true;
