@@ -967,7 +967,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
             misreadUntil = i;
             misreadOf = m;
         }
-        else if (lag > splitReach || moved)
+        // A note begun by a split took its pitch from frames that may still have been arriving:
+        // where it settles within half a semitone of that is its pitch.
+        else if (lag > splitReach || moved || splitStart)
             notePitch = m;
     }
     if (inNote && ! stopped)

@@ -193,6 +193,24 @@ TEST_F (ScanHeldNote, AChangeReadAtAMultipleOfAPeriodIsTheNewNote)
     }
 }
 
+TEST_F (ScanHeldNote, ADetachedNoteStartsWithItsAttackNotInTheTailBefore)
+{
+    // A note begun by a pitch split took its reference pitch from frames still sliding into it
+    // (67.5 for a held 67): the reverb tail's 67.0 then read as a change, and the next note (69)
+    // was split off 75 ms before its attack. Every detached Voice Oohs note starts within 50 ms.
+    for (const auto& p : *pieces)
+    {
+        if (p.name.find ("voice-oohs-detached") == std::string::npos)
+            continue;
+        SCOPED_TRACE (p.name);
+        const auto& found = nativeOf().at (p.name);
+        const auto n = scoreNotes (p.notes, found);
+        EXPECT_EQ (n.matched, n.played) << n.text() << "\n  played " << notematch::notesText (p.notes) << "\n  found "
+                                        << notematch::notesText (found);
+        EXPECT_EQ (n.found, n.played) << n.text();
+    }
+}
+
 // A harmonic tone on one key whose level follows `gain` (0 to 1 of 0.2 full scale) over time.
 std::vector<float> shapedTone (double pitch, double seconds, const std::function<double (double)>& gain)
 {
