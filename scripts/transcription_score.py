@@ -20,7 +20,7 @@ A build folder without the program (an older one) gets it compiled and linked fr
 checkout's bench/transcription_score.cpp with that build's own flags and libraries, into the
 output folder; the build folder is only read.
 
-Usage: transcription_score.py [--out DIR] [--jobs N] [--only SUBSTRING] BUILD [BUILD...]
+Usage: transcription_score.py [--out DIR] [--jobs N] [--only SUBSTRING] [--set main|other] BUILD [BUILD...]
        (names: BUILD=NAME, e.g. /work/relold-build=old)
 """
 
@@ -136,7 +136,7 @@ def monotone_vowels(work, name, vowels_and_keys):
     return {"name": name, "kind": "vowels", "wav": wav, "notes": notes}
 
 
-def fluid_melody(work, name, program, tune, legato, share=0.7, lead=0.25):
+def fluid_melody(work, name, program, tune, legato, share=0.7, lead=0.25, font=FLUID_GM):
     """A melody (key, seconds from one note-on to the next) written as a MIDI file by
     python3-mido and rendered by fluidsynth with Debian's GM SoundFont at gain 0.6, mixed
     to mono: legato (each note-off at the next note-on) or detached (`share` of the step)."""
@@ -163,7 +163,7 @@ def fluid_melody(work, name, program, tune, legato, share=0.7, lead=0.25):
         "m.save(sys.argv[1])\n" % program)
     run([PYTHON, "-c", script, str(mid), json.dumps(tune), "1" if legato else "0", str(share), str(lead)])
     stereo = work / (name + "-stereo.wav")
-    run(["fluidsynth", "-ni", "-g", "0.6", "-r", str(RATE), "-F", str(stereo), FLUID_GM, str(mid)])
+    run(["fluidsynth", "-ni", "-g", "0.6", "-r", str(RATE), "-F", str(stereo), font, str(mid)])
     wav = work / (name + ".wav")
     run(["sox", "-V1", str(stereo), "-b", "24", str(wav), "remix", "-"])
     notes, at = [], lead
@@ -181,6 +181,31 @@ TUNE = [(60, 1), (64, 1), (67, 1), (72, 2), (69, 1), (65, 1), (62, 1), (71, 1), 
 STEPS_AND_LEAPS = [(67, 1), (69, 0.5), (71, 0.5), (72, 1), (76, 2), (74, 1), (72, 1), (67, 1), (69, 1), (71, 1),
                    (79, 2), (77, 1), (76, 1), (74, 1), (69, 1), (71, 1), (72, 1), (64, 1), (76, 2)]
 INSTRUMENTS = [("voice-oohs", 53), ("flute", 73), ("clarinet", 71)]
+
+
+# A second set of other melodies, instruments (oboe, alto sax, choir aahs; the smaller GM
+# SoundFont's Voice Oohs), vowels and registers, to check a change against material it was not
+# made on (--set other).
+OTHER_MELODY = [(62, 0.25), (65, 0.25), (69, 0.5), (67, 0.25), (64, 0.25), (60, 0.5), (62, 0.25), (57, 0.25), (59, 0.5),
+                (64, 0.25), (67, 0.25), (71, 0.5), (72, 0.75), (69, 0.25), (65, 0.5), (62, 1.0)]
+OTHER_REPEATS = [(67, 0.4), (67, 0.4), (64, 0.4), (64, 0.4), (62, 0.4), (65, 0.4), (65, 0.4), (69, 0.8), (60, 0.4), (60, 0.4)]
+OTHER_INSTRUMENTS = [("oboe", 68, FLUID_GM), ("altosax", 65, FLUID_GM), ("choir-aahs", 52, FLUID_GM),
+                     ("tim-voice-oohs", 53, "/usr/share/sounds/sf2/TimGM6mb.sf2")]
+
+
+def make_other_material(work):
+    work.mkdir(parents=True, exist_ok=True)
+    pieces = [
+        monotone_vowels(work, "vowels-mid", [("[[o:o:o:o:]]", 50), ("[[a:a:a:a:]]", 53), ("[[E:E:E:E:]]", 57),
+                                             ("[[i:i:i:i:]]", 60), ("[[u:u:u:u:]]", 62)]),
+        monotone_vowels(work, "vowels-top", [("[[u:u:u:u:]]", 69), ("[[o:o:o:o:]]", 72), ("[[a:a:a:a:]]", 76),
+                                             ("[[i:i:i:i:]]", 79)]),
+    ]
+    for name, program, font in OTHER_INSTRUMENTS:
+        pieces.append(fluid_melody(work, name + "-melody-legato", program, OTHER_MELODY, True, font=font))
+        pieces.append(fluid_melody(work, name + "-melody-detached", program, OTHER_MELODY, False, share=0.75, font=font))
+        pieces.append(fluid_melody(work, name + "-repeats-detached", program, OTHER_REPEATS, False, share=0.65, font=font))
+    return pieces
 
 
 def make_material(work):
@@ -341,6 +366,8 @@ def main():
     parser.add_argument("--out", default=None)
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--only", default=None, help="score only the material whose name contains this")
+    parser.add_argument("--set", choices=("main", "other"), default="main",
+                        help="the material: the main set, or a second one of other melodies, instruments and vowels")
     a = parser.parse_args()
 
     out = Path(a.out) if a.out else Path(tempfile.mkdtemp(prefix="tq-transcription-score-"))
@@ -352,7 +379,7 @@ def main():
 
     material = out / "material"
     print("material in", material, file=sys.stderr)
-    pieces = make_material(material)
+    pieces = make_material(material) if a.set == "main" else make_other_material(material)
     if a.only:
         pieces = [p for p in pieces if a.only in p["name"]]
     programs = {name: harness_of(path, out) for name, path in builds}
