@@ -710,8 +710,8 @@ bool NoteBuilder::soundsThrough (int a, int b) const noexcept
 }
 
 // Whether frame k's onset starts a note of its own in the note that began at frame `from` on
-// `pitch`: the pitch after it lies on another key than both that pitch and the note's frames so
-// far, or the level fell before its rise as it does when a note is let go or decays, sitting at
+// `pitch`: the pitch after it lies on another key than both that pitch and the note's last
+// frames, or the level fell before its rise as it does when a note is let go or decays, sitting at
 // least 10 dB under the note's loudest hop block for 60 ms or more. A vowel's swell, or the dip
 // between two breaths of one sung vowel, is shorter.
 bool NoteBuilder::attacksAgain (int from, int k, double pitch) const
@@ -722,10 +722,10 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch) const
     for (int j = k; j < std::min (k + splitReach, count) && voiced (j); ++j)
         v.push_back (track[static_cast<size_t> (j)]);
     const double at = v.empty() ? track[static_cast<size_t> (k)] : upperMedian (v);
-    // the key the note holds so far, which a reference pitch confirmed in a slide into it can
-    // miss by a semitone
+    // the key the note holds over the half second before, which a reference pitch confirmed in a
+    // slide into it can miss by a semitone
     std::vector<double> held;
-    for (int j = std::max (from, 0); j < k; ++j)
+    for (int j = std::max ({ from, k - framesFor (0.5, hopTime), 0 }); j < k; ++j)
         if (voiced (j))
             held.push_back (track[static_cast<size_t> (j)]);
     const auto otherKey = [at] (double p) { return std::abs (at - p) > 0.5 && std::lround (at) != std::lround (p); };
