@@ -15,6 +15,8 @@ constexpr double kGlideSpeed = 20.0;
 // A held pitch's track stays within a fifth of a semitone over 40 ms, moving at most a
 // semitone a second.
 constexpr double kRestRange = 0.2, kRestSpeed = 1.0;
+// Semitones under a tone that a reading at three times its period lies.
+constexpr double kTwelfth = 19.0196;
 
 int framesFor (double seconds, double hopTime) noexcept
 {
@@ -440,10 +442,14 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
 
     const double shortGuard = ev.shortWindow > 0 ? 0.6 * ev.shortWindow / rate : halfWindow;
     std::vector<int> guarded;
-    // frames of a start read an octave or two down take no part in the note
+    // frames of a start read at two, three or four times a period (of the note, or of the one
+    // before it at a legato change) take no part in the note
+    const auto multipleBelow = [] (double below) {
+        return std::abs (below - 12.0) <= 0.5 || std::abs (below - kTwelfth) <= 0.5 || std::abs (below - 24.0) <= 0.5;
+    };
     const auto misread = [&] (int f) {
-        const double below = f < misreadUntil ? misreadOf - track[static_cast<size_t> (f)] : 0.0;
-        return std::abs (below - 12.0) <= 0.5 || std::abs (below - 24.0) <= 0.5;
+        const double p = track[static_cast<size_t> (f)];
+        return f < misreadUntil && (multipleBelow (misreadOf - p) || (misreadBefore > 0.0 && multipleBelow (misreadBefore - p)));
     };
     for (int f = a; f < b; ++f)
     {
@@ -656,16 +662,37 @@ bool NoteBuilder::hasOwnFrame (int a, int b, double t0, double t1) const
     return false;
 }
 
-// Whether the hop level sinks 3 dB or more under energy frame a's between a and b.
-bool NoteBuilder::sinksBefore (int a, int b) const noexcept
+// After a pitch split at frame s, whether the rise at `rise` is the new note's start: the sound
+// was let go before it (its last 30 ms lie 10 dB or more under the loudest of the 100 ms up to
+// the split), so the split lay in the old note's fading tail, and no frame whose window lies
+// clear of the rise read `pitch`, as a tone that speaks softly before it swells does. The notch
+// where two tones crossfade is shallower.
+bool NoteBuilder::startsAtRise (int s, double rise, double pitch) const
 {
-    if (a < 0 || a >= count)
-        return true;
-    const double from = ev.frames[static_cast<size_t> (a)].hopLevel;
-    for (int k = a; k <= std::min (b, count - 1); ++k)
-        if (ev.frames[static_cast<size_t> (k)].hopLevel <= from - 3.0)
-            return true;
-    return false;
+    const auto level = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].hopLevel); };
+    const int a = std::clamp (s + energyLag, 0, count - 1);
+    double loudest = -200.0;
+    for (int k = std::max (a - framesFor (0.1, hopTime), 0); k <= a; ++k)
+        loudest = std::max (loudest, level (k));
+    double power = 0.0;
+    int blocks = 0;
+    for (int k = a; k < count && energyTime (k) < rise - 1e-9; ++k)
+        if (energyTime (k) >= rise - 0.03 - 1e-9)
+        {
+            power += std::pow (10.0, level (k) / 10.0);
+            ++blocks;
+        }
+    if (blocks == 0 || 10.0 * std::log10 (power / blocks + 1e-30) > loudest - 10.0)
+        return false;
+    const double shortGuard = ev.shortWindow > 0 ? 0.6 * ev.shortWindow / rate : halfWindow;
+    for (int f = s; f < count; ++f)
+    {
+        if (frameTime (f) + (ev.frames[static_cast<size_t> (f)].usedShortWindow ? shortGuard : halfWindow) > rise)
+            break;
+        if (voiced (f) && std::abs (track[static_cast<size_t> (f)] - pitch) <= 0.5)
+            return false;
+    }
+    return true;
 }
 
 // Whether the sound went on from frame a to frame b: no hop block of theirs (at the pitch times)
@@ -683,9 +710,10 @@ bool NoteBuilder::soundsThrough (int a, int b) const noexcept
 }
 
 // Whether frame k's onset starts a note of its own in the note that began at frame `from` on
-// `pitch`: the pitch after it lies on another key, or the level fell before its rise as it does
-// when a note is let go or decays, sitting at least 10 dB under the note's loudest hop block for
-// 60 ms or more. A vowel's swell, or the dip between two breaths of one sung vowel, is shorter.
+// `pitch`: the pitch after it lies on another key than both that pitch and the note's last
+// frames, or the level fell before its rise as it does when a note is let go or decays, sitting at
+// least 10 dB under the note's loudest hop block for 60 ms or more. A vowel's swell, or the dip
+// between two breaths of one sung vowel, is shorter.
 bool NoteBuilder::attacksAgain (int from, int k, double pitch) const
 {
     // the pitch over the split reach after the onset, which a misread lasting a few frames at the
@@ -694,7 +722,14 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch) const
     for (int j = k; j < std::min (k + splitReach, count) && voiced (j); ++j)
         v.push_back (track[static_cast<size_t> (j)]);
     const double at = v.empty() ? track[static_cast<size_t> (k)] : upperMedian (v);
-    if (std::abs (at - pitch) > 0.5 && std::lround (at) != std::lround (pitch))
+    // the key the note holds over the half second before, which a reference pitch confirmed in a
+    // slide into it can miss by a semitone
+    std::vector<double> held;
+    for (int j = std::max ({ from, k - framesFor (0.5, hopTime), 0 }); j < k; ++j)
+        if (voiced (j))
+            held.push_back (track[static_cast<size_t> (j)]);
+    const auto otherKey = [at] (double p) { return std::abs (at - p) > 0.5 && std::lround (at) != std::lround (p); };
+    if (otherKey (pitch) && (held.empty() || otherKey (upperMedian (held))))
         return true;
     const auto level = [&] (int j) { return static_cast<double> (ev.frames[static_cast<size_t> (j)].hopLevel); };
     // the note's hop blocks begin at its start frame's energy instant; a rise there is its own
@@ -756,6 +791,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         pitchSplit = false;
         beginPitch = pitch;
         misreadUntil = -1;
+        misreadBefore = 0.0;
         run = 0;
         pending = false;
     };
@@ -793,10 +829,10 @@ std::vector<ExtractedNote> NoteBuilder::run()
         {
             const double rise = onsetTime (i);
             // After a pitch split the rise is the new note's start when it comes first or when the
-            // sound sank before it (the split lay in the old note's fading tail, which the window
-            // read at the new pitch early); a later rise with no dip is the new note swelling again.
+            // split lay in the old note's fading tail; a later rise out of a crossfade, or a soft
+            // start, is the new note swelling again.
             if (pitchSplit)
-                startTime = rise <= startTime || sinksBefore (timeFrame + energyLag, i) ? rise : startTime;
+                startTime = rise <= startTime || startsAtRise (timeFrame, rise, notePitch) ? rise : startTime;
             else
                 startTime = std::max (rise, startTime);
             anchor = i;
@@ -900,13 +936,19 @@ std::vector<ExtractedNote> NoteBuilder::run()
             continue;
         const int lag = i - changeFrame;
         const bool moved = std::abs (m - notePitch) > 0.5;
-        // A note split off at a legato change that rises an octave or two before anything else
-        // happens was the new tone's start read at a multiple of its period: it is that tone.
-        const double rise = m - notePitch;
+        // A note split off at a legato change that rises an octave, a twelfth or two octaves
+        // before anything else happens was the new tone's start read at a multiple of its
+        // period, and one that lay that far under the note before it and moves on within 100 ms
+        // was the change read at a multiple of the old tone's: it is the new tone.
+        const auto multiple = [] (double d) {
+            return std::abs (d - 12.0) <= 0.5 || std::abs (d - kTwelfth) <= 0.5 || std::abs (d - 24.0) <= 0.5;
+        };
         if (moved && pitchSplit && anchor == startFrame && i - startFrame <= lookAheadFrames
-            && (std::abs (rise - 12.0) <= 0.5 || std::abs (rise - 24.0) <= 0.5))
+            && (multiple (m - notePitch)
+                || (multiple (splitFrom - notePitch) && std::abs (m - splitFrom) > 0.5 && changeFrame - startFrame <= framesFor (0.1, hopTime))))
         {
             misreadUntil = i;
+            misreadBefore = multiple (m - notePitch) ? 0.0 : splitFrom;
             misreadOf = beginPitch = m;
             notePitch = m;
             pitchSplit = false;
@@ -918,13 +960,16 @@ std::vector<ExtractedNote> NoteBuilder::run()
             int departs = 0;
             const int s = leavesAt (changeFrame, notePitch, &departs);
             emitNote (startFrame, s, startTime, frameTime (s), hardStart(), true);
+            splitFrom = notePitch;
             begin (departs, frameTime (s), m, true);
             timeFrame = s;
             pitchSplit = true;
             misreadUntil = i;
             misreadOf = m;
         }
-        else if (lag > splitReach || moved)
+        // A note begun by a split took its pitch from frames that may still have been arriving:
+        // where it settles within half a semitone of that is its pitch.
+        else if (lag > splitReach || moved || splitStart)
             notePitch = m;
     }
     if (inNote && ! stopped)

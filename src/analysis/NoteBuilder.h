@@ -64,7 +64,7 @@ private:
     void findRises();
     bool soundsThrough (int a, int b) const noexcept;
     bool hasOwnFrame (int a, int b, double t0, double t1) const;
-    bool sinksBefore (int a, int b) const noexcept;
+    bool startsAtRise (int s, double rise, double pitch) const;
     bool attacksAgain (int from, int k, double pitch) const;
 
     const PitchEvidence& ev;
@@ -80,8 +80,9 @@ private:
     double stepScale = 1.0, onsetThreshold = 1.5, glideLimit = 1.2, halfWindow = 0.0, totalTime = 1e9;
     std::vector<double> track;
     double beginPitch = 0.0;  // the open note's pitch when it was begun
-    int misreadUntil = -1;  // the open note's frames before it may read misreadOf an octave or two down
-    double misreadOf = 0.0;
+    int misreadUntil = -1;  // the open note's frames before it may read misreadOf or misreadBefore an octave or more down
+    double misreadOf = 0.0, misreadBefore = 0.0;
+    double splitFrom = 0.0;  // the pitch of the note a pitch split ended
     std::vector<int> riseFrom;  // per frame, the first frame of the energy rise it lies in
     std::vector<ExtractedNote> notes;
 };

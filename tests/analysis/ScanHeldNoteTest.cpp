@@ -66,6 +66,14 @@ protected:
             v.push_back (fluidMelody (d, std::string (name) + "-legato", program, legato, 0.3, 1.0, font));
             v.push_back (fluidMelody (d, std::string (name) + "-detached", program, repeated, 0.45, 0.6, font));
         }
+        // softer: the 60 after the 62s enters through the 62's tail, so the pitch its change
+        // confirmed lies a key above it, and swells twice
+        v.push_back (fluidMelody (d, "voice-oohs-detached-at-90", 53, repeated, 0.45, 0.6, kFluidGm, 90));
+        // a tune of quarters and halves at 0.5 s a beat, legato, whose fall from 67 to 57 reads
+        // the 67 an octave down as the 57 enters
+        const std::vector<std::pair<int, double>> tune { { 60, 0.5 }, { 64, 0.5 }, { 67, 0.5 }, { 72, 1.0 }, { 69, 0.5 }, { 65, 0.5 },
+                                                         { 62, 0.5 }, { 71, 0.5 }, { 67, 0.5 }, { 57, 0.5 }, { 64, 0.5 }, { 60, 1.0 } };
+        v.push_back (fluidTune (d, "voice-oohs-tune-legato", 53, tune, 1.0, kFluidGm, 90));
         for (const auto& p : v)
             nativeOf()[p.name] = asNotes (nativeNotes (p));
     }
@@ -146,6 +154,61 @@ TEST_F (ScanHeldNote, NotesOverTheMaterial)
     std::cout << "all\n  native     " << nativeAll.text() << "\n  aubionotes " << aubioAll.text() << std::endl;
     EXPECT_GE (nativeAll.precision(), 0.9);
     EXPECT_GE (nativeAll.recall(), 0.9);
+}
+
+TEST_F (ScanHeldNote, ALegatoChangeOfASlowSpeakingVoiceStartsWhereThePitchMoves)
+{
+    // Voice Oohs speaks slowly: in legato the old note fades as the new one enters at its pitch,
+    // and the new one swells tens of ms later out of the crossfade's notch. The note starts where
+    // the pitch moved, within the score's 50 ms of the note-on, not at the swell (which put 8 of
+    // the 14 notes of the larger SoundFont's render 55 to 110 ms late).
+    for (const auto& p : *pieces)
+    {
+        if (p.name.find ("voice-oohs-legato") == std::string::npos)
+            continue;
+        SCOPED_TRACE (p.name);
+        const auto& found = nativeOf().at (p.name);
+        const auto n = scoreNotes (p.notes, found);
+        EXPECT_GE (n.recall(), 0.9) << n.text() << "\n  played " << notematch::notesText (p.notes) << "\n  found "
+                                    << notematch::notesText (found);
+        EXPECT_GE (n.precision(), 0.9) << n.text();
+    }
+}
+
+TEST_F (ScanHeldNote, AChangeReadAtAMultipleOfAPeriodIsTheNewNote)
+{
+    // At a legato change the window can read the new tone at three times its period (the flute's
+    // 71 to 62 reads 43 for 45 ms) or the old one at twice its own (Voice Oohs' 67 to 57 reads
+    // 55): that stretch is the new note's start, not a note of its own or a late start.
+    for (const auto* name : { "flute-legato", "voice-oohs-tune-legato" })
+    {
+        SCOPED_TRACE (name);
+        const auto piece = std::find_if (pieces->begin(), pieces->end(), [&] (const Piece& p) { return p.name == name; });
+        ASSERT_NE (piece, pieces->end());
+        const auto& found = nativeOf().at (name);
+        const auto n = scoreNotes (piece->notes, found);
+        EXPECT_GE (n.recall(), 0.9) << n.text() << "\n  played " << notematch::notesText (piece->notes) << "\n  found "
+                                    << notematch::notesText (found);
+        EXPECT_GE (n.precision(), 0.9) << n.text();
+    }
+}
+
+TEST_F (ScanHeldNote, ADetachedNoteStartsWithItsAttackNotInTheTailBefore)
+{
+    // A note begun by a pitch split took its reference pitch from frames still sliding into it
+    // (67.5 for a held 67): the reverb tail's 67.0 then read as a change, and the next note (69)
+    // was split off 75 ms before its attack. Every detached Voice Oohs note starts within 50 ms.
+    for (const auto& p : *pieces)
+    {
+        if (p.name.find ("voice-oohs-detached") == std::string::npos)
+            continue;
+        SCOPED_TRACE (p.name);
+        const auto& found = nativeOf().at (p.name);
+        const auto n = scoreNotes (p.notes, found);
+        EXPECT_EQ (n.matched, n.played) << n.text() << "\n  played " << notematch::notesText (p.notes) << "\n  found "
+                                        << notematch::notesText (found);
+        EXPECT_EQ (n.found, n.played) << n.text();
+    }
 }
 
 // A harmonic tone on one key whose level follows `gain` (0 to 1 of 0.2 full scale) over time.

@@ -225,9 +225,10 @@ constexpr const char* kFluidGm = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 constexpr const char* kTimGm = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // A melody written as a MIDI file by python3-mido and rendered by fluidsynth with a GM
-// SoundFont: each note `step` seconds apart, sounding `share` of that (1 is legato).
+// SoundFont: each note `step` seconds apart, sounding `share` of that (1 is legato), played at
+// `velocity`.
 inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, int program, const std::vector<int>& pitches,
-                          double step, double share, const char* soundFont = kFluidGm)
+                          double step, double share, const char* soundFont = kFluidGm, int velocity = 100)
 {
     Piece p;
     p.name = name;
@@ -256,7 +257,7 @@ inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, 
            << "events.sort()\n"
            << "for when, kind, n in events:\n"
            << "    msg = 'note_on' if kind else 'note_off'\n"
-           << "    t.append(mido.Message(msg, note=n, velocity=100 if kind else 0, time=when - at)); at = when\n"
+           << "    t.append(mido.Message(msg, note=n, velocity=" << velocity << " if kind else 0, time=when - at)); at = when\n"
            << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
            << "mid.save(sys.argv[1])\n";
     const auto mid = dir.child (name + ".mid"), py = dir.child (name + ".py");
@@ -273,6 +274,63 @@ inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, 
     p.samples = readMono (stereo);
     for (size_t k = 0; k < pitches.size(); ++k)
         p.notes.push_back ({ lead + static_cast<double> (k) * step, static_cast<double> (pitches[k]), step * share });
+    return finish (dir, std::move (p));
+}
+
+// A tune of notes with lengths of their own (key, seconds to the next note-on) as fluidMelody
+// writes and renders it, each sounding `share` of its length.
+inline Piece fluidTune (const test::TempFolder& dir, const std::string& name, int program, const std::vector<std::pair<int, double>>& tune,
+                        double share, const char* soundFont = kFluidGm, int velocity = 100)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::melody;
+    const auto python = test::findPythonWith ("mido");
+    if (python.isEmpty())
+        return p;
+    const double lead = 0.25;
+    juce::String script;
+    script << "import mido, sys\n"
+           << "mid = mido.MidiFile(ticks_per_beat=480)\n"
+           << "t = mido.MidiTrack(); mid.tracks.append(t)\n"
+           << "t.append(mido.MetaMessage('set_tempo', tempo=500000))\n"
+           << "t.append(mido.Message('program_change', program=" << program << ", time=0))\n"
+           << "tick = lambda s: int(round(s * 960))\n"
+           << "tune = [";
+    for (size_t k = 0; k < tune.size(); ++k)
+        script << (k > 0 ? "," : "") << "(" << tune[k].first << "," << tune[k].second << ")";
+    script << "]\n"
+           << "events = []\n"
+           << "on = " << lead << "\n"
+           << "for n, step in tune:\n"
+           << "    events.append((tick(on + step * " << share << "), 0, n))\n"
+           << "    events.append((tick(on), 1, n))\n"
+           << "    on += step\n"
+           << "events.sort()\n"
+           << "at = 0\n"
+           << "for when, kind, n in events:\n"
+           << "    msg = 'note_on' if kind else 'note_off'\n"
+           << "    t.append(mido.Message(msg, note=n, velocity=" << velocity << " if kind else 0, time=when - at)); at = when\n"
+           << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
+           << "mid.save(sys.argv[1])\n";
+    const auto mid = dir.child (name + ".mid"), py = dir.child (name + ".py");
+    py.replaceWithText (script);
+    bool ok = false;
+    test::runTool ({ python, py.getFullPathName(), mid.getFullPathName() }, &ok);
+    if (! ok)
+        return p;
+    const auto stereo = dir.child (name + "-stereo.wav");
+    test::runTool ({ "fluidsynth", "-ni", "-g", "0.6", "-r", "48000", "-F", stereo.getFullPathName(),
+                     soundFont, mid.getFullPathName() }, &ok);
+    if (! ok)
+        return p;
+    p.samples = readMono (stereo);
+    double on = lead;
+    for (const auto& [key, step] : tune)
+    {
+        p.notes.push_back ({ on, static_cast<double> (key), step * share });
+        on += step;
+    }
     return finish (dir, std::move (p));
 }
 
