@@ -121,6 +121,7 @@ class Program:
         self.proc = None
         self.starts = 0
         self.reports_seen = set()
+        self.voice_file_start = 0  # the start in which the voice panel got its file
 
     def start(self):
         self.starts += 1
@@ -388,10 +389,8 @@ def open_file_menu_item(name):
             click(m.x + m.w - 279, m.y + 24)
         menu = wait_for(menu_window, 5)
         if menu is not None:
-            # The framework's menu takes no release within 250 ms of its window's opening: the
-            # pointer rests on the item first, as a hand would.
-            xdo("mousemove", int(menu.x + 60), int(menu.y + FILE_OFFSETS[name]))
-            time.sleep(0.35)
+            # A menu takes no click in its first quarter second (a fast build maps it sooner).
+            time.sleep(0.4)
             click(menu.x + 60, menu.y + FILE_OFFSETS[name])
             wait_for(lambda: menu_window() is None, 3)
             return True
@@ -571,8 +570,15 @@ def voice_file():
         loaded = complete_chooser(chooser, media("voice.wav"))
         count("chooser-completed")
         count("layer:voice-file")
-    log("  voice panel: chooser %s, file %s" % (chooser.name if chooser else "none (%s)" % keep_picture("voice-no-chooser"),
-                                                "loaded" if loaded else "not loaded"))
+        if loaded:
+            program.voice_file_start = program.starts
+        log("  voice panel: chooser %s, file %s" % (chooser.name, "loaded" if loaded else "not loaded"))
+    elif program.voice_file_start == program.starts:
+        # The panel keeps its file through New Workspace: the strip then seeks in it.
+        loaded = True
+        log("  voice panel: the file loaded before is still there")
+    else:
+        log("  voice panel: chooser none (%s), file not loaded" % keep_picture("voice-no-chooser"))
     time.sleep(1.5)
     if loaded:
         # The panel's own play button beside the strip, then the transport with the file.
@@ -802,10 +808,24 @@ def settle_main():
         raise Fault("no main window")
     time.sleep(4.0)
     m = main_window()
-    # The output mode question's "Select MPE" button (the question covers a new user's window).
-    click(m.x + m.w // 2 - 329, m.y + m.h // 2 + 208)
-    time.sleep(1.0)
+    # The output mode question's "Select MPE" button, once its MPE card shows (the question
+    # covers a new user's window; a click on the roll without it would place a note).
+    if wait_for(lambda: mode_question_shows(m), 20):
+        click(m.x + m.w // 2 - 329, m.y + m.h // 2 + 208)
+        time.sleep(1.0)
     key("Escape")
+
+
+def mode_question_shows(m):
+    """Whether the output mode question's MPE card, with its green title, is on the window."""
+    pic = grab()
+    if pic is None:
+        return False
+    pw, ph = min(m.w - 32, 720), min(m.h - 32, 520)
+    px, py = m.x + (m.w - pw) // 2, m.y + (m.h - ph) // 2
+    card = pic.crop((px + 30, py + 110, px + 30 + (pw - 76) // 2, py + ph - 20))
+    green = sum(1 for r, g, b in card.getdata() if g > 140 and g > r + 40 and g > b + 40)
+    return green > 100
 
 
 def write_summary(started):
