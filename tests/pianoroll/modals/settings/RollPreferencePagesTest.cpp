@@ -4,6 +4,7 @@
 #include "SettingsModalFixture.h"
 
 #include "app/ToolRegistry.h"
+#include "app/UiStyle.h"
 #include "pianoroll/modals/settings/RollBuildChecks.h"
 #include "support/FakeXdgOpen.h"
 #include "support/FileWriteCounter.h"
@@ -404,8 +405,7 @@ namespace tq::test
 
 // Every section title of a page is drawn as the others are: the same type at the same place above
 // its first row, with the section gap above it. Measured on the painted page: a title's ink is
-// the band of accent pixels nearest above its first row's top; its size is the height of its
-// first letter's ink (every title starts with a capital).
+// the band of accent pixels nearest above its first row's top; its size is the width of that ink.
 TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
 {
     struct Title
@@ -429,8 +429,8 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
     {
         setScale (scale);
         const float s = static_cast<float> (scale) / 100.0f;
-        // Per title: how far its ink's top lies above its first row, and its capital's height.
-        std::vector<std::optional<std::pair<int, int>>> measured;
+        // Per title found: how far its ink's top lies above its first row.
+        std::vector<std::optional<int>> measured;
         for (const auto& t : titles)
         {
             SCOPED_TRACE (juce::String (t.text) + " at " + juce::String (scale));
@@ -491,24 +491,22 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
             while (! inkRow (y) && gap < 200)
                 --y, ++gap;
 
-            // The first letter: the columns of accent ink from the title's left up to the first
-            // column without any.
-            const auto accentColumn = [&] (int x)
-            {
+            // The title's ink from its first to its last accent column, against the width of the
+            // text in the section captions' type.
+            int first = -1, last = -1;
+            for (int x = x0; x < juce::roundToInt (left + width); ++x)
                 for (int row = inkTop; row <= inkBottom; ++row)
                     if (accentAt (x, row))
-                        return true;
-                return false;
-            };
-            int x = x0;
-            while (x < x1 && ! accentColumn (x))
-                ++x;
-            int letterTop = inkBottom, letterBottom = inkTop;
-            for (; x < x1 && accentColumn (x); ++x)
-                for (int row = inkTop; row <= inkBottom; ++row)
-                    if (accentAt (x, row))
-                        letterTop = std::min (letterTop, row), letterBottom = std::max (letterBottom, row);
-            measured.back() = std::pair { juce::roundToInt (top) - inkTop, letterBottom - letterTop + 1 };
+                    {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+            // (the ink runs a little short of the advance: the outer glyphs' side bearings)
+            const float ofType = static_cast<float> (last - first + 1) / makeJuraSemiBoldFont (13.5f).getStringWidthFloat (t.text);
+            EXPECT_GT (ofType, 0.92f) << "the title's type is smaller than the section captions'";
+            EXPECT_LT (ofType, 1.04f) << "the title's type is larger than the section captions'";
+            measured.back() = juce::roundToInt (top) - inkTop;
             EXPECT_GE (inkBottom - inkTop + 1, juce::roundToInt (7.0f * s)) << "the title's type";
             const bool firstOfPage = &t == &titles[0] || t.tab != (&t - 1)->tab;
             if (! firstOfPage)
@@ -517,13 +515,10 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
             }
         }
         ASSERT_TRUE (measured[0].has_value());
-        const auto [drop0, letter0] = *measured[0];
         for (size_t i = 1; i < measured.size(); ++i)
             if (measured[i])
             {
-                EXPECT_NEAR (measured[i]->first, drop0, 1) << titles[i].text << " sits as \"" << titles[0].text << "\" does at " << scale;
-                EXPECT_NEAR (measured[i]->second, letter0, 1)
-                    << titles[i].text << "'s capital is as tall as \"" << titles[0].text << "\"'s at " << scale;
+                EXPECT_NEAR (*measured[i], *measured[0], 1) << titles[i].text << " sits as \"" << titles[0].text << "\" does at " << scale;
             }
     }
     theme.setSkinIndex (savedSkin);
