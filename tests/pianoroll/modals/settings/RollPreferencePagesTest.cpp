@@ -503,7 +503,8 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
                         break;
                     }
             // (the ink runs a little short of the advance: the outer glyphs' side bearings)
-            const float ofType = static_cast<float> (last - first + 1) / makeJuraSemiBoldFont (13.5f).getStringWidthFloat (t.text);
+            const float typeWidth = makeJuraSemiBoldFont (13.5f).getStringWidthFloat (t.text);
+            const float ofType = static_cast<float> (last - first + 1) / typeWidth;
             EXPECT_GT (ofType, 0.92f) << "the title's type is smaller than the section captions'";
             EXPECT_LT (ofType, 1.04f) << "the title's type is larger than the section captions'";
             measured.back() = juce::roundToInt (top) - inkTop;
@@ -518,7 +519,8 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
         for (size_t i = 1; i < measured.size(); ++i)
             if (measured[i])
             {
-                EXPECT_NEAR (*measured[i], *measured[0], 1) << titles[i].text << " sits as \"" << titles[0].text << "\" does at " << scale;
+                EXPECT_NEAR (*measured[i], *measured[0], 1)
+                    << titles[i].text << " sits as \"" << titles[0].text << "\" does at " << scale;
             }
     }
     theme.setSkinIndex (savedSkin);
