@@ -7,6 +7,7 @@
 #include "ui/RollColours.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tq
@@ -128,6 +129,34 @@ void drawLitButton (juce::Graphics& g, const juce::Path& shape, juce::Rectangle<
     }
     g.setColour (dividedBy (c, 1.7f));
     g.strokePath (shape, juce::PathStrokeType (0.8f));
+}
+
+// The icon colour, with its alpha, of an unlit button. The button's fill, drawn at f, shows the
+// roll beneath it (the background or a shaded row) and the button's own drop shadow. `preferred`
+// at `iconAlpha` while that keeps a contrast of 3 on every such fill; else near-black or white,
+// whichever reads better, at that alpha or, when neither reaches 3 there and the button is not
+// the faint one of no selection (`faint`), opaque.
+juce::Colour idleIconOver (const Theme& theme, const IdleLook& look, float f, juce::Colour preferred, float iconAlpha,
+                           bool faint)
+{
+    const auto shadow = juce::Colours::black.withAlpha (std::min (1.0f, f * 96.0f / 255.0f));
+    std::array<juce::Colour, 6> fills;
+    size_t n = 0;
+    for (const auto under : { theme.getBackgroundColour(), getThemeShadeDark (theme), getThemeShadeStrong (theme) })
+        for (const auto fill : { look.top, look.bottom })
+            fills[n++] = under.overlaidWith (shadow).overlaidWith (fill.withMultipliedAlpha (f));
+    const auto worst = [&fills] (juce::Colour c, float alpha)
+    {
+        float w = 21.0f;
+        for (const auto fill : fills)
+            w = std::min (w, contrastRatio (fill.interpolatedWith (c, alpha), fill));
+        return w;
+    };
+    if (worst (preferred, iconAlpha) >= 3.0f)
+        return preferred.withAlpha (iconAlpha);
+    const juce::Colour dark (0xFF111111), light (juce::Colours::white);
+    const float alpha = faint || std::max (worst (dark, iconAlpha), worst (light, iconAlpha)) >= 3.0f ? iconAlpha : 1.0f;
+    return (worst (dark, alpha) >= worst (light, alpha) ? dark : light).withAlpha (alpha);
 }
 
 void dropShadow (juce::Graphics& g, const juce::Path& shape, float alpha)
@@ -366,8 +395,10 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
                 drawLitButton (g, shape, r, b, accent, true);
             else
                 drawIdleButton (g, shape, r, b, look, f);
-            const auto iconColour = (lit && hasSelection ? juce::Colours::white : idleIcon)
-                                        .withAlpha (lit ? 1.0f : (hasSelection ? 0.72f : 0.32f));
+            const float iconAlpha = lit ? 1.0f : (hasSelection ? 0.72f : 0.32f);
+            const auto iconColour = lit && hasSelection
+                                        ? readableOn (dividedBy (accent, 1.2f), dividedBy (accent, 1.55f), juce::Colours::white)
+                                        : idleIconOver (theme, look, f, idleIcon, iconAlpha, ! hasSelection && ! pressed);
             drawQuickIcon (g, i, juce::Rectangle<float> (16.5f * b, 16.5f * b).withCentre (r.getCentre()), iconColour);
         }
         paintProbeStamp ("  qab: after 8 buttons");
@@ -377,15 +408,18 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
         const juce::Rectangle<float> flip (x, y0 + 8.0f * pitch, bw, bh);
         q.flipRect = flip;
         const float f = (hasSelection ? 1.0f : 0.35f) * (q.flipOpen ? q.hoverAlpha : 0.75f * q.hoverAlpha);
+        const auto play = theme.getPlayColour();
         if (q.flipOpen && hasSelection)
-            drawLitButton (g, rounded (flip), flip, b, theme.getPlayColour(), false);
+            drawLitButton (g, rounded (flip), flip, b, play, false);
         else
             drawIdleButton (g, rounded (flip), flip, b, look, f);
         const auto flipIconBox = juce::Rectangle<float> (16.5f * b, 16.5f * b).withCentre (flip.getCentre());
         const auto flipIdle = juce::Colour (light ? 0xFF1E293Bu : 0xFFCBD5E1u);
+        const float flipAlpha = q.flipOpen ? 1.0f : (hasSelection ? 0.72f : 0.28f);
         const auto flipIcon = q.flipOpen && hasSelection
-                                  ? juce::Colour (light ? 0xFF0F172Au : 0xFFFFFFFFu)
-                                  : flipIdle.withAlpha (q.flipOpen ? 1.0f : (hasSelection ? 0.72f : 0.28f));
+                                  ? readableOn (dividedBy (play, 1.2f), dividedBy (play, 1.55f),
+                                                juce::Colour (light ? 0xFF0F172Au : 0xFFFFFFFFu))
+                                  : idleIconOver (theme, look, f, flipIdle, flipAlpha, ! hasSelection);
         drawFlipIcon (g, flipIconBox, q.flipVerticalFirst, flipIcon);
 
         const float v = q.flipAnim.value;

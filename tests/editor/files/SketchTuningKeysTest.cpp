@@ -4,6 +4,7 @@
 #include "SketchFileFixture.h"
 
 #include "app/UiStyle.h"
+#include "editor/core/TextCutRecorder.h"
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/dialogs/SketchOpenDialog.h"
 #include "tuning/TuningLibrary.h"
@@ -13,7 +14,8 @@ namespace tq::test
 namespace
 {
 
-constexpr int kASharp6 = 82;  // note names in tuning texts put note 60 at C5
+// note names in tuning texts put note 60 at C5
+constexpr int kGSharp6 = 80, kASharp6 = 82;
 
 class SketchTuningKeys : public SketchFileTest
 {
@@ -51,15 +53,29 @@ protected:
         r.tuningSnapOpen = false;
     }
 
+    // The column painted; the labels it drew short are kept in `cutLabels`.
     juce::Image keysColumn()
     {
         auto& r = roll();
         juce::Image image (juce::Image::ARGB, r.getWidth(), r.getHeight(), true, juce::SoftwareImageType());
         {
+            TextCutRecorder recorder;
             juce::Graphics g (image);
             r.drawPianoKeys (g);
+            cutLabels = recorder.cuts;
+            labelsSeen = recorder.textsSeen;
         }
         return image.getClippedImage ({ 0, 0, r.keyboardWidth + 1, r.getHeight() });
+    }
+
+    // No label of the column is drawn squeezed, cut or clipped.
+    void expectLabelsWhole()
+    {
+        keysColumn();
+        EXPECT_GT (labelsSeen, 12) << "a labelled octave or more in view";
+        for (const auto& cut : cutLabels)
+            ADD_FAILURE() << "\"" << cut.text << "\" drawn " << cut.how << ": " << cut.needed << " px in a "
+                          << cut.box.getWidth() << " px box";
     }
 
     static bool samePixels (const juce::Image& a, const juce::Image& b)
@@ -73,21 +89,25 @@ protected:
         return true;
     }
 
-    // The A#6 row's label keeps its octave and ratio and its font: not shortened, and fitted
-    // without shrinking the type.
+    // The A#6 and G#6 rows' labels keep their octave and ratio and their font: not shortened,
+    // and fitted without shrinking the type; and no label of the column is drawn short.
     void expectASharp6Whole()
     {
         auto& r = roll();
         ASSERT_TRUE (r.isTuningLabelMode());
-        const auto label = r.getPianoKeyLabel (kASharp6, r.getTuningLabelRoot());
-        EXPECT_TRUE (label.startsWith ("A#6  ")) << label;
         const auto& settings = AppSettings::getInstance();
         const auto font = makeSairaSemiBoldFont (std::min ((r.getRowHeight() - 1.0f) / settings.getUiScale(), 12.0f));
         const float kw = static_cast<float> (r.keyboardWidth);
         const float box = std::max (12.0f, settings.realisticPianoKeys ? std::floor (kw * 0.74f) - 4.0f : kw - 4.0f);
-        const float width = font.getStringWidthFloat (label);
-        EXPECT_LE (width, 1.1f * box) << label << " would lose its octave";
-        EXPECT_LE (width * 0.55f, box) << label << " would be drawn in a smaller font";
+        for (const auto& [note, name] : { std::pair { kASharp6, "A#6  " }, std::pair { kGSharp6, "G#6  " } })
+        {
+            const auto label = r.getPianoKeyLabel (note, r.getTuningLabelRoot());
+            EXPECT_TRUE (label.startsWith (name)) << label;
+            const float width = font.getStringWidthFloat (label);
+            EXPECT_LE (width, 1.1f * box) << label << " would lose its octave";
+            EXPECT_LE (width * 0.55f, box) << label << " would be drawn in a smaller font";
+        }
+        expectLabelsWhole();
     }
 
     // The session where the snap is switched on: its column, and the sketch saved.
@@ -113,6 +133,8 @@ protected:
     juce::MemoryBlock state;
     int narrowWidth = 0, liveWidth = 0;
     juce::Image liveKeys;
+    std::vector<TextCut> cutLabels;
+    int labelsSeen = 0;
 };
 
 TEST_F (SketchTuningKeys, TheColumnFollowsTheSnapHoweverItCameBack)
@@ -134,6 +156,21 @@ TEST_F (SketchTuningKeys, TheColumnFollowsTheSnapHoweverItCameBack)
               auto* d = dynamic_cast<SketchOpenDialog*> (editor->sketchOpenDialog.get());
               ASSERT_NE (d, nullptr);
               click (*d, d->getChoiceBounds (0).getCentre());
+          } },
+        { "Undo after the reopen (the snap is no part of the undo step)",
+          [this]
+          {
+              freshEditor (juce::AudioProcessor::wrapperType_Standalone);
+              editor->openSketchFile (saved);
+              auto* d = dynamic_cast<SketchOpenDialog*> (editor->sketchOpenDialog.get());
+              ASSERT_NE (d, nullptr);
+              click (*d, d->getChoiceBounds (0).getCentre());
+              settle();
+              auto& undo = editor->undoButton;
+              ASSERT_FALSE (undo.getLocalBounds().isEmpty());
+              ASSERT_TRUE (processor->mainSequence.canUndo());
+              undo.mouseUp (mouseAt (undo, undo.getLocalBounds().toFloat().getCentre()));
+              ASSERT_TRUE (processor->mainSequence.canRedo()) << "the open was undone";
           } },
         { "the host's state recall",
           [this]

@@ -1,8 +1,10 @@
-// Under every built-in theme, the selected pills' labels and the tool strip's icons stand out
-// from their fill: a contrast of at least 3:1, measured on the painted pixels.
+// Under every built-in theme, the selected pills' labels, the tool strip's icons and the icons of
+// the right-hand strip of commands stand out from their fill: a contrast of at least 3:1,
+// measured on the painted pixels.
 
 #include "DesignModalFixture.h"
 
+#include "pianoroll/design/RollColourPicker.h"
 #include "pianoroll/design/RollDesignModalState.h"
 
 #include <cmath>
@@ -24,13 +26,14 @@ float ratio (juce::Colour a, juce::Colour b)
     return (std::max (la, lb) + 0.05f) / (std::min (la, lb) + 0.05f);
 }
 
-// The best contrast any pixel of the box's middle rows reaches against the fill beside it (the
-// pixel `fillInset` in from the box's left edge on the same row): what the text or icon gives.
-float inkContrast (const juce::Image& image, juce::Rectangle<float> box, float fillInset, float inkInset)
+// The best contrast any pixel of the box's middle rows (`halfRows` above and below its centre)
+// reaches against the fill beside it (the pixel `fillInset` in from the box's left edge on the
+// same row): what the text or icon gives.
+float inkContrast (const juce::Image& image, juce::Rectangle<float> box, float fillInset, float inkInset, int halfRows = 4)
 {
     const auto r = box.toNearestInt();
     float best = 1.0f;
-    for (int y = r.getCentreY() - 4; y <= r.getCentreY() + 4; ++y)
+    for (int y = r.getCentreY() - halfRows; y <= r.getCentreY() + halfRows; ++y)
     {
         const auto fill = image.getPixelAt (r.getX() + juce::roundToInt (fillInset), y);
         for (int x = r.getX() + juce::roundToInt (inkInset); x < r.getRight() - juce::roundToInt (inkInset); ++x)
@@ -41,6 +44,15 @@ float inkContrast (const juce::Image& image, juce::Rectangle<float> box, float f
 
 class ThemeReadabilityTest : public DesignModalTest
 {
+protected:
+    // The whole roll as its window paints it.
+    juce::Image paintRoll()
+    {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        roll->paintEntireComponent (g, false);
+        return image;
+    }
 };
 
 TEST_F (ThemeReadabilityTest, SelectedPillsAndToolIconsReadOnEveryTheme)
@@ -96,6 +108,113 @@ TEST_F (ThemeReadabilityTest, SelectedPillsAndToolIconsReadOnEveryTheme)
             }
         }
     }
+}
+
+// The other panels' selected pills: the Quick Start strip's UI Scale pill and tab, the Tuning
+// Snap modal's root choice and grid chip, and the Note Design modal's tab and Apply button.
+TEST_F (ThemeReadabilityTest, SelectedPillsOfTheOtherPanelsReadOnEveryTheme)
+{
+    auto& theme = getTheme();
+    setScale (125);
+    roll->setSize (1400, 900);
+    roll->updateHeaderLayout();
+    roll->designModalOpen = false;
+    const int note = addNote (60, 1.0, 1.0);
+    const int savedTab = RollHelpStripState::currentTab();
+    for (int skin = 0; skin < static_cast<int> (theme.skins.size()); ++skin)
+    {
+        theme.setSkinIndex (skin);
+        SCOPED_TRACE (theme.getCurrentSkin().name);
+        const float s = AppSettings::getInstance().getUiScale();
+
+        // Quick Start: the "125%" pill and the current tab.
+        roll->canvas.helpButtonRect = { 1300.0f, 600.0f, 28.0f, 28.0f };
+        roll->helpStripOpen = true;
+        RollHelpStripState::currentTab() = 2;
+        paintSlot (PaintSlot::helpStrip);
+        const auto help = paintSlot (PaintSlot::helpStrip);
+        const auto& strip = roll->bandPress.helpStrip;
+        ASSERT_GT (strip.tabRects.size(), 2u);
+        EXPECT_GE (inkContrast (help, strip.scaleRects[2], 3.0f * s, 6.0f * s), 3.0f) << "Quick Start: \"125%\"";
+        EXPECT_GE (inkContrast (help, strip.tabRects[2], 3.0f * s, 6.0f * s), 3.0f) << "Quick Start: the current tab";
+        roll->helpStripOpen = false;
+
+        // Tuning Snap: "SCALE KEY" chosen and the "12 TET" chip.
+        roll->tuneRootSrc = 1;
+        roll->edoDivisions = 12;
+        roll->tuningSnapOpen = true;
+        roll->oldTuningNoteCount = roll->countNotesOnOldTuning();
+        paintSlot (PaintSlot::tuningSnapModal);
+        const auto tuning = paintSlot (PaintSlot::tuningSnapModal);
+        const auto& L = roll->tuningSnapUi.layout;
+        EXPECT_GE (inkContrast (tuning, L.scaleKey, 3.0f * s, 6.0f * s), 3.0f) << "Tuning Snap: \"SCALE KEY\"";
+        ASSERT_FALSE (L.edoChips.empty());
+        EXPECT_GE (inkContrast (tuning, L.edoChips.front().first, 3.0f * s, 6.0f * s), 3.0f) << "Tuning Snap: \"12 TET\"";
+        roll->tuningSnapOpen = false;
+
+        // Note Design: the current tab and Apply.
+        roll->commandHooks.openNoteColourPicker (roll->getNoteColourPickerStart (note));
+        auto& picker = *roll->colourPickerFeature;
+        picker.tab = kPickerTabColour;
+        paintSlot (PaintSlot::colorPicker);
+        const auto design = paintSlot (PaintSlot::colorPicker);
+        EXPECT_GE (inkContrast (design, picker.hits.tabs[static_cast<size_t> (kPickerTabColour)], 3.0f * s, 6.0f * s), 3.0f)
+            << "Note Design: the current tab";
+        EXPECT_GE (inkContrast (design, picker.hits.apply, 3.0f * s, 6.0f * s), 3.0f) << "Note Design: \"Apply\"";
+        picker.closeColourPicker();
+    }
+    RollHelpStripState::currentTab() = savedTab;
+}
+
+// The right-hand strip of commands over the roll as the window paints it: with notes selected,
+// each command's icon stands out from its button, idle and hovered.
+TEST_F (ThemeReadabilityTest, RightHandStripIconsReadOnEveryTheme)
+{
+    auto& theme = getTheme();
+    setScale (125);
+    roll->setSize (1400, 900);
+    roll->updateHeaderLayout();
+    roll->designModalOpen = false;
+    roll->selectedNoteIds = { addNote (60, 1.0, 1.0) };
+    auto& q = roll->quickBar;
+    ASSERT_FALSE (roll->quickBarCollapsed);
+    for (int skin = 0; skin < static_cast<int> (theme.skins.size()); ++skin)
+    {
+        theme.setSkinIndex (skin);
+        SCOPED_TRACE (theme.getCurrentSkin().name);
+        for (const int hovered : { -1, 0 })
+        {
+            q.hoverIndex = hovered;
+            q.hoverAlpha = hovered >= 0 ? 1.0f : 0.5f;
+            paintRoll();
+            const auto image = paintRoll();
+            for (const int command : { 0, 3 })
+            {
+                const auto r = q.actionRects[static_cast<size_t> (command)];
+                ASSERT_FALSE (r.isEmpty());
+                const float b = q.barScale;
+                // over the icon's whole height: not every icon has a solid stroke across its middle
+                EXPECT_GE (inkContrast (image, r, 4.0f * b, (r.getWidth() - 16.5f * b) / 2.0f, juce::roundToInt (8.0f * b)), 3.0f)
+                    << "command " << command << (command == hovered ? " (hovered)" : " (idle)");
+            }
+        }
+        // The flip button, closed and open.
+        q.hoverIndex = -1;
+        q.hoverAlpha = 0.5f;
+        for (const bool open : { false, true })
+        {
+            q.flipOpen = open;
+            paintRoll();
+            const auto image = paintRoll();
+            const auto r = q.flipRect;
+            ASSERT_FALSE (r.isEmpty());
+            const float b = q.barScale;
+            EXPECT_GE (inkContrast (image, r, 4.0f * b, (r.getWidth() - 16.5f * b) / 2.0f, juce::roundToInt (8.0f * b)), 3.0f)
+                << (open ? "the flip button, open" : "the flip button");
+        }
+        q.flipOpen = false;
+    }
+    q.hoverIndex = -1;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/ExactBlend.h"
 #include "app/ExactText.h"
 #include "app/PanelGradient.h"
+#include "app/Theme.h"
 #include "app/UiStyle.h"
 
 #include <algorithm>
@@ -306,7 +307,8 @@ void drawModalSegment (const RollModalKit& k, juce::Rectangle<float> r, bool sel
     g.setColour (selected ? modalDarkened (k.accent, 0.5f) : juce::Colour (hover ? 0xFF5B6B82u : 0xFF475569u));
     g.strokePath (shape, juce::PathStrokeType (std::max (0.8f * s, 0.8f)));
     g.setFont (makeSairaSemiBoldFont (9.5f));
-    g.setColour (selected ? juce::Colours::white : juce::Colour (hover ? 0xFFD0D8E0u : 0xFF94A3B8u));
+    g.setColour (selected ? readableOn (modalDarkened (k.accent, 0.1f), modalDarkened (k.accent, 0.4f), juce::Colours::white)
+                          : juce::Colour (hover ? 0xFFD0D8E0u : 0xFF94A3B8u));
     text (g, label, r, juce::Justification::centred);
 }
 

@@ -52,6 +52,12 @@ juce::Path helpSegment (juce::Rectangle<float> r, bool first, bool last)
     return p;
 }
 
+// The label of a lit segment: white, unless the accent's fill is too light for it.
+juce::Colour litSegmentText (juce::Colour accent)
+{
+    return readableOn (modalScaled (accent, 0.909f), modalScaled (accent, 0.714f), juce::Colours::white);
+}
+
 void drawHelpSegment (juce::Graphics& g, juce::Rectangle<float> r, bool active, bool first, bool last, juce::Colour accent,
                       bool highlightLine)
 {
@@ -207,7 +213,7 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
         g.setFont (tabFont);
         g.setColour (juce::Colours::black.withAlpha (0.35f));
         g.drawText (kQuickStartTabs[static_cast<size_t> (j)], r.translated (0.0f, 1.0f).toNearestInt(), juce::Justification::centred, false);
-        g.setColour (j == tab ? juce::Colours::white : juce::Colour (0xFF94A3B8));
+        g.setColour (j == tab ? litSegmentText (accent) : juce::Colour (0xFF94A3B8));
         g.drawText (kQuickStartTabs[static_cast<size_t> (j)], r.toNearestInt(), juce::Justification::centred, false);
     }
 
@@ -251,7 +257,7 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
         const bool active = (i == 0) == dark;
         drawHelpSegment (g, r, active, i == 0, i == 1, accent, false);
         g.setFont (pairFont);
-        g.setColour (active ? juce::Colours::white : juce::Colour (0xFF94A3B8));
+        g.setColour (active ? litSegmentText (accent) : juce::Colour (0xFF94A3B8));
         g.drawText (i == 0 ? "Dark" : "Light", r.toNearestInt(), juce::Justification::centred, false);
     }
     divider (g, pair.getX() + 52.0f * s, pair);
@@ -270,7 +276,7 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
         if (i + 1 < kHelpStripScales.size())
             divider (g, r.getRight(), r);
         g.setFont (labelFont);
-        g.setColour (on ? juce::Colours::white : juce::Colour (0xFF94A3B8));
+        g.setColour (on ? litSegmentText (accent) : juce::Colour (0xFF94A3B8));
         g.drawText (juce::String (kHelpStripScales[i]) + "%", r.toNearestInt(), juce::Justification::centred, false);
     }
 

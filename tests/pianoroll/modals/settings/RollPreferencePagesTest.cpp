@@ -4,10 +4,13 @@
 #include "SettingsModalFixture.h"
 
 #include "app/ToolRegistry.h"
+#include "app/UiStyle.h"
 #include "pianoroll/modals/settings/RollBuildChecks.h"
 #include "support/FakeXdgOpen.h"
 #include "support/FileWriteCounter.h"
 #include "support/ProcessorOfType.h"
+
+#include <optional>
 
 namespace tq::test
 {
@@ -402,7 +405,7 @@ namespace tq::test
 
 // Every section title of a page is drawn as the others are: the same type at the same place above
 // its first row, with the section gap above it. Measured on the painted page: a title's ink is
-// the band of accent pixels nearest above its first row's top.
+// the band of accent pixels nearest above its first row's top; its size is the width of that ink.
 TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
 {
     struct Title
@@ -415,6 +418,9 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
         { 1, "Right-Click", PrefControl::rightClickPoints }, { 1, "Keys & Controllers", PrefControl::holdErase },
         { 1, "Shortcuts", PrefControl::shortcuts },          { 3, "Playback", PrefControl::hideGhosts },
         { 3, "Roll & Header", PrefControl::chordReadout },   { 3, "Pitch labels", PrefControl::pitchLabels },
+        { 0, "UI Scale", PrefControl::uiScale },             { 0, "Window", PrefControl::navBar },
+        { 0, "Privacy", PrefControl::usageData },            { 2, "Editing", PrefControl::autoExpand },
+        { 2, "Assign Width", PrefControl::assignWidth },     { 4, "Autosave", PrefControl::autosave },
     };
     auto& theme = getTheme();
     const int savedSkin = theme.current;
@@ -423,7 +429,8 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
     {
         setScale (scale);
         const float s = static_cast<float> (scale) / 100.0f;
-        std::vector<int> drops, gaps;
+        // Per title found: how far its ink's top lies above its first row.
+        std::vector<std::optional<int>> measured;
         for (const auto& t : titles)
         {
             SCOPED_TRACE (juce::String (t.text) + " at " + juce::String (scale));
@@ -431,27 +438,31 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
             paintSlot (PaintSlot::preferencesModal);
             const auto image = paintSlot (PaintSlot::preferencesModal);
             const auto accent = theme.getAccentColour();
-            float top = 1.0e9f, left = 0.0f, width = 0.0f;
+            float top = 1.0e9f, left = 1.0e9f, right = 0.0f;
             for (const auto& r : layout().rows)
+            {
                 if (r.control == t.firstRow && r.rect.getY() < top)
                     top = r.rect.getY();
-            for (const auto& r : layout().rows)
-                if (r.control == PrefControl::holdErase || r.control == PrefControl::hideGhosts)
-                    left = r.rect.getX(), width = r.rect.getWidth();
+                left = std::min (left, r.rect.getX());
+                right = std::max (right, r.rect.getRight());
+            }
             ASSERT_LT (top, 1.0e8f);
-            ASSERT_GT (width, 0.0f);
+            ASSERT_GT (right, left);
+            const float width = right - left;
             const int x0 = juce::roundToInt (left), x1 = juce::roundToInt (left + 0.3f * width);
             // The first skin's accent is green: a pixel with a good part of it is far greener
             // than red or blue, unlike the white labels and slate help texts.
             ASSERT_GT (accent.getGreen() - std::max (accent.getRed(), accent.getBlue()), 120);
+            const auto accentAt = [&] (int x, int y)
+            {
+                const auto c = image.getPixelAt (x, y);
+                return c.getGreen() - std::max (c.getRed(), c.getBlue()) >= 50;
+            };
             const auto accentRow = [&] (int y)
             {
                 for (int x = x0; x < x1; ++x)
-                {
-                    const auto c = image.getPixelAt (x, y);
-                    if (c.getGreen() - std::max (c.getRed(), c.getBlue()) >= 50)
+                    if (accentAt (x, y))
                         return true;
-                }
                 return false;
             };
             const auto inkRow = [&] (int y)
@@ -466,7 +477,12 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
             const int limit = y - juce::roundToInt (40.0f * s);
             while (y > limit && ! accentRow (y))
                 --y;
-            ASSERT_GT (y, limit) << "no title in the accent above the row";
+            measured.emplace_back();
+            if (y <= limit)
+            {
+                ADD_FAILURE() << "no title in the accent above the row";
+                continue;
+            }
             const int inkBottom = y;
             while (accentRow (y))
                 --y;
@@ -474,8 +490,24 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
             int gap = 0;
             while (! inkRow (y) && gap < 200)
                 --y, ++gap;
-            drops.push_back (juce::roundToInt (top) - inkTop);
-            gaps.push_back (gap);
+
+            // The title's ink from its first to its last accent column, against the width of the
+            // text in the section captions' type.
+            int first = -1, last = -1;
+            for (int x = x0; x < juce::roundToInt (left + width); ++x)
+                for (int row = inkTop; row <= inkBottom; ++row)
+                    if (accentAt (x, row))
+                    {
+                        first = first < 0 ? x : first;
+                        last = x;
+                        break;
+                    }
+            // (the ink runs a little short of the advance: the outer glyphs' side bearings)
+            const float typeWidth = makeJuraSemiBoldFont (13.5f).getStringWidthFloat (t.text);
+            const float ofType = static_cast<float> (last - first + 1) / typeWidth;
+            EXPECT_GT (ofType, 0.92f) << "the title's type is smaller than the section captions'";
+            EXPECT_LT (ofType, 1.04f) << "the title's type is larger than the section captions'";
+            measured.back() = juce::roundToInt (top) - inkTop;
             EXPECT_GE (inkBottom - inkTop + 1, juce::roundToInt (7.0f * s)) << "the title's type";
             const bool firstOfPage = &t == &titles[0] || t.tab != (&t - 1)->tab;
             if (! firstOfPage)
@@ -483,8 +515,13 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
                 EXPECT_GE (gap, juce::roundToInt (12.0f * s)) << "the section gap above the title";
             }
         }
-        for (size_t i = 1; i < drops.size(); ++i)
-            EXPECT_NEAR (drops[i], drops[0], 1) << titles[i].text << " sits as \"" << titles[0].text << "\" does at " << scale;
+        ASSERT_TRUE (measured[0].has_value());
+        for (size_t i = 1; i < measured.size(); ++i)
+            if (measured[i])
+            {
+                EXPECT_NEAR (*measured[i], *measured[0], 1)
+                    << titles[i].text << " sits as \"" << titles[0].text << "\" does at " << scale;
+            }
     }
     theme.setSkinIndex (savedSkin);
 }
