@@ -5,8 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
  #include <X11/Xproto.h>
@@ -42,8 +43,9 @@ SetWireToEvent findSetWireToEvent()
 }
 
 // The last synthetic ConfigureNotify of each window, by the window it was reported to and the
-// window it is about. Read and written only by the converter, which Xlib calls with the
-// display locked.
+// window it is about; an entry goes with its window (its DestroyNotify), so windows that come
+// and go (choosers, dialogs) never push out the entry of one that stays. Read and written only
+// by the converters, which Xlib calls with the display locked.
 struct Seen
 {
     ::Window event = 0, window = 0;
@@ -58,19 +60,20 @@ struct Seen
     }
 };
 
-std::array<Seen, 32> seen {};
-size_t nextSlot = 0;
+// More live windows than this are not expected; past it the oldest entry goes.
+constexpr size_t kMostSeen = 256;
+std::vector<Seen> seen;
 
 Seen* slotOf (const XConfigureEvent& e)
 {
     for (auto& s : seen)
-        if (s.window != 0 && s.event == e.event && s.window == e.window)
+        if (s.event == e.event && s.window == e.window)
             return &s;
     return nullptr;
 }
 
 ::Display* hookedDisplay = nullptr;
-WireToEvent previousConverter = nullptr;
+WireToEvent previousConverter = nullptr, previousDestroyConverter = nullptr;
 
 Bool convertConfigure (::Display* display, XEvent* out, xEvent* wire)
 {
@@ -84,7 +87,7 @@ Bool convertConfigure (::Display* display, XEvent* out, xEvent* wire)
     {
         // A real change: the next synthetic event is news again.
         if (slot != nullptr)
-            *slot = {};
+            seen.erase (seen.begin() + (slot - seen.data()));
         return True;
     }
     if (slot != nullptr && slot->repeats (e))
@@ -94,10 +97,25 @@ Bool convertConfigure (::Display* display, XEvent* out, xEvent* wire)
     }
     if (slot == nullptr)
     {
-        slot = &seen[nextSlot];
-        nextSlot = (nextSlot + 1) % seen.size();
+        if (seen.size() >= kMostSeen)
+            seen.erase (seen.begin());
+        slot = &seen.emplace_back();
     }
     *slot = { e.event, e.window, e.x, e.y, e.width, e.height, e.border_width, e.above, e.override_redirect };
+    return True;
+}
+
+// A destroyed window's entries go.
+Bool convertDestroy (::Display* display, XEvent* out, xEvent* wire)
+{
+    if (previousDestroyConverter == nullptr || ! previousDestroyConverter (display, out, wire))
+        return False;
+    if (display == hookedDisplay && out->type == DestroyNotify)
+    {
+        const auto gone = out->xdestroywindow.window;
+        seen.erase (std::remove_if (seen.begin(), seen.end(), [gone] (const Seen& s) { return s.window == gone || s.event == gone; }),
+                    seen.end());
+    }
     return True;
 }
 #endif
@@ -128,6 +146,11 @@ struct XConfigureEcho::Hook : private juce::AsyncUpdater
             {
                 juce::XWindowSystemUtilities::ScopedXLock lock;
                 set (hookedDisplay, ConfigureNotify, previousConverter);
+                // A converter set over ours stays (ours still hands on to the one before it).
+                if (previousDestroyConverter != nullptr)
+                    if (const auto current = set (hookedDisplay, DestroyNotify, previousDestroyConverter); current != &convertDestroy)
+                        set (hookedDisplay, DestroyNotify, current);
+                seen.clear();
             }
         hookedDisplay = nullptr;
         previousConverter = nullptr;
@@ -148,11 +171,18 @@ private:
         if (! set)
             return;
         juce::XWindowSystemUtilities::ScopedXLock lock;
-        seen = {};
+        seen.clear();
+        seen.reserve (64);
         const auto previous = set (display, ConfigureNotify, &convertConfigure);
-        // A display reopened at the same address still has our converter: keep the one before it.
+        // A display reopened at the same address still has our converters: keep the ones before.
         if (previous != &convertConfigure)
             previousConverter = previous;
+        const auto before = set (display, DestroyNotify, &convertDestroy);
+        if (before != &convertDestroy)
+            previousDestroyConverter = before;
+        // Without Xlib's own converter the event could not be made: leave it as it was.
+        if (previousDestroyConverter == nullptr)
+            set (display, DestroyNotify, before);
         hookedDisplay = display;
         isHooked.store (previousConverter != nullptr);
 #endif

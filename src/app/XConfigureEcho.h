@@ -10,7 +10,8 @@
 // While an XConfigureEcho lives, a synthetic ConfigureNotify that repeats the last synthetic one
 // the window got, with no real one in between, is dropped as the framework's connection reads it:
 // it tells nothing new (a move, a resize or a restack gives other values, or a real event, and
-// still arrives). Hold it with juce::SharedResourcePointer: one filter serves every window. On a
+// still arrives). What a window was told is kept while it lives, however many other windows
+// (choosers, dialogs) come and go. Hold it with juce::SharedResourcePointer: one filter serves every window. On a
 // system without X, or before the framework opened its display, it does nothing; it hooks the
 // display at its first chance.
 

@@ -1,9 +1,10 @@
 // The real standalone program on a private X server with openbox, driven as a user with
 // synthetic input: one click on the header's FILE button, on the gear and on the roll's Grid
-// settings button opens its menu, and the menu stays open, after editing in the roll, a dialog,
-// a menu or a panel; one click on the output mode card at the first start and on the open
-// chooser's Cancel does its work; after a dialog or the open chooser is cancelled the roll's
-// shortcuts work at once; Return answers the New Workspace confirmation.
+// settings button opens its menu, and the menu stays open, after a scan, editing in the roll, a
+// dialog, a menu or a panel; one click on the output mode card at the first start, on the open
+// chooser's Cancel and on the scan's buttons does its work; after a dialog or the open chooser is
+// cancelled the roll's shortcuts work at once; Return answers the New Workspace confirmation;
+// the floating navigator and the record-arm panel take their presses over the Quick Start strip.
 //
 // A click counts as missed when nothing answers it while the test sends no further input: a
 // click left unread in the program (in Xlib's queue) waited for the next key or click.
@@ -25,6 +26,7 @@
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
 #include "StandaloneFirstRun.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -42,6 +44,9 @@ using tq::test::waitFor;
 
 constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
 constexpr juce::uint32 kStepWaitMs = 20000;
+
+// The FILE menu's rows below the menu's top (rows 22 pixels apart, separators 10).
+constexpr int kNewWorkspaceRowY = 13, kOpenSketchRowY = 35, kScanAudioRowY = 275, kClearAllScansRowY = 297;
 
 class StandaloneFirstClicks : public tq::test::StandaloneUnderManagerTest
 {
@@ -202,16 +207,16 @@ protected:
         return { confirmX - 8 - 45, buttonY + 16 };
     }
 
-    // Opens the FILE menu and picks its row (0 New Workspace, 1 Open Sketch); false when the menu
+    // Opens the FILE menu and picks the row at that height below its top; false when the menu
     // did not open.
-    bool fileMenuItem (int row)
+    bool fileMenuItem (int rowY)
     {
         desk->input.click (onScreen (fileButton()));
         XTestInput::Found menu;
         if (! waitForOther (menu))
             return false;
         juce::Thread::sleep (400);  // a menu takes no click in its first 250 ms
-        desk->input.click ({ menu.bounds.getX() + 60, menu.bounds.getY() + 13 + 22 * row });
+        desk->input.click ({ menu.bounds.getX() + 60, menu.bounds.getY() + rowY });
         return true;
     }
 
@@ -231,6 +236,24 @@ protected:
         desk->input.press (XK_Escape);
         waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program);
         return opened;
+    }
+
+    // The pixels of two pictures of a window that differ by more than a little.
+    static int pixelsChanged (const tq::test::XTestDisplay::Picture& a, const tq::test::XTestDisplay::Picture& b)
+    {
+        if (a.width != b.width || a.height != b.height)
+            return a.width * a.height;
+        int changed = 0;
+        for (int py = 0; py < a.height; ++py)
+            for (int px = 0; px < a.width; ++px)
+            {
+                const auto p = a.at (px, py), q = b.at (px, py);
+                int d = 0;
+                for (int shift : { 0, 8, 16 })
+                    d = std::max (d, std::abs (static_cast<int> ((p >> shift) & 0xFF) - static_cast<int> ((q >> shift) & 0xFF)));
+                changed += d > 24 ? 1 : 0;
+            }
+        return changed;
     }
 
     // The New Workspace confirmation dims the whole window, the logo's green leaf included.
@@ -274,7 +297,86 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
         std::function<bool()> run;
     };
     int note = 0;
+    // A short tone, scanned as a user does: FILE > Scan Audio, the dialog's LOAD AUDIO FILE...,
+    // the file's path typed into the chooser, the set-up modal's Scan. The layers of the scans
+    // before are cleared first (FILE > Clear All Scans).
+    const auto tone = dir.child ("tone.wav");
+    {
+        juce::ChildProcess sox;
+        ASSERT_TRUE (sox.start (juce::StringArray { "sox", "-n", "-r", "44100", "-c", "1", tone.getFullPathName(), "synth", "1.5",
+                                                    "sine", "440", "gain", "-6" }))
+            << "needs sox (scripts/setup.sh installs it)";
+        ASSERT_TRUE (sox.waitForProcessToFinish (60000));
+        ASSERT_GT (tone.getSize(), 100000);
+    }
+    const auto centre = [&] { return w.bounds.getCentre(); };
+    bool layered = false;
+    std::string stepFault;  // what went wrong in a step that failed
+    const auto fault = [&] (const char* what)
+    {
+        stepFault = what;
+        return false;
+    };
+    const auto scanTone = [&]
+    {
+        if (std::exchange (layered, false))
+        {
+            if (! fileMenuItem (kClearAllScansRowY))
+                return fault ("no FILE menu for Clear All Scans");
+            if (! confirmationShown())
+                return fault ("no confirmation of Clear All Scans");
+            input.press (XK_Return);
+            if (! confirmationGone())
+                return fault ("the confirmation of Clear All Scans stayed");
+        }
+        if (! fileMenuItem (kScanAudioRowY))
+            return fault ("no FILE menu for Scan Audio");
+        waitUntilStill (w.window);  // the Scan Audio dialog
+        ++tried;
+        input.click (centre() + juce::Point<int> (132, -98));  // LOAD AUDIO FILE...
+        XTestInput::Found chooser;
+        if (! waitForWindowNamed ("SCAN AUDIO (Spectrogram)", chooser))
+        {
+            keepPicture (desk->x, w.window, "missed-load-audio-" + juce::String (tried));
+            missed.push_back ("the Scan Audio dialog's LOAD AUDIO FILE...");
+            input.press (XK_Escape);
+            return fault ("no chooser");
+        }
+        // Its place once the window manager has put it there.
+        chooser = tq::test::settledWindow (
+            input, *program, [] (const auto& found) { return tq::test::windowTitled (found, "SCAN AUDIO (Spectrogram)"); },
+            kStepWaitMs);
+        if (chooser.window == 0)
+            return fault ("the chooser did not settle");
+        input.click ({ chooser.bounds.getCentreX(), chooser.bounds.getBottom() - 61 });  // its file name box
+        input.type (tone.getFullPathName().toStdString());
+        input.press (XK_Return);
+        if (! waitFor ([&] { return noOtherWindow(); }, 3000, *program))
+            input.press (XK_Return);  // the first Return may only fill the box
+        if (! waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program))
+            return fault ("the chooser stayed");
+        waitUntilStill (w.window);  // the set-up modal
+        const auto setUp = desk->x.grab (w.window);
+        if (! setUp)
+            return fault ("no picture");
+        ++tried;
+        input.click (centre() + juce::Point<int> (275, 263));  // its Scan
+        layered = waitFor ([&]
+                           {
+                               const auto now = desk->x.grab (w.window);
+                               return now && pixelsChanged (*setUp, *now) > 20000;
+                           },
+                           kStepWaitMs, *program);
+        if (! layered)
+        {
+            keepPicture (desk->x, w.window, "missed-scan-" + juce::String (tried));
+            missed.push_back ("the scan set-up's Scan");
+        }
+        return layered || fault ("no layer");
+    };
+
     const std::vector<Step> steps {
+        { "a short tone scanned", scanTone },
         { "a note drawn in the roll",
           [&]
           {
@@ -285,7 +387,7 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
         { "the New Workspace confirmation cancelled",
           [&]
           {
-              if (! fileMenuItem (0) || ! confirmationShown())
+              if (! fileMenuItem (kNewWorkspaceRowY) || ! confirmationShown())
                   return false;
               input.click (onScreen (confirmCancel()));
               return confirmationGone();
@@ -313,7 +415,11 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
           [&]
           {
               XTestInput::Found chooser;
-              if (! fileMenuItem (1) || ! waitForWindowNamed ("Open Sketch", chooser))
+              if (! fileMenuItem (kOpenSketchRowY) || ! waitForWindowNamed ("Open Sketch", chooser))
+                  return false;
+              chooser = tq::test::settledWindow (
+                  input, *program, [] (const auto& found) { return tq::test::windowTitled (found, "Open Sketch"); }, kStepWaitMs);
+              if (chooser.window == 0)
                   return false;
               waitUntilStill (chooser.window);
               ++tried;
@@ -356,7 +462,7 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
                 if (! step.run())
                 {
                     keepPicture (desk->x, w.window, "step-failed-" + juce::String (tried));
-                    ADD_FAILURE() << "the step failed: " << what;
+                    ADD_FAILURE() << "the step failed: " << what << (stepFault.empty() ? "" : ": ") << std::exchange (stepFault, {});
                     continue;
                 }
                 ++tried;
@@ -396,7 +502,7 @@ TEST_F (StandaloneFirstClicks, ShortcutsWorkAtOnceAfterADialogIsCancelled)
     auto& input = desk->input;
 
     // Open Sketch's chooser, cancelled with its Cancel button.
-    ASSERT_TRUE (fileMenuItem (1)) << "the FILE menu did not open";
+    ASSERT_TRUE (fileMenuItem (kOpenSketchRowY)) << "the FILE menu did not open";
     XTestInput::Found chooser;
     ASSERT_TRUE (waitForOther (chooser)) << "no open chooser";
     juce::Thread::sleep (500);  // the chooser lists its folder
@@ -406,7 +512,7 @@ TEST_F (StandaloneFirstClicks, ShortcutsWorkAtOnceAfterADialogIsCancelled)
     EXPECT_TRUE (shortcutOpensChooser (XK_s)) << "Ctrl+S opened no chooser after Open Sketch was cancelled";
 
     // The New Workspace confirmation, cancelled with its Cancel button.
-    ASSERT_TRUE (fileMenuItem (0)) << "the FILE menu did not open";
+    ASSERT_TRUE (fileMenuItem (kNewWorkspaceRowY)) << "the FILE menu did not open";
     ASSERT_TRUE (confirmationShown()) << "no confirmation";
     input.click (onScreen (confirmCancel()));
     ASSERT_TRUE (confirmationGone()) << "the confirmation stayed";
@@ -427,13 +533,79 @@ TEST_F (StandaloneFirstClicks, ReturnConfirmsNewWorkspace)
     ASSERT_TRUE (waitFor ([&] { return greenIn (noteArea) > 30; }, kStepWaitMs, *program)) << "the note did not show";
     juce::Thread::sleep (600);  // past the double-click time
 
-    ASSERT_TRUE (fileMenuItem (0)) << "the FILE menu did not open";
+    ASSERT_TRUE (fileMenuItem (kNewWorkspaceRowY)) << "the FILE menu did not open";
     ASSERT_TRUE (confirmationShown()) << "no confirmation";
     keepPicture (desk->x, w.window, "1-confirmation");
     input.press (XK_Return);
     const bool cleared = waitFor ([&] { return greenIn (noteArea) == 0 && logoGreen() > 20; }, kStepWaitMs, *program);
     keepPicture (desk->x, w.window, "2-after-return");
     EXPECT_TRUE (cleared) << "Return left the confirmation or the note";
+#endif
+}
+
+// In a shorter window the Quick Start strip, kept at the bottom, reaches up under the floating
+// navigator and the record-arm panel, kept at the top and drawn over it: a press on either where
+// it lies over the strip reaches it, not the strip under it.
+TEST_F (StandaloneFirstClicks, TheNavigatorAndTheRecordArmPanelOverTheQuickStartStripTakeTheirPresses)
+{
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    ASSERT_TRUE (start (true));
+    auto& input = desk->input;
+    input.moveResize (w.window, w.bounds.withHeight (600));
+    w = tq::test::settledWindow (input, *program, [] (const auto& found) { return tq::test::mainWindowOf (found); }, kWindowWaitMs);
+    ASSERT_EQ (w.bounds.getHeight(), 600) << "the window kept its height";
+    const int width = w.bounds.getWidth();
+    const juce::Rectangle<int> quickStartTitle (width - 552, 600 - 278, 200, 24);
+
+    const auto picture = [&] { return desk->x.grab (w.window); };
+    const auto changedIn = [] (const auto& a, const auto& b, juce::Rectangle<int> area)
+    {
+        int changed = 0;
+        for (int py = area.getY(); py < area.getBottom(); ++py)
+            for (int px = area.getX(); px < area.getRight(); ++px)
+            {
+                const auto p = a.at (px, py), q = b.at (px, py);
+                int d = 0;
+                for (int shift : { 0, 8, 16 })
+                    d = std::max (d, std::abs (static_cast<int> ((p >> shift) & 0xFF) - static_cast<int> ((q >> shift) & 0xFF)));
+                changed += d > 24 ? 1 : 0;
+            }
+        return changed;
+    };
+    // Clicks at `at` and waits for the area to change; false when it stayed the same.
+    const auto clickChanges = [&] (juce::Point<int> at, juce::Rectangle<int> area, int least, const juce::String& step)
+    {
+        waitUntilStill (w.window);
+        const auto before = picture();
+        if (! before)
+            return false;
+        input.click (onScreen (at));
+        const bool changed = waitFor ([&]
+                                      {
+                                          const auto now = picture();
+                                          return now && now->width == before->width && now->height == before->height
+                                                 && changedIn (*before, *now, area) >= least;
+                                      },
+                                      5000, *program);
+        keepPicture (desk->x, w.window, step);
+        return changed;
+    };
+
+    // The Mixer (open at the first start) closed from the header, the navigator popped out of
+    // its strip, recording armed from the header and the REC ARMED chip's panel opened.
+    const juce::Rectangle<int> navigator (width - 410, 124, 357, 233), recArmPanel (width - 302, 150, 250, 276);
+    ASSERT_TRUE (clickChanges ({ width - 196, 24 }, navigator, 2000, "1-mixer-closed")) << "the Mixer stayed";
+    ASSERT_TRUE (waitFor ([&] { return whiteIn (quickStartTitle) > 50; }, kStepWaitMs, *program)) << "no Quick Start";
+    ASSERT_TRUE (clickChanges ({ 23, 98 }, navigator, 2000, "2-navigator")) << "no floating navigator";
+    ASSERT_TRUE (clickChanges ({ width / 2 - 39, 24 }, { width - 236, 127, 184, 19 }, 200, "3-armed")) << "no REC ARMED chip";
+    ASSERT_TRUE (clickChanges ({ width - 144, 136 }, recArmPanel, 5000, "4-record-arm-panel")) << "no record-arm panel";
+    ASSERT_GT (whiteIn (quickStartTitle), 50) << "the Quick Start strip closed";
+
+    // Over the strip: a press on the navigator's map moves the view (the key column's names
+    // move), and the panel's "+ Mod Wheel" chip adds and arms a lane (the chip goes, the lane's
+    // row comes).
+    EXPECT_TRUE (clickChanges ({ width - 360, 337 }, { 0, 140, 46, 300 }, 200, "5-view-moved")) << "the navigator's press went to the strip";
+    EXPECT_TRUE (clickChanges ({ width - 235, 347 }, recArmPanel, 200, "6-mod-wheel-lane")) << "the chip's press went to the strip";
 #endif
 }
 

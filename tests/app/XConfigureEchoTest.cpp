@@ -122,5 +122,41 @@ TEST_F (XConfigureEchoMenu, StaysOpenWhenTheSamePlaceIsRepeatedAndClosesOnANewOn
     EXPECT_EQ (XConfigureEcho::droppedCount(), droppedBefore + 2);
 }
 
+// Windows that come and go (choosers, dialogs), each told its place once by the manager, do not
+// push out what the window that stays was told: a repeat of its place still keeps its menu open.
+TEST_F (XConfigureEchoMenu, StaysOpenAfterManyOtherWindowsCameAndWent)
+{
+    test::XTestDisplay x;
+    test::XTestInput input (x);
+    ASSERT_TRUE (input.ok()) << "needs the XTest extension (libXtst)";
+    juce::SharedResourcePointer<XConfigureEcho> filter;
+    ASSERT_TRUE (settleUntil ([] { return XConfigureEcho::hooked(); }, 2000)) << "the filter did not hook the display";
+
+    const auto place = window.getScreenBounds();
+    input.tellPlace (nativeWindow(), place);
+    settle (200);
+
+    for (int i = 0; i < 80; ++i)
+    {
+        juce::Component chooser;
+        chooser.setBounds (200 + i, 150, 300, 200);
+        chooser.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        chooser.setVisible (true);
+        const auto native = static_cast<Window> (reinterpret_cast<juce::pointer_sized_uint> (chooser.getPeer()->getNativeHandle()));
+        input.tellPlace (native, chooser.getScreenBounds());
+        settle (10);
+        chooser.removeFromDesktop();
+    }
+    settle (300);
+
+    const int droppedBefore = XConfigureEcho::droppedCount();
+    openMenu();
+    ASSERT_TRUE (settleUntil (menuOpen, 2000)) << "the menu did not open";
+    input.tellPlace (nativeWindow(), place);
+    settle (500);
+    EXPECT_TRUE (menuOpen()) << "after other windows came and went, a repeat of the window's place closed the menu";
+    EXPECT_EQ (XConfigureEcho::droppedCount(), droppedBefore + 1);
+}
+
 } // namespace
 } // namespace tq

@@ -89,6 +89,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              auto* panels = RollRecordingPanels::of (r);
              return panels != nullptr && panels->pressRecArmPanel (p);
          });
+    chain.back().overHelpStrip = true;
     add ("earlyGestures", Stage::early, [&r] (const RollPointer& p) { return r.pressEarlyGestures (p); });
     add ("lfoHandles", Stage::early, [&r] (const RollPointer& p) { return r.pressLfoSegmentOverlay (p); });
     add ("staleGestureReset", Stage::early,
@@ -114,6 +115,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("savePatternDialog", Stage::early, [&r] (const RollPointer& p) { return r.pressSavePatternDialog (p); });
     add ("navBar", Stage::early,
          [&r] (const RollPointer&) { return r.pressEvent != nullptr && r.navBarMouseDown (*r.pressEvent); });
+    chain.back().overHelpStrip = true;
     add ("chordPillMenu", Stage::early, [&r] (const RollPointer& p) { return r.pressChordPillMenu (p); });
 
     // the help strip

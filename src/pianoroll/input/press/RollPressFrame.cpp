@@ -79,17 +79,26 @@ void PianoRollEditor::pressAt (const RollPointer& p)
     if (pressChain.empty())
         pressChain = makePressChain (*this);
 
-    // A modal drawn over the help strip or an early overlay takes the press before them.
+    // A modal drawn over the help strip or an early overlay takes the press before them; in the
+    // strip, what is drawn over it (the floating navigator, the record-arm chip and panel) first.
     size_t start = 0;
+    bool inHelpStrip = false;
     if (isOverlayActive() || scanConfirmOpen || linkSwap.open)
         start = firstEntryOf (pressChain, RollPressStage::modal);
     else if (helpStripOpen && rectHolds (helpStripRect, x, y))
+    {
         start = firstEntryOf (pressChain, RollPressStage::helpStrip);
+        inHelpStrip = true;
+    }
     if (start > 0)
     {
         grabPressFocusAndTimer();
         press.hoveredNoteId = -1;
     }
+    if (inHelpStrip)
+        for (size_t i = 0; i < start; ++i)
+            if (pressChain[i].overHelpStrip && pressChain[i].run && pressChain[i].run (p))
+                return;
 
     for (size_t i = start; i < pressChain.size(); ++i)
     {

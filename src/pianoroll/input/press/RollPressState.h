@@ -20,7 +20,8 @@ namespace tq
 {
 
 // Where an entry sits: a press with an in-canvas modal open starts at the first modal entry,
-// a press in the open help strip at the help strip entry; every other press runs them all.
+// a press in the open help strip at the help strip entry (after the entries drawn over the
+// strip); every other press runs them all.
 enum class RollPressStage
 {
     early,
@@ -34,6 +35,8 @@ struct RollPressEntry
     std::string name;
     RollPressStage stage = RollPressStage::early;
     std::function<bool (const RollPointer&)> run;  // true: took the press
+    // Drawn over the open help strip: offered a press in the strip before the strip is.
+    bool overHelpStrip = false;
 };
 
 struct RollViewPan
