@@ -302,11 +302,13 @@ void SynthPanelPainter::pad(int index, juce::Rectangle<float> r, const juce::Str
         g.drawEllipse(c.x - 2.6f, c.y - 2.6f, 5.2f, 5.2f, 1.0f);
     }
 
-    const auto font = panelFont(makeSairaSemiBoldFont, 9.0f);
+    const auto font = smallFont(9.0f, 14.0f);
     const float tw = font.getStringWidthFloat(name);
     g.setFont(font);
     g.setColour(colour.withAlpha(juce::uint8(230)));
-    g.drawText(name, juce::Rectangle<int>(int(px), 614, int(tw) + 2, 12), juce::Justification::centredLeft, false);
+    const float labelH = std::max(12.0f, font.getHeight());
+    g.drawText(name, juce::Rectangle<float>(float(int(px)), 620 - labelH / 2, float(int(tw) + 2), labelH),
+               juce::Justification::centredLeft, false);
     if (index != 2)
     {
         const juce::Rectangle<float> grip(px + tw + 7, 613, 12, 12);
@@ -314,7 +316,7 @@ void SynthPanelPainter::pad(int index, juce::Rectangle<float> r, const juce::Str
         drawGrip(g, grip, grip.expanded(3.0f).contains(p.mouse), juce::Colour(0x30ffffff));
     }
     g.setColour(juce::Colour(0xff546078));
-    g.setFont(panelFont(makeSairaSemiBoldFont, 7.5f));
+    g.setFont(smallFont(7.5f, 12.0f));
     g.drawText(text,
                juce::Rectangle<int>(juce::roundToInt(px + 6), juce::roundToInt(py + 4), juce::roundToInt(std::max(pw - 12, 0.0f)),
                                     juce::roundToInt(std::max(ph - 8, 0.0f))),

@@ -709,12 +709,12 @@ void PianoRollEditor::drawExpressionRulerBar (juce::Graphics& g)
             {
                 g.setColour (contrast.withAlpha (static_cast<juce::uint8> (82)));
                 g.fillRect (std::floor (x), bar.getY() + 1.0f, 1.0f, bar.getBottom() - bar.getY() - 1.0f);
-                if (numbers)
+                // Centred on the bar's line, as the roll's ruler numbers its bars above, the line
+                // broken behind the digits; a number the bar's right end would cut is left out.
+                const juce::String label (numbers ? juce::String (b + 1) : juce::String());
+                const float textW = numbers ? numberFont.getStringWidthFloat (label) : 0.0f;
+                if (numbers && x + textW / 2.0f + 1.0f <= bar.getRight())
                 {
-                    // Centred on the bar's line, as the roll's ruler numbers its bars above,
-                    // the line broken behind the digits.
-                    const juce::String label (b + 1);
-                    const float textW = numberFont.getStringWidthFloat (label);
                     const float digitsH = std::ceil (numberFont.getAscent() * 0.75f);
                     const float mid = bar.getY() + 9.0f;
                     g.setColour (fill);
