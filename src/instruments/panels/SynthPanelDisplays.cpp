@@ -302,13 +302,11 @@ void SynthPanelPainter::pad(int index, juce::Rectangle<float> r, const juce::Str
         g.drawEllipse(c.x - 2.6f, c.y - 2.6f, 5.2f, 5.2f, 1.0f);
     }
 
-    const auto font = smallFont(9.0f, 14.0f);
+    const auto font = panelFont(makeSairaSemiBoldFont, 9.0f);
     const float tw = font.getStringWidthFloat(name);
     g.setFont(font);
     g.setColour(colour.withAlpha(juce::uint8(230)));
-    const float labelH = std::max(12.0f, font.getHeight());
-    g.drawText(name, juce::Rectangle<float>(float(int(px)), 620 - labelH / 2, float(int(tw) + 2), labelH),
-               juce::Justification::centredLeft, false);
+    g.drawText(name, juce::Rectangle<int>(int(px), 614, int(tw) + 2, 12), juce::Justification::centredLeft, false);
     if (index != 2)
     {
         const juce::Rectangle<float> grip(px + tw + 7, 613, 12, 12);

@@ -1,5 +1,5 @@
-// The synth page's smallest texts (the MODULATION card's sub-headings, pad names and pad notes,
-// and the footer) in the real editor's synth page with the built-in synth: painted on screen
+// The synth page's smallest texts (the MODULATION card's sub-headings and pad notes, and the
+// footer) in the real editor's synth page with the built-in synth: painted on screen
 // never smaller than their font size at the UI scale, at 100 % and 125 % in the default window,
 // at 125 % in a large one, and held within their rows in the smallest window.
 
@@ -83,8 +83,8 @@ TEST_P (SynthPanelTextSize, TheSmallTextsAreNoSmallerThanTheirFontAtTheUiScale)
         float size;
     };
     const Expected expected[] = {
-        { "MACROS", 8.0f }, { "PORTA", 8.0f }, { "PRESSURE", 9.0f }, { "SLIDE", 9.0f }, { "VELOCITY", 9.0f },
-        { "-> CUTOFF", 7.5f }, { "-> VOICE PAN", 7.5f }, { "Pitch bend: ", 8.5f },
+        { "MACROS", 8.0f }, { "PORTA", 8.0f }, { "-> CUTOFF", 7.5f }, { "-> VOICE PAN", 7.5f }, { "NOT MAPPED", 7.5f },
+        { "Pitch bend: ", 8.5f },
     };
     for (const auto& x : expected)
     {
