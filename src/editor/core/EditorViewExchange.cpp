@@ -201,10 +201,22 @@ std::vector<ViewExchangeEntry> buildTable()
         { "uiExprH", "expression lane height, at least 150", D::both, kRestoreRest, true,
           [] (const P& p, E& e) { e.roll.expressionLaneHeight = std::max (150, p.view.uiExprH); },
           [] (const E& e, P& p) { p.view.uiExprH = e.roll.expressionLaneHeight; } },
-        { "uiExprTab", "expression panel's lane, 0..3 (a controller lane reopens as velocity)", D::both, kRestoreRest, true,
-          [] (const P& p, E& e) { e.roll.expressionLaneTab = std::clamp (p.view.uiExprTab, 0, 3); },
+        { "uiExprTab uiExprCc", "expression panel's lane, 0..3, or 4 with the controller lane's id (a lane that is gone "
+          "reopens as velocity at the next paint)", D::both, kRestoreRest, true,
+          [] (const P& p, E& e)
+          {
+              const bool controller = p.view.uiExprTab == 4 && p.view.uiExprCc >= 0;
+              e.roll.expressionLaneTab = controller ? 4 : std::clamp (p.view.uiExprTab, 0, 3);
+              if (controller)
+                  e.roll.expressionCcLaneId = p.view.uiExprCc;
+          },
           [] (const E& e, P& p)
-          { p.view.uiExprTab = e.roll.expressionLaneTab >= 0 && e.roll.expressionLaneTab <= 3 ? e.roll.expressionLaneTab : 0; } },
+          {
+              const int tab = e.roll.expressionLaneTab;
+              const bool controller = tab == 4 && e.roll.expressionCcLaneId >= 0;
+              p.view.uiExprTab = controller ? 4 : tab >= 0 && tab <= 3 ? tab : 0;
+              p.view.uiExprCc = controller ? e.roll.expressionCcLaneId : -1;
+          } },
         { "uiEDO", "roll's equal divisions, 1..128", D::both, kRestoreRest, false,
           [] (const P& p, E& e) { e.roll.edoDivisions = std::clamp (p.view.uiEDO, 1, 128); },
           [] (const E& e, P& p) { p.view.uiEDO = e.roll.edoDivisions; } },

@@ -314,7 +314,7 @@ void SynthPanelPainter::pad(int index, juce::Rectangle<float> r, const juce::Str
         drawGrip(g, grip, grip.expanded(3.0f).contains(p.mouse), juce::Colour(0x30ffffff));
     }
     g.setColour(juce::Colour(0xff546078));
-    g.setFont(panelFont(makeSairaSemiBoldFont, 7.5f));
+    g.setFont(smallFont(7.5f, 12.0f));
     g.drawText(text,
                juce::Rectangle<int>(juce::roundToInt(px + 6), juce::roundToInt(py + 4), juce::roundToInt(std::max(pw - 12, 0.0f)),
                                     juce::roundToInt(std::max(ph - 8, 0.0f))),

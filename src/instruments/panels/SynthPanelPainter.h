@@ -6,6 +6,7 @@
 #include "instruments/panels/PanelDisplay.h"
 #include "instruments/panels/SynthPanelControls.h"
 
+#include "app/AppSettings.h"
 #include "app/UiStyle.h"
 
 #include <cmath>
@@ -19,6 +20,17 @@ constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float arcStart = 5.0f * pi / 4.0f, arcEnd = 11.0f * pi / 4.0f;
 
 inline juce::Font panelFont(juce::Font (*factory)(float), float size) { return makeScaledPanelFont(factory(size)); }
+
+// A small text's font in design units: the panel's own size, or, where the panel is drawn smaller
+// than the UI scale, as large as the factory makes it on screen at that scale; never above room.
+inline juce::Font smallPanelFont(juce::Font (*factory)(float), float size, float viewScale, float room)
+{
+    auto f = factory(size);
+    const float ui = std::max(AppSettings::getInstance().getUiScale(), 0.5f);
+    const float own = f.getHeight() / ui;
+    f.setHeight(std::max(own, std::min(f.getHeight() / std::max(viewScale, 0.001f), room)));
+    return f;
+}
 
 inline juce::Point<float> onCircle(float cx, float cy, float r, float a) { return { cx + std::sin(a) * r, cy - std::cos(a) * r }; }
 
@@ -290,11 +302,16 @@ struct SynthPanelPainter
         return rowTop + 72 - top;
     }
 
+    // The panel's smallest texts keep the UI scale's size on screen where their row has room.
+    juce::Font smallFont(float size, float room) const { return smallPanelFont(makeSairaSemiBoldFont, size, p.view.scale, room); }
+
     void subHeading(const juce::String& text, float x)
     {
         g.setColour(juce::Colour(0xff5b6c84));
-        g.setFont(panelFont(makeSairaSemiBoldFont, 8.0f));
-        g.drawText(text, juce::Rectangle<float>(x, 614, 160, 10), juce::Justification::centredLeft, false);
+        const auto font = smallFont(8.0f, 14.0f);
+        g.setFont(font);
+        const float h = std::max(10.0f, font.getHeight());
+        g.drawText(text, juce::Rectangle<float>(x, 619 - h / 2, 160, h), juce::Justification::centredLeft, false);
     }
 
     float modulation()
@@ -349,7 +366,7 @@ struct SynthPanelPainter
         cardOutline(8, 584, 944, modulation());
 
         g.setColour(juce::Colour(0xff54627a));
-        g.setFont(panelFont(makeSairaSemiBoldFont, 8.5f));
+        g.setFont(smallFont(8.5f, 16.0f));
         g.drawText("Pitch bend: +/-" + juce::String(juce::roundToInt(s.getMemberBendRange()))
                        + "st  |  Drag knobs  |  Fully MPE compatible",
                    juce::Rectangle<float>(0, 738, 960, 18), juce::Justification::centred, false);

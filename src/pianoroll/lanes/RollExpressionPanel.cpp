@@ -709,11 +709,19 @@ void PianoRollEditor::drawExpressionRulerBar (juce::Graphics& g)
             {
                 g.setColour (contrast.withAlpha (static_cast<juce::uint8> (82)));
                 g.fillRect (std::floor (x), bar.getY() + 1.0f, 1.0f, bar.getBottom() - bar.getY() - 1.0f);
-                if (numbers)
+                // Centred on the bar's line, as the roll's ruler numbers its bars above, the line
+                // broken behind the digits; a number the bar's right end would cut is left out.
+                const juce::String label (numbers ? juce::String (b + 1) : juce::String());
+                const float textW = numbers ? numberFont.getStringWidthFloat (label) : 0.0f;
+                if (numbers && x + textW / 2.0f + 1.0f <= bar.getRight())
                 {
+                    const float digitsH = std::ceil (numberFont.getAscent() * 0.75f);
+                    const float mid = bar.getY() + 9.0f;
+                    g.setColour (fill);
+                    g.fillRect (std::floor (x) - 1.0f, std::floor (mid - digitsH / 2.0f), 3.0f, digitsH + 1.0f);
                     g.setColour (juce::Colour (barBright ? 0xff0f172au : 0xfff1f5f9u));
-                    g.drawText (juce::String (b + 1), juce::Rectangle<float> (x + 3.0f * s, bar.getY() + 1.0f, std::ceil (numberW), 16.0f),
-                                juce::Justification::centredLeft, false);
+                    g.drawText (label, juce::Rectangle<float> (x - textW / 2.0f - 1.0f, bar.getY() + 1.0f, textW + 2.0f, 16.0f),
+                                juce::Justification::centred, false);
                 }
             }
             else

@@ -106,6 +106,8 @@ void writePanelAttributes (const SketchViewState& v, juce::XmlElement& root)
     root.setAttribute ("uiExprH", v.uiExprH);
     if (v.uiExprTab != 0)  // only when set: a sketch left on the first lane reads as before
         root.setAttribute ("uiExprTab", v.uiExprTab);
+    if (v.uiExprTab == 4)
+        root.setAttribute ("uiExprCc", v.uiExprCc);
     root.setAttribute ("uiEDO", v.uiEDO);
     root.setAttribute ("uiTab", v.uiTab);
 }
@@ -340,7 +342,10 @@ void readToolAndPanelAttributes (const juce::XmlElement& root, SketchViewState& 
     v.uiFollow = root.getIntAttribute ("uiFollow", 0);
     v.uiMarker = root.getDoubleAttribute ("uiMarker", 0.0);
     v.uiExprH = root.getIntAttribute ("uiExprH", 150);
-    v.uiExprTab = std::clamp (root.getIntAttribute ("uiExprTab", 0), 0, 3);
+    // A controller lane's tab needs its lane's id; any other value is one of the four note lanes.
+    const int tab = root.getIntAttribute ("uiExprTab", 0);
+    v.uiExprCc = tab == 4 ? root.getIntAttribute ("uiExprCc", -1) : -1;
+    v.uiExprTab = tab == 4 ? (v.uiExprCc >= 0 ? 4 : 0) : std::clamp (tab, 0, 3);
     v.uiEDO = std::clamp (root.getIntAttribute ("uiEDO", 12), 1, 128);
     v.uiTab = std::clamp (root.getIntAttribute ("uiTab", 0), 0, 1);
 }

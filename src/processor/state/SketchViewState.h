@@ -95,7 +95,8 @@ struct SketchViewState
     int uiFollow = 0;
     double uiMarker = 0.0;
     int uiExprH = 150;
-    int uiExprTab = 0;  // the expression panel's lane: 0 velocity, 1 pressure, 2 slide, 3 pan
+    int uiExprTab = 0;  // the expression panel's lane: 0 velocity, 1 pressure, 2 slide, 3 pan, 4 a controller lane
+    int uiExprCc = -1;  // with tab 4: the controller lane's id
     int uiEDO = 12;  // 1..128
     int uiTab = 0;   // 0..1
 

@@ -60,6 +60,13 @@ float lineWidth (juce::GlyphArrangement a)
 TextCutRecorder::TextCutRecorder() : previous (active) { active = this; }
 TextCutRecorder::~TextCutRecorder() { active = previous; }
 
+void TextCutRecorder::seen (const juce::Graphics& g, const juce::String& text)
+{
+    ++textsSeen;
+    const float h = g.getCurrentFont().getHeight();
+    drawn.push_back ({ text, h, h * g.getInternalContext().getPhysicalPixelScaleFactor() });
+}
+
 void TextCutRecorder::clipCheck (const juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                                  juce::GlyphArrangement drawn, const juce::Font& font, float needed)
 {
@@ -83,7 +90,7 @@ void TextCutRecorder::drawText (const juce::Graphics& g, const juce::String& tex
 {
     if (text.isEmpty())
         return;
-    ++textsSeen;
+    seen (g, text);
     const auto font = g.getCurrentFont();
     const auto whole = wholeLine (font, text);
     const float needed = lineWidth (whole);
@@ -104,7 +111,7 @@ void TextCutRecorder::drawFittedText (const juce::Graphics& g, const juce::Strin
 {
     if (text.isEmpty() || area.isEmpty())
         return;
-    ++textsSeen;
+    seen (g, text);
     const auto font = g.getCurrentFont();
     const auto box = area.toFloat();
     juce::GlyphArrangement whole;

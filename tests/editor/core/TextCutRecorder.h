@@ -23,6 +23,13 @@ struct TextCut
     float fontHeight = 0.0f;
 };
 
+// A text as it was drawn: its font's height in the drawing's units and on the target's pixels.
+struct DrawnText
+{
+    juce::String text;
+    float fontHeight = 0.0f, pixelHeight = 0.0f;
+};
+
 class TextCutRecorder
 {
 public:
@@ -30,6 +37,7 @@ public:
     ~TextCutRecorder();
 
     std::vector<TextCut> cuts;
+    std::vector<DrawnText> drawn;
     int textsSeen = 0;
 
     // Called by the wrappers for the outermost text call only.
@@ -39,6 +47,7 @@ public:
                          juce::Justification justification, int maximumLines, float minimumHorizontalScale);
 
 private:
+    void seen (const juce::Graphics& g, const juce::String& text);
     void clipCheck (const juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                     juce::GlyphArrangement drawn, const juce::Font& font, float needed);
     TextCutRecorder* previous = nullptr;

@@ -5,6 +5,7 @@
 #include "editor/core/EditorFixture.h"
 
 #include "pianoroll/core/RollClock.h"
+#include "pianoroll/lanes/RollExpressionPanelState.h"
 
 namespace tq
 {
@@ -143,6 +144,67 @@ TEST_F (EditorExchangeTest, RestoreAfterALoadRunsOnceAndClamps)
     EXPECT_EQ (e.roll.uiFollow, 3);
     EXPECT_EQ (processor->copyViewState().uiFollow, 3);
     EXPECT_EQ (processor->copyViewState().uiEDO, 128);
+}
+
+// The lane tab left open comes back with the sketch in a new processor and editor (as after a
+// restart): a note lane, a controller lane by its id, and a controller lane the sketch no longer
+// has, which falls back to Velocity at the first paint.
+TEST_F (EditorExchangeTest, TheLaneTabLeftOpenComesBackWithTheSketch)
+{
+    struct Case
+    {
+        const char* name;
+        int tab;
+        bool controller, laneRemoved;
+        int expectedTab;
+    };
+    const Case cases[] = {
+        { "slide", kExpressionSlide, false, false, kExpressionSlide },
+        { "controller lane", kExpressionController, true, false, kExpressionController },
+        { "controller lane removed before the save", kExpressionController, true, true, kExpressionVelocity },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        processor->mainSequence.addCCLane (1, "Mod");
+        const int lane = processor->mainSequence.addCCLane (74, "Cutoff");
+        auto& e = open();
+        e.roll.refreshCCLaneCache();
+        e.roll.setExpressionPanelOpen (true);
+        e.roll.expressionLaneTab = c.tab;
+        if (c.controller)
+            e.roll.expressionCcLaneId = lane;
+        e.runTick();
+        if (c.laneRemoved)
+        {
+            // The lane goes behind the roll's back: the saved tab still names it.
+            processor->mainSequence.removeCCLane (lane);
+        }
+        editor.reset();
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        auto& second = open();
+        second.roll.refreshCCLaneCache();
+        second.roll.setSize (1200, 700);
+        second.roll.setExpressionPanelOpen (true);
+        juce::Image image (juce::Image::ARGB, 1200, 700, true);
+        {
+            juce::Graphics g (image);
+            second.roll.paintEntireComponent (g, false);
+        }
+        EXPECT_EQ (second.roll.expressionLaneTab, c.expectedTab);
+        if (c.expectedTab == kExpressionController)
+        {
+            EXPECT_EQ (second.roll.expressionCcLaneId, lane);
+            const auto* shown = second.roll.findCachedLane (second.roll.expressionCcLaneId);
+            ASSERT_NE (shown, nullptr);
+            EXPECT_EQ (shown->cc, 74);
+        }
+    }
 }
 
 TEST (EditorLoopRegion, SentOnlyWhenLongEnoughAndNotDragging)

@@ -350,6 +350,12 @@ const LoadCase loadCases[] = {
       [] (const SketchViewState& v, int) { EXPECT_EQ (v.uiExprH, 40); } },
     { "ExpressionLaneTabClampedToTheFourNoteLanes", R"(<T uiExprTab="9"/>)",
       [] (const SketchViewState& v, int) { EXPECT_EQ (v.uiExprTab, 3); } },
+    { "ControllerLaneTabKeepsItsLane", R"(<T uiExprTab="4" uiExprCc="7"/>)",
+      [] (const SketchViewState& v, int) { EXPECT_EQ (v.uiExprTab, 4); EXPECT_EQ (v.uiExprCc, 7); } },
+    { "ControllerLaneTabWithoutItsLaneReadsVelocity", R"(<T uiExprTab="4"/>)",
+      [] (const SketchViewState& v, int) { EXPECT_EQ (v.uiExprTab, 0); EXPECT_EQ (v.uiExprCc, -1); } },
+    { "LaneIdWithANoteLaneTabIsDropped", R"(<T uiExprTab="2" uiExprCc="7"/>)",
+      [] (const SketchViewState& v, int) { EXPECT_EQ (v.uiExprTab, 2); EXPECT_EQ (v.uiExprCc, -1); } },
     { "AbsentRootSourceLoadsMinusOne", R"(<T tuneSnapOn="1"/>)",
       [] (const SketchViewState& v, int) {
           EXPECT_EQ (v.tuneRootSrc, -1);
