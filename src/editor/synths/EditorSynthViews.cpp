@@ -166,7 +166,10 @@ void TonquillAudioProcessorEditor::setOutputMode (juce::Component::SafePointer<T
     e->outputModePill.repaint();
     e->resized();
     e->processor->outputModeChosen.store (true);
-    // The dialog is inside its own click: it goes after the click returns.
+    // The dialog is inside its own click: it goes after the click returns. Hidden now, it takes
+    // no press that comes before its removal runs.
+    if (e->onboardingDialog != nullptr)
+        e->onboardingDialog->setVisible (false);
     callAsyncIfAlive (*e, [] (TonquillAudioProcessorEditor& ed)
     {
         if (ed.onboardingDialog != nullptr)

@@ -326,6 +326,25 @@ TEST_F (SynthDocking, OnboardingIsOfferedUntilAModeIsChosen)
     EXPECT_EQ (e.onboardingDialog, nullptr) << "chosen: never again for this processor";
 }
 
+// The press that chooses a mode is the card's last: until the posted removal runs (a busy
+// machine, or X events taken before posted messages, can hold it), a press on the header goes
+// to the header's button, not to the card that is going.
+TEST_F (SynthDocking, AfterTheChoiceTheNextPressReachesTheHeader)
+{
+    auto& e = *editor;
+    e.setVisible (true);  // a press finds its component among the visible ones
+    e.offerOutputModeOnboarding();
+    auto* dialog = dynamic_cast<ModeOnboardingDialog*> (e.onboardingDialog.get());
+    ASSERT_NE (dialog, nullptr);
+    const auto gearAt = [&e] { return e.getLocalPoint (&e.settingsButton, e.settingsButton.getLocalBounds().getCentre()); };
+    ASSERT_EQ (e.getComponentAt (gearAt()), dialog) << "the card covers the header while it asks";
+    dialog->onChoose (0);  // as the card's press does
+    auto* pressed = e.getComponentAt (gearAt());
+    EXPECT_NE (pressed, dialog) << "before the posted removal the card still took the press";
+    ASSERT_TRUE (test::pumpUntil ([&] { return e.onboardingDialog == nullptr; }, 2000));
+    EXPECT_EQ (pressed, e.getComponentAt (gearAt())) << "the press went where it goes once the card is gone";
+}
+
 TEST_F (SynthDocking, ARestoredStateSuppressesTheOnboardingAndAClosedEditorIgnoresTheChoice)
 {
     auto& e = *editor;
