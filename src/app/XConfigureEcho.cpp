@@ -42,10 +42,12 @@ SetWireToEvent findSetWireToEvent()
     return found;
 }
 
-// The last synthetic ConfigureNotify of each window, by the window it was reported to and the
-// window it is about; an entry goes with its window (its DestroyNotify), so windows that come
-// and go (choosers, dialogs) never push out the entry of one that stays. Read and written only
-// by the converters, which Xlib calls with the display locked.
+// What each window was last told by a synthetic ConfigureNotify (its place on the screen), with
+// the size it has now (a real event, such as a resize of its own, gives the size too), by the
+// window it was reported to and the window it is about; an entry goes with its window (its
+// DestroyNotify), so windows that come and go (choosers, dialogs) never push out the entry of
+// one that stays. Read and written only by the converters, which Xlib calls with the display
+// locked.
 struct Seen
 {
     ::Window event = 0, window = 0;
@@ -85,9 +87,13 @@ Bool convertConfigure (::Display* display, XEvent* out, xEvent* wire)
     auto* slot = slotOf (e);
     if (! e.send_event)
     {
-        // A real change: the next synthetic event is news again.
+        // A real change arrives itself; a synthetic event that tells the new size at the place
+        // told before is no news.
         if (slot != nullptr)
-            seen.erase (seen.begin() + (slot - seen.data()));
+        {
+            slot->width = e.width;
+            slot->height = e.height;
+        }
         return True;
     }
     if (slot != nullptr && slot->repeats (e))

@@ -7,13 +7,13 @@
 // or other temporary modal shown over it: a menu that the press opened (the header's FILE menu,
 // the gear's, the roll's) closed again a moment later, so the click seemed to do nothing.
 //
-// While an XConfigureEcho lives, a synthetic ConfigureNotify that repeats the last synthetic one
-// the window got, with no real one in between, is dropped as the framework's connection reads it:
-// it tells nothing new (a move, a resize or a restack gives other values, or a real event, and
-// still arrives). What a window was told is kept while it lives, however many other windows
-// (choosers, dialogs) come and go. Hold it with juce::SharedResourcePointer: one filter serves every window. On a
-// system without X, or before the framework opened its display, it does nothing; it hooks the
-// display at its first chance.
+// While an XConfigureEcho lives, a synthetic ConfigureNotify that tells a window the place the
+// last synthetic one told it, and the size it has (from the last ConfigureNotify, real or not),
+// is dropped as the framework's connection reads it: it tells nothing new (a move, a resize or a
+// restack gives other values, and a real event always arrives). What a window was told is kept
+// while it lives, however many other windows (choosers, dialogs) come and go. Hold it with
+// juce::SharedResourcePointer: one filter serves every window. On a system without X, or before
+// the framework opened its display, it does nothing; it hooks the display at its first chance.
 
 #include <memory>
 

@@ -158,5 +158,33 @@ TEST_F (XConfigureEchoMenu, StaysOpenAfterManyOtherWindowsCameAndWent)
     EXPECT_EQ (XConfigureEcho::droppedCount(), droppedBefore + 1);
 }
 
+// A resize of the window's own (as when it fits the screen at the start) that the manager does
+// not follow with word of the place: its next word at an activation, the place with the new
+// size, tells nothing new and keeps the menu open.
+TEST_F (XConfigureEchoMenu, StaysOpenWhenThePlaceIsToldAfterAResizeOfItsOwn)
+{
+    test::XTestDisplay x;
+    test::XTestInput input (x);
+    ASSERT_TRUE (input.ok()) << "needs the XTest extension (libXtst)";
+    juce::SharedResourcePointer<XConfigureEcho> filter;
+    ASSERT_TRUE (settleUntil ([] { return XConfigureEcho::hooked(); }, 2000)) << "the filter did not hook the display";
+
+    input.tellPlace (nativeWindow(), window.getScreenBounds());
+    settle (200);
+    window.setSize (window.getWidth() - 1, window.getHeight());
+    settle (300);
+
+    const int droppedBefore = XConfigureEcho::droppedCount();
+    openMenu();
+    ASSERT_TRUE (settleUntil (menuOpen, 2000)) << "the menu did not open";
+    input.tellPlace (nativeWindow(), window.getScreenBounds());
+    settle (500);
+    EXPECT_TRUE (menuOpen()) << "the place with the size the window already has closed the menu";
+    EXPECT_EQ (XConfigureEcho::droppedCount(), droppedBefore + 1);
+
+    input.tellPlace (nativeWindow(), window.getScreenBounds().withWidth (window.getWidth() + 30));
+    EXPECT_TRUE (settleUntil ([] { return ! menuOpen(); }, 2000)) << "a new size left the menu open";
+}
+
 } // namespace
 } // namespace tq
