@@ -72,6 +72,15 @@ protected:
                 std::cerr << "---- " << f.getFileName() << "\n" << f.loadFileAsString() << "\n";
     }
 
+    static std::string unheldDisplay()
+    {
+        for (int n = 6000; n < 7000; ++n)
+            if (! juce::File ("/tmp/.X11-unix/X" + juce::String (n)).exists()
+                && ! juce::File ("/tmp/.X" + juce::String (n) + "-lock").exists())
+                return ":" + std::to_string (n);
+        return ":6999";
+    }
+
     std::unique_ptr<Process> start (const std::vector<std::string>& args, const juce::String& tag)
     {
         std::map<std::string, std::string> env {
@@ -82,8 +91,10 @@ protected:
         };
         if (! windowed)
         {
-            // Without a display the program ends unless asked to run without its window.
-            env["DISPLAY"] = "";
+            // Without a display the program ends unless asked to run without its window. An
+            // empty DISPLAY would make the framework try ":0", which a desktop or another
+            // test's server may hold: the program is given a display no server holds.
+            env["DISPLAY"] = unheldDisplay();
             env["TQ_TEST_WINDOWLESS"] = windowless ? "1" : "";
         }
         else
