@@ -16,6 +16,8 @@
 #include "voice/panel/VoicePanelState.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
+#include "../tests/support/ForgivingXErrors.h"
+
 #include <juce_events/juce_events.h>
 
 #include <chrono>
@@ -44,32 +46,6 @@ bool settleUntil (const std::function<bool()>& done, int milliseconds)
     }
     return done();
 }
-
-// The framework installs its forgiving X error handler only in a standalone application; without
-// it the first harmless error (a window-manager atom missing under Xvfb) would end the program.
-class ForgivingXErrors
-{
-public:
-    ForgivingXErrors()
-    {
-        if (library.open ("libX11.so.6"))
-            setHandler = reinterpret_cast<Handler (*) (Handler)> (library.getFunction ("XSetErrorHandler"));
-        if (setHandler != nullptr)
-            previous = setHandler (&ignore);
-    }
-    ~ForgivingXErrors()
-    {
-        if (setHandler != nullptr)
-            setHandler (previous);
-    }
-
-private:
-    using Handler = int (*) (void*, void*);
-    static int ignore (void*, void*) { return 0; }
-    juce::DynamicLibrary library;
-    Handler (*setHandler) (Handler) = nullptr;
-    Handler previous = nullptr;
-};
 
 juce::String quoted (const juce::String& s) { return juce::JSON::toString (juce::var (s)); }
 
@@ -220,7 +196,7 @@ int main (int argc, char** argv)
     int failures = 0;
     {
         juce::ScopedJuceInitialiser_GUI gui;
-        const ForgivingXErrors forgiving;
+        const tq::test::ForgivingXErrors forgiving;
         for (const auto& wav : files)
             for (const auto& path : paths)
             {
