@@ -133,7 +133,8 @@ Span noteSpan (const PianoRollEditor& roll, const NoteData& note, float rowH, fl
 bool bodyWithoutImage (const PianoRollEditor& roll, float scale, const NoteData& note)
 {
     const auto& sprites = roll.noteSprites;
-    if (! sprites.enabled || sprites.rendering || roll.rowsFolded || note.exprCol == 7 || scale != 1.0f)
+    if (! sprites.enabled || sprites.rendering || roll.rowsFolded || roll.noteLayer.deferral.crowded || note.exprCol == 7
+        || scale != 1.0f)
         return true;
     const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
     const float w = roll.getPixelsPerBeat() * static_cast<float> (note.len);
@@ -153,7 +154,8 @@ bool bodyOnBands (const PianoRollEditor& roll, float scale, const NoteData& note
 bool markersOnBands (const PianoRollEditor& roll, float scale, const NoteData& note, const NoteMarkerMetrics& m)
 {
     const auto& sprites = roll.noteSprites;
-    if (! sprites.enabled || ! roll.noteLayer.deferral.enabled || note.PP.empty() || roll.rowsFolded || scale != 1.0f)
+    if (! sprites.enabled || ! roll.noteLayer.deferral.enabled || roll.noteLayer.deferral.crowded || note.PP.empty()
+        || roll.rowsFolded || scale != 1.0f)
         return true;
     const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
     const float w = m.ppb * static_cast<float> (note.len);

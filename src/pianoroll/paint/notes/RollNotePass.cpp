@@ -171,6 +171,8 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     std::optional<NoteSpriteHelpers> helpers;
     if (helped && ! monoBend)
         helpers.emplace (*this, g, passUnselected);
+    if (helpers && ! helpers->running())
+        helpers.reset();
 
     // Nothing drawn between the dashes, the bodies and the markers either: all in one run (the
     // dashes first when they don't fit the bands), which starts from the colour the dashes leave.
@@ -197,6 +199,8 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
                 drawMonoBendGlide (g, n);
         if (helped)
             helpers.emplace (*this, g, passUnselected);
+        if (helpers && ! helpers->running())
+            helpers.reset();
     }
 
     if (soloActive)
@@ -279,7 +283,11 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
             drawPitchPointsInBands (*this, g, passMarked, metrics, soloActive);
     }
     gathered.reset();
-    deferral.crowded = noteSprites.evictions != deferral.evictionsAtStart;
+    if (noteSprites.evictions != deferral.evictionsAtStart)
+        deferral.crowded = true;
+    else if (deferral.crowded)
+        deferral.crowded = noteImageBytesBound (*this, passUnselected) + noteImageBytesBound (*this, passSelected)
+                           > noteSprites.maxBytes / 2;
 }
 
 void PianoRollEditor::drawNotes (juce::Graphics& g)
