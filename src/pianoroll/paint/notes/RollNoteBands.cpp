@@ -133,7 +133,8 @@ Span noteSpan (const PianoRollEditor& roll, const NoteData& note, float rowH, fl
 bool bodyWithoutImage (const PianoRollEditor& roll, float scale, const NoteData& note)
 {
     const auto& sprites = roll.noteSprites;
-    if (! sprites.enabled || sprites.rendering || roll.rowsFolded || note.exprCol == 7 || scale != 1.0f)
+    if (! sprites.enabled || sprites.rendering || roll.rowsFolded || roll.noteLayer.deferral.crowded || note.exprCol == 7
+        || scale != 1.0f)
         return true;
     const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
     const float w = roll.getPixelsPerBeat() * static_cast<float> (note.len);
@@ -153,7 +154,8 @@ bool bodyOnBands (const PianoRollEditor& roll, float scale, const NoteData& note
 bool markersOnBands (const PianoRollEditor& roll, float scale, const NoteData& note, const NoteMarkerMetrics& m)
 {
     const auto& sprites = roll.noteSprites;
-    if (! sprites.enabled || ! roll.noteLayer.deferral.enabled || note.PP.empty() || roll.rowsFolded || scale != 1.0f)
+    if (! sprites.enabled || ! roll.noteLayer.deferral.enabled || roll.noteLayer.deferral.crowded || note.PP.empty()
+        || roll.rowsFolded || scale != 1.0f)
         return true;
     const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
     const float w = m.ppb * static_cast<float> (note.len);
@@ -345,6 +347,33 @@ void drawRuns (PianoRollEditor& roll, juce::Graphics& g, size_t count, NoteAt&& 
 
 } // namespace
 
+float pointMarkReach (const PianoRollEditor& roll, const NoteMarkerMetrics& metrics)
+{
+    return 2.0f * metrics.markerScale * roll.pitchPointSize + 8.0f;
+}
+
+NoteReach noteReach (const PianoRollEditor& roll, const NoteData& note, float rowH, float marks)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const auto span = noteSpan (roll, note, rowH, marks);
+    NoteReach reach { -inf, span.top, inf, span.bottom };
+    if (! std::isfinite (span.top) || ! std::isfinite (span.bottom) || ! note.LFO.empty()
+        || std::any_of (note.PP.begin(), note.PP.end(), [] (const PitchPoint& p) { return p.hasHandles() || ! std::isfinite (p.t); }))
+        return reach;
+    const float x = roll.beatToX (note.start), w = roll.getPixelsPerBeat() * static_cast<float> (note.len);
+    if (! std::isfinite (x) || ! std::isfinite (w))
+        return reach;
+    double first = 0.0, last = 1.0;
+    for (const auto& p : note.PP)
+        first = std::min (first, p.t), last = std::max (last, p.t);
+    const float lineW = std::max (note.lineW < 0.0f ? roll.noteWidthFactor : note.lineW, 0.0f);
+    const float margin = std::max (24.0f, rowH * std::max (1.0f, 0.7f * lineW) + std::max (16.0f, marks) + 12.0f);
+    const float left = x + w * static_cast<float> (first) - margin, right = x + w * static_cast<float> (last) + margin;
+    if (std::isfinite (left) && std::isfinite (right))
+        reach.left = left, reach.right = right;
+    return reach;
+}
+
 void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes, bool selected)
 {
     const auto oneByOne = [&] (size_t from, size_t to) {
@@ -370,7 +399,8 @@ bool dashesFitBands (juce::Graphics& g)
 }
 
 bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
-                                     const NoteMarkerMetrics& metrics, bool soloActive, const BasePitchDashes* dashes)
+                                     const std::vector<const NoteData*>& marked, const NoteMarkerMetrics& metrics, bool soloActive,
+                                     const BasePitchDashes* dashes)
 {
     const auto& cache = roll.noteCache;
     const auto target = bandTarget (roll, g, std::min (notes.size(), cache.size()));
@@ -378,17 +408,17 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
         return false;
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (! std::all_of (notes.begin(), notes.end(), [&] (const NoteData* n) { return bodyOnBands (roll, scale, *n); })
-        || ! std::all_of (cache.begin(), cache.end(), [&] (const NoteData& n) { return markersOnBands (roll, scale, n, metrics); }))
+        || ! std::all_of (marked.begin(), marked.end(), [&] (const NoteData* n) { return markersOnBands (roll, scale, *n, metrics); }))
         return false;
 
     const float rowH = roll.getRowHeight();
-    const float marks = 2.0f * metrics.markerScale * roll.pitchPointSize + 8.0f;
+    const float marks = pointMarkReach (roll, metrics);
     const auto& generator = roll.pointMarks.lfoGenerator;
     std::vector<std::reference_wrapper<const NoteData>> items;
     std::vector<Span> spans;
     const size_t dashed = dashes != nullptr ? cache.size() : 0;
-    items.reserve (dashed + notes.size() + cache.size());
-    spans.reserve (dashed + notes.size() + cache.size());
+    items.reserve (dashed + notes.size() + marked.size());
+    spans.reserve (dashed + notes.size() + marked.size());
     for (size_t k = 0; k < dashed; ++k)
     {
         items.emplace_back (cache[k]);
@@ -400,10 +430,10 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
         items.emplace_back (*n);
         spans.push_back (noteSpan (roll, *n, rowH, 0.0f));
     }
-    for (const auto& n : cache)
+    for (const auto* n : marked)
     {
-        items.emplace_back (n);
-        spans.push_back (generator.open && generator.noteId == n.id ? Span {} : noteSpan (roll, n, rowH, marks));
+        items.emplace_back (*n);
+        spans.push_back (generator.open && generator.noteId == n->id ? Span {} : noteSpan (roll, *n, rowH, marks));
     }
     prepareReads (roll, items);
     const size_t bodies = dashed + notes.size();
@@ -425,23 +455,23 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
     return true;
 }
 
-void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const NoteMarkerMetrics& metrics, bool soloActive)
+void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
+                             const NoteMarkerMetrics& metrics, bool soloActive)
 {
-    const auto& notes = roll.noteCache;
     const auto throughImages = [&] (size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
-            drawPitchPointsThroughImage (roll, g, notes[i], metrics, soloActive);
+            drawPitchPointsThroughImage (roll, g, *notes[i], metrics, soloActive);
     };
     if (bandTarget (roll, g, notes.size()).state == nullptr)
         return throughImages (0, notes.size());
 
     const float rowH = roll.getRowHeight();
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const float marks = 2.0f * metrics.markerScale * roll.pitchPointSize + 8.0f;
+    const float marks = pointMarkReach (roll, metrics);
     const auto& generator = roll.pointMarks.lfoGenerator;
     // Drawn directly, as drawPitchPointsThroughImage draws these.
     drawRuns (
-        roll, g, notes.size(), [&] (size_t i) -> const NoteData& { return notes[i]; },
+        roll, g, notes.size(), [&] (size_t i) -> const NoteData& { return *notes[i]; },
         [&] (const NoteData& n) { return markersOnBands (roll, scale, n, metrics); },
         [&] (const NoteData& n) { return generator.open && generator.noteId == n.id ? Span {} : noteSpan (roll, n, rowH, marks); },
         throughImages, [&] (juce::Graphics& bg, const NoteData& n) { roll.drawPitchPoints (bg, n, metrics, soloActive); });

@@ -52,16 +52,32 @@ struct BasePitchDashes
 bool dashesFitBands (juce::Graphics& g);
 
 // The dashes of every cached note (when given, and they fit the bands) as drawBasePitchDashes, the unselected bodies as
-// drawNoteBodiesInBands and then the point markers as drawPitchPointsInBands, in one run of bands
+// drawNoteBodiesInBands and then the markers of `marked` as drawPitchPointsInBands, in one run of bands
 // when nothing is drawn between them: each band draws its dashes, then its bodies, then its
 // markers. False, with nothing drawn, when a note has to be drawn otherwise (on the message
 // thread or through its image) or the target has no bands.
 bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
-                                     const NoteMarkerMetrics& metrics, bool soloActive,
+                                     const std::vector<const NoteData*>& marked, const NoteMarkerMetrics& metrics, bool soloActive,
                                      const BasePitchDashes* dashes = nullptr);
 
-// The point markers of every cached note, as drawPitchPointsThroughImage in the cache's order; in
-// bands on the same terms.
-void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const NoteMarkerMetrics& metrics, bool soloActive);
+// The point markers of the notes (cached notes, in the cache's order), as
+// drawPitchPointsThroughImage; in bands on the same terms.
+void drawPitchPointsInBands (PianoRollEditor& roll, juce::Graphics& g, const std::vector<const NoteData*>& notes,
+                             const NoteMarkerMetrics& metrics, bool soloActive);
+
+// Where a note's drawing may land (the roll's coordinates): the rows the bands give it, with
+// `marks` of room for its point markers, and, for a note without handles or an LFO, the columns
+// of its points with as much room and more; unbounded where it cannot be told from the note.
+struct NoteReach
+{
+    float left, top, right, bottom;
+    bool touches (juce::Rectangle<float> area) const
+    {
+        return bottom >= area.getY() && top <= area.getBottom() && right >= area.getX() && left <= area.getRight();
+    }
+};
+NoteReach noteReach (const PianoRollEditor& roll, const NoteData& note, float rowH, float marks);
+// The room noteReach and the bands give the point markers.
+float pointMarkReach (const PianoRollEditor& roll, const NoteMarkerMetrics& metrics);
 
 } // namespace tq

@@ -34,7 +34,8 @@ struct RollNoteDeferral
     std::int64_t startTicks = 0;
     int builtThisPaint = 0;
     size_t evictionsAtStart = 0;
-    // The cache dropped images for memory in the last paint: nothing is deferred.
+    // The cache dropped images for memory: nothing is deferred and the notes are drawn without
+    // their images until the images of the notes in view would fit in half its memory.
     bool crowded = false;
 
     // A paint that finds none of its note images (the first after a zoom) stands in for the rest
@@ -54,6 +55,9 @@ struct RollNoteDeferral
 
     std::vector<juce::Point<float>> points;  // scratch of the stand-in drawing
 };
+
+// An upper bound of the memory the images of these notes would take in the sprite cache.
+size_t noteImageBytesBound (const PianoRollEditor& roll, const std::vector<const NoteData*>& notes);
 
 // The note's point markers; when every one is quiet and the note has its image, they are stamped
 // from an image of their own, drawn once for the view and the fraction of the note's position.

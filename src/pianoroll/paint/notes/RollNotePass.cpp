@@ -91,18 +91,28 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     deferral.evictionsAtStart = noteSprites.evictions;
     deferral.waiting.clear();
 
-    // Lists: visible notes, split by emphasis; plain notes are also culled vertically.
+    // Lists: visible notes, split by emphasis; plain notes are also culled vertically. Only the
+    // notes whose drawing may reach the clip (a repaint of part of the roll, the rows in view).
     passUnselected.clear();
     passSelected.clear();
     passSolo.clear();
+    passMarked.clear();
     const auto wide = clip.expanded (24.0f);
+    const auto shown = g.getClipBounds().toFloat();
+    const float marks = pointMarkReach (*this, getNoteMarkerMetrics());
     for (const auto& n : noteCache)
     {
         const float x = beatToX (n.start);
         const float w = ppb * static_cast<float> (n.len);
         if (! std::isfinite (x) || ! std::isfinite (w))
             continue;
-        if (x + w < content.getX() || x > content.getRight() || x + w < wide.getX() || x > wide.getRight())
+        if (x + w < content.getX() || x > content.getRight())
+            continue;
+        const bool generatorHere = pointMarks.lfoGenerator.open && pointMarks.lfoGenerator.noteId == n.id;
+        if (! generatorHere && ! noteReach (*this, n, rowH, marks).touches (shown))
+            continue;
+        passMarked.push_back (&n);
+        if (x + w < wide.getX() || x > wide.getRight())
             continue;
         if (n.PP.empty() && n.LFO.empty())
         {
@@ -161,6 +171,8 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     std::optional<NoteSpriteHelpers> helpers;
     if (helped && ! monoBend)
         helpers.emplace (*this, g, passUnselected);
+    if (helpers && ! helpers->running())
+        helpers.reset();
 
     // Nothing drawn between the dashes, the bodies and the markers either: all in one run (the
     // dashes first when they don't fit the bands), which starts from the colour the dashes leave.
@@ -175,7 +187,7 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         g.setColour (BasePitchDashes::colour());
     const BasePitchDashes dashes (*this, content);
     const bool oneRun = joinDashes
-                        && drawNoteBodiesAndPointsInBands (*this, g, passUnselected, getNoteMarkerMetrics(), soloActive,
+                        && drawNoteBodiesAndPointsInBands (*this, g, passUnselected, passMarked, getNoteMarkerMetrics(), soloActive,
                                                            dashesDrawn ? nullptr : &dashes);
     if (! dashesDrawn && ! oneRun)
         drawBasePitchDashes (g, content);
@@ -187,6 +199,8 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
                 drawMonoBendGlide (g, n);
         if (helped)
             helpers.emplace (*this, g, passUnselected);
+        if (helpers && ! helpers->running())
+            helpers.reset();
     }
 
     if (soloActive)
@@ -199,7 +213,7 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         helpers->finish();
         markersAfterBodies = false;
     }
-    else if (! oneRun && ! (markersAfterBodies && drawNoteBodiesAndPointsInBands (*this, g, passUnselected, getNoteMarkerMetrics(), soloActive)))
+    else if (! oneRun && ! (markersAfterBodies && drawNoteBodiesAndPointsInBands (*this, g, passUnselected, passMarked, getNoteMarkerMetrics(), soloActive)))
     {
         drawNoteBodiesInBands (*this, g, passUnselected, false);
         markersAfterBodies = false;
@@ -266,10 +280,14 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         if (! gathered)
             gathered.emplace (noteLayer.blits, g);
         if (! markersAfterBodies)
-            drawPitchPointsInBands (*this, g, metrics, soloActive);
+            drawPitchPointsInBands (*this, g, passMarked, metrics, soloActive);
     }
     gathered.reset();
-    deferral.crowded = noteSprites.evictions != deferral.evictionsAtStart;
+    if (noteSprites.evictions != deferral.evictionsAtStart)
+        deferral.crowded = true;
+    else if (deferral.crowded)
+        deferral.crowded = noteImageBytesBound (*this, passUnselected) + noteImageBytesBound (*this, passSelected)
+                           > noteSprites.maxBytes / 2;
 }
 
 void PianoRollEditor::drawNotes (juce::Graphics& g)

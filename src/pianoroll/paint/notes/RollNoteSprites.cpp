@@ -160,7 +160,8 @@ struct SpritePlace
 bool placeSprite (PianoRollEditor& roll, const juce::Graphics& g, const NoteData& note, bool selected, SpritePlace& p)
 {
     auto& sc = roll.noteSprites;
-    if (spriteThreadDrawing != nullptr || ! sc.enabled || sc.rendering || note.chop || roll.rowsFolded)
+    if (spriteThreadDrawing != nullptr || ! sc.enabled || sc.rendering || note.chop || roll.rowsFolded
+        || roll.noteLayer.deferral.crowded)
         return false;
     // Designs read from a lane are drawn directly; a relative-pitch gradient's images are
     // dropped whenever the notes' pitch range changes.
@@ -520,8 +521,8 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
 {
     auto& sc = roll.noteSprites;
     const auto direct = [&] { roll.drawPitchPoints (g, note, m, soloActive); };
-    if (! sc.enabled || ! roll.noteLayer.deferral.enabled || note.PP.empty() || roll.rowsFolded
-        || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    if (! sc.enabled || ! roll.noteLayer.deferral.enabled || roll.noteLayer.deferral.crowded || note.PP.empty()
+        || roll.rowsFolded || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
         return direct();
     const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
     const float w = m.ppb * static_cast<float> (note.len);
@@ -833,6 +834,18 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
     // the paint's first (one until they are kept).
     deferral.startTicks = run->start;
     deferral.builtThisPaint = 1;
+}
+
+size_t noteImageBytesBound (const PianoRollEditor& roll, const std::vector<const NoteData*>& notes)
+{
+    const float rowH = roll.getRowHeight(), ppb = roll.getPixelsPerBeat();
+    size_t bytes = 0;
+    for (const auto* n : notes)
+    {
+        const auto area = spriteArea (*n, rowH, ppb * static_cast<float> (n->len));
+        bytes += sizeof (NoteData) + static_cast<size_t> (area.getWidth()) * static_cast<size_t> (area.getHeight()) * sizeof (Pixel);
+    }
+    return bytes;
 }
 
 NoteSpriteHelpers::~NoteSpriteHelpers()

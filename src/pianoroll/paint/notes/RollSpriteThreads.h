@@ -52,6 +52,8 @@ public:
     void drawBody (juce::Graphics& g, size_t index);
     // Waits for the helpers and keeps what they drew; returns the number of note images drawn.
     int finish();
+    // False when too few images were missing for the helpers to start.
+    bool running() const { return run != nullptr; }
 
     struct Run;
 

@@ -273,6 +273,81 @@ TEST_F (RollNoteBandsConcurrencyTest, QuietMarkersAfterAScaleChangeAreThoseOfAFr
     }
 }
 
+// A repaint of part of the roll draws only the notes that may reach that part, and there gives
+// the bytes of the whole paint: notes above, below and beside it, curves with and without
+// handles, an LFO, plain notes, selected ones, drawn directly and from their images.
+TEST_F (RollNoteBandsConcurrencyTest, PartOfTheRollGivesTheBytesOfTheWholePaint)
+{
+    keepSettings();
+    NoteList notes;
+    for (int i = 0; i < 240; ++i)
+    {
+        NoteData n;
+        n.nn = 20 + (i * 37) % 100;
+        n.start = (i % 24) * 2.5;
+        n.len = 1.0 + (i % 4) * 0.75;
+        n.vel = 40 + (i * 13) % 80;
+        if (i % 3 != 2)
+            n.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, (i % 2 == 0 ? 1.0 : -1.0) * (1.0 + i % 5) }, PitchPoint { 1.0, 0.5 } };
+        if (i % 7 == 0 && ! n.PP.empty())
+            n.PP[1].hix = -0.3, n.PP[1].hiy = 2.0, n.PP[1].hox = 0.4, n.PP[1].hoy = -2.0;
+        if (i % 11 == 0 && ! n.PP.empty())
+        {
+            NoteLfo lfo;
+            lfo.t0 = 0.2;
+            lfo.t1 = 0.8;
+            lfo.cy = 4.0;
+            for (int k = 0; k <= 16; ++k)
+                lfo.GP.push_back ({ lfo.t0 + (lfo.t1 - lfo.t0) * k / 16.0, 1.5 * std::sin (k * 0.9) });
+            n.LFO.push_back (lfo);
+        }
+        notes.push_back (n);
+    }
+    const auto canvasAt = [&] (int x, int y, int w, int h) {
+        return juce::Rectangle<int> (roll->keyboardWidth + x, roll->headerHeight + y, w, h);
+    };
+    for (const bool images : { false, true })
+    {
+        roll = makeWholePixelRoll (seq, notes, 60.0f);
+        roll->zoomY = 12.0f;  // rows of 12 pixels: the glow, strokes and markers reach beyond them
+        roll->tool = kToolPencil;  // the selected notes show their handles
+        for (int id = 1; id <= 240; id += 9)
+            roll->selectedNoteIds.insert (id);
+        roll->noteSprites.enabled = images;
+        roll->refreshNoteCache();
+        for (int i = 0; i < 3; ++i)  // the images drawn
+            paint (1.0f, juce::Image::ARGB);
+        const auto whole = paint (1.0f, juce::Image::ARGB);
+        const size_t all = roll->passMarked.size();
+        const juce::Rectangle<int> parts[] = { canvasAt (454, 192, 140, 120), canvasAt (0, 0, 1024, 30),
+                                               canvasAt (974, 0, 6, 512), canvasAt (0, 300, 40, 40),
+                                               canvasAt (930, 0, 29, 512), canvasAt (34, 0, 12, 512) };
+        for (const auto& part : parts)
+        {
+            SCOPED_TRACE (::testing::Message() << (images ? "images, " : "direct, ") << part.toString());
+            juce::Image image (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (image);
+                g.fillAll (juce::Colour (0xFF20242C));
+                g.reduceClipRegion (part);
+                roll->paintSlots[PaintSlot::notes](g);
+            }
+            EXPECT_LT (roll->passMarked.size(), all);
+            // The renderer blends a shape's pixels in the last column of a clip a level or two
+            // apart from the same pixels inside a wider clip: that column is left out.
+            int differing = 0, drawn = 0;
+            for (int y = part.getY(); y < part.getBottom(); ++y)
+                for (int x = part.getX(); x < part.getRight() - 1; ++x)
+                {
+                    differing += image.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+                    drawn += whole.getPixelAt (x, y) != juce::Colour (0xFF20242C) ? 1 : 0;
+                }
+            EXPECT_EQ (differing, 0);
+            EXPECT_GT (drawn, 0);
+        }
+    }
+}
+
 TEST_F (RollNoteBandsConcurrencyTest, NotesWithImagesOrFewNotesStayOnTheMessageThread)
 {
     keepSettings();

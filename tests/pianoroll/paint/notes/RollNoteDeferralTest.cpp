@@ -323,6 +323,36 @@ TEST_F (RollNoteDeferralTest, SmallLayersAndCrowdedCachesAreDrawnWhole)
     EXPECT_LE (maxChannelDifference (whole, paintDirect()), 0);
 }
 
+// A cache that dropped images for memory stays crowded while the images in view would not fit:
+// the following paints draw no image (none made to be dropped again) and give the bytes of the
+// notes drawn directly; a view whose images fit again draws them.
+TEST_F (RollNoteDeferralTest, ACrowdedCacheDrawsTheNotesDirectlyUntilTheirImagesFit)
+{
+    makeRoll (48);
+    paintSettled();
+    roll->noteSprites.maxBytes = roll->noteSprites.bytes / 4;
+    roll->zoomX = 3.0f;
+    paintNotes();
+    settle();
+    ASSERT_GT (roll->noteSprites.evictions, 0u);
+    ASSERT_TRUE (roll->noteLayer.deferral.crowded);
+    const int drawn = roll->noteSprites.drawn;
+    const auto direct = paintDirect();
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto image = paintNotes();
+        EXPECT_TRUE (sameBytes (image, direct));
+    }
+    EXPECT_EQ (roll->noteSprites.drawn, drawn);
+    EXPECT_TRUE (roll->noteLayer.deferral.crowded);
+
+    roll->noteSprites.maxBytes = size_t { 64 } << 20;
+    paintNotes();
+    EXPECT_FALSE (roll->noteLayer.deferral.crowded);
+    paintSettled();
+    EXPECT_GT (roll->noteSprites.drawn, drawn);
+}
+
 // The repaints the roll asks for reach a shown roll through the framework, which completes the
 // layer with no paint called by the test.
 TEST_F (RollNoteDeferralTest, AShownRollCompletesItsLayerByItself)
