@@ -298,9 +298,11 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
     };
     int note = 0;
     // A short tone, scanned as a user does: FILE > Scan Audio, the dialog's LOAD AUDIO FILE...,
-    // the file's path typed into the chooser, the set-up modal's Scan. The layers of the scans
-    // before are cleared first (FILE > Clear All Scans).
-    const auto tone = dir.child ("tone.wav");
+    // the file's name typed into the chooser (which opens in the user's Music folder), the
+    // set-up modal's Scan. The round's first scan clears the layers of the round before first
+    // (FILE > Clear All Scans).
+    const auto tone = desk->home.getChildFile ("Music/tone.wav");
+    ASSERT_TRUE (tone.getParentDirectory().createDirectory().wasOk());
     {
         juce::ChildProcess sox;
         ASSERT_TRUE (sox.start (juce::StringArray { "sox", "-n", "-r", "44100", "-c", "1", tone.getFullPathName(), "synth", "1.5",
@@ -310,7 +312,7 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
         ASSERT_GT (tone.getSize(), 100000);
     }
     const auto centre = [&] { return w.bounds.getCentre(); };
-    bool layered = false;
+    int layers = 0;
     std::string stepFault;  // what went wrong in a step that failed
     const auto fault = [&] (const char* what)
     {
@@ -319,8 +321,9 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
     };
     const auto scanTone = [&]
     {
-        if (std::exchange (layered, false))
+        if (layers == 3)
         {
+            layers = 0;
             if (! fileMenuItem (kClearAllScansRowY))
                 return fault ("no FILE menu for Clear All Scans");
             if (! confirmationShown())
@@ -349,7 +352,7 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
         if (chooser.window == 0)
             return fault ("the chooser did not settle");
         input.click ({ chooser.bounds.getCentreX(), chooser.bounds.getBottom() - 61 });  // its file name box
-        input.type (tone.getFullPathName().toStdString());
+        input.type (tone.getFileName().toStdString());
         input.press (XK_Return);
         if (! waitFor ([&] { return noOtherWindow(); }, 3000, *program))
             input.press (XK_Return);  // the first Return may only fill the box
@@ -361,18 +364,20 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
             return fault ("no picture");
         ++tried;
         input.click (centre() + juce::Point<int> (275, 263));  // its Scan
-        layered = waitFor ([&]
-                           {
-                               const auto now = desk->x.grab (w.window);
-                               return now && pixelsChanged (*setUp, *now) > 20000;
-                           },
-                           kStepWaitMs, *program);
+        const bool layered = waitFor ([&]
+                                      {
+                                          const auto now = desk->x.grab (w.window);
+                                          return now && pixelsChanged (*setUp, *now) > 20000;
+                                      },
+                                      kStepWaitMs, *program);
         if (! layered)
         {
             keepPicture (desk->x, w.window, "missed-scan-" + juce::String (tried));
             missed.push_back ("the scan set-up's Scan");
+            return fault ("no layer");
         }
-        return layered || fault ("no layer");
+        ++layers;
+        return true;
     };
 
     const std::vector<Step> steps {
@@ -416,10 +421,6 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
           {
               XTestInput::Found chooser;
               if (! fileMenuItem (kOpenSketchRowY) || ! waitForWindowNamed ("Open Sketch", chooser))
-                  return false;
-              chooser = tq::test::settledWindow (
-                  input, *program, [] (const auto& found) { return tq::test::windowTitled (found, "Open Sketch"); }, kStepWaitMs);
-              if (chooser.window == 0)
                   return false;
               waitUntilStill (chooser.window);
               ++tried;

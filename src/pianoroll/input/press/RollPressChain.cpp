@@ -46,7 +46,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
 
     std::vector<RollPressEntry> chain;
     const auto add = [&chain] (const char* name, Stage stage, std::function<bool (const RollPointer&)> run)
-    { chain.push_back ({ name, stage, std::move (run) }); };
+    { chain.push_back ({ name, stage, std::move (run), {} }); };
 
     // the early chain
     add ("freeTransform", Stage::early,
@@ -89,7 +89,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
              auto* panels = RollRecordingPanels::of (r);
              return panels != nullptr && panels->pressRecArmPanel (p);
          });
-    chain.back().overHelpStrip = true;
+    chain.back().overHelpStrip = [] { return true; };  // the REC ARMED chip and its panel
     add ("earlyGestures", Stage::early, [&r] (const RollPointer& p) { return r.pressEarlyGestures (p); });
     add ("lfoHandles", Stage::early, [&r] (const RollPointer& p) { return r.pressLfoSegmentOverlay (p); });
     add ("staleGestureReset", Stage::early,
@@ -115,7 +115,7 @@ std::vector<RollPressEntry> PianoRollEditor::makePressChain (PianoRollEditor& r)
     add ("savePatternDialog", Stage::early, [&r] (const RollPointer& p) { return r.pressSavePatternDialog (p); });
     add ("navBar", Stage::early,
          [&r] (const RollPointer&) { return r.pressEvent != nullptr && r.navBarMouseDown (*r.pressEvent); });
-    chain.back().overHelpStrip = true;
+    chain.back().overHelpStrip = [&r] { return r.navFloating; };  // the docked bar lies under the strip
     add ("chordPillMenu", Stage::early, [&r] (const RollPointer& p) { return r.pressChordPillMenu (p); });
 
     // the help strip

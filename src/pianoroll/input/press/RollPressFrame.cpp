@@ -97,7 +97,7 @@ void PianoRollEditor::pressAt (const RollPointer& p)
     }
     if (inHelpStrip)
         for (size_t i = 0; i < start; ++i)
-            if (pressChain[i].overHelpStrip && pressChain[i].run && pressChain[i].run (p))
+            if (pressChain[i].overHelpStrip && pressChain[i].overHelpStrip() && pressChain[i].run && pressChain[i].run (p))
                 return;
 
     for (size_t i = start; i < pressChain.size(); ++i)

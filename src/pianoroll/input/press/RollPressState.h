@@ -35,8 +35,9 @@ struct RollPressEntry
     std::string name;
     RollPressStage stage = RollPressStage::early;
     std::function<bool (const RollPointer&)> run;  // true: took the press
-    // Drawn over the open help strip: offered a press in the strip before the strip is.
-    bool overHelpStrip = false;
+    // Whether it is drawn over the open help strip now (none: never); then it is offered a
+    // press in the strip before the strip is.
+    std::function<bool()> overHelpStrip;
 };
 
 struct RollViewPan

@@ -90,9 +90,7 @@ TEST_F (RollPressChainTest, TheFirstEntryThatTakesThePressEndsIt)
         { "modal open, nothing takes it", &PianoRollEditor::preferencesOpen, false, "", "setPitchModal", "helpStrip" },
         { "press in the open help strip", &PianoRollEditor::helpStripOpen, true, "helpStrip", "recordArm",
           "earlyGestures" },
-        // the floating navigator and the record-arm chip and panel are drawn over the strip
-        { "press on the navigator over the help strip", &PianoRollEditor::helpStripOpen, true, "navBar", "recordArm",
-          "helpStrip" },
+        // the record-arm chip and panel are drawn over the strip
         { "press on the record-arm panel over the help strip", &PianoRollEditor::helpStripOpen, true, "recordArm",
           "recordArm", "navBar" },
         { "help strip open, press elsewhere", &PianoRollEditor::helpStripOpen, false, "navBar", "freeTransform",
@@ -121,6 +119,26 @@ TEST_F (RollPressChainTest, TheFirstEntryThatTakesThePressEndsIt)
         EXPECT_FALSE (called (c.neverCalled));
     }
     roll->scanConfirmOpen = false;
+}
+
+// The floating navigator is drawn over the help strip and takes a press there first; the docked
+// navigation bar lies under the strip.
+TEST_F (RollPressChainTest, OnlyTheFloatingNavigatorTakesPressesOverTheHelpStrip)
+{
+    roll->helpStripOpen = true;
+    roll->helpStripRect = { 0.0f, 0.0f, 2000.0f, 2000.0f };
+    for (const bool floating : { true, false })
+    {
+        SCOPED_TRACE (floating ? "floating" : "docked");
+        roll->navFloating = floating;
+        calls.clear();
+        fakeAll ("navBar");
+        pressAt (emptyCanvas());
+        ASSERT_FALSE (calls.empty());
+        EXPECT_EQ (called ("navBar"), floating);
+        EXPECT_EQ (called ("helpStrip"), ! floating);
+    }
+    roll->navFloating = false;
 }
 
 TEST_F (RollPressChainTest, TheSynthSwapConfirmationTakesPressesOverTheHelpStrip)
