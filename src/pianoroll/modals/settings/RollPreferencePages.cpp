@@ -186,6 +186,10 @@ float PianoRollEditor::drawPreferencePage (juce::Graphics& g, bool measureOnly, 
                      "The little output scope in the header, locked to the lowest note. Right-click it for lock, range, gain "
                      "and style.");
         rows.caption ("Pitch labels");
+        rows.help (juce::String::fromUTF8 ("Cents: E6 +4st, then -13.69\xc2\xa2 only when a point is off the key (\xc2\xb7 5/4 on a "
+                                           "tuning step).  Semitones: G6 +2.5st."),
+                   rows.left(), rows.width());
+        rows.gap (1.0f);
         rows.choice ({}, { "Cents", "Semitones" }, { 1, 0 }, settings.pitchLabelsCents ? 1 : 0,
                      PrefControl::pitchLabels, rows.width() / 2.0f);
     }

@@ -278,6 +278,22 @@ TEST_F (RollPreferencePagesTest, FilesPageTexts)
     EXPECT_NE (texts.joinIntoString (" ").indexOf ("next to the sketch (the Tonquill folder until it has been saved)"), -1);
 }
 
+TEST_F (RollPreferencePagesTest, PitchLabelsExplainBothWaysAboveTheirStrip)
+{
+    const auto texts = page (3);
+    const auto joined = texts.joinIntoString (" ");
+    const int caption = texts.indexOf ("Pitch labels");
+    const int help = joined.indexOf (juce::String::fromUTF8 ("Cents: E6 +4st, then -13.69\xc2\xa2 only when a point is off the key"));
+    EXPECT_GE (caption, 0);
+    EXPECT_NE (help, -1) << "no help text under \"Pitch labels\"";
+    EXPECT_NE (joined.indexOf ("Semitones: G6 +2.5st."), -1);
+    // the help's lines come between the caption and the strip
+    const int cents = texts.indexOf ("Cents");
+    ASSERT_GT (cents, caption + 1);
+    EXPECT_EQ (texts[caption + 1].substring (0, 6), "Cents:");
+    EXPECT_GT (texts.indexOf ("Semitones"), cents);
+}
+
 TEST_F (RollPreferencePagesTest, FooterNamesTheBuild)
 {
     const auto dot = juce::String::fromUTF8 ("  \xc2\xb7  ");
@@ -413,11 +429,12 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
         int tab;
         const char* text;
         PrefControl firstRow;
+        bool helpUnder = false;  // a help text lies between the title and its first row
     };
     const Title titles[] = {
         { 1, "Right-Click", PrefControl::rightClickPoints }, { 1, "Keys & Controllers", PrefControl::holdErase },
         { 1, "Shortcuts", PrefControl::shortcuts },          { 3, "Playback", PrefControl::hideGhosts },
-        { 3, "Roll & Header", PrefControl::chordReadout },   { 3, "Pitch labels", PrefControl::pitchLabels },
+        { 3, "Roll & Header", PrefControl::chordReadout },   { 3, "Pitch labels", PrefControl::pitchLabels, true },
         { 0, "UI Scale", PrefControl::uiScale },             { 0, "Window", PrefControl::navBar },
         { 0, "Privacy", PrefControl::usageData },            { 2, "Editing", PrefControl::autoExpand },
         { 2, "Assign Width", PrefControl::assignWidth },     { 4, "Autosave", PrefControl::autosave },
@@ -474,7 +491,7 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
                 return false;
             };
             int y = juce::roundToInt (top - 2.0f * s) - 1;  // above a lit segment's outline
-            const int limit = y - juce::roundToInt (40.0f * s);
+            const int limit = y - juce::roundToInt ((t.helpUnder ? 80.0f : 40.0f) * s);
             while (y > limit && ! accentRow (y))
                 --y;
             measured.emplace_back();
@@ -507,7 +524,8 @@ TEST_F (RollPreferencePagesTest, SectionTitlesShareTheirSizeAndGap)
             const float ofType = static_cast<float> (last - first + 1) / typeWidth;
             EXPECT_GT (ofType, 0.92f) << "the title's type is smaller than the section captions'";
             EXPECT_LT (ofType, 1.04f) << "the title's type is larger than the section captions'";
-            measured.back() = juce::roundToInt (top) - inkTop;
+            if (! t.helpUnder)
+                measured.back() = juce::roundToInt (top) - inkTop;
             EXPECT_GE (inkBottom - inkTop + 1, juce::roundToInt (7.0f * s)) << "the title's type";
             const bool firstOfPage = &t == &titles[0] || t.tab != (&t - 1)->tab;
             if (! firstOfPage)
