@@ -40,7 +40,7 @@ const AllowedCut kAllowedCuts[] = {
       "the callout's shortest hint, squeezed to no less than 90 % where the header leaves the callout too little room" },
     { "Recording (MPE)", "Adds the untouched take",
       "its one-line box (the column less 40, 290 units) is narrower than the text at its size (387 units); the row's 40 units hold no second line" },
-    { "Tuning Snap", "", "the Tuning Snap key labels are being reworked" },
+    { "Tuning Snap", "Special", "the tuning list scrolls: the row at its edge shows in part" },
     { "shortcut sheet", "", "the sheet's list scrolls: the row at its lower edge shows in part" },
     { "voice window tab 3", "C", "the pitch view's rows scroll: the row at its edge shows in part" },
     { "voice window tab 0", "\xe2\x97\x8f", "the record glyph is 1.6 px wider than the text area of its 30 px button" },
