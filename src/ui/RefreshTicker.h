@@ -6,10 +6,16 @@
 // Without refreshes (no window yet, or none for `stallMs`) a timer of its own runs the tick; while
 // refreshes come, only a slow timer looks that they still do: once a second, as a window without
 // refreshes is one nobody sees, and each wake-up of the message thread costs at rest.
+//
+// A message thread held up holds the refreshes up with it, and the look can come first once it
+// runs again: a look that finds none for `stallMs` looks once more `stallMs` later, and only
+// when no refresh came in between takes the tick over. The refreshes come on a timer of a
+// shorter period, so a window that still refreshes has had one by then.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -33,12 +39,14 @@ public:
     {
         period = std::max (1, periodMs);
         running = true;
+        doubting = false;
         startTimer (onRefresh ? watchMs : period);
     }
     void stop()
     {
         running = false;
         onRefresh = false;
+        doubting = false;
         stopTimer();
     }
     bool isRunning() const noexcept { return running; }
@@ -49,48 +57,19 @@ public:
     int ownTimerInterval() const { return getTimerInterval(); }
 
     // One refresh of the display at `now` (ms); the window's refreshes call it.
-    void refreshed (double now)
-    {
-        lastRefresh = now;
-        if (! running)
-            return;
-        if (! onRefresh)
-        {
-            onRefresh = true;
-            due = now;
-            startTimer (watchMs);
-        }
-        if (now < due - slackMs)
-            return;
-        due = due + period < now ? now + period : due + period;
-        tick();
-    }
+    void refreshed (double now);
 
     std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
 private:
-    void timerCallback() override
-    {
-        if (! running)
-        {
-            stopTimer();
-            return;
-        }
-        if (onRefresh)
-        {
-            if (nowMs() - lastRefresh < stallMs)
-                return;
-            onRefresh = false;
-            startTimer (period);
-        }
-        tick();
-    }
+    void timerCallback() override;
 
     std::function<void()> tick;
     juce::VBlankAttachment attachment;
     int period = 33;
-    bool running = false, onRefresh = false;
+    bool running = false, onRefresh = false, doubting = false;
     double due = 0.0, lastRefresh = -1.0e9;
+    std::uint64_t refreshes = 0, refreshesWhenDoubted = 0;
 };
 
 } // namespace tq

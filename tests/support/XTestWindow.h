@@ -87,6 +87,30 @@ public:
         return window;
     }
 
+    // Maps the window again (a window manager that missed the first request gets another).
+    void map (Window w)
+    {
+        mapWindow (display, w);
+        sync (display, False);
+    }
+
+    // Whether a window manager has taken the window on (it sets WM_STATE then).
+    bool isManaged (Window w)
+    {
+        const Atom wmState = internAtom (display, "WM_STATE", True);
+        if (wmState == None)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = getProperty (display, w, wmState, 0, 2, False, AnyPropertyType, &type, &format, &items, &after, &data) == Success
+                           && type != None && items > 0;
+        if (data != nullptr)
+            xfree (data);
+        return found;
+    }
+
     void destroy (Window w)
     {
         destroyWindow (display, w);

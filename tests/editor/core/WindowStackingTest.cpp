@@ -136,6 +136,26 @@ int stackIndexOf (juce::Component& c)
 
 using test::settleUntil;
 
+// A window's way up to the root as the server has it, each with its map state, and whether the
+// top one is in the stacking order, for failure messages.
+std::string stackReport (const char* name, juce::Component& c)
+{
+    auto* peer = c.getPeer();
+    if (peer == nullptr)
+        return std::string (name) + ": no window; ";
+    test::XTestDisplay x;
+    const auto mapState = [&x] (platform::NativeWindowHandle w)
+    {
+        const auto a = x.ok() ? x.attributesOf (static_cast<Window> (w)) : std::nullopt;
+        return ! a ? "gone" : a->map_state == IsViewable ? "viewable" : a->map_state == IsUnviewable ? "unviewable" : "unmapped";
+    };
+    auto w = reinterpret_cast<platform::NativeWindowHandle> (peer->getNativeHandle());
+    std::string text = name + std::string (":");
+    for (int depth = 0; w != 0 && depth < 8; ++depth, w = platform::parentWindowOf (w))
+        text += " 0x" + juce::String::toHexString (static_cast<juce::int64> (w)).toStdString() + " " + mapState (w);
+    return text + ", stack index " + std::to_string (stackIndexOf (c)) + "; ";
+}
+
 // The pointer as the window system reports it to the editor's window: a move to a point given
 // in that window's own coordinates (outside its bounds when the pointer is elsewhere). A window
 // manager may have placed the window elsewhere than asked, so no screen position is assumed.
@@ -209,7 +229,8 @@ TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverI
     synth.addToDesktop (0);
     synth.setVisible (true);
     ASSERT_TRUE (parkRealPointer());
-    ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (editor) >= 0 && stackIndexOf (synth) >= 0; }));
+    ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (editor) >= 0 && stackIndexOf (synth) >= 0; }))
+        << stackReport ("editor", editor) << stackReport ("synth", synth);
     movePointerTo (editor, { 900.0f, 700.0f });
     const auto synthHandle = synth.getPeer()->getNativeHandle();
 
@@ -335,6 +356,28 @@ class WindowStacking : public ::testing::TestWithParam<bool>
 {
 };
 
+// A window manager that has put up its check window may still be starting, and can miss the map
+// requests of windows made meanwhile, which then never show. It is ready once it has taken on
+// a window of ours, mapped again while it has not.
+bool managerTakesWindows (const juce::String& display, int timeoutMs)
+{
+    test::XTestDisplay x (display.toRawUTF8());
+    if (! x.ok())
+        return false;
+    const auto probe = x.create (0, 0, 0, 10, 10);
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    bool managed = false;
+    for (int i = 1; ! managed && juce::Time::getMillisecondCounter() < end; ++i)
+    {
+        juce::Thread::sleep (20);
+        managed = x.isManaged (probe);
+        if (! managed && i % 25 == 0)
+            x.map (probe);
+    }
+    x.destroy (probe);
+    return managed;
+}
+
 TEST_P (WindowStacking, ChildProcessChecksTheStackingOrder)
 {
     const bool withManager = GetParam();
@@ -342,6 +385,10 @@ TEST_P (WindowStacking, ChildProcessChecksTheStackingOrder)
         GTEST_SKIP() << "needs Xvfb" << (withManager ? " and openbox (scripts/setup.sh installs both)" : "");
     test::PrivateXServer x (withManager);
     ASSERT_TRUE (x.ok()) << "could not start a private X server";
+    if (withManager)
+    {
+        ASSERT_TRUE (managerTakesWindows (x.display(), 60000)) << "the window manager took on no window";
+    }
 
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     juce::ChildProcess child;

@@ -101,6 +101,48 @@ TEST (RefreshTicker, AWindowsRefreshesRunTheTickAndTheTimerTakesOverWithoutThem)
     EXPECT_EQ (ticker.ownTimerInterval(), 33);
 }
 
+// Real windows and the real clock: the message thread held up past the stall time just as the
+// own timer is due to look holds the window's refreshes up as well. They come once it runs
+// again, and the tick stays on them: the own timer never ticks.
+TEST (RefreshTicker, AHeldUpMessageThreadKeepsTheTickOnTheRefreshes)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::Component window;
+    window.setBounds (0, 0, 120, 80);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    int holds = 0, ownTimerTicks = 0;
+    double looksAt = 0.0;
+    bool followed = false;
+    RefreshTicker ticker (window, [&]
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (! ticker.followsRefresh())
+        {
+            ownTimerTicks += followed ? 1 : 0;  // not the ticks before the window's first refresh
+        }
+        else if (looksAt == 0.0)
+        {
+            followed = true;
+            ticker.start (1);  // the own timer looks a watch period from now
+            looksAt = now + RefreshTicker::watchMs;
+        }
+        else if (now >= looksAt - 8.0)
+        {
+            juce::Thread::sleep (2 * RefreshTicker::stallMs);  // the last refresh before the look
+            ++holds;
+            looksAt = 0.0;
+        }
+    });
+    ticker.start (1);  // a tick on every refresh
+    // Each hold ends with the first refresh after it, which comes after the look.
+    ASSERT_TRUE (test::settleUntil ([&] { return holds >= 4 && looksAt != 0.0; }, 30000)) << holds << " holds";
+    EXPECT_EQ (ownTimerTicks, 0) << "ticks of the own timer while the window refreshes, " << holds << " holds";
+    EXPECT_TRUE (ticker.followsRefresh());
+}
+
 using EditorRefreshTest = test::SteppedEditorTest;
 
 TEST_F (EditorRefreshTest, TheEditorsTickRidesItsWindowsRefreshes)
