@@ -430,7 +430,13 @@ juce::Point<float> paintPointer (const RollClock& clock, const juce::Component& 
 juce::ModifierKeys paintModifiers (const RollClock& clock)
 {
     static PaintRead<juce::ModifierKeys> memo;
-    return memo.get (&clock, [&] { return clock.currentModifiers(); });
+    return memo.get (&clock, [&] {
+        // The system's keys as the window's last key or mouse event left them.
+        if (&clock == &RollClock::system() && rollPaintStartTicks() != 0
+            && juce::MessageManager::getInstance()->isThisTheMessageThread())
+            return juce::ModifierKeys::currentModifiers;
+        return clock.currentModifiers();
+    });
 }
 
 // What a cold paint drew after its images ended, when they were cut short; taken high: a longer

@@ -17,8 +17,9 @@ struct RollNoteDeferral;
 std::int64_t& rollPaintStartTicks();
 
 // The pointer over the roll (as Component::getMouseXYRelative and the clock give it) and the
-// modifier keys as the paint under way first read them: each read asks the window system and
-// waits for its answer. Outside a paint, read each time.
+// modifier keys as the paint under way first read them. Asking the window system waits for its
+// answer: with the system clock a paint takes them from the last mouse and key events instead.
+// Outside a paint, read each time.
 juce::Point<int> paintMouseXY (const juce::Component& roll);
 juce::Point<float> paintPointer (const RollClock& clock, const juce::Component& roll);
 juce::ModifierKeys paintModifiers (const RollClock& clock);

@@ -1,5 +1,5 @@
-// A roll shown in a window: its paint takes the pointer from the last mouse event, once per
-// paint, without asking the window system; a stepped clock keeps its own pointer.
+// A roll shown in a window: its paint takes the pointer and the modifier keys from the last
+// events, once per paint, without asking the window system; a stepped clock keeps its own.
 
 #include "pianoroll/core/RollFixture.h"
 #include "pianoroll/paint/notes/RollPaintStart.h"
@@ -55,6 +55,12 @@ TEST_F (RollPaintPointerTest, APaintTakesThePointerOfTheLastMouseEventOncePerPai
     rollPaintStartTicks() = 1001;  // the next paint
     EXPECT_EQ (paintMouseXY (*roll), juce::Point<int> (320, 166));
     EXPECT_EQ (paintPointer (RollClock::system(), *roll), juce::Point<float> (320.0f, 166.0f));
+
+    // The system's keys as the last event left them.
+    const auto savedModifiers = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    EXPECT_TRUE (paintModifiers (RollClock::system()).isCtrlDown());
+    juce::ModifierKeys::currentModifiers = savedModifiers;
 
     SteppedRollClock stepped;
     stepped.pointer = { 12.0f, 34.0f };
