@@ -363,7 +363,9 @@ struct PaintRead
 };
 
 // The pointer's screen position from the last mouse event of any of the program's components:
-// the event carries it, where asking the window system waits for its answer.
+// the event carries it, where asking the window system waits for its answer. (With a global
+// listener the desktop also checks the pointer every 100 ms, in its own timer, and tells the
+// listeners of a move no component saw.)
 class LastPointer final : private juce::MouseListener
 {
 public:
