@@ -13,8 +13,10 @@ Usage: realwin_bench.py [--sketches TOOL] [--rounds N] PROGRAM [PROGRAM2]
 """
 
 import argparse
+import atexit
 import json
 import os
+import random
 import shutil
 import signal
 import statistics
@@ -65,20 +67,40 @@ def wait_until(condition, timeout, what):
 
 
 class Desk:
-    """An X server with openbox, and the programs started on it."""
+    """An X server with openbox on a display no other server holds, and the programs started on it."""
 
     def __init__(self, root: Path):
         self.root = root
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                                     pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            self.display = ":" + f.readline().strip()
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display}
-        self.wm = subprocess.Popen(["openbox"], env=dict(self.env, HOME=str(root)),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: self.xdotool("search", "--class", "openbox") is not None or self.wm_ready(), 30, "openbox")
+        self.xvfb = self.wm = None
+        self.programs = []  # stopped before the window manager and the server
+        try:
+            self.display = self.start_server(root)
+            self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display}
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(self.env, HOME=str(root)),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: self.xdotool("search", "--class", "openbox") is not None or self.wm_ready(), 30, "openbox")
+        except BaseException:
+            self.close()
+            raise
+
+    def start_server(self, root: Path):
+        # Not -displayfd: it takes the lowest free number, :0 on most desks.
+        for _ in range(20):
+            n = random.randrange(400, 900)
+            if Path("/tmp/.X%d-lock" % n).exists() or Path("/tmp/.X11-unix/X%d" % n).exists():
+                continue
+            log = open(root / "xvfb.log", "w")
+            self.xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                         stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+            RUNNING.add(self)
+            end = time.monotonic() + 10
+            while time.monotonic() < end and self.xvfb.poll() is None and not Path("/tmp/.X11-unix/X%d" % n).exists():
+                time.sleep(0.1)
+            if self.xvfb.poll() is None and Path("/tmp/.X11-unix/X%d" % n).exists():
+                return ":%d" % n
+            self.stop(self.xvfb)
+            self.xvfb = None
+        raise RuntimeError("could not start Xvfb")
 
     def wm_ready(self):
         r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env, capture_output=True, text=True)
@@ -93,13 +115,42 @@ class Desk:
         subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1920x1080", "-i", self.display,
                         "-frames:v", "1", str(file)], env=self.env, capture_output=True)
 
+    def start(self, command, **kwargs):
+        p = subprocess.Popen(command, **kwargs)
+        self.programs.append(p)
+        return p
+
+    @staticmethod
+    def stop(p, wait=10):
+        if p is None or p.poll() is not None:
+            return
+        p.terminate()
+        try:
+            p.wait(wait)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+
     def close(self):
-        for p in (self.wm, self.xvfb):
-            p.terminate()
-            try:
-                p.wait(10)
-            except subprocess.TimeoutExpired:
-                p.kill()
+        for p in reversed(self.programs):
+            self.stop(p, 30)
+        self.stop(self.wm)
+        self.stop(self.xvfb)
+        RUNNING.discard(self)
+
+
+# The desks and programs this run started: stopped on exit and on a signal.
+RUNNING = set()
+
+
+def stop_all():
+    for thing in list(RUNNING):
+        thing.close()
+
+
+def on_signal(number, _frame):
+    stop_all()
+    sys.exit(128 + number)
 
 
 def parse_trace(text: str):
@@ -123,12 +174,11 @@ def run_once(program: str, sketch: Path, scale: int, keep: Path, perf: str = "")
         d.mkdir(mode=0o700)
     write_home(home, scale, sketch.read_bytes())
     desk = Desk(root)
-    app = None
     try:
         env = dict(desk.env, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), XDG_RUNTIME_DIR=str(runtime),
                    TMPDIR=str(tmp))
         out = open(root / "program.out", "w")
-        app = subprocess.Popen([program], env=env, stdout=out, stderr=subprocess.STDOUT)
+        app = desk.start([program], env=env, stdout=out, stderr=subprocess.STDOUT)
 
         def main_window():
             ids = desk.xdotool("search", "--onlyvisible", "--pid", str(app.pid), "--name", "Tonquill")
@@ -160,7 +210,7 @@ def run_once(program: str, sketch: Path, scale: int, keep: Path, perf: str = "")
         start_clock = time.strftime("%H:%M:%S", time.localtime(time.time() + 1))
         recorder = None
         if perf:
-            recorder = subprocess.Popen(["perf", "record", "-q", "-F", "500" if "graph" in perf else "2000", *(["--call-graph", "dwarf,16384"] if "graph" in perf else []),
+            recorder = desk.start(["perf", "record", "-q", "-F", "500" if "graph" in perf else "2000", *(["--call-graph", "dwarf,16384"] if "graph" in perf else []),
                                          "-o", perf.split(",")[0], "-p", str(app.pid)], stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
             time.sleep(1.0)
@@ -187,6 +237,8 @@ def run_once(program: str, sketch: Path, scale: int, keep: Path, perf: str = "")
         rows = [r for r in parse_trace(trace.read_text(errors="replace")) if start_clock <= r[0] <= end_clock]
         if keep:
             shutil.copy(trace, keep)
+            out.flush()
+            shutil.copy(root / "program.out", keep.with_suffix(".out"))
         return rows
     except Exception:
         if keep:
@@ -194,13 +246,6 @@ def run_once(program: str, sketch: Path, scale: int, keep: Path, perf: str = "")
             shutil.copy(root / "program.out", keep.with_suffix(".out"))
         raise
     finally:
-        if app is not None and app.poll() is None:
-            app.send_signal(signal.SIGTERM)
-            try:
-                app.wait(30)
-            except subprocess.TimeoutExpired:
-                app.kill()
-                app.wait()
         desk.close()
         shutil.rmtree(root, ignore_errors=True)
 
@@ -220,6 +265,9 @@ def main():
     parser.add_argument("--perf", default="", help="FILE[,graph]: records the program with perf during the script")
     parser.add_argument("--keep", default="", help="a folder to keep each run's perf-trace.txt in")
     args = parser.parse_args()
+    atexit.register(stop_all)
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, on_signal)
     for tool in ("Xvfb", "openbox", "xdotool", "xprop"):
         if shutil.which(tool) is None:
             sys.exit("needs " + tool + " (scripts/setup.sh installs it)")

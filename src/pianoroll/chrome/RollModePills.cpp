@@ -1,6 +1,7 @@
 // The mode pills phase and the playback cursor phase.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/notes/RollPaintStart.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -88,7 +89,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     in.edoDivisions = edoDivisions;
     in.timeSnap = timeSnapping;
     in.pitchSnap = pitchSnapping;
-    const auto mods = clock->currentModifiers();
+    const auto mods = paintModifiers (*clock);
     in.altHeld = mods.isAltDown();
     in.ctrlHeld = mods.isCtrlDown();
     in.showPoints = AppSettings::getInstance().showPitchPoints;

@@ -1,6 +1,7 @@
 // The quick action bar phase: fit rule, command buttons, flip pair, gear flyout and chevron.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/notes/RollPaintStart.h"
 
 #include "app/Theme.h"
 #include "ui/CachedDropShadow.h"
@@ -449,7 +450,7 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
             const auto shape = rounded (gear);
             dropShadow (g, shape, gv);
             fillVertical (g, shape, look.top.withMultipliedAlpha (gv), look.bottom.withMultipliedAlpha (gv));
-            const bool over = clock->isPointerOver (*this) && gear.contains (clock->pointerPosition (*this));
+            const bool over = clock->isPointerOver (*this) && gear.contains (paintPointer (*clock, *this));
             g.setColour ((over ? accent : look.outline).withMultipliedAlpha (gv));
             g.strokePath (shape, juce::PathStrokeType (over ? 1.2f : 0.8f));
             const auto iconColour = juce::Colour (perceivedBrightness (look.top) > 0.5f ? 0xFF1E293Bu : 0xFFE2E8F0u);

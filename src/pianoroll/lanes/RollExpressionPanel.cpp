@@ -3,6 +3,7 @@
 // themselves are RollExpressionLanes.cpp.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/notes/RollPaintStart.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
@@ -411,7 +412,7 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     const float strip = static_cast<float> (expressionStripHeight);
     const float contentBottom = getRollContentArea().getBottom();
     const bool shown = isExpressionPanelShown();
-    const ControlLook look { g, s, getMouseXYRelative().toFloat() };
+    const ControlLook look { g, s, paintMouseXY (*this).toFloat() };
 
     // 1 - 4: the label tab
     const auto labelFont = makeJuraSemiBoldFont (12.5f);

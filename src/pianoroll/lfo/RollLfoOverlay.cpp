@@ -4,6 +4,7 @@
 // speed handle and the depth-envelope points. It rebuilds the rectangles the presses test.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/notes/RollPaintStart.h"
 #include "pianoroll/core/NoteCacheFacts.h"
 
 #include "app/AppSettings.h"
@@ -166,7 +167,7 @@ void PianoRollEditor::drawLFODepthHandles (juce::Graphics& g)
     const float kbw = static_cast<float> (keyboardWidth), width = static_cast<float> (getWidth());
     const float headerH = static_cast<float> (headerHeight);
     const float s = uiScale();
-    const auto mouse = getMouseXYRelative().toFloat();
+    const auto mouse = paintMouseXY (*this).toFloat();
     const auto& settings = AppSettings::getInstance();
 
     // linked-copy badges

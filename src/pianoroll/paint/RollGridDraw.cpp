@@ -168,6 +168,15 @@ void drawThroughLayerCache (juce::Graphics& g, RollGridCache& cache, std::uint64
         render (g);
         return;
     }
+    // A repaint of a small part of the layer draws that part; the image is made by a paint that
+    // shows most of the layer.
+    const auto part = g.getClipBounds().getIntersection (shownArea);
+    if (static_cast<std::int64_t> (part.getWidth()) * part.getHeight() * 2
+        < static_cast<std::int64_t> (shownArea.getWidth()) * shownArea.getHeight())
+    {
+        render (g);
+        return;
+    }
 
     if (! sized)
         cache.image = juce::Image (format, iw, ih, false);

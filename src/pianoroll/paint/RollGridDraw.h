@@ -23,7 +23,8 @@ struct RollGridCache
 
 // Draws a layer of `size` through its cached image in physical pixels: from the image while
 // the key holds; straight onto the context when the key changed since the last paint; into a
-// new image on the second paint with the same key. `direct` never uses the image. The image
+// new image on the second paint with the same key that shows at least half of `shownArea` (a
+// smaller part is drawn straight onto the context). `direct` never uses the image. The image
 // is drawn inside `shownArea` only. An opaque `background` is the fill under the layer: the
 // image is then RGB with it baked in; otherwise the image is transparent ARGB.
 void drawThroughLayerCache (juce::Graphics& g, RollGridCache& cache, std::uint64_t key, juce::Point<int> size, bool direct,

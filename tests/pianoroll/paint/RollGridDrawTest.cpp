@@ -260,6 +260,35 @@ TEST_F (RollGridCacheTest, BuiltOnTheSecondPaintWithAnUnchangedKey)
     EXPECT_FLOAT_EQ (roll->gridCache.cachedScale, 2.0f);
 }
 
+// A repaint of a small part (an overlay's frame) draws that part only: the image waits for a
+// paint that shows most of the layer.
+TEST_F (RollGridCacheTest, ASmallRepaintDrawsItsPartWithoutBuildingTheImage)
+{
+    const juce::Rectangle<int> part (roll->getWidth() - 300, roll->getHeight() - 250, 260, 200);
+    const auto paintPart = [&] {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (part);
+        roll->drawGrid (g);
+        return image;
+    };
+    paint();
+    const auto small = paintPart();
+    EXPECT_EQ (builds(), 0);
+    paintPart();
+    EXPECT_EQ (builds(), 0);
+
+    const auto direct = paint (1.0f, true);
+    for (int y = part.getY(); y < part.getBottom() - 1; y += 3)
+        for (int x = part.getX(); x < part.getRight() - 1; x += 3)
+            ASSERT_EQ (small.getPixelAt (x, y), direct.getPixelAt (x, y)) << x << "," << y;
+
+    paint();  // most of the layer with the same key
+    EXPECT_EQ (builds(), 1);
+    paintPart();  // from the image
+    EXPECT_EQ (builds(), 1);
+}
+
 TEST_F (RollGridCacheTest, NeverBuiltWithTheSoftwareRenderer)
 {
     AppSettings::getInstance().useSoftwareRenderer = true;

@@ -336,6 +336,111 @@ std::int64_t& rollPaintStartTicks()
     return ticks;
 }
 
+namespace
+{
+// A value read once in the paint under way (message thread), for one component or clock.
+template <typename Value>
+struct PaintRead
+{
+    std::int64_t paint = 0;
+    const void* source = nullptr;
+    Value value {};
+
+    template <typename Read>
+    Value get (const void* from, Read&& read)
+    {
+        const auto now = rollPaintStartTicks();
+        if (now == 0)
+            return read();
+        if (paint != now || source != from)
+        {
+            value = read();
+            paint = now;
+            source = from;
+        }
+        return value;
+    }
+};
+
+// The pointer's screen position from the last mouse event of any of the program's components:
+// the event carries it, where asking the window system waits for its answer. (With a global
+// listener the desktop also checks the pointer every 100 ms, in its own timer, and tells the
+// listeners of a move no component saw.)
+class LastPointer final : private juce::MouseListener
+{
+public:
+    static LastPointer& get()
+    {
+        // Kept for the program's life: the desktop may outlive any static.
+        static auto* tracker = new LastPointer();
+        return *tracker;
+    }
+
+    std::optional<juce::Point<float>> screen() const { return seen ? std::optional (position) : std::nullopt; }
+
+private:
+    LastPointer() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+
+    void take (const juce::MouseEvent& e)
+    {
+        if (e.source.isMouse())
+        {
+            position = e.eventComponent != nullptr ? e.eventComponent->localPointToGlobal (e.position) : e.getScreenPosition().toFloat();
+            seen = true;
+        }
+    }
+    void mouseMove (const juce::MouseEvent& e) override { take (e); }
+    void mouseEnter (const juce::MouseEvent& e) override { take (e); }
+    void mouseExit (const juce::MouseEvent& e) override { take (e); }
+    void mouseDown (const juce::MouseEvent& e) override { take (e); }
+    void mouseDrag (const juce::MouseEvent& e) override { take (e); }
+    void mouseUp (const juce::MouseEvent& e) override { take (e); }
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override { take (e); }
+
+    juce::Point<float> position;
+    bool seen = false;
+};
+
+std::optional<juce::Point<float>> lastPointerOver (const juce::Component& roll)
+{
+    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+        return std::nullopt;
+    if (const auto screen = LastPointer::get().screen())
+        return roll.getLocalPoint (nullptr, *screen);
+    return std::nullopt;
+}
+} // namespace
+
+juce::Point<int> paintMouseXY (const juce::Component& roll)
+{
+    static PaintRead<juce::Point<int>> memo;
+    return memo.get (&roll, [&] {
+        const auto last = lastPointerOver (roll);
+        return last ? last->roundToInt() : roll.getMouseXYRelative();
+    });
+}
+
+juce::Point<float> paintPointer (const RollClock& clock, const juce::Component& roll)
+{
+    static PaintRead<juce::Point<float>> memo;
+    return memo.get (&roll, [&] {
+        const auto last = &clock == &RollClock::system() ? lastPointerOver (roll) : std::nullopt;
+        return last ? *last : clock.pointerPosition (roll);
+    });
+}
+
+juce::ModifierKeys paintModifiers (const RollClock& clock)
+{
+    static PaintRead<juce::ModifierKeys> memo;
+    return memo.get (&clock, [&] {
+        // The system's keys as the window's last key or mouse event left them.
+        if (&clock == &RollClock::system() && rollPaintStartTicks() != 0
+            && juce::MessageManager::getInstance()->isThisTheMessageThread())
+            return juce::ModifierKeys::currentModifiers;
+        return clock.currentModifiers();
+    });
+}
+
 // What a cold paint drew after its images ended, when they were cut short; taken high: a longer
 // one counts at once, a shorter one a quarter.
 void noteDeferralTail (RollNoteDeferral& d)

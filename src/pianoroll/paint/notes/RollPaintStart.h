@@ -4,14 +4,25 @@
 // layer's deferred images keep to the whole paint's time, the rows under and over the notes
 // included, not only to their own row's.
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <cstdint>
 
 namespace tq
 {
 
+class RollClock;
 struct RollNoteDeferral;
 
 std::int64_t& rollPaintStartTicks();
+
+// The pointer over the roll (as Component::getMouseXYRelative and the clock give it) and the
+// modifier keys as the paint under way first read them. Asking the window system waits for its
+// answer: with the system clock a paint takes them from the last mouse and key events instead.
+// Outside a paint, read each time.
+juce::Point<int> paintMouseXY (const juce::Component& roll);
+juce::Point<float> paintPointer (const RollClock& clock, const juce::Component& roll);
+juce::ModifierKeys paintModifiers (const RollClock& clock);
 
 // Takes what a cold paint cut short drew after its images into the deferral's tailMs: at the end
 // of the notes' row outside the roll's paint, at the end of the paint within it.
