@@ -1,0 +1,59 @@
+#pragma once
+
+// Contrast measured on painted pixels: the WCAG ratio of two colours, and the best ratio the
+// ink of a label or icon reaches against the fill beside it.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq::test
+{
+
+inline float relativeLuminance (juce::Colour c)
+{
+    const auto lin = [] (float v) { return v <= 0.04045f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin (c.getFloatRed()) + 0.7152f * lin (c.getFloatGreen()) + 0.0722f * lin (c.getFloatBlue());
+}
+
+inline float luminanceRatio (juce::Colour a, juce::Colour b)
+{
+    const float la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (std::max (la, lb) + 0.05f) / (std::min (la, lb) + 0.05f);
+}
+
+// The best contrast any pixel of the box's middle rows (`halfRows` above and below its centre)
+// reaches against the fill beside it (the pixel `fillInset` in from the box's left edge on the
+// same row): what the text or icon gives.
+inline float inkContrast (const juce::Image& image, juce::Rectangle<float> box, float fillInset, float inkInset, int halfRows = 4)
+{
+    const auto r = box.toNearestInt();
+    float best = 1.0f;
+    for (int y = r.getCentreY() - halfRows; y <= r.getCentreY() + halfRows; ++y)
+    {
+        const auto fill = image.getPixelAt (r.getX() + juce::roundToInt (fillInset), y);
+        for (int x = r.getX() + juce::roundToInt (inkInset); x < r.getRight() - juce::roundToInt (inkInset); ++x)
+            best = std::max (best, luminanceRatio (image.getPixelAt (x, y), fill));
+    }
+    return best;
+}
+
+// Whether a pixel of the box's middle rows (inset as for inkContrast) is within `tolerance` of
+// `ink` in each of red, green and blue.
+inline bool inkDrawnIn (const juce::Image& image, juce::Rectangle<float> box, juce::Colour ink, float inkInset, int halfRows = 4,
+                        int tolerance = 8)
+{
+    const auto r = box.toNearestInt();
+    for (int y = r.getCentreY() - halfRows; y <= r.getCentreY() + halfRows; ++y)
+        for (int x = r.getX() + juce::roundToInt (inkInset); x < r.getRight() - juce::roundToInt (inkInset); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (std::abs (c.getRed() - ink.getRed()) <= tolerance && std::abs (c.getGreen() - ink.getGreen()) <= tolerance
+                && std::abs (c.getBlue() - ink.getBlue()) <= tolerance)
+                return true;
+        }
+    return false;
+}
+
+} // namespace tq::test
