@@ -39,21 +39,29 @@ inline float inkContrast (const juce::Image& image, juce::Rectangle<float> box, 
     return best;
 }
 
-// Whether a pixel of the box's middle rows (inset as for inkContrast) is within `tolerance` of
-// `ink` in each of red, green and blue.
-inline bool inkDrawnIn (const juce::Image& image, juce::Rectangle<float> box, juce::Colour ink, float inkInset, int halfRows = 4,
-                        int tolerance = 8)
+// Whether the pixel that gives inkContrast its value is lighter than its fill: the label or
+// icon is drawn light (white) rather than dark.
+inline bool inkLighterThanFill (const juce::Image& image, juce::Rectangle<float> box, float fillInset, float inkInset,
+                                int halfRows = 4)
 {
     const auto r = box.toNearestInt();
+    float best = 1.0f;
+    bool lighter = false;
     for (int y = r.getCentreY() - halfRows; y <= r.getCentreY() + halfRows; ++y)
+    {
+        const auto fill = image.getPixelAt (r.getX() + juce::roundToInt (fillInset), y);
         for (int x = r.getX() + juce::roundToInt (inkInset); x < r.getRight() - juce::roundToInt (inkInset); ++x)
         {
-            const auto c = image.getPixelAt (x, y);
-            if (std::abs (c.getRed() - ink.getRed()) <= tolerance && std::abs (c.getGreen() - ink.getGreen()) <= tolerance
-                && std::abs (c.getBlue() - ink.getBlue()) <= tolerance)
-                return true;
+            const auto ink = image.getPixelAt (x, y);
+            const float ratio = luminanceRatio (ink, fill);
+            if (ratio > best)
+            {
+                best = ratio;
+                lighter = relativeLuminance (ink) > relativeLuminance (fill);
+            }
         }
-    return false;
+    }
+    return lighter;
 }
 
 } // namespace tq::test

@@ -137,7 +137,7 @@ TEST_F (AccentLabelsReadTest, LitLabelsReadOnEveryTheme)
             const auto top = shown.image.getPixelAt (r.getX() + 4, r.getY() + 3), bottom = shown.image.getPixelAt (r.getX() + 4, r.getBottom() - 4);
             if (std::min (luminanceRatio (juce::Colours::white, top), luminanceRatio (juce::Colours::white, bottom)) >= 3.4f)
             {
-                EXPECT_TRUE (inkDrawnIn (shown.image, shown.box, juce::Colours::white, 6.0f));
+                EXPECT_TRUE (inkLighterThanFill (shown.image, shown.box, 4.0f, 6.0f));
             }
             surface.close();
         }

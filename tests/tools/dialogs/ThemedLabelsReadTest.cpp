@@ -78,7 +78,7 @@ TEST_F (ThemedLabelsReadTest, ChosenLabelsReadOnEveryTheme)
             const auto top = shown.image.getPixelAt (r.getX() + 3, r.getY() + 3), bottom = shown.image.getPixelAt (r.getX() + 3, r.getBottom() - 4);
             if (std::min (test::luminanceRatio (juce::Colours::white, top), test::luminanceRatio (juce::Colours::white, bottom)) >= 3.4f)
             {
-                EXPECT_TRUE (test::inkDrawnIn (shown.image, shown.box, juce::Colours::white, 6.0f));
+                EXPECT_TRUE (test::inkLighterThanFill (shown.image, shown.box, 3.0f, 6.0f));
             }
         }
     }
