@@ -5,6 +5,7 @@
 #include "DesignModalFixture.h"
 
 #include "pianoroll/recording/RollRecordingPanels.h"
+#include "pianoroll/tools/SimplifyPitchPanel.h"
 #include "support/InkContrast.h"
 
 #include <functional>
@@ -51,6 +52,29 @@ protected:
         paintSlot (slot);
         auto image = paintSlot (slot);
         return { image, box() };
+    }
+
+    // Simplify Pitch on a selected bent note (a zigzag of 21 points), painted as the roll shows it.
+    SimplifyPitchPanel* simplifyPitch()
+    {
+        if (roll->simplify.pitchDialog == nullptr)
+        {
+            PitchPointList points;
+            for (int i = 0; i < 21; ++i)
+                points.push_back ({ static_cast<double> (i) / 20.0, (i % 2) * 0.01 + (i > 10 ? 2.0 : 0.0) });
+            const int id = seq.addNoteCopy (curve (60, 1.0, 2.0, points));
+            roll->refreshNoteCache();
+            roll->selectedNoteIds = { id };
+            roll->simplifySelection();
+        }
+        return dynamic_cast<SimplifyPitchPanel*> (roll->simplify.pitchDialog.get());
+    }
+    Shown paintPanel (juce::Component& c, juce::Rectangle<float> box)
+    {
+        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        c.paint (g);
+        return { image, box };
     }
 
     int savedMode = 0;
@@ -119,6 +143,25 @@ TEST_F (AccentLabelsReadTest, LitLabelsReadOnEveryTheme)
               roll->performTool.cardOpen = false;
               roll->setTool (kToolPencil);
           } },
+        { "Simplify Pitch: the chosen MUSICAL mode",
+          [this] {
+              auto* panel = simplifyPitch();
+              EXPECT_NE (panel, nullptr);
+              if (panel == nullptr)
+                  return Shown {};
+              paintPanel (*panel, {});
+              return paintPanel (*panel, panel->hits.mode[0]);
+          },
+          [] {} },
+        { "Simplify Pitch: APPLY",
+          [this] {
+              auto* panel = simplifyPitch();
+              if (panel == nullptr)
+                  return Shown {};
+              paintPanel (*panel, {});
+              return paintPanel (*panel, panel->hits.apply);
+          },
+          [] {} },
     };
 
     auto& theme = getTheme();
