@@ -88,7 +88,9 @@ TEST_F (AccentButtonsReadTest, ChosenChipsAndConfirmButtonsReadOnEveryTheme)
             const auto r = shown.box.toNearestInt();
             const auto top = shown.image.getPixelAt (r.getX() + 3, r.getY() + 3);
             const auto bottom = shown.image.getPixelAt (r.getX() + 3, r.getBottom() - 4);
-            if (std::min (test::luminanceRatio (juce::Colours::white, top), test::luminanceRatio (juce::Colours::white, bottom)) >= 3.4f)
+            if (std::min (test::luminanceRatio (juce::Colours::white, top),
+                          test::luminanceRatio (juce::Colours::white, bottom))
+                >= 3.4f)
             {
                 EXPECT_TRUE (test::inkLighterThanFill (shown.image, shown.box, 3.0f, 6.0f));
             }
