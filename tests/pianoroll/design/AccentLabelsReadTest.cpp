@@ -143,6 +143,12 @@ TEST_F (AccentLabelsReadTest, LitLabelsReadOnEveryTheme)
               roll->performTool.cardOpen = false;
               roll->setTool (kToolPencil);
           } },
+        { "Set Pitch: Apply",
+          [this] {
+              roll->openSetPitchModal ({}, { addNote (64, 2.0, 1.0) });
+              return paintTwice (PaintSlot::setPitchModal, [this] { return roll->setPitch.apply; });
+          },
+          [this] { roll->closeSetPitchModal(); } },
         { "Simplify Pitch: the chosen MUSICAL mode",
           [this] {
               auto* panel = simplifyPitch();
