@@ -4,6 +4,9 @@
 
 #include "DesignModalFixture.h"
 
+#include "pianoroll/core/RollMouseEvents.h"
+#include "pianoroll/design/CustomNoteSettingsDialog.h"
+#include "pianoroll/design/RollColourPicker.h"
 #include "pianoroll/recording/RollRecordingPanels.h"
 #include "pianoroll/tools/SimplifyPitchPanel.h"
 #include "support/InkContrast.h"
@@ -68,6 +71,19 @@ protected:
             roll->simplifySelection();
         }
         return dynamic_cast<SimplifyPitchPanel*> (roll->simplify.pitchDialog.get());
+    }
+    // The note-row settings dialog opened from the keyboard column, Auto Color switched on by a press.
+    CustomNoteSettingsDialog* noteSettings()
+    {
+        auto* dialog = roll->colourPickerFeature->getNoteSettingsDialog();
+        if (dialog == nullptr)
+        {
+            roll->commandHooks.showCustomNoteSettings (60, { 10.0f, roll->noteNumberToY (60) + 2.0f });
+            dialog = roll->colourPickerFeature->getNoteSettingsDialog();
+        }
+        if (dialog != nullptr && ! dialog->isAutoColour())
+            dialog->mouseDown (rollMouseEvent (*dialog, dialog->toggleBounds().getCentreX(), dialog->toggleBounds().getCentreY()));
+        return dialog;
     }
     Shown paintPanel (juce::Component& c, juce::Rectangle<float> box)
     {
@@ -166,6 +182,19 @@ TEST_F (AccentLabelsReadTest, LitLabelsReadOnEveryTheme)
                   return Shown {};
               paintPanel (*panel, {});
               return paintPanel (*panel, panel->hits.apply);
+          },
+          [] {} },
+        { "Note settings: \"Auto Color ON\"",
+          [this] {
+              auto* dialog = noteSettings();
+              EXPECT_TRUE (dialog != nullptr && dialog->isAutoColour());
+              return dialog == nullptr ? Shown {} : paintPanel (*dialog, dialog->toggleBounds());
+          },
+          [] {} },
+        { "Note settings: Apply",
+          [this] {
+              auto* dialog = noteSettings();
+              return dialog == nullptr ? Shown {} : paintPanel (*dialog, dialog->applyBounds());
           },
           [] {} },
     };
