@@ -119,7 +119,9 @@ void paintFloatStripPill (juce::Graphics& g, juce::Rectangle<float> r, const juc
     g.fillRoundedRectangle (r, 3.0f * s);
     g.setColour (active ? scaled (0.6666667f) : hovered ? accent.withAlpha (static_cast<juce::uint8> (0xe6)) : juce::Colour (0xff475569u));
     g.drawRoundedRectangle (r, 3.0f * s, std::max (0.8f, 0.8f * s));
-    g.setColour (active || hovered ? juce::Colours::white : juce::Colour (0xff94a3b8u));
+    g.setColour (active    ? readableOn (top, bottom, juce::Colours::white)
+                 : hovered ? juce::Colours::white
+                           : juce::Colour (0xff94a3b8u));
     g.setFont (makeSairaSemiBoldFont (10.0f * s));
     g.drawFittedText (text, r.toNearestInt(), juce::Justification::centred, 1, 1.0f);
 }

@@ -73,7 +73,7 @@ void UpdateBanner::paint (juce::Graphics& g)
     }
     g.drawRoundedRectangle (buttonArea.reduced (0.5f), r, 1.0f);
     g.setFont (makeJuraSemiBoldFont (11.0f));
-    g.setColour (hovered ? juce::Colours::white : accent);
+    g.setColour (hovered ? readableOn (accent, accent.darker (0.42f), juce::Colours::white) : accent);
     g.drawText ("Get update", buttonArea, juce::Justification::centred, false);
 }
 

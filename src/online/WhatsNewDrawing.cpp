@@ -51,7 +51,7 @@ void drawAccentButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::
     g.fillRoundedRectangle (r, 4.0f);
     g.setColour (juce::Colours::white.withAlpha (0.18f));
     g.fillRect (r.getX() + 5.0f, r.getY(), r.getWidth() - 10.0f, 1.0f);
-    g.setColour (juce::Colours::white);
+    g.setColour (readableOn (hovered ? accent : accent.darker (0.15f), accent.darker (0.5f), juce::Colours::white));
     g.setFont (makeJuraSemiBoldFont (12.0f));
     g.drawText (label, r, juce::Justification::centred, true);
 }

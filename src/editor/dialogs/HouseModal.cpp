@@ -130,7 +130,7 @@ void HouseModal::paint (juce::Graphics& g)
     g.fillRect (r.getX() + 5.0f, r.getY(), 100.0f, 1.0f);
     g.setColour (dialog::times (accent, 0.645f));
     g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, 109.0f, 29.0f, 5.0f, 1.0f);
-    g.setColour (juce::Colours::white);
+    g.setColour (readableOn (top, dialog::times (accent, 2.0f / 3.0f), juce::Colours::white));
     g.setFont (makeSairaSemiBoldFont (13.0f));
     g.drawText (confirmText, r, juce::Justification::centred, true);
     g.setColour (juce::Colours::white.withAlpha (hover == 2 ? 0.75f : 0.45f));

@@ -179,7 +179,7 @@ void MpeCheckOverlay::paint (juce::Graphics& g)
             g.setGradientFill (juce::ColourGradient (over ? accent : accent.darker (0.15f), 0.0f, h.area.getY(), accent.darker (0.5f), 0.0f,
                                                      h.area.getBottom(), false));
             g.fillRoundedRectangle (h.area, 5.0f);
-            g.setColour (juce::Colours::white);
+            g.setColour (readableOn (over ? accent : accent.darker (0.15f), accent.darker (0.5f), juce::Colours::white));
         }
         else
         {

@@ -136,7 +136,7 @@ void MpeGuideDialog::paint (juce::Graphics& g)
     g.drawRoundedRectangle (okBox, 6.0f, 0.8f);
     g.setColour (juce::Colours::white.withAlpha (0.18f));
     g.fillRect (okBox.getX() + 4.0f, okBox.getY(), okBox.getWidth() - 8.0f, 1.2f);
-    g.setColour (juce::Colours::white);
+    g.setColour (readableOn (top, bottom, juce::Colours::white));
     g.setFont (makeSairaSemiBoldFont (14.0f));
     g.drawText ("OK", okBox, juce::Justification::centred, false);
 }

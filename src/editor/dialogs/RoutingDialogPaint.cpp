@@ -145,7 +145,9 @@ void RoutingDialog::paintDone (juce::Graphics& g, Layout& l)
     g.fillRoundedRectangle (r, 5.0f);
     g.setColour (Colour (0x2EFFFFFF));
     g.fillRect (r.getX() + 4.0f, r.getY() + 1.0f, r.getWidth() - 8.0f, 1.0f);
-    text (g, "Done", r, makeSairaBoldFont (14.0f), juce::Colours::white, juce::Justification::centred);
+    text (g, "Done", r, makeSairaBoldFont (14.0f),
+          readableOn (l.hot (r) ? l.accent : dialog::times (l.accent, 0.909f), dialog::times (l.accent, 0.714f), juce::Colours::white),
+          juce::Justification::centred);
 }
 
 void RoutingDialog::growContent (Layout& l)

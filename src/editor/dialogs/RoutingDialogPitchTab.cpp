@@ -249,7 +249,10 @@ void RoutingDialog::paintBendRangeEditor (juce::Graphics& g, Colour accent)
     g.fillRoundedRectangle (apply, 4.0f);
     g.setColour (Colour (0x2EFFFFFF));
     g.fillRect (apply.getX() + 4.0f * s, apply.getY() + 1.0f, apply.getWidth() - 8.0f * s, 1.2f);
-    text (g, "Apply", apply, makeSairaBoldFont (12.0f), juce::Colours::white, juce::Justification::centred);
+    text (g, "Apply", apply, makeSairaBoldFont (12.0f),
+          readableOn (apply.contains (mousePos) ? accent : dialog::times (accent, 0.909f), dialog::times (accent, 0.714f),
+                      juce::Colours::white),
+          juce::Justification::centred);
 }
 
 } // namespace tq

@@ -273,7 +273,8 @@ void ExportSettingsComp::drawChip (juce::Graphics& g, const ExportOptionChip& ch
     g.strokePath (shape, juce::PathStrokeType (1.0f));
     g.setFont (makeJuraSemiBoldFont (11.0f));
     g.setColour (! chip.enabled ? juce::Colour (0xFF3F4A5C)
-                 : chip.selected ? juce::Colours::white
+                 : chip.selected ? readableOn (dialog::darkened (accent, hovered ? 0.0f : 0.1f), dialog::darkened (accent, 0.4f),
+                                               juce::Colours::white)
                  : hovered       ? juce::Colour (0xFFE2E8F0)
                                  : juce::Colour (0xFF94A3B8));
     g.drawText (chip.label, r, juce::Justification::centred, false);

@@ -35,6 +35,12 @@ void fillUnselected (juce::Graphics& g, const juce::Path& shape, juce::Rectangle
     g.strokePath (shape, juce::PathStrokeType (0.8f));
 }
 
+// White, or near-black where white would not read, over drawBevelPanel's fill of `colour`.
+juce::Colour readableOnBevel (juce::Colour colour)
+{
+    return readableOn (lightenBy (colour, 0.952381f), darkenBy (colour, 0.7692308f), juce::Colours::white);
+}
+
 // Text first in black at 0.4 one pixel lower, then in its colour.
 void drawShadowedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Justification j,
                        juce::Colour colour)
@@ -334,7 +340,7 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
         else
             fillUnselected (g, shape, r, r.getWidth() - 2.5f);
         g.setFont (segmentFont);
-        drawShadowedText (g, seg.text, r, juce::Justification::centred, seg.selected ? juce::Colours::white : kSegmentText);
+        drawShadowedText (g, seg.text, r, juce::Justification::centred, seg.selected ? readableOnBevel (seg.fill) : kSegmentText);
         *seg.rect = r;
         x = r.getRight();
     }
@@ -370,9 +376,10 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
         const juce::Rectangle<float> pill (x1 + 21.0f + 64.0f * s, segY, 62.0f * s, segH);
         juce::Path shape;
         shape.addRoundedRectangle (pill, 2.5f);
-        drawBevelPanel (g, shape, darkenedBy (spaceBarDAW ? theme.getAccent2Colour() : theme.getAccentColour(), 0.1f));
+        const auto spaceFill = darkenedBy (spaceBarDAW ? theme.getAccent2Colour() : theme.getAccentColour(), 0.1f);
+        drawBevelPanel (g, shape, spaceFill);
         g.setFont (segmentFont);
-        drawShadowedText (g, spaceBarDAW ? "DAW" : "PLUGIN", pill, juce::Justification::centred, juce::Colours::white);
+        drawShadowedText (g, spaceBarDAW ? "DAW" : "PLUGIN", pill, juce::Justification::centred, readableOnBevel (spaceFill));
         transportRects.spaceTarget = pill;
     }
 }

@@ -89,7 +89,7 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
     g.fillRect (toggle.getX() + 3.0f, toggle.getY() + 1.0f, toggle.getWidth() - 6.0f, 1.0f);
     g.setColour (autoColour ? accent.withMultipliedBrightness (0.6667f) : juce::Colour (0xFF475569));
     g.drawRoundedRectangle (toggle.reduced (0.4f), 4.0f, 0.8f);
-    g.setColour (autoColour ? juce::Colours::white : juce::Colour (0xFF94A3B8));
+    g.setColour (autoColour ? pickerLook::litText (accent) : juce::Colour (0xFF94A3B8));
     g.setFont (makeJuraSemiBoldFont (11.0f));
     g.drawText (autoColour ? "Auto Color ON" : "Auto Color", toggle, juce::Justification::centred, false);
 
@@ -126,7 +126,7 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
     g.fillRoundedRectangle (applyButton, 4.0f);
     g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x2E)));
     g.drawRoundedRectangle (applyButton.reduced (0.5f), 4.0f, 1.0f);
-    g.setColour (juce::Colours::white);
+    g.setColour (pickerLook::litText (accent));
     g.drawText (" Apply", applyButton, juce::Justification::centred, false);
     g.setColour (juce::Colour (0xFF111827));
     g.fillRoundedRectangle (cancelButton, 4.0f);

@@ -14,6 +14,8 @@ namespace tq::pickerLook
 
 // The lit buttons' fill: the accent x 0.909 at the top to x 0.714 at the bottom.
 juce::ColourGradient litGradient (juce::Colour accent, juce::Rectangle<float> r);
+// The text over that fill: white, or near-black where white would not read.
+juce::Colour litText (juce::Colour accent);
 // The height of pill and segment buttons at UI scale s.
 float buttonHeight (float s);
 // Lit: the accent's gradient and white text; otherwise dark with a grey outline and text.

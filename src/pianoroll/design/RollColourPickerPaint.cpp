@@ -22,6 +22,11 @@ juce::ColourGradient litGradient (juce::Colour accent, juce::Rectangle<float> r)
                                  accent.withMultipliedBrightness (0.7142857f), 0.0f, r.getBottom(), false);
 }
 
+juce::Colour litText (juce::Colour accent)
+{
+    return readableOn (accent.withMultipliedBrightness (0.9090909f), accent.withMultipliedBrightness (0.7142857f), juce::Colours::white);
+}
+
 float buttonHeight (float s) { return std::max (makeJuraSemiBoldFont (12.0f).getHeight() + 10.0f * s, 26.0f * s); }
 
 void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool lit, juce::Colour accent,
@@ -38,9 +43,7 @@ void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String
     g.fillRoundedRectangle (r, radius);
     g.setColour (lit ? accent.withMultipliedBrightness (0.667f) : juce::Colour (0xFF475569));
     g.drawRoundedRectangle (r.reduced (0.5f), radius, 1.0f);
-    g.setColour (lit ? readableOn (accent.withMultipliedBrightness (0.9090909f), accent.withMultipliedBrightness (0.7142857f),
-                                   juce::Colours::white)
-                     : juce::Colour (0xFF94A3B8));
+    g.setColour (lit ? litText (accent) : juce::Colour (0xFF94A3B8));
     g.setFont (font);
     g.drawText (text, r, juce::Justification::centred, true);
 }

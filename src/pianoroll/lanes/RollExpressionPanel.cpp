@@ -304,13 +304,14 @@ void drawHeaderButton (const ControlLook& c, juce::Rectangle<float> r, const juc
     g.setColour (active ? darkenBy (colour, 0.64516f) : juce::Colour (hovered ? 0xff5b6b82u : 0xff475569u));
     g.strokePath (shape, juce::PathStrokeType (0.8f * s));
     auto textBox = r;
+    const auto ink = readableOn (darkenBy (colour, 0.952381f), darkenBy (colour, 0.6897f), juce::Colours::white);
     if (dot)
     {
-        g.setColour (active ? juce::Colours::white : colour.withAlpha (static_cast<juce::uint8> (191)));
+        g.setColour (active ? ink : colour.withAlpha (static_cast<juce::uint8> (191)));
         g.fillEllipse (r.getX() + 11.0f * s - 3.0f * s, r.getCentreY() - 3.0f * s, 6.0f * s, 6.0f * s);
         textBox = textBox.withTrimmedLeft (14.0f * s);
     }
-    g.setColour (active ? juce::Colours::white : juce::Colour (hovered ? 0xffd0d8e0u : 0xffb4bfccu));
+    g.setColour (active ? ink : juce::Colour (hovered ? 0xffd0d8e0u : 0xffb4bfccu));
     g.setFont (makeJuraSemiBoldFont (9.5f));
     g.drawText (text, textBox, juce::Justification::centred, true);
 }
@@ -332,7 +333,8 @@ void drawToggle (const ControlLook& c, juce::Rectangle<float> r, const juce::Str
     g.fillRoundedRectangle (r, 3.0f * s);
     g.setColour (active ? darkenBy (colour, 0.6667f) : juce::Colour (hovered ? 0xff5b6b82u : 0xff475569u));
     g.drawRoundedRectangle (r, 3.0f * s, 0.8f * s);
-    g.setColour (active ? juce::Colours::white : juce::Colour (hovered ? 0xffd0d8e0u : 0xffa8b3c2u));
+    g.setColour (active ? readableOn (darkenBy (colour, 0.9091f), darkenBy (colour, 0.7143f), juce::Colours::white)
+                        : juce::Colour (hovered ? 0xffd0d8e0u : 0xffa8b3c2u));
     g.setFont (makeJuraSemiBoldFont (11.0f));
     g.drawText (text, r, juce::Justification::centred, true);
 }

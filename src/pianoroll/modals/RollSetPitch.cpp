@@ -357,12 +357,12 @@ void PianoRollEditor::drawSetPitchModal (juce::Graphics& g)
     g.drawText ("Cancel", l.cancel, juce::Justification::centred);
 
     const bool overApply = hovered (l.apply);
-    g.setGradientFill (juce::ColourGradient::vertical (divided (accent, overApply ? 1.3f : 1.4f), l.apply.getY(),
-                                                       overApply ? accent : divided (accent, 1.05f), l.apply.getBottom()));
+    const auto applyTop = divided (accent, overApply ? 1.3f : 1.4f), applyBottom = overApply ? accent : divided (accent, 1.05f);
+    g.setGradientFill (juce::ColourGradient::vertical (applyTop, l.apply.getY(), applyBottom, l.apply.getBottom()));
     g.fillRoundedRectangle (l.apply, 6.0f * s);
     g.setColour (divided (accent, 1.55f));
     g.drawRoundedRectangle (l.apply, 6.0f * s, 1.0f);
-    g.setColour (juce::Colours::white);
+    g.setColour (readableOn (applyTop, applyBottom, juce::Colours::white));
     g.drawText ("Apply", l.apply, juce::Justification::centred);
 }
 

@@ -107,7 +107,8 @@ void PianoRollEditor::drawShortcutOverlay (juce::Graphics& g)
                           selected ? accent.darker (0.45f) : juce::Colour (0xf0080c14));
             g.setColour (selected ? accent.darker (0.55f) : juce::Colour (0xff3b475a));
             g.strokePath (path, juce::PathStrokeType (0.8f * s));
-            text (g, shortcutCategoryLabels()[i], tab, selected ? juce::Colours::white : juce::Colour (0xff9fb0c6),
+            text (g, shortcutCategoryLabels()[i], tab,
+                  selected ? readableOn (accent.darker (0.1f), accent.darker (0.45f), juce::Colours::white) : juce::Colour (0xff9fb0c6),
                   makeJuraSemiBoldFont (9.0f), juce::Justification::centred);
         }
 
@@ -198,7 +199,9 @@ void PianoRollEditor::drawShortcutOverlay (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (tab.getX() + 4.0f * s, tab.getY(), 149.0f * s, selected ? 1.2f * s : s));
         g.setColour (selected ? accent.darker (0.5f) : juce::Colour (0xff475569));
         g.strokePath (path, juce::PathStrokeType (0.8f * s));
-        text (g, tabNames[i], tab, selected ? juce::Colours::white : juce::Colour (0xff94a3b8), makeSairaSemiBoldFont (16.0f),
+        text (g, tabNames[i], tab,
+              selected ? readableOn (accent.darker (0.1f), accent.darker (0.4f), juce::Colours::white) : juce::Colour (0xff94a3b8),
+              makeSairaSemiBoldFont (16.0f),
               juce::Justification::centred);
     }
 
@@ -239,7 +242,7 @@ void PianoRollEditor::drawShortcutOverlay (juce::Graphics& g)
                     if (capturing && sheet.captureAlternate == alternate)
                     {
                         fill = accent;
-                        ink = juce::Colours::white;
+                        ink = readableOn (accent, accent, juce::Colours::white);
                         label = "...";
                     }
                     else if (alternate ? registry.hasAltKey (id) : registry.hasKey (id))

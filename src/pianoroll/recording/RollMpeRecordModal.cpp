@@ -423,14 +423,15 @@ void RollRecordingPanels::drawMpeRecordModal (juce::Graphics& g)
     {
         const auto& d = L.doneRect;
         const bool hot = d.contains (mouse);
-        g.setGradientFill (juce::ColourGradient (hot ? accent : modalScaled (accent, 0.91f), 0.0f, d.getY(),
-                                                 modalScaled (accent, 0.71f), 0.0f, d.getBottom(), false));
+        const auto doneTop = hot ? accent : modalScaled (accent, 0.91f), doneBottom = modalScaled (accent, 0.71f);
+        g.setGradientFill (juce::ColourGradient (doneTop, 0.0f, d.getY(), doneBottom, 0.0f, d.getBottom(), false));
         g.fillRoundedRectangle (d, 6.0f * s);
         g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (46)));
         g.fillRect (d.getX() + 4.0f * s, d.getY() + 1.0f, d.getWidth() - 11.0f * s, 1.2f * s);
         g.setColour (modalScaled (accent, 0.67f));
         g.drawRoundedRectangle (d, 6.0f * s, 0.8f * s);
-        top.drawText ("Done", d, makeJuraSemiBoldFont (14.0f), juce::Colours::white, juce::Justification::centred);
+        top.drawText ("Done", d, makeJuraSemiBoldFont (14.0f), readableOn (doneTop, doneBottom, juce::Colours::white),
+                      juce::Justification::centred);
         regions.mpeRecordButtons.push_back (d);
     }
 

@@ -259,7 +259,7 @@ void PianoRollEditor::drawScanConfirmModal (juce::Graphics& g)
     exactFillPath (g, scanShape, exactRoundedInterior (hits.scan, 7.0f * s));
     g.setColour (ScanWidgetPainter::scaled (accent, 0.645f));
     exactDrawRoundedRectangle (g, hits.scan, 7.0f * s, 1.0f);
-    g.setColour (juce::Colours::white);
+    g.setColour (readableOn (ScanWidgetPainter::scaled (accent, 0.952f), ScanWidgetPainter::scaled (accent, 0.714f), juce::Colours::white));
     tq::exactDrawText (g, "Scan", hits.scan, juce::Justification::centred, false);
 
     // what the hover reads

@@ -2,6 +2,7 @@
 
 #include "app/ExactBlend.h"
 #include "app/ExactText.h"
+#include "app/Theme.h"
 #include "app/UiStyle.h"
 
 namespace tq
@@ -59,7 +60,7 @@ juce::Rectangle<float> ScanWidgetPainter::drawScanButton (juce::Rectangle<float>
     g.setColour (active ? scaled (accent, 0.667f) : juce::Colour (0xff475569));
     g.drawRoundedRectangle (r, 3.0f * s, 0.8f * s);
     g.setFont (makeJuraSemiBoldFont (10.5f));
-    g.setColour (active ? juce::Colours::white : juce::Colour (0xff94a3b8));
+    g.setColour (active ? readableOn (top, bottom, juce::Colours::white) : juce::Colour (0xff94a3b8));
     tq::exactDrawText (g, label, r, juce::Justification::centred, false);
     return r;
 }

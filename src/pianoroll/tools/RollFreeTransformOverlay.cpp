@@ -128,12 +128,13 @@ void drawActionButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::
     const auto labelFont = makeSairaSemiBoldFont (10.5f), keyFont = makeSairaSemiBoldFont (8.5f);
     const float lw = labelFont.getStringWidthFloat (label), kw = keyFont.getStringWidthFloat (keyHint);
     const float s = r.getX() + (92.0f - (lw + 5.0f + kw)) / 2.0f;
+    const auto ink = readableOn (brightened (accent, 0.08f), darkened (accent, 0.3f), juce::Colours::white);
     g.setFont (labelFont);
-    g.setColour (primary ? juce::Colours::white : juce::Colour (0xFFCBD5E1));
+    g.setColour (primary ? ink : juce::Colour (0xFFCBD5E1));
     g.drawText (label, juce::Rectangle<float> (s, r.getY(), lw + 2.0f, 24.0f).toNearestInt(),
                 juce::Justification::centredLeft, true);
     g.setFont (keyFont);
-    g.setColour (primary ? juce::Colours::white.withAlpha (static_cast<juce::uint8> (0xB2)) : juce::Colour (0xFF7C8AA0));
+    g.setColour (primary ? ink.withAlpha (static_cast<juce::uint8> (0xB2)) : juce::Colour (0xFF7C8AA0));
     g.drawText (keyHint, juce::Rectangle<float> (s + lw + 5.0f, r.getY() + 1.0f, kw + 2.0f, 24.0f).toNearestInt(),
                 juce::Justification::centredLeft, true);
 }

@@ -190,7 +190,8 @@ void RollPerformTool::paintOverlay (juce::Graphics& g)
         g.fillPath (shape);
         g.setColour (on ? scaled (accent, 0.667f) : juce::Colour (0xFF475569));
         g.strokePath (shape, juce::PathStrokeType (1.0f));
-        drawText (g, kModeNames[i], makeJuraSemiBoldFont (11.0f), on ? juce::Colours::white : juce::Colour (0xFF94A3B8), r,
+        drawText (g, kModeNames[i], makeJuraSemiBoldFont (11.0f),
+                  on ? readableOn (scaled (accent, 0.909f), scaled (accent, 0.714f), juce::Colours::white) : juce::Colour (0xFF94A3B8), r,
               juce::Justification::centred);
         if (i < 2)
         {

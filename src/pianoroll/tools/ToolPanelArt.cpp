@@ -1,5 +1,6 @@
 #include "pianoroll/tools/ToolPanelArt.h"
 
+#include "app/Theme.h"
 #include "app/UiStyle.h"
 
 namespace tq::toolart
@@ -107,7 +108,8 @@ void Painter::segments (const std::vector<juce::String>& names, int selected, ju
                     on ? 1.2f : 1.0f);
         g.setColour (on ? darker (colour, 0.55f) : juce::Colour (0xff3b475a));
         g.strokePath (shape, juce::PathStrokeType (0.8f));
-        text (names[i], makeSairaSemiBoldFont (on ? 9.5f : 9.0f), on ? juce::Colours::white : juce::Colour (0xff9fb0c6), seg,
+        text (names[i], makeSairaSemiBoldFont (on ? 9.5f : 9.0f),
+              on ? readableOn (darker (colour, 0.1f), darker (colour, 0.45f), juce::Colours::white) : juce::Colour (0xff9fb0c6), seg,
               juce::Justification::centred);
         if (! last)
         {
@@ -126,7 +128,9 @@ void Painter::pill (const juce::String& t, bool on, juce::Rectangle<float> r, ju
     g.fillRoundedRectangle (r, 4.0f);
     g.setColour (on ? darker (colour, 0.55f) : juce::Colour (0xff3b475a));
     g.drawRoundedRectangle (r, 4.0f, 0.8f);
-    text (t, makeSairaSemiBoldFont (9.0f), on ? juce::Colours::white : juce::Colour (0xff9fb0c6), r, juce::Justification::centred);
+    text (t, makeSairaSemiBoldFont (9.0f),
+          on ? readableOn (darker (colour, 0.1f), darker (colour, 0.45f), juce::Colours::white) : juce::Colour (0xff9fb0c6), r,
+          juce::Justification::centred);
 }
 
 void Painter::slider (juce::Rectangle<float> r, float v, juce::Colour colour) const
@@ -161,8 +165,9 @@ void Painter::keyHintButton (const juce::String& label, const juce::String& hint
     const auto labelFont = makeSairaSemiBoldFont (10.5f), hintFont = makeSairaSemiBoldFont (8.5f);
     const float lw = labelFont.getStringWidthFloat (label), hw = hintFont.getStringWidthFloat (hint);
     const float x = r.getCentreX() - (lw + 6.0f + hw) / 2.0f;
-    text (label, labelFont, primary ? juce::Colours::white : juce::Colour (0xffcbd5e1), { x, r.getY(), lw + 1.0f, r.getHeight() });
-    text (hint, hintFont, primary ? juce::Colours::white.withAlpha (static_cast<juce::uint8> (0xb2)) : juce::Colour (0xff7c8aa0),
+    const auto ink = readableOn (brighter (accent, 0.08f), darker (accent, 0.3f), juce::Colours::white);
+    text (label, labelFont, primary ? ink : juce::Colour (0xffcbd5e1), { x, r.getY(), lw + 1.0f, r.getHeight() });
+    text (hint, hintFont, primary ? ink.withAlpha (static_cast<juce::uint8> (0xb2)) : juce::Colour (0xff7c8aa0),
           { x + lw + 6.0f, r.getY() + 1.0f, hw + 1.0f, r.getHeight() });
 }
 

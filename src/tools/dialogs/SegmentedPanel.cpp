@@ -1,5 +1,6 @@
 #include "tools/dialogs/SegmentedPanel.h"
 
+#include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "tools/dialogs/GeneratorWidgets.h"
 
@@ -66,6 +67,11 @@ void paintSegmentRow (juce::Graphics& g, const std::vector<juce::Rectangle<float
         g.fillRoundedRectangle (group.translated (0.0f, 2.0f), 4.0f);
     }
     const auto darker = scaleColourChannels (accent, 2.0f / 3.0f);
+    // the translucent fills sit on the dark panel, where white reads
+    const auto chosenText = look.fill == SegmentFill::solid
+                                ? readableOn (scaleColourChannels (accent, 1.0f / 1.1f), scaleColourChannels (accent, 1.0f / 1.4f),
+                                              juce::Colours::white)
+                                : juce::Colours::white;
     for (int i = 0; i < n; ++i)
     {
         const auto r = segments[static_cast<size_t> (i)];
@@ -125,7 +131,7 @@ void paintSegmentRow (juce::Graphics& g, const std::vector<juce::Rectangle<float
             g.setColour (juce::Colours::black.withAlpha (look.labelShadowAlpha));
             g.drawText (text, ri.translated (0, 1), juce::Justification::centred, true);
         }
-        g.setColour (chosen ? juce::Colours::white : juce::Colour (0xFF94A3B8));
+        g.setColour (chosen ? chosenText : juce::Colour (0xFF94A3B8));
         g.drawText (text, ri, juce::Justification::centred, true);
     }
     g.setColour (juce::Colours::black.withAlpha (look.separatorAlpha));

@@ -87,7 +87,8 @@ void drawTimingPillRow (juce::Graphics& g, const TimingPillRow& row, float unit,
             g.setFont (fonts.semiBold (12.5f));
             g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (0x59)));
             g.drawText (label, f.translated (0.0f, unit), juce::Justification::centred, true);
-            g.setColour (juce::Colours::white);
+            g.setColour (readableOn (scaleColourChannels (accent, 1.0f / 1.1f), scaleColourChannels (accent, 1.0f / 1.4f),
+                                     juce::Colours::white));
         }
         else
         {
@@ -197,7 +198,8 @@ void drawTimingButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::
         g.setFont (fonts.semiBold (12.5f));
         g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (89)));
         g.drawText (text, r.translated (0.0f, 1.0f), juce::Justification::centred, true);
-        g.setColour (juce::Colours::white);
+        g.setColour (readableOn (scaleColourChannels (accent, 1.0f / (1.0f + u)), scaleColourChannels (accent, 1.0f / (1.3f + u)),
+                                 juce::Colours::white));
         g.drawText (text, r, juce::Justification::centred, true);
         return;
     }

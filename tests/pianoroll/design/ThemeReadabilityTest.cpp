@@ -6,41 +6,12 @@
 
 #include "pianoroll/design/RollColourPicker.h"
 #include "pianoroll/design/RollDesignModalState.h"
-
-#include <cmath>
+#include "support/InkContrast.h"
 
 namespace tq::test
 {
 namespace
 {
-
-float luminance (juce::Colour c)
-{
-    const auto lin = [] (float v) { return v <= 0.04045f ? v / 12.92f : std::pow ((v + 0.055f) / 1.055f, 2.4f); };
-    return 0.2126f * lin (c.getFloatRed()) + 0.7152f * lin (c.getFloatGreen()) + 0.0722f * lin (c.getFloatBlue());
-}
-
-float ratio (juce::Colour a, juce::Colour b)
-{
-    const float la = luminance (a), lb = luminance (b);
-    return (std::max (la, lb) + 0.05f) / (std::min (la, lb) + 0.05f);
-}
-
-// The best contrast any pixel of the box's middle rows (`halfRows` above and below its centre)
-// reaches against the fill beside it (the pixel `fillInset` in from the box's left edge on the
-// same row): what the text or icon gives.
-float inkContrast (const juce::Image& image, juce::Rectangle<float> box, float fillInset, float inkInset, int halfRows = 4)
-{
-    const auto r = box.toNearestInt();
-    float best = 1.0f;
-    for (int y = r.getCentreY() - halfRows; y <= r.getCentreY() + halfRows; ++y)
-    {
-        const auto fill = image.getPixelAt (r.getX() + juce::roundToInt (fillInset), y);
-        for (int x = r.getX() + juce::roundToInt (inkInset); x < r.getRight() - juce::roundToInt (inkInset); ++x)
-            best = std::max (best, ratio (image.getPixelAt (x, y), fill));
-    }
-    return best;
-}
 
 class ThemeReadabilityTest : public DesignModalTest
 {

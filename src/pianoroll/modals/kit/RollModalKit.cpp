@@ -321,9 +321,9 @@ void drawModalActionButton (const RollModalKit& k, juce::Rectangle<float> r, con
                                                4.0f, 6.0f);
     g.setColour (juce::Colours::black.withAlpha (static_cast<juce::uint8> (0x4C)));
     g.fillPath (shape, juce::AffineTransform::translation (0.0f, 1.5f * k.s));
+    const auto primaryTop = hover ? k.accent : modalDarkened (k.accent, 0.12f), primaryBottom = modalScaled (k.accent, 0.704f);
     if (primary)
-        g.setGradientFill (juce::ColourGradient (hover ? k.accent : modalDarkened (k.accent, 0.12f), 0.0f, r.getY(),
-                                                 modalScaled (k.accent, 0.704f), 0.0f, r.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (primaryTop, 0.0f, r.getY(), primaryBottom, 0.0f, r.getBottom(), false));
     else
         g.setGradientFill (juce::ColourGradient (juce::Colour (hover ? 0xE8141C28u : 0xE0101820u), 0.0f, r.getY(),
                                                  juce::Colour (0xF0040810), 0.0f, r.getBottom(), false));
@@ -334,7 +334,8 @@ void drawModalActionButton (const RollModalKit& k, juce::Rectangle<float> r, con
         g.setColour (hover ? k.accent.withAlpha (static_cast<juce::uint8> (0xCC)) : juce::Colour (0xFF475569));
     g.strokePath (shape, juce::PathStrokeType (0.8f));
     g.setFont (makeSairaSemiBoldFont (11.0f));
-    g.setColour (primary || hover ? juce::Colours::white : juce::Colour (0xFFE2E8F0));
+    g.setColour (primary ? readableOn (primaryTop, primaryBottom, juce::Colours::white)
+                         : hover ? juce::Colours::white : juce::Colour (0xFFE2E8F0));
     text (g, label, r, juce::Justification::centred);
 }
 

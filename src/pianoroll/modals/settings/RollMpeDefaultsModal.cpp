@@ -121,15 +121,15 @@ void PianoRollEditor::drawMpeDefaultsModal (juce::Graphics& g)
     L.closeRect = { panel.getRight() - 22.0f * s - buttonW, k.y, buttonW, buttonH };
     const auto& c = L.closeRect;
     const bool hover = k.hovered (c);
-    g.setGradientFill (juce::ColourGradient (hover ? accent : modalScaled (accent, 0.909f), 0.0f, c.getY(),
-                                             modalScaled (accent, 0.714f), 0.0f, c.getBottom(), false));
+    const auto closeTop = hover ? accent : modalScaled (accent, 0.909f), closeBottom = modalScaled (accent, 0.714f);
+    g.setGradientFill (juce::ColourGradient (closeTop, 0.0f, c.getY(), closeBottom, 0.0f, c.getBottom(), false));
     g.fillRoundedRectangle (c, 4.0f * s);
     g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x2E)));
     g.fillRect (c.getX() + 4.0f * s, c.getY() + 1.0f, c.getWidth() - 8.0f * s, 1.0f);
     g.setColour (modalScaled (accent, 0.667f));
     g.drawRoundedRectangle (c, 4.0f * s, 1.0f);
     g.setFont (buttonFont);
-    g.setColour (juce::Colours::white);
+    g.setColour (readableOn (closeTop, closeBottom, juce::Colours::white));
     g.drawText ("Close", c.toNearestInt(), juce::Justification::centred, true);
 }
 

@@ -112,15 +112,15 @@ void PianoRollEditor::drawStretchBpmModal (juce::Graphics& g)
     const auto button = [&] (juce::Rectangle<float> r, const juce::String& label, bool primary)
     {
         const bool hover = k.hovered (r);
+        const auto top = hover ? accent : modalDarkened (accent, 0.15f), bottom = modalScaled (accent, 0.714f);
         if (primary)
-            g.setGradientFill (juce::ColourGradient (hover ? accent : modalDarkened (accent, 0.15f), 0.0f, r.getY(),
-                                                     modalScaled (accent, 0.714f), 0.0f, r.getBottom(), false));
+            g.setGradientFill (juce::ColourGradient (top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false));
         else
             g.setColour (juce::Colour (hover ? 0xFF1E2939u : 0xFF141C28u));
         g.fillRoundedRectangle (r, 4.0f);
         g.setColour (primary ? modalScaled (accent, 0.667f) : juce::Colour (0xFF334155));
         g.drawRoundedRectangle (r.reduced (0.5f), 4.0f, 1.0f);
-        g.setColour (primary ? juce::Colours::white : juce::Colour (0xFF94A3B8));
+        g.setColour (primary ? readableOn (top, bottom, juce::Colours::white) : juce::Colour (0xFF94A3B8));
         g.setFont (makeJuraSemiBoldFont (12.0f));
         put (label, r, juce::Justification::centred, 2);
     };
