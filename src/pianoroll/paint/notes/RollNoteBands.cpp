@@ -164,15 +164,22 @@ bool markersOnBands (const PianoRollEditor& roll, float scale, const NoteData& n
            || ! (std::abs (y) < 1.0e6f) || x + w < m.content.getX() || x > m.content.getRight();
 }
 
-// Band edges in device rows from top to bottom, with about as many notes in each band.
+// Band edges in device rows from top to bottom, with about as many rows of notes in each band:
+// each item counts at three places of the part of its rows in the clip, an item outside it not
+// at all (most base dashes lie outside the view, and would crowd the first and last band).
 std::vector<int> bandEdges (juce::Rectangle<int> clip, const std::vector<Span>& spans, int count)
 {
+    const auto top = static_cast<float> (clip.getY()), bottom = static_cast<float> (clip.getBottom());
     std::vector<float> centres;
-    centres.reserve (spans.size());
+    centres.reserve (3 * spans.size());
     for (const auto& s : spans)
-        if (std::isfinite (s.top) && std::isfinite (s.bottom))
-            centres.push_back (std::clamp (0.5f * (s.top + s.bottom), static_cast<float> (clip.getY()),
-                                           static_cast<float> (clip.getBottom())));
+    {
+        if (! std::isfinite (s.top) || ! std::isfinite (s.bottom) || s.bottom < top || s.top > bottom)
+            continue;
+        const float from = std::max (s.top, top), to = std::min (s.bottom, bottom);
+        for (const float at : { 1.0f / 6.0f, 0.5f, 5.0f / 6.0f })
+            centres.push_back (from + (to - from) * at);
+    }
     std::sort (centres.begin(), centres.end());
     std::vector<int> edges { clip.getY() };
     for (int k = 1; k < count; ++k)
