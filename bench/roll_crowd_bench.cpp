@@ -29,7 +29,7 @@ void BM_DrawNotesJaggedCrowd(benchmark::State& state)
     seq.setNotesKeepingIds(tq::bench::makeJaggedOverlapNotes());
     tq::PianoRollEditor roll(seq);
     roll.setSize(1400, 760);
-    roll.scrollRows = 30.0f;
+    roll.scrollRows = 43.0f;  // rows 84 down to 60, as the real window opens the sketch
     roll.refreshNoteCache();
     roll.noteSprites.enabled = false;
     roll.noteLayer.enabled = false;
