@@ -193,6 +193,9 @@ std::vector<int> bandEdges (juce::Rectangle<int> clip, const std::vector<Span>& 
     return edges;
 }
 
+// Bands of a run at most: one for each core the machine has, up to this.
+constexpr size_t kMaxBands = 16;
+
 // What a band thread keeps from paint to paint: the gradients and marker stamps it made (made
 // and let go on the message thread; the bands run only while it waits).
 struct BandSlot
@@ -209,7 +212,7 @@ std::vector<std::unique_ptr<BandSlot>>& bandSlots()
 std::vector<std::unique_ptr<BandSlot>>& bandSlots (size_t count)
 {
     auto& slots = bandSlots();
-    while (slots.size() < std::min (count, kMaxChunks))
+    while (slots.size() < std::min (count, kMaxBands))
     {
         slots.push_back (std::make_unique<BandSlot>());
         slots.back()->drawing.scratch = &slots.back()->scratch;
@@ -224,12 +227,15 @@ void buildBodyShapes (const PianoRollEditor& roll, const std::vector<std::refere
                       size_t to, std::vector<CurveNoteShapes>& shapes)
 {
     shapes.resize (items.size());
-    auto& slots = bandSlots (kMaxChunks);
-    runInChunks (to - from, 32, [&] (size_t chunk, size_t begin, size_t end) {
-        auto& scratch = slots[chunk]->scratch;
-        for (size_t k = from + begin; k < from + end; ++k)
-            buildCurveNoteShapesAsPlaced (roll, items[k].get(), scratch, shapes[k]);
-    });
+    auto& slots = bandSlots (kMaxBands);
+    runInChunks (
+        to - from, 32,
+        [&] (size_t chunk, size_t begin, size_t end) {
+            auto& scratch = slots[chunk]->scratch;
+            for (size_t k = from + begin; k < from + end; ++k)
+                buildCurveNoteShapesAsPlaced (roll, items[k].get(), scratch, shapes[k]);
+        },
+        kMaxBands);
 }
 
 // Sets the thread's drawing for the scope.
@@ -254,7 +260,7 @@ BandTarget bandTarget (const PianoRollEditor& roll, juce::Graphics& g, size_t it
 {
     const auto& settings = noteBandSettings;
     const int count = settings.bands > 0 ? settings.bands
-                                         : static_cast<int> (std::min<size_t> (kMaxChunks, std::max (1u, std::thread::hardware_concurrency())));
+                                         : static_cast<int> (std::min<size_t> (kMaxBands, std::max (1u, std::thread::hardware_concurrency())));
     // A clip of several rectangles could have other bounds in a band than in the whole.
     if (! settings.enabled || spriteThreadDrawing != nullptr || items < settings.minRun || count < 2)
         return {};
@@ -332,7 +338,7 @@ void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& ta
                 }
         }
         slot.drawing.curveShapes = nullptr;
-    });
+    }, kMaxBands);
     // The LFO tops the bands recorded (each band of a note records the same).
     auto& tops = roll.noteDraw.lfoBandTop;
     for (size_t k = 0; k < std::min (used, slots.size()); ++k)
