@@ -4,6 +4,8 @@
 
 #include "model/NoteData.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace tq::bench
@@ -64,6 +66,28 @@ inline NoteList makeNotes(int count, bool dense = true)
             notes.back().chop = true;
             c.CSlice = {0.0, 0.25, 0.5, 0.75, 1.0};
         }
+    }
+    return notes;
+}
+
+// 2,000 notes overlapping in 32 beats, each with a pitch curve of 16 jagged points (a worst case
+// of the real window's benchmark, bench/realwin_sketches.cpp).
+inline NoteList makeJaggedOverlapNotes()
+{
+    NoteList notes;
+    juce::Random random(2000);
+    for (int i = 0; i < 2000; ++i)
+    {
+        NoteData n;
+        n.nn = 40 + random.nextInt(40);
+        n.start = random.nextDouble() * 28.0;
+        n.len = 1.0 + random.nextDouble() * 3.0;
+        for (int k = 0; k < 16; ++k)
+            n.PP.push_back({k / 15.0, (k % 2 == 0 ? -1.0 : 1.0) * (0.5 + random.nextDouble() * 2.5)});
+        n.ensureDefaultPressurePoints();
+        n.ensureDefaultSlidePoints();
+        n.ensureDefaultPanPoints();
+        notes.push_back(n);
     }
     return notes;
 }

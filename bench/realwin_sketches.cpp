@@ -2,6 +2,7 @@
 // files: a dense piano part and a worst case of overlapping jagged curves.
 // Usage: tq_realwin_sketches DIR   (writes DIR/piano.tq and DIR/jagged.tq)
 
+#include "BenchSketches.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -36,27 +37,6 @@ tq::NoteList pianoNotes()
     return notes;
 }
 
-// 2,000 notes overlapping in 32 beats, each with a pitch curve of 16 jagged points.
-tq::NoteList jaggedNotes()
-{
-    tq::NoteList notes;
-    juce::Random random (2000);
-    for (int i = 0; i < 2000; ++i)
-    {
-        tq::NoteData n;
-        n.nn = 40 + random.nextInt (40);
-        n.start = random.nextDouble() * 28.0;
-        n.len = 1.0 + random.nextDouble() * 3.0;
-        for (int k = 0; k < 16; ++k)
-            n.PP.push_back ({ k / 15.0, (k % 2 == 0 ? -1.0 : 1.0) * (0.5 + random.nextDouble() * 2.5) });
-        n.ensureDefaultPressurePoints();
-        n.ensureDefaultSlidePoints();
-        n.ensureDefaultPanPoints();
-        notes.push_back (n);
-    }
-    return notes;
-}
-
 bool writeSketch (const tq::NoteList& notes, const juce::File& file)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
@@ -83,7 +63,7 @@ int main (int argc, char** argv)
     if (! dir.createDirectory().wasOk())
         return 1;
     const bool ok = writeSketch (pianoNotes(), dir.getChildFile ("piano.tq"))
-                    && writeSketch (jaggedNotes(), dir.getChildFile ("jagged.tq"));
+                    && writeSketch (tq::bench::makeJaggedOverlapNotes(), dir.getChildFile ("jagged.tq"));
     std::cerr << (ok ? "" : "could not write the sketches\n");
     return ok ? 0 : 1;
 }

@@ -17,11 +17,12 @@ inline constexpr std::size_t kMaxChunks = 8;
 
 // Calls work(chunkIndex, begin, end) once per chunk; returns the number of chunks. Chunks
 // cover [0, count) in order and chunk indices follow that order.
+// maxChunks: another cap than kMaxChunks.
 template <class Work>
-std::size_t runInChunks(std::size_t count, std::size_t minPerThread, Work&& work)
+std::size_t runInChunks(std::size_t count, std::size_t minPerThread, Work&& work, std::size_t maxChunks = kMaxChunks)
 {
     const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t wanted = std::min<std::size_t>({kMaxChunks, hardware, count / std::max<std::size_t>(1, minPerThread)});
+    const std::size_t wanted = std::min<std::size_t>({maxChunks, hardware, count / std::max<std::size_t>(1, minPerThread)});
     const std::size_t chunks = std::max<std::size_t>(1, wanted);
     const std::size_t chunk = (count + chunks - 1) / chunks;
 

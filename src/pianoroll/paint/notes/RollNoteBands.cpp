@@ -3,6 +3,7 @@
 #include "app/RendererState.h"
 #include "model/ParallelChunks.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/notes/RollCurveShapes.h"
 #include "pianoroll/paint/notes/RollNoteDrawState.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
 
@@ -163,15 +164,22 @@ bool markersOnBands (const PianoRollEditor& roll, float scale, const NoteData& n
            || ! (std::abs (y) < 1.0e6f) || x + w < m.content.getX() || x > m.content.getRight();
 }
 
-// Band edges in device rows from top to bottom, with about as many notes in each band.
+// Band edges in device rows from top to bottom, with about as many rows of notes in each band:
+// each item counts at three places of the part of its rows in the clip, an item outside it not
+// at all (most base dashes lie outside the view, and would crowd the first and last band).
 std::vector<int> bandEdges (juce::Rectangle<int> clip, const std::vector<Span>& spans, int count)
 {
+    const auto top = static_cast<float> (clip.getY()), bottom = static_cast<float> (clip.getBottom());
     std::vector<float> centres;
-    centres.reserve (spans.size());
+    centres.reserve (3 * spans.size());
     for (const auto& s : spans)
-        if (std::isfinite (s.top) && std::isfinite (s.bottom))
-            centres.push_back (std::clamp (0.5f * (s.top + s.bottom), static_cast<float> (clip.getY()),
-                                           static_cast<float> (clip.getBottom())));
+    {
+        if (! std::isfinite (s.top) || ! std::isfinite (s.bottom) || s.bottom < top || s.top > bottom)
+            continue;
+        const float from = std::max (s.top, top), to = std::min (s.bottom, bottom);
+        for (const float at : { 1.0f / 6.0f, 0.5f, 5.0f / 6.0f })
+            centres.push_back (from + (to - from) * at);
+    }
     std::sort (centres.begin(), centres.end());
     std::vector<int> edges { clip.getY() };
     for (int k = 1; k < count; ++k)
@@ -185,6 +193,9 @@ std::vector<int> bandEdges (juce::Rectangle<int> clip, const std::vector<Span>& 
     return edges;
 }
 
+// Bands of a run at most: one for each core the machine has, up to this.
+constexpr size_t kMaxBands = 16;
+
 // What a band thread keeps from paint to paint: the gradients and marker stamps it made (made
 // and let go on the message thread; the bands run only while it waits).
 struct BandSlot
@@ -196,6 +207,35 @@ std::vector<std::unique_ptr<BandSlot>>& bandSlots()
 {
     static std::vector<std::unique_ptr<BandSlot>> slots;
     return slots;
+}
+
+std::vector<std::unique_ptr<BandSlot>>& bandSlots (size_t count)
+{
+    auto& slots = bandSlots();
+    while (slots.size() < std::min (count, kMaxBands))
+    {
+        slots.push_back (std::make_unique<BandSlot>());
+        slots.back()->drawing.scratch = &slots.back()->scratch;
+        slots.back()->drawing.intoTarget = true;
+    }
+    return slots;
+}
+
+// The curve outlines of the items [from, to) as the bands' drawNoteBody places them, built once
+// on the chunk helpers (a note reaches several bands); the others stay unbuilt.
+void buildBodyShapes (const PianoRollEditor& roll, const std::vector<std::reference_wrapper<const NoteData>>& items, size_t from,
+                      size_t to, std::vector<CurveNoteShapes>& shapes)
+{
+    shapes.resize (items.size());
+    auto& slots = bandSlots (kMaxBands);
+    runInChunks (
+        to - from, 32,
+        [&] (size_t chunk, size_t begin, size_t end) {
+            auto& scratch = slots[chunk]->scratch;
+            for (size_t k = from + begin; k < from + end; ++k)
+                buildCurveNoteShapesAsPlaced (roll, items[k].get(), scratch, shapes[k]);
+        },
+        kMaxBands);
 }
 
 // Sets the thread's drawing for the scope.
@@ -220,7 +260,7 @@ BandTarget bandTarget (const PianoRollEditor& roll, juce::Graphics& g, size_t it
 {
     const auto& settings = noteBandSettings;
     const int count = settings.bands > 0 ? settings.bands
-                                         : static_cast<int> (std::min<size_t> (kMaxChunks, std::max (1u, std::thread::hardware_concurrency())));
+                                         : static_cast<int> (std::min<size_t> (kMaxBands, std::max (1u, std::thread::hardware_concurrency())));
     // A clip of several rectangles could have other bounds in a band than in the whole.
     if (! settings.enabled || spriteThreadDrawing != nullptr || items < settings.minRun || count < 2)
         return {};
@@ -245,7 +285,8 @@ void prepareReads (PianoRollEditor& roll, const Notes& notes)
 // Calls draw (graphics, i) for i in [0, spans.size()) in order, in each band of the target the
 // item's span (the roll's coordinates) reaches.
 template <typename Draw>
-void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& target, std::vector<Span> spans, Draw&& draw)
+void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& target, std::vector<Span> spans, Draw&& draw,
+                  const std::vector<CurveNoteShapes>& shapes = {})
 {
     roll.noteLayer.blits.flushFor (g);
     auto& state = *target.state;
@@ -260,13 +301,7 @@ void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& ta
     const auto edges = bandEdges (target.clip, spans, target.count);
     const size_t bandCount = edges.size() - 1;
 
-    auto& slots = bandSlots();
-    while (slots.size() < std::min (bandCount, kMaxChunks))
-    {
-        slots.push_back (std::make_unique<BandSlot>());
-        slots.back()->drawing.scratch = &slots.back()->scratch;
-        slots.back()->drawing.intoTarget = true;
-    }
+    auto& slots = bandSlots (bandCount);
     // Each band's state, image and clip are made here: a clip's count of users is not shared
     // safely between threads.
     const juce::Image::BitmapData pixels (state.image, juce::Image::BitmapData::readWrite);  // its one change message
@@ -297,9 +332,13 @@ void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& ta
             const auto top = static_cast<float> (edges[b]), bottom = static_cast<float> (edges[b + 1]);
             for (size_t i = 0; i < spans.size(); ++i)
                 if (spans[i].bottom >= top && spans[i].top <= bottom)
+                {
+                    slot.drawing.curveShapes = i < shapes.size() ? &shapes[i] : nullptr;
                     draw (bg, i);
+                }
         }
-    });
+        slot.drawing.curveShapes = nullptr;
+    }, kMaxBands);
     // The LFO tops the bands recorded (each band of a note records the same).
     auto& tops = roll.noteDraw.lfoBandTop;
     for (size_t k = 0; k < std::min (used, slots.size()); ++k)
@@ -319,7 +358,7 @@ void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& ta
 // renderer's state is looked up again for each run: a note drawn in between saves and restores it.
 template <typename NoteAt, typename OnBands, typename SpanOf, typename OneByOne, typename Draw>
 void drawRuns (PianoRollEditor& roll, juce::Graphics& g, size_t count, NoteAt&& noteAt, OnBands&& onBands, SpanOf&& spanOf,
-               OneByOne&& oneByOne, Draw&& draw)
+               OneByOne&& oneByOne, Draw&& draw, bool bodies = false)
 {
     for (size_t i = 0, end = 0; i < count; i = end)
     {
@@ -341,7 +380,10 @@ void drawRuns (PianoRollEditor& roll, juce::Graphics& g, size_t count, NoteAt&& 
             spans.push_back (spanOf (noteAt (k)));
         }
         prepareReads (roll, run);
-        drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) { draw (bg, run[k].get()); });
+        std::vector<CurveNoteShapes> shapes;
+        if (bodies)
+            buildBodyShapes (roll, run, 0, run.size(), shapes);
+        drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) { draw (bg, run[k].get()); }, shapes);
     }
 }
 
@@ -389,7 +431,7 @@ void drawNoteBodiesInBands (PianoRollEditor& roll, juce::Graphics& g, const std:
         roll, g, notes.size(), [&] (size_t i) -> const NoteData& { return *notes[i]; },
         [&] (const NoteData& n) { return bodyOnBands (roll, scale, n); },
         [&] (const NoteData& n) { return noteSpan (roll, n, rowH, 0.0f); }, oneByOne,
-        [&] (juce::Graphics& bg, const NoteData& n) { roll.drawNoteBody (bg, n, selected); });
+        [&] (juce::Graphics& bg, const NoteData& n) { roll.drawNoteBody (bg, n, selected); }, true);
 }
 
 bool dashesFitBands (juce::Graphics& g)
@@ -437,7 +479,10 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
     }
     prepareReads (roll, items);
     const size_t bodies = dashed + notes.size();
-    drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) {
+    std::vector<CurveNoteShapes> shapes;
+    buildBodyShapes (roll, items, dashed, bodies, shapes);
+    drawInBands (
+        roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) {
         if (k < dashed)
         {
             bg.setColour (BasePitchDashes::colour());
@@ -451,7 +496,8 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
         {
             roll.drawPitchPoints (bg, items[k].get(), metrics, soloActive);
         }
-    });
+    },
+        shapes);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "model/CurveEval.h"
 #include "pianoroll/paint/notes/RollCurveRender.h"
+#include "pianoroll/paint/notes/RollCurveShapes.h"
 #include "pianoroll/paint/notes/RollPathFill.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
 
@@ -48,14 +49,15 @@ bool insideRenderedLfo (const NoteData& note, double t)
 }
 } // namespace
 
-void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float x, float y,
-                                         float w, float a, const std::function<void()>& setBodyFill)
+void buildCurveNoteShapes (const PianoRollEditor& roll, const NoteData& note, float x, float y, float w,
+                           RollNoteDrawState& st, CurveNoteShapes& out)
 {
-    const float rowH = getRowHeight();
-    const auto content = getRollContentArea();
+    out.note = nullptr;
+    out.shading.clear();
+    out.lfoTops.clear();
+    const float rowH = roll.getRowHeight();
+    const auto content = roll.getRollContentArea();
     const auto& settings = AppSettings::getInstance();
-    // A helper thread drawing the note's image has scratch of its own.
-    auto& st = spriteThreadDrawing != nullptr ? *spriteThreadDrawing->scratch : noteDraw;
 
     const double t0 = std::clamp (std::isfinite (note.PP.front().t) ? note.PP.front().t : 0.0, 0.0, 1.0);
     const float cw = w - w * static_cast<float> (t0);
@@ -81,10 +83,10 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
     const int samples = curveSampleCount (rangePx);
 
     float lineRowH = rowH;
-    if (isEdoGridActive())
-        lineRowH = std::min (rowH, static_cast<float> (getEdoStepSemitones()) * rowH);
-    const float s = curveStrokeWidth (note, lineRowH, noteWidthFactor);
-    const float lineW = note.lineW < 0.0f || ! std::isfinite (note.lineW) ? noteWidthFactor : note.lineW;
+    if (roll.isEdoGridActive())
+        lineRowH = std::min (rowH, static_cast<float> (roll.getEdoStepSemitones()) * rowH);
+    const float s = curveStrokeWidth (note, lineRowH, roll.noteWidthFactor);
+    const float lineW = note.lineW < 0.0f || ! std::isfinite (note.lineW) ? roll.noteWidthFactor : note.lineW;
     const float thickHi = 1.4f * lineW * lineRowH, thickLo = 0.02f * thickHi;
 
     const int source = settings.assignWidthSource;
@@ -94,7 +96,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
     const bool polyline = exprWidth && ! narrowCycles;
 
     const auto place = NotePlace::at (x, y, w, rowH, note.getExactPitch());
-    const auto curveY = [&] (double offset) { return curveYAt (place, offset); };
+    const auto curveY = [&] (double offset) { return roll.curveYAt (place, offset); };
     const auto halfAt = [&] (double u) {
         if (! exprWidth)
             return 0.5f * s;
@@ -102,7 +104,7 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
         return 0.5f * (thickLo + (thickHi - thickLo) * static_cast<float> (std::isfinite (v) ? std::clamp (v, 0.0, 1.0) : 0.0));
     };
 
-    juce::Path path;
+    auto& path = out.body;
     int columns = 0;
     if (polyline)
     {
@@ -172,48 +174,42 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
     }
     if (path.isEmpty())
         return;
-
-    fillNoteShape (g, path, note, selected, a, setBodyFill);
-
+    out.note = &note;
+    out.x = x;
+    out.y = y;
+    out.w = w;
+    out.polyline = polyline;
     if (polyline)
-    {
-        g.setColour (juce::Colours::white.withAlpha (0.15f * a));
-        strokePathWithinItsBounds (g, polylineCentrePath (st.xs, st.ys), juce::PathStrokeType (0.8f));
-    }
+        out.centre = polylineCentrePath (st.xs, st.ys);
     else if (columns > 1 && settings.noteShadingDepth >= 0.01f)
     {
         const float d = settings.noteShadingDepth;
         const float e1 = std::min (0.42f * s, 6.0f), e2 = std::min (0.3f * s, 4.5f);
-        const auto band = [&] (bool top, float width, float fraction, juce::Colour c) {
-            const auto p = envelopeBandPath (st.edges, top, width, fraction);
+        const auto band = [&] (bool top, float width, float fraction, bool white, float alpha) {
+            auto p = envelopeBandPath (st.edges, top, width, fraction);
             if (! p.isEmpty())
-            {
-                g.setColour (c);
-                fillPathWithinItsBounds (g, p);
-            }
+                out.shading.push_back ({ std::move (p), white, alpha });
         };
-        const auto white = juce::Colours::white, black = juce::Colours::black;
         switch (std::clamp (settings.bentNoteShading, 0, 2))
         {
             case 1:
-                band (true, d, 0.5f, white.withAlpha (0.3f * a));
-                band (false, 1.5f * d, 0.5f, black.withAlpha (0.28f * a));
+                band (true, d, 0.5f, true, 0.3f);
+                band (false, 1.5f * d, 0.5f, false, 0.28f);
                 break;
             case 2:
-                band (true, e1 * d, 0.45f, white.withAlpha (0.1f * a));
-                band (true, 0.45f * e1 * d, 0.45f, white.withAlpha (0.1f * a));
-                band (false, e2 * d, 0.35f, black.withAlpha (0.11f * a));
-                band (false, 0.45f * e2 * d, 0.35f, black.withAlpha (0.11f * a));
+                band (true, e1 * d, 0.45f, true, 0.1f);
+                band (true, 0.45f * e1 * d, 0.45f, true, 0.1f);
+                band (false, e2 * d, 0.35f, false, 0.11f);
+                band (false, 0.45f * e2 * d, 0.35f, false, 0.11f);
                 break;
             default:
-                band (true, e1 * d, 0.45f, white.withAlpha (0.2f * a));
-                band (false, e2 * d, 0.35f, black.withAlpha (0.22f * a));
             {
+                band (true, e1 * d, 0.45f, true, 0.2f);
+                band (false, e2 * d, 0.35f, false, 0.22f);
                 // The two 1 px rims share a colour and never overlap: one fill.
                 auto rims = envelopeBandPath (st.edges, true, 1.0f, 0.5f);
                 rims.addPath (envelopeBandPath (st.edges, false, 1.0f, 0.5f));
-                g.setColour (white.withAlpha (0.1f * a));
-                fillPathWithinItsBounds (g, rims);
+                out.shading.push_back ({ std::move (rims), true, 0.1f });
                 break;
             }
         }
@@ -229,11 +225,67 @@ void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
         for (const auto& p : seg.GP)
             if (seg.t0 <= p.t && p.t <= seg.t1 && std::isfinite (p.v))
                 top = std::min (top, curveY (p.v) - halfAt (p.t));
-        if (! std::isfinite (top))
-            continue;
+        if (std::isfinite (top))
+            out.lfoTops.emplace_back (RollNoteDrawState::lfoBandKey (note.id, static_cast<int> (k)), top);
+    }
+}
+
+void buildCurveNoteShapesAsPlaced (const PianoRollEditor& roll, const NoteData& note, RollNoteDrawState& st,
+                                   CurveNoteShapes& out)
+{
+    out.note = nullptr;
+    // The places and refusals of drawNoteBody before a curve body.
+    const float rowH = roll.getRowHeight();
+    const float ppb = roll.getPixelsPerBeat();
+    if (note.PP.empty() || note.chop || ! (rowH >= 1.0f) || ! (ppb > 0.0f) || ! (note.len > 0.0) || ! std::isfinite (note.start)
+        || ! std::isfinite (note.getExactPitch()))
+        return;
+    const float x = roll.beatToX (note.start);
+    const float w = ppb * static_cast<float> (note.len);
+    const auto content = roll.getRollContentArea();
+    if (! std::isfinite (x) || ! (w > 0.0f) || content.getX() > x + w || x > content.getRight())
+        return;
+    if (note.ghosted && roll.isPlaying() && AppSettings::getInstance().hideGhostsDuringPlayback)
+        return;
+    buildCurveNoteShapes (roll, note, x, roll.pitchToY (note.getExactPitch()), w, st, out);
+}
+
+void PianoRollEditor::drawCurveNoteBody (juce::Graphics& g, const NoteData& note, bool selected, float x, float y,
+                                         float w, float a, const std::function<void()>& setBodyFill)
+{
+    // A helper thread drawing the note's image has scratch of its own; a band may have the
+    // note's outlines built already.
+    auto* thread = spriteThreadDrawing;
+    auto& st = thread != nullptr ? *thread->scratch : noteDraw;
+    const CurveNoteShapes* shapes = thread != nullptr ? thread->curveShapes : nullptr;
+    if (shapes == nullptr || shapes->note != &note || shapes->x != x || shapes->y != y || shapes->w != w)
+    {
+        thread_local CurveNoteShapes built;
+        buildCurveNoteShapes (*this, note, x, y, w, st, built);
+        shapes = &built;
+    }
+    if (shapes->note == nullptr)
+        return;
+
+    fillNoteShape (g, shapes->body, note, selected, a, setBodyFill);
+
+    const auto white = juce::Colours::white, black = juce::Colours::black;
+    if (shapes->polyline)
+    {
+        g.setColour (white.withAlpha (0.15f * a));
+        strokePathWithinItsBounds (g, shapes->centre, juce::PathStrokeType (0.8f));
+    }
+    for (const auto& band : shapes->shading)
+    {
+        g.setColour ((band.white ? white : black).withAlpha (band.alpha * a));
+        fillPathWithinItsBounds (g, band.path);
+    }
+
+    for (const auto& [key, top] : shapes->lfoTops)
+    {
         if (st.lfoBandTop.size() > RollNoteDrawState::maxLfoBandTops)
             st.lfoBandTop.clear();
-        st.lfoBandTop[RollNoteDrawState::lfoBandKey (note.id, static_cast<int> (k))] = top;
+        st.lfoBandTop[key] = top;
     }
 }
 

@@ -17,6 +17,7 @@ namespace tq
 class PianoRollEditor;
 struct NoteData;
 struct RollNoteDrawState;
+struct CurveNoteShapes;
 
 struct SpriteThreadDrawing
 {
@@ -24,6 +25,7 @@ struct SpriteThreadDrawing
     bool decorated = false;                // the drawing reached the handles
     bool intoTarget = false;               // a band of the layer itself, handles included
     std::map<std::int64_t, juce::Image> quietSprites;  // the ring sprites of the markers drawn
+    const CurveNoteShapes* curveShapes = nullptr;      // the outlines of the note drawn, when built before
 };
 // Set while this thread draws a note into its image for the layer being painted.
 inline thread_local SpriteThreadDrawing* spriteThreadDrawing = nullptr;
