@@ -2,10 +2,15 @@
 
 // Shares pure work over a list among a few threads: the list is cut into at most kMaxChunks
 // consecutive chunks of at least minPerThread items; the first runs on the calling thread.
-// When no thread can be started, the calling thread does the rest itself.
+// The other chunks run on threads kept from call to call (starting threads costs far more than
+// waking them); a call made while another holds them starts threads of its own, and when no
+// thread can be started, the calling thread does the rest itself.
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -14,6 +19,102 @@ namespace tq
 {
 
 inline constexpr std::size_t kMaxChunks = 8;
+
+namespace detail
+{
+
+// kMaxChunks - 1 threads that wait for chunks; one call at a time holds them. Never destroyed:
+// the threads wait to the process's end.
+class KeptChunkThreads
+{
+public:
+    using Task = void (*) (void* context, std::size_t index);
+
+    // Null when the threads could not be started.
+    static KeptChunkThreads* get()
+    {
+        static KeptChunkThreads* const threads = make();
+        return threads;
+    }
+
+    bool hold()
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        if (held)
+            return false;
+        held = true;
+        return true;
+    }
+
+    // task (context, i) for each i in [1, count), count at most kMaxChunks, on the kept threads;
+    // call while holding them, then finish().
+    void start (std::size_t count, Task t, void* c)
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+        task = t;
+        context = c;
+        chunks = count;
+        remaining = count - 1;
+        ++generation;
+        wake.notify_all();
+    }
+
+    // Waits for the started chunks and lets the threads go.
+    void finish()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+        done.wait (lock, [this] { return remaining == 0; });
+        held = false;
+    }
+
+private:
+    KeptChunkThreads() = default;
+
+    static KeptChunkThreads* make()
+    {
+        auto* threads = new KeptChunkThreads();
+        try
+        {
+            for (std::size_t index = 1; index < kMaxChunks; ++index)
+                std::thread ([threads, index] { threads->serve (index); }).detach();
+        }
+        catch (const std::system_error&)
+        {
+            return nullptr;  // those started wait for good; the calls start their own
+        }
+        return threads;
+    }
+
+    void serve (std::size_t index)
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock (mutex);
+        for (;;)
+        {
+            wake.wait (lock, [&] { return generation != seen; });
+            seen = generation;
+            if (index >= chunks)
+                continue;
+            const Task t = task;
+            void* const c = context;
+            lock.unlock();
+            t (c, index);
+            lock.lock();
+            if (--remaining == 0)
+                done.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    bool held = false;
+    std::uint64_t generation = 0;
+    std::size_t chunks = 0, remaining = 0;
+    Task task = nullptr;
+    void* context = nullptr;
+};
+
+} // namespace detail
 
 // Calls work(chunkIndex, begin, end) once per chunk; returns the number of chunks. Chunks
 // cover [0, count) in order and chunk indices follow that order.
@@ -24,22 +125,45 @@ std::size_t runInChunks(std::size_t count, std::size_t minPerThread, Work&& work
     const std::size_t wanted = std::min<std::size_t>({kMaxChunks, hardware, count / std::max<std::size_t>(1, minPerThread)});
     const std::size_t chunks = std::max<std::size_t>(1, wanted);
     const std::size_t chunk = (count + chunks - 1) / chunks;
+    const auto run = [&work, count, chunk](std::size_t index) {
+        work(index, std::min(count, index * chunk), std::min(count, (index + 1) * chunk));
+    };
+    if (chunks == 1)
+    {
+        run(0);
+        return 1;
+    }
+
+    if (auto* kept = detail::KeptChunkThreads::get(); kept != nullptr && kept->hold())
+    {
+        using Run = decltype(run);
+        // The kept threads finish their chunks before this call returns or its first chunk's
+        // exception leaves it.
+        struct Finish
+        {
+            detail::KeptChunkThreads& threads;
+            ~Finish() { threads.finish(); }
+        } finish{*kept};
+        kept->start(chunks, [](void* c, std::size_t index) { (*static_cast<const Run*>(c))(index); },
+                    const_cast<void*>(static_cast<const void*>(&run)));
+        run(0);
+        return chunks;
+    }
 
     std::vector<std::thread> workers;
     std::size_t index = 1;
     for (; index < chunks; ++index)
     {
-        const std::size_t begin = std::min(count, index * chunk), end = std::min(count, (index + 1) * chunk);
         try
         {
-            workers.emplace_back([&work, index, begin, end] { work(index, begin, end); });
+            workers.emplace_back([&run, index] { run(index); });
         }
         catch (const std::system_error&)
         {
             break;  // no thread to be had: the rest is done here
         }
     }
-    work(0, 0, std::min(count, chunk));
+    run(0);
     if (index < chunks)
         work(index, std::min(count, index * chunk), count);
     for (auto& w : workers)
