@@ -1,6 +1,7 @@
 #include "pianoroll/chrome/PlayheadPicture.h"
 
 #include "app/OutsideImage.h"
+#include "app/RendererState.h"
 #include "model/xml/XmlText.h"
 
 #include <cmath>
@@ -102,8 +103,23 @@ bool holdsUnreadablePath (const juce::XmlElement& e)
 
 }  // namespace
 
+// The clip a tinted drawing's image alpha made, with what made it: the bitmap, the one clip
+// rectangle before it, the whole transform and the resampling quality. The same again makes
+// the same clip, so it is filled without resampling the bitmap.
+struct PlayheadPicture::TintMask
+{
+    using Region = juce::RenderingHelpers::ClipRegions<renderer::State>::Base;
+
+    juce::Image bitmap;
+    juce::Rectangle<int> clip;
+    juce::AffineTransform transform;
+    juce::Graphics::ResamplingQuality quality = juce::Graphics::lowResamplingQuality;
+    Region::Ptr region;
+};
+
 void PlayheadPicture::clear()
 {
+    tintMask.reset();
     drawable.reset();
     image = {};
     cache = {};
@@ -221,13 +237,53 @@ void PlayheadPicture::draw (juce::Graphics& g, juce::Rectangle<float> r, bool ti
     {
         const float alpha = std::min (255.0f, colour.getAlpha() * opacity);
         g.setColour (colour.withAlpha (static_cast<juce::uint8> (std::max (0.0f, alpha))));
-        g.drawImage (hit->bitmap, r, juce::RectanglePlacement::stretchToFit, true);
+        if (! drawTinted (g, hit->bitmap, r))
+            g.drawImage (hit->bitmap, r, juce::RectanglePlacement::stretchToFit, true);
     }
     else
     {
         g.setOpacity (opacity);
         g.drawImage (hit->bitmap, r, juce::RectanglePlacement::stretchToFit, false);
     }
+}
+
+// g.drawImage (bitmap, r, stretchToFit, true) on a software renderer under one clip rectangle, its
+// clip kept for the next call; false, nothing drawn, on any other context.
+bool PlayheadPicture::drawTinted (juce::Graphics& g, const juce::Image& bitmap, juce::Rectangle<float> r)
+{
+    auto* state = renderer::pixelStateOf (g);
+    if (state == nullptr || state->clip == nullptr)
+        return false;
+    const auto* region = dynamic_cast<const renderer::ListRegion*> (state->clip.get());
+    if (region == nullptr || region->clip.getNumRectangles() != 1)
+        return false;
+    if (bitmap.getBounds().isEmpty())
+        return true;
+    const auto transform = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                               .getTransformToFit (bitmap.getBounds().toFloat(), r);
+    const auto whole = state->transform.getTransformWith (transform);
+    const auto clip = region->clip.getBounds();
+    const auto quality = state->interpolationQuality;
+
+    auto& context = g.getInternalContext();
+    context.saveState();
+    auto& drawing = *renderer::pixelStateOf (g);
+    const auto* kept = tintMask.get();
+    if (kept != nullptr && kept->bitmap.getPixelData() == bitmap.getPixelData() && kept->clip == clip
+        && kept->transform == whole && kept->quality == quality)
+    {
+        drawing.clip = kept->region;
+    }
+    else
+    {
+        context.clipToImageAlpha (bitmap, transform);
+        if (tintMask == nullptr)
+            tintMask = std::make_shared<TintMask>();
+        *tintMask = { bitmap, clip, whole, quality, drawing.clip };
+    }
+    context.fillAll();
+    context.restoreState();
+    return true;
 }
 
 } // namespace tq

@@ -1,7 +1,7 @@
 #pragma once
 
 // A small raster or SVG picture drawn as the head of the playback cursor, tinted or not,
-// through a two-entry cache of rendered sizes.
+// through a two-entry cache of rendered sizes; a tinted one keeps the clip its last drawing made.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,13 +35,17 @@ public:
     const std::array<CacheEntry, 2>& getCache() const { return cache; }
 
 private:
+    struct TintMask;
+
     juce::Image render (int size) const;
+    bool drawTinted (juce::Graphics& g, const juce::Image& bitmap, juce::Rectangle<float> r);
 
     std::unique_ptr<juce::Drawable> drawable;
     juce::Image image;
     std::array<CacheEntry, 2> cache;
     int nextSlot = 0;
     float aspect = 1.0f;
+    std::shared_ptr<TintMask> tintMask;
 };
 
 } // namespace tq

@@ -127,5 +127,78 @@ TEST (PlayheadPictureDraw, PixelsEqualADrawOverTheWholeClip)
     }
 }
 
+// A tinted picture drawn again keeps the clip its last drawing made only while that drawing is
+// the same: each draw in turn, the same place in another colour, another clip, a fractional move
+// and a clip of several rectangles, gives the framework's own pixels.
+TEST (PlayheadPictureDraw, RepeatedTintedDrawsEqualTheFrameworksDraw)
+{
+    PlayheadPicture picture;
+    ASSERT_TRUE (picture.loadSvgText ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" width=\"24\" "
+                                      "height=\"24\"><path d=\"M12 2L22 12 12 22 2 12z\"/><circle cx=\"8\" cy=\"8\" "
+                                      "r=\"5\"/></svg>"));
+    const juce::Rectangle<float> at (101.3f, 60.6f, 18.0f, 18.0f);
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<float> r;
+        juce::Rectangle<int> clip;
+        juce::Colour colour;
+        bool split;  // a hole in the clip left of the picture
+    } cases[] = {
+        { "first", at, { 0, 0, 300, 200 }, juce::Colour (0xffe0c040), false },
+        { "again", at, { 0, 0, 300, 200 }, juce::Colour (0xffe0c040), false },
+        { "another colour", at, { 0, 0, 300, 200 }, juce::Colour (0x9040a0f0), false },
+        { "a clip cutting the picture", at, { 0, 0, 112, 200 }, juce::Colour (0x9040a0f0), false },
+        { "the whole clip again", at, { 0, 0, 300, 200 }, juce::Colour (0xffe0c040), false },
+        { "moved a fraction", at.translated (0.4f, 0.3f), { 0, 0, 300, 200 }, juce::Colour (0xffe0c040), false },
+        { "a clip of several rectangles", at.translated (0.4f, 0.3f), { 0, 0, 300, 200 }, juce::Colour (0xffe0c040), true },
+        { "one rectangle after them", at.translated (0.4f, 0.3f), { 0, 0, 300, 200 }, juce::Colour (0xffe0c040), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto backdrop = [] ()
+        {
+            juce::Image image (juce::Image::ARGB, 300, 200, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0x80f0e0d0), 300.0f, 200.0f,
+                                                     false));
+            g.fillAll();
+            return image;
+        };
+        const auto clipped = [&] (juce::Graphics& g)
+        {
+            g.reduceClipRegion (c.clip);
+            if (c.split)
+                g.excludeClipRegion ({ 20, 40, 30, 30 });
+        };
+        auto drawn = backdrop(), reference = backdrop();
+        {
+            juce::Graphics g (drawn);
+            clipped (g);
+            picture.draw (g, c.r, true, c.colour, 1.0f);
+        }
+        const juce::Image* bitmap = nullptr;
+        for (const auto& e : picture.getCache())
+            if (e.size == static_cast<int> (std::ceil (2.0f * std::max (c.r.getWidth(), c.r.getHeight()))))
+                bitmap = &e.bitmap;
+        ASSERT_NE (bitmap, nullptr);
+        {
+            juce::Graphics g (reference);
+            clipped (g);
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.setColour (c.colour);
+            g.drawImage (*bitmap, c.r, juce::RectanglePlacement::stretchToFit, true);
+        }
+        const juce::Image::BitmapData a (drawn, juce::Image::BitmapData::readOnly), b (reference, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), static_cast<size_t> (a.width * a.pixelStride)) != 0 ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "rows differ";
+        const auto centre = c.r.getCentre().roundToInt();
+        EXPECT_NE (drawn.getPixelAt (centre.x, centre.y), backdrop().getPixelAt (centre.x, centre.y)) << "the picture is drawn";
+    }
+}
+
 }  // namespace
 }  // namespace tq

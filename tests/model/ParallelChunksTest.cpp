@@ -1,0 +1,149 @@
+// runInChunks: every item once, in consecutive chunks in order, on threads kept between calls;
+// calls at once from several threads, calls from inside a chunk and a first chunk that throws.
+
+#include "model/ParallelChunks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tq
+{
+namespace
+{
+
+struct Seen
+{
+    std::size_t index = 0, begin = 0, end = 0;
+};
+
+// Runs one call and checks what its chunks covered; false on any fault.
+bool coversOnce (std::size_t count, std::size_t minPerThread, std::string& fault, std::size_t cap = kMaxChunks)
+{
+    std::vector<std::atomic<int>> visits (count);
+    std::vector<Seen> chunks (cap);
+    std::vector<std::atomic<int>> calls (cap);
+    const auto used = runInChunks (count, minPerThread, [&] (std::size_t index, std::size_t begin, std::size_t end) {
+        if (index >= cap)
+            return;
+        ++calls[index];
+        chunks[index] = { index, begin, end };
+        for (auto i = begin; i < end; ++i)
+            ++visits[i];
+    }, cap);
+    if (used < 1 || used > cap)
+        return fault = "chunks used: " + std::to_string (used), false;
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < used; ++k)
+    {
+        if (calls[k] != 1)
+            return fault = "chunk " + std::to_string (k) + " called " + std::to_string (calls[k]) + " times", false;
+        if (chunks[k].begin != next || chunks[k].end < chunks[k].begin)
+            return fault = "chunk " + std::to_string (k) + " does not follow the one before", false;
+        next = chunks[k].end;
+    }
+    for (std::size_t k = used; k < cap; ++k)
+        if (calls[k] != 0)
+            return fault = "a chunk past the count returned", false;
+    if (next != count)
+        return fault = "the chunks end at " + std::to_string (next), false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (visits[i] != 1)
+            return fault = "item " + std::to_string (i) + " visited " + std::to_string (visits[i]) + " times", false;
+    return true;
+}
+
+TEST (ParallelChunks, EveryItemOnceInConsecutiveChunks)
+{
+    const struct
+    {
+        std::size_t count, minPerThread;
+        std::size_t cap = kMaxChunks;
+    } cases[] = { { 0, 1 }, { 1, 1 }, { 2, 1 }, { 7, 1 }, { 8, 1 }, { 9, 1 }, { 100, 1 }, { 1000, 64 }, { 10, 3 }, { 5, 10 },
+                  // more chunks than threads are kept (where the machine has the cores)
+                  { 100, 1, 16 }, { 17, 1, 16 }, { 3, 1, 16 } };
+    for (int round = 0; round < 20; ++round)
+        for (const auto& c : cases)
+        {
+            std::string fault;
+            EXPECT_TRUE (coversOnce (c.count, c.minPerThread, fault, c.cap))
+                << c.count << " items, " << c.minPerThread << " a thread, at most " << c.cap << " chunks: " << fault;
+        }
+}
+
+// One caller holds the kept threads while the others start their own; a chunk's own call does too.
+TEST (ParallelChunks, CallsAtOnceAndFromInsideAChunk)
+{
+    std::atomic<int> faults { 0 };
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back ([&faults] {
+            for (int round = 0; round < 50; ++round)
+            {
+                std::string fault;
+                if (! coversOnce (257, 1, fault))
+                    ++faults;
+            }
+        });
+    for (int round = 0; round < 50; ++round)
+    {
+        std::atomic<int> inner { 0 };
+        runInChunks (16, 1, [&] (std::size_t, std::size_t begin, std::size_t end) {
+            for (auto i = begin; i < end; ++i)
+            {
+                std::string fault;
+                if (coversOnce (64, 1, fault))
+                    ++inner;
+                else
+                    ++faults;
+            }
+        });
+        EXPECT_EQ (inner.load(), 16);
+    }
+    for (auto& c : callers)
+        c.join();
+    EXPECT_EQ (faults.load(), 0);
+}
+
+// The first chunk's exception leaves the call once the other chunks are done with what it holds,
+// and the next call has every thread again.
+TEST (ParallelChunks, AThrowingFirstChunkWaitsForTheOthers)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one chunk only";
+    for (int round = 0; round < 20; ++round)
+    {
+        std::atomic<int> finished { 0 };
+        const auto used = [&] {
+            std::vector<int> written (64, 0);
+            try
+            {
+                runInChunks (written.size(), 1, [&] (std::size_t index, std::size_t begin, std::size_t end) {
+                    if (index == 0)
+                        throw std::runtime_error ("first");
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
+                    for (auto i = begin; i < end; ++i)
+                        written[i] = 1;
+                    ++finished;
+                });
+            }
+            catch (const std::runtime_error&)
+            {
+                return finished.load();
+            }
+            return -1;
+        }();
+        EXPECT_EQ (used, static_cast<int> (std::min<std::size_t> ({ kMaxChunks, std::thread::hardware_concurrency(), 64 })) - 1);
+        std::string fault;
+        EXPECT_TRUE (coversOnce (64, 1, fault)) << fault;
+    }
+}
+
+}  // namespace
+}  // namespace tq
