@@ -3,6 +3,7 @@
 // Contrast measured on painted pixels: the WCAG ratio of two colours, and the best ratio the
 // ink of a label or icon reaches against the fill beside it.
 
+#include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
@@ -62,6 +63,21 @@ inline bool inkLighterThanFill (const juce::Image& image, juce::Rectangle<float>
         }
     }
     return lighter;
+}
+
+// A lit label or icon in `box` reads at 3:1 against its fill (sampled `fillInset` in from the
+// box's left edge) and, where white reads over the whole fill (near its top and bottom), is
+// still drawn light.
+inline void expectLitLabelReads (const juce::Image& image, juce::Rectangle<float> box, float fillInset)
+{
+    EXPECT_GE (inkContrast (image, box, fillInset, 6.0f), 3.0f);
+    const auto r = box.toNearestInt();
+    const int x = r.getX() + juce::roundToInt (fillInset);
+    const auto top = image.getPixelAt (x, r.getY() + 3), bottom = image.getPixelAt (x, r.getBottom() - 4);
+    if (std::min (luminanceRatio (juce::Colours::white, top), luminanceRatio (juce::Colours::white, bottom)) >= 3.4f)
+    {
+        EXPECT_TRUE (inkLighterThanFill (image, box, fillInset, 6.0f)) << "white reads here, but the label is dark";
+    }
 }
 
 } // namespace tq::test

@@ -83,17 +83,7 @@ TEST_F (AccentButtonsReadTest, ChosenChipsAndConfirmButtonsReadOnEveryTheme)
             SCOPED_TRACE (theme.getCurrentSkin().name);
             const auto shown = show();
             ASSERT_FALSE (shown.box.isEmpty());
-            EXPECT_GE (test::inkContrast (shown.image, shown.box, 3.0f, 6.0f), 3.0f);
-            // where the dialog's white reads over the whole fill (near its top and bottom), the label keeps it
-            const auto r = shown.box.toNearestInt();
-            const auto top = shown.image.getPixelAt (r.getX() + 3, r.getY() + 3);
-            const auto bottom = shown.image.getPixelAt (r.getX() + 3, r.getBottom() - 4);
-            if (std::min (test::luminanceRatio (juce::Colours::white, top),
-                          test::luminanceRatio (juce::Colours::white, bottom))
-                >= 3.4f)
-            {
-                EXPECT_TRUE (test::inkLighterThanFill (shown.image, shown.box, 3.0f, 6.0f));
-            }
+            test::expectLitLabelReads (shown.image, shown.box, 3.0f);
         }
     }
 }

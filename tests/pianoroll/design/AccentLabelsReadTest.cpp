@@ -209,17 +209,7 @@ TEST_F (AccentLabelsReadTest, LitLabelsReadOnEveryTheme)
             SCOPED_TRACE (theme.getCurrentSkin().name);
             const auto shown = surface.show();
             ASSERT_FALSE (shown.box.isEmpty());
-            EXPECT_GE (inkContrast (shown.image, shown.box, 4.0f, 6.0f), 3.0f);
-            // where the panel's white reads over the whole fill (near its top and bottom), the label keeps it
-            const auto r = shown.box.toNearestInt();
-            const auto top = shown.image.getPixelAt (r.getX() + 4, r.getY() + 3);
-            const auto bottom = shown.image.getPixelAt (r.getX() + 4, r.getBottom() - 4);
-            if (std::min (luminanceRatio (juce::Colours::white, top),
-                          luminanceRatio (juce::Colours::white, bottom))
-                >= 3.4f)
-            {
-                EXPECT_TRUE (inkLighterThanFill (shown.image, shown.box, 4.0f, 6.0f));
-            }
+            expectLitLabelReads (shown.image, shown.box, 4.0f);
             surface.close();
         }
     }
