@@ -15,6 +15,10 @@
 #include <thread>
 #include <vector>
 
+#if ! defined(_WIN32)
+#include <unistd.h>
+#endif
+
 namespace tq
 {
 
@@ -30,15 +34,22 @@ class KeptChunkThreads
 public:
     using Task = void (*) (void* context, std::size_t index);
 
-    // Null when the threads could not be started.
+    // Null when the threads could not be started, and in a child process forked since (it has
+    // none of them).
     static KeptChunkThreads* get()
     {
         static KeptChunkThreads threads;
-        return threads.usable ? &threads : nullptr;
+        return threads.usable && threads.owner == processId() ? &threads : nullptr;
     }
 
     ~KeptChunkThreads()
     {
+        if (owner != processId())
+        {
+            for (auto& t : threads)
+                t.detach();  // the parent's: this process never had them
+            return;
+        }
         {
             std::unique_lock<std::mutex> lock (mutex);
             done.wait (lock, [this] { return ! held; });
@@ -82,6 +93,15 @@ public:
     }
 
 private:
+    static long processId()
+    {
+#if defined(_WIN32)
+        return 0;
+#else
+        return static_cast<long> (::getpid());
+#endif
+    }
+
     KeptChunkThreads()
     {
         try
@@ -118,6 +138,7 @@ private:
         }
     }
 
+    const long owner = processId();
     std::vector<std::thread> threads;
     std::mutex mutex;
     std::condition_variable wake, done;

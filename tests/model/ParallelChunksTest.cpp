@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace tq
 {
 namespace
@@ -143,6 +147,36 @@ TEST (ParallelChunks, AThrowingFirstChunkWaitsForTheOthers)
         std::string fault;
         EXPECT_TRUE (coversOnce (64, 1, fault)) << fault;
     }
+}
+
+// A child forked after the threads were kept has none of them: its calls still cover every item.
+TEST (ParallelChunks, AForkedChildRunsItsChunks)
+{
+    std::string fault;
+    ASSERT_TRUE (coversOnce (257, 1, fault)) << fault;
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        std::string inChild;
+        ::_exit (coversOnce (257, 1, inChild) && coversOnce (64, 1, inChild) ? 0 : 1);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 200 && done == 0; ++i)
+    {
+        done = ::waitpid (child, &status, WNOHANG);
+        if (done == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+    if (done == 0)
+    {
+        ::kill (child, SIGKILL);
+        ::waitpid (child, &status, 0);
+        FAIL() << "the child's call did not return in 10 s";
+    }
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0);
 }
 
 }  // namespace
