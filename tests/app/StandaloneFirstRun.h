@@ -137,6 +137,16 @@ public:
 using WindowPick = std::function<XTestInput::Found (const std::vector<XTestInput::Found>&)>;
 
 // The main window: the largest of the program's, at least 300 pixels wide.
+// A chord of three sine tones (220, 330 and 440 Hz), six seconds long, made with sox.
+inline void writeSoxChord (const juce::File& wav)
+{
+    juce::ChildProcess sox;
+    ASSERT_TRUE (sox.start (juce::StringArray { "sox", "-n", "-r", "44100", "-c", "1", wav.getFullPathName(), "synth", "6",
+                                                "sine", "220", "sine", "330", "sine", "440", "remix", "-", "gain", "-6" }));
+    ASSERT_TRUE (sox.waitForProcessToFinish (60000));
+    ASSERT_GT (wav.getSize(), 100000);
+}
+
 inline XTestInput::Found mainWindowOf (const std::vector<XTestInput::Found>& found)
 {
     return found.empty() || found.front().bounds.getWidth() < 300 ? XTestInput::Found {} : found.front();

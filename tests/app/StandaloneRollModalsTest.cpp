@@ -79,13 +79,7 @@ TEST_F (StandaloneRollModals, AScanOverThePreferencesScansAndVisualizersStandAsi
     tq::test::writeSeenUserSettings (desk.home, { { "showModeOnboarding", 0 } });
 
     const auto wav = dir.child ("chord.wav");
-    {
-        juce::ChildProcess sox;
-        ASSERT_TRUE (sox.start (juce::StringArray { "sox", "-n", "-r", "44100", "-c", "1", wav.getFullPathName(), "synth", "6",
-                                                    "sine", "220", "sine", "330", "sine", "440", "remix", "-", "gain", "-6" }));
-        ASSERT_TRUE (sox.waitForProcessToFinish (60000));
-        ASSERT_GT (wav.getSize(), 100000);
-    }
+    ASSERT_NO_FATAL_FAILURE (tq::test::writeSoxChord (wav));
 
     tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {}, desk.environment (dir), dir.child ("program.out"));
     ASSERT_TRUE (program.started());
