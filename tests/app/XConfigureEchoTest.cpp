@@ -2,7 +2,11 @@
 // has (what openbox answers an activation with), and still closes when the window is told a new
 // place, as when its title bar is dragged.
 
+// The framework's display, to read all it was sent.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "app/XConfigureEcho.h"
+#include "app/XEventDrain.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 #include "support/PrivateXServer.h"
@@ -30,6 +34,21 @@ bool settleUntil (const std::function<bool()>& condition, int timeoutMs)
     for (int waited = 0; waited < timeoutMs && ! condition(); waited += 20)
         settle (20);
     return condition();
+}
+
+// Reads all the server has sent the framework's connection so far and hands it to the
+// framework's handler. A round trip of the framework's own (a resize asks for the frame's
+// extents) reads the events that came meanwhile into Xlib's queue, where the message loop,
+// waiting on the socket, leaves them until more input arrives: the resize's own ConfigureNotify
+// was then handled only once the menu had opened, and closed it.
+void handleAllSentSoFar()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xSync (display, False);
+    }
+    XEventDrain::drainNow();
 }
 
 // An X server of the test's own, so that no other test's window takes the focus.
@@ -65,9 +84,11 @@ protected:
         window.setBounds (120, 110, 400, 300);
         window.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
         window.setVisible (true);
-        settle (300);
+        handleAllSentSoFar();  // mapped: only a viewable window takes the focus
         window.grabKeyboardFocus();
-        settle (200);
+        ASSERT_TRUE (settleUntil ([this] { return window.hasKeyboardFocus (false) && window.getPeer()->isFocused(); }, 2000))
+            << "the window did not take the focus";
+        handleAllSentSoFar();
     }
 
     void TearDown() override
@@ -80,8 +101,10 @@ protected:
 
     static bool menuOpen() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
 
+    // As a press opens it: once the framework has handled everything it was sent before.
     void openMenu()
     {
+        handleAllSentSoFar();
         juce::PopupMenu menu;
         menu.addItem (1, "New Workspace");
         menu.addItem (2, "Open Sketch");
@@ -106,13 +129,14 @@ TEST_F (XConfigureEchoMenu, StaysOpenWhenTheSamePlaceIsRepeatedAndClosesOnANewOn
 
     const auto place = window.getScreenBounds();
     input.tellPlace (nativeWindow(), place);  // the manager's first word: news, taken
-    settle (200);
+    handleAllSentSoFar();
     const int droppedBefore = XConfigureEcho::droppedCount();
 
     openMenu();
     ASSERT_TRUE (settleUntil (menuOpen, 2000)) << "the menu did not open";
     input.tellPlace (nativeWindow(), place);
     input.tellPlace (nativeWindow(), place);
+    handleAllSentSoFar();
     settle (500);
     EXPECT_TRUE (menuOpen()) << "a repeat of the window's place closed the menu";
     EXPECT_EQ (XConfigureEcho::droppedCount(), droppedBefore + 2);
@@ -134,7 +158,7 @@ TEST_F (XConfigureEchoMenu, StaysOpenAfterManyOtherWindowsCameAndWent)
 
     const auto place = window.getScreenBounds();
     input.tellPlace (nativeWindow(), place);
-    settle (200);
+    handleAllSentSoFar();
 
     for (int i = 0; i < 80; ++i)
     {
@@ -144,15 +168,15 @@ TEST_F (XConfigureEchoMenu, StaysOpenAfterManyOtherWindowsCameAndWent)
         chooser.setVisible (true);
         const auto native = static_cast<Window> (reinterpret_cast<juce::pointer_sized_uint> (chooser.getPeer()->getNativeHandle()));
         input.tellPlace (native, chooser.getScreenBounds());
-        settle (10);
+        handleAllSentSoFar();
         chooser.removeFromDesktop();
     }
-    settle (300);
 
     const int droppedBefore = XConfigureEcho::droppedCount();
     openMenu();
     ASSERT_TRUE (settleUntil (menuOpen, 2000)) << "the menu did not open";
     input.tellPlace (nativeWindow(), place);
+    handleAllSentSoFar();
     settle (500);
     EXPECT_TRUE (menuOpen()) << "after other windows came and went, a repeat of the window's place closed the menu";
     EXPECT_EQ (XConfigureEcho::droppedCount(), droppedBefore + 1);
@@ -170,14 +194,15 @@ TEST_F (XConfigureEchoMenu, StaysOpenWhenThePlaceIsToldAfterAResizeOfItsOwn)
     ASSERT_TRUE (settleUntil ([] { return XConfigureEcho::hooked(); }, 2000)) << "the filter did not hook the display";
 
     input.tellPlace (nativeWindow(), window.getScreenBounds());
-    settle (200);
+    handleAllSentSoFar();
     window.setSize (window.getWidth() - 1, window.getHeight());
-    settle (300);
+    handleAllSentSoFar();  // the resize's own ConfigureNotify
 
     const int droppedBefore = XConfigureEcho::droppedCount();
     openMenu();
     ASSERT_TRUE (settleUntil (menuOpen, 2000)) << "the menu did not open";
     input.tellPlace (nativeWindow(), window.getScreenBounds());
+    handleAllSentSoFar();
     settle (500);
     EXPECT_TRUE (menuOpen()) << "the place with the size the window already has closed the menu";
     EXPECT_EQ (XConfigureEcho::droppedCount(), droppedBefore + 1);
