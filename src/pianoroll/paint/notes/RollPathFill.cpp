@@ -1,8 +1,11 @@
 #include "pianoroll/paint/notes/RollPathFill.h"
 
+#include "app/ExactShape.h"
 #include "app/RendererState.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tq
 {
@@ -20,34 +23,49 @@ bool cuttable (juce::Rectangle<float> r)
 }
 
 // A non-finite point is clamped to the edge table's sides, which the cut moves; the path's
-// bounds skip such points.
+// bounds skip such points. (Its segment markers are finite.)
 bool allFinite (const juce::Path& path)
 {
-    for (juce::Path::Iterator i (path); i.next();)
-        for (const float v : { i.x1, i.y1, i.x2, i.y2, i.x3, i.y3 })
-            if (! std::isfinite (v))
-                return false;
-    return true;
+    const auto& points = renderer::pathPointsOf (path);
+    std::uint32_t inf = 0;
+    for (const float v : points)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &v, sizeof bits);
+        inf |= static_cast<std::uint32_t> ((bits & 0x7F800000u) == 0x7F800000u);
+    }
+    return inf == 0;
 }
 
 // The fill of the cut clip made straight on a software renderer's state under one clip rectangle
-// and a translation: the edge table over the clip's rectangle and the cut, as the cut clip's
-// fill builds it, without saving the state and cutting a copy of its clip. False when the state
-// is not such.
+// and a transform without rotation: the edge table over the clip's rectangle and the cut, as the
+// cut clip's fill builds it, without saving the state and cutting a copy of its clip; a solid
+// colour blended several pixels at a time. False when the state is not such.
 bool fillOnState (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> cut)
 {
     auto* state = renderer::pixelStateOf (g);
-    if (state == nullptr || state->clip == nullptr || ! state->transform.isOnlyTranslated)
+    if (state == nullptr || state->clip == nullptr || state->transform.isRotated)
         return false;
     const auto* region = dynamic_cast<const renderer::ListRegion*> (state->clip.get());
     if (region == nullptr || region->clip.getNumRectangles() != 1)
         return false;
-    const auto area = region->clip.getBounds().getIntersection (state->transform.translated (cut));
+    const auto& place = state->transform;
+    const auto device = place.isOnlyTranslated ? place.translated (cut) : place.transformed (cut);
+    const auto area = region->clip.getBounds().getIntersection (device);
     if (area.isEmpty() || path.isEmpty())
         return true;
-    const auto trans = state->transform.getTransformWith (transform);
-    if (path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (area))
-        state->fillShape (*new renderer::State::EdgeTableRegionType (area, path, trans), false);
+    const auto trans = place.getTransformWith (transform);
+    if (! path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (area))
+        return true;
+    if (state->fillType.isColour())
+    {
+        // The table lies within the clip's one rectangle: the clip leaves it as it is.
+        const juce::EdgeTable table (area, path, trans);
+        const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
+        exactFillEdgeTable (pixels, table, state->fillType.colour.getPixelARGB());
+        return true;
+    }
+    state->fillShape (*new renderer::State::EdgeTableRegionType (area, path, trans), false);
     return true;
 }
 } // namespace
