@@ -41,9 +41,8 @@ bool allFinite (const juce::Path& path)
 // and a transform without rotation: the edge table over the clip's rectangle and the cut, as the
 // cut clip's fill builds it, without saving the state and cutting a copy of its clip; a solid
 // colour blended several pixels at a time. False when the state is not such.
-bool fillOnState (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> cut)
+bool fillOnState (renderer::State* state, const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> cut)
 {
-    auto* state = renderer::pixelStateOf (g);
     if (state == nullptr || state->clip == nullptr || state->transform.isRotated)
         return false;
     const auto* region = dynamic_cast<const renderer::ListRegion*> (state->clip.get());
@@ -73,7 +72,19 @@ bool fillOnState (juce::Graphics& g, const juce::Path& path, const juce::AffineT
 void fillPathWithinItsBounds (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform)
 {
     const auto bounds = path.getBoundsTransformed (transform);
-    if (! pathFillsCutToBounds || ! cuttable (bounds) || ! allFinite (path))
+    if (! pathFillsCutToBounds || ! cuttable (bounds))
+    {
+        g.fillPath (path, transform);
+        return;
+    }
+    // The plain fill's own first test, whatever the points: a path whose bounds miss the clip
+    // draws nothing (such as one of a note's shapes in another band's rows).
+    auto* state = renderer::pixelStateOf (g);
+    if (state != nullptr
+        && (state->clip == nullptr
+            || ! path.getBoundsTransformed (state->transform.getTransformWith (transform)).getSmallestIntegerContainer().intersects (state->clip->getClipBounds())))
+        return;
+    if (! allFinite (path))
     {
         g.fillPath (path, transform);
         return;
@@ -81,7 +92,7 @@ void fillPathWithinItsBounds (juce::Graphics& g, const juce::Path& path, const j
     // The margin keeps the renderer's clamp of edges to the table's sides off the path's own
     // edges, so every edge lands where the full-clip table puts it.
     const auto cut = bounds.getSmallestIntegerContainer().expanded (2);
-    if (fillOnState (g, path, transform, cut))
+    if (fillOnState (state, path, transform, cut))
         return;
     juce::Graphics::ScopedSaveState save (g);
     if (g.reduceClipRegion (cut))

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace tq::test
 {
@@ -157,17 +158,25 @@ TEST (RollPathFill, EmptyAndNonFiniteShapesDrawWhatThePlainFillDraws)
     juce::Path flat;  // no height: nothing to cover
     flat.startNewSubPath (10.0f, 30.0f);
     flat.lineTo (90.0f, 30.0f);
-    for (const auto* path : { &empty, &nan, &flat })
-    {
-        juce::Image images[2] = { backdrop(), backdrop() };
-        for (const bool cut : { false, true })
+    juce::Path inf;  // its bounds miss the clip below, its infinite point does not
+    inf.startNewSubPath (10.0f, 10.0f);
+    inf.lineTo (std::numeric_limits<float>::infinity(), 20.0f);
+    inf.lineTo (30.0f, 30.0f);
+    inf.closeSubPath();
+    for (const auto* path : { &empty, &nan, &flat, &inf })
+        for (const bool clipped : { false, true })
         {
-            juce::Graphics g (images[cut ? 1 : 0]);
-            g.setColour (juce::Colours::red);
-            cut ? fillPathWithinItsBounds (g, *path) : g.fillPath (*path);
+            juce::Image images[2] = { backdrop(), backdrop() };
+            for (const bool cut : { false, true })
+            {
+                juce::Graphics g (images[cut ? 1 : 0]);
+                if (clipped)
+                    g.reduceClipRegion (120, 80, 100, 60);
+                g.setColour (juce::Colours::red);
+                cut ? fillPathWithinItsBounds (g, *path) : g.fillPath (*path);
+            }
+            EXPECT_TRUE (sameBytes (images[0], images[1]));
         }
-        EXPECT_TRUE (sameBytes (images[0], images[1]));
-    }
 }
 
 } // namespace tq::test
