@@ -21,6 +21,11 @@ void exactFillAll (juce::Graphics& g, juce::Colour colour);
 // As g.drawImageAt (image, x, y) for an image drawn at full opacity.
 void exactDrawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
 
+// As g.drawImageTransformed (image, transform) for an ARGB image at full opacity where the
+// renderer blits it at whole device pixels under a clip of rectangles; false, with nothing drawn,
+// elsewhere. Touches no cache: any thread may draw pixels no other thread writes.
+bool exactTryBlitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+
 // The same for many images: the renderer's pixels and clip are looked up once. g's state must
 // not change while it lives.
 class ExactImageBlits

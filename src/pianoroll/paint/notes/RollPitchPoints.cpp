@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/ExactBlend.h"
 #include "app/Theme.h"
 #include "model/CurveEval.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
@@ -242,7 +243,9 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
             const float sx = std::round ((px - half) * stampScale) / stampScale, sy = std::round ((py - half) * stampScale) / stampScale;
             // An image is drawn at the alpha of the current colour: stamp it whole.
             g.setOpacity (1.0f);
-            g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / stampScale).translated (sx, sy));
+            const auto place = juce::AffineTransform::scale (1.0f / stampScale).translated (sx, sy);
+            if (! exactTryBlitImage (g, sprite, place))
+                g.drawImageTransformed (sprite, place);
         }
     }
 }
