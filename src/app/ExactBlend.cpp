@@ -297,6 +297,11 @@ void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB fir
     blendColourRun (p, stride, n, first, second, rgb);
 }
 
+void exactBlendImageRun (juce::uint8* p, int stride, const juce::uint8* src, int n, bool rgb)
+{
+    blendImageRun (p, stride, src, n, rgb);
+}
+
 bool exactBlendApplies (juce::Graphics& g) { return targetOf (g).has_value(); }
 
 ScopedFrameworkFills::ScopedFrameworkFills() { ++frameworkOnly; }

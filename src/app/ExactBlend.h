@@ -136,6 +136,10 @@ void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB col
 // The same with `first`, then `second`, blended over each pixel in turn.
 void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB first, juce::PixelARGB second, bool rgb);
 
+// Blends n premultiplied ARGB source pixels over n pixels from p, `stride` bytes apart, as the
+// renderer's PixelARGB (or, with `rgb`, PixelRGB) blend does.
+void exactBlendImageRun (juce::uint8* p, int stride, const juce::uint8* src, int n, bool rgb);
+
 // Whether the fast path applies to g as it is now (for tests and benchmarks).
 bool exactBlendApplies (juce::Graphics& g);
 

@@ -278,6 +278,9 @@ void blendSpans (State& state, const std::vector<ShapeSpan>& spans, juce::PixelA
         exactBlendColourRun (data.getPixelPointer (s.x, s.y), data.pixelStride, s.n, scaled (colour, s.solid), rgb);
 }
 
+// Runs shorter than this are blended one pixel at a time.
+constexpr int shortRun = 8;
+
 // The renderer's solid filler (without replacing) for pixels of type Pixel, its runs blended
 // several pixels at a time.
 template <typename Pixel>
@@ -298,9 +301,72 @@ struct SolidRuns
     void handleEdgeTablePixelFull (int x) const noexcept { reinterpret_cast<Pixel*> (at (x))->blend (colour); }
     void handleEdgeTableLine (int x, int width, int alpha) const noexcept
     {
-        exactBlendColourRun (at (x), data.pixelStride, width, scaled (colour, static_cast<std::uint32_t> (alpha) + 1), rgb);
+        run (x, width, scaled (colour, static_cast<std::uint32_t> (alpha) + 1));
     }
-    void handleEdgeTableLineFull (int x, int width) const noexcept { exactBlendColourRun (at (x), data.pixelStride, width, colour, rgb); }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { run (x, width, colour); }
+
+    // A short run costs less one pixel at a time.
+    void run (int x, int width, juce::PixelARGB c) const noexcept
+    {
+        if (width >= shortRun)
+            return exactBlendColourRun (at (x), data.pixelStride, width, c, rgb);
+        for (int i = 0; i < width; ++i)
+            reinterpret_cast<Pixel*> (at (x + i))->blend (c);
+    }
+};
+
+// The renderer's linear gradient filler for pixels of type Pixel: the colours of its own
+// iterator, each run of whole pixels blended several at a time.
+template <typename Pixel>
+struct GradientRuns : juce::RenderingHelpers::GradientPixelIterators::Linear
+{
+    GradientRuns (const juce::Image::BitmapData& pixels, const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
+                  const juce::PixelARGB* colours, int numColours)
+        : Linear (gradient, transform, colours, numColours - 1), data (pixels)
+    {
+    }
+
+    const juce::Image::BitmapData& data;
+    juce::uint8* line = nullptr;
+
+    static constexpr bool rgb = std::is_same_v<Pixel, juce::PixelRGB>;
+    juce::uint8* at (int x) const noexcept { return line + static_cast<std::ptrdiff_t> (x) * data.pixelStride; }
+    Pixel* pixel (int x) const noexcept { return reinterpret_cast<Pixel*> (at (x)); }
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        line = data.getLinePointer (y);
+        setY (y);
+    }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept { pixel (x)->blend (getPixel (x), static_cast<juce::uint32> (alpha)); }
+    void handleEdgeTablePixelFull (int x) const noexcept { pixel (x)->blend (getPixel (x)); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept
+    {
+        if (alpha >= 0xff)
+            return handleEdgeTableLineFull (x, width);
+        for (int i = 0; i < width; ++i)
+            pixel (x + i)->blend (getPixel (x + i), static_cast<juce::uint32> (alpha));
+    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept
+    {
+        if (width < shortRun)
+        {
+            for (int i = 0; i < width; ++i)
+                pixel (x + i)->blend (getPixel (x + i));
+            return;
+        }
+        constexpr int chunk = 64;
+        juce::PixelARGB colours[chunk];
+        while (width > 0)
+        {
+            const int n = std::min (width, chunk);
+            for (int i = 0; i < n; ++i)
+                colours[i] = getPixel (x + i);
+            exactBlendImageRun (at (x), data.pixelStride, reinterpret_cast<const juce::uint8*> (colours), n, rgb);
+            x += n;
+            width -= n;
+        }
+    }
 };
 
 // Draws the shape from the cache; false where the framework must.
@@ -389,6 +455,27 @@ void exactFillEdgeTable (const juce::Image::BitmapData& pixels, const juce::Edge
         SolidRuns<juce::PixelARGB> runs { pixels, colour };
         table.iterate (runs);
     }
+}
+
+bool exactFillEdgeTable (const juce::Image::BitmapData& pixels, const juce::EdgeTable& table, const juce::ColourGradient& gradient,
+                         const juce::AffineTransform& transform)
+{
+    jassert (pixels.pixelFormat == juce::Image::ARGB || pixels.pixelFormat == juce::Image::RGB);
+    if (gradient.isRadial)
+        return false;
+    juce::HeapBlock<juce::PixelARGB> colours;
+    const int count = gradient.createLookupTable (transform, colours);
+    if (pixels.pixelFormat == juce::Image::RGB)
+    {
+        GradientRuns<juce::PixelRGB> runs (pixels, gradient, transform, colours, count);
+        table.iterate (runs);
+    }
+    else
+    {
+        GradientRuns<juce::PixelARGB> runs (pixels, gradient, transform, colours, count);
+        table.iterate (runs);
+    }
+    return true;
 }
 
 ExactShapeStats exactShapeStats()

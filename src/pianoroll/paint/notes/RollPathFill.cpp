@@ -40,7 +40,7 @@ bool allFinite (const juce::Path& path)
 // The fill of the cut clip made straight on a software renderer's state under one clip rectangle
 // and a transform without rotation: the edge table over the clip's rectangle and the cut, as the
 // cut clip's fill builds it, without saving the state and cutting a copy of its clip; a solid
-// colour blended several pixels at a time. False when the state is not such.
+// colour or linear gradient blended several pixels at a time. False when the state is not such.
 bool fillOnState (renderer::State* state, const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> cut)
 {
     if (state == nullptr || state->clip == nullptr || state->transform.isRotated)
@@ -56,12 +56,30 @@ bool fillOnState (renderer::State* state, const juce::Path& path, const juce::Af
     const auto trans = place.getTransformWith (transform);
     if (! path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (area))
         return true;
-    if (state->fillType.isColour())
+    // The table lies within the clip's one rectangle: the clip leaves it as it is.
+    const auto& fill = state->fillType;
+    if (fill.isColour())
     {
-        // The table lies within the clip's one rectangle: the clip leaves it as it is.
         const juce::EdgeTable table (area, path, trans);
         const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
-        exactFillEdgeTable (pixels, table, state->fillType.colour.getPixelARGB());
+        exactFillEdgeTable (pixels, table, fill.colour.getPixelARGB());
+        return true;
+    }
+    if (fill.isGradient() && ! fill.gradient->isRadial)
+    {
+        // As the renderer's fill passes its gradient on.
+        auto gradient = *fill.gradient;
+        gradient.multiplyOpacity (fill.getOpacity());
+        auto t = place.getTransformWith (fill.transform).translated (-0.5f, -0.5f);
+        if (t.isOnlyTranslation())
+        {
+            gradient.point1.applyTransform (t);
+            gradient.point2.applyTransform (t);
+            t = {};
+        }
+        const juce::EdgeTable table (area, path, trans);
+        const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
+        exactFillEdgeTable (pixels, table, gradient, t);
         return true;
     }
     state->fillShape (*new renderer::State::EdgeTableRegionType (area, path, trans), false);

@@ -123,14 +123,23 @@ TEST (RollPathFill, CutFillsGiveThePlainFillsBytes)
         { "an origin", [] (juce::Graphics& g) { g.setOrigin (7, -5); } },
     };
 
+    struct Fill { const char* name; std::function<void (juce::Graphics&)> set; };
+    const Fill fills[] = {
+        { "colour", [] (juce::Graphics& g) { g.setColour (juce::Colour (0x8C1A2B3C)); } },
+        { "gradient", [] (juce::Graphics& g) { g.setGradientFill (manyStops ({ 20.0f, 0.0f, 120.0f, 10.0f })); } },
+        { "radial gradient", [] (juce::Graphics& g) {
+              g.setGradientFill (juce::ColourGradient (juce::Colour (0xE0FFCC00), 80.0f, 60.0f, juce::Colour (0x600066FF), 140.0f, 90.0f, true));
+          } },
+    };
+
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
         for (const float scale : { 0.75f, 1.0f, 1.25f, 1.5f, 2.0f })
-            for (const bool gradient : { false, true })
+            for (const auto& fillType : fills)
                 for (const auto& shape : shapes)
                     for (const auto& clip : clips)
                     {
                         SCOPED_TRACE (::testing::Message() << shape.name << ", clip " << clip.name << ", scale " << scale
-                                                           << (gradient ? ", gradient" : ", colour")
+                                                           << ", " << fillType.name
                                                            << (format == juce::Image::RGB ? ", RGB" : ", ARGB"));
                         juce::Image images[2] = { backdrop (format), backdrop (format) };
                         for (const bool cut : { false, true })
@@ -138,10 +147,7 @@ TEST (RollPathFill, CutFillsGiveThePlainFillsBytes)
                             juce::Graphics g (images[cut ? 1 : 0]);
                             g.addTransform (juce::AffineTransform::scale (scale));
                             clip.apply (g);
-                            if (gradient)
-                                g.setGradientFill (manyStops ({ 20.0f, 0.0f, 120.0f, 10.0f }));
-                            else
-                                g.setColour (juce::Colour (0x8C1A2B3C));
+                            fillType.set (g);
                             shape.draw (g, cut);
                         }
                         EXPECT_TRUE (sameBytes (images[0], images[1]));
