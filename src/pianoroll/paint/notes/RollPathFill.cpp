@@ -1,5 +1,6 @@
 #include "pianoroll/paint/notes/RollPathFill.h"
 
+#include "app/ExactBlend.h"
 #include "app/ExactShape.h"
 #include "app/RendererState.h"
 
@@ -58,14 +59,15 @@ bool fillOnState (renderer::State* state, const juce::Path& path, const juce::Af
         return true;
     // The table lies within the clip's one rectangle: the clip leaves it as it is.
     const auto& fill = state->fillType;
-    if (fill.isColour())
+    const bool exact = ! frameworkFillsForced();
+    if (exact && fill.isColour())
     {
         const juce::EdgeTable table (area, path, trans);
         const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
         exactFillEdgeTable (pixels, table, fill.colour.getPixelARGB());
         return true;
     }
-    if (fill.isGradient() && ! fill.gradient->isRadial)
+    if (exact && fill.isGradient() && ! fill.gradient->isRadial)
     {
         // As the renderer's fill passes its gradient on.
         auto gradient = *fill.gradient;
