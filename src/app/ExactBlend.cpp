@@ -297,6 +297,11 @@ void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB fir
     blendColourRun (p, stride, n, first, second, rgb);
 }
 
+void exactBlendImageRun (juce::uint8* p, int stride, const juce::uint8* src, int n, bool rgb)
+{
+    blendImageRun (p, stride, src, n, rgb);
+}
+
 bool exactBlendApplies (juce::Graphics& g) { return targetOf (g).has_value(); }
 
 ScopedFrameworkFills::ScopedFrameworkFills() { ++frameworkOnly; }
@@ -359,6 +364,45 @@ void ExactImageBlits::drawImageAt (const juce::Image& image, int x, int y)
             blendImageRun (to.getPixelPointer (c.getX(), row), to.pixelStride,
                            from.getPixelPointer (c.getX() - at.x, row - at.y), c.getWidth(), rgb);
     }
+}
+
+bool exactTryBlitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    auto* state = frameworkOnly > 0 ? nullptr : pixelStateOf (g);
+    if (state == nullptr || ! image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return false;
+    if (state->clip == nullptr)
+        return true;
+    const auto* list = dynamic_cast<const ListRegion*> (state->clip.get());
+    if (list == nullptr || state->fillType.colour.getAlpha() != 255)
+        return false;
+    // The renderer's test and rounding for a blit.
+    const auto t = state->transform.getTransformWith (transform);
+    constexpr float tolerance = 0.002f;
+    if (! (std::abs (t.mat01) < tolerance && std::abs (t.mat10) < tolerance && std::abs (t.mat00 - 1.0f) < tolerance
+           && std::abs (t.mat11 - 1.0f) < tolerance))
+        return false;
+    constexpr float far = 1 << 22;
+    if (! (std::abs (t.getTranslationX()) < far && std::abs (t.getTranslationY()) < far))
+        return false;
+    auto tx = static_cast<int> (t.getTranslationX() * 256.0f), ty = static_cast<int> (t.getTranslationY() * 256.0f);
+    if (state->interpolationQuality != juce::Graphics::lowResamplingQuality && ((tx | ty) & 224) != 0)
+        return false;
+    tx = (tx + 128) >> 8;
+    ty = (ty + 128) >> 8;
+    const auto area = juce::Rectangle<int> (tx, ty, image.getWidth(), image.getHeight()).getIntersection (state->image.getBounds());
+    if (area.isEmpty() || ! list->clip.intersects (area))
+        return true;
+    const juce::Image::BitmapData to (state->image, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    const bool rgb = to.pixelFormat == juce::Image::RGB;
+    for (const auto& r : list->clip)
+    {
+        const auto c = r.getIntersection (area);
+        for (int row = c.getY(); row < c.getBottom(); ++row)
+            blendImageRun (to.getPixelPointer (c.getX(), row), to.pixelStride, from.getPixelPointer (c.getX() - tx, row - ty), c.getWidth(), rgb);
+    }
+    return true;
 }
 
 void exactDrawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)

@@ -21,6 +21,11 @@ void exactFillAll (juce::Graphics& g, juce::Colour colour);
 // As g.drawImageAt (image, x, y) for an image drawn at full opacity.
 void exactDrawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
 
+// As g.drawImageTransformed (image, transform) for an ARGB image at full opacity where the
+// renderer blits it at whole device pixels under a clip of rectangles; false, with nothing drawn,
+// elsewhere. Touches no cache: any thread may draw pixels no other thread writes.
+bool exactTryBlitImage (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform);
+
 // The same for many images: the renderer's pixels and clip are looked up once. g's state must
 // not change while it lives.
 class ExactImageBlits
@@ -130,6 +135,10 @@ void exactFillRowColours (juce::Graphics& g, juce::Rectangle<int> area, const ju
 void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB colour, bool rgb);
 // The same with `first`, then `second`, blended over each pixel in turn.
 void exactBlendColourRun (juce::uint8* p, int stride, int n, juce::PixelARGB first, juce::PixelARGB second, bool rgb);
+
+// Blends n premultiplied ARGB source pixels over n pixels from p, `stride` bytes apart, as the
+// renderer's PixelARGB (or, with `rgb`, PixelRGB) blend does.
+void exactBlendImageRun (juce::uint8* p, int stride, const juce::uint8* src, int n, bool rgb);
 
 // Whether the fast path applies to g as it is now (for tests and benchmarks).
 bool exactBlendApplies (juce::Graphics& g);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 
 namespace tq::renderer
@@ -17,6 +18,8 @@ struct PathPointsTag
     friend constexpr auto memberOf (PathPointsTag);
 };
 template struct MemberOf<&juce::Path::data, PathPointsTag>;
+
+const juce::Array<float>& pathPointsOf (const juce::Path& path) { return path.*memberOf (PathPointsTag {}); }
 } // namespace tq::renderer
 
 namespace tq
@@ -26,8 +29,6 @@ namespace
 {
 
 using namespace renderer;
-
-const juce::Array<float>& pointsOf (const juce::Path& p) { return p.*memberOf (PathPointsTag {}); }
 
 // What a shape's pixels depend on besides its colour: the path, the stroke and the transform.
 struct ShapeInput
@@ -206,7 +207,7 @@ Found lookUp (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeT
         return f;
 
     const auto transform = state.transform.getTransformWith ({});
-    const auto& points = pointsOf (path);
+    const auto& points = pathPointsOf (path);
     ShapeInput in { points.begin(), points.size(), path.isUsingNonZeroWinding(), { 0.0f, 0.0f, 0.0f, 0.0f },
                     { transform.mat00, transform.mat01, transform.mat02, transform.mat10, transform.mat11, transform.mat12 } };
     if (stroke != nullptr)
@@ -276,6 +277,97 @@ void blendSpans (State& state, const std::vector<ShapeSpan>& spans, juce::PixelA
     for (const auto& s : spans)
         exactBlendColourRun (data.getPixelPointer (s.x, s.y), data.pixelStride, s.n, scaled (colour, s.solid), rgb);
 }
+
+// Runs shorter than this are blended one pixel at a time.
+constexpr int shortRun = 8;
+
+// The renderer's solid filler (without replacing) for pixels of type Pixel, its runs blended
+// several pixels at a time.
+template <typename Pixel>
+struct SolidRuns
+{
+    const juce::Image::BitmapData& data;
+    juce::PixelARGB colour;
+    juce::uint8* line = nullptr;
+
+    static constexpr bool rgb = std::is_same_v<Pixel, juce::PixelRGB>;
+    juce::uint8* at (int x) const noexcept { return line + static_cast<std::ptrdiff_t> (x) * data.pixelStride; }
+
+    void setEdgeTableYPos (int y) noexcept { line = data.getLinePointer (y); }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept
+    {
+        reinterpret_cast<Pixel*> (at (x))->blend (colour, static_cast<juce::uint32> (alpha));
+    }
+    void handleEdgeTablePixelFull (int x) const noexcept { reinterpret_cast<Pixel*> (at (x))->blend (colour); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept
+    {
+        run (x, width, scaled (colour, static_cast<std::uint32_t> (alpha) + 1));
+    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { run (x, width, colour); }
+
+    // A short run costs less one pixel at a time.
+    void run (int x, int width, juce::PixelARGB c) const noexcept
+    {
+        if (width >= shortRun)
+            return exactBlendColourRun (at (x), data.pixelStride, width, c, rgb);
+        for (int i = 0; i < width; ++i)
+            reinterpret_cast<Pixel*> (at (x + i))->blend (c);
+    }
+};
+
+// The renderer's linear gradient filler for pixels of type Pixel: the colours of its own
+// iterator, each run of whole pixels blended several at a time.
+template <typename Pixel>
+struct GradientRuns : juce::RenderingHelpers::GradientPixelIterators::Linear
+{
+    GradientRuns (const juce::Image::BitmapData& pixels, const juce::ColourGradient& gradient, const juce::AffineTransform& transform,
+                  const juce::PixelARGB* colours, int numColours)
+        : Linear (gradient, transform, colours, numColours - 1), data (pixels)
+    {
+    }
+
+    const juce::Image::BitmapData& data;
+    juce::uint8* line = nullptr;
+
+    static constexpr bool rgb = std::is_same_v<Pixel, juce::PixelRGB>;
+    juce::uint8* at (int x) const noexcept { return line + static_cast<std::ptrdiff_t> (x) * data.pixelStride; }
+    Pixel* pixel (int x) const noexcept { return reinterpret_cast<Pixel*> (at (x)); }
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        line = data.getLinePointer (y);
+        setY (y);
+    }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept { pixel (x)->blend (getPixel (x), static_cast<juce::uint32> (alpha)); }
+    void handleEdgeTablePixelFull (int x) const noexcept { pixel (x)->blend (getPixel (x)); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept
+    {
+        if (alpha >= 0xff)
+            return handleEdgeTableLineFull (x, width);
+        for (int i = 0; i < width; ++i)
+            pixel (x + i)->blend (getPixel (x + i), static_cast<juce::uint32> (alpha));
+    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept
+    {
+        if (width < shortRun)
+        {
+            for (int i = 0; i < width; ++i)
+                pixel (x + i)->blend (getPixel (x + i));
+            return;
+        }
+        constexpr int chunk = 64;
+        juce::PixelARGB colours[chunk];
+        while (width > 0)
+        {
+            const int n = std::min (width, chunk);
+            for (int i = 0; i < n; ++i)
+                colours[i] = getPixel (x + i);
+            exactBlendImageRun (at (x), data.pixelStride, reinterpret_cast<const juce::uint8*> (colours), n, rgb);
+            x += n;
+            width -= n;
+        }
+    }
+};
 
 // Draws the shape from the cache; false where the framework must.
 bool fillFromCache (juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType* stroke)
@@ -348,6 +440,42 @@ std::shared_ptr<const std::vector<ShapeSpan>> exactShapeSpans (juce::Graphics& g
     ++stats.drawn;
     clip = f.clip;
     return f.entry->spans;
+}
+
+void exactFillEdgeTable (const juce::Image::BitmapData& pixels, const juce::EdgeTable& table, juce::PixelARGB colour)
+{
+    jassert (pixels.pixelFormat == juce::Image::ARGB || pixels.pixelFormat == juce::Image::RGB);
+    if (pixels.pixelFormat == juce::Image::RGB)
+    {
+        SolidRuns<juce::PixelRGB> runs { pixels, colour };
+        table.iterate (runs);
+    }
+    else
+    {
+        SolidRuns<juce::PixelARGB> runs { pixels, colour };
+        table.iterate (runs);
+    }
+}
+
+bool exactFillEdgeTable (const juce::Image::BitmapData& pixels, const juce::EdgeTable& table, const juce::ColourGradient& gradient,
+                         const juce::AffineTransform& transform)
+{
+    jassert (pixels.pixelFormat == juce::Image::ARGB || pixels.pixelFormat == juce::Image::RGB);
+    if (gradient.isRadial)
+        return false;
+    juce::HeapBlock<juce::PixelARGB> colours;
+    const int count = gradient.createLookupTable (transform, colours);
+    if (pixels.pixelFormat == juce::Image::RGB)
+    {
+        GradientRuns<juce::PixelRGB> runs (pixels, gradient, transform, colours, count);
+        table.iterate (runs);
+    }
+    else
+    {
+        GradientRuns<juce::PixelARGB> runs (pixels, gradient, transform, colours, count);
+        table.iterate (runs);
+    }
+    return true;
 }
 
 ExactShapeStats exactShapeStats()

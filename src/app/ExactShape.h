@@ -48,6 +48,15 @@ struct ShapeSpan
 std::shared_ptr<const std::vector<ShapeSpan>> exactShapeSpans (juce::Graphics& g, const juce::Path& path,
                                                                juce::Rectangle<int>& clip);
 
+// As the software renderer's fill of `table` (device pixels of `pixels`, an ARGB or RGB image from
+// its origin) with the premultiplied solid `colour`, blending: the same bytes, a run of pixels at a
+// time. Touches no cache: any thread may fill pixels no other thread writes.
+void exactFillEdgeTable (const juce::Image::BitmapData& pixels, const juce::EdgeTable& table, juce::PixelARGB colour);
+// The same with a gradient as the renderer's fill passes it on (its opacity applied; with no
+// transform, its points in device pixels); false, with nothing drawn, for a radial one.
+bool exactFillEdgeTable (const juce::Image::BitmapData& pixels, const juce::EdgeTable& table, const juce::ColourGradient& gradient,
+                         const juce::AffineTransform& transform);
+
 // What the shape cache holds and has done since the last reset (for tests and benchmarks).
 struct ExactShapeStats
 {

@@ -26,6 +26,9 @@ struct MemberOf
     friend constexpr auto memberOf (Tag) { return member; }
 };
 
+// A path's coordinates and segment markers, which it keeps private.
+const juce::Array<float>& pathPointsOf (const juce::Path& path);
+
 // The state of a software renderer drawing into ARGB or RGB pixels; null for any other context.
 inline State* pixelStateOf (juce::Graphics& g)
 {

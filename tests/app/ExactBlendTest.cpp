@@ -75,6 +75,16 @@ const std::vector<Operation>& operations()
               const juce::Colour c (0xB8000208);
               if (exact) exactFillAll (g, c); else g.fillAll (c);
           } },
+        { "image blits", [] (juce::Graphics& g, bool exact) {
+              // whole pixels, offsets the renderer rounds to them or resamples, and a scale a
+              // scaled context undoes
+              for (const auto& place : { juce::AffineTransform::translation (41.0f, 17.0f), juce::AffineTransform::translation (-9.1f, 80.05f),
+                                         juce::AffineTransform::translation (70.5f, 3.0f), juce::AffineTransform::translation (-3.0f, -4.1f),
+                                         juce::AffineTransform::scale (0.5f).translated (20.25f, 30.5f),
+                                         juce::AffineTransform::scale (0.8f).translated (60.0f, 55.0f) })
+                  if (! exact || ! exactTryBlitImage (g, picture, place))
+                      g.drawImageTransformed (picture, place);
+          } },
         { "image", [] (juce::Graphics& g, bool exact) {
               if (exact) exactDrawImageAt (g, picture, 41, 17); else g.drawImageAt (picture, 41, 17);
               if (exact) exactDrawImageAt (g, picture, -9, 80); else g.drawImageAt (picture, -9, 80);
@@ -258,6 +268,44 @@ TEST (ExactBlendAlpha, EveryAlphaLeavesTheFrameworksBytes)
             return bytesOf (image);
         };
         EXPECT_EQ (run (true), run (false)) << static_cast<int> (kind);
+    }
+}
+
+// A blit is taken where the renderer blits at whole device pixels under a clip of rectangles at
+// full opacity, and left to the framework elsewhere.
+TEST (ExactBlendBlit, TakesTheBlitsTheRendererMakesAtWholePixels)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::Graphics&)> set;
+        juce::AffineTransform place;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "whole pixels", [] (juce::Graphics&) {}, juce::AffineTransform::translation (12.0f, 7.0f), true },
+        { "an offset the renderer rounds", [] (juce::Graphics&) {}, juce::AffineTransform::translation (12.1f, 7.0f), true },
+        { "a half pixel", [] (juce::Graphics&) {}, juce::AffineTransform::translation (12.5f, 7.0f), false },
+        { "a scale the context undoes", [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (1.25f)); },
+          juce::AffineTransform::scale (0.8f).translated (8.0f, 4.0f), true },
+        { "a scale", [] (juce::Graphics&) {}, juce::AffineTransform::scale (0.8f).translated (8.0f, 4.0f), false },
+        { "a clip list", [] (juce::Graphics& g) { g.excludeClipRegion ({ 20, 10, 5, 5 }); }, juce::AffineTransform::translation (12.0f, 7.0f), true },
+        { "a path clip", [] (juce::Graphics& g) {
+              juce::Path p;
+              p.addEllipse (0.0f, 0.0f, 60.0f, 40.0f);
+              g.reduceClipRegion (p);
+          }, juce::AffineTransform::translation (12.0f, 7.0f), false },
+        { "translucent", [] (juce::Graphics& g) { g.setOpacity (0.5f); }, juce::AffineTransform::translation (12.0f, 7.0f), false },
+    };
+    const auto picture = sprite();
+    for (const auto& c : cases)
+    {
+        auto image = makeImage (Pixels::argb, 80, 60);
+        const auto before = bytesOf (image);
+        juce::Graphics g (image);
+        c.set (g);
+        EXPECT_EQ (exactTryBlitImage (g, picture, c.place), c.taken) << c.name;
+        EXPECT_EQ (bytesOf (image) != before, c.taken) << c.name;  // nothing drawn when not taken
     }
 }
 

@@ -1,8 +1,12 @@
 #include "pianoroll/paint/notes/RollPathFill.h"
 
+#include "app/ExactBlend.h"
+#include "app/ExactShape.h"
 #include "app/RendererState.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tq
 {
@@ -20,34 +24,67 @@ bool cuttable (juce::Rectangle<float> r)
 }
 
 // A non-finite point is clamped to the edge table's sides, which the cut moves; the path's
-// bounds skip such points.
+// bounds skip such points. (Its segment markers are finite.)
 bool allFinite (const juce::Path& path)
 {
-    for (juce::Path::Iterator i (path); i.next();)
-        for (const float v : { i.x1, i.y1, i.x2, i.y2, i.x3, i.y3 })
-            if (! std::isfinite (v))
-                return false;
-    return true;
+    const auto& points = renderer::pathPointsOf (path);
+    std::uint32_t inf = 0;
+    for (const float v : points)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &v, sizeof bits);
+        inf |= static_cast<std::uint32_t> ((bits & 0x7F800000u) == 0x7F800000u);
+    }
+    return inf == 0;
 }
 
 // The fill of the cut clip made straight on a software renderer's state under one clip rectangle
-// and a translation: the edge table over the clip's rectangle and the cut, as the cut clip's
-// fill builds it, without saving the state and cutting a copy of its clip. False when the state
-// is not such.
-bool fillOnState (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> cut)
+// and a transform without rotation: the edge table over the clip's rectangle and the cut, as the
+// cut clip's fill builds it, without saving the state and cutting a copy of its clip; a solid
+// colour or linear gradient blended several pixels at a time. False when the state is not such.
+bool fillOnState (renderer::State* state, const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> cut)
 {
-    auto* state = renderer::pixelStateOf (g);
-    if (state == nullptr || state->clip == nullptr || ! state->transform.isOnlyTranslated)
+    if (state == nullptr || state->clip == nullptr || state->transform.isRotated)
         return false;
     const auto* region = dynamic_cast<const renderer::ListRegion*> (state->clip.get());
     if (region == nullptr || region->clip.getNumRectangles() != 1)
         return false;
-    const auto area = region->clip.getBounds().getIntersection (state->transform.translated (cut));
+    const auto& place = state->transform;
+    const auto device = place.isOnlyTranslated ? place.translated (cut) : place.transformed (cut);
+    const auto area = region->clip.getBounds().getIntersection (device);
     if (area.isEmpty() || path.isEmpty())
         return true;
-    const auto trans = state->transform.getTransformWith (transform);
-    if (path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (area))
-        state->fillShape (*new renderer::State::EdgeTableRegionType (area, path, trans), false);
+    const auto trans = place.getTransformWith (transform);
+    if (! path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (area))
+        return true;
+    // The table lies within the clip's one rectangle: the clip leaves it as it is.
+    const auto& fill = state->fillType;
+    const bool exact = ! frameworkFillsForced();
+    if (exact && fill.isColour())
+    {
+        const juce::EdgeTable table (area, path, trans);
+        const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
+        exactFillEdgeTable (pixels, table, fill.colour.getPixelARGB());
+        return true;
+    }
+    if (exact && fill.isGradient() && ! fill.gradient->isRadial)
+    {
+        // As the renderer's fill passes its gradient on.
+        auto gradient = *fill.gradient;
+        gradient.multiplyOpacity (fill.getOpacity());
+        auto t = place.getTransformWith (fill.transform).translated (-0.5f, -0.5f);
+        if (t.isOnlyTranslation())
+        {
+            gradient.point1.applyTransform (t);
+            gradient.point2.applyTransform (t);
+            t = {};
+        }
+        const juce::EdgeTable table (area, path, trans);
+        const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
+        exactFillEdgeTable (pixels, table, gradient, t);
+        return true;
+    }
+    state->fillShape (*new renderer::State::EdgeTableRegionType (area, path, trans), false);
     return true;
 }
 } // namespace
@@ -55,7 +92,19 @@ bool fillOnState (juce::Graphics& g, const juce::Path& path, const juce::AffineT
 void fillPathWithinItsBounds (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform)
 {
     const auto bounds = path.getBoundsTransformed (transform);
-    if (! pathFillsCutToBounds || ! cuttable (bounds) || ! allFinite (path))
+    if (! pathFillsCutToBounds || ! cuttable (bounds))
+    {
+        g.fillPath (path, transform);
+        return;
+    }
+    // The plain fill's own first test, whatever the points: a path whose bounds miss the clip
+    // draws nothing (such as one of a note's shapes in another band's rows).
+    auto* state = renderer::pixelStateOf (g);
+    if (state != nullptr
+        && (state->clip == nullptr
+            || ! path.getBoundsTransformed (state->transform.getTransformWith (transform)).getSmallestIntegerContainer().intersects (state->clip->getClipBounds())))
+        return;
+    if (! allFinite (path))
     {
         g.fillPath (path, transform);
         return;
@@ -63,7 +112,7 @@ void fillPathWithinItsBounds (juce::Graphics& g, const juce::Path& path, const j
     // The margin keeps the renderer's clamp of edges to the table's sides off the path's own
     // edges, so every edge lands where the full-clip table puts it.
     const auto cut = bounds.getSmallestIntegerContainer().expanded (2);
-    if (fillOnState (g, path, transform, cut))
+    if (fillOnState (state, path, transform, cut))
         return;
     juce::Graphics::ScopedSaveState save (g);
     if (g.reduceClipRegion (cut))

@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/ExactBlend.h"
 #include "app/Theme.h"
 #include "model/CurveEval.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
@@ -23,6 +24,17 @@ juce::Colour darkShade (juce::Colour c)
 }
 
 constexpr juce::uint32 kAmber = 0xFFFBBF24;
+
+// The side in physical pixels of a quiet marker's stamp of diameter d.
+int quietMarkerSide (float d, float scale) { return std::max (1, static_cast<int> (std::ceil ((d + 5.0f) * scale))); }
+
+// Logical pixels that hold the stamp of a quiet marker centred at (px, py), with room for its
+// rounding to whole physical pixels and for a kept stamp of a diameter a little off d.
+juce::Rectangle<int> quietMarkerReach (float px, float py, float d, float scale)
+{
+    const float side = static_cast<float> (quietMarkerSide (d, scale)) / scale;
+    return juce::Rectangle<float> (px - 0.5f * side, py - 0.5f * side, side, side).getSmallestIntegerContainer().expanded (3);
+}
 } // namespace
 
 NoteMarkerMetrics PianoRollEditor::getNoteMarkerMetrics() const
@@ -62,8 +74,8 @@ const juce::Image& PianoRollEditor::quietMarkerSprite (juce::Colour c, float q, 
         sprites.clear();
 
     // Shadow ring 0.8 px right and down, then the coloured ring, both 1.6 px, centred.
-    const int side = static_cast<int> (std::ceil ((d + 5.0f) * scale));
-    juce::Image sprite (juce::Image::ARGB, std::max (1, side), std::max (1, side), true, juce::SoftwareImageType());
+    const int side = quietMarkerSide (d, scale);
+    juce::Image sprite (juce::Image::ARGB, side, side, true, juce::SoftwareImageType());
     {
         juce::Graphics sg (sprite);
         sg.addTransform (juce::AffineTransform::scale (scale));
@@ -181,6 +193,11 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         }
         if (anchored)
             a *= 0.5f;
+        const bool quiet = ! pointSelected && ! noteSelected;
+        const float stampScale = std::clamp (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f, 4.0f);
+        // A stamp wholly outside the clip (such as another band's rows) draws nothing.
+        if (quiet && ! g.clipRegionIntersects (quietMarkerReach (px, py, d, stampScale)))
+            continue;
         auto c = pointSelected ? juce::Colour (kAmber) : getPointMarkerColour (note, p.t);
         if (hovered && ! pointSelected)
             c = c.interpolatedWith (juce::Colours::white.withAlpha (c.getFloatAlpha()), 0.38f);
@@ -221,13 +238,14 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         {
             // The many quiet markers are stamped from a sprite at whole physical pixels.
             const float q = (anchored ? 0.45f : 0.75f) * (hovered ? 1.0f : a);
-            const float scale = std::clamp (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f, 4.0f);
-            const auto& sprite = quietMarkerSprite (c, q, d, scale);
-            const float half = 0.5f * static_cast<float> (sprite.getWidth()) / scale;
-            const float sx = std::round ((px - half) * scale) / scale, sy = std::round ((py - half) * scale) / scale;
+            const auto& sprite = quietMarkerSprite (c, q, d, stampScale);
+            const float half = 0.5f * static_cast<float> (sprite.getWidth()) / stampScale;
+            const float sx = std::round ((px - half) * stampScale) / stampScale, sy = std::round ((py - half) * stampScale) / stampScale;
             // An image is drawn at the alpha of the current colour: stamp it whole.
             g.setOpacity (1.0f);
-            g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / scale).translated (sx, sy));
+            const auto place = juce::AffineTransform::scale (1.0f / stampScale).translated (sx, sy);
+            if (! exactTryBlitImage (g, sprite, place))
+                g.drawImageTransformed (sprite, place);
         }
     }
 }

@@ -1,6 +1,6 @@
 // Fills cut to a shape's bounds give the bytes of the framework's plain fills, for note outlines,
 // shadows, rounded boxes and strokes, under every kind of clip, origin and scale (75 to 200 %),
-// and the roll's notes drawn with them.
+// into ARGB and RGB images, and the roll's notes drawn with them.
 
 #include "pianoroll/core/RollFixture.h"
 #include "pianoroll/paint/notes/RollCurveRender.h"
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace tq::test
 {
@@ -35,9 +36,9 @@ juce::Path curveOutline (float x0, float x1, float y, float half)
 }
 
 // A background of varied translucent pixels, so every blend shows.
-juce::Image backdrop()
+juce::Image backdrop (juce::Image::PixelFormat format = juce::Image::ARGB)
 {
-    juce::Image image (juce::Image::ARGB, 240, 160, true, juce::SoftwareImageType());
+    juce::Image image (format, 240, 160, true, juce::SoftwareImageType());
     juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
@@ -50,7 +51,7 @@ bool sameBytes (const juce::Image& a, const juce::Image& b)
 {
     const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (a.getWidth()) * 4) != 0)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), static_cast<size_t> (a.getWidth() * da.pixelStride)) != 0)
             return false;
     return true;
 }
@@ -122,27 +123,35 @@ TEST (RollPathFill, CutFillsGiveThePlainFillsBytes)
         { "an origin", [] (juce::Graphics& g) { g.setOrigin (7, -5); } },
     };
 
-    for (const float scale : { 0.75f, 1.0f, 1.5f, 2.0f })
-        for (const bool gradient : { false, true })
-            for (const auto& shape : shapes)
-                for (const auto& clip : clips)
-                {
-                    SCOPED_TRACE (::testing::Message() << shape.name << ", clip " << clip.name << ", scale " << scale
-                                                       << (gradient ? ", gradient" : ", colour"));
-                    juce::Image images[2] = { backdrop(), backdrop() };
-                    for (const bool cut : { false, true })
+    struct Fill { const char* name; std::function<void (juce::Graphics&)> set; };
+    const Fill fills[] = {
+        { "colour", [] (juce::Graphics& g) { g.setColour (juce::Colour (0x8C1A2B3C)); } },
+        { "gradient", [] (juce::Graphics& g) { g.setGradientFill (manyStops ({ 20.0f, 0.0f, 120.0f, 10.0f })); } },
+        { "radial gradient", [] (juce::Graphics& g) {
+              g.setGradientFill (juce::ColourGradient (juce::Colour (0xE0FFCC00), 80.0f, 60.0f, juce::Colour (0x600066FF), 140.0f, 90.0f, true));
+          } },
+    };
+
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const float scale : { 0.75f, 1.0f, 1.25f, 1.5f, 2.0f })
+            for (const auto& fillType : fills)
+                for (const auto& shape : shapes)
+                    for (const auto& clip : clips)
                     {
-                        juce::Graphics g (images[cut ? 1 : 0]);
-                        g.addTransform (juce::AffineTransform::scale (scale));
-                        clip.apply (g);
-                        if (gradient)
-                            g.setGradientFill (manyStops ({ 20.0f, 0.0f, 120.0f, 10.0f }));
-                        else
-                            g.setColour (juce::Colour (0x8C1A2B3C));
-                        shape.draw (g, cut);
+                        SCOPED_TRACE (::testing::Message() << shape.name << ", clip " << clip.name << ", scale " << scale
+                                                           << ", " << fillType.name
+                                                           << (format == juce::Image::RGB ? ", RGB" : ", ARGB"));
+                        juce::Image images[2] = { backdrop (format), backdrop (format) };
+                        for (const bool cut : { false, true })
+                        {
+                            juce::Graphics g (images[cut ? 1 : 0]);
+                            g.addTransform (juce::AffineTransform::scale (scale));
+                            clip.apply (g);
+                            fillType.set (g);
+                            shape.draw (g, cut);
+                        }
+                        EXPECT_TRUE (sameBytes (images[0], images[1]));
                     }
-                    EXPECT_TRUE (sameBytes (images[0], images[1]));
-                }
 }
 
 TEST (RollPathFill, EmptyAndNonFiniteShapesDrawWhatThePlainFillDraws)
@@ -155,17 +164,25 @@ TEST (RollPathFill, EmptyAndNonFiniteShapesDrawWhatThePlainFillDraws)
     juce::Path flat;  // no height: nothing to cover
     flat.startNewSubPath (10.0f, 30.0f);
     flat.lineTo (90.0f, 30.0f);
-    for (const auto* path : { &empty, &nan, &flat })
-    {
-        juce::Image images[2] = { backdrop(), backdrop() };
-        for (const bool cut : { false, true })
+    juce::Path inf;  // its bounds miss the clip below, its infinite point does not
+    inf.startNewSubPath (10.0f, 10.0f);
+    inf.lineTo (std::numeric_limits<float>::infinity(), 20.0f);
+    inf.lineTo (30.0f, 30.0f);
+    inf.closeSubPath();
+    for (const auto* path : { &empty, &nan, &flat, &inf })
+        for (const bool clipped : { false, true })
         {
-            juce::Graphics g (images[cut ? 1 : 0]);
-            g.setColour (juce::Colours::red);
-            cut ? fillPathWithinItsBounds (g, *path) : g.fillPath (*path);
+            juce::Image images[2] = { backdrop(), backdrop() };
+            for (const bool cut : { false, true })
+            {
+                juce::Graphics g (images[cut ? 1 : 0]);
+                if (clipped)
+                    g.reduceClipRegion (120, 80, 100, 60);
+                g.setColour (juce::Colours::red);
+                cut ? fillPathWithinItsBounds (g, *path) : g.fillPath (*path);
+            }
+            EXPECT_TRUE (sameBytes (images[0], images[1]));
         }
-        EXPECT_TRUE (sameBytes (images[0], images[1]));
-    }
 }
 
 } // namespace tq::test
@@ -270,7 +287,7 @@ TEST_F (RollPathFillPaintTest, NotesDrawnWithCutFillsHaveThePlainFillsBytes)
                 s.assignWidthSource = widthSource;
                 s.noteShading = shading;
                 s.bentNoteShading = shading % 3;
-                for (const float scale : { 1.0f, 2.0f })
+                for (const float scale : { 1.0f, 1.25f, 2.0f })
                 {
                     SCOPED_TRACE (::testing::Message() << "ui scale " << uiScale << ", width source " << widthSource
                                                        << ", shading " << shading << ", graphics scale " << scale);
