@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq
@@ -25,6 +26,25 @@ float scrolledViewStart (const PianoRollEditor& roll, float target)
         return m + (target - m) * 0.25f;
     }
     return roll.clampViewStartBeat (maxStart, target);
+}
+
+// A row scroll by whole physical pixels, the rest kept for the next step: the notes keep their
+// sub-pixel places, so their images and the layers drawn from them stay valid.
+float scrolledRowsInWholePixels (PianoRollEditor& roll, float target)
+{
+    const float rowPx = roll.getRowHeight() * std::max (1.0f, roll.physicalPixelScale);
+    auto& remainder = roll.hover.wheelScrollRemainderPx;
+    if (! (rowPx > 0.0f) || ! std::isfinite (rowPx) || ! std::isfinite (target))
+    {
+        remainder = 0.0f;
+        return roll.clampScrollRows (target);
+    }
+    const float wanted = (target - roll.scrollRows) * rowPx + remainder;
+    const float whole = std::round (wanted);
+    const float rows = roll.clampScrollRows (roll.scrollRows + whole / rowPx);
+    // At an end of the range nothing is owed.
+    remainder = rows == roll.scrollRows + whole / rowPx ? wanted - whole : 0.0f;
+    return rows;
 }
 
 // One chord step of the Stamp tool; false when the event ends before the preview.
@@ -246,7 +266,7 @@ void PianoRollEditor::wheelZoomAndScroll (const RollPointer& p, const juce::Mous
     if (std::abs (dy) > 0.001f)
     {
         const float step = (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * 128.0f / zoomY;
-        scrollRows = clampScrollRows (scrollRows - step * trackpadScrollCurve (wheel, dy, u, l));
+        scrollRows = scrolledRowsInWholePixels (*this, scrollRows - step * trackpadScrollCurve (wheel, dy, u, l));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "RollHoverFixture.h"
 
 #include "app/AppSettings.h"
+#include "files/NoteFixtures.h"
 
 #include <cmath>
 
@@ -309,6 +310,48 @@ TEST_F (RollWheelTest, StampPreviewReleasesThenSoundsTheNewChordInOrder)
     EXPECT_EQ (st.auditionRow, row);
     EXPECT_EQ (st.auditionNotes.size(), 15u);
     roll->stampChords = nullptr;
+}
+
+// A wheel step scrolls the rows by whole physical pixels and owes the rest to the next step, so
+// the notes keep their sub-pixel places and a scroll draws none of their images again.
+TEST_F (RollWheelTest, RowScrollsMoveByWholePixelsAndKeepTheNoteImages)
+{
+    for (int i = 0; i < 12; ++i)
+        add (makeNote (56 + i, 8.0 + i * 0.5, 1.0));
+    for (const float scale : { 1.0f, 1.25f })
+    {
+        SCOPED_TRACE (scale);
+        roll->physicalPixelScale = scale;
+        roll->scrollRows = 50.0f;
+        roll->hover.wheelScrollRemainderPx = 0.0f;
+        const float rowPx = roll->getRowHeight() * scale;
+        const float stepPx = 0.1f * 128.0f / roll->zoomY * 0.3f * rowPx;
+        // The step itself is off the quarter-pixel grid the note images are kept on.
+        ASSERT_GT (std::abs (stepPx * 4.0f - std::round (stepPx * 4.0f)), 0.1f);
+        paintNotes();
+        paintNotes();
+        const int drawn = roll->noteSprites.drawn;
+        for (int step = 1; step <= 6; ++step)
+        {
+            wheel (0.0f, -0.3f);
+            const float moved = (roll->scrollRows - 50.0f) * rowPx;
+            EXPECT_NEAR (moved, std::round (moved), 2.0e-3f) << step;
+            EXPECT_NEAR (moved, stepPx * static_cast<float> (step), 0.5f + 1.0e-3f) << step;
+            const int blitted = roll->noteSprites.blitted;
+            paintNotes();
+            if (scale == 1.0f)
+            {
+                EXPECT_EQ (roll->noteSprites.drawn, drawn) << step;
+                EXPECT_EQ (roll->noteSprites.blitted - blitted, 12) << step;
+            }
+        }
+    }
+    // At the end of the range the scroll stops there and owes nothing.
+    roll->physicalPixelScale = 1.0f;
+    roll->scrollRows = roll->clampScrollRows (1000.0f) - 0.01f;
+    wheel (0.0f, -0.5f);
+    EXPECT_EQ (roll->scrollRows, roll->clampScrollRows (1000.0f));
+    EXPECT_EQ (roll->hover.wheelScrollRemainderPx, 0.0f);
 }
 
 } // namespace
