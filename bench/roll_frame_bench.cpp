@@ -6,6 +6,7 @@
 #include "BenchSketches.h"
 #include "app/AppSettings.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/input/hover/RollWheelRepaint.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,11 +28,13 @@ juce::MouseEvent wheelEvent(juce::Component& c, juce::ModifierKeys mods)
                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 0, false);
 }
 
-enum Step { scroll, scrollExact, zoom };
+enum Step { scroll, scrollBefore, zoom, zoomBefore };
 
-// One iteration: a wheel step (six one way, then six back) and the paint after it. Arg: the
-// step: 0 a row scroll as the wheel moves it, 1 a row scroll by the step's exact fraction of a
-// row (as the wheel moved it before scrolls went by whole pixels), 2 a horizontal zoom.
+// One iteration: a wheel step (six one way, then six back) and the paint after it of what the
+// step repaints. Arg: 0 a row scroll as the wheel moves it (by whole pixels) and repaints it (the
+// navigation strip, the keys and the rows); 1 as before: a row scroll by the step's exact fraction
+// of a row and a paint of the whole roll; 2 a horizontal zoom repainting below the toolbar but the
+// keys; 3 the zoom with a paint of the whole roll.
 void BM_RollPaintAfterWheelStep(benchmark::State& state)
 {
     FrameBenchEnvironment env;
@@ -41,31 +44,35 @@ void BM_RollPaintAfterWheelStep(benchmark::State& state)
     roll.setSize(1400, 760);
     roll.refreshNoteCache();
     juce::Image image(juce::Image::ARGB, 1400, 760, true);
-    const auto paint = [&] {
+    const auto paint = [&](const juce::RectangleList<int>* areas) {
         juce::Graphics g(image);
+        if (areas != nullptr)
+            g.reduceClipRegion(*areas);
         roll.paint(g);
     };
     // The window's paints before the script: the layers and note images built.
     for (int i = 0; i < 3; ++i)
-        paint();
+        paint(nullptr);
     const auto step = static_cast<Step>(state.range(0));
     juce::MouseWheelDetails wheel {};
     int n = 0;
     for (auto _ : state)
     {
         // As the script: zoom in first (up), scroll down first.
-        const float first = step == zoom ? 50.0f / 256.0f : -50.0f / 256.0f;
+        const bool zooming = step == zoom || step == zoomBefore;
+        const float first = zooming ? 50.0f / 256.0f : -50.0f / 256.0f;
         wheel.deltaY = (n++ / 6) % 2 == 0 ? first : -first;
-        if (step == scrollExact)
+        if (step == scrollBefore)
             roll.scrollRows = roll.clampScrollRows(roll.scrollRows - 0.1f * 128.0f / roll.zoomY * wheel.deltaY
                                                                    * tq::AppSettings::getInstance().mouseWheelSpeed);
         else
-            roll.mouseWheelMove(wheelEvent(roll, step == zoom ? juce::ModifierKeys::ctrlModifier : 0), wheel);
-        paint();
+            roll.mouseWheelMove(wheelEvent(roll, zooming ? juce::ModifierKeys::ctrlModifier : 0), wheel);
+        const auto areas = tq::wheelViewRepaintAreas(roll, ! zooming, zooming);
+        paint(step == scroll || step == zoom ? &areas : nullptr);
     }
     state.counters["rows"] = roll.scrollRows;
     state.counters["drawn"] = roll.noteSprites.drawn;
 }
-BENCHMARK(BM_RollPaintAfterWheelStep)->DenseRange(0, 2)->ArgName("step")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RollPaintAfterWheelStep)->DenseRange(0, 3)->ArgName("step")->Unit(benchmark::kMillisecond);
 
 } // namespace

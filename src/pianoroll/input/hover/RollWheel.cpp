@@ -2,6 +2,7 @@
 // detune voices, the lane tab row, a Perform value and the Stamp chord choice.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/input/hover/RollWheelRepaint.h"
 
 #include "app/AppSettings.h"
 
@@ -123,8 +124,28 @@ void PianoRollEditor::wheelAt (const RollPointer& p, const juce::MouseWheelDetai
 
     if (wheelPanels (p, wheel))
         return;
+    const float rows = scrollRows, start = viewStartBeat, zx = zoomX, zy = zoomY;
     wheelZoomAndScroll (p, wheel);
-    repaint();
+    const bool rowsMoved = scrollRows != rows || zoomY != zy;
+    const bool beatsMoved = viewStartBeat != start || zoomX != zx;
+    if (! rowsMoved && ! beatsMoved)
+    {
+        repaint();
+        return;
+    }
+    for (const auto& area : wheelViewRepaintAreas (*this, rowsMoved, beatsMoved))
+        repaint (area);
+}
+
+juce::RectangleList<int> wheelViewRepaintAreas (const PianoRollEditor& roll, bool rowsMoved, bool beatsMoved)
+{
+    const int w = roll.getWidth(), h = roll.getHeight(), hh = roll.headerHeight;
+    // The keys and their edge line; they show the notes sounding while playing.
+    const int keys = rowsMoved || roll.isPlaying() ? 0 : roll.keyboardWidth + 1;
+    juce::RectangleList<int> areas;
+    areas.addWithoutMerging ({ 0, roll.toolbarH, w, beatsMoved ? hh - roll.toolbarH : roll.stripH });
+    areas.addWithoutMerging ({ keys, hh, w - keys, h - hh });
+    return areas;
 }
 
 bool PianoRollEditor::wheelPanels (const RollPointer& p, const juce::MouseWheelDetails& wheel)
