@@ -70,6 +70,30 @@ inline NoteList makeNotes(int count, bool dense = true)
     return notes;
 }
 
+// A note every eighth of a beat over 256 beats, keys 36-96, a quarter to one beat long, one in
+// three with a bend of three points (the dense piano part of the real window's benchmark).
+inline NoteList makePianoNotes()
+{
+    NoteList notes;
+    juce::Random random(132);
+    for (int i = 0; i < 256 * 8; ++i)
+    {
+        NoteData n;
+        n.nn = 36 + random.nextInt(61);
+        n.start = i * 0.125;
+        n.len = 0.25 + 0.25 * random.nextInt(4);
+        if (i % 3 == 0)
+            n.PP = {{0.0, 0.0}, {0.4, 0.0}, {1.0, (random.nextInt(5) - 2) * 1.0}};
+        else
+            n.PP = {{0.0, 0.0}, {1.0, 0.0}};
+        n.ensureDefaultPressurePoints();
+        n.ensureDefaultSlidePoints();
+        n.ensureDefaultPanPoints();
+        notes.push_back(n);
+    }
+    return notes;
+}
+
 // 2,000 notes overlapping in 32 beats, each with a pitch curve of 16 jagged points (a worst case
 // of the real window's benchmark, bench/realwin_sketches.cpp).
 inline NoteList makeJaggedOverlapNotes()

@@ -127,7 +127,8 @@ juce::String PianoRollEditor::getPianoKeyLabel (int note, int r)
 void PianoRollEditor::drawPianoKeys (juce::Graphics& g)
 {
     const float rowH = getRowHeight();
-    if (getWidth() <= 0 || getHeight() <= 0 || keyboardWidth <= 0 || ! (rowH > 0.0f) || ! std::isfinite (rowH))
+    if (getWidth() <= 0 || getHeight() <= 0 || keyboardWidth <= 0 || ! (rowH > 0.0f) || ! std::isfinite (rowH)
+        || ! g.clipRegionIntersects ({ 0, headerHeight, keyboardWidth + 1, getHeight() - headerHeight }))
         return;
 
     const auto& theme = getTheme();

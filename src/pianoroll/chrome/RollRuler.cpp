@@ -124,7 +124,8 @@ juce::Colour PianoRollEditor::getRulerColour() const
 void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
 {
     ruler.ticks.clear();
-    if (getWidth() <= 0 || getHeight() <= 0)
+    // The ticks are drawn in the ruler only, by the timeline bar.
+    if (getWidth() <= 0 || getHeight() <= 0 || ! g.clipRegionIntersects ({ 0, headerHeight - rulerH, getWidth(), rulerH }))
         return;
 
     const auto& theme = getTheme();

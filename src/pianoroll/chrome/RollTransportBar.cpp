@@ -208,7 +208,8 @@ PianoRollEditor::PlaybackGroupLayout PianoRollEditor::getPlaybackGroupLayout() c
 
 void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
 {
-    if (getWidth() <= 0 || getHeight() <= 0)
+    // A repaint of the rows below the toolbar keeps its rectangles from the last paint of it.
+    if (getWidth() <= 0 || getHeight() <= 0 || ! g.clipRegionIntersects ({ 0, 0, getWidth(), toolbarH }))
         return;
     const auto& theme = getTheme();
     const auto& skin = theme.getCurrentSkin();

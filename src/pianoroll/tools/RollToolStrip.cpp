@@ -52,7 +52,7 @@ PlaybackBarLayout PianoRollEditor::getPlaybackBarLayout() const
 
 void PianoRollEditor::drawToolIcons (juce::Graphics& g)
 {
-    if (getWidth() <= 0 || getHeight() <= 0)
+    if (getWidth() <= 0 || getHeight() <= 0 || ! g.clipRegionIntersects ({ 0, 0, getWidth(), toolbarH }))
         return;
     const auto layout = getPlaybackBarLayout();
     const float s = uiScale();

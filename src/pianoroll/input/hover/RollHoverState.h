@@ -131,6 +131,8 @@ struct RollHoverState
     juce::Point<int> performHoverPos { INT_MIN, INT_MIN };
     bool resizeEdgesTouch = false, resizeAtEnd = false;
     bool wheelZooming = false;
+    // The part of a pixel the wheel's row scrolls have asked for and not moved yet.
+    float wheelScrollRemainderPx = 0.0f;
     juce::uint32 lastPointAddTime = 0;
     bool pressSelectedNewNote = false;  // set by the press: it landed on an unselected note
     juce::MouseCursor lastCursor;      // what the chain set last (tests read it)

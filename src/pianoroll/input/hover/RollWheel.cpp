@@ -2,9 +2,11 @@
 // detune voices, the lane tab row, a Perform value and the Stamp chord choice.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/input/hover/RollWheelRepaint.h"
 
 #include "app/AppSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq
@@ -25,6 +27,25 @@ float scrolledViewStart (const PianoRollEditor& roll, float target)
         return m + (target - m) * 0.25f;
     }
     return roll.clampViewStartBeat (maxStart, target);
+}
+
+// A row scroll by whole physical pixels, the rest kept for the next step: the notes keep their
+// sub-pixel places, so their images and the layers drawn from them stay valid.
+float scrolledRowsInWholePixels (PianoRollEditor& roll, float target)
+{
+    const float rowPx = roll.getRowHeight() * std::max (1.0f, roll.physicalPixelScale);
+    auto& remainder = roll.hover.wheelScrollRemainderPx;
+    if (! (rowPx > 0.0f) || ! std::isfinite (rowPx) || ! std::isfinite (target))
+    {
+        remainder = 0.0f;
+        return roll.clampScrollRows (target);
+    }
+    const float wanted = (target - roll.scrollRows) * rowPx + remainder;
+    const float whole = std::round (wanted);
+    const float rows = roll.clampScrollRows (roll.scrollRows + whole / rowPx);
+    // At an end of the range nothing is owed.
+    remainder = rows == roll.scrollRows + whole / rowPx ? wanted - whole : 0.0f;
+    return rows;
 }
 
 // One chord step of the Stamp tool; false when the event ends before the preview.
@@ -103,8 +124,28 @@ void PianoRollEditor::wheelAt (const RollPointer& p, const juce::MouseWheelDetai
 
     if (wheelPanels (p, wheel))
         return;
+    const float rows = scrollRows, start = viewStartBeat, zx = zoomX, zy = zoomY;
     wheelZoomAndScroll (p, wheel);
-    repaint();
+    const bool rowsMoved = scrollRows != rows || zoomY != zy;
+    const bool beatsMoved = viewStartBeat != start || zoomX != zx;
+    if (! rowsMoved && ! beatsMoved)
+    {
+        repaint();
+        return;
+    }
+    for (const auto& area : wheelViewRepaintAreas (*this, rowsMoved, beatsMoved))
+        repaint (area);
+}
+
+juce::RectangleList<int> wheelViewRepaintAreas (const PianoRollEditor& roll, bool rowsMoved, bool beatsMoved)
+{
+    const int w = roll.getWidth(), h = roll.getHeight(), hh = roll.headerHeight;
+    // The keys and their edge line; they show the notes sounding while playing.
+    const int keys = rowsMoved || roll.isPlaying() ? 0 : roll.keyboardWidth + 1;
+    juce::RectangleList<int> areas;
+    areas.addWithoutMerging ({ 0, roll.toolbarH, w, beatsMoved ? hh - roll.toolbarH : roll.stripH });
+    areas.addWithoutMerging ({ keys, hh, w - keys, h - hh });
+    return areas;
 }
 
 bool PianoRollEditor::wheelPanels (const RollPointer& p, const juce::MouseWheelDetails& wheel)
@@ -246,7 +287,7 @@ void PianoRollEditor::wheelZoomAndScroll (const RollPointer& p, const juce::Mous
     if (std::abs (dy) > 0.001f)
     {
         const float step = (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * 128.0f / zoomY;
-        scrollRows = clampScrollRows (scrollRows - step * trackpadScrollCurve (wheel, dy, u, l));
+        scrollRows = scrolledRowsInWholePixels (*this, scrollRows - step * trackpadScrollCurve (wheel, dy, u, l));
     }
 }
 

@@ -4,6 +4,9 @@
 #include "RollHoverFixture.h"
 
 #include "app/AppSettings.h"
+#include "files/NoteFixtures.h"
+#include "pianoroll/input/hover/RollWheelRepaint.h"
+#include "pianoroll/paint/notes/RollImageCompare.h"
 
 #include <cmath>
 
@@ -309,6 +312,98 @@ TEST_F (RollWheelTest, StampPreviewReleasesThenSoundsTheNewChordInOrder)
     EXPECT_EQ (st.auditionRow, row);
     EXPECT_EQ (st.auditionNotes.size(), 15u);
     roll->stampChords = nullptr;
+}
+
+// A wheel step scrolls the rows by whole physical pixels and owes the rest to the next step, so
+// the notes keep their sub-pixel places and a scroll draws none of their images again.
+TEST_F (RollWheelTest, RowScrollsMoveByWholePixelsAndKeepTheNoteImages)
+{
+    for (int i = 0; i < 12; ++i)
+        add (makeNote (56 + i, 8.0 + i * 0.5, 1.0));
+    for (const float scale : { 1.0f, 1.25f })
+    {
+        SCOPED_TRACE (scale);
+        roll->physicalPixelScale = scale;
+        roll->scrollRows = 50.0f;
+        roll->hover.wheelScrollRemainderPx = 0.0f;
+        const float rowPx = roll->getRowHeight() * scale;
+        const float stepPx = 0.1f * 128.0f / roll->zoomY * 0.3f * rowPx;
+        // The step itself is off the quarter-pixel grid the note images are kept on.
+        ASSERT_GT (std::abs (stepPx * 4.0f - std::round (stepPx * 4.0f)), 0.1f);
+        paintNotes();
+        paintNotes();
+        const int drawn = roll->noteSprites.drawn;
+        for (int step = 1; step <= 6; ++step)
+        {
+            wheel (0.0f, -0.3f);
+            const float moved = (roll->scrollRows - 50.0f) * rowPx;
+            EXPECT_NEAR (moved, std::round (moved), 2.0e-3f) << step;
+            EXPECT_NEAR (moved, stepPx * static_cast<float> (step), 0.5f + 1.0e-3f) << step;
+            const int blitted = roll->noteSprites.blitted;
+            paintNotes();
+            if (scale == 1.0f)
+            {
+                EXPECT_EQ (roll->noteSprites.drawn, drawn) << step;
+                EXPECT_EQ (roll->noteSprites.blitted - blitted, 12) << step;
+            }
+        }
+    }
+    // At the end of the range the scroll stops there and owes nothing.
+    roll->physicalPixelScale = 1.0f;
+    roll->scrollRows = roll->clampScrollRows (1000.0f) - 0.01f;
+    wheel (0.0f, -0.5f);
+    EXPECT_EQ (roll->scrollRows, roll->clampScrollRows (1000.0f));
+    EXPECT_EQ (roll->hover.wheelScrollRemainderPx, 0.0f);
+}
+
+// A wheel step that moves the view repaints below the toolbar (the ruler only when the beats
+// moved, the keys only when the rows did), and that repaint over the last frame shows what a
+// whole paint shows.
+TEST_F (RollWheelTest, ViewStepsRepaintBelowTheToolbarAndMatchAWholePaint)
+{
+    for (int i = 0; i < 40; ++i)
+        add (makeNote (50 + i % 20, 8.0 + i * 0.25, 0.5));
+    // Notes drawn directly: an image placed on the quarter-pixel grid would differ at its edges.
+    roll->noteSprites.enabled = false;
+    const auto paint = [this] (juce::Image& image, const juce::RectangleList<int>* areas)
+    {
+        juce::Graphics g (image);
+        if (areas != nullptr)
+            g.reduceClipRegion (*areas);
+        roll->paint (g);
+    };
+    struct Case
+    {
+        const char* what;
+        float dy;
+        int mods;
+        bool rows, beats;
+    };
+    const Case cases[] = {
+        { "rows", -0.5f, 0, true, false },
+        { "beats", 0.5f, kCtrl, false, true },
+        { "row zoom", 0.5f, kAlt, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::Image frame (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+        for (int i = 0; i < 3; ++i)
+            paint (frame, nullptr);
+        const float rows = roll->scrollRows, zy = roll->zoomY, start = roll->viewStartBeat, zx = roll->zoomX;
+        wheel (0.0f, c.dy, c.mods);
+        EXPECT_EQ (roll->scrollRows != rows || roll->zoomY != zy, c.rows);
+        EXPECT_EQ (roll->viewStartBeat != start || roll->zoomX != zx, c.beats);
+        const auto areas = wheelViewRepaintAreas (*roll, c.rows, c.beats);
+        EXPECT_EQ (areas.getBounds().getY(), roll->toolbarH);
+        const auto shows = [&areas] (juce::Rectangle<int> r) { return areas.containsRectangle (r); };
+        EXPECT_EQ (shows ({ 0, roll->headerHeight - roll->rulerH, roll->getWidth(), roll->rulerH }), c.beats);
+        EXPECT_EQ (shows ({ 0, roll->headerHeight, roll->keyboardWidth, roll->getHeight() - roll->headerHeight }), c.rows);
+        paint (frame, &areas);
+        juce::Image whole (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+        paint (whole, nullptr);
+        EXPECT_LE (maxChannelDifference (frame, whole), kRounding);
+    }
 }
 
 } // namespace
