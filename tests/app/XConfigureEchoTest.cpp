@@ -5,15 +5,12 @@
 #include "app/XConfigureEcho.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
-#include "support/PrivateXServer.h"
+#include "support/OwnXDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <functional>
-#include <optional>
-#include <string>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
 #include "support/XTestInput.h"
@@ -31,28 +28,6 @@ bool settleUntil (const std::function<bool()>& condition, int timeoutMs)
         settle (20);
     return condition();
 }
-
-// An X server of the test's own, so that no other test's window takes the focus.
-struct OwnDisplay
-{
-    OwnDisplay()
-    {
-        if (const char* d = std::getenv ("DISPLAY"))
-            previous = d;
-        if (server.ok())
-            ::setenv ("DISPLAY", server.display().toRawUTF8(), 1);
-    }
-    ~OwnDisplay()
-    {
-        if (previous.has_value())
-            ::setenv ("DISPLAY", previous->c_str(), 1);
-        else
-            ::unsetenv ("DISPLAY");
-    }
-
-    test::PrivateXServer server { false };
-    std::optional<std::string> previous;
-};
 
 class XConfigureEchoMenu : public ::testing::Test
 {
@@ -90,7 +65,7 @@ protected:
 
     Window nativeWindow() { return static_cast<Window> (reinterpret_cast<juce::pointer_sized_uint> (window.getPeer()->getNativeHandle())); }
 
-    OwnDisplay ownDisplay;  // before the framework opens its display
+    test::OwnXDisplay ownDisplay;  // before the framework opens its display
     test::ForgivingXErrors forgiving;
     juce::ScopedJuceInitialiser_GUI gui;
     juce::Component window;
