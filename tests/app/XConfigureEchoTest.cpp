@@ -3,6 +3,7 @@
 // place, as when its title bar is dragged.
 
 #include "app/XConfigureEcho.h"
+#include "app/XEventDrain.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 #include "support/OwnXDisplay.h"
@@ -55,8 +56,12 @@ protected:
 
     static bool menuOpen() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
 
+    // Opened once every event read so far is handled: a ConfigureNotify of the window's own
+    // resize left in Xlib's queue (the repaint's check for its finished paints reads it there)
+    // would be handled after the menu came and close it, as a drag of the title bar does.
     void openMenu()
     {
+        ASSERT_TRUE (settleUntil ([] { return XEventDrain::queuedNow() == 0; }, 2000)) << "events stayed in Xlib's queue";
         juce::PopupMenu menu;
         menu.addItem (1, "New Workspace");
         menu.addItem (2, "Open Sketch");
@@ -68,6 +73,7 @@ protected:
     test::OwnXDisplay ownDisplay;  // before the framework opens its display
     test::ForgivingXErrors forgiving;
     juce::ScopedJuceInitialiser_GUI gui;
+    juce::SharedResourcePointer<XEventDrain> drain;  // as the editor holds it
     juce::Component window;
 };
 
