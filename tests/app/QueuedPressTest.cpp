@@ -9,7 +9,6 @@
 #include "app/XEventDrain.h"
 #include "pianoroll/core/RollClock.h"
 #include "support/DisplayRequirement.h"
-#include "support/ForgivingXErrors.h"
 #include "support/OwnXDisplay.h"
 #include "tools/dialogs/DialogTestSupport.h"
 #include "tools/dialogs/WaveformCanvas.h"
@@ -60,7 +59,7 @@ protected:
     void SetUp() override
     {
         TQ_SKIP_WITHOUT_DISPLAY();
-        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own: " << ownDisplay.server.failure();
+        ASSERT_TRUE (desk.display.server.ok()) << "could not start an X server of its own: " << desk.display.server.failure();
         window.addAndMakeVisible (before);
         window.addAndMakeVisible (target);
         window.setBounds (100, 100, 600, 300);
@@ -76,9 +75,7 @@ protected:
             window.removeFromDesktop();
     }
 
-    test::OwnXDisplay ownDisplay;  // before the framework opens its display
-    test::ForgivingXErrors forgiving;
-    juce::ScopedJuceInitialiser_GUI gui;
+    test::OwnXDesktop desk;
     juce::Component window;
     PressCounter before, target;
 };

@@ -5,7 +5,6 @@
 #include "app/XConfigureEcho.h"
 #include "app/XEventDrain.h"
 #include "support/DisplayRequirement.h"
-#include "support/ForgivingXErrors.h"
 #include "support/OwnXDisplay.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +35,7 @@ protected:
     void SetUp() override
     {
         TQ_SKIP_WITHOUT_DISPLAY();
-        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own: " << ownDisplay.server.failure();
+        ASSERT_TRUE (desk.display.server.ok()) << "could not start an X server of its own: " << desk.display.server.failure();
         window.setWantsKeyboardFocus (true);
         window.setBounds (120, 110, 400, 300);
         window.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
@@ -70,9 +69,7 @@ protected:
 
     Window nativeWindow() { return static_cast<Window> (reinterpret_cast<juce::pointer_sized_uint> (window.getPeer()->getNativeHandle())); }
 
-    test::OwnXDisplay ownDisplay;  // before the framework opens its display
-    test::ForgivingXErrors forgiving;
-    juce::ScopedJuceInitialiser_GUI gui;
+    test::OwnXDesktop desk;
     juce::SharedResourcePointer<XEventDrain> drain;  // as the editor holds it
     juce::Component window;
 };

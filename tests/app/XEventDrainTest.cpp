@@ -9,7 +9,6 @@
 
 #include "app/XEventDrain.h"
 #include "support/DisplayRequirement.h"
-#include "support/ForgivingXErrors.h"
 #include "support/OwnXDisplay.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +66,7 @@ protected:
     void SetUp() override
     {
         TQ_SKIP_WITHOUT_DISPLAY();
-        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own: " << ownDisplay.server.failure();
+        ASSERT_TRUE (desk.display.server.ok()) << "could not start an X server of its own: " << desk.display.server.failure();
         target.setBounds (120, 110, 240, 160);
         target.addToDesktop (0);
         target.setVisible (true);
@@ -80,9 +79,7 @@ protected:
             target.removeFromDesktop();
     }
 
-    test::OwnXDisplay ownDisplay;  // before the framework opens its display
-    test::ForgivingXErrors forgiving;
-    juce::ScopedJuceInitialiser_GUI gui;
+    test::OwnXDesktop desk;
     ClickCounter target;
 };
 

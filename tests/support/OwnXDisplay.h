@@ -4,7 +4,10 @@
 // the framework, opened after it, draws there: on the shared server another test's window can
 // lie under the pointer, take a press or the focus.
 
+#include "support/ForgivingXErrors.h"
 #include "support/PrivateXServer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 #include <optional>
@@ -36,6 +39,14 @@ struct OwnXDisplay
 
     PrivateXServer server { false };
     std::optional<std::string> previous;
+};
+
+// The own display with the framework opened after it, X errors forgiven while it lives.
+struct OwnXDesktop
+{
+    OwnXDisplay display;
+    ForgivingXErrors forgiving;
+    juce::ScopedJuceInitialiser_GUI gui;
 };
 
 } // namespace tq::test
