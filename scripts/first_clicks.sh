@@ -2,9 +2,9 @@
 # The long run of the first-click sequence through the real standalone (the test runs 1 round by
 # default): one click on the output mode card and the close of the Quick Start panel at a new
 # user's start, then 50 rounds of a scan of a short sox tone (FILE > Scan Audio, the chooser, the
-# set-up's Scan), editing in the roll, a cancelled confirmation, a closed menu, the Quick Start
-# panel and Open Sketch cancelled with one click, each followed by one click on FILE, the gear
-# and Grid settings. Needs sox.
+# set-up's Scan), editing in the roll, Escape over the roll, a cancelled confirmation, a closed
+# menu, the Quick Start panel and Open Sketch cancelled with one click, each followed by one
+# click on FILE, the gear and Grid settings. Needs sox.
 # Usage: first_clicks.sh [BUILD_DIR] [ROUNDS]   (build/asan and 50 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,10 +1,11 @@
 // The real standalone program on a private X server with openbox, driven as a user with
 // synthetic input: one click on the header's FILE button, on the gear and on the roll's Grid
-// settings button opens its menu, and the menu stays open, after a scan, editing in the roll, a
-// dialog, a menu or a panel; one click on the output mode card at the first start, on the open
-// chooser's Cancel and on the scan's buttons does its work; after a dialog or the open chooser is
-// cancelled the roll's shortcuts work at once; Return answers the New Workspace confirmation;
-// the floating navigator and the record-arm panel take their presses over the Quick Start strip.
+// settings button opens its menu, and the menu stays open, after a scan, editing in the roll, an
+// Escape over the roll, a dialog, a menu or a panel; one click on the output mode card at the
+// first start, on the open chooser's Cancel and on the scan's buttons does its work; after a
+// dialog or the open chooser is cancelled the roll's shortcuts work at once; Return answers the
+// New Workspace confirmation; the floating navigator and the record-arm panel take their
+// presses over the Quick Start strip.
 //
 // A click counts as missed when nothing answers it while the test sends no further input: a
 // click left unread in the program (in Xlib's queue) waited for the next key or click.
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -389,6 +391,20 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
               input.click (onScreen ({ w.bounds.getWidth() * (30 + 4 * (row % 4)) / 100, w.bounds.getHeight() * (30 + 5 * row) / 100 }));
               return true;
           } },
+        { "a note dragged out in the roll",
+          [&]
+          {
+              const int h = w.bounds.getHeight(), width = w.bounds.getWidth();
+              input.drag (onScreen ({ width / 2, h * 20 / 100 }), onScreen ({ width * 62 / 100, h * 24 / 100 }));
+              return true;
+          } },
+        { "Escape pressed over the roll",
+          [&]
+          {
+              input.moveTo (onScreen ({ w.bounds.getWidth() * 45 / 100, w.bounds.getHeight() / 2 }));
+              input.press (XK_Escape);
+              return true;
+          } },
         { "the New Workspace confirmation cancelled",
           [&]
           {
@@ -455,6 +471,10 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
     const int rounds = roundsWanted();
     int clicks = 0;
     for (int round = -1; round < rounds && program->running(); ++round)
+    {
+        if (round > 0)  // a long run's progress, for a run cut short
+            std::printf ("[ rounds   ] %d of %d: %d first clicks, %zu missed\n", round, rounds, tried, missed.size());
+        std::fflush (stdout);
         for (const auto& step : round < 0 ? std::vector<Step> { closeStartPanel } : steps)
             for (const auto& target : targets)
             {
@@ -470,7 +490,8 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
                 ++clicks;
                 input.click (onScreen (target.at()));
                 // A click the program has not read waits as long as no other input comes.
-                bool shown = waitFor ([&] { return ! others().empty(); }, kStepWaitMs, *program);
+                const bool opened = waitFor ([&] { return ! others().empty(); }, kStepWaitMs, *program);
+                bool shown = opened;
                 if (shown)
                 {
                     // The window manager's answer to the press repeats the window's place.
@@ -481,10 +502,12 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
                 if (! shown)
                 {
                     keepPicture (desk->x, w.window, "missed-" + juce::String (tried));
-                    missed.push_back (what);
+                    missed.push_back (what + (opened ? ": the menu opened and closed" : ": no menu"));
+                    std::printf ("[ missed   ] click %d, %s\n", tried, missed.back().c_str());
                 }
                 input.press (XK_Escape);
             }
+    }
     ASSERT_TRUE (program->running()) << "the program ended (exit " << program->wait (0) << ")";
     std::string list;
     for (const auto& m : missed)

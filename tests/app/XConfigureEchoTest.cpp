@@ -8,16 +8,12 @@
 #include "app/XConfigureEcho.h"
 #include "app/XEventDrain.h"
 #include "support/DisplayRequirement.h"
-#include "support/ForgivingXErrors.h"
-#include "support/PrivateXServer.h"
+#include "support/OwnXDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <functional>
-#include <optional>
-#include <string>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
 #include "support/XTestInput.h"
@@ -51,35 +47,13 @@ void handleAllSentSoFar()
     XEventDrain::drainNow();
 }
 
-// An X server of the test's own, so that no other test's window takes the focus.
-struct OwnDisplay
-{
-    OwnDisplay()
-    {
-        if (const char* d = std::getenv ("DISPLAY"))
-            previous = d;
-        if (server.ok())
-            ::setenv ("DISPLAY", server.display().toRawUTF8(), 1);
-    }
-    ~OwnDisplay()
-    {
-        if (previous.has_value())
-            ::setenv ("DISPLAY", previous->c_str(), 1);
-        else
-            ::unsetenv ("DISPLAY");
-    }
-
-    test::PrivateXServer server { false };
-    std::optional<std::string> previous;
-};
-
 class XConfigureEchoMenu : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         TQ_SKIP_WITHOUT_DISPLAY();
-        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own: " << ownDisplay.server.failure();
+        ASSERT_TRUE (desk.display.server.ok()) << "could not start an X server of its own: " << desk.display.server.failure();
         window.setWantsKeyboardFocus (true);
         window.setBounds (120, 110, 400, 300);
         window.addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
@@ -113,9 +87,8 @@ protected:
 
     Window nativeWindow() { return static_cast<Window> (reinterpret_cast<juce::pointer_sized_uint> (window.getPeer()->getNativeHandle())); }
 
-    OwnDisplay ownDisplay;  // before the framework opens its display
-    test::ForgivingXErrors forgiving;
-    juce::ScopedJuceInitialiser_GUI gui;
+    test::OwnXDesktop desk;
+    juce::SharedResourcePointer<XEventDrain> drain;  // as the editor holds it
     juce::Component window;
 };
 

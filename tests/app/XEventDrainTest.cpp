@@ -9,15 +9,12 @@
 
 #include "app/XEventDrain.h"
 #include "support/DisplayRequirement.h"
-#include "support/ForgivingXErrors.h"
-#include "support/PrivateXServer.h"
+#include "support/OwnXDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
@@ -56,29 +53,6 @@ void checkForAnEventThatDoesNotCome (juce::Component& c)
     }
 }
 
-// An X server of the test's own: on the shared one, another test's window can lie under the
-// pointer and take the press.
-struct OwnDisplay
-{
-    OwnDisplay()
-    {
-        if (const char* d = std::getenv ("DISPLAY"))
-            previous = d;
-        if (server.ok())
-            ::setenv ("DISPLAY", server.display().toRawUTF8(), 1);
-    }
-    ~OwnDisplay()
-    {
-        if (previous.has_value())
-            ::setenv ("DISPLAY", previous->c_str(), 1);
-        else
-            ::unsetenv ("DISPLAY");
-    }
-
-    test::PrivateXServer server { false };
-    std::optional<std::string> previous;
-};
-
 // The queries our timers make on the framework's connection, each a round trip.
 struct RoundTrip
 {
@@ -92,7 +66,7 @@ protected:
     void SetUp() override
     {
         TQ_SKIP_WITHOUT_DISPLAY();
-        ASSERT_TRUE (ownDisplay.server.ok()) << "could not start an X server of its own: " << ownDisplay.server.failure();
+        ASSERT_TRUE (desk.display.server.ok()) << "could not start an X server of its own: " << desk.display.server.failure();
         target.setBounds (120, 110, 240, 160);
         target.addToDesktop (0);
         target.setVisible (true);
@@ -105,9 +79,7 @@ protected:
             target.removeFromDesktop();
     }
 
-    OwnDisplay ownDisplay;  // before the framework opens its display
-    test::ForgivingXErrors forgiving;
-    juce::ScopedJuceInitialiser_GUI gui;
+    test::OwnXDesktop desk;
     ClickCounter target;
 };
 

@@ -19,9 +19,9 @@ public:
     virtual double highResolutionMs() const;
     virtual juce::int64 wallClockMs() const;
 
-    // Any mouse button held (left, right, middle, and the side buttons where reported).
+    // Any mouse button held (left, right, middle, and the side buttons where reported) and the
+    // modifier keys, as the last mouse or key event handled left them.
     virtual bool isAnyMouseButtonDown() const;
-    // The modifier keys as they are now, not as the last event saw them.
     virtual juce::ModifierKeys currentModifiers() const;
     // The pointer over the component or one of its children, and its position there.
     virtual bool isPointerOver (const juce::Component& c) const;

@@ -12,11 +12,12 @@ namespace tq
 namespace
 {
 
-// Alt from the event, or from the keyboard itself: some window managers keep Alt out of the
+// Alt from the event, or from the last key event: some window managers keep Alt out of the
 // pointer events (and take Alt-drag for moving windows; the middle button does the same here).
+// Not the real-time query, which on X makes the queued input read a press too early (RollClock).
 bool altHeld (const juce::MouseEvent& e)
 {
-    return e.mods.isAltDown() || juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown();
+    return e.mods.isAltDown() || juce::ModifierKeys::currentModifiers.isAltDown();
 }
 
 float distance (juce::Point<float> a, juce::Point<float> b)
