@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -48,5 +49,44 @@ void BM_DrawNotesJaggedCrowd(benchmark::State& state)
     state.counters["drawn"] = static_cast<double>(roll.passUnselected.size());
 }
 BENCHMARK(BM_DrawNotesJaggedCrowd)->ArgsProduct({ { 100, 125 }, { 0, 1, 4, 8, 16, 32 } })->ArgNames({ "scale", "bands" })->Unit(benchmark::kMillisecond);
+
+// The same layer built in pieces, as the real window builds it after a zoom: each iteration moves
+// the view a pixel (a new layer) and paints until the layer is finished. Counters: the paints a
+// layer takes and the longest of them (the real window's budget for a paint is 33 ms). Args: UI
+// scale in percent.
+void BM_DrawNotesJaggedCrowdInPieces(benchmark::State& state)
+{
+    CrowdBenchEnvironment env;
+    tq::NoteSequence seq;
+    seq.setNotesKeepingIds(tq::bench::makeJaggedOverlapNotes());
+    tq::PianoRollEditor roll(seq);
+    roll.setSize(1400, 760);
+    roll.scrollRows = 43.0f;
+    roll.refreshNoteCache();
+    roll.noteSprites.enabled = false;
+    roll.noteLayer.pieces.slowMs = -1.0;  // every layer in pieces, whatever the machine's speed
+    const float scale = static_cast<float>(state.range(0)) / 100.0f;
+    juce::Image image(juce::Image::ARGB, static_cast<int>(std::ceil(1400 * scale)), static_cast<int>(std::ceil(760 * scale)), true);
+    const float start = roll.viewStartBeat;
+    double worst = 0.0;
+    int paints = 0, layers = 0;
+    for (auto _ : state)
+    {
+        roll.viewStartBeat = start + static_cast<float>(layers % 2) / roll.getPixelsPerBeat();
+        do
+        {
+            const auto t0 = juce::Time::getHighResolutionTicks();
+            juce::Graphics g(image);
+            g.addTransform(juce::AffineTransform::scale(scale));
+            roll.drawNotes(g);
+            worst = std::max(worst, tq::RollNoteLayerPieces::millisecondsSince(t0));
+            ++paints;
+        } while (roll.noteLayer.pieces.key != 0);
+        ++layers;
+    }
+    state.counters["paints"] = static_cast<double>(paints) / std::max(1, layers);
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_DrawNotesJaggedCrowdInPieces)->Arg(100)->Arg(125)->ArgName("scale")->Unit(benchmark::kMillisecond);
 
 } // namespace
