@@ -532,7 +532,6 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
     // than the first piece's is not taken up (the layer is drawn again at once).
     if (pieces.drawn > 0 && pieces.items != total)
         return true;
-    const bool first = pieces.drawn == 0;
     pieces.items = total;
     pieces.resumed = true;
     size_t from = pieces.drawn;
@@ -554,9 +553,6 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
     pieces.waiting.clear();
     for (size_t i = std::max (from, dashed); i < bodies; ++i)
         pieces.waiting.push_back (&items[i].get());
-    // A layer that fits one piece is not slow.
-    if (first && from >= total)
-        pieces.lastRunMs = RollNoteLayerPieces::millisecondsSince (pieces.pieceTicks);
     return true;
 }
 

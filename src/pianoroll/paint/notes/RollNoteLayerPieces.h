@@ -25,7 +25,8 @@ struct RollNoteLayerPieces
     // `minItems` weighed items are drawn each paint.
     double budgetMs = 10.0;
     double minItems = 16.0;
-    // A new layer is built in pieces when the last run drawn at once took longer than this.
+    // A new layer is built in pieces once a run drawn at once took longer than this (a layer
+    // that fits one piece is built the same way: a zoom can bring the crowd back at once).
     double slowMs = 20.0;
 
     // The layer being built (0: none), at its scale, into `image`; the run's items drawn so far

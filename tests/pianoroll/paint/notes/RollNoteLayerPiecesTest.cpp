@@ -72,16 +72,7 @@ protected:
         roll->refreshNoteCache();
     }
 
-    juce::Image paint (float scale)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (roll->getWidth()) * scale),
-                           juce::roundToInt (static_cast<float> (roll->getHeight()) * scale), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xFF20242C));
-        g.addTransform (juce::AffineTransform::scale (scale));
-        roll->paintSlots[PaintSlot::notes](g);
-        return image;
-    }
+    juce::Image paint (float scale) { return paintNotesScaled (*roll, scale); }
 
     // Paints until no build is left; the paints it took.
     int paintUntilBuilt (float scale, juce::Image& last)
