@@ -4,6 +4,7 @@
 #include "model/ParallelChunks.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/paint/notes/RollCurveShapes.h"
+#include "pianoroll/paint/notes/RollNoteLayerPieces.h"
 #include "pianoroll/paint/notes/RollNoteDrawState.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
 
@@ -479,25 +480,79 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
     }
     prepareReads (roll, items);
     const size_t bodies = dashed + notes.size();
-    std::vector<CurveNoteShapes> shapes;
-    buildBodyShapes (roll, items, dashed, bodies, shapes);
-    drawInBands (
-        roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) {
-        if (k < dashed)
-        {
-            bg.setColour (BasePitchDashes::colour());
-            dashes->draw (roll, bg, items[k].get());
-        }
-        else if (k < bodies)
-        {
-            roll.drawNoteBody (bg, items[k].get(), false);
-        }
-        else
-        {
-            roll.drawPitchPoints (bg, items[k].get(), metrics, soloActive);
-        }
-    },
-        shapes);
+    // Items [from, to) as one run of bands.
+    const auto drawItems = [&] (size_t from, size_t to) {
+        const std::vector<std::reference_wrapper<const NoteData>> part (items.begin() + static_cast<std::ptrdiff_t> (from),
+                                                                        items.begin() + static_cast<std::ptrdiff_t> (to));
+        std::vector<Span> partSpans (spans.begin() + static_cast<std::ptrdiff_t> (from), spans.begin() + static_cast<std::ptrdiff_t> (to));
+        std::vector<CurveNoteShapes> shapes;
+        buildBodyShapes (roll, part, std::clamp (dashed, from, to) - from, std::clamp (bodies, from, to) - from, shapes);
+        drawInBands (
+            roll, g, target, std::move (partSpans), [&] (juce::Graphics& bg, size_t k) {
+            const size_t i = from + k;
+            if (i < dashed)
+            {
+                bg.setColour (BasePitchDashes::colour());
+                dashes->draw (roll, bg, items[i].get());
+            }
+            else if (i < bodies)
+            {
+                roll.drawNoteBody (bg, items[i].get(), false);
+            }
+            else
+            {
+                roll.drawPitchPoints (bg, items[i].get(), metrics, soloActive);
+            }
+        },
+            shapes);
+    };
+    // What an item weighs in a piece's budget: a body 1, its markers a fifth, a dash nothing.
+    const auto weight = [&] (size_t i) { return i < dashed ? 0.0 : i < bodies ? 1.0 : 0.2; };
+    const auto weightOf = [&] (size_t from, size_t to) {
+        double w = 0.0;
+        for (size_t i = from; i < to; ++i)
+            w += weight (i);
+        return w;
+    };
+
+    auto& pieces = roll.noteLayer.pieces;
+    const size_t total = items.size();
+    if (! pieces.inPiece)
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        drawItems (0, total);
+        pieces.lastRunMs = RollNoteLayerPieces::millisecondsSince (start);
+        if (const double w = weightOf (0, total); w > 0.0)
+            pieces.msPerItem = pieces.lastRunMs / w;
+        return true;
+    }
+
+    // A piece of a layer built over several paints: slices of the items from where the last piece
+    // stopped, each as long as the budget has room for, until it is spent. A run of other items
+    // than the first piece's is not taken up (the layer is drawn again at once).
+    if (pieces.drawn > 0 && pieces.items != total)
+        return true;
+    pieces.items = total;
+    pieces.resumed = true;
+    size_t from = pieces.drawn;
+    do
+    {
+        const double rate = pieces.msPerItem > 0.0 ? pieces.msPerItem : 0.05;
+        // Most of the room left, so that a slice slower than the last ones overruns it less.
+        const double room = std::max (pieces.minItems, 0.6 * (pieces.budgetMs - RollNoteLayerPieces::millisecondsSince (pieces.pieceTicks)) / rate);
+        size_t to = from;
+        for (double w = 0.0; to < total && w < room; ++to)
+            w += weight (to);
+        const auto start = juce::Time::getHighResolutionTicks();
+        drawItems (from, to);
+        if (const double w = weightOf (from, to); w >= 1.0)
+            pieces.msPerItem = RollNoteLayerPieces::millisecondsSince (start) / w;
+        from = to;
+    } while (from < total && RollNoteLayerPieces::millisecondsSince (pieces.pieceTicks) + pieces.msPerItem * pieces.minItems <= pieces.budgetMs);
+    pieces.drawn = from;
+    pieces.waiting.clear();
+    for (size_t i = std::max (from, dashed); i < bodies; ++i)
+        pieces.waiting.push_back (&items[i].get());
     return true;
 }
 

@@ -16,6 +16,7 @@ namespace tq
 class PianoRollEditor;
 struct NoteData;
 struct NoteMarkerMetrics;
+class StandInBoxes;
 
 struct RollNoteDeferral
 {
@@ -58,6 +59,12 @@ struct RollNoteDeferral
 
 // An upper bound of the memory the images of these notes would take in the sprite cache.
 size_t noteImageBytesBound (const PianoRollEditor& roll, const std::vector<const NoteData*>& notes);
+
+// A note whose drawing is not there yet, at its place, in its body colour: the body box, or a
+// band of the curve's stroke width through its pitch points (cheap whole-pixel boxes). With
+// `boxes`, its boxes are kept there to be blended later.
+void drawNoteStandInAt (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note, bool selected,
+                        StandInBoxes* boxes = nullptr);
 
 // The note's point markers; when every one is quiet and the note has its image, they are stamped
 // from an image of their own, drawn once for the view and the fraction of the note's position.

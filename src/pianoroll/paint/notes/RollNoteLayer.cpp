@@ -3,9 +3,13 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/ExactOpaque.h"
+#include "pianoroll/paint/notes/RollStandInFill.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace tq
 {
@@ -19,6 +23,88 @@ void addPoints (GridKeyHash& h, const PitchPointList& points)
         for (const double v : { p.t, p.p, p.hix, p.hiy, p.hox, p.hoy, static_cast<double> (p.org) })
             h.add (v);
 }
+
+// The layer of `key` built into its pieces' image: a new layer whose last run drawn at once was
+// slow starts a build; a build of this layer draws its next piece. False (nothing drawn) when the
+// layer is not built in pieces. A finished build becomes the layer's cached image.
+bool drawNoteLayerInPieces (PianoRollEditor& roll, juce::Graphics& g, juce::Rectangle<float> content,
+                            juce::Rectangle<float> clip, std::uint64_t key)
+{
+    auto& pieces = roll.noteLayer.pieces;
+    auto& cache = roll.noteLayer.cache;
+    const float scale = juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int iw = std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getWidth()) * scale)));
+    const int ih = std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getHeight()) * scale)));
+    const auto fits = [&] (const juce::Image& image) {
+        return image.isValid() && image.getWidth() == iw && image.getHeight() == ih && image.getFormat() == juce::Image::ARGB;
+    };
+    const bool ours = key != 0 && pieces.key == key && pieces.scale == scale && fits (pieces.image);
+    if (! ours)
+    {
+        pieces.key = 0;
+        const bool cached = cache.cachedKey == key && cache.cachedScale == scale && fits (cache.image);
+        if (key == 0 || ! pieces.enabled || cached || ! (pieces.lastRunMs > pieces.slowMs))
+            return false;
+        if (! fits (pieces.image))
+            pieces.image = juce::Image (juce::Image::ARGB, iw, ih, false);
+        if (! pieces.image.isValid())
+            return false;
+        pieces.image.clear (pieces.image.getBounds(), juce::Colours::transparentBlack);
+        pieces.key = key;
+        pieces.scale = scale;
+        pieces.drawn = pieces.items = 0;
+    }
+
+    const auto piece = [&] (bool inPiece) {
+        juce::Graphics ig (pieces.image);
+        ig.addTransform (juce::AffineTransform::scale (scale));
+        pieces.inPiece = inPiece;
+        pieces.resumed = false;
+        pieces.pieceTicks = juce::Time::getHighResolutionTicks();
+        roll.renderNoteLayer (ig, content, clip);
+        pieces.inPiece = false;
+    };
+    const bool continuing = pieces.drawn > 0;
+    piece (true);
+    // A later piece whose run did not go on from the last one: the layer is drawn again, at once.
+    if (continuing && ! pieces.resumed)
+    {
+        pieces.image.clear (pieces.image.getBounds(), juce::Colours::transparentBlack);
+        pieces.drawn = pieces.items = 0;
+        piece (false);
+    }
+
+    const bool finished = ! pieces.resumed || pieces.drawn >= pieces.items;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (clip.getSmallestIntegerContainer());
+    g.setOpacity (1.0f);
+    exactDrawOpaqueImageTransformed (g, pieces.image, scale == 1.0f ? juce::AffineTransform() : juce::AffineTransform::scale (1.0f / scale));
+    if (finished)
+    {
+        // Stand-ins in the drawing: not kept (drawNoteLayer asks for the next paints).
+        if (roll.noteLayer.deferral.lastWaiting == 0)
+        {
+            std::swap (cache.image, pieces.image);
+            cache.cachedKey = cache.lastKey = key;
+            cache.cachedScale = scale;
+            ++cache.builds;
+            roll.noteLayer.lfoBandTop = roll.noteDraw.lfoBandTop;
+            if (continuing)
+                ++pieces.builds;
+        }
+        pieces.key = 0;
+        return true;
+    }
+    StandInBoxes boxes;
+    for (const auto* note : pieces.waiting)
+        drawNoteStandInAt (roll, g, *note, false, &boxes);
+    boxes.blend (8);
+    cache.lastKey = key;
+    ++pieces.paints;
+    roll.repaint (clip.getSmallestIntegerContainer());
+    return true;
+}
+
 } // namespace
 
 std::uint64_t PianoRollEditor::noteLayerKey (juce::Rectangle<float> content, juce::Rectangle<float> clip)
@@ -94,15 +180,16 @@ std::uint64_t PianoRollEditor::noteLayerKey (juce::Rectangle<float> content, juc
 void PianoRollEditor::drawNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip, bool direct)
 {
     const std::uint64_t key = direct || ! noteLayer.enabled ? 0 : noteLayerKey (content, clip);
-    bool rendered = false;
-    drawThroughLayerCache (g, noteLayer.cache, key, { getWidth(), getHeight() }, key == 0,
-                           clip.getSmallestIntegerContainer(), juce::Colours::transparentBlack,
-                           [&] (juce::Graphics& c) {
-                               rendered = true;
-                               renderNoteLayer (c, content, clip);
-                               if (key != 0)
-                                   noteLayer.lfoBandTop = noteDraw.lfoBandTop;
-                           });
+    bool rendered = drawNoteLayerInPieces (*this, g, content, clip, key);
+    if (! rendered)
+        drawThroughLayerCache (g, noteLayer.cache, key, { getWidth(), getHeight() }, key == 0,
+                               clip.getSmallestIntegerContainer(), juce::Colours::transparentBlack,
+                               [&] (juce::Graphics& c) {
+                                   rendered = true;
+                                   renderNoteLayer (c, content, clip);
+                                   if (key != 0)
+                                       noteLayer.lfoBandTop = noteDraw.lfoBandTop;
+                               });
     // The image stands in for the drawing: give back what the drawing records for the mouse.
     if (! rendered)
         noteDraw.lfoBandTop = noteLayer.lfoBandTop;

@@ -6,6 +6,7 @@
 
 #include "pianoroll/paint/RollGridDraw.h"
 #include "pianoroll/paint/notes/RollNoteDeferral.h"
+#include "pianoroll/paint/notes/RollNoteLayerPieces.h"
 #include "pianoroll/paint/notes/RollSpriteBlits.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct RollNoteLayer
     RollNoteDeferral deferral;
     // The note images of a pass, blended together.
     SpriteBlits blits;
+    // A slow layer built over several paints.
+    RollNoteLayerPieces pieces;
 };
 
 } // namespace tq

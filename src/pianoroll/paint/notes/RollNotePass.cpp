@@ -180,7 +180,9 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
     bool dashesDrawn = uiClean;
     if (! dashesDrawn && ! (joinDashes && dashesFitBands (g)))
     {
-        drawBasePitchDashes (g, content);
+        // A later piece of a layer built in pieces: the first drew them.
+        if (! noteLayer.pieces.continuing())
+            drawBasePitchDashes (g, content);
         dashesDrawn = true;
     }
     if (! uiClean)

@@ -914,4 +914,10 @@ int drawNoteSpritesOnHelpers (PianoRollEditor& roll, const juce::Graphics& g, co
     return helpers.finish();
 }
 
+void drawNoteStandInAt (PianoRollEditor& roll, juce::Graphics& g, const NoteData& note, bool selected, StandInBoxes* boxes)
+{
+    drawNoteStandIn (roll, g, note, selected, roll.beatToX (note.start), roll.pitchToY (note.getExactPitch()),
+                     roll.getPixelsPerBeat() * static_cast<float> (note.len), boxes);
+}
+
 } // namespace tq

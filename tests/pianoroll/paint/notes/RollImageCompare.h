@@ -42,6 +42,19 @@ inline int maxChannelDifference (const juce::Image& a, const juce::Image& b)
 // notes of several translucent layers.
 constexpr int kRounding = 8;
 
+// The roll's "drawNotes" phase painted at `scale` over a dark fill, into an image of the roll's
+// size at that scale.
+inline juce::Image paintNotesScaled (PianoRollEditor& roll, float scale, juce::Image::PixelFormat format = juce::Image::ARGB)
+{
+    juce::Image image (format, juce::roundToInt (static_cast<float> (roll.getWidth()) * scale),
+                       juce::roundToInt (static_cast<float> (roll.getHeight()) * scale), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xFF20242C));
+    g.addTransform (juce::AffineTransform::scale (scale));
+    roll.paintSlots[PaintSlot::notes](g);
+    return image;
+}
+
 // The sequence's notes with ids 1, 2, ... in list order, on a fresh roll of 1024 x 512 canvas
 // pixels at 16 pixels a beat and 4 a row, so that notes sit on whole pixels. Its note layer is
 // off: the tests look at the notes drawn one by one, which the layer would stand in for.

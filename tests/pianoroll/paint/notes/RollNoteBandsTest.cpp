@@ -100,16 +100,7 @@ protected:
         roll->refreshNoteCache();
     }
 
-    juce::Image paint (float scale, juce::Image::PixelFormat format)
-    {
-        juce::Image image (format, juce::roundToInt (static_cast<float> (roll->getWidth()) * scale),
-                           juce::roundToInt (static_cast<float> (roll->getHeight()) * scale), true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xFF20242C));
-        g.addTransform (juce::AffineTransform::scale (scale));
-        roll->paintSlots[PaintSlot::notes](g);
-        return image;
-    }
+    juce::Image paint (float scale, juce::Image::PixelFormat format) { return paintNotesScaled (*roll, scale, format); }
 
     // The same paint drawn one note after another and in bands; true when both have the same bytes,
     // the bands were drawn and the notes are there.
