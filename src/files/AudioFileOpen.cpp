@@ -126,7 +126,11 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (const juce::File& 
         cause = "the file has " + juce::String (reader->numChannels) + " channels";
         return nullptr;
     }
-    if (isUncompressed (*reader) && (reader->bitsPerSample < 1 || frameBytesOf (*reader) > kMaxAudioFileFrameBytes))
+    // The uncompressed readers decode whole bytes of 8, 16, 24 or 32 bits only; a narrower
+    // sample can make a frame of no bytes, which they divide by.
+    if (isUncompressed (*reader)
+        && ((reader->bitsPerSample != 8 && reader->bitsPerSample != 16 && reader->bitsPerSample != 24 && reader->bitsPerSample != 32)
+            || frameBytesOf (*reader) > kMaxAudioFileFrameBytes))
     {
         cause = "the file's sample frames are not readable";
         return nullptr;

@@ -2,8 +2,8 @@
 
 // Opening an outside audio file for decoding with the framework's basic formats. A header is
 // outside input: frames wider than any file of ours holds are refused (the framework's readers
-// never finish reading such frames), and the length is cut to what the file can hold, so a
-// short file never decodes as a long one.
+// never finish reading such frames), as are samples of widths the readers do not decode, and the
+// length is cut to what the file can hold, so a short file never decodes as a long one.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,5 +1,6 @@
 #include "instruments/sampler/BuiltInSampler.h"
 #include "AudioMeasure.h"
+#include "support/HostileAudio.h"
 #include "PlayInBlocks.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,32 @@ TEST(BuiltInSampler, LoadRefusesWhatIsNotARegularAudioFile)
     EXPECT_FALSE(s.isSampleLoaded());
     EXPECT_EQ(s.getRootNote(), 60);
     EXPECT_EQ(s.getLoopCrossfade(), 512);
+}
+
+// A sample is an outside file: headers no reader can read are refused (frames of no bytes used to
+// divide by zero, frames too wide to hang the load), and a length the file cannot hold loads as
+// what it holds.
+TEST(BuiltInSampler, HostileHeadersAreRefusedOrCutToTheFile)
+{
+    TempDir tmp;
+    for (const auto& w : test::hostileWavs())
+    {
+        SCOPED_TRACE(w.name);
+        const auto file = test::writeHostileWav(tmp.dir, w);
+        auto s = std::make_shared<BuiltInSampler>();
+        auto loaded = std::make_shared<bool>(false);
+        if (!test::returnsWithin(120.0, [file, s, loaded] { *loaded = s->loadSample(file.getFullPathName()); }))
+            continue;
+        if (w.refused)
+        {
+            EXPECT_FALSE(*loaded);
+            EXPECT_FALSE(s->isSampleLoaded());
+            continue;
+        }
+        ASSERT_TRUE(*loaded);
+        ASSERT_NE(s->getCurrent(), nullptr);
+        EXPECT_LE(s->getCurrent()->frameCount, file.getSize() / (w.channels * w.bits / 8));
+    }
 }
 
 TEST(BuiltInSampler, RecordSettersClampAndBuildTheCrossfade)

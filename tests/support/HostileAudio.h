@@ -53,6 +53,36 @@ inline juce::MemoryBlock craftedWav (int channels, int bits, std::uint32_t claim
     return out.getMemoryBlock();
 }
 
+// An AIFF: a COMM chunk describing `channels` x `bits` at `rate` with `frames` frames, then an
+// SSND chunk of `dataBytes` bytes of a quiet ramp (none when `dataBytes` is 0: the framework's
+// reader then takes the frames as they stand).
+inline juce::MemoryBlock craftedAiff (int channels, int bits, std::uint32_t frames, std::uint32_t dataBytes, std::uint32_t rate = 44100)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (static_cast<int> (4 + 26 + (dataBytes == 0 ? 0 : 16 + dataBytes)));
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian (static_cast<short> (channels));
+    out.writeIntBigEndian (static_cast<int> (frames));
+    out.writeShortBigEndian (static_cast<short> (bits));
+    // The rate as an 80-bit extended float (whole rates only).
+    int exponent = 0;
+    while ((rate >> (exponent + 1)) != 0)
+        ++exponent;
+    out.writeShortBigEndian (static_cast<short> (16383 + exponent));
+    out.writeInt64BigEndian (static_cast<juce::int64> (static_cast<std::uint64_t> (rate) << (63 - exponent)));
+    if (dataBytes == 0)
+        return out.getMemoryBlock();
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (static_cast<int> (8 + dataBytes));
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    for (std::uint32_t i = 0; i < dataBytes; ++i)
+        out.writeByte (static_cast<char> (i % 7));
+    return out.getMemoryBlock();
+}
+
 inline juce::File writeBytes (const juce::File& f, const juce::MemoryBlock& bytes)
 {
     f.replaceWithData (bytes.getData(), bytes.getSize());
@@ -60,7 +90,9 @@ inline juce::File writeBytes (const juce::File& f, const juce::MemoryBlock& byte
 }
 
 // The hostile headers: frames wider than the framework's readers can read, a 108-byte file that
-// claims 4 GB, a 1,000-channel header (plain and extensible) and a rate of 1 Hz.
+// claims 4 GB, a 1,000-channel header (plain and extensible), a rate of 1 Hz, and samples of a
+// width the readers do not decode (6 bits made a frame of no bytes, which the AIFF reader divides
+// by).
 struct HostileWav
 {
     const char* name;
@@ -69,6 +101,7 @@ struct HostileWav
     bool refused;  // no decoder may take it; else it decodes to what the file holds
     std::uint32_t rate = 44100;
     bool extensible = false;
+    bool aiff = false;  // an AIFF of `claimed` frames instead of a WAV
 };
 
 inline const std::vector<HostileWav>& hostileWavs()
@@ -80,6 +113,10 @@ inline const std::vector<HostileWav>& hostileWavs()
         { "channels1000", 1000, 16, 2000u * 441000u, 2000u * 10u, true },
         { "extensible1000", 1000, 16, 2000u * 441000u, 2000u * 10u, true, 44100, true },
         { "rate1Hz", 1, 16, 2700u * 2u, 2700u * 2u, true, 1 },
+        { "aiffBits6", 1, 6, 80u, 0u, true, 8000, false, true },
+        { "aiffBits12", 2, 12, 80u, 320u, true, 44100, false, true },
+        { "wavBits4", 1, 4, 400u, 400u, true },
+        { "wavBits12", 1, 12, 800u, 800u, true },
     };
     return list;
 }
@@ -88,6 +125,8 @@ inline void PrintTo (const HostileWav& w, std::ostream* os) { *os << w.name; }
 
 inline juce::File writeHostileWav (const juce::File& folder, const HostileWav& w)
 {
+    if (w.aiff)
+        return writeBytes (folder.getChildFile (juce::String (w.name) + ".aiff"), craftedAiff (w.channels, w.bits, w.claimed, w.actual, w.rate));
     return writeBytes (folder.getChildFile (juce::String (w.name) + ".wav"), craftedWav (w.channels, w.bits, w.claimed, w.actual, w.rate, w.extensible));
 }
 

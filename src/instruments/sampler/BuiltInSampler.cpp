@@ -3,6 +3,8 @@
 #include "instruments/InstrumentOutput.h"
 #include "instruments/RetiredObjects.h"
 
+#include "files/AudioFileOpen.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -383,9 +385,8 @@ bool BuiltInSampler::loadSample(const juce::String& path)
     if (ec || size > static_cast<std::uintmax_t>(maxFileBytes))
         return false;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File(path)));
+    juce::String cause;
+    const auto reader = openAudioFileReader(juce::File(path), cause);
     if (reader == nullptr)
         return false;
     const auto frames = reader->lengthInSamples;

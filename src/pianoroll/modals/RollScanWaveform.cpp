@@ -2,6 +2,8 @@
 
 #include "pianoroll/modals/RollScanWaveform.h"
 
+#include "files/AudioFileOpen.h"
+
 namespace tq
 {
 
@@ -11,10 +13,9 @@ ScanWaveformResult readScanWaveform (const juce::File& file, const std::function
     ScanWaveformResult result;
     result.peaks.assign (columns, 0.0f);
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->lengthInSamples <= 0 || ! (reader->sampleRate > 0.0))
+    juce::String cause;
+    const auto reader = openAudioFileReader (file, cause);
+    if (reader == nullptr || reader->lengthInSamples <= 0)
         return result;
 
     const juce::int64 length = reader->lengthInSamples;

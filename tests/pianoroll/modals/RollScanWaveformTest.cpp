@@ -4,6 +4,8 @@
 
 #include "platform/AppFolders.h"
 
+#include "support/HostileAudio.h"
+
 #include <cmath>
 
 namespace tq::test
@@ -86,6 +88,24 @@ TEST (ScanWaveform, ShortFileLeavesTheLastColumnAndBadFilesGiveZeros)
     for (const auto& f : { junk, testFolder().getChildFile ("missing.wav") })
     {
         const auto r = readScanWaveform (f, {});
+        EXPECT_EQ (r.peaks, std::vector<float> (600, 0.0f));
+        EXPECT_EQ (r.durationSeconds, 0.0);
+    }
+}
+
+// The waveform reads the dropped file before the scan does: headers no reader can read (frames
+// of no bytes used to divide by zero) give an empty waveform, as for junk.
+TEST (ScanWaveform, HostileHeadersGiveNoWaveform)
+{
+    for (const auto& w : hostileWavs())
+    {
+        if (! w.refused)
+            continue;
+        SCOPED_TRACE (w.name);
+        const auto file = writeHostileWav (testFolder(), w);
+        ScanWaveformResult r;
+        if (! returnsWithin (120.0, [file, &r] { r = readScanWaveform (file, {}); }))
+            continue;
         EXPECT_EQ (r.peaks, std::vector<float> (600, 0.0f));
         EXPECT_EQ (r.durationSeconds, 0.0);
     }
