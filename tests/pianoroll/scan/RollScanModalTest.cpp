@@ -214,7 +214,7 @@ TEST_F (RollScanModalTest, SectionPressesDragsAndDoubleClick)
 TEST_F (RollScanModalTest, ScanCancelAndOutside)
 {
     make (juce::AudioProcessor::wrapperType_Standalone, 100);
-    const auto wav = sineWav (dir, "take.wav", 220.0, 60.0, 2000.0);
+    const auto wav = sineWav (dir, "take.wav", 220.0, 60.0, 4000.0);
     auto& list = processor->scanLayers;
 
     // without a layer "Replace active" is disabled; a press keeps "New layer"
