@@ -1,5 +1,6 @@
 // The mode pills phase and the playback cursor phase.
 
+#include "pianoroll/chrome/RollModePillsBand.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/paint/notes/RollPaintStart.h"
 
@@ -150,6 +151,16 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
             x += 2.0f * m + l;
         }
     }
+}
+
+juce::Rectangle<int> modePillsBand (const PianoRollEditor& roll)
+{
+    // As drawModePills: the backdrop's top is 4 s + 4 s + 16 s above the panel's top, 24 s high.
+    const float s = roll.uiScale();
+    const float top = roll.getExpressionPanelTop() - 24.0f * s;
+    return juce::Rectangle<float> (0.0f, top - 1.0f, static_cast<float> (roll.getWidth()), 24.0f * s + 2.0f)
+        .getSmallestIntegerContainer()
+        .getIntersection (roll.getLocalBounds());
 }
 
 // ---- playback cursor ------------------------------------------------------------------------

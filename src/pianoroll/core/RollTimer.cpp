@@ -4,6 +4,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollDeferredCalls.h"
+#include "pianoroll/core/RollTimerClosing.h"
 #include "pianoroll/states/RollStrikeLabelTick.h"
 
 #include "app/AppSettings.h"
@@ -59,7 +60,7 @@ void PianoRollEditor::timerCallback()
     if (ts.mtsTick == 0)
         call (timerHooks.pollMtsEsp);
     if (hoverTip.title.isNotEmpty() && ! hoverTip.visible && clock->highResolutionMs() >= hoverTip.showAtMs)
-        repaint();
+        repaint (headerTipArea (*this));
     call (timerHooks.scanTempoFollowStep);
     call (timerHooks.lfoGeneratorStep);
     call (timerHooks.soloCountStep);
@@ -179,7 +180,8 @@ void PianoRollEditor::timerCallback()
     if (timerMayStop())
     {
         stopTimer();
-        repaint();
+        for (const auto& area : timerClosingAreas (*this))
+            repaint (area);
     }
 }
 

@@ -7,6 +7,10 @@
 #include "app/ToolRegistry.h"
 #include "pianoroll/chrome/RollHintTexts.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace tq
 {
 
@@ -16,6 +20,29 @@ namespace
 using C = juce::MouseCursor;
 
 juce::String pencilText (const char* rest) { return "(" + getToolRegistry().getKeyText (toolPencil) + rest; }
+
+// A hovered pitch point is drawn larger and lighter, and its note's markers directly rather than
+// from their image: the columns of the note, its markers' reach to each side, below the header.
+void repaintPointMarkers (PianoRollEditor& roll, int noteId)
+{
+    const auto* note = noteId >= 0 ? roll.findCachedNote (noteId) : nullptr;
+    if (note == nullptr)
+    {
+        if (noteId >= 0)
+            roll.repaint();
+        return;
+    }
+    const float x = roll.beatToX (note->start), w = roll.getPixelsPerBeat() * static_cast<float> (note->len);
+    const float reach = roll.pitchPointSize + 8.0f;
+    if (! std::isfinite (x) || ! std::isfinite (w))
+    {
+        roll.repaint();
+        return;
+    }
+    const float top = static_cast<float> (roll.headerHeight);
+    const auto columns = juce::Rectangle<float> (x - reach, top, std::max (0.0f, w) + 2.0f * reach, roll.getHeightF() - top);
+    roll.repaint (columns.getSmallestIntegerContainer().getIntersection (roll.getLocalBounds()));
+}
 
 } // namespace
 
@@ -287,8 +314,10 @@ void PianoRollEditor::hoverPencilNotes (const RollPointer& p)
     const auto point = findPitchPointAt (x, y);
     if (point != pointMarks.hoveredPoint)
     {
-        pointMarks.hoveredPoint = point;
-        repaint();
+        const auto before = std::exchange (pointMarks.hoveredPoint, point);
+        repaintPointMarkers (*this, before.first);
+        if (point.first != before.first)
+            repaintPointMarkers (*this, point.first);
     }
     // 4. The LFO tag (cleared while a pitch point is hovered).
     const int tag = point == kNoHit ? hitTestNoteLfoTag (x, y) : -1;

@@ -2,6 +2,7 @@
 // cursor, key releases of the computer keyboard, and silencing on focus loss.
 
 #include "app/AppSettings.h"
+#include "pianoroll/chrome/RollModePillsBand.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "platform/PhysicalKeys.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -95,7 +96,7 @@ void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys& mods)
     if (tool == kToolPencil)
         setMouseCursor (mods.isCtrlDown() ? getToolCursor (kToolSelect) : getToolCursor (kToolPencil));
     getCutToolHint (clock->pointerPosition (*this));
-    repaint();
+    repaint (modePillsBand (*this));
 }
 
 void PianoRollEditor::focusLost (FocusChangeType)
