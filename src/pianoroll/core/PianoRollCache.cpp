@@ -60,6 +60,7 @@ void PianoRollEditor::refreshNoteCache()
     noteCache.share (sequence->shareNotes());
     hits.noteSpans.rebuild (noteCache);
     sequence->copyCCLanesInto (ccLaneCache);
+    ccCacheVersion = sequence->getCCRevision();
     cacheVersion = version;
 
     // usedPitchMask follows the new list; it is derived when first read.

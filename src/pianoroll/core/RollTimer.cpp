@@ -117,11 +117,17 @@ void PianoRollEditor::timerCallback()
         }
         ts.handledRevision = sequence->getRevision();
     }
+    // Notes or lanes changed outside the roll (an undo from the menu, a take drained) are picked
+    // up here and shown at once: nothing else repaints them.
+    const auto notesSeen = cacheVersion;
+    const auto lanesSeen = ccCacheVersion;
     refreshCCLaneCache();
     expressionStripHeight = static_cast<int> (std::max (1.0f, (uiScale() - 1.0f) * 0.4f + 1.0f) * 40.0f);
     if (focusedNoteId >= 0)
         call (timerHooks.scopeFollowStep);
     refreshNoteCache();
+    if (cacheVersion != notesSeen || ccCacheVersion != lanesSeen)
+        repaint();
     call (timerHooks.linkSwapStep);
 
     ts.linkTick = (ts.linkTick + 1) % 8;

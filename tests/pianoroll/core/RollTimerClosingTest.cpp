@@ -105,6 +105,18 @@ TEST_F (RollTimerClosingTest, WheelStepAndHoverLeaveTheTimerNothingToRepaint)
     }
 }
 
+// Notes changed outside the roll while its timer runs are picked up by a tick, which shows them:
+// the timer's stop no longer repaints the whole roll to do it.
+TEST_F (RollTimerClosingTest, NotesChangedOutsideTheRollAreShownByTheTickThatFindsThem)
+{
+    add (makeNote (60, 2.0, 1.0));
+    settle();
+    roll->noteUserActivity();
+    seq.addNoteCopy (makeNote (64, 4.0, 1.0));
+    tickUntilStopped();
+    EXPECT_LE (maxChannelDifference (screen, wholePaint()), kRounding);
+}
+
 // A header tip whose delay passes while the timer runs is repainted alone, and the timer's last
 // tick repaints it when it comes due then; the screen shows it as a whole paint does.
 TEST_F (RollTimerClosingTest, ADueHeaderTipRepaintsOnlyTheTip)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -150,7 +151,9 @@ TEST(VoiceTrackerConcurrency, SettingsCurvesAndBankWrittenWhileFramesRun)
     EXPECT_GT(rig.t.kitFireCount.load(), 0);
 }
 
-// A record read while it is rewritten is either one whole version or refused.
+// A record read while it is rewritten is either one whole version or refused. A writer that never
+// rests can refuse every read, so it rests after every 64 versions until the reader has read once:
+// a read then always succeeds, and the reads between overlap the writes.
 TEST(VoiceTrackerConcurrency, SequencedRecordsAreNeverTorn)
 {
     struct Wide
@@ -159,27 +162,40 @@ TEST(VoiceTrackerConcurrency, SequencedRecordsAreNeverTorn)
     };
     SeqRecord<Wide> record;
     std::atomic<bool> stop{ false };
+    std::atomic<int> rests{ 0 }, readInRest{ 0 };
     std::thread writer([&] {
         Wide w;
         for (std::int32_t k = 0; !stop.load(); ++k)
         {
             std::fill(std::begin(w.v), std::end(w.v), k);
             record.publish(w);
+            if (k % 64 == 63)
+            {
+                rests.fetch_add(1);
+                while (!stop.load() && readInRest.load() < rests.load())
+                    std::this_thread::yield();
+            }
         }
     });
-    int good = 0;
-    for (int i = 0; i < 200000; ++i)
+    int restingReads = 0, refusedAtRest = 0, torn = 0;
+    for (int i = 0; i < 200000 || restingReads < 10; ++i)
     {
         Wide w;
-        if (!record.tryRead(w))
-            continue;
-        ++good;
-        for (const auto x : w.v)
-            ASSERT_EQ(x, w.v[0]) << "read " << i;
+        const bool resting = readInRest.load() < rests.load();
+        const bool read = record.tryRead(w);
+        if (resting)
+        {
+            refusedAtRest += read ? 0 : 1;
+            ++restingReads;
+            readInRest.fetch_add(1);
+        }
+        if (read && std::any_of(std::begin(w.v), std::end(w.v), [&](std::int32_t x) { return x != w.v[0]; }))
+            ++torn;
     }
     stop = true;
     writer.join();
-    EXPECT_GT(good, 0);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(refusedAtRest, 0) << "a resting writer's record was refused";
 }
 
 }  // namespace
