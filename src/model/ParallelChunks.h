@@ -143,7 +143,7 @@ private:
 #endif
     }
 
-    KeptChunkThreads() = default;
+    KeptChunkThreads() { workers.reserve (kMaxKeptChunks - 1); }  // a started thread is always kept
 
     void serve (Worker& w, std::size_t index)
     {
