@@ -3,13 +3,17 @@
 // Shares pure work over a list among a few threads: the list is cut into at most kMaxChunks
 // consecutive chunks of at least minPerThread items; the first runs on the calling thread.
 // The other chunks run on threads kept from call to call (starting threads costs far more than
-// waking them); a call made while another holds them starts threads of its own, and when no
-// thread can be started, the calling thread does the rest itself.
+// waking them), chunk i of every call on the same thread; a call made while another holds them
+// starts threads of its own, and when no thread can be started, the calling thread does the rest
+// itself. Work whose chunks keep memory between calls should free it in the chunk that made it: a
+// kept thread freeing another's memory reuses it from its cache, and then waits on that thread's
+// malloc lock.
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -23,42 +27,45 @@ namespace tq
 {
 
 inline constexpr std::size_t kMaxChunks = 8;
+// Calls of up to this many chunks run on kept threads (the note bands ask for up to 16).
+inline constexpr std::size_t kMaxKeptChunks = 16;
 
 namespace detail
 {
 
-// kMaxChunks - 1 threads that wait for chunks; one call at a time holds them. They are joined
-// when the program (or the plug-in's library) is unloaded, after the call holding them ends.
+// Up to kMaxKeptChunks - 1 threads that wait for chunks, started as calls first need them; one
+// call at a time holds them, and a call wakes only the threads it has chunks for. Thread i always
+// runs chunk i. They are joined when the program (or the plug-in's library) is unloaded, after
+// the call holding them ends.
 class KeptChunkThreads
 {
 public:
     using Task = void (*) (void* context, std::size_t index);
 
-    // Null when the threads could not be started, and in a child process forked since (it has
-    // none of them).
+    // Null in a child process forked since the threads were kept (it has none of them).
     static KeptChunkThreads* get()
     {
         static KeptChunkThreads threads;
-        return threads.usable && threads.owner == processId() ? &threads : nullptr;
+        return threads.owner == processId() ? &threads : nullptr;
     }
 
     ~KeptChunkThreads()
     {
         if (owner != processId())
         {
-            for (auto& t : threads)
-                t.detach();  // the parent's: this process never had them
+            for (auto& w : workers)
+                w->thread.detach();  // the parent's: this process never had them
             return;
         }
         {
             std::unique_lock<std::mutex> lock (mutex);
             done.wait (lock, [this] { return ! held; });
             stopping = true;
-            ++generation;
         }
-        wake.notify_all();
-        for (auto& t : threads)
-            t.join();
+        for (auto& w : workers)
+            w->wake.notify_one();
+        for (auto& w : workers)
+            w->thread.join();
     }
 
     bool hold()
@@ -70,17 +77,44 @@ public:
         return true;
     }
 
-    // task (context, i) for each i in [1, count), count at most kMaxChunks, on the kept threads;
-    // call while holding them, then finish().
+    // Starts threads (while held) until there are `wanted`, or none can be started; returns how
+    // many there are.
+    std::size_t reserve (std::size_t wanted)
+    {
+        wanted = std::min (wanted, kMaxKeptChunks - 1);
+        while (workers.size() < wanted)
+        {
+            auto worker = std::make_unique<Worker>();
+            auto* w = worker.get();
+            const std::size_t index = workers.size() + 1;
+            try
+            {
+                w->thread = std::thread ([this, w, index] { serve (*w, index); });
+            }
+            catch (const std::system_error&)
+            {
+                break;
+            }
+            std::lock_guard<std::mutex> lock (mutex);
+            workers.push_back (std::move (worker));
+        }
+        return workers.size();
+    }
+
+    // task (context, i) for each i in [1, count), count - 1 at most what reserve() gave, on the
+    // kept threads; call while holding them, then finish().
     void start (std::size_t count, Task t, void* c)
     {
-        std::lock_guard<std::mutex> lock (mutex);
-        task = t;
-        context = c;
-        chunks = count;
-        remaining = count - 1;
-        ++generation;
-        wake.notify_all();
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            task = t;
+            context = c;
+            remaining = count - 1;
+            for (std::size_t i = 1; i < count; ++i)
+                workers[i - 1]->due = true;
+        }
+        for (std::size_t i = 1; i < count; ++i)
+            workers[i - 1]->wake.notify_one();
     }
 
     // Waits for the started chunks and lets the threads go.
@@ -93,6 +127,13 @@ public:
     }
 
 private:
+    struct Worker
+    {
+        std::thread thread;
+        std::condition_variable wake;
+        bool due = false;
+    };
+
     static long processId()
     {
 #if defined(_WIN32)
@@ -102,32 +143,17 @@ private:
 #endif
     }
 
-    KeptChunkThreads()
-    {
-        try
-        {
-            for (std::size_t index = 1; index < kMaxChunks; ++index)
-                threads.emplace_back ([this, index] { serve (index); });
-            usable = true;
-        }
-        catch (const std::system_error&)
-        {
-            // the calls start threads of their own; those started here wait for the end
-        }
-    }
+    KeptChunkThreads() { workers.reserve (kMaxKeptChunks - 1); }  // a started thread is always kept
 
-    void serve (std::size_t index)
+    void serve (Worker& w, std::size_t index)
     {
-        std::uint64_t seen = 0;
         std::unique_lock<std::mutex> lock (mutex);
         for (;;)
         {
-            wake.wait (lock, [&] { return generation != seen; });
-            seen = generation;
+            w.wake.wait (lock, [&] { return w.due || stopping; });
             if (stopping)
                 return;
-            if (index >= chunks)
-                continue;
+            w.due = false;
             const Task t = task;
             void* const c = context;
             lock.unlock();
@@ -139,12 +165,11 @@ private:
     }
 
     const long owner = processId();
-    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<Worker>> workers;
     std::mutex mutex;
-    std::condition_variable wake, done;
-    bool usable = false, held = false, stopping = false;
-    std::uint64_t generation = 0;
-    std::size_t chunks = 0, remaining = 0;
+    std::condition_variable done;
+    bool held = false, stopping = false;
+    std::size_t remaining = 0;
     Task task = nullptr;
     void* context = nullptr;
 };
@@ -170,7 +195,7 @@ std::size_t runInChunks(std::size_t count, std::size_t minPerThread, Work&& work
         return 1;
     }
 
-    if (auto* kept = chunks <= kMaxChunks ? detail::KeptChunkThreads::get() : nullptr; kept != nullptr && kept->hold())
+    if (auto* kept = chunks <= kMaxKeptChunks ? detail::KeptChunkThreads::get() : nullptr; kept != nullptr && kept->hold())
     {
         using Run = decltype(run);
         // The kept threads finish their chunks before this call returns or its first chunk's
@@ -180,10 +205,14 @@ std::size_t runInChunks(std::size_t count, std::size_t minPerThread, Work&& work
             detail::KeptChunkThreads& threads;
             ~Finish() { threads.finish(); }
         } finish{*kept};
-        kept->start(chunks, [](void* c, std::size_t index) { (*static_cast<const Run*>(c))(index); },
+        // Chunks past the threads that could be started are done here after the first.
+        const std::size_t onThreads = std::min(chunks, kept->reserve(chunks - 1) + 1);
+        kept->start(onThreads, [](void* c, std::size_t index) { (*static_cast<const Run*>(c))(index); },
                     const_cast<void*>(static_cast<const void*>(&run)));
         run(0);
-        return chunks;
+        if (onThreads < chunks)
+            work(onThreads, std::min(count, onThreads * chunk), count);
+        return onThreads < chunks ? onThreads + 1 : chunks;
     }
 
     std::vector<std::thread> workers;

@@ -1,4 +1,5 @@
-// runInChunks: every item once, in consecutive chunks in order, on threads kept between calls;
+// runInChunks: every item once, in consecutive chunks in order, on threads kept between calls
+// (up to 16 chunks, each on the thread that ran it before);
 // calls at once from several threads, calls from inside a chunk and a first chunk that throws.
 
 #include "model/ParallelChunks.h"
@@ -79,6 +80,40 @@ TEST (ParallelChunks, EveryItemOnceInConsecutiveChunks)
             EXPECT_TRUE (coversOnce (c.count, c.minPerThread, fault, c.cap))
                 << c.count << " items, " << c.minPerThread << " a thread, at most " << c.cap << " chunks: " << fault;
         }
+}
+
+// Calls of up to kMaxKeptChunks chunks run on the kept threads, chunk i on the same thread each time,
+// whatever the calls between them asked for.
+TEST (ParallelChunks, ChunksRunOnTheThreadsThatRanThemBefore)
+{
+    const std::size_t hardware = std::max (1u, std::thread::hardware_concurrency());
+    if (hardware < 2)
+        GTEST_SKIP() << "one chunk only";
+    thread_local std::size_t ranHere = 0;
+    thread_local std::size_t lastChunk = 0;
+    // Chunks whose thread had not run a chunk, or had run another index.
+    const auto elsewhere = [] (std::size_t cap, std::size_t& used) {
+        std::atomic<int> faults { 0 };
+        used = runInChunks (64, 1, [&] (std::size_t index, std::size_t, std::size_t) {
+            if (index > 0 && (ranHere == 0 || lastChunk != index))
+                ++faults;
+            ++ranHere;
+            lastChunk = index;
+        }, cap);
+        return faults.load();
+    };
+    const struct
+    {
+        std::size_t first, second;
+    } cases[] = { { kMaxKeptChunks, kMaxKeptChunks }, { kMaxKeptChunks, 3 }, { kMaxKeptChunks, kMaxChunks }, { kMaxKeptChunks, 12 } };
+    std::size_t used = 0;
+    elsewhere (kMaxKeptChunks, used);  // every kept thread started
+    for (const auto& c : cases)
+    {
+        elsewhere (c.first, used);
+        EXPECT_EQ (elsewhere (c.second, used), 0) << c.first << " then " << c.second << " chunks";
+        EXPECT_EQ (used, std::min (c.second, hardware));
+    }
 }
 
 // One caller holds the kept threads while the others start their own; a chunk's own call does too.

@@ -223,21 +223,43 @@ std::vector<std::unique_ptr<BandSlot>>& bandSlots (size_t count)
 }
 
 // The curve outlines of the items [from, to) as the bands' drawNoteBody places them, built once
-// on the chunk helpers (a note reaches several bands); the others stay unbuilt.
-void buildBodyShapes (const PianoRollEditor& roll, const std::vector<std::reference_wrapper<const NoteData>>& items, size_t from,
-                      size_t to, std::vector<CurveNoteShapes>& shapes)
+// on the chunk helpers (a note reaches several bands); the others stay unbuilt. The helpers that
+// built them let them go: a kept thread freeing another's memory would next allocate from that
+// thread's arena, and the bands would wait on each other's malloc locks.
+struct BodyShapes
 {
-    shapes.resize (items.size());
-    auto& slots = bandSlots (kMaxBands);
-    runInChunks (
-        to - from, 32,
-        [&] (size_t chunk, size_t begin, size_t end) {
-            auto& scratch = slots[chunk]->scratch;
-            for (size_t k = from + begin; k < from + end; ++k)
-                buildCurveNoteShapesAsPlaced (roll, items[k].get(), scratch, shapes[k]);
-        },
-        kMaxBands);
-}
+    BodyShapes() = default;
+    BodyShapes (const PianoRollEditor& roll, const std::vector<std::reference_wrapper<const NoteData>>& items, size_t from,
+                size_t to)
+        : from (from), to (to)
+    {
+        shapes.resize (items.size());
+        auto& slots = bandSlots (kMaxBands);
+        eachChunk ([&] (size_t chunk, size_t k) { buildCurveNoteShapesAsPlaced (roll, items[k].get(), slots[chunk]->scratch, shapes[k]); });
+    }
+    ~BodyShapes()
+    {
+        eachChunk ([&] (size_t, size_t k) { shapes[k] = {}; });
+    }
+    BodyShapes (const BodyShapes&) = delete;
+    BodyShapes& operator= (const BodyShapes&) = delete;
+
+    template <typename Each>
+    void eachChunk (Each&& each)
+    {
+        // The same chunks on the same kept threads each time.
+        runInChunks (
+            to - from, 32,
+            [&] (size_t chunk, size_t begin, size_t end) {
+                for (size_t k = from + begin; k < from + end; ++k)
+                    each (chunk, k);
+            },
+            kMaxBands);
+    }
+
+    size_t from = 0, to = 0;
+    std::vector<CurveNoteShapes> shapes;
+};
 
 // Sets the thread's drawing for the scope.
 struct ThreadDrawing
@@ -327,8 +349,9 @@ void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& ta
         {
             if (states[b] == nullptr)
                 continue;
+            // The band's own copy: what a band thread allocates it frees, and the other way round.
             juce::LowLevelGraphicsSoftwareRenderer renderer (states[b]->image);
-            StackAccess::of (renderer).initialise (states[b].release());
+            StackAccess::of (renderer).initialise (new renderer::State (*states[b]));
             juce::Graphics bg (renderer);
             const auto top = static_cast<float> (edges[b]), bottom = static_cast<float> (edges[b + 1]);
             for (size_t i = 0; i < spans.size(); ++i)
@@ -350,7 +373,6 @@ void drawInBands (PianoRollEditor& roll, juce::Graphics& g, const BandTarget& ta
                 tops.clear();
             tops[key] = top;
         }
-        slots[k]->scratch.lfoBandTop.clear();
     }
     ++noteBandSettings.runs;
 }
@@ -381,10 +403,8 @@ void drawRuns (PianoRollEditor& roll, juce::Graphics& g, size_t count, NoteAt&& 
             spans.push_back (spanOf (noteAt (k)));
         }
         prepareReads (roll, run);
-        std::vector<CurveNoteShapes> shapes;
-        if (bodies)
-            buildBodyShapes (roll, run, 0, run.size(), shapes);
-        drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) { draw (bg, run[k].get()); }, shapes);
+        const auto shapes = bodies ? std::make_unique<BodyShapes> (roll, run, 0, run.size()) : std::make_unique<BodyShapes>();
+        drawInBands (roll, g, target, std::move (spans), [&] (juce::Graphics& bg, size_t k) { draw (bg, run[k].get()); }, shapes->shapes);
     }
 }
 
@@ -485,8 +505,7 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
         const std::vector<std::reference_wrapper<const NoteData>> part (items.begin() + static_cast<std::ptrdiff_t> (from),
                                                                         items.begin() + static_cast<std::ptrdiff_t> (to));
         std::vector<Span> partSpans (spans.begin() + static_cast<std::ptrdiff_t> (from), spans.begin() + static_cast<std::ptrdiff_t> (to));
-        std::vector<CurveNoteShapes> shapes;
-        buildBodyShapes (roll, part, std::clamp (dashed, from, to) - from, std::clamp (bodies, from, to) - from, shapes);
+        const BodyShapes shapes (roll, part, std::clamp (dashed, from, to) - from, std::clamp (bodies, from, to) - from);
         drawInBands (
             roll, g, target, std::move (partSpans), [&] (juce::Graphics& bg, size_t k) {
             const size_t i = from + k;
@@ -504,7 +523,7 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
                 roll.drawPitchPoints (bg, items[i].get(), metrics, soloActive);
             }
         },
-            shapes);
+            shapes.shapes);
     };
     // What an item weighs in a piece's budget: a body 1, its markers a fifth, a dash nothing.
     const auto weight = [&] (size_t i) { return i < dashed ? 0.0 : i < bodies ? 1.0 : 0.2; };
