@@ -6,6 +6,7 @@
 #include "hosting/PluginLoadFiles.h"
 #include "platform/CrashGuard.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <sstream>
@@ -178,13 +179,131 @@ juce::AudioPluginInstance* SynthHost::instanceOfNode() const noexcept
 
 void SynthHost::publishInstance()
 {
-    publishedInstance.exchange (instanceOfNode());
+    {
+        // A prepare asked for by another thread publishes the instance once it is carried out.
+        const std::lock_guard<std::mutex> lock (prepareMutex);
+        if (preparePending)
+            return;
+        instanceBlockSize.store (prepared ? blockSize : 0);
+        publishedInstance.exchange (instanceOfNode());
+    }
     startTimer (200);
 }
 
 // ---- prepare and release -------------------------------------------------------------------
 
+bool SynthHost::isOtherThanMessageThread() noexcept
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && ! mm->isThisTheMessageThread();
+}
+
 void SynthHost::prepareToPlay (double newSampleRate, int newBlockSize)
+{
+    if (isOtherThanMessageThread())
+    {
+        requestPrepare (true, newSampleRate, newBlockSize);
+        return;
+    }
+    markPrepareApplied (0);
+    applyPrepare (newSampleRate, newBlockSize);
+    if (isLoaded.load())
+        publishInstance();
+}
+
+void SynthHost::releaseResources()
+{
+    if (isOtherThanMessageThread())
+    {
+        requestPrepare (false, 0.0, 0);
+        return;
+    }
+    markPrepareApplied (0);
+    applyRelease();
+}
+
+// The graph prepares and releases its nodes on the message thread only (asked from another
+// thread, it leaves that for later): another thread's request waits for the message thread,
+// with the instance taken away until it has been carried out.
+void SynthHost::requestPrepare (bool prepare, double newSampleRate, int newBlockSize)
+{
+    {
+        const std::lock_guard<std::mutex> lock (prepareMutex);
+        requestedPrepare = { prepare, newSampleRate, newBlockSize };
+        ++requestedSerial;
+        preparePending = true;
+    }
+    quiesceAudio (500);
+    const bool posted = juce::MessageManager::callAsync ([this, alive = alive] {
+        if (alive->load())
+            applyRequestedPrepare();
+    });
+    if (! posted)
+        applyRequestedPrepare();  // no message loop any more: nothing else prepares it
+}
+
+void SynthHost::applyRequestedPrepare()
+{
+    PrepareRequest request;
+    std::uint64_t serial = 0;
+    {
+        const std::lock_guard<std::mutex> lock (prepareMutex);
+        if (! preparePending)
+            return;
+        request = requestedPrepare;
+        serial = requestedSerial;
+    }
+    if (request.prepare)
+        applyPrepare (request.sampleRate, request.blockSize);
+    else
+        applyRelease();
+    markPrepareApplied (serial);
+    if (request.prepare && isLoaded.load())
+        publishInstance();
+}
+
+// Serial 0: what the message thread does itself supersedes any request still pending.
+void SynthHost::markPrepareApplied (std::uint64_t serial)
+{
+    {
+        const std::lock_guard<std::mutex> lock (prepareMutex);
+        if (serial == 0)
+            serial = ++requestedSerial;
+        if (serial != requestedSerial)
+            return;  // a newer request follows
+        appliedSerial = serial;
+        preparePending = false;
+    }
+    prepareDone.notify_all();
+}
+
+bool SynthHost::waitUntilPrepared (const std::atomic<bool>* cancel, int timeoutMs)
+{
+    if (! isOtherThanMessageThread())
+    {
+        applyRequestedPrepare();
+        return true;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (timeoutMs, 0));
+    std::unique_lock<std::mutex> lock (prepareMutex);
+    const auto serial = requestedSerial;
+    while (appliedSerial < serial)
+    {
+        if ((cancel != nullptr && cancel->load()) || std::chrono::steady_clock::now() >= end)
+            return false;
+        // The cancel flag has no signal of its own.
+        prepareDone.wait_for (lock, std::chrono::milliseconds (20));
+    }
+    return true;
+}
+
+bool SynthHost::hasPendingPrepare() const
+{
+    const std::lock_guard<std::mutex> lock (prepareMutex);
+    return preparePending;
+}
+
+void SynthHost::applyPrepare (double newSampleRate, int newBlockSize)
 {
     quiesceAudio (500);
     sampleRate = newSampleRate;
@@ -207,12 +326,9 @@ void SynthHost::prepareToPlay (double newSampleRate, int newBlockSize)
     rebuildBlockViews();
 
     midi.ensureSize (65536);
-
-    if (isLoaded.load())
-        publishInstance();
 }
 
-void SynthHost::releaseResources()
+void SynthHost::applyRelease()
 {
     quiesceAudio (500);
     if (faulted.load() && pluginNode != nullptr)
@@ -271,7 +387,7 @@ void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
 
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
-    if (n <= 0)
+    if (n <= 0 || n > instanceBlockSize.load())
     {
         buffer.clear();
         return;

@@ -17,6 +17,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,9 +84,17 @@ public:
 
     // ---- life cycle and audio ----------------------------------------------------------
 
+    // On the message thread these take effect at once. Another thread (an offline render) only
+    // takes the instance away: the plug-in is prepared or released on the message thread, as
+    // VST3 plug-ins need, and plays again once that is done.
     void prepareToPlay (double sampleRate, int blockSize);
     void prepare (double sampleRate, int blockSize) { prepareToPlay (sampleRate, blockSize); }
     void releaseResources();
+    // Off the message thread: waits until the message thread has carried out the last
+    // prepareToPlay or releaseResources; false when cancelled or timed out first. On the
+    // message thread it carries out a pending one at once.
+    bool waitUntilPrepared (const std::atomic<bool>* cancel, int timeoutMs);
+    bool hasPendingPrepare() const;
     bool isPrepared() const noexcept { return prepared; }
 
     // Audio thread (or an offline render thread driving the instruments).
@@ -169,6 +179,12 @@ private:
     void createIONodes();
     void rebuildBlockViews();
     void publishInstance();
+    static bool isOtherThanMessageThread() noexcept;
+    void applyPrepare (double newSampleRate, int newBlockSize);
+    void applyRelease();
+    void requestPrepare (bool prepare, double newSampleRate, int newBlockSize);
+    void applyRequestedPrepare();
+    void markPrepareApplied (std::uint64_t serial);
     juce::AudioPluginInstance* instanceOfNode() const noexcept;
 
     static void scanBinaryGuarded (std::unique_ptr<ScanJob> job);
@@ -223,6 +239,22 @@ private:
     double sampleRate = 44100.0;
     int blockSize = 512;
     bool prepared = false;
+
+    // A prepare or release asked for by another thread, carried out on the message thread;
+    // the instance is not published while one is pending.
+    struct PrepareRequest
+    {
+        bool prepare = true;
+        double sampleRate = 44100.0;
+        int blockSize = 512;
+    };
+    mutable std::mutex prepareMutex;
+    std::condition_variable prepareDone;
+    PrepareRequest requestedPrepare;
+    std::uint64_t requestedSerial = 0, appliedSerial = 0;
+    bool preparePending = false;
+    // The block size the published instance was prepared for (larger blocks play silence).
+    std::atomic<int> instanceBlockSize { 0 };
     std::atomic<int> silenceSamples { 0 };
     juce::AudioBuffer<float> scratch;
     std::vector<juce::AudioBuffer<float>> blockViews;

@@ -12,6 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #ifndef TQ_VST3_TQ_TEST_SYNTH_VST3_BUNDLE
 #error "the build passes the test plug-ins' paths"
 #endif
@@ -184,6 +187,65 @@ TEST_F (SynthHostPluginTest, NotesInAudioOut)
     midi.addEvent (juce::MidiMessage::noteOff (1, 69), 0);
     host.processBlock (buffer, midi);
     EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+}
+
+// An offline render prepares the slot on its own thread for blocks larger than the device's.
+// The plug-in is prepared on the message thread; until then it gets no block at all.
+TEST_F (SynthHostPluginTest, PrepareOnAnotherThreadPlaysOnlyOnceThePluginIsPrepared)
+{
+    host.prepareToPlay (44100.0, 256);
+    ASSERT_TRUE (load (host, synthPath).ok);
+    passSilence (host, 256);
+
+    const auto playNote = [this] (juce::AudioBuffer<float>& buffer) {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+        buffer.clear();
+        host.processBlock (buffer, midi);
+        return buffer.getMagnitude (0, 0, buffer.getNumSamples());
+    };
+
+    // The message thread is busy (it waits for the thread here).
+    juce::AudioBuffer<float> buffer (2, 512);
+    float early = -1.0f;
+    std::thread render ([&] {
+        host.prepareToPlay (48000.0, 512);
+        early = playNote (buffer);
+    });
+    render.join();
+    EXPECT_EQ (early, 0.0f) << "the plug-in played a block before it was prepared for its size";
+    EXPECT_TRUE (host.hasPendingPrepare());
+
+    // Once the message thread has prepared it, the render's blocks play; back at the device's
+    // size, a larger block plays silence.
+    std::atomic<bool> done { false };
+    bool ready = false;
+    float played = 0.0f;
+    render = std::thread ([&] {
+        ready = host.waitUntilPrepared (nullptr, 20000);
+        played = playNote (buffer);
+        host.prepareToPlay (44100.0, 256);
+        done = true;
+    });
+    EXPECT_TRUE (test::pumpUntil ([&] { return done.load(); }, 20000));
+    render.join();
+    EXPECT_TRUE (ready);
+    EXPECT_GT (played, 0.3f);
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! host.hasPendingPrepare(); }, 20000));
+    juce::AudioBuffer<float> live (2, 256);
+    EXPECT_GT (playNote (live), 0.3f);
+    EXPECT_EQ (playNote (buffer), 0.0f) << "a block larger than the plug-in was prepared for";
+
+    // A cancelled wait gives up at once.
+    const std::atomic<bool> cancelled { true };
+    render = std::thread ([&] {
+        host.releaseResources();
+        ready = host.waitUntilPrepared (&cancelled, 20000);
+    });
+    render.join();
+    EXPECT_FALSE (ready);
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! host.hasPendingPrepare(); }, 20000));
+    EXPECT_FALSE (host.isPrepared());
 }
 
 TEST_F (SynthHostPluginTest, ExtraOutputBusesAreEnabledAndFolded)

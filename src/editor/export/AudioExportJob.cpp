@@ -13,6 +13,7 @@ namespace
 {
 
 constexpr int kRenderBlock = 512;
+constexpr int kHostedPrepareTimeoutMs = 30000;
 
 int wholeRange (double semitones)
 {
@@ -166,6 +167,7 @@ RenderJobResult AudioExportJob::run()
             if (! useHostedSynth || p.synthHost.isPluginLoaded())
             {
                 prepareInstrument (s.sampleRate, kRenderBlock);
+                const bool instrumentReady = ! useHostedSynth || p.synthHost.waitUntilPrepared (cancel, kHostedPrepareTimeoutMs);
                 if (useSoundFont)
                 {
                     p.soundFontPlayer.setPitchBendRange (juce::jlimit (1.0, 96.0, s.mpePitchBendRange));
@@ -186,7 +188,7 @@ RenderJobResult AudioExportJob::run()
                     if (effects)
                         fx.processSlotsLocked (a, &head, &m);
                 };
-                ok = writeAudioExportFile (outputFile, renderer, notes, s, cancel);
+                ok = instrumentReady && writeAudioExportFile (outputFile, renderer, notes, s, cancel);
             }
         }
         catch (...)

@@ -2,8 +2,9 @@
 
 // One offline render: built on the message thread, run on the render thread. The job holds the
 // processor's audio callback lock for the whole render, prepares the instrument (and the FX
-// chain when asked) for the render's rate, renders through writeAudioExportFile, prepares them
-// for the device again and hands its result on.
+// chain when asked) for the render's rate (a hosted synth on the message thread, which the
+// render waits for), renders through writeAudioExportFile, prepares them for the device again
+// and hands its result on.
 
 #include "files/AudioExportFile.h"
 #include "model/NoteData.h"

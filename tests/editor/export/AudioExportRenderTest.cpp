@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <system_error>
 #include <thread>
@@ -185,7 +186,20 @@ TEST_F (AudioExportRenderTest, HostedTestSynthRenders)
     state().options.range = 0;
     state().options.tailSeconds = 0.0;
     state().options.includeEffects = false;
-    renderExport();
+
+    // On a busy machine the render thread runs ahead of the message thread: the message thread
+    // waits here until the render has asked for the synth's preparation (or played on without).
+    std::atomic<int> reached { -1 };
+    state().renderBlockProbe = [&reached] (int block) { reached = block; };
+    editor->startAudioExportRender (false, false);
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
+    while (reached.load() < 300 && ! host.hasPendingPrepare() && juce::Time::getMillisecondCounter() < end)
+        std::this_thread::yield();
+    EXPECT_LT (reached.load(), 0) << "the render played the synth before it was prepared for the render's blocks";
+    ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
+    state().renderBlockProbe = nullptr;
+    EXPECT_GT (reached.load(), 300);
+
     auto* panel = resultPanel();
     ASSERT_NE (panel, nullptr) << warnings.joinIntoString ("\n");
     EXPECT_TRUE (panel->description.endsWith (", dry (no FX)"));
