@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -35,7 +37,7 @@ enum Step { scroll, scrollBefore, zoom, zoomBefore };
 // navigation strip, the keys and the rows); 1 as before: a row scroll by the step's exact fraction
 // of a row and a paint of the whole roll; 2 a horizontal zoom repainting below the toolbar but the
 // keys; 3 the zoom with a paint of the whole roll.
-void BM_RollPaintAfterWheelStep(benchmark::State& state)
+void paintAfterWheelSteps(benchmark::State& state, std::chrono::milliseconds rest)
 {
     FrameBenchEnvironment env;
     tq::NoteSequence seq;
@@ -58,6 +60,12 @@ void BM_RollPaintAfterWheelStep(benchmark::State& state)
     int n = 0;
     for (auto _ : state)
     {
+        if (rest.count() > 0)
+        {
+            state.PauseTiming();
+            std::this_thread::sleep_for(rest);
+            state.ResumeTiming();
+        }
         // As the script: zoom in first (up), scroll down first.
         const bool zooming = step == zoom || step == zoomBefore;
         const float first = zooming ? 50.0f / 256.0f : -50.0f / 256.0f;
@@ -73,6 +81,19 @@ void BM_RollPaintAfterWheelStep(benchmark::State& state)
     state.counters["rows"] = roll.scrollRows;
     state.counters["drawn"] = roll.noteSprites.drawn;
 }
+
+void BM_RollPaintAfterWheelStep(benchmark::State& state)
+{
+    paintAfterWheelSteps(state, std::chrono::milliseconds(0));
+}
 BENCHMARK(BM_RollPaintAfterWheelStep)->DenseRange(0, 3)->ArgName("step")->Unit(benchmark::kMillisecond);
+
+// The same steps with the script's rest between them (18 s for 48 steps): the machine between
+// two steps is idle, its caches and threads cold, as in the real window.
+void BM_RollPaintAfterRestedWheelStep(benchmark::State& state)
+{
+    paintAfterWheelSteps(state, std::chrono::milliseconds(375));
+}
+BENCHMARK(BM_RollPaintAfterRestedWheelStep)->Arg(scroll)->Arg(zoom)->ArgName("step")->Iterations(24)->Unit(benchmark::kMillisecond);
 
 } // namespace
