@@ -42,10 +42,14 @@ class KeptChunkThreads
 public:
     using Task = void (*) (void* context, std::size_t index);
 
+    // runInChunks' threads, or those of work that runs beside its caller (KeptHelpers).
+    enum class Pool { chunks, helpers };
+
     // Null in a child process forked since the threads were kept (it has none of them).
-    static KeptChunkThreads* get()
+    static KeptChunkThreads* get (Pool pool = Pool::chunks)
     {
-        static KeptChunkThreads threads;
+        static KeptChunkThreads chunks, helpers;
+        auto& threads = pool == Pool::chunks ? chunks : helpers;
         return threads.owner == processId() ? &threads : nullptr;
     }
 
@@ -175,6 +179,50 @@ private:
 };
 
 } // namespace detail
+
+// Runs task(context, i) for i in [0, started()) on kept threads of their own while the calling
+// thread goes on with its work, and waits for them when destroyed (or at wait()). Threads that
+// exit free their stacks, which costs every other running thread of the process an interrupt, so
+// work started often keeps its threads. started() is 0 when none could be had (another caller
+// holds them, or none could be started): the caller then has the work done otherwise.
+class KeptHelpers
+{
+public:
+    using Task = detail::KeptChunkThreads::Task;
+
+    KeptHelpers(std::size_t wanted, Task t, void* c) : task(t), context(c)
+    {
+        threads = wanted > 0 ? detail::KeptChunkThreads::get(detail::KeptChunkThreads::Pool::helpers) : nullptr;
+        if (threads == nullptr || ! threads->hold())
+        {
+            threads = nullptr;
+            return;
+        }
+        count = std::min(wanted, threads->reserve(wanted));
+        threads->start(count + 1, [](void* self, std::size_t index) {
+            auto* h = static_cast<KeptHelpers*>(self);
+            h->task(h->context, index - 1);
+        }, this);
+    }
+    ~KeptHelpers() { wait(); }
+    KeptHelpers(const KeptHelpers&) = delete;
+    KeptHelpers& operator=(const KeptHelpers&) = delete;
+
+    std::size_t started() const { return count; }
+
+    void wait()
+    {
+        if (threads != nullptr)
+            threads->finish();
+        threads = nullptr;
+    }
+
+private:
+    detail::KeptChunkThreads* threads = nullptr;
+    Task task;
+    void* context;
+    std::size_t count = 0;
+};
 
 // Calls work(chunkIndex, begin, end) once per chunk; returns the number of chunks. Chunks
 // cover [0, count) in order and chunk indices follow that order.

@@ -1,6 +1,7 @@
 // runInChunks: every item once, in consecutive chunks in order, on threads kept between calls
 // (up to 16 chunks, each on the thread that ran it before);
 // calls at once from several threads, calls from inside a chunk and a first chunk that throws.
+// KeptHelpers: work beside the caller on threads of its own, kept from one start to the next.
 
 #include "model/ParallelChunks.h"
 
@@ -185,6 +186,59 @@ TEST (ParallelChunks, AThrowingFirstChunkWaitsForTheOthers)
 }
 
 // A child forked after the threads were kept has none of them: its calls still cover every item.
+TEST (KeptHelpers, RunBesideTheCallerOnTheThreadsThatRanThemBefore)
+{
+    constexpr std::size_t kHelpers = 8;
+    std::vector<std::thread::id> ranOn (kHelpers);
+    const auto chunkThreads = [] {
+        std::vector<std::thread::id> ids (kMaxKeptChunks);
+        runInChunks (kMaxKeptChunks, 1, [&] (std::size_t index, std::size_t, std::size_t) { ids[index] = std::this_thread::get_id(); },
+                     kMaxKeptChunks);
+        return ids;
+    };
+    const auto chunksBefore = chunkThreads();
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        struct Shared
+        {
+            std::vector<std::atomic<int>> calls = std::vector<std::atomic<int>> (kHelpers);
+            std::vector<std::thread::id> ids = std::vector<std::thread::id> (kHelpers);
+            std::atomic<int> waiting { 0 };
+            std::atomic<bool> released { false };
+        } shared;
+        {
+            KeptHelpers helpers (kHelpers, [] (void* c, std::size_t i) {
+                auto& s = *static_cast<Shared*> (c);
+                ++s.calls[i];
+                s.ids[i] = std::this_thread::get_id();
+                // Held until the caller, going on beside them, lets them go.
+                ++s.waiting;
+                while (! s.released.load())
+                    std::this_thread::yield();
+            }, &shared);
+            ASSERT_EQ (helpers.started(), kHelpers);
+            // Another caller meanwhile gets none, and the chunk threads are not these.
+            KeptHelpers other (2, [] (void*, std::size_t) {}, nullptr);
+            EXPECT_EQ (other.started(), 0u);
+            EXPECT_EQ (chunkThreads(), chunksBefore);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+            while (shared.waiting.load() < static_cast<int> (kHelpers) && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            EXPECT_EQ (shared.waiting.load(), static_cast<int> (kHelpers)) << "the helpers did not all run beside the caller";
+            shared.released = true;
+        }
+        for (std::size_t i = 0; i < kHelpers; ++i)
+        {
+            EXPECT_EQ (shared.calls[i].load(), 1) << "helper " << i;
+            EXPECT_NE (shared.ids[i], std::this_thread::get_id());
+            if (round > 0)
+                EXPECT_EQ (shared.ids[i], ranOn[i]) << "helper " << i << " moved to another thread";
+            ranOn[i] = shared.ids[i];
+        }
+    }
+}
+
 TEST (ParallelChunks, AForkedChildRunsItsChunks)
 {
     std::string fault;

@@ -193,8 +193,8 @@ void PianoRollEditor::drawNoteLayer (juce::Graphics& g, juce::Rectangle<float> c
     // The image stands in for the drawing: give back what the drawing records for the mouse.
     if (! rendered)
         noteDraw.lfoBandTop = noteLayer.lfoBandTop;
-    // Images the cache dropped that no sprite helper let go of.
-    noteSprites.retired.clear();
+    // Images the cache dropped, let go of off the paint.
+    noteSprites.releaseRetired();
     // Stand-ins were drawn: the drawing is not kept, and the next paints complete it.
     if (rendered && noteLayer.deferral.lastWaiting > 0)
     {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <tuple>
@@ -581,15 +582,16 @@ struct NoteSpriteHelpers::Run
     mutable double urgentStandInsMs = 0.0;
     // The stand-ins' boxes, blended before anything else is drawn (they come before the images).
     StandInBoxes boxes;
-    // Images the cache dropped before the paint, let go by the first helper.
-    std::vector<std::unordered_map<const NoteData*, NoteSpriteCache::Entry>> retired;
     // The jobs not taken yet are [front, back): the message thread takes the front one as a
     // stand-in, a helper the back one to draw.
     std::atomic<std::uint64_t> ends { 0 };
     std::atomic<int> drawnCount { 0 }, working { 0 };
-    std::vector<std::thread> threads;
+    PianoRollEditor* roll = nullptr;
+    std::vector<std::thread> threads;  // helpers past the kept ones
     size_t helpers = 0;
     int built = 0;
+    // The kept helper threads; declared last, so they are done before the rest goes.
+    std::optional<KeptHelpers> kept;
 
     static std::uint64_t pack (std::uint64_t front, std::uint64_t back) { return front | (back << 32); }
 
@@ -640,8 +642,6 @@ struct NoteSpriteHelpers::Run
     // A helper's loop: the back job while the budget lasts.
     void work (size_t helper, PianoRollEditor& roll)
     {
-        if (helper == 0)
-            retired.clear();
         SpriteThreadDrawing drawing;
         drawing.scratch = scratch[helper].get();
         while (millisecondsSince (start) < budget && drawBack (drawing, roll))
@@ -814,10 +814,10 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
         run->coldEnd = Run::kColdShare * deferral.budgetMs - millisecondsSince (deferral.paintTicks);
         run->tailMs = deferral.tailMs;
     }
-    run->retired = std::move (sc.retired);
-    sc.retired.clear();
     run->working.store (static_cast<int> (helpers));
-    for (size_t i = 0; i < helpers; ++i)
+    run->roll = &roll;
+    run->kept.emplace (helpers, [] (void* r, size_t i) { static_cast<Run*> (r)->work (i, *static_cast<Run*> (r)->roll); }, run.get());
+    for (size_t i = run->kept->started(); i < helpers; ++i)
     {
         try
         {
@@ -829,7 +829,7 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
             run->work (i, roll);
         }
     }
-    run->helpers = run->threads.size();
+    run->helpers = run->kept->started() + run->threads.size();
     // The message thread times its own images from the helpers' start; their images count as
     // the paint's first (one until they are kept).
     deferral.startTicks = run->start;
@@ -893,6 +893,7 @@ int NoteSpriteHelpers::finish()
         const auto standIns = juce::Time::secondsToHighResolutionTicks (run->urgentStandInsMs / 1000.0);
         deferral.imagesEndTicks = run->urgentTicks != 0 ? run->urgentTicks + standIns : juce::Time::getHighResolutionTicks();
     }
+    run->kept->wait();
     for (auto& t : run->threads)
         t.join();
     run->threads.clear();

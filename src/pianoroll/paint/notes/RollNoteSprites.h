@@ -4,6 +4,7 @@
 // note (held by the entry, so its address is not reused while the entry lives) and to the view
 // inputs it was drawn with; any change of those inputs draws the note again.
 
+#include "model/ReleaseLater.h"
 #include "model/SharedNotes.h"
 #include "pianoroll/paint/notes/RollSpritePieces.h"
 
@@ -135,7 +136,8 @@ struct NoteSpriteCache
     }
 
     // Drops every image. Letting go of many images takes milliseconds: the entries wait in
-    // `retired` until the sprite helpers let go of them, or the paint does when none run.
+    // `retired` until the paint is done with its images (the sprite helpers may still draw
+    // with the notes), then go to `release`.
     void clear()
     {
         if (! entries.empty())
@@ -144,7 +146,15 @@ struct NoteSpriteCache
         lru.clear();
         bytes = 0;
     }
+    // Hands the retired entries over to be let go of off this thread.
+    void releaseRetired()
+    {
+        if (! retired.empty())
+            release.hand (std::move (retired));
+        retired.clear();
+    }
     std::vector<std::unordered_map<const NoteData*, Entry>> retired;
+    ReleaseLater release;
 };
 
 } // namespace tq

@@ -237,7 +237,9 @@ TEST_F (RollNoteDeferralTest, ImagesDroppedByAZoomAreLetGoByThePaintAfterIt)
         ASSERT_FALSE (dropped.empty());
         roll->zoomX = 3.0f;
         paintNotes();
+        // Handed over off the paint's thread, and let go of there.
         EXPECT_TRUE (roll->noteSprites.retired.empty());
+        roll->noteSprites.release.wait();
         for (const auto& image : dropped)
             EXPECT_EQ (image.getReferenceCount(), 1);
         // Cleared outside a paint, they wait for the next one.
@@ -251,6 +253,7 @@ TEST_F (RollNoteDeferralTest, ImagesDroppedByAZoomAreLetGoByThePaintAfterIt)
         EXPECT_FALSE (roll->noteSprites.retired.empty());
         paintNotes();
         EXPECT_TRUE (roll->noteSprites.retired.empty());
+        roll->noteSprites.release.wait();
         EXPECT_EQ (kept.getReferenceCount(), 1);
         TearDown();
         SetUp();
