@@ -557,8 +557,11 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
     do
     {
         const double rate = pieces.msPerItem > 0.0 ? pieces.msPerItem : 0.05;
-        // Most of the room left, so that a slice slower than the last ones overruns it less.
-        const double room = std::max (pieces.minItems, 0.6 * (pieces.budgetMs - RollNoteLayerPieces::millisecondsSince (pieces.pieceTicks)) / rate);
+        // Most of the room left, so that a slice slower than the last ones overruns it less. A new
+        // build's first slice is the least: the rate it has was measured in another view (a
+        // zoom or scroll brings other notes, other curves and more of them into each band).
+        const double room = from == 0 ? pieces.minItems
+                                      : std::max (pieces.minItems, 0.6 * (pieces.budgetMs - RollNoteLayerPieces::millisecondsSince (pieces.pieceTicks)) / rate);
         size_t to = from;
         for (double w = 0.0; to < total && w < room; ++to)
             w += weight (to);

@@ -1,7 +1,8 @@
 // A slow note layer is built into its image over several paints, each drawing the next notes of
 // its run of bands: the finished layer has the bytes of the layer drawn into its image at once,
 // at every scale, after a change of the view in the middle of a build too; a layer whose notes
-// are not drawn in one run is finished by its first paint.
+// are not drawn in one run is finished by its first paint; a new build's first piece keeps to
+// its budget whatever rate the last view measured.
 
 #include "pianoroll/core/RollFixture.h"
 #include "pianoroll/paint/notes/RollImageCompare.h"
@@ -133,6 +134,22 @@ TEST_F (RollNoteLayerPiecesConcurrencyTest, FinishedLayerHasTheBytesOfTheLayerDr
         expectSame (paint (scale), shown);
         EXPECT_EQ (roll->noteLayer.cache.builds, builds);
     }
+}
+
+TEST_F (RollNoteLayerPiecesConcurrencyTest, FirstPieceOfANewViewKeepsToItsBudgetAfterAFastView)
+{
+    // A rate measured where items were cheap (a view with few notes in each band, say) would let
+    // the first slice of the new view take every note at once.
+    makeRoll (true, 16.0);
+    auto& pieces = roll->noteLayer.pieces;
+    pieces.budgetMs = 1.0;
+    pieces.msPerItem = 1.0e-6;
+    paint (1.0f);
+    EXPECT_NE (pieces.key, 0u) << "the whole layer was drawn in its first paint";
+    EXPECT_FALSE (pieces.waiting.empty());
+    juce::Image last;
+    paintUntilBuilt (1.0f, last);
+    EXPECT_EQ (pieces.builds, 1);
 }
 
 TEST_F (RollNoteLayerPiecesConcurrencyTest, ViewChangedDuringABuildStartsItAgain)
