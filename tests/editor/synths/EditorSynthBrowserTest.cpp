@@ -3,6 +3,8 @@
 
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/EditorFixture.h"
+#include "editor/hosted/HostedPluginEditor.h"
+#include "editor/seams/SynthBrowserCard.h"
 #include "editor/synths/EditorSynthBrowser.h"
 #include "editor/synths/SynthBrowser.h"
 #include "support/DisplayRequirement.h"
@@ -38,6 +40,18 @@ TEST_F (EditorTest, ConnectedBrowserReachesTheEditorAndTheScanner)
     ASSERT_TRUE (e.confirmDeepScan != nullptr);
     e.confirmDeepScan();
     EXPECT_NE (browser->confirmDialog, nullptr);
+
+    // The editor opened with no results starts a quick scan of its own, which ends by putting
+    // its list in place of the catalogue: it is let finish first (under load it can end after
+    // the change below and take it away).
+    if (e.hostedPluginEditor != nullptr)
+        if (auto* card = dynamic_cast<SynthBrowserCardOf<SynthBrowser>*> (e.hostedPluginEditor->getBrowser()))
+        {
+            const auto end = juce::Time::getMillisecondCounter() + 30000;
+            while (card->get().quickScanRunning && juce::Time::getMillisecondCounter() < end)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            ASSERT_FALSE (card->get().quickScanRunning);
+        }
 
     // A change of the catalogue reaches the columns through a posted message. The catalogue may
     // already hold entries of an earlier test's scan (the process shares its quick-scan list).
