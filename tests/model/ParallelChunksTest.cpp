@@ -233,7 +233,9 @@ TEST (KeptHelpers, RunBesideTheCallerOnTheThreadsThatRanThemBefore)
             EXPECT_EQ (shared.calls[i].load(), 1) << "helper " << i;
             EXPECT_NE (shared.ids[i], std::this_thread::get_id());
             if (round > 0)
+            {
                 EXPECT_EQ (shared.ids[i], ranOn[i]) << "helper " << i << " moved to another thread";
+            }
             ranOn[i] = shared.ids[i];
         }
     }
