@@ -32,15 +32,14 @@ public:
         }
         wake.notify_one();
         if (thread.joinable())
-            thread.join();
-        queue.clear();
+            thread.join();  // it empties the queue before it ends
     }
 
     // Takes the value over; it is destroyed on the thread.
     template <class T>
     void hand (T&& value)
     {
-        auto item = std::make_unique<Of<std::decay_t<T>>> (std::forward<T> (value));
+        std::shared_ptr<void> item = std::make_shared<std::decay_t<T>> (std::forward<T> (value));
         {
             std::lock_guard<std::mutex> lock (mutex);
             if (! thread.joinable() && ! start())
@@ -60,17 +59,6 @@ public:
     }
 
 private:
-    struct Item
-    {
-        virtual ~Item() = default;
-    };
-    template <class T>
-    struct Of final : Item
-    {
-        explicit Of (T v) : value (std::move (v)) {}
-        T value;
-    };
-
     bool start()
     {
         try
@@ -105,7 +93,7 @@ private:
 
     std::mutex mutex;
     std::condition_variable wake, idle;
-    std::vector<std::unique_ptr<Item>> queue;
+    std::vector<std::shared_ptr<void>> queue;  // the last owners of what was handed over
     std::size_t handed = 0, released = 0;
     bool stopping = false;
     std::thread thread;
