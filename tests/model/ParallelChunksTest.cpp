@@ -185,7 +185,6 @@ TEST (ParallelChunks, AThrowingFirstChunkWaitsForTheOthers)
     }
 }
 
-// A child forked after the threads were kept has none of them: its calls still cover every item.
 TEST (KeptHelpers, RunBesideTheCallerOnTheThreadsThatRanThemBefore)
 {
     constexpr std::size_t kHelpers = 8;
@@ -241,6 +240,7 @@ TEST (KeptHelpers, RunBesideTheCallerOnTheThreadsThatRanThemBefore)
     }
 }
 
+// A child forked after the threads were kept has none of them: its calls still cover every item.
 TEST (ParallelChunks, AForkedChildRunsItsChunks)
 {
     std::string fault;
