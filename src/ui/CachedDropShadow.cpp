@@ -1,5 +1,7 @@
 #include "ui/CachedDropShadow.h"
 
+#include "app/RendererState.h"
+
 #include <algorithm>
 
 namespace tq
@@ -48,7 +50,19 @@ void CachedDropShadow::draw (juce::Graphics& g, const juce::DropShadow& shadow, 
     }
     found->used = clock;
     g.setColour (shadow.colour);
-    g.drawImageAt (found->mask, area.getX(), area.getY(), true);
+    // Only on a software renderer at whole device pixels: a scaled mask is resampled over the
+    // cut's edge.
+    const auto* state = renderer::pixelStateOf (g);
+    if (! cutClipToMask || state == nullptr || ! state->transform.isOnlyTranslated)
+    {
+        g.drawImageAt (found->mask, area.getX(), area.getY(), true);
+        return;
+    }
+    // The renderer turns the whole clip into an edge table before it cuts it to the mask: cut to
+    // the mask's area first (the same pixels).
+    juce::Graphics::ScopedSaveState save (g);
+    if (g.reduceClipRegion (area))
+        g.drawImageAt (found->mask, area.getX(), area.getY(), true);
 }
 
 } // namespace tq

@@ -21,6 +21,9 @@ public:
 
     int masksMade() const noexcept { return made; }
 
+    // Off: the mask is drawn under the whole clip (tests compare the two).
+    static inline bool cutClipToMask = true;
+
 private:
     struct Entry
     {

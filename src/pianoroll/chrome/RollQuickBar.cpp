@@ -2,6 +2,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/paint/notes/RollPaintStart.h"
+#include "pianoroll/paint/notes/RollPathFill.h"
 
 #include "app/Theme.h"
 #include "ui/CachedDropShadow.h"
@@ -79,7 +80,7 @@ void fillVertical (juce::Graphics& g, const juce::Path& shape, juce::Colour top,
 {
     const auto b = shape.getBounds();
     g.setGradientFill (juce::ColourGradient (top, b.getX(), b.getY(), bottom, b.getX(), b.getBottom(), false));
-    g.fillPath (shape);
+    fillPathWithinItsBounds (g, shape);
 }
 
 // The look of an unlit button of the column, every alpha multiplied by f.
@@ -111,7 +112,7 @@ void drawIdleButton (juce::Graphics& g, const juce::Path& shape, juce::Rectangle
     g.setColour (look.line.withMultipliedAlpha (f));
     g.fillRect (r.getX() + 5.0f * b, r.getY(), r.getWidth() - 10.0f * b, 1.0f);
     g.setColour (look.outline.withMultipliedAlpha (f));
-    g.strokePath (shape, juce::PathStrokeType (0.8f));
+    strokePathWithinItsBounds (g, shape, juce::PathStrokeType (0.8f));
 }
 
 // The lit look: a gradient of the colour at 1 / 1.2 to 1 / 1.55, a white top line and an
@@ -129,7 +130,7 @@ void drawLitButton (juce::Graphics& g, const juce::Path& shape, juce::Rectangle<
         g.fillRect (x, r.getBottom() - 1.5f, w, 1.5f);
     }
     g.setColour (dividedBy (c, 1.7f));
-    g.strokePath (shape, juce::PathStrokeType (0.8f));
+    strokePathWithinItsBounds (g, shape, juce::PathStrokeType (0.8f));
 }
 
 // The icon colour, with its alpha, of an unlit button. The button's fill, drawn at f, shows the
@@ -176,7 +177,9 @@ void drawQuickIcon (juce::Graphics& g, int index, juce::Rectangle<float> box, ju
     const auto dot = [&] (float u, float v, float r)
     {
         const auto c = at (u, v);
-        g.fillEllipse (c.x - r * unit, c.y - r * unit, 2.0f * r * unit, 2.0f * r * unit);
+        juce::Path e;
+        e.addEllipse (c.x - r * unit, c.y - r * unit, 2.0f * r * unit, 2.0f * r * unit);
+        fillPathWithinItsBounds (g, e);
     };
     const auto line = [&] (juce::Path& p, float u0, float v0, float u1, float v1)
     {
@@ -184,7 +187,7 @@ void drawQuickIcon (juce::Graphics& g, int index, juce::Rectangle<float> box, ju
         p.lineTo (at (u1, v1));
     };
     const auto stroke = [&] (const juce::Path& p, float width, juce::PathStrokeType::JointStyle joint)
-    { g.strokePath (p, juce::PathStrokeType (width, joint, juce::PathStrokeType::rounded)); };
+    { strokePathWithinItsBounds (g, p, juce::PathStrokeType (width, joint, juce::PathStrokeType::rounded)); };
 
     g.setColour (colour);
     juce::Path p;
@@ -204,7 +207,7 @@ void drawQuickIcon (juce::Graphics& g, int index, juce::Rectangle<float> box, ju
             juce::Path base;
             line (base, 0.1f, 0.5f, 0.9f, 0.5f);
             g.setColour (colour.withMultipliedAlpha (0.55f));
-            g.strokePath (base, juce::PathStrokeType (0.9f));
+            strokePathWithinItsBounds (g, base, juce::PathStrokeType (0.9f));
             g.setColour (colour);
             p.startNewSubPath (at (0.1f, 0.5f));
             p.cubicTo (at (0.2457f, 0.0670f), at (0.3543f, 0.0670f), at (0.5f, 0.5f));
@@ -233,7 +236,7 @@ void drawQuickIcon (juce::Graphics& g, int index, juce::Rectangle<float> box, ju
             const float d = unit / 6.0f;
             for (float v : { 0.25f, 0.5833f })
                 rings.addEllipse (at (1.0f / 12.0f, v).x, at (0.0f, v).y, d, d);
-            g.strokePath (rings, juce::PathStrokeType (1.8f));
+            strokePathWithinItsBounds (g, rings, juce::PathStrokeType (1.8f));
             line (p, 0.2258f, 0.3925f, 0.3333f, 0.5f);
             line (p, 0.5833f, 0.25f, 0.2258f, 0.6075f);
             line (p, 0.45f, 0.6167f, 0.5833f, 0.75f);
@@ -254,14 +257,14 @@ void drawQuickIcon (juce::Graphics& g, int index, juce::Rectangle<float> box, ju
         {
             const float u = unit / 24.0f;
             for (auto corner : { juce::Point<float> (2.0f, 15.0f), { 9.5f, 9.5f }, { 17.0f, 4.0f } })
-                g.fillRoundedRectangle (box.getX() + corner.x * u, box.getY() + corner.y * u, 5.0f * u, 4.0f * u, 1.2f * u);
+                fillRoundedRectangleWithinItsBounds (g, { box.getX() + corner.x * u, box.getY() + corner.y * u, 5.0f * u, 4.0f * u }, 1.2f * u);
             break;
         }
         case kQuickQuantize:
             line (p, 0.08f, 0.04f, 0.08f, 0.96f);
             stroke (p, 2.6f, juce::PathStrokeType::curved);
-            g.fillRoundedRectangle (juce::Rectangle<float> (at (0.26f, 0.12f), at (0.94f, 0.4f)), 2.0f);
-            g.fillRoundedRectangle (juce::Rectangle<float> (at (0.26f, 0.58f), at (0.7f, 0.86f)), 2.0f);
+            fillRoundedRectangleWithinItsBounds (g, juce::Rectangle<float> (at (0.26f, 0.12f), at (0.94f, 0.4f)), 2.0f);
+            fillRoundedRectangleWithinItsBounds (g, juce::Rectangle<float> (at (0.26f, 0.58f), at (0.7f, 0.86f)), 2.0f);
             break;
         default:
             break;
@@ -286,7 +289,7 @@ void drawFlipIcon (juce::Graphics& g, juce::Rectangle<float> box, bool vertical,
         triangle (152, 200, 216, 200, 152, 40);
     }
     g.setColour (colour);
-    g.fillPath (p);
+    fillPathWithinItsBounds (g, p);
 }
 
 // A toothed wheel with a hole, stroked in a square.
@@ -310,7 +313,7 @@ void drawGearIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour 
     gear.closeSubPath();
     gear.addEllipse (juce::Rectangle<float> (outer * 0.6f, outer * 0.6f).withCentre (c));
     g.setColour (colour);
-    g.strokePath (gear, juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokePathWithinItsBounds (g, gear, juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 // The close check and step of a flyout; true while it still moves or a close is pending.
@@ -452,7 +455,7 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
             fillVertical (g, shape, look.top.withMultipliedAlpha (gv), look.bottom.withMultipliedAlpha (gv));
             const bool over = clock->isPointerOver (*this) && gear.contains (paintPointer (*clock, *this));
             g.setColour ((over ? accent : look.outline).withMultipliedAlpha (gv));
-            g.strokePath (shape, juce::PathStrokeType (over ? 1.2f : 0.8f));
+            strokePathWithinItsBounds (g, shape, juce::PathStrokeType (over ? 1.2f : 0.8f));
             const auto iconColour = juce::Colour (perceivedBrightness (look.top) > 0.5f ? 0xFF1E293Bu : 0xFFE2E8F0u);
             drawGearIcon (g, gear.reduced (0.24f * bh), iconColour.withAlpha (gv), 1.7f * b);
         }
@@ -472,9 +475,11 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
     if (q.chevronHover)
     {
         g.setColour (juce::Colour (0xCC1E293Bu));
-        g.fillRoundedRectangle (chevron, 3.0f);
+        fillRoundedRectangleWithinItsBounds (g, chevron, 3.0f);
         g.setColour (juce::Colour (0xFF334155u));
-        g.drawRoundedRectangle (chevron, 3.0f, 0.7f);
+        juce::Path frame;
+        frame.addRoundedRectangle (chevron, 3.0f);
+        strokePathWithinItsBounds (g, frame, juce::PathStrokeType (0.7f));
     }
     const auto c = chevron.getCentre();
     const float tip = quickBarCollapsed ? 3.6f : -3.6f, ends = quickBarCollapsed ? -2.4f : 2.4f;
@@ -483,7 +488,7 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
     mark.lineTo (c.x, c.y + tip);
     mark.lineTo (c.x + 9.0f, c.y + ends);
     g.setColour (juce::Colour (0xFFCBD5E1u).withAlpha (q.chevronHover ? 0.85f : 0.22f));
-    g.strokePath (mark, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokePathWithinItsBounds (g, mark, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 } // namespace tq

@@ -3,10 +3,14 @@
 #include "pianoroll/paint/RollPhaseFixture.h"
 
 #include "app/Theme.h"
+#include "pianoroll/paint/notes/RollPathFill.h"
+#include "support/ImageBytes.h"
+#include "ui/CachedDropShadow.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace tq::test
 {
@@ -230,6 +234,61 @@ TEST_P (RollQuickBarPaintTest, ZeroSizedRollStoresNothing)
     for (const auto& r : roll->quickBar.actionRects)
         EXPECT_TRUE (r.isEmpty());
     EXPECT_TRUE (roll->quickBar.chevronRect.isEmpty());
+}
+
+// The column's shapes and shadows drawn within their own bounds give the bytes of the plain calls
+// over a busy roll, in every state, at every graphics scale, under a clip of one rectangle and of
+// several (a window's repaint).
+TEST_P (RollQuickBarPaintTest, CutToItsShapesTheColumnKeepsThePlainBytes)
+{
+    struct Restore
+    {
+        ~Restore() { pathFillsCutToBounds = CachedDropShadow::cutClipToMask = true; }
+    } restore;
+    auto& q = roll->quickBar;
+    const auto paintOver = [&] (float scale, bool pieces)
+    {
+        juce::Image image (juce::Image::ARGB, static_cast<int> (std::ceil (roll->getWidth() * scale)),
+                           static_cast<int> (std::ceil (roll->getHeight() * scale)), false, juce::SoftwareImageType());
+        fillBusy (image, 7u);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        const int w = roll->getWidth(), h = roll->getHeight();
+        if (pieces)
+            clipToRectangles (g, { { 0, 0, w, h / 3 }, { 0, h / 3, w - 20, h / 3 }, { 0, 2 * h / 3, w, h - 2 * h / 3 } },
+                              { w - 60, 130, 25, 40 });
+        roll->drawQuickActionBar (g);
+        return image;
+    };
+    const std::function<void()> states[] = {
+        [] {},
+        [&] { roll->selectedNoteIds = { 1 }; q.hoverIndex = kQuickChop; q.hoverAlpha = 1.0f; },
+        [&] {
+            q.flipOpen = q.gearOpen = true;
+            q.gearTarget = kQuickDetune;
+            paintOver (1.0f, false);  // the flyouts start sliding out
+            clock.advance (90.0);
+        },
+        [&] { q.chevronHover = true; q.hoverIndex = -1; q.hoverAlpha = 0.6f; },
+    };
+    for (size_t state = 0; state < std::size (states); ++state)
+    {
+        states[state]();
+        for (const float scale : { 1.0f, 1.25f, 2.0f })
+            for (const bool pieces : { false, true })
+            {
+                SCOPED_TRACE (::testing::Message() << "state " << state << ", scale " << scale << ", pieces " << pieces);
+                pathFillsCutToBounds = CachedDropShadow::cutClipToMask = false;
+                const auto plain = paintOver (scale, pieces);
+                pathFillsCutToBounds = CachedDropShadow::cutClipToMask = true;
+                const auto cut = paintOver (scale, pieces);
+                juce::String where;
+                EXPECT_TRUE (sameBytes (plain, cut, where)) << where;
+                auto busy = plain.createCopy();
+                fillBusy (busy, 7u);
+                EXPECT_FALSE (sameBytes (plain, busy));  // the column is there
+            }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Skins, RollQuickBarPaintTest, RollSkinScaleTest::skinsAndScales(), RollSkinScaleTest::paramName);

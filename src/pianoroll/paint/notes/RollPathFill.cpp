@@ -87,6 +87,24 @@ bool fillOnState (renderer::State* state, const juce::Path& path, const juce::Af
     state->fillShape (*new renderer::State::EdgeTableRegionType (area, path, trans), false);
     return true;
 }
+
+// Whether a clip of several rectangles cut to `cut` gives the edge table sides the plain fill's
+// table has (the clip's bounds) or the margin keeps off the path (the cut's): an inner side of the
+// clip across the path moves the clamp of its edges and so the pixels beside that side.
+bool cutKeepsTableSides (const renderer::State& state, juce::Rectangle<int> cut)
+{
+    const auto* region = dynamic_cast<const renderer::ListRegion*> (state.clip.get());
+    if (region == nullptr || state.transform.isRotated)
+        return false;
+    const auto& place = state.transform;
+    const auto device = place.isOnlyTranslated ? place.translated (cut) : place.transformed (cut);
+    auto within = region->clip;
+    within.clipTo (device);
+    const auto full = region->clip.getBounds(), sides = within.getBounds();
+    return (sides.getX() == device.getX() || sides.getX() == full.getX()) && (sides.getY() == device.getY() || sides.getY() == full.getY())
+           && (sides.getRight() == device.getRight() || sides.getRight() == full.getRight())
+           && (sides.getBottom() == device.getBottom() || sides.getBottom() == full.getBottom());
+}
 } // namespace
 
 void fillPathWithinItsBounds (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform)
@@ -114,6 +132,11 @@ void fillPathWithinItsBounds (juce::Graphics& g, const juce::Path& path, const j
     const auto cut = bounds.getSmallestIntegerContainer().expanded (2);
     if (fillOnState (state, path, transform, cut))
         return;
+    if (state != nullptr && ! cutKeepsTableSides (*state, cut))
+    {
+        g.fillPath (path, transform);
+        return;
+    }
     juce::Graphics::ScopedSaveState save (g);
     if (g.reduceClipRegion (cut))
         g.fillPath (path, transform);

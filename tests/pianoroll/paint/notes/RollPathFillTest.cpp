@@ -251,7 +251,9 @@ protected:
         roll->selectedNoteIds = { 6 };
     }
 
-    juce::Image paint (float scale)
+    // pieces: under a clip of several rectangles whose inner sides cross the notes (a window's
+    // repaint of several areas).
+    juce::Image paint (float scale, bool pieces = false)
     {
         roll->refreshNoteCache();
         juce::Image image (juce::Image::ARGB, juce::roundToInt (static_cast<float> (roll->getWidth()) * scale),
@@ -260,6 +262,15 @@ protected:
         juce::Graphics g (image);
         g.fillAll (juce::Colour (0xFF20242C));
         g.addTransform (juce::AffineTransform::scale (scale));
+        if (pieces)
+        {
+            const int w = roll->getWidth(), h = roll->getHeight();
+            juce::RectangleList<int> areas;
+            areas.addWithoutMerging ({ 0, 0, w, h / 2 });
+            areas.addWithoutMerging ({ 0, h / 2, w / 2 + 7, h - h / 2 });
+            g.reduceClipRegion (areas);
+            g.excludeClipRegion ({ w / 3, h / 3, 61, 43 });
+        }
         roll->paintSlots[PaintSlot::notes](g);
         return image;
     }
@@ -297,6 +308,10 @@ TEST_F (RollPathFillPaintTest, NotesDrawnWithCutFillsHaveThePlainFillsBytes)
                     const auto cut = paint (scale);
                     EXPECT_TRUE (sameBytes (plain, cut));
                     EXPECT_FALSE (sameBytes (plain, blank (scale)));  // the notes are there
+                    pathFillsCutToBounds = false;
+                    const auto plainPieces = paint (scale, true);
+                    pathFillsCutToBounds = true;
+                    EXPECT_TRUE (sameBytes (plainPieces, paint (scale, true))) << "under a clip of several rectangles";
                 }
             }
 }
