@@ -38,6 +38,13 @@ bool allFinite (const juce::Path& path)
     return inf == 0;
 }
 
+// The device pixels of a rectangle in the state's user space.
+juce::Rectangle<int> deviceArea (const renderer::State& state, juce::Rectangle<int> r)
+{
+    const auto& place = state.transform;
+    return place.isOnlyTranslated ? place.translated (r) : place.transformed (r);
+}
+
 // The fill of the cut clip made straight on a software renderer's state under one clip rectangle
 // and a transform without rotation: the edge table over the clip's rectangle and the cut, as the
 // cut clip's fill builds it, without saving the state and cutting a copy of its clip; a solid
@@ -50,8 +57,7 @@ bool fillOnState (renderer::State* state, const juce::Path& path, const juce::Af
     if (region == nullptr || region->clip.getNumRectangles() != 1)
         return false;
     const auto& place = state->transform;
-    const auto device = place.isOnlyTranslated ? place.translated (cut) : place.transformed (cut);
-    const auto area = region->clip.getBounds().getIntersection (device);
+    const auto area = region->clip.getBounds().getIntersection (deviceArea (*state, cut));
     if (area.isEmpty() || path.isEmpty())
         return true;
     const auto trans = place.getTransformWith (transform);
@@ -96,8 +102,7 @@ bool cutKeepsTableSides (const renderer::State& state, juce::Rectangle<int> cut)
     const auto* region = dynamic_cast<const renderer::ListRegion*> (state.clip.get());
     if (region == nullptr || state.transform.isRotated)
         return false;
-    const auto& place = state.transform;
-    const auto device = place.isOnlyTranslated ? place.translated (cut) : place.transformed (cut);
+    const auto device = deviceArea (state, cut);
     auto within = region->clip;
     within.clipTo (device);
     const auto full = region->clip.getBounds(), sides = within.getBounds();
