@@ -13,7 +13,12 @@
 #include "StandaloneFirstRun.h"
 #include "StandaloneModeCard.h"
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -95,49 +100,89 @@ TEST_F (StandaloneDamagedFiles, BothAreKeptAsideAndTheBannerSaysWhere)
     input.click (closeButton());
     ASSERT_TRUE (waitFor ([&] { return whiteIn (whatsNewTitle) == 0; }, kStepWaitMs, program)) << "What's New stayed";
 
-    const auto keeper = [this] (tq::test::XTestDisplay& d, Window w, const juce::String& step) { keepPicture (d, w, step); };
+    // Pictures of the steps are written once the banners are done with: writing one takes longer
+    // than a banner stays bright.
+    std::vector<std::pair<tq::test::XTestDisplay::Picture, juce::String>> steps;
+    struct Later
+    {
+        std::function<void()> run;
+        ~Later() { run(); }
+    } writeSteps { [&]
+                   {
+                       for (const auto& [picture, step] : steps)
+                           keepPicture (picture, step);
+                   } };
+    const auto keeper = [&steps] (tq::test::XTestDisplay& d, Window w, const juce::String& step)
+    {
+        if (auto picture = d.grab (w))
+            steps.emplace_back (std::move (*picture), step);
+    };
     ASSERT_TRUE (tq::test::chooseMpeOutputMode (desk, program, "start", keeper));
 
-    // The banner: white text across the middle of the empty roll, left of the panels that the
-    // defaults open on the right.
+    // The banner: light grey to white text across the middle of the empty roll, left of the
+    // panels that the defaults open on the right. A banner fades and drifts up from the moment it
+    // shows; the next one starts bright again where the first started.
     const auto band = [] (const tq::test::XTestDisplay::Picture& p)
     {
         return juce::Rectangle<int>::leftTopRightBottom (p.width * 20 / 100, p.height * 42 / 100, p.width * 55 / 100, p.height * 62 / 100);
     };
-    const auto white = [] (auto c) { return ((c >> 16) & 0xFF) > 225 && ((c >> 8) & 0xFF) > 225 && (c & 0xFF) > 225; };
+    const auto lit = [] (std::uint32_t c)
+    {
+        const int r = static_cast<int> ((c >> 16) & 0xFF), g = static_cast<int> ((c >> 8) & 0xFF), b = static_cast<int> (c & 0xFF);
+        return std::min ({ r, g, b }) > 150 && std::max ({ r, g, b }) - std::min ({ r, g, b }) < 40;
+    };
     std::optional<tq::test::XTestDisplay::Picture> shown;
-    const auto bannerShown = [&]
+    const auto litNow = [&]
     {
         const auto w = mainWindow();
         shown = w.window != 0 ? x.grab (w.window) : std::nullopt;
         if (! shown)
-            return false;
+            return -1;
         const auto area = band (*shown);
-        int lit = 0;
+        int count = 0;
         for (int py = area.getY(); py < area.getBottom(); ++py)
             for (int px = area.getX(); px < area.getRight(); ++px)
-                lit += white (shown->at (px, py)) ? 1 : 0;
-        return lit > 150;
+                count += lit (shown->at (px, py)) ? 1 : 0;
+        return count;
     };
-    ASSERT_TRUE (waitFor (bannerShown, kStepWaitMs, program)) << "no banner after the output mode was chosen";
+    int firstLit = 0;
+    ASSERT_TRUE (waitFor ([&] { return (firstLit = litNow()) > 150; }, kStepWaitMs, program))
+        << "no banner after the output mode was chosen";
     const auto first = *shown;
-    keepPicture (first, "banner-1");
-    // The second notice follows with other words: after the first has faded, or over it while
-    // it still fades (its fade counts frames, which a loaded machine paints fewer of).
-    const auto otherWords = [&]
+    steps.emplace_back (first, "banner-1");
+    // One banner only loses lit pixels as it fades (its fade counts frames, which a loaded machine
+    // paints fewer of, so the next may come over it while it still shows).
+    int least = firstLit, secondLit = 0;
+    const bool second = waitFor ([&]
+                                 {
+                                     secondLit = litNow();
+                                     if (secondLit < 0 || shown->width != first.width || shown->height != first.height)
+                                         return false;
+                                     least = std::min (least, secondLit);
+                                     return secondLit > least + std::max (150, firstLit / 2);
+                                 },
+                                 kStepWaitMs, program);
+    if (shown)
+        steps.emplace_back (*shown, "banner-2");
+    ASSERT_TRUE (second) << "no second banner: " << firstLit << " lit pixels at first, then " << least << " and "
+                         << secondLit;
+    // Its words are other words: no upward or downward shift of the first banner's lit pixels
+    // covers the second's.
+    const auto area = band (first);
+    int fewestApart = std::numeric_limits<int>::max();
+    for (int dy = -60; dy <= 60; ++dy)
     {
-        if (! bannerShown() || shown->width != first.width || shown->height != first.height)
-            return false;
-        // white letters where the first banner had none (a fading first one only loses white)
-        int fresh = 0;
-        const auto area = band (first);
+        int apart = 0;
         for (int py = area.getY(); py < area.getBottom(); ++py)
             for (int px = area.getX(); px < area.getRight(); ++px)
-                fresh += white (shown->at (px, py)) && ! white (first.at (px, py)) ? 1 : 0;
-        return fresh > 150;
-    };
-    ASSERT_TRUE (waitFor (otherWords, kStepWaitMs, program)) << "no second banner with other words";
-    keepPicture (*shown, "banner-2");
+            {
+                const int from = py + dy;
+                const bool before = from >= 0 && from < first.height && lit (first.at (px, from));
+                apart += before != lit (shown->at (px, py)) ? 1 : 0;
+            }
+        fewestApart = std::min (fewestApart, apart);
+    }
+    EXPECT_GT (fewestApart, std::min (firstLit, secondLit) * 4 / 5) << "the second banner has the first one's words";
 
     // The settings were replaced by a readable file of the defaults; the copies stay.
     juce::var json;
