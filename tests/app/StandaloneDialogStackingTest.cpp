@@ -61,7 +61,18 @@ TEST_F (StandaloneDialogStacking, TheVideoWindowStandsBelowOurDialogs)
     const auto main = tq::test::deskMainWindow (desk, program, kStepWaitMs, kWindowWaitMs);
     ASSERT_NE (main.window, 0u) << "openbox did not start or the main window did not settle";
     const auto titled = [&] (const juce::String& title) { return tq::test::windowTitled (input.windowsOf (pid), title); };
-    const auto menuShown = [&] { return input.windowsOf (pid).size() > 1; };
+    // The File menu: a tall window of the program other than the main window and the video
+    // window (once open, the video window is a tall window of the program too).
+    Window videoWindow = 0;
+    const auto fileMenu = [&]
+    {
+        XTestInput::Found menu;
+        for (const auto& f : input.windowsOf (pid))
+            if (f.window != main.window && f.window != videoWindow && f.bounds.getHeight() > 400)
+                menu = f;
+        return menu;
+    };
+    const auto menuShown = [&] { return fileMenu().window != 0; };
 
     // A new user is asked for the output mode first: its MPE card is chosen.
     {
@@ -86,11 +97,7 @@ TEST_F (StandaloneDialogStacking, TheVideoWindowStandsBelowOurDialogs)
             input.click (fileButton);
             opened = waitFor (menuShown, 5000, program);
         }
-        ASSERT_TRUE (opened) << "no menu from the File button at " << fileButton.toString();
-        bool tall = false;
-        for (const auto& f : input.windowsOf (pid))
-            tall = tall || (f.window != main.window && f.bounds.getHeight() > 400);
-        ASSERT_TRUE (tall) << "the menu that opened is not the File menu";
+        ASSERT_TRUE (opened) << "no File menu from the File button at " << fileButton.toString();
         input.press (XK_Escape);
         ASSERT_TRUE (waitFor ([&] { return ! menuShown(); }, kStepWaitMs, program));
     }
@@ -108,10 +115,7 @@ TEST_F (StandaloneDialogStacking, TheVideoWindowStandsBelowOurDialogs)
             return false;
         // The first Down highlights the first item once the menu takes keys: pressed until
         // the menu's picture shows it, then the rest.
-        XTestInput::Found menu;
-        for (const auto& f : input.windowsOf (pid))
-            if (f.window != main.window && f.bounds.getHeight() > 400)
-                menu = f;
+        const auto menu = fileMenu();
         if (menu.window == 0)
             return false;
         const auto look = [&] { const auto p = x.grab (menu.window); return p ? p->rgb : std::vector<std::uint32_t>(); };
@@ -164,6 +168,7 @@ TEST_F (StandaloneDialogStacking, TheVideoWindowStandsBelowOurDialogs)
     if (! waitFor (videoShown, 3000, program) && titled ("Import Video").window != 0)
         input.press (XK_Return);
     ASSERT_TRUE (waitFor (videoShown, kStepWaitMs, program)) << "no video window";
+    videoWindow = video.window;
     ASSERT_TRUE (waitFor ([&] { return titled ("Import Video").window == 0; }, kStepWaitMs, program));
     keepPicture (x, video.window, "2-video");
     ASSERT_TRUE (waitFor ([&] { return input.stacksAbove (video.window, main.window); }, kStepWaitMs, program))
