@@ -14,7 +14,6 @@
 #include "StandaloneModeCard.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -103,15 +102,11 @@ TEST_F (StandaloneDamagedFiles, BothAreKeptAsideAndTheBannerSaysWhere)
     // Pictures of the steps are written once the banners are done with: writing one takes longer
     // than a banner stays bright.
     std::vector<std::pair<tq::test::XTestDisplay::Picture, juce::String>> steps;
-    struct Later
-    {
-        std::function<void()> run;
-        ~Later() { run(); }
-    } writeSteps { [&]
-                   {
-                       for (const auto& [picture, step] : steps)
-                           keepPicture (picture, step);
-                   } };
+    const juce::ScopeGuard writeSteps { [&]
+                                        {
+                                            for (const auto& [picture, step] : steps)
+                                                keepPicture (picture, step);
+                                        } };
     const auto keeper = [&steps] (tq::test::XTestDisplay& d, Window w, const juce::String& step)
     {
         if (auto picture = d.grab (w))
