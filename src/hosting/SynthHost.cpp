@@ -184,10 +184,16 @@ void SynthHost::publishInstance()
         const std::lock_guard<std::mutex> lock (prepareMutex);
         if (preparePending)
             return;
-        instanceBlockSize.store (prepared ? blockSize : 0);
-        publishedInstance.exchange (instanceOfNode());
+        publishWhileLocked();
     }
     startTimer (200);
+}
+
+// With prepareMutex held: the audio thread may take the instance up to its prepared size.
+void SynthHost::publishWhileLocked()
+{
+    instanceBlockSize.store (prepared ? blockSize : 0);
+    publishedInstance.exchange (instanceOfNode());
 }
 
 // ---- prepare and release -------------------------------------------------------------------
@@ -257,24 +263,27 @@ void SynthHost::applyRequestedPrepare()
         applyPrepare (request.sampleRate, request.blockSize);
     else
         applyRelease();
-    markPrepareApplied (serial);
-    if (request.prepare && isLoaded.load())
-        publishInstance();
+    // The instance is back before a thread waiting for the prepare goes on to play.
+    if (markPrepareApplied (serial, request.prepare && isLoaded.load()))
+        startTimer (200);
 }
 
 // Serial 0: what the message thread does itself supersedes any request still pending.
-void SynthHost::markPrepareApplied (std::uint64_t serial)
+bool SynthHost::markPrepareApplied (std::uint64_t serial, bool publish)
 {
     {
         const std::lock_guard<std::mutex> lock (prepareMutex);
         if (serial == 0)
             serial = ++requestedSerial;
         if (serial != requestedSerial)
-            return;  // a newer request follows
+            return false;  // a newer request follows
         appliedSerial = serial;
         preparePending = false;
+        if (publish)
+            publishWhileLocked();
     }
     prepareDone.notify_all();
+    return publish;
 }
 
 bool SynthHost::waitUntilPrepared (const std::atomic<bool>* cancel, int timeoutMs)

@@ -179,12 +179,14 @@ private:
     void createIONodes();
     void rebuildBlockViews();
     void publishInstance();
+    void publishWhileLocked();
     static bool isOtherThanMessageThread() noexcept;
     void applyPrepare (double newSampleRate, int newBlockSize);
     void applyRelease();
     void requestPrepare (bool prepare, double newSampleRate, int newBlockSize);
     void applyRequestedPrepare();
-    void markPrepareApplied (std::uint64_t serial);
+    // True when it published the instance (asked by `publish`, and no newer request follows).
+    bool markPrepareApplied (std::uint64_t serial, bool publish = false);
     juce::AudioPluginInstance* instanceOfNode() const noexcept;
 
     static void scanBinaryGuarded (std::unique_ptr<ScanJob> job);

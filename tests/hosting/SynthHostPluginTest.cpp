@@ -248,6 +248,38 @@ TEST_F (SynthHostPluginTest, PrepareOnAnotherThreadPlaysOnlyOnceThePluginIsPrepa
     EXPECT_FALSE (host.isPrepared());
 }
 
+// A render that waited for its prepare plays the very next block: the instance is back before
+// the wait ends (an export's first notes are not lost). Many rounds, each a new size.
+TEST_F (SynthHostPluginTest, TheBlockAfterAPrepareWaitedForPlays)
+{
+    host.prepareToPlay (44100.0, 256);
+    ASSERT_TRUE (load (host, synthPath).ok);
+    passSilence (host, 256);
+
+    int silent = 0, rounds = 0;
+    std::atomic<bool> done { false };
+    std::thread render ([&] {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+        for (; rounds < 300; ++rounds)
+        {
+            const int size = 512 + 64 * (rounds % 8);
+            juce::AudioBuffer<float> buffer (2, size);
+            host.prepareToPlay (48000.0, size);
+            if (! host.waitUntilPrepared (nullptr, 20000))
+                break;
+            buffer.clear();
+            host.processBlock (buffer, midi);
+            silent += buffer.getMagnitude (0, 0, size) > 0.3f ? 0 : 1;
+        }
+        done = true;
+    });
+    EXPECT_TRUE (test::pumpUntil ([&] { return done.load(); }, 120000));
+    render.join();
+    EXPECT_EQ (rounds, 300);
+    EXPECT_EQ (silent, 0) << "blocks after a finished wait that played nothing";
+}
+
 TEST_F (SynthHostPluginTest, ExtraOutputBusesAreEnabledAndFolded)
 {
     host.prepareToPlay (44100.0, 512);
