@@ -170,6 +170,22 @@ protected:
 
     bool noOtherWindow() { return others().empty(); }
 
+    // For a missed click: where the main window is now, if it moved since it settled, and which
+    // window has the keyboard focus (the framework closes a menu when its program loses it).
+    std::string whereAndFocus()
+    {
+        std::string told;
+        for (const auto& f : desk->input.windowsOf (pid))
+            if (f.window == w.window && f.bounds != w.bounds)
+                told = "; the window at " + f.bounds.toString().toStdString() + ", settled at " + w.bounds.toString().toStdString();
+        const auto focus = desk->input.focusedWindow();
+        const auto mine = desk->input.windowsOf (pid);
+        const bool ours = std::any_of (mine.begin(), mine.end(), [focus] (const auto& f) { return f.window == focus; });
+        return " (focus on " + std::string (focus == w.window ? "the main window" : ours ? "another window of the program" : "a window not the program's, "
+                                                                                                           + juce::String::toHexString (static_cast<juce::int64> (focus)).toStdString())
+               + told + ")";
+    }
+
     // The program's window of that title (a chooser; the menu that opened it may still be going).
     bool waitForWindowNamed (const juce::String& title, XTestInput::Found& found)
     {
@@ -502,7 +518,7 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
                 if (! shown)
                 {
                     keepPicture (desk->x, w.window, "missed-" + juce::String (tried));
-                    missed.push_back (what + (opened ? ": the menu opened and closed" : ": no menu"));
+                    missed.push_back (what + (opened ? ": the menu opened and closed" : ": no menu") + whereAndFocus());
                     std::printf ("[ missed   ] click %d, %s\n", tried, missed.back().c_str());
                 }
                 input.press (XK_Escape);

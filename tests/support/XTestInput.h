@@ -41,6 +41,7 @@ public:
         load (x11, defaultRoot, "XDefaultRootWindow");
         load (x11, moveResizeWindow, "XMoveResizeWindow");
         load (x11, sendEvent, "XSendEvent");
+        load (x11, getInputFocus, "XGetInputFocus");
     }
 
     // libXtst stays loaded: closing the display calls the hooks it registered there.
@@ -277,6 +278,16 @@ public:
         x.sync (x.display, False);
     }
 
+    // The window that has the keyboard focus (0 for none, 1 for the pointer's window).
+    Window focusedWindow()
+    {
+        Window focus = 0;
+        int revert = 0;
+        if (getInputFocus != nullptr)
+            getInputFocus (x.display, &focus, &revert);
+        return focus;
+    }
+
     static void pause() { juce::Thread::sleep (50); }
 
 private:
@@ -360,6 +371,7 @@ private:
     Window (*defaultRoot) (Display*) = nullptr;
     int (*moveResizeWindow) (Display*, Window, int, int, unsigned, unsigned) = nullptr;
     Status (*sendEvent) (Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*getInputFocus) (Display*, Window*, int*) = nullptr;
 };
 
 } // namespace tq::test
