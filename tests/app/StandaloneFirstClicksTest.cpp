@@ -174,16 +174,17 @@ protected:
     // window has the keyboard focus (the framework closes a menu when its program loses it).
     std::string whereAndFocus()
     {
-        std::string told;
-        for (const auto& f : desk->input.windowsOf (pid))
-            if (f.window == w.window && f.bounds != w.bounds)
-                told = "; the window at " + f.bounds.toString().toStdString() + ", settled at " + w.bounds.toString().toStdString();
         const auto focus = desk->input.focusedWindow();
-        const auto mine = desk->input.windowsOf (pid);
-        const bool ours = std::any_of (mine.begin(), mine.end(), [focus] (const auto& f) { return f.window == focus; });
-        return " (focus on " + std::string (focus == w.window ? "the main window" : ours ? "another window of the program" : "a window not the program's, "
-                                                                                                           + juce::String::toHexString (static_cast<juce::int64> (focus)).toStdString())
-               + told + ")";
+        std::string focused = "a window not the program's, " + juce::String::toHexString (static_cast<juce::int64> (focus)).toStdString();
+        std::string moved;
+        for (const auto& f : desk->input.windowsOf (pid))
+        {
+            if (f.window == focus)
+                focused = f.window == w.window ? "the main window" : "another window of the program";
+            if (f.window == w.window && f.bounds != w.bounds)
+                moved = "; the window at " + f.bounds.toString().toStdString() + ", settled at " + w.bounds.toString().toStdString();
+        }
+        return " (focus on " + focused + moved + ")";
     }
 
     // The program's window of that title (a chooser; the menu that opened it may still be going).
