@@ -8,6 +8,7 @@
 #include "model/xml/JsonText.h"
 #include "platform/AppFolders.h"
 #include "platform/FileLock.h"
+#include "platform/OutsideFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -513,7 +514,22 @@ void AppSettings::loadSettings()
         return;
     }
 
-    const auto text = settingsFile.loadFileAsString();
+    juce::String text;
+    const auto fileRead = platform::readOutsideFileText (settingsFile, platform::kOutsideFileLimit, text);
+    if (fileRead.fault == platform::FileReadFault::notRegular)
+    {
+        // A pipe or a device cannot be copied aside; the next save puts a file in its place.
+        juce::Logger::writeToLog ("Settings: " + settingsFile.getFullPathName() + " is " + fileRead.reason()
+                                  + "; defaults in use");
+        postStartupNotice ("Settings were reset to the defaults",
+                           settingsFile.getFullPathName() + " could not be read: " + fileRead.reason());
+        return;
+    }
+    if (fileRead.fault == platform::FileReadFault::tooLarge)
+    {
+        copyDamagedFileAside ("is " + fileRead.reason());
+        return;
+    }
     if (text.trim().isEmpty())
     {
         if (settingsFile.getSize() > 0)
@@ -772,7 +788,7 @@ bool AppSettings::saveSettings()
     const platform::ScopedFileLock lock (settingsFile.getParentDirectory(), 2000);
     juce::var onDisk;
     if (settingsFile.existsAsFile())
-        if (const auto read = readOutsideJson (settingsFile.loadFileAsString()); read.fault == JsonFault::none)
+        if (const auto read = readOutsideJson (platform::loadOutsideFileText (settingsFile)); read.fault == JsonFault::none)
             onDisk = read.value;
     const auto merged = sync.merge.merge (own, onDisk, keyNames());
     const auto text = juce::JSON::toString (merged, true, 15);

@@ -1,6 +1,7 @@
 #include "app/OutsideImage.h"
 
 #include "files/ImageCheck.h"
+#include "platform/OutsideFile.h"
 
 #include <vector>
 
@@ -107,10 +108,8 @@ juce::Image loadOutsideImage (const void* data, std::size_t size)
 
 juce::Image loadOutsideImage (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > maxBytes)
-        return {};
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (! platform::readOutsideFile (file, maxBytes, bytes).ok() || bytes.getSize() == 0)
         return {};
     return loadOutsideImage (bytes.getData(), bytes.getSize());
 }

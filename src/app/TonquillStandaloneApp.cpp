@@ -16,6 +16,7 @@
 #include "model/SketchContainer.h"
 #include "platform/AppFolders.h"
 #include "platform/NativeWindowOps.h"
+#include "platform/OutsideFile.h"
 #include "platform/SessionRecord.h"
 #include "platform/SingleInstance.h"
 #include "app/SelfTestArgs.h"
@@ -365,8 +366,19 @@ private:
                 juce::MemoryBlock bytes;
                 const bool takeUp = restored == juce::File() && state != nullptr
                                     && left.role == platform::SessionRecord::Role::primary && ! left.quit;
-                if (takeUp && work.getSize() <= kMaxWorkBytes && work.loadFileAsData (bytes)
-                    && readSketchContainerXml (bytes.getData(), bytes.getSize()) != nullptr)
+                platform::FileRead read;
+                if (! platform::isRegularFile (work))
+                    read.fault = platform::FileReadFault::notRegular;
+                else if (takeUp)
+                    read = platform::readOutsideFile (work, kMaxWorkBytes, bytes);
+                if (! read.ok())
+                {
+                    // A pipe, a device or a file that cannot be read is no work to take up; its
+                    // record is dropped below, so the next start does not meet it again.
+                    tellAtStart ("The work of the last session could not be read",
+                                 work.getFullPathName() + ": " + read.reason() + "; its session record was set aside");
+                }
+                else if (takeUp && readSketchContainerXml (bytes.getData(), bytes.getSize()) != nullptr)
                 {
                     state->setValue ("filterState", bytes.toBase64Encoding());
                     restored = work;

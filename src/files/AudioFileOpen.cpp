@@ -1,5 +1,7 @@
 #include "files/AudioFileOpen.h"
 
+#include "platform/OutsideFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -103,6 +105,12 @@ juce::int64 audioFramesTheFileHolds (const juce::AudioFormatReader& reader, juce
 
 std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (const juce::File& file, juce::String& cause)
 {
+    // A named pipe would hold the opener up and a device never ends.
+    if (! platform::isRegularFile (file))
+    {
+        cause = file.exists() ? "the file is not a regular file" : "the file does not exist";
+        return nullptr;
+    }
     if (! aiffListsFitTheirChunks (file))
     {
         cause = "the file's marker or comment list does not fit it";

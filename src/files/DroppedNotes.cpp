@@ -2,6 +2,7 @@
 
 #include "files/MidiImport.h"
 #include "files/MpeSketch.h"
+#include "platform/OutsideFile.h"
 
 #include <cmath>
 #include <map>
@@ -79,7 +80,7 @@ NoteList midiShapes (const juce::File& file)
 
 NoteList mpeShapes (const juce::File& file)
 {
-    return file.existsAsFile() ? readMpeSketchText (file.loadFileAsString(), MpeReadDepth::shapes) : NoteList {};
+    return readMpeSketchText (platform::loadOutsideFileText (file), MpeReadDepth::shapes);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "files/MidiImport.h"
 
 #include "model/NoteSequence.h"
+#include "platform/OutsideFile.h"
 
 #include <algorithm>
 #include <array>
@@ -137,6 +138,18 @@ PitchPointList pitchPoints(const ActiveNote& n, Span bends, double range, double
     return out;
 }
 
+// The largest MIDI file read.
+constexpr std::int64_t kMaxMidiFileBytes = std::int64_t(64) << 20;
+
+// The bytes of a regular file as a stream; null for anything else or past the limit.
+std::unique_ptr<juce::MemoryInputStream> midiFileBytes(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!platform::readOutsideFile(file, kMaxMidiFileBytes, bytes).ok())
+        return nullptr;
+    return std::make_unique<juce::MemoryInputStream>(std::move(bytes));
+}
+
 }  // namespace
 
 std::optional<MidiFileInSeconds> readMidiFileInSeconds(juce::InputStream& input)
@@ -152,8 +165,8 @@ std::optional<MidiFileInSeconds> readMidiFileInSeconds(juce::InputStream& input)
 
 std::optional<MidiFileInSeconds> readMidiFileInSeconds(const juce::File& file)
 {
-    std::unique_ptr<juce::FileInputStream> in(file.createInputStream());
-    if (in == nullptr || in->failedToOpen())
+    const auto in = midiFileBytes(file);
+    if (in == nullptr)
         return std::nullopt;
     return readMidiFileInSeconds(*in);
 }
@@ -340,8 +353,8 @@ std::optional<double> readMidiFileTempo(const juce::File& file)
     const auto ext = file.getFileExtension().toLowerCase();
     if (ext != ".mid" && ext != ".midi")
         return std::nullopt;
-    std::unique_ptr<juce::FileInputStream> in(file.createInputStream());
-    if (in == nullptr || in->failedToOpen())
+    const auto in = midiFileBytes(file);
+    if (in == nullptr)
         return std::nullopt;
     juce::MidiFile midi;
     if (!midi.readFrom(*in, false))

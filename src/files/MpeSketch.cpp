@@ -2,6 +2,7 @@
 
 #include "files/MidiImport.h"
 #include "model/xml/JsonText.h"
+#include "platform/OutsideFile.h"
 
 #include <cmath>
 
@@ -222,9 +223,7 @@ NoteList importMpeSketch(const juce::File& file)
 {
     if (file.getFileExtension().equalsIgnoreCase(".mpe"))
     {
-        if (!file.existsAsFile())
-            return {};
-        return readMpeSketchText(file.loadFileAsString(), MpeReadDepth::full);
+        return readMpeSketchText(platform::loadOutsideFileText(file), MpeReadDepth::full);
     }
     return importNotesFromMidiFile(file).notes;
 }

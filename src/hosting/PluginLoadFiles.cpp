@@ -3,6 +3,7 @@
 
 #include "model/xml/XmlText.h"
 #include "platform/AppFolders.h"
+#include "platform/OutsideFile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -124,7 +125,7 @@ juce::StringArray readLoadDeadmanLines()
     if (! file.existsAsFile())
         return {};
     juce::StringArray lines;
-    lines.addLines (file.loadFileAsString());
+    lines.addLines (platform::loadOutsideFileText (file));
     return lines;
 }
 

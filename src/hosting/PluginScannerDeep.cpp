@@ -5,6 +5,7 @@
 #include "hosting/PluginScanner.h"
 
 #include "platform/AppFolders.h"
+#include "platform/OutsideFile.h"
 
 namespace tq
 {
@@ -83,7 +84,7 @@ void PluginScanner::readPluginCategory (PluginEntry& entry, const SynthGuideMap&
 
     if (const auto info = findModuleInfo (entry.file); info.existsAsFile())
     {
-        const auto text = info.loadFileAsString().toLowerCase();
+        const auto text = platform::loadOutsideFileText (info).toLowerCase();
         if (holdsQuotedWord (text, effectWords) && ! holdsQuotedWord (text, instrumentWords))
         {
             entry.tier = 2;
@@ -96,7 +97,7 @@ void PluginScanner::readPluginCategory (PluginEntry& entry, const SynthGuideMap&
     {
         const auto prefix = entry.file.getFullPathName().toLowerCase() + "|";
         juce::StringArray lines;
-        fxFile.readLines (lines);
+        lines.addLines (platform::loadOutsideFileText (fxFile));
         for (const auto& line : lines)
         {
             if (! line.startsWith (prefix))
@@ -188,7 +189,7 @@ bool PluginScanner::loadScanResultsCache()
     if (file == juce::File() || ! file.existsAsFile())
         return false;
     juce::StringArray lines;
-    lines.addTokens (file.loadFileAsString(), "\r\n", "");
+    lines.addTokens (platform::loadOutsideFileText (file), "\r\n", "");
 
     EntryList list;
     for (const auto& line : lines)

@@ -2,6 +2,7 @@
 // handed to the message thread.
 
 #include "hosting/PluginScanner.h"
+#include "platform/OutsideFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -84,7 +85,7 @@ void PluginScanner::startGuideFetch()
     if (const auto saved = getRemoteGuidesFile(); saved != juce::File() && saved.existsAsFile())
     {
         SynthGuideMap map;
-        if (parseSynthGuides (saved.loadFileAsString(), map))
+        if (parseSynthGuides (platform::loadOutsideFileText (saved), map))
         {
             const std::lock_guard<std::recursive_mutex> lock (listMutex);
             remoteGuides = std::move (map);

@@ -6,6 +6,7 @@
 #include "hosting/PluginScanner.h"
 
 #include "platform/AppFolders.h"
+#include "platform/OutsideFile.h"
 
 namespace tq
 {
@@ -153,7 +154,7 @@ bool loadQuickScanCache (const juce::String& signature, PluginScanner::EntryList
         return false;
     }
     juce::StringArray lines;
-    lines.addTokens (file.loadFileAsString(), "\n", "");
+    lines.addTokens (platform::loadOutsideFileText (file), "\n", "");
     for (auto& l : lines)
         l = l.trimCharactersAtEnd ("\r");
     if (lines.size() < 2 || lines[0] != quickCacheHeader)

@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/OutsideImage.h"
 #include "platform/AppFolders.h"
+#include "platform/OutsideFile.h"
 #include "platform/SafeFileWrite.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -57,8 +58,8 @@ void WhatsNewStore::start (const WhatsNewConfig& c)
         return;
     config = c;
     const auto cache = getReleaseNotesCacheFile();
-    if (config.releaseNotesAddress.isNotEmpty() && cache.existsAsFile() && cache.getSize() <= maxCacheBytes)
-        replaceReleaseNotes (cache.loadFileAsString());
+    if (config.releaseNotesAddress.isNotEmpty() && platform::isRegularFile (cache) && cache.getSize() <= maxCacheBytes)
+        replaceReleaseNotes (platform::loadOutsideFileText (cache, maxCacheBytes));
     if (config.newsAddress.isNotEmpty())
         spawn (&WhatsNewStore::fetchNews);
     if (config.releaseNotesAddress.isNotEmpty())
@@ -172,8 +173,8 @@ void WhatsNewStore::fetchNewsImage (NewsItem& item)
         return;
     juce::MemoryBlock bytes;
     const auto file = getNewsImageCacheFile (item);
-    if (file != juce::File() && file.existsAsFile() && file.getSize() > 0 && file.getSize() <= maxCacheBytes)
-        file.loadFileAsData (bytes);
+    if (file != juce::File() && platform::isRegularFile (file) && file.getSize() > 0 && file.getSize() <= maxCacheBytes)
+        platform::readOutsideFile (file, maxCacheBytes, bytes);
     else if (! stopping)
     {
         HttpRequest request;

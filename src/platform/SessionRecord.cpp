@@ -1,5 +1,7 @@
 #include "platform/SessionRecord.h"
 
+#include "platform/OutsideFile.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <string>
@@ -109,10 +111,10 @@ std::vector<SessionRecord::Left> SessionRecord::findLeft (const juce::File& fold
             continue;
         Left record;
         record.record = file;
-        if (file.getSize() <= kMaxRecordBytes)
+        if (juce::String text; readOutsideFileText (file, kMaxRecordBytes, text).ok())
         {
             juce::StringArray lines;
-            lines.addLines (file.loadFileAsString());
+            lines.addLines (text);
             for (const auto& line : lines)
             {
                 const auto key = line.upToFirstOccurrenceOf ("=", false, false);

@@ -3,6 +3,7 @@
 // last pitch is the period.
 
 #include "model/xml/StrictUtf8.h"
+#include "platform/OutsideFile.h"
 #include "tuning/ScalaReport.h"
 #include "tuning/Tuning.h"
 #include "tuning/TuningMath.h"
@@ -108,12 +109,22 @@ juce::String decodeOutsideText (const char* data, std::size_t size)
 Tuning Tuning::fromScalaFile (const juce::File& file, ScalaReport* report)
 {
     juce::MemoryBlock bytes;
-    const bool readable = file.existsAsFile() && file.loadFileAsData (bytes);
-    const auto text = readable ? decodeOutsideText (static_cast<const char*> (bytes.getData()), bytes.getSize())
-                               : juce::String();
+    const auto read = platform::readOutsideFile (file, kMaxScalaFileBytes, bytes);
+    const auto text = read.ok() ? decodeOutsideText (static_cast<const char*> (bytes.getData()), bytes.getSize())
+                                : juce::String();
     auto tuning = parseScala (text, file.getFileNameWithoutExtension(), file.getFullPathName(), report);
-    if (! readable && report != nullptr)
-        report->problem = file.exists() ? "Not a file: " + file.getFileName() : "File not found: " + file.getFileName();
+    if (! read.ok() && report != nullptr)
+    {
+        if (read.fault == platform::FileReadFault::missing)
+            report->problem = "File not found: " + file.getFileName();
+        else if (file.isDirectory())
+            report->problem = "Not a file: " + file.getFileName();
+        else
+        {
+            report->problem = read.reason();
+            report->refused = true;
+        }
+    }
     return tuning;
 }
 
@@ -144,6 +155,7 @@ Tuning Tuning::parseScala (const juce::String& text, const juce::String& fallbac
     int count = 0;
     bool countRead = false;
     std::vector<double> pitches;
+    int listed = 0;  // pitch lines met, read or not
 
     for (const auto& raw : lines)
     {
@@ -162,7 +174,7 @@ Tuning Tuning::parseScala (const juce::String& text, const juce::String& fallbac
                 continue;
             count = readCount (line);
             countRead = true;
-            if (count <= 0)
+            if (count <= 0 || count > kMaxScalaNotes)
                 break;
             phase = Phase::pitches;
         }
@@ -172,6 +184,7 @@ Tuning Tuning::parseScala (const juce::String& text, const juce::String& fallbac
                 break;
             if (line.isEmpty())
                 continue;
+            ++listed;
             const double cents = readPitch (line);
             if (std::isnan (cents))
                 found.skippedLines.add (line);
@@ -186,8 +199,15 @@ Tuning Tuning::parseScala (const juce::String& text, const juce::String& fallbac
         found.problem = "No count line";
     else if (count <= 0)
         found.problem = "The count is 0 or less";
+    else if (count > kMaxScalaNotes)
+        found.problem = "declares " + juce::String (count) + " notes, more than " + juce::String (kMaxScalaNotes);
+    else if (listed < count)
+        found.problem = "declares " + juce::String (count) + " notes but lists " + juce::String (listed);
     else if (pitches.empty())
         found.problem = "No readable pitch line";
+    found.refused = countRead && (count > kMaxScalaNotes || (count > 0 && listed < count));
+    if (found.refused)
+        pitches.clear();
 
     if (! pitches.empty())
     {

@@ -2,6 +2,7 @@
 
 #include "model/xml/JsonText.h"
 #include "platform/AppFolders.h"
+#include "platform/OutsideFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,10 +87,13 @@ int readInt (const juce::var& value)
     return static_cast<int> (value);
 }
 
+// The largest tuning file read.
+constexpr std::int64_t kMaxTuningFileBytes = std::int64_t (4) << 20;
+
 // The tuning name a file holds, when it holds one.
 std::optional<juce::String> storedTuningName (const juce::File& file)
 {
-    if (auto t = TuningLibrary::fromFileText (file.loadFileAsString()))
+    if (auto t = TuningLibrary::fromFileText (platform::loadOutsideFileText (file, kMaxTuningFileBytes)))
         return t->name;
     return std::nullopt;
 }
@@ -296,13 +300,16 @@ std::vector<Tuning> TuningLibrary::loadUserTunings()
     for (const auto& file : folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false,
                                                    juce::String ("*") + fileExtension))
     {
-        if (auto t = fromFileText (file.loadFileAsString()))
+        juce::String text;
+        const auto read = platform::readOutsideFileText (file, kMaxTuningFileBytes, text);
+        if (auto t = read.ok() ? fromFileText (text) : std::nullopt)
         {
             t->userFile = file;
             list.push_back (std::move (*t));
         }
         else
-            juce::Logger::writeToLog ("Tunings: skipped " + file.getFullPathName() + ", it holds no readable tuning");
+            juce::Logger::writeToLog ("Tunings: skipped " + file.getFullPathName() + ", "
+                                      + (read.ok() ? juce::String ("it holds no readable tuning") : read.reason()));
     }
     return list;
 }

@@ -4,6 +4,7 @@
 #include "app/DamagedSessionFile.h"
 #include "app/StartupNotices.h"
 #include "TestSupport.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,28 @@ TEST (DamagedSessionFile, AReadableMissingOrEmptyFileIsLeftAlone)
     EXPECT_EQ (keepDamagedSessionFileAside (file), juce::File());
     EXPECT_TRUE (takeStartupNotices().empty());
     EXPECT_EQ (dir.get().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+// A session file that is a link to /dev/zero or a named pipe is moved aside by its name, unread,
+// so that the framework's properties file neither reads without end nor waits on the pipe.
+TEST (DamagedSessionFile, ALinkToADeviceOrANamedPipeIsMovedAsideUnread)
+{
+    for (const bool pipe : { false, true })
+    {
+        SCOPED_TRACE (pipe ? "pipe" : "device");
+        test::TempFolder dir ("tq-session-file-");
+        const auto file = pipe ? test::makeNamedPipe (dir.get(), "Tonquill.settings")
+                               : test::makeLinkToZeroDevice (dir.get(), "Tonquill.settings");
+        ASSERT_NE (file, juce::File());
+        takeStartupNotices();
+        const auto kept = keepDamagedSessionFileAside (file);
+        EXPECT_EQ (kept, dir.child ("Tonquill.settings.bad"));
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (kept.isSymbolicLink(), ! pipe);
+        const auto notices = takeStartupNotices();
+        ASSERT_EQ (notices.size(), 1u);
+        EXPECT_EQ (notices[0].text, "Its file is not a regular file; it was moved aside as " + kept.getFullPathName());
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "SpawnedProcess.h"
 #include "TestSupport.h"
 #include "support/ProcessorOfType.h"
+#include "support/SpecialFiles.h"
 
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -321,6 +322,45 @@ TEST_F (StandaloneSession, ASecondInstanceKeepsItsSketchApart)
     next->signal (SIGTERM);
     ASSERT_EQ (next->wait (kStepWaitMs), 0);
     EXPECT_EQ (notesIn (savedSession (home)), 4);
+}
+
+// The newest record of a first instance that did not quit cleanly names as its work a link to
+// /dev/zero, and at the next start a named pipe: each start shows its window, says in one line
+// that the work could not be read, and sets the record aside, so that no later start meets it;
+// the session of the last clean quit is kept.
+TEST_F (StandaloneSession, ARecordWhoseWorkIsADeviceOrAPipeIsSetAside)
+{
+    const auto& home = desk->home;
+    tq::test::writeSeenUserSettings (home);
+    writeSession (home, sketchWithNotes (4));
+    const auto records = tq::test::userConfigFolder (home).getChildFile ("Tonquill").getChildFile ("Sessions");
+    ASSERT_TRUE (records.createDirectory().wasOk());
+    const auto work = dir.child ("work");
+    ASSERT_TRUE (work.createDirectory().wasOk());
+
+    struct Case
+    {
+        juce::File file;
+        juce::String step;
+    };
+    const Case cases[] = { { tq::test::makeLinkToZeroDevice (work, "x.tq"), "zero" },
+                           { tq::test::makeNamedPipe (work, "fifo.tq"), "fifo" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.step);
+        ASSERT_NE (c.file, juce::File());
+        const auto record = records.getChildFile ("4242-0123456789abcdef0123456789abcdef.session");
+        ASSERT_TRUE (record.replaceWithText ("role=primary\nwork=" + c.file.getFullPathName() + "\n"));
+
+        auto program = start (c.step);
+        const auto w = mainWindow (*program);
+        ASSERT_NE (w.window, 0u) << "no main window";
+        EXPECT_FALSE (record.exists()) << "the record stayed";
+        EXPECT_TRUE (outputSays (c.step, "The work of the last session could not be read: " + c.file.getFullPathName()
+                                             + ": not a regular file; its session record was set aside"));
+        ASSERT_EQ (closeAndWait (*program, w), 0);
+        EXPECT_EQ (notesIn (savedSession (home)), 4);
+    }
 }
 
 // A home on a small file system: with the disk full, the quit says that the session could not

@@ -1,3 +1,5 @@
+#include "support/HostileInput.h"
+#include "support/SpecialFiles.h"
 #include "support/TestSupport.h"
 #include "tuning/ScalaReport.h"
 #include "tuning/Tuning.h"
@@ -209,6 +211,89 @@ TEST (ScalaText, CountsDescriptionsAndPeriods)
     // Pitches are kept in file order, unsorted; lone CR line ends work too.
     t = parse ("d\r3\r300.0\r100.0\r2/1\r");
     EXPECT_EQ (t.scaleCents, (std::vector<double> { 0, 300, 100 }));
+}
+
+// A scale of `listed` pitch lines (100 cents apart) under a count line of `count`.
+juce::String scaleOf (long long count, int listed)
+{
+    juce::String text ("big\n");
+    text << juce::String (count) << "\n";
+    for (int i = 1; i <= listed; ++i)
+        text << juce::String (i * 100) << ".0\n";
+    return text;
+}
+
+TEST (ScalaText, ACountPastItsLinesOrTheLimitIsRefused)
+{
+    struct Case
+    {
+        juce::String text;
+        juce::String problem;  // empty: read
+        int notes;
+    };
+    const Case cases[] = {
+        { scaleOf (2147483647, 2), "declares 2147483647 notes, more than 4096", 0 },
+        { scaleOf (99999999999, 2), "declares 2147483647 notes, more than 4096", 0 },
+        { scaleOf (12, 11), "declares 12 notes but lists 11", 0 },
+        { scaleOf (3, 0), "declares 3 notes but lists 0", 0 },
+        { scaleOf (kMaxScalaNotes + 1, kMaxScalaNotes + 1), "declares 4097 notes, more than 4096", 0 },
+        { scaleOf (1000000, 3), "declares 1000000 notes, more than 4096", 0 },
+        { scaleOf (kMaxScalaNotes, kMaxScalaNotes), "", kMaxScalaNotes },
+        // Lines past the count, and blank lines and comments among the pitches, are no fault.
+        { scaleOf (12, 13), "", 12 },
+        { "d\n3\n100.0\n\n! a comment\n200.0\n2/1\n", "", 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substring (0, 40));
+        ScalaReport report;
+        const auto t = Tuning::parseScala (c.text, "f", "", &report);
+        EXPECT_EQ (report.problem, c.problem);
+        EXPECT_EQ (report.refused, c.problem.isNotEmpty());
+        EXPECT_EQ (t.numIntervals, c.notes);
+        EXPECT_EQ (t.scaleCents.size(), static_cast<size_t> (c.notes));
+    }
+}
+
+TEST (ScalaFiles, SpecialAndOversizedFilesAreRefusedAtOnce)
+{
+    test::TempFolder folder;
+    const auto zero = test::makeLinkToZeroDevice (folder.get(), "zero.scl");
+    const auto pipe = test::makeNamedPipe (folder.get(), "fifo.scl");
+    ASSERT_NE (zero, juce::File());
+    ASSERT_NE (pipe, juce::File());
+    const auto large = folder.child ("large.scl");
+    ASSERT_TRUE (large.replaceWithText ("large\n1\n2/1\n" + juce::String::repeatedString ("! padding\n", 110000)));
+    const auto linked = folder.child ("linked.scl");
+    ASSERT_EQ (::symlink (test::testDataFile ("tuning/edo17.scl").getFullPathName().toRawUTF8(),
+                          linked.getFullPathName().toRawUTF8()),
+               0);
+
+    struct Case
+    {
+        juce::File file;
+        juce::String problem;
+    };
+    const Case cases[] = {
+        { zero, "not a regular file" },
+        { pipe, "not a regular file" },
+        { large, "larger than 1 MB" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        // In a child first: an import that read the device or waited on the pipe ends there.
+        EXPECT_EQ (test::runInChild ([&] { return Tuning::fromScalaFile (c.file).scaleCents.empty(); }, 20), "finished");
+        ScalaReport report;
+        const auto t = Tuning::fromScalaFile (c.file, &report);
+        EXPECT_EQ (report.problem, c.problem);
+        EXPECT_TRUE (report.refused);
+        EXPECT_TRUE (t.scaleCents.empty());
+    }
+    // A link the user made to a scale is read as the scale.
+    ScalaReport report;
+    EXPECT_EQ (Tuning::fromScalaFile (linked, &report).numIntervals, 17);
+    EXPECT_FALSE (report.hasProblem());
 }
 
 TEST (ScalaFiles, FallbackNameIsTheFileNameWithoutItsLastExtension)

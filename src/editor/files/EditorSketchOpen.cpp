@@ -11,6 +11,7 @@
 #include "files/MpeSketch.h"
 #include "model/xml/NoteXml.h"
 #include "model/SketchContainer.h"
+#include "platform/OutsideFile.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -82,9 +83,9 @@ void TonquillAudioProcessorEditor::openSketchFile (const juce::File& file)
     if (file == juce::File() || ! file.existsAsFile())
         return;
     auto bytes = std::make_shared<juce::MemoryBlock>();
-    if (file.getSize() > kMaxSketchBytes || ! file.loadFileAsData (*bytes))
+    if (const auto read = platform::readOutsideFile (file, kMaxSketchBytes, *bytes); ! read.ok())
     {
-        showFailureBox ("Open Sketch", "Failed to read file:\n" + file.getFullPathName());
+        showFailureBox ("Open Sketch", "Failed to read file:\n" + file.getFullPathName() + "\n" + read.reason());
         return;
     }
 

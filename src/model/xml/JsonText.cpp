@@ -1,6 +1,7 @@
 #include "model/xml/JsonText.h"
 
 #include "model/xml/StrictUtf8.h"
+#include "platform/OutsideFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -172,9 +173,10 @@ JsonRead readOutsideJson (const juce::String& text, JsonTop top)
 
 JsonRead readOutsideJsonFile (const juce::File& file, JsonTop top)
 {
-    if (! file.existsAsFile())
+    juce::String text;
+    if (! platform::readOutsideFileText (file, platform::kOutsideFileLimit, text).ok())
         return {};
-    return readOutsideJson (file.loadFileAsString(), top);
+    return readOutsideJson (text, top);
 }
 
 }  // namespace tq

@@ -1,5 +1,7 @@
 #include "model/xml/XmlText.h"
 
+#include "platform/OutsideFile.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -398,7 +400,7 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t nu
 std::unique_ptr<juce::XmlElement> parseXmlFile(const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
+    if (!platform::readOutsideFile(file, platform::kOutsideFileLimit, bytes).ok())
         return nullptr;
     return parseXmlBytes(bytes.getData(), bytes.getSize());
 }

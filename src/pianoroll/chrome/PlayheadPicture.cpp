@@ -3,6 +3,7 @@
 #include "app/OutsideImage.h"
 #include "app/RendererState.h"
 #include "model/xml/XmlText.h"
+#include "platform/OutsideFile.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -173,7 +174,7 @@ bool PlayheadPicture::loadFromFile (const juce::String& path)
     if (file.isDirectory() || ! file.existsAsFile() || file.getSize() > maxFileBytes)
         return false;
     if (file.hasFileExtension ("svg"))
-        return loadSvgText (file.loadFileAsString());
+        return loadSvgText (platform::loadOutsideFileText (file));
 
     const auto loaded = loadOutsideImage (file, maxFileBytes);
     if (! loaded.isValid() || loaded.getWidth() <= 0 || loaded.getHeight() <= 0)

@@ -7,6 +7,7 @@
 #include "files/DroppedNotes.h"
 #include "files/GifDecoder.h"
 #include "model/NoteSequence.h"
+#include "platform/OutsideFile.h"
 
 #include <algorithm>
 
@@ -176,7 +177,7 @@ bool PianoRollEditor::placeOverlayImage (const juce::File& file)
     {
         juce::MemoryBlock bytes;
         std::vector<GifFrame> decoded;
-        if (file.getSize() <= kMaxOutsideImageFileBytes && file.loadFileAsData (bytes)
+        if (platform::readOutsideFile (file, kMaxOutsideImageFileBytes, bytes).ok()
             && decodeDroppedImageForTrace (decoded, bytes.getData(), bytes.getSize())
             && decoded.size() >= 2)
             for (const auto& f : decoded)

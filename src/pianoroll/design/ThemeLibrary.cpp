@@ -5,6 +5,7 @@
 #include "model/xml/JsonText.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/OutsideFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -153,7 +154,7 @@ Argb ThemeLibrary::readColour (const juce::var& value, int slot)
 
 ThemeLibrary::Theme ThemeLibrary::readThemeFile (const juce::File& file)
 {
-    auto theme = file.existsAsFile() ? readThemeText (file.loadFileAsString(), file.getFileNameWithoutExtension())
+    auto theme = file.existsAsFile() ? readThemeText (platform::loadOutsideFileText (file), file.getFileNameWithoutExtension())
                                      : Theme();
     theme.file = file;
     return theme;

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/OutsideFile.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ void CustomChordStore::reload()
 {
     if (file == juce::File() || ! file.existsAsFile())
         return;
-    if (customChordsFromJson (file.loadFileAsString(), list))
+    if (customChordsFromJson (platform::loadOutsideFileText (file), list))
         ++revision;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/OutsideFile.h"
 
 #include <filesystem>
 #include <set>
@@ -67,7 +68,7 @@ Stamp StampLibrary::readStampFile (const juce::File& file, bool isFactory)
 {
     Stamp stamp;
     if (file.existsAsFile())
-        stamp = stampFromJson (file.loadFileAsString(), file.getFileNameWithoutExtension());
+        stamp = stampFromJson (platform::loadOutsideFileText (file), file.getFileNameWithoutExtension());
     stamp.file = file;
     stamp.isFactory = isFactory;
     return stamp;

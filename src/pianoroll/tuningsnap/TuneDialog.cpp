@@ -6,6 +6,7 @@
 #include "ui/RollUtilities.h"
 #include "tuning/NoteCoverage.h"
 #include "tuning/Retuning.h"
+#include "tuning/ScalaReport.h"
 #include "tuning/TuningLibrary.h"
 
 #include <algorithm>
@@ -238,7 +239,15 @@ void TuneDialog::importChosenFile (const juce::File& file)
 {
     if (file == juce::File() || ! file.existsAsFile())
         return;
-    const auto t = Tuning::fromScalaFile (file);
+    ScalaReport report;
+    const auto t = Tuning::fromScalaFile (file, &report);
+    // A file turned down whole is said and stored as nothing, not as an empty tuning.
+    if (report.refused)
+    {
+        noteList.setText ("Not a readable Scala file: " + file.getFileName() + " (" + report.problem + ")\n", false);
+        repaint();
+        return;
+    }
     const auto written = TuningLibrary::writeTuningFile (t);
     afterLibraryChange();
     // The imported tuning is chosen by the file written, whatever other tuning shares its name.

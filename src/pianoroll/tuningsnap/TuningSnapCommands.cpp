@@ -6,6 +6,8 @@
 #include "model/NoteSpelling.h"
 #include "model/ScaleTable.h"
 #include "pianoroll/paint/notes/RollStackedNotes.h"
+#include "platform/OutsideFile.h"
+#include "tuning/ScalaReport.h"
 #include "tuning/NoteCoverage.h"
 #include "tuning/Retuning.h"
 
@@ -258,12 +260,16 @@ void TuningSnapController::loadTuningFile (const juce::File& file)
     if (file == juce::File() || ! file.existsAsFile())
         return;
     Tuning loaded;
+    ScalaReport report;
     if (file.getFileExtension().equalsIgnoreCase (".kbm"))
     {
-        const auto header = parseKbmHeader (file.loadFileAsString());
+        juce::String text;
+        const auto read = platform::readOutsideFileText (file, kMaxScalaFileBytes, text);
+        const auto header = parseKbmHeader (text);
         if (! header.ok)
         {
-            hint ("Not a readable keyboard map: " + file.getFileName(), 3000);
+            hint ("Not a readable keyboard map: " + file.getFileName() + (read.ok() ? juce::String() : " (" + read.reason() + ")"),
+                  3000);
             return;
         }
         makeReady();
@@ -276,11 +282,12 @@ void TuningSnapController::loadTuningFile (const juce::File& file)
     }
     else
     {
-        loaded = Tuning::fromScalaFile (file);
+        loaded = Tuning::fromScalaFile (file, &report);
     }
     if (loaded.scaleCents.empty())
     {
-        hint ("Not a readable Scala file: " + file.getFileName(), 3000);
+        hint ("Not a readable Scala file: " + file.getFileName() + (report.refused ? " (" + report.problem + ")" : juce::String()),
+              3000);
         return;
     }
     const auto written = TuningLibrary::writeTuningFile (loaded);

@@ -10,6 +10,7 @@
 #include "model/SketchIdentity.h"
 #include "model/xml/StatesXml.h"
 #include "model/TimeSignature.h"
+#include "platform/OutsideFile.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "processor/link/InstanceLinkRegistry.h"
 #include "processor/state/SketchStateBytes.h"
@@ -71,11 +72,12 @@ juce::Result TonquillAudioProcessor::openSketchFile(const juce::File& file)
     constexpr std::int64_t kMaxSketchBytes = std::int64_t(1) << 30;
     if (!file.existsAsFile())
         return juce::Result::fail("The sketch file \"" + file.getFullPathName() + "\" does not exist.");
-    if (file.getSize() > kMaxSketchBytes)
-        return juce::Result::fail("The sketch file \"" + file.getFullPathName() + "\" is too large to be a sketch.");
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
-        return juce::Result::fail("The sketch file \"" + file.getFullPathName() + "\" could not be read.");
+    const auto read = platform::readOutsideFile(file, kMaxSketchBytes, bytes);
+    if (read.fault == platform::FileReadFault::tooLarge)
+        return juce::Result::fail("The sketch file \"" + file.getFullPathName() + "\" is too large to be a sketch.");
+    if (!read.ok())
+        return juce::Result::fail("The sketch file \"" + file.getFullPathName() + "\" could not be read: " + read.reason() + ".");
     const auto result = loadSketchState(bytes.getData(), bytes.getSize(), true);
     if (result.failed())
         return result;

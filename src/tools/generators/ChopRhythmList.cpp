@@ -1,6 +1,7 @@
 #include "tools/generators/ChopRhythmList.h"
 
 #include "tools/generators/ChopRhythmFile.h"
+#include "platform/OutsideFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,9 +78,14 @@ ChopRhythm readRhythmFromMidi (const juce::MidiFile& source)
 
 ChopRhythm readRhythmFile (const juce::File& file)
 {
-    juce::FileInputStream in (file);
+    // A rhythm is a small MIDI file; a pipe or a device is none.
+    constexpr std::int64_t kMaxRhythmFileBytes = std::int64_t (16) << 20;
+    juce::MemoryBlock bytes;
+    if (! platform::readOutsideFile (file, kMaxRhythmFileBytes, bytes).ok())
+        return {};
+    juce::MemoryInputStream in (bytes, false);
     juce::MidiFile midi;
-    if (! in.openedOk() || ! midi.readFrom (in))
+    if (! midi.readFrom (in))
         return {};
     return readRhythmFromMidi (midi);
 }

@@ -3,6 +3,7 @@
 #include "model/xml/JsonText.h"
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/OutsideFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,7 @@ juce::DynamicObject::Ptr readLibraryFile (const juce::File& file)
 {
     if (! file.existsAsFile())
         return nullptr;
-    return parseLibraryText (file.loadFileAsString());
+    return parseLibraryText (platform::loadOutsideFileText (file));
 }
 
 double libraryNumber (const juce::DynamicObject& object, const juce::Identifier& key, double fallback)

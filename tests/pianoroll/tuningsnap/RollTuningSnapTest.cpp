@@ -8,6 +8,7 @@
 #include "ui/ConfirmDialog.h"
 #include "pianoroll/core/RollMouseEvents.h"
 #include "support/PointBuilders.h"
+#include "support/SpecialFiles.h"
 #include "tuning/TuningLibrary.h"
 
 #include <dlfcn.h>
@@ -284,7 +285,19 @@ TEST_F (RollTuningSnapTest, ChooserCompletionsAndTheirHints)
         { file ("nan.kbm", "12\n0\n127\n60\n69\nnan\n12\n"), "Not a readable keyboard map: nan.kbm", false },
         { dir, "", false },
         { juce::File(), "", false },
+        // Turned down whole, with the reason: a count past the lines or past the limit, a link to
+        // a device and a named pipe (neither read nor waited on).
+        { file ("declared.scl", "declared\n2147483647\n100.0\n2/1\n"),
+          "Not a readable Scala file: declared.scl (declares 2147483647 notes, more than 4096)", false },
+        { file ("short.scl", "short\n12\n100.0\n2/1\n"), "Not a readable Scala file: short.scl (declares 12 notes but lists 2)", false },
+        { file ("million.scl", (juce::String ("million\n1000000\n") + juce::String::repeatedString ("100.0\n", 1000)).toRawUTF8()),
+          "Not a readable Scala file: million.scl (declares 1000000 notes, more than 4096)", false },
+        { makeLinkToZeroDevice (dir, "zero.scl"), "Not a readable Scala file: zero.scl (not a regular file)", false },
+        { makeNamedPipe (dir, "fifo.scl"), "Not a readable Scala file: fifo.scl (not a regular file)", false },
+        { makeLinkToZeroDevice (dir, "zero.kbm"), "Not a readable keyboard map: zero.kbm (not a regular file)", false },
+        { makeNamedPipe (dir, "fifo.kbm"), "Not a readable keyboard map: fifo.kbm (not a regular file)", false },
     };
+    const PipeRelease releaseScale (dir.getChildFile ("fifo.scl"), 20), releaseMap (dir.getChildFile ("fifo.kbm"), 20);
     for (const auto& k : cases)
     {
         roll->hintText = {};
@@ -300,6 +313,9 @@ TEST_F (RollTuningSnapTest, ChooserCompletionsAndTheirHints)
         }
     }
     EXPECT_EQ (roll->tuningView.tuning.kbmName, "my.map");
+    EXPECT_FALSE (releaseScale.released.load() || releaseMap.released.load()) << "an import waited on a named pipe";
+    // Only the two readable files were stored.
+    EXPECT_EQ (TuningLibrary::loadUserTunings().size(), 2u);
     dir.deleteRecursively();
 }
 

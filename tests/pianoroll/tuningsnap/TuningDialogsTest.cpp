@@ -8,6 +8,8 @@
 #include "files/NoteFixtures.h"
 #include "pianoroll/tuningsnap/PitchDivisionDialog.h"
 #include "pianoroll/tuningsnap/TuneDialog.h"
+#include "support/SpecialFiles.h"
+#include "support/TestSupport.h"
 #include "tuning/TuningLibrary.h"
 
 namespace tq::test
@@ -230,6 +232,35 @@ TEST_F (TuneDialogTest, ImportSelectsByNameAndDeleteAsksFirst)
     dialog->deleteUserTuning (static_cast<int> (dialog->builtInTunings.size()));
     EXPECT_EQ (dialog->customTab(), -1);
     EXPECT_FALSE (dialog->categories.contains ("Custom"));
+}
+
+// Files the import turns down whole are named with the reason in the note list and stored as
+// nothing, not as an empty tuning.
+TEST_F (TuneDialogTest, ImportOfARefusedFileSaysWhyAndStoresNothing)
+{
+    TempFolder folder;
+    const auto declared = folder.child ("declared.scl");
+    ASSERT_TRUE (declared.replaceWithText ("big\n2147483647\n100.0\n2/1\n"));
+    const auto pipe = makeNamedPipe (folder.get(), "fifo.scl");
+    ASSERT_NE (pipe, juce::File());
+    const PipeRelease release (pipe, 20);
+    struct Case
+    {
+        juce::File file;
+        juce::String text;
+    };
+    const Case cases[] = {
+        { makeLinkToZeroDevice (folder.get(), "zero.scl"), "Not a readable Scala file: zero.scl (not a regular file)" },
+        { pipe, "Not a readable Scala file: fifo.scl (not a regular file)" },
+        { declared, "Not a readable Scala file: declared.scl (declares 2147483647 notes, more than 4096)" },
+    };
+    for (const auto& c : cases)
+    {
+        dialog->importChosenFile (c.file);
+        EXPECT_EQ (dialog->noteList.getText().trimEnd(), c.text);
+        EXPECT_TRUE (TuningLibrary::loadUserTunings().empty()) << c.file.getFileName();
+    }
+    EXPECT_FALSE (release.released.load());
 }
 
 TEST_F (TuneDialogTest, WheelStopsAtTheListEndsAndThePaintMarksTheRow)

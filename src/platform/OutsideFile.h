@@ -1,0 +1,52 @@
+#pragma once
+
+// Reading a whole file the user named, or one found in a folder the program reads: a named pipe,
+// a device or a link to one is refused rather than waited on or read without end. The file is
+// opened without blocking, checked on the opened descriptor to be a regular file (links
+// followed), and read to at most a limit whatever size it reports.
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace tq::platform
+{
+
+enum class FileReadFault
+{
+    none,
+    missing,     // nothing at the path (or a link that leads nowhere)
+    notRegular,  // a folder, a named pipe, a device or a socket
+    tooLarge,    // more bytes than the reader's limit
+    unreadable   // it could not be opened or read
+};
+
+struct FileRead
+{
+    FileReadFault fault = FileReadFault::none;
+    int error = 0;               // the system's error of a failed open or read
+    std::int64_t limit = 0;      // the limit that was passed (for the reason)
+
+    bool ok() const noexcept { return fault == FileReadFault::none; }
+    // Why the file was not read, for a message: "not a regular file", "larger than 1 MB", ...
+    juce::String reason() const;
+};
+
+// The limit of readers that keep none of their own.
+inline constexpr std::int64_t kOutsideFileLimit = std::int64_t (256) << 20;
+
+// Whether the path names a regular file, links followed; nothing is opened.
+bool isRegularFile (const juce::File& file);
+
+// The whole file into `bytes` (emptied first; empty again on a fault).
+FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::MemoryBlock& bytes);
+
+// The whole file as text, decoded as the framework's file reader does (UTF-8, or UTF-16 after
+// its byte-order mark); `text` is empty on a fault.
+FileRead readOutsideFileText (const juce::File& file, std::int64_t limit, juce::String& text);
+
+// The text alone: empty when the file could not be read.
+juce::String loadOutsideFileText (const juce::File& file, std::int64_t limit = kOutsideFileLimit);
+
+} // namespace tq::platform

@@ -1,0 +1,112 @@
+// Whole-file reads of what a user names: regular files (links to them too) are read whole, a
+// named pipe, a device or a folder is refused at once, and no read passes its limit, whatever
+// size the file reports.
+
+#include "SafeWriteFolder.h"
+#include "platform/OutsideFile.h"
+#include "support/HostileInput.h"
+#include "support/SpecialFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tq::platform
+{
+namespace
+{
+
+using OutsideFiles = SafeWriteFolder;
+
+TEST_F (OutsideFiles, RegularFilesAndLinksToThemAreReadAndAnythingElseIsRefused)
+{
+    const auto text = folder.getChildFile ("text.txt");
+    ASSERT_TRUE (text.replaceWithText ("twelve bytes", false, false, "\n"));
+    const auto empty = folder.getChildFile ("empty.txt");
+    ASSERT_TRUE (empty.create().wasOk());
+    const auto link = folder.getChildFile ("link.txt");
+    ASSERT_EQ (::symlink (text.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    const auto dangling = folder.getChildFile ("dangling.txt");
+    ASSERT_EQ (::symlink (folder.getChildFile ("gone").getFullPathName().toRawUTF8(), dangling.getFullPathName().toRawUTF8()), 0);
+    const auto zero = test::makeLinkToZeroDevice (folder, "zero.txt");
+    const auto pipe = test::makeNamedPipe (folder, "fifo.txt");
+    ASSERT_NE (zero, juce::File());
+    ASSERT_NE (pipe, juce::File());
+
+    struct Case
+    {
+        juce::File file;
+        FileReadFault fault;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { text, FileReadFault::none, "twelve bytes" },
+        { empty, FileReadFault::none, "" },
+        { link, FileReadFault::none, "twelve bytes" },
+        { zero, FileReadFault::notRegular, "" },
+        { pipe, FileReadFault::notRegular, "" },
+        { juce::File ("/dev/null"), FileReadFault::notRegular, "" },
+        { folder, FileReadFault::notRegular, "" },
+        { folder.getChildFile ("missing.txt"), FileReadFault::missing, "" },
+        { dangling, FileReadFault::missing, "" },
+        { juce::File(), FileReadFault::missing, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName());
+        // In a child: a reader that waited on the pipe or read the device without end would
+        // hang or crash it, not this test.
+        juce::MemoryBlock bytes;
+        EXPECT_EQ (test::runInChild ([&] { return readOutsideFile (c.file, 1 << 20, bytes).fault == c.fault; }, 20), "finished");
+        EXPECT_EQ (readOutsideFile (c.file, 1 << 20, bytes).fault, c.fault);
+        EXPECT_EQ (bytes.toString().toStdString(), c.bytes);
+        juce::String asText;
+        EXPECT_EQ (readOutsideFileText (c.file, 1 << 20, asText).fault, c.fault);
+        EXPECT_EQ (asText.toStdString(), c.bytes);
+    }
+    juce::MemoryBlock scratch;
+    EXPECT_EQ (readOutsideFile (pipe, 100, scratch).reason(), "not a regular file");
+    EXPECT_EQ (readOutsideFile (folder.getChildFile ("missing.txt"), 100, scratch).reason(), "not found");
+    EXPECT_TRUE (isRegularFile (link));
+    EXPECT_FALSE (isRegularFile (zero));
+    EXPECT_FALSE (isRegularFile (pipe));
+}
+
+TEST_F (OutsideFiles, NoReadPassesItsLimitWhateverSizeTheFileReports)
+{
+    const auto file = folder.getChildFile ("thousand.bin");
+    const std::string thousand (1000, 'x');
+    ASSERT_TRUE (file.replaceWithData (thousand.data(), thousand.size()));
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (readOutsideFile (file, 1000, bytes).ok());
+    EXPECT_EQ (bytes.getSize(), 1000u);
+    const auto over = readOutsideFile (file, 999, bytes);
+    EXPECT_EQ (over.fault, FileReadFault::tooLarge);
+    EXPECT_EQ (over.reason(), "larger than 999 bytes");
+    EXPECT_EQ (bytes.getSize(), 0u);
+
+    // A file of the kernel's reports a size of 0 and holds more: it is read to its end, and not
+    // past the limit.
+    const juce::File status ("/proc/self/status");
+    ASSERT_EQ (status.getSize(), 0);
+    ASSERT_TRUE (readOutsideFile (status, 1 << 20, bytes).ok());
+    EXPECT_GT (bytes.getSize(), 100u);
+    EXPECT_TRUE (bytes.toString().startsWith ("Name:"));
+    EXPECT_EQ (readOutsideFile (status, 16, bytes).fault, FileReadFault::tooLarge);
+    EXPECT_EQ (bytes.getSize(), 0u);
+}
+
+TEST_F (OutsideFiles, TextIsDecodedAsTheFrameworkReadsAFile)
+{
+    const auto file = folder.getChildFile ("utf16.txt");
+    const unsigned char utf16[] = { 0xff, 0xfe, 'h', 0, 'i', 0 };
+    ASSERT_TRUE (file.replaceWithData (utf16, sizeof (utf16)));
+    juce::String text;
+    ASSERT_TRUE (readOutsideFileText (file, 100, text).ok());
+    EXPECT_EQ (text, file.loadFileAsString());
+    EXPECT_EQ (text, "hi");
+    EXPECT_EQ (loadOutsideFileText (test::makeNamedPipe (folder, "fifo")), "");
+}
+
+} // namespace
+} // namespace tq::platform

@@ -1,0 +1,75 @@
+#pragma once
+
+// What a file a user names can be besides a file: a link to a device that never ends
+// (/dev/zero) and a named pipe that no one writes to. A reader that waits on the pipe is let go
+// by `PipeRelease`, so that it fails a check instead of hanging the test.
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tq::test
+{
+
+// A symbolic link to /dev/zero; none when it cannot be made.
+inline juce::File makeLinkToZeroDevice (const juce::File& folder, const juce::String& name)
+{
+    const auto link = folder.getChildFile (name);
+    link.deleteFile();
+    return ::symlink ("/dev/zero", link.getFullPathName().toRawUTF8()) == 0 ? link : juce::File();
+}
+
+// A named pipe; none when it cannot be made.
+inline juce::File makeNamedPipe (const juce::File& folder, const juce::String& name)
+{
+    const auto pipe = folder.getChildFile (name);
+    pipe.deleteFile();
+    return ::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600) == 0 ? pipe : juce::File();
+}
+
+// Opens the pipe as a writer now and then once `afterSeconds` have passed, until it is
+// destroyed: a reader blocked in its open then returns and reads the end of the pipe. `released`
+// tells whether one was let go (or may have been).
+class PipeRelease
+{
+public:
+    PipeRelease (const juce::File& pipe, int afterSeconds)
+        : path (pipe.getFullPathName().toStdString()),
+          worker ([this, afterSeconds]
+                  {
+                      const auto start = std::chrono::steady_clock::now();
+                      while (! stopping.load())
+                      {
+                          std::this_thread::sleep_for (std::chrono::milliseconds (100));
+                          if (std::chrono::steady_clock::now() - start < std::chrono::seconds (afterSeconds))
+                              continue;
+                          released = true;
+                          const int fd = ::open (path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+                          if (fd >= 0)
+                              ::close (fd);
+                      }
+                  })
+    {
+    }
+
+    ~PipeRelease()
+    {
+        stopping = true;
+        worker.join();
+    }
+
+    std::atomic<bool> released { false };
+
+private:
+    std::string path;
+    std::atomic<bool> stopping { false };
+    std::thread worker;
+};
+
+} // namespace tq::test
