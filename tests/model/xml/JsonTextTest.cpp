@@ -2,8 +2,10 @@
 // a child process), good texts read exactly as the framework's reader reads them.
 
 #include "model/xml/JsonText.h"
+#include "model/xml/XmlText.h"
 
 #include "support/HostileInput.h"
+#include "support/SpecialFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,24 @@ TEST (OutsideJson, FilesAreReadWithTheirByteOrderMarks)
     const auto missing = readOutsideJsonFile (folder.child ("none.json"));
     EXPECT_TRUE (missing.ok());
     EXPECT_TRUE (missing.value.isVoid());
+}
+
+// The file readers of outside JSON and XML on a link to /dev/zero and on a named pipe: nothing,
+// at once (each read in a child, where an endless read or a wait for a writer would end).
+TEST (OutsideJson, DevicesAndNamedPipesGiveNothingAtOnce)
+{
+    test::TempFolder folder;
+    for (const auto& file : { test::makeLinkToZeroDevice (folder.get(), "zero.json"), test::makeNamedPipe (folder.get(), "fifo.xml") })
+    {
+        SCOPED_TRACE (file.getFileName());
+        ASSERT_NE (file, juce::File());
+        EXPECT_EQ (test::runInChild ([&] { return readOutsideJsonFile (file).value.isVoid() && parseXmlFile (file) == nullptr; }, 20),
+                   "finished");
+        const auto read = readOutsideJsonFile (file);
+        EXPECT_TRUE (read.value.isVoid());
+        EXPECT_EQ (read.fault, JsonFault::none);
+        EXPECT_EQ (parseXmlFile (file), nullptr);
+    }
 }
 
 }  // namespace
