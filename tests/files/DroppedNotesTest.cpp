@@ -2,6 +2,11 @@
 // shapes.
 
 #include "files/DroppedNotes.h"
+#include "files/MidiImport.h"
+#include "files/MpeSketch.h"
+#include "support/HostileInput.h"
+#include "support/SpecialFiles.h"
+#include "support/TestSupport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -30,6 +35,25 @@ TEST(DroppedNotes, KindByExtension)
         EXPECT_EQ(droppedFileKind(c.path), c.kind) << c.path;
     EXPECT_TRUE(isPlayheadImagePath("/a/v.SVG"));
     EXPECT_FALSE(isPlayheadImagePath("/a/p.bmp"));
+}
+
+// The notes readers of a drop, a Merge and an Import, on a link to /dev/zero and on a named
+// pipe named as MIDI and MPE files: no notes, at once (in a child first, where an endless read
+// or a wait for a writer would end).
+TEST(DroppedNotes, DevicesAndNamedPipesGiveNoNotesAtOnce)
+{
+    TempFolder folder;
+    for (const auto& name : { juce::String("x.mid"), juce::String("x.mpe") })
+        for (const auto& file : { makeLinkToZeroDevice(folder.get(), "zero-" + name), makeNamedPipe(folder.get(), "fifo-" + name) })
+        {
+            SCOPED_TRACE(file.getFileName());
+            ASSERT_NE(file, juce::File());
+            const auto none = [&file] {
+                return readDroppedNoteShapes(file).empty() && importMpeSketch(file).empty() && !readMidiFileTempo(file);
+            };
+            EXPECT_EQ(runInChild(none, 20), "finished");
+            EXPECT_TRUE(none());
+        }
 }
 
 TEST(DroppedNotes, MidiPreviewPairsNotesWithoutCurves)
