@@ -2,6 +2,7 @@
 #include "app/StartupNotices.h"
 #include "app/ToolRegistry.h"
 #include "TestSupport.h"
+#include "support/SpecialFiles.h"
 #include "platform/AppFolders.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,30 @@ TEST_F (SettingsFileTest, ADamagedFileIsToldOnceWithWhereTheOldFileIsKept)
     file().deleteFile();
     open();
     EXPECT_TRUE (takeStartupNotices().empty());
+}
+
+// A settings file that is a named pipe or a link to /dev/zero is neither waited on nor read
+// without end: the defaults are used, the user is told why, and the save puts a file in its
+// place (the device itself untouched).
+TEST_F (SettingsFileTest, ANamedPipeOrALinkToADeviceGivesTheDefaultsAtOnce)
+{
+    for (const bool pipe : { true, false })
+    {
+        SCOPED_TRACE (pipe ? "pipe" : "device");
+        file().deleteFile();
+        ASSERT_NE (pipe ? test::makeNamedPipe (folder.get(), "settings.json") : test::makeLinkToZeroDevice (folder.get(), "settings.json"),
+                   juce::File());
+        const test::PipeRelease release (file(), 20);
+        takeStartupNotices();
+        auto s = open();
+        EXPECT_FALSE (release.released.load()) << "the settings waited for a writer of the pipe";
+        EXPECT_EQ (s->autosaveIntervalMin, 2);
+        const auto notices = takeStartupNotices();
+        ASSERT_EQ (notices.size(), 1u);
+        EXPECT_EQ (notices[0].text, file().getFullPathName() + " could not be read: not a regular file");
+        EXPECT_FALSE (file().isSymbolicLink());
+        EXPECT_TRUE (readJson (file()).isObject()) << "the save put no file in its place";
+    }
 }
 
 // ---- two instances on one file ------------------------------------------------------------
