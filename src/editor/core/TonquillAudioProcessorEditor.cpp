@@ -602,6 +602,12 @@ bool TonquillAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
     if (key.getKeyCode() == juce::KeyPress::spaceKey)
         return handleSpace();
+    // Escape from the mixer panel itself closes it.
+    if (key == juce::KeyPress (juce::KeyPress::escapeKey) && mixerPanel != nullptr && mixerPanel->isVisible())
+    {
+        setMixerPanelOpen (false);
+        return true;
+    }
     return false;
 }
 
