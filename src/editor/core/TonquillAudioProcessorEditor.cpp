@@ -469,6 +469,9 @@ void TonquillAudioProcessorEditor::setActiveTab (Tab tab)
         // Notes still held on the computer keyboard are released.
         roll.releaseComputerKeyboardNotes();
         roll.setVisible (true);
+        // The keys go back to the roll shown, whatever the synth view left holding them.
+        if (roll.isShowing())
+            roll.grabKeyboardFocus();
         synthTabButton.setLabel (rollViewTabLabel());
     }
     // The automation side panel belongs to the synth view only.
