@@ -75,12 +75,8 @@ TEST_F (StandaloneKeysAfterDialogs, TheRollHasTheKeysAfterTheChoosersAndTheTabBu
     const auto midi = dir.child ("late.mid");
     ASSERT_NO_FATAL_FAILURE (writeMidiFile (midi));
     // No audio device: Play shows the roll's banner, which tells that Space played.
-    const auto noAlsa = dir.child ("empty-alsa.conf");
-    ASSERT_TRUE (noAlsa.replaceWithText (""));
-    auto env = desk.environment (dir);
-    env["ALSA_CONFIG_PATH"] = noAlsa.getFullPathName().toStdString();
-
-    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {}, env, dir.child ("program.out"));
+    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {}, tq::test::environmentWithoutAudio (desk, dir),
+                               dir.child ("program.out"));
     ASSERT_TRUE (program.started());
     const long pid = static_cast<long> (program.getPid());
     const auto settled = tq::test::deskMainWindow (desk, program, kStepWaitMs, kWindowWaitMs);
@@ -114,17 +110,7 @@ TEST_F (StandaloneKeysAfterDialogs, TheRollHasTheKeysAfterTheChoosersAndTheTabBu
     const auto whiteInTheMiddle = [&]
     {
         const auto p = picture();
-        if (! p)
-            return -1;
-        const auto area = juce::Rectangle<int> (p->width / 2 - 260, p->height / 2 - 90, 520, 180).getIntersection ({ p->width, p->height });
-        int count = 0;
-        for (int py = area.getY(); py < area.getBottom(); ++py)
-            for (int px = area.getX(); px < area.getRight(); ++px)
-            {
-                const auto c = p->at (px, py);
-                count += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
-            }
-        return count;
+        return p ? tq::test::whiteInkInTheMiddle (*p) : -1;
     };
     // A click on the piano keys at the roll's left: it plays a key and edits nothing.
     const auto clickTheKeys = [&] { input.click (onScreen ({ 20, w.bounds.getHeight() / 2 })); };
