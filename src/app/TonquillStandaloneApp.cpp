@@ -83,6 +83,21 @@ public:
         if (auto* app = juce::JUCEApplicationBase::getInstance())
             app->systemRequestedQuit();
     }
+
+    // Back from a window of its own (a file chooser) this window can be active with no component
+    // of it holding the keys: the editor takes them and hands them to the roll it shows.
+    void activeWindowStatusChanged() override
+    {
+        juce::StandaloneFilterWindow::activeWindowStatusChanged();
+        if (! isActiveWindow())
+            return;
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != nullptr && focused != this && isParentOf (focused) && focused->isShowing())
+            return;
+        if (auto* holder = getPluginHolder(); holder != nullptr && holder->processor != nullptr)
+            if (auto* editor = holder->processor->getActiveEditor(); editor != nullptr && editor->isShowing())
+                editor->grabKeyboardFocus();
+    }
 };
 
 // The largest state file a left session's work is taken from.

@@ -133,6 +133,33 @@ public:
     XTestInput input { x };
 };
 
+// The environment of the desk's user with no audio device at all: an empty ALSA configuration,
+// written in the test's folder.
+inline std::map<std::string, std::string> environmentWithoutAudio (const PrivateDesk& desk, const TempFolder& dir)
+{
+    const auto noAlsa = dir.child ("empty-alsa.conf");
+    EXPECT_TRUE (noAlsa.replaceWithText (""));
+    auto env = desk.environment (dir);
+    env["ALSA_CONFIG_PATH"] = noAlsa.getFullPathName().toStdString();
+    return env;
+}
+
+// The near-white pixels (a banner's title ink) in the middle of the picture, where the roll's
+// centre banner shows; an empty roll has none there.
+inline int whiteInkInTheMiddle (const XTestDisplay::Picture& picture)
+{
+    const juce::Rectangle<int> middle (picture.width / 2 - 260, picture.height / 2 - 90, 520, 180);
+    const auto area = middle.getIntersection ({ picture.width, picture.height });
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = picture.at (x, y);
+            count += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
+        }
+    return count;
+}
+
 // Picks one of the program's windows (listed largest first); none when it is not there.
 using WindowPick = std::function<XTestInput::Found (const std::vector<XTestInput::Found>&)>;
 

@@ -28,22 +28,6 @@ protected:
     StandaloneNoAudioDevice() : StandaloneUnderManagerTest ("tq-no-audio-device-", "standalone-no-audio-device") {}
 };
 
-// The near-white pixels (a banner's title ink) in the middle of the window, where the roll's
-// centre banner shows; an empty roll has none there.
-int whiteInkInTheMiddle (const tq::test::XTestDisplay::Picture& picture)
-{
-    const juce::Rectangle<int> middle (picture.width / 2 - 260, picture.height / 2 - 90, 520, 180);
-    const auto area = middle.getIntersection ({ picture.width, picture.height });
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = picture.at (x, y);
-            count += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
-        }
-    return count;
-}
-
 TEST_F (StandaloneNoAudioDevice, PlaySaysThatThereIsNoDeviceWhileItPlays)
 {
 #ifdef TQ_STANDALONE_TONQUILL_PROGRAM
@@ -52,11 +36,8 @@ TEST_F (StandaloneNoAudioDevice, PlaySaysThatThereIsNoDeviceWhileItPlays)
     auto& x = desk.x;
     auto& input = desk.input;
     tq::test::writeSeenUserSettings (desk.home, { { "showModeOnboarding", 0 } });
-    const auto noAlsa = dir.child ("empty-alsa.conf");
-    ASSERT_TRUE (noAlsa.replaceWithText (""));
-    auto env = desk.environment (dir);
-    env["ALSA_CONFIG_PATH"] = noAlsa.getFullPathName().toStdString();
-    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {}, env, dir.child ("program.out"));
+    tq::test::Process program (TQ_STANDALONE_TONQUILL_PROGRAM, {}, tq::test::environmentWithoutAudio (desk, dir),
+                               dir.child ("program.out"));
     ASSERT_TRUE (program.started());
     const auto main = tq::test::deskMainWindow (desk, program, kStepWaitMs, kWindowWaitMs);
     ASSERT_NE (main.window, 0u) << "openbox did not start or the main window did not settle";
@@ -68,7 +49,7 @@ TEST_F (StandaloneNoAudioDevice, PlaySaysThatThereIsNoDeviceWhileItPlays)
     const auto ink = [&]
     {
         const auto picture = x.grab (main.window);
-        return picture ? whiteInkInTheMiddle (*picture) : -1;
+        return picture ? tq::test::whiteInkInTheMiddle (*picture) : -1;
     };
     const int before = ink();
     ASSERT_GE (before, 0) << "could not grab the window";

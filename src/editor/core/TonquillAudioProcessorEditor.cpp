@@ -469,6 +469,9 @@ void TonquillAudioProcessorEditor::setActiveTab (Tab tab)
         // Notes still held on the computer keyboard are released.
         roll.releaseComputerKeyboardNotes();
         roll.setVisible (true);
+        // The keys go back to the roll shown, whatever the synth view left holding them.
+        if (roll.isShowing())
+            roll.grabKeyboardFocus();
         synthTabButton.setLabel (rollViewTabLabel());
     }
     // The automation side panel belongs to the synth view only.
@@ -602,6 +605,12 @@ bool TonquillAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
     if (key.getKeyCode() == juce::KeyPress::spaceKey)
         return handleSpace();
+    // Escape from the mixer panel itself closes it.
+    if (key == juce::KeyPress (juce::KeyPress::escapeKey) && mixerPanel != nullptr && mixerPanel->isVisible())
+    {
+        setMixerPanelOpen (false);
+        return true;
+    }
     return false;
 }
 

@@ -26,10 +26,11 @@ double stretchLoopEnd (double loopEnd, double ratio)
     return loopEnd > 0.0 ? std::max (0.0, loopEnd * ratio) : loopEnd;
 }
 
-StretchUndoRecord::StretchUndoRecord (TonquillAudioProcessor& p, PianoRollEditor* roll)
+StretchUndoRecord::StretchUndoRecord (TonquillAudioProcessor& p, PianoRollEditor* roll, bool withTempo)
     : cues (p.triggerCues),
       processorLoopEnd (p.loopEndBeat.load()),
       rollLoopEnd (roll != nullptr ? roll->loopEndBeat : p.loopEndBeat.load()),
+      tempo (withTempo ? p.tempoBpm.load() : 0.0),
       processor (p),
       rollComponent (roll)
 {
@@ -37,13 +38,15 @@ StretchUndoRecord::StretchUndoRecord (TonquillAudioProcessor& p, PianoRollEditor
 
 std::shared_ptr<const NoteSequence::UndoCompanion> StretchUndoRecord::captureCurrent() const
 {
-    return std::make_shared<StretchUndoRecord> (processor, dynamic_cast<PianoRollEditor*> (rollComponent.getComponent()));
+    return std::make_shared<StretchUndoRecord> (processor, dynamic_cast<PianoRollEditor*> (rollComponent.getComponent()), tempo > 0.0);
 }
 
 void StretchUndoRecord::restore() const
 {
     processor.triggerCues = cues;
     processor.loopEndBeat.store (processorLoopEnd);
+    if (tempo > 0.0)  // the tempo display follows the processor's on the editor's next tick
+        processor.tempoBpm.store (tempo);
     processor.republishTriggerData();
     if (auto* roll = dynamic_cast<PianoRollEditor*> (rollComponent.getComponent()))
     {
@@ -70,7 +73,8 @@ void TonquillAudioProcessorEditor::stretchMidiToTempo (double from, double to, b
         return;
 
     auto& p = *processor;
-    p.mainSequence.pushUndo (std::make_shared<StretchUndoRecord> (p, &roll));
+    const bool tempoSet = setTempo && isStandalone();
+    p.mainSequence.pushUndo (std::make_shared<StretchUndoRecord> (p, &roll, tempoSet));
     p.mainSequence.scaleTime (0.0, ratio);
 
     for (auto& cue : p.triggerCues)
@@ -79,7 +83,7 @@ void TonquillAudioProcessorEditor::stretchMidiToTempo (double from, double to, b
     p.republishTriggerData();
     roll.loopEndBeat = stretchLoopEnd (roll.loopEndBeat, ratio);
 
-    if (setTempo && isStandalone())
+    if (tempoSet)
     {
         p.tempoBpm.store (to);
         bpmDisplay.tempo = to;

@@ -23,13 +23,13 @@ void stretchTriggerCue (TriggerCue& cue, double ratio);
 // A loop end beat scaled when positive (at least 0); -1 (none) stays.
 double stretchLoopEnd (double loopEnd, double ratio);
 
-// The processor's cues and loop end, and the roll's loop end, as one undo step restores them
-// (the cues republished). The roll is reached through a safe pointer: once its editor is gone
-// only the processor's values come back.
+// The processor's cues and loop end, the roll's loop end and, for a stretch that sets the tempo,
+// the tempo, as one undo step restores them (the cues republished). The roll is reached through
+// a safe pointer: once its editor is gone only the processor's values come back.
 class StretchUndoRecord : public NoteSequence::UndoCompanion
 {
 public:
-    StretchUndoRecord (TonquillAudioProcessor& processor, PianoRollEditor* roll);
+    StretchUndoRecord (TonquillAudioProcessor& processor, PianoRollEditor* roll, bool withTempo = false);
 
     std::shared_ptr<const NoteSequence::UndoCompanion> captureCurrent() const override;
     void restore() const override;
@@ -37,6 +37,7 @@ public:
     TriggerCueList cues;
     double processorLoopEnd = -1.0;
     double rollLoopEnd = -1.0;
+    double tempo = 0.0;  // above 0: the processor's tempo, restored too
 
 private:
     TonquillAudioProcessor& processor;

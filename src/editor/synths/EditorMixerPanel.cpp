@@ -18,6 +18,16 @@ void TonquillAudioProcessorEditor::installMixerPanel()
     auto& panel = *mixerPanel;
 
     panel.onClose = [this] { setMixerPanelOpen (false); };
+    // Escape in the roll closes it as its close button does, after the roll's open dialogs.
+    roll.keyCommands.hooks.cancelOpenDialog = [this, dialogs = std::move (roll.keyCommands.hooks.cancelOpenDialog)]
+    {
+        if (dialogs && dialogs())
+            return true;
+        if (mixerPanel == nullptr || ! mixerPanel->isVisible())
+            return false;
+        setMixerPanelOpen (false);
+        return true;
+    };
     panel.onDragged = [] (juce::Point<int> position)
     {
         auto& settings = AppSettings::getInstance();

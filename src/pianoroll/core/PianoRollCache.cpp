@@ -8,6 +8,7 @@
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace tq
 {
@@ -20,6 +21,14 @@ inline void setPitchBit (std::uint64_t (&words)[2], double pitch)
     const double r = pitch >= 0.0 ? std::floor (pitch + 0.5) : std::ceil (pitch - 0.5);
     const int n = r <= 0.0 ? 0 : (r >= 127.0 ? 127 : static_cast<int> (r));
     words[n >> 6] |= std::uint64_t { 1 } << (n & 63);
+}
+// The stamp of a copy taken from a sequence at a revision. It names the sequence as well: the
+// roll is pointed at another pattern's sequence, which may stand at the same revision. Live
+// sequences lie apart in memory, so their addresses' high bits tell them apart.
+std::int64_t copyStamp (const NoteSequence* sequence, std::int64_t revision)
+{
+    const auto where = static_cast<std::int64_t> ((reinterpret_cast<std::uintptr_t> (sequence) >> 4) & 0x7fffffffu);
+    return (where << 32) | (revision & 0xffffffff);
 }
 } // namespace
 
@@ -52,7 +61,7 @@ std::bitset<128> NoteCache::computeUsedPitches (NoteView notes)
 
 void PianoRollEditor::refreshNoteCache()
 {
-    const auto version = sequence->getRevision();
+    const auto version = copyStamp (sequence, sequence->getRevision());
     if (version == cacheVersion)
         return;
 
@@ -60,7 +69,7 @@ void PianoRollEditor::refreshNoteCache()
     noteCache.share (sequence->shareNotes());
     hits.noteSpans.rebuild (noteCache);
     sequence->copyCCLanesInto (ccLaneCache);
-    ccCacheVersion = sequence->getCCRevision();
+    ccCacheVersion = copyStamp (sequence, sequence->getCCRevision());
     cacheVersion = version;
 
     // usedPitchMask follows the new list; it is derived when first read.
@@ -68,7 +77,7 @@ void PianoRollEditor::refreshNoteCache()
 
 void PianoRollEditor::refreshCCLaneCache()
 {
-    const auto revision = sequence->getCCRevision();
+    const auto revision = copyStamp (sequence, sequence->getCCRevision());
     if (revision == ccCacheVersion)
         return;
     sequence->copyCCLanesInto (ccLaneCache);

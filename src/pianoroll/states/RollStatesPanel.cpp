@@ -411,7 +411,7 @@ const juce::Image& RollStatesPanel::thumbFor (const NoteSequence::SequenceState&
     };
     if (current)
     {
-        const auto version = roll.sequence->getRevision();
+        const auto version = roll.cacheVersion;  // the notes shown, of whichever pattern
         if (! currentThumb.image.isValid() || currentThumbVersion != version || currentThumb.width != w)
         {
             currentThumb.image = juce::Image (juce::Image::ARGB, w, h, true);

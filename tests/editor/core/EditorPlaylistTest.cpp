@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tq::test
 {
 namespace
@@ -107,6 +109,57 @@ TEST_F (EditorPlaylistTest, DoubleClickedClipOpensItsPatternInTheRoll)
     view.onOpenPattern (processor->patternList.findAdoptedPattern()->id);
     EXPECT_EQ (e.roll.getSequence(), &processor->mainSequence);
     EXPECT_EQ (processor->selectedPatternId.load(), processor->patternList.findAdoptedPattern()->id);
+}
+
+TEST_F (EditorPlaylistTest, APatternRowClickedShowsThatPatternAndTheNextEditLandsInIt)
+{
+    auto& e = openWithPlaylist (true);
+    auto& roll = e.roll;
+    const int middle = static_cast<int> (std::lround (roll.yToPitch (roll.getHeight() * 0.5f)));
+    const int shownPitch = middle - 6, otherPitch = middle + 6;
+    // Both patterns hold one note made by one edit: their sequences stand at the same revision.
+    processor->mainSequence.addNote (shownPitch, 0.0, 2.0);
+    auto& b = processor->patternList.addPattern ("Verse", 4.0);
+    b.sequence->addNote (otherPitch, 0.0, 2.0);
+    ASSERT_EQ (b.sequence->getRevision(), processor->mainSequence.getRevision());
+    roll.refreshNoteCache();
+
+    auto& view = *e.playlistView;
+    view.setSize (1100, 200);
+    juce::Image viewImage (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    {
+        juce::Graphics g (viewImage);
+        view.paint (g);
+    }
+    const PlaylistView::RowHitRect* row = nullptr;
+    for (const auto& r : view.patternRowRects)
+        if (r.id == b.id)
+            row = &r;
+    ASSERT_NE (row, nullptr);
+    const float rowX = row->x + 40.0f, rowY = row->y + row->height * 0.5f;
+    view.mouseDown (rollMouseEvent (view, rowX, rowY));
+    view.mouseUp (rollMouseEvent (view, rowX, rowY));
+    ASSERT_EQ (e.currentPatternId, b.id);
+
+    // The roll's paint draws the pattern clicked, not the one before.
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        roll.paint (g);
+    }
+    ASSERT_EQ (roll.noteCache.size(), 1u);
+    EXPECT_EQ (roll.noteCache[0].nn, otherPitch) << "the roll still draws the previous pattern";
+
+    // A click on the note drawn, then Delete: the note of the pattern shown goes, the other
+    // pattern keeps its own.
+    const float x = roll.beatToX (1.0), y = roll.pitchToY (otherPitch) + roll.getRowHeight() * 0.5f;
+    roll.mouseDown (rollMouseEvent (roll, x, y));
+    roll.mouseUp (rollMouseEvent (roll, x, y));
+    EXPECT_EQ (roll.focusedNoteId, b.sequence->getNotes().front().id) << "the click missed the note drawn";
+    roll.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey));
+    EXPECT_EQ (b.sequence->getNumNotes(), 0);
+    EXPECT_EQ (processor->mainSequence.getNumNotes(), 1);
+    ASSERT_EQ (processor->mainSequence.getNotes().front().nn, shownPitch);
 }
 
 TEST_F (EditorPlaylistTest, TheTimerDecidesSongModeAndAppliesTheSwitch)

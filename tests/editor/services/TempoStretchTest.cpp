@@ -1,9 +1,11 @@
 // Stretching the sketch to a new tempo: what scales (notes, lanes, cues, loop end) with its floors
-// and sentinels, equal tempos, the one hint per build, and undo and redo of everything.
+// and sentinels, equal tempos, the one hint per build, and undo and redo of everything, the tempo
+// a stretch set included.
 
 #include "editor/core/EditorFixture.h"
 
 #include "editor/services/TempoStretch.h"
+#include "pianoroll/core/RollMouseEvents.h"
 #include "support/PointBuilders.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,39 @@ TEST_F (TempoStretchTest, SettingTheTempoPerBuild)
         EXPECT_DOUBLE_EQ (processor->tempoBpm.load(), 120.0);  // the host owns it
         EXPECT_EQ (e.roll.hintText, "MIDI stretched - now set your DAW tempo to 90.00 BPM");
     }
+}
+
+TEST_F (TempoStretchTest, UndoOfAStretchThatSetTheTempoSetsItBackAndPlusClicksStay)
+{
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
+    seed();
+    processor->tempoBpm.store (96.0);
+    e.runTick();
+    // Three clicks on the display's "+": no step of the history.
+    auto& bpm = e.bpmDisplay;
+    for (int i = 0; i < 3; ++i)
+        bpm.mouseDown (rollMouseEvent (bpm, static_cast<float> (bpm.getWidth()) - 3.0f, bpm.getHeight() * 0.5f));
+    ASSERT_DOUBLE_EQ (processor->tempoBpm.load(), 99.0);
+    EXPECT_FALSE (processor->mainSequence.canUndo());
+
+    // "Stretch + set BPM" from the roll's modal, then the header's undo and redo.
+    ASSERT_TRUE (openStretchToTempo (e));
+    e.roll.settingsModals.stretch.toField->setText ("66", false);
+    e.roll.applyStretchBpm (2);
+    ASSERT_DOUBLE_EQ (processor->tempoBpm.load(), 66.0);
+    e.undoButton.onClick();
+    EXPECT_DOUBLE_EQ (processor->tempoBpm.load(), 99.0) << "the notes are back at their length, the tempo was not";
+    e.runTick();
+    EXPECT_DOUBLE_EQ (bpm.getEffectiveTempo(), 99.0);
+    e.redoButton.onClick();
+    EXPECT_DOUBLE_EQ (processor->tempoBpm.load(), 66.0);
+    e.runTick();
+
+    // A stretch that leaves the tempo alone leaves it alone on undo too.
+    e.stretchMidiToTempo (66.0, 33.0, false);
+    bpm.mouseDown (rollMouseEvent (bpm, static_cast<float> (bpm.getWidth()) - 3.0f, bpm.getHeight() * 0.5f));
+    e.undoButton.onClick();
+    EXPECT_DOUBLE_EQ (processor->tempoBpm.load(), 67.0);
 }
 
 TEST_F (TempoStretchTest, TheStretchModalOpensOnTheRollAtTheCurrentTempo)

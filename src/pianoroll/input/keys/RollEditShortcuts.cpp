@@ -133,7 +133,10 @@ bool PianoRollEditor::editShortcutKey (const juce::KeyPress& key)
         return grooveDialogOpen ? true : call (commandHooks.showGrooveDialog);
     if (is (key, 'q', kShift))
         return selected ? run (commandHooks.showQuantizeDialog) : true;
-    if (is (key, 'q', 0))
+    // Q and N keep their fixed commands only while no action is bound to the letter: a key the
+    // user bound in the key editor acts at once.
+    const bool letterBound = registry.findActionForKey (-1, static_cast<int> (key.getTextCharacter())).conflict;
+    if (is (key, 'q', 0) && ! letterBound)
     {
         if (commandHooks.applyOpenQuantizeDialog && commandHooks.applyOpenQuantizeDialog())
             return true;
@@ -141,7 +144,7 @@ bool PianoRollEditor::editShortcutKey (const juce::KeyPress& key)
     }
     if (is (key, 'q', kCtrl) && simplifyFromKey())
         return true;
-    if (isLetter (key, 'n') && ! key.getModifiers().isCtrlDown() && alignNoteOnFromKey())
+    if (isLetter (key, 'n') && ! key.getModifiers().isCtrlDown() && ! letterBound && alignNoteOnFromKey())
         return true;
     const auto remembered = [this] (int command)
     {

@@ -1,13 +1,14 @@
 // The roll's key chain: the modal layers (audition-key picker, Free Transform and detune,
-// the shortcut sheet, naming fields, the Escape chain, panic, the Stamp audition key,
-// computer-keyboard MIDI and the hold-to-erase key), then the edit shortcuts and the tool,
-// view and transport keys.
+// the shortcut sheet, naming fields, the Escape chain over the modals, dialogs and panels,
+// panic, the Stamp audition key, computer-keyboard MIDI and the hold-to-erase key), then the
+// edit shortcuts and the tool, view and transport keys.
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyMatch.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "ui/RollNoteDialogs.h"
 
 namespace tq
 {
@@ -277,8 +278,37 @@ bool PianoRollEditor::escapeClosesModal()
     }
     if (hooks.cancelOpenDialog && hooks.cancelOpenDialog())
         return done();
+    if (editDialogs.arpDialog != nullptr && editDialogs.arpDialog->onCancel)
+    {
+        auto cancel = editDialogs.arpDialog->onCancel;  // deletes the dialog that holds it
+        cancel();
+        return done();
+    }
     if (hooks.closeEquationDialog && hooks.closeEquationDialog())
         return done();
+    // The panels closed as their close buttons close them.
+    if (preferencesOpen)
+    {
+        closePreferences();
+        return done();
+    }
+    if (tuningSnapOpen)
+    {
+        tuningSnapOpen = false;
+        return done();
+    }
+    if (auto* join = dynamic_cast<RollJoinSettingsPanel*> (joinSettingsDialog.get()))
+    {
+        if (auto doneWith = join->onDone)  // keeps the settings shown; its close is posted
+            doneWith();
+        closeJoinSettingsDialog();
+        return done();
+    }
+    if (helpStripOpen)
+    {
+        helpStripOpen = false;
+        return done();
+    }
     return false;
 }
 
