@@ -86,17 +86,6 @@ std::vector<std::pair<int, double>> restruckTune()
              { 62, 0.6 }, { 72, 0.6 }, { 72, 0.6 }, { 69, 0.6 }, { 60, 0.6 }, { 60, 0.6 } };
 }
 
-// The found notes on a played note's key that begin while it sounds.
-int piecesOn (const notematch::Note& played, const std::vector<notematch::Note>& found)
-{
-    int n = 0;
-    for (const auto& f : found)
-        if (std::abs (f.pitch - std::round (played.pitch)) < 0.5 && f.onset >= played.onset - 0.05
-            && f.onset < played.onset + played.duration - 0.05)
-            ++n;
-    return n;
-}
-
 class ScanRestruckNote : public ::testing::Test
 {
 protected:
@@ -140,9 +129,9 @@ void expectEveryStrike (const Piece& p, const std::vector<notematch::Note>& foun
         const auto& b = p.notes[k + 1];
         if (std::round (a.pitch) != std::round (b.pitch))
             continue;
-        EXPECT_EQ (piecesOn (a, found), 1) << "the note " << a.pitch << " at " << a.onset << " s";
-        EXPECT_EQ (piecesOn (b, found), 1) << "its re-strike at " << b.onset << " s\n  found "
-                                           << notematch::notesText (found);
+        EXPECT_EQ (sameKeyPieces (a, found).size(), 1u) << "the note " << a.pitch << " at " << a.onset << " s";
+        EXPECT_EQ (sameKeyPieces (b, found).size(), 1u) << "its re-strike at " << b.onset << " s\n  found "
+                                                          << notematch::notesText (found);
     }
 }
 
@@ -187,14 +176,15 @@ TEST_F (ScanRestruckNote, AHeldNoteWhoseLevelOrPitchSwingsStaysOneNote)
         SCOPED_TRACE (p.name);
         const auto native = asNotes (nativeNotes (p));
         for (const auto& played : p.notes)
-            EXPECT_EQ (piecesOn (played, native), 1) << "native: " << played.pitch << " at " << played.onset << " s\n  found "
-                                                     << notematch::notesText (native);
+            EXPECT_EQ (sameKeyPieces (played, native).size(), 1u)
+                << "native: " << played.pitch << " at " << played.onset << " s\n  found " << notematch::notesText (native);
         for (const int detail : { kDetail512, kDetail1k, kDetail2k, kDetail4k })
         {
             const auto classic = asNotes (classicNotes (p, detail));
             for (const auto& played : p.notes)
-                EXPECT_EQ (piecesOn (played, classic), 1) << "classic at detail " << detail << ": " << played.pitch << " at "
-                                                          << played.onset << " s\n  found " << notematch::notesText (classic);
+                EXPECT_EQ (sameKeyPieces (played, classic).size(), 1u) << "classic at detail " << detail << ": " << played.pitch
+                                                                       << " at " << played.onset << " s\n  found "
+                                                                       << notematch::notesText (classic);
         }
     }
 }
