@@ -140,7 +140,7 @@ void expectEveryStrike (const Piece& p, const std::vector<notematch::Note>& foun
 // Two re-strikes give no such evidence and are measured only: the smaller SoundFont's piano
 // strikes some of its repeats with an onset under the detector's threshold, and a re-tongued
 // flute dips and comes back to its level like the notch between two phonemes of a held vowel.
-// The classic engine, which reads no onsets, is measured beside.
+// The classic engine is measured beside.
 TEST_F (ScanRestruckNote, TheNativeEngineSplitsAReStruckKey)
 {
     NoteScore ours, classic, aubio;
@@ -167,6 +167,28 @@ TEST_F (ScanRestruckNote, TheNativeEngineSplitsAReStruckKey)
     }
     std::cout << "re-struck, native     " << ours.text() << "\nre-struck, classic    " << classic.text()
               << "\nre-struck, aubionotes " << aubio.text() << std::endl;
+}
+
+// The classic engine reads no onsets inside a sounding line (a frame's top level swings by tens
+// of dB as a pitch moves across the rows), but a tone played again after a gap that left the
+// line without a reading is two notes, at the FFT sizes whose window is shorter than the gap's
+// smear (512 and 1K); a key the window cannot resolve (the low 48 at 512) gives no note at all.
+TEST_F (ScanRestruckNote, TheClassicEngineSplitsATonePlayedAgainAfterAGap)
+{
+    const auto& p = restruck->back();
+    ASSERT_EQ (p.name, "noisy-tone-pairs");
+    for (const int detail : { kDetail512, kDetail1k })
+    {
+        SCOPED_TRACE ("detail " + std::to_string (detail));
+        const auto found = asNotes (classicNotes (p, detail));
+        for (size_t k = 0; k + 1 < p.notes.size(); k += 2)
+        {
+            if (sameKeyPieces (p.notes[k], found).empty())
+                continue;
+            EXPECT_EQ (sameKeyPieces (p.notes[k + 1], found).size(), 1u)
+                << "the " << p.notes[k].pitch << " again at " << p.notes[k + 1].onset << " s\n  found " << notematch::notesText (found);
+        }
+    }
 }
 
 TEST_F (ScanRestruckNote, AHeldNoteWhoseLevelOrPitchSwingsStaysOneNote)
