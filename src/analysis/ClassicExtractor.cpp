@@ -453,6 +453,37 @@ std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitc
     return runs;
 }
 
+// [begin, end) pieces of a run of a track split where its key is played again after a gap: at
+// an onset of the frame levels (`novelty`, per frame) that follows frames the track bridged
+// without a reading (`strength` 0) for two frames and 15 ms or more, each piece at least a
+// note long. (A rise inside the sounding line tells nothing: a frame's top level swings by tens
+// of dB as a pitch moves across the rows.)
+std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& novelty, const std::vector<float>& strength,
+                                                 const Context& c, int first, int from, int to)
+{
+    constexpr double kOnsetStrength = 1.5;
+    const int frames = static_cast<int> (novelty.size());
+    std::vector<std::pair<int, int>> out;
+    int begin = from, bridged = 0;
+    for (int k = from; k < to; ++k)
+    {
+        const int t = first + k;
+        if (t >= frames)
+            break;
+        const bool gap = bridged >= 2 && bridged * c.hop >= 0.015 - 1e-9;
+        bridged = strength[static_cast<size_t> (k)] > 0.0f ? 0 : bridged + 1;
+        if (! gap || novelty[static_cast<size_t> (t)] <= kOnsetStrength)
+            continue;
+        if (k - begin >= c.minNoteFrames && to - k >= c.minNoteFrames)
+        {
+            out.emplace_back (begin, k);
+            begin = k;
+        }
+    }
+    out.emplace_back (begin, to);
+    return out;
+}
+
 // The note's curve starts where the pitch has settled after the attack.
 void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
 {
@@ -839,14 +870,20 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     for (int t = 0; t < q.frames; ++t)
         flat[static_cast<size_t> (t)] = flatness (q, t);
 
+    // A frame level is a level in dB mapped to (dB + 90) / 90: the weights compare amplitudes
+    // (P x 0.125 is 18 dB under the loud frames, 0.003 x P 50 dB under), and their onsets tell a
+    // key played again after a gap.
+    std::vector<double> amplitude, novelty;
+    if (q.frameLevels != nullptr)
+    {
+        amplitude.resize (static_cast<size_t> (q.frames));
+        for (int t = 0; t < q.frames; ++t)
+            amplitude[static_cast<size_t> (t)] = q.frameLevels[t] > 0.0f ? std::pow (10.0, 4.5 * (q.frameLevels[t] - 1.0)) : 0.0;
+        novelty = energyNovelty (amplitude, q.frames);
+    }
     std::vector<float> weights;
     if (q.frameLevels != nullptr)
     {
-        // A frame level is a level in dB mapped to (dB + 90) / 90: the weights compare amplitudes
-        // (P x 0.125 is 18 dB under the loud frames, 0.003 x P 50 dB under).
-        std::vector<double> amplitude (static_cast<size_t> (q.frames));
-        for (int t = 0; t < q.frames; ++t)
-            amplitude[static_cast<size_t> (t)] = q.frameLevels[t] > 0.0f ? std::pow (10.0, 4.5 * (q.frameLevels[t] - 1.0)) : 0.0;
         std::vector<double> sorted (amplitude);
         std::sort (sorted.begin(), sorted.end());
         const double P = sorted[static_cast<size_t> ((q.frames - 1) * 95 / 100)];
@@ -940,7 +977,15 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         if (chosen != 0.0 && best > 1.6 * base && best > p.peakFloor)
             for (auto& x : tr.pitch)
                 x += chosen;
-        const auto runs = runsAcrossGaps (tr.pitch, tr.strength, p, c, tr.first);
+        std::vector<std::pair<int, int>> runs;
+        for (const auto& [a, b] : runsAcrossGaps (tr.pitch, tr.strength, p, c, tr.first))
+        {
+            if (novelty.empty())
+                runs.emplace_back (a, b);
+            else
+                for (const auto& piece : replayedPieces (novelty, tr.strength, c, tr.first, a, b))
+                    runs.push_back (piece);
+        }
         for (const auto& [runFrom, runTo] : runs)
         {
             const std::vector<double> pitch (tr.pitch.begin() + runFrom, tr.pitch.begin() + runTo);

@@ -23,6 +23,79 @@ int framesFor (double seconds, double hopTime) noexcept
     return static_cast<int> (std::lround (seconds / hopTime));
 }
 
+// Levels of a sounding tone, one per block (dB), read for the tone struck again on its key.
+// `first` is the tone's first block, `rise` the first block of a rise and `at` its steepest step.
+struct RestrikeLevels
+{
+    const std::vector<double>& db;
+    double seconds;  // a block's length
+    int first, rise, at;
+
+    bool valid() const noexcept { return first >= 0 && rise > first && at >= rise && at < size() && seconds > 0.0; }
+    int size() const noexcept { return static_cast<int> (db.size()); }
+    int blocks (double s) const noexcept { return std::max (static_cast<int> (std::lround (s / seconds)), 1); }
+    double level (int j) const noexcept { return db[static_cast<size_t> (std::clamp (j, 0, size() - 1))]; }
+
+    // A decaying tone struck again comes back louder than it sounded just before: the level
+    // had fallen 3 dB or more from the tone's loudest, 100 ms or more before the rise began,
+    // the attack climbs 6 dB or more within 11 ms and stands 3 dB or more above the loudest
+    // block of the 100 ms before the rise. A swell after a soft start, or within an attack, has
+    // not fallen from a peak that long before; a vowel's notch or a tremolo's swing comes back
+    // to no more than its level, and a slow swell climbs slowly.
+    bool louderAgain() const
+    {
+        if (! valid())
+            return false;
+        double loudest = -1e9, recent = -1e9;
+        int peak = first;
+        for (int j = first; j < rise; ++j)
+        {
+            if (level (j) > loudest)
+            {
+                loudest = level (j);
+                peak = j;
+            }
+            if (j >= rise - blocks (0.1))
+                recent = std::max (recent, level (j));
+        }
+        std::vector<double> ahead;
+        for (int j = at; j < std::min (at + std::max (blocks (0.04), 2), size()); ++j)
+            ahead.push_back (level (j));
+        double climb = 0.0;
+        for (int j = rise; j <= at; ++j)
+            climb = std::max (climb, level (j + blocks (0.011)) - level (j));
+        return rise - peak >= blocks (0.1) && loudest - level (rise) >= 3.0 && climb >= 6.0 && upperMedian (ahead) >= recent + 3.0;
+    }
+
+    // A tone let go and played again sank before the rise 20 dB under its loudest for 20 ms or
+    // more (a gap of near silence), or 10 dB under for 60 ms or more. The notches between the
+    // phonemes of one held vowel, or the dip between two of its breaths, are shorter.
+    bool sankBefore() const
+    {
+        if (! valid())
+            return false;
+        double loudest = -1e9;
+        for (int j = first; j < rise; ++j)
+            loudest = std::max (loudest, level (j));
+        int trough = rise;
+        for (int j = std::max (rise - 2, first); j <= at; ++j)
+            if (level (j) < level (trough))
+                trough = j;
+        const auto sankFor = [&] (double depth) {
+            const double floor = loudest - depth;
+            if (level (trough) > floor)
+                return 0.0;
+            int lo = trough, hi = trough;
+            while (lo > first && level (lo - 1) <= floor)
+                --lo;
+            while (hi + 1 < size() && level (hi + 1) <= floor)
+                ++hi;
+            return (hi - lo + 1) * seconds;
+        };
+        return sankFor (20.0) >= 0.02 - 1e-9 || sankFor (10.0) >= 0.06 - 1e-9;
+    }
+};
+
 } // namespace
 
 double NoteBuilder::midiOf (double hz) noexcept
@@ -711,9 +784,8 @@ bool NoteBuilder::soundsThrough (int a, int b) const noexcept
 
 // Whether frame k's onset starts a note of its own in the note that began at frame `from` on
 // `pitch`: the pitch after it lies on another key than both that pitch and the note's last
-// frames, or the level fell before its rise as it does when a note is let go or decays, sitting at
-// least 10 dB under the note's loudest hop block for 60 ms or more. A vowel's swell, or the dip
-// between two breaths of one sung vowel, is shorter.
+// frames, or its rise is the key struck again: louder than the note sounded just before it, or
+// after the level sank as it does when a note is let go.
 bool NoteBuilder::attacksAgain (int from, int k, double pitch) const
 {
     // the pitch over the split reach after the onset, which a misread lasting a few frames at the
@@ -731,28 +803,13 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch) const
     const auto otherKey = [at] (double p) { return std::abs (at - p) > 0.5 && std::lround (at) != std::lround (p); };
     if (otherKey (pitch) && (held.empty() || otherKey (upperMedian (held))))
         return true;
-    const auto level = [&] (int j) { return static_cast<double> (ev.frames[static_cast<size_t> (j)].hopLevel); };
     // the note's hop blocks begin at its start frame's energy instant; a rise there is its own
     const int first = std::clamp (from + energyLag, 0, count - 1);
     if (k <= first)
         return false;
     const int rise = std::clamp (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], first, k);
-    double loudest = -200.0;
-    for (int j = first; j < rise; ++j)
-        loudest = std::max (loudest, level (j));
-    int trough = rise;
-    for (int j = std::max (rise - 2, first); j <= k; ++j)
-        if (level (j) < level (trough))
-            trough = j;
-    const double floor = loudest - 10.0;
-    if (level (trough) > floor)
-        return false;
-    int lo = trough, hi = trough;
-    while (lo > first && level (lo - 1) <= floor)
-        --lo;
-    while (hi + 1 < count && level (hi + 1) <= floor)
-        ++hi;
-    return (hi - lo + 1) * hopTime >= 0.06 - 1e-9;
+    const RestrikeLevels levels { hopDb, hopTime, first, rise, k };
+    return levels.louderAgain() || levels.sankBefore();
 }
 
 std::vector<ExtractedNote> NoteBuilder::build (const PitchEvidence& evidence, const NoteBuildParams& params, double tempo,
@@ -772,6 +829,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
     if (isCancelled())
         return {};
     findRises();
+    hopDb.resize (static_cast<size_t> (count));
+    for (int k = 0; k < count; ++k)
+        hopDb[static_cast<size_t> (k)] = ev.frames[static_cast<size_t> (k)].hopLevel;
 
     const double minNote = params.minNoteMs / 1000.0;
     const int back = std::max (static_cast<int> (std::lround ((2.0 * halfWindow + 0.03) / hopTime)), 20);

@@ -84,6 +84,7 @@ private:
     double misreadOf = 0.0, misreadBefore = 0.0;
     double splitFrom = 0.0;  // the pitch of the note a pitch split ended
     std::vector<int> riseFrom;  // per frame, the first frame of the energy rise it lies in
+    std::vector<double> hopDb;  // per frame, its hop block's level
     std::vector<ExtractedNote> notes;
 };
 

@@ -535,6 +535,18 @@ inline std::vector<notematch::Note> aubioNotes (const juce::File& wav)
     return out;
 }
 
+// The found notes on a played note's key that begin while it sounds (from 50 ms before its
+// onset to 50 ms before its end): more than one is the note cut into pieces.
+inline std::vector<notematch::Note> sameKeyPieces (const notematch::Note& played, const std::vector<notematch::Note>& found)
+{
+    std::vector<notematch::Note> out;
+    const double key = std::round (played.pitch);
+    for (const auto& f : found)
+        if (std::abs (f.pitch - key) < 0.5 && f.onset >= played.onset - 0.05 && f.onset < played.onset + played.duration - 0.05)
+            out.push_back (f);
+    return out;
+}
+
 // The played note sounding at a time, or null.
 inline const notematch::Note* playedAt (const std::vector<notematch::Note>& played, double t)
 {

@@ -87,6 +87,17 @@ void TonquillAudioProcessor::pushEngineSettings() noexcept
     engine.setMonoBendRange(monoRange);
 }
 
+// A receiver that was not listening when the engine's set-up went out gets it again: the MIDI
+// to the host or to the port starting, or the whole output coming back, sends it anew.
+void TonquillAudioProcessor::resendSetupWhenOutputStarts(bool outputReturned) noexcept
+{
+    const bool hostOn = midiOutputEnabled.load(), portOpen = midiBridge.isOpen();
+    if (outputReturned || (hostOn && !block.previousHostMidiOn) || (portOpen && !block.previousPortOpen))
+        engine.clearSetupSent();
+    block.previousHostMidiOn = hostOn;
+    block.previousPortOpen = portOpen;
+}
+
 void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // denormals, the SoundFont player's render counter, the timing probe
@@ -232,7 +243,9 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
         runOutputDisabledPath(buffer, midi);
         return;
     }
+    const bool outputReturned = !block.previousOutputEnabled;
     block.previousOutputEnabled = true;
+    resendSetupWhenOutputStarts(outputReturned);
 
     // host parameters
     handlePlayTriggerEdge();

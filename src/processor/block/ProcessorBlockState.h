@@ -344,6 +344,7 @@ struct BlockState
     bool previousRotation = false;
     int previousRotationLow = 1, previousRotationHigh = 8;
     bool previousOutputEnabled = true;
+    bool previousHostMidiOn = true, previousPortOpen = false;  // where the MIDI went last block
     juce::MidiBuffer rotationMidi;  // scratch of the channel rotation's resets
     HostMidiHandOff hostMidiHandOff;
     // This block's values, shared by its steps.

@@ -464,6 +464,7 @@ private:
     void updateWrapAndBarFlags(double barLength) noexcept;
     const PlaybackList& armStateSwitch(const NoteSequence::SnapshotGuard& snapshot, bool previewOrAudition) noexcept;
     void pushEngineSettings() noexcept;
+    void resendSetupWhenOutputStarts(bool outputReturned) noexcept;
     void applyChannelRotation(NoteView notes) noexcept;
     void rememberLastExpression() noexcept;
     void drainUiRings() noexcept;

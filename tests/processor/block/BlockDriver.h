@@ -3,6 +3,8 @@
 // Drives the processor's block like a host: a play head the test moves, MIDI fed per block at
 // chosen sample positions, and every message the host got back with its absolute sample.
 
+#include "support/AllocationCounter.h"
+
 #include "platform/AppFolders.h"
 #include "processor/core/DebugTrace.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -64,8 +66,9 @@ struct BlockDriver
         sampleRate = rate;
     }
 
-    // One block of n samples; `input` adds the host's MIDI (positions inside the block).
-    void block(int n, const std::function<void(juce::MidiBuffer&)>& input = {})
+    // One block of n samples; `input` adds the host's MIDI (positions inside the block);
+    // `allocations`, when given, receives the heap allocations of the processor's block.
+    void block(int n, const std::function<void(juce::MidiBuffer&)>& input = {}, long* allocations = nullptr)
     {
         juce::AudioBuffer<float> view(audio.getArrayOfWritePointers(), 2, n);
         view.clear();
@@ -75,7 +78,12 @@ struct BlockDriver
                 midi.addEvent(message, static_cast<int>(at - position));
         if (input)
             input(midi);
-        p.processBlock(view, midi);
+        {
+            AllocationCounter counter;
+            p.processBlock(view, midi);
+            if (allocations != nullptr)
+                *allocations = counter.count();
+        }
         for (const auto e : midi)
             received.push_back({ position + e.samplePosition, e.getMessage() });
         position += n;
