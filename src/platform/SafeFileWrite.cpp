@@ -251,6 +251,48 @@ juce::File resolveLinkTarget(const juce::File& target)
     return current;
 }
 
+bool mayFollowLink(uid_t user, uid_t linkOwner, uid_t folderOwner, unsigned folderMode)
+{
+    const unsigned shared = S_ISVTX | S_IWOTH;
+    return (folderMode & shared) != shared || linkOwner == user || linkOwner == folderOwner;
+}
+
+LinkFollow followLinksForWrite(const juce::File& path)
+{
+    LinkFollow result { path, {}, {} };
+    // A chain longer than the system's own limit is a loop; the last name found is used.
+    for (int hop = 0; hop < 40; ++hop)
+    {
+        const auto name = result.target.getFullPathName();
+        struct stat link {}, folder {};
+        if (::lstat(name.toRawUTF8(), &link) != 0 || !S_ISLNK(link.st_mode))
+            break;
+        char buffer[4096];
+        const ssize_t n = ::readlink(name.toRawUTF8(), buffer, sizeof(buffer) - 1);
+        if (n <= 0)
+            break;
+        const auto next = result.target.getParentDirectory().getChildFile(juce::String::fromUTF8(buffer, static_cast<int>(n)));
+        if (::stat(result.target.getParentDirectory().getFullPathName().toRawUTF8(), &folder) != 0
+            || !mayFollowLink(::geteuid(), link.st_uid, folder.st_uid, static_cast<unsigned>(folder.st_mode)))
+        {
+            result.refusedLink = result.target;
+            result.refusedTarget = next;
+            break;
+        }
+        result.target = next;
+    }
+    return result;
+}
+
+juce::String linkRefusal(const juce::File& path)
+{
+    const auto follow = followLinksForWrite(path);
+    if (follow.refusedLink == juce::File())
+        return {};
+    return follow.refusedLink.getFullPathName() + " is a link to " + follow.refusedTarget.getFullPathName()
+           + " that another user made in a shared folder; Tonquill does not write through it.";
+}
+
 namespace
 {
 // Closes the descriptor on a thread of its own: the last close of a replaced file frees its
@@ -270,11 +312,15 @@ void closeElsewhere(int fd)
 }
 
 // Fills a new temporary sibling of `target` and moves it over the target. A target that is a
-// symbolic link is written where the link points; a replaced file keeps its permission bits.
+// symbolic link is written where the link points, when it may be followed; a replaced file keeps
+// its permission bits.
 template <typename Fill>
 bool writeThroughSibling(const juce::File& requested, Fill&& fill)
 {
-    const juce::File target = resolveLinkTarget(requested);
+    const auto follow = followLinksForWrite(requested);
+    if (follow.refusedLink != juce::File())
+        return false;
+    const juce::File& target = follow.target;
     const juce::File folder = target.getParentDirectory();
     if (!folder.isDirectory())
         folder.createDirectory();

@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/AppFolders.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -97,6 +99,15 @@ juce::File getRuntimeFolder()
     if (ensurePrivateFolder (folder.getFullPathName()))
         return folder;
 
+    // The shared temporary folder's name is taken (by someone else, or by something that is no
+    // folder): a folder in the user's own configuration folder, which no one else can take.
+    const auto app = getApplicationDataFolder();
+    if (app != juce::File() && app.createDirectory().wasOk())
+    {
+        const auto own = app.getChildFile ("Runtime");
+        if (ensurePrivateFolder (own.getFullPathName()))
+            return own;
+    }
     return {};
 }
 
@@ -127,11 +138,20 @@ juce::Array<juce::File> parseFileArguments (const juce::String& text)
     return files;
 }
 
+juce::Array<juce::File> filesFromArguments (const juce::StringArray& arguments)
+{
+    juce::Array<juce::File> files;
+    for (const auto& argument : arguments)
+        if (argument.startsWithChar ('/') && isRegularFile (argument))
+            files.add (juce::File (argument));
+    return files;
+}
+
 juce::String makeOpenFilesMessage (const juce::Array<juce::File>& files)
 {
     juce::StringArray quoted;
     for (const auto& f : files)
-        quoted.add ("\"" + f.getFullPathName() + "\"");
+        quoted.add ("\"" + f.getFullPathName().replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"");
     return juce::String (openFilesPrefix) + quoted.joinIntoString (" ");
 }
 
@@ -139,7 +159,36 @@ juce::Array<juce::File> filesFromOpenFilesMessage (const juce::String& message)
 {
     if (! message.startsWith (openFilesPrefix))
         return {};
-    return parseFileArguments (message.fromFirstOccurrenceOf (openFilesPrefix, false, false));
+
+    // Quoted paths, a backslash taking the next character as it is; the rest is dropped.
+    juce::StringArray paths;
+    auto p = message.getCharPointer() + static_cast<int> (std::strlen (openFilesPrefix));
+    while (! p.isEmpty())
+    {
+        if (*p != '"')
+        {
+            ++p;
+            continue;
+        }
+        ++p;
+        juce::String path;
+        bool closed = false;
+        while (! p.isEmpty())
+        {
+            auto c = p.getAndAdvance();
+            if (c == '"')
+            {
+                closed = true;
+                break;
+            }
+            if (c == '\\' && ! p.isEmpty())
+                c = p.getAndAdvance();
+            path += juce::String::charToString (c);
+        }
+        if (closed)
+            paths.add (path);
+    }
+    return filesFromArguments (paths);
 }
 
 // ---- InstanceLock ----------------------------------------------------------------------------
