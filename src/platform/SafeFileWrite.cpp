@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -231,22 +232,36 @@ bool replaceFileAtomically(const juce::File& temporary, const juce::File& target
     return false;
 }
 
+namespace
+{
+// A chain of links longer than the system's own limit is a loop; the last name found is used.
+constexpr int kMaxLinkHops = 40;
+
+// Where the link at `path` points (taken relative to its folder), its own status in `link`;
+// nothing when the path is no link that can be read.
+std::optional<juce::File> linkDestination(const juce::File& path, struct stat& link)
+{
+    const auto name = path.getFullPathName();
+    if (::lstat(name.toRawUTF8(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return std::nullopt;
+    char buffer[4096];
+    const ssize_t n = ::readlink(name.toRawUTF8(), buffer, sizeof(buffer) - 1);
+    if (n <= 0)
+        return std::nullopt;
+    return path.getParentDirectory().getChildFile(juce::String::fromUTF8(buffer, static_cast<int>(n)));
+}
+}  // namespace
+
 juce::File resolveLinkTarget(const juce::File& target)
 {
     juce::File current = target;
-    // A chain longer than the system's own limit is a loop; the last name found is used.
-    for (int hop = 0; hop < 40; ++hop)
+    struct stat link {};
+    for (int hop = 0; hop < kMaxLinkHops; ++hop)
     {
-        const auto path = current.getFullPathName();
-        struct stat st {};
-        if (::lstat(path.toRawUTF8(), &st) != 0 || !S_ISLNK(st.st_mode))
+        const auto next = linkDestination(current, link);
+        if (!next)
             break;
-        char buffer[4096];
-        const ssize_t n = ::readlink(path.toRawUTF8(), buffer, sizeof(buffer) - 1);
-        if (n <= 0)
-            break;
-        const juce::String link = juce::String::fromUTF8(buffer, static_cast<int>(n));
-        current = current.getParentDirectory().getChildFile(link);
+        current = *next;
     }
     return current;
 }
@@ -260,26 +275,20 @@ bool mayFollowLink(uid_t user, uid_t linkOwner, uid_t folderOwner, unsigned fold
 LinkFollow followLinksForWrite(const juce::File& path)
 {
     LinkFollow result { path, {}, {} };
-    // A chain longer than the system's own limit is a loop; the last name found is used.
-    for (int hop = 0; hop < 40; ++hop)
+    struct stat link {}, folder {};
+    for (int hop = 0; hop < kMaxLinkHops; ++hop)
     {
-        const auto name = result.target.getFullPathName();
-        struct stat link {}, folder {};
-        if (::lstat(name.toRawUTF8(), &link) != 0 || !S_ISLNK(link.st_mode))
+        const auto next = linkDestination(result.target, link);
+        if (!next)
             break;
-        char buffer[4096];
-        const ssize_t n = ::readlink(name.toRawUTF8(), buffer, sizeof(buffer) - 1);
-        if (n <= 0)
-            break;
-        const auto next = result.target.getParentDirectory().getChildFile(juce::String::fromUTF8(buffer, static_cast<int>(n)));
         if (::stat(result.target.getParentDirectory().getFullPathName().toRawUTF8(), &folder) != 0
             || !mayFollowLink(::geteuid(), link.st_uid, folder.st_uid, static_cast<unsigned>(folder.st_mode)))
         {
             result.refusedLink = result.target;
-            result.refusedTarget = next;
+            result.refusedTarget = *next;
             break;
         }
-        result.target = next;
+        result.target = *next;
     }
     return result;
 }

@@ -225,16 +225,16 @@ TEST_P (StandaloneProgramTest, ASquattedTemporaryFolderLeavesTheLockInTheConfigu
 
     auto first = start ({ path (sketchA) }, "first");
     ASSERT_EQ (waitForQueued ("first", 1, *first), juce::StringArray (sketchA.getFullPathName()));
-    const auto own = home.getChildFile (".config/Tonquill/Runtime");
-    EXPECT_TRUE (own.getChildFile ("TonquillStandaloneOpen.socket").exists());
-    struct stat info {};
-    ASSERT_EQ (::lstat (own.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_EQ (info.st_mode & 0777, 0700u);
-
     auto second = start ({ path (sketchB) }, "second");
     EXPECT_EQ (second->wait (startTimeoutMs), 0) << "the second start ran as an instance of its own";
     EXPECT_TRUE (queued ("second").isEmpty());
     EXPECT_EQ (waitForQueued ("first", 2, *first), juce::StringArray (sketchA.getFullPathName(), sketchB.getFullPathName()));
+
+    const auto own = home.getChildFile (".config/Tonquill/Runtime");
+    EXPECT_TRUE (own.getChildFile ("TonquillStandaloneOpen.socket").exists());
+    struct stat info {};
+    EXPECT_EQ (::lstat (own.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
     EXPECT_EQ (squat.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 0);
 
     first->signal (SIGINT);
