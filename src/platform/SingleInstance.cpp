@@ -90,6 +90,15 @@ juce::File getRuntimeFolder()
         }
     }
 
+    // Made in the user's configuration folder once the shared temporary folder's name was found
+    // taken (by someone else, or by something that is no folder), and used from then on: a
+    // later start must not pick the temporary folder again when its taker has let it go.
+    const auto app = getApplicationDataFolder();
+    const auto own = app == juce::File() ? juce::File() : app.getChildFile ("Runtime");
+    struct stat info {};
+    if (own != juce::File() && ::lstat (own.getFullPathName().toRawUTF8(), &info) == 0)
+        return ensurePrivateFolder (own.getFullPathName()) ? own : juce::File();
+
     juce::String temp = "/tmp";
     if (const char* tmpdir = std::getenv ("TMPDIR"))
         if (tmpdir[0] == '/')
@@ -99,15 +108,8 @@ juce::File getRuntimeFolder()
     if (ensurePrivateFolder (folder.getFullPathName()))
         return folder;
 
-    // The shared temporary folder's name is taken (by someone else, or by something that is no
-    // folder): a folder in the user's own configuration folder, which no one else can take.
-    const auto app = getApplicationDataFolder();
-    if (app != juce::File() && app.createDirectory().wasOk())
-    {
-        const auto own = app.getChildFile ("Runtime");
-        if (ensurePrivateFolder (own.getFullPathName()))
-            return own;
-    }
+    if (own != juce::File() && app.createDirectory().wasOk() && ensurePrivateFolder (own.getFullPathName()))
+        return own;
     return {};
 }
 

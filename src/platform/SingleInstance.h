@@ -4,9 +4,9 @@
 // lock and listens for "open these files" messages; a later instance started with files
 // sends them there and quits.
 //
-// Both live in a private runtime folder of the user ($XDG_RUNTIME_DIR/tonquill, else
-// <temp>/tonquill-<uid>, else <application data>/Tonquill/Runtime when that name is taken;
-// mode 0700): the lock is an flock on "<name>.lock" (released by the
+// Both live in a private runtime folder of the user, mode 0700: $XDG_RUNTIME_DIR/tonquill, else
+// <application data>/Tonquill/Runtime when it exists (made once <temp>/tonquill-<uid> was found
+// taken), else <temp>/tonquill-<uid>: the lock is an flock on "<name>.lock" (released by the
 // kernel when its holder ends, however it ends), the messages go over the Unix-domain socket
 // "<name>.socket". The listener accepts only senders of its own user.
 

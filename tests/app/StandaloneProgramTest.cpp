@@ -237,6 +237,13 @@ TEST_P (StandaloneProgramTest, ASquattedTemporaryFolderLeavesTheLockInTheConfigu
     EXPECT_EQ (info.st_mode & 0777, 0700u);
     EXPECT_EQ (squat.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 0);
 
+    // The taker lets the name go: a later start still finds the running instance.
+    ASSERT_TRUE (squat.deleteRecursively());
+    auto third = start ({ path (sketchC) }, "third");
+    EXPECT_EQ (third->wait (startTimeoutMs), 0) << "the third start ran as an instance of its own";
+    EXPECT_EQ (waitForQueued ("first", 3, *first).size(), 3);
+    EXPECT_FALSE (squat.exists());
+
     first->signal (SIGINT);
     EXPECT_EQ (first->wait (startTimeoutMs), 0);
 }

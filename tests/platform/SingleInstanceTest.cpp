@@ -195,8 +195,10 @@ TEST (RuntimeFolderTest, PrivateFolderInsideTheUsersRuntimeFolder)
 
 TEST (RuntimeFolderTest, FallsBackToAPerUserTempFolder)
 {
-    TempFolder temp;
+    TempFolder temp, config;
     ScopedEnv tmp ("TMPDIR", temp.get().getFullPathName().toRawUTF8());
+    // A configuration folder of the test's, without a runtime folder of its own.
+    tq::platform::ScopedFolderOverride app (tq::platform::UserFolder::applicationData, config.get());
     const auto expected = temp.child ("tonquill-" + juce::String ((juce::int64) ::geteuid()));
 
     {
@@ -249,6 +251,12 @@ TEST (RuntimeFolderTest, ATakenTempNameFallsBackToTheConfigurationFolder)
     EXPECT_EQ (tq::platform::getRuntimeFolder(), own);
     EXPECT_EQ (modeOf (taken) & 0777, 0777u);
     EXPECT_EQ (taken.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 0);
+
+    // The taker lets the name go while an instance runs with its lock in the configuration
+    // folder: later starts keep to that folder, where the running instance is.
+    ASSERT_TRUE (taken.deleteRecursively());
+    EXPECT_EQ (tq::platform::getRuntimeFolder(), own);
+    EXPECT_FALSE (taken.exists());
 }
 
 // ---- the lock --------------------------------------------------------------------------------
