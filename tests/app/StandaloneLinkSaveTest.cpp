@@ -4,6 +4,7 @@
 
 #include "SpawnedProcess.h"
 #include "TestSupport.h"
+#include "support/PlantedLink.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,16 +34,15 @@ protected:
 TEST_F (StandaloneLinkSave, TheFirstSaveOntoALinkAnotherUserPlantedIsRefused)
 {
 #ifdef TQ_STANDALONE_TONQUILL_PROGRAM
-    const auto shared = dir.child ("shared");
-    ASSERT_TRUE (shared.createDirectory().wasOk());
-    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
     const auto victim = dir.child ("home").getChildFile ("thesis.txt");
     ASSERT_TRUE (victim.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (victim.replaceWithText ("the user's thesis"));
-    const auto planted = shared.getChildFile ("shared.tq");
-    ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), planted.getFullPathName().toRawUTF8()), 0);
-    if (::lchown (planted.getFullPathName().toRawUTF8(), ::geteuid() + 4242, static_cast<gid_t> (-1)) != 0)
+    const auto made = tq::test::plantLink (dir.get(), "shared.tq", victim);
+    ASSERT_TRUE (made.ok);
+    if (! made.madeByAnother)
         GTEST_SKIP() << "cannot give a link to another user without the superuser's rights";
+    const auto& shared = made.shared;
+    const auto& planted = made.link;
 
     tq::test::PrivateDesk desk (dir);
     ASSERT_EQ (desk.fault(), "");

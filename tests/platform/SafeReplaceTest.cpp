@@ -3,6 +3,7 @@
 
 #include "SafeWriteFolder.h"
 #include "platform/SafeFileWrite.h"
+#include "support/PlantedLink.h"
 
 #include <gtest/gtest.h>
 
@@ -131,12 +132,13 @@ TEST(LinkRule, FollowsWhereTheKernelWould)
 // it names keeps its bytes and no file is left. A link of the user's own there is followed.
 TEST_F(SafeReplace, APlantedLinkInASharedFolderIsNotWrittenThrough)
 {
-    const auto shared = folder.getChildFile("shared");
-    ASSERT_TRUE(shared.createDirectory().wasOk());
-    ASSERT_EQ(::chmod(shared.getFullPathName().toRawUTF8(), 01777), 0);
     const auto victim = folder.getChildFile("mine").getChildFile("notes.txt");
     ASSERT_TRUE(victim.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE(victim.replaceWithText("the user's notes"));
+    const auto made = tq::test::plantLink(folder, "planted.tq", victim);
+    ASSERT_TRUE(made.ok);
+    const auto& shared = made.shared;
+    const auto& planted = made.link;
 
     const auto own = shared.getChildFile("own.tq");
     ASSERT_EQ(::symlink(victim.getFullPathName().toRawUTF8(), own.getFullPathName().toRawUTF8()), 0);
@@ -146,11 +148,7 @@ TEST_F(SafeReplace, APlantedLinkInASharedFolderIsNotWrittenThrough)
     EXPECT_EQ(victim.loadFileAsString(), "through my link");
     ASSERT_TRUE(victim.replaceWithText("the user's notes"));
 
-    // Another uid owns the planted link: made by the superuser here, else not possible.
-    const auto planted = shared.getChildFile("planted.tq");
-    ASSERT_EQ(::symlink(victim.getFullPathName().toRawUTF8(), planted.getFullPathName().toRawUTF8()), 0);
-    const uid_t stranger = ::geteuid() + 4242;
-    if (::lchown(planted.getFullPathName().toRawUTF8(), stranger, static_cast<gid_t>(-1)) != 0)
+    if (!made.madeByAnother)
         GTEST_SKIP() << "cannot give a link to another user without the superuser's rights";
     const auto follow = followLinksForWrite(planted);
     EXPECT_EQ(follow.refusedLink, planted);

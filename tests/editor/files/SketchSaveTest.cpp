@@ -4,6 +4,7 @@
 #include "SketchFileFixture.h"
 
 #include "editor/dialogs/SketchOpenDialog.h"
+#include "support/PlantedLink.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -401,14 +402,14 @@ TEST_F (SketchSave, ExtensionFixUpOntoAnotherFileAsksFirst)
 // saved through.
 TEST_F (SketchSave, SaveAsOntoALinkAnotherUserPlantedIsRefused)
 {
-    const auto shared = folder.getChildFile ("shared");
-    ASSERT_TRUE (shared.createDirectory().wasOk());
-    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
     const auto victim = folder.getChildFile ("home").getChildFile ("thesis.txt");
     ASSERT_TRUE (victim.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (victim.replaceWithText ("the user's thesis"));
+    const auto made = plantLink (folder, "shared.tq", victim);
+    ASSERT_TRUE (made.ok);
+    const auto& planted = made.link;
 
-    const auto own = shared.getChildFile ("own.tq");
+    const auto own = made.shared.getChildFile ("own.tq");
     ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), own.getFullPathName().toRawUTF8()), 0);
     editor->onSaveSketchAsChosen (own);
     ASSERT_NE (question(), nullptr);
@@ -420,9 +421,7 @@ TEST_F (SketchSave, SaveAsOntoALinkAnotherUserPlantedIsRefused)
     EXPECT_EQ (processor->getSketchFile(), own);
     ASSERT_TRUE (victim.replaceWithText ("the user's thesis"));
 
-    const auto planted = shared.getChildFile ("shared.tq");
-    ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), planted.getFullPathName().toRawUTF8()), 0);
-    if (::lchown (planted.getFullPathName().toRawUTF8(), ::geteuid() + 4242, static_cast<gid_t> (-1)) != 0)
+    if (! made.madeByAnother)
         GTEST_SKIP() << "cannot give a link to another user without the superuser's rights";
     warnings.clear();
     editor->onSaveSketchAsChosen (planted);
