@@ -5,5 +5,6 @@ namespace tq
 
 std::function<void (const juce::File&)> StandaloneSession::workIsIn;
 std::function<std::optional<juce::File>()> StandaloneSession::keepWork;
+std::function<bool()> StandaloneSession::keepState;
 
 } // namespace tq

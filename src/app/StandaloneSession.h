@@ -21,6 +21,11 @@ struct StandaloneSession
     // Set by the editor: keeps the work in a file now and returns that file (an empty one when
     // there is nothing to keep), or nothing when it could not be written.
     static std::function<std::optional<juce::File>()> keepWork;
+
+    // Set by the standalone program: writes the processor's state into the program's state file
+    // now, as a quit does (a second instance's copy is never written). False when it could not be
+    // written. The editor calls it when the user has made a choice that lives in the state.
+    static std::function<bool()> keepState;
 };
 
 } // namespace tq

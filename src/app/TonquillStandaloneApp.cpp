@@ -134,6 +134,7 @@ public:
     ~TonquillStandaloneApp() override
     {
         StandaloneSession::workIsIn = nullptr;
+        StandaloneSession::keepState = nullptr;
         handOverListener.reset();
         instanceLock.reset();
         windowlessHolder.reset();
@@ -154,7 +155,9 @@ public:
             quit();
             return;
         }
-        const auto files = platform::parseFileArguments (commandLine);
+        // Taken from the arguments themselves: the joined command line loses a path's quotes.
+        juce::ignoreUnused (commandLine);
+        const auto files = platform::filesFromArguments (args);
 
         auto lock = std::make_unique<platform::InstanceLock> (platform::instanceLockName);
         const auto result = lock->tryEnter();
@@ -269,6 +272,7 @@ public:
     {
         stopRoutingQuitSignals();
         StandaloneSession::workIsIn = nullptr;
+        StandaloneSession::keepState = nullptr;
         if (instanceLock != nullptr)
             stopListening();
         instanceLock.reset();
@@ -360,6 +364,7 @@ private:
             && carried != juce::File())
             sessionRecord.setWork (carried);
         StandaloneSession::workIsIn = [this] (const juce::File& file) { sessionRecord.setWork (file); };
+        StandaloneSession::keepState = [this] { return secondSettings != nullptr || saveState(); };
         routeQuitSignals ([]
         {
             if (auto* app = juce::JUCEApplicationBase::getInstance())
@@ -432,6 +437,12 @@ private:
             }
             return true;
         }
+        return saveState();
+    }
+
+    // The first instance's processor state into the program's state file.
+    bool saveState()
+    {
         if (windowlessHolder != nullptr)
             windowlessHolder->savePluginState();
         if (mainWindow != nullptr)

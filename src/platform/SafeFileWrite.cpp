@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -231,24 +232,74 @@ bool replaceFileAtomically(const juce::File& temporary, const juce::File& target
     return false;
 }
 
+namespace
+{
+// A chain of links longer than the system's own limit is a loop; the last name found is used.
+constexpr int kMaxLinkHops = 40;
+
+// Where the link at `path` points (taken relative to its folder), its own status in `link`;
+// nothing when the path is no link that can be read.
+std::optional<juce::File> linkDestination(const juce::File& path, struct stat& link)
+{
+    const auto name = path.getFullPathName();
+    if (::lstat(name.toRawUTF8(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return std::nullopt;
+    char buffer[4096];
+    const ssize_t n = ::readlink(name.toRawUTF8(), buffer, sizeof(buffer) - 1);
+    if (n <= 0)
+        return std::nullopt;
+    return path.getParentDirectory().getChildFile(juce::String::fromUTF8(buffer, static_cast<int>(n)));
+}
+}  // namespace
+
 juce::File resolveLinkTarget(const juce::File& target)
 {
     juce::File current = target;
-    // A chain longer than the system's own limit is a loop; the last name found is used.
-    for (int hop = 0; hop < 40; ++hop)
+    struct stat link {};
+    for (int hop = 0; hop < kMaxLinkHops; ++hop)
     {
-        const auto path = current.getFullPathName();
-        struct stat st {};
-        if (::lstat(path.toRawUTF8(), &st) != 0 || !S_ISLNK(st.st_mode))
+        const auto next = linkDestination(current, link);
+        if (!next)
             break;
-        char buffer[4096];
-        const ssize_t n = ::readlink(path.toRawUTF8(), buffer, sizeof(buffer) - 1);
-        if (n <= 0)
-            break;
-        const juce::String link = juce::String::fromUTF8(buffer, static_cast<int>(n));
-        current = current.getParentDirectory().getChildFile(link);
+        current = *next;
     }
     return current;
+}
+
+bool mayFollowLink(uid_t user, uid_t linkOwner, uid_t folderOwner, unsigned folderMode)
+{
+    const unsigned shared = S_ISVTX | S_IWOTH;
+    return (folderMode & shared) != shared || linkOwner == user || linkOwner == folderOwner;
+}
+
+LinkFollow followLinksForWrite(const juce::File& path)
+{
+    LinkFollow result { path, {}, {} };
+    struct stat link {}, folder {};
+    for (int hop = 0; hop < kMaxLinkHops; ++hop)
+    {
+        const auto next = linkDestination(result.target, link);
+        if (!next)
+            break;
+        if (::stat(result.target.getParentDirectory().getFullPathName().toRawUTF8(), &folder) != 0
+            || !mayFollowLink(::geteuid(), link.st_uid, folder.st_uid, static_cast<unsigned>(folder.st_mode)))
+        {
+            result.refusedLink = result.target;
+            result.refusedTarget = *next;
+            break;
+        }
+        result.target = *next;
+    }
+    return result;
+}
+
+juce::String linkRefusal(const juce::File& path)
+{
+    const auto follow = followLinksForWrite(path);
+    if (follow.refusedLink == juce::File())
+        return {};
+    return follow.refusedLink.getFullPathName() + " is a link to " + follow.refusedTarget.getFullPathName()
+           + " that another user made in a shared folder; Tonquill does not write through it.";
 }
 
 namespace
@@ -270,11 +321,15 @@ void closeElsewhere(int fd)
 }
 
 // Fills a new temporary sibling of `target` and moves it over the target. A target that is a
-// symbolic link is written where the link points; a replaced file keeps its permission bits.
+// symbolic link is written where the link points, when it may be followed; a replaced file keeps
+// its permission bits.
 template <typename Fill>
 bool writeThroughSibling(const juce::File& requested, Fill&& fill)
 {
-    const juce::File target = resolveLinkTarget(requested);
+    const auto follow = followLinksForWrite(requested);
+    if (follow.refusedLink != juce::File())
+        return false;
+    const juce::File& target = follow.target;
     const juce::File folder = target.getParentDirectory();
     if (!folder.isDirectory())
         folder.createDirectory();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <sys/types.h>
 
 namespace tq::platform
 {
@@ -71,9 +72,27 @@ bool replaceFileAtomically(const juce::File& temporary, const juce::File& target
 // The file a path names once symbolic links are followed (the path itself when it is no link).
 juce::File resolveLinkTarget(const juce::File& target);
 
+// Whether a process of `user` may follow a link owned by `linkOwner` that lies in a folder of
+// `folderOwner` with the bits `folderMode`, by the kernel's rule for sticky folders: in a folder
+// that is sticky and writable by all, only a link of the user's own or of the folder's owner.
+bool mayFollowLink(uid_t user, uid_t linkOwner, uid_t folderOwner, unsigned folderMode);
+
+// Where a write to a path goes once its links are followed as the kernel would follow them.
+struct LinkFollow
+{
+    juce::File target;         // the file written (the path itself when it is no link)
+    juce::File refusedLink;    // the first link that may not be followed; empty when none
+    juce::File refusedTarget;  // where that link points
+};
+LinkFollow followLinksForWrite(const juce::File& path);
+
+// The reason a write to the path is refused because of a link someone else made; empty when the
+// path leads to a file that may be written.
+juce::String linkRefusal(const juce::File& path);
+
 // Puts a copy of `source` at `target` through the sibling "<target name>.tmp-<32 hex digits>",
 // creating the target's folder when missing. A target that is a symbolic link is written where
-// it points; a replaced file keeps its permission bits. No retries. False (the target untouched, no temporary file
+// it points when the link may be followed (followLinksForWrite), else nothing is written; a replaced file keeps its permission bits. No retries. False (the target untouched, no temporary file
 // left) when the source cannot be read or any step fails. The source stays where it was. After
 // a write the target's abandoned temporary siblings are removed.
 bool writeViaTempFile(const juce::File& source, const juce::File& target);

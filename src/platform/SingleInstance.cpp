@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/AppFolders.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -88,6 +90,15 @@ juce::File getRuntimeFolder()
         }
     }
 
+    // Made in the user's configuration folder once the shared temporary folder's name was found
+    // taken (by someone else, or by something that is no folder), and used from then on: a
+    // later start must not pick the temporary folder again when its taker has let it go.
+    const auto app = getApplicationDataFolder();
+    const auto own = app == juce::File() ? juce::File() : app.getChildFile ("Runtime");
+    struct stat info {};
+    if (own != juce::File() && ::lstat (own.getFullPathName().toRawUTF8(), &info) == 0)
+        return ensurePrivateFolder (own.getFullPathName()) ? own : juce::File();
+
     juce::String temp = "/tmp";
     if (const char* tmpdir = std::getenv ("TMPDIR"))
         if (tmpdir[0] == '/')
@@ -97,6 +108,8 @@ juce::File getRuntimeFolder()
     if (ensurePrivateFolder (folder.getFullPathName()))
         return folder;
 
+    if (own != juce::File() && app.createDirectory().wasOk() && ensurePrivateFolder (own.getFullPathName()))
+        return own;
     return {};
 }
 
@@ -127,11 +140,20 @@ juce::Array<juce::File> parseFileArguments (const juce::String& text)
     return files;
 }
 
+juce::Array<juce::File> filesFromArguments (const juce::StringArray& arguments)
+{
+    juce::Array<juce::File> files;
+    for (const auto& argument : arguments)
+        if (argument.startsWithChar ('/') && isRegularFile (argument))
+            files.add (juce::File (argument));
+    return files;
+}
+
 juce::String makeOpenFilesMessage (const juce::Array<juce::File>& files)
 {
     juce::StringArray quoted;
     for (const auto& f : files)
-        quoted.add ("\"" + f.getFullPathName() + "\"");
+        quoted.add ("\"" + f.getFullPathName().replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"");
     return juce::String (openFilesPrefix) + quoted.joinIntoString (" ");
 }
 
@@ -139,7 +161,36 @@ juce::Array<juce::File> filesFromOpenFilesMessage (const juce::String& message)
 {
     if (! message.startsWith (openFilesPrefix))
         return {};
-    return parseFileArguments (message.fromFirstOccurrenceOf (openFilesPrefix, false, false));
+
+    // Quoted paths, a backslash taking the next character as it is; the rest is dropped.
+    juce::StringArray paths;
+    auto p = message.getCharPointer() + static_cast<int> (std::strlen (openFilesPrefix));
+    while (! p.isEmpty())
+    {
+        if (*p != '"')
+        {
+            ++p;
+            continue;
+        }
+        ++p;
+        juce::String path;
+        bool closed = false;
+        while (! p.isEmpty())
+        {
+            auto c = p.getAndAdvance();
+            if (c == '"')
+            {
+                closed = true;
+                break;
+            }
+            if (c == '\\' && ! p.isEmpty())
+                c = p.getAndAdvance();
+            path += juce::String::charToString (c);
+        }
+        if (closed)
+            paths.add (path);
+    }
+    return filesFromArguments (paths);
 }
 
 // ---- InstanceLock ----------------------------------------------------------------------------

@@ -4,8 +4,9 @@
 // lock and listens for "open these files" messages; a later instance started with files
 // sends them there and quits.
 //
-// Both live in a private runtime folder of the user ($XDG_RUNTIME_DIR/tonquill, else
-// <temp>/tonquill-<uid>, mode 0700): the lock is an flock on "<name>.lock" (released by the
+// Both live in a private runtime folder of the user, mode 0700: $XDG_RUNTIME_DIR/tonquill, else
+// <application data>/Tonquill/Runtime when it exists (made once <temp>/tonquill-<uid> was found
+// taken), else <temp>/tonquill-<uid>: the lock is an flock on "<name>.lock" (released by the
 // kernel when its holder ends, however it ends), the messages go over the Unix-domain socket
 // "<name>.socket". The listener accepts only senders of its own user.
 
@@ -20,8 +21,8 @@ namespace tq::platform
 inline constexpr const char* instanceLockName = "TonquillStandaloneOpen";
 inline constexpr const char* openFilesPrefix = "TonquillOpenFiles/";
 
-// The user's private runtime folder, created when missing. Empty when no folder of the user
-// with owner-only access can be had (an existing one owned by someone else is refused).
+// The user's private runtime folder, created when missing. An existing one owned by someone
+// else is refused and the next place tried; empty when none can be had.
 juce::File getRuntimeFolder();
 
 // Files named in a command line or hand-over text: tokens split at spaces with double quotes
@@ -29,10 +30,15 @@ juce::File getRuntimeFolder();
 // regular file. Options and everything else are dropped. Order is kept.
 juce::Array<juce::File> parseFileArguments (const juce::String& text);
 
-// openFilesPrefix followed by each full path in double quotes, joined by single spaces.
+// The program's arguments that are absolute paths of existing regular files, in order: any
+// name the system allows, quotes and spaces included.
+juce::Array<juce::File> filesFromArguments (const juce::StringArray& arguments);
+
+// openFilesPrefix followed by each full path in double quotes, joined by single spaces; a double
+// quote or backslash inside a path is preceded by a backslash.
 juce::String makeOpenFilesMessage (const juce::Array<juce::File>& files);
 
-// The files of a hand-over message (checked again by parseFileArguments); empty when the
+// The files of a hand-over message (checked again as filesFromArguments does); empty when the
 // text does not start with openFilesPrefix.
 juce::Array<juce::File> filesFromOpenFilesMessage (const juce::String& message);
 

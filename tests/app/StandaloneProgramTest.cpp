@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -89,6 +91,8 @@ protected:
             { "TMPDIR", dir.get().getFullPathName().toStdString() },
             { "TQ_TEST_OPEN_LOG", log (tag).getFullPathName().toStdString() },
         };
+        for (const auto& [name, value] : extraEnvironment)
+            env[name] = value;
         if (! windowed)
         {
             // Without a display the program ends unless asked to run without its window. An
@@ -137,6 +141,7 @@ protected:
     std::string program;
     bool windowed = true;
     bool windowless = true;  // without a display: the test hook that keeps the program running
+    std::map<std::string, std::string> extraEnvironment;  // over the above; an empty value unsets
     juce::File home, runtime, sketchA, sketchB, sketchC;
 };
 
@@ -180,6 +185,67 @@ TEST_P (StandaloneProgramTest, LaterStartsHandTheirFilesToTheFirstInstance)
         p->signal (SIGINT);
         EXPECT_EQ (p->wait (startTimeoutMs), 0);
     }
+}
+
+// Any name the system allows goes to the running instance as it is: double quotes, a backslash
+// and spaces, on the first start as on a later one.
+TEST_P (StandaloneProgramTest, PathsWithQuotesAreOpenedAndHandedOver)
+{
+    const auto quoted = dir.child ("say \"hi\".tq");
+    const auto mixed = dir.child ("a \\\"b\" 'c'.tq");
+    const auto bare = dir.child ("x\"y.tq");
+    for (const auto& f : { quoted, mixed, bare })
+        ASSERT_TRUE (f.replaceWithText ("<Tonquill/>"));
+
+    auto first = start ({ path (quoted) }, "first");
+    ASSERT_EQ (waitForQueued ("first", 1, *first), juce::StringArray (quoted.getFullPathName()));
+
+    auto second = start ({ path (mixed), path (bare), path (sketchA) }, "second");
+    EXPECT_EQ (second->wait (startTimeoutMs), 0) << "the second start did not hand its files over";
+    EXPECT_TRUE (queued ("second").isEmpty());
+    const juce::StringArray expected { quoted.getFullPathName(), mixed.getFullPathName(), bare.getFullPathName(),
+                                       sketchA.getFullPathName() };
+    EXPECT_EQ (waitForQueued ("first", 4, *first), expected);
+
+    first->signal (SIGINT);
+    EXPECT_EQ (first->wait (startTimeoutMs), 0);
+}
+
+// Without a runtime folder of the session, another user who made the shared temporary folder's
+// "tonquill-<uid>" beforehand (open to all) cannot switch single instance off: the lock and the
+// socket go to a folder in the user's configuration folder instead.
+TEST_P (StandaloneProgramTest, ASquattedTemporaryFolderLeavesTheLockInTheConfigurationFolder)
+{
+    const auto squat = dir.child ("tonquill-" + juce::String ((juce::int64) ::geteuid()));
+    ASSERT_TRUE (squat.createDirectory().wasOk());
+    ASSERT_EQ (::chmod (squat.getFullPathName().toRawUTF8(), 0777), 0);
+    if (::chown (squat.getFullPathName().toRawUTF8(), ::geteuid() + 4242, static_cast<gid_t> (-1)) != 0)
+        GTEST_SKIP() << "cannot give a folder to another user without the superuser's rights";
+    extraEnvironment = { { "XDG_RUNTIME_DIR", "" } };
+
+    auto first = start ({ path (sketchA) }, "first");
+    ASSERT_EQ (waitForQueued ("first", 1, *first), juce::StringArray (sketchA.getFullPathName()));
+    auto second = start ({ path (sketchB) }, "second");
+    EXPECT_EQ (second->wait (startTimeoutMs), 0) << "the second start ran as an instance of its own";
+    EXPECT_TRUE (queued ("second").isEmpty());
+    EXPECT_EQ (waitForQueued ("first", 2, *first), juce::StringArray (sketchA.getFullPathName(), sketchB.getFullPathName()));
+
+    const auto own = home.getChildFile (".config/Tonquill/Runtime");
+    EXPECT_TRUE (own.getChildFile ("TonquillStandaloneOpen.socket").exists());
+    struct stat info {};
+    EXPECT_EQ (::lstat (own.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+    EXPECT_EQ (squat.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 0);
+
+    // The taker lets the name go: a later start still finds the running instance.
+    ASSERT_TRUE (squat.deleteRecursively());
+    auto third = start ({ path (sketchC) }, "third");
+    EXPECT_EQ (third->wait (startTimeoutMs), 0) << "the third start ran as an instance of its own";
+    EXPECT_EQ (waitForQueued ("first", 3, *first).size(), 3);
+    EXPECT_FALSE (squat.exists());
+
+    first->signal (SIGINT);
+    EXPECT_EQ (first->wait (startTimeoutMs), 0);
 }
 
 TEST_P (StandaloneProgramTest, SelfTestExitsWithZeroAndWritesTheReport)

@@ -16,12 +16,14 @@
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
 #include "StandaloneFirstRun.h"
+#include "StandaloneModeCard.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -248,6 +250,42 @@ TEST_F (StandaloneSession, SigtermSavesTheSessionAsAQuitDoes)
     program->signal (SIGTERM);
     EXPECT_EQ (program->wait (kStepWaitMs), 0) << "SIGTERM did not end the program as a quit";
     EXPECT_EQ (notesIn (savedSession (home)), 7);
+}
+
+// A first run killed soon after the user answered the output mode question, long before any
+// autosave: the answer was written when it was given, and the next start does not ask again.
+TEST_F (StandaloneSession, TheFirstRunsChoiceSurvivesAKillSoonAfter)
+{
+    const auto& home = desk->home;
+    tq::test::writeSeenUserSettings (home);
+    ASSERT_FALSE (stateFileIn (home).exists());
+    const auto keeper = [this] (tq::test::XTestDisplay& d, Window win, const juce::String& step) { keepPicture (d, win, step); };
+    {
+        auto program = start ("first-run");
+        ASSERT_TRUE (tq::test::chooseMpeOutputMode (*desk, *program, "first-run", keeper));
+        // Written in the click that chose; the wait only covers the file system.
+        EXPECT_TRUE (waitFor ([&] { return notesIn (savedSession (home)).has_value(); }, 5000, *program))
+            << "the choice was not written when it was made";
+        program->signal (SIGKILL);
+        ASSERT_EQ (program->wait (kStepWaitMs), 128 + SIGKILL);
+    }
+
+    auto again = start ("after-kill");
+    const auto w = mainWindow (*again);
+    ASSERT_NE (w.window, 0u) << "no main window after the restart";
+    // The question comes 600 ms after the editor opens, well before the window has settled; it
+    // is looked for a while longer all the same.
+    const auto card = tq::test::outputModeMpeCardOf (w.bounds);
+    int most = 0;
+    const auto end = juce::Time::getMillisecondCounter() + 8000;
+    while (again->running() && juce::Time::getMillisecondCounter() < end)
+    {
+        most = std::max (most, greenIn (w, card));
+        juce::Thread::sleep (250);
+    }
+    keepPicture (desk->x, w.window, "after-kill");
+    EXPECT_LT (most, 100) << "the output mode question came back after the kill";
+    ASSERT_EQ (closeAndWait (*again, w), 0);
 }
 
 // Killed a while after an autosave, the program restarts with the autosaved notes (not the

@@ -3,6 +3,7 @@
 
 #include "SafeWriteFolder.h"
 #include "platform/SafeFileWrite.h"
+#include "support/PlantedLink.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,76 @@ TEST_F(SafeReplace, SymbolicLinkIsWrittenWhereItPoints)
     ASSERT_EQ(::symlink("../elsewhere/new.tq", dangling.getFullPathName().toRawUTF8()), 0);
     ASSERT_TRUE(write("created", dangling));
     EXPECT_EQ(folder.getChildFile("elsewhere/new.tq").loadFileAsString(), "created");
+}
+
+// The kernel's rule for links in sticky folders, on owner and mode values (the tests run as the
+// superuser, whom the rule binds like anyone).
+TEST(LinkRule, FollowsWhereTheKernelWould)
+{
+    struct Case
+    {
+        uid_t user, linkOwner, folderOwner;
+        unsigned folderMode;
+        bool follows;
+    };
+    const uid_t me = 1000, other = 1001, root = 0;
+    for (const auto& c : std::vector<Case> {
+             { me, other, root, 041777, false },   // another user's link in /tmp
+             { root, other, root, 041777, false }, // the superuser is held to it as well
+             { me, me, root, 041777, true },       // the user's own link
+             { me, root, root, 041777, true },     // the folder owner's link
+             { me, other, other, 041777, true },   // the folder's owner made it
+             { me, other, me, 041777, false },     // the user's own shared folder: still not
+             { me, other, root, 041770, true },    // sticky, not writable by all
+             { me, other, root, 040777, true },    // writable by all, not sticky
+             { me, other, root, 040755, true },
+         })
+        EXPECT_EQ(mayFollowLink(c.user, c.linkOwner, c.folderOwner, c.folderMode), c.follows)
+            << c.user << " " << c.linkOwner << " " << c.folderOwner << " " << std::oct << c.folderMode;
+}
+
+// In a sticky folder open to all, a link another user planted is not written through: the file
+// it names keeps its bytes and no file is left. A link of the user's own there is followed.
+TEST_F(SafeReplace, APlantedLinkInASharedFolderIsNotWrittenThrough)
+{
+    const auto victim = folder.getChildFile("mine").getChildFile("notes.txt");
+    ASSERT_TRUE(victim.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE(victim.replaceWithText("the user's notes"));
+    const auto made = tq::test::plantLink(folder, "planted.tq", victim);
+    ASSERT_TRUE(made.ok);
+    const auto& shared = made.shared;
+    const auto& planted = made.link;
+
+    const auto own = shared.getChildFile("own.tq");
+    ASSERT_EQ(::symlink(victim.getFullPathName().toRawUTF8(), own.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ(linkRefusal(own), "");
+    ASSERT_TRUE(write("through my link", own));
+    EXPECT_TRUE(own.isSymbolicLink());
+    EXPECT_EQ(victim.loadFileAsString(), "through my link");
+    ASSERT_TRUE(victim.replaceWithText("the user's notes"));
+
+    if (!made.madeByAnother)
+        GTEST_SKIP() << "cannot give a link to another user without the superuser's rights";
+    const auto follow = followLinksForWrite(planted);
+    EXPECT_EQ(follow.refusedLink, planted);
+    EXPECT_EQ(follow.refusedTarget, victim);
+    EXPECT_TRUE(linkRefusal(planted).contains(victim.getFullPathName())) << linkRefusal(planted);
+    EXPECT_FALSE(write("the sketch", planted));
+    EXPECT_EQ(victim.loadFileAsString(), "the user's notes");
+    EXPECT_TRUE(planted.isSymbolicLink());
+
+    // The same link reached through a link of the user's own elsewhere is refused as well.
+    const auto mine = folder.getChildFile("mine").getChildFile("via.tq");
+    ASSERT_EQ(::symlink(planted.getFullPathName().toRawUTF8(), mine.getFullPathName().toRawUTF8()), 0);
+    EXPECT_EQ(followLinksForWrite(mine).refusedLink, planted);
+    EXPECT_FALSE(write("the sketch", mine));
+    EXPECT_EQ(victim.loadFileAsString(), "the user's notes");
+
+    // Without the sticky bit the folder's own permissions decide, as the kernel has it.
+    ASSERT_EQ(::chmod(shared.getFullPathName().toRawUTF8(), 0777), 0);
+    EXPECT_TRUE(write("followed", planted));
+    EXPECT_EQ(victim.loadFileAsString(), "followed");
+    EXPECT_EQ(leftovers(), 0);
 }
 
 // A child process saves a large file over an existing one and is killed at many points: the

@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "platform/AppFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,26 @@ TEST_F (FileArgumentsTest, MessageHasPrefixAndQuotedPathsJoinedBySpaces)
     EXPECT_EQ (back[1], spaced);
 }
 
+// Names with double quotes and backslashes survive the arguments and the message as they are.
+TEST_F (FileArgumentsTest, QuotesAndBackslashesInNamesSurviveTheHandOver)
+{
+    std::vector<juce::File> named;
+    for (const char* name : { "say \"hi\".tq", "x\"y.tq", "back\\slash.tq", "end\\", "a \\\"b\" c.tq", "\"" })
+    {
+        named.push_back (dir.child (name));
+        ASSERT_TRUE (named.back().replaceWithText ("x")) << name;
+    }
+    juce::StringArray arguments { "--selftest", "relative.tq" };
+    for (const auto& f : named)
+        arguments.add (f.getFullPathName());
+    arguments.add (folder.getFullPathName());
+    const auto files = tq::platform::filesFromArguments (arguments);
+    EXPECT_EQ (std::vector<juce::File> (files.begin(), files.end()), named);
+
+    const auto back = tq::platform::filesFromOpenFilesMessage (tq::platform::makeOpenFilesMessage (files));
+    EXPECT_EQ (std::vector<juce::File> (back.begin(), back.end()), named);
+}
+
 TEST_F (FileArgumentsTest, ReceiverRefusesOtherMessagesAndRechecksFiles)
 {
     EXPECT_TRUE (tq::platform::filesFromOpenFilesMessage (q (a)).isEmpty());
@@ -174,8 +195,10 @@ TEST (RuntimeFolderTest, PrivateFolderInsideTheUsersRuntimeFolder)
 
 TEST (RuntimeFolderTest, FallsBackToAPerUserTempFolder)
 {
-    TempFolder temp;
+    TempFolder temp, config;
     ScopedEnv tmp ("TMPDIR", temp.get().getFullPathName().toRawUTF8());
+    // A configuration folder of the test's, without a runtime folder of its own.
+    tq::platform::ScopedFolderOverride app (tq::platform::UserFolder::applicationData, config.get());
     const auto expected = temp.child ("tonquill-" + juce::String ((juce::int64) ::geteuid()));
 
     {
@@ -194,13 +217,46 @@ TEST (RuntimeFolderTest, FallsBackToAPerUserTempFolder)
         ScopedEnv env ("XDG_RUNTIME_DIR", runtime.get().getFullPathName().toRawUTF8());
         EXPECT_EQ (tq::platform::getRuntimeFolder(), expected);
     }
+}
+
+// The shared temporary folder's name taken by another user (a folder open to all) or by a file:
+// the lock and socket go to a private folder in the user's configuration folder, never into the
+// taken one; with no configuration folder either, nothing is usable.
+TEST (RuntimeFolderTest, ATakenTempNameFallsBackToTheConfigurationFolder)
+{
+    TempFolder temp, config;
+    ScopedEnv tmp ("TMPDIR", temp.get().getFullPathName().toRawUTF8());
+    ScopedEnv env ("XDG_RUNTIME_DIR", nullptr);
+    const auto taken = temp.child ("tonquill-" + juce::String ((juce::int64) ::geteuid()));
+    const auto own = config.child ("Tonquill").getChildFile ("Runtime");
+
+    ASSERT_TRUE (taken.replaceWithText ("x"));
     {
-        // A file where the fallback folder should be: nothing usable.
-        ASSERT_TRUE (expected.deleteRecursively());
-        ASSERT_TRUE (expected.replaceWithText ("x"));
-        ScopedEnv env ("XDG_RUNTIME_DIR", nullptr);
+        tq::platform::ScopedFolderOverride app (tq::platform::UserFolder::applicationData, config.get());
+        EXPECT_EQ (tq::platform::getRuntimeFolder(), own);
+        EXPECT_TRUE (S_ISDIR (modeOf (own)));
+        EXPECT_EQ (modeOf (own) & 0777, 0700u);
+    }
+    {
+        tq::platform::ScopedFolderOverride app (tq::platform::UserFolder::applicationData, juce::File());
         EXPECT_EQ (tq::platform::getRuntimeFolder(), juce::File());
     }
+
+    ASSERT_TRUE (taken.deleteFile());
+    ASSERT_TRUE (taken.createDirectory().wasOk());
+    ASSERT_EQ (::chmod (taken.getFullPathName().toRawUTF8(), 0777), 0);
+    if (::chown (taken.getFullPathName().toRawUTF8(), ::geteuid() + 4242, static_cast<gid_t> (-1)) != 0)
+        GTEST_SKIP() << "cannot give a folder to another user without the superuser's rights";
+    tq::platform::ScopedFolderOverride app (tq::platform::UserFolder::applicationData, config.get());
+    EXPECT_EQ (tq::platform::getRuntimeFolder(), own);
+    EXPECT_EQ (modeOf (taken) & 0777, 0777u);
+    EXPECT_EQ (taken.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 0);
+
+    // The taker lets the name go while an instance runs with its lock in the configuration
+    // folder: later starts keep to that folder, where the running instance is.
+    ASSERT_TRUE (taken.deleteRecursively());
+    EXPECT_EQ (tq::platform::getRuntimeFolder(), own);
+    EXPECT_FALSE (taken.exists());
 }
 
 // ---- the lock --------------------------------------------------------------------------------

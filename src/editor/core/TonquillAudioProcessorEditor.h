@@ -484,11 +484,14 @@ public:
     // Kind 2 the selection, 1 the loop, else the whole track: start and end beats.
     std::pair<double, double> getRenderRange (int kind);
     // Launches a chooser into `slot` (replacing the one held); `handler` gets the result while
-    // the editor exists. sketchHooks.launchChooser stands in for the system's chooser.
+    // the editor exists. sketchHooks.launchChooser stands in for the system's chooser. A save
+    // chooser asks before a file is replaced unless `chooserAsks` is off (the handler asks then).
     void launchSketchChooser (std::unique_ptr<juce::FileChooser>& slot, const juce::String& title, const juce::File& start,
                               const juce::String& patterns, bool saving,
-                              std::function<void (TonquillAudioProcessorEditor&, const juce::File&)> handler);
-    // Asks before replacing `target` when it exists, then runs `write`.
+                              std::function<void (TonquillAudioProcessorEditor&, const juce::File&)> handler,
+                              bool chooserAsks = true);
+    // Asks before replacing `target` when it exists (naming the file a link leads to), then runs
+    // `write`.
     void confirmReplaceThen (const juce::File& target, std::function<void()> write);
     // A box with the warning or information icon (showWarningBox / sketchHooks.showInfoBox in tests).
     void showFailureBox (const juce::String& title, const juce::String& text);

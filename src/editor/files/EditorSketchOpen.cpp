@@ -49,7 +49,8 @@ void bringInNotes (TonquillAudioProcessorEditor& editor, const juce::File& chose
 
 void TonquillAudioProcessorEditor::launchSketchChooser (std::unique_ptr<juce::FileChooser>& slot, const juce::String& title,
                                                         const juce::File& start, const juce::String& patterns, bool saving,
-                                                        std::function<void (TonquillAudioProcessorEditor&, const juce::File&)> handler)
+                                                        std::function<void (TonquillAudioProcessorEditor&, const juce::File&)> handler,
+                                                        bool chooserAsks)
 {
     auto done = [safe = EditorPointer (this), handler = std::move (handler)] (const juce::File& chosen) {
         if (safe != nullptr)
@@ -61,9 +62,9 @@ void TonquillAudioProcessorEditor::launchSketchChooser (std::unique_ptr<juce::Fi
         return;
     }
     slot = std::make_unique<juce::FileChooser> (title, start, patterns, true);
+    const int asks = chooserAsks ? juce::FileBrowserComponent::warnAboutOverwriting : 0;
     const int flags = juce::FileBrowserComponent::canSelectFiles
-                      | (saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                                : juce::FileBrowserComponent::openMode);
+                      | (saving ? juce::FileBrowserComponent::saveMode | asks : juce::FileBrowserComponent::openMode);
     slot->launchAsync (flags, [done = std::move (done)] (const juce::FileChooser& fc) { done (fc.getResult()); });
 }
 

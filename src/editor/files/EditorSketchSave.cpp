@@ -52,7 +52,8 @@ void TonquillAudioProcessorEditor::saveSketch()
 void TonquillAudioProcessorEditor::saveSketchAs()
 {
     launchSketchChooser (saveChooser, "Save Sketch", AppSettings::getInstance().getSketchesStartFolder(), "*.tq", true,
-                         [] (TonquillAudioProcessorEditor& editor, const juce::File& chosen) { editor.onSaveSketchAsChosen (chosen); });
+                         [] (TonquillAudioProcessorEditor& editor, const juce::File& chosen) { editor.onSaveSketchAsChosen (chosen); },
+                         false);
 }
 
 void TonquillAudioProcessorEditor::onSaveSketchAsChosen (const juce::File& chosen)
@@ -75,15 +76,19 @@ void TonquillAudioProcessorEditor::onSaveSketchAsChosen (const juce::File& chose
         safe->sketchFiles.lastSavedVersion = safe->processor->mainSequence.getRevision();
         safe->roll.showHint ("Saved " + target.getFileName(), kSavedHintMs);
     };
-    // The chooser asked about the name the user typed, not about the one the fix-up made.
-    if (target != chosen && target.existsAsFile())
-        confirmReplaceThen (target, std::move (write));
-    else
-        write();
+    // The chooser leaves the question to the editor, which names the file a link leads to.
+    confirmReplaceThen (target, std::move (write));
 }
 
 bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bool quiet, const juce::String& reason)
 {
+    // A link someone else planted in a shared folder is not written through.
+    if (const auto refusal = platform::linkRefusal (target); refusal.isNotEmpty())
+    {
+        if (! quiet)
+            showFailureBox ("Save Sketch", "Failed to save sketch to:\n" + target.getFullPathName() + "\n" + refusal);
+        return false;
+    }
     processor->beginRevision (reason);
     // The state goes into the file in the pieces it is made in, never joined in memory. An
     // empty state is a failure, never a reason to delete the file that is there.
@@ -105,14 +110,18 @@ bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bo
 
 void TonquillAudioProcessorEditor::confirmReplaceThen (const juce::File& target, std::function<void()> write)
 {
-    if (! target.existsAsFile())
+    // A link that may not be followed is not asked about: the writer refuses it and says why.
+    const auto follow = platform::followLinksForWrite (target);
+    if (follow.refusedLink != juce::File() || ! target.existsAsFile())
     {
         write();
         return;
     }
-    auto question = std::make_unique<ConfirmDialog> ("Replace File",
-                                                     "\"" + target.getFileName() + "\" already exists. Do you want to replace it?",
-                                                     "Replace", true);
+    // A name that is a link: the file it leads to is the one replaced.
+    const auto what = follow.target == target
+                          ? "\"" + target.getFileName() + "\" already exists."
+                          : "\"" + target.getFileName() + "\" is a link to " + follow.target.getFullPathName() + ", which exists.";
+    auto question = std::make_unique<ConfirmDialog> ("Replace File", what + " Do you want to replace it?", "Replace", true);
     question->onResult = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), write = std::move (write)] (bool confirmed) {
         if (safe == nullptr)
             return;

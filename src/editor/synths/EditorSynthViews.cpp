@@ -5,6 +5,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/StandaloneSession.h"
 #include "editor/core/EditorDeferred.h"
 #include "ui/DialogCommon.h"
 #include "editor/dialogs/ModeOnboardingDialog.h"
@@ -166,6 +167,9 @@ void TonquillAudioProcessorEditor::setOutputMode (juce::Component::SafePointer<T
     e->outputModePill.repaint();
     e->resized();
     e->processor->outputModeChosen.store (true);
+    // Written now: a first run that ends before its next save would otherwise ask again.
+    if (StandaloneSession::keepState)
+        StandaloneSession::keepState();
     // The dialog is inside its own click: it goes after the click returns. Hidden now, it takes
     // no press that comes before its removal runs.
     if (e->onboardingDialog != nullptr)

@@ -142,7 +142,7 @@ TEST_F (Autosave, FolderAndBaseNameFollowTheSketch)
         const auto sketch = juce::String (c.sketchName).isEmpty() ? juce::File() : folder.getChildFile (c.sketchName);
         if (sketch != juce::File())
         {
-            editor->onSaveSketchAsChosen (sketch);
+            saveAsReplacing (sketch);
             processor->mainSequence.addNote (64, 2.0, 1.0);
             if (c.deleteSketch)
                 sketch.deleteFile();

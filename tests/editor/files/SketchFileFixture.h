@@ -69,6 +69,14 @@ protected:
         EditorTest::TearDown();
     }
 
+    // Save As of the file as a user who answers the question about replacing it with yes.
+    void saveAsReplacing (const juce::File& chosen)
+    {
+        editor->onSaveSketchAsChosen (chosen);
+        if (auto* q = question())
+            q->onResult (true);
+    }
+
     int temporaries() const { return static_cast<int> (folder.findChildFiles (juce::File::findFiles, true, "*.tmp-*").size()); }
     ConfirmDialog* question() const { return dynamic_cast<ConfirmDialog*> (editor->confirmDialog.get()); }
     std::int64_t version() const { return processor->mainSequence.getRevision(); }

@@ -4,6 +4,7 @@
 #include "SketchFileFixture.h"
 
 #include "editor/dialogs/SketchOpenDialog.h"
+#include "support/PlantedLink.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -388,9 +389,58 @@ TEST_F (SketchSave, ExtensionFixUpOntoAnotherFileAsksFirst)
     EXPECT_NE (readSketch (other), nullptr);
     EXPECT_EQ (processor->getSketchFile(), other);
 
-    // The name the chooser already confirmed is not asked about again.
+    // The chooser leaves the question to the editor: a chosen name that exists is asked about.
     editor->onSaveSketchAsChosen (other);
+    ASSERT_NE (question(), nullptr);
+    EXPECT_EQ (question()->message, "\"take.tq\" already exists. Do you want to replace it?");
+    question()->onResult (false);
+}
+
+// Save As into a sticky folder open to all (as /tmp is), onto a name that another user made a
+// link to one of the user's files: nothing is asked, the file keeps its bytes and the failure
+// names where the link leads. A link of the user's own there is asked about by its target and
+// saved through.
+TEST_F (SketchSave, SaveAsOntoALinkAnotherUserPlantedIsRefused)
+{
+    const auto victim = folder.getChildFile ("home").getChildFile ("thesis.txt");
+    ASSERT_TRUE (victim.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (victim.replaceWithText ("the user's thesis"));
+    const auto made = plantLink (folder, "shared.tq", victim);
+    ASSERT_TRUE (made.ok);
+    const auto& planted = made.link;
+
+    const auto own = made.shared.getChildFile ("own.tq");
+    ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(), own.getFullPathName().toRawUTF8()), 0);
+    editor->onSaveSketchAsChosen (own);
+    ASSERT_NE (question(), nullptr);
+    EXPECT_EQ (question()->message, "\"own.tq\" is a link to " + victim.getFullPathName()
+                                        + ", which exists. Do you want to replace it?");
+    question()->onResult (true);
+    EXPECT_TRUE (own.isSymbolicLink());
+    EXPECT_NE (readSketch (victim), nullptr) << "the user's own link was not saved through";
+    EXPECT_EQ (processor->getSketchFile(), own);
+    ASSERT_TRUE (victim.replaceWithText ("the user's thesis"));
+
+    if (! made.madeByAnother)
+        GTEST_SKIP() << "cannot give a link to another user without the superuser's rights";
+    warnings.clear();
+    editor->onSaveSketchAsChosen (planted);
     EXPECT_EQ (question(), nullptr);
+    EXPECT_EQ (victim.loadFileAsString(), "the user's thesis");
+    EXPECT_TRUE (planted.isSymbolicLink());
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_TRUE (warnings[0].startsWith ("Save Sketch|Failed to save sketch to:\n" + planted.getFullPathName())) << warnings[0];
+    EXPECT_TRUE (warnings[0].contains ("is a link to " + victim.getFullPathName())) << warnings[0];
+    EXPECT_EQ (processor->getSketchFile(), own);
+
+    // Save of a sketch whose file became such a link is refused the same way.
+    processor->setSketchFile (planted);
+    warnings.clear();
+    editor->saveSketch();
+    EXPECT_EQ (victim.loadFileAsString(), "the user's thesis");
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_TRUE (warnings[0].contains (victim.getFullPathName())) << warnings[0];
+    EXPECT_EQ (temporaries(), 0);
 }
 
 } // namespace
