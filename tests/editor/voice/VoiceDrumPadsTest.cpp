@@ -52,8 +52,11 @@ protected:
     // Twelve kicks (sox, repeatable noise), louder and softer, half a second apart.
     juce::File writeDrums()
     {
-        const auto kick = testvoice::soxSignal (dir, 44100.0, { "synth", "0.2", "sine", "150:45", "synth", "0.2", "brownnoise", "mix",
-                                                                "lowpass", "400", "fade", "0", "0.2", "0.15", "vol", "0.8" });
+        const auto raw = dir.child ("kick.f32");
+        test::runTool ({ "sox", "-R", "-V1", "-n", "-r", "44100", "-c", "1", "-b", "32", "-e", "floating-point", "-t", "raw",
+                         raw.getFullPathName(), "synth", "0.2", "sine", "150:45", "synth", "0.2", "brownnoise", "mix", "lowpass", "400",
+                         "fade", "0", "0.2", "0.15", "vol", "0.8" });
+        const auto kick = testvoice::readRawFloats (raw);
         EXPECT_FALSE (kick.empty());
         const int spacing = static_cast<int> (kKickSpacing * 44100.0);
         std::vector<float> drums (static_cast<size_t> (spacing * (kKicks + 1)), 0.0f);
