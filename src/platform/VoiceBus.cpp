@@ -194,10 +194,15 @@ bool VoiceBus::checkForeign (double now)
 
 int VoiceBus::available() const noexcept
 {
+    return block != nullptr ? availableFrom (load32 (block, readPositionOffset)) : 0;
+}
+
+int VoiceBus::availableFrom (std::uint32_t cursor) const noexcept
+{
     if (block == nullptr || isForeign())
         return 0;
 
-    const auto gap = load32 (block, writePositionOffset, __ATOMIC_ACQUIRE) - load32 (block, readPositionOffset);
+    const auto gap = load32 (block, writePositionOffset, __ATOMIC_ACQUIRE) - cursor;
     if (readerAhead (gap))
         return 0;
 
@@ -216,28 +221,38 @@ int VoiceBus::read (float* destination, int count) noexcept
     store64 (block, readerIdOffset, ownId);
     __atomic_fetch_add (fieldAt<std::uint64_t> (block, readerCounterOffset), 1u, __ATOMIC_ACQ_REL);
 
-    const auto w = load32 (block, writePositionOffset, __ATOMIC_ACQUIRE);
     auto r = load32 (block, readPositionOffset);
-    auto waiting = w - r;
+    const int n = look (destination, count, r);
+    store32 (block, readPositionOffset, r, __ATOMIC_RELEASE);
+    return n;
+}
+
+int VoiceBus::look (float* destination, int count, std::uint32_t& cursor) const noexcept
+{
+    if (block == nullptr || isForeign() || destination == nullptr || count < 1)
+        return 0;
+
+    const auto w = load32 (block, writePositionOffset, __ATOMIC_ACQUIRE);
+    auto waiting = w - cursor;
 
     if (readerAhead (waiting))
     {
-        store32 (block, readPositionOffset, w, __ATOMIC_RELEASE);
+        cursor = w;
         return 0;
     }
 
     if (waiting > ringSamples)
     {
-        r = w - ringSamples;
+        cursor = w - ringSamples;
         waiting = ringSamples;
     }
 
     const auto n = juce::jmin (static_cast<std::uint32_t> (count), waiting);
     const auto* ring = ringAt (block);
     for (std::uint32_t i = 0; i < n; ++i)
-        destination[i] = bitsToFloat (__atomic_load_n (ring + ((r + i) & ringMask), __ATOMIC_RELAXED));
+        destination[i] = bitsToFloat (__atomic_load_n (ring + ((cursor + i) & ringMask), __ATOMIC_RELAXED));
 
-    store32 (block, readPositionOffset, r + n, __ATOMIC_RELEASE);
+    cursor += n;
     return static_cast<int> (n);
 }
 

@@ -104,6 +104,10 @@ public:
     int read (float* destination, int count) noexcept;
     // Drops the backlog: read position := write position.
     void resync() noexcept;
+    // As available and read, from a cursor of the caller's own instead of the shared read
+    // position: nothing in the block is written, so another reader loses nothing to it.
+    int availableFrom (std::uint32_t cursor) const noexcept;
+    int look (float* destination, int count, std::uint32_t& cursor) const noexcept;
     // The writer block counter; 0 while closed.
     std::uint64_t writerHeartbeat() const noexcept { return getWriterCounter(); }
 
@@ -149,9 +153,29 @@ public:
     void close() { bus.close(); }
     bool isOpen() const noexcept { return bus.isOpen(); }
 
-    int available() const noexcept { return bus.available(); }
-    int read (float* destination, int count) noexcept { return bus.read (destination, count); }
-    void resync() noexcept { bus.resync(); }
+    // Claimed (the default), it reads the bus as its reader. Not claimed it only follows the bus,
+    // behind a cursor of its own: an instrument whose voice input is off takes nothing from the
+    // one whose input is on.
+    void setClaimed (bool on) noexcept { claimed.store (on); }
+    bool isClaimed() const noexcept { return claimed.load(); }
+
+    int available() const noexcept { return claimed.load() ? bus.available() : bus.availableFrom (lookCursor.load()); }
+    int read (float* destination, int count) noexcept
+    {
+        if (claimed.load())
+            return bus.read (destination, count);
+        auto cursor = lookCursor.load();
+        const int n = bus.look (destination, count, cursor);
+        lookCursor.store (cursor);
+        return n;
+    }
+    void resync() noexcept
+    {
+        if (claimed.load())
+            bus.resync();
+        else
+            lookCursor.store (bus.getWritePosition());
+    }
     std::uint64_t writerHeartbeat() const noexcept { return bus.writerHeartbeat(); }
 
     VoiceBus& getBus() noexcept { return bus; }
@@ -159,6 +183,8 @@ public:
 
 private:
     VoiceBus bus;
+    std::atomic<bool> claimed { true };
+    std::atomic<std::uint32_t> lookCursor { 0 };
 };
 
 } // namespace tq

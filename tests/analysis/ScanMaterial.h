@@ -9,6 +9,7 @@
 #include "analysis/ClassicExtractor.h"
 #include "analysis/ExtractJob.h"
 #include "analysis/SpectralAnalysis.h"
+#include "support/EspeakVoice.h"
 #include "support/NoteMatchScore.h"
 #include "support/PythonWith.h"
 #include "support/ScanAudio.h"
@@ -368,32 +369,7 @@ inline Piece vowels (const test::TempFolder& dir, const std::string& name, const
     return finish (dir, std::move (p));
 }
 
-// An espeak-ng data folder of links to the installed one whose variant `tqmono` speaks a
-// monotone at `hz` (a variant's `pitch F F` has no range, `flutter 0` no wobble); the folder to
-// pass as --path, empty when espeak-ng is missing.
-inline juce::File monotoneVoiceData (const test::TempFolder& dir, int hz)
-{
-    const auto version = test::runTool ({ "espeak-ng", "--version" });
-    const auto installed = juce::File (version.fromFirstOccurrenceOf ("Data at:", false, false).trim());
-    if (! installed.isDirectory())
-        return {};
-    const auto root = dir.child ("espeak-" + juce::String (hz));
-    const auto data = root.getChildFile ("espeak-ng-data");
-    const auto variants = data.getChildFile ("voices").getChildFile ("!v");
-    if (! variants.isDirectory())
-    {
-        variants.createDirectory();
-        for (const auto& f : installed.findChildFiles (juce::File::findFilesAndDirectories, false))
-            if (f.getFileName() != "voices")
-                f.createSymbolicLink (data.getChildFile (f.getFileName()), true);
-        for (const auto& f : installed.getChildFile ("voices").findChildFiles (juce::File::findFilesAndDirectories, false))
-            if (f.getFileName() != "!v")
-                f.createSymbolicLink (data.getChildFile ("voices").getChildFile (f.getFileName()), true);
-    }
-    variants.getChildFile ("tqmono").replaceWithText ("name tqmono\ngender male\npitch " + juce::String (hz) + " " + juce::String (hz)
-                                                      + "\nflutter 0\n");
-    return root;
-}
+using test::monotoneVoiceData;
 
 // Sustained espeak-ng vowels of a monotone voice, one key each (phonemes such as "[[a:a:a:a:]]"
 // last about 1.2 s), with silence between. The variant's pitch F gives a voice near F - 9 Hz,

@@ -313,6 +313,38 @@ TEST_F (VoiceBusTest, TwoReadersCountReaderCollisions)
     EXPECT_EQ (writer.getReaderCounter(), 3u);
 }
 
+TEST_F (VoiceBusTest, AReaderThatOnlyFollowsTakesNothingFromTheReader)
+{
+    VoiceBus writer;
+    VoiceBusReader reader (0x2), follower (0x4);
+    follower.setClaimed (false);
+    ASSERT_TRUE (writer.openNamed (name, 0));
+    ASSERT_TRUE (reader.openNamed (name, 0));
+    ASSERT_TRUE (follower.openNamed (name, 0));
+    follower.resync();
+    const auto samples = ramp (40);
+    writer.writeBlock (samples.data(), 40, 48000.0);
+    float seen[40] = {}, got[40] = {};
+    EXPECT_EQ (follower.available(), 40);
+    EXPECT_EQ (follower.read (seen, 25), 25);
+    EXPECT_EQ (follower.read (seen + 25, 40), 15);
+    EXPECT_EQ (follower.available(), 0);
+    // The block is as the follower found it: the reader gets everything and meets nobody.
+    EXPECT_EQ (writer.getReadPosition(), 0u);
+    EXPECT_EQ (writer.getReaderCounter(), 0u);
+    EXPECT_EQ (writer.getReaderId(), 0u);
+    EXPECT_EQ (reader.available(), 40);
+    EXPECT_EQ (reader.read (got, 40), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ (seen[i], got[i]) << i;
+    EXPECT_EQ (reader.getBus().getCollisionCount(), 0);
+    EXPECT_EQ (follower.getBus().getCollisionCount(), 0);
+    // Lapped by the writer, it keeps the newest ring's worth, as a reader does.
+    for (int i = 0; i < 1000; ++i)
+        writer.writeBlock (samples.data(), 40, 48000.0);
+    EXPECT_EQ (follower.available(), static_cast<int> (voicebus::ringSamples));
+}
+
 TEST_F (VoiceBusTest, ClosedHandleDoesNothing)
 {
     VoiceBus bus;

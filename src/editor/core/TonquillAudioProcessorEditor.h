@@ -654,7 +654,9 @@ public:
     // Prints the panel's audio file at the playhead; the frames arrive in printFromFile.
     void printNotesFromVoiceFile() override;
     VoiceFilePlayer* getVoiceFilePlayer() override { return &voice.filePlayer; }
-    int printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames);
+    // kitFrames: the file analysed as the trigger pads hear it, whose hits print too (none: no pads).
+    int printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames,
+                       std::shared_ptr<std::vector<PitchTracker::Frame>> kitFrames = nullptr);
     // Timer items 12, 13, 15, 16 and 49.
     void runVoiceFeedbackAndTakes();
     void runPluginVoiceTakes();

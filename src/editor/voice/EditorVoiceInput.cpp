@@ -47,6 +47,7 @@ void TonquillAudioProcessorEditor::installVoiceInput()
 void TonquillAudioProcessorEditor::shutdownVoiceInput()
 {
     voiceSettingsWindow.reset();
+    processor->getVoiceBusReader().setClaimed (false);
     // A take's consumer reaches this editor too.
     if (voiceTake != nullptr && voiceTake->isRecording())
         voice.frameConsumerInstalled = true;
@@ -68,6 +69,8 @@ void TonquillAudioProcessorEditor::syncMicButton()
 void TonquillAudioProcessorEditor::setVoiceInputOn (bool on, bool openPanel)
 {
     auto& recorder = processor->getInputRecorder();
+    // Only an instance whose voice input is on reads the voice bus; the others follow it.
+    processor->getVoiceBusReader().setClaimed (on && ! isStandalone());
     if (on)
     {
         voice.voiceInputOn = voice.voiceTakesToNotes = true;
@@ -252,8 +255,12 @@ void TonquillAudioProcessorEditor::recreateVoicePanel()
     if (voiceSettingsWindow == nullptr)
         return;
     const auto bounds = voiceSettingsWindow->getBounds();
+    // A rebuilt panel (a preset loaded or saved) stays on the tab it showed.
+    const int tab = getVoicePanel() != nullptr ? getVoicePanel()->getCurrentTab() : 0;
     voiceSettingsWindow->setContentOwned (new VoiceSettingsComponent (*this), false);
     voiceSettingsWindow->setBounds (bounds);
+    if (auto* panel = getVoicePanel())
+        panel->setVoiceTab (tab);
 }
 
 // ---- what the voice panel asks ---------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "editor/midi/MidiSettingsState.h"
 #include "processor/core/DebugTrace.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "voice/engine/KitHits.h"
 #include "voice/engine/VoiceFrameTrack.h"
 #include "voice/files/RecorderHooks.h"
 #include "voice/panel/VoiceSettingsComponent.h"
@@ -80,6 +81,14 @@ void printPluginTakeLanes (TonquillAudioProcessorEditor& e)
     e.applyTempoToVoiceTiming (voiceTake->takeTempo);
     e.printVoiceToLanes (entries);
 }
+
+// The trigger hits fired since the closing plug-in take started.
+void placePluginTakeHits (TonquillAudioProcessorEditor& e)
+{
+    if (e.voice.panelState.recordChoices[CaptureTriggerHits])
+        placeKitHits (e.processor->mainSequence,
+                      kitHitsSince (e.processor->getVoiceTracker(), e.processor->getInputRecorder().getTakeStartStamp() - 0.001));
+}
 } // namespace
 
 void TonquillAudioProcessorEditor::runPluginVoiceTakes()
@@ -88,8 +97,17 @@ void TonquillAudioProcessorEditor::runPluginVoiceTakes()
     if (! take.available())
         return;
     auto& p = *processor;
-    const bool armed = voice.voiceTakesToNotes && voice.panelState.recordChoices[CaptureNotes] && voice.panelState.recordOn
-                       && p.isRecording.load();
+    const bool readyHere = voice.voiceTakesToNotes && voice.panelState.recordChoices[CaptureNotes] && voice.panelState.recordOn;
+    const bool armed = readyHere && p.isRecording.load();
+    // Takes follow the host's recording: a REC armed here while the host only plays says so once a play.
+    if (! p.isHostPlaying())
+        voice.hostRecordTipShown = false;
+    else if (readyHere && ! armed && ! voice.hostRecordTipShown)
+    {
+        voice.hostRecordTipShown = true;
+        showHeaderTip ("Voice take waits for the host to record",
+                       "REC is armed here, but voice takes follow the host: press record in the host as well as Play.");
+    }
     const double position = voicePlayPosition();
     const juce::uint32 now = std::max<juce::uint32> (1, clock->millisecondCounter());
     const auto call = [] (const auto& fn, auto... args)
@@ -135,6 +153,7 @@ void TonquillAudioProcessorEditor::runPluginVoiceTakes()
     {
         call (take.flushTakeEvents, true);
         printPluginTakeLanes (*this);
+        placePluginTakeHits (*this);
         call (take.clearTakeFlag);
         voice.takeLastMoveMs = 0;
         if (! voice.trackerWanted())
@@ -292,16 +311,39 @@ void TonquillAudioProcessorEditor::printNotesFromVoiceFile()
     const auto name = juce::File (file.getFileName()).getFileName();
     roll.showHeaderTip ("Printing " + name, "Analyzing in the background - notes land at the playhead when done.");
     juce::Component::SafePointer<TonquillAudioProcessorEditor> self (this);
-    // A file has no input gain of its own: its analysis is levelled (what plays stays as it is).
-    file.decodeFileAsync (128, filePrintChainOf (recorder), [self] (std::shared_ptr<std::vector<PitchTracker::Frame>> frames)
+    const auto printPitch = [self] (std::shared_ptr<std::vector<PitchTracker::Frame>> kitFrames)
     {
-        if (self != nullptr)
-            self->printFromFile (std::move (frames));
-    });
+        if (self == nullptr)
+            return;
+        auto& rec = self->processor->getInputRecorder();
+        // A file has no input gain of its own: its analysis is levelled (what plays stays as it is).
+        self->voice.filePlayer.decodeFileAsync (128, filePrintChainOf (rec), [self, kitFrames] (std::shared_ptr<std::vector<PitchTracker::Frame>> frames)
+        {
+            if (self != nullptr)
+                self->printFromFile (std::move (frames), kitFrames);
+        });
+    };
+    // Taught pads hear the file as it plays: through the live chain's gain, at the live hop and
+    // decimation, with the late shape they were taught on.
+    if (processor->getVoiceTracker().bank.triggersLive.load() && voice.panelState.recordChoices[CaptureTriggerHits])
+    {
+        auto& live = recorder.getAnalyser();
+        auto kitChain = chainSettingsOf (recorder);
+        kitChain.lateShape = true;
+        kitChain.decimation = std::max (1, static_cast<int> (live.decimation.load()));
+        const int hop = live.getHop() > 0 ? live.getHop() : 128;
+        file.decodeFileAsync (hop, kitChain, [printPitch] (std::shared_ptr<std::vector<PitchTracker::Frame>> kitFrames)
+        {
+            printPitch (std::move (kitFrames));
+        });
+        return;
+    }
+    printPitch (nullptr);
 }
 
 
-int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames)
+int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames,
+                                                 std::shared_ptr<std::vector<PitchTracker::Frame>> kitFrames)
 {
     if (frames == nullptr)
     {
@@ -319,7 +361,8 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
     const double bpm = p.tempoBpm.load();
     const double tempo = bpm > 0.0 ? bpm : 120.0;
     const double start = voicePlayPosition();
-    const auto track = trackFromFileFrames (*frames, tempo, rate, start, voice.filePlayer.getAnalysisTiming());
+    const auto timing = voice.filePlayer.getAnalysisTiming();
+    const auto track = trackFromFileFrames (*frames, tempo, rate, start, timing);
 
     applyTempoToVoiceTiming (bpm);
     voice.print.tempoBpm = tempo;
@@ -328,8 +371,19 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
     params.pressureMapper = makeVoiceRouteMapper (-1);
     params.slideMapper = makeVoiceRouteMapper (74);
     params.panMapper = makeVoiceRouteMapper (10);
-    const int notes = static_cast<int> (transcribePitchTrack (p.mainSequence, track, params, filePrintSettings (voice.print, tracker)).size());
+    int notes = static_cast<int> (transcribePitchTrack (p.mainSequence, track, params, filePrintSettings (voice.print, tracker)).size());
     printVoiceToLanes (track);
+    if (kitFrames != nullptr)
+    {
+        const double beatsPerSample = tempo / 60.0 / rate;
+        const auto& k = *kitFrames;
+        const double hop = k.size() > 1 ? static_cast<double> (k[1].samplePos - k[0].samplePos) : 128.0;
+        const auto hits = kitHitsFromFrames (tracker, k, hop * 1000.0 / rate, [&] (const PitchTracker::Frame& f)
+        {
+            return VoiceAnalyser::levelCentreOf (f.samplePos, timing.levelWindow) * beatsPerSample + start;
+        });
+        notes += placeKitHits (p.mainSequence, hits);
+    }
 
     const juce::File file (voice.filePlayer.getFileName());
     bool scanned = false;

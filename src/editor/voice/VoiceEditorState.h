@@ -56,6 +56,7 @@ struct VoiceEditorState
     juce::uint32 lastTracePollMs = 0;
     double takeLastPosition = 0.0;
     juce::uint32 takeLastMoveMs = 0;  // 0: unset
+    bool hostRecordTipShown = false;  // this play of the host was told takes wait for its recording
     VoiceBusLiveness busLiveness;
 
     VoicePanelState panelState;

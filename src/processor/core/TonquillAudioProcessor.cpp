@@ -45,6 +45,8 @@ TonquillAudioProcessor::TonquillAudioProcessor()
     // Takes keep their bends and pressure as curves until the recording modal or the record
     // menu turns it off; a plainly played note still comes out plain.
     recordExpression.store(true);
+    // Until its voice input is switched on, this instance only follows the voice bus.
+    voiceBusReader.setClaimed(false);
 
     cleanupScanRenderFiles(getTempFolder(), juce::Time::getCurrentTime());
     metronomeClicks.loadClickSounds();

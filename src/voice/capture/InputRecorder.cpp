@@ -129,7 +129,8 @@ bool InputRecorder::startWithDevice(juce::AudioDeviceManager& manager, bool anal
     if (takeSessionActive.load() || liveStarted.load())
         return true;
     auto* device = manager.getCurrentAudioDevice();
-    if (device == nullptr || device->getActiveInputChannels().isZero())
+    // A file source stands in for the inputs: it plays on a device that has none.
+    if (device == nullptr || (device->getActiveInputChannels().isZero() && !isSourceFile()))
         return false;
     const double rate = device->getCurrentSampleRate();
     if (!(rate > 0.0))

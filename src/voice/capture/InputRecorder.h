@@ -93,7 +93,8 @@ public:
     // ---- start and stop (message thread) -------------------------------------------------
     // Processor-fed capture: pushInput is accepted from now on.
     bool startCapture(double sampleRate, bool analyse);
-    // Registers with the manager's current device, which must have an input and a rate.
+    // Registers with the manager's current device, which must have a rate and, unless a file
+    // source is set, an input.
     bool startWithDevice(juce::AudioDeviceManager& manager, bool analyse);
     // Makes sure processor-fed capture with a running analysis thread exists.
     bool ensureAnalysisRunning(double sampleRate);

@@ -24,6 +24,10 @@ struct OfflineChainSettings
     // sits here (see levelingGainDb). A file has no input gain a user would set for it.
     float levelPeak = 0.0f;
     bool curveEnabled = true;
+    // As the live analyser hears it, for the trigger pads: the late shape measured too, and above
+    // 0 the live analyser's pitch decimation instead of the file analysis's own.
+    bool lateShape = false;
+    int decimation = 0;
     std::array<float, 65> curve = identityCurve();  // dynamics transfer curve, 0..1 over -60..0 dB
     // Copies the recorder's pending analyser settings (formant bounds, templates ...) into an analyser.
     std::function<void(VoiceAnalyser&)> applyFormantSettings;

@@ -228,7 +228,8 @@ void VoiceFilePlayer::analyseDecodedFile(std::vector<Frame>& out, int hop, const
         return;
     VoiceAnalyser analyser;
     analyser.prepare(rate, hop);
-    analyser.decimation = kAnalysisDecimation;
+    analyser.decimation = settings.decimation > 0 ? settings.decimation : kAnalysisDecimation;
+    analyser.lateShapeEnabled.store(settings.lateShape);
     if (settings.applyFormantSettings)
         settings.applyFormantSettings(analyser);
     out.reserve(static_cast<size_t>(length / std::max(analyser.getHop(), 1) + 1));

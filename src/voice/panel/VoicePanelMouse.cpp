@@ -324,7 +324,14 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& event)
 
     if (inside (L.sourceSwitchArea, p))
     {
-        setSourceIsFile (p.x > L.sourceSwitchArea.getX() + L.sourceSwitchArea.getWidth() / 2);
+        const bool fileHalf = p.x > L.sourceSwitchArea.getX() + L.sourceSwitchArea.getWidth() / 2;
+        // FILE again, once a file is the source: choose another file.
+        if (fileHalf && host.getInputRecorder().isSourceFile() && fileLoaded)
+        {
+            chooseAudioFile();
+            return;
+        }
+        setSourceIsFile (fileHalf);
         repaint (L.sourceSwitchArea.expanded (2));
         return;
     }

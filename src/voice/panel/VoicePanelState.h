@@ -60,6 +60,9 @@ struct VoicePanelState
     // Input curve preset id (1..6).
     int curvePreset = 1;
 
+    // The voice preset last loaded or saved through the panel (its name): the preset box shows it.
+    juce::String presetName;
+
     // The header MONITOR and RECORD switches and the per-row choices of the OUT page.
     bool monitorOn = false;
     bool recordOn = false;

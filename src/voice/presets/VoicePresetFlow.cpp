@@ -35,6 +35,7 @@ bool loadVoicePreset (VoicePanelHost& host, const juce::File& file, bool silent)
         host.storeVoiceRouteLists();
     if (! silent && result.previewMonitor.has_value())
         host.setVoiceTrackerActive (*result.previewMonitor);
+    state.presetName = file.getFileNameWithoutExtension();
     host.recreateVoicePanel();
     if (! silent)
         host.showHeaderTip ("Preset loaded: " + file.getFileNameWithoutExtension(), "All tabs applied.");
@@ -49,6 +50,7 @@ bool saveVoicePresetWithNotice (VoicePanelHost& host, const juce::File& file)
         host.showHeaderTip ("Could not save preset", file.getFullPathName());
         return false;
     }
+    host.getVoicePanelState().presetName = file.getFileNameWithoutExtension();
     host.showHeaderTip ("Preset saved: " + file.getFileNameWithoutExtension(), "Everything in the voice panel, one file.");
     return true;
 }
@@ -79,8 +81,14 @@ void VoicePresetRow::refreshPresetList()
 {
     presetFiles = listVoicePresets (getVoicePresetsFolder());
     box.clear (juce::dontSendNotification);
+    const auto& current = host.getVoicePanelState().presetName;
     for (int i = 0; i < presetFiles.size(); ++i)
-        box.addItem (presetFiles.getReference (i).getFileNameWithoutExtension(), i + 1);
+    {
+        const auto name = presetFiles.getReference (i).getFileNameWithoutExtension();
+        box.addItem (name, i + 1);
+        if (current.isNotEmpty() && name == current)
+            box.setSelectedId (i + 1, juce::dontSendNotification);
+    }
 }
 
 void VoicePresetRow::saveVoicePresetAs()

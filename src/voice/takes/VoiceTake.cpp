@@ -1,6 +1,7 @@
 #include "voice/takes/VoiceTake.h"
 
 #include "voice/engine/VoiceFrameTrack.h"
+#include "voice/engine/KitHits.h"
 
 #include "platform/AppFolders.h"
 #include "voice/capture/InputRecorder.h"
@@ -338,21 +339,7 @@ void VoiceTake::transcribePiece (const std::vector<TrackPoint>& piece)
 
 int VoiceTake::placeTriggerHits (double startBeat)
 {
-    auto& tracker = host.getVoiceTracker();
-    double beats[VoiceTracker::kHitLogSize];
-    int notes[VoiceTracker::kHitLogSize], velocities[VoiceTracker::kHitLogSize];
-    const int n = tracker.drainKitHits (beats, notes, velocities, startBeat - 0.001);
-    if (n <= 0)
-        return 0;
-    auto& seq = host.getTakeSequence();
-    seq.pushUndo();
-    for (int i = 0; i < n; ++i)
-    {
-        const int id = seq.addNote (notes[i], beats[i], 0.15);
-        seq.setNoteVelocity (id, velocities[i]);
-        seq.setNotePitchPoints (id, {});
-    }
-    return n;
+    return placeKitHits (host.getTakeSequence(), kitHitsSince (host.getVoiceTracker(), startBeat - 0.001));
 }
 
 void VoiceTake::finishVoiceTake()

@@ -1,5 +1,6 @@
-// The voice window's TRIG page with its triggers off: the "Triggers are off." heading is drawn
-// with the same letters and spacing on a panel that a preset save has rebuilt as on the first.
+// Voice presets saved and loaded through the panel's preset row rebuild the panel: the TRIG
+// page's "Triggers are off." heading is drawn with the same letters and spacing as on the first
+// panel, the rebuilt panel keeps the tab it showed and its preset box names the preset.
 
 #include "editor/core/EditorFixture.h"
 #include "editor/header/HeaderTestSupport.h"
@@ -59,7 +60,7 @@ HeadingInk headingInk (VoiceSettingsComponent& panel)
     return ink;
 }
 
-class VoiceTrigHeading : public test::SteppedEditorTest
+class VoicePresetRebuild : public test::SteppedEditorTest
 {
 protected:
     test::TempFolder docs;
@@ -67,7 +68,7 @@ protected:
     test::ForgivingXErrors forgiving;
 };
 
-TEST_F (VoiceTrigHeading, APresetSaveLeavesTheOffHeadingAsWideAndAsSpacedAsBefore)
+TEST_F (VoicePresetRebuild, APresetSaveLeavesTheOffHeadingAsWideAndAsSpacedAsBefore)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
     makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
@@ -103,6 +104,35 @@ TEST_F (VoiceTrigHeading, APresetSaveLeavesTheOffHeadingAsWideAndAsSpacedAsBefor
     EXPECT_EQ (after.runs, before.runs) << "its letters keep their gaps";
 
     e.voiceSettingsWindow.reset();
+}
+
+TEST_F (VoicePresetRebuild, TheRebuiltPanelKeepsItsTabAndNamesThePreset)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openSteppedEditor();
+    ASSERT_NE (test::showVoiceWindow (e), nullptr);
+    const juce::ScopeGuard closeWindow { [&] { e.voiceSettingsWindow.reset(); } };
+
+    auto* first = e.getVoicePanel();
+    ASSERT_NE (first, nullptr);
+    first->tabButtons[VoiceSettingsComponent::tabOut].triggerClick();
+    ASSERT_TRUE (test::settleUntil ([&] { return first->getCurrentTab() == VoiceSettingsComponent::tabOut; }));
+    ASSERT_NE (first->routesPage, nullptr);
+    first->routesPage->presetRow.onVoicePresetFileChosen (getVoicePresetsFolder().getChildFile ("Mine.tvp"));
+    ASSERT_TRUE (test::settleUntil ([&] { return e.getVoicePanel() != nullptr && e.getVoicePanel() != first; }));
+    auto* saved = e.getVoicePanel();
+    EXPECT_EQ (saved->getCurrentTab(), VoiceSettingsComponent::tabOut);
+    EXPECT_EQ (saved->frame.panelPresetBox.getText(), "Mine");
+
+    // Loading it from the box: the box reads its name and the OUT tab stays.
+    saved->frame.panelPresetBox.setSelectedId (0, juce::dontSendNotification);
+    ASSERT_EQ (saved->frame.panelPresetBox.getText(), "");
+    saved->frame.panelPresetBox.setSelectedId (1, juce::sendNotificationSync);
+    ASSERT_TRUE (test::settleUntil ([&] { return e.getVoicePanel() != nullptr && e.getVoicePanel() != saved; }));
+    auto* loaded = e.getVoicePanel();
+    EXPECT_EQ (loaded->getCurrentTab(), VoiceSettingsComponent::tabOut);
+    EXPECT_EQ (loaded->frame.panelPresetBox.getText(), "Mine");
 }
 
 } // namespace

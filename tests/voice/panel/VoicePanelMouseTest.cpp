@@ -5,6 +5,8 @@
 #include "voice/panel/BehaviourRig.h"
 
 #include "audiosend/AudioSendTestSupport.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 #include "support/TestSupport.h"
 #include "voice/panel/WidgetTestSupport.h"
 
@@ -190,6 +192,24 @@ TEST_P (Mouse, SourceSwitchAndHeaderChips)
     press (centre (L.monitorToggleArea), test::kRightButton);
     EXPECT_EQ (menus, (std::vector<bool> { false, true }));
     EXPECT_TRUE (host.state.recordOn);  // a menu press toggles nothing
+}
+
+TEST_P (Mouse, FileAgainOnceAFileIsTheSourceChoosesAnother)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;  // the chooser's own window
+    const auto sw = p->layoutState.sourceSwitchArea.toFloat();
+    const juce::Point<float> fileHalf { sw.getRight() - 2.0f, sw.getCentreY() };
+    press (fileHalf);  // no file yet: FILE only switches the source
+    EXPECT_TRUE (host.getInputRecorder().isSourceFile());
+    EXPECT_EQ (p->audioFileChooser, nullptr);
+
+    loadFile();
+    press (fileHalf);
+    ASSERT_NE (p->audioFileChooser, nullptr);
+    EXPECT_TRUE (host.getInputRecorder().isSourceFile());
+    EXPECT_EQ (host.player.getFileLength(), 88200);  // the loaded file stays until another is chosen
+    p->audioFileChooser.reset();
 }
 
 TEST_P (Mouse, OutBoxesStepThroughTheirFourStates)

@@ -1,0 +1,207 @@
+// A sung melody (espeak-ng vowels at four pitches, made on the spot) on a host's audio track
+// through the Audio Send effect, and the instrument on the same voice bus recording a voice take
+// while the host records: its notes against aubionotes' reading of the same file. Two
+// instruments on one bus: only the one whose voice input is on reads it, and only two that
+// both read it are warned about each other; a REC armed while the host plays without
+// recording says which step is missing.
+
+#include "audiosend/AudioSendTestSupport.h"
+#include "audiosend/VoiceSendProcessor.h"
+#include "editor/core/EditorFixture.h"
+#include "processor/block/BlockDriver.h"
+#include "support/EspeakVoice.h"
+#include "support/NoteMatchScore.h"
+#include "voice/VoiceSignals.h"
+#include "voice/capture/CaptureWaits.h"
+#include "voice/files/PrintMaterial.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace tq
+{
+namespace
+{
+
+constexpr int kBus = 3;
+constexpr int kBlock = 512;
+constexpr double kRate = 44100.0;
+
+class AudioSendVoice : public test::SteppedEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        test::SteppedEditorTest::SetUp();
+        makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        prepare (*processor);
+        openSteppedEditor();
+        send.setBus (kBus);
+        send.prepareToPlay (kRate, kBlock);
+    }
+
+    void TearDown() override
+    {
+        if (processor != nullptr)
+            processor->setPlayHead (nullptr);
+        test::SteppedEditorTest::TearDown();
+    }
+
+    void prepare (TonquillAudioProcessor& p)
+    {
+        p.setVoiceBus (kBus);
+        p.setPlayHead (&host);
+        p.prepareToPlay (kRate, kBlock);
+    }
+
+    // A3 C4 E4 A3 sung as sustained vowels by a monotone espeak-ng voice (a variant of its own
+    // whose pitch has no range and no flutter), with breaths between, as one 44.1 kHz WAV.
+    juce::File writeMelody()
+    {
+        juce::StringArray parts { "sox", "-V1" };
+        int k = 0;
+        for (const auto& [phonemes, key] : { std::pair { "[[a::::]]", 57 }, std::pair { "[[o::::]]", 60 },
+                                             std::pair { "[[a::::]]", 64 }, std::pair { "[[o::::]]", 57 } })
+        {
+            // The variant's pitch F gives a voice near F - 9 Hz.
+            const int hz = juce::roundToInt (440.0 * std::pow (2.0, (key - 69) / 12.0) + 9.0);
+            const auto root = test::monotoneVoiceData (dir, hz);
+            EXPECT_TRUE (root.isDirectory()) << "espeak-ng's data";
+            const auto raw = dir.child ("part" + juce::String (k) + ".wav");
+            const auto padded = dir.child ("padded" + juce::String (k++) + ".wav");
+            test::runTool ({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqmono", "-w", raw.getFullPathName(), "-s", "60",
+                             phonemes });
+            test::runTool ({ "sox", "-V1", raw.getFullPathName(), "-r", "44100", "-c", "1", padded.getFullPathName(), "pad", "0", "0.3" });
+            parts.add (padded.getFullPathName());
+        }
+        const auto melody = dir.child ("melody.wav");
+        parts.add (melody.getFullPathName());
+        test::runTool (parts);
+        return melody;
+    }
+
+    // The host's blocks: the audio track (the send) before the instruments' tracks, which take
+    // turns at going first, as a host's threads do; the editors tick every third block once the
+    // analysis caught up.
+    void play (const std::vector<float>& track, const std::vector<TonquillAudioProcessor*>& instruments,
+               const std::vector<TonquillAudioProcessorEditor*>& editors, int extraBlocks)
+    {
+        const int blocks = static_cast<int> (track.size() / kBlock) + extraBlocks;
+        juce::AudioBuffer<float> audio (2, kBlock), out (2, kBlock);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int s = 0; s < kBlock; ++s)
+            {
+                const auto k = static_cast<size_t> (b * kBlock + s);
+                const float v = k < track.size() ? track[k] : 0.0f;
+                audio.setSample (0, s, v);
+                audio.setSample (1, s, v);
+            }
+            send.processBlock (audio, midi);
+            auto order = instruments;
+            if (b % 2 == 1)
+                std::reverse (order.begin(), order.end());
+            for (auto* p : order)
+            {
+                out.clear();
+                midi.clear();
+                p->processBlock (out, midi);
+            }
+            if (host.playing)
+                host.ppq += kBlock / kRate * 2.0;
+            if (b % 3 == 2)
+            {
+                for (auto* p : instruments)
+                    test::waitForAnalysis (p->getInputRecorder());
+                clock.advance (32.0);
+                for (auto* e : editors)
+                    e->runTick();
+            }
+        }
+    }
+
+    static std::vector<notematch::Note> notesOf (const NoteSequence& seq)
+    {
+        std::vector<notematch::Note> out;
+        for (const auto& n : seq.getNotes())
+            out.push_back ({ n.start / 2.0, static_cast<double> (n.nn), n.len / 2.0 });  // 120 BPM: two beats a second
+        std::sort (out.begin(), out.end(), [] (const auto& a, const auto& b) { return a.onset < b.onset; });
+        return out;
+    }
+
+    test::RealBusesLock buses;  // before any bus is opened
+    VoiceSendProcessor send;
+    test::DriverPlayHead host;
+    test::TempFolder dir;
+};
+
+TEST_F (AudioSendVoice, AMelodySentThroughTheBusPrintsItsNotes)
+{
+    const auto wav = writeMelody();
+    const auto melody = testvoice::soxConvert (dir, wav, kRate);
+    ASSERT_FALSE (melody.empty());
+    const auto aubio = testprint::aubioNotes (wav);
+    ASSERT_FALSE (aubio.empty());
+
+    editor->setVoiceInputOn (true, false);
+    editor->setVoiceRecordArmed (true);
+    host.playing = host.recording = true;
+    play (melody, { processor.get() }, { editor.get() }, 10);
+    host.playing = host.recording = false;
+    play ({}, { processor.get() }, { editor.get() }, 10);
+    ASSERT_FALSE (processor->getInputRecorder().isFrameLogging());
+
+    const auto ours = notesOf (processor->mainSequence);
+    const auto score = notematch::scoreNotes (aubio, ours, 0.1);
+    std::cout << "aubionotes" << notematch::notesText (aubio) << "\nprinted" << notematch::notesText (ours) << "\n"
+              << score.matched << " of " << aubio.size() << " matched" << std::endl;
+    EXPECT_EQ (score.matched, static_cast<int> (aubio.size())) << score.text();
+    EXPECT_EQ (ours.size(), aubio.size());
+    EXPECT_FALSE (editor->getVoiceInputFeed().busSharedByTwoReaders);
+}
+
+TEST_F (AudioSendVoice, OnlyInstancesWhoseVoiceInputIsOnReadTheBus)
+{
+    const auto melody = testvoice::soxSignal (dir, kRate, { "synth", "3", "sine", "220", "gain", "-8" });
+    auto second = test::makeProcessorOfType (juce::AudioProcessor::wrapperType_VST3);
+    prepare (*second);
+    std::unique_ptr<TonquillAudioProcessorEditor> secondEditor (dynamic_cast<TonquillAudioProcessorEditor*> (second->createEditor()));
+    ASSERT_NE (secondEditor, nullptr);
+    secondEditor->stopTicking();
+    secondEditor->clock = &clock;
+    secondEditor->roll.clock = &clock;
+    const juce::ScopeGuard closeSecond { [&] { secondEditor.reset(); second->setPlayHead (nullptr); } };
+
+    // Only the first instance's voice input is on: it gets every sample, nobody is warned, and
+    // the other one still follows the bus.
+    editor->setVoiceInputOn (true, false);
+    play (melody, { processor.get(), second.get() }, { editor.get(), secondEditor.get() }, 0);
+    const auto pushed = static_cast<double> (processor->getInputRecorder().getPushedSamples());
+    EXPECT_GT (pushed, 0.9 * static_cast<double> (melody.size()));
+    EXPECT_FALSE (editor->getVoiceInputFeed().busSharedByTwoReaders);
+    EXPECT_FALSE (secondEditor->getVoiceInputFeed().busSharedByTwoReaders);
+    EXPECT_GT (second->getInputRecorder().getInputPeak(), 0.1f);
+
+    // Both on: now they share it, and say so.
+    secondEditor->setVoiceInputOn (true, false);
+    play (melody, { processor.get(), second.get() }, { editor.get(), secondEditor.get() }, 0);
+    EXPECT_TRUE (editor->getVoiceInputFeed().busSharedByTwoReaders || secondEditor->getVoiceInputFeed().busSharedByTwoReaders);
+}
+
+TEST_F (AudioSendVoice, ARecArmedWhileTheHostPlaysWithoutRecordingSaysWhatIsMissing)
+{
+    const auto melody = testvoice::soxSignal (dir, kRate, { "synth", "1", "sine", "220", "gain", "-8" });
+    editor->setVoiceInputOn (true, false);
+    editor->setVoiceRecordArmed (true);
+    host.playing = true;
+    play (melody, { processor.get() }, { editor.get() }, 0);
+    EXPECT_FALSE (processor->getInputRecorder().isFrameLogging());
+    EXPECT_EQ (editor->roll.canvas.bannerTitle, "Voice take waits for the host to record");
+    EXPECT_EQ (editor->roll.canvas.bannerText, "REC is armed here, but voice takes follow the host: press record in the host as well as Play.");
+}
+
+} // namespace
+} // namespace tq
