@@ -77,6 +77,10 @@ background clang-check nice -n 19 env TQ_CLANG_SYNTAX_ONLY=1 TQ_JOBS="$(( (jobs 
 clang_check=$!
 background fuzz-build nice -n 19 env TQ_JOBS="$quarter_jobs" bash scripts/fuzz.sh 30 build &
 fuzz_build=$!
+# GCC's optimiser warns where a Debug build does not: the tests and benchmarks compiled as a
+# Release build compiles them (skipping files known to pass).
+background release-warnings nice -n 19 env TQ_JOBS="$quarter_jobs" bash scripts/release_warnings.sh build/asan &
+release_warnings=$!
 
 # The X server gets an XSETTINGS manager, so that no test forks a child to ask for the scale.
 run_ctest build/asan xvfb-run -a -s "-screen 0 1600x1000x24" bash "$PWD/scripts/xsettings.sh" \
@@ -106,7 +110,8 @@ end_phase "TSan tests"
 
 finish_background "$clang_check" clang-check "from the ASan tests on"
 finish_background "$fuzz_build" fuzz-build "beside the ASan tests"
-end_phase "the wait for the clang check and the fuzz build"
+finish_background "$release_warnings" release-warnings "beside the ASan tests"
+end_phase "the wait for the clang check, the fuzz build and the Release warning check"
 
 if [[ "${CI:-}" == "true" ]]; then
   mkdir -p build/logs

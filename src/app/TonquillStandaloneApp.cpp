@@ -15,12 +15,15 @@
 #include "app/StandaloneAudio.h"
 #include "model/SketchContainer.h"
 #include "platform/AppFolders.h"
+#include "platform/FolderWriteCheck.h"
 #include "platform/NativeWindowOps.h"
 #include "platform/OutsideFile.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/SessionRecord.h"
 #include "platform/SingleInstance.h"
 #include "app/SelfTestArgs.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -107,6 +110,22 @@ juce::File sessionRecordsFolder()
 {
     const auto app = platform::getApplicationDataFolder();
     return app == juce::File() ? juce::File() : app.getChildFile ("Sessions");
+}
+
+// The quit box's text when the session could not be written to `where`: the reason the folder
+// gives, and the advice that fits it.
+juce::String sessionNotSavedText (bool secondInstance, const juce::File& where, int error)
+{
+    juce::String reason, advice = "once it can be written, quit again";
+    if (error == ENOSPC)
+        reason = "the disk is full", advice = "free some space and quit again";
+    else if (error == EROFS)
+        reason = "the disk is read-only";
+    else if (error != 0)
+        reason = platform::systemErrorText (error);
+    return "Tonquill could not save " + juce::String (secondInstance ? "this window's sketch" : "its session") + " to "
+           + where.getFullPathName() + (reason.isEmpty() ? juce::String() : ": " + reason) + ".\n\nThe sketch is still open: "
+           + advice + ", or save the sketch elsewhere with File > Save Sketch As.";
 }
 
 void tellAtStart (const juce::String& title, const juce::String& notice)
@@ -455,13 +474,10 @@ private:
         if (sessionBox != nullptr)
             return;
         const auto where = secondSettings != nullptr ? getAutosavesFolder() : properties.getUserSettings()->getFile();
-        const bool full = where.getParentDirectory().getBytesFreeOnVolume() < 65536;
-        const juce::String text = "Tonquill could not save "
-                                  + juce::String (secondSettings != nullptr ? "this window's sketch" : "its session")
-                                  + " to " + where.getFullPathName()
-                                  + (full ? juce::String (": the disk is full") : juce::String())
-                                  + ".\n\nThe sketch is still open: free some space and quit again, or save the sketch "
-                                    "elsewhere with File > Save Sketch As.";
+        const auto text = sessionNotSavedText (secondSettings != nullptr, where,
+                                               platform::folderWriteError (where.getParentDirectory()));
+        std::fprintf (stderr, "Tonquill: Could not save the session: %s\n", text.replace ("\n", " ").toRawUTF8());
+        std::fflush (stderr);
         auto* box = new juce::AlertWindow ("Could not save the session", text, juce::MessageBoxIconType::WarningIcon);
         box->addButton ("Stay Open", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
         box->addButton ("Quit Without Saving", kQuitWithoutSaving);

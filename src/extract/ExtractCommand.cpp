@@ -2,12 +2,15 @@
 
 #include "extract/ClipDocument.h"
 #include "extract/SketchReader.h"
+#include "model/xml/StrictUtf8.h"
+#include "model/xml/XmlText.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <vector>
 
 namespace tq::extract
@@ -327,6 +330,28 @@ CommandOutcome runExtractCommand(const juce::StringArray& args, SketchParser par
     if (command != "extract")
         return failure(kExitBadRequest, "bad_request", "command must be probe or extract");
     return runExtract(args, bytes, parser);
+}
+
+CommandOutcome runExtractCommandLine(int argc, const char* const argv[])
+{
+    juce::StringArray args;
+    std::vector<bool> utf8;
+    for (int i = 1; i < argc; ++i)
+    {
+        const auto size = std::strlen(argv[i]);
+        utf8.push_back(isStrictUtf8(argv[i], static_cast<std::ptrdiff_t>(size)));
+        args.add(stringFromUntrustedUtf8(argv[i], size));
+    }
+    if (args.size() >= 2)
+    {
+        if (!utf8[1])
+            return failure(kExitBadRequest, "bad_request", "the sketch path is not valid UTF-8");
+        if (args[0] == "extract")
+            for (int i = 2; i < args.size(); ++i)
+                if (!utf8[static_cast<std::size_t>(i)])
+                    return failure(kExitBadRequest, "bad_request", "argument " + juce::String(i + 1) + " is not valid UTF-8");
+    }
+    return runExtractCommand(args);
 }
 
 }  // namespace tq::extract

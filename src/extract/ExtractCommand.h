@@ -31,4 +31,8 @@ struct CommandOutcome
 // compact parser; the framework's is there for comparison.
 CommandOutcome runExtractCommand(const juce::StringArray& args, SketchParser parser = SketchParser::compact);
 
+// The program's command line as the system gives it (bytes): a sketch path, or an argument of
+// "extract", that is not UTF-8 is refused by name, since its text would name another file.
+CommandOutcome runExtractCommandLine(int argc, const char* const argv[]);
+
 }  // namespace tq::extract

@@ -96,6 +96,15 @@ std::unique_ptr<juce::AudioFormatWriter> makeWriter (const juce::File& file, con
     return writer;
 }
 
+juce::int64 blockClippedSamples (const juce::AudioBuffer<float>& buffer, int n)
+{
+    juce::int64 count = 0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (const float* p = buffer.getReadPointer (ch), *end = p + n; p != end; ++p)
+            count += std::abs (*p) >= kClipLevel ? 1 : 0;
+    return count;
+}
+
 float blockPeak (const juce::AudioBuffer<float>& buffer, int n)
 {
     float peak = 0.0f;
@@ -234,6 +243,7 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
     juce::int64 pos = 0;
     double beat = settings.startBeat;
     float peak = 0.0f;
+    juce::int64 clipped = 0;
     int midiEvents = 0, noteOns = 0;
     run.audio.setSize (2, blockSize);
     run.midi.ensureSize (4096);
@@ -269,7 +279,10 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
         if (cancelled())
             return abandon();
 
-        peak = std::max (peak, blockPeak (run.audio, n));
+        const float thisPeak = blockPeak (run.audio, n);
+        peak = std::max (peak, thisPeak);
+        if (thisPeak >= kClipLevel)
+            clipped += blockClippedSamples (run.audio, n);
         if (! writer->writeFromAudioSampleBuffer (run.audio, 0, n) || *failed)
             return abandon();
 
@@ -294,6 +307,8 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
         settings.noteOnCountOut->store (noteOns);
     if (settings.peakOut != nullptr)
         settings.peakOut->store (peak);
+    if (settings.clippedSamplesOut != nullptr)
+        settings.clippedSamplesOut->store (clipped);
 
     if (settings.normalizePeak)
     {

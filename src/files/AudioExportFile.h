@@ -63,6 +63,8 @@ struct AudioRenderSettings
     std::atomic<int>* midiEventCountOut = nullptr;
     std::atomic<int>* noteOnCountOut = nullptr;  // the note-ons among them
     std::atomic<float>* peakOut = nullptr;
+    // The sample values (each channel's) at kClipLevel or beyond: the render clipped.
+    std::atomic<juce::int64>* clippedSamplesOut = nullptr;
     NormalizeOutcome* normalizeOutcomeOut = nullptr;
 
     int midiOutputMode = 0;  // 0 MPE, 1 pitch wheel
@@ -88,6 +90,9 @@ struct AudioExportIo
     // Moves `from` over `to` in one step; false leaves both as they were.
     std::function<bool (const juce::File& from, const juce::File& to)> replace;
 };
+
+// A sample this close to full scale (-0.01 dBFS) or beyond has met the ceiling: clipped.
+inline constexpr float kClipLevel = 0.999f;
 
 // The bit depth a file of that format is written with: at most 24 for FLAC.
 int writtenBitDepth (int bitDepth, bool flac) noexcept;

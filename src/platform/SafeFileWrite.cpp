@@ -22,6 +22,12 @@ TempSibling::~TempSibling()
     discard();
 }
 
+bool TempSibling::failed()
+{
+    failure = errno;
+    return false;
+}
+
 bool TempSibling::create(const juce::File& folder, const juce::String& name, unsigned mode)
 {
     discard();
@@ -33,7 +39,7 @@ bool TempSibling::create(const juce::File& folder, const juce::String& name, uns
     {
         fd = ::open(name8, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd < 0)
-            return false;
+            return failed();
         struct stat st {};
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
         {
@@ -58,7 +64,7 @@ bool TempSibling::write(const void* data, std::size_t size)
         {
             if (errno == EINTR)
                 continue;
-            return false;
+            return failed();
         }
         bytes += n;
         size -= static_cast<std::size_t>(n);
@@ -78,7 +84,7 @@ bool TempSibling::writeAt(std::uint64_t offset, const void* data, std::size_t si
         {
             if (errno == EINTR)
                 continue;
-            return false;
+            return failed();
         }
         if (n == 0)
             return false;
@@ -91,14 +97,14 @@ bool TempSibling::writeAt(std::uint64_t offset, const void* data, std::size_t si
 
 bool TempSibling::setMode(unsigned mode)
 {
-    return fd >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+    return fd >= 0 && (::fchmod(fd, static_cast<mode_t>(mode)) == 0 || failed());
 }
 
 bool TempSibling::copyFrom(const juce::File& source)
 {
     const int in = ::open(source.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return false;
+        return failed();
     struct stat st {};
     bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
     char buffer[65536];
@@ -108,7 +114,7 @@ bool TempSibling::copyFrom(const juce::File& source)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            ok = false;
+            ok = failed();
         else if (n == 0)
             break;
         else
@@ -120,7 +126,7 @@ bool TempSibling::copyFrom(const juce::File& source)
 
 bool TempSibling::finish()
 {
-    finished = fd >= 0 && ::fsync(fd) == 0;
+    finished = fd >= 0 && (::fsync(fd) == 0 || failed());
     return finished;
 }
 
@@ -132,7 +138,7 @@ bool TempSibling::moveOnto(const juce::File& target, bool replaceAllowed, juce::
         return false;
     }
     if (!replaceFileAtomically(path, target, replaceAllowed, error))
-        return false;
+        return failed();
     // The file is the target now: closing it gives up the lock.
     owned = false;
     finished = false;
@@ -229,6 +235,7 @@ bool replaceFileAtomically(const juce::File& temporary, const juce::File& target
 
     const int failure = errno;
     error = failure == EEXIST ? juce::String("exists") : "move failed (errno " + juce::String(failure) + ")";
+    errno = failure;
     return false;
 }
 
@@ -320,21 +327,58 @@ void closeElsewhere(int fd)
     }
 }
 
+// Why a folder that should hold a file is not there: the nearest part of its path that exists
+// is no folder, or the first missing one cannot be made.
+int missingFolderError(const juce::File& folder)
+{
+    juce::File missing = folder;
+    for (juce::File at = folder;; missing = at, at = at.getParentDirectory())
+    {
+        struct stat st {};
+        if (::stat(at.getFullPathName().toRawUTF8(), &st) == 0)
+        {
+            if (!S_ISDIR(st.st_mode))
+                return ENOTDIR;
+            if (at == missing)
+                return 0;
+            if (::mkdir(missing.getFullPathName().toRawUTF8(), 0700) != 0)
+                return errno;
+            ::rmdir(missing.getFullPathName().toRawUTF8());
+            return 0;
+        }
+        if (errno != ENOENT)
+            return errno;
+        if (at.getParentDirectory() == at)
+            return ENOENT;
+    }
+}
+
 // Fills a new temporary sibling of `target` and moves it over the target. A target that is a
 // symbolic link is written where the link points, when it may be followed; a replaced file keeps
-// its permission bits.
+// its permission bits. A failure leaves the system's reason in `reason` when one is given.
 template <typename Fill>
-bool writeThroughSibling(const juce::File& requested, Fill&& fill)
+bool writeThroughSibling(const juce::File& requested, Fill&& fill, juce::String* reason = nullptr)
 {
+    const auto fail = [reason](int error) {
+        if (reason != nullptr)
+            *reason = systemErrorText(error);
+        return false;
+    };
     const auto follow = followLinksForWrite(requested);
     if (follow.refusedLink != juce::File())
+    {
+        if (reason != nullptr)
+            *reason = linkRefusal(requested);
         return false;
+    }
     const juce::File& target = follow.target;
     const juce::File folder = target.getParentDirectory();
     if (!folder.isDirectory())
         folder.createDirectory();
-    if (!folder.isDirectory() || target.isDirectory())
-        return false;
+    if (!folder.isDirectory())
+        return fail(missingFolderError(folder));
+    if (target.isDirectory())
+        return fail(EISDIR);
 
     unsigned mode = 0644;
     bool keepMode = false;
@@ -349,19 +393,19 @@ bool writeThroughSibling(const juce::File& requested, Fill&& fill)
     TempSibling temporary;
     // Created owner-only; the replaced file's bits are set exactly (the umask does not apply).
     if (!temporary.create(folder, name, keepMode ? 0600 : mode))
-        return false;
+        return fail(temporary.lastError());
     if (keepMode && !temporary.setMode(mode))
-        return false;
+        return fail(temporary.lastError());
     juce::String error;
     if (!(fill(temporary) && temporary.finish()))
-        return false;
+        return fail(temporary.lastError());
     // A large replaced file is held open across the move, so that letting go of it is not done here.
     constexpr off_t kLargeFile = off_t(1) << 22;
     const int replaced = keepMode && existing.st_size >= kLargeFile ? ::open(target.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
     const bool moved = temporary.moveOnto(target, true, error);
     closeElsewhere(replaced);
     if (!moved)
-        return false;
+        return fail(temporary.lastError());
     removeAbandonedTempSiblings(target);
     return true;
 }
@@ -380,6 +424,27 @@ bool writeBytesViaTempFile(const void* data, std::size_t size, const juce::File&
 bool writeThroughTempFile(const juce::File& target, const std::function<bool(TempSibling&)>& fill)
 {
     return fill != nullptr && writeThroughSibling(target, fill);
+}
+
+bool writeViaTempFile(const juce::File& source, const juce::File& target, juce::String& reason)
+{
+    reason.clear();
+    return writeThroughSibling(target, [&](TempSibling& t) { return t.copyFrom(source); }, &reason);
+}
+
+bool writeThroughTempFile(const juce::File& target, const std::function<bool(TempSibling&)>& fill, juce::String& reason)
+{
+    reason.clear();
+    return fill != nullptr && writeThroughSibling(target, fill, &reason);
+}
+
+juce::String systemErrorText(int error)
+{
+    if (error == 0)
+        return {};
+    char buffer[256] = {};
+    // The GNU strerror_r, which may return a text of its own instead of filling the buffer.
+    return juce::String::fromUTF8(::strerror_r(error, buffer, sizeof(buffer)));
 }
 
 }  // namespace tq::platform

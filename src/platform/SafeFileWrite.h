@@ -48,10 +48,15 @@ public:
     void discard();
 
     const juce::File& file() const noexcept { return path; }
+    // The errno of the last call that failed (0 when none did).
+    int lastError() const noexcept { return failure; }
 
 private:
+    bool failed();
+
     juce::File path;
     int fd = -1;
+    int failure = 0;
     bool owned = false;
     bool finished = false;
 };
@@ -100,5 +105,13 @@ bool writeViaTempFile(const juce::File& source, const juce::File& target);
 bool writeBytesViaTempFile(const void* data, std::size_t size, const juce::File& target);
 // The same for bytes that `fill` writes into the temporary file.
 bool writeThroughTempFile(const juce::File& target, const std::function<bool(TempSibling&)>& fill);
+
+// The same, with the reason the system gave for a failure ("No space left on device"; empty
+// when no call failed, e.g. the source or `fill` had nothing to give).
+bool writeViaTempFile(const juce::File& source, const juce::File& target, juce::String& reason);
+bool writeThroughTempFile(const juce::File& target, const std::function<bool(TempSibling&)>& fill, juce::String& reason);
+
+// The system's text for an errno value ("Read-only file system"); empty for 0.
+juce::String systemErrorText(int error);
 
 }  // namespace tq::platform

@@ -347,22 +347,9 @@ void VideoWindowContent::paint (juce::Graphics& g)
 
     if (! fileLabelArea.isEmpty())
     {
-        const auto& s = window.state();
-        juce::String text = "no video";
-        auto colour = p[5];
-        if (window.isFilmLoaded())
-        {
-            text = juce::File (s.videoPath).getFileName();
-            colour = p[4];
-        }
-        else if (isOpenableVideoFile (s.videoPath))
-            text = "remembered by this sketch";
-        else if (s.videoPath.isNotEmpty())
-        {
-            text = "missing: " + s.videoPath;
-            colour = p[8];
-        }
-        g.setColour (colour);
+        int colour = 5;
+        const auto text = fileLabel (colour);
+        g.setColour (p[static_cast<size_t> (colour)]);
         g.setFont (makeSairaRegularFont (11.0f));
         g.drawText (text, fileLabelArea.reduced (4, 0), juce::Justification::centredLeft, true);
     }
@@ -371,6 +358,23 @@ void VideoWindowContent::paint (juce::Graphics& g)
     if (frame.isValid() && ! pictureFit.isEmpty() && window.isLoadedAndReady())
         g.drawImage (frame, pictureFit.toFloat());
     paintPictureOverlay (g, pal);
+}
+
+juce::String VideoWindowContent::fileLabel (int& colour) const
+{
+    const auto& s = window.state();
+    colour = 5;
+    if (window.isFilmLoaded())
+    {
+        colour = 4;
+        return juce::File (s.videoPath).getFileName();
+    }
+    if (isOpenableVideoFile (s.videoPath))
+        return "remembered by this sketch";
+    if (s.videoPath.isEmpty())
+        return "no video";
+    colour = 8;
+    return whyVideoPathDoesNotOpen (s.videoPath) + ": " + s.videoPath;
 }
 
 void VideoWindowContent::paintStatus (juce::Graphics& g) const

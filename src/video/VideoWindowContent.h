@@ -49,6 +49,9 @@ public:
 
     void refreshFpsText();
     void refreshStatus();
+    // The top bar's file label: the film, the remembered file, why a remembered path does not
+    // open, or "no video"; `colour` is its palette entry.
+    juce::String fileLabel (int& colour) const;
     // Draws a waiting frame of the film, re-fitting the picture when needed.
     void updatePicture();
     void drawTimelineStrip (juce::Graphics& g, juce::Rectangle<int> strip);

@@ -1,8 +1,9 @@
 // The real standalone program's session across ends that are not a plain quit: SIGTERM saves as
 // a quit does, a SIGKILL restarts with the last autosave, a second instance on the same home
-// keeps its sketch apart, a session that cannot be written on a full disk is said and the
-// program stays open, and the temporary files of killed saves are cleared at the start. Each
-// program gets a home and runtime folder of the test; two instances share them on purpose.
+// keeps its sketch apart, a session that cannot be written on a full or read-only disk is said
+// with its reason and the program stays open, and the temporary files of killed saves are
+// cleared at the start. Each program gets a home and runtime folder of the test; two instances
+// share them on purpose.
 
 #include "SpawnedProcess.h"
 #include "TestSupport.h"
@@ -144,6 +145,8 @@ protected:
 
     void TearDown() override
     {
+        while (! mounts.empty())
+            unmount (mounts.back());
         if (HasFailure())
             for (const auto& f : outputs)
                 std::cerr << "---- " << f.getFileName() << "\n" << f.loadFileAsString() << "\n";
@@ -229,7 +232,44 @@ protected:
         return dir.child (name + ".out").loadFileAsString().contains (text);
     }
 
+    // The home on a small file system of its own, unmounted at the end (with what was laid over
+    // it), holding seen settings and a session of four notes; false without the right to mount.
+    bool homeOnSmallDisk()
+    {
+        const auto& home = desk->home;
+        if (! home.createDirectory().wasOk() || ::mount ("tmpfs", home.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16m") != 0)
+            return false;
+        mounts.push_back (home);
+        tq::test::writeSeenUserSettings (home);
+        writeSession (home, sketchWithNotes (4));
+        return true;
+    }
+
+    // Asks the program's main window to close; true when a message box came up and the program
+    // stayed open.
+    bool quitShowsABox (Process& program, const XTestInput::Found& w, const juce::String& step)
+    {
+        desk->input.askToClose (w.window);
+        XTestInput::Found box;
+        const bool said = waitFor ([&] { return (box = otherWindow (program, w)).window != 0; }, kStepWaitMs, program);
+        keepPicture (desk->x, box.window != 0 ? box.window : w.window, step + "-box");
+        return said && program.running();
+    }
+
+    // Undoes the newest mount over `at` (from the end: the last one first).
+    void unmount (const juce::File& at)
+    {
+        for (auto i = mounts.size(); i-- > 0;)
+            if (mounts[i] == at)
+            {
+                ::umount2 (at.getFullPathName().toRawUTF8(), MNT_DETACH);
+                mounts.erase (mounts.begin() + static_cast<std::ptrdiff_t> (i));
+                return;
+            }
+    }
+
     juce::ScopedJuceInitialiser_GUI gui;  // the processors that write and read the states
+    std::vector<juce::File> mounts;  // newest last
     std::unique_ptr<tq::test::PrivateDesk> desk;
     std::vector<juce::File> outputs;
 };
@@ -406,16 +446,8 @@ TEST_F (StandaloneSession, ARecordWhoseWorkIsADeviceOrAPipeIsSetAside)
 TEST_F (StandaloneSession, AQuitOnAFullDiskSaysSoAndStaysOpen)
 {
     const auto& home = desk->home;
-    ASSERT_TRUE (home.createDirectory().wasOk());
-    if (::mount ("tmpfs", home.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16m") != 0)
+    if (! homeOnSmallDisk())
         GTEST_SKIP() << "cannot mount a small file system for the home (needs root)";
-    struct Unmount
-    {
-        juce::File at;
-        ~Unmount() { ::umount2 (at.getFullPathName().toRawUTF8(), MNT_DETACH); }
-    } unmount { home };
-    tq::test::writeSeenUserSettings (home);
-    writeSession (home, sketchWithNotes (4));
 
     auto program = start ("full");
     const auto w = mainWindow (*program);
@@ -433,17 +465,47 @@ TEST_F (StandaloneSession, AQuitOnAFullDiskSaysSoAndStaysOpen)
         ::close (fd);
     }
 
-    desk->input.askToClose (w.window);
-    XTestInput::Found box;
-    const bool said = waitFor ([&] { return (box = otherWindow (*program, w)).window != 0; }, kStepWaitMs, *program);
-    keepPicture (desk->x, box.window != 0 ? box.window : w.window, "full-disk-box");
-    ASSERT_TRUE (said) << "the quit on a full disk said nothing";
-    EXPECT_TRUE (program->running()) << "the program did not stay open";
+    ASSERT_TRUE (quitShowsABox (*program, w, "full-disk")) << "the quit on a full disk said nothing or did not stay open";
     EXPECT_EQ (notesIn (savedSession (home)), 4);
+    EXPECT_TRUE (outputSays ("full", "Could not save the session: Tonquill could not save its session to "
+                                         + stateFileIn (home).getFullPathName() + ": the disk is full.  The sketch is still "
+                                         "open: free some space and quit again"));
 
     ASSERT_TRUE (filler.deleteFile());
     program->signal (SIGTERM);
     EXPECT_EQ (program->wait (kStepWaitMs), 0) << "the quit after freeing space did not end the program";
+    EXPECT_EQ (notesIn (savedSession (home)), 5);
+}
+
+// A home that turned read-only: the quit says so, without advice about space, and stays open;
+// once the home can be written again, the next quit saves the session.
+TEST_F (StandaloneSession, AQuitOnAReadOnlyHomeSaysWhy)
+{
+    const auto& home = desk->home;
+    if (! homeOnSmallDisk())
+        GTEST_SKIP() << "cannot mount a small file system for the home (needs root)";
+
+    auto program = start ("read-only");
+    const auto w = mainWindow (*program);
+    ASSERT_NE (w.window, 0u) << "no main window";
+    drawNotes (*program, w, 1, "read-only");
+    // A read-only view laid over the home: the files the program holds open stay on the mount
+    // below, and every name it looks up now meets the read-only one.
+    const auto* at = home.getFullPathName().toRawUTF8();
+    ASSERT_EQ (::mount (at, at, nullptr, MS_BIND, nullptr), 0);
+    mounts.push_back (home);
+    ASSERT_EQ (::mount (nullptr, at, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+
+    ASSERT_TRUE (quitShowsABox (*program, w, "read-only")) << "the quit on a read-only home said nothing or did not stay open";
+    const auto out = dir.child ("read-only.out").loadFileAsString();
+    EXPECT_TRUE (out.contains ("Could not save the session: Tonquill could not save its session to "
+                               + stateFileIn (home).getFullPathName() + ": the disk is read-only.  The sketch is still open: "
+                               "once it can be written, quit again")) << out;
+    EXPECT_FALSE (out.contains ("free some space"));
+
+    unmount (home);  // the read-only view
+    program->signal (SIGTERM);
+    EXPECT_EQ (program->wait (kStepWaitMs), 0) << "the quit after the home could be written did not end the program";
     EXPECT_EQ (notesIn (savedSession (home)), 5);
 }
 

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -137,6 +139,29 @@ TEST_F(ExtractCli, SizeLimitComesBeforeTheCommandCheck)
     ASSERT_EQ(::truncate(big.getFullPathName().toRawUTF8(), 67108865), 0);
     expectFailure(runTool({"list", str(big.getFullPathName())}), 2, "refused", "sketch larger than 64 MiB");
     expectFailure(runTool({"probe", str(big.getFullPathName())}), 2, "refused", "sketch larger than 64 MiB");
+}
+
+// A file name that is not UTF-8 (the system allows any bytes): the file exists and is read by
+// no other name, so the tool says what is wrong with the name, not that nothing is there; a
+// non-UTF-8 output name would name another file and is refused too.
+TEST_F(ExtractCli, ANameThatIsNotUtf8IsRefusedByName)
+{
+    const std::string raw = str(scratch.get().getFullPathName()) + "/caf\xe9.tq";  // Latin-1
+    {
+        std::FILE* f = std::fopen(raw.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(sketchBytes.getData(), 1, sketchBytes.getSize(), f), sketchBytes.getSize());
+        std::fclose(f);
+    }
+    const std::string badOut = str(scratch.get().getFullPathName()) + "/out\xff.tqnotes";
+    for (const char* command : {"probe", "extract"})
+        expectFailure(runTool({command, raw}), 1, "bad_request", "the sketch path is not valid UTF-8");
+    expectFailure(extract({"--source-sha256", sha, "--out", badOut}), 1, "bad_request", "argument 6 is not valid UTF-8");
+    // probe ignores what follows the path
+    EXPECT_EQ(runTool({"probe", path, "\xff"}).exitCode, 0);
+    ::unlink(raw.c_str());
+    struct stat st {};
+    EXPECT_NE(::stat(badOut.c_str(), &st), 0) << "nothing was written";
 }
 
 TEST(ExtractCliUnreadable, ARegularFileThatFailsToReadIsRefused)

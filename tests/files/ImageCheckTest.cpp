@@ -146,7 +146,8 @@ TEST_F (ImageCheckTest, DamagedJpegsAreRefused)
     shortLength[test::jpegMarkerAt (jpeg, 0xDB) + 2] = 0;
     shortLength[test::jpegMarkerAt (jpeg, 0xDB) + 3] = 1;
     Bytes pngInside = jpeg;
-    std::fill (pngInside.begin() + 2, pngInside.begin() + 10, std::uint8_t { 0 });
+    for (std::size_t i = 2; i < 10; ++i)
+        pngInside.at (i) = 0;
 
     struct Case
     {

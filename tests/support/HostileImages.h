@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace tq::test
@@ -47,7 +49,14 @@ inline void putBigEndian32 (std::uint8_t* p, std::uint32_t v)
     p[3] = std::uint8_t (v);
 }
 
-// The offset of the first PNG chunk of this type (its length field), or 0.
+// A picture the test meant to damage lacks the part it names: the test's own fault, never a
+// write at offset 0.
+[[noreturn]] inline void missingPicturePart (const std::string& what)
+{
+    throw std::runtime_error ("the test picture has no " + what);
+}
+
+// The offset of the first PNG chunk of this type (its length field); throws when there is none.
 inline std::size_t pngChunkAt (const Bytes& png, const char* type)
 {
     for (std::size_t pos = 8; pos + 12 <= png.size();)
@@ -56,7 +65,7 @@ inline std::size_t pngChunkAt (const Bytes& png, const char* type)
             return pos;
         pos += 12 + bigEndian32 (png.data() + pos);
     }
-    return 0;
+    missingPicturePart (std::string (type, 4) + " chunk");
 }
 
 // Rewrites the checksum of the chunk at `at` to match its bytes.
@@ -106,20 +115,19 @@ inline Bytes cutTo (Bytes b, std::size_t size)
     return b;
 }
 
-// The offset of the first JPEG marker with this code (at its 0xFF), or 0.
+// The offset of the first JPEG marker with this code (at its 0xFF) before the scan, whose
+// length field is within the bytes; throws when there is none.
 inline std::size_t jpegMarkerAt (const Bytes& jpeg, int marker)
 {
     for (std::size_t pos = 2; pos + 4 <= jpeg.size();)
     {
-        if (jpeg[pos] != 0xFF)
-            return 0;
+        if (jpeg[pos] != 0xFF || jpeg[pos + 1] == 0xDA)
+            break;
         if (jpeg[pos + 1] == marker)
             return pos;
-        if (jpeg[pos + 1] == 0xDA)
-            return 0;
         pos += 2 + ((std::size_t (jpeg[pos + 2]) << 8) | jpeg[pos + 3]);
     }
-    return 0;
+    missingPicturePart ("JPEG marker " + std::to_string (marker));
 }
 
 // A copy with byte `offset` after the marker's length field set to `value`.

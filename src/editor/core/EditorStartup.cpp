@@ -6,6 +6,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/OutsideImage.h"
 #include "app/StartupNotices.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -15,6 +16,11 @@
 
 namespace tq
 {
+
+namespace
+{
+constexpr int kImportHintMs = 4000;
+} // namespace
 
 bool shouldScheduleBitwigHint (WrapperKind wrapper, bool bitwigHost, bool tipShown, bool clapNoteExpressions)
 {
@@ -72,8 +78,15 @@ void TonquillAudioProcessorEditor::showBitwigBendHint()
 void TonquillAudioProcessorEditor::onOverlayImageChosen (const juce::File& chosen)
 {
     // placeOverlayImage keeps the previous overlay when the file yields no image.
-    if (chosen.existsAsFile() && roll.placeOverlayImage (chosen))
+    if (! chosen.existsAsFile())
+        return;
+    if (roll.placeOverlayImage (chosen))
         roll.repaint();
+    else
+        roll.showHint ("Could not import " + chosen.getFileName() + ": "
+                           + (chosen.getSize() > kMaxOutsideImageFileBytes ? "larger than 64 MB"
+                                                                            : "damaged or not a PNG, JPEG or GIF picture"),
+                       kImportHintMs);
 }
 
 } // namespace tq

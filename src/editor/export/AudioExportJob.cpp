@@ -119,6 +119,7 @@ RenderJobResult AudioExportJob::run()
     s.midiEventCountOut = midiEventCount;
     s.noteOnCountOut = noteOnCount;
     s.peakOut = peak;
+    s.clippedSamplesOut = clippedSamples;
     s.normalizeOutcomeOut = &result.normalize;
     s.fxChain = &p.fxChain;
     s.noteSource = makePlaybackNoteSource;

@@ -57,6 +57,7 @@ struct AudioExportJob
     std::atomic<int>* midiEventCount = nullptr;
     std::atomic<int>* noteOnCount = nullptr;
     std::atomic<float>* peak = nullptr;
+    std::atomic<juce::int64>* clippedSamples = nullptr;
     std::function<void (int block)> blockProbe;
 
     // The render body; the result is returned while the callback lock is still held.

@@ -34,6 +34,7 @@ struct AudioExportState
     std::atomic<int> renderMidiEventCount { 0 };
     std::atomic<int> renderNoteOnCount { 0 };  // picks the silent warning's text
     std::atomic<float> renderPeak { 0.0f };
+    std::atomic<juce::int64> renderClippedSamples { 0 };
     bool renderOutputWasEnabled = true;
     std::thread renderThread;
 

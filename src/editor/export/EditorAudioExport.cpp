@@ -229,6 +229,7 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
     job->midiEventCount = &x.renderMidiEventCount;
     job->noteOnCount = &x.renderNoteOnCount;
     job->peak = &x.renderPeak;
+    job->clippedSamples = &x.renderClippedSamples;
     job->blockProbe = x.renderBlockProbe;
 
     x.renderRunning = true;
@@ -237,6 +238,7 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
     x.renderMidiEventCount = 0;
     x.renderNoteOnCount = 0;
     x.renderPeak = 0.0f;
+    x.renderClippedSamples = 0;
     if (x.renderThread.joinable())
         x.renderThread.join();
 
@@ -335,11 +337,19 @@ void TonquillAudioProcessorEditor::finishAudioExport (bool ok, const juce::File&
     }
 
     const juce::String peakText = peak > kSilentPeak ? juce::String (20.0 * std::log10 (peak), 1) + " dBFS" : juce::String ("SILENT");
+    // A render that met the ceiling says so: its peak alone reads like a good level.
+    const auto clipped = x.renderClippedSamples.load();
+    const juce::String clipText = clipped > 0 ? "   CLIPPED" : "";
+    juce::String warning;
+    if (normalizeFailed)
+        warning = "Normalizing failed - the file keeps the synth's own level.";
+    else if (clipped > 0)
+        warning = "Clipped: " + juce::String (clipped) + (clipped == 1 ? " sample" : " samples")
+                  + " at full scale. Lower the level and render again.";
     auto panel = std::make_unique<AudioExportResultComp> (
         file, juce::String (totalSeconds, 1) + "s", juce::String (static_cast<double> (file.getSize()) / 1048576.0, 1) + " MB",
         normalizeFailed ? description.replace (", normalized", "") : description,
-        juce::String (events) + " MIDI events   peak " + peakText,
-        normalizeFailed ? juce::String ("Normalizing failed - the file keeps the synth's own level.") : juce::String());
+        juce::String (events) + " MIDI events   peak " + peakText + clipText, warning);
     panel->onSaveAs = [safe = EditorRef (this), file] {
         if (safe != nullptr)
             safe->saveRenderedAudioAs (file, file.hasFileExtension ("flac"));

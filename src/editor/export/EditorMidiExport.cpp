@@ -5,6 +5,8 @@
 
 #include "app/AppSettings.h"
 #include "files/MidiExportFile.h"
+#include "editor/files/FailureText.h"
+#include "pianoroll/modals/RollDragOut.h"
 #include "platform/SafeFileWrite.h"
 
 namespace tq
@@ -39,10 +41,17 @@ bool TonquillAudioProcessorEditor::finishMidiExport (const juce::File& target)
 {
     const auto path = roll.exportDragFile();
     const juce::File built = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-    if (built != juce::File() && built.existsAsFile() && platform::writeViaTempFile (built, target))
+    juce::String reason;
+    if (built != juce::File() && built.existsAsFile() && platform::writeViaTempFile (built, target, reason))
         return true;
 
-    showFailureBox ("Export MIDI", "Tonquill could not save the MIDI file. Check the folder permissions and free space.");
+    // Nothing to export is no failure of the disk.
+    if (built == juce::File() && ! hasExportableNotes (roll))
+        showFailureBox ("Export MIDI", "There are no notes to export. Ghosted notes and notes outside the export range are left out.");
+    else if (reason.isNotEmpty())
+        showFailureBox ("Export MIDI", "Tonquill could not save the MIDI file to:\n" + target.getFullPathName() + withReason (reason));
+    else
+        showFailureBox ("Export MIDI", "Tonquill could not save the MIDI file. Check the folder permissions and free space.");
     return false;
 }
 

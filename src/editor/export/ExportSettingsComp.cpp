@@ -67,11 +67,13 @@ juce::String makeExportSummary (const AudioExportOptions& o, double startBeat, d
     const auto whole = static_cast<long long> (std::trunc (seconds));
     const long long minutes = whole / 60, secs = whole % 60;
     const double bytesPerSample = o.bitDepth == 32 ? 4.0 : std::max (2, o.bitDepth / 8);
+    // An estimate, so rounded as the result's size is (to 0.1 MB; 0.01 below 1 MB).
     double mb = seconds * o.sampleRate * 2.0 * bytesPerSample / 1048576.0;
     if (o.flac)
         mb *= 0.6;
     return general (endBeat) + " beats" + kSeparator + juce::String (minutes) + ":" + juce::String (secs).paddedLeft ('0', 2)
-           + kSeparator + "~" + general (mb) + " MB" + (o.flac ? " (est.)" : "") + (o.includeEffects ? "" : kSeparator + "dry");
+           + kSeparator + "~" + juce::String (mb, mb < 1.0 ? 2 : 1) + " MB" + (o.flac ? " (est.)" : "")
+           + (o.includeEffects ? "" : kSeparator + "dry");
 }
 
 ExportSettingsComp::ExportSettingsComp (AudioExportOptions& o, Queries q, bool loop, bool selection)

@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/files/EditorSession.h"
+#include "editor/files/FailureText.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DialogCommon.h"
 #include "platform/SafeFileWrite.h"
@@ -93,18 +94,19 @@ bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bo
     // The state goes into the file in the pieces it is made in, never joined in memory. An
     // empty state is a failure, never a reason to delete the file that is there.
     std::size_t written = 0;
+    juce::String failure;
     const bool ok = platform::writeThroughTempFile (target, [this, &written] (platform::TempSibling& file) {
         return writeStateInPieces (*processor, [&file, &written] (std::size_t offset, const char* data, std::size_t size) {
                    written = std::max (written, offset + size);
                    return file.writeAt (offset, data, size);
                })
                && written > 0;
-    });
+    }, failure);
     processor->endRevision (ok);
     if (ok)
         noteSessionWork (target);
     if (! ok && ! quiet)
-        showFailureBox ("Save Sketch", "Failed to save sketch to:\n" + target.getFullPathName());
+        showFailureBox ("Save Sketch", "Failed to save sketch to:\n" + target.getFullPathName() + withReason (failure));
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include "pianoroll/modals/RollDragOut.h"
 
 #include "app/AppSettings.h"
+#include "files/MidiExport.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "platform/AppFolders.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -131,16 +132,31 @@ int PianoRollEditor::resolveExportMidiFormat() const
     return processor->multiChannelOut.load() ? 4 : 3;
 }
 
-juce::String PianoRollEditor::exportDragFile()
+namespace
+{
+// What the export takes: the song's notes for the range "Song", else the roll's.
+MidiExportRequest exportRequestOf (PianoRollEditor& roll)
 {
     MidiExportRequest request;
-    request.format = resolveExportMidiFormat();
+    request.format = roll.resolveExportMidiFormat();
     request.baseName = "Tonquill_export";
-    const bool arrangement = AppSettings::getInstance().exportMidiRange == 3 && processor != nullptr
-                             && inputHooks.arrangementNotes && inputHooks.arrangementNotes (request.notes);
+    const bool arrangement = AppSettings::getInstance().exportMidiRange == 3 && roll.processor != nullptr
+                             && roll.inputHooks.arrangementNotes && roll.inputHooks.arrangementNotes (request.notes);
     if (! arrangement)
-        request.notes = sequence->getNotes();
+        request.notes = roll.sequence->getNotes();
+    return request;
+}
+} // namespace
+
+juce::String PianoRollEditor::exportDragFile()
+{
+    const auto request = exportRequestOf (*this);
     return inputHooks.buildMidiExportFile ? inputHooks.buildMidiExportFile (request) : juce::String();
+}
+
+bool hasExportableNotes (PianoRollEditor& roll)
+{
+    return ! collectExportNotes (exportRequestOf (roll).notes, roll.getMidiExportSettings()).empty();
 }
 
 } // namespace tq

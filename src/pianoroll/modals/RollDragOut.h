@@ -8,6 +8,8 @@
 namespace tq
 {
 
+class PianoRollEditor;
+
 inline constexpr juce::int64 kExportTempMaxAgeMs = 604800000;  // 7 days
 
 // The folder drag-out files go to: a "tonquill-<uid>" folder in the user's temporary folder,
@@ -29,5 +31,9 @@ juce::String makeExportFileId();
 // Writes the MIDI file (format 1) to a file it creates exclusively (owner-only rights); false
 // when the file exists or cannot be written, and then nothing it wrote is left behind.
 bool writeMidiStreamToFile (const juce::MidiFile& midiFile, const juce::File& file);
+
+// Whether the roll's MIDI export would hold a note: false when the notes it takes are all
+// ghosted, without length or outside the chosen range, or there are none.
+bool hasExportableNotes (PianoRollEditor& roll);
 
 } // namespace tq

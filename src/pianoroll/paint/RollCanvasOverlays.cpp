@@ -4,6 +4,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/paint/RollBannerBand.h"
+#include "pianoroll/paint/RollScanBoxes.h"
 #include "pianoroll/recording/RollRecordingPanels.h"
 
 #include "app/AppSettings.h"
@@ -44,6 +45,21 @@ void drawDot (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour fill, ju
 }
 
 } // namespace
+
+juce::Point<float> scanBoxCentre (juce::Rectangle<float> area, juce::Rectangle<float> panel, float w, float h)
+{
+    constexpr float kGap = 8.0f;
+    const auto centre = area.getCentre();
+    if (panel.isEmpty() || ! juce::Rectangle<float> (w, h).withCentre (centre).intersects (panel.expanded (kGap)))
+        return centre;
+    const float left = panel.getX() - kGap - area.getX();
+    if (left >= w)
+        return { area.getX() + left / 2.0f, centre.y };
+    const float above = panel.getY() - kGap - area.getY();
+    if (above >= h)
+        return { centre.x, area.getY() + above / 2.0f };
+    return centre;
+}
 
 float PianoRollEditor::uiScale() const { return AppSettings::getInstance().getUiScale(); }
 
@@ -107,8 +123,10 @@ void PianoRollEditor::drawScanBoxes (juce::Graphics& g)
 {
     if (activeAnalyzer == nullptr)
         return;
-    const auto c = getRollContentArea().getCentre();
-    if (activeAnalyzer->isLoading())
+    const bool loading = activeAnalyzer->isLoading();
+    const auto c = scanBoxCentre (getRollContentArea(), scanPanelRect, loading ? 280.0f : kScanFailureBoxWidth,
+                                  loading ? 44.0f : kScanFailureBoxHeight);
+    if (loading)
     {
         const float progress = juce::jlimit (0.0f, 1.0f, activeAnalyzer->getLoadProgress());
         fillOutlined (g, { c.x - 120.0f, c.y - 22.0f, 240.0f, 44.0f }, 8.0f, juce::Colour (0xEE0A1520),

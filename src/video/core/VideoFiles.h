@@ -18,4 +18,14 @@ inline bool isOpenableVideoFile (const juce::String& path)
         && std::filesystem::is_regular_file (std::filesystem::path (path.toStdString()), ec);
 }
 
+// Why a remembered path that is not openable is not opened: nothing is there ("missing"), it is
+// a folder, device or pipe ("not a film file"), or it is relative ("not a full path").
+inline juce::String whyVideoPathDoesNotOpen (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return "not a full path";
+    std::error_code ec;
+    return std::filesystem::exists (std::filesystem::path (path.toStdString()), ec) ? "not a film file" : "missing";
+}
+
 } // namespace tq

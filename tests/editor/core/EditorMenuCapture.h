@@ -4,6 +4,8 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace tq::test

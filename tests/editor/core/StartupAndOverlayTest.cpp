@@ -153,5 +153,32 @@ TEST_F (StartupTest, ChosenImagesBecomeTheOverlayAndUnreadableOnesKeepIt)
     }
 }
 
+// Import Image of a file that gives no picture says so on the status line, naming the file; a
+// sound picture after it is taken as before.
+TEST_F (StartupTest, AnImageThatDoesNotLoadIsNamedOnTheStatusLine)
+{
+    auto& r = editor->roll;
+    juce::PNGImageFormat png;
+    const auto good = writeImage ("good.png", png, 40, 30);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (good.loadFileAsData (bytes));
+    const auto cut = folder.getChildFile ("cut.png");
+    ASSERT_TRUE (cut.replaceWithData (bytes.getData(), bytes.getSize() / 2));
+    const auto text = folder.getChildFile ("notes.jpg");
+    ASSERT_TRUE (text.replaceWithText ("not an image"));
+    for (const auto& f : { cut, text })
+    {
+        SCOPED_TRACE (f.getFileName());
+        r.hintText.clear();
+        editor->onOverlayImageChosen (f);
+        EXPECT_FALSE (r.overlayVisible);
+        EXPECT_EQ (r.hintText, "Could not import " + f.getFileName() + ": damaged or not a PNG, JPEG or GIF picture");
+    }
+    r.hintText.clear();
+    editor->onOverlayImageChosen (good);
+    EXPECT_TRUE (r.overlayVisible);
+    EXPECT_EQ (r.hintText, "");
+}
+
 } // namespace
 } // namespace tq

@@ -177,11 +177,13 @@ TEST (ExportSettingsPanel, SummaryTable)
         juce::String text;
     };
     const Case cases[] = {
-        { false, 24, 48000, 2.0, 0, 16, true, "16 beats" + dot + "0:10" + dot + "~2.74658 MB" },
-        { true, 24, 48000, 2.0, 0, 16, true, "16 beats" + dot + "0:10" + dot + "~1.64795 MB (est.)" },
-        { false, 24, 48000, 2.0, 0, 16, false, "16 beats" + dot + "0:10" + dot + "~2.74658 MB" + dot + "dry" },
-        { false, 16, 44100, 0.0, 0, 142, true, "142 beats" + dot + "1:11" + dot + "~11.9442 MB" },
-        { false, 32, 96000, 0.5, 8, 10, true, "10 beats" + dot + "0:01" + dot + "~1.09863 MB" },
+        // The estimate is rounded as the result's size is: to 0.1 MB, below 1 MB to 0.01.
+        { false, 24, 48000, 2.0, 0, 16, true, "16 beats" + dot + "0:10" + dot + "~2.7 MB" },
+        { true, 24, 48000, 2.0, 0, 16, true, "16 beats" + dot + "0:10" + dot + "~1.6 MB (est.)" },
+        { false, 24, 48000, 2.0, 0, 16, false, "16 beats" + dot + "0:10" + dot + "~2.7 MB" + dot + "dry" },
+        { false, 16, 44100, 0.0, 0, 142, true, "142 beats" + dot + "1:11" + dot + "~11.9 MB" },
+        { false, 32, 96000, 0.5, 8, 10, true, "10 beats" + dot + "0:01" + dot + "~1.1 MB" },
+        { false, 16, 44100, 0.0, 0, 4, true, "4 beats" + dot + "0:02" + dot + "~0.34 MB" },
     };
     for (const auto& c : cases)
     {

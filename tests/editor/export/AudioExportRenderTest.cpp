@@ -10,6 +10,7 @@
 #include "editor/export/AudioExportJob.h"
 #include "editor/export/AudioExportResultComp.h"
 #include "editor/export/AudioExportState.h"
+#include "files/AudioExportFile.h"
 #include "files/AudioRenderFiles.h"
 #include "support/AudioFileFacts.h"
 #include "support/BareHostedView.h"
@@ -164,6 +165,60 @@ TEST_F (AudioExportRenderTest, BuiltInSynthRendersWhileLiveBlocksStaySilent)
         editor->closeExportResult();
         state().renderBlockProbe = nullptr;
     }
+}
+
+// A loud chord through the built-in synth at the defaults (no normalising) meets the ceiling:
+// the card's peak reads about 0 dBFS and says that the render clipped, with how many samples; a
+// quiet note's card does not.
+TEST_F (AudioExportRenderTest, TheCardSaysWhenTheRenderClipped)
+{
+    processor->setBuiltInKind (BuiltInInstrumentType::synth);
+    auto& o = state().options;
+    o.range = 0;
+    o.tailSeconds = 0.2;
+    o.bitDepth = 24;
+    o.normalizePeak = false;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> keys;
+        int velocity;
+        bool clips;
+    };
+    for (const auto& c : { Case { "a loud chord", { 36, 40, 43, 48, 52, 55, 60, 64, 67, 72, 76, 79 }, 127, true },
+                           Case { "one quiet note", { 60 }, 20, false } })
+    {
+        SCOPED_TRACE (c.name);
+        processor->mainSequence.clear();
+        for (const int key : c.keys)
+        {
+            NoteData n;
+            n.nn = key;
+            n.start = 0.0, n.len = 4.0, n.vel = c.velocity;
+            processor->mainSequence.addNoteCopy (n);
+        }
+        renderExport();
+        auto* panel = resultPanel();
+        ASSERT_NE (panel, nullptr);
+        const auto facts = readAudioFileFacts (panel->file);
+        EXPECT_EQ (facts.peak >= kClipLevel, c.clips) << facts.peak;
+        EXPECT_EQ (panel->statsText.endsWith ("   CLIPPED"), c.clips) << panel->statsText;
+        const auto clipped = state().renderClippedSamples.load();
+        if (c.clips)
+        {
+            EXPECT_TRUE (panel->statsText.contains ("peak -0.0 dBFS") || panel->statsText.contains ("peak 0.0 dBFS")) << panel->statsText;
+            EXPECT_GT (clipped, 0);
+            EXPECT_EQ (panel->warningText,
+                       "Clipped: " + juce::String (clipped) + " samples at full scale. Lower the level and render again.");
+        }
+        else
+        {
+            EXPECT_EQ (clipped, 0);
+            EXPECT_EQ (panel->warningText, "");
+        }
+        editor->closeExportResult();
+    }
+    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
 }
 
 TEST_F (AudioExportRenderTest, HostedTestSynthRenders)

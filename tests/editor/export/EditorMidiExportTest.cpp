@@ -5,6 +5,8 @@
 
 #include "ui/ConfirmDialog.h"
 
+#include <functional>
+
 namespace tq::test
 {
 namespace
@@ -87,28 +89,56 @@ TEST_F (EditorMidiExport, AnExistingFileIsReplacedOnlyAfterTheQuestion)
     EXPECT_EQ (temporaries(), 0);
 }
 
-TEST_F (EditorMidiExport, FailuresShowTheBox)
+// A place that cannot be written names the file and the system's reason; a sketch with nothing
+// to export says so instead of blaming the disk.
+TEST_F (EditorMidiExport, FailuresShowTheBoxWithTheirReason)
 {
-    const juce::String box ("Export MIDI|Tonquill could not save the MIDI file. Check the folder permissions and free space.");
     const auto plain = folder.getChildFile ("plain");
     ASSERT_TRUE (plain.replaceWithText ("x"));
-    editor->onExportMidiChosen (plain.getChildFile ("sub").getChildFile ("a.mid"));  // the folder cannot be made
-    ASSERT_EQ (warnings.size(), 1u);
-    EXPECT_EQ (warnings[0], box);
-
-    // The chosen path is a folder: after the question the copy fails and the folder stays.
+    const auto under = plain.getChildFile ("sub").getChildFile ("a.mid");
     const auto dir = folder.getChildFile ("dir.mid");
     ASSERT_TRUE (dir.createDirectory().wasOk());
-    EXPECT_FALSE (editor->finishMidiExport (dir));
-    EXPECT_TRUE (dir.isDirectory());
-    ASSERT_EQ (warnings.size(), 2u);
+    const juce::String couldNot ("Export MIDI|Tonquill could not save the MIDI file to:\n");
+    const juce::String noNotes ("Export MIDI|There are no notes to export. Ghosted notes and notes outside the export range are left out.");
 
-    // Nothing exportable.
-    processor->mainSequence.clear();
-    editor->onExportMidiChosen (folder.getChildFile ("empty.mid"));
-    EXPECT_EQ (warnings.size(), 3u);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        juce::File target;
+        juce::String box;
+    };
+    const auto ghostAll = [this] {
+        processor->mainSequence.clear();
+        NoteData n;
+        n.start = 0.0, n.len = 1.0, n.ghosted = true;
+        processor->mainSequence.addNoteCopy (n);
+    };
+    const Case cases[] = {
+        { "the folder cannot be made", [] {}, under, couldNot + under.getFullPathName() + "\n\nNot a directory." },
+        { "the chosen path is a folder", [] {}, dir, couldNot + dir.getFullPathName() + "\n\nIs a directory." },
+        { "every note ghosted", ghostAll, folder.getChildFile ("ghosts.mid"), noNotes },
+        { "an empty sketch", [this] { processor->mainSequence.clear(); }, folder.getChildFile ("empty.mid"), noNotes },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.arrange();
+        warnings.clear();
+        EXPECT_FALSE (editor->finishMidiExport (c.target));
+        ASSERT_EQ (warnings.size(), 1u);
+        EXPECT_EQ (warnings[0], c.box);
+    }
+    EXPECT_TRUE (dir.isDirectory());
     EXPECT_FALSE (folder.getChildFile ("empty.mid").exists());
+    EXPECT_FALSE (folder.getChildFile ("ghosts.mid").exists());
     EXPECT_EQ (temporaries(), 0);
+
+    // The chooser's path to the same box.
+    warnings.clear();
+    editor->onExportMidiChosen (folder.getChildFile ("chosen"));
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0], noNotes);
 }
 
 TEST_F (EditorMidiExport, CancellingChangesNothing)

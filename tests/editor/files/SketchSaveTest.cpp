@@ -5,6 +5,7 @@
 
 #include "editor/dialogs/SketchOpenDialog.h"
 #include "support/PlantedLink.h"
+#include "support/PrivateMounts.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -289,12 +290,15 @@ TEST_F (SketchSave, FailuresChangeNothingOnDisk)
     ASSERT_TRUE (aFile.replaceWithText ("not a folder"));
     const std::vector<juce::File> targets { aFolder, aFile.getChildFile ("Song.tq"), aFile.getChildFile ("sub/Song.tq") };
 
-    for (const auto& target : targets)
+    // Each box names the file and the reason the system gave.
+    const std::vector<const char*> reasons { "Is a directory", "Not a directory", "Not a directory" };
+    for (size_t i = 0; i < targets.size(); ++i)
     {
+        const auto& target = targets[i];
         warnings.clear();
         editor->onSaveSketchAsChosen (target);
         ASSERT_EQ (warnings.size(), 1u) << target.getFullPathName();
-        EXPECT_EQ (warnings[0], "Save Sketch|Failed to save sketch to:\n" + target.getFullPathName());
+        EXPECT_EQ (warnings[0], "Save Sketch|Failed to save sketch to:\n" + target.getFullPathName() + "\n\n" + reasons[i] + ".");
         EXPECT_EQ (processor->getSketchFile(), old);
         EXPECT_EQ (editor->sketchFiles.lastSavedVersion, savedVersion);
         EXPECT_EQ (processor->getRevisionRecord().revisionId, record.revisionId);
@@ -327,7 +331,8 @@ TEST_F (SketchSave, FileSizeLimitShowsTheFailureAndKeepsTheOldFile)
         ::setrlimit (RLIMIT_FSIZE, &limit);
         warnings.clear();
         editor->saveSketch();
-        const bool shown = warnings.size() == 1 && warnings[0] == "Save Sketch|Failed to save sketch to:\n" + file.getFullPathName();
+        const bool shown = warnings.size() == 1
+                           && warnings[0] == "Save Sketch|Failed to save sketch to:\n" + file.getFullPathName() + "\n\nFile too large.";
         const bool kept = processor->getRevisionRecord().savedNotesRevision != version();
         ::_exit (shown && kept ? 0 : 1);
     }
@@ -337,6 +342,66 @@ TEST_F (SketchSave, FileSizeLimitShowsTheFailureAndKeepsTheOldFile)
     EXPECT_EQ (WEXITSTATUS (status), 0);
     EXPECT_EQ (file.loadFileAsString(), oldBytes);
     EXPECT_EQ (temporaries(), 0);
+}
+
+// A save onto a disk that is full, then read-only: the box gives the reason the system gave,
+// and the old file stays as it was. The disk is a small file system of a child process's own;
+// the child writes what it saw into a report beside it.
+TEST_F (SketchSave, AFullOrReadOnlyDiskGivesTheSystemsReason)
+{
+    const auto disk = folder.getChildFile ("disk");
+    ASSERT_TRUE (disk.createDirectory().wasOk());
+    const auto report = folder.getChildFile ("report.txt");
+    const auto file = disk.getChildFile ("Song.tq");
+
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        if (! enterPrivateMounts() || ! mountSmallDisk (disk, 128 * 1024))
+            ::_exit (77);
+        juce::StringArray seen;
+        warnings.clear();
+        editor->onSaveSketchAsChosen (file);
+        const auto oldBytes = file.loadFileAsString();
+        seen.add (oldBytes.isNotEmpty() && warnings.empty() ? "first save written" : "first save failed");
+        for (int i = 0; i < 2000; ++i)
+            processor->mainSequence.addNote (40 + i % 40, i * 0.5, 0.5);
+        for (const bool readOnly : { false, true })
+        {
+            if (readOnly && ! remountReadOnly (disk))
+                ::_exit (78);
+            warnings.clear();
+            editor->saveSketch();
+            seen.add (warnings.size() == 1 ? warnings[0].replace ("\n", " / ") : juce::String (static_cast<int> (warnings.size())) + " boxes");
+            seen.add (file.loadFileAsString() == oldBytes ? "old file kept" : "old file changed");
+        }
+        seen.add (juce::String (static_cast<int> (disk.findChildFiles (juce::File::findFiles, false, "*.tmp-*").size())) + " temporaries");
+        ::_exit (report.replaceWithText (seen.joinIntoString ("\n")) ? 0 : 1);
+    }
+    int status = 0;
+    for (int waited = 0; ::waitpid (child, &status, WNOHANG) == 0; waited += 50)
+    {
+        if (waited > 120000)
+        {
+            ::kill (child, SIGKILL);
+            ::waitpid (child, &status, 0);
+            FAIL() << "the saves did not end";
+        }
+        ::usleep (50000);
+    }
+    ASSERT_TRUE (WIFEXITED (status));
+    if (WEXITSTATUS (status) == 77 || WEXITSTATUS (status) == 78)
+        GTEST_SKIP() << "this system allows no file system of a test's own";
+    ASSERT_EQ (WEXITSTATUS (status), 0);
+    // The boxes' line breaks are written as " / ".
+    const juce::String failed = "Save Sketch|Failed to save sketch to: / " + file.getFullPathName();
+    juce::StringArray expected;
+    for (const auto& line : { juce::String ("first save written"), failed + " /  / No space left on device.",
+                              juce::String ("old file kept"), failed + " /  / Read-only file system.",
+                              juce::String ("old file kept"), juce::String ("0 temporaries") })
+        expected.add (line);
+    EXPECT_EQ (juce::StringArray::fromLines (report.loadFileAsString()), expected);
 }
 
 // A save writes the bytes the state gives, its notes digest worked out while the rest went

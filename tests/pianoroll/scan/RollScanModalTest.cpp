@@ -6,6 +6,7 @@
 
 #include "pianoroll/core/RollMouseEvents.h"
 #include "pianoroll/core/RollProcessorFixture.h"
+#include "pianoroll/paint/RollScanBoxes.h"
 #include "processor/scan/ScanTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,55 @@ TEST_F (RollScanModalTest, AnUnreadableFileGetsTheHintAndScanStillAddsIt)
     EXPECT_EQ (a->sectionStart, -1.0);
     ASSERT_TRUE (waitIdle (*a));
     EXPECT_TRUE (a->hasFailed());
+}
+
+// A failed scan's box stays clear of the scan panel that is drawn over the roll, at a roll
+// wide enough for both side by side and at narrower ones where the centre lies under the panel.
+TEST_F (RollScanModalTest, TheFailureBoxIsNotHiddenByTheScanPanel)
+{
+    make (juce::AudioProcessor::wrapperType_Standalone, 100);
+    const auto junk = dir.child ("junk.wav");
+    ASSERT_TRUE (junk.replaceWithText ("not audio at all"));
+    openAndRead (junk);
+    paint();  // places the modal's buttons
+    press (roll->scanModalHits.scan.getCentre());
+    auto* a = roll->getActiveSpectralAnalyzer();
+    ASSERT_NE (a, nullptr);
+    ASSERT_TRUE (waitIdle (*a));
+    ASSERT_TRUE (a->hasFailed());
+
+    bool coveredAtTheCentre = false;
+    for (const auto size : { juce::Point<int> (1600, 1200), juce::Point<int> (1100, 760), juce::Point<int> (900, 640) })
+    {
+        SCOPED_TRACE (size.toString());
+        roll->setSize (size.x, size.y);
+        juce::Image image (juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
+        for (int pass = 0; pass < 2; ++pass)  // the second paint knows where the panel went
+        {
+            juce::Graphics g (image);
+            roll->paint (g);
+        }
+        const auto panel = roll->scanPanelRect;
+        ASSERT_FALSE (panel.isEmpty());
+        const auto box = juce::Rectangle<float> (kScanFailureBoxWidth, kScanFailureBoxHeight)
+                             .withCentre (scanBoxCentre (roll->getRollContentArea(), panel, kScanFailureBoxWidth, kScanFailureBoxHeight));
+        EXPECT_FALSE (box.intersects (panel)) << box.toString() << " under " << panel.toString();
+        EXPECT_TRUE (roll->getRollContentArea().contains (box)) << box.toString();
+        coveredAtTheCentre = coveredAtTheCentre
+                             || juce::Rectangle<float> (kScanFailureBoxWidth, kScanFailureBoxHeight)
+                                    .withCentre (roll->getRollContentArea().getCentre())
+                                    .intersects (panel);
+        // The message's light red is drawn there, not covered.
+        int red = 0;
+        for (int y = static_cast<int> (box.getY()); y < static_cast<int> (box.getBottom()); ++y)
+            for (int x = static_cast<int> (box.getX()); x < static_cast<int> (box.getRight()); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                red += p.getRed() > 200 && p.getGreen() < 190 && p.getBlue() < 190 ? 1 : 0;
+            }
+        EXPECT_GT (red, 20);
+    }
+    EXPECT_TRUE (coveredAtTheCentre) << "no size put the box's old place under the panel";
 }
 
 TEST_F (RollScanModalTest, SectionPressesDragsAndDoubleClick)

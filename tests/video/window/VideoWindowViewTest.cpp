@@ -142,6 +142,42 @@ TEST_F (VideoWindowView, DevicesPipesAndRelativePathsAreNotOpened)
     fifo.deleteFile();
 }
 
+// The top bar's label for a remembered path: an existing film is remembered, and a path that
+// does not open says why (a pipe, a device or a folder is there, not nothing).
+TEST_F (VideoWindowView, TheFileLabelSaysWhyARememberedPathDoesNotOpen)
+{
+    const auto fifo = clipFolder().getChildFile ("label-pipe.mp4");
+    fifo.deleteFile();
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto gone = clipFolder().getChildFile ("gone.mp4");
+    gone.deleteFile();
+    struct Case
+    {
+        juce::String path, label;
+        int colour;
+    };
+    const Case cases[] = {
+        { someFilm().getFullPathName(), "remembered by this sketch", 5 },
+        { "", "no video", 5 },
+        { gone.getFullPathName(), "missing: " + gone.getFullPathName(), 8 },
+        { fifo.getFullPathName(), "not a film file: " + fifo.getFullPathName(), 8 },
+        { "/dev/zero", "not a film file: /dev/zero", 8 },
+        { clipFolder().getFullPathName(), "not a film file: " + clipFolder().getFullPathName(), 8 },
+        { "relative/film.mp4", "not a full path: relative/film.mp4", 8 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        VideoSessionState s;
+        s.videoPath = c.path;
+        open (s);
+        int colour = -1;
+        EXPECT_EQ (content().fileLabel (colour), c.label);
+        EXPECT_EQ (colour, c.colour);
+    }
+    fifo.deleteFile();
+}
+
 // The strip painted into an image: ruler grid lines where the seconds fall.
 TEST_F (VideoWindowView, RulerFollowsTheDuration)
 {

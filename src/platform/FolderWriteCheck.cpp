@@ -1,0 +1,35 @@
+#include "platform/FolderWriteCheck.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace tq::platform
+{
+
+int folderWriteError(const juce::File& folder)
+{
+    const auto path = folder.getFullPathName();
+    struct statvfs fs {};
+    if (::statvfs(path.toRawUTF8(), &fs) != 0)
+        return errno;
+    if ((fs.f_flag & ST_RDONLY) != 0)
+        return EROFS;
+    if (fs.f_bavail == 0)
+        return ENOSPC;
+
+    const auto probe = folder.getChildFile(".tonquill-write-check-" + juce::String(static_cast<int>(::getpid())));
+    const int fd = ::open(probe.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    const char byte = 0;
+    int error = 0;
+    if (::write(fd, &byte, 1) != 1 || ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    ::unlink(probe.getFullPathName().toRawUTF8());
+    return error;
+}
+
+}  // namespace tq::platform

@@ -1,0 +1,16 @@
+#pragma once
+
+// Why a folder takes no new file, as the system says it: for a message after a write failed
+// where the writer (the framework's) kept no reason of its own.
+
+#include <juce_core/juce_core.h>
+
+namespace tq::platform
+{
+
+// The errno a new file in `folder` meets: EROFS on a read-only file system, ENOSPC when no
+// block is free, else what creating and writing a probe file gives (it is removed); 0 when
+// that works.
+int folderWriteError(const juce::File& folder);
+
+}  // namespace tq::platform
