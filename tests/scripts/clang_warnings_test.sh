@@ -22,7 +22,7 @@ make_tree() {
   local root="$1"
   mkdir -p "$root/scripts" "$root/src" "$root/build/pch"
   cp "$here/../../scripts/clang_warnings.sh" "$here/../../scripts/clang_warnings.py" \
-     "$here/../../scripts/jobs.sh" "$root/scripts/"
+     "$here/../../scripts/jobs.sh" "$here/../../scripts/warning_checks.sh" "$root/scripts/"
   printf '#pragma once\ninline int twice(int x) { return 2 * x; }\n' >"$root/src/h.h"
   printf '#pragma once\ninline int shared() { return 1; }\n' >"$root/src/p.h"
   printf '#include <vector>\n#include "p.h"\n' >"$root/build/pch/cmake_pch.hxx"
