@@ -101,8 +101,9 @@ void BM_SelectionDragStep(benchmark::State& state)
 }
 BENCHMARK(BM_SelectionDragStep)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// One paint of the whole roll with the Quantize dialog open on every note (its live preview
-// shown), with nothing else changing: the cost of each paint the dialog's repaints bring.
+// One paint of the roll with the Quantize dialog open on every note (its live preview shown),
+// with nothing else changing: the whole roll (arg 0), or only the dialog's area, as the
+// dialog's own repaints on mouse movement paint it (arg 1).
 void BM_RollPaintWithQuantizeDialogOpen(benchmark::State& state)
 {
     SelectedRoll r(static_cast<int>(state.range(0)));
@@ -114,15 +115,18 @@ void BM_RollPaintWithQuantizeDialogOpen(benchmark::State& state)
         juce::Graphics warm(image);
         r.roll.paintEntireComponent(warm, false);  // the note images made once
     }
+    const auto* dialog = r.roll.editDialogs.quantizeDialog.get();
+    const auto area = state.range(1) != 0 && dialog != nullptr ? dialog->getBounds() : r.roll.getLocalBounds();
     for (auto _ : state)
     {
         juce::Graphics g(image);
+        g.reduceClipRegion(area);
         r.roll.paintEntireComponent(g, false);
     }
     state.counters["tags_drawn"] = r.roll.notePass.lfoTagsDrawn;
     if (r.roll.editDialogs.quantizeDialog != nullptr)
         r.roll.editDialogs.quantizeDialog->onCancel();
 }
-BENCHMARK(BM_RollPaintWithQuantizeDialogOpen)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RollPaintWithQuantizeDialogOpen)->ArgNames({"notes", "dialogArea"})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
