@@ -19,27 +19,6 @@ struct BatchBenchEnvironment : tq::bench::GuiBenchEnvironment
     BatchBenchEnvironment() : GuiBenchEnvironment("tq-roll-batch-bench") {}
 };
 
-// `count` notes a 16th apart on keys 36..95, each with a short bend, as an imported file gives.
-tq::NoteList bentNotes(int count)
-{
-    tq::NoteList notes;
-    notes.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-    {
-        tq::NoteData n;
-        n.id = i + 1;
-        n.nn = 36 + i % 60;
-        n.start = i * 0.25;
-        n.len = 0.5;
-        n.PP = { tq::PitchPoint { 0.0, 0.0 }, tq::PitchPoint { 1.0, std::sin(i * 0.1) } };
-        n.ensureDefaultPressurePoints();
-        n.ensureDefaultSlidePoints();
-        n.ensureDefaultPanPoints();
-        notes.push_back(n);
-    }
-    return notes;
-}
-
 // A 1920 x 1080 roll over `count` notes, every one selected (as Ctrl+A leaves them).
 struct SelectedRoll
 {
@@ -47,7 +26,7 @@ struct SelectedRoll
     tq::NoteSequence seq;
     tq::PianoRollEditor roll;
 
-    explicit SelectedRoll(int count) : roll((seq.setNotesKeepingIds(bentNotes(count)), seq))
+    explicit SelectedRoll(int count) : roll((seq.setNotesKeepingIds(tq::bench::makeShortCurveNotes(count)), seq))
     {
         roll.setSize(1920, 1080);
         roll.viewStartBeat = 0.0f;
