@@ -40,13 +40,13 @@ protected:
         RollDragTest::TearDown();
     }
 
-    // A file of kNotes notes on keys 54..73, one every 16th, half of them bent, imported as the
+    // A file of `count` notes on keys 54..73, one every 16th, half of them bent, imported as the
     // File menu's Import does.
-    void importSketch()
+    void importSketch (int count = kNotes)
     {
         juce::MidiMessageSequence track;
         track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-        for (int i = 0; i < kNotes; ++i)
+        for (int i = 0; i < count; ++i)
         {
             const int channel = 1 + i % 16;
             const int key = 54 + (i * 7) % 20;
@@ -69,7 +69,7 @@ protected:
             ASSERT_TRUE (out.openedOk() && midi.writeTo (out, 1));
         }
         const auto imported = importNotesFromMidiFile (file);
-        ASSERT_EQ (imported.notes.size(), static_cast<size_t> (kNotes));
+        ASSERT_EQ (imported.notes.size(), static_cast<size_t> (count));
         installImportedNotes (seq, imported.notes, NoteInstall::replace);
         roll->refreshNoteCache();
         roll->pruneStaleSelection();
@@ -165,7 +165,9 @@ TEST_F (LargeSelectionTest, EveryNoteChangesInOneStepWithAFewLookupsPerNote)
 TEST_F (LargeSelectionTest, HistoryHoldsItsLimitOfWholeTransposesAndCtrlZWalksBackThroughThem)
 {
     constexpr int kSteps = 3 * NoteSequence::kMaxHistory;
+    importSketch (200);
     ASSERT_TRUE (key (charKey ('a', kCtrlKey)));
+    ASSERT_EQ (roll->selectedNoteIds.size(), 200u);
     const int first = firstNote();
     const auto pitchOfFirst = [this, first] { return cachedPitch (first); };
 
