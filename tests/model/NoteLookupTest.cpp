@@ -1,34 +1,34 @@
 // Finding notes by id in the store: the right note after removals, replacements, undo, shared
 // installs and duplicate ids, and a batch of edits of every note reading each note a few times.
 
+#include "model/NoteEditsFixtures.h"
 #include "model/NoteSequence.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tq
 {
 namespace
 {
 
+using testing::noteWith;
+
 NoteList notesAt(int count)
 {
     NoteList notes;
     for (int i = 0; i < count; ++i)
-    {
-        NoteData n;
-        n.nn = 40 + i % 40;
-        n.start = i * 0.25;
-        notes.push_back(n);
-    }
+        notes.push_back(noteWith(40 + i % 40, i * 0.25, 1.0));
     return notes;
 }
 
+// The velocity of the note with the id; -1 when none has it.
 int velocityOf(const NoteSequence& seq, int id)
 {
-    for (const auto& n : seq.getNotes())
-        if (n.id == id)
-            return n.vel;
-    return -1;
+    const auto notes = seq.getNotes();
+    const auto it = std::find_if(notes.begin(), notes.end(), [id](const NoteData& n) { return n.id == id; });
+    return it != notes.end() ? it->vel : -1;
 }
 
 TEST(NoteLookup, EditsByIdReachTheirNoteThroughEveryChangeOfTheList)
