@@ -38,12 +38,12 @@ struct GuiBenchEnvironment
     juce::ScopedJuceInitialiser_GUI gui;
 };
 
-// 20,000 notes with a short pitch curve each.
-inline NoteList makeShortCurveNotes()
+// `count` notes a 16th apart on keys 36..95, with a short pitch curve each.
+inline NoteList makeShortCurveNotes(int count = 20000)
 {
     NoteList notes;
-    notes.reserve(20000);
-    for (int i = 0; i < 20000; ++i)
+    notes.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
     {
         NoteData n;
         n.id = i + 1;

@@ -1,6 +1,7 @@
 // Costs of editing a large sketch: a one-note edit with its undo entry, the memory the undo
-// history keeps, publishing a move of many notes, the memory of a loaded sketch, and the audio
-// block that first sees a new revision. Only the store's public interface and the processor's
+// history keeps (also after whole-sketch transposes past its limit), publishing a move of many
+// notes, one drag step of every note, the memory of a loaded sketch, and the audio block that
+// first sees a new revision. Only the store's public interface and the processor's
 // block are used, so the same file measures any version of the store.
 
 #include "BenchHost.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <malloc.h>
@@ -141,6 +143,77 @@ void BM_Move500NotesAndPublish(benchmark::State& state)
     state.counters["publish_ms"] = benchmark::Counter(publishSeconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Move500NotesAndPublish)->ArgName("dense")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One drag step of every note, as a drag of the whole selection makes it: one undo step, then
+// each note's key and start set inside one update bracket, published once.
+void BM_DragStepOfEveryNote(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    tq::NoteSequence seq;
+    tq::NoteList notes;
+    for (int i = 0; i < count; ++i)
+        notes.push_back(tq::bench::makePlainNote(i));
+    seq.setNotes(notes);
+    const auto origins = seq.getNotes();
+    int row = 1;
+    for (auto _ : state)
+    {
+        seq.pushUndo();
+        seq.beginUpdate();
+        for (const auto& n : origins)
+            seq.setNotePitchAndStartById(n.id, n.nn + row, n.start + 0.25 * row);
+        seq.endUpdate();
+        row = row == 1 ? 2 : 1;
+        state.PauseTiming();
+        seq.clearHistory();  // the history of one gesture, not of every iteration
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = count;
+}
+BENCHMARK(BM_DragStepOfEveryNote)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The undo history after 300 whole-sketch transposes, a semitone up or down each (20 steps one
+// way, then 20 the other): the steps it keeps and the memory they hold.
+void BM_HistoryAfter300WholeTransposes(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const bool dense = state.range(1) != 0;
+    for (auto _ : state)
+    {
+        const double start = residentMegabytes();
+        tq::NoteSequence seq;
+        seq.setNotes(makeNotes(count, dense));
+        seq.flushPendingCCLanesAndPurge();
+        const double loaded = residentMegabytes();
+        std::vector<std::weak_ptr<const tq::NoteData>> replaced;
+        for (int step = 0; step < 300; ++step)
+        {
+            const auto before = seq.shareNotes();
+            replaced.push_back(before->pointer(0));
+            const int d = (step / 20) % 2 == 0 ? 1 : -1;
+            seq.pushUndo();
+            seq.beginUpdate();
+            for (const auto& n : *before)
+                seq.setNotePitchAndStartById(n.id, n.nn + d, n.start);
+            seq.endUpdate();
+        }
+        seq.flushPendingCCLanesAndPurge();
+        const double after = residentMegabytes();
+        state.counters["MB_history"] = after - loaded;
+        state.counters["MB_sketch"] = loaded - start;
+        state.counters["steps_kept"] = static_cast<double>(seq.getUndoDepth());
+        state.counters["lists_held"] = static_cast<double>(
+            std::count_if(replaced.begin(), replaced.end(), [](const auto& w) { return !w.expired(); }));
+    }
+}
+// Curved notes hold 68 points each; plain ones a bend and the default expression pairs, as an
+// imported file's notes do.
+BENCHMARK(BM_HistoryAfter300WholeTransposes)
+    ->ArgNames({"notes", "dense"})
+    ->Args({20000, 0})
+    ->Args({2000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The audio block that first sees a new revision (after a one-note edit, made outside the
 // timing), against a block with nothing new: the difference is the audio thread's work for

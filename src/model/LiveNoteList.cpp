@@ -77,37 +77,89 @@ NoteData& LiveNoteList::edit(std::size_t i)
         written[i] = 1;
         writtenSlots.push_back(i);
     }
+    if (pending[i] == 0)
+    {
+        pending[i] = 1;
+        pendingSlots.push_back(i);
+    }
     // Every slot stamped with the current epoch holds a note made here as non-const and
     // not shared since.
     return const_cast<NoteData&>(*items[i]);
+}
+
+void LiveNoteList::readSlot(std::size_t i) const noexcept
+{
+    const auto id = items[i]->id;
+    if (ids[i] != id)
+    {
+        ids[i] = id;
+        slotsIndexed = false;
+    }
+    pieces[i] = playsAsPieces(*items[i]) ? 1 : 0;
+    ++reads;
 }
 
 void LiveNoteList::refresh() const noexcept
 {
     // Notes handed out for writing may have changed since: read them again each time.
     for (const auto i : writtenSlots)
+        readSlot(i);
+    for (const auto i : pendingSlots)
+        pending[i] = 0;
+    pendingSlots.clear();
+}
+
+void LiveNoteList::refreshPending() const noexcept
+{
+    for (const auto i : pendingSlots)
     {
-        ids[i] = items[i]->id;
-        pieces[i] = playsAsPieces(*items[i]) ? 1 : 0;
+        readSlot(i);
+        pending[i] = 0;
     }
+    pendingSlots.clear();
+}
+
+void LiveNoteList::indexSlots() const
+{
+    slotOfId.clear();
+    slotOfId.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        slotOfId.emplace(ids[i], static_cast<std::uint32_t>(i));
+    reads += ids.size();
+    slotsIndexed = true;
 }
 
 int LiveNoteList::find(std::int32_t id) const noexcept
 {
-    refresh();
-    const auto* p = ids.data();
-    const size_t n = ids.size();
-    for (size_t i = 0; i < n; ++i)
-        if (p[i] == id)
-            return static_cast<int>(i);
-    return -1;
+    refreshPending();
+    if (!slotsIndexed)
+    {
+        try
+        {
+            indexSlots();
+        }
+        catch (...)
+        {
+            // No memory for the table: a scan finds the note all the same.
+            slotOfId.clear();
+            slotsIndexed = false;
+            reads += ids.size();
+            const auto at = std::find(ids.begin(), ids.end(), id);
+            return at != ids.end() ? static_cast<int>(at - ids.begin()) : -1;
+        }
+    }
+    const auto it = slotOfId.find(id);
+    return it != slotOfId.end() ? static_cast<int>(it->second) : -1;
 }
 
 void LiveNoteList::appendSlot(NotePtr note, std::uint64_t stamp)
 {
+    if (slotsIndexed)
+        slotOfId.emplace(note->id, static_cast<std::uint32_t>(items.size()));
     ids.push_back(note->id);
     pieces.push_back(playsAsPieces(*note) ? 1 : 0);
     written.push_back(0);
+    pending.push_back(0);
     stamps.push_back(stamp);
     markChunk(items.size());
     items.push_back(std::move(note));
@@ -126,6 +178,7 @@ void LiveNoteList::reserve(std::size_t n)
     ids.reserve(n);
     pieces.reserve(n);
     written.reserve(n);
+    pending.reserve(n);
 }
 
 void LiveNoteList::clear() noexcept
@@ -138,6 +191,10 @@ void LiveNoteList::clear() noexcept
     pieces.clear();
     written.clear();
     writtenSlots.clear();
+    pending.clear();
+    pendingSlots.clear();
+    slotOfId.clear();
+    slotsIndexed = true;
     sharedChunks.clear();
     chunkChanged.clear();
 }
@@ -145,6 +202,7 @@ void LiveNoteList::clear() noexcept
 void LiveNoteList::assign(const NoteList& notes)
 {
     clear();
+    slotsIndexed = false;  // indexed at the first lookup
     reserve(notes.size());
     for (const auto& n : notes)
         appendSlot(std::make_shared<NoteData>(n), epoch);
@@ -155,6 +213,7 @@ void LiveNoteList::assign(const NoteList& notes)
 void LiveNoteList::assign(const SharedNoteListPtr& notes)
 {
     clear();
+    slotsIndexed = false;
     if (notes != nullptr)
     {
         reserve(notes->size());
@@ -172,6 +231,7 @@ void LiveNoteList::assignShared(const std::vector<const NotePtr*>& notes)
     if (notes.size() != items.size())
     {
         clear();
+        slotsIndexed = false;
         reserve(notes.size());
         for (const auto* n : notes)
             appendSlot(*n, 0);
@@ -186,6 +246,8 @@ void LiveNoteList::assignShared(const std::vector<const NotePtr*>& notes)
         if (items[i] == note)
             continue;
         items[i] = note;
+        if (ids[i] != note->id)
+            slotsIndexed = false;
         ids[i] = note->id;
         pieces[i] = playsAsPieces(*note) ? 1 : 0;
         stamps[i] = epoch;  // changed since publication; not writable once the epoch moves on

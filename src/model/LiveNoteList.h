@@ -7,7 +7,9 @@
 // from reference counts (other threads drop their references at any time).
 //
 // The ids and the chop state of the notes are also kept side by side, so that finding a note
-// or walking the list for publication does not visit every note.
+// or walking the list for publication does not visit every note, and a table from id to slot
+// makes a lookup by id independent of the list's length. A note handed out by edit() may change
+// its id until the next find().
 //
 // Writer thread only (the store's mutex held).
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <unordered_map>
 
 namespace tq
 {
@@ -67,9 +70,16 @@ public:
 
     NoteList toList() const;
 
+    // Note slots read to keep the lookup by id current, since construction (diagnostics).
+    std::uint64_t lookupReads() const noexcept { return reads; }
+
 private:
     // Reads the id and chop state of the notes handed out for writing since publication.
     void refresh() const noexcept;
+    // The same for the notes handed out since the last lookup.
+    void refreshPending() const noexcept;
+    void readSlot(std::size_t i) const noexcept;
+    void indexSlots() const;
     void appendSlot(NotePtr note, std::uint64_t stamp);
     void markChunk(std::size_t slot);
 
@@ -83,6 +93,11 @@ private:
     mutable std::vector<char> pieces;
     std::vector<char> written;          // handed out by edit() since publication
     std::vector<std::size_t> writtenSlots;
+    mutable std::vector<char> pending;  // handed out by edit() since the last lookup
+    mutable std::vector<std::size_t> pendingSlots;
+    mutable std::unordered_map<std::int32_t, std::uint32_t> slotOfId;  // the first slot of each id
+    mutable bool slotsIndexed = true;
+    mutable std::uint64_t reads = 0;
     bool changed = false;
     bool replaced = false;
 };
@@ -113,6 +128,7 @@ void LiveNoteList::removeIf(Pred&& pred)
     if (out == items.size())
         return;
     changed = true;
+    slotsIndexed = false;
     for (size_t c = first >> kNoteChunkShift; c < chunkChanged.size(); ++c)
         chunkChanged[c] = 1;
     items.resize(out);
@@ -120,6 +136,8 @@ void LiveNoteList::removeIf(Pred&& pred)
     ids.resize(out);
     pieces.resize(out);
     written.resize(out);
+    pending.assign(out, 0);
+    pendingSlots.clear();
     writtenSlots.clear();
     for (size_t i = 0; i < out; ++i)
         if (written[i] != 0)

@@ -382,6 +382,8 @@ public:
     void flushPendingCCLanesAndPurge();
     // Retired snapshots not yet freed (diagnostics). Locks.
     int getNumRetiredNoteSnapshots() const;
+    // Notes read to keep the lookup by id current, since construction (diagnostics). Locks.
+    std::uint64_t getNoteLookupReads() const;
     int getNumRetiredCCSnapshots() const;
 
     // ---- Reader side (audio thread; never locks, never allocates) ----

@@ -194,6 +194,12 @@ int NoteSequence::getNumRetiredNoteSnapshots() const
     return static_cast<int>(retiredNotesSnapshots.size());
 }
 
+std::uint64_t NoteSequence::getNoteLookupReads() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return notes.lookupReads();
+}
+
 int NoteSequence::getNumRetiredCCSnapshots() const
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -134,6 +134,17 @@ TEST(Quantize, ChordLockMovesTheChordByItsSmallestShift)
     expectStarts(quantizeNotes(notesAt({ 0.02, 0.1, 0.18 }), sixteenths(), 120.0), { 0.004, 0.084, 0.164 });
 }
 
+TEST(Quantize, CountsTheNotesThatMovedAsChords)
+{
+    // two chords (of three and of two) and a note alone
+    const auto notes = notesAt({ 0.02, 0.05, 0.08, 1.02, 2.0, 2.03 });
+    EXPECT_EQ(quantizeNotes(notes, sixteenths(), 120.0).chordNotes, 5);
+    auto s = sixteenths();
+    s.chordLock = false;
+    EXPECT_EQ(quantizeNotes(notes, s, 120.0).chordNotes, 0);
+    EXPECT_EQ(quantizeNotes(notesAt({ 0.0, 0.5, 1.0 }), sixteenths(), 120.0).chordNotes, 0);
+}
+
 struct GridCase
 {
     const char* name;

@@ -136,14 +136,18 @@ void PianoRollEditor::installDialogLaunchers()
         return earlier != nullptr && earlier (command);
     };
     noteCommands.hooks.closeQuantizeDialog = [this] { closeQuantizeDialog(); };
-    noteCommands.hooks.showQuantizeDivisions = [this] (int startDivision, int endDivision)
+    noteCommands.hooks.showQuantizeDivisions = [this] (int startDivision, int endDivision, int chordNotes)
     {
-        if (auto* dialog = editDialogs.quantizeDialog.get())
-        {
-            dialog->shownStartDivision = startDivision;
-            dialog->shownEndDivision = endDivision;
-            dialog->repaint();
-        }
+        auto* dialog = editDialogs.quantizeDialog.get();
+        if (dialog == nullptr)
+            return;
+        if (dialog->shownStartDivision == startDivision && dialog->shownEndDivision == endDivision
+            && dialog->shownChordNotes == chordNotes)
+            return;
+        dialog->shownStartDivision = startDivision;
+        dialog->shownEndDivision = endDivision;
+        dialog->shownChordNotes = chordNotes;
+        dialog->repaint();
     };
     keyCommands.hooks.showEquationDialog = [this] { showEquationDialog(); };
     keyCommands.hooks.closeEquationDialog = [this]

@@ -64,8 +64,9 @@ struct RollNoteCommandHooks
     // notes for an empty set) and returns how many went.
     std::function<std::set<int>()> findDuplicateNoteIds;
     std::function<int (const std::set<int>&)> removeDuplicateNotes;
-    // The open Quantize dialog shows the divisions the inference chose; empty: no dialog open.
-    std::function<void (int startDivision, int endDivision)> showQuantizeDivisions;
+    // The open Quantize dialog shows the divisions the inference chose and how many notes moved
+    // as chords; empty: no dialog open.
+    std::function<void (int startDivision, int endDivision, int chordNotes)> showQuantizeDivisions;
     // Closes the open Quantize dialog (after Apply or Cancel).
     std::function<void()> closeQuantizeDialog;
     // The open Chop dialog: rescans its rhythm list; removes and deletes it. Empty: none open.

@@ -95,8 +95,9 @@ PianoRollEditor::~PianoRollEditor()
     removeMouseListener (&foldReleaseWatcher);
 
     // An open Quantize or Groove dialog leaves the notes as they were before it opened.
+    // The Quantize dialog saved the selected notes only: the others stay.
     if (! quantizeSnapshot.empty())
-        sequence->setNotesKeepingIds (quantizeSnapshot);
+        sequence->replaceNotesById (quantizeSnapshot);
     if (! grooveSnapshot.empty())
     {
         sequence->setNotesKeepingIds (grooveSnapshot);

@@ -320,6 +320,11 @@ void QuantizeDialog::drawButton (juce::Graphics& g, juce::Rectangle<float> r, co
     drawTimingButton (g, r, text, primary, true, hovered, fonts());
 }
 
+juce::String QuantizeDialog::chordNotesText (int notes)
+{
+    return juce::String (notes) + " notes start together: each chord moves as one, keeping its spread";
+}
+
 void QuantizeDialog::paint (juce::Graphics& g)
 {
     layoutHitRects();
@@ -357,6 +362,14 @@ void QuantizeDialog::paint (juce::Graphics& g)
         g.setFont (fonts().medium (11.5f));
         g.setColour (accent);
         g.drawText (knobNames[i], r.getX() - 12.0f, 199.0f, 78.0f, 14.0f, juce::Justification::centred, false);
+    }
+    if (shownChordNotes > 0)
+    {
+        // Notes that start together move by one shift: say why they kept their spread.
+        g.setFont (fonts().medium (11.0f));
+        g.setColour (accent);
+        g.drawFittedText (chordNotesText (shownChordNotes), juce::Rectangle<float> (310.0f, 150.0f, W - 326.0f, 36.0f).toNearestInt(),
+                          juce::Justification::centredLeft, 2, 1.0f);
     }
     drawSectionLabel (g, { 16.0f, 219.0f, 160.0f, 24.0f }, "ANCHOR");
     drawPillRow (g, asVector (anchorPills), kAnchorLabels, selectedAnchor(), -1);

@@ -29,6 +29,7 @@ public:
 
     QuantizeSettings settings;
     std::int32_t shownStartDivision = 4, shownEndDivision = 4;
+    std::int32_t shownChordNotes = 0;  // notes the last preview kept together as chords
 
     int activeKnob = 0;  // 1 START, 2 END
     float dragStartY = 0.0f, dragStartValue = 0.0f;
@@ -54,6 +55,8 @@ public:
     int selectedPill (bool endRow) const;
     int ringedPill (bool endRow) const;
     int selectedAnchor() const;
+    // The line shown while the preview moved notes together as chords.
+    static juce::String chordNotesText (int notes);
 
     void notifyChange();
     int knobAt (juce::Point<float> unitsPoint) const;

@@ -206,6 +206,8 @@ QuantizeResult quantizeNotes(std::vector<NoteData> notes, const QuantizeSettings
 
         if (settings.chordLock)
         {
+            // A chord is a run of starts each within w of the one before (a strum stays whole);
+            // its notes all take the smallest shift among them.
             const double w = std::min(0.45 * startStep, 0.1);
             std::size_t groupStart = 0;
             for (std::size_t j = 1; j <= placed; ++j)
@@ -214,6 +216,7 @@ QuantizeResult quantizeNotes(std::vector<NoteData> notes, const QuantizeSettings
                     continue;
                 if (j - groupStart >= 2)
                 {
+                    result.chordNotes += static_cast<std::int32_t>(j - groupStart);
                     std::size_t pick = groupStart;
                     for (std::size_t k = groupStart + 1; k < j; ++k)
                         if (std::abs(shifts[k]) < std::abs(shifts[pick]))

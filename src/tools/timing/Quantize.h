@@ -40,6 +40,7 @@ struct QuantizeResult
     std::vector<double> startShifts;  // new start minus old start, per note above
     std::int32_t startDivisionUsed = 4;
     std::int32_t endDivisionUsed = 4;
+    std::int32_t chordNotes = 0;      // notes that moved with a chord: started together
 };
 
 // Quantizes the notes; `tempoBpm` turns the scoop search's 160 ms into a note fraction. Notes

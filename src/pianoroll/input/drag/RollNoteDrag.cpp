@@ -72,6 +72,24 @@ struct NotePlacer
 
 int clampNote (double n) { return static_cast<int> (std::clamp (n, 0.0, 127.0)); }
 
+// The cached lengths of the notes keyed in `ids`, found in one pass over the cache.
+template <typename Ids>
+std::unordered_map<int, double> lengthsOf (const NoteCache& cache, const Ids& ids)
+{
+    std::unordered_map<int, double> out;
+    for (const auto& n : cache)
+        if (ids.count (n.id) != 0)
+            out.emplace (n.id, n.len);
+    return out;
+}
+
+// A note's length, or a beat for a note gone from the cache.
+double lengthOr (const std::unordered_map<int, double>& lengths, int id)
+{
+    const auto it = lengths.find (id);
+    return it != lengths.end() ? it->second : 1.0;
+}
+
 } // namespace
 
 // ---- the note drag ----------------------------------------------------------------------------
@@ -352,12 +370,10 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
         {
             // the duplicates carry a copy of the automation under them
             drag.carried = {};
+            const auto lengths = lengthsOf (noteCache, m.origins);
             std::vector<std::pair<double, double>> spans;
             for (const auto& [id, origin] : m.origins)
-            {
-                const auto* n = findCachedNote (id);
-                spans.emplace_back (origin.second, origin.second + (n != nullptr ? n->len : 1.0));
-            }
+                spans.emplace_back (origin.second, origin.second + lengthOr (lengths, id));
             std::sort (spans.begin(), spans.end());
             std::vector<std::pair<double, double>> merged;
             for (const auto& s : spans)
@@ -483,11 +499,11 @@ void PianoRollEditor::carryControllerPoints (double beatDelta, const std::map<in
     auto& carried = drag.carried;
     if (carried.points.empty() && std::abs (beatDelta) > 1.0e-9)
     {
+        const auto lengths = lengthsOf (noteCache, originStarts);
         std::set<int> taken;
         for (const auto& [id, start] : originStarts)
         {
-            const auto* n = findCachedNote (id);
-            for (const auto& ref : sequence->getCCPointsInRange (lane, start, start + (n != nullptr ? n->len : 1.0)))
+            for (const auto& ref : sequence->getCCPointsInRange (lane, start, start + lengthOr (lengths, id)))
                 if (taken.insert (ref.index).second)
                     carried.points.push_back (ref);
         }

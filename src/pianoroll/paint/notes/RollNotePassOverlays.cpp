@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace tq
 {
@@ -197,15 +198,23 @@ juce::Rectangle<float> PianoRollEditor::getLfoTagSquare (const NoteData& note) c
 
 void PianoRollEditor::drawLfoTags (juce::Graphics& g)
 {
+    notePass.lfoTagsDrawn = 0;
     if (focusedNoteId < 0)
         return;
+    // Only the tags the clip shows: a large selection costs what is in view.
+    const auto clip = g.getClipBounds().toFloat();
+    const float ppb = getPixelsPerBeat();
     for (const auto& note : noteCache)
     {
+        const float tagLeft = beatToX (note.start) + ppb * static_cast<float> (note.len) + 12.0f;
+        if (! (tagLeft - 2.0f < clip.getRight() && tagLeft + 28.0f > clip.getX()))
+            continue;
         if (note.id != focusedNoteId && selectedNoteIds.count (note.id) == 0)
             continue;
         auto square = getLfoTagSquare (note);
-        if (square.isEmpty())
+        if (square.isEmpty() || ! square.expanded (2.0f).intersects (clip))
             continue;
+        ++notePass.lfoTagsDrawn;
         const bool emphasised = (notePass.lfoTagHover && notePass.lfoTagHoverNoteId == note.id)
                                 || (notePass.resizeActive && ! notePass.resizeFromStart && notePass.resizeNoteId == note.id);
         if (emphasised)
@@ -255,19 +264,36 @@ void PianoRollEditor::drawLfoTags (juce::Graphics& g)
 
 void PianoRollEditor::drawQuantizePreviewOutlines (juce::Graphics& g)
 {
+    notePass.quantizeOutlinesDrawn = 0;
     if (quantizeSnapshot.empty())
         return;
     const float rowH = getRowHeight(), ppb = getPixelsPerBeat();
-    g.setColour (getTheme().getAccentColour().withAlpha (static_cast<juce::uint8> (76)));
+    const auto clip = g.getClipBounds().toFloat();
+    // The saved notes the clip shows, then each one's note as it is now, found in one pass.
+    std::unordered_map<int, const NoteData*> shown;
     for (const auto& snap : quantizeSnapshot)
     {
-        const auto now = std::find_if (noteCache.begin(), noteCache.end(), [&] (const NoteData& n) { return n.id == snap.id; });
-        if (now == noteCache.end() || (std::abs (now->start - snap.start) < 1e-6 && std::abs (now->len - snap.len) < 1e-6))
+        const juce::Rectangle<float> box (beatToX (snap.start), pitchToY (snap.getExactPitch()) + 1.0f,
+                                          ppb * static_cast<float> (snap.len), rowH - 2.0f);
+        if (box.isFinite() && ! box.isEmpty() && box.expanded (1.0f).intersects (clip))
+            shown.emplace (snap.id, &snap);
+    }
+    if (shown.empty())
+        return;
+    g.setColour (getTheme().getAccentColour().withAlpha (static_cast<juce::uint8> (76)));
+    for (const auto& now : noteCache)
+    {
+        const auto it = shown.find (now.id);
+        if (it == shown.end())
+            continue;
+        const auto& snap = *it->second;
+        shown.erase (it);  // the first cached note of an id, as a lookup by id finds
+        if (std::abs (now.start - snap.start) < 1e-6 && std::abs (now.len - snap.len) < 1e-6)
             continue;
         const juce::Rectangle<float> box (beatToX (snap.start), pitchToY (snap.getExactPitch()) + 1.0f,
                                           ppb * static_cast<float> (snap.len), rowH - 2.0f);
-        if (box.isFinite() && ! box.isEmpty())
-            g.drawRoundedRectangle (box, 2.0f, 1.0f);
+        g.drawRoundedRectangle (box, 2.0f, 1.0f);
+        ++notePass.quantizeOutlinesDrawn;
     }
 }
 

@@ -60,6 +60,8 @@ struct RollNotePassState
     int lfoTagHoverNoteId = -1;
     bool resizeActive = false, resizeFromStart = false;
     int resizeNoteId = -1;
+    // What the last paint drew of the LFO tags and the quantize outlines (diagnostics).
+    int lfoTagsDrawn = 0, quantizeOutlinesDrawn = 0;
     // The open equation dialog's preview notes; filled by that dialog.
     std::vector<NoteData> equationPreviewNotes;
     // The hatching of covered notes as one tile, at the pixel scale it was drawn for.

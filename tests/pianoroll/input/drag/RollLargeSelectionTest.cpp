@@ -1,0 +1,203 @@
+// Edits of every note of an imported sketch: the selection dragged up a row, Shift+Up and the
+// quick ramp each change every note in one undo step, and the store reads each note a few
+// times to find them by id, however many there are. Whole transposes past the history's limit
+// keep only that many steps, and Ctrl+Z walks back through them one step a press.
+
+#include "RollDragFixture.h"
+#include "pianoroll/input/keys/RollKeyTestKeys.h"
+
+#include "files/MidiImport.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace tq::test
+{
+namespace
+{
+
+constexpr int kNotes = 1200;
+
+class LargeSelectionTest : public RollDragTest
+{
+protected:
+    void SetUp() override
+    {
+        RollDragTest::SetUp();
+        getToolRegistry().resetToDefaults();
+        roll->timeSnapping = false;
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("large-" + juce::Uuid().toString());
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        importSketch();
+    }
+
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        getToolRegistry().resetToDefaults();
+        RollDragTest::TearDown();
+    }
+
+    // A file of `count` notes on keys 54..73, one every 16th, half of them bent, imported as the
+    // File menu's Import does.
+    void importSketch (int count = kNotes)
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+        for (int i = 0; i < count; ++i)
+        {
+            const int channel = 1 + i % 16;
+            const int key = 54 + (i * 7) % 20;
+            const double on = i * 240.0, off = on + 400.0;
+            track.addEvent (juce::MidiMessage::noteOn (channel, key, static_cast<std::uint8_t> (90)), on);
+            if (i % 2 == 0)
+                track.addEvent (juce::MidiMessage::pitchWheel (channel, 9000), on + 120.0);
+            track.addEvent (juce::MidiMessage::noteOff (channel, key), off);
+            if (i % 2 == 0)
+                track.addEvent (juce::MidiMessage::pitchWheel (channel, 8192), off + 1.0);
+        }
+        track.updateMatchedPairs();
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (960);
+        midi.addTrack (track);
+        const auto file = folder.getChildFile ("many.mid");
+        file.deleteFile();  // a stream appends to a file that exists
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk() && midi.writeTo (out, 1));
+        }
+        const auto imported = importNotesFromMidiFile (file);
+        ASSERT_EQ (imported.notes.size(), static_cast<size_t> (count));
+        installImportedNotes (seq, imported.notes, NoteInstall::replace);
+        roll->refreshNoteCache();
+        roll->pruneStaleSelection();
+    }
+
+    bool key (const juce::KeyPress& k) { return roll->keyPressed (k); }
+
+    // The first note in view well inside the selection's box (its edges are the box's handles).
+    int firstNote() const
+    {
+        const NoteData* first = nullptr;
+        for (const auto& n : roll->noteCache)
+            if (n.start >= 2.0 && n.nn >= 60 && n.nn <= 66 && (first == nullptr || n.start < first->start))
+                first = &n;
+        return first != nullptr ? first->id : -1;
+    }
+
+    int cachedPitch (int id) const
+    {
+        for (const auto& n : roll->noteCache)
+            if (n.id == id)
+                return n.nn;
+        return -1;
+    }
+
+    juce::File folder;
+};
+
+} // namespace
+
+TEST_F (LargeSelectionTest, EveryNoteChangesInOneStepWithAFewLookupsPerNote)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::function<bool (const NoteData& before, const NoteData& after)> changed;
+    };
+    const auto upARow = [] (const NoteData& b, const NoteData& a) { return a.nn == b.nn + 1 && a.start == b.start; };
+    const auto sameCurve = [] (const PitchPointList& x, const PitchPointList& y)
+    {
+        return std::equal (x.begin(), x.end(), y.begin(), y.end(),
+                           [] (const PitchPoint& p, const PitchPoint& q) { return p.t == q.t && p.p == q.p; });
+    };
+    const std::vector<Case> cases {
+        { "selection dragged up a row",
+          [this]
+          {
+              key (charKey ('e'));
+              press (onNote (firstNote(), 0.5f));
+              ASSERT_TRUE (roll->press.selectionMove.active);
+              dragTo (by (from, 0.0, 1.0));
+          },
+          upARow },
+        { "Shift+Up", [this] { key (codeKey (juce::KeyPress::upKey, kShiftKey)); }, upARow },
+        { "quick ramp",
+          [this]
+          {
+              roll->rampDepth = 4.0;
+              key (charKey ('r'));
+          },
+          [sameCurve] (const NoteData& b, const NoteData& a) { return ! sameCurve (a.PP, b.PP); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        seq.clearHistory();
+        importSketch();
+        ASSERT_TRUE (key (charKey ('a', kCtrlKey)));
+        ASSERT_EQ (roll->selectedNoteIds.size(), static_cast<size_t> (kNotes));
+        const auto before = seq.getNotes();
+        const int undo = seq.getUndoDepth();
+        const auto reads = seq.getNoteLookupReads();
+
+        c.edit();
+
+        // a lookup costs the same for the first note and the last: each note is read a few
+        // times, never once for every other note
+        EXPECT_LE (seq.getNoteLookupReads() - reads, static_cast<std::uint64_t> (6 * kNotes));
+        EXPECT_EQ (seq.getUndoDepth(), undo + 1);
+        const auto after = seq.getNotes();
+        ASSERT_EQ (after.size(), before.size());
+        int changed = 0;
+        for (size_t i = 0; i < after.size(); ++i)
+            changed += after[i].id == before[i].id && c.changed (before[i], after[i]) ? 1 : 0;
+        EXPECT_EQ (changed, kNotes);
+        auto up = pointer (from, 0);
+        up.pressPosition = from;
+        roll->releaseAt (up);
+    }
+}
+
+TEST_F (LargeSelectionTest, HistoryHoldsItsLimitOfWholeTransposesAndCtrlZWalksBackThroughThem)
+{
+    constexpr int kSteps = 3 * NoteSequence::kMaxHistory;
+    importSketch (200);
+    ASSERT_TRUE (key (charKey ('a', kCtrlKey)));
+    ASSERT_EQ (roll->selectedNoteIds.size(), 200u);
+    const int first = firstNote();
+    const auto pitchOfFirst = [this, first] { return cachedPitch (first); };
+
+    // up 20 rows and down again, over and over: every step changes every note
+    std::vector<std::weak_ptr<const NoteData>> before;  // one note of the list each step replaced
+    std::vector<int> pitches { pitchOfFirst() };
+    for (int step = 0; step < kSteps; ++step)
+    {
+        before.push_back (seq.shareNotes()->pointer (0));
+        const bool up = (step / 20) % 2 == 0;
+        ASSERT_TRUE (key (codeKey (up ? juce::KeyPress::upKey : juce::KeyPress::downKey, kShiftKey)));
+        pitches.push_back (pitchOfFirst());
+        ASSERT_EQ (pitches.back(), pitches[pitches.size() - 2] + (up ? 1 : -1));
+    }
+    EXPECT_EQ (seq.getUndoDepth(), NoteSequence::kMaxHistory);
+    seq.flushPendingCCLanesAndPurge();
+    roll->noteCache.releaseRetired();
+    const auto held = std::count_if (before.begin(), before.end(), [] (const auto& w) { return ! w.expired(); });
+    // the steps the history can give back, and no other earlier list
+    EXPECT_EQ (held, NoteSequence::kMaxHistory);
+
+    // each Ctrl+Z goes back one step, as the Undo button does, until the limit
+    for (int press = 1; press <= NoteSequence::kMaxHistory + 20; ++press)
+    {
+        ASSERT_TRUE (key (charKey ('z', kCtrlKey)));
+        const int expected = pitches[static_cast<size_t> (kSteps - std::min (press, NoteSequence::kMaxHistory))];
+        ASSERT_EQ (pitchOfFirst(), expected) << "press " << press;
+    }
+    EXPECT_FALSE (seq.canUndo());
+    EXPECT_EQ (seq.getUndoDepth(), 0);
+}
+
+} // namespace tq::test
