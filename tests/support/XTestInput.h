@@ -97,6 +97,26 @@ public:
         return 0;
     }
 
+    // Where the window is on the screen and how large; empty when it is gone.
+    juce::Rectangle<int> screenBoundsOf (Window w)
+    {
+        XWindowAttributes a {};
+        int sx = 0, sy = 0;
+        Window ignored = 0;
+        if (w == 0 || getAttributes (x.display, w, &a) == 0
+            || translate (x.display, w, defaultRoot (x.display), 0, 0, &sx, &sy, &ignored) == 0)
+            return {};
+        return { sx, sy, a.width, a.height };
+    }
+
+    // The screen's size.
+    juce::Rectangle<int> screenArea()
+    {
+        XWindowAttributes a {};
+        return getAttributes (x.display, defaultRoot (x.display), &a) != 0 ? juce::Rectangle<int> (a.width, a.height)
+                                                                            : juce::Rectangle<int>();
+    }
+
     // True when the frame of window a lies above the frame of window b in the stacking order.
     bool stacksAbove (Window a, Window b)
     {
@@ -253,6 +273,22 @@ public:
         e.xclient.format = 32;
         e.xclient.data.l[0] = 0;
         e.xclient.data.l[1] = 2;  // from a pager: the manager sends the window its delete request
+        sendEvent (x.display, defaultRoot (x.display), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+        x.sync (x.display, False);
+    }
+
+    // Asks the window manager to maximise the window, as its title bar's button does.
+    void askToMaximise (Window w)
+    {
+        XEvent e {};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = internAtom (x.display, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // add
+        e.xclient.data.l[1] = static_cast<long> (internAtom (x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        e.xclient.data.l[2] = static_cast<long> (internAtom (x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        e.xclient.data.l[3] = 2;  // from a pager
         sendEvent (x.display, defaultRoot (x.display), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
         x.sync (x.display, False);
     }
