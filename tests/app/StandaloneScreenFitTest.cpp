@@ -1,14 +1,12 @@
 // The real standalone program under a window manager on screens of three sizes, started at
-// each UI scale a user may have chosen, with the window size saved on a larger screen: the
-// window, frame included, stays inside the screen, a scale whose smallest window the screen
-// cannot hold opens as the largest it holds, and the header's outer controls, the tool strip
-// and the bottom bar are drawn inside the window.
+// each UI scale a user may have chosen, with the window size saved on a larger screen, and
+// then maximised: the window, frame included, stays inside the screen, and the header's outer
+// controls, the tool strip and the bottom bar are drawn inside the window.
 
 #include "SpawnedProcess.h"
 #include "TestSupport.h"
 
-#include "app/AppSettings.h"
-#include "processor/core/TonquillAudioProcessor.h"
+#include "SavedProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -26,26 +24,12 @@ constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load 
 // its editor saved at 1900 x 1150.
 juce::MemoryBlock earlierSession()
 {
-    auto& s = tq::AppSettings::getInstance();
-    const auto pluginContext = s.pluginContext;
-    const auto uiScale = s.uiScale, uiScaleFit = s.uiScaleFit, uiScaleDefault = s.uiScaleDefault;
-    const auto uiScaleChosen = s.uiScaleChosen;
-    const juce::ScopeGuard restore { [&]
+    return tq::test::savedProcessorState ([] (tq::TonquillAudioProcessor& processor)
     {
-        s.pluginContext = pluginContext;
-        s.uiScale = uiScale;
-        s.uiScaleFit = uiScaleFit;
-        s.uiScaleDefault = uiScaleDefault;
-        s.uiScaleChosen = uiScaleChosen;
-    } };
-    juce::ScopedJuceInitialiser_GUI gui;
-    tq::TonquillAudioProcessor processor;
-    processor.editorW = 1900;
-    processor.editorH = 1150;
-    processor.outputModeChosen.store (true);
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    return state;
+        processor.editorW = 1900;
+        processor.editorH = 1150;
+        processor.outputModeChosen.store (true);
+    });
 }
 
 void writeEarlierSession (const juce::File& home, const juce::MemoryBlock& state)
