@@ -85,8 +85,9 @@ TEST_F (StandaloneScreenFit, TheWindowAndItsControlsStayOnEveryScreenAtEveryScal
         auto& input = desk.input;
         const auto area = input.screenArea();
         ASSERT_EQ (area, juce::Rectangle<int> (screen.width, screen.height));
-        for (const auto& [chosen, shown] : screen.scales)
+        for (const auto& scales : screen.scales)
         {
+            const int chosen = scales.first, shown = scales.second;
             SCOPED_TRACE (std::to_string (chosen) + " %");
             desk.home.deleteRecursively();
             tq::test::writeSeenUserSettings (desk.home, { { "uiScale", chosen } });

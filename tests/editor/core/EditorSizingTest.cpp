@@ -245,12 +245,16 @@ TEST_F (EditorOpeningSize, HeaderControlsNeitherOverlapNorLeaveTheSmallestWindow
         EXPECT_GE (controls.size(), 10u);
         for (size_t i = 0; i < controls.size(); ++i)
         {
-            const auto a = controls[i]->getBounds();
-            EXPECT_TRUE (e.getLocalBounds().contains (a)) << controls[i]->getName() << " " << a.toString();
+            const auto& one = *controls[i];
+            const auto a = one.getBounds();
+            EXPECT_TRUE (e.getLocalBounds().contains (a)) << typeid (one).name() << " " << a.toString();
             for (size_t j = i + 1; j < controls.size(); ++j)
-                EXPECT_FALSE (a.intersects (controls[j]->getBounds()))
-                    << typeid (*controls[i]).name() << " " << a.toString() << " and " << typeid (*controls[j]).name() << " "
-                    << controls[j]->getBounds().toString();
+            {
+                const auto& other = *controls[j];
+                EXPECT_FALSE (a.intersects (other.getBounds()))
+                    << typeid (one).name() << " " << a.toString() << " and " << typeid (other).name() << " "
+                    << other.getBounds().toString();
+            }
         }
         editor.reset();
     }
