@@ -3,6 +3,7 @@
 #include "app/OnlineDefaults.h"
 #include "app/SettingsMerge.h"
 #include "app/StartupNotices.h"
+#include "app/UiScaleScreenLimit.h"
 
 #include "app/ToolRegistry.h"
 #include "model/xml/JsonText.h"
@@ -814,6 +815,12 @@ bool AppSettings::saveSettings()
 
 // ---- UI scale -----------------------------------------------------------------------------
 
+int& uiScaleScreenLimit()
+{
+    static int limit = 200;
+    return limit;
+}
+
 int AppSettings::getUiScalePercent() const
 {
     int p = uiScale;
@@ -826,6 +833,8 @@ int AppSettings::getUiScalePercent() const
         else
             p = uiScaleDefault;
     }
+    else
+        p = juce::jmin (p, uiScaleScreenLimit());
     return juce::jlimit (75, 200, p);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/PinnedScreen.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tq
@@ -68,6 +69,29 @@ std::optional<WindowDisplay> windowDisplayForRect (juce::Rectangle<int> r)
         }
     }
     return found;
+}
+
+int largestUiScaleFor (juce::Rectangle<int> userArea)
+{
+    const int w = userArea.getWidth(), h = userArea.getHeight();
+    if (w <= 200 || h <= 200)
+        return 200;
+    int percent = 200;
+    while (percent > 100 && (600 * percent > 100 * w || 400 * percent > 100 * (h - 40)))
+        percent -= 25;
+    return percent;
+}
+
+juce::Rectangle<int> boundsKeptInside (juce::Rectangle<int> window, juce::BorderSize<int> frame,
+                                       juce::Rectangle<int> area, int minWidth, int minHeight)
+{
+    const int roomW = area.getWidth() - frame.getLeftAndRight(), roomH = area.getHeight() - frame.getTopAndBottom();
+    const int w = std::max (std::min (window.getWidth(), roomW), std::min (minWidth, window.getWidth()));
+    const int h = std::max (std::min (window.getHeight(), roomH), std::min (minHeight, window.getHeight()));
+    const auto keep = [] (int pos, int lo, int hi) { return std::max (lo, std::min (pos, hi)); };
+    const int x = keep (window.getX(), area.getX() + frame.getLeft(), area.getRight() - frame.getRight() - w);
+    const int y = keep (window.getY(), area.getY() + frame.getTop(), area.getBottom() - frame.getBottom() - h);
+    return { x, y, w, h };
 }
 
 } // namespace tq

@@ -6,9 +6,8 @@
 #include "TestSupport.h"
 #include "support/DisplayRequirement.h"
 
-#include "app/AppSettings.h"
+#include "SavedProcessorState.h"
 #include "app/Theme.h"
-#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,36 +25,20 @@ constexpr tq::Argb kNoteColour = 0xFFFF00FF;
 // The processor's state with three long notes in a colour that nothing else uses.
 juce::MemoryBlock seededState()
 {
-    // The processor sets the scale values of the process-wide settings; they are put back.
-    auto& s = tq::AppSettings::getInstance();
-    const auto pluginContext = s.pluginContext;
-    const auto uiScale = s.uiScale, uiScaleFit = s.uiScaleFit, uiScaleDefault = s.uiScaleDefault, uiScalePlugin = s.uiScalePlugin;
-    const auto uiScaleChosen = s.uiScaleChosen;
-    const juce::ScopeGuard restore { [&]
+    return tq::test::savedProcessorState ([] (tq::TonquillAudioProcessor& processor)
     {
-        s.pluginContext = pluginContext;
-        s.uiScale = uiScale;
-        s.uiScaleFit = uiScaleFit;
-        s.uiScaleDefault = uiScaleDefault;
-        s.uiScalePlugin = uiScalePlugin;
-        s.uiScaleChosen = uiScaleChosen;
-    } };
-    juce::ScopedJuceInitialiser_GUI gui;
-    tq::TonquillAudioProcessor processor;
-    for (const int pitch : { 60, 64, 67 })
-    {
-        tq::NoteData n;
-        n.nn = pitch;
-        n.start = 0.5;
-        n.len = 6.0;
-        n.customCol = true;
-        n.colA = kNoteColour;
-        n.colB = kNoteColour;
-        processor.mainSequence.addNoteCopy (n);
-    }
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    return state;
+        for (const int pitch : { 60, 64, 67 })
+        {
+            tq::NoteData n;
+            n.nn = pitch;
+            n.start = 0.5;
+            n.len = 6.0;
+            n.customCol = true;
+            n.colA = kNoteColour;
+            n.colB = kNoteColour;
+            processor.mainSequence.addNoteCopy (n);
+        }
+    });
 }
 
 // What the grabbed picture shows: rows of the header colour at the left edge inside the frame,

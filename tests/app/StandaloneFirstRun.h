@@ -103,7 +103,9 @@ inline bool writeSeenOnceSettings (const juce::File& home)
 class PrivateDesk
 {
 public:
-    explicit PrivateDesk (const TempFolder& dir) : home (dir.child ("home")), runtime (dir.child ("run"))
+    // screen: the X screen's size as Xvfb takes it (width x height x depth).
+    explicit PrivateDesk (const TempFolder& dir, std::string screen = "1280x1024x24")
+        : home (dir.child ("home")), runtime (dir.child ("run")), server (true, std::move (screen))
     {
         runtime.createDirectory();
         ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
@@ -128,7 +130,7 @@ public:
     }
 
     const juce::File home, runtime;
-    PrivateXServer server { true };
+    PrivateXServer server;
     XTestDisplay x { server.display().toRawUTF8() };
     XTestInput input { x };
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/VersionText.h"
 #include "platform/NativeWindows.h"
 #include "support/DisplayRequirement.h"
 
@@ -16,6 +17,7 @@
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
 #include "support/XTestWindow.h"
+#include "support/XTestInput.h"
 
 #include <cstdlib>
 
@@ -83,6 +85,7 @@ TEST_F (InstrumentVst3Test, DescribesAnInstrumentWithMidiInAndOut)
     EXPECT_EQ (d.name, "Tonquill");
     EXPECT_EQ (d.manufacturerName, "Tonquill");
     EXPECT_TRUE (d.isInstrument);
+    EXPECT_EQ (d.version, tq::kVersionText) << "the host's scanner sees the version the editor shows";
 
     auto instance = create();
     ASSERT_NE (instance, nullptr);
@@ -202,6 +205,24 @@ TEST_F (InstrumentVst3Test, OpensTheTonquillEditorInAHostWindow)
                 colours.insert (picture->at (x0, y));
     }
     EXPECT_GT (colours.size(), 3u) << "the roll's rows and lines in the lower half";
+
+    // The host resizes its window (its corner grip or the window manager): the plug-in's own
+    // window inside it follows.
+    tq::test::XTestInput input (x);
+    ASSERT_TRUE (input.ok());
+    const auto before = input.screenBoundsOf (static_cast<Window> (child));
+    const juce::Point<int> asked (std::max (700, before.getWidth() - 300), std::max (480, before.getHeight() - 200));
+    window.setSize (asked.x, asked.y);
+    juce::Rectangle<int> now;
+    const auto followed = [&] { return now.getWidth() == editor->getWidth() && now.getHeight() == editor->getHeight(); };
+    for (int i = 0; i < 250 && ! followed(); ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        now = input.screenBoundsOf (static_cast<Window> (child));
+    }
+    EXPECT_LT (editor->getWidth(), before.getWidth()) << "the host's view took the new size";
+    EXPECT_TRUE (followed()) << now.toString() << " in a view of " << editor->getBounds().toString() << ", from "
+                             << before.toString();
     window.clearContentComponent();
     editor.reset();
 }

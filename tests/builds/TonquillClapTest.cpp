@@ -3,6 +3,8 @@
 
 #include "ClapTestHost.h"
 
+#include "app/VersionText.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,6 +50,7 @@ TEST_F (TonquillClapTest, DescriptorAndPorts)
     const auto* d = module->getFactory()->get_plugin_descriptor (module->getFactory(), 0);
     ASSERT_NE (d, nullptr);
     EXPECT_STREQ (d->name, "Tonquill");
+    EXPECT_STREQ (d->version, tq::kVersionText) << "the host sees the version the editor shows";
     EXPECT_STREQ (d->features[0], "instrument");
 
     ClapTestHost host (*module, "Tonquill Test Host");

@@ -33,7 +33,8 @@ inline bool programExists (const char* name)
 class PrivateXServer
 {
 public:
-    explicit PrivateXServer (bool withManager)
+    // screen: the X screen's width x height x depth, as Xvfb takes it.
+    explicit PrivateXServer (bool withManager, std::string screen = "1280x1024x24") : screenSize (std::move (screen))
     {
         // A loaded machine can take many seconds to bring a server up: tries go on until one
         // holds its display or the time is up, never after a fixed count of quick failures.
@@ -87,6 +88,8 @@ public:
 private:
     static constexpr juce::uint32 startTimeoutMs = 180000;
 
+    std::string screenSize;
+
     static juce::File lockFile (int n) { return juce::File ("/tmp/.X" + juce::String (n) + "-lock"); }
     static juce::File socketFile (int n) { return juce::File ("/tmp/.X11-unix/X" + juce::String (n)); }
 
@@ -132,7 +135,7 @@ private:
 
     pid_t spawn (int n)
     {
-        std::vector<std::string> args { "Xvfb", ":" + std::to_string (n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp" };
+        std::vector<std::string> args { "Xvfb", ":" + std::to_string (n), "-screen", "0", screenSize, "-nolisten", "tcp" };
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back (a.data());

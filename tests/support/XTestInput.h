@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,26 @@ public:
             w = parent;
         }
         return 0;
+    }
+
+    // Where the window is on the screen and how large; empty when it is gone.
+    juce::Rectangle<int> screenBoundsOf (Window w)
+    {
+        XWindowAttributes a {};
+        int sx = 0, sy = 0;
+        Window ignored = 0;
+        if (w == 0 || getAttributes (x.display, w, &a) == 0
+            || translate (x.display, w, defaultRoot (x.display), 0, 0, &sx, &sy, &ignored) == 0)
+            return {};
+        return { sx, sy, a.width, a.height };
+    }
+
+    // The screen's size.
+    juce::Rectangle<int> screenArea()
+    {
+        XWindowAttributes a {};
+        return getAttributes (x.display, defaultRoot (x.display), &a) != 0 ? juce::Rectangle<int> (a.width, a.height)
+                                                                            : juce::Rectangle<int>();
     }
 
     // True when the frame of window a lies above the frame of window b in the stacking order.
@@ -246,15 +267,14 @@ public:
     // Asks the window manager to close the window, as its close button does.
     void askToClose (Window w)
     {
-        XEvent e {};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = internAtom (x.display, "_NET_CLOSE_WINDOW", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 0;
-        e.xclient.data.l[1] = 2;  // from a pager: the manager sends the window its delete request
-        sendEvent (x.display, defaultRoot (x.display), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
-        x.sync (x.display, False);
+        askManager (w, "_NET_CLOSE_WINDOW", { 0, 2 });  // from a pager: the manager sends the window its delete request
+    }
+
+    // Asks the window manager to maximise the window, as its title bar's button does.
+    void askToMaximise (Window w)
+    {
+        askManager (w, "_NET_WM_STATE", { 1, static_cast<long> (internAtom (x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                                          static_cast<long> (internAtom (x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2 });
     }
 
     // Sends the window the synthetic ConfigureNotify that a window manager sends to tell a
@@ -352,6 +372,21 @@ private:
     static void load (void* lib, F& f, const char* name)
     {
         f = reinterpret_cast<F> (dlsym (lib, name));
+    }
+
+    // A client message of the type about the window to the window manager, with its data.
+    void askManager (Window w, const char* type, std::initializer_list<long> data)
+    {
+        XEvent e {};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = internAtom (x.display, type, False);
+        e.xclient.format = 32;
+        int i = 0;
+        for (const auto d : data)
+            e.xclient.data.l[i++] = d;
+        sendEvent (x.display, defaultRoot (x.display), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+        x.sync (x.display, False);
     }
 
     XTestDisplay& x;

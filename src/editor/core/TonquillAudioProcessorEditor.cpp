@@ -530,7 +530,9 @@ void TonquillAudioProcessorEditor::updateStatusBar()
     const bool areaEmpty = statusArea.has_value() ? ! placeStatusBarInArea() : layout.statusBar.isEmpty();
     const bool overlayOpen = routingDialog != nullptr || onboardingDialog != nullptr || guideDialog != nullptr
                              || exportSettingsOverlay != nullptr || exportProgressOverlay != nullptr;
-    statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, roll.isAnyModalOpen(), overlayOpen, tab, areaEmpty));
+    // The Quick Start panel and the shortcut sheet reach down to where the bar would lie.
+    const bool rollCovered = roll.isAnyModalOpen() || roll.helpStripOpen || roll.shortcutOverlayOpen;
+    statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, rollCovered, overlayOpen, tab, areaEmpty));
     // the roll keeps its bottom panels above the bar (kept while a modal hides the bar for a moment)
     const auto barInRoll = statusBar.getBounds() - roll.getPosition();
     if (statusBar.isVisible())

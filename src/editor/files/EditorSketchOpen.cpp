@@ -11,6 +11,7 @@
 #include "files/MpeSketch.h"
 #include "model/xml/NoteXml.h"
 #include "model/SketchContainer.h"
+#include "pianoroll/core/RollTimelineFit.h"
 #include "platform/OutsideFile.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -39,6 +40,13 @@ void bringInNotes (TonquillAudioProcessorEditor& editor, const juce::File& chose
         return;
     }
     installImportedNotes (editor.processor->mainSequence, notes, replace ? NoteInstall::replace : NoteInstall::add);
+    if (replace)
+    {
+        // Every note is the file's now: the sketch no longer is the one saved before, so a
+        // Save asks where instead of writing the import over it.
+        editor.processor->setSketchFile ({});
+        fitTimelineToReplacedNotes (editor.roll);
+    }
     if (replace && editor.isStandalone())
         if (const auto tempo = readMidiFileTempo (chosen))
             editor.processor->tempoBpm.store (juce::jlimit (20.0, 999.0, *tempo));
@@ -140,6 +148,8 @@ void TonquillAudioProcessorEditor::onOpenSketchAnswered (int choice, bool add, b
         sketchFiles.lastSavedVersion = sequence.getRevision();
         noteSessionWork (file);
     }
+    if (result.wasOk() && choice != SketchOpenDialog::synthOnly && ! add)
+        fitTimelineToReplacedNotes (roll);
     if (result.failed())
         failed (result.getErrorMessage());
     roll.repaint();

@@ -39,6 +39,7 @@ void TonquillAudioProcessorEditor::resetWorkspace()
     roll.timelineBeats = 64;
     roll.viewStartBeat = 0.0f;
     roll.zoomX = juce::jlimit (1.0f, 8.0f, roll.zoomX);
+    roll.contentLengthFloor = 64;
     roll.loopEndBeat = -1.0;
     roll.loopMarkerGhosted = true;
     roll.loopEndManual = false;

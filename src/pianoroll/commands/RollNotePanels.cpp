@@ -6,6 +6,8 @@
 #include "app/AppSettings.h"
 #include "tools/timing/KeyGuess.h"
 
+#include <cmath>
+
 namespace tq
 {
 namespace
@@ -45,7 +47,17 @@ juce::Rectangle<int> PianoRollEditor::floatingPanelBounds (int designWidth, int 
 {
     const float s = uiScale();
     const int w = static_cast<int> (designWidth * s), h = static_cast<int> (designHeight * s);
-    return { std::max (10, getWidth() - w - 20), std::max (30, getHeight() - h - 70), w, h };
+    juce::Rectangle<int> r (std::max (10, getWidth() - w - 20), std::max (30, getHeight() - h - 70), w, h);
+    // Moved left the least that leaves the quick action column, as last drawn, free to click.
+    juce::Rectangle<float> column;
+    for (const auto& b : quickBar.actionRects)
+        column = column.isEmpty() ? b : (b.isEmpty() ? column : column.getUnion (b));
+    for (const auto& b : { quickBar.flipRect, quickBar.chevronRect })
+        if (! b.isEmpty())
+            column = column.isEmpty() ? b : column.getUnion (b);
+    if (! column.isEmpty() && column.toNearestIntEdges().intersects (r))
+        r.setX (std::max (10, static_cast<int> (std::floor (column.getX())) - 8 - w));
+    return r;
 }
 
 void PianoRollEditor::showJoinSettingsDialog()

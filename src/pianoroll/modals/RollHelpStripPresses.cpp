@@ -6,6 +6,8 @@
 #include "app/AppSettings.h"
 #include "app/ProductWebAddress.h"
 #include "app/Theme.h"
+#include "app/UiScaleScreenLimit.h"
+#include "app/WindowDisplays.h"
 #include "ui/RollColours.h"
 
 namespace tq
@@ -98,14 +100,24 @@ bool PianoRollEditor::pressHelpStrip (const RollPointer& p)
 void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
 {
     auto& settings = AppSettings::getInstance();
+    auto* top = getTopLevelComponent();
+    const bool onScreen = top != nullptr && top->isOnDesktop();
+    const auto display = onScreen ? windowDisplayForRect (top->getScreenBounds()) : std::nullopt;
+    // The standalone's screen may hold less than the scale asked for: it acts as the largest it holds.
+    if (display.has_value() && ! isPluginBuild())
+        uiScaleScreenLimit() = largestUiScaleFor (display->userArea);
+
     const int old = settings.getUiScalePercent();
-    if (percent == old)
+    if (juce::jlimit (75, 200, percent) != old)
+        settings.setUiScalePercent (percent);
+    const int now = settings.getUiScalePercent();
+    if (now < juce::jlimit (75, 200, percent))
+        showHint (juce::String (percent) + "% needs a larger screen", 2500);
+    if (now == old)
     {
         repaint();
         return;
     }
-    settings.setUiScalePercent (percent);
-    const int now = settings.getUiScalePercent();
     updateHeaderLayout();
     const float n = static_cast<float> (now) / 100.0f, o = static_cast<float> (old) / 100.0f;
     const int minW = juce::roundToInt (600.0f * n), minH = juce::roundToInt (400.0f * n);
@@ -120,11 +132,27 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
                          || (isFullscreen && isFullscreen());
     if (auto* parent = getParentComponent(); parent != nullptr && ! managed)
     {
-        const int w = juce::jlimit (minW, 2000, juce::roundToInt (static_cast<float> (parent->getWidth()) * n / o));
-        const int hgt = juce::jlimit (minH, 1200, juce::roundToInt (static_cast<float> (parent->getHeight()) * n / o));
+        int w = juce::jlimit (minW, 2000, juce::roundToInt (static_cast<float> (parent->getWidth()) * n / o));
+        int hgt = juce::jlimit (minH, 1200, juce::roundToInt (static_cast<float> (parent->getHeight()) * n / o));
+        // On the screen the window, frame included, never outgrows the display's usable area.
+        juce::Rectangle<int> kept;
+        juce::BorderSize<int> frame;
+        if (display.has_value())
+        {
+            if (auto* peer = top->getPeer())
+                if (const auto known = peer->getFrameSizeIfPresent())
+                    frame = *known;
+            const int extraW = top->getWidth() - parent->getWidth(), extraH = top->getHeight() - parent->getHeight();
+            kept = boundsKeptInside (top->getScreenBounds().withSize (w + extraW, hgt + extraH), frame, display->userArea,
+                                     minW + extraW, minH + extraH);
+            w = kept.getWidth() - extraW;
+            hgt = kept.getHeight() - extraH;
+        }
         parent->setSize (w, hgt);
         parent->resized();
         parent->repaint();
+        if (display.has_value() && top != parent && top->getScreenPosition() != kept.getPosition())
+            top->setTopLeftPosition (kept.getPosition());
     }
     repaint();
 }

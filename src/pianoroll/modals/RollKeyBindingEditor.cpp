@@ -204,6 +204,8 @@ std::vector<ShortcutRow> buildShortcutRows (const ToolRegistry& r)
         { "Ctrl+Shift+Up/Dn", "Duplicate selection +/-1 st, keep pressing to move it", 3 },
         { "Shift+Up/Dn (pt)", "Move points +/-1 semitone", 3 },
         { "Ctrl+Up/Dn (pt)", "Move points +/-12 (octave)", 3 },
+        { "Left/Right", "Move notes or points 1/8 beat (none: scroll)", 3 },
+        { "Shift+Left/Right", "Move notes or points 1 beat (none: scroll a bar)", 3 },
         { "N", "Align Note-On to first pitch pt", 3 },
         { key (actionUnison), "Detuned Unison", 3 },
         { "LClick+Drag", "Box-select notes (Select tool)", 4 },
@@ -243,12 +245,22 @@ std::vector<ShortcutRow> buildShortcutRows (const ToolRegistry& r)
 std::vector<ShortcutRow> filterShortcutRows (const std::vector<ShortcutRow>& rows, int category, const juce::String& searchText)
 {
     const auto needle = searchText.toLowerCase();
+    // The keys are named Up, Dn, Down, Left and Right; a search for the arrow keys finds them.
+    const auto arrowKeys = [] (const juce::String& key)
+    {
+        for (const auto* name : { "up", "dn", "down", "left", "right" })
+            if (key.toLowerCase().removeCharacters ("+/ ").contains (name) && ! key.containsIgnoreCase ("click")
+                && ! key.containsIgnoreCase ("btn") && ! key.containsIgnoreCase ("drag"))
+                return true;
+        return false;
+    };
     std::vector<ShortcutRow> kept;
     for (const auto& row : rows)
     {
-        if (category != 0 && row.category != category)
+        if (needle.isEmpty() && category != 0 && row.category != category)
             continue;
-        if (needle.isNotEmpty() && ! row.key.toLowerCase().contains (needle) && ! row.action.toLowerCase().contains (needle))
+        if (needle.isNotEmpty() && ! row.key.toLowerCase().contains (needle) && ! row.action.toLowerCase().contains (needle)
+            && ! (juce::String ("arrow keys").contains (needle) && needle.length() >= 3 && arrowKeys (row.key)))
             continue;
         kept.push_back (row);
     }

@@ -7,6 +7,8 @@
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
 
+#include <algorithm>
+
 namespace tq
 {
 namespace
@@ -94,8 +96,17 @@ void PianoRollEditor::drawShortcutOverlay (juce::Graphics& g)
             text (g, "Search shortcuts...", searchText, juce::Colour (0xff64748b), makeSairaRegularFont (12.0f),
                   juce::Justification::centredLeft);
         else
+        {
+            if (sheet.searchTextSelected)
+            {
+                const auto font = makeSairaRegularFont (12.0f);
+                const float textW = std::min (searchText.getWidth(), font.getStringWidthFloat (sheet.searchText) + 2.0f * s);
+                g.setColour (accent.withAlpha (0.45f));
+                g.fillRect (searchText.withWidth (textW).withSizeKeepingCentre (textW, 16.0f * s));
+            }
             text (g, sheet.searchText, searchText, juce::Colours::white, makeSairaRegularFont (12.0f),
                   juce::Justification::centredLeft);
+        }
 
         const float tabW = (w - 68.0f * s) / 8.0f;
         for (int i = 0; i < 8; ++i)

@@ -16,6 +16,7 @@ class ToolRegistry;
 struct RollShortcutSheetState
 {
     juce::String searchText;
+    bool searchTextSelected = false;  // Ctrl+A: the next key replaces or clears the whole text
     int category = 0;  // 0 All .. 7 Playback
     juce::Rectangle<float> customizeRect, closeRect;
     bool keyEditorOpen = false;
@@ -37,9 +38,10 @@ struct ShortcutRow
 
 // The tab labels, "All" first.
 const juce::StringArray& shortcutCategoryLabels();
-// The 94 rows in their order, key texts from the registry's current bindings.
+// The 96 rows in their order, key texts from the registry's current bindings.
 std::vector<ShortcutRow> buildShortcutRows (const ToolRegistry& registry);
-// Rows of the category (0: all) whose key or action contains the search text, any case.
+// Rows whose key or action contains the search text, any case ("arrow" finds the arrow keys),
+// from every category while there is a search text, else from the category (0: all).
 std::vector<ShortcutRow> filterShortcutRows (const std::vector<ShortcutRow>& rows, int category,
                                              const juce::String& searchText);
 

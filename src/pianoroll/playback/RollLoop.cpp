@@ -118,7 +118,9 @@ juce::String PianoRollEditor::getLoopTooltip() const
 PianoRollEditor::LoopBar PianoRollEditor::getLoopBarAt (float x) const
 {
     const double length = getBeatsPerBar();
-    const double n = std::floor (std::max (xToBeat (x), 0.0) / length);
+    // The bar of the pressed pixel's right edge: a press on the pixel a bar line is drawn in
+    // belongs to the bar that line starts.
+    const double n = std::floor (std::max (xToBeat (std::floor (x) + 0.999f), 0.0) / length);
     return { n * length, length, static_cast<int> (n) + 1 };
 }
 

@@ -5,6 +5,8 @@
 #include "processor/plugins/PluginWrapper.h"
 
 #include "app/AppSettings.h"
+#include "app/UiScaleScreenLimit.h"
+#include "app/WindowDisplays.h"
 #include "processor/core/ProcessorUtilities.h"
 #include "processor/core/SelfTest.h"
 #include "processor/state/SketchStateBytes.h"
@@ -144,6 +146,9 @@ void TonquillAudioProcessor::applyUiScaleDefaults()
     settings.pluginContext = !isStandaloneBuild();
     if (!settings.pluginContext)
     {
+        // A scale chosen on a larger screen acts as the largest this one holds.
+        if (const auto main = primaryWindowDisplay())
+            uiScaleScreenLimit() = largestUiScaleFor(main->userArea);
         if (!settings.uiScaleChosen)
             settings.uiScale = juce::jlimit(100, 200, computeFittingUiScale());
         return;

@@ -14,6 +14,8 @@
 #include "model/NoteSequence.h"
 #include "support/BareHostedView.h"
 
+#include "support/PaintToImage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -251,6 +253,51 @@ TEST_F (EditorHooks, TheRollKnowsWhereTheStatusBarLies)
     e.updateStatusBar();
     EXPECT_TRUE (getOwnerStatusBarArea (e.roll).isEmpty());
     settings.showStatusHints = hints;
+}
+
+// The tool-hint bar never lies over the Quick Start panel's bottom row or the shortcut sheet's
+// buttons, as they are drawn, at 100 and 200 %.
+TEST_F (EditorHooks, TheStatusBarLeavesTheQuickStartPanelAndTheShortcutSheetFree)
+{
+    auto& e = *editor;
+    auto& settings = AppSettings::getInstance();
+    const bool hints = settings.showStatusHints;
+    settings.showStatusHints = true;
+    for (const int percent : { 100, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        settings.uiScale = percent;
+        e.setSize (1400 * percent / 100, 850 * percent / 100);
+        e.resized();
+        e.roll.onExpressionPanelBounds ({ 10, e.roll.getHeight() - 40, 600, 40 });
+        const auto barOver = [&e] (juce::Rectangle<float> r)
+        {
+            e.updateStatusBar();
+            return e.statusBar.isVisible() && (e.statusBar.getBounds() - e.roll.getPosition()).toFloat().intersects (r);
+        };
+        e.updateStatusBar();
+        ASSERT_TRUE (e.statusBar.isVisible());
+
+        e.roll.helpStripOpen = true;
+        test::paintToImage (e.roll);
+        const auto& h = e.roll.bandPress.helpStrip;
+        ASSERT_FALSE (h.showOnStartupRect.isEmpty());
+        EXPECT_FALSE (barOver (h.showOnStartupRect)) << "Show on Startup";
+        for (const auto& r : h.scaleRects)
+            EXPECT_FALSE (barOver (r)) << "a scale button at " << r.toString();
+        e.roll.helpStripOpen = false;
+
+        e.roll.shortcutOverlayOpen = true;
+        test::paintToImage (e.roll);
+        ASSERT_FALSE (e.roll.shortcutSheet.closeRect.isEmpty());
+        EXPECT_FALSE (barOver (e.roll.shortcutSheet.closeRect)) << "the sheet's Close";
+        EXPECT_FALSE (barOver (e.roll.shortcutSheet.customizeRect)) << "the sheet's Customize";
+        e.roll.shortcutOverlayOpen = false;
+        e.updateStatusBar();
+        EXPECT_TRUE (e.statusBar.isVisible()) << "back once both are closed";
+    }
+    settings.showStatusHints = hints;
+    settings.uiScale = 100;
 }
 
 TEST_F (EditorHooks, RollHooksReachMidiSettingsAndCloseTheHostedEditor)

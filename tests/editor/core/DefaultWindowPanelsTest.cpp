@@ -146,7 +146,7 @@ TEST_F (DefaultWindow, AtFirstStartTheQuickStartStripStaysClearOfTheMixer)
     EXPECT_EQ (covered, 0) << "no part of the strip's title row lies under the mixer";
 }
 
-TEST_F (DefaultWindow, AQuickBarHintGoesWhenThePointerLeavesForTheDialogOverTheBar)
+TEST_F (DefaultWindow, AQuickBarHintGoesWhenThePointerLeavesForTheDialogBesideTheBar)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
     auto& e = open();
@@ -179,13 +179,18 @@ TEST_F (DefaultWindow, AQuickBarHintGoesWhenThePointerLeavesForTheDialogOverTheB
                                     }))
         << roll.updateStatusHint (icon);
 
-    // Chop opens its dialog over the roll's right side, over the buttons below Chop.
+    // Chop opens its dialog on the roll's right side, beside the bar: the buttons below Chop
+    // stay free to click, and the pointer goes from Chop straight into the dialog.
     send (chop, juce::ModifierKeys::leftButtonModifier);
     send (chop, {});
+    ASSERT_TRUE (test::settleUntil ([&] { return roll.editDialogs.chopDialog != nullptr && roll.editDialogs.chopDialog->isShowing(); }));
+    const auto& dialog = *roll.editDialogs.chopDialog;
     const auto below = roll.quickBar.actionRects[kQuickQuantize].getCentre();
-    ASSERT_TRUE (test::settleUntil ([&] { return roll.getComponentAt (below.roundToInt()) != &roll; }))
-        << "a dialog covers the lower buttons";
-    send (below, {});
+    EXPECT_EQ (roll.getComponentAt (below.roundToInt()), &roll) << "the lower buttons are not covered";
+    const juce::Point<float> inDialog (static_cast<float> (dialog.getRight() - 4), static_cast<float> (dialog.getBounds().getCentreY()));
+    auto* under = roll.getComponentAt (inDialog.roundToInt());
+    ASSERT_TRUE (under == &dialog || dialog.isParentOf (under));
+    send (inDialog, {});
     EXPECT_FALSE (roll.updateStatusHint (icon).startsWith ("Chop")) << "no stale hint: " << roll.updateStatusHint (icon);
     EXPECT_EQ (roll.quickBar.hoverIndex, -1);
 }

@@ -4,6 +4,7 @@
 // skin it changes put back afterwards.
 
 #include "app/AppSettings.h"
+#include "app/UiScaleScreenLimit.h"
 #include "app/Theme.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "pianoroll/core/RollClock.h"
@@ -46,6 +47,8 @@ protected:
         s.jiRootSource = saved.jiRootSource;
         s.pluginContext = saved.pluginContext;
         s.uiScalePlugin = saved.uiScalePlugin;
+        s.uiScaleChosen = saved.uiScaleChosen;
+        uiScaleScreenLimit() = saved.uiScaleScreenLimit;
     }
 
     void makeProcessor (juce::AudioProcessor::WrapperType type)
@@ -80,8 +83,12 @@ private:
         int jiRootSource = 0;
         bool pluginContext = false;
         int uiScalePlugin = -1;
+        bool uiScaleChosen = false;
+        int uiScaleScreenLimit = 200;
         Saved& operator= (const AppSettings& s)
         {
+            uiScaleChosen = s.uiScaleChosen;
+            uiScaleScreenLimit = tq::uiScaleScreenLimit();
             pluginContext = s.pluginContext;
             uiScalePlugin = s.uiScalePlugin;
             uiScale = s.uiScale;

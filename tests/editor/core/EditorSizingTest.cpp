@@ -4,6 +4,10 @@
 
 #include "editor/core/EditorSizing.h"
 #include "platform/PinnedScreen.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
+#include "support/PaintToImage.h"
+#include "pianoroll/core/RollMouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,130 @@ TEST_F (EditorOpeningSize, KeptWithinTheScreen)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
         EXPECT_EQ (e.getWidth(), c.expected.x);
         EXPECT_EQ (e.getHeight(), c.expected.y);
+        editor.reset();
+    }
+}
+
+// The editor in a window of its own, as the standalone shows it, on screens no larger than the
+// X screen the tests run on (the standalone's own test covers larger ones):
+// a UI scale pressed on the Quick Start panel keeps the window inside the screen's usable area,
+// and a scale whose smallest window the screen cannot hold acts as the largest it holds.
+TEST_F (EditorOpeningSize, AScalePressedKeepsTheWindowOnTheScreen)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    struct Case
+    {
+        platform::PinnedScreen screen;
+        int from, pressed, expected;
+    };
+    const Case cases[] = {
+        { { 1366, 768, 0.0, 0.0 }, 100, 150, 150 }, { { 1366, 768, 0.0, 0.0 }, 100, 200, 175 },
+        { { 1366, 768, 0.0, 0.0 }, 175, 125, 125 }, { { 1600, 1000, 0.0, 0.0 }, 100, 200, 200 },
+        { { 1600, 1000, 0.0, 0.0 }, 150, 175, 175 }, { { 1280, 800, 0.0, 0.0 }, 100, 200, 175 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.screen.width) + "x" + juce::String (c.screen.height) + " from " + juce::String (c.from)
+                      + " % pressing " + juce::String (c.pressed) + " %");
+        const platform::ScopedPinnedScreen pin (c.screen);
+        const juce::Rectangle<int> area (c.screen.width, c.screen.height);
+        auto& s = AppSettings::getInstance();
+        s.uiScale = c.from;
+        s.uiScaleChosen = true;
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        processor->editorW = 1100 * c.from / 100;
+        processor->editorH = 680 * c.from / 100;
+        auto& e = openEditor();
+        {
+            juce::DocumentWindow window ("Tonquill", juce::Colours::black, juce::DocumentWindow::allButtons);
+            window.setUsingNativeTitleBar (true);
+            window.setResizable (true, false);
+            window.setContentNonOwned (&e, true);
+            window.setTopLeftPosition (area.getWidth() - window.getWidth() - 20, 10);
+            window.setVisible (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+            // The Quick Start panel's scale buttons, as drawn, pressed with the mouse.
+            auto& roll = e.roll;
+            roll.helpStripOpen = true;
+            test::paintToImage (roll);
+            const auto at = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((c.pressed - 75) / 25)].getCentre();
+            ASSERT_FALSE (at.isOrigin());
+            roll.mouseDown (test::rollMouseEvent (roll, at.x, at.y));
+            roll.mouseUp (test::rollMouseEvent (roll, at.x, at.y));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+            EXPECT_EQ (s.getUiScalePercent(), c.expected);
+            const auto bounds = window.getScreenBounds();
+            EXPECT_TRUE (area.contains (bounds)) << bounds.toString();
+            EXPECT_EQ (e.getWidth(), window.getWidth()) << "the editor fills its window";
+            EXPECT_GE (e.getWidth(), 600 * c.expected / 100);
+            EXPECT_GE (e.getHeight(), 400 * c.expected / 100);
+            window.clearContentComponent();
+        }
+        editor.reset();
+    }
+}
+
+// A scale chosen on a larger screen opens, on a smaller one, as the largest the screen holds,
+// and again as chosen on a screen that holds it.
+TEST_F (EditorOpeningSize, AScaleChosenOnALargerScreenOpensAsTheLargestTheScreenHolds)
+{
+    auto& s = AppSettings::getInstance();
+    s.uiScale = 200;
+    s.uiScaleChosen = true;
+    for (const auto& [screen, expected] : { std::pair { platform::PinnedScreen { 1366, 768, 0.0, 0.0 }, 175 },
+                                            std::pair { platform::PinnedScreen { 1920, 1080, 0.0, 0.0 }, 200 } })
+    {
+        const platform::ScopedPinnedScreen pin (screen);
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        EXPECT_EQ (s.getUiScalePercent(), expected);
+        EXPECT_EQ (s.uiScale, 200) << "the choice itself is kept";
+        auto& e = openEditor();
+        EXPECT_LE (e.getWidth(), screen.width);
+        EXPECT_LE (e.getHeight(), screen.height - 40);
+        editor.reset();
+    }
+}
+
+// At the smallest size of each UI scale every header control shows inside the editor and
+// none lies over another.
+TEST_F (EditorOpeningSize, HeaderControlsNeitherOverlapNorLeaveTheSmallestWindow)
+{
+    auto& s = AppSettings::getInstance();
+    s.uiScaleChosen = true;
+    for (const int percent : { 75, 100, 125, 150, 175, 200 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        s.uiScale = percent;
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        auto& e = openEditor();
+        e.setSize (600 * percent / 100, 400 * percent / 100);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        test::paintToImage (e);  // measures the brand and posts the relayout it asks for
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        e.resized();
+
+        const int header = 48 * percent / 100;
+        std::vector<juce::Component*> controls;
+        for (auto* c : e.getChildren())
+            if (c->isVisible() && c->getY() >= 0 && c->getBottom() <= header && ! c->getBounds().isEmpty())
+                controls.push_back (c);
+        EXPECT_GE (controls.size(), 10u);
+        for (size_t i = 0; i < controls.size(); ++i)
+        {
+            const auto& one = *controls[i];
+            const auto a = one.getBounds();
+            EXPECT_TRUE (e.getLocalBounds().contains (a)) << typeid (one).name() << " " << a.toString();
+            for (size_t j = i + 1; j < controls.size(); ++j)
+            {
+                const auto& other = *controls[j];
+                EXPECT_FALSE (a.intersects (other.getBounds()))
+                    << typeid (one).name() << " " << a.toString() << " and " << typeid (other).name() << " "
+                    << other.getBounds().toString();
+            }
+        }
         editor.reset();
     }
 }

@@ -2,6 +2,7 @@
 // panels: what they are given, what their callbacks write into the roll, where they sit.
 
 #include "pianoroll/core/RollFixture.h"
+#include "support/PaintToImage.h"
 
 #include "tools/timing/KeyGuess.h"
 
@@ -147,6 +148,33 @@ TEST_F (RollNotePanelsTest, JoinPanelOpensWithTheStoredSettingsAndCopiesThemBack
     join->randomize = false;
     join->onDone();
     EXPECT_FALSE (roll->joinRand);
+}
+
+// The floating panels leave the quick action column at the roll's right edge free to click,
+// as it was drawn, at the roll sizes of a window of 1400 x 850 and of a 1366 x 768 screen.
+TEST_F (RollNotePanelsTest, FloatingPanelsLeaveTheQuickActionColumnFree)
+{
+    for (const auto& size : { juce::Point<int> (1400, 760), juce::Point<int> (1366, 640), juce::Point<int> (1046, 600) })
+    {
+        SCOPED_TRACE (size.toString());
+        roll->setSize (size.x, size.y);
+        paintToImage (*roll);
+        juce::Rectangle<int> column;
+        for (const auto& r : roll->quickBar.actionRects)
+            column = column.isEmpty() ? r.toNearestIntEdges() : column.getUnion (r.toNearestIntEdges());
+        column = column.getUnion (roll->quickBar.flipRect.toNearestIntEdges());
+        ASSERT_FALSE (column.isEmpty());
+
+        roll->commandHooks.showJoinSettingsDialog();
+        ASSERT_NE (join, nullptr);
+        EXPECT_FALSE (join->getBounds().intersects (column)) << join->getBounds().toString() << " over " << column.toString();
+        EXPECT_EQ (join->getBottom(), size.y - 70) << "only moved sideways";
+        EXPECT_GE (join->getX(), 10);
+        roll->showKeyboardMidiDialog();
+        ASSERT_NE (keys, nullptr);
+        EXPECT_FALSE (keys->getBounds().intersects (column)) << keys->getBounds().toString();
+        roll->closeKeyboardMidiDialog();
+    }
 }
 
 TEST_F (RollNotePanelsTest, KeyboardPanelClampsTheOctaveAndReleasesHeldKeys)

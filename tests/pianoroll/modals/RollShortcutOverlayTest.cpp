@@ -14,17 +14,19 @@ TEST (RollShortcutRows, FilterByCategoryAndSearchText)
 {
     const ToolRegistry registry;
     const auto rows = buildShortcutRows (registry);
-    ASSERT_EQ (rows.size(), 94u);
+    ASSERT_EQ (rows.size(), 96u);
     struct Case { int category; const char* search; size_t kept; };
+    // A search looks in every category; "arrow" finds the rows of the arrow keys.
     const Case cases[] = {
-        { 0, "", 94 }, { 1, "", 11 }, { 2, "", 31 }, { 7, "", 4 }, { 0, "CTRL", 20 }, { 3, "ctrl", 14 }, { 0, "zzz", 0 },
+        { 0, "", 96 }, { 1, "", 11 }, { 2, "", 31 }, { 7, "", 4 }, { 0, "CTRL", 20 }, { 3, "ctrl", 20 }, { 0, "zzz", 0 },
+        { 1, "arrow", 7 }, { 0, "ARROWS", 0 }, { 5, "left/right", 2 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (filterShortcutRows (rows, c.category, c.search).size(), c.kept) << c.category << " " << c.search;
     EXPECT_EQ (rows[0].key, "V/M");
     EXPECT_EQ (rows[8].key, "//?");
     EXPECT_EQ (rows[16].key, "Hold X+Drag");
-    EXPECT_EQ (rows[65].key, "Ctrl+RClick+Drag");
+    EXPECT_EQ (rows[67].key, "Ctrl+RClick+Drag");
 }
 
 TEST (RollShortcutRows, KeyTextsFollowTheBindings)
@@ -34,7 +36,7 @@ TEST (RollShortcutRows, KeyTextsFollowTheBindings)
     registry.setModifierKind (highlightSelect, modifierShift);
     const auto rows = buildShortcutRows (registry);
     EXPECT_EQ (rows[16].key, "Hold Q+Drag");
-    EXPECT_EQ (rows[65].key, "Shift+RClick+Drag");
+    EXPECT_EQ (rows[67].key, "Shift+RClick+Drag");
 }
 
 class RollShortcutOverlayTest : public RollSkinScaleTest
@@ -82,7 +84,7 @@ TEST_P (RollShortcutOverlayTest, ListViewKeepsFilteredRowsAndStoresItsButtons)
 {
     auto img = paintSlot (PaintSlot::shortcutOverlay);
     auto& sheet = roll->shortcutSheet;
-    EXPECT_EQ (sheet.keptRowCount, 94);
+    EXPECT_EQ (sheet.keptRowCount, 96);
     const float footer = y + h - 52.0f * s;
     EXPECT_EQ (sheet.closeRect, juce::Rectangle<float> (x + w - 116.0f * s, footer, 96.0f * s, 36.0f * s));
     EXPECT_EQ (sheet.customizeRect, juce::Rectangle<float> (x + w - 316.0f * s, footer, 190.0f * s, 36.0f * s));
@@ -99,7 +101,41 @@ TEST_P (RollShortcutOverlayTest, ListViewKeepsFilteredRowsAndStoresItsButtons)
     sheet.searchText = "ctrl";
     sheet.category = 3;
     paintSlot (PaintSlot::shortcutOverlay);
-    EXPECT_EQ (sheet.keptRowCount, 14);
+    EXPECT_EQ (sheet.keptRowCount, 20);
+}
+
+// Typed into the sheet on the Tools tab: "arrow" finds the keys that move notes and points in
+// every tab; Ctrl+A selects the search text, which the next letter replaces and Backspace clears.
+TEST_P (RollShortcutOverlayTest, TheSearchLooksInEveryTabAndCtrlASelectsItsText)
+{
+    auto& sheet = roll->shortcutSheet;
+    sheet.category = 1;
+    const auto type = [this] (const juce::String& text)
+    {
+        for (const auto c : text)
+            roll->keyPressed (juce::KeyPress (static_cast<int> (c), {}, c));
+    };
+    type ("arrow");
+    paintSlot (PaintSlot::shortcutOverlay);
+    EXPECT_EQ (sheet.searchText, "arrow");
+    EXPECT_EQ (sheet.keptRowCount, 7);
+    const auto kept = filterShortcutRows (buildShortcutRows (getToolRegistry()), sheet.category, sheet.searchText);
+    const auto names = [&kept] (const char* key)
+    { return std::any_of (kept.begin(), kept.end(), [key] (const ShortcutRow& r) { return r.key == key; }); };
+    for (const auto* key : { "Shift+Up/Down", "Ctrl+Up/Down", "Left/Right", "Shift+Left/Right" })
+        EXPECT_TRUE (names (key)) << key;
+
+    const juce::KeyPress ctrlA ('a', juce::ModifierKeys::commandModifier, 'a');
+    roll->keyPressed (ctrlA);
+    EXPECT_TRUE (sheet.searchTextSelected);
+    EXPECT_EQ (sheet.searchText, "arrow") << "Ctrl+A types nothing";
+    type ("u");
+    EXPECT_EQ (sheet.searchText, "u");
+    type ("ndo");
+    roll->keyPressed (ctrlA);
+    roll->keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+    EXPECT_TRUE (sheet.searchText.isEmpty());
+    EXPECT_TRUE (roll->shortcutOverlayOpen);
 }
 
 TEST_P (RollShortcutOverlayTest, AnActionWithoutAKeySaysNone)

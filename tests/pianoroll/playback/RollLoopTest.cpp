@@ -2,7 +2,10 @@
 // hints and tooltips, the effective end in 4/4 and 3/4, and the flags, shading and "HOST"
 // label as the paint probe sees them.
 
+#include "pianoroll/commands/RollMenuCapture.h"
 #include "pianoroll/core/RollFixture.h"
+#include "pianoroll/core/RollMouseEvents.h"
+#include "support/PaintToImage.h"
 #include "pianoroll/core/RollProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +154,43 @@ TEST_F (RollLoopTest, FlagMenuItemsFollowTheStateAndTheBarUnderTheClick)
 
     // Left of beat 0 is bar 1.
     EXPECT_EQ (roll->getLoopMarkerMenuItems (roll->beatToX (-3.0))[1].text, "Set loop markers on bar 1");
+}
+
+// A right-click on the ruler above any pixel that bar line 3 is drawn on offers bar 3, at view
+// offsets that put the line anywhere within its pixel.
+TEST_F (RollLoopTest, ARightClickOnABarLineOffersTheBarItStarts)
+{
+    RollMenuCapture menus;
+    menus.captureMenusOf (*roll);
+    const float rulerY = static_cast<float> (roll->headerHeight - roll->rulerH / 2);
+    const int gridY = roll->headerHeight + 150;
+    for (const float offset : { 0.0f, 0.3f, 0.55f, 0.9f })
+    {
+        SCOPED_TRACE ("line at " + juce::String (offset) + " past a pixel's edge");
+        roll->zoomX = 2.0f;
+        roll->viewStartBeat = 0.0f;
+        const float line = roll->beatToX (8.0);
+        roll->viewStartBeat = (line - (std::floor (line) + offset)) / (roll->beatToX (1.0) - roll->beatToX (0.0));
+        ASSERT_NEAR (roll->beatToX (8.0) - std::floor (roll->beatToX (8.0)), offset, 0.01f);
+
+        // The pixels the grid draws the line on: those that differ from the bar's middle.
+        const auto image = paintToImage (*roll);
+        const auto plain = image.getPixelAt (static_cast<int> (roll->beatToX (8.5)), gridY);
+        std::vector<int> drawn;
+        for (int x = static_cast<int> (roll->beatToX (8.0)) - 3; x <= static_cast<int> (roll->beatToX (8.0)) + 3; ++x)
+            if (image.getPixelAt (x, gridY) != plain)
+                drawn.push_back (x);
+        ASSERT_FALSE (drawn.empty());
+        for (const int x : drawn)
+        {
+            menus.menus.clear();
+            const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+            roll->mouseDown (rollMouseEvent (*roll, static_cast<float> (x), rulerY, right));
+            roll->mouseUp (rollMouseEvent (*roll, static_cast<float> (x), rulerY, right));
+            ASSERT_EQ (menus.menus.size(), 1u) << "pixel " << x;
+            EXPECT_EQ (menus.menus[0][0].text, "Set loop markers on bar 3") << "pixel " << x;
+        }
+    }
 }
 
 TEST_F (RollLoopTest, FlagMenuResults)

@@ -10,6 +10,8 @@
 #include "processor/core/TonquillAudioProcessor.h"
 #include "ui/RollNoteDialogs.h"
 
+#include <utility>
+
 namespace tq
 {
 
@@ -192,20 +194,28 @@ bool PianoRollEditor::shortcutSheetKey (const juce::KeyPress& key)
     }
 
     const auto c = key.getTextCharacter();
-    if (c == '?' || c == '/' || code == juce::KeyPress::escapeKey)
+    const bool selected = std::exchange (sheet.searchTextSelected, false);
+    if (key.getModifiers().isCommandDown() && (code == 'A' || code == 'a'))
+        sheet.searchTextSelected = sheet.searchText.isNotEmpty();
+    else if (c == '?' || c == '/' || code == juce::KeyPress::escapeKey)
     {
         shortcutOverlayOpen = false;
         sheet.searchText.clear();
     }
-    else if (code == juce::KeyPress::backspaceKey)
+    else if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
     {
-        if (sheet.searchText.isNotEmpty())
+        if (selected)
+            sheet.searchText.clear();
+        else if (sheet.searchText.isNotEmpty() && code == juce::KeyPress::backspaceKey)
             sheet.searchText = sheet.searchText.dropLastCharacters (1);
     }
-    else if (c >= 32 && c <= 126)
-        sheet.searchText += juce::String::charToString (c);
+    else if (c >= 32 && c <= 126 && ! key.getModifiers().isCommandDown())
+        sheet.searchText = (selected ? juce::String() : sheet.searchText) + juce::String::charToString (c);
     else
+    {
+        sheet.searchTextSelected = selected;
         return true;
+    }
     shortcutScrollbar.offset = 0.0f;
     repaint();
     return true;

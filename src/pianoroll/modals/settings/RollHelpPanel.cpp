@@ -12,6 +12,8 @@
 #include "pianoroll/modals/settings/RollHelpStripPlacement.h"
 #include "pianoroll/modals/settings/RollQuickStartHints.h"
 
+#include <algorithm>
+
 namespace tq
 {
 
@@ -147,7 +149,14 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     const float H = 30.0f * s + 45.0f * s + 8.0f * s + static_cast<float> (rows) * 30.0f * s + 8.0f * s + 38.0f * s + e;
     const auto button = canvas.helpButtonRect;
     const float y = button.getBottom() - H;
-    const float x = quickStartStripX (button.getRight() - W, y, W, H, getHelpStripOwnerPanel (*this), static_cast<float> (keyboardWidth), s);
+    // Placed beside the owner's panel as the tallest tab would be, so a tab switch never
+    // moves the panel sideways.
+    size_t most = 0;
+    for (int t = 0; t < 7; ++t)
+        most = std::max (most, static_cast<size_t> (quickStartHints (t, settings.getRegistry(), settings.rightClickMode).size()));
+    const float tallest = H + static_cast<float> (static_cast<int> ((most + 1) / 2) - rows) * 30.0f * s;
+    const float x = quickStartStripX (button.getRight() - W, button.getBottom() - tallest, W, tallest, getHelpStripOwnerPanel (*this),
+                                      static_cast<float> (keyboardWidth), s);
     const juce::Rectangle<float> panel (x, y, W, H);
     quickBar.helpStripTop = y;
 

@@ -5,6 +5,7 @@
 #include "support/GlyphInk.h"
 
 #include "app/ToolRegistry.h"
+#include "pianoroll/modals/settings/RollHelpStripPlacement.h"
 #include "pianoroll/modals/settings/RollQuickStartHints.h"
 
 namespace tq::test
@@ -52,6 +53,25 @@ TEST_F (RollHelpPanelTest, HeightFollowsTheTabsHintCountAtBothScales)
             EXPECT_NEAR (strip().tabRects[0].getWidth(), 62.0f * s, 0.01f);
         }
     }
+}
+
+// With the owner's panel (the mixer) above the Quick Start panel, reaching down between the
+// tops of its short and tall tabs, a tab switch keeps the panel where it is.
+TEST_F (RollHelpPanelTest, ATabSwitchNeverMovesThePanelSideways)
+{
+    setScale (100);
+    setHelpStripOwnerPanel (*roll, { 700.0f, 0.0f, 330.0f, 265.0f });
+    std::vector<float> lefts;
+    for (int tab = 0; tab < 7; ++tab)
+    {
+        RollHelpStripState::currentTab() = tab;
+        paint();
+        lefts.push_back (roll->helpStripRect.getX());
+        EXPECT_FALSE (roll->helpStripRect.intersects (getHelpStripOwnerPanel (*roll))) << tab;
+    }
+    for (const float left : lefts)
+        EXPECT_EQ (left, lefts.front());
+    setHelpStripOwnerPanel (*roll, {});
 }
 
 TEST_F (RollHelpPanelTest, CurrentTabAndScaleButtonCarryTheAccent)

@@ -1,0 +1,12 @@
+#pragma once
+
+// The largest UI scale, in per cent, whose smallest window the standalone program's screen
+// holds (app/WindowDisplays.h `largestUiScaleFor`); a larger scale chosen acts as this one.
+// In memory only, on the message thread; 200 until a screen is known.
+
+namespace tq
+{
+
+int& uiScaleScreenLimit();
+
+} // namespace tq
