@@ -14,6 +14,8 @@
 #include "voice/files/RecorderHooks.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
+#include <utility>
+
 namespace tq
 {
 
@@ -251,10 +253,13 @@ void TonquillAudioProcessorEditor::storeVoiceRouteLists()
 
 void TonquillAudioProcessorEditor::loadVoiceRouteLists()
 {
-    const auto& routes = processor->getVoiceRoutes();
+    auto& routes = processor->getVoiceRoutes();
     if (routes.routeSlots.isNotEmpty())
         voice.panelState.routeSlots = parseVoiceRouteOrder (routes.routeSlots);
     readVoiceRouteSpacing (routes.routeSpacing, voice.panelState.routeSpacingMs);
+    // Takes print plain notes as the pitch output the sketch kept says.
+    if (std::exchange (routes.pitchOutputRead, false))
+        voice.panelState.flatNotes = processor->getVoiceTracker().bendPolicy.load() == 1;
     recreateVoicePanel();
     repaint();
 }

@@ -2,6 +2,8 @@
 
 #include "voice/engine/VoiceXmlNumbers.h"
 
+#include <algorithm>
+
 namespace tq
 {
 
@@ -19,6 +21,10 @@ std::unique_ptr<juce::XmlElement> VoiceRoutes::write(VoiceTracker& tracker) cons
     }
     e->setAttribute("slots", routeSlots);
     e->setAttribute("spacing", routeSpacing);
+    e->setAttribute("bendPolicy", tracker.bendPolicy.load() == 1 ? 1 : 0);
+    e->setAttribute("renoteCents", formatVoiceFloat(tracker.renoteCents.load()));
+    e->setAttribute("renoteStepBeats", tracker.renoteStepBeats.load());
+    e->setAttribute("renoteLegato", tracker.renoteLegato.load() ? "1" : "0");
     return e;
 }
 
@@ -47,7 +53,25 @@ void VoiceRoutes::read(VoiceTracker& tracker, const juce::XmlElement& element)
         routeSlots = element.getStringAttribute("slots");
     if (element.hasAttribute("spacing"))
         routeSpacing = element.getStringAttribute("spacing");
+    readPitchOutput(tracker, element);
     routesChanged.store(true);
+}
+
+void VoiceRoutes::readPitchOutput(VoiceTracker& tracker, const juce::XmlElement& element)
+{
+    // A sketch from before the pitch output was kept leaves the tracker's as it is.
+    const auto policy = readVoiceInt(element, "bendPolicy");
+    pitchOutputRead = policy.has_value();
+    if (! policy)
+        return;
+    tracker.bendPolicy.exchange(*policy == 1 ? 1 : 0);
+    if (const auto cents = readVoiceFloat(element, "renoteCents"))
+        tracker.renoteCents.exchange(*cents);
+    // The grid is a double: parsed as one, once the text is known to be a finite number.
+    if (parseVoiceFloat(element.getStringAttribute("renoteStepBeats")))
+        tracker.renoteStepBeats.exchange(std::max(0.0, element.getDoubleAttribute("renoteStepBeats")));
+    if (const auto legato = readVoiceInt(element, "renoteLegato"))
+        tracker.renoteLegato.exchange(*legato != 0);
 }
 
 void VoiceRoutes::clear()

@@ -1,5 +1,6 @@
 // The ROUTES page's rows in the sketch: rows added, swapped and removed through the voice window
-// of a real editor reach the saved file and come back when it is opened by a new processor.
+// of a real editor reach the saved file and come back when it is opened by a new processor. The
+// OUT page's pitch output comes back the same way, and with the state a restart restores.
 
 #include "editor/core/EditorMenuCapture.h"
 #include "editor/files/SketchFileFixture.h"
@@ -26,17 +27,19 @@ protected:
         SketchFileTest::SetUp();
     }
 
-    // The voice window of the current editor on its ROUTES page, opened as the user does.
-    VoiceSettingsComponent& openRoutesPage()
+    // The voice window of the current editor on one of its pages, opened as the user does.
+    VoiceSettingsComponent& openPage (int tab)
     {
         editor->showVoiceSettingsDialog();
         auto* panel = editor->getVoicePanel();
         EXPECT_NE (panel, nullptr);
-        testpanel::clickThroughWindow (*editor->voiceSettingsWindow, panel->tabButtons[VoiceSettingsComponent::tabRoutes]);
+        testpanel::clickThroughWindow (*editor->voiceSettingsWindow, panel->tabButtons[static_cast<size_t> (tab)]);
         testpanel::turnMessageLoop();
-        EXPECT_EQ (panel->getCurrentTab(), VoiceSettingsComponent::tabRoutes);
+        EXPECT_EQ (panel->getCurrentTab(), tab);
         return *panel;
     }
+    VoiceSettingsComponent& openRoutesPage() { return openPage (VoiceSettingsComponent::tabRoutes); }
+    VoiceSettingsComponent& openOutPage() { return openPage (VoiceSettingsComponent::tabOut); }
 
     // The framework's pop-up menu window on the desktop, or null.
     static juce::Component* shownMenu()
@@ -86,6 +89,26 @@ protected:
         processor->setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
         openEditor();
         editor->tickHooks.voiceRouteTexts();
+    }
+
+    // A new processor given the state the old one keeps, as the standalone's restart does, and
+    // its editor.
+    void restart()
+    {
+        juce::MemoryBlock bytes;
+        processor->getStateInformation (bytes);
+        editor.reset();
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        processor->setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+        openEditor();
+        editor->tickHooks.voiceRouteTexts();
+    }
+
+    VoiceSettingsComponent& choosePitchOutput (bool plain)
+    {
+        auto& panel = openOutPage();
+        panel.out.pitchOutputBox.setSelectedId (plain ? 2 : 1, juce::sendNotificationSync);
+        return panel;
     }
 
     static juce::String slotsOf (const juce::File& file)
@@ -163,6 +186,45 @@ TEST_F (VoiceRouteRows, RowsShownAfterNewWorkspaceAreSaved)
     EXPECT_EQ (slotsOf (file), juce::String ("1,0"));
     reopen (file);
     EXPECT_EQ (editor->voice.panelState.routeSlots, (std::vector<int> { kRouteMouth, kRouteLoud }));
+}
+
+// "Plain notes" chosen on the OUT page is the pitch output after a restart, and takes print plain
+// notes; "MPE" chosen after it is MPE again, though the editor's print flag had been plain.
+TEST_F (VoiceRouteRows, ThePitchOutputChosenIsKeptOverARestart)
+{
+    {
+        auto& panel = choosePitchOutput (true);
+        ASSERT_TRUE (editor->voice.panelState.flatNotes);
+        panel.out.switchTimingBox.setSelectedId (9, juce::sendNotificationSync);
+        panel.out.switchAtSlider.setValue (35.0, juce::sendNotificationSync);
+        panel.out.legatoSwitchesToggle.setToggleState (false, juce::sendNotificationSync);
+    }
+    const double grid = processor->getVoiceTracker().renoteStepBeats.load();
+    ASSERT_GT (grid, 0.0);
+    restart();
+    const auto& tracker = processor->getVoiceTracker();
+    EXPECT_EQ (tracker.bendPolicy.load(), 1);
+    EXPECT_TRUE (editor->voice.panelState.flatNotes) << "takes print plain notes";
+    EXPECT_DOUBLE_EQ (tracker.renoteStepBeats.load(), grid);
+    EXPECT_FLOAT_EQ (tracker.renoteCents.load(), 35.0f);
+    EXPECT_FALSE (tracker.renoteLegato.load());
+    {
+        auto& panel = openOutPage();
+        EXPECT_EQ (panel.out.pitchOutputBox.getText(), "Plain notes - no bends");
+        EXPECT_EQ (panel.out.switchTimingBox.getSelectedId(), 9);
+        EXPECT_TRUE (panel.out.switchAtSlider.isEnabled());
+    }
+
+    // Back to MPE on a processor whose editor still prints plain notes: the sketch's MPE wins.
+    choosePitchOutput (false);
+    juce::MemoryBlock mpe;
+    processor->getStateInformation (mpe);
+    editor->voice.panelState.flatNotes = true;
+    processor->setStateInformation (mpe.getData(), static_cast<int> (mpe.getSize()));
+    editor->tickHooks.voiceRouteTexts();
+    EXPECT_EQ (processor->getVoiceTracker().bendPolicy.load(), 0);
+    EXPECT_FALSE (editor->voice.panelState.flatNotes);
+    EXPECT_EQ (editor->getVoicePanel()->out.pitchOutputBox.getText(), "MPE - bends and curves");
 }
 
 } // namespace

@@ -326,5 +326,50 @@ TEST(VoiceRoutesXml, PartialAndBadElementsKeepWhatTheyDoNotSay)
     EXPECT_EQ(r.routeSpacing, "7");
 }
 
+// The pitch output travels in the element: a sketch without it leaves the tracker's, and a
+// number that does not read keeps its field.
+TEST(VoiceRoutesXml, PitchOutputRoundTripsAndOlderSketchesKeepTheTrackers)
+{
+    VoiceTracker a;
+    a.bendPolicy = 1;
+    a.renoteCents = 35.0f;
+    a.renoteStepBeats = 1.0 / 3.0;
+    a.renoteLegato = false;
+    VoiceRoutes ra;
+    const auto text = ra.write(a)->toString();
+
+    struct Case
+    {
+        const char* name;
+        juce::String xml;
+        int policy;
+        float cents;
+        double beats;
+        bool legato, read;
+    };
+    const Case cases[] = {
+        { "written", text, 1, 35.0f, 1.0 / 3.0, false, true },
+        { "older sketch", "<VoiceRoutes slots=\"1\"/>", 1, 50.0f, 0.25, true, false },
+        { "back to MPE", "<VoiceRoutes bendPolicy=\"0\"/>", 0, 50.0f, 0.25, true, true },
+        { "bad numbers", "<VoiceRoutes bendPolicy=\"1\" renoteCents=\"nan\" renoteStepBeats=\"x\" renoteLegato=\"no\"/>", 1,
+          50.0f, 0.25, true, true },
+        { "negative grid", "<VoiceRoutes bendPolicy=\"1\" renoteStepBeats=\"-2\"/>", 1, 50.0f, 0.0, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        VoiceTracker b;
+        b.bendPolicy = 1;
+        b.renoteCents = 50.0f;
+        b.renoteStepBeats = 0.25;
+        VoiceRoutes rb;
+        rb.read(b, *juce::parseXML(c.xml));
+        EXPECT_EQ(b.bendPolicy.load(), c.policy) << c.name;
+        EXPECT_FLOAT_EQ(b.renoteCents.load(), c.cents) << c.name;
+        EXPECT_DOUBLE_EQ(b.renoteStepBeats.load(), c.beats) << c.name;
+        EXPECT_EQ(b.renoteLegato.load(), c.legato) << c.name;
+        EXPECT_EQ(rb.pitchOutputRead, c.read) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tq
