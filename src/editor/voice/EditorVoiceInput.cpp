@@ -8,8 +8,6 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
-#include "app/FloatingWindowYield.h"
-#include "hosting/FloatWindows.h"
 #include "editor/voice/VoiceSettingsWindow.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "voice/panel/VoiceSettingsComponent.h"
@@ -224,10 +222,6 @@ void TonquillAudioProcessorEditor::showVoiceSettingsDialog()
 {
     if (voiceSettingsWindow != nullptr)
     {
-        // Raised through the window manager as well, whose focus rules may refuse a plain raise,
-        // unless it stands below one of our dialogs just now.
-        if (floatingWindowYield == nullptr || ! floatingWindowYield->isYielding())
-            setFloatWindowKeepAbove (*voiceSettingsWindow, true);
         voiceSettingsWindow->toFront (true);
         return;
     }

@@ -386,7 +386,7 @@ TEST (WindowStackingChild, TheVoiceWindowStaysAboveTheEditorAndComesBackWhenOpen
         return x.hasWmState (static_cast<Window> (reinterpret_cast<std::uintptr_t> (w.getPeer()->getNativeHandle())),
                              "_NET_WM_STATE_ABOVE");
     };
-    EXPECT_TRUE (settleUntil ([&] { return keptAbove (*voice); }, 30000)) << "the voice window is kept above";
+    EXPECT_TRUE (settleUntil ([&] { return keptAbove (*voice); })) << "the voice window is kept above";
 
     // A file chooser up and closed again (as FILE's is): the voice window yields while it is up
     // and stands above the editor once it is gone, the editor activated meanwhile.
@@ -398,22 +398,17 @@ TEST (WindowStackingChild, TheVoiceWindowStaysAboveTheEditorAndComesBackWhenOpen
     modal->exitModalState (0);
     ASSERT_TRUE (settleUntil ([] { return ! modalWindowUp(); }));
     editor->toFront (true);
-    EXPECT_TRUE (settleUntil ([&] { return keptAbove (*voice) && stackIndexOf (*voice) > stackIndexOf (*editor); }, 30000))
+    EXPECT_TRUE (settleUntil ([&] { return keptAbove (*voice) && stackIndexOf (*voice) > stackIndexOf (*editor); }))
         << "voice " << stackIndexOf (*voice) << ", editor " << stackIndexOf (*editor);
 
     // A plug-in's window kept above over the voice window: opening the voice window raises it.
     FloatingPanelWindow plugin ("Plug-in", juce::DocumentWindow::closeButton, true, {});
     plugin.setBounds (voice->getBounds());
     plugin.setVisible (true);
-    // A window mapped without the focus may be put below the focused one: raised until on top.
-    ASSERT_TRUE (settleUntil ([&]
-    {
-        setFloatWindowKeepAbove (plugin, true);
-        return stackIndexOf (plugin) > stackIndexOf (*voice);
-    }, 30000));
+    ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (plugin) > stackIndexOf (*voice); }));
     editor->showVoiceSettingsDialog();
     EXPECT_EQ (editor->voiceSettingsWindow.get(), voice);
-    EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (*voice) > stackIndexOf (plugin); }, 30000))
+    EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (*voice) > stackIndexOf (plugin); }))
         << "voice " << stackIndexOf (*voice) << ", plug-in " << stackIndexOf (plugin);
 
     editor->voiceSettingsWindow.reset();

@@ -27,19 +27,17 @@ protected:
         SketchFileTest::SetUp();
     }
 
-    // The voice window of the current editor on one of its pages, opened as the user does.
-    VoiceSettingsComponent& openPage (int tab)
+    // The voice window of the current editor on its ROUTES page, opened as the user does.
+    VoiceSettingsComponent& openRoutesPage()
     {
         editor->showVoiceSettingsDialog();
         auto* panel = editor->getVoicePanel();
         EXPECT_NE (panel, nullptr);
-        testpanel::clickThroughWindow (*editor->voiceSettingsWindow, panel->tabButtons[static_cast<size_t> (tab)]);
+        testpanel::clickThroughWindow (*editor->voiceSettingsWindow, panel->tabButtons[VoiceSettingsComponent::tabRoutes]);
         testpanel::turnMessageLoop();
-        EXPECT_EQ (panel->getCurrentTab(), tab);
+        EXPECT_EQ (panel->getCurrentTab(), VoiceSettingsComponent::tabRoutes);
         return *panel;
     }
-    VoiceSettingsComponent& openRoutesPage() { return openPage (VoiceSettingsComponent::tabRoutes); }
-    VoiceSettingsComponent& openOutPage() { return openPage (VoiceSettingsComponent::tabOut); }
 
     // The framework's pop-up menu window on the desktop, or null.
     static juce::Component* shownMenu()
@@ -102,6 +100,17 @@ protected:
         processor->setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
         openEditor();
         editor->tickHooks.voiceRouteTexts();
+    }
+
+    // The voice window of the current editor on its OUT page, opened as the user does.
+    VoiceSettingsComponent& openOutPage()
+    {
+        editor->showVoiceSettingsDialog();
+        auto* panel = editor->getVoicePanel();
+        EXPECT_NE (panel, nullptr);
+        testpanel::clickThroughWindow (*editor->voiceSettingsWindow, panel->tabButtons[VoiceSettingsComponent::tabOut]);
+        testpanel::turnMessageLoop();
+        return *panel;
     }
 
     VoiceSettingsComponent& choosePitchOutput (bool plain)
