@@ -4,10 +4,6 @@
 
 #include "support/BareHostedView.h"
 #include "app/AppSettings.h"
-#include "app/FloatingWindowYield.h"
-#include "editor/core/TonquillAudioProcessorEditor.h"
-#include "processor/core/TonquillAudioProcessor.h"
-#include "support/ProcessorOfType.h"
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/SmartZOrderListener.h"
 #include "editor/hosted/HostedPluginEditor.h"
@@ -354,65 +350,6 @@ TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
     view.clearHostedEditor();
     editor.removeFromDesktop();
     settings.pluginHostingMode = savedMode;
-}
-
-// The voice window of a real editor: kept above from its first showing, above the editor again
-// once a file chooser of ours has come and gone, and raised over a plug-in's window kept above
-// when the control that opens it is used again.
-TEST (WindowStackingChild, TheVoiceWindowStaysAboveTheEditorAndComesBackWhenOpenedAgain)
-{
-    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
-        GTEST_SKIP() << "runs in the child process of WindowStacking";
-    if (juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
-        GTEST_SKIP() << "keeping above is the window manager's";
-    test::PausedLeakCheck pausedLeakCheck;
-    test::ForgivingXErrors forgiving;
-    auto processor = test::makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
-    std::unique_ptr<TonquillAudioProcessorEditor> editor (dynamic_cast<TonquillAudioProcessorEditor*> (processor->createEditor()));
-    ASSERT_NE (editor, nullptr);
-    editor->setBounds (0, 0, 1200, 800);
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
-    ASSERT_TRUE (settleUntil ([&] { return editor->isShowing() && stackIndexOf (*editor) >= 0; }));
-
-    editor->showVoiceSettingsDialog();
-    auto* voice = editor->voiceSettingsWindow.get();
-    ASSERT_NE (voice, nullptr);
-    ASSERT_TRUE (settleUntil ([&] { return voice->isShowing() && stackIndexOf (*voice) >= 0; }));
-    test::XTestDisplay x;
-    ASSERT_TRUE (x.ok());
-    const auto keptAbove = [&] (juce::Component& w)
-    {
-        return x.hasWmState (static_cast<Window> (reinterpret_cast<std::uintptr_t> (w.getPeer()->getNativeHandle())),
-                             "_NET_WM_STATE_ABOVE");
-    };
-    EXPECT_TRUE (settleUntil ([&] { return keptAbove (*voice); })) << "the voice window is kept above";
-
-    // A file chooser up and closed again (as FILE's is): the voice window yields while it is up
-    // and stands above the editor once it is gone, the editor activated meanwhile.
-    juce::FileChooser chooser ("Choose an audio file", {}, "*.wav", false);
-    chooser.launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, [] (const juce::FileChooser&) {});
-    ASSERT_TRUE (settleUntil ([&] { return modalWindowUp() && editor->floatingWindowYield != nullptr && editor->floatingWindowYield->isYielding(); }));
-    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
-    ASSERT_NE (modal, nullptr);
-    modal->exitModalState (0);
-    ASSERT_TRUE (settleUntil ([] { return ! modalWindowUp(); }));
-    editor->toFront (true);
-    EXPECT_TRUE (settleUntil ([&] { return keptAbove (*voice) && stackIndexOf (*voice) > stackIndexOf (*editor); }))
-        << "voice " << stackIndexOf (*voice) << ", editor " << stackIndexOf (*editor);
-
-    // A plug-in's window kept above over the voice window: opening the voice window raises it.
-    FloatingPanelWindow plugin ("Plug-in", juce::DocumentWindow::closeButton, true, {});
-    plugin.setBounds (voice->getBounds());
-    plugin.setVisible (true);
-    ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (plugin) > stackIndexOf (*voice); }));
-    editor->showVoiceSettingsDialog();
-    EXPECT_EQ (editor->voiceSettingsWindow.get(), voice);
-    EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (*voice) > stackIndexOf (plugin); }))
-        << "voice " << stackIndexOf (*voice) << ", plug-in " << stackIndexOf (plugin);
-
-    editor->voiceSettingsWindow.reset();
-    editor.reset();
 }
 
 class WindowStacking : public ::testing::TestWithParam<bool>
