@@ -1,6 +1,8 @@
 // What ties the note-editing dialogs to the roll's commands: the Groove opener behind its
-// command, Escape's cancel of the first open dialog, and the Chop dialog's rhythm rescan and
-// deletion.
+// command, Escape's cancel of the first open dialog, the closing of the other tool dialogs when
+// one opens, and the Chop dialog's rhythm rescan and deletion.
+
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
 
@@ -48,6 +50,39 @@ bool PianoRollEditor::cancelFirstOpenDialog()
     if (d.unisonDialog != nullptr && callCancel (d.unisonDialog->onCancel))
         return true;
     return noteDialogs.tuneDialog != nullptr && callCancel (noteDialogs.tuneDialog->onCancel);
+}
+
+void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening)
+{
+    auto& d = roll.editDialogs;
+    const auto closes = [opening] (RollToolDialog kind) { return kind != opening; };
+    if (closes (RollToolDialog::lfo))
+        roll.cancelOpenLfoDialog();
+    if (closes (RollToolDialog::arpeggiate) && d.arpDialog != nullptr)
+        callCancel (d.arpDialog->onCancel);
+    if (closes (RollToolDialog::unison) && d.unisonDialog != nullptr)
+        callCancel (d.unisonDialog->onCancel);
+    if (closes (RollToolDialog::strum) && d.strumDialog != nullptr)
+        callCancel (d.strumDialog->onCancel);
+    if (closes (RollToolDialog::ramp) && d.rampDialog != nullptr)
+        callCancel (d.rampDialog->onCancel);
+    if (closes (RollToolDialog::quantize) && d.quantizeDialog != nullptr)
+        callCancel (d.quantizeDialog->onCancel);
+    if (closes (RollToolDialog::groove) && d.grooveDialog != nullptr)
+        callCancel (d.grooveDialog->onCancel);
+    if (closes (RollToolDialog::chop) && d.chopDialog != nullptr && ! d.chopClosing)
+    {
+        callCancel (d.chopDialog->onCancel);
+        if (d.chopDialog != nullptr)  // its deletion is posted: out of sight until then
+            d.chopDialog->setVisible (false);
+    }
+    if (closes (RollToolDialog::joinSettings))
+        if (auto* join = dynamic_cast<RollJoinSettingsPanel*> (roll.joinSettingsDialog.get()))
+        {
+            if (auto doneWith = join->onDone)  // keeps the settings shown
+                doneWith();
+            roll.closeJoinSettingsDialog();
+        }
 }
 
 } // namespace tq
