@@ -56,20 +56,19 @@ void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening)
 {
     auto& d = roll.editDialogs;
     const auto closes = [opening] (RollToolDialog kind) { return kind != opening; };
+    const auto cancel = [&closes] (RollToolDialog kind, const auto& dialog)
+    {
+        if (closes (kind) && dialog != nullptr)
+            callCancel (dialog->onCancel);
+    };
     if (closes (RollToolDialog::lfo))
         roll.cancelOpenLfoDialog();
-    if (closes (RollToolDialog::arpeggiate) && d.arpDialog != nullptr)
-        callCancel (d.arpDialog->onCancel);
-    if (closes (RollToolDialog::unison) && d.unisonDialog != nullptr)
-        callCancel (d.unisonDialog->onCancel);
-    if (closes (RollToolDialog::strum) && d.strumDialog != nullptr)
-        callCancel (d.strumDialog->onCancel);
-    if (closes (RollToolDialog::ramp) && d.rampDialog != nullptr)
-        callCancel (d.rampDialog->onCancel);
-    if (closes (RollToolDialog::quantize) && d.quantizeDialog != nullptr)
-        callCancel (d.quantizeDialog->onCancel);
-    if (closes (RollToolDialog::groove) && d.grooveDialog != nullptr)
-        callCancel (d.grooveDialog->onCancel);
+    cancel (RollToolDialog::arpeggiate, d.arpDialog);
+    cancel (RollToolDialog::unison, d.unisonDialog);
+    cancel (RollToolDialog::strum, d.strumDialog);
+    cancel (RollToolDialog::ramp, d.rampDialog);
+    cancel (RollToolDialog::quantize, d.quantizeDialog);
+    cancel (RollToolDialog::groove, d.grooveDialog);
     if (closes (RollToolDialog::chop) && d.chopDialog != nullptr && ! d.chopClosing)
     {
         callCancel (d.chopDialog->onCancel);
