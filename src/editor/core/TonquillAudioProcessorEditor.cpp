@@ -723,6 +723,8 @@ void TonquillAudioProcessorEditor::resized()
     headerFit.brandFullWidth = brandFullWidth;
     headerFit.logoEnd = logoEnd;
     applyLayout (layout);
+    if (mixerPanel != nullptr && ! layout.playlist.isEmpty() && mixerPanel->getY() < layout.playlist.getBottom())
+        placeMixerPanelInEditor();  // the playlist row grew over its title bar
     placeHostedView();
     if (noticeOverlay != nullptr)
         noticeOverlay->setBounds (getLocalBounds());

@@ -1,5 +1,6 @@
 // The editor's mixer panel: created with the editor, shown or hidden by the "mixerPanelOpen"
-// setting, placed at its saved position and moved by its title bar.
+// setting, placed at its saved position (its title bar kept clear of the playlist row) and moved
+// by its title bar.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
@@ -9,8 +10,23 @@
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/synths/PanelUnderModals.h"
 
+#include <algorithm>
+
 namespace tq
 {
+namespace
+{
+
+// The playlist row lies over the panel: a place whose title bar would be under it moves down
+// to the row's bottom, no further than 40 pixels above the editor's bottom.
+juce::Point<int> clearOfPlaylist (juce::Point<int> place, const juce::Rectangle<int>& playlist, int editorHeight)
+{
+    if (playlist.isEmpty() || place.y >= playlist.getBottom())
+        return place;
+    return { place.x, std::max (place.y, std::min (playlist.getBottom(), std::max (0, editorHeight - 40))) };
+}
+
+} // namespace
 
 void TonquillAudioProcessorEditor::installMixerPanel()
 {
@@ -69,7 +85,8 @@ void TonquillAudioProcessorEditor::placeMixerPanelInEditor()
     const float s = settings.getUiScale();
     const int w = scaledMixerWidth (s), h = mixerPanel->getPreferredHeight();
     mixerPanel->setSize (w, h);
-    mixerPanel->setTopLeftPosition (placeMixerPanel (getWidth(), getHeight(), w, h, settings.mixerPanelX, settings.mixerPanelY, s));
+    const auto place = placeMixerPanel (getWidth(), getHeight(), w, h, settings.mixerPanelX, settings.mixerPanelY, s);
+    mixerPanel->setTopLeftPosition (clearOfPlaylist (place, layout.playlist, getHeight()));
 }
 
 void TonquillAudioProcessorEditor::toggleMixerPanel()

@@ -1,6 +1,8 @@
 // What ties the note-editing dialogs to the roll's commands: the Groove opener behind its
-// command, Escape's cancel of the first open dialog, and the Chop dialog's rhythm rescan and
-// deletion.
+// command, Escape's cancel of the first open dialog, the closing of the other tool dialogs when
+// one opens, and the Chop dialog's rhythm rescan and deletion.
+
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
 
@@ -48,6 +50,38 @@ bool PianoRollEditor::cancelFirstOpenDialog()
     if (d.unisonDialog != nullptr && callCancel (d.unisonDialog->onCancel))
         return true;
     return noteDialogs.tuneDialog != nullptr && callCancel (noteDialogs.tuneDialog->onCancel);
+}
+
+void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening)
+{
+    auto& d = roll.editDialogs;
+    const auto closes = [opening] (RollToolDialog kind) { return kind != opening; };
+    const auto cancel = [&closes] (RollToolDialog kind, const auto& dialog)
+    {
+        if (closes (kind) && dialog != nullptr)
+            callCancel (dialog->onCancel);
+    };
+    if (closes (RollToolDialog::lfo))
+        roll.cancelOpenLfoDialog();
+    cancel (RollToolDialog::arpeggiate, d.arpDialog);
+    cancel (RollToolDialog::unison, d.unisonDialog);
+    cancel (RollToolDialog::strum, d.strumDialog);
+    cancel (RollToolDialog::ramp, d.rampDialog);
+    cancel (RollToolDialog::quantize, d.quantizeDialog);
+    cancel (RollToolDialog::groove, d.grooveDialog);
+    if (closes (RollToolDialog::chop) && d.chopDialog != nullptr && ! d.chopClosing)
+    {
+        callCancel (d.chopDialog->onCancel);
+        if (d.chopDialog != nullptr)  // its deletion is posted: out of sight until then
+            d.chopDialog->setVisible (false);
+    }
+    if (closes (RollToolDialog::joinSettings))
+        if (auto* join = dynamic_cast<RollJoinSettingsPanel*> (roll.joinSettingsDialog.get()))
+        {
+            if (auto doneWith = join->onDone)  // keeps the settings shown
+                doneWith();
+            roll.closeJoinSettingsDialog();
+        }
 }
 
 } // namespace tq

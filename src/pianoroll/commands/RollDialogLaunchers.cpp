@@ -3,6 +3,7 @@
 // the roll and fills the command hooks the keys, menus and quick bar call.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "model/CurveEval.h"
 #include "pianoroll/chrome/RollQuickBar.h"
@@ -206,6 +207,7 @@ void PianoRollEditor::applyQuickRamp()
 
 void PianoRollEditor::showRampDialog()
 {
+    closeOtherToolDialogs (*this, RollToolDialog::ramp);
     if (selectedNoteIds.empty() || sequence == nullptr || ! prepareRamp())
         return;
     auto& d = editDialogs;
@@ -248,6 +250,7 @@ void PianoRollEditor::quickStrum()
 
 void PianoRollEditor::showStrumDialog()
 {
+    closeOtherToolDialogs (*this, RollToolDialog::strum);
     if (selectedNoteIds.empty() || sequence == nullptr)
         return;
     auto& d = editDialogs;
@@ -269,6 +272,7 @@ void PianoRollEditor::showStrumDialog()
 
 void PianoRollEditor::showArpDialog()
 {
+    closeOtherToolDialogs (*this, RollToolDialog::arpeggiate);
     if (selectedNoteIds.empty() || sequence == nullptr)
         return;
     auto& d = editDialogs;
@@ -292,6 +296,7 @@ void PianoRollEditor::showArpDialog()
 
 void PianoRollEditor::showUnisonDialog()
 {
+    closeOtherToolDialogs (*this, RollToolDialog::unison);
     auto& d = editDialogs;
     const int source = focusedNoteId >= 0 ? focusedNoteId : (selectedNoteIds.empty() ? -1 : *selectedNoteIds.begin());
     if (source < 0 || sequence == nullptr)
@@ -324,6 +329,7 @@ void PianoRollEditor::closeQuantizeDialog()
 
 void PianoRollEditor::showQuantizeDialog()
 {
+    closeOtherToolDialogs (*this, RollToolDialog::quantize);
     if (sequence == nullptr)
         return;
     auto& d = editDialogs;
@@ -371,6 +377,7 @@ void PianoRollEditor::showQuantizeDialog()
 
 void PianoRollEditor::openChopForSegment (int from, int to)
 {
+    closeOtherToolDialogs (*this, RollToolDialog::chop);
     if (selectedNoteIds.empty() || sequence == nullptr)
         return;
     auto& d = editDialogs;

@@ -3,6 +3,7 @@
 // the notes only, Cancel puts notes and grid back. Keep live and Bake are one undo step.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "app/AppSettings.h"
 
@@ -18,6 +19,7 @@ void PianoRollEditor::writeBackGrooveSnapshot()
 
 void PianoRollEditor::showGrooveDialog()
 {
+    closeOtherToolDialogs (*this, RollToolDialog::groove);
     auto& d = editDialogs;
     if (d.grooveDialog != nullptr)
     {

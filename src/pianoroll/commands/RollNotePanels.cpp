@@ -2,6 +2,7 @@
 // callbacks it installs on them.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "app/AppSettings.h"
 #include "tools/timing/KeyGuess.h"
@@ -62,6 +63,7 @@ juce::Rectangle<int> PianoRollEditor::floatingPanelBounds (int designWidth, int 
 
 void PianoRollEditor::showJoinSettingsDialog()
 {
+    closeOtherToolDialogs (*this, RollToolDialog::joinSettings);
     if (joinSettingsDialog != nullptr)
     {
         removeChildComponent (joinSettingsDialog.get());

@@ -3,6 +3,7 @@
 // of a controller lane. One dialog at a time: an open one is cancelled before the next opens.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "model/CurveEval.h"
 #include "pianoroll/chrome/RollQuickBar.h"
@@ -125,6 +126,7 @@ void PianoRollEditor::placeLfoDialog (LFODialog& dialog)
 
 void PianoRollEditor::openLfoGenerator (int noteId, int first, int last)
 {
+    closeOtherToolDialogs (*this, RollToolDialog::lfo);
     closeQuickBarFlyouts (quickBar);
     refreshNoteCache();
     {
@@ -208,6 +210,7 @@ void PianoRollEditor::openLfoGenerator (int noteId, int first, int last)
 
 void PianoRollEditor::openLfoDialogForExpressionSegment (int noteId, int lane, int first, int last)
 {
+    closeOtherToolDialogs (*this, RollToolDialog::lfo);
     closeQuickBarFlyouts (quickBar);
     {
         const NoteData* found = findCachedNote (noteId);
@@ -248,6 +251,7 @@ void PianoRollEditor::openLfoDialogForExpressionSegment (int noteId, int lane, i
 
 void PianoRollEditor::openLfoDialogForLaneSegment (int laneId, int first, int last)
 {
+    closeOtherToolDialogs (*this, RollToolDialog::lfo);
     closeQuickBarFlyouts (quickBar);
     const auto stretchOf = [&] (const CCAutomationLane* lane) -> const CCPointList*
     {

@@ -23,6 +23,7 @@ protected:
         open = s.mixerPanelOpen;
         x = s.mixerPanelX;
         y = s.mixerPanelY;
+        playlistOpen = s.playlistOpen;
     }
     void TearDown() override
     {
@@ -30,9 +31,10 @@ protected:
         s.mixerPanelOpen = open;
         s.mixerPanelX = x;
         s.mixerPanelY = y;
+        s.playlistOpen = playlistOpen;
         EditorTest::TearDown();
     }
-    bool open = true;
+    bool open = true, playlistOpen = false;
     int x = -1, y = -1;
 };
 
@@ -100,6 +102,56 @@ TEST_F (EditorMixerPanelTest, StandsAsideWhileAnInCanvasModalIsOpen)
     e.roll.preferencesOpen = false;
     e.runTick();
     EXPECT_FALSE (panel.isVisible());
+}
+
+// A place saved over the playlist row (two patterns here) comes back with the title bar just
+// below the row; a place clear of it is kept. The row growing later moves the panel too.
+TEST_F (EditorMixerPanelTest, RestoredPlaceKeepsTheTitleBarClearOfThePlaylist)
+{
+    auto& s = AppSettings::getInstance();
+    struct Case
+    {
+        int savedY;
+        bool moved;
+    };
+    for (const auto& c : { Case { 0, true }, Case { 70, true }, Case { 400, false } })
+    {
+        SCOPED_TRACE (c.savedY);
+        s.mixerPanelOpen = true;
+        s.playlistOpen = true;
+        s.mixerPanelX = 40;
+        s.mixerPanelY = c.savedY;
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        processor->patternList.addPattern ("Chorus", 4.0);
+        auto& e = openEditor();
+        e.setSize (1100, 700);
+        ASSERT_NE (e.mixerPanel, nullptr);
+        ASSERT_FALSE (e.layout.playlist.isEmpty());
+        const auto& panel = *e.mixerPanel;
+        EXPECT_TRUE (panel.isVisible());
+        EXPECT_EQ (panel.getX(), 40);
+        EXPECT_EQ (panel.getY(), c.moved ? e.layout.playlist.getBottom() : c.savedY);
+        EXPECT_EQ (s.mixerPanelY, c.savedY) << "the saved place is the user's";
+    }
+
+    // saved just below the row of one pattern; two more patterns later make the row taller
+    int oneRowBottom = 0;
+    {
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        auto& first = openEditor();
+        first.setSize (1100, 700);
+        oneRowBottom = first.layout.playlist.getBottom();
+    }
+    s.mixerPanelY = oneRowBottom;
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    auto& e = openEditor();
+    e.setSize (1100, 700);
+    ASSERT_EQ (e.mixerPanel->getY(), oneRowBottom);
+    processor->patternList.addPattern ("Chorus", 4.0);
+    processor->patternList.addPattern ("Bridge", 4.0);
+    e.resized();
+    ASSERT_GT (e.layout.playlist.getBottom(), oneRowBottom);
+    EXPECT_EQ (e.mixerPanel->getY(), e.layout.playlist.getBottom());
 }
 
 TEST_F (EditorMixerPanelTest, InstrumentNameOpensTheSynthView)

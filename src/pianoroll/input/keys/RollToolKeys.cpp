@@ -4,6 +4,7 @@
 
 #include "app/ToolRegistry.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 #include "pianoroll/input/keys/RollKeyMatch.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -369,6 +370,7 @@ void PianoRollEditor::arrowTimeKey (bool left, bool shift)
 
 void PianoRollEditor::openLfoGeneratorFromKey (bool addStartPoint)
 {
+    closeOtherToolDialogs (*this, RollToolDialog::lfo);
     if (selectedNoteIds.empty() && focusedNoteId >= 0)
         selectedNoteIds.insert (focusedNoteId);
     if (selectedNoteIds.empty())
