@@ -5,6 +5,7 @@
 // finder; in the plug-in builds (and without a window) there is none.
 
 #include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 #include <optional>
