@@ -75,7 +75,10 @@ void FloatingWindowYield::update()
             const auto handle = ops.nativeWindowOf (*w);
             if (known || handle == 0)
                 continue;
-            const bool above = ops.isKeptAbove (handle);
+            const auto pending = std::find (givenBack.begin(), givenBack.end(), w);
+            const bool above = pending != givenBack.end() || ops.isKeptAbove (handle);
+            if (pending != givenBack.end())
+                givenBack.erase (pending);
             yielded.push_back ({ w, above });
             if (above)
                 ops.setKeepAbove (handle, false);
@@ -83,6 +86,14 @@ void FloatingWindowYield::update()
         }
         return;
     }
+    // The window manager has shown the state given back (or the window is gone).
+    givenBack.erase (std::remove_if (givenBack.begin(), givenBack.end(),
+                                     [this] (const auto& g)
+                                     {
+                                         const auto handle = g != nullptr && g->isOnDesktop() ? ops.nativeWindowOf (*g) : 0;
+                                         return handle == 0 || ops.isKeptAbove (handle);
+                                     }),
+                     givenBack.end());
     restore();
 }
 
@@ -94,7 +105,10 @@ void FloatingWindowYield::restore()
     for (auto& y : yielded)
         if (auto* w = y.window.getComponent(); w != nullptr && y.keptAbove && w->isOnDesktop())
             if (const auto handle = ops.nativeWindowOf (*w))
+            {
                 ops.setKeepAbove (handle, true);
+                givenBack.push_back (w);
+            }
     yielded.clear();
 }
 

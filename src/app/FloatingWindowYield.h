@@ -3,7 +3,9 @@
 // Our own dialogs and modals stand above our floating windows (the video window, the voice
 // window, effect, synth and settings windows). While a dialog is up, each floating window drops
 // its keep-above state and goes below the window that holds the dialog; once no dialog is up,
-// the windows that were kept above get that state back (which raises them again).
+// the windows that were kept above get that state back (which raises them again). A window
+// given its state back counts as kept above until the window manager shows it so: a dialog that
+// comes up again at once would otherwise read the old state and never give it back.
 //
 // A floating window is any other visible top-level window of the program on the desktop that
 // is not modal; a modal top-level window (a file chooser, an alert) is itself a dialog.
@@ -60,6 +62,7 @@ private:
     std::function<bool()> dialogUp;
     Ops ops;
     std::vector<Yielded> yielded;
+    std::vector<juce::Component::SafePointer<juce::Component>> givenBack;
     bool yielding = false;
 };
 

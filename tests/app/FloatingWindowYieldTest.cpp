@@ -110,6 +110,37 @@ TEST_F (FloatingWindowYieldTest, WhileADialogIsUpTheOthersGoBelowAndGetTheirStat
     EXPECT_TRUE (desk.above[video->handle()]);
 }
 
+// A second dialog at once (a chooser closed, a message about the chosen file up): the window
+// manager has not yet shown the state given back, and the window still gets it back after the
+// second dialog too. Once the manager shows it, what it shows counts again.
+TEST_F (FloatingWindowYieldTest, AStateGivenBackCountsWhileTheWindowManagerIsLate)
+{
+    dialogUp = true;
+    yield->update();
+    dialogUp = false;
+    yield->update();
+    desk.above[video->handle()] = false;  // the manager has not written it yet
+
+    desk.calls.clear();
+    dialogUp = true;
+    yield->update();
+    EXPECT_EQ (desk.calls.joinIntoString (", "), "video not above, video below main, voice below main");
+    desk.calls.clear();
+    dialogUp = false;
+    yield->update();
+    EXPECT_EQ (desk.calls.joinIntoString (", "), "video above") << "given back after the second dialog too";
+
+    // Shown by the manager, then taken off by the user (its pin): no longer kept above.
+    yield->update();
+    desk.above[video->handle()] = false;
+    desk.calls.clear();
+    dialogUp = true;
+    yield->update();
+    dialogUp = false;
+    yield->update();
+    EXPECT_EQ (desk.calls.joinIntoString (", "), "video below main, voice below main");
+}
+
 TEST_F (FloatingWindowYieldTest, AModalWindowIsADialogAndDoesNotYield)
 {
     auto chooser = std::make_unique<Window> ("chooser");

@@ -474,6 +474,7 @@ void TonquillAudioProcessorEditor::setActiveTab (Tab tab)
             roll.grabKeyboardFocus();
         synthTabButton.setLabel (rollViewTabLabel());
     }
+    hostMixerPanel();
     // The automation side panel belongs to the synth view only.
     updateSidePanelVisibility();
     resized();
@@ -723,8 +724,12 @@ void TonquillAudioProcessorEditor::resized()
     headerFit.brandFullWidth = brandFullWidth;
     headerFit.logoEnd = logoEnd;
     applyLayout (layout);
-    if (mixerPanel != nullptr && ! layout.playlist.isEmpty() && mixerPanel->getY() < layout.playlist.getBottom())
-        placeMixerPanelInEditor();  // the playlist row grew over its title bar
+    // In the roll the mixer keeps its place in the editor as the roll moves; in the editor it moves
+    // when the playlist row grew over its title bar.
+    if (mixerPanel != nullptr
+        && (mixerPanel->getParentComponent() == &roll
+            || (! layout.playlist.isEmpty() && mixerPanelPlaceInEditor().y < layout.playlist.getBottom())))
+        placeMixerPanelInEditor();
     placeHostedView();
     if (noticeOverlay != nullptr)
         noticeOverlay->setBounds (getLocalBounds());

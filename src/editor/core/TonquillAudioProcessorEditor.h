@@ -403,9 +403,14 @@ public:
     // ---- mixer panel (EditorMixerPanel.cpp) -------------------------------------------------
     // Built by the constructor; shown while "mixerPanelOpen" is set. toggleMixerPanel is the
     // mixer button's action; placeMixerPanelInEditor sizes it and puts it at its saved place.
+    // hostMixerPanel puts it in the roll while the roll shows (beside the roll's tool dialogs,
+    // which a later one then covers), else in the editor; its place in the editor is
+    // mixerPanelPlaceInEditor.
     std::unique_ptr<class FxMixerPanel> mixerPanel;
     void installMixerPanel();
+    void hostMixerPanel();
     void placeMixerPanelInEditor();
+    juce::Point<int> mixerPanelPlaceInEditor() const;
     void toggleMixerPanel();
 
     // ---- effect and generator editors, pickers and loading (src/editor/fx) ----------------

@@ -1,6 +1,8 @@
 // The editor's mixer panel: created with the editor, shown or hidden by the "mixerPanelOpen"
 // setting, placed at its saved position (its title bar kept clear of the playlist row) and moved
-// by its title bar.
+// by its title bar. While the roll shows, the panel lies in the roll beside the roll's tool
+// dialogs, so a dialog opened over it is drawn above it and takes the clicks; the saved place is
+// the editor's either way.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
@@ -44,18 +46,19 @@ void TonquillAudioProcessorEditor::installMixerPanel()
         setMixerPanelOpen (false);
         return true;
     };
-    panel.onDragged = [] (juce::Point<int> position)
+    // The panel gives its place in its parent; the setting keeps it in the editor.
+    const auto storePlace = [this] (juce::Point<int> position)
     {
+        const auto place = getLocalPoint (mixerPanel->getParentComponent(), position);
         auto& settings = AppSettings::getInstance();
-        settings.mixerPanelX = position.x;
-        settings.mixerPanelY = position.y;
+        settings.mixerPanelX = place.x;
+        settings.mixerPanelY = place.y;
     };
-    panel.onDragEnded = [] (juce::Point<int> position)
+    panel.onDragged = storePlace;
+    panel.onDragEnded = [storePlace] (juce::Point<int> position)
     {
-        auto& settings = AppSettings::getInstance();
-        settings.mixerPanelX = position.x;
-        settings.mixerPanelY = position.y;
-        settings.saveSettings();
+        storePlace (position);
+        AppSettings::getInstance().saveSettings();
     };
     panel.onSynthClicked = [this] (juce::Point<int>) { setActiveTab (Tab::Synth); };
 
@@ -73,8 +76,29 @@ void TonquillAudioProcessorEditor::installMixerPanel()
         mixerPanel->setVisible (open);
     };
     addChildComponent (panel);
+    hostMixerPanel();
     placeMixerPanelInEditor();
     panel.setVisible (AppSettings::getInstance().mixerPanelOpen);
+}
+
+void TonquillAudioProcessorEditor::hostMixerPanel()
+{
+    if (mixerPanel == nullptr)
+        return;
+    auto& host = roll.isVisible() ? static_cast<juce::Component&> (roll) : static_cast<juce::Component&> (*this);
+    if (mixerPanel->getParentComponent() == &host)
+        return;
+    const bool shown = mixerPanel->isVisible();
+    host.addChildComponent (*mixerPanel);
+    // Below the dialogs the roll already shows: only a panel opened later goes over them.
+    mixerPanel->toBack();
+    mixerPanel->setVisible (shown);
+    placeMixerPanelInEditor();
+}
+
+juce::Point<int> TonquillAudioProcessorEditor::mixerPanelPlaceInEditor() const
+{
+    return mixerPanel != nullptr ? getLocalPoint (mixerPanel.get(), juce::Point<int>()) : juce::Point<int>();
 }
 
 void TonquillAudioProcessorEditor::placeMixerPanelInEditor()
@@ -85,8 +109,21 @@ void TonquillAudioProcessorEditor::placeMixerPanelInEditor()
     const float s = settings.getUiScale();
     const int w = scaledMixerWidth (s), h = mixerPanel->getPreferredHeight();
     mixerPanel->setSize (w, h);
-    const auto place = placeMixerPanel (getWidth(), getHeight(), w, h, settings.mixerPanelX, settings.mixerPanelY, s);
-    mixerPanel->setTopLeftPosition (clearOfPlaylist (place, layout.playlist, getHeight()));
+    const auto place = clearOfPlaylist (placeMixerPanel (getWidth(), getHeight(), w, h, settings.mixerPanelX, settings.mixerPanelY, s),
+                                        layout.playlist, getHeight());
+    auto* parent = mixerPanel->getParentComponent();
+    if (parent == nullptr || parent == this)
+    {
+        mixerPanel->setTopLeftPosition (place);
+        return;
+    }
+    // In the roll: the title bar no higher than the roll's top (the header and the playlist row
+    // above it stay free), kept on the roll as the editor keeps it on the editor.
+    auto inRoll = parent->getLocalPoint (this, place);
+    const int ph = parent->getHeight();
+    const int lowest = h > ph ? std::max (0, ph - 40) : std::max (0, ph - h);
+    inRoll.y = std::clamp (inRoll.y, 0, std::max (0, lowest));
+    mixerPanel->setTopLeftPosition (inRoll);
 }
 
 void TonquillAudioProcessorEditor::toggleMixerPanel()

@@ -329,7 +329,7 @@ void TonquillAudioProcessorEditor::runTick()
                                 services.showMixerPanel);
     // The Quick Start strip opens beside the shown mixer rather than under it.
     setHelpStripOwnerPanel (roll, mixerPanel != nullptr && mixerPanel->isVisible()
-                                      ? roll.getLocalArea (this, mixerPanel->getBounds()).toFloat()
+                                      ? roll.getLocalArea (mixerPanel.get(), mixerPanel->getLocalBounds()).toFloat()
                                       : juce::Rectangle<float>());
     // 40
     item (TickItem::hostedTracking);

@@ -8,6 +8,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/FloatingWindowYield.h"
 #include "hosting/FloatWindows.h"
 #include "editor/voice/VoiceSettingsWindow.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -223,6 +224,10 @@ void TonquillAudioProcessorEditor::showVoiceSettingsDialog()
 {
     if (voiceSettingsWindow != nullptr)
     {
+        // Raised through the window manager as well, whose focus rules may refuse a plain raise,
+        // unless it stands below one of our dialogs just now.
+        if (floatingWindowYield == nullptr || ! floatingWindowYield->isYielding())
+            setFloatWindowKeepAbove (*voiceSettingsWindow, true);
         voiceSettingsWindow->toFront (true);
         return;
     }
@@ -236,9 +241,10 @@ void TonquillAudioProcessorEditor::showVoiceSettingsDialog()
     window->setResizable (true, false);
     window->setResizeLimits (VoiceSettingsWindow::kMinWidth, VoiceSettingsWindow::kMinHeight, VoiceSettingsWindow::kMaxWidth,
                              VoiceSettingsWindow::kMaxHeight);
+    // Set before the window is on the desktop, the framework asks the window manager for the
+    // keep-above state as the window is mapped (a request sent to a window not yet mapped is lost).
+    window->setAlwaysOnTop (true);
     window->addToDesktop();
-    // Kept above through the window manager; setAlwaysOnTop would make the window anew.
-    setFloatWindowKeepAbove (*window, true);
     window->centreAroundComponent (this, window->getWidth(), window->getHeight());
     window->setVisible (true);
     voiceSettingsWindow = std::move (window);

@@ -326,13 +326,16 @@ TEST_F (EditorHooks, TheMixerPositionIsSavedOnTheDropOnly)
     const auto file = settings.getFile();
     settings.saveSettings();
     const auto before = file.loadFileAsString();
+    // The panel tells its place in its parent (the roll while the roll shows); the setting keeps
+    // the place in the editor.
     e.mixerPanel->onDragged ({ 321, 123 });
-    EXPECT_EQ (settings.mixerPanelX, 321);
-    EXPECT_EQ (settings.mixerPanelY, 123);
+    const auto inEditor = e.getLocalPoint (e.mixerPanel->getParentComponent(), juce::Point<int> (321, 123));
+    EXPECT_EQ (settings.mixerPanelX, inEditor.x);
+    EXPECT_EQ (settings.mixerPanelY, inEditor.y);
     EXPECT_EQ (file.loadFileAsString(), before) << "dragging writes no file";
     e.mixerPanel->onDragEnded ({ 322, 124 });
     EXPECT_NE (file.loadFileAsString(), before);
-    EXPECT_TRUE (file.loadFileAsString().contains ("322"));
+    EXPECT_TRUE (file.loadFileAsString().contains (juce::String (inEditor.x + 1)));
 
     settings.mixerPanelOpen = true;
     e.mixerPanel->setVisible (true);

@@ -131,7 +131,7 @@ TEST_F (DefaultWindow, AtFirstStartTheQuickStartStripStaysClearOfTheMixer)
         e.paintEntireComponent (g, false);
     }
     const auto strip = e.getLocalArea (&roll, roll.helpStripRect.toNearestInt());
-    const auto mixer = e.mixerPanel->getBounds();
+    const auto mixer = e.getLocalArea (e.mixerPanel.get(), e.mixerPanel->getLocalBounds());
     EXPECT_FALSE (strip.intersects (mixer)) << "strip " << strip.toString() << ", mixer " << mixer.toString();
     EXPECT_GE (strip.getX(), roll.getX() + roll.keyboardWidth) << "the strip stays over the notes";
 

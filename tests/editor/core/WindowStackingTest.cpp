@@ -1,9 +1,15 @@
 // The z-order listener: its rules against a recording stand-in, and the real X stacking of a
 // stand-in synth window against a stand-in editor window, on a private X server of its own,
-// bare and under a window manager.
+// bare and under a window manager; the voice window of a real editor under the manager.
 
 #include "support/BareHostedView.h"
 #include "app/AppSettings.h"
+#include "app/FloatingWindowYield.h"
+#include "editor/core/TonquillAudioProcessorEditor.h"
+#include "processor/core/TonquillAudioProcessor.h"
+#include "support/ProcessorOfType.h"
+#include "ui/DialogCommon.h"
+#include "voice/panel/VoiceSettingsComponent.h"
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/SmartZOrderListener.h"
 #include "editor/hosted/HostedPluginEditor.h"
@@ -15,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "support/SettleUntil.h"
 #include "support/XTestInput.h"
@@ -135,6 +142,22 @@ int stackIndexOf (juce::Component& c)
 }
 
 using test::settleUntil;
+
+// What counts as one of the editor's dialogs just now, for failure messages.
+std::string dialogsUpReport (TonquillAudioProcessorEditor& e)
+{
+    std::string t = "dialogs up:";
+    if (e.noticeOverlay != nullptr && e.noticeOverlay->isVisible())
+        t += " the notice";
+    if (e.roll.isAnyModalOpen())
+        t += " a roll modal or panel";
+    for (auto* c : e.getChildren())
+        if (dialog::isShownInSlot (*c))
+            t += std::string (" ") + typeid (*c).name();
+    if (modalWindowUp())
+        t += " a modal window";
+    return t + "; ";
+}
 
 // A window's way up to the root as the server has it, each with its map state, and whether the
 // top one is in the stacking order, for failure messages.
@@ -350,6 +373,76 @@ TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
     view.clearHostedEditor();
     editor.removeFromDesktop();
     settings.pluginHostingMode = savedMode;
+}
+
+// The voice window of a real editor: kept above from its first showing, above the editor again
+// once a file chooser of ours has come and gone, and raised over a plug-in's window kept above
+// when the control that opens it is used again.
+TEST (WindowStackingChild, TheVoiceWindowStaysAboveTheEditorAndComesBackWhenOpenedAgain)
+{
+    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
+        GTEST_SKIP() << "runs in the child process of WindowStacking";
+    if (juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
+        GTEST_SKIP() << "keeping above is the window manager's";
+    test::PausedLeakCheck pausedLeakCheck;
+    test::ForgivingXErrors forgiving;
+    auto processor = test::makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
+    // A user who has chosen the output mode: the first start's card asking for it is one of the
+    // editor's dialogs, below which the floating windows stay while it is up.
+    processor->outputModeChosen.store (true);
+    std::unique_ptr<TonquillAudioProcessorEditor> editor (dynamic_cast<TonquillAudioProcessorEditor*> (processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+    editor->setBounds (0, 0, 1200, 800);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    ASSERT_TRUE (settleUntil ([&] { return editor->isShowing() && stackIndexOf (*editor) >= 0; }));
+
+    editor->showVoiceSettingsDialog();
+    auto* voice = editor->voiceSettingsWindow.get();
+    ASSERT_NE (voice, nullptr);
+    ASSERT_TRUE (settleUntil ([&] { return voice->isShowing() && stackIndexOf (*voice) >= 0; }));
+    test::XTestDisplay x;
+    ASSERT_TRUE (x.ok());
+    const auto keptAbove = [&] (juce::Component& w)
+    {
+        return x.hasWmState (static_cast<Window> (reinterpret_cast<std::uintptr_t> (w.getPeer()->getNativeHandle())),
+                             "_NET_WM_STATE_ABOVE");
+    };
+    EXPECT_TRUE (settleUntil ([&] { return keptAbove (*voice); }, 30000)) << "the voice window is kept above";
+    ASSERT_FALSE (editor->isOwnDialogUp()) << dialogsUpReport (*editor);
+
+    // The panel's file chooser (FILE, then its browse row) up and cancelled: the voice window
+    // yields while it is up and stands above the editor once it is gone, the editor activated
+    // meanwhile.
+    auto* panel = editor->getVoicePanel();
+    ASSERT_NE (panel, nullptr);
+    panel->chooseAudioFile();
+    ASSERT_TRUE (settleUntil ([&] { return modalWindowUp() && editor->floatingWindowYield != nullptr && editor->floatingWindowYield->isYielding(); }));
+    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    ASSERT_NE (modal, nullptr);
+    modal->exitModalState (0);
+    ASSERT_TRUE (settleUntil ([] { return ! modalWindowUp(); }));
+    editor->toFront (true);
+    EXPECT_TRUE (settleUntil ([&] { return keptAbove (*voice) && stackIndexOf (*voice) > stackIndexOf (*editor); }, 30000))
+        << "voice " << stackIndexOf (*voice) << ", editor " << stackIndexOf (*editor) << "; " << dialogsUpReport (*editor);
+
+    // A plug-in's window kept above over the voice window: opening the voice window raises it.
+    FloatingPanelWindow plugin ("Plug-in", juce::DocumentWindow::closeButton, true, {});
+    plugin.setBounds (voice->getBounds());
+    plugin.setVisible (true);
+    // A window mapped without the focus may be put below the focused one: raised until on top.
+    ASSERT_TRUE (settleUntil ([&]
+    {
+        setFloatWindowKeepAbove (plugin, true);
+        return stackIndexOf (plugin) > stackIndexOf (*voice);
+    }, 30000));
+    editor->showVoiceSettingsDialog();
+    EXPECT_EQ (editor->voiceSettingsWindow.get(), voice);
+    EXPECT_TRUE (settleUntil ([&] { return stackIndexOf (*voice) > stackIndexOf (plugin); }, 30000))
+        << "voice " << stackIndexOf (*voice) << ", plug-in " << stackIndexOf (plugin) << "; " << dialogsUpReport (*editor);
+
+    editor->voiceSettingsWindow.reset();
+    editor.reset();
 }
 
 class WindowStacking : public ::testing::TestWithParam<bool>

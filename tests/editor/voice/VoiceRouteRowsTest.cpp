@@ -27,17 +27,19 @@ protected:
         SketchFileTest::SetUp();
     }
 
-    // The voice window of the current editor on its ROUTES page, opened as the user does.
-    VoiceSettingsComponent& openRoutesPage()
+    // The voice window of the current editor on one of its pages, opened as the user does.
+    VoiceSettingsComponent& openPage (int tab)
     {
         editor->showVoiceSettingsDialog();
         auto* panel = editor->getVoicePanel();
         EXPECT_NE (panel, nullptr);
-        testpanel::clickThroughWindow (*editor->voiceSettingsWindow, panel->tabButtons[VoiceSettingsComponent::tabRoutes]);
+        testpanel::clickThroughWindow (*editor->voiceSettingsWindow, panel->tabButtons[static_cast<size_t> (tab)]);
         testpanel::turnMessageLoop();
-        EXPECT_EQ (panel->getCurrentTab(), VoiceSettingsComponent::tabRoutes);
+        EXPECT_EQ (panel->getCurrentTab(), tab);
         return *panel;
     }
+    VoiceSettingsComponent& openRoutesPage() { return openPage (VoiceSettingsComponent::tabRoutes); }
+    VoiceSettingsComponent& openOutPage() { return openPage (VoiceSettingsComponent::tabOut); }
 
     // The framework's pop-up menu window on the desktop, or null.
     static juce::Component* shownMenu()
@@ -100,17 +102,6 @@ protected:
         processor->setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
         openEditor();
         editor->tickHooks.voiceRouteTexts();
-    }
-
-    // The voice window of the current editor on its OUT page, opened as the user does.
-    VoiceSettingsComponent& openOutPage()
-    {
-        editor->showVoiceSettingsDialog();
-        auto* panel = editor->getVoicePanel();
-        EXPECT_NE (panel, nullptr);
-        testpanel::clickThroughWindow (*editor->voiceSettingsWindow, panel->tabButtons[VoiceSettingsComponent::tabOut]);
-        testpanel::turnMessageLoop();
-        return *panel;
     }
 
     VoiceSettingsComponent& choosePitchOutput (bool plain)
