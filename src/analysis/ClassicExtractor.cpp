@@ -1,6 +1,7 @@
 #include "analysis/ClassicExtractor.h"
 
 #include "analysis/ExtractMath.h"
+#include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -484,6 +485,114 @@ std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& nove
     return out;
 }
 
+// The input's short-block levels and their onsets: each run of rising energy, its first block
+// and its steepest step, and how far it rose (as the native analysis marks its onsets).
+struct InputLevels
+{
+    std::vector<double> db;
+    double seconds = 0.0;  // a block's length
+    struct Onset
+    {
+        int rise = 0, at = 0;
+        double strength = 0.0;
+    };
+    std::vector<Onset> onsets;
+
+    static InputLevels of (const ClassicExtractRequest& q)
+    {
+        InputLevels out;
+        if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0))
+            return out;
+        int block = 64;
+        while (block * 2 <= 0.0055 * q.inputRate)
+            block *= 2;
+        out.seconds = block / q.inputRate;
+        out.db = blockLevelsDb (q.input, q.inputCount, block);
+        const auto n = static_cast<std::int64_t> (out.db.size());
+        std::vector<double> linear (out.db.size());
+        for (size_t k = 0; k < linear.size(); ++k)
+            linear[k] = out.db[k] > -120.0 ? std::pow (10.0, out.db[k] / 20.0) : 0.0;
+        const auto novelty = energyNovelty (linear, n);
+        for (std::int64_t k = 0; k < n;)
+        {
+            if (novelty[static_cast<size_t> (k)] < kOnsetNovelty)
+            {
+                ++k;
+                continue;
+            }
+            Onset o { static_cast<int> (k), static_cast<int> (k), 0.0 };
+            double bestRise = -1e9;
+            for (; k < n && novelty[static_cast<size_t> (k)] >= kOnsetNovelty; ++k)
+            {
+                o.strength = std::max (o.strength, novelty[static_cast<size_t> (k)]);
+                const double rise = linear[static_cast<size_t> (std::min (k + 1, n - 1))] - linear[static_cast<size_t> (k)];
+                if (rise > bestRise)
+                {
+                    bestRise = rise;
+                    o.at = static_cast<int> (k);
+                }
+            }
+            out.onsets.push_back (o);
+        }
+        return out;
+    }
+};
+
+// [begin, end) pieces of a run of a track split where the input's levels show its key struck
+// again (`RestrikeLevels`) while the line reads on through it: a piano's key played again
+// while its tone rings, a flute re-tongued. The pitch on both sides of the split stays on one
+// key (a change of key is the segmentation's), each piece is at least a note long, and the new
+// piece begins at the frame nearest where the new note starts.
+std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const std::vector<double>& pitch, const ClassicExtractRequest& q,
+                                                 const Context& c, int first, int from, int to)
+{
+    constexpr double kOnsetStrength = 1.5;
+    std::vector<std::pair<int, int>> out;
+    const double span = (q.endBeat - q.startBeat) / q.frames;
+    if (in.db.empty() || ! (span > 0.0) || ! (q.tempo > 0.0))
+    {
+        out.emplace_back (from, to);
+        return out;
+    }
+    const auto secondsOf = [&] (int frame) { return (q.startBeat + (frame + 0.5) * span - q.inputStartBeat) * 60.0 / q.tempo; };
+    const auto frameOf = [&] (double seconds) {
+        return static_cast<int> (std::lround ((q.inputStartBeat + seconds * q.tempo / 60.0 - q.startBeat) / span - 0.5));
+    };
+    const auto blockOf = [&] (double seconds) { return static_cast<int> (std::floor (seconds / in.seconds)); };
+    const int N = static_cast<int> (pitch.size());
+    const int side = std::max (c.minNoteFrames, 2);
+    const auto keyOver = [&] (int a, int b) {
+        return upperMedian (std::vector<double> (pitch.begin() + std::clamp (a, 0, N), pitch.begin() + std::clamp (b, 0, N)));
+    };
+    int begin = from;
+    for (const auto& o : in.onsets)
+    {
+        const int firstBlock = std::max (blockOf (secondsOf (first + begin)), 0);
+        if (o.rise <= firstBlock)
+            continue;
+        const RestrikeLevels levels { in.db, in.seconds, firstBlock, o.rise, o.at };
+        const int at = frameOf (o.at * in.seconds) - first;
+        if (at - begin < c.minNoteFrames || to - at < c.minNoteFrames)
+        {
+            if (at >= to)
+                break;
+            continue;
+        }
+        const double before = keyOver (at - side, at), after = keyOver (at, at + side);
+        if (std::abs (before - after) > 0.5 && std::lround (before) != std::lround (after))
+            continue;
+        const auto struck = levels.struckAgain (o.strength > kOnsetStrength);
+        if (struck == RestrikeLevels::Struck::no)
+            continue;
+        const int startBlock = struck == RestrikeLevels::Struck::byDip ? levels.dipStart() : o.rise;
+        const int k = std::clamp (frameOf (startBlock * in.seconds) - first, begin + c.minNoteFrames, to - c.minNoteFrames);
+        out.emplace_back (begin, k);
+        begin = k;
+    }
+    out.emplace_back (begin, to);
+    return out;
+}
+
 // The note's curve starts where the pitch has settled after the attack.
 void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
 {
@@ -958,6 +1067,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         return n > 0 ? sum / n : 0.0;
     };
 
+    const auto input = InputLevels::of (q);
     std::vector<SketchNote> notes;
     for (auto& tr : finished)
     {
@@ -980,10 +1090,13 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         std::vector<std::pair<int, int>> runs;
         for (const auto& [a, b] : runsAcrossGaps (tr.pitch, tr.strength, p, c, tr.first))
         {
+            std::vector<std::pair<int, int>> replayed;
             if (novelty.empty())
-                runs.emplace_back (a, b);
+                replayed.emplace_back (a, b);
             else
-                for (const auto& piece : replayedPieces (novelty, tr.strength, c, tr.first, a, b))
+                replayed = replayedPieces (novelty, tr.strength, c, tr.first, a, b);
+            for (const auto& [from, to] : replayed)
+                for (const auto& piece : restruckPieces (input, tr.pitch, q, c, tr.first, from, to))
                     runs.push_back (piece);
         }
         for (const auto& [runFrom, runTo] : runs)

@@ -437,8 +437,9 @@ inline std::vector<ExtractedNote> nativeNotes (const Piece& p)
     return ExtractJob::run (q, cancel).notes;
 }
 
-// The classic request over an analysis made at tempo 60, placed as the analyser publishes it.
-inline ClassicExtractRequest classicRequestOf (const SpectralAnalysisOutput& out)
+// The classic request over an analysis made at tempo 60, placed as the analyser publishes it,
+// with the analysed input (from beat 0) as the roll's run hands it over.
+inline ClassicExtractRequest classicRequestOf (const SpectralAnalysisOutput& out, const std::vector<float>& input, double rate = kRate)
 {
     ClassicExtractRequest q;
     q.grid = out.levels.data();
@@ -447,6 +448,9 @@ inline ClassicExtractRequest classicRequestOf (const SpectralAnalysisOutput& out
     q.endBeat = out.firstBeat + (out.frames - 0.5) * out.columnBeats;
     q.tempo = 60.0;
     q.frameLevels = out.frameLevel.empty() ? nullptr : out.frameLevel.data();
+    q.input = input.data();
+    q.inputCount = static_cast<std::int64_t> (input.size());
+    q.inputRate = rate;
     return q;
 }
 
@@ -478,7 +482,7 @@ inline std::vector<SketchNote> classicNotes (const Piece& p, int detail = classi
     SpectralAnalysisOutput out;
     if (! analyseAt (p, detail, out))
         return {};
-    return ClassicExtractor::extractNotes (classicRequestOf (out), {}, nullptr);
+    return ClassicExtractor::extractNotes (classicRequestOf (out, p.samples), {}, nullptr);
 }
 
 inline std::vector<notematch::Note> asNotes (const std::vector<ExtractedNote>& found)
