@@ -335,6 +335,14 @@ inline Piece fluidTune (const test::TempFolder& dir, const std::string& name, in
     return finish (dir, std::move (p));
 }
 
+// A tune of 0.6 s notes whose repeated keys (60, 64, 65, 72, 60) are played again at once: as
+// fluidTune renders it with a share under 1, each is let go that much before it sounds again.
+inline std::vector<std::pair<int, double>> restruckTune()
+{
+    return { { 60, 0.6 }, { 60, 0.6 }, { 64, 0.6 }, { 64, 0.6 }, { 67, 0.6 }, { 65, 0.6 }, { 65, 0.6 },
+             { 62, 0.6 }, { 72, 0.6 }, { 72, 0.6 }, { 69, 0.6 }, { 60, 0.6 }, { 60, 0.6 } };
+}
+
 // espeak-ng vowels, each a second or so, with silence between; their truth is the energy onset
 // and aubiopitch's (yin) median over the vowel's middle.
 inline Piece vowels (const test::TempFolder& dir, const std::string& name, const std::vector<const char*>& phonemes, int espeakPitch,

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <memory>
 
 namespace tq
 {
@@ -27,30 +28,23 @@ class ScanRestruckLong : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        dir = new test::TempFolder ("tq-scanrestrucklong-");
-        const std::vector<std::pair<int, double>> once { { 60, 0.6 }, { 60, 0.6 }, { 64, 0.6 }, { 64, 0.6 }, { 67, 0.6 },
-                                                         { 65, 0.6 }, { 65, 0.6 }, { 62, 0.6 }, { 72, 0.6 }, { 72, 0.6 },
-                                                         { 69, 0.6 }, { 60, 0.6 }, { 60, 0.6 } };
+        dir = std::make_unique<test::TempFolder> ("tq-scanrestrucklong-");
         std::vector<std::pair<int, double>> tune;
         for (int r = 0; r < kRepeats; ++r)
-            tune.insert (tune.end(), once.begin(), once.end());
-        piece = new Piece (fluidTune (*dir, "piano-restruck-3min", 0, tune, 1.0 - 0.03 / 0.6));
+            for (const auto& note : restruckTune())
+                tune.push_back (note);
+        piece = std::make_unique<Piece> (fluidTune (*dir, "piano-restruck-3min", 0, tune, 1.0 - 0.03 / 0.6));
     }
 
     static void TearDownTestSuite()
     {
-        delete piece;
-        delete dir;
-        piece = nullptr;
-        dir = nullptr;
+        piece.reset();
+        dir.reset();
     }
 
-    static test::TempFolder* dir;
-    static Piece* piece;
+    static inline std::unique_ptr<test::TempFolder> dir;
+    static inline std::unique_ptr<Piece> piece;
 };
-
-test::TempFolder* ScanRestruckLong::dir = nullptr;
-Piece* ScanRestruckLong::piece = nullptr;
 
 // The re-struck pairs (the second of two notes on one key) split, and the onset offsets of the
 // matched notes in the first and the last minute.

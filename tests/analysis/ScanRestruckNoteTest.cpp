@@ -79,14 +79,6 @@ Piece tremolo (const test::TempFolder& dir, const std::string& name, const std::
     return finish (dir, std::move (p));
 }
 
-// A tune whose repeated keys are re-struck `gap` seconds after they were let go; the other
-// notes are let go as late.
-std::vector<std::pair<int, double>> restruckTune()
-{
-    return { { 60, 0.6 }, { 60, 0.6 }, { 64, 0.6 }, { 64, 0.6 }, { 67, 0.6 }, { 65, 0.6 }, { 65, 0.6 },
-             { 62, 0.6 }, { 72, 0.6 }, { 72, 0.6 }, { 69, 0.6 }, { 60, 0.6 }, { 60, 0.6 } };
-}
-
 class ScanRestruckNote : public ::testing::Test
 {
 protected:
