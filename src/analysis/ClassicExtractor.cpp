@@ -495,6 +495,7 @@ struct InputLevels
     {
         int rise = 0, at = 0;
         double strength = 0.0;
+        int begins = 0;  // the block after the quietest of the rise up to its steepest step
     };
     std::vector<Onset> onsets;
 
@@ -532,6 +533,12 @@ struct InputLevels
                     o.at = static_cast<int> (k);
                 }
             }
+            o.begins = o.rise;
+            for (int j = o.rise; j < o.at; ++j)
+                if (out.db[static_cast<size_t> (j)] <= out.db[static_cast<size_t> (o.begins)])
+                    o.begins = j;
+            if (o.at > o.rise)
+                o.begins = std::min (o.begins + 1, o.at);
             out.onsets.push_back (o);
         }
         return out;
@@ -584,13 +591,92 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         const auto struck = levels.struckAgain (o.strength > kOnsetStrength);
         if (struck == RestrikeLevels::Struck::no)
             continue;
-        const int startBlock = struck == RestrikeLevels::Struck::byDip ? levels.dipStart() : o.rise;
+        const int startBlock = struck == RestrikeLevels::Struck::byDip ? levels.dipStart() : o.begins;
         const int k = std::clamp (frameOf (startBlock * in.seconds) - first, begin + c.minNoteFrames, to - c.minNoteFrames);
         out.emplace_back (begin, k);
         begin = k;
     }
     out.emplace_back (begin, to);
     return out;
+}
+
+// Pieces split where a key is played again after a gap (`replayedPieces`) begin at the frame
+// levels' onset, which a long window puts late: each begins instead where the input's strong
+// onset nearest before it (within 150 ms) begins, the piece before still a note long.
+void startAtTheirAttacks (std::vector<std::pair<int, int>>& pieces, const InputLevels& in, const ClassicExtractRequest& q,
+                          const Context& c, int first)
+{
+    constexpr double kOnsetStrength = 1.5;
+    const double span = (q.endBeat - q.startBeat) / q.frames;
+    if (in.db.empty() || ! (span > 0.0) || ! (q.tempo > 0.0))
+        return;
+    for (size_t i = 1; i < pieces.size(); ++i)
+    {
+        const int k = pieces[i].first;
+        const double t = (q.startBeat + (first + k + 0.5) * span - q.inputStartBeat) * 60.0 / q.tempo;
+        double rise = -1.0;
+        for (const auto& o : in.onsets)
+        {
+            const double r = o.begins * in.seconds;
+            if (r > t)
+                break;
+            if (r >= t - 0.15 && o.strength > kOnsetStrength)
+                rise = r;
+        }
+        if (rise < 0.0)
+            continue;
+        const int at = static_cast<int> (std::lround ((q.inputStartBeat + rise * q.tempo / 60.0 - q.startBeat) / span - 0.5)) - first;
+        const int moved = std::max (at, pieces[i - 1].first + c.minNoteFrames);
+        if (moved < k)
+            pieces[i - 1].second = pieces[i].first = moved;
+    }
+}
+
+// A note whose start lies 10 to 150 ms (and a frame or more) after a strong onset of the input
+// begins where that onset begins, when the note before has ended by then: a long window reads the new tone's line
+// only once the tone fills much of it. Its curve is held at its first value over the frames
+// it gains. `notes` are in start order.
+void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    constexpr double kOnsetStrength = 1.5;
+    const double span = (q.endBeat - q.startBeat) / q.frames;
+    if (in.db.empty() || ! (span > 0.0) || ! (q.tempo > 0.0))
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    size_t next = 0;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        const double t = (n.start - q.inputStartBeat) / beatsPerSecond;
+        while (next < in.onsets.size() && in.onsets[next].begins * in.seconds < t - 0.15)
+            ++next;
+        double rise = -1.0;
+        for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t - std::max (0.01, span / beatsPerSecond); ++o)
+            if (in.onsets[o].strength > kOnsetStrength)
+                rise = in.onsets[o].begins * in.seconds;
+        if (rise < 0.0)
+            continue;
+        const double start = q.inputStartBeat + rise * beatsPerSecond;
+        if (i > 0 && notes[i - 1].start + notes[i - 1].length > start + 1e-9)
+            continue;
+        const double gained = n.start - start, length = n.length + gained;
+        for (auto& pt : n.points)
+        {
+            pt.x = (pt.x * n.length + gained) / length;
+            pt.inDx *= n.length / length;
+            pt.outDx *= n.length / length;
+        }
+        if (! n.points.empty())
+        {
+            auto lead = n.points.front();
+            lead.x = 0.0;
+            lead.hasHandles = false;
+            lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
+            n.points.insert (n.points.begin(), lead);
+        }
+        n.start = start;
+        n.length = length;
+    }
 }
 
 // The note's curve starts where the pitch has settled after the attack.
@@ -1094,7 +1180,10 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
             if (novelty.empty())
                 replayed.emplace_back (a, b);
             else
+            {
                 replayed = replayedPieces (novelty, tr.strength, c, tr.first, a, b);
+                startAtTheirAttacks (replayed, input, q, c, tr.first);
+            }
             for (const auto& [from, to] : replayed)
                 for (const auto& piece : restruckPieces (input, tr.pitch, q, c, tr.first, from, to))
                     runs.push_back (piece);
@@ -1123,6 +1212,8 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         }
     }
 
+    std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
+    startNotesAtAttacks (notes, input, q);
     if (! notes.empty())
     {
         std::vector<double> conf;

@@ -95,10 +95,9 @@ LongScore scoreLong (const Piece& p, const std::vector<notematch::Note>& found)
 }
 
 // The classic engine's columns are at most 8192 over the file, 22 ms each here whatever the FFT
-// size, and at 2K and 4K its notes after a change of key, or after a line broken at the
-// attack, start 50 to 110 ms late in every repeat: its floors of notes found stand just under
-// what it reaches. At 1K and 2K the line breaks again 100 to 190 ms after the attack of 4 of
-// the 137 re-struck keys, which cuts the new note in two (or, once, loses it).
+// size, and at 2K and 4K some of its notes still start more than 50 ms late: its floors of
+// notes found stand just under what it reaches. At 1K and 2K its line breaks again 100 to 190 ms after the attack of 4 of the 137
+// re-struck keys, which cuts the new note in two (or, at 2K, loses it).
 TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDrift)
 {
     ASSERT_NE (piece, nullptr);
@@ -120,9 +119,9 @@ TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDri
         int unsplit;  // re-struck pairs at most not two notes
         double found;  // precision and recall at least
     };
-    for (const auto& e : { Expected { "native", -1, 0, 0.98 }, Expected { "classic at FFT 512", kDetail512, 0, 0.95 },
-                           Expected { "classic at FFT 1K", kDetail1k, 4, 0.88 }, Expected { "classic at FFT 2K", kDetail2k, 4, 0.65 },
-                           Expected { "classic at FFT 4K", kDetail4k, 0, 0.4 } })
+    for (const auto& e : { Expected { "native", -1, 0, 0.98 }, Expected { "classic at FFT 512", kDetail512, 0, 0.94 },
+                           Expected { "classic at FFT 1K", kDetail1k, 4, 0.91 }, Expected { "classic at FFT 2K", kDetail2k, 4, 0.87 },
+                           Expected { "classic at FFT 4K", kDetail4k, 0, 0.73 } })
     {
         SCOPED_TRACE (e.engine);
         const auto [n, s] = report (e.engine, e.detail < 0 ? asNotes (nativeNotes (p)) : asNotes (classicNotes (p, e.detail)));
