@@ -679,6 +679,69 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
     }
 }
 
+// Two notes on one key, the second beginning within 150 ms of the first's end, where the
+// input's levels show no strike from 100 ms before that end to 150 ms after the second's start
+// (a strong onset, or `RestrikeLevels` read from the first note's start): the tracker broke the line inside one
+// sounding note and began it again. They become one note, the curves placed along it. `notes`
+// are in start order.
+void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    constexpr double kOnsetStrength = 1.5;
+    if (in.db.empty() || ! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / beatsPerSecond; };
+    const auto struckNear = [&] (const SketchNote& a, const SketchNote& b) {
+        const int firstBlock = std::max (static_cast<int> (std::floor (secondsAt (a.start) / in.seconds)), 0);
+        // (the first note's own attack, up to 60 ms into it, is none)
+        const double from = std::max (secondsAt (a.start + a.length) - 0.1, secondsAt (a.start) + 0.06);
+        const double to = secondsAt (b.start) + 0.15;
+        for (const auto& o : in.onsets)
+        {
+            const double t = o.at * in.seconds;
+            if (t < from || t > to || o.rise <= firstBlock)
+                continue;
+            if (o.strength > kOnsetStrength
+                || RestrikeLevels { in.db, in.seconds, firstBlock, o.rise, o.at }.struckAgain (false) != RestrikeLevels::Struck::no)
+                return true;
+        }
+        return false;
+    };
+    std::vector<SketchNote> out;
+    for (auto& n : notes)
+    {
+        if (! out.empty())
+        {
+            auto& a = out.back();
+            const double gap = secondsAt (n.start) - secondsAt (a.start + a.length);
+            if (a.pitch == n.pitch && gap >= 0.0 && gap <= 0.15 && ! struckNear (a, n))
+            {
+                const double length = n.start + n.length - a.start;
+                const double ka = a.length / length, kb = n.length / length, offset = (n.start - a.start) / length;
+                for (auto& pt : a.points)
+                {
+                    pt.x *= ka;
+                    pt.inDx *= ka;
+                    pt.outDx *= ka;
+                }
+                for (auto pt : n.points)
+                {
+                    pt.x = offset + pt.x * kb;
+                    pt.inDx *= kb;
+                    pt.outDx *= kb;
+                    if (a.points.empty() || pt.x > a.points.back().x)
+                        a.points.push_back (pt);
+                }
+                a.confidence = a.confidence * ka + n.confidence * (1.0 - ka);
+                a.length = length;
+                continue;
+            }
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
 // The note's curve starts where the pitch has settled after the attack.
 void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
 {
@@ -1213,6 +1276,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     }
 
     std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
+    joinUnstruck (notes, input, q);
     startNotesAtAttacks (notes, input, q);
     if (! notes.empty())
     {
