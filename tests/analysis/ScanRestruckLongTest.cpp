@@ -96,8 +96,9 @@ LongScore scoreLong (const Piece& p, const std::vector<notematch::Note>& found)
 
 // The classic engine's columns are at most 8192 over the file, 22 ms each here whatever the FFT
 // size, and at 2K and 4K some of its notes still start more than 50 ms late: its floors of
-// notes found stand just under what it reaches. At 1K and 2K its line breaks again 100 to 190 ms after the attack of 4 of the 137
-// re-struck keys, which cuts the new note in two (or, at 2K, loses it).
+// notes found stand just under what it reaches. At 1K and 2K it still cuts 4 and 3 of the 137
+// re-struck notes in two or loses them (at 1K its line reads the tone a twelfth down for 50 ms,
+// 80 ms after the attack).
 TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDrift)
 {
     ASSERT_NE (piece, nullptr);
