@@ -21,7 +21,7 @@ void ClassicExtractJob::stopWorker()
 }
 
 bool ClassicExtractJob::start (std::vector<float> grid, std::vector<float> frameLevels, int frames, double startBeat,
-                               double endBeat, double tempo, ClassicExtractParams params, Completion onDone)
+                               double endBeat, double tempo, ClassicExtractParams params, Completion onDone, ClassicExtractInput input)
 {
     stopWorker();
     cancelFlag = false;
@@ -29,7 +29,7 @@ bool ClassicExtractJob::start (std::vector<float> grid, std::vector<float> frame
     try
     {
         worker = std::thread ([this, grid = std::move (grid), levels = std::move (frameLevels), frames, startBeat, endBeat,
-                               tempo, params, onDone = std::move (onDone), hold = onWorkerStart]() mutable {
+                               tempo, params, onDone = std::move (onDone), hold = onWorkerStart, input = std::move (input)]() mutable {
             if (hold)
                 hold();
             ClassicExtractRequest q;
@@ -39,6 +39,13 @@ bool ClassicExtractJob::start (std::vector<float> grid, std::vector<float> frame
             q.endBeat = endBeat;
             q.tempo = tempo;
             q.frameLevels = levels.size() >= static_cast<size_t> (frames) && ! levels.empty() ? levels.data() : nullptr;
+            if (input.samples != nullptr && ! input.samples->empty())
+            {
+                q.input = input.samples->data();
+                q.inputCount = static_cast<std::int64_t> (input.samples->size());
+                q.inputRate = input.rate;
+                q.inputStartBeat = input.startBeat;
+            }
             if (grid.size() < static_cast<size_t> (frames) * static_cast<size_t> (q.bins))
                 q.frames = 0;
             auto notes = ClassicExtractor::extractNotes (q, params, &cancelFlag);

@@ -9,11 +9,19 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
 namespace tq
 {
+
+// The analysed mono input from `startBeat` at `rate` (none: the grid alone).
+struct ClassicExtractInput
+{
+    std::shared_ptr<const std::vector<float>> samples;
+    double rate = 0.0, startBeat = 0.0;
+};
 
 class ClassicExtractJob
 {
@@ -29,7 +37,7 @@ public:
     // Cancels and joins a previous run, then starts this one. False when no thread could be
     // started (nothing runs and nothing is posted).
     bool start (std::vector<float> grid, std::vector<float> frameLevels, int frames, double startBeat, double endBeat,
-                double tempo, ClassicExtractParams params, Completion onDone);
+                double tempo, ClassicExtractParams params, Completion onDone, ClassicExtractInput input = {});
     void cancel() noexcept { cancelFlag = true; }
     bool isRunning() const noexcept { return running.load(); }
     bool cancelRequested() const noexcept { return cancelFlag.load(); }

@@ -1,6 +1,7 @@
 #include "analysis/ClassicExtractor.h"
 
 #include "analysis/ExtractMath.h"
+#include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -484,6 +485,263 @@ std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& nove
     return out;
 }
 
+// The input's short-block levels and their onsets: each run of rising energy, its first block
+// and its steepest step, and how far it rose (as the native analysis marks its onsets).
+struct InputLevels
+{
+    std::vector<double> db;
+    double seconds = 0.0;  // a block's length
+    struct Onset
+    {
+        int rise = 0, at = 0;
+        double strength = 0.0;
+        int begins = 0;  // the block after the quietest of the rise up to its steepest step
+    };
+    std::vector<Onset> onsets;
+
+    static InputLevels of (const ClassicExtractRequest& q)
+    {
+        InputLevels out;
+        if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0))
+            return out;
+        int block = 64;
+        while (block * 2 <= 0.0055 * q.inputRate)
+            block *= 2;
+        out.seconds = block / q.inputRate;
+        out.db = blockLevelsDb (q.input, q.inputCount, block);
+        const auto n = static_cast<std::int64_t> (out.db.size());
+        std::vector<double> linear (out.db.size());
+        for (size_t k = 0; k < linear.size(); ++k)
+            linear[k] = out.db[k] > -120.0 ? std::pow (10.0, out.db[k] / 20.0) : 0.0;
+        const auto novelty = energyNovelty (linear, n);
+        for (std::int64_t k = 0; k < n;)
+        {
+            if (novelty[static_cast<size_t> (k)] < kOnsetNovelty)
+            {
+                ++k;
+                continue;
+            }
+            Onset o { static_cast<int> (k), static_cast<int> (k), 0.0 };
+            double bestRise = -1e9;
+            for (; k < n && novelty[static_cast<size_t> (k)] >= kOnsetNovelty; ++k)
+            {
+                o.strength = std::max (o.strength, novelty[static_cast<size_t> (k)]);
+                const double rise = linear[static_cast<size_t> (std::min (k + 1, n - 1))] - linear[static_cast<size_t> (k)];
+                if (rise > bestRise)
+                {
+                    bestRise = rise;
+                    o.at = static_cast<int> (k);
+                }
+            }
+            o.begins = o.rise;
+            for (int j = o.rise; j < o.at; ++j)
+                if (out.db[static_cast<size_t> (j)] <= out.db[static_cast<size_t> (o.begins)])
+                    o.begins = j;
+            if (o.at > o.rise)
+                o.begins = std::min (o.begins + 1, o.at);
+            out.onsets.push_back (o);
+        }
+        return out;
+    }
+};
+
+// [begin, end) pieces of a run of a track split where the input's levels show its key struck
+// again (`RestrikeLevels`) while the line reads on through it: a piano's key played again
+// while its tone rings, a flute re-tongued. The pitch on both sides of the split stays on one
+// key (a change of key is the segmentation's), each piece is at least a note long, and the new
+// piece begins at the frame nearest where the new note starts.
+std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const std::vector<double>& pitch, const ClassicExtractRequest& q,
+                                                 const Context& c, int first, int from, int to)
+{
+    constexpr double kOnsetStrength = 1.5;
+    std::vector<std::pair<int, int>> out;
+    const double span = (q.endBeat - q.startBeat) / q.frames;
+    if (in.db.empty() || ! (span > 0.0) || ! (q.tempo > 0.0))
+    {
+        out.emplace_back (from, to);
+        return out;
+    }
+    const auto secondsOf = [&] (int frame) { return (q.startBeat + (frame + 0.5) * span - q.inputStartBeat) * 60.0 / q.tempo; };
+    const auto frameOf = [&] (double seconds) {
+        return static_cast<int> (std::lround ((q.inputStartBeat + seconds * q.tempo / 60.0 - q.startBeat) / span - 0.5));
+    };
+    const auto blockOf = [&] (double seconds) { return static_cast<int> (std::floor (seconds / in.seconds)); };
+    const int N = static_cast<int> (pitch.size());
+    const int side = std::max (c.minNoteFrames, 2);
+    const auto keyOver = [&] (int a, int b) {
+        return upperMedian (std::vector<double> (pitch.begin() + std::clamp (a, 0, N), pitch.begin() + std::clamp (b, 0, N)));
+    };
+    int begin = from;
+    for (const auto& o : in.onsets)
+    {
+        const int firstBlock = std::max (blockOf (secondsOf (first + begin)), 0);
+        if (o.rise <= firstBlock)
+            continue;
+        const RestrikeLevels levels { in.db, in.seconds, firstBlock, o.rise, o.at };
+        const int at = frameOf (o.at * in.seconds) - first;
+        if (at - begin < c.minNoteFrames || to - at < c.minNoteFrames)
+        {
+            if (at >= to)
+                break;
+            continue;
+        }
+        const double before = keyOver (at - side, at), after = keyOver (at, at + side);
+        if (std::abs (before - after) > 0.5 && std::lround (before) != std::lround (after))
+            continue;
+        const auto struck = levels.struckAgain (o.strength > kOnsetStrength);
+        if (struck == RestrikeLevels::Struck::no)
+            continue;
+        const int startBlock = struck == RestrikeLevels::Struck::byDip ? levels.dipStart() : o.begins;
+        const int k = std::clamp (frameOf (startBlock * in.seconds) - first, begin + c.minNoteFrames, to - c.minNoteFrames);
+        out.emplace_back (begin, k);
+        begin = k;
+    }
+    out.emplace_back (begin, to);
+    return out;
+}
+
+// Pieces split where a key is played again after a gap (`replayedPieces`) begin at the frame
+// levels' onset, which a long window puts late: each begins instead where the input's strong
+// onset nearest before it (within 150 ms) begins, the piece before still a note long.
+void startAtTheirAttacks (std::vector<std::pair<int, int>>& pieces, const InputLevels& in, const ClassicExtractRequest& q,
+                          const Context& c, int first)
+{
+    constexpr double kOnsetStrength = 1.5;
+    const double span = (q.endBeat - q.startBeat) / q.frames;
+    if (in.db.empty() || ! (span > 0.0) || ! (q.tempo > 0.0))
+        return;
+    for (size_t i = 1; i < pieces.size(); ++i)
+    {
+        const int k = pieces[i].first;
+        const double t = (q.startBeat + (first + k + 0.5) * span - q.inputStartBeat) * 60.0 / q.tempo;
+        double rise = -1.0;
+        for (const auto& o : in.onsets)
+        {
+            const double r = o.begins * in.seconds;
+            if (r > t)
+                break;
+            if (r >= t - 0.15 && o.strength > kOnsetStrength)
+                rise = r;
+        }
+        if (rise < 0.0)
+            continue;
+        const int at = static_cast<int> (std::lround ((q.inputStartBeat + rise * q.tempo / 60.0 - q.startBeat) / span - 0.5)) - first;
+        const int moved = std::max (at, pieces[i - 1].first + c.minNoteFrames);
+        if (moved < k)
+            pieces[i - 1].second = pieces[i].first = moved;
+    }
+}
+
+// A note whose start lies 10 to 150 ms (and a frame or more) after a strong onset of the input
+// begins where that onset begins, when the note before has ended by then: a long window reads the new tone's line
+// only once the tone fills much of it. Its curve is held at its first value over the frames
+// it gains. `notes` are in start order.
+void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    constexpr double kOnsetStrength = 1.5;
+    const double span = (q.endBeat - q.startBeat) / q.frames;
+    if (in.db.empty() || ! (span > 0.0) || ! (q.tempo > 0.0))
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    size_t next = 0;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        const double t = (n.start - q.inputStartBeat) / beatsPerSecond;
+        while (next < in.onsets.size() && in.onsets[next].begins * in.seconds < t - 0.15)
+            ++next;
+        double rise = -1.0;
+        for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t - std::max (0.01, span / beatsPerSecond); ++o)
+            if (in.onsets[o].strength > kOnsetStrength)
+                rise = in.onsets[o].begins * in.seconds;
+        if (rise < 0.0)
+            continue;
+        const double start = q.inputStartBeat + rise * beatsPerSecond;
+        if (i > 0 && notes[i - 1].start + notes[i - 1].length > start + 1e-9)
+            continue;
+        const double gained = n.start - start, length = n.length + gained;
+        for (auto& pt : n.points)
+        {
+            pt.x = (pt.x * n.length + gained) / length;
+            pt.inDx *= n.length / length;
+            pt.outDx *= n.length / length;
+        }
+        if (! n.points.empty())
+        {
+            auto lead = n.points.front();
+            lead.x = 0.0;
+            lead.hasHandles = false;
+            lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
+            n.points.insert (n.points.begin(), lead);
+        }
+        n.start = start;
+        n.length = length;
+    }
+}
+
+// Two notes on one key, the second beginning within 150 ms of the first's end, where the
+// input's levels show no strike from 100 ms before that end to 150 ms after the second's start
+// (a strong onset, or `RestrikeLevels` read from the first note's start): the tracker broke the line inside one
+// sounding note and began it again. They become one note, the curves placed along it. `notes`
+// are in start order.
+void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    constexpr double kOnsetStrength = 1.5;
+    if (in.db.empty() || ! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / beatsPerSecond; };
+    const auto struckNear = [&] (const SketchNote& a, const SketchNote& b) {
+        const int firstBlock = std::max (static_cast<int> (std::floor (secondsAt (a.start) / in.seconds)), 0);
+        // (the first note's own attack, up to 60 ms into it, is none)
+        const double from = std::max (secondsAt (a.start + a.length) - 0.1, secondsAt (a.start) + 0.06);
+        const double to = secondsAt (b.start) + 0.15;
+        for (const auto& o : in.onsets)
+        {
+            const double t = o.at * in.seconds;
+            if (t < from || t > to || o.rise <= firstBlock)
+                continue;
+            if (o.strength > kOnsetStrength
+                || RestrikeLevels { in.db, in.seconds, firstBlock, o.rise, o.at }.struckAgain (false) != RestrikeLevels::Struck::no)
+                return true;
+        }
+        return false;
+    };
+    std::vector<SketchNote> out;
+    for (auto& n : notes)
+    {
+        if (! out.empty())
+        {
+            auto& a = out.back();
+            const double gap = secondsAt (n.start) - secondsAt (a.start + a.length);
+            if (a.pitch == n.pitch && gap >= 0.0 && gap <= 0.15 && ! struckNear (a, n))
+            {
+                const double length = n.start + n.length - a.start;
+                const double ka = a.length / length, kb = n.length / length, offset = (n.start - a.start) / length;
+                for (auto& pt : a.points)
+                {
+                    pt.x *= ka;
+                    pt.inDx *= ka;
+                    pt.outDx *= ka;
+                }
+                for (auto pt : n.points)
+                {
+                    pt.x = offset + pt.x * kb;
+                    pt.inDx *= kb;
+                    pt.outDx *= kb;
+                    if (a.points.empty() || pt.x > a.points.back().x)
+                        a.points.push_back (pt);
+                }
+                a.confidence = a.confidence * ka + n.confidence * (1.0 - ka);
+                a.length = length;
+                continue;
+            }
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
 // The note's curve starts where the pitch has settled after the attack.
 void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
 {
@@ -958,6 +1216,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         return n > 0 ? sum / n : 0.0;
     };
 
+    const auto input = InputLevels::of (q);
     std::vector<SketchNote> notes;
     for (auto& tr : finished)
     {
@@ -980,10 +1239,16 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         std::vector<std::pair<int, int>> runs;
         for (const auto& [a, b] : runsAcrossGaps (tr.pitch, tr.strength, p, c, tr.first))
         {
+            std::vector<std::pair<int, int>> replayed;
             if (novelty.empty())
-                runs.emplace_back (a, b);
+                replayed.emplace_back (a, b);
             else
-                for (const auto& piece : replayedPieces (novelty, tr.strength, c, tr.first, a, b))
+            {
+                replayed = replayedPieces (novelty, tr.strength, c, tr.first, a, b);
+                startAtTheirAttacks (replayed, input, q, c, tr.first);
+            }
+            for (const auto& [from, to] : replayed)
+                for (const auto& piece : restruckPieces (input, tr.pitch, q, c, tr.first, from, to))
                     runs.push_back (piece);
         }
         for (const auto& [runFrom, runTo] : runs)
@@ -1010,6 +1275,9 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         }
     }
 
+    std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
+    joinUnstruck (notes, input, q);
+    startNotesAtAttacks (notes, input, q);
     if (! notes.empty())
     {
         std::vector<double> conf;

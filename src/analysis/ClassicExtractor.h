@@ -6,6 +6,7 @@
 // functions; the whole-layer pass runs on a worker, the trace pass on the message thread.
 
 #include <atomic>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct ClassicExtractRequest
     double startBeat = 0.0, endBeat = 0.0;
     double tempo = 120.0;
     const float* frameLevels = nullptr;  // one per frame (its level in dB mapped to (dB + 90) / 90), may be null
+    // The analysed mono input, whose short blocks' levels show a key struck again where the
+    // grid's window smears the dip and the attack; may be null.
+    const float* input = nullptr;
+    std::int64_t inputCount = 0;
+    double inputRate = 0.0;
+    double inputStartBeat = 0.0;  // the beat of its first sample
 };
 
 struct ClassicExtractParams

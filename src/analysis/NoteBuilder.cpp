@@ -1,6 +1,7 @@
 #include "analysis/NoteBuilder.h"
 
 #include "analysis/ExtractMath.h"
+#include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,79 +23,6 @@ int framesFor (double seconds, double hopTime) noexcept
 {
     return static_cast<int> (std::lround (seconds / hopTime));
 }
-
-// Levels of a sounding tone, one per block (dB), read for the tone struck again on its key.
-// `first` is the tone's first block, `rise` the first block of a rise and `at` its steepest step.
-struct RestrikeLevels
-{
-    const std::vector<double>& db;
-    double seconds;  // a block's length
-    int first, rise, at;
-
-    bool valid() const noexcept { return first >= 0 && rise > first && at >= rise && at < size() && seconds > 0.0; }
-    int size() const noexcept { return static_cast<int> (db.size()); }
-    int blocks (double s) const noexcept { return std::max (static_cast<int> (std::lround (s / seconds)), 1); }
-    double level (int j) const noexcept { return db[static_cast<size_t> (std::clamp (j, 0, size() - 1))]; }
-
-    // A decaying tone struck again comes back louder than it sounded just before: the level
-    // had fallen 3 dB or more from the tone's loudest, 100 ms or more before the rise began,
-    // the attack climbs 6 dB or more within 11 ms and stands 3 dB or more above the loudest
-    // block of the 100 ms before the rise. A swell after a soft start, or within an attack, has
-    // not fallen from a peak that long before; a vowel's notch or a tremolo's swing comes back
-    // to no more than its level, and a slow swell climbs slowly.
-    bool louderAgain() const
-    {
-        if (! valid())
-            return false;
-        double loudest = -1e9, recent = -1e9;
-        int peak = first;
-        for (int j = first; j < rise; ++j)
-        {
-            if (level (j) > loudest)
-            {
-                loudest = level (j);
-                peak = j;
-            }
-            if (j >= rise - blocks (0.1))
-                recent = std::max (recent, level (j));
-        }
-        std::vector<double> ahead;
-        for (int j = at; j < std::min (at + std::max (blocks (0.04), 2), size()); ++j)
-            ahead.push_back (level (j));
-        double climb = 0.0;
-        for (int j = rise; j <= at; ++j)
-            climb = std::max (climb, level (j + blocks (0.011)) - level (j));
-        return rise - peak >= blocks (0.1) && loudest - level (rise) >= 3.0 && climb >= 6.0 && upperMedian (ahead) >= recent + 3.0;
-    }
-
-    // A tone let go and played again sank before the rise 20 dB under its loudest for 20 ms or
-    // more (a gap of near silence), or 10 dB under for 60 ms or more. The notches between the
-    // phonemes of one held vowel, or the dip between two of its breaths, are shorter.
-    bool sankBefore() const
-    {
-        if (! valid())
-            return false;
-        double loudest = -1e9;
-        for (int j = first; j < rise; ++j)
-            loudest = std::max (loudest, level (j));
-        int trough = rise;
-        for (int j = std::max (rise - 2, first); j <= at; ++j)
-            if (level (j) < level (trough))
-                trough = j;
-        const auto sankFor = [&] (double depth) {
-            const double floor = loudest - depth;
-            if (level (trough) > floor)
-                return 0.0;
-            int lo = trough, hi = trough;
-            while (lo > first && level (lo - 1) <= floor)
-                --lo;
-            while (hi + 1 < size() && level (hi + 1) <= floor)
-                ++hi;
-            return (hi - lo + 1) * seconds;
-        };
-        return sankFor (20.0) >= 0.02 - 1e-9 || sankFor (10.0) >= 0.06 - 1e-9;
-    }
-};
 
 } // namespace
 
@@ -783,11 +711,12 @@ bool NoteBuilder::soundsThrough (int a, int b) const noexcept
 }
 
 // Whether frame k's onset starts a note of its own in the note that began at frame `from` on
-// `pitch`: the pitch after it lies on another key than both that pitch and the note's last
-// frames, or its rise is the key struck again: louder than the note sounded just before it, or
-// after the level sank as it does when a note is let go.
-bool NoteBuilder::attacksAgain (int from, int k, double pitch) const
+// `pitch`: a strong onset after which the pitch lies on another key than both that pitch and
+// the note's last frames, or a rise that is the key struck again (`RestrikeLevels`).
+bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset, double* start) const
 {
+    if (start != nullptr)
+        *start = onsetTime (k);
     // the pitch over the split reach after the onset, which a misread lasting a few frames at the
     // dip does not move
     std::vector<double> v;
@@ -802,14 +731,17 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch) const
             held.push_back (track[static_cast<size_t> (j)]);
     const auto otherKey = [at] (double p) { return std::abs (at - p) > 0.5 && std::lround (at) != std::lround (p); };
     if (otherKey (pitch) && (held.empty() || otherKey (upperMedian (held))))
-        return true;
+        return strongOnset;
     // the note's hop blocks begin at its start frame's energy instant; a rise there is its own
     const int first = std::clamp (from + energyLag, 0, count - 1);
     if (k <= first)
         return false;
     const int rise = std::clamp (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], first, k);
     const RestrikeLevels levels { hopDb, hopTime, first, rise, k };
-    return levels.louderAgain() || levels.sankBefore();
+    const auto struck = levels.struckAgain (strongOnset);
+    if (struck == RestrikeLevels::Struck::byDip && start != nullptr)
+        *start = energyTime (levels.dipStart());
+    return struck != RestrikeLevels::Struck::no;
 }
 
 std::vector<ExtractedNote> NoteBuilder::build (const PitchEvidence& evidence, const NoteBuildParams& params, double tempo,
@@ -913,7 +845,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
 
         run = 0;
         bool confirm = false;
-        if (onset (i) <= onsetThreshold || (i - anchor) * hopTime < minNote || ! attacksAgain (startFrame, i, notePitch))
+        double struckAt = 0.0;
+        if (onset (i) <= 0.0 || (i - anchor) * hopTime < minNote
+            || ! attacksAgain (startFrame, i, notePitch, onset (i) > onsetThreshold, &struckAt))
         {
             if (pending)
                 confirm = true;
@@ -931,7 +865,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
             anchor = i;
         else
         {
-            const double at = onsetTime (i);
+            const double at = struckAt;
             emitNote (startFrame, i, startTime, at, hardStart(), true);
             double median = track[static_cast<size_t> (i)];
             bool all = i + stableFrames <= count;

@@ -65,7 +65,9 @@ private:
     bool soundsThrough (int a, int b) const noexcept;
     bool hasOwnFrame (int a, int b, double t0, double t1) const;
     bool startsAtRise (int s, double rise, double pitch) const;
-    bool attacksAgain (int from, int k, double pitch) const;
+    // Whether frame k's onset (strong: over the detector's threshold) starts a note of its own;
+    // `start` gets the new note's start time.
+    bool attacksAgain (int from, int k, double pitch, bool strongOnset, double* start = nullptr) const;
 
     const PitchEvidence& ev;
     NoteBuildParams params;

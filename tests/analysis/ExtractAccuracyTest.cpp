@@ -70,7 +70,7 @@ std::vector<KnownNote> classicNotes (const std::vector<float>& samples)
     SpectralAnalysisOutput out;
     EXPECT_TRUE (analyseContext (samples.data(), context.sampleCount, context, out, nullptr, nullptr));
     std::vector<KnownNote> found;
-    for (const auto& n : ClassicExtractor::extractNotes (testscan::classicRequestOf (out), {}, nullptr))
+    for (const auto& n : ClassicExtractor::extractNotes (testscan::classicRequestOf (out, samples, kRate), {}, nullptr))
         found.push_back ({ n.start, n.pitch });
     return found;
 }

@@ -219,8 +219,8 @@ std::vector<float> shapedTone (double pitch, double seconds, const std::function
 
 double dB (double db) { return std::pow (10.0, db / 20.0); }
 
-// Level changes on one held key: dips and swells stay in the note; a release followed by a new
-// attack, or a struck attack out of a fast decay, starts a note of its own.
+// Level changes on one held key: dips and swells stay in the note (in both engines); a release
+// followed by a new attack, or a struck attack out of a fast decay, starts a note of its own.
 TEST (ScanHeldNoteShapes, ALevelChangeOnOneKeyIsANewNoteOnlyWhenItIsAnAttack)
 {
     struct Case
@@ -257,6 +257,14 @@ TEST (ScanHeldNoteShapes, ALevelChangeOnOneKeyIsANewNoteOnlyWhenItIsAnAttack)
             EXPECT_EQ (found[k].pitch, 57.0);
             EXPECT_NEAR (found[k].onset, c.onsets[k], 0.03);
         }
+        // the classic engine reads the same input levels: a dip or a swell stays one note at
+        // each FFT size
+        if (c.onsets.size() == 1)
+            for (const int detail : { kDetail512, kDetail1k, kDetail2k, kDetail4k })
+            {
+                const auto classic = asNotes (classicNotes (p, detail));
+                EXPECT_EQ (classic.size(), 1u) << "classic at detail " << detail << ": " << notematch::notesText (classic);
+            }
     }
 }
 

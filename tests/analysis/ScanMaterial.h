@@ -335,6 +335,14 @@ inline Piece fluidTune (const test::TempFolder& dir, const std::string& name, in
     return finish (dir, std::move (p));
 }
 
+// A tune of 0.6 s notes whose repeated keys (60, 64, 65, 72, 60) are played again at once: as
+// fluidTune renders it with a share under 1, each is let go that much before it sounds again.
+inline std::vector<std::pair<int, double>> restruckTune()
+{
+    return { { 60, 0.6 }, { 60, 0.6 }, { 64, 0.6 }, { 64, 0.6 }, { 67, 0.6 }, { 65, 0.6 }, { 65, 0.6 },
+             { 62, 0.6 }, { 72, 0.6 }, { 72, 0.6 }, { 69, 0.6 }, { 60, 0.6 }, { 60, 0.6 } };
+}
+
 // espeak-ng vowels, each a second or so, with silence between; their truth is the energy onset
 // and aubiopitch's (yin) median over the vowel's middle.
 inline Piece vowels (const test::TempFolder& dir, const std::string& name, const std::vector<const char*>& phonemes, int espeakPitch,
@@ -437,8 +445,9 @@ inline std::vector<ExtractedNote> nativeNotes (const Piece& p)
     return ExtractJob::run (q, cancel).notes;
 }
 
-// The classic request over an analysis made at tempo 60, placed as the analyser publishes it.
-inline ClassicExtractRequest classicRequestOf (const SpectralAnalysisOutput& out)
+// The classic request over an analysis made at tempo 60, placed as the analyser publishes it,
+// with the analysed input (from beat 0) as the roll's run hands it over.
+inline ClassicExtractRequest classicRequestOf (const SpectralAnalysisOutput& out, const std::vector<float>& input, double rate = kRate)
 {
     ClassicExtractRequest q;
     q.grid = out.levels.data();
@@ -447,6 +456,9 @@ inline ClassicExtractRequest classicRequestOf (const SpectralAnalysisOutput& out
     q.endBeat = out.firstBeat + (out.frames - 0.5) * out.columnBeats;
     q.tempo = 60.0;
     q.frameLevels = out.frameLevel.empty() ? nullptr : out.frameLevel.data();
+    q.input = input.data();
+    q.inputCount = static_cast<std::int64_t> (input.size());
+    q.inputRate = rate;
     return q;
 }
 
@@ -478,7 +490,7 @@ inline std::vector<SketchNote> classicNotes (const Piece& p, int detail = classi
     SpectralAnalysisOutput out;
     if (! analyseAt (p, detail, out))
         return {};
-    return ClassicExtractor::extractNotes (classicRequestOf (out), {}, nullptr);
+    return ClassicExtractor::extractNotes (classicRequestOf (out, p.samples), {}, nullptr);
 }
 
 inline std::vector<notematch::Note> asNotes (const std::vector<ExtractedNote>& found)

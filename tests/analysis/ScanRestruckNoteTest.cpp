@@ -1,7 +1,8 @@
 // A key struck again after a short gap is two notes: fluidsynth renders of python3-mido tunes
 // whose repeated keys are let go 30 ms before they sound again (piano and flute), and sox tone
-// pairs with a 30 ms dip under a noise floor. A held note whose level swings (tremolo) or whose
-// pitch wavers (vibrato) stays one note in both scan engines. Scored as notes (onset within
+// pairs with a 30 ms dip under a noise floor: two notes in both scan engines, the classic one at
+// each FFT size. A held note whose level swings (tremolo) or whose pitch wavers (vibrato) stays
+// one note in both. Scored as notes (onset within
 // 50 ms, key equal to the truth's), aubionotes beside ours.
 
 #include "analysis/ScanMaterial.h"
@@ -78,14 +79,6 @@ Piece tremolo (const test::TempFolder& dir, const std::string& name, const std::
     return finish (dir, std::move (p));
 }
 
-// A tune whose repeated keys are re-struck `gap` seconds after they were let go; the other
-// notes are let go as late.
-std::vector<std::pair<int, double>> restruckTune()
-{
-    return { { 60, 0.6 }, { 60, 0.6 }, { 64, 0.6 }, { 64, 0.6 }, { 67, 0.6 }, { 65, 0.6 }, { 65, 0.6 },
-             { 62, 0.6 }, { 72, 0.6 }, { 72, 0.6 }, { 69, 0.6 }, { 60, 0.6 }, { 60, 0.6 } };
-}
-
 class ScanRestruckNote : public ::testing::Test
 {
 protected:
@@ -120,14 +113,16 @@ test::TempFolder* ScanRestruckNote::dir = nullptr;
 std::vector<Piece>* ScanRestruckNote::restruck = nullptr;
 std::vector<Piece>* ScanRestruckNote::held = nullptr;
 
-// Each played note of a re-struck pair is a note of its own on its key.
+// Each played note of a re-struck pair is a note of its own on its key (a pair whose first note
+// gives none is left to the other accuracy tests: at 512 the noisy tone pairs' low 48, and the
+// first 60, the classic engine does not read).
 void expectEveryStrike (const Piece& p, const std::vector<notematch::Note>& found)
 {
     for (size_t k = 0; k + 1 < p.notes.size(); ++k)
     {
         const auto& a = p.notes[k];
         const auto& b = p.notes[k + 1];
-        if (std::round (a.pitch) != std::round (b.pitch))
+        if (std::round (a.pitch) != std::round (b.pitch) || sameKeyPieces (a, found).empty())
             continue;
         EXPECT_EQ (sameKeyPieces (a, found).size(), 1u) << "the note " << a.pitch << " at " << a.onset << " s";
         EXPECT_EQ (sameKeyPieces (b, found).size(), 1u) << "its re-strike at " << b.onset << " s\n  found "
@@ -135,13 +130,14 @@ void expectEveryStrike (const Piece& p, const std::vector<notematch::Note>& foun
     }
 }
 
-// The native engine takes a re-strike by its attack: a piano's comes back louder than the
-// decaying tone it follows, a tone played again after a gap of near silence follows the gap.
-// Two re-strikes give no such evidence and are measured only: the smaller SoundFont's piano
-// strikes some of its repeats with an onset under the detector's threshold, and a re-tongued
-// flute dips and comes back to its level like the notch between two phonemes of a held vowel.
-// The classic engine is measured beside.
-TEST_F (ScanRestruckNote, TheNativeEngineSplitsAReStruckKey)
+// Both engines take a re-strike from the input's short-block levels: a piano's attack comes
+// back louder than the decaying tone it follows (the smaller SoundFont's strikes some of its
+// repeats with an onset under the detector's threshold), a re-tongued flute dips from its
+// steady level for the 30 ms gap and the release and comes back, and a tone played again after
+// a gap of near silence follows the gap. Pooled over the material the notes found are the ones
+// played, as far as an onset within 50 ms: the classic engine at 4K starts some notes after a
+// change of key up to 80 ms late.
+TEST_F (ScanRestruckNote, BothEnginesSplitAReStruckKeyAtEveryFftSize)
 {
     NoteScore ours, classic, aubio;
     for (const auto& p : *restruck)
@@ -149,16 +145,18 @@ TEST_F (ScanRestruckNote, TheNativeEngineSplitsAReStruckKey)
         SCOPED_TRACE (p.name);
         ASSERT_GT (p.samples.size(), static_cast<size_t> (kRate)) << "sox, fluidsynth or python3-mido missing";
         const auto found = asNotes (nativeNotes (p));
-        const bool measuredOnly = p.name == "flute-restruck" || p.name == "tim-piano-restruck";
-        if (! measuredOnly)
-            expectEveryStrike (p, found);
+        expectEveryStrike (p, found);
         const auto n = scoreNotes (p.notes, found), a = scoreNotes (p.notes, aubioNotes (p.wav));
         EXPECT_EQ (n.matched, n.found) << "every note found is a played one\n  " << notematch::notesText (found);
         std::cout << p.name << "\n  native     " << n.text();
-        for (const int detail : { kDetail512, kDetail1k, kDetail2k, kDetail4k })
+        for (const auto& [detail, label] : { std::pair { kDetail512, "512" }, std::pair { kDetail1k, "1K" }, std::pair { kDetail2k, "2K" },
+                                              std::pair { kDetail4k, "4K" } })
         {
-            const auto c = scoreNotes (p.notes, asNotes (classicNotes (p, detail)));
-            std::cout << "\n  classic at detail " << detail << ": " << c.text();
+            SCOPED_TRACE (std::string ("classic at FFT ") + label);
+            const auto notes = asNotes (classicNotes (p, detail));
+            expectEveryStrike (p, notes);
+            const auto c = scoreNotes (p.notes, notes);
+            std::cout << "\n  classic at " << label << ": " << c.text();
             classic += c;
         }
         std::cout << "\n  aubionotes " << a.text() << std::endl;
@@ -167,28 +165,9 @@ TEST_F (ScanRestruckNote, TheNativeEngineSplitsAReStruckKey)
     }
     std::cout << "re-struck, native     " << ours.text() << "\nre-struck, classic    " << classic.text()
               << "\nre-struck, aubionotes " << aubio.text() << std::endl;
-}
-
-// The classic engine reads no onsets inside a sounding line (a frame's top level swings by tens
-// of dB as a pitch moves across the rows), but a tone played again after a gap that left the
-// line without a reading is two notes, at the FFT sizes whose window is shorter than the gap's
-// smear (512 and 1K); a key the window cannot resolve (the low 48 at 512) gives no note at all.
-TEST_F (ScanRestruckNote, TheClassicEngineSplitsATonePlayedAgainAfterAGap)
-{
-    const auto& p = restruck->back();
-    ASSERT_EQ (p.name, "noisy-tone-pairs");
-    for (const int detail : { kDetail512, kDetail1k })
-    {
-        SCOPED_TRACE ("detail " + std::to_string (detail));
-        const auto found = asNotes (classicNotes (p, detail));
-        for (size_t k = 0; k + 1 < p.notes.size(); k += 2)
-        {
-            if (sameKeyPieces (p.notes[k], found).empty())
-                continue;
-            EXPECT_EQ (sameKeyPieces (p.notes[k + 1], found).size(), 1u)
-                << "the " << p.notes[k].pitch << " again at " << p.notes[k + 1].onset << " s\n  found " << notematch::notesText (found);
-        }
-    }
+    EXPECT_GE (ours.recall(), 0.98);
+    EXPECT_GE (classic.recall(), 0.9);
+    EXPECT_GE (classic.precision(), 0.85);
 }
 
 TEST_F (ScanRestruckNote, AHeldNoteWhoseLevelOrPitchSwingsStaysOneNote)

@@ -24,8 +24,11 @@ void PianoRollEditor::startOrCancelExtraction()
     {
         if (ex.classicJob == nullptr)
             ex.classicJob = std::make_unique<ClassicExtractJob>();
+        ClassicExtractInput input;
+        if (snapshot->source != nullptr)
+            input = { snapshot->source->samples, snapshot->source->sampleRate, snapshot->audioStartBeat };
         if (ex.classicJob->start (snapshot->levels, snapshot->frameLevel, snapshot->frames, snapshot->startBeat,
-                                  snapshot->endBeat, snapshot->projectTempo, ex.classicParams, makeExtractionCompletion())
+                                  snapshot->endBeat, snapshot->projectTempo, ex.classicParams, makeExtractionCompletion(), input)
             && ! isTimerRunning())
             startTimer (33);
     }

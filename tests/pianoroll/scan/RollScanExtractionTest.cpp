@@ -1,12 +1,15 @@
 // The classic extraction of the active scan layer from the roll: notes inserted as one undo
 // step, selected, with the tip; a second click during a run cancels it and changes nothing;
-// nothing starts without a layer or an analysis.
+// nothing starts without a layer or an analysis; a key re-tongued in the layer's audio is two
+// notes.
 
 #include "pianoroll/core/RollProcessorFixture.h"
 #include "processor/scan/ScanTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace tq::test
@@ -17,11 +20,11 @@ namespace
 class RollScanExtractionTest : public RollProcessorTest
 {
 protected:
-    // One active layer analysing a 440 Hz tone.
-    void addToneLayer()
+    // One active layer analysing a 440 Hz tone, or the file.
+    void addToneLayer (juce::File file = {})
     {
         bind();
-        wav = sineWav (dir, "tone.wav", 440.0, 1.0);
+        wav = file == juce::File() ? sineWav (dir, "tone.wav", 440.0, 1.0) : file;
         analyzer = std::make_shared<SpectralAnalyzer>();
         analyzer->loadSource (wav.getFullPathName(), 120.0, 2.0);
         ASSERT_TRUE (waitIdle (*analyzer));
@@ -71,6 +74,39 @@ TEST_F (RollScanExtractionTest, AFinishedRunIsOneSelectedUndoStepWithTheTip)
     EXPECT_EQ (roll->selectedNoteIds.count (notes[0].id), 1u);
     EXPECT_EQ (roll->canvas.bannerTitle, "1 notes extracted");
     EXPECT_EQ (roll->canvas.bannerText, "Cleaned like a voice take - undo to revert");
+}
+
+// A flute-like tone on middle C re-tongued after 0.7 s: its level sinks 15 dB for 50 ms and
+// comes back, while the spectrum's line reads on through the dip. The run reads the layer's
+// input levels too and gives two notes, the second where the dip began.
+TEST_F (RollScanExtractionTest, AKeyReTonguedWhileItsLineReadsOnIsTwoNotes)
+{
+    constexpr double rate = 44100.0, hz = 261.63;
+    std::vector<float> samples;
+    double phase = 0.0;
+    for (int i = 0; i < static_cast<int> (1.5 * rate); ++i)
+    {
+        const double t = i / rate;
+        const double db = t < 0.7 ? 0.0 : t < 0.715 ? -15.0 * (t - 0.7) / 0.015 : t < 0.755 ? -15.0 : t < 0.765 ? -15.0 * (0.765 - t) / 0.01 : 0.0;
+        const double edge = std::clamp (std::min (t / 0.01, (1.5 - t) / 0.01), 0.0, 1.0);
+        phase += 2.0 * juce::MathConstants<double>::pi * hz / rate;
+        double v = 0.0;
+        for (int h = 1; h <= 4; ++h)
+            v += std::sin (h * phase) / (h * h);
+        samples.push_back (static_cast<float> (0.3 * edge * std::pow (10.0, db / 20.0) * v));
+    }
+    const auto file = dir.child ("retongued.wav");
+    writeScanWav (file, rate, { samples });
+    addToneLayer (file);
+    auto& seq = processor->mainSequence;
+    roll->startOrCancelExtraction();
+    ASSERT_TRUE (pumpUntil ([&] { return seq.getNumNotes() > 0; }));
+    const auto notes = seq.getNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0].nn, 60);
+    EXPECT_EQ (notes[1].nn, 60);
+    EXPECT_NEAR (notes[0].start, 2.0, 0.1);  // the layer starts at beat 2, at 120 BPM
+    EXPECT_NEAR (notes[1].start, 2.0 + 0.7 * 2.0, 0.06);
 }
 
 TEST_F (RollScanExtractionTest, ClickingDuringARunCancelsItAndChangesNothing)

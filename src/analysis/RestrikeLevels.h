@@ -1,0 +1,174 @@
+#pragma once
+
+// Whether a rise in a sounding tone's level is its key struck again, read from a short-block
+// level envelope (dB per block of a few milliseconds) that a long analysis window cannot smear.
+// Both note extractors ask it about an onset inside a note that stays on its key.
+
+#include "analysis/ExtractMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tq
+{
+
+// The level of each block of `block` samples of x, in dB (-120 for silence).
+inline std::vector<double> blockLevelsDb (const float* x, std::int64_t n, int block)
+{
+    std::vector<double> out;
+    if (x == nullptr || n <= 0 || block < 1)
+        return out;
+    out.reserve (static_cast<size_t> (n / block + 1));
+    for (std::int64_t from = 0; from < n; from += block)
+    {
+        const std::int64_t to = std::min (from + block, n);
+        double s = 0.0;
+        for (std::int64_t i = from; i < to; ++i)
+            s += static_cast<double> (x[i]) * static_cast<double> (x[i]);
+        const double rms = std::sqrt (s / static_cast<double> (to - from));
+        out.push_back (rms > 1e-6 ? 20.0 * std::log10 (rms) : -120.0);
+    }
+    return out;
+}
+
+// Levels of a sounding tone, one per block (dB), read for the tone struck again on its key.
+// `first` is the tone's first block, `rise` the first block of a rise and `at` its steepest step.
+struct RestrikeLevels
+{
+    const std::vector<double>& db;
+    double seconds;  // a block's length
+    int first, rise, at;
+
+    bool valid() const noexcept { return first >= 0 && rise > first && at >= rise && at < size() && seconds > 0.0; }
+    int size() const noexcept { return static_cast<int> (db.size()); }
+    int blocks (double s) const noexcept { return std::max (static_cast<int> (std::lround (s / seconds)), 1); }
+    double level (int j) const noexcept { return db[static_cast<size_t> (std::clamp (j, 0, size() - 1))]; }
+
+    // The quietest block of the rise's approach (the two blocks before it and the rise itself).
+    int trough() const noexcept
+    {
+        int t = rise;
+        for (int j = std::max (rise - 2, first); j <= at; ++j)
+            if (level (j) < level (t))
+                t = j;
+        return t;
+    }
+
+    // Seconds the level stays at or under `floor` around block t, in one run.
+    double underFor (int t, double floor) const noexcept
+    {
+        if (level (t) > floor)
+            return 0.0;
+        int lo = t, hi = t;
+        while (lo > first && level (lo - 1) <= floor)
+            --lo;
+        while (hi + 1 < size() && level (hi + 1) <= floor)
+            ++hi;
+        return (hi - lo + 1) * seconds;
+    }
+
+    // A decaying tone struck again comes back louder than it sounded just before: the level
+    // had fallen 3 dB or more from the tone's loudest, 100 ms or more before the rise began,
+    // the attack climbs 6 dB or more within 11 ms and stands 3 dB or more above the loudest
+    // block of the 100 ms before the rise. A swell after a soft start, or within an attack, has
+    // not fallen from a peak that long before; a vowel's notch or a tremolo's swing comes back
+    // to no more than its level, and a slow swell climbs slowly.
+    bool louderAgain() const
+    {
+        if (! valid())
+            return false;
+        double loudest = -1e9, recent = -1e9;
+        int peak = first;
+        for (int j = first; j < rise; ++j)
+        {
+            if (level (j) > loudest)
+            {
+                loudest = level (j);
+                peak = j;
+            }
+            if (j >= rise - blocks (0.1))
+                recent = std::max (recent, level (j));
+        }
+        std::vector<double> ahead;
+        for (int j = at; j < std::min (at + std::max (blocks (0.04), 2), size()); ++j)
+            ahead.push_back (level (j));
+        double climb = 0.0;
+        for (int j = rise; j <= at; ++j)
+            climb = std::max (climb, level (j + blocks (0.011)) - level (j));
+        return rise - peak >= blocks (0.1) && loudest - level (rise) >= 3.0 && climb >= 6.0 && upperMedian (ahead) >= recent + 3.0;
+    }
+
+    // A tone let go and played again sank before the rise 20 dB under its loudest for 20 ms or
+    // more (a gap of near silence), or 10 dB under for 60 ms or more. The notches between the
+    // phonemes of one held vowel, or the dip between two of its breaths, are shorter.
+    bool sankBefore() const
+    {
+        if (! valid())
+            return false;
+        double loudest = -1e9;
+        for (int j = first; j < rise; ++j)
+            loudest = std::max (loudest, level (j));
+        const int t = trough();
+        return underFor (t, loudest - 20.0) >= 0.02 - 1e-9 || underFor (t, loudest - 10.0) >= 0.06 - 1e-9;
+    }
+
+    // A held tone let go and sounded again on its key (a flute re-tongued, a key played again
+    // while its tone still rings): the level held steady for the 200 ms before the dip (within
+    // 6 dB, three blocks smoothed), sank 7 dB or more under it and stayed 6 dB under for 35 ms
+    // or more, and the 100 ms from the steepest step of the rise come back to within 4.5 dB of
+    // it. A tremolo's swing is not steady before its trough, the dip between two syllables of a
+    // held vowel is shorter, and a tone dying away does not come back. The new note starts
+    // where the level went 6 dB under (`dipStart`).
+    bool dipsAndReturns() const { return dipStart() >= 0; }
+
+    int dipStart() const
+    {
+        if (! valid())
+            return -1;
+        const int t = trough();
+        const int from = t - blocks (0.28), to = t - blocks (0.08);
+        if (from < first || to <= from + 2)
+            return -1;
+        std::vector<double> held;
+        double lo = 1e9, hi = -1e9;
+        for (int j = from; j <= to; ++j)
+        {
+            held.push_back (level (j));
+            const double smooth = (level (j - 1) + level (j) + level (j + 1)) / 3.0;
+            lo = std::min (lo, smooth);
+            hi = std::max (hi, smooth);
+        }
+        const double steady = upperMedian (held);
+        std::vector<double> back;
+        for (int j = at; j < std::min (at + blocks (0.1), size()); ++j)
+            back.push_back (level (j));
+        if (hi - lo > 6.0 || steady - level (t) < 7.0 || underFor (t, steady - 6.0) < 0.035 - 1e-9
+            || upperMedian (back) < steady - 4.5)
+            return -1;
+        int start = t;
+        while (start > first && level (start - 1) <= steady - 6.0)
+            --start;
+        return start;
+    }
+
+    enum class Struck
+    {
+        no,
+        byAttack,  // the new note starts with the rise
+        byDip      // the new note starts at `dipStart`
+    };
+
+    // Whether the rise is the key struck again: any of the above for an onset over the
+    // detector's threshold; for a weaker one (a blown or quietly struck attack), an attack
+    // louder than the tone before it or a dip the tone comes back from, as a rise out of a tone
+    // that sank for a while says nothing when its onset is weak.
+    Struck struckAgain (bool strongOnset) const
+    {
+        if (louderAgain() || (strongOnset && sankBefore()))
+            return Struck::byAttack;
+        return dipsAndReturns() ? Struck::byDip : Struck::no;
+    }
+};
+
+} // namespace tq

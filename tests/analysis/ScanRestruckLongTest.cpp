@@ -1,0 +1,144 @@
+// A 3-minute file of re-struck keys: the piano tune whose repeated keys are let go 30 ms
+// before they sound again, played 23 times over in one fluidsynth render (137 re-struck pairs,
+// those where one repeat ends and the next begins on middle C among them). The re-struck pairs
+// are two notes from the first repeat to the last, in the native engine and in the classic one
+// at each FFT size, and the onsets late in the file lie where they lie early on (no drift).
+// Scored as notes (onset within 50 ms, key equal to the truth's), aubionotes beside ours.
+
+#include "analysis/ScanMaterial.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+namespace tq
+{
+namespace
+{
+
+using namespace testscan;
+using notematch::NoteScore;
+using notematch::scoreNotes;
+
+constexpr int kRepeats = 23;
+
+class ScanRestruckLong : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = std::make_unique<test::TempFolder> ("tq-scanrestrucklong-");
+        std::vector<std::pair<int, double>> tune;
+        for (int r = 0; r < kRepeats; ++r)
+            for (const auto& note : restruckTune())
+                tune.push_back (note);
+        piece = std::make_unique<Piece> (fluidTune (*dir, "piano-restruck-3min", 0, tune, 1.0 - 0.03 / 0.6));
+    }
+
+    static void TearDownTestSuite()
+    {
+        piece.reset();
+        dir.reset();
+    }
+
+    static inline std::unique_ptr<test::TempFolder> dir;
+    static inline std::unique_ptr<Piece> piece;
+};
+
+// The re-struck pairs (the second of two notes on one key) split, and the onset offsets of the
+// matched notes in the first and the last minute.
+struct LongScore
+{
+    int pairs = 0, split = 0;
+    std::string unsplit;  // the onsets of the pairs that are not two notes
+    double earlyOffset = 0.0, lateOffset = 0.0;
+    int early = 0, late = 0;
+};
+
+LongScore scoreLong (const Piece& p, const std::vector<notematch::Note>& found)
+{
+    LongScore s;
+    const double length = now (p.samples);
+    for (size_t k = 0; k < p.notes.size(); ++k)
+    {
+        const auto& n = p.notes[k];
+        if (k > 0 && std::round (p.notes[k - 1].pitch) == std::round (n.pitch))
+        {
+            ++s.pairs;
+            if (sameKeyPieces (p.notes[k - 1], found).size() == 1 && sameKeyPieces (n, found).size() == 1)
+                ++s.split;
+            else
+                s.unsplit += " " + std::to_string (n.onset);
+        }
+        const notematch::Note* nearest = nullptr;
+        for (const auto& f : found)
+            if (std::abs (f.pitch - n.pitch) < 0.5 && std::abs (f.onset - n.onset) <= 0.05
+                && (nearest == nullptr || std::abs (f.onset - n.onset) < std::abs (nearest->onset - n.onset)))
+                nearest = &f;
+        if (nearest == nullptr)
+            continue;
+        if (n.onset < 60.0)
+        {
+            s.earlyOffset += nearest->onset - n.onset;
+            ++s.early;
+        }
+        else if (n.onset > length - 60.0)
+        {
+            s.lateOffset += nearest->onset - n.onset;
+            ++s.late;
+        }
+    }
+    s.earlyOffset /= std::max (s.early, 1);
+    s.lateOffset /= std::max (s.late, 1);
+    return s;
+}
+
+// The classic engine's columns are at most 8192 over the file, 22 ms each here whatever the FFT
+// size, and at 2K and 4K some of its notes still start more than 50 ms late: its floors of
+// notes found stand just under what it reaches. At 1K and 2K it still cuts 4 and 3 of the 137
+// re-struck notes in two or loses them (at 1K its line reads the tone a twelfth down for 50 ms,
+// 80 ms after the attack).
+TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDrift)
+{
+    ASSERT_NE (piece, nullptr);
+    const auto& p = *piece;
+    ASSERT_GT (now (p.samples), 175.0) << "fluidsynth or python3-mido missing";
+    const auto report = [&] (const std::string& engine, const std::vector<notematch::Note>& found) {
+        const auto n = scoreNotes (p.notes, found);
+        const auto s = scoreLong (p, found);
+        std::cout << engine << ": " << n.text() << "\n  re-struck pairs split " << s.split << " of " << s.pairs
+                  << (s.unsplit.empty() ? "" : ", not at" + s.unsplit) << "\n  mean onset offset " << s.earlyOffset * 1000.0
+                  << " ms in the first minute (" << s.early << " notes), " << s.lateOffset * 1000.0 << " ms in the last ("
+                  << s.late << ")" << std::endl;
+        return std::make_pair (n, s);
+    };
+    struct Expected
+    {
+        const char* engine;
+        int detail;  // -1: native
+        int unsplit;  // re-struck pairs at most not two notes
+        double found;  // precision and recall at least
+    };
+    for (const auto& e : { Expected { "native", -1, 0, 0.98 }, Expected { "classic at FFT 512", kDetail512, 0, 0.94 },
+                           Expected { "classic at FFT 1K", kDetail1k, 4, 0.91 }, Expected { "classic at FFT 2K", kDetail2k, 4, 0.87 },
+                           Expected { "classic at FFT 4K", kDetail4k, 0, 0.73 } })
+    {
+        SCOPED_TRACE (e.engine);
+        const auto [n, s] = report (e.engine, e.detail < 0 ? asNotes (nativeNotes (p)) : asNotes (classicNotes (p, e.detail)));
+        EXPECT_EQ (s.pairs, 137);
+        EXPECT_LE (s.pairs - s.split, e.unsplit);
+        EXPECT_GE (n.recall(), e.found);
+        EXPECT_GE (n.precision(), e.found);
+        // the last minute's notes are found and start as the first minute's do
+        EXPECT_GE (s.late, s.early * 9 / 10);
+        EXPECT_LT (std::abs (s.lateOffset - s.earlyOffset), 0.005);
+    }
+    // aubionotes reads its onsets some 50 ms after the note-on: its notes within 100 ms beside
+    const auto aubio = aubioNotes (p.wav);
+    report ("aubionotes", aubio);
+    std::cout << "  within 100 ms: " << scoreNotes (p.notes, aubio, 0.1).text() << std::endl;
+}
+
+}  // namespace
+}  // namespace tq
