@@ -128,14 +128,26 @@ TEST (EditorHostFit, ShrinksOnTheSecondCheckOnly)
     EXPECT_FALSE (hostFreeSize (1000, 800, 0, 0, 0.0).has_value());
 }
 
-TEST_F (EditorTest, PluginEditorShrinksIntoASmallerParentOnTheSecondCheck)
+// A VST3 editor whose ticks run by hand on a stepped clock with no mouse button down.
+class PluginEditorTest : public EditorTest
 {
-    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    auto& e = openEditor();
-    e.stopTicking();
+protected:
+    TonquillAudioProcessorEditor& openSteppedEditor()
+    {
+        makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        auto& e = openEditor();
+        e.stopTicking();
+        clock.buttonDown = false;
+        e.clock = &clock;
+        return e;
+    }
+
     SteppedRollClock clock;
-    clock.buttonDown = false;
-    e.clock = &clock;
+};
+
+TEST_F (PluginEditorTest, PluginEditorShrinksIntoASmallerParentOnTheSecondCheck)
+{
+    auto& e = openSteppedEditor();
     e.openTimeMs = clock.millisecondCounter();
     e.setSize (1000, 700);
     juce::Component host;
@@ -193,16 +205,11 @@ public:
     bool shown = false, following = false;
 };
 
-TEST_F (EditorTest, PluginEditorShrinksInAHostThatKeepsItsOpeningSizeAsTheFloor)
+TEST_F (PluginEditorTest, PluginEditorShrinksInAHostThatKeepsItsOpeningSizeAsTheFloor)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
     test::ForgivingXErrors forgiving;
-    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    auto& e = openEditor();
-    e.stopTicking();
-    SteppedRollClock clock;
-    clock.buttonDown = false;
-    e.clock = &clock;
+    auto& e = openSteppedEditor();
     e.hostKeepsOpeningSize = [] { return true; };
     e.setSize (1400, 850);
     OpeningSizeFloorHost host (e);
