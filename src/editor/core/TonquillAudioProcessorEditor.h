@@ -38,6 +38,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 #include "voice/panel/VoicePanelHost.h"
 #include "voice/takes/VoiceTake.h"
+#include "processor/plugins/PluginWrapper.h"
 #include "processor/state/SketchViewState.h"
 #include "ui/RefreshTicker.h"
 
@@ -239,6 +240,8 @@ public:
     bool isMouseHeldOverRoll() const;
 
     RollClock* clock = &RollClock::system();
+    // Whether the host keeps a view's opening size as its window's smallest (lowerHostSizeFloor).
+    std::function<bool()> hostKeepsOpeningSize = [] { return isArdourHost(); };
     EditorTimerState timerState;
     EditorTickHooks tickHooks;
     PlayheadFollowState playheadState;

@@ -8,6 +8,9 @@
 #include "editor/core/EditorSizing.h"
 #include "platform/HostWindowArea.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "processor/plugins/PluginWrapper.h"
+
+#include <algorithm>
 
 namespace tq
 {
@@ -149,8 +152,29 @@ void TonquillAudioProcessorEditor::selectBuiltInInstrument (int kind, bool unloa
     repaint();
 }
 
+void lowerHostSizeFloor (juce::AudioProcessorEditor& editor)
+{
+    const auto* limits = editor.getConstrainer();
+    if (limits == nullptr || ! editor.isResizable())
+        return;
+    const auto own = editor.getBounds();
+    const auto corner = std::any_of (editor.getChildren().begin(), editor.getChildren().end(),
+                                     [] (auto* c) { return dynamic_cast<juce::ResizableCornerComponent*> (c) != nullptr; });
+    editor.setResizable (false, corner);
+    editor.setSize (limits->getMinimumWidth(), limits->getMinimumHeight());
+    editor.setResizable (true, corner);
+    editor.setBounds (own);
+}
+
 void TonquillAudioProcessorEditor::checkHostWindowFit()
 {
+    if (! tracking.hostFloorLowered && getPeer() != nullptr && wrapperKindOf (*processor) == WrapperKind::vst3
+        && hostKeepsOpeningSize())
+    {
+        tracking.hostFloorLowered = true;
+        lowerHostSizeFloor (*this);
+    }
+
     HostFitInputs in;
     in.nowMs = clock->millisecondCounter();
     in.openedMs = openTimeMs;

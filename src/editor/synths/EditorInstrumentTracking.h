@@ -13,6 +13,7 @@
 
 namespace juce
 {
+class AudioProcessorEditor;
 class Component;
 }
 
@@ -28,6 +29,7 @@ struct InstrumentTrackingState
     juce::uint32 fitCheckMs = 0;
     int fitStrikes = 0;
     juce::String hostFitNote;  // every shrink, for the window report file
+    bool hostFloorLowered = false;  // lowerHostSizeFloor ran for this editor
 };
 
 struct HostedWindowSize
@@ -79,5 +81,11 @@ std::optional<juce::Point<int>> hostFreeSize (int clientWidth, int clientHeight,
 // The room the host's window offers the editor, in the editor's coordinates at 0, 0; empty when
 // it cannot be told (no native window, no host window, too small).
 juce::Rectangle<int> getHostFreeClientArea (juce::Component& editor);
+
+// A host that takes the size a view has when its window is first shown as that window's
+// smallest size lowers it only when a view that says it cannot be resized asks for a new size
+// (Ardour). Once shown there, the editor asks that way for its smallest size, then for its own
+// size again as a resizable view: the window keeps its size and shrinks down to the limits.
+void lowerHostSizeFloor (juce::AudioProcessorEditor& editor);
 
 } // namespace tq

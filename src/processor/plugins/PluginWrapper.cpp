@@ -44,4 +44,10 @@ bool isBitwigHost()
     return juceSaysBitwig;
 }
 
+bool isArdourHost()
+{
+    static const bool juceSaysArdour = juce::PluginHostType().isArdour();
+    return juceSaysArdour;
+}
+
 } // namespace tq

@@ -29,4 +29,7 @@ WrapperKind wrapperKindOf (const juce::AudioProcessor& processor) noexcept;
 // from JUCE's host detection (worked out once per process).
 bool isBitwigHost();
 
+// Whether the host is Ardour, from JUCE's host detection (worked out once per process).
+bool isArdourHost();
+
 } // namespace tq

@@ -7,6 +7,8 @@
 #include "app/ToolRegistry.h"
 #include "hosting/PluginBreadcrumbs.h"
 #include "pianoroll/core/RollClock.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
 
 #ifndef TQ_VST3_TQ_TEST_SYNTH_VST3_BUNDLE
 #error "the build passes the test synth's path"
@@ -126,14 +128,26 @@ TEST (EditorHostFit, ShrinksOnTheSecondCheckOnly)
     EXPECT_FALSE (hostFreeSize (1000, 800, 0, 0, 0.0).has_value());
 }
 
-TEST_F (EditorTest, PluginEditorShrinksIntoASmallerParentOnTheSecondCheck)
+// A VST3 editor whose ticks run by hand on a stepped clock with no mouse button down.
+class PluginEditorTest : public EditorTest
 {
-    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    auto& e = openEditor();
-    e.stopTicking();
+protected:
+    TonquillAudioProcessorEditor& openSteppedEditor()
+    {
+        makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        auto& e = openEditor();
+        e.stopTicking();
+        clock.buttonDown = false;
+        e.clock = &clock;
+        return e;
+    }
+
     SteppedRollClock clock;
-    clock.buttonDown = false;
-    e.clock = &clock;
+};
+
+TEST_F (PluginEditorTest, PluginEditorShrinksIntoASmallerParentOnTheSecondCheck)
+{
+    auto& e = openSteppedEditor();
     e.openTimeMs = clock.millisecondCounter();
     e.setSize (1000, 700);
     juce::Component host;
@@ -149,6 +163,82 @@ TEST_F (EditorTest, PluginEditorShrinksIntoASmallerParentOnTheSecondCheck)
     EXPECT_EQ (e.getHeight(), 690);
     EXPECT_EQ (e.tracking.hostFitNote, "fit 1000x700 -> view 980x690; ");
     host.removeChildComponent (&e);
+}
+
+// The window of a host that takes a view's size when it is first shown as the window's smallest
+// size and lowers it only when a view that says it cannot be resized asks for a size (Ardour's
+// VST3 windows): a view's own resize asks the window, which grows but never goes below it; the
+// window manager's resize gives the view the window's new size, never below it either.
+class OpeningSizeFloorHost : public juce::Component
+{
+public:
+    explicit OpeningSizeFloorHost (juce::AudioProcessorEditor& v) : view (v)
+    {
+        setSize (view.getWidth(), view.getHeight());
+        addAndMakeVisible (view);
+        addToDesktop (0);
+        setVisible (true);
+        floor = { view.getWidth(), view.getHeight() };
+        shown = true;
+    }
+    ~OpeningSizeFloorHost() override { removeChildComponent (&view); }
+
+    void childBoundsChanged (juce::Component*) override
+    {
+        if (! shown || following)
+            return;
+        if (! view.isResizable())
+            floor = { view.getWidth(), view.getHeight() };
+        else
+            setSize (std::max (floor.x, view.getWidth()), std::max (floor.y, view.getHeight()));
+    }
+
+    void resizeByWindowManager (int w, int h)
+    {
+        setSize (std::max (floor.x, w), std::max (floor.y, h));
+        const juce::ScopedValueSetter<bool> inside (following, true);
+        view.setSize (getWidth(), getHeight());
+    }
+
+    juce::AudioProcessorEditor& view;
+    juce::Point<int> floor;
+    bool shown = false, following = false;
+};
+
+TEST_F (PluginEditorTest, PluginEditorShrinksInAHostThatKeepsItsOpeningSizeAsTheFloor)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    auto& e = openSteppedEditor();
+    e.hostKeepsOpeningSize = [] { return true; };
+    e.setSize (1400, 850);
+    OpeningSizeFloorHost host (e);
+    ASSERT_NE (e.getPeer(), nullptr);
+
+    clock.advance (100.0);
+    e.runTick();
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 1400, 850)) << "the editor keeps its size";
+    EXPECT_EQ (host.getWidth(), 1400);
+    EXPECT_TRUE (e.isResizable());
+    const auto* limits = e.getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (host.floor.x, limits->getMinimumWidth()) << "the window's floor is the editor's smallest size";
+    EXPECT_EQ (host.floor.y, limits->getMinimumHeight());
+
+    host.resizeByWindowManager (900, 600);
+    EXPECT_EQ (e.getWidth(), 900);
+    EXPECT_EQ (e.getHeight(), 600);
+    // Its own corner: the editor asks for a smaller size and the window follows.
+    e.setSize (800, 560);
+    EXPECT_EQ (host.getWidth(), 800);
+    EXPECT_EQ (host.getHeight(), 560);
+
+    // Once per editor: a later tick leaves the floor alone.
+    host.floor = { 700, 500 };
+    clock.advance (600.0);
+    e.runTick();
+    EXPECT_EQ (host.floor.x, 700);
+    EXPECT_EQ (host.floor.y, 500);
 }
 
 class FakeHostedView : public HostedView
