@@ -1,6 +1,7 @@
 // The z-order listener: its rules against a recording stand-in, and the real X stacking of a
 // stand-in synth window against a stand-in editor window, on a private X server of its own,
-// bare and under a window manager; the voice window of a real editor under the manager.
+// bare and under a window manager; the voice window of a real editor under the manager, against
+// a stand-in plug-in window and against the test synth's own floating window.
 
 #include "support/BareHostedView.h"
 #include "app/AppSettings.h"
@@ -523,7 +524,8 @@ TEST (WindowStackingChild, TheVoiceWindowComesBackOverAClickedPlugInWindow)
     voice->setTopLeftPosition (std::max (0, mic.x - voice->getWidth() / 2), mic.y + 40);
     ASSERT_TRUE (settleUntil ([&] { return voice->getScreenBounds().getY() > mic.y; }));
     const auto voiceArea = voice->getScreenBounds();
-    plugin->setTopLeftPosition (std::max (0, std::min (voiceArea.getRight() - 200, 1280 - plugin->getWidth())), voiceArea.getY() + 60);
+    const int screenRight = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getRight();
+    plugin->setTopLeftPosition (std::max (0, std::min (voiceArea.getRight() - 200, screenRight - plugin->getWidth())), voiceArea.getY() + 60);
     EXPECT_TRUE (settleUntil (voiceOnTop, 30000)) << "opened: " << report();
 
     // A click in the plug-in's own editor brings its window over the voice window.
