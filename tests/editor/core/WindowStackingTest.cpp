@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -233,11 +234,36 @@ std::string mouseReport (juce::Component& editor, juce::Component& synth)
         .toStdString();
 }
 
+// Why a child test skips here: outside the child process, or (when it needs one) without the
+// window manager; empty when it runs.
+std::string childSkipReason (bool needsManager)
+{
+    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
+        return "runs in the child process of WindowStacking";
+    if (needsManager && juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
+        return "the real floating windows are checked under a window manager only";
+    return {};
+}
+
+// A standalone's editor of the processor on the desktop, showing; null when it did not show.
+std::unique_ptr<TonquillAudioProcessorEditor> showEditorOf (TonquillAudioProcessor& processor)
+{
+    std::unique_ptr<TonquillAudioProcessorEditor> editor (dynamic_cast<TonquillAudioProcessorEditor*> (processor.createEditor()));
+    if (editor == nullptr)
+        return {};
+    editor->setBounds (0, 0, 1200, 800);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    if (! settleUntil ([&] { return editor->isShowing() && stackIndexOf (*editor) >= 0; }))
+        return {};
+    return editor;
+}
+
 // Runs only inside the child process that WindowStacking starts on its own X server.
 TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverIt)
 {
-    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
-        GTEST_SKIP() << "runs in the child process of WindowStacking";
+    if (const auto why = childSkipReason (false); ! why.empty())
+        GTEST_SKIP() << why;
     test::PausedLeakCheck pausedLeakCheck;
     test::ForgivingXErrors forgiving;
     SettingGuard guard;
@@ -301,10 +327,8 @@ TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverI
 // (which would tear out an embedded plug-in editor).
 TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
 {
-    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
-        GTEST_SKIP() << "runs in the child process of WindowStacking";
-    if (juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
-        GTEST_SKIP() << "the real floating window is checked under a window manager only";
+    if (const auto why = childSkipReason (true); ! why.empty())
+        GTEST_SKIP() << why;
     test::PausedLeakCheck pausedLeakCheck;
     test::ForgivingXErrors forgiving;
     SettingGuard guard;
@@ -384,22 +408,16 @@ TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
 // when the control that opens it is used again.
 TEST (WindowStackingChild, TheVoiceWindowStaysAboveTheEditorAndComesBackWhenOpenedAgain)
 {
-    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
-        GTEST_SKIP() << "runs in the child process of WindowStacking";
-    if (juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
-        GTEST_SKIP() << "keeping above is the window manager's";
+    if (const auto why = childSkipReason (true); ! why.empty())
+        GTEST_SKIP() << why;
     test::PausedLeakCheck pausedLeakCheck;
     test::ForgivingXErrors forgiving;
     auto processor = test::makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
     // A user who has chosen the output mode: the first start's card asking for it is one of the
     // editor's dialogs, below which the floating windows stay while it is up.
     processor->outputModeChosen.store (true);
-    std::unique_ptr<TonquillAudioProcessorEditor> editor (dynamic_cast<TonquillAudioProcessorEditor*> (processor->createEditor()));
+    auto editor = showEditorOf (*processor);
     ASSERT_NE (editor, nullptr);
-    editor->setBounds (0, 0, 1200, 800);
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
-    ASSERT_TRUE (settleUntil ([&] { return editor->isShowing() && stackIndexOf (*editor) >= 0; }));
 
     editor->showVoiceSettingsDialog();
     auto* voice = editor->voiceSettingsWindow.get();
@@ -455,10 +473,8 @@ TEST (WindowStackingChild, TheVoiceWindowStaysAboveTheEditorAndComesBackWhenOpen
 // plug-in's window is up. Every press is a real one through the server.
 TEST (WindowStackingChild, TheVoiceWindowComesBackOverAClickedPlugInWindow)
 {
-    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
-        GTEST_SKIP() << "runs in the child process of WindowStacking";
-    if (juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
-        GTEST_SKIP() << "keeping above is the window manager's";
+    if (const auto why = childSkipReason (true); ! why.empty())
+        GTEST_SKIP() << why;
     test::PausedLeakCheck pausedLeakCheck;
     test::ForgivingXErrors forgiving;
     test::HostedSettingsGuard settingsGuard;
@@ -477,12 +493,8 @@ TEST (WindowStackingChild, TheVoiceWindowComesBackOverAClickedPlugInWindow)
     auto processor = test::makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
     processor->outputModeChosen.store (true);
     processor->synthHost.setSettings (&loadRules);
-    std::unique_ptr<TonquillAudioProcessorEditor> editor (dynamic_cast<TonquillAudioProcessorEditor*> (processor->createEditor()));
+    auto editor = showEditorOf (*processor);
     ASSERT_NE (editor, nullptr);
-    editor->setBounds (0, 0, 1200, 800);
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
-    ASSERT_TRUE (settleUntil ([&] { return editor->isShowing() && stackIndexOf (*editor) >= 0; }));
     juce::StringArray warnings;
     editor->showWarningBox = [&warnings] (const juce::String& title, const juce::String& text) { warnings.add (title + ": " + text); };
     ASSERT_NE (editor->hostedPluginEditor, nullptr);
