@@ -69,6 +69,11 @@ void TonquillAudioProcessorEditor::trackHostedInstrument()
         return;
     }
 
+    // A load this editor started attaches the new editor itself once its completion arrives;
+    // one made here first would still be alive then, and the plug-in gives no second one.
+    if (synthLoading)
+        return;
+
     if (loaded && (! t.hostedWasLoaded || generation != t.hostedLoadGeneration))
     {
         synthTabButton.setLabel (host.getPluginName());

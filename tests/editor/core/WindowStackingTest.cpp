@@ -1,10 +1,12 @@
 // The z-order listener: its rules against a recording stand-in, and the real X stacking of a
 // stand-in synth window against a stand-in editor window, on a private X server of its own,
-// bare and under a window manager; the voice window of a real editor under the manager.
+// bare and under a window manager; the voice window of a real editor under the manager, against
+// a stand-in plug-in window and against the test synth's own floating window.
 
 #include "support/BareHostedView.h"
 #include "app/AppSettings.h"
 #include "app/FloatingWindowYield.h"
+#include "app/ToolRegistry.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "support/ProcessorOfType.h"
@@ -13,6 +15,7 @@
 #include "editor/dialogs/DialogTestSupport.h"
 #include "editor/core/SmartZOrderListener.h"
 #include "editor/hosted/HostedPluginEditor.h"
+#include "editor/hosted/HostedViewTestSupport.h"
 #include "platform/NativeWindowOps.h"
 #include "support/ForgivingXErrors.h"
 #include "support/PrivateXServer.h"
@@ -20,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -229,11 +234,36 @@ std::string mouseReport (juce::Component& editor, juce::Component& synth)
         .toStdString();
 }
 
+// Why a child test skips here: outside the child process, or (when it needs one) without the
+// window manager; empty when it runs.
+std::string childSkipReason (bool needsManager)
+{
+    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
+        return "runs in the child process of WindowStacking";
+    if (needsManager && juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
+        return "the real floating windows are checked under a window manager only";
+    return {};
+}
+
+// A standalone's editor of the processor on the desktop, showing; null when it did not show.
+std::unique_ptr<TonquillAudioProcessorEditor> showEditorOf (TonquillAudioProcessor& processor)
+{
+    std::unique_ptr<TonquillAudioProcessorEditor> editor (dynamic_cast<TonquillAudioProcessorEditor*> (processor.createEditor()));
+    if (editor == nullptr)
+        return {};
+    editor->setBounds (0, 0, 1200, 800);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    if (! settleUntil ([&] { return editor->isShowing() && stackIndexOf (*editor) >= 0; }))
+        return {};
+    return editor;
+}
+
 // Runs only inside the child process that WindowStacking starts on its own X server.
 TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverIt)
 {
-    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
-        GTEST_SKIP() << "runs in the child process of WindowStacking";
+    if (const auto why = childSkipReason (false); ! why.empty())
+        GTEST_SKIP() << why;
     test::PausedLeakCheck pausedLeakCheck;
     test::ForgivingXErrors forgiving;
     SettingGuard guard;
@@ -297,10 +327,8 @@ TEST (WindowStackingChild, SynthWindowStaysBehindTheEditorWhileThePointerIsOverI
 // (which would tear out an embedded plug-in editor).
 TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
 {
-    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
-        GTEST_SKIP() << "runs in the child process of WindowStacking";
-    if (juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
-        GTEST_SKIP() << "the real floating window is checked under a window manager only";
+    if (const auto why = childSkipReason (true); ! why.empty())
+        GTEST_SKIP() << why;
     test::PausedLeakCheck pausedLeakCheck;
     test::ForgivingXErrors forgiving;
     SettingGuard guard;
@@ -380,22 +408,16 @@ TEST (WindowStackingChild, FloatingSynthWindowOfTheViewPinsAndRestacks)
 // when the control that opens it is used again.
 TEST (WindowStackingChild, TheVoiceWindowStaysAboveTheEditorAndComesBackWhenOpenedAgain)
 {
-    if (std::getenv ("TQ_STACKING_CHILD") == nullptr)
-        GTEST_SKIP() << "runs in the child process of WindowStacking";
-    if (juce::String (std::getenv ("TQ_STACKING_WM")) != "1")
-        GTEST_SKIP() << "keeping above is the window manager's";
+    if (const auto why = childSkipReason (true); ! why.empty())
+        GTEST_SKIP() << why;
     test::PausedLeakCheck pausedLeakCheck;
     test::ForgivingXErrors forgiving;
     auto processor = test::makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
     // A user who has chosen the output mode: the first start's card asking for it is one of the
     // editor's dialogs, below which the floating windows stay while it is up.
     processor->outputModeChosen.store (true);
-    std::unique_ptr<TonquillAudioProcessorEditor> editor (dynamic_cast<TonquillAudioProcessorEditor*> (processor->createEditor()));
+    auto editor = showEditorOf (*processor);
     ASSERT_NE (editor, nullptr);
-    editor->setBounds (0, 0, 1200, 800);
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
-    ASSERT_TRUE (settleUntil ([&] { return editor->isShowing() && stackIndexOf (*editor) >= 0; }));
 
     editor->showVoiceSettingsDialog();
     auto* voice = editor->voiceSettingsWindow.get();
@@ -443,6 +465,120 @@ TEST (WindowStackingChild, TheVoiceWindowStaysAboveTheEditorAndComesBackWhenOpen
 
     editor->voiceSettingsWindow.reset();
     editor.reset();
+}
+
+// The same with the real test synth's editor in its floating window, as a user has it: the voice
+// window opened from the mic button, the plug-in's window clicked over it, the voice window
+// opened again from the mic button, then the panel's file chooser up and cancelled while the
+// plug-in's window is up. Every press is a real one through the server.
+TEST (WindowStackingChild, TheVoiceWindowComesBackOverAClickedPlugInWindow)
+{
+    if (const auto why = childSkipReason (true); ! why.empty())
+        GTEST_SKIP() << why;
+    test::PausedLeakCheck pausedLeakCheck;
+    test::ForgivingXErrors forgiving;
+    test::HostedSettingsGuard settingsGuard;
+    auto& settings = AppSettings::getInstance();
+    settings.pluginHostingMode = 1;
+    settings.synthOpensDetached = true;
+    settings.detachedSynthOnTop = true;
+    const juce::File synthFile (TQ_VST3_TQ_TEST_SYNTH_VST3_BUNDLE);
+    ToolRegistry registry;
+    AppSettings loadRules (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tq-stacking-voice.json"),
+                           registry);
+    loadRules.customScanPaths = { synthFile.getParentDirectory().getFullPathName() };
+
+    // The synth chosen in the synth browser opens in its floating window (the editor's ticks
+    // run meanwhile, as in the program).
+    auto processor = test::makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
+    processor->outputModeChosen.store (true);
+    processor->synthHost.setSettings (&loadRules);
+    auto editor = showEditorOf (*processor);
+    ASSERT_NE (editor, nullptr);
+    juce::StringArray warnings;
+    editor->showWarningBox = [&warnings] (const juce::String& title, const juce::String& text) { warnings.add (title + ": " + text); };
+    ASSERT_NE (editor->hostedPluginEditor, nullptr);
+    auto& view = *editor->hostedPluginEditor;
+    view.onPluginChosen (synthFile);
+    ASSERT_TRUE (settleUntil ([&] { return view.hasHostedEditor() && view.getFloatWindow() != nullptr; }, 30000))
+        << "the synth's editor in its window; " << warnings.joinIntoString ("\n");
+    auto* plugin = view.getFloatWindow();
+    ASSERT_TRUE (settleUntil ([&] { return plugin->isShowing() && stackIndexOf (*plugin) >= 0; }, 30000));
+
+    test::XTestDisplay x;
+    test::XTestInput input (x);
+    ASSERT_TRUE (input.ok());
+    const auto keptAbove = [&] (juce::Component& w)
+    {
+        return x.hasWmState (static_cast<Window> (reinterpret_cast<std::uintptr_t> (w.getPeer()->getNativeHandle())),
+                             "_NET_WM_STATE_ABOVE");
+    };
+    const auto mic = editor->micButton.getScreenBounds().getCentre();
+    const auto report = [&]
+    {
+        return "voice " + std::to_string (stackIndexOf (*editor->voiceSettingsWindow)) + ", plug-in "
+               + std::to_string (stackIndexOf (*plugin)) + ", editor " + std::to_string (stackIndexOf (*editor)) + "; "
+               + dialogsUpReport (*editor);
+    };
+    const auto voiceOnTop = [&]
+    {
+        auto* voice = editor->voiceSettingsWindow.get();
+        return voice != nullptr && keptAbove (*voice) && stackIndexOf (*voice) > stackIndexOf (*plugin)
+               && stackIndexOf (*voice) > stackIndexOf (*editor);
+    };
+
+    // The mic button's right click opens the voice window over everything.
+    input.rightClick (mic);
+    ASSERT_TRUE (settleUntil ([&] { return editor->voiceSettingsWindow != nullptr && editor->voiceSettingsWindow->isShowing(); }, 30000));
+    auto* voice = editor->voiceSettingsWindow.get();
+    // Moved below the header, and the plug-in's window over part of it, both clear of the mic
+    // button.
+    voice->setTopLeftPosition (std::max (0, mic.x - voice->getWidth() / 2), mic.y + 40);
+    ASSERT_TRUE (settleUntil ([&] { return voice->getScreenBounds().getY() > mic.y; }));
+    const auto voiceArea = voice->getScreenBounds();
+    const int screenRight = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getRight();
+    plugin->setTopLeftPosition (std::max (0, std::min (voiceArea.getRight() - 200, screenRight - plugin->getWidth())), voiceArea.getY() + 60);
+    EXPECT_TRUE (settleUntil (voiceOnTop, 30000)) << "opened: " << report();
+
+    // A click in the plug-in's own editor brings its window over the voice window.
+    const auto pluginArea = view.getHostedEditor()->getScreenBounds();
+    ASSERT_FALSE (pluginArea.contains (mic));
+    ASSERT_FALSE (voiceArea.contains (mic)) << voiceArea.toString() << " " << mic.toString();
+    std::optional<juce::Point<int>> inPlugin;
+    for (int fx = 9; fx >= 1 && ! inPlugin; --fx)
+        for (int fy = 1; fy <= 9 && ! inPlugin; ++fy)
+            if (const auto p = pluginArea.getRelativePoint (fx / 10.0f, fy / 10.0f); ! voiceArea.contains (p))
+                inPlugin = p;
+    ASSERT_TRUE (inPlugin.has_value()) << "plug-in " << pluginArea.toString() << ", voice " << voiceArea.toString();
+    input.click (*inPlugin);
+    ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (*plugin) > stackIndexOf (*voice); }, 30000))
+        << "clicked at " << inPlugin->toString() << ": " << report();
+
+    // Opened again from the mic button: over the plug-in's window and the editor.
+    input.rightClick (mic);
+    EXPECT_EQ (editor->voiceSettingsWindow.get(), voice);
+    EXPECT_TRUE (settleUntil (voiceOnTop, 30000)) << "opened again: " << report();
+
+    // The panel's file chooser while the plug-in's window is up: once it is gone the voice
+    // window is over both again.
+    auto* panel = editor->getVoicePanel();
+    ASSERT_NE (panel, nullptr);
+    panel->chooseAudioFile();
+    ASSERT_TRUE (settleUntil ([&] { return modalWindowUp() && editor->floatingWindowYield->isYielding(); }, 30000));
+    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    ASSERT_NE (modal, nullptr);
+    modal->exitModalState (0);
+    ASSERT_TRUE (settleUntil ([] { return ! modalWindowUp(); }));
+    EXPECT_TRUE (settleUntil (voiceOnTop, 30000)) << "after the chooser: " << report();
+    EXPECT_TRUE (settleUntil ([&] { return keptAbove (*plugin); }, 30000)) << "the plug-in's window is kept above again";
+
+    editor->voiceSettingsWindow.reset();
+    view.destroyFloatWindow();
+    view.clearHostedEditor();
+    processor->synthHost.unloadPlugin();
+    test::pumpHostedTeardown();
+    editor.reset();
+    test::pumpHostedTeardown();
 }
 
 class WindowStacking : public ::testing::TestWithParam<bool>
