@@ -1,7 +1,8 @@
 // Edits of every note through the roll: Shift+Up on a whole selection of 20,000 notes, one drag
 // step of a whole selection at 2,000, 20,000 and 100,000 notes (targets: 20,000 under 50 ms and
-// at most 20 times 2,000; 100,000 under 300 ms; Shift+Up under 100 ms), and the paint of a
-// 1920 x 1080 roll while the Quantize dialog is open over 20,000 selected notes.
+// at most 20 times 2,000; 100,000 under 300 ms; Shift+Up under 100 ms), the release ending such
+// a drag, and the paint of a 1920 x 1080 roll while the Quantize dialog is open over 20,000
+// selected notes.
 
 #include "BenchGui.h"
 #include "pianoroll/core/PianoRollEditor.h"
@@ -53,25 +54,43 @@ void BM_ShiftUpOnEveryNote(benchmark::State& state)
 }
 BENCHMARK(BM_ShiftUpOnEveryNote)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// A press on a note in the middle of the view (so that no drag step scrolls the view), with
+// the left button, at a pixel offset from the note's centre.
+tq::RollPointer pressInView(SelectedRoll& r)
+{
+    const float middle = static_cast<float>(r.roll.getHeight()) * 0.5f;
+    const tq::NoteData* pressed = &r.roll.noteCache.front();
+    for (const auto& n : r.roll.noteCache)
+        if (std::abs(r.roll.noteNumberToY(n.nn) - middle) < std::abs(r.roll.noteNumberToY(pressed->nn) - middle))
+            pressed = &n;
+    tq::RollPointer p;
+    p.position = p.pressPosition = { r.roll.beatToX(pressed->start + pressed->len * 0.5),
+                                     r.roll.noteNumberToY(pressed->nn) + r.roll.getRowHeight() * 0.5f };
+    p.modifiers = p.globalModifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    r.roll.beginSelectionMove(p, pressed->id, false);
+    return p;
+}
+
+// The pointer `rows` rows above the press.
+tq::RollPointer rowsUp(SelectedRoll& r, const tq::RollPointer& press, int rows)
+{
+    auto at = press;
+    at.position.y -= static_cast<float>(rows) * r.roll.getRowHeight();
+    at.roundedDistance = static_cast<int>(std::lround(at.distanceFromPress()));
+    at.largestDistance = at.distanceFromPress();
+    return at;
+}
+
 // One drag event of the selection move (the Select tool's drag of a selected note), a row up
 // or two, every note of the sketch selected.
 void BM_SelectionDragStep(benchmark::State& state)
 {
     SelectedRoll r(static_cast<int>(state.range(0)));
-    const auto& first = r.roll.noteCache.front();
-    tq::RollPointer p;
-    p.position = p.pressPosition = { r.roll.beatToX(first.start + first.len * 0.5),
-                                     r.roll.noteNumberToY(first.nn) + r.roll.getRowHeight() * 0.5f };
-    p.modifiers = p.globalModifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    r.roll.beginSelectionMove(p, first.id, false);
+    const auto p = pressInView(r);
     int rows = 1;
     for (auto _ : state)
     {
-        auto at = p;
-        at.position.y -= static_cast<float>(rows) * r.roll.getRowHeight();
-        at.roundedDistance = static_cast<int>(std::lround(at.distanceFromPress()));
-        at.largestDistance = at.distanceFromPress();
-        r.roll.dragAt(at);
+        r.roll.dragAt(rowsUp(r, p, rows));
         rows = rows == 1 ? 2 : 1;
         state.PauseTiming();
         r.roll.noteCache.releaseRetired();
@@ -79,6 +98,24 @@ void BM_SelectionDragStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SelectionDragStep)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The release that ends a selection move of every note a row up.
+void BM_SelectionMoveRelease(benchmark::State& state)
+{
+    SelectedRoll r(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto p = pressInView(r);
+        const auto up = rowsUp(r, p, 1);
+        r.roll.dragAt(up);
+        r.seq.clearHistory();
+        r.roll.noteCache.releaseRetired();
+        state.ResumeTiming();
+        r.roll.releaseAt(up);
+    }
+}
+BENCHMARK(BM_SelectionMoveRelease)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // One paint of the roll with the Quantize dialog open on every note (its live preview shown),
 // with nothing else changing: the whole roll (arg 0), or only the dialog's area, as the

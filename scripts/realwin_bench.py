@@ -167,18 +167,29 @@ def parse_trace(text: str):
     return rows
 
 
-def run_once(program: str, sketch: Path, scale: int, keep: Path, perf: str = ""):
-    root = Path(tempfile.mkdtemp(prefix="tq-realwin-"))
+def user_folders(root: Path):
+    """A user's own home, runtime and temporary folders under `root`."""
     home, runtime, tmp = root / "home", root / "runtime", root / "tmp"
     for d in (home, runtime, tmp):
         d.mkdir(mode=0o700)
+    return home, runtime, tmp
+
+
+def start_program(desk: Desk, program: str, root: Path, home: Path, runtime: Path, tmp: Path):
+    """The program started on the desk as that user, its output in root/program.out."""
+    env = dict(desk.env, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), XDG_RUNTIME_DIR=str(runtime),
+               TMPDIR=str(tmp))
+    out = open(root / "program.out", "w")
+    return desk.start([program], env=env, stdout=out, stderr=subprocess.STDOUT)
+
+
+def run_once(program: str, sketch: Path, scale: int, keep: Path, perf: str = ""):
+    root = Path(tempfile.mkdtemp(prefix="tq-realwin-"))
+    home, runtime, tmp = user_folders(root)
     write_home(home, scale, sketch.read_bytes())
     desk = Desk(root)
     try:
-        env = dict(desk.env, HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), XDG_RUNTIME_DIR=str(runtime),
-                   TMPDIR=str(tmp))
-        out = open(root / "program.out", "w")
-        app = desk.start([program], env=env, stdout=out, stderr=subprocess.STDOUT)
+        app = start_program(desk, program, root, home, runtime, tmp)
 
         def main_window():
             ids = desk.xdotool("search", "--onlyvisible", "--pid", str(app.pid), "--name", "Tonquill")

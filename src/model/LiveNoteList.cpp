@@ -123,8 +123,10 @@ void LiveNoteList::indexSlots() const
 {
     slotOfId.clear();
     slotOfId.reserve(ids.size());
+    idsRepeat = false;
     for (size_t i = 0; i < ids.size(); ++i)
-        slotOfId.emplace(ids[i], static_cast<std::uint32_t>(i));
+        if (!slotOfId.emplace(ids[i], static_cast<std::uint32_t>(i)).second)
+            idsRepeat = true;
     reads += ids.size();
     slotsIndexed = true;
 }
@@ -132,6 +134,22 @@ void LiveNoteList::indexSlots() const
 int LiveNoteList::find(std::int32_t id) const noexcept
 {
     refreshPending();
+    // In list order the note is in the next slot; with every id in one slot that is the answer
+    // the table would give.
+    const size_t next = lastFound + 1;
+    if (slotsIndexed && !idsRepeat && next < ids.size() && ids[next] == id)
+    {
+        lastFound = next;
+        return static_cast<int>(next);
+    }
+    const int at = findIndexed(id);
+    if (at >= 0)
+        lastFound = static_cast<size_t>(at);
+    return at;
+}
+
+int LiveNoteList::findIndexed(std::int32_t id) const noexcept
+{
     if (!slotsIndexed)
     {
         try
@@ -154,8 +172,8 @@ int LiveNoteList::find(std::int32_t id) const noexcept
 
 void LiveNoteList::appendSlot(NotePtr note, std::uint64_t stamp)
 {
-    if (slotsIndexed)
-        slotOfId.emplace(note->id, static_cast<std::uint32_t>(items.size()));
+    if (slotsIndexed && !slotOfId.emplace(note->id, static_cast<std::uint32_t>(items.size())).second)
+        idsRepeat = true;
     ids.push_back(note->id);
     pieces.push_back(playsAsPieces(*note) ? 1 : 0);
     written.push_back(0);
@@ -195,6 +213,7 @@ void LiveNoteList::clear() noexcept
     pendingSlots.clear();
     slotOfId.clear();
     slotsIndexed = true;
+    idsRepeat = false;
     sharedChunks.clear();
     chunkChanged.clear();
 }

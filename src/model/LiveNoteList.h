@@ -9,7 +9,8 @@
 // The ids and the chop state of the notes are also kept side by side, so that finding a note
 // or walking the list for publication does not visit every note, and a table from id to slot
 // makes a lookup by id independent of the list's length. A note handed out by edit() may change
-// its id until the next find().
+// its id until the next find(). Callers that look notes up in list order (batch edits) find
+// each one in the slot after the last one found, read from the side-by-side ids alone.
 //
 // Writer thread only (the store's mutex held).
 
@@ -80,6 +81,7 @@ private:
     void refreshPending() const noexcept;
     void readSlot(std::size_t i) const noexcept;
     void indexSlots() const;
+    int findIndexed(std::int32_t id) const noexcept;
     void appendSlot(NotePtr note, std::uint64_t stamp);
     void markChunk(std::size_t slot);
 
@@ -97,6 +99,8 @@ private:
     mutable std::vector<std::size_t> pendingSlots;
     mutable std::unordered_map<std::int32_t, std::uint32_t> slotOfId;  // the first slot of each id
     mutable bool slotsIndexed = true;
+    mutable bool idsRepeat = false;     // some id is in more than one slot (known once indexed)
+    mutable std::size_t lastFound = 0;  // the slot the last lookup found
     mutable std::uint64_t reads = 0;
     bool changed = false;
     bool replaced = false;

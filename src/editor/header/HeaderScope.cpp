@@ -75,7 +75,9 @@ HeaderScopeFeed HeaderScope::readFeed() const
     feed.lowestFrequency = m.lowestHeldNoteFrequency.load();
     feed.highestFrequency = m.highestHeldNoteFrequency.load();
     feed.latestFrequency = m.latestNoteFrequency.load();
-    if (soundingPitches)
+    // The pitches only tune the lock onto a held chord: with nothing held they are not asked
+    // for (they walk every selected note).
+    if (soundingPitches && feed.lowestFrequency > 0.0f)
         feed.soundingPitches = soundingPitches();
     feed.nowMs = clock->highResolutionMs();
     return feed;

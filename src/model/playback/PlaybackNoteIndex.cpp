@@ -13,7 +13,9 @@ template <typename Entry, typename Less>
 void mergeKept(const std::vector<Entry>& previous, const std::vector<int>& oldToNew, std::vector<Entry>& fresh,
                Less less, std::vector<Entry>& out)
 {
-    std::sort(fresh.begin(), fresh.end(), less);
+    // Notes changed in place of a list kept in order (a whole-selection move) come in order.
+    if (!std::is_sorted(fresh.begin(), fresh.end(), less))
+        std::sort(fresh.begin(), fresh.end(), less);
     out.clear();
     out.reserve(previous.size() + fresh.size());
     auto f = fresh.begin();
@@ -102,12 +104,12 @@ void PlaybackNoteIndex::rebuild(NoteView notes)
             byStart.push_back({note.start, noteEnd(note), static_cast<int>(i)});
         byId[i] = {note.id, static_cast<int>(i)};
     }
-    std::sort(byStart.begin(), byStart.end(), [](const ByStart& a, const ByStart& b) {
-        return startLess(a.start, a.index, b.start, b.index);
-    });
-    std::sort(byId.begin(), byId.end(), [](const ById& a, const ById& b) {
-        return a.id != b.id ? a.id < b.id : a.index < b.index;
-    });
+    const auto byStartLess = [](const ByStart& a, const ByStart& b) { return startLess(a.start, a.index, b.start, b.index); };
+    const auto byIdLess = [](const ById& a, const ById& b) { return a.id != b.id ? a.id < b.id : a.index < b.index; };
+    if (!std::is_sorted(byStart.begin(), byStart.end(), byStartLess))
+        std::sort(byStart.begin(), byStart.end(), byStartLess);
+    if (!std::is_sorted(byId.begin(), byId.end(), byIdLess))
+        std::sort(byId.begin(), byId.end(), byIdLess);
     fillEndTree();
     setSource(notes);
 }

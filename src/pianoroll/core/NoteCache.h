@@ -7,6 +7,10 @@
 // The mask of used pitches is derived from the list on first read after a change: a bit for
 // the rounded note number, the rounded exact pitch and the rounded pitch of every pitch point
 // of every note, clamped to 0..127.
+//
+// find() looks a note up by id: the first few lookups after a change scan the list, later ones
+// read a table from id to position made once for the version, so that code looking up every
+// note of a large list one by one does not scan it once per note.
 
 #include "model/SharedNotes.h"
 
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 
 namespace tq
 {
@@ -68,6 +73,14 @@ public:
     const NoteData& front() const noexcept { return notes.front(); }
     const NoteData& back() const noexcept { return notes.back(); }
 
+    // The position of the first note with the id, or -1; the note itself, or null.
+    int position (int id) const;
+    const NoteData* find (int id) const
+    {
+        const int i = position (id);
+        return i >= 0 ? &notes[static_cast<size_t> (i)] : nullptr;
+    }
+
     NoteList& edit()
     {
         if (writable == nullptr)
@@ -107,6 +120,11 @@ private:
     mutable std::bitset<128> mask;
     mutable bool maskStale = true;
     std::uint64_t generation = 0;
+    mutable std::unordered_map<int, std::uint32_t> positions;  // first position of each id
+    mutable std::uint64_t positionsGeneration = 0;             // the version `positions` is of
+    mutable bool positionsValid = false;
+    mutable int scansOfGeneration = 0;
+    mutable std::uint64_t scannedGeneration = 0;
 };
 
 // The roll's usedPitchMask: reads like a bitset, derived from the note cache.

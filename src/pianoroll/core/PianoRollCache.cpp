@@ -32,6 +32,40 @@ std::int64_t copyStamp (const NoteSequence* sequence, std::int64_t revision)
 }
 } // namespace
 
+int NoteCache::position (int id) const
+{
+    // Lookups scan until a version has been scanned as often as making its table costs (about
+    // eight scans); a private copy may change in place at any time, so it is always scanned.
+    constexpr int kScansBeforeTable = 8;
+    const auto scan = [this, id]
+    {
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (notes[i].id == id)
+                return static_cast<int> (i);
+        return -1;
+    };
+    if (writable != nullptr || notes.size() < 64)
+        return scan();
+    if (! positionsValid || positionsGeneration != generation)
+    {
+        if (scannedGeneration != generation)
+        {
+            scannedGeneration = generation;
+            scansOfGeneration = 0;
+        }
+        if (++scansOfGeneration <= kScansBeforeTable)
+            return scan();
+        positions.clear();
+        positions.reserve (notes.size());
+        for (size_t i = 0; i < notes.size(); ++i)
+            positions.emplace (notes[i].id, static_cast<std::uint32_t> (i));
+        positionsGeneration = generation;
+        positionsValid = true;
+    }
+    const auto it = positions.find (id);
+    return it != positions.end() ? static_cast<int> (it->second) : -1;
+}
+
 std::bitset<128> NoteCache::computeUsedPitches (NoteView notes)
 {
     std::uint64_t words[2] = { 0, 0 };

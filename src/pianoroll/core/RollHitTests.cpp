@@ -20,10 +20,7 @@ float distance (juce::Point<float> a, float x, float y) { return std::hypot (a.x
 
 const NoteData* PianoRollEditor::findCachedNote (int noteId) const
 {
-    for (const auto& n : noteCache)
-        if (n.id == noteId)
-            return &n;
-    return nullptr;
+    return noteCache.find (noteId);
 }
 
 RollBeatWindow PianoRollEditor::beatWindow (float x, float marginPx) const

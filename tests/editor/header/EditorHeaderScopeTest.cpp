@@ -54,5 +54,38 @@ TEST_F (EditorHeaderScopeTest, AHiddenScopeLeavesTheLabelToTheEditor)
     EXPECT_FALSE (e.headerScope.getMenuItems().empty());
 }
 
+// The sounding pitches walk every selected note: the scope asks for them only while a note is
+// held, so a large selection at rest costs its timer nothing.
+TEST_F (EditorHeaderScopeTest, AsksForTheSoundingPitchesOnlyWhileANoteIsHeld)
+{
+    auto& e = openEditor();
+    e.setSize (1600, 900);
+    auto& scope = e.headerScope;
+    ASSERT_TRUE (scope.soundingPitches != nullptr);
+    int asked = 0;
+    const auto pitches = scope.soundingPitches;
+    scope.soundingPitches = [&]
+    {
+        ++asked;
+        return pitches();
+    };
+    for (int i = 0; i < 40; ++i)
+        processor->mainSequence.addNote (48 + i % 24, i * 0.25, 0.5);
+    e.roll.refreshNoteCache();
+    e.roll.selectAllFromKey();
+    auto& meters = processor->block.meters;
+
+    meters.lowestHeldNoteFrequency.store (0.0f);
+    EXPECT_TRUE (scope.readFeed().soundingPitches.empty());
+    EXPECT_EQ (asked, 0);
+
+    meters.lowestHeldNoteFrequency.store (130.81f);
+    const auto feed = scope.readFeed();
+    EXPECT_EQ (asked, 1);
+    ASSERT_FALSE (feed.soundingPitches.empty());
+    EXPECT_EQ (feed.soundingPitches.front(), 48.0);  // the lowest selected notes, as before
+    meters.lowestHeldNoteFrequency.store (0.0f);
+}
+
 } // namespace
 } // namespace tq

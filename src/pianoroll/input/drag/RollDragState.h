@@ -25,11 +25,25 @@ struct RollNoteDragProgress
     std::map<int, int> copyIds;    // source id -> copy id
 };
 
+// A note the selection move carries: its place at the press and where the cache held it when
+// last looked at.
+struct RollMovedNote
+{
+    int id = -1;
+    int number = 0;
+    double start = 0.0;
+    double fine = 0.0;
+    size_t slot = 0;
+};
+
 // The selection move (press.selectionMove; its `shift` flag arms duplicate-on-drag).
 struct RollSelectionMoveProgress
 {
     bool duplicated = false;
     std::map<int, int> copyIds;  // source id -> copy id
+    // The press origins of the moved notes in cache order, made at the first event that moves
+    // them (again after the duplicates appear), so an event walks them without a lookup.
+    std::vector<RollMovedNote> notes;
 };
 
 // Controller points carried with moved notes while the lane is locked to them.

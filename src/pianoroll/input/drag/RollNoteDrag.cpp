@@ -43,18 +43,22 @@ struct NotePlacer
 
     void place (int id, int number, double start, std::optional<double> fine = {})
     {
-        const auto* n = find (id);
-        if (n == nullptr)
-            return;  // gone from the sequence: skipped
-        const bool moves = n->nn != number || std::abs (n->start - start) > 1.0e-12;
-        const bool retunes = fine.has_value() && std::abs (n->mp - *fine) > 1.0e-12;
+        if (const auto* n = find (id))
+            place (*n, number, start, fine);
+        // else gone from the sequence: skipped
+    }
+
+    void place (const NoteData& n, int number, double start, std::optional<double> fine = {})
+    {
+        const bool moves = n.nn != number || std::abs (n.start - start) > 1.0e-12;
+        const bool retunes = fine.has_value() && std::abs (n.mp - *fine) > 1.0e-12;
         if (! moves && ! retunes)
             return;
         roll.pushGestureUndoOnce();
         if (moves)
-            roll.sequence->setNotePitchAndStartById (id, number, start);
+            roll.sequence->setNotePitchAndStartById (n.id, number, start);
         if (retunes)
-            roll.sequence->setNoteFinePitch (id, *fine);
+            roll.sequence->setNoteFinePitch (n.id, *fine);
     }
 
     // Adds `delta` semitones to the note's pitch points, giving it a start point first.
@@ -364,6 +368,7 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
         selectedNoteIds = copies;
         focusedNoteId = first;
         progress.duplicated = true;
+        progress.notes.clear();
         m.shift = false;
         refreshNoteCache();
         if (carryLane)
@@ -396,6 +401,22 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
         beatDelta = snapBeatToGrid (beatDelta);
     const int rowDelta = yToNoteNumber (y) - m.pressRow;
 
+    // the moved notes in cache order, once a gesture
+    auto& moving = progress.notes;
+    if (moving.empty() && ! m.origins.empty())
+    {
+        moving.reserve (m.origins.size());
+        for (size_t i = 0; i < noteCache.size(); ++i)
+        {
+            const auto& n = noteCache[i];
+            const auto o = m.origins.find (n.id);
+            if (o == m.origins.end())
+                continue;
+            const auto f = m.finePitch.find (n.id);
+            moving.push_back ({ n.id, o->second.first, o->second.second, f != m.finePitch.end() ? f->second : 0.0, i });
+        }
+    }
+
     // 3. EDO steps, kept so that every moved note stays inside 0..127
     const bool edo = isEdoGridActive();
     const double edoStep = getEdoStepSemitones();
@@ -404,12 +425,10 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
     {
         steps = std::lround ((yToPitch (y) - m.pressPitch) / edoStep);
         double lo = 1.0e9, hi = -1.0e9;
-        for (const auto& [id, origin] : m.origins)
+        for (const auto& mv : moving)
         {
-            const auto f = m.finePitch.find (id);
-            const double pitch = origin.first + (f != m.finePitch.end() ? f->second : 0.0);
-            lo = std::min (lo, pitch);
-            hi = std::max (hi, pitch);
+            lo = std::min (lo, mv.number + mv.fine);
+            hi = std::max (hi, mv.number + mv.fine);
         }
         if (lo <= hi)
             steps = std::clamp (steps, static_cast<long> (std::ceil ((0.0 - lo) / edoStep - 1.0e-9)),
@@ -418,34 +437,34 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
 
     // 4. every moved note from its origin, one publish
     NotePlacer placer { *this };
-    {
-        std::set<int> moved;
-        for (const auto& [id, origin] : m.origins)
-            moved.insert (id);
-        placer.index (moved);
-    }
     std::map<int, double> starts;
     {
         SequenceEditScope scope (*sequence);
-        for (const auto& [id, origin] : m.origins)
+        for (auto& mv : moving)
         {
-            const auto* n = placer.find (id);
-            if (n == nullptr)
-                continue;
-            const double start = std::max (0.0, beatDelta + origin.second);
-            starts[id] = origin.second;
+            // where the cache held the note last time, else wherever it is now
+            if (mv.slot >= noteCache.size() || noteCache[mv.slot].id != mv.id)
+            {
+                const int at = noteCache.position (mv.id);
+                if (at < 0)
+                    continue;  // gone from the sequence: skipped
+                mv.slot = static_cast<size_t> (at);
+            }
+            const auto& n = noteCache[mv.slot];
+            const double start = std::max (0.0, beatDelta + mv.start);
+            if (carryLane)
+                starts[mv.id] = mv.start;
             if (edo)
             {
-                NoteData at = *n;
-                at.nn = origin.first;
-                const auto f = m.finePitch.find (id);
-                at.mp = f != m.finePitch.end() ? f->second : 0.0;
+                NoteData at = n;
+                at.nn = mv.number;
+                at.mp = mv.fine;
                 const auto moved = transposeNotePitch (at, static_cast<int> (steps));
-                placer.place (id, std::clamp (moved.noteNumber, 0, 127), start, moved.fineOffset);
+                placer.place (n, std::clamp (moved.noteNumber, 0, 127), start, moved.fineOffset);
             }
             else
             {
-                placer.place (id, std::clamp (origin.first + rowDelta, 0, 127), start);
+                placer.place (n, std::clamp (mv.number + rowDelta, 0, 127), start);
             }
         }
         // 6. controller points follow

@@ -530,17 +530,18 @@ void RollRelease::selectionMoveEnd()
 {
     auto& move = roll.press.selectionMove;
     move.active = false;
-    double lo = 1.0e18, hi = -1.0e18;
-    for (const auto& [id, origin] : move.origins)
-        if (const auto* note = roll.findCachedNote (id))
-        {
-            lo = std::min (lo, origin.second);
-            hi = std::max (hi, origin.second + note->len);
-        }
+    const auto origins = std::move (move.origins);
     move.origins.clear();
     move.finePitch.clear();
     if (roll.tuningSnapActive() && ! roll.selectedNoteIds.empty())
     {
+        double lo = 1.0e18, hi = -1.0e18;
+        for (const auto& [id, origin] : origins)
+            if (const auto* note = roll.findCachedNote (id))
+            {
+                lo = std::min (lo, origin.second);
+                hi = std::max (hi, origin.second + note->len);
+            }
         if (! roll.selectedPoints.empty() || ! roll.selectedSegments.empty())
             roll.snapDraggedNotesToTuning();
         else

@@ -101,25 +101,39 @@ void PianoRollEditor::drawNoteStrikes (juce::Graphics& g)
 
 std::vector<SoundingPitch> PianoRollEditor::collectSoundingPitches() const
 {
+    // The eight lowest, in the order they were found among equal pitches: each one goes after
+    // the pitches it does not undercut, and what passes eight falls off.
+    constexpr size_t kKept = 8;
     std::vector<SoundingPitch> out;
+    out.reserve (kKept + 1);
+    const auto keep = [&out] (const SoundingPitch& s)
+    {
+        const auto at = std::upper_bound (out.begin(), out.end(), s.pitch,
+                                          [] (double p, const SoundingPitch& o) { return p < o.pitch; });
+        if (static_cast<size_t> (at - out.begin()) >= kKept)
+            return;
+        out.insert (at, s);
+        if (out.size() > kKept)
+            out.pop_back();
+    };
     const bool isPlayingNow = playing.load();
     const double playhead = getPlayheadBeat();
     if (isPlayingNow)
         for (const auto& n : noteCache)
             if (! n.ghosted && n.start <= playhead && playhead < n.start + n.len)
-                out.push_back ({ n.getExactPitch() + n.getPitchOffsetAtTime (playhead), n.id, 0, playhead, false });
+                keep ({ n.getExactPitch() + n.getPitchOffsetAtTime (playhead), n.id, 0, playhead, false });
 
     if (processor != nullptr && liveInputChannelMask && liveInputChannelPitch)
     {
         const auto mask = liveInputChannelMask();
         for (int ch = 0; ch < 16; ++ch)
             if ((mask & (1u << ch)) != 0)
-                out.push_back ({ static_cast<double> (liveInputChannelPitch (ch)), -1, 0, playhead, false });
+                keep ({ static_cast<double> (liveInputChannelPitch (ch)), -1, 0, playhead, false });
     }
 
     if (out.empty() && ! isPlayingNow)
     {
-        const auto addNote = [&out] (const NoteData& n)
+        const auto addNote = [&keep] (const NoteData& n)
         {
             double value = 0.0;
             if (n.len >= 0.0001)
@@ -127,16 +141,12 @@ std::vector<SoundingPitch> PianoRollEditor::collectSoundingPitches() const
                 const double f = n.curveOrigin >= 0.0 ? juce::jlimit (0.0, 1.0, (n.start - n.curveOrigin) / n.len) : 0.0;
                 value = n.getPitchOffsetAtPhase (f);
             }
-            out.push_back ({ n.getExactPitch() + value, n.id, 0, n.getEnd(), true });
+            keep ({ n.getExactPitch() + value, n.id, 0, n.getEnd(), true });
         };
         for (const auto& n : noteCache)
             if (selectedNoteIds.empty() ? n.id == focusedNoteId : selectedNoteIds.count (n.id) != 0)
                 addNote (n);
     }
-
-    std::stable_sort (out.begin(), out.end(), [] (const SoundingPitch& a, const SoundingPitch& b) { return a.pitch < b.pitch; });
-    if (out.size() > 8)
-        out.resize (8);
     return out;
 }
 
