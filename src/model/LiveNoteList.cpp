@@ -49,6 +49,8 @@ SharedNoteList::SharedNoteList(const NoteList& notes) : count(notes.size())
 
 NoteList SharedNoteList::toList() const
 {
+    // Shared notes are never written: the copies may share their lists.
+    ShallowCopyScope shallow;
     NoteList out;
     out.reserve(count);
     for (const auto& n : *this)
@@ -68,6 +70,9 @@ NoteData& LiveNoteList::edit(std::size_t i)
     changed = true;
     if (stamps[i] != epoch)
     {
+        // The note is shared and never written again: its copy shares every list until it
+        // writes one.
+        ShallowCopyScope shallow;
         items[i] = std::make_shared<NoteData>(*items[i]);
         stamps[i] = epoch;
         markChunk(i);
@@ -296,6 +301,8 @@ void LiveNoteList::markPublished() noexcept
 
 NoteList LiveNoteList::toList() const
 {
+    // No reference into a note's lists outlives the edit that took it.
+    ShallowCopyScope shallow;
     NoteList out;
     out.reserve(items.size());
     for (const auto& n : *this)
