@@ -172,6 +172,7 @@ void LiveNoteList::appendSlot(NotePtr note, std::uint64_t stamp)
 
 void LiveNoteList::push_back(NoteData note)
 {
+    note.fitListsToSize();
     appendSlot(std::make_shared<NoteData>(std::move(note)), epoch);
     changed = true;
 }
@@ -210,7 +211,11 @@ void LiveNoteList::assign(const NoteList& notes)
     slotsIndexed = false;  // indexed at the first lookup
     reserve(notes.size());
     for (const auto& n : notes)
-        appendSlot(std::make_shared<NoteData>(n), epoch);
+    {
+        auto note = std::make_shared<NoteData>(n);
+        note->fitListsToSize();
+        appendSlot(std::move(note), epoch);
+    }
     changed = true;
     replaced = true;
 }

@@ -163,6 +163,9 @@ struct NoteData
     void ensureDefaultPressurePoints();
     void ensureDefaultSlidePoints();
     void ensureDefaultPanPoints();
+    // Gives every list that holds more room than it uses a buffer of its exact size (a note
+    // built point by point, before it is stored).
+    void fitListsToSize();
 
     // Region anchor upkeep (after reading, after the point list changed size, after points moved).
     void resolveLfoAnchors();

@@ -167,7 +167,9 @@ public:
     void reserve(size_type n) { own().reserve(n); }
     void shrink_to_fit()
     {
-        if (!empty())
+        if (empty())
+            reset(0);
+        else
             own().shrink_to_fit();
     }
     void resize(size_type n)

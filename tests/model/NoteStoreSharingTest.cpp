@@ -180,6 +180,24 @@ TEST(NoteStoreSharing, WholeTransposesShareTheListsAndKeepTheLimitOfSteps)
     EXPECT_EQ(keysOf(*seq.shareNotes()), keysOf(*newest));
 }
 
+// Notes built point by point, as a reader builds them, are stored without their lists' spare room.
+TEST(NoteStoreSharing, StoredNotesHoldListsOfTheirExactSize)
+{
+    const NoteList notes = denseNotes(3);
+    ASSERT_GT(notes[0].PP.capacity(), notes[0].PP.size());
+    NoteSequence seq;
+    seq.setNotes(notes);
+    seq.addNoteCopy(notes[1]);
+    ASSERT_EQ(seq.getNumNotes(), 4);
+    for (const auto& n : *seq.shareNotes())
+        for (const auto* list : { &n.PressP, &n.SlideP, &n.PanP })
+        {
+            EXPECT_EQ(n.PP.capacity(), n.PP.size());
+            EXPECT_EQ(list->capacity(), list->size());
+        }
+    EXPECT_GT(notes[0].PP.capacity(), notes[0].PP.size());  // the caller's notes stay as they were
+}
+
 TEST(NoteStoreSharing, ListsHandedOutNeverChange)
 {
     NoteSequence seq;
