@@ -211,6 +211,7 @@ void BM_HistoryAfter300WholeTransposes(benchmark::State& state)
 BENCHMARK(BM_HistoryAfter300WholeTransposes)
     ->ArgNames({"notes", "dense"})
     ->Args({20000, 0})
+    ->Args({20000, 1})
     ->Args({2000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

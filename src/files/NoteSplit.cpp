@@ -141,8 +141,8 @@ RegionCut cutRegionTimes(const Region& r, Region& left, Region& right, double c,
 }
 
 template <typename Region, typename Split>
-void splitRegions(const std::vector<Region>& regions, double c, std::vector<Region>& left,
-                  std::vector<Region>& right, Split&& split)
+void splitRegions(const SharedVector<Region>& regions, double c, SharedVector<Region>& left,
+                  SharedVector<Region>& right, Split&& split)
 {
     left.clear();
     right.clear();

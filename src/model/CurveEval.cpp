@@ -171,12 +171,12 @@ double cubicBezier(double u, double y0, double y1, double y2, double y3) noexcep
 
 double evaluatePitchCurve(const PitchPointList& points, double x) noexcept
 {
-    return pitchCurveAt(points, x);
+    return pitchCurveAt(points.vector(), x);
 }
 
 double evaluatePitchCurve(const CCPointList& points, double x) noexcept
 {
-    return pitchCurveAt(points, x);
+    return pitchCurveAt(points.vector(), x);
 }
 
 double evaluateExpressionCurve(const CCPointList& points, double x) noexcept
@@ -193,7 +193,7 @@ double evaluateExpressionCurve(const CCPointList& points, double x) noexcept
         v = last.v;
     else
     {
-        const std::size_t r = upperIndex(points, points.size(), x);
+        const std::size_t r = upperIndex(points.vector(), points.size(), x);
         const CCPoint& L = points[r - 1];
         const CCPoint& R = points[r];
         v = R.t - L.t < kMinSegmentWidth ? L.v : handleSegment(L, R, x);

@@ -49,6 +49,8 @@ SharedNoteList::SharedNoteList(const NoteList& notes) : count(notes.size())
 
 NoteList SharedNoteList::toList() const
 {
+    // Shared notes are never written: the copies may share their lists.
+    ShallowCopyScope shallow;
     NoteList out;
     out.reserve(count);
     for (const auto& n : *this)
@@ -68,6 +70,9 @@ NoteData& LiveNoteList::edit(std::size_t i)
     changed = true;
     if (stamps[i] != epoch)
     {
+        // The note is shared and never written again: its copy shares every list until it
+        // writes one.
+        ShallowCopyScope shallow;
         items[i] = std::make_shared<NoteData>(*items[i]);
         stamps[i] = epoch;
         markChunk(i);
@@ -185,6 +190,7 @@ void LiveNoteList::appendSlot(NotePtr note, std::uint64_t stamp)
 
 void LiveNoteList::push_back(NoteData note)
 {
+    note.fitListsToSize();
     appendSlot(std::make_shared<NoteData>(std::move(note)), epoch);
     changed = true;
 }
@@ -224,7 +230,11 @@ void LiveNoteList::assign(const NoteList& notes)
     slotsIndexed = false;  // indexed at the first lookup
     reserve(notes.size());
     for (const auto& n : notes)
-        appendSlot(std::make_shared<NoteData>(n), epoch);
+    {
+        auto note = std::make_shared<NoteData>(n);
+        note->fitListsToSize();
+        appendSlot(std::move(note), epoch);
+    }
     changed = true;
     replaced = true;
 }
@@ -315,6 +325,8 @@ void LiveNoteList::markPublished() noexcept
 
 NoteList LiveNoteList::toList() const
 {
+    // No reference into a note's lists outlives the edit that took it.
+    ShallowCopyScope shallow;
     NoteList out;
     out.reserve(items.size());
     for (const auto& n : *this)

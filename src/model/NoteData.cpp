@@ -2,6 +2,7 @@
 
 #include "model/PointLists.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -88,11 +89,55 @@ const CCPointList* anchoringList(const NoteData& note, std::int32_t type) noexce
     }
 }
 
+template <typename T>
+bool isLoose(const SharedVector<T>& list) noexcept
+{
+    return list.capacity() > list.size();
+}
+
+template <typename T>
+void fit(SharedVector<T>& list)
+{
+    if (isLoose(list))
+        list.shrink_to_fit();
+}
+
+// The regions with their own lists fitted; a list of regions none of which needs it stays.
+template <typename Region, typename Lists>
+void fitRegions(SharedVector<Region>& regions, Lists lists)
+{
+    const auto loose = [&lists](const Region& r) {
+        for (const auto* l : lists(r))
+            if (isLoose(*l))
+                return true;
+        return false;
+    };
+    if (!isLoose(regions) && std::none_of(regions.cbegin(), regions.cend(), loose))
+        return;
+    std::vector<Region> fitted(regions.cbegin(), regions.cend());
+    for (auto& r : fitted)
+        for (auto* l : lists(r))
+            fit(*l);
+    regions = std::move(fitted);
+}
+
 }  // namespace
 
 void NoteData::ensureDefaultPressurePoints() { ensureTwoPoints(PressP, 1.0); }
 void NoteData::ensureDefaultSlidePoints() { ensureTwoPoints(SlideP, 0.5); }
 void NoteData::ensureDefaultPanPoints() { ensureTwoPoints(PanP, 0.5); }
+
+void NoteData::fitListsToSize()
+{
+    for (auto* l : { &PressP, &SlideP, &PanP, &chopSettings.CSP, &chopSettings.CVP, &chopSettings.CGP })
+        fit(*l);
+    fit(PP);
+    fit(ExprGS);
+    fit(chopSettings.CSlice);
+    fit(chopSettings.CRG);
+    fitRegions(LFO, [](auto& r) { return std::array<decltype(&r.SP), 4> { &r.SP, &r.DP, &r.EP, &r.GP }; });
+    fitRegions(ExprLFO, [](auto& r) { return std::array<decltype(&r.ESP), 4> { &r.ESP, &r.EDP, &r.EEP, &r.EAP }; });
+}
 
 void NoteData::resolveLfoAnchors()
 {

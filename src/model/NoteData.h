@@ -1,10 +1,13 @@
 #pragma once
 
 // The value records of the note model: one note with its curves, LFO regions and chop
-// settings, and one controller lane. Plain copyable values; copies are deep.
+// settings, and one controller lane. Plain copyable values; their lists are SharedVectors, so
+// a copy shares every list until one of the copies writes it.
 //
 // Units: a note's start and length and every lane time are in beats; every time inside a
 // note (curve points, LFO regions, the chop range) is a fraction of the note's length.
+
+#include "model/SharedVector.h"
 
 #include <cstdint>
 #include <string>
@@ -47,8 +50,8 @@ struct CCPoint
     bool hasHandles() const noexcept { return hix != 0.0 || hiy != 0.0 || hox != 0.0 || hoy != 0.0; }
 };
 
-using PitchPointList = std::vector<PitchPoint>;
-using CCPointList = std::vector<CCPoint>;
+using PitchPointList = SharedVector<PitchPoint>;
+using CCPointList = SharedVector<CCPoint>;
 
 // A pitch-LFO region of a note.
 struct NoteLfo
@@ -98,8 +101,8 @@ struct NoteChop
     CCPointList CSP;  // slice spacing
     CCPointList CVP;  // velocity factor by slice
     CCPointList CGP;  // gap factor by slice
-    std::vector<double> CSlice;   // cut positions, fractions of the chop range
-    std::vector<ChopRange> CRG;   // slice ranges, fractions of the chop range
+    SharedVector<double> CSlice;   // cut positions, fractions of the chop range
+    SharedVector<ChopRange> CRG;   // slice ranges, fractions of the chop range
     double rlen = 4.0;
     double rrate = 1.0;
     double rs = 0.0, re = 1.0;    // chop range, note fractions
@@ -139,7 +142,7 @@ struct NoteData
     bool desDef = false;
     std::int32_t exprCol = 0;
     std::int32_t exprGrad = 0;
-    std::vector<GradientStop> ExprGS;
+    SharedVector<GradientStop> ExprGS;
     std::int32_t exprCCLane = -1;
     float lineW = -1.0f;
     std::int32_t sgrp = 0;
@@ -149,8 +152,8 @@ struct NoteData
     float opac = 1.0f;
     bool ptColSet = false;
     Argb ptCol = 0xfffbbf24;
-    std::vector<NoteLfo> LFO;
-    std::vector<ExprLfo> ExprLFO;
+    SharedVector<NoteLfo> LFO;
+    SharedVector<ExprLfo> ExprLFO;
     bool chop = false;
     NoteChop chopSettings;
 
@@ -160,6 +163,9 @@ struct NoteData
     void ensureDefaultPressurePoints();
     void ensureDefaultSlidePoints();
     void ensureDefaultPanPoints();
+    // Gives every list that holds more room than it uses a buffer of its exact size (a note
+    // built point by point, before it is stored).
+    void fitListsToSize();
 
     // Region anchor upkeep (after reading, after the point list changed size, after points moved).
     void resolveLfoAnchors();
@@ -226,7 +232,7 @@ struct CCAutomationLane
     std::string name;
     Argb color = 0xff22c55e;
     CCPointList points;
-    std::vector<CCLaneLfo> lfos;
+    SharedVector<CCLaneLfo> lfos;
     double defVal = 0.5;
     std::int32_t tag = -1;  // not saved
 

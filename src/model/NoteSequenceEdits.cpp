@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <unordered_map>
 
 namespace tq
@@ -397,7 +398,7 @@ void NoteSequence::setNotePitchAndStartById(int id, int pitch, double start)
     editNote(id, [pitch, start](NoteData& n) {
         double lo = 0.0;
         double hi = 0.0;
-        for (const auto& pt : n.PP)
+        for (const auto& pt : std::as_const(n.PP))
         {
             lo = std::min(lo, pt.p);
             hi = std::max(hi, pt.p);

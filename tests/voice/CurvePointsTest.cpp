@@ -22,7 +22,7 @@ void expectSplitKeepsCurve(std::uint32_t seed)
     for (int trial = 0; trial < 50; ++trial)
     {
         const auto original = randomBezierList<Point>(rng, 3 + trial % 6);
-        auto split = original;
+        SharedVector<Point> split = original;
         const double x = original.front().t + u(rng) * (original.back().t - original.front().t);
         const int at = CurvePoints::splitAt(split, x);
         ASSERT_GE(at, 0);

@@ -366,6 +366,8 @@ void buildPlaybackNotes(const NoteList& notes, NoteList& out)
     }
 
     out.reserve(notes.size() * 2);
+    // The entries share the notes' lists: no reference into them is kept across this call.
+    ShallowCopyScope shallow;
     const NoteData defaults;
     std::size_t written = 0;
     auto nextEntry = [&]() -> NoteData& {

@@ -11,7 +11,7 @@ namespace
 // Times mirrored inside the note (t -> 1 - t), handles swapped and mirrored, then a stable
 // sort by time; returns old index -> new index.
 template <typename Point>
-std::vector<int> mirrorPointListInTime (std::vector<Point>& points)
+std::vector<int> mirrorPointListInTime (SharedVector<Point>& points)
 {
     std::vector<std::pair<Point, int>> tagged;
     tagged.reserve (points.size());

@@ -208,7 +208,7 @@ void RollColourPicker::applyPickerColour()
         (editBottom ? colourB : colourA) = c;
         return;
     }
-    auto stops = roll.findCachedNote (roll.colourPickerTarget) != nullptr ? roll.findCachedNote (roll.colourPickerTarget)->ExprGS
+    auto stops = roll.findCachedNote (roll.colourPickerTarget) != nullptr ? roll.findCachedNote (roll.colourPickerTarget)->ExprGS.vector()
                                                                           : std::vector<GradientStop> {};
     if (selectedStop >= static_cast<int> (stops.size()))
         return;

@@ -43,7 +43,7 @@ constexpr double kRegionEdge = 0.0001;
 
 // Points before the region, the region's rendered points, points after it.
 template <typename Point, typename Rendered>
-void spliceRegion (std::vector<Point>& points, double t0, double t1, const CCPointList& rendered, Rendered convert)
+void spliceRegion (SharedVector<Point>& points, double t0, double t1, const CCPointList& rendered, Rendered convert)
 {
     std::vector<Point> out;
     for (const auto& p : points)
@@ -58,7 +58,7 @@ void spliceRegion (std::vector<Point>& points, double t0, double t1, const CCPoi
 }
 
 template <typename Point>
-void sortByTime (std::vector<Point>& points)
+void sortByTime (SharedVector<Point>& points)
 {
     std::stable_sort (points.begin(), points.end(), [] (const Point& a, const Point& b) { return a.t < b.t; });
 }

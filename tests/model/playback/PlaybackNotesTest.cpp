@@ -8,6 +8,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tq
@@ -419,9 +420,11 @@ TEST(PlaybackNotes, ReusedOutputIsOverwrittenAndCut)
 {
     NoteList out;
     NoteData looked = richNote();  // lists, regions and colours that must not leak into pieces
-    buildPlaybackNotes({looked, looked, looked, looked, looked}, out);
+    const NoteList five(5, looked);
+    buildPlaybackNotes(five, out);
     ASSERT_EQ(out.size(), 5u);
-    const void* firstPitchBuffer = out[0].PP.data();
+    // the entries share the notes' lists: copying allocates nothing
+    EXPECT_EQ(std::as_const(out)[0].PP.data(), five[0].PP.data());
 
     const NoteData chopped = choppedNote({0.0, 0.5, 1.0});
     buildPlaybackNotes({chopped}, out);
@@ -438,11 +441,11 @@ TEST(PlaybackNotes, ReusedOutputIsOverwrittenAndCut)
     EXPECT_EQ(out[0].id, -701);
     EXPECT_EQ(out[1].id, -702);
 
-    buildPlaybackNotes({looked}, out);
+    const NoteList one { looked };
+    buildPlaybackNotes(one, out);
     ASSERT_EQ(out.size(), 1u);
     expectSameNote(out[0], looked);
-    // the entry's pitch list kept its buffer: the copy went into allocated storage
-    EXPECT_EQ(out[0].PP.data(), firstPitchBuffer);
+    EXPECT_EQ(std::as_const(out)[0].PP.data(), one[0].PP.data());
 }
 
 TEST(PlaybackNotes, GrowsBeyondTwiceTheInput)

@@ -16,7 +16,7 @@ namespace
 {
 
 template <typename Point>
-bool samePoints (const std::vector<Point>& a, const std::vector<Point>& b)
+bool samePoints (const SharedVector<Point>& a, const SharedVector<Point>& b)
 {
     return a.size() == b.size()
            && std::equal (a.begin(), a.end(), b.begin(), [] (const Point& x, const Point& y)
