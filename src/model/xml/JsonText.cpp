@@ -179,4 +179,21 @@ JsonRead readOutsideJsonFile (const juce::File& file, JsonTop top)
     return readOutsideJson (text, top);
 }
 
+juce::String jsonStringLiteral (const juce::String& text)
+{
+    juce::String out ("\"");
+    out.preallocateBytes (text.getNumBytesAsUTF8() + 2);
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '"' || c == '\\')
+            out << '\\' << juce::String::charToString (c);
+        else if (c < 0x20 || c == 0x7f)
+            out << "\\u" << juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 4);
+        else
+            out << juce::String::charToString (c);
+    }
+    return out << '"';
+}
+
 }  // namespace tq

@@ -56,4 +56,9 @@ JsonRead readOutsideJson (const juce::String& text, JsonTop top = JsonTop::docum
 // a file that cannot be read gives a void value with no fault.
 JsonRead readOutsideJsonFile (const juce::File& file, JsonTop top = JsonTop::document);
 
+// The text as a quoted JSON string that the reader above gives back unchanged: quotes,
+// backslashes and control characters escaped, everything else left as UTF-8 (the framework's
+// writer escapes characters past U+FFFF as surrogate pairs, which its reader does not join).
+juce::String jsonStringLiteral (const juce::String& text);
+
 }  // namespace tq

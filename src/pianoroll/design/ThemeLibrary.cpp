@@ -183,10 +183,10 @@ ThemeLibrary::Theme ThemeLibrary::readThemeText (const juce::String& text, const
 juce::String ThemeLibrary::toJson (const Theme& theme)
 {
     juce::String json;
-    json << "{\"name\": " << juce::JSON::toString (juce::var (theme.name), true) << ", \"version\": 1";
+    json << "{\"name\": " << jsonStringLiteral (theme.name) << ", \"version\": 1";
     for (int i = 0; i < kThemeColourSlots; ++i)
         json << ", \"" << slots[i].key << "\": \"" << hexOf (theme.colours[static_cast<size_t> (i)]) << "\"";
-    json << ", \"createdDate\": " << juce::JSON::toString (juce::var (theme.createdDate), true) << "}";
+    json << ", \"createdDate\": " << jsonStringLiteral (theme.createdDate) << "}";
     return json;
 }
 

@@ -114,6 +114,28 @@ TEST_F (ThemeLibraryTest, WrittenFileIsOneJsonLineThatPythonReadsBack)
     EXPECT_EQ (back.gridOpacity, 0.65f);
 }
 
+// A name with characters past U+FFFF and control characters reads back as it was written (the
+// framework's writer gave surrogate pairs its reader did not join).
+TEST (ThemeJson, NamesOutsideTheBasicPlaneAndControlCharactersReadBackUnchanged)
+{
+    const juce::String names[] = {
+        juce::String::fromUTF8 (",\xf0\x9e\x82\x8e" "0\x1e\x1e\x0e\x1e\x0c\x1e" "C\x1a 005Z"),
+        juce::String::fromUTF8 ("Night \xf0\x9f\x8c\x99 \"q\" back\\slash\ttab\x07\x7f"),
+        juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9 \xe2\x80\x94 plain"),
+    };
+    for (const auto& name : names)
+    {
+        ThemeLibrary::Theme theme;
+        theme.name = name;
+        theme.createdDate = name;
+        const auto json = ThemeLibrary::toJson (theme);
+        const auto back = ThemeLibrary::readThemeText (json, "fallback");
+        EXPECT_EQ (back.name, name) << json;
+        EXPECT_EQ (back.createdDate, name);
+        EXPECT_EQ (back.colours, theme.colours);
+    }
+}
+
 TEST_F (ThemeLibraryTest, ColourMembersReadLeniently)
 {
     struct Case
