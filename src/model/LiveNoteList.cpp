@@ -1,4 +1,5 @@
 #include "model/LiveNoteList.h"
+#include "model/MeasureBaseline.h"
 
 #include "model/playback/PlaybackNotes.h"
 
@@ -292,6 +293,11 @@ void LiveNoteList::assignShared(const std::vector<const NotePtr*>& notes)
 
 SharedNoteListPtr LiveNoteList::share()
 {
+    // The notes written in place since the last share are never written again: the
+    // references their edits took are gone.
+    for (size_t i = 0; i < items.size() && !measureBaseline.load(std::memory_order_relaxed); ++i)
+        if (stamps[i] == epoch)
+            const_cast<NoteData&>(*items[i]).forgetListWrites();
     ++epoch;
     sharedChunks = chunksOf(items, &sharedChunks, &chunkChanged);
     chunkChanged.assign(sharedChunks.size(), 0);
