@@ -5,12 +5,10 @@
 // the cues' notes about 60 times a second (moves, transposes, pitch and pressure point moves in
 // update brackets, deletes and re-adds) and drains what the editor's timers drain.
 //
-// "old" 1 runs the block's trigger work as it was before (model/MeasureBaseline.h).
 // Counters: "worst_mid_pct" the worst block of the middle 99.9 % as a share of the block's
 // duration, "median_ms", "worst_ms" (raw), and the heap allocations and frees made on the
 // audio thread (through operator new and delete).
 
-#include "model/MeasureBaseline.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -163,7 +161,6 @@ void BM_TriggerBlockWithEdits(benchmark::State& state)
 {
     const bool poly = state.range(0) == 1;
     const int count = static_cast<int>(state.range(1));
-    tq::measureBaseline.store(state.range(2) == 1);
 
     tq::TonquillAudioProcessor p;
     StoppedHost host;
@@ -263,13 +260,12 @@ void BM_TriggerBlockWithEdits(benchmark::State& state)
         state.counters["audio_mallocs"] = static_cast<double>(audioMallocs.load());
         state.counters["audio_frees"] = static_cast<double>(audioFrees.load());
     }
-    tq::measureBaseline.store(false);
 }
 
 }  // namespace
 
 BENCHMARK(BM_TriggerBlockWithEdits)
-    ->ArgNames({ "poly", "notes", "old" })
-    ->ArgsProduct({ { 1, 0 }, { 20000, 2000 }, { 1, 0 } })
+    ->ArgNames({ "poly", "notes" })
+    ->ArgsProduct({ { 1, 0 }, { 20000, 2000 } })
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -1,5 +1,4 @@
 #include "model/LiveNoteList.h"
-#include "model/MeasureBaseline.h"
 
 #include "model/playback/PlaybackNotes.h"
 
@@ -295,7 +294,7 @@ SharedNoteListPtr LiveNoteList::share()
 {
     // The notes written in place since the last share are never written again: the
     // references their edits took are gone.
-    for (size_t i = 0; i < items.size() && !measureBaseline.load(std::memory_order_relaxed); ++i)
+    for (size_t i = 0; i < items.size(); ++i)
         if (stamps[i] == epoch)
             const_cast<NoteData&>(*items[i]).forgetListWrites();
     ++epoch;

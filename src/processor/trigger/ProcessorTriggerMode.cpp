@@ -4,12 +4,9 @@
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include "processor/core/DebugTrace.h"
-#include "model/MeasureBaseline.h"
-#include "model/playback/PlaybackNotes.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace tq
@@ -546,10 +543,7 @@ void TonquillAudioProcessor::buildTriggerWindows(NoteView notes, const PlaybackN
     // The copies read the lists of the block's notes: the snapshot holding them outlives the
     // block, and the copies are made again in the next one. So the block never frees a list
     // the message thread let go of, nor counts references to them.
-    const bool baseline = measureBaseline.load(std::memory_order_relaxed);
-    std::optional<BorrowedCopyScope> borrowed;
-    if (!baseline)
-        borrowed.emplace();
+    const BorrowedCopyScope borrowed;
     triggerMergedNotes.clear();
     const double s = block.blockStartBeat;
     const double e = s + block.blockLengthBeats;
@@ -562,12 +556,7 @@ void TonquillAudioProcessor::buildTriggerWindows(NoteView notes, const PlaybackN
             continue;
         anyActive = true;
         if (slot.startedAt <= s)
-            emitTriggerSlot(i, notes, settings, s, e, triggerMergedNotes, baseline ? nullptr : &index);
-    }
-    if (baseline)
-    {
-        static thread_local NoteList second;
-        buildPlaybackNotes(triggerMergedNotes, second);
+            emitTriggerSlot(i, notes, settings, s, e, triggerMergedNotes, &index);
     }
     if (timingOn)
         decayMax(block.timing.triggerBuildMs, juce::Time::getMillisecondCounterHiRes() - buildStart);
@@ -581,19 +570,6 @@ NoteView TonquillAudioProcessor::cueWindowNotesFor(NoteView notes, const Playbac
 {
     const bool changed = !builtCueWindow.valid || builtCueWindow.start != cueWindow.start
                          || builtCueWindow.end != cueWindow.end;
-    if (measureBaseline.load(std::memory_order_relaxed))
-    {
-        static thread_local NoteList copies;
-        if (changed)
-        {
-            copies.clear();
-            for (const auto& n : notes)
-                if (n.start + n.len > cueWindow.start && n.start < cueWindow.end)
-                    copies.push_back(n);
-            builtCueWindow = cueWindow;
-        }
-        return copies;
-    }
     if (changed)
     {
         cueWindowNotes.clear();
