@@ -292,6 +292,11 @@ void LiveNoteList::assignShared(const std::vector<const NotePtr*>& notes)
 
 SharedNoteListPtr LiveNoteList::share()
 {
+    // The notes written in place since the last share are never written again: the
+    // references their edits took are gone.
+    for (size_t i = 0; i < items.size(); ++i)
+        if (stamps[i] == epoch)
+            const_cast<NoteData&>(*items[i]).forgetListWrites();
     ++epoch;
     sharedChunks = chunksOf(items, &sharedChunks, &chunkChanged);
     chunkChanged.assign(sharedChunks.size(), 0);

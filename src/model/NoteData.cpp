@@ -139,6 +139,18 @@ void NoteData::fitListsToSize()
     fitRegions(ExprLFO, [](auto& r) { return std::array<decltype(&r.ESP), 4> { &r.ESP, &r.EDP, &r.EEP, &r.EAP }; });
 }
 
+void NoteData::forgetListWrites() noexcept
+{
+    for (auto* l : { &PressP, &SlideP, &PanP, &chopSettings.CSP, &chopSettings.CVP, &chopSettings.CGP })
+        l->forgetWrites();
+    PP.forgetWrites();
+    ExprGS.forgetWrites();
+    chopSettings.CSlice.forgetWrites();
+    chopSettings.CRG.forgetWrites();
+    LFO.forgetWrites();
+    ExprLFO.forgetWrites();
+}
+
 void NoteData::resolveLfoAnchors()
 {
     constexpr double tol = 0.001;

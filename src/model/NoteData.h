@@ -166,6 +166,9 @@ struct NoteData
     // Gives every list that holds more room than it uses a buffer of its exact size (a note
     // built point by point, before it is stored).
     void fitListsToSize();
+    // Once no reference into the note's lists from an edit is used any more (the note is
+    // shared): later copies of the note share its lists instead of copying them.
+    void forgetListWrites() noexcept;
 
     // Region anchor upkeep (after reading, after the point list changed size, after points moved).
     void resolveLfoAnchors();

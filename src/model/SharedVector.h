@@ -8,7 +8,14 @@
 // A non-const access that hands out a reference, pointer or iterator marks the handle as
 // written through; a copy of such a handle copies the buffer, because the references handed
 // out may still be used to write it. Inside a ShallowCopyScope copies share in any case: the
-// owner of the copied values knows that no such reference is used any more.
+// owner of the copied values knows that no such reference is used any more; forgetWrites()
+// tells the handle the same for good.
+//
+// Inside a BorrowedCopyScope a copy neither shares nor copies: it reads the buffer of the list
+// it was copied from without counting as one of its owners, so making, overwriting and
+// destroying it touches no reference count and never frees. The buffer must outlive the copy
+// (the copy's owner knows who holds it); the copy's first write gives it a buffer of its own,
+// and a copy of it made outside the scope shares the buffer as usual.
 //
 // Iterators are those of std::vector, and a const SharedVector converts to a const std::vector
 // reference; writable() gives the vector itself for code that needs a std::vector&.
@@ -30,6 +37,8 @@ namespace shared_vector_detail
 {
 // Set while copies on this thread may share buffers whatever the handles were used for.
 inline thread_local int shallowCopyDepth = 0;
+// Set while copies on this thread borrow the buffers they copy.
+inline thread_local int borrowDepth = 0;
 }  // namespace shared_vector_detail
 
 class ShallowCopyScope
@@ -39,6 +48,15 @@ public:
     ~ShallowCopyScope() { --shared_vector_detail::shallowCopyDepth; }
     ShallowCopyScope(const ShallowCopyScope&) = delete;
     ShallowCopyScope& operator=(const ShallowCopyScope&) = delete;
+};
+
+class BorrowedCopyScope
+{
+public:
+    BorrowedCopyScope() noexcept { ++shared_vector_detail::borrowDepth; }
+    ~BorrowedCopyScope() { --shared_vector_detail::borrowDepth; }
+    BorrowedCopyScope(const BorrowedCopyScope&) = delete;
+    BorrowedCopyScope& operator=(const BorrowedCopyScope&) = delete;
 };
 
 template <typename T>
@@ -128,6 +146,14 @@ public:
     {
         return rep() != nullptr && rep() == other.rep();
     }
+    // Whether the handle reads a buffer it does not own (a copy made in a BorrowedCopyScope).
+    bool isBorrowed() const noexcept { return (bits & kBorrowed) != 0; }
+    // Whether later copies copy the buffer (see above).
+    bool isWrittenThrough() const noexcept { return (bits & kWrittenThrough) != 0; }
+
+    // For the owner that knows no reference, pointer or iterator handed out by a non-const
+    // access is used any more: later copies share the buffer again.
+    void forgetWrites() noexcept { bits &= ~kWrittenThrough; }
 
     // Writes. The vector itself, for writing; the handle counts as written through.
     vector_type& writable()
@@ -159,7 +185,7 @@ public:
     void clear() noexcept
     {
         Rep* r = rep();
-        if (r != nullptr && r->refs.load(std::memory_order_acquire) == 1)
+        if (r != nullptr && !isBorrowed() && r->refs.load(std::memory_order_acquire) == 1)
             r->items.clear();
         else
             reset(0);
@@ -269,10 +295,12 @@ private:
         std::atomic<int> refs { 1 };
         vector_type items;
     };
-    static_assert(alignof(Rep) >= 2, "the low bit of a buffer's address carries a flag");
+    static_assert(alignof(Rep) >= 4, "the low two bits of a buffer's address carry flags");
     static constexpr std::uintptr_t kWrittenThrough = 1;
+    static constexpr std::uintptr_t kBorrowed = 2;
+    static constexpr std::uintptr_t kFlags = kWrittenThrough | kBorrowed;
 
-    Rep* rep() const noexcept { return reinterpret_cast<Rep*>(bits & ~kWrittenThrough); }
+    Rep* rep() const noexcept { return reinterpret_cast<Rep*>(bits & ~kFlags); }
 
     static std::uintptr_t adopt(vector_type&& items)
     {
@@ -282,7 +310,9 @@ private:
     }
     static void release(std::uintptr_t b) noexcept
     {
-        auto* r = reinterpret_cast<Rep*>(b & ~kWrittenThrough);
+        if ((b & kBorrowed) != 0)
+            return;
+        auto* r = reinterpret_cast<Rep*>(b & ~kFlags);
         if (r != nullptr && r->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete r;
     }
@@ -297,12 +327,14 @@ private:
         Rep* r = rep();
         if (r == nullptr)
             return 0;
+        if (shared_vector_detail::borrowDepth > 0)
+            return reinterpret_cast<std::uintptr_t>(r) | kBorrowed;
         if ((bits & kWrittenThrough) != 0 && shared_vector_detail::shallowCopyDepth == 0)
             return adopt(vector_type(r->items));
         r->refs.fetch_add(1, std::memory_order_relaxed);
         return reinterpret_cast<std::uintptr_t>(r);
     }
-    // The buffer, made this handle's own (a new one when empty or shared).
+    // The buffer, made this handle's own (a new one when empty, shared or borrowed).
     vector_type& own()
     {
         Rep* r = rep();
@@ -311,7 +343,7 @@ private:
             r = new Rep(vector_type {});
             bits = reinterpret_cast<std::uintptr_t>(r);
         }
-        else if (r->refs.load(std::memory_order_acquire) != 1)
+        else if (isBorrowed() || r->refs.load(std::memory_order_acquire) != 1)
         {
             auto* copy = new Rep(vector_type(r->items));
             reset(reinterpret_cast<std::uintptr_t>(copy));  // no reference into the new buffer yet

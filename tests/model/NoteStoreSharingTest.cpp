@@ -228,6 +228,26 @@ TEST(NoteStoreSharing, ListsHandedOutNeverChange)
     EXPECT_EQ((*published)[10].vel, 100);
 }
 
+// A stored note is never written again once it is shared: the point moves that wrote its
+// curves leave no mark that makes every later copy copy them.
+TEST(NoteStoreSharing, CopiesOfANoteWhoseCurvesWereEditedShareTheCurves)
+{
+    NoteSequence seq;
+    seq.setNotes(denseNotes(4));
+    const int id = seq.getNotes()[2].id;
+    seq.movePitchPoint(id, 5, 0.3, 0.5);
+    seq.beginUpdate();
+    seq.movePressurePoint(id, 1, 0.4, 0.25);
+    seq.endUpdate();
+
+    const auto snapshot = seq.acquireSnapshot();
+    const NoteData& stored = snapshot.notes()[2];
+    ASSERT_EQ(stored.PP[5].p, 0.5);
+    const NoteData copy = stored;
+    EXPECT_TRUE(copy.PP.sharesBufferWith(stored.PP));
+    EXPECT_TRUE(copy.PressP.sharesBufferWith(stored.PressP));
+}
+
 TEST(NoteStoreSharing, UnchangedChoppedNotesKeepTheirPlaybackPieces)
 {
     NoteSequence seq;

@@ -58,6 +58,56 @@ TEST(SharedVector, AReferenceTakenBeforeACopyNeverWritesTheCopy)
     EXPECT_EQ(a[0], 10);
 }
 
+TEST(SharedVector, BorrowedCopiesReadTheBufferWithoutOwningIt)
+{
+    Ints a { 1, 2, 3 };
+    a[0] = 1;  // written through: an ordinary copy would copy the buffer
+    Ints borrowed;
+    {
+        BorrowedCopyScope scope;
+        borrowed = a;
+        Ints again = borrowed;
+        EXPECT_TRUE(again.isBorrowed());
+        EXPECT_TRUE(again.sharesBufferWith(a));
+    }  // `again` goes without touching the buffer
+    EXPECT_TRUE(borrowed.isBorrowed());
+    EXPECT_TRUE(borrowed.sharesBufferWith(a));
+    EXPECT_EQ(borrowed, (std::vector<int> { 1, 2, 3 }));
+
+    // A copy made of it outside the scope owns a share: it outlives the list it came from.
+    Ints owned = borrowed;
+    EXPECT_FALSE(owned.isBorrowed());
+    EXPECT_TRUE(owned.sharesBufferWith(a));
+
+    // Writing or clearing a borrowed copy never touches the lender's buffer.
+    Ints cleared = borrowed;
+    {
+        BorrowedCopyScope scope;
+        cleared = a;
+    }
+    cleared.clear();
+    borrowed.push_back(4);
+    EXPECT_FALSE(borrowed.isBorrowed());
+    EXPECT_FALSE(borrowed.sharesBufferWith(a));
+    EXPECT_EQ(a, (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(borrowed, (std::vector<int> { 1, 2, 3, 4 }));
+
+    a = Ints {};
+    EXPECT_EQ(owned, (std::vector<int> { 1, 2, 3 }));
+}
+
+TEST(SharedVector, ForgottenWritesLetCopiesShareAgain)
+{
+    Ints a { 1, 2, 3 };
+    a[1] = 5;
+    EXPECT_TRUE(a.isWrittenThrough());
+    a.forgetWrites();
+    const Ints copy = a;
+    EXPECT_TRUE(copy.sharesBufferWith(a));
+    a[2] = 7;  // a write still gives the writer its own buffer
+    EXPECT_EQ(copy, (std::vector<int> { 1, 5, 3 }));
+}
+
 TEST(SharedVector, EmptyListsHoldNoBuffer)
 {
     Ints a;

@@ -14,7 +14,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
 namespace
 {
 void onMalloc(const volatile void*, std::size_t) { tq::test::allocation_detail::note(); }
-void onFree(const volatile void*) {}
+void onFree(const volatile void* p) { tq::test::allocation_detail::noteFree(p); }
 [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
 }  // namespace
 
@@ -54,15 +54,15 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 void* operator new(std::size_t size, std::align_val_t a) { return tq::test::allocation_detail::allocateAligned(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return tq::test::allocation_detail::allocateAligned(size, a); }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { tq::test::allocation_detail::noteFree(p); std::free(p); }
+void operator delete[](void* p) noexcept { tq::test::allocation_detail::noteFree(p); std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { tq::test::allocation_detail::noteFree(p); std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { tq::test::allocation_detail::noteFree(p); std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { tq::test::allocation_detail::noteFree(p); std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { tq::test::allocation_detail::noteFree(p); std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { tq::test::allocation_detail::noteFree(p); std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { tq::test::allocation_detail::noteFree(p); std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { tq::test::allocation_detail::noteFree(p); std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { tq::test::allocation_detail::noteFree(p); std::free(p); }
 
 #endif

@@ -32,7 +32,9 @@ void PlaybackListBuilder::appendPieces(const NotePtr& note, PlaybackList& list)
     }
     for (const auto& p : *entry.pieces)
         list.notes.push_back(p.get());
+    list.isPiece.resize(list.notes.size(), 1);
     list.pieces.push_back(entry.pieces);
+    list.choppedSources.push_back(note.get());
     nextCache[note.get()] = std::move(entry);
 }
 
@@ -100,17 +102,24 @@ PlaybackListPtr PlaybackListBuilder::build(const SharedNoteListPtr& source, cons
 
     std::vector<char> entryChanged;
     list->notes.reserve(stored.size());
+    list->isPiece.reserve(stored.size());
     if (incremental)
         entryChanged.reserve(stored.size());
     nextCache.clear();
     for (size_t k = 0; k < stored.size(); ++k)
     {
         const NotePtr& note = stored.pointer(k);
+        list->latestEnd = std::max(list->latestEnd, note->start + note->len);
         const bool asPieces = knownChops ? (*chopped)[k] != 0 : playsAsPieces(*note);
         if (asPieces)
+        {
             appendPieces(note, *list);
+        }
         else
+        {
             list->notes.push_back(note.get());
+            list->isPiece.push_back(0);
+        }
         if (incremental)
             while (entryChanged.size() < list->notes.size())
                 entryChanged.push_back((*changed)[k]);

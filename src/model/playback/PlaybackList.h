@@ -21,6 +21,9 @@ struct PlaybackList
     SharedNoteListPtr source;                         // the stored notes the list was built from
     std::vector<std::shared_ptr<const Pieces>> pieces;  // owners of the chopped notes' pieces
     std::vector<const NoteData*> notes;               // playback entries, owned by the two above
+    std::vector<const NoteData*> choppedSources;      // the stored notes that play as pieces
+    std::vector<char> isPiece;                        // per entry: a piece of one of those
+    double latestEnd = 0.0;                           // the latest start + len of the stored notes, at least 0
     PlaybackNoteIndex index;                          // over `notes`
 
     NoteView view() const noexcept { return { notes.data(), notes.size() }; }

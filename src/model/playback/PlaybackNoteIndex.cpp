@@ -40,6 +40,13 @@ bool startLess(double as, int ai, double bs, int bi) noexcept
 
 }  // namespace
 
+PlaybackNoteIndex::ByStart PlaybackNoteIndex::entryOf(const NoteData& n, int index) noexcept
+{
+    const double end = noteEnd(n);
+    const double byLength = n.start + n.len;
+    return { n.start, end, byLength > end ? byLength : end, index };
+}
+
 void PlaybackNoteIndex::setSource(NoteView notes)
 {
     scratch.resize(std::max<size_t>(notes.size(), 1));
@@ -59,7 +66,7 @@ void PlaybackNoteIndex::fillEndTree()
     for (size_t i = 0; i < n; ++i)
     {
         // A NaN end never sounds, so it must not raise the bound either.
-        const double end = byStart[i].end;
+        const double end = byStart[i].reach;
         endTree[leafBase + i] = end == end ? end : none;
     }
     for (size_t k = leafBase - 1; k >= 1; --k)
@@ -77,7 +84,7 @@ void PlaybackNoteIndex::rebuildFrom(const PlaybackNoteIndex& previous, NoteView 
     {
         const auto& note = notes[static_cast<size_t>(i)];
         if (note.start == note.start)
-            freshStarts.push_back({ note.start, noteEnd(note), i });
+            freshStarts.push_back(entryOf(note, i));
         freshIds.push_back({ note.id, i });
     }
     mergeKept(previous.byStart, oldToNew, freshStarts,
@@ -101,7 +108,7 @@ void PlaybackNoteIndex::rebuild(NoteView notes)
         const auto& note = notes[i];
         // A note without a comparable start never starts or sounds.
         if (note.start == note.start)
-            byStart.push_back({note.start, noteEnd(note), static_cast<int>(i)});
+            byStart.push_back(entryOf(note, static_cast<int>(i)));
         byId[i] = {note.id, static_cast<int>(i)};
     }
     const auto byStartLess = [](const ByStart& a, const ByStart& b) { return startLess(a.start, a.index, b.start, b.index); };
@@ -150,13 +157,9 @@ int PlaybackNoteIndex::collectStartingIn(double a, double b) const noexcept
     return finish(n);
 }
 
-int PlaybackNoteIndex::collectSpanning(double x) const noexcept
+template <typename Keep>
+int PlaybackNoteIndex::collectFromTree(size_t stop, double x, Keep&& keep) const noexcept
 {
-    // Only notes with start <= x can sound; among those, walk down the tree into the nodes
-    // whose largest end passes x.
-    const auto stop = static_cast<size_t>(
-        std::upper_bound(byStart.begin(), byStart.end(), x, [](double v, const ByStart& e) { return v < e.start; })
-        - byStart.begin());
     int n = 0;
     if (stop == 0 || endTree.empty())
         return n;
@@ -176,7 +179,7 @@ int PlaybackNoteIndex::collectSpanning(double x) const noexcept
         if (node.span == 1)
         {
             const auto& e = byStart[node.lo];
-            if (e.start <= x && x < e.end)
+            if (keep(e))
                 scratch[static_cast<size_t>(n++)] = e.index;
             continue;
         }
@@ -184,7 +187,25 @@ int PlaybackNoteIndex::collectSpanning(double x) const noexcept
         pending[top++] = { 2 * node.k + 1, node.lo + half, half };
         pending[top++] = { 2 * node.k, node.lo, half };
     }
-    return finish(n);
+    return n;
+}
+
+int PlaybackNoteIndex::collectSpanning(double x) const noexcept
+{
+    // Only notes with start <= x can sound; among those, walk down the tree into the nodes
+    // whose largest reach passes x.
+    const auto stop = static_cast<size_t>(
+        std::upper_bound(byStart.begin(), byStart.end(), x, [](double v, const ByStart& e) { return v < e.start; })
+        - byStart.begin());
+    return finish(collectFromTree(stop, x, [x](const ByStart& e) { return e.start <= x && x < e.end; }));
+}
+
+int PlaybackNoteIndex::collectReaching(double a, double b) const noexcept
+{
+    const auto stop = static_cast<size_t>(
+        std::lower_bound(byStart.begin(), byStart.end(), b, [](const ByStart& e, double v) { return e.start < v; })
+        - byStart.begin());
+    return finish(collectFromTree(stop, a, [a](const ByStart& e) { return e.reach > a; }));
 }
 
 }  // namespace tq

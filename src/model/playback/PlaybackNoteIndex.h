@@ -46,6 +46,11 @@ public:
     // number of such notes (and the log of the list's size), not with the notes before x.
     int collectSpanning(double x) const noexcept;
 
+    // List indices, ascending, of the notes with start < b that last past a by their times or
+    // by their lengths (whichever ends later): every note that start and length place inside
+    // [a, b) is among them. The work grows with the number found.
+    int collectReaching(double a, double b) const noexcept;
+
     const int* results() const noexcept { return scratch.data(); }
 
     static double noteEnd(const NoteData& n) noexcept { return n.endOverride > 0.0 ? n.endOverride : n.start + n.len; }
@@ -55,6 +60,7 @@ private:
     {
         double start;
         double end;
+        double reach;  // the later of end and start + len
         int index;
     };
     struct ById
@@ -63,12 +69,16 @@ private:
         int index;
     };
 
+    static ByStart entryOf(const NoteData& n, int index) noexcept;
+    // Collects the entries before `stop` with reach past x that pass `keep`.
+    template <typename Keep>
+    int collectFromTree(size_t stop, double x, Keep&& keep) const noexcept;
     int finish(int n) const noexcept;
     void fillEndTree();
     void setSource(NoteView notes);
 
     std::vector<ByStart> byStart;
-    // Largest end per node of a complete binary tree over byStart (root 1, leaves from
+    // Largest reach per node of a complete binary tree over byStart (root 1, leaves from
     // leafBase on), so a search skips every run of notes that have all ended.
     std::vector<double> endTree;
     size_t leafBase = 1;

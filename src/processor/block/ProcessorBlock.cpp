@@ -130,7 +130,6 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     const bool previewOrAudition = &sequence == &previewSequence || &sequence == &auditionSequence;
     const auto snapshot = sequence.acquireSnapshot();
     const PlaybackList& chosen = armStateSwitch(snapshot, previewOrAudition);
-    const NoteView chosenNotes = chosen.source->view();
     if (&sequence == &previewSequence)
     {
         if (takePreviewResync(snapshot.revision()))
@@ -259,15 +258,15 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     const bool triggerMode = block.playbackMode.load() == 1;
     SnapshotPublisher<PublishedTriggerCues>::Handle cueSnapshot;
     SnapshotPublisher<PublishedTriggerModRoutes>::Handle routeSnapshot;
-    triggerBlockNotes = chosenNotes;
+    triggerBlockNotes = &chosen;
     if (triggerMode)
     {
         block.triggerModeBlock = true;
         cueSnapshot = cuePublisher.acquire();
         routeSnapshot = routePublisher.acquire();
         runPlaylistClips(midi, n);
-        runTriggerInput(midi, cueSnapshot.get(), routeSnapshot.get(), chosenNotes, barLength);
-        updateCueWindow(cueSnapshot.get(), chosenNotes, barLength);
+        runTriggerInput(midi, cueSnapshot.get(), routeSnapshot.get(), chosen, barLength);
+        updateCueWindow(cueSnapshot.get(), chosen, barLength);
     }
     else
     {
@@ -301,7 +300,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     if (triggerMode)
     {
         applySlotShift();
-        buildTriggerWindows(playbackNotes, timingOn);
+        buildTriggerWindows(playbackNotes, chosen.index, timingOn);
     }
     else
     {
@@ -312,8 +311,8 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     bool anySlotActive = false;
     for (const auto& slot : triggerSlots)
         anySlotActive = anySlotActive || slot.active;
-    const NoteView notes = polyTrigger && (anySlotActive || !triggerMergedNotes.empty()) ? NoteView(triggerPlaybackNotes)
-                           : triggerMode && !polyTrigger && cueWindow.valid ? NoteView(cueWindowNotesFor(playbackNotes))
+    const NoteView notes = polyTrigger && (anySlotActive || !triggerMergedNotes.empty()) ? NoteView(triggerMergedNotes)
+                           : triggerMode && !polyTrigger && cueWindow.valid ? cueWindowNotesFor(playbackNotes, chosen.index)
                                                                            : playbackNotes;
 
     // engine settings

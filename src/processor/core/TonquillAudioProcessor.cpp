@@ -248,9 +248,11 @@ void TonquillAudioProcessor::prepareToPlay(double sampleRate, int blockSize)
 
 void TonquillAudioProcessor::sizeBlockBuffers()
 {
-    for (auto* list : { &triggerMergedNotes, &cueWindowNotes, &triggerNotes, &triggerPlaybackNotes })
+    for (auto* list : { &triggerMergedNotes, &triggerNotes })
         if (list->capacity() < static_cast<size_t>(kReservedNotes))
             list->reserve(static_cast<size_t>(kReservedNotes));
+    if (cueWindowNotes.capacity() < static_cast<size_t>(kReservedCueWindowNotes))
+        cueWindowNotes.reserve(static_cast<size_t>(kReservedCueWindowNotes));
     playbackNotesValid = false;
     for (auto* buffer : { &engineOutputMidi, &triggerPassMidi, &fxMidi })
         buffer->ensureSize(static_cast<size_t>(kReservedBlockMidiBytes));

@@ -163,6 +163,7 @@ public:
     static constexpr int kMaxTriggerCues = 16;
     static constexpr int kNumTriggerSlots = 8;
     static constexpr int kReservedNotes = 512;
+    static constexpr int kReservedCueWindowNotes = 16384;
     static constexpr int kReservedBlockMidiBytes = 65536;
     static constexpr int kReservedFlushMidiBytes = 2048;
 
@@ -314,9 +315,10 @@ public:
     // The block's route pass into the engine's modulation records and controller routes; the
     // caller resets those first.
     void runTriggerRoutePass(const TriggerModRouteList& routes) noexcept;
-    // Appends the notes that a running slot plays in the block to `output`.
+    // Appends the notes that a running slot plays in the block to `output`; with an index over
+    // `regionNotes`, only the notes it finds around the slot's region are visited.
     void emitTriggerSlot(int slot, NoteView regionNotes, TriggerLoopSettings settings, double blockStart,
-                         double blockEnd, NoteList& output);
+                         double blockEnd, NoteList& output, const PlaybackNoteIndex* index = nullptr);
     void emitTriggerSlot(int slot, const NoteList& regionNotes, TriggerLoopSettings settings, double blockStart,
                          double blockEnd, NoteList& output)
     {
@@ -483,20 +485,22 @@ private:
     void runFxChain(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer* events) noexcept;
     // Trigger mode (ProcessorTriggerMode.cpp).
     void runTriggerInput(juce::MidiBuffer& midi, const PublishedTriggerCues* cues, const PublishedTriggerModRoutes* routes,
-                         NoteView notes, double barLength) noexcept;
+                         const PlaybackList& notes, double barLength) noexcept;
     void leaveTriggerMode() noexcept;
     void runPlaylistClips(juce::MidiBuffer& midi, int numSamples) noexcept;
     void resetTriggerSlots() noexcept;
     void publishTriggerSlot(int slot, const PublishedTriggerCues* cues) noexcept;
     double triggerSyncPhase(int sync, double barLength) const noexcept;
-    void updateCueWindow(const PublishedTriggerCues* cues, NoteView notes, double barLength) noexcept;
+    void updateCueWindow(const PublishedTriggerCues* cues, const PlaybackList& notes, double barLength) noexcept;
     // Mono trigger mode: wraps the own transport's block end inside the cue's window, or stops
     // the transport half a beat past the notes' end when cues do not loop.
     void advanceTriggeredTransport(double& end) noexcept;
     void applySlotShift() noexcept;
-    void buildTriggerWindows(NoteView notes, bool timingOn);
-    // The notes of the mono cue's window, filtered again when the window or the notes changed.
-    const NoteList& cueWindowNotesFor(NoteView notes);
+    // The slots' notes of the block, copies that read the lists of `notes` (which outlive
+    // their use: they are rebuilt each block, while the block's snapshot is held).
+    void buildTriggerWindows(NoteView notes, const PlaybackNoteIndex& index, bool timingOn);
+    // The notes of the mono cue's window, picked again when the window or the notes changed.
+    NoteView cueWindowNotesFor(NoteView notes, const PlaybackNoteIndex& index);
     void applyTriggerModulation(const PublishedTriggerModRoutes* routes) noexcept;
     double triggerAutomationPosition() const noexcept;
     // Live recording (ProcessorRecording.cpp).
@@ -719,8 +723,7 @@ private:
     double slotShift = 0.0;
     CueWindow cueWindow;
     CueWindow builtCueWindow;        // the window cueWindowNotes was filtered for
-    NoteView triggerBlockNotes;  // the chosen notes of the current block
-    NoteList triggerPlaybackNotes;   // triggerMergedNotes as the engine plays them
+    const PlaybackList* triggerBlockNotes = nullptr;  // the chosen notes of the current block
     TriggerPatternPlayer playlistClipPlayer;
 public:
 private:
@@ -809,7 +812,8 @@ private:
     // 62. block note lists and MIDI buffers
     NoteView playbackNotes;  // the chosen snapshot's playback list, valid during a block
     bool playbackNotesValid = false;
-    NoteList triggerMergedNotes, cueWindowNotes;
+    NoteList triggerMergedNotes;
+    std::vector<const NoteData*> cueWindowNotes;  // into the notes the block plays
     juce::MidiBuffer engineOutputMidi, triggerPassMidi, fxMidi;
 public:
     // 63

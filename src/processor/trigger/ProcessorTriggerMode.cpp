@@ -3,7 +3,6 @@
 
 #include "processor/core/TonquillAudioProcessor.h"
 
-#include "model/playback/PlaybackNotes.h"
 #include "processor/core/DebugTrace.h"
 
 #include <algorithm>
@@ -55,13 +54,31 @@ double syncPeriod(int sync, double barLength) noexcept
 }
 
 // Length of a cue without an end: its notes within 64 beats, at least a bar, in whole bars.
-double autoCueLength(double from, NoteView notes, double barLength) noexcept
+double autoCueLength(double from, const PlaybackList& notes, double barLength) noexcept
 {
     const double bar = barLength > 0.0 ? barLength : 4.0;
     double end = from + bar;
-    for (const auto& n : notes)
+    const auto reach = [&](const NoteData& n) {
         if (noteOverlapsWindow(from, from + 64.0, n))
             end = std::max(end, n.start + n.len);
+    };
+    const NoteView entries = notes.view();
+    if (notes.index.covers(entries) && notes.isPiece.size() == entries.size())
+    {
+        // The stored notes are the entries that are no pieces, and the notes the pieces come from.
+        const int count = notes.index.collectReaching(from, from + 64.0);
+        const int* found = notes.index.results();
+        for (int i = 0; i < count; ++i)
+            if (notes.isPiece[static_cast<size_t>(found[i])] == 0)
+                reach(entries[static_cast<size_t>(found[i])]);
+        for (const auto* n : notes.choppedSources)
+            reach(*n);
+    }
+    else if (notes.source != nullptr)
+    {
+        for (const auto& n : *notes.source)
+            reach(n);
+    }
     end = std::clamp(end, from + bar, from + 64.0);
     return std::ceil((end - from) / bar - 0.000000001) * bar;
 }
@@ -130,7 +147,7 @@ double TonquillAudioProcessor::triggerSyncPhase(int sync, double barLength) cons
 // ---- trigger input ---------------------------------------------------------------------------------
 
 void TonquillAudioProcessor::runTriggerInput(juce::MidiBuffer& midi, const PublishedTriggerCues* cues,
-                                             const PublishedTriggerModRoutes* routes, NoteView notes,
+                                             const PublishedTriggerModRoutes* routes, const PlaybackList& notes,
                                              double barLength) noexcept
 {
     triggerPassMidi.clear();
@@ -435,6 +452,7 @@ void TonquillAudioProcessor::leaveTriggerMode() noexcept
     if (std::exchange(block.triggerModeBlock, false))
         voiceTracker.resetRequest.store(true);  // nor is the voice note
     playlistClipPlayer.markSilent();
+    triggerMergedNotes.clear();  // no copy outlives the notes it reads
     if (anyTriggerKeyHeld() || publishedTriggerKeyCount.load() != 0)
     {
         clearTriggerNoteTable();
@@ -448,7 +466,7 @@ void TonquillAudioProcessor::leaveTriggerMode() noexcept
 
 // ---- windows -----------------------------------------------------------------------------------------
 
-void TonquillAudioProcessor::updateCueWindow(const PublishedTriggerCues* cues, NoteView notes,
+void TonquillAudioProcessor::updateCueWindow(const PublishedTriggerCues* cues, const PlaybackList& notes,
                                              double barLength) noexcept
 {
     cueWindow = {};
@@ -484,11 +502,9 @@ void TonquillAudioProcessor::advanceTriggeredTransport(double& end) noexcept
         return;
     }
 
-    if (triggerBlockNotes.empty())
+    if (triggerBlockNotes == nullptr || triggerBlockNotes->source == nullptr || triggerBlockNotes->source->empty())
         return;
-    double latest = 0.0;
-    for (const auto& n : triggerBlockNotes)
-        latest = std::max(latest, n.start + n.len);
+    const double latest = triggerBlockNotes->latestEnd;
     if (end > latest + 0.5)
     {
         ownTransportPlaying.store(false);
@@ -513,13 +529,21 @@ void TonquillAudioProcessor::applySlotShift() noexcept
     slotShift = 0.0;
 }
 
-void TonquillAudioProcessor::buildTriggerWindows(NoteView notes, bool timingOn)
+void TonquillAudioProcessor::buildTriggerWindows(NoteView notes, const PlaybackNoteIndex& index, bool timingOn)
 {
     const bool poly = block.triggerPolyMode.load() == 1;
     engine.tieOnResync.store(!poly && triggerTieAtLoop.load());
     if (!poly)
+    {
+        triggerMergedNotes.clear();  // no copy outlives the notes it reads
         return;
+    }
 
+    const double buildStart = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
+    // The copies read the lists of the block's notes: the snapshot holding them outlives the
+    // block, and the copies are made again in the next one. So the block never frees a list
+    // the message thread let go of, nor counts references to them.
+    const BorrowedCopyScope borrowed;
     triggerMergedNotes.clear();
     const double s = block.blockStartBeat;
     const double e = s + block.blockLengthBeats;
@@ -532,32 +556,42 @@ void TonquillAudioProcessor::buildTriggerWindows(NoteView notes, bool timingOn)
             continue;
         anyActive = true;
         if (slot.startedAt <= s)
-            emitTriggerSlot(i, notes, settings, s, e, triggerMergedNotes);
+            emitTriggerSlot(i, notes, settings, s, e, triggerMergedNotes, &index);
     }
+    if (timingOn)
+        decayMax(block.timing.triggerBuildMs, juce::Time::getMillisecondCounterHiRes() - buildStart);
 
     auto& trace = getDebugTrace();
     if (anyActive && triggerMergedNotes.empty() && trace.enabled.load(std::memory_order_relaxed))
         trace.logIfOpen("TRIG poly rest block: cue held, merged empty -> engine gets silence (was: whole-roll fallback)");
-
-    const double buildStart = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
-    buildPlaybackNotes(triggerMergedNotes, triggerPlaybackNotes);
-    if (timingOn)
-        decayMax(block.timing.triggerBuildMs, juce::Time::getMillisecondCounterHiRes() - buildStart);
 }
 
-const NoteList& TonquillAudioProcessor::cueWindowNotesFor(NoteView notes)
+NoteView TonquillAudioProcessor::cueWindowNotesFor(NoteView notes, const PlaybackNoteIndex& index)
 {
     const bool changed = !builtCueWindow.valid || builtCueWindow.start != cueWindow.start
                          || builtCueWindow.end != cueWindow.end;
     if (changed)
     {
         cueWindowNotes.clear();
-        for (const auto& n : notes)
+        const auto keep = [&](const NoteData& n) {
             if (n.start + n.len > cueWindow.start && n.start < cueWindow.end)
-                cueWindowNotes.push_back(n);
+                cueWindowNotes.push_back(&n);
+        };
+        if (index.covers(notes))
+        {
+            const int count = index.collectReaching(cueWindow.start, cueWindow.end);
+            const int* found = index.results();
+            for (int i = 0; i < count; ++i)
+                keep(notes[static_cast<size_t>(found[i])]);
+        }
+        else
+        {
+            for (const auto& n : notes)
+                keep(n);
+        }
         builtCueWindow = cueWindow;
     }
-    return cueWindowNotes;
+    return { cueWindowNotes.data(), cueWindowNotes.size() };
 }
 
 // ---- modulation and automation position ------------------------------------------------------------

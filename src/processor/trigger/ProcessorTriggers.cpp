@@ -45,11 +45,13 @@ void TonquillAudioProcessor::runTriggerRoutePass(const TriggerModRouteList& rout
 }
 
 void TonquillAudioProcessor::emitTriggerSlot(int slot, NoteView regionNotes, TriggerLoopSettings settings,
-                                             double blockStart, double blockEnd, NoteList& output)
+                                             double blockStart, double blockEnd, NoteList& output,
+                                             const PlaybackNoteIndex* index)
 {
     const auto& s = triggerSlots[static_cast<size_t>(slot & 7)];
     const TriggerSlotWindow window{ s.startedAt, s.triggeredAt, s.sourceStart, s.gateLength, s.loopBack };
-    emitTriggerSlotNotes(window, slot & 7, regionNotes, settings, blockStart, blockEnd, triggerTieTables, output);
+    emitTriggerSlotNotes(window, slot & 7, regionNotes, index, settings, blockStart, blockEnd, triggerTieTables,
+                         output);
 }
 
 }  // namespace tq

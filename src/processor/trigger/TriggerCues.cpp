@@ -294,16 +294,50 @@ TriggerPassRange triggerPassRange(double gateEnd, double loopSection, double blo
     return r;
 }
 
-void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, NoteView regionNotes,
-                          TriggerLoopSettings settings, double blockStart, double blockEnd, TriggerTieTables& tables,
-                          NoteList& output)
+namespace
+{
+
+// The notes of a region: all of a list, or the ones an index picked from it.
+struct RegionNotes
+{
+    NoteView notes;
+    const int* picks = nullptr;
+    int count = 0;
+
+    size_t size() const noexcept { return picks != nullptr ? static_cast<size_t>(count) : notes.size(); }
+    const NoteData& operator[](size_t i) const noexcept
+    {
+        return picks != nullptr ? notes[static_cast<size_t>(picks[i])] : notes[i];
+    }
+};
+
+}  // namespace
+
+void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, NoteView regionNotesView,
+                          const PlaybackNoteIndex* index, TriggerLoopSettings settings, double blockStart,
+                          double blockEnd, TriggerTieTables& tables, NoteList& output)
 {
     const double keepFrom = slot.sourceStart - 0.001;
 
+    // Every note that can sound starts before the region's end (without a gate: before the
+    // block's end in the source) and lasts past keepFrom (and past the block's start); the
+    // margins only widen the pick, the tests below decide.
+    RegionNotes regionNotes{ regionNotesView };
+    if (index != nullptr && index->covers(regionNotesView))
+    {
+        constexpr double margin = 1e-6;
+        const double shift = slot.sourceStart - slot.startedAt;
+        const double from = slot.gateLength <= 0.0 ? std::max(keepFrom, blockStart + shift) : keepFrom;
+        const double to = slot.gateLength <= 0.0 ? blockEnd + shift : slot.sourceStart + slot.gateLength;
+        regionNotes.count = index->collectReaching(from - margin, to + margin);
+        regionNotes.picks = index->results();
+    }
+
     if (slot.gateLength <= 0.0)
     {
-        for (const auto& note : regionNotes)
+        for (size_t i = 0; i < regionNotes.size(); ++i)
         {
+            const auto& note = regionNotes[i];
             if (note.start + note.len < keepFrom)
                 continue;
             const double p = slot.startedAt + (note.start - slot.sourceStart);
@@ -335,8 +369,9 @@ void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, NoteVie
         tables.crossesGateEnd.fill(false);
         tables.coverEnd.fill(-1.0);
         const double gateEdge = slot.gateLength - 1e-6;
-        for (const auto& n : regionNotes)
+        for (size_t i = 0; i < regionNotes.size(); ++i)
         {
+            const auto& n = regionNotes[i];
             const auto pitch = static_cast<size_t>(std::clamp(n.nn, 0, 127));
             const double s = relStart(n), e = relEnd(n);
             if (s < gateEdge && e >= gateEdge)
@@ -374,8 +409,9 @@ void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, NoteVie
         trace.logIfOpen(line);
     }
 
-    for (const auto& note : regionNotes)
+    for (size_t i = 0; i < regionNotes.size(); ++i)
     {
+        const auto& note = regionNotes[i];
         if (note.start + note.len < keepFrom)
             continue;
         ctx.note = &note;

@@ -5,9 +5,10 @@
 // of the notes a slot plays, and the percussive sample voices.
 //
 // Everything here runs on the audio thread unless noted and allocates nothing except where it
-// appends note copies to the caller's list.
+// appends note copies to the caller's list (within its reserved room, nothing either).
 
 #include "model/SharedNotes.h"
+#include "model/playback/PlaybackNoteIndex.h"
 #include "processor/engine/ExpressionModulation.h"
 #include "processor/trigger/TriggerRecords.h"
 
@@ -208,15 +209,24 @@ struct TriggerPassRange
 TriggerPassRange triggerPassRange(double gateEnd, double loopSection, double blockStart, double blockEnd) noexcept;
 
 // Appends the copies of the region's notes that one slot plays in [blockStart, blockEnd).
-// `tables` is scratch space for the tie tables.
+// `tables` is scratch space for the tie tables. With an index over `regionNotes`, only the
+// notes it finds around the slot's region are visited (the same copies come out, in the same
+// order); the index's results are overwritten.
 void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, NoteView regionNotes,
-                          TriggerLoopSettings settings, double blockStart, double blockEnd, TriggerTieTables& tables,
-                          NoteList& output);
+                          const PlaybackNoteIndex* index, TriggerLoopSettings settings, double blockStart,
+                          double blockEnd, TriggerTieTables& tables, NoteList& output);
+inline void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, NoteView regionNotes,
+                                 TriggerLoopSettings settings, double blockStart, double blockEnd,
+                                 TriggerTieTables& tables, NoteList& output)
+{
+    emitTriggerSlotNotes(slot, slotNumber, regionNotes, nullptr, settings, blockStart, blockEnd, tables, output);
+}
 inline void emitTriggerSlotNotes(const TriggerSlotWindow& slot, int slotNumber, const NoteList& regionNotes,
                                  TriggerLoopSettings settings, double blockStart, double blockEnd,
                                  TriggerTieTables& tables, NoteList& output)
 {
-    emitTriggerSlotNotes(slot, slotNumber, NoteView(regionNotes), settings, blockStart, blockEnd, tables, output);
+    emitTriggerSlotNotes(slot, slotNumber, NoteView(regionNotes), nullptr, settings, blockStart, blockEnd, tables,
+                         output);
 }
 
 // ---- percussive sample voices ----

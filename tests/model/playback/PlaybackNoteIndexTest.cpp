@@ -68,6 +68,19 @@ NoteList mixedNotes(int count, unsigned seed)
     return notes;
 }
 
+// Notes with start < b lasting past a by their times or by their lengths.
+std::vector<int> scanReaching(const NoteList& notes, double a, double b)
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& n = notes[i];
+        if (n.start < b && (n.start + n.len > a || PlaybackNoteIndex::noteEnd(n) > a))
+            out.push_back(static_cast<int>(i));
+    }
+    return out;
+}
+
 std::vector<double> probes(const NoteList& notes)
 {
     std::vector<double> xs = { -1.0, 0.0, 399.99, 1000.0, 1e9, -std::numeric_limits<double>::infinity(),
@@ -91,6 +104,24 @@ TEST(PlaybackNoteIndex, SpanningNotesMatchAPlainScan)
         for (const double x : probes(notes))
             ASSERT_EQ(indexSpanning(index, x), scanSpanning(notes, x)) << count << " notes, x = " << x;
     }
+}
+
+// A window's notes: every note whose start and length place it inside, also when its end
+// override ends it earlier.
+TEST(PlaybackNoteIndex, ReachingNotesMatchAPlainScan)
+{
+    auto notes = mixedNotes(1000, 9u);
+    for (int k = 0; k < 30; ++k)
+        notes.push_back(note(9000 + k, k * 13.0, 20.0, k * 13.0 + 1.0));  // cut short
+    PlaybackNoteIndex index;
+    index.rebuild(notes);
+    for (const double a : probes(notes))
+        for (const double width : { 0.0, 0.25, 4.0, 64.0 })
+        {
+            const int n = index.collectReaching(a, a + width);
+            const std::vector<int> found(index.results(), index.results() + n);
+            ASSERT_EQ(found, scanReaching(notes, a, a + width)) << "a = " << a << ", width " << width;
+        }
 }
 
 TEST(PlaybackNoteIndex, PatchedIndexFindsTheSameSpanningNotesAsAFreshOne)

@@ -236,6 +236,33 @@ TEST(TriggerPoly, EachKeyPlaysItsCueAndReleasingOneSilencesOnlyItsSlot)
     EXPECT_TRUE(rig.noteOns(48).empty() && rig.noteOns(50).empty() && rig.noteOffs(48).empty());
 }
 
+// A cue without an end lasts to its notes' end in whole bars: a chopped note counts with its own
+// end, past where its gapped pieces stop sounding, and notes far after the cue do not count.
+class TriggerAutoLength : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(TriggerAutoLength, CueWithoutAnEndRunsToTheNotesEndInWholeBars)
+{
+    const bool poly = GetParam();
+    TriggerRig rig(poly);
+    auto chopped = plainNote(60, 0.0, 4.5);
+    chopped.chop = true;
+    chopped.chopSettings.CSlice = { 0.0, 0.5, 1.0 };
+    chopped.chopSettings.gap = 0.5;  // the last piece ends at 3.375
+    rig.p.mainSequence.setNotes({ chopped, plainNote(62, 1.0, 1.0), plainNote(64, 70.0, 8.0) });
+    rig.cues({ makeCue(48, 0.0, -1.0) });
+
+    rig.press(48, 2);
+    if (poly)
+        EXPECT_DOUBLE_EQ(rig.p.publishedTriggerSlots[0].loopLength.load(), 8.0);
+    else
+        EXPECT_DOUBLE_EQ(rig.p.getCueWindow().end, 8.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TriggerAutoLength, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Poly" : "Mono"; });
+
 TEST(TriggerPoly, NinthKeyGetsNoSlotButIsConsumed)
 {
     TriggerRig rig(true);

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <tuple>
+#include <vector>
 
 namespace tq
 {
@@ -421,19 +424,64 @@ TEST_P(TriggerEmit, PlacesCopies)
 {
     const auto& c = GetParam();
     const bool tied = std::string(c.name).rfind("tie", 0) == 0;
-    NoteList out;
-    TriggerTieTables tables;
-    emitTriggerSlotNotes(c.slot, 5, tied ? tiedRegion() : region(), c.settings, c.blockStart, c.blockEnd, tables, out);
-
-    ASSERT_EQ(out.size(), c.expected.size()) << c.name;
-    for (size_t i = 0; i < out.size(); ++i)
+    const NoteList& notes = tied ? tiedRegion() : region();
+    PlaybackNoteIndex index;
+    index.rebuild(notes);
+    for (const bool indexed : { false, true })
     {
-        const auto& e = c.expected[i];
-        EXPECT_EQ(out[i].id, makeTriggerNoteId(e.source, 5, e.pass)) << c.name << " #" << i;
-        EXPECT_NEAR(out[i].start, e.start, 1e-9) << c.name << " #" << i;
-        EXPECT_NEAR(out[i].curveOrigin, e.origin, 1e-9) << c.name << " #" << i;
-        EXPECT_NEAR(out[i].endOverride, e.endOverride, 1e-9) << c.name << " #" << i;
-        EXPECT_EQ(triggerSlotOfNoteId(out[i].id), 5);
+        NoteList out;
+        TriggerTieTables tables;
+        emitTriggerSlotNotes(c.slot, 5, NoteView(notes), indexed ? &index : nullptr, c.settings, c.blockStart,
+                             c.blockEnd, tables, out);
+
+        ASSERT_EQ(out.size(), c.expected.size()) << c.name << (indexed ? ", indexed" : "");
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            const auto& e = c.expected[i];
+            EXPECT_EQ(out[i].id, makeTriggerNoteId(e.source, 5, e.pass)) << c.name << " #" << i;
+            EXPECT_NEAR(out[i].start, e.start, 1e-9) << c.name << " #" << i;
+            EXPECT_NEAR(out[i].curveOrigin, e.origin, 1e-9) << c.name << " #" << i;
+            EXPECT_NEAR(out[i].endOverride, e.endOverride, 1e-9) << c.name << " #" << i;
+            EXPECT_EQ(triggerSlotOfNoteId(out[i].id), 5);
+        }
+    }
+}
+
+// Over a long list, the notes an index picks give the copies a walk of every note gives.
+TEST(TriggerEmit, IndexedRegionPlacesTheCopiesOfAWalk)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    NoteList notes;
+    for (int i = 0; i < 3000; ++i)
+    {
+        auto n = note(i + 1, 40 + i % 30, std::floor(unit(rng) * 800.0) / 8.0, 0.05 + unit(rng) * (i % 50 == 0 ? 40.0 : 2.0));
+        if (i % 40 == 0)
+            n.endOverride = n.start + n.len * 0.5;  // ends early by its time
+        notes.push_back(n);
+    }
+    PlaybackNoteIndex index;
+    index.rebuild(notes);
+    const auto key = [](const NoteList& list) {
+        std::vector<std::tuple<int, double, double, double>> out;
+        for (const auto& n : list)
+            out.emplace_back(n.id, n.start, n.curveOrigin, n.endOverride);
+        return out;
+    };
+    for (int k = 0; k < 400; ++k)
+    {
+        const double source = std::floor(unit(rng) * 90.0 * 4.0) / 4.0;
+        const double gate = k % 7 == 0 ? -1.0 : 0.5 + std::floor(unit(rng) * 16.0) / 2.0;
+        const double loopBack = gate > 0.0 && k % 3 == 0 ? std::floor(unit(rng) * gate * 4.0) / 4.0 : 0.0;
+        const TriggerSlotWindow slot{ 200.0, 200.0 + unit(rng), source, gate, loopBack };
+        const TriggerLoopSettings settings{ k % 2 == 0, k % 4 == 0 };
+        const double blockStart = 200.0 + unit(rng) * 30.0;
+        const double blockEnd = blockStart + (k % 5 == 0 ? 3.0 : 0.01);
+        NoteList walked, picked;
+        TriggerTieTables tables;
+        emitTriggerSlotNotes(slot, 3, NoteView(notes), nullptr, settings, blockStart, blockEnd, tables, walked);
+        emitTriggerSlotNotes(slot, 3, NoteView(notes), &index, settings, blockStart, blockEnd, tables, picked);
+        ASSERT_EQ(key(picked), key(walked)) << "case " << k;
     }
 }
 

@@ -1,0 +1,271 @@
+// Trigger mode's block on a big sketch while the message thread edits the cues' notes: the real
+// processor with the built-in synth, 48 kHz, 64-sample blocks, a stopped host (the own transport
+// plays), eight 4-beat cues looping their last two beats while held. An audio thread runs
+// blocks back to back for 4 s with trigger keys arriving (3 to 6 held); the message thread edits
+// the cues' notes about 60 times a second (moves, transposes, pitch and pressure point moves in
+// update brackets, deletes and re-adds) and drains what the editor's timers drain.
+//
+// Counters: "worst_mid_pct" the worst block of the middle 99.9 % as a share of the block's
+// duration, "median_ms", "worst_ms" (raw), and the heap allocations and frees made on the
+// audio thread (through operator new and delete).
+
+#include "processor/core/TonquillAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+thread_local bool countingThread = false;
+std::atomic<long> audioMallocs{ 0 }, audioFrees{ 0 };
+
+void* allocate(std::size_t size)
+{
+    if (countingThread)
+        audioMallocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void release(void* p) noexcept
+{
+    if (countingThread && p != nullptr)
+        audioFrees.fetch_add(1, std::memory_order_relaxed);
+    std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate(size); } catch (...) { return nullptr; }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate(size); } catch (...) { return nullptr; }
+}
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+
+namespace
+{
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 64;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kRunMs = 500;  // a smoke run
+#else
+constexpr int kRunMs = 4000;
+#endif
+constexpr int kCues = 8;
+constexpr double kCueLength = 4.0;
+
+class StoppedHost : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition(0.0);
+        info.setBpm(120.0);
+        info.setIsPlaying(false);
+        return info;
+    }
+};
+
+// Notes with 17 points on each of their pitch, pressure and slide curves, 20 a beat.
+tq::NoteList denseSketch(int count)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    tq::NoteList notes;
+    for (int i = 0; i < count; ++i)
+    {
+        tq::NoteData n;
+        n.nn = 40 + i % 40;
+        n.start = i * 0.05;
+        n.len = 0.25 + unit(rng) * 1.5;
+        for (int k = 0; k <= 16; ++k)
+        {
+            n.PP.push_back(tq::PitchPoint{ k / 16.0, 0.5 * std::sin(k + i), 0.0, 0.0, 0.0, 0.0 });
+            n.PressP.push_back(tq::CCPoint{ k / 16.0, unit(rng) });
+            n.SlideP.push_back(tq::CCPoint{ k / 16.0, unit(rng) });
+        }
+        n.prEd = n.slEd = true;
+        notes.push_back(n);
+    }
+    return notes;
+}
+
+struct EditedNote
+{
+    int id;
+    int pitch;
+    double start;
+};
+
+void editCueNote(tq::TonquillAudioProcessor& p, EditedNote& n, int step)
+{
+    auto& seq = p.mainSequence;
+    switch (step % 5)
+    {
+        case 0:
+            n.start += step % 2 == 0 ? 0.01 : -0.01;
+            seq.setNotePitchAndStartById(n.id, n.pitch, n.start);
+            break;
+        case 1:
+            n.pitch += step % 2 == 0 ? 1 : -1;
+            seq.setNotePitchAndStartById(n.id, n.pitch, n.start);
+            break;
+        case 2:
+            seq.beginUpdate();
+            seq.movePitchPoint(n.id, 3, 3.0 / 16.0, 0.1 * (step % 7));
+            seq.endUpdate();
+            break;
+        case 3:
+            seq.beginUpdate();
+            seq.movePressurePoint(n.id, 2, 2.0 / 16.0, 0.1 * (step % 9));
+            seq.endUpdate();
+            break;
+        default:
+            if (const auto* stored = seq.findNote(n.id))
+            {
+                const tq::NoteData copy = *stored;
+                seq.removeNoteById(n.id);
+                n.id = seq.addNoteCopy(copy);
+            }
+            break;
+    }
+    seq.flushPendingCCLanesAndPurge();
+    p.serviceTriggerPublishing();
+}
+
+void BM_TriggerBlockWithEdits(benchmark::State& state)
+{
+    const bool poly = state.range(0) == 1;
+    const int count = static_cast<int>(state.range(1));
+
+    tq::TonquillAudioProcessor p;
+    StoppedHost host;
+    p.setPlayHead(&host);
+    p.prepareToPlay(kRate, kBlock);
+    p.setBuiltInKind(tq::BuiltInInstrumentType::synth);
+    p.mainSequence.setNotes(denseSketch(count));
+    std::vector<tq::TriggerCue> cues;
+    for (int i = 0; i < kCues; ++i)
+    {
+        tq::TriggerCue c;
+        c.note = 60 + i;
+        c.beat = i * kCueLength;
+        c.endBeat = c.beat + kCueLength;
+        c.loopBack = c.beat + 2.0;
+        cues.push_back(c);
+    }
+    p.triggerCues = cues;
+    p.publishTriggerCues();
+    p.triggerLoopWhileHeld.store(true);
+    p.block.playbackMode.store(1);
+    p.block.triggerPolyMode.store(poly ? 1 : 0);
+
+    std::vector<EditedNote> edited;
+    for (const auto& n : p.mainSequence.getNotes())
+        if (n.start < kCues * kCueLength)
+            edited.push_back({ n.id, n.nn, n.start });
+    for (const auto& n : edited)  // the curves were edited once before playing
+        p.mainSequence.movePitchPoint(n.id, 5, 5.0 / 16.0, 0.25);
+    p.mainSequence.flushPendingCCLanesAndPurge();
+
+    for (auto _ : state)
+    {
+        audioMallocs.store(0);
+        audioFrees.store(0);
+        std::atomic<bool> done{ false };
+        std::vector<double> ms;
+        std::thread audio([&] {
+            juce::AudioBuffer<float> buffer(2, kBlock);
+            juce::MidiBuffer midi;
+            midi.ensureSize(4096);
+            std::mt19937 rng(7);
+            std::vector<int> held;
+            ms.reserve(1 << 22);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunMs);
+            for (int b = 0; std::chrono::steady_clock::now() < end && ms.size() + 1 < ms.capacity(); ++b)
+            {
+                buffer.clear();
+                midi.clear();
+                if (b % 18 == 0)  // about 20 note-ons an audio second
+                {
+                    if (held.size() < 3 || (held.size() < 6 && rng() % 2 == 0))
+                    {
+                        int key = 60 + static_cast<int>(rng() % kCues);
+                        while (std::find(held.begin(), held.end(), key) != held.end())
+                            key = 60 + (key - 60 + 1) % kCues;
+                        held.push_back(key);
+                        midi.addEvent(juce::MidiMessage::noteOn(2, key, static_cast<juce::uint8>(100)), 3);
+                    }
+                    else
+                    {
+                        const auto at = held.begin() + static_cast<std::ptrdiff_t>(rng() % held.size());
+                        midi.addEvent(juce::MidiMessage::noteOff(2, *at), 3);
+                        held.erase(at);
+                    }
+                }
+                const auto start = std::chrono::steady_clock::now();
+                countingThread = b >= 200;  // after a warm-up
+                p.processBlock(buffer, midi);
+                countingThread = false;
+                const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                if (b >= 200)
+                    ms.push_back(took);
+            }
+            done.store(true);
+        });
+        int step = 0;
+        while (!done.load())
+        {
+            editCueNote(p, edited[static_cast<size_t>(step * 7919) % edited.size()], step);
+            ++step;
+            std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        }
+        audio.join();
+
+        std::sort(ms.begin(), ms.end());
+        const double blockMs = kBlock / kRate * 1000.0;
+        const size_t n = ms.size();
+        const size_t cut = n / 2000;  // 0.05 % at each end
+        const double worstMiddle = n > 0 ? ms[n - 1 - cut] : 0.0;
+        state.counters["worst_mid_ms"] = worstMiddle;
+        state.counters["worst_mid_pct"] = 100.0 * worstMiddle / blockMs;
+        state.counters["median_ms"] = n > 0 ? ms[n / 2] : 0.0;
+        state.counters["worst_ms"] = n > 0 ? ms.back() : 0.0;
+        state.counters["blocks"] = static_cast<double>(n);
+        state.counters["edits"] = step;
+        state.counters["audio_mallocs"] = static_cast<double>(audioMallocs.load());
+        state.counters["audio_frees"] = static_cast<double>(audioFrees.load());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TriggerBlockWithEdits)
+    ->ArgNames({ "poly", "notes" })
+    ->ArgsProduct({ { 1, 0 }, { 20000, 2000 } })
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);

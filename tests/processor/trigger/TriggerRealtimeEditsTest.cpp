@@ -1,0 +1,259 @@
+// Trigger mode on a big sketch while the message thread edits the cues' notes: the audio thread
+// neither allocates nor frees, in POLY and in MONO.
+
+#include "support/AllocationCounter.h"
+
+#include "processor/core/TonquillAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace tq
+{
+namespace
+{
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 64;
+constexpr int kNotes = 20000;
+constexpr int kCues = 8;
+constexpr double kCueLength = 4.0;
+
+class StoppedHost : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition(0.0);
+        info.setBpm(120.0);
+        info.setIsPlaying(false);
+        info.setTimeSignature(TimeSignature{ 4, 4 });
+        return info;
+    }
+};
+
+// Every note with 17 points on its pitch, pressure and slide curves; a few sound at any time.
+NoteList denseSketch()
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    NoteList notes;
+    notes.reserve(kNotes);
+    for (int i = 0; i < kNotes; ++i)
+    {
+        NoteData n;
+        n.nn = 40 + i % 40;
+        n.start = i * 0.05;
+        n.len = 0.25 + unit(rng) * 1.5;
+        for (int k = 0; k <= 16; ++k)
+        {
+            n.PP.push_back(PitchPoint{ k / 16.0, 0.5 * std::sin(k + i), 0.0, 0.0, 0.0, 0.0 });
+            n.PressP.push_back(CCPoint{ k / 16.0, unit(rng) });
+            n.SlideP.push_back(CCPoint{ k / 16.0, unit(rng) });
+        }
+        n.prEd = n.slEd = true;
+        notes.push_back(n);
+    }
+    return notes;
+}
+
+struct EditedNote
+{
+    int id;
+    int pitch;
+    double start;
+};
+
+// The message thread's side: edits of the cues' notes, as the roll makes them, and what the
+// editor's timers drain.
+class CueNoteEditor
+{
+public:
+    explicit CueNoteEditor(TonquillAudioProcessor& processor) : p(processor)
+    {
+        for (const auto& n : p.mainSequence.getNotes())
+            if (n.start < kCues * kCueLength)
+                notes.push_back({ n.id, n.nn, n.start });
+        pick = std::uniform_int_distribution<int>(0, static_cast<int>(notes.size()) - 1);
+    }
+
+    // A curve edit of every cue note before playing.
+    void editCurvesOnce()
+    {
+        for (const auto& n : notes)
+            p.mainSequence.movePitchPoint(n.id, 5, 5.0 / 16.0, 0.25);
+        drain();
+    }
+
+    void editOnce()
+    {
+        auto& seq = p.mainSequence;
+        auto& n = notes[static_cast<size_t>(pick(rng))];
+        switch (step++ % 5)
+        {
+            case 0:
+                n.start += (step % 2 == 0 ? 0.01 : -0.01);
+                seq.setNotePitchAndStartById(n.id, n.pitch, n.start);
+                break;
+            case 1:
+                n.pitch += (step % 2 == 0 ? 1 : -1);
+                seq.setNotePitchAndStartById(n.id, n.pitch, n.start);
+                break;
+            case 2:
+                seq.beginUpdate();
+                seq.movePitchPoint(n.id, 3, 3.0 / 16.0, 0.1 * (step % 7));
+                seq.endUpdate();
+                break;
+            case 3:
+                seq.beginUpdate();
+                seq.movePressurePoint(n.id, 2, 2.0 / 16.0, 0.1 * (step % 9));
+                seq.endUpdate();
+                break;
+            default:
+            {
+                const NoteData* stored = seq.findNote(n.id);
+                if (stored == nullptr)
+                    break;
+                NoteData copy = *stored;
+                seq.removeNoteById(n.id);
+                n.id = seq.addNoteCopy(copy);
+                break;
+            }
+        }
+        drain();
+    }
+
+    void drain()
+    {
+        p.mainSequence.flushPendingCCLanesAndPurge();
+        p.serviceTriggerPublishing();
+    }
+
+private:
+    TonquillAudioProcessor& p;
+    std::vector<EditedNote> notes;
+    std::mt19937 rng{ 3 };
+    std::uniform_int_distribution<int> pick{ 0, 1 };
+    int step = 0;
+};
+
+struct AudioThreadCounts
+{
+    long mallocs = 0, frees = 0;
+    int firstBlock = -1;
+    int blocksPlayingNotes = 0;
+};
+
+// Blocks back to back with trigger keys arriving (3 to 6 held), counting what each block
+// allocates and frees after a warm-up.
+AudioThreadCounts runAudioThread(TonquillAudioProcessor& p, bool poly, int blocks, std::atomic<bool>& done)
+{
+    AudioThreadCounts counts;
+    juce::AudioBuffer<float> audio(2, kBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+    std::mt19937 rng(7);
+    std::vector<int> held;
+    constexpr int kWarmUp = 150;
+    for (int b = 0; b < blocks + kWarmUp; ++b)
+    {
+        audio.clear();
+        midi.clear();
+        if (b % 37 == 0)
+        {
+            const bool press = held.size() < 3 || (held.size() < 6 && rng() % 2 == 0);
+            if (press)
+            {
+                int key = 60 + static_cast<int>(rng() % kCues);
+                while (std::find(held.begin(), held.end(), key) != held.end())
+                    key = 60 + (key - 60 + 1) % kCues;
+                held.push_back(key);
+                midi.addEvent(juce::MidiMessage::noteOn(2, key, static_cast<juce::uint8>(100)), 3);
+            }
+            else
+            {
+                const auto at = held.begin() + static_cast<std::ptrdiff_t>(rng() % held.size());
+                midi.addEvent(juce::MidiMessage::noteOff(2, *at), 3);
+                held.erase(at);
+            }
+        }
+        test::AllocationCounter counter;
+        p.processBlock(audio, midi);
+        const long m = counter.count(), f = counter.freeCount();
+        if (b < kWarmUp)
+            continue;
+        counts.mallocs += m;
+        counts.frees += f;
+        if ((m != 0 || f != 0) && counts.firstBlock < 0)
+            counts.firstBlock = b - kWarmUp;
+        const bool playing = poly ? !p.getTriggerMergedNotes().empty() : p.getCueWindow().valid;
+        counts.blocksPlayingNotes += playing ? 1 : 0;
+    }
+    done.store(true);
+    return counts;
+}
+
+class TriggerRealtimeEdits : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(TriggerRealtimeEdits, AudioThreadNeitherAllocatesNorFreesWhileTheCuesNotesAreEdited)
+{
+    const bool poly = GetParam();
+    TonquillAudioProcessor p;
+    StoppedHost host;
+    p.setPlayHead(&host);
+    p.prepareToPlay(kRate, kBlock);
+    p.setBuiltInKind(BuiltInInstrumentType::synth);
+    p.mainSequence.setNotes(denseSketch());
+
+    std::vector<TriggerCue> cues;
+    for (int i = 0; i < kCues; ++i)
+    {
+        TriggerCue c;
+        c.note = 60 + i;
+        c.beat = i * kCueLength;
+        c.endBeat = c.beat + kCueLength;
+        c.loopBack = c.beat + 2.0;  // the last two beats loop while the key is held
+        cues.push_back(c);
+    }
+    p.triggerCues = cues;
+    p.publishTriggerCues();
+    p.triggerLoopWhileHeld.store(true);
+    p.block.playbackMode.store(1);
+    p.block.triggerPolyMode.store(poly ? 1 : 0);
+
+    CueNoteEditor editor(p);
+    editor.editCurvesOnce();
+
+    std::atomic<bool> done{ false };
+    AudioThreadCounts counts;
+    std::thread audio([&] { counts = runAudioThread(p, poly, 2000, done); });
+    int edits = 0;
+    while (!done.load())
+    {
+        editor.editOnce();
+        ++edits;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    audio.join();
+
+    EXPECT_GT(edits, 20);
+    EXPECT_GT(counts.blocksPlayingNotes, 1000) << "the cues played";
+    EXPECT_EQ(counts.mallocs, 0) << "first at block " << counts.firstBlock;
+    EXPECT_EQ(counts.frees, 0) << "first at block " << counts.firstBlock;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TriggerRealtimeEdits, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Poly" : "Mono"; });
+
+}  // namespace
+}  // namespace tq
