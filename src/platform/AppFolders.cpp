@@ -15,10 +15,13 @@ struct Overrides
     std::array<bool, 5> set {};
 };
 
+// Never destroyed: a program's or a host's exit runs static destructors in an order of its
+// own, and whatever asks for a folder or lifts an override after this one went would touch
+// freed strings.
 Overrides& overrides()
 {
-    static Overrides o;
-    return o;
+    static auto* o = new Overrides;
+    return *o;
 }
 
 size_t indexOf (UserFolder kind) { return static_cast<size_t> (kind); }

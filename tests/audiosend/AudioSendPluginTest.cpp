@@ -2,7 +2,7 @@
 // feeding the voice bus that a reader in another process reads back.
 
 #include "AudioSendTestSupport.h"
-#include "Vst3RawHost.h"
+#include "support/Vst3RawHost.h"
 #include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-// A bare VST3 host for the Audio Send tests: it loads a bundle's module, creates the first
+// A bare VST3 host for the plug-in tests: it loads a bundle's module, creates the first
 // audio effect, asks for bus arrangements and runs blocks through IAudioProcessor::process
 // with the channel counts it chose, as a DAW does, without the framework's hosting in between.
 
@@ -105,12 +105,14 @@ public:
         return a;
     }
 
-    bool start (double sampleRate, int maxBlock)
+    // `withInput`: the main input bus is switched on too (an instrument's side-chain stays off).
+    bool start (double sampleRate, int maxBlock, bool withInput = true)
     {
         Steinberg::Vst::ProcessSetup setup { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, maxBlock, sampleRate };
         if (processor->setupProcessing (setup) != Steinberg::kResultOk)
             return false;
-        component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kInput, 0, true);
+        if (withInput)
+            component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kInput, 0, true);
         component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kOutput, 0, true);
         if (component->setActive (true) != Steinberg::kResultOk)
             return false;
@@ -143,7 +145,7 @@ public:
         outBus.channelBuffers32 = outPointers.data();
         Steinberg::Vst::ProcessData data;
         data.processMode = Steinberg::Vst::kRealtime;
-        data.numSamples = static_cast<Steinberg::int32> (in.empty() ? out.front().size() : in.front().size());
+        data.numSamples = static_cast<Steinberg::int32> (out.empty() ? 0 : out.front().size());
         data.numInputs = 1;
         data.numOutputs = 1;
         data.inputs = &inBus;
