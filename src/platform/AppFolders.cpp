@@ -2,6 +2,7 @@
 
 #include <array>
 #include <mutex>
+#include <new>
 
 namespace tq::platform
 {
@@ -17,10 +18,11 @@ struct Overrides
 
 // Never destroyed: a program's or a host's exit runs static destructors in an order of its
 // own, and whatever asks for a folder or lifts an override after this one went would touch
-// freed strings.
+// freed strings. Built in static storage, so an unloaded plug-in leaves no block behind.
 Overrides& overrides()
 {
-    static auto* o = new Overrides;
+    alignas (Overrides) static unsigned char storage[sizeof (Overrides)];
+    static auto* o = new (storage) Overrides;
     return *o;
 }
 
