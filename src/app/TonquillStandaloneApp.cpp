@@ -13,6 +13,7 @@
 #include "app/StartupNotices.h"
 #include "app/StandaloneWindow.h"
 #include "app/StandaloneAudio.h"
+#include "app/VersionText.h"
 #include "model/SketchContainer.h"
 #include "platform/AppFolders.h"
 #include "platform/FolderWriteCheck.h"
@@ -161,7 +162,7 @@ public:
     }
 
     const juce::String getApplicationName() override { return "Tonquill"; }
-    const juce::String getApplicationVersion() override { return "0.9.100"; }
+    const juce::String getApplicationVersion() override { return kVersionText; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override

@@ -3,6 +3,6 @@
 namespace tq
 {
 
-const char* const kVersionText = "0.9.10.0";
+const char* const kVersionText = TQ_VERSION_TEXT;
 
 } // namespace tq

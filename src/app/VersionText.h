@@ -1,6 +1,6 @@
 #pragma once
 
-// The version the product shows and reports.
+// The version the product shows and reports: the project's version, set by the build.
 
 namespace tq
 {

@@ -26,10 +26,10 @@ bool VoiceSendProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
 
-    if (in.isDisabled() || out.isDisabled() || in != out)
-        return false;
-
-    return in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo();
+    // A host may name the one channel of a mono track as any speaker (a stereo pair's left
+    // when only that one is connected): the count matters, not the names.
+    const int n = in.size();
+    return (n == 1 || n == 2) && out.size() == n;
 }
 
 void VoiceSendProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)

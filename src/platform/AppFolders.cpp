@@ -2,6 +2,7 @@
 
 #include <array>
 #include <mutex>
+#include <new>
 
 namespace tq::platform
 {
@@ -15,10 +16,14 @@ struct Overrides
     std::array<bool, 5> set {};
 };
 
+// Never destroyed: a program's or a host's exit runs static destructors in an order of its
+// own, and whatever asks for a folder or lifts an override after this one went would touch
+// freed strings. Built in static storage, so an unloaded plug-in leaves no block behind.
 Overrides& overrides()
 {
-    static Overrides o;
-    return o;
+    alignas (Overrides) static unsigned char storage[sizeof (Overrides)];
+    static auto* o = new (storage) Overrides;
+    return *o;
 }
 
 size_t indexOf (UserFolder kind) { return static_cast<size_t> (kind); }

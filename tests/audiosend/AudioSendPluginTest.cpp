@@ -2,6 +2,7 @@
 // feeding the voice bus that a reader in another process reads back.
 
 #include "AudioSendTestSupport.h"
+#include "support/Vst3RawHost.h"
 #include "support/DisplayRequirement.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <dlfcn.h>
 #include <memory>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -310,5 +312,76 @@ TEST_F (AudioSendPluginTest, HostStateIsReadWithinTheKnobRange)
         EXPECT_EQ (state->getDoubleAttribute ("gainDb"), c.gainDb) << c.attributes;
     }
 }
+
+// A DAW's own VST3 calls, for the layouts a track asks for: a mono track, a stereo track, and
+// the one used channel of a stereo pair that a host asks for when only one is connected. The
+// track comes out as it went in, and the instrument's reader gets its mono mix.
+struct LayoutCase
+{
+    const char* name;
+    Steinberg::Vst::SpeakerArrangement in, out;
+    int channels;
+};
+
+class AudioSendLayouts : public ::testing::TestWithParam<LayoutCase>
+{
+protected:
+    test::RealBusesLock lock;
+};
+
+TEST_P (AudioSendLayouts, TheTrackPassesAndTheBusGetsItsMix)
+{
+    const auto& c = GetParam();
+    test::Vst3RawHost host (TQ_VST3_TQ_AUDIO_SEND_VST3_BUNDLE);
+    ASSERT_TRUE (host.ok()) << host.error;
+
+    EXPECT_TRUE (host.arrange (c.in, c.out)) << "the layout is taken as asked";
+    EXPECT_EQ (host.arrangement (Steinberg::Vst::kInput), c.in);
+    EXPECT_EQ (host.arrangement (Steinberg::Vst::kOutput), c.out);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    std::vector<float> expected;
+    bool passed = true;
+    for (int b = 0; b < blocks; ++b)
+    {
+        std::vector<std::vector<float>> in (static_cast<size_t> (c.channels), std::vector<float> (blockSize));
+        std::vector<std::vector<float>> out (static_cast<size_t> (c.channels), std::vector<float> (blockSize, 9.0f));
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto t = static_cast<float> (b * blockSize + i);
+            float sum = 0.0f;
+            for (int ch = 0; ch < c.channels; ++ch)
+            {
+                const float v = (ch == 0 ? 0.5f : -0.25f) * std::sin (t * (0.01f + 0.003f * static_cast<float> (ch)));
+                in[static_cast<size_t> (ch)][static_cast<size_t> (i)] = v;
+                sum += v;
+            }
+            expected.push_back (sum / static_cast<float> (c.channels));
+        }
+        ASSERT_TRUE (host.process (in, out));
+        for (int ch = 0; ch < c.channels && passed; ++ch)
+            for (int i = 0; i < blockSize && passed; ++i)
+                if (out[static_cast<size_t> (ch)][static_cast<size_t> (i)] != in[static_cast<size_t> (ch)][static_cast<size_t> (i)])
+                {
+                    ADD_FAILURE() << "block " << b << " channel " << ch << " sample " << i << ": "
+                                  << out[static_cast<size_t> (ch)][static_cast<size_t> (i)] << " out of "
+                                  << in[static_cast<size_t> (ch)][static_cast<size_t> (i)] << " in";
+                    passed = false;
+                }
+    }
+    host.stop();
+
+    const auto report = readInAnotherProcess (0, 0x31);
+    ASSERT_EQ (report.count, static_cast<int> (expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_NEAR (report.samples[i], expected[i], 1.0e-6f) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Tracks, AudioSendLayouts,
+    ::testing::Values (LayoutCase { "Mono", Steinberg::Vst::SpeakerArr::kMono, Steinberg::Vst::SpeakerArr::kMono, 1 },
+                       LayoutCase { "Stereo", Steinberg::Vst::SpeakerArr::kStereo, Steinberg::Vst::SpeakerArr::kStereo, 2 },
+                       LayoutCase { "OneChannelOfAPair", Steinberg::Vst::kSpeakerL, Steinberg::Vst::kSpeakerL, 1 }),
+    [] (const ::testing::TestParamInfo<LayoutCase>& info) { return std::string (info.param.name); });
 
 } // namespace

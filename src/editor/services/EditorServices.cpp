@@ -2,6 +2,7 @@
 // edits, the mixer panel and the navigation panels.
 
 #include "app/AppSettings.h"
+#include "app/VersionText.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/core/EditorWindowReport.h"
 #include "ui/DialogCommon.h"
@@ -21,7 +22,6 @@ WhatsNewMaker TonquillAudioProcessorEditor::makeWhatsNewDialog = tq::makeWhatsNe
 
 namespace
 {
-constexpr const char* kWhatsNewVersion = "0.9.10.0";
 constexpr int kEditingHintMs = 1400;
 
 // The top-level window over its display's total area grown by one pixel, when it differs.
@@ -140,7 +140,7 @@ void TonquillAudioProcessorEditor::showWhatsNew (bool flag)
         if (auto* e = safe.getComponent())
             dialog::dismissSlot (*e, e->whatsNewDialog);
     };
-    if (auto d = makeWhatsNewDialog (flag, kWhatsNewVersion, std::move (close)))
+    if (auto d = makeWhatsNewDialog (flag, kVersionText, std::move (close)))
         dialog::showInSlot (*this, whatsNewDialog, std::move (d));
 }
 

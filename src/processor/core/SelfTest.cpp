@@ -1,5 +1,6 @@
 #include "processor/core/SelfTest.h"
 
+#include "app/VersionText.h"
 #include "platform/AppFolders.h"
 
 #include <cstdio>
@@ -39,7 +40,7 @@ SelfTestReport runSelfTestChecks(juce::AudioProcessor& processor)
 {
     SelfTestReport report;
 
-    const juce::String version(kProgramVersion);
+    const juce::String version(kVersionText);
     report.addLine("version", version.isNotEmpty(), version);
 
     juce::MemoryBlock a, b;

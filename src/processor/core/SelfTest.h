@@ -11,9 +11,6 @@
 namespace tq
 {
 
-// The version text the program reports.
-inline constexpr const char* kProgramVersion = "0.9.100";
-
 struct SelfTestReport
 {
     bool allPassed = true;

@@ -200,6 +200,8 @@ void PlaybackEngine::renderNotesForBlock(juce::MidiBuffer& midi, NoteView notes,
                 allMemberNotesOff(midi);
             wasPlaying = false;
             lastBlockEnd = -1.0;
+            // A host may record only from its next start: announce the set-up again then.
+            setupSent = false;
         }
         endOutput();
         return;

@@ -8,7 +8,6 @@ namespace tq::sketchdoc
 inline constexpr const char* kRootTag = "Tonquill";
 inline constexpr const char* kOlderRootTag = "Orrowin";
 inline constexpr const char* kSchema = "tonquill-sketch/1";
-inline constexpr const char* kDocumentVersion = "0.9.10.0";
 // Above this many notes in the bound sequence no notes hash is written.
 inline constexpr int kMaxHashedNotes = 20000;
 

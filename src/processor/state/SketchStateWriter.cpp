@@ -3,6 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "app/VersionText.h"
 #include "model/CanonicalNotes.h"
 #include "model/xml/CCLaneXml.h"
 #include "model/xml/NoteXml.h"
@@ -170,7 +171,7 @@ DigestSubject digestSubjectOf(TonquillAudioProcessor& p)
 NotesDocumentInfo notesInfoOf(const TonquillAudioProcessor& p, const Pattern* bound)
 {
     NotesDocumentInfo info;
-    info.appVersion = sketchdoc::kDocumentVersion;
+    info.appVersion = kVersionText;
     info.bpm = p.tempoBpm.load();
     const auto [num, den] = p.getTimeSignature();
     info.meterNumerator = num;
@@ -334,7 +335,7 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     NoteListStandIns* const standIns = std::exchange(writtenStandIns, nullptr);
     PendingNotesDigest* const digest = std::exchange(pendingDigest, nullptr);
     auto root = std::make_unique<juce::XmlElement>(sketchdoc::kRootTag);
-    root->setAttribute("version", sketchdoc::kDocumentVersion);
+    root->setAttribute("version", kVersionText);
     root->setAttribute("schema", sketchdoc::kSchema);
 
     // Identity: the document written inside a revision already names that revision.

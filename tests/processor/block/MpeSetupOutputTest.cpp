@@ -1,8 +1,9 @@
 // The MPE set-up in the processor's MIDI output: the configuration message (RPN 6 on channel 1
 // with the member count) and the pitch-bend sensitivity (RPN 0) on every member channel reach
 // the host and the MIDI out port whenever their output starts, and ahead of the first note:
-// when playback starts, when the MIDI output or the port is switched on while playing, and when
-// the output mode comes back to MPE. They are not repeated block after block.
+// at every start of the host's transport, when the MIDI output or the port is switched on
+// while playing, and when the output mode comes back to MPE. They are not repeated block
+// after block.
 
 #include "BlockDriver.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -149,6 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, MpeSetupOutput,
     ::testing::Values(
         StartCase{ "PlaybackStarts", {}, [](Rig&) {}, false },
+        // the host played (set-up sent), stopped, and starts again: a host that records only
+        // while recording hears nothing of the first start
+        StartCase{ "HostTransportStartsAgain",
+                   [](Rig& r) {
+                       r.host.playing = true;
+                       r.play(1.0);
+                       r.host.playing = false;
+                   },
+                   [](Rig&) {}, false },
         StartCase{ "MidiOutputSwitchedOnWhilePlaying", [](Rig& r) { r.p.midiOutputEnabled.store(false); },
                    [](Rig& r) { r.p.midiOutputEnabled.store(true); } },
         StartCase{ "OutputSwitchedBackOnWhilePlaying", [](Rig& r) { r.p.outputEnabled.store(false); },

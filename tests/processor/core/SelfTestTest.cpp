@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "app/VersionText.h"
 #include "platform/AppFolders.h"
 #include "processor/core/SelfTest.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -41,7 +42,7 @@ TEST(SelfTest, PassingReport)
     TonquillAudioProcessor p;
     const auto report = runSelfTestChecks(p);
     ASSERT_EQ(report.lines.size(), 3);
-    EXPECT_EQ(report.lines[0], "PASS version - 0.9.100");
+    EXPECT_EQ(report.lines[0], "PASS version - " + juce::String(kVersionText));
     EXPECT_TRUE(report.lines[1].startsWith("PASS state save / load - "));
     const auto sizes = report.lines[1].fromFirstOccurrenceOf(" - ", false, false);
     const auto a = sizes.upToFirstOccurrenceOf(" -> ", false, false);
@@ -112,7 +113,7 @@ TEST(SelfTestDeathTest, RunsHeadlessAndExitsZeroWithItsReport)
 
     ASSERT_TRUE(reportFile.existsAsFile());
     const auto text = reportFile.loadFileAsString();
-    EXPECT_TRUE(text.startsWith("PASS version - 0.9.100\r\nPASS state save / load - "));
+    EXPECT_TRUE(text.startsWith("PASS version - " + juce::String(kVersionText) + "\r\nPASS state save / load - "));
     EXPECT_TRUE(text.endsWith("\r\nSELFTEST PASS\r\n"));
 }
 

@@ -8,6 +8,7 @@
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
 #include "app/UiStyle.h"
+#include "app/VersionText.h"
 #include "pianoroll/modals/settings/RollBuildChecks.h"
 #include "pianoroll/modals/settings/RollPreferenceRows.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -211,7 +212,7 @@ float PianoRollEditor::drawPreferencePage (juce::Graphics& g, bool measureOnly, 
         rows.y += rows.helpLineHeight();
     }
 
-    juce::String version = "Tonquill v0.9.10.0";
+    juce::String version = "Tonquill v" + juce::String (kVersionText);
     if (const auto word = buildWord (processor); word.isNotEmpty())
         version << juce::String::fromUTF8 ("  \xc2\xb7  ") << word;
     rows.footer (version);

@@ -1,0 +1,87 @@
+// Every deliverable reports the project's one version: the two VST3 bundles and the CLAP
+// build to their hosts, the standalone's self-check and the version text the editor shows.
+
+#include "ClapTestHost.h"
+
+#include "app/VersionText.h"
+#include "processor/core/SelfTest.h"
+#include "processor/core/TonquillAudioProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#if ! defined(TQ_PROJECT_VERSION) || ! defined(TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE) \
+    || ! defined(TQ_VST3_TQ_AUDIO_SEND_VST3_BUNDLE) || ! defined(TQ_CLAP_TQ_TONQUILL_CLAP_BUNDLE)
+#error "the build passes the project's version and the bundles' paths"
+#endif
+
+namespace
+{
+
+class OneVersion : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The plug-ins keep their own copy of our folders layer: keep them off the real ones.
+        scratch = juce::File::createTempFile ("tq-version-home");
+        ASSERT_TRUE (scratch.createDirectory());
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" })
+        {
+            previous.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
+            ::setenv (name, scratch.getFullPathName().toRawUTF8(), 1);
+        }
+    }
+
+    void TearDown() override
+    {
+        for (const auto& [name, value] : previous)
+        {
+            if (value.isEmpty())
+                ::unsetenv (name);
+            else
+                ::setenv (name, value.toRawUTF8(), 1);
+        }
+        scratch.deleteRecursively();
+    }
+
+    static juce::String vst3Version (const char* bundle)
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, bundle);
+        return types.size() == 1 ? types[0]->version : juce::String ("(no description)");
+    }
+
+    juce::File scratch;
+    std::vector<std::pair<const char*, juce::String>> previous;
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+TEST_F (OneVersion, EveryDeliverableReportsTheProjectVersion)
+{
+    const juce::String project (TQ_PROJECT_VERSION);
+    ASSERT_TRUE (project.isNotEmpty());
+
+    EXPECT_EQ (juce::String (tq::kVersionText), project) << "the editor, the sketch files and the update check";
+
+    tq::TonquillAudioProcessor processor;
+    const auto report = tq::runSelfTestChecks (processor);
+    ASSERT_FALSE (report.lines.isEmpty());
+    EXPECT_EQ (report.lines[0], "PASS version - " + project) << "the standalone's self-check";
+
+    EXPECT_EQ (vst3Version (TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE), project) << "the instrument's VST3";
+    EXPECT_EQ (vst3Version (TQ_VST3_TQ_AUDIO_SEND_VST3_BUNDLE), project) << "the Audio Send's VST3";
+
+    tq::test::ClapModule clap (TQ_CLAP_TQ_TONQUILL_CLAP_BUNDLE);
+    ASSERT_TRUE (clap.isLoaded()) << clap.error;
+    const auto* d = clap.getFactory()->get_plugin_descriptor (clap.getFactory(), 0);
+    ASSERT_NE (d, nullptr);
+    EXPECT_EQ (juce::String (d->version), project) << "the instrument's CLAP";
+}
+
+} // namespace

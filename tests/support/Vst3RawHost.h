@@ -1,0 +1,166 @@
+#pragma once
+
+// A bare VST3 host for the plug-in tests: it loads a bundle's module, creates the first
+// audio effect, asks for bus arrangements and runs blocks through IAudioProcessor::process
+// with the channel counts it chose, as a DAW does, without the framework's hosting in between.
+
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/vstspeaker.h>
+
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <vector>
+
+namespace tq::test
+{
+
+class Vst3RawHost
+{
+public:
+    explicit Vst3RawHost (const std::string& bundle)
+    {
+        auto file = bundle;
+        const auto slash = file.find_last_of ('/');
+        auto name = file.substr (slash + 1);
+        name = name.substr (0, name.rfind (".vst3"));
+        module = ::dlopen ((bundle + "/Contents/x86_64-linux/" + name + ".so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr)
+        {
+            error = ::dlerror();
+            return;
+        }
+        using Entry = bool (*) (void*);
+        using GetFactory = Steinberg::IPluginFactory* (*)();
+        const auto entry = reinterpret_cast<Entry> (::dlsym (module, "ModuleEntry"));
+        const auto getFactory = reinterpret_cast<GetFactory> (::dlsym (module, "GetPluginFactory"));
+        if (entry == nullptr || getFactory == nullptr || ! entry (module))
+        {
+            error = "no module entry";
+            return;
+        }
+        entered = true;
+        factory = getFactory();
+        for (Steinberg::int32 i = 0; factory != nullptr && i < factory->countClasses(); ++i)
+        {
+            Steinberg::PClassInfo info;
+            if (factory->getClassInfo (i, &info) == Steinberg::kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            {
+                void* object = nullptr;
+                if (factory->createInstance (info.cid, Steinberg::Vst::IComponent_iid, &object) == Steinberg::kResultOk)
+                    component = static_cast<Steinberg::Vst::IComponent*> (object);
+                break;
+            }
+        }
+        if (component == nullptr || component->initialize (nullptr) != Steinberg::kResultOk)
+        {
+            error = "no component";
+            return;
+        }
+        initialised = true;
+        void* object = nullptr;
+        if (component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, &object) == Steinberg::kResultOk)
+            processor = static_cast<Steinberg::Vst::IAudioProcessor*> (object);
+        if (processor == nullptr)
+            error = "no audio processor";
+    }
+
+    ~Vst3RawHost()
+    {
+        stop();
+        if (processor != nullptr)
+            processor->release();
+        if (component != nullptr)
+        {
+            if (initialised)
+                component->terminate();
+            component->release();
+        }
+        if (factory != nullptr)
+            factory->release();
+        if (entered)
+            if (auto exit = reinterpret_cast<bool (*)()> (::dlsym (module, "ModuleExit")))
+                exit();
+        if (module != nullptr)
+            ::dlclose (module);
+    }
+
+    Vst3RawHost (const Vst3RawHost&) = delete;
+    Vst3RawHost& operator= (const Vst3RawHost&) = delete;
+
+    bool ok() const { return processor != nullptr; }
+
+    // The host's request; what the plug-in answered (true when it took it as asked).
+    bool arrange (Steinberg::Vst::SpeakerArrangement in, Steinberg::Vst::SpeakerArrangement out)
+    {
+        return processor->setBusArrangements (&in, 1, &out, 1) == Steinberg::kResultTrue;
+    }
+
+    Steinberg::Vst::SpeakerArrangement arrangement (Steinberg::Vst::BusDirection direction)
+    {
+        Steinberg::Vst::SpeakerArrangement a = 0;
+        processor->getBusArrangement (direction, 0, a);
+        return a;
+    }
+
+    // `withInput`: the main input bus is switched on too (an instrument's side-chain stays off).
+    bool start (double sampleRate, int maxBlock, bool withInput = true)
+    {
+        Steinberg::Vst::ProcessSetup setup { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, maxBlock, sampleRate };
+        if (processor->setupProcessing (setup) != Steinberg::kResultOk)
+            return false;
+        if (withInput)
+            component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kInput, 0, true);
+        component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kOutput, 0, true);
+        if (component->setActive (true) != Steinberg::kResultOk)
+            return false;
+        active = true;
+        processor->setProcessing (true);
+        return true;
+    }
+
+    void stop()
+    {
+        if (! active)
+            return;
+        processor->setProcessing (false);
+        component->setActive (false);
+        active = false;
+    }
+
+    // One block: `in` and `out` hold the host's channels (each the same length).
+    bool process (std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out)
+    {
+        std::vector<float*> inPointers, outPointers;
+        for (auto& c : in)
+            inPointers.push_back (c.data());
+        for (auto& c : out)
+            outPointers.push_back (c.data());
+        Steinberg::Vst::AudioBusBuffers inBus, outBus;
+        inBus.numChannels = static_cast<Steinberg::int32> (in.size());
+        inBus.channelBuffers32 = inPointers.data();
+        outBus.numChannels = static_cast<Steinberg::int32> (out.size());
+        outBus.channelBuffers32 = outPointers.data();
+        Steinberg::Vst::ProcessData data;
+        data.processMode = Steinberg::Vst::kRealtime;
+        data.numSamples = static_cast<Steinberg::int32> (out.empty() ? 0 : out.front().size());
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        return processor->process (data) == Steinberg::kResultOk;
+    }
+
+    std::string error;
+
+private:
+    void* module = nullptr;
+    bool entered = false, initialised = false, active = false;
+    Steinberg::IPluginFactory* factory = nullptr;
+    Steinberg::Vst::IComponent* component = nullptr;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+};
+
+} // namespace tq::test
