@@ -1,8 +1,9 @@
-// The export modal: drawn over the whole roll, its MIDI tab recording the rectangles that
-// the press, drag and hover handlers below test.
+// The export modal: drawn over the whole roll, its MIDI tab recording the rectangles (in the
+// modal's design units, RollExportZoom.h) that the press, drag and hover handlers below test.
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/modals/RollExportSynthLink.h"
+#include "pianoroll/modals/RollExportZoom.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -95,10 +96,12 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     const auto shade = getPanelShade (theme);
     const auto secondary = theme.getSecondaryTextColour();
     const auto textColour = theme.getTextColour();
-    const Painter p { g, uiScale() };
-
     g.fillAll (juce::Colour (0xBB0A0A14));
-    const auto b = getExportModalBounds().toFloat();
+    // Drawn in design units at their 100 % size; the zoom grows the whole box with the scale.
+    const juce::Graphics::ScopedSaveState zoomed (g);
+    g.addTransform (juce::AffineTransform::scale (exportModalZoom (*this)));
+    const Painter p { g, 1.0f / uiScale() };
+    const auto b = exportModalDesignBounds (*this);
     p.box (b, 8.0f, theme.getShadedBackground(), theme.getRaisedBackground(), 1.5f);
     {
         juce::Path header;
@@ -280,7 +283,8 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
     m.pressInDragArea = false;
     m.dragStarted = false;
     m.pressPoint = point;
-    const auto b = getExportModalBounds().toFloat();
+    const auto b = exportModalDesignBounds (*this);
+    point /= exportModalZoom (*this);
     auto close = [this] {
         exportModalOpen = false;
         exportModal.dragHover = false;
@@ -398,7 +402,7 @@ void PianoRollEditor::exportModalMove (juce::Point<float> point)
                                                                              : juce::MouseCursor::NormalCursor);
     if (! exportModalOpen || exportModalTab != kExportTabMidi)
         return;
-    const bool hover = m.controls[kExportDragArea].contains (point);
+    const bool hover = m.controls[kExportDragArea].contains (point / exportModalZoom (*this));
     if (hover != m.dragHover)
     {
         m.dragHover = hover;
@@ -423,6 +427,7 @@ int PianoRollEditor::exportModalCursorAt (juce::Point<float> point) const
         return exportSynthLinkArea (*this).contains (point) ? kExportCursorPointing : kExportCursorNormal;
     if (! exportModalOpen || exportModalTab != kExportTabMidi)
         return kExportCursorNormal;
+    point /= exportModalZoom (*this);
     if (m.controls[kExportDragArea].contains (point))
         return kExportCursorDrag;
     for (const auto& r : m.controls)
@@ -436,8 +441,9 @@ juce::Rectangle<float> exportSynthLinkArea (const PianoRollEditor& roll)
     if (! roll.exportModalOpen || roll.exportModalTab != kExportTabAudio || roll.canExportAudio())
         return {};
     // As drawExportModal places it: under the heading and the description.
-    const auto b = roll.getExportModalBounds().toFloat();
-    return { b.getX() + 20.0f, b.getY() + 140.0f, 480.0f, 44.0f };
+    const auto b = exportModalDesignBounds (roll);
+    return juce::Rectangle<float> (b.getX() + 20.0f, b.getY() + 140.0f, 480.0f, 44.0f)
+        .transformedBy (juce::AffineTransform::scale (exportModalZoom (roll)));
 }
 
 } // namespace tq
