@@ -28,8 +28,9 @@ void fitDialogInRoll (const PianoRollEditor& roll, juce::Component& dialog, juce
         dialog.setBounds (settled.constrainedWithin (room));
         return;
     }
-    const float f = std::min (static_cast<float> (room.getWidth()) / static_cast<float> (settled.getWidth()),
-                              static_cast<float> (room.getHeight()) / static_cast<float> (settled.getHeight()));
+    // Two pixels spare: the position is rounded in the dialog's units and the shown box outwards.
+    const float f = std::min (static_cast<float> (room.getWidth() - 2) / static_cast<float> (settled.getWidth()),
+                              static_cast<float> (room.getHeight() - 2) / static_cast<float> (settled.getHeight()));
     const int shownW = static_cast<int> (static_cast<float> (settled.getWidth()) * f);
     const int x = std::clamp (settled.getX(), room.getX(), std::max (room.getX(), room.getRight() - shownW));
     const int y = room.getY();

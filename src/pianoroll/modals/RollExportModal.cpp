@@ -1,5 +1,5 @@
-// The export modal: drawn over the whole roll, its MIDI tab recording the rectangles (in the
-// modal's design units, RollExportZoom.h) that the press, drag and hover handlers below test.
+// The export modal: drawn over the whole roll in its design units (RollExportZoom.h), its MIDI
+// tab recording the rectangles (in roll pixels) that the press, drag and hover handlers test.
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/modals/RollExportSynthLink.h"
@@ -275,6 +275,10 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     m.controls[kExportCancel] = cancel;
     m.controls[kExportToFile] = main;
     drawButtons ("Export to File...", true);
+    // Kept in roll pixels, where the handlers' points are.
+    for (auto& r : m.controls)
+        if (! r.isEmpty())
+            r = r.transformedBy (juce::AffineTransform::scale (exportModalZoom (*this)));
 }
 
 bool PianoRollEditor::exportModalPress (juce::Point<float> point)
@@ -284,21 +288,21 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
     m.dragStarted = false;
     m.pressPoint = point;
     const auto b = exportModalDesignBounds (*this);
-    point /= exportModalZoom (*this);
+    const auto at = point / exportModalZoom (*this);  // in the design units of b
     auto close = [this] {
         exportModalOpen = false;
         exportModal.dragHover = false;
     };
 
-    if (! b.contains (point))
+    if (! b.contains (at))
         close();
-    else if (juce::Rectangle<float> (b.getX() + 490.0f, b.getY() + 8.0f, 20.0f, 20.0f).contains (point))
+    else if (juce::Rectangle<float> (b.getX() + 490.0f, b.getY() + 8.0f, 20.0f, 20.0f).contains (at))
         close();
     else
     {
         bool handled = false;
         for (int i = 0; i < 3 && ! handled; ++i)
-            if (juce::Rectangle<float> (b.getX() + 16.0f + i * 106.0f, b.getY() + 44.0f, 100.0f, 28.0f).contains (point))
+            if (juce::Rectangle<float> (b.getX() + 16.0f + i * 106.0f, b.getY() + 44.0f, 100.0f, 28.0f).contains (at))
             {
                 exportModalTab = i;
                 handled = true;
@@ -307,9 +311,9 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
         const juce::Rectangle<float> main (b.getX() + 370.0f, b.getBottom() - 40.0f, 130.0f, 32.0f);
         if (! handled && exportModalTab == kExportTabMidi)
             exportModalMidiPress (point);
-        else if (! handled && cancel.contains (point))
+        else if (! handled && cancel.contains (at))
             close();
-        else if (! handled && main.contains (point))
+        else if (! handled && main.contains (at))
         {
             if (exportModalTab == kExportTabSketch)
             {
@@ -402,7 +406,7 @@ void PianoRollEditor::exportModalMove (juce::Point<float> point)
                                                                              : juce::MouseCursor::NormalCursor);
     if (! exportModalOpen || exportModalTab != kExportTabMidi)
         return;
-    const bool hover = m.controls[kExportDragArea].contains (point / exportModalZoom (*this));
+    const bool hover = m.controls[kExportDragArea].contains (point);
     if (hover != m.dragHover)
     {
         m.dragHover = hover;
@@ -427,7 +431,6 @@ int PianoRollEditor::exportModalCursorAt (juce::Point<float> point) const
         return exportSynthLinkArea (*this).contains (point) ? kExportCursorPointing : kExportCursorNormal;
     if (! exportModalOpen || exportModalTab != kExportTabMidi)
         return kExportCursorNormal;
-    point /= exportModalZoom (*this);
     if (m.controls[kExportDragArea].contains (point))
         return kExportCursorDrag;
     for (const auto& r : m.controls)

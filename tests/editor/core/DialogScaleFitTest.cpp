@@ -9,7 +9,6 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/modals/RollExportModal.h"
-#include "pianoroll/modals/RollExportZoom.h"
 #include "pianoroll/paint/RollPaintState.h"
 #include "platform/PinnedScreen.h"
 #include "support/DisplayRequirement.h"
@@ -199,13 +198,12 @@ TEST_P (DialogScaleFit, TheExportModalGrowsWithTheScaleAndHoldsItsControls)
         EXPECT_GE (box.getWidth(), static_cast<int> (520.0f * std::min (wanted, static_cast<float> (roll.getWidth() - 16) / 520.0f)) - 1);
         expectHintClear (e, "export modal", box + roll.getPosition());
 
-        const auto design = exportModalDesignBounds (roll);
         const auto& controls = roll.exportModal.controls;
         for (size_t i = 0; i < controls.size(); ++i)
         {
             if (controls[i].isEmpty())
                 continue;
-            EXPECT_TRUE (design.contains (controls[i])) << "control " << i << " " << controls[i].toString() << " leaves the box";
+            EXPECT_TRUE (box.toFloat().contains (controls[i])) << "control " << i << " " << controls[i].toString() << " leaves the box";
             for (size_t j = i + 1; j < controls.size(); ++j)
             {
                 if (! controls[j].isEmpty())
@@ -225,7 +223,7 @@ TEST_P (DialogScaleFit, TheExportModalGrowsWithTheScaleAndHoldsItsControls)
             ADD_FAILURE() << "\"" << cut.text << "\" " << cut.how << ", box " << cut.box.toString() << " needs " << cut.needed;
     }
     // A press where the To File button is drawn closes the modal (the press lands on it).
-    const auto main = roll.exportModal.controls[kExportToFile].transformedBy (juce::AffineTransform::scale (exportModalZoom (roll)));
+    const auto main = roll.exportModal.controls[kExportToFile];
     roll.onExportMidi = [] (int) {};
     EXPECT_TRUE (roll.exportModalPress (main.getCentre()));
     EXPECT_FALSE (roll.exportModalOpen);
