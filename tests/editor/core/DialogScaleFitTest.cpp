@@ -135,6 +135,19 @@ TEST_P (DialogScaleFit, ToolDialogsLieInsideTheRollBelowItsToolRowAndClearOfTheH
     seq.setNotePitchPoints (ids[0], { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 1.0 }, PitchPoint { 1.0, 0.0 } });
     settle (e);
     expectHintClear (e, "no dialog", {});
+    // The curve tools' column at the right edge ends above the corner buttons.
+    auto column = std::vector<juce::Rectangle<float>> (roll.quickBar.actionRects.begin(), roll.quickBar.actionRects.end());
+    column.push_back (roll.quickBar.flipRect);
+    column.push_back (roll.quickBar.chevronRect);
+    for (const auto& action : column)
+        for (const auto& corner : { roll.canvas.statesButtonRect, roll.canvas.helpButtonRect })
+        {
+            if (! action.isEmpty() && ! corner.isEmpty())
+            {
+                EXPECT_FALSE (action.intersects (corner)) << "a curve tool " << action.toString() << " under a corner button "
+                                                          << corner.toString();
+            }
+        }
 
     for (const auto& d : toolDialogs())
     {
