@@ -21,6 +21,20 @@ juce::Typeface::Ptr SafeFontLookAndFeel::getTypefaceForFont (const juce::Font& f
     return new FallbackTypeface (typeface, std::nullopt, { { makeDrawnSymbolTypeface(), drawnSymbolCoverage() } });
 }
 
+juce::Font SafeFontLookAndFeel::getPopupMenuFont()
+{
+    auto font = juce::LookAndFeel_V4::getPopupMenuFont();
+    return font.withHeight (font.getHeight() * getUiScaleFactor());
+}
+
+void SafeFontLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                                     int& idealWidth, int& idealHeight)
+{
+    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+    if (isSeparator && standardMenuItemHeight <= 0)
+        idealHeight = juce::roundToInt (static_cast<float> (idealHeight) * getUiScaleFactor());
+}
+
 namespace
 {
 

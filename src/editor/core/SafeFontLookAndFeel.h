@@ -1,8 +1,8 @@
 #pragma once
 
-// The process's default look-and-feel. Its only change from the framework's is that a font
-// never resolves to no typeface: when the standard resolution yields none (fontconfig may
-// resolve nothing for the default sans-serif name), the embedded Saira typeface is used.
+// The process's default look-and-feel. Its changes from the framework's: a font never resolves
+// to no typeface (when the standard resolution yields none, as fontconfig may for the default
+// sans-serif name, the embedded Saira typeface is used), and popup menus follow the UI scale.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,6 +20,11 @@ public:
     explicit SafeFontLookAndFeel (Resolver standardResolution = {});
 
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
+    // Popup menus follow the UI scale: the framework's font and separator heights times it.
+    juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth,
+                                    int& idealHeight) override;
 
 private:
     Resolver resolver;

@@ -1,4 +1,5 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "editor/timer/StatusBarYield.h"
 #include "app/FloatingWindowYield.h"
 #include "pianoroll/core/RollCanvasOwner.h"
 #include "editor/core/EditorStartup.h"
@@ -533,7 +534,27 @@ void TonquillAudioProcessorEditor::updateStatusBar()
                              || exportSettingsOverlay != nullptr || exportProgressOverlay != nullptr;
     // The Quick Start panel and the shortcut sheet reach down to where the bar would lie.
     const bool rollCovered = roll.isAnyModalOpen() || roll.helpStripOpen || roll.shortcutOverlayOpen;
+    if (! statusArea.has_value())
+        statusBar.setBounds (layout.statusBar);
     statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, rollCovered, overlayOpen, tab, areaEmpty));
+    if (statusBar.isVisible())
+    {
+        // The hint yields to the roll's controls: a dialog hides it, the mode pills cut it short.
+        std::vector<juce::Rectangle<int>> dialogs, controls;
+        for (auto* child : roll.getChildren())
+            if (child->isVisible())
+                dialogs.push_back (child->getBoundsInParent() + roll.getPosition());
+        for (const auto& pill : roll.pills.rects)
+            if (! pill.isEmpty())
+                controls.push_back (pill.getSmallestIntegerContainer() + roll.getPosition());
+        const float s = settings.getUiScale();
+        const auto yielded = statusBarYielding (statusBar.getBounds(), dialogs, controls, static_cast<int> (8.0f * s),
+                                                static_cast<int> (100.0f * s));
+        if (yielded.has_value())
+            statusBar.setBounds (*yielded);
+        else
+            statusBar.setVisible (false);
+    }
     // the roll keeps its bottom panels above the bar (kept while a modal hides the bar for a moment)
     const auto barInRoll = statusBar.getBounds() - roll.getPosition();
     if (statusBar.isVisible())

@@ -1,4 +1,5 @@
 #include "editor/timer/EditorStatusFeed.h"
+#include "editor/timer/StatusBarYield.h"
 
 namespace tq
 {
@@ -50,6 +51,21 @@ std::optional<StatusBarPlacement> placeStatusBar (juce::Rectangle<int> area, juc
     p.bounds = { x, y, std::max (k (100), area.getWidth()), k (22) + k (20) };
     p.centringOffset = static_cast<float> (editorWidth) * 0.5f - static_cast<float> (x);
     return p;
+}
+
+std::optional<juce::Rectangle<int>> statusBarYielding (juce::Rectangle<int> bar, const std::vector<juce::Rectangle<int>>& dialogs,
+                                                       const std::vector<juce::Rectangle<int>>& controls, int gap, int smallestWidth)
+{
+    for (const auto& d : dialogs)
+        if (d.intersects (bar))
+            return std::nullopt;
+    int right = bar.getRight();
+    for (const auto& c : controls)
+        if (c.intersects (bar))
+            right = std::min (right, c.getX() - gap);
+    if (right - bar.getX() < smallestWidth)
+        return std::nullopt;
+    return bar.withRight (right);
 }
 
 } // namespace tq

@@ -353,7 +353,8 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
 
     const auto content = getRollContentArea();
     const float s = uiScale();
-    float limit = std::min (getRightToolsBottom() - 4.0f, content.getBottom());
+    // Above the corner buttons (the states clock first) at the same right edge.
+    float limit = std::min ({ getRightToolsBottom() - 4.0f, getBottomBarsTop() - 4.0f, content.getBottom() });
     if (helpStripOpen)
         limit = std::min (limit, q.helpStripTop);
     const float b = quickBarScale (limit - (content.getY() + 8.0f * s) - 6.0f, s);

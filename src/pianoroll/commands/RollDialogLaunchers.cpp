@@ -3,6 +3,7 @@
 // the roll and fills the command hooks the keys, menus and quick bar call.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollDialogFit.h"
 #include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "model/CurveEval.h"
@@ -23,7 +24,7 @@ namespace
 template <typename Dialog>
 void showInRoll (PianoRollEditor& roll, Dialog& dialog, juce::Rectangle<int> bounds, bool focus)
 {
-    dialog.setBounds (bounds);
+    fitDialogInRoll (roll, dialog, bounds);
     roll.addAndMakeVisible (dialog);
     dialog.toFront (focus);
 }

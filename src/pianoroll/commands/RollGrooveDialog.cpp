@@ -3,6 +3,7 @@
 // the notes only, Cancel puts notes and grid back. Keep live and Bake are one undo step.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollDialogFit.h"
 #include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "app/AppSettings.h"
@@ -60,7 +61,7 @@ void PianoRollEditor::showGrooveDialog()
     const int x = std::max (0, (getWidth() - w) / 2);
     const int lowest = static_cast<int> (getHeight() * 0.62);
     const int y = lowest < 0 ? 0 : std::min (std::max (getHeight() - (h + 8), 0), lowest);
-    dialog.setBounds (x, y, w, h);
+    fitDialogInRoll (*this, dialog, { x, y, w, h });
     addAndMakeVisible (dialog);
     if (dialog.isShowing())
         dialog.grabKeyboardFocus();

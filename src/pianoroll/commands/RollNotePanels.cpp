@@ -2,6 +2,7 @@
 // callbacks it installs on them.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollDialogFit.h"
 #include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "app/AppSettings.h"
@@ -94,7 +95,7 @@ void PianoRollEditor::showJoinSettingsDialog()
         copyJoinPanelIntoRoll (*this);
         postCloseJoinSettingsDialog();
     };
-    panel->setBounds (floatingPanelBounds (420, 300));
+    fitDialogInRoll (*this, *panel, floatingPanelBounds (420, 300));
     addAndMakeVisible (*panel);
     joinSettingsDialog = std::move (panel);
 }

@@ -1,8 +1,9 @@
 // Dialogs and scopes closed from their own callbacks: the callback posts the close, which runs
-// on a later turn of the message loop and does nothing once the roll is gone. Also the fixed
-// bounds of the in-canvas export modal.
+// on a later turn of the message loop and does nothing once the roll is gone. Also the bounds
+// of the in-canvas export modal.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/modals/RollExportZoom.h"
 
 #include "ui/DeferredCalls.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -51,12 +52,38 @@ void PianoRollEditor::postCloseScopeWindow (RollScopeWindow* scope)
     callAsyncIfAlive (*this, [scope] (PianoRollEditor& roll) { roll.closeScopeWindow (scope); });
 }
 
+namespace
+{
+constexpr int kExportModalWidth = 520, kExportModalTallest = 560, kExportModalMargin = 8;
+int exportModalHeight (const PianoRollEditor& roll) { return roll.exportModalTab == 0 ? kExportModalTallest : 430; }
+} // namespace
+
+float exportModalZoom (const PianoRollEditor& roll)
+{
+    const float s = roll.uiScale();
+    // Every tab at the zoom of the tallest, so that a tab switch does not resize the box.
+    const float room = std::min (static_cast<float> (roll.getWidth() - 2 * kExportModalMargin) / kExportModalWidth,
+                                 static_cast<float> (roll.getHeight() - 2 * kExportModalMargin) / kExportModalTallest);
+    return std::min (s, std::max (std::min (s, 1.0f), room));
+}
+
+juce::Rectangle<float> exportModalDesignBounds (const PianoRollEditor& roll)
+{
+    const float z = exportModalZoom (roll);
+    const auto b = roll.getExportModalBounds();
+    return { static_cast<float> (b.getX()) / z, static_cast<float> (b.getY()) / z, static_cast<float> (kExportModalWidth),
+             static_cast<float> (exportModalHeight (roll)) };
+}
+
 juce::Rectangle<int> PianoRollEditor::getExportModalBounds() const
 {
     const int w = getWidth(), h = getHeight();
-    const bool midi = exportModalTab == 0;
-    const int height = midi ? 560 : 430;
-    return { w / 2 - 260, h / 2 - height / 2, 520, height };
+    const int height = exportModalHeight (*this);
+    const float z = exportModalZoom (*this);
+    if (z == 1.0f)
+        return { w / 2 - kExportModalWidth / 2, h / 2 - height / 2, kExportModalWidth, height };
+    const int zw = static_cast<int> (kExportModalWidth * z), zh = static_cast<int> (static_cast<float> (height) * z);
+    return { w / 2 - zw / 2, h / 2 - zh / 2, zw, zh };
 }
 
 } // namespace tq

@@ -3,6 +3,7 @@
 // of a controller lane. One dialog at a time: an open one is cancelled before the next opens.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollDialogFit.h"
 #include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "model/CurveEval.h"
@@ -120,7 +121,7 @@ void PianoRollEditor::placeLfoDialog (LFODialog& dialog)
 {
     const int w = getLfoDialogWidth(), h = getLfoDialogHeight();  // at the UI scale
     addAndMakeVisible (dialog);
-    dialog.setBounds (std::max (10, getWidth() - w - 20), std::max (30, getHeight() - h - 70), w, h);
+    fitDialogInRoll (*this, dialog, { std::max (10, getWidth() - w - 20), std::max (30, getHeight() - h - 70), w, h });
     dialog.refreshPreview();
 }
 

@@ -1,8 +1,9 @@
-// The export modal: drawn over the whole roll, its MIDI tab recording the rectangles that
-// the press, drag and hover handlers below test.
+// The export modal: drawn over the whole roll in its design units (RollExportZoom.h), its MIDI
+// tab recording the rectangles (in roll pixels) that the press, drag and hover handlers test.
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/modals/RollExportSynthLink.h"
+#include "pianoroll/modals/RollExportZoom.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -95,10 +96,12 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     const auto shade = getPanelShade (theme);
     const auto secondary = theme.getSecondaryTextColour();
     const auto textColour = theme.getTextColour();
-    const Painter p { g, uiScale() };
-
     g.fillAll (juce::Colour (0xBB0A0A14));
-    const auto b = getExportModalBounds().toFloat();
+    // Drawn in design units at their 100 % size; the zoom grows the whole box with the scale.
+    const juce::Graphics::ScopedSaveState zoomed (g);
+    g.addTransform (juce::AffineTransform::scale (exportModalZoom (*this)));
+    const Painter p { g, 1.0f / uiScale() };
+    const auto b = exportModalDesignBounds (*this);
     p.box (b, 8.0f, theme.getShadedBackground(), theme.getRaisedBackground(), 1.5f);
     {
         juce::Path header;
@@ -272,6 +275,10 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     m.controls[kExportCancel] = cancel;
     m.controls[kExportToFile] = main;
     drawButtons ("Export to File...", true);
+    // Kept in roll pixels, where the handlers' points are.
+    for (auto& r : m.controls)
+        if (! r.isEmpty())
+            r = r.transformedBy (juce::AffineTransform::scale (exportModalZoom (*this)));
 }
 
 bool PianoRollEditor::exportModalPress (juce::Point<float> point)
@@ -280,21 +287,22 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
     m.pressInDragArea = false;
     m.dragStarted = false;
     m.pressPoint = point;
-    const auto b = getExportModalBounds().toFloat();
+    const auto b = exportModalDesignBounds (*this);
+    const auto at = point / exportModalZoom (*this);  // in the design units of b
     auto close = [this] {
         exportModalOpen = false;
         exportModal.dragHover = false;
     };
 
-    if (! b.contains (point))
+    if (! b.contains (at))
         close();
-    else if (juce::Rectangle<float> (b.getX() + 490.0f, b.getY() + 8.0f, 20.0f, 20.0f).contains (point))
+    else if (juce::Rectangle<float> (b.getX() + 490.0f, b.getY() + 8.0f, 20.0f, 20.0f).contains (at))
         close();
     else
     {
         bool handled = false;
         for (int i = 0; i < 3 && ! handled; ++i)
-            if (juce::Rectangle<float> (b.getX() + 16.0f + i * 106.0f, b.getY() + 44.0f, 100.0f, 28.0f).contains (point))
+            if (juce::Rectangle<float> (b.getX() + 16.0f + i * 106.0f, b.getY() + 44.0f, 100.0f, 28.0f).contains (at))
             {
                 exportModalTab = i;
                 handled = true;
@@ -303,9 +311,9 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
         const juce::Rectangle<float> main (b.getX() + 370.0f, b.getBottom() - 40.0f, 130.0f, 32.0f);
         if (! handled && exportModalTab == kExportTabMidi)
             exportModalMidiPress (point);
-        else if (! handled && cancel.contains (point))
+        else if (! handled && cancel.contains (at))
             close();
-        else if (! handled && main.contains (point))
+        else if (! handled && main.contains (at))
         {
             if (exportModalTab == kExportTabSketch)
             {
@@ -436,8 +444,9 @@ juce::Rectangle<float> exportSynthLinkArea (const PianoRollEditor& roll)
     if (! roll.exportModalOpen || roll.exportModalTab != kExportTabAudio || roll.canExportAudio())
         return {};
     // As drawExportModal places it: under the heading and the description.
-    const auto b = roll.getExportModalBounds().toFloat();
-    return { b.getX() + 20.0f, b.getY() + 140.0f, 480.0f, 44.0f };
+    const auto b = exportModalDesignBounds (roll);
+    return juce::Rectangle<float> (b.getX() + 20.0f, b.getY() + 140.0f, 480.0f, 44.0f)
+        .transformedBy (juce::AffineTransform::scale (exportModalZoom (roll)));
 }
 
 } // namespace tq

@@ -13,6 +13,12 @@
 namespace tq
 {
 
+namespace
+{
+// The size a first editor opens at (the processor's remembered size before any is saved).
+constexpr int kDefaultEditorWidth = 1400, kDefaultEditorHeight = 850;
+} // namespace
+
 bool PianoRollEditor::pressHelpStrip (const RollPointer& p)
 {
     if (! helpStripOpen || ! pressIn (helpStripRect, p))
@@ -112,7 +118,12 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
         settings.setUiScalePercent (percent);
     const int now = settings.getUiScalePercent();
     if (now < juce::jlimit (75, 200, percent))
-        showHint (juce::String (percent) + "% needs a larger screen", 2500);
+    {
+        // The status line hides under the panels that hold the scale buttons: the banner shows.
+        const juce::String why = juce::String (percent) + "% needs a larger screen";
+        showHint (why, 2500);
+        showBanner (why, "Shown at " + juce::String (now) + "%, the largest this screen holds");
+    }
     if (now == old)
     {
         repaint();
@@ -134,6 +145,13 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
     {
         int w = juce::jlimit (minW, 2000, juce::roundToInt (static_cast<float> (parent->getWidth()) * n / o));
         int hgt = juce::jlimit (minH, 1200, juce::roundToInt (static_cast<float> (parent->getHeight()) * n / o));
+        // On a screen a smaller scale does not shrink the window below the editor's first size: a
+        // window the screen held back on the way up would otherwise come down to a fraction of it.
+        if (n < o && display.has_value())
+        {
+            w = std::max (w, std::min (parent->getWidth(), kDefaultEditorWidth));
+            hgt = std::max (hgt, std::min (parent->getHeight(), kDefaultEditorHeight));
+        }
         // On the screen the window, frame included, never outgrows the display's usable area.
         juce::Rectangle<int> kept;
         juce::BorderSize<int> frame;

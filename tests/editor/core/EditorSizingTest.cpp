@@ -1,6 +1,7 @@
 // The editor's opening size and limits, and the clamp of a size to the display.
 
 #include "EditorFixture.h"
+#include "TextCutRecorder.h"
 
 #include "editor/core/EditorSizing.h"
 #include "platform/PinnedScreen.h"
@@ -8,6 +9,7 @@
 #include "support/ForgivingXErrors.h"
 #include "support/PaintToImage.h"
 #include "pianoroll/core/RollMouseEvents.h"
+#include "pianoroll/modals/settings/RollSettingsModalsState.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,93 @@ TEST_F (EditorOpeningSize, AScalePressedKeepsTheWindowOnTheScreen)
             EXPECT_EQ (e.getWidth(), window.getWidth()) << "the editor fills its window";
             EXPECT_GE (e.getWidth(), 600 * c.expected / 100);
             EXPECT_GE (e.getHeight(), 400 * c.expected / 100);
+            window.clearContentComponent();
+        }
+        editor.reset();
+    }
+}
+
+// On a 1366 x 768 screen, from both places that hold the scale buttons (the Quick Start panel
+// and User Preferences): a scale the screen cannot hold says so on the screen while the panel
+// stays open, and a step down from a window the screen held back keeps the window's size.
+TEST_F (EditorOpeningSize, AScaleStepOnASmallScreenIsToldAndKeepsASensibleWindow)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    const platform::PinnedScreen screen { 1366, 768, 0.0, 0.0 };
+    const platform::ScopedPinnedScreen pin (screen);
+    const juce::Rectangle<int> area (screen.width, screen.height);
+    enum class From { quickStart, preferences };
+    struct Case
+    {
+        From from;
+        int start, pressed, expected;
+    };
+    const Case cases[] = { { From::quickStart, 100, 200, 175 }, { From::preferences, 100, 200, 175 },
+                           { From::quickStart, 175, 100, 100 }, { From::preferences, 175, 100, 100 } };
+    for (const auto& c : cases)
+    {
+        const auto where = c.from == From::quickStart ? "Quick Start" : "Preferences";
+        SCOPED_TRACE (juce::String (where) + " from " + juce::String (c.start) + " % pressing " + juce::String (c.pressed) + " %");
+        auto& s = AppSettings::getInstance();
+        s.uiScale = c.start;
+        s.uiScaleChosen = true;
+        s.prefsTab2 = 0;
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        // As large as the screen holds (the window was made at 100 % and the screen held it back).
+        processor->editorW = screen.width;
+        processor->editorH = screen.height;
+        auto& e = openEditor();
+        e.stopTicking();
+        {
+            juce::DocumentWindow window ("Tonquill", juce::Colours::black, juce::DocumentWindow::allButtons);
+            window.setUsingNativeTitleBar (true);
+            window.setResizable (true, false);
+            window.setContentNonOwned (&e, true);
+            window.setTopLeftPosition (0, 0);
+            window.setVisible (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+            const auto before = e.getBounds();
+
+            auto& roll = e.roll;
+            RollPointer p;
+            p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+            p.clickCount = 1;
+            if (c.from == From::quickStart)
+            {
+                roll.helpStripOpen = true;
+                test::paintToImage (roll);
+                p.position = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((c.pressed - 75) / 25)].getCentre();
+            }
+            else
+            {
+                roll.preferencesOpen = true;
+                test::paintToImage (roll);
+                for (const auto& row : roll.settingsModals.prefs.rows)
+                    if (row.control == PrefControl::uiScale && row.value == c.pressed)
+                        p.position = row.rect.getCentre();
+            }
+            ASSERT_FALSE (p.position.isOrigin());
+            p.pressPosition = p.position;
+            roll.pressAt (p);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+            EXPECT_EQ (s.getUiScalePercent(), c.expected);
+            EXPECT_TRUE (c.from == From::quickStart ? roll.helpStripOpen : roll.preferencesOpen) << "the panel stays open";
+
+            // What the screen shows: the panel and, over it, the word why the scale differs.
+            const auto why = juce::String (c.pressed) + "% needs a larger screen";
+            test::TextCutRecorder recorder;
+            test::paintToImage (e);
+            const bool told = std::any_of (recorder.drawn.begin(), recorder.drawn.end(),
+                                           [&why] (const test::DrawnText& d) { return d.text.contains (why); });
+            EXPECT_EQ (told, c.expected != c.pressed) << "\"" << why << "\" drawn";
+
+            EXPECT_TRUE (area.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
+            if (c.pressed < c.start)
+            {
+                EXPECT_EQ (e.getWidth(), before.getWidth()) << "the window keeps its size, " << e.getBounds().toString();
+                EXPECT_EQ (e.getHeight(), before.getHeight()) << "the window keeps its size, " << e.getBounds().toString();
+            }
             window.clearContentComponent();
         }
         editor.reset();

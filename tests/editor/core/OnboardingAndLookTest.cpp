@@ -242,5 +242,54 @@ TEST (SafeFontLookAndFeel, SharedInstanceBecomesTheDefaultOnce)
     top.removeFromDesktop();
 }
 
+// A popup menu shown as every menu of the program is (the shared default look): its window and
+// its text grow with the UI scale.
+TEST (SafeFontLookAndFeel, PopupMenusFollowTheUiScale)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    getSafeFontLookAndFeel();
+    auto& settings = AppSettings::getInstance();
+    const int savedScale = settings.uiScale;
+    const auto shownMenuHeight = [] (int percent)
+    {
+        AppSettings::getInstance().uiScale = percent;
+        juce::PopupMenu menu;
+        menu.addItem (1, "Quantize...");
+        menu.addSeparator();
+        menu.addItem (2, "Strum...");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 100, 100, 10, 10 }), [] (int) {});
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        int height = 0;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c->getName() == "menu" && c->isVisible())
+                height = std::max (height, c->getHeight());  // the framework's menu window
+        juce::PopupMenu::dismissAllActiveMenus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        return height;
+    };
+    const int atTwo = shownMenuHeight (200);
+    settings.uiScale = savedScale;
+    // At 100 % the framework makes two items of 17 x 1.3 and a separator of 10 (58 in all with
+    // the window's border); at 200 % each is twice that.
+    const int atOne = 2 * juce::roundToInt (17.0f * 1.3f) + 10;
+    // (After some other tests the framework may keep a menu from showing at once; the sizes it
+    // asks of the default look below are what its window is made of.)
+    if (atTwo > 0)
+    {
+        EXPECT_GE (atTwo, 2 * atOne) << "the menu's window at 200 %";
+    }
+    settings.uiScale = 200;
+    int itemW = 0, itemH = 0, lineW = 0, lineH = 0;
+    juce::LookAndFeel::getDefaultLookAndFeel().getIdealPopupMenuItemSize ("Quantize...", false, -1, itemW, itemH);
+    juce::LookAndFeel::getDefaultLookAndFeel().getIdealPopupMenuItemSize ({}, true, -1, lineW, lineH);
+    settings.uiScale = savedScale;
+    EXPECT_GE (2 * itemH + lineH, 2 * atOne) << "the items the default look asks for at 200 %";
+    auto& look = getSafeFontLookAndFeel();
+    settings.uiScale = 200;
+    EXPECT_FLOAT_EQ (look.getPopupMenuFont().getHeight(), 2.0f * juce::LookAndFeel_V4().getPopupMenuFont().getHeight());
+    settings.uiScale = savedScale;
+}
+
 } // namespace
 } // namespace tq

@@ -88,7 +88,8 @@ protected:
     {
         const auto content = roll->getRollContentArea();
         const float s = AppSettings::getInstance().getUiScale();
-        const float limit = std::min (roll->getRightToolsBottom() - 4.0f, content.getBottom());
+        // Above the corner buttons too (the states clock first), which share the right edge.
+        const float limit = std::min ({ roll->getRightToolsBottom() - 4.0f, roll->getBottomBarsTop() - 4.0f, content.getBottom() });
         return quickBarScale (limit - (content.getY() + 8.0f * s) - 6.0f, s);
     }
 };

@@ -4,6 +4,8 @@
 
 #include "pianoroll/core/RollFixture.h"
 
+#include "pianoroll/commands/RollDialogFit.h"
+
 #include "model/CurveEval.h"
 #include "tools/generators/RampGenerator.h"
 
@@ -146,8 +148,24 @@ TEST_F (RollDialogLaunchersTest, EachDialogOpensOnTheSelectionInItsPlaceAtTwoSca
                 ASSERT_NE (dialog, nullptr);
                 EXPECT_EQ (dialog->getParentComponent(), roll.get());
                 EXPECT_TRUE (dialog->isVisible());
-                // Placed by the design size; a panel may fit its height to its own layout.
-                EXPECT_EQ (dialog->getBounds().withHeight (0), o.place (size.w, size.h, s).withHeight (0));
+                // Placed by the design size; a panel may fit its height to its own layout. Where
+                // that place would cover the tool row or leave the roll, the dialog keeps its size
+                // and goes into the room below the tool row, shrunk as a whole when larger.
+                const auto place = o.place (size.w, size.h, s).withHeight (dialog->getHeight());
+                const auto room = rollDialogRoom (*roll);
+                if (room.contains (place))
+                {
+                    EXPECT_EQ (dialog->getBounds(), place);
+                }
+                else
+                {
+                    EXPECT_EQ (dialog->getBounds().getWidth(), place.getWidth());
+                    EXPECT_TRUE (room.contains (dialog->getBoundsInParent())) << dialog->getBoundsInParent().toString();
+                    if (place.getWidth() <= room.getWidth() && place.getHeight() <= room.getHeight())
+                    {
+                        EXPECT_EQ (dialog->getBounds(), place.constrainedWithin (room)) << "moved the least";
+                    }
+                }
                 o.cancel (*roll);
                 drain();  // Chop closes on a later message; late slider changes arrive
                 EXPECT_EQ (o.dialog (*roll), nullptr);

@@ -3,6 +3,7 @@
 // of the region menus and a resize of the generator's note while it is open.
 
 #include "pianoroll/chrome/RollQuickBar.h"
+#include "pianoroll/commands/RollDialogFit.h"
 #include "pianoroll/core/RollFixture.h"
 #include "pianoroll/input/keys/RollKeyTestKeys.h"
 #include "pianoroll/lfo/RollLfoCallbacks.h"
@@ -167,7 +168,17 @@ TEST_F (RollLfoOpenersTest, GeneratorOpenerFillsTheDialogFromTheNoteAndTheSelect
         EXPECT_EQ (roll->lfoGen.generator, d);
         EXPECT_EQ (d->getParentComponent(), roll.get());
         EXPECT_TRUE (d->isVisible());
-        EXPECT_EQ (d->getBounds(), keptInside (c.bounds));
+        if (rollDialogRoom (*roll).contains (c.bounds))
+        {
+            EXPECT_EQ (d->getBounds(), keptInside (c.bounds));
+        }
+        else
+        {
+            // Larger than the roll: its own size, shrunk as a whole into the room below the tool row.
+            EXPECT_EQ (d->getBounds().getWidth(), c.bounds.getWidth());
+            EXPECT_EQ (d->getBounds().getHeight(), c.bounds.getHeight());
+            EXPECT_TRUE (rollDialogRoom (*roll).contains (d->getBoundsInParent())) << d->getBoundsInParent().toString();
+        }
         // An existing region brings its own times (within 0.005 of the points').
         EXPECT_DOUBLE_EQ (d->t0, c.region ? loaded.t0 : points[static_cast<size_t> (c.first)].t);
         EXPECT_DOUBLE_EQ (d->p0, points[static_cast<size_t> (c.first)].p);

@@ -6,6 +6,7 @@
 #include "app/UiStyle.h"
 #include "files/MidiExportFile.h"
 #include "pianoroll/modals/RollExportModal.h"
+#include "pianoroll/modals/RollExportZoom.h"
 
 namespace tq::test
 {
@@ -53,16 +54,20 @@ TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
             roll->exportModalTab = tab;
             roll->exportModal.controls.fill ({ 1.0f, 1.0f, 5.0f, 5.0f });  // stale rectangles are cleared
             const auto image = paintModal();
-            const auto panel = roll->getExportModalBounds();
-            EXPECT_EQ (panel.getWidth(), 520);
-            EXPECT_EQ (panel.getHeight(), tab == kExportTabMidi ? 560 : 430);
-            EXPECT_EQ (panel.getCentreX(), roll->getWidth() / 2);
+            // Laid out in design units at the 100 % sizes, zoomed onto the roll.
+            const auto panel = exportModalDesignBounds (*roll);
+            const float z = exportModalZoom (*roll);
+            const auto onRoll = [z] (juce::Rectangle<float> r) { return r.transformedBy (juce::AffineTransform::scale (z)); };
+            EXPECT_EQ (panel.getWidth(), 520.0f);
+            EXPECT_EQ (panel.getHeight(), tab == kExportTabMidi ? 560.0f : 430.0f);
+            EXPECT_NEAR (roll->getExportModalBounds().getCentreX(), roll->getWidth() / 2, 1);
+            EXPECT_LE (z, roll->uiScale());
 
             // Dimmed outside the panel, the panel's own colour inside.
             const auto outside = image.getPixelAt (5, 5);
             EXPECT_NEAR (outside.getAlpha(), 0xBB, 2);
-            const auto inside = image.getPixelAt (panel.getX() + 260, panel.getY() + 84 + 2);
-            EXPECT_EQ (inside.getAlpha(), 0xFF);
+            const auto inside = onRoll ({ panel.getX() + 260.0f, panel.getY() + 86.0f, 1.0f, 1.0f }).getPosition().toInt();
+            EXPECT_EQ (image.getPixelAt (inside.x, inside.y).getAlpha(), 0xFF);
 
             const auto& c = roll->exportModal.controls;
             if (tab != kExportTabMidi)
@@ -71,18 +76,18 @@ TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
                     EXPECT_TRUE (r.isEmpty()) << "tab " << tab;
                 continue;
             }
-            const float x0 = static_cast<float> (panel.getX()) + 20.0f;
-            EXPECT_EQ (c[kExportFormatRow0], (juce::Rectangle<float> (x0, panel.getY() + 106.0f, 480.0f, 24.0f)));
-            EXPECT_EQ (c[kExportFormatRow0 + 4].getY(), panel.getY() + 106.0f + 96.0f);
-            EXPECT_EQ (c[kExportRangeChip0 + 3], (juce::Rectangle<float> (x0 + 6.0f + 288.0f, panel.getY() + 254.0f, 92.0f, 22.0f)));
-            EXPECT_EQ (c[kExportDragArea], (juce::Rectangle<float> (x0, panel.getBottom() - 98.0f, 480.0f, 38.0f)));
-            EXPECT_EQ (c[kExportToFile], (juce::Rectangle<float> (panel.getX() + 370.0f, panel.getBottom() - 40.0f, 130.0f, 32.0f)));
+            const float x0 = panel.getX() + 20.0f;
+            EXPECT_EQ (c[kExportFormatRow0], onRoll ({ x0, panel.getY() + 106.0f, 480.0f, 24.0f }));
+            EXPECT_EQ (c[kExportFormatRow0 + 4].getY(), onRoll ({ x0, panel.getY() + 106.0f + 96.0f, 1.0f, 1.0f }).getY());
+            EXPECT_EQ (c[kExportRangeChip0 + 3], onRoll ({ x0 + 6.0f + 288.0f, panel.getY() + 254.0f, 92.0f, 22.0f }));
+            EXPECT_EQ (c[kExportDragArea], onRoll ({ x0, panel.getBottom() - 98.0f, 480.0f, 38.0f }));
+            EXPECT_EQ (c[kExportToFile], onRoll ({ panel.getX() + 370.0f, panel.getBottom() - 40.0f, 130.0f, 32.0f }));
             // "Notes only" hides the bend range and the check boxes.
             EXPECT_EQ (c[kExportBendMinus].isEmpty(), format == 0);
             EXPECT_EQ (c[kExportCheckPressure + 3].isEmpty(), format == 0);
             if (format == 3)
             {
-                EXPECT_EQ (c[kExportCheckPressure].getY(), panel.getY() + 318.0f);
+                EXPECT_EQ (c[kExportCheckPressure].getY(), onRoll ({ x0, panel.getY() + 318.0f, 1.0f, 1.0f }).getY());
             }
 
             // The selected format's radio dot is filled with the accent.
@@ -108,35 +113,35 @@ int inkIn (const juce::Image& image, juce::Rectangle<int> band)
     return ink;
 }
 
-TEST_P (ExportModalPaint, LongLabelsAreDrawnWholeAt100And125Percent)
+TEST_P (ExportModalPaint, LongLabelsAreDrawnWhole)
 {
     // A text cut short ends in an ellipsis well before its last letters: the few pixels before
     // where the whole text would end stay blank.
-    const auto endsWhole = [] (const juce::Image& image, const juce::String& text, float size, int x, int top)
+    // In design units: the texts at their 100 % size (a size divided by the scale, which the
+    // font factory multiplies back), zoomed onto the roll with the whole panel.
+    const auto endsWhole = [this] (const juce::Image& image, const juce::String& text, float size, float x, float top)
     {
-        const int end = x + static_cast<int> (std::floor (makeSairaRegularFont (size).getStringWidthFloat (text)));
-        return inkIn (image, { end - 8, top + 2, 7, 12 }) > 4;
+        const float z = exportModalZoom (*roll), s = roll->uiScale();
+        const float end = (x + makeSairaRegularFont (size / s).getStringWidthFloat (text)) * z;
+        return inkIn (image, { static_cast<int> (std::floor (end)) - 8, static_cast<int> (top * z) + 2, 7, static_cast<int> (12.0f * z) })
+               > 4;
     };
-    // The scales a window is used at (at 200 % the panel itself is too narrow for them).
     auto& s = AppSettings::getInstance();
-    if (GetParam().scalePercent > 125)
-        s.uiScale = 125;
     roll->updateHeaderLayout();
-    const float scale = roll->uiScale();
     s.exportMidiFormat = 3;
     roll->exportModalTab = kExportTabMidi;
     auto image = paintModal();
-    auto panel = roll->getExportModalBounds();
-    const int x0 = panel.getX() + 20;
-    const int lastCheck = static_cast<int> (roll->exportModal.controls[kExportCheckPressure + 3].getY());
-    EXPECT_TRUE (endsWhole (image, "One track per channel (FL, Logic and Reaper split these)", 11.0f * scale, x0 + 26, lastCheck));
+    auto panel = exportModalDesignBounds (*roll);
+    const float x0 = panel.getX() + 20.0f;
+    const float lastCheck = roll->exportModal.controls[kExportCheckPressure + 3].getY() / exportModalZoom (*roll);
+    EXPECT_TRUE (endsWhole (image, "One track per channel (FL, Logic and Reaper split these)", 11.0f, x0 + 26.0f, lastCheck));
 
     roll->exportModalTab = kExportTabAudio;
     image = paintModal();
-    panel = roll->getExportModalBounds();
+    panel = exportModalDesignBounds (*roll);
     // The note sits under the intro line (and under the amber box when no synth is loaded).
-    const int top = panel.getY() + 84 + 28 + 28 + (roll->canExportAudio() ? 0 : 52) + 8;
-    EXPECT_TRUE (endsWhole (image, "Format, bit depth and sample rate are chosen after Export Audio.", 10.0f * scale, x0 + 8, top));
+    const float top = panel.getY() + 84.0f + 28.0f + 28.0f + (roll->canExportAudio() ? 0.0f : 52.0f) + 8.0f;
+    EXPECT_TRUE (endsWhole (image, "Format, bit depth and sample rate are chosen after Export Audio.", 10.0f, x0 + 8.0f, top));
 }
 
 INSTANTIATE_TEST_SUITE_P (SkinsAndScales, ExportModalPaint, RollSkinScaleTest::skinsAndScales(), RollSkinScaleTest::paramName);
@@ -186,8 +191,9 @@ TEST_P (ExportModalPress, ControlsChangeSettingsAndCallBack)
     press (kExportFormatRow0 + 1);
     EXPECT_EQ (s.exportMidiFormat, 1);
     EXPECT_TRUE (roll->exportModal.controls[kExportBendMinus].isEmpty()) << "the lower rows vanish with the mode";
-    const juce::Point<float> wherePressureWas (roll->exportModal.controls[kExportFormatRow0].getX() + 100.0f,
-                                               static_cast<float> (roll->getExportModalBounds().getY()) + 318.0f + 8.0f);
+    const auto design = exportModalDesignBounds (*roll);
+    const float z = exportModalZoom (*roll);
+    const juce::Point<float> wherePressureWas ((design.getX() + 120.0f) * z, (design.getY() + 318.0f + 8.0f) * z);
     pressAt (wherePressureWas);
     EXPECT_EQ (s.exportIncludePressure, savedPressure) << "a hidden check box cannot be hit";
 
@@ -219,23 +225,26 @@ TEST_P (ExportModalPress, ControlsChangeSettingsAndCallBack)
 
 TEST_P (ExportModalPress, TabsCloseAndOtherTabs)
 {
-    const auto panel = roll->getExportModalBounds().toFloat();
-    pressAt ({ panel.getX() + 16.0f + 106.0f + 50.0f, panel.getY() + 58.0f });
+    // Points in the panel's design units, pressed where the zoom shows them.
+    const float z = exportModalZoom (*roll);
+    const auto panel = exportModalDesignBounds (*roll);
+    const auto pressAtDesign = [this, z] (juce::Point<float> p) { pressAt (p * z); };
+    pressAtDesign ({ panel.getX() + 16.0f + 106.0f + 50.0f, panel.getY() + 58.0f });
     EXPECT_EQ (roll->exportModalTab, kExportTabAudio);
-    const auto audioPanel = roll->getExportModalBounds().toFloat();
+    const auto audioPanel = exportModalDesignBounds (*roll);
     const juce::Point<float> mainButton (audioPanel.getX() + 435.0f, audioPanel.getBottom() - 24.0f);
-    pressAt (mainButton);
+    pressAtDesign (mainButton);
     EXPECT_TRUE (roll->exportModalOpen) << "no synth: nothing happens";
     EXPECT_EQ (audioCalls, 0);
     roll->exportModal.canRenderAudio = [] { return true; };
-    pressAt (mainButton);
+    pressAtDesign (mainButton);
     EXPECT_FALSE (roll->exportModalOpen);
     EXPECT_EQ (audioCalls, 1);
 
     roll->exportModalOpen = true;
-    pressAt ({ audioPanel.getX() + 16.0f + 212.0f + 50.0f, audioPanel.getY() + 58.0f });
+    pressAtDesign ({ audioPanel.getX() + 16.0f + 212.0f + 50.0f, audioPanel.getY() + 58.0f });
     EXPECT_EQ (roll->exportModalTab, kExportTabSketch);
-    pressAt (mainButton);
+    pressAtDesign (mainButton);
     EXPECT_EQ (saveCalls, 1);
     EXPECT_FALSE (roll->exportModalOpen);
 
@@ -245,7 +254,7 @@ TEST_P (ExportModalPress, TabsCloseAndOtherTabs)
     EXPECT_EQ (roll->exportModalTab, kExportTabSketch) << "closing keeps the tab";
 
     roll->exportModalOpen = true;
-    pressAt ({ audioPanel.getX() + 500.0f, audioPanel.getY() + 18.0f });
+    pressAtDesign ({ audioPanel.getX() + 500.0f, audioPanel.getY() + 18.0f });
     EXPECT_FALSE (roll->exportModalOpen) << "the close glyph";
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+// The export modal grows with the UI scale as far as the roll holds it: its parts are laid out
+// at their 100 % size in design units, which the zoom maps onto the roll.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tq
+{
+
+class PianoRollEditor;
+
+// The factor from design units to roll pixels: the UI scale, less where the roll is too small
+// to hold the modal at it (never below the smaller of 1 and the scale).
+float exportModalZoom (const PianoRollEditor& roll);
+
+// The modal's box in design units (its roll box divided by the zoom).
+juce::Rectangle<float> exportModalDesignBounds (const PianoRollEditor& roll);
+
+} // namespace tq
