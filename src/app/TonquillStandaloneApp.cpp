@@ -22,6 +22,7 @@
 #include "platform/SessionRecord.h"
 #include "platform/SingleInstance.h"
 #include "app/SelfTestArgs.h"
+#include "voice/panel/AudioDevices.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -247,6 +248,8 @@ public:
         {
             windowlessHolder = createPluginHolder();
         }
+        if (auto* holder = juce::StandalonePluginHolder::getInstance())
+            findAudioDevice (*holder);
 
         openFiles (files);
     }
@@ -389,6 +392,20 @@ private:
             if (auto* app = juce::JUCEApplicationBase::getInstance())
                 app->systemRequestedQuit();
         });
+    }
+
+    // The device the user had (the holder opened it, or the default when it is gone) or, after
+    // a start without any, the system's default; the user is told when there is none.
+    static void findAudioDevice (juce::StandalonePluginHolder& holder)
+    {
+        if (openDefaultDeviceWhenNoneNamed (holder.deviceManager, holder.getNumInputChannels(), holder.getNumOutputChannels()))
+            return;
+        // Not the title of the roll's banner while the transport waits for a device.
+        const juce::String title ("No audio device found");
+        const juce::String text ("Choose one in gear > Audio Settings... to hear the sketch.");
+        std::fprintf (stderr, "Tonquill: %s. %s\n", title.toRawUTF8(), text.toRawUTF8());
+        std::fflush (stderr);
+        postStartupNotice (title, text);
     }
 
     // The newest work of a first instance that did not quit cleanly becomes the state the
