@@ -113,8 +113,7 @@ TEST_F (StandaloneAudioDeviceReturns, TheNextStartFindsTheDefaultDeviceAndTheFir
 #ifdef TQ_STANDALONE_TONQUILL_PROGRAM
     if (! juce::File ("/usr/bin/pulseaudio").existsAsFile() || ! juce::File ("/usr/bin/pactl").existsAsFile()
         || ! juce::File ("/usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pulse.so").existsAsFile())
-        GTEST_SKIP() << "needs pulseaudio and libasound2-plugins (the sound server and its ALSA plug-in; "
-                        "scripts/setup.sh leaves them out: they change the device list other tests see)";
+        GTEST_SKIP() << "needs pulseaudio and libasound2-plugins (scripts/setup.sh installs both)";
     tq::test::PrivateDesk desk (dir);
     ASSERT_EQ (desk.fault(), "");
     tq::test::writeSeenUserSettings (desk.home, { { "showModeOnboarding", 0 } });
@@ -153,7 +152,7 @@ TEST_F (StandaloneAudioDeviceReturns, AStateNamingNoDeviceStillOpensTheDefault)
 #ifdef TQ_STANDALONE_TONQUILL_PROGRAM
     if (! juce::File ("/usr/bin/pulseaudio").existsAsFile() || ! juce::File ("/usr/bin/pactl").existsAsFile()
         || ! juce::File ("/usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pulse.so").existsAsFile())
-        GTEST_SKIP() << "needs pulseaudio and libasound2-plugins";
+        GTEST_SKIP() << "needs pulseaudio and libasound2-plugins (scripts/setup.sh installs both)";
     tq::test::PrivateDesk desk (dir);
     ASSERT_EQ (desk.fault(), "");
     tq::test::writeSeenUserSettings (desk.home, { { "showModeOnboarding", 0 } });
