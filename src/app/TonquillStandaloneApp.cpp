@@ -395,17 +395,14 @@ private:
     }
 
     // The device the user had (the holder opened it, or the default when it is gone) or, after
-    // a start without any, the system's default; the user is told when there is none.
+    // a start without any, the system's default. Without any the log says so at the start; the
+    // window says it when something is played (the roll's banner, the voice panel's Play).
     static void findAudioDevice (juce::StandalonePluginHolder& holder)
     {
         if (openDefaultDeviceWhenNoneNamed (holder.deviceManager, holder.getNumInputChannels(), holder.getNumOutputChannels()))
             return;
-        // Not the title of the roll's banner while the transport waits for a device.
-        const juce::String title ("No audio device found");
-        const juce::String text ("Choose one in gear > Audio Settings... to hear the sketch.");
-        std::fprintf (stderr, "Tonquill: %s. %s\n", title.toRawUTF8(), text.toRawUTF8());
+        std::fputs ("Tonquill: No audio device found. Choose one in gear > Audio Settings... to hear the sketch.\n", stderr);
         std::fflush (stderr);
-        postStartupNotice (title, text);
     }
 
     // The newest work of a first instance that did not quit cleanly becomes the state the
