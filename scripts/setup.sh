@@ -12,10 +12,12 @@ PACKAGES=(
   libpng-dev libjpeg-dev zlib1g-dev
   libpugixml-dev libsdl2-dev
   xvfb xauth openbox xsettingsd
-  # the standalone's soak (scripts/soak_hour.sh): input, pictures and window places (its sound
-  # server, pulseaudio with libasound2-plugins, is installed by hand: the pulse plug-in changes
-  # the device list the audio settings tests see)
+  # the standalone's soak (scripts/soak_hour.sh): input, pictures and window places
   xdotool x11-apps x11-utils gdb
+  # a sound server of the test's own (a null sink) and its ALSA plug-in, for the standalone's
+  # start with an audio device; the plug-in adds a "pulse" device to the list the audio
+  # settings tests see, which they pass with
+  pulseaudio pulseaudio-utils libasound2-plugins
   python3 python3-mido python3-pil midicsv sox aubio-tools espeak-ng
   libfftw3-single3 libfftw3-dev
   clang libclang-rt-14-dev lld

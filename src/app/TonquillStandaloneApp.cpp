@@ -23,6 +23,7 @@
 #include "platform/SessionRecord.h"
 #include "platform/SingleInstance.h"
 #include "app/SelfTestArgs.h"
+#include "voice/panel/AudioDevices.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -248,6 +249,8 @@ public:
         {
             windowlessHolder = createPluginHolder();
         }
+        if (auto* holder = juce::StandalonePluginHolder::getInstance())
+            findAudioDevice (*holder);
 
         openFiles (files);
     }
@@ -390,6 +393,17 @@ private:
             if (auto* app = juce::JUCEApplicationBase::getInstance())
                 app->systemRequestedQuit();
         });
+    }
+
+    // The device the user had (the holder opened it, or the default when it is gone) or, after
+    // a start without any, the system's default. Without any the log says so at the start; the
+    // window says it when something is played (the roll's banner, the voice panel's Play).
+    static void findAudioDevice (juce::StandalonePluginHolder& holder)
+    {
+        if (openDefaultDeviceWhenNoneNamed (holder.deviceManager, holder.getNumInputChannels(), holder.getNumOutputChannels()))
+            return;
+        std::fputs ("Tonquill: No audio device found. Choose one in gear > Audio Settings... to hear the sketch.\n", stderr);
+        std::fflush (stderr);
     }
 
     // The newest work of a first instance that did not quit cleanly becomes the state the

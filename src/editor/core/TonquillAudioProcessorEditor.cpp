@@ -464,6 +464,7 @@ void TonquillAudioProcessorEditor::setActiveTab (Tab tab)
             openQuickStartNotice();
         roll.setVisible (false);
         synthTabButton.setLabel ("Piano Roll");
+        showBuiltInInstrumentOnSynthPage();
     }
     else
     {

@@ -372,6 +372,7 @@ public:
     void connectSidePanel();
     BuiltInShellHooks makeBuiltInShellHooks();
     void useBuiltInSynth();
+    void showBuiltInInstrumentOnSynthPage();
     void askSwitchSynth();
     void onSwitchSynthAnswered (bool confirmed);
     void onHostedSynthCrashed (const juce::String& pluginName);

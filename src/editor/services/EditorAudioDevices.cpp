@@ -50,6 +50,10 @@ bool enableFirstTwoInputs (juce::AudioDeviceManager& deviceManager)
     };
     if (activeInputs())
         return true;
+    // Without a device there are no inputs to turn on: a setup applied now would name no device
+    // as the user's choice, and the next start would open none.
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        return false;
     // A device without inputs (an output-only card) has none to turn on: reopening it would
     // only stop and restart its sound, on every call.
     if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && device->getInputChannelNames().isEmpty())
@@ -60,6 +64,35 @@ bool enableFirstTwoInputs (juce::AudioDeviceManager& deviceManager)
     setup.inputChannels.setRange (0, 2, true);
     const auto error = deviceManager.setAudioDeviceSetup (setup, true);
     return error.isEmpty() && activeInputs();
+}
+
+bool openDefaultDeviceWhenNoneNamed (juce::AudioDeviceManager& deviceManager, int inputs, int outputs)
+{
+    if (deviceManager.getCurrentAudioDevice() != nullptr)
+        return true;
+    // A named device that is missing made the manager try the default already.
+    const auto setup = deviceManager.getAudioDeviceSetup();
+    if (setup.outputDeviceName.isNotEmpty() || setup.inputDeviceName.isNotEmpty())
+        return false;
+    auto* type = deviceManager.getCurrentDeviceTypeObject();
+    if (type == nullptr)
+        return false;
+    type->scanForDevices();
+    const auto nameAt = [type] (bool input)
+    {
+        const auto names = type->getDeviceNames (input);
+        const int index = type->getDefaultDeviceIndex (input);
+        return juce::isPositiveAndBelow (index, names.size()) ? names[index] : juce::String();
+    };
+    // Opened as a chosen device, so that the saved setup names it for the next start.
+    juce::XmlElement chosen ("DEVICESETUP");
+    chosen.setAttribute ("deviceType", type->getTypeName());
+    chosen.setAttribute ("audioOutputDeviceName", outputs > 0 ? nameAt (false) : juce::String());
+    chosen.setAttribute ("audioInputDeviceName", inputs > 0 ? nameAt (true) : juce::String());
+    if (chosen.getStringAttribute ("audioOutputDeviceName").isEmpty() && chosen.getStringAttribute ("audioInputDeviceName").isEmpty())
+        return false;
+    deviceManager.initialise (inputs, outputs, &chosen, true);
+    return deviceManager.getCurrentAudioDevice() != nullptr;
 }
 
 juce::Rectangle<int> audioSettingsSize (float uiScale, std::optional<juce::Rectangle<int>> mainUserArea)

@@ -118,6 +118,26 @@ void TonquillAudioProcessorEditor::useBuiltInSynth()
     repaint();
 }
 
+// Without a plug-in, a sampler or SoundFont player the processor plays (one a restored sketch
+// chose, say) shows its panel on the synth page rather than the synth browser.
+void TonquillAudioProcessorEditor::showBuiltInInstrumentOnSynthPage()
+{
+    if (builtInShell == nullptr || builtInSynthShown || processor->synthHost.isPluginLoaded())
+        return;
+    const auto kind = processor->getBuiltInKind();
+    if (kind == BuiltInInstrumentType::sampler)
+        builtInShell->showSamplerTab();
+    else if (kind == BuiltInInstrumentType::soundFont)
+        builtInShell->showSoundFontTab();
+    else
+        return;
+    builtInSynthShown = true;
+    if (hostedView != nullptr)
+        hostedView->getComponent().setVisible (false);
+    if (mappingStrip != nullptr)
+        mappingStrip->getComponent().setVisible (false);
+}
+
 void TonquillAudioProcessorEditor::askSwitchSynth()
 {
     // The plug-in's own window would cover the question: hidden until it is answered.

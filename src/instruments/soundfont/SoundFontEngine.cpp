@@ -76,6 +76,13 @@ void SoundFontEngine::panFactors(float a, float& left, float& right)
         left = std::sqrt(0.5f - a), right = std::sqrt(0.5f + a);
 }
 
+// 8192 is the centre and 0 and 127 << 7 (the highest a 7-bit controller reaches) the two hard
+// sides, so that left and right mirror each other.
+float SoundFontEngine::panFromMidi(std::uint16_t midiPan)
+{
+    return std::clamp(0.5f + (static_cast<float>(midiPan) - 8192.0f) / 16128.0f, 0.0f, 1.0f);
+}
+
 void SoundFontEngine::voiceCalcPitchRatio(SoundFontVoice& v, double shift, double rate) const
 {
     const SoundFontRegion& r = *v.region;
@@ -592,7 +599,7 @@ void SoundFontEngine::channelMidiControl(int channel, int controller, int value)
     {
     case 10:
         ch->midiPan = static_cast<std::uint16_t>((ch->midiPan & 0x7F) | (value << 7));
-        channelSetPan(channel, ch->midiPan / 16383.0f);
+        channelSetPan(channel, panFromMidi(ch->midiPan));
         break;
     case 64:
     {

@@ -203,6 +203,8 @@ public:
     static void envelopeAdvance(SoundFontEnvelope& e, int count, float rate);
     static void lfoAdvance(SoundFontLfo& l, int count);
     static void panFactors(float a, float& left, float& right);
+    // The 0..1 pan of a 14-bit channel pan value.
+    static float panFromMidi(std::uint16_t midiPan);
     int activeVoiceCount() const;
     // The voices in use after the last rendered block: what threads other than the audio thread
     // may read (the voices themselves belong to the audio thread).

@@ -33,6 +33,17 @@ void TakeActions::toggleFilePlayback()
     if (player == nullptr)
         return;
     const bool wasPlaying = player->isFilePlaying();
+    // The file plays on the audio device's clock: without a running device nothing would move.
+    if (! wasPlaying && host.isStandaloneProgram())
+    {
+        auto* devices = host.getStandaloneDeviceManager();
+        auto* device = devices != nullptr ? devices->getCurrentAudioDevice() : nullptr;
+        if (devices != nullptr && (device == nullptr || ! device->isPlaying()))
+        {
+            host.showHeaderTip ("No audio device", "The file plays on the audio output: choose one in gear > Audio Settings...");
+            return;
+        }
+    }
     player->setFilePlaying (! wasPlaying);
     if (wasPlaying)
         host.stopVoicePreviewNote();

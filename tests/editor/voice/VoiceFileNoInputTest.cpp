@@ -1,6 +1,7 @@
 // The standalone program on its first start, with an output device but no input ("<< none >>"):
 // a file loaded in the voice panel plays through the device's callback when its play button is
-// pressed, its position moving and its audio reaching the outputs.
+// pressed, its position moving and its audio reaching the outputs; once it has played and
+// printed, FILE again (clicked in the window) opens the chooser and a second file takes its place.
 
 #include "app/StandaloneAudio.h"
 #include "editor/core/EditorFixture.h"
@@ -109,6 +110,53 @@ TEST_F (VoiceFileNoInput, ALoadedFilePlaysIntoTheOutputsWithoutAnInputDevice)
     EXPECT_TRUE (settleUntil ([&] { return filePlayer.getPlayedSeconds() > 0.5; })) << filePlayer.getPlayedSeconds();
     EXPECT_GT (inputPeak.load(), 0.1f);
     EXPECT_GT (outputPeak.load(), 0.2f);
+}
+
+TEST_F (VoiceFileNoInput, AfterAFileHasPlayedAndPrintedFileAgainLoadsASecondFile)
+{
+    ASSERT_NE (editor->getVoicePanel(), nullptr);
+    const auto file = testvoice::writtenWav (dir, "first.wav", 3 * 44100, [] (int i) {
+        return 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / 44100.0));
+    });
+    panel().filesDropped ({ file.getFullPathName() }, 10, 10);
+    const auto& filePlayer = editor->voice.filePlayer;
+    ASSERT_TRUE (settleUntil ([&] {
+        return processor->getInputRecorder().isSourceFile() && ! filePlayer.isDecodeBusy()
+               && filePlayer.getFileName() == file.getFullPathName();
+    }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    auto& window = *editor->voiceSettingsWindow;
+
+    // Played to its end, then printed.
+    testpanel::clickThroughWindow (window, panel().frame.filePlayButton);
+    ASSERT_TRUE (settleUntil ([&] { return filePlayer.getPlayedSeconds() > 1.0; }));
+    ASSERT_TRUE (settleUntil ([&] { return ! filePlayer.isFilePlaying(); }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    ASSERT_TRUE (panel().frame.printToNotesButton.isShowing());
+    testpanel::clickThroughWindow (window, panel().frame.printToNotesButton);
+    ASSERT_TRUE (settleUntil ([&] { return editor->roll.canvas.bannerTitle.contains ("printed from")
+                                           || editor->roll.canvas.bannerTitle.contains ("Print produced nothing"); }))
+        << editor->roll.canvas.bannerTitle;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+    // FILE again, where the user clicks it in the window.
+    auto& p = panel();
+    p.audioFileChooser.reset();
+    const auto sw = p.layoutState.sourceSwitchArea;
+    const auto fileHalf = window.getLocalPoint (&p, juce::Point<int> (sw.getRight() - 4, sw.getCentreY())).toFloat();
+    testpanel::clickThroughPeer (window, fileHalf);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    ASSERT_NE (editor->getVoicePanel()->audioFileChooser, nullptr) << "FILE again opened no chooser";
+    editor->getVoicePanel()->audioFileChooser.reset();
+
+    // The file the chooser gives is loaded in place of the first.
+    const auto second = testvoice::writtenWav (dir, "second.wav", 2 * 44100, [] (int i) {
+        return 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 330.0 * i / 44100.0));
+    });
+    editor->getVoicePanel()->loadDroppedAudioFile (second);
+    EXPECT_TRUE (settleUntil ([&] { return ! filePlayer.isDecodeBusy() && filePlayer.getFileName() == second.getFullPathName(); }))
+        << "still " << filePlayer.getFileName() << "; the roll said " << editor->roll.canvas.bannerTitle;
+    EXPECT_TRUE (processor->getInputRecorder().isSourceFile());
 }
 
 } // namespace

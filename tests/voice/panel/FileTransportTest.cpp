@@ -39,6 +39,29 @@ TEST (FileTransport, PausingReleasesThePreviewNoteAndTheMuteStaysInThePlayer)
     EXPECT_TRUE (panel.frame.fileMonitorButton.getTooltip().startsWith ("Hear your own processed mic"));
 }
 
+TEST (FileTransport, WithoutAnAudioDevicePlaySaysSoAndStaysOnPlay)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    test::TempFolder dir;
+    const auto wav = dir.child ("tone.wav");
+    testvoice::runTool ({ "sox", "-V1", "-n", "-r", "48000", "-c", "1", wav.getFullPathName(), "synth", "0.5", "sine", "220" });
+    testpanel::BehaviourHost host;
+    juce::AudioDeviceManager noDevice;  // the standalone's manager when no device could be opened
+    host.deviceManager = &noDevice;
+    juce::String message;
+    ASSERT_TRUE (decodeVoiceAudioFile (host.player, wav, 48000.0, message)) << message;
+    VoiceSettingsComponent panel (host);
+    panel.setSourceIsFile (true);
+
+    host.tips.clear();
+    panel.frame.filePlayButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (host.player.isFilePlaying()) << "nothing would move the file's clock";
+    ASSERT_FALSE (host.tips.empty());
+    EXPECT_EQ (host.tips.back().title, "No audio device");
+    EXPECT_TRUE (host.tips.back().text.contains ("Audio Settings"));
+}
+
 TEST (FileTransport, PlayAtTheFilesEndStartsAgainFromTheStart)
 {
     juce::ScopedJuceInitialiser_GUI gui;
