@@ -742,6 +742,41 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
     notes = std::move (out);
 }
 
+// A note with no onset of the input that doubles its level, from 50 ms before its start to its
+// end, that never sounds within 10 dB of the loudest of the 300 ms before it, lies in the fading tail
+// of what sounded there (a release's reverb read on an overtone): it goes. `notes` are in start
+// order.
+void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    if (in.db.empty() || ! (q.tempo > 0.0) || ! (in.seconds > 0.0))
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    const int blocks = static_cast<int> (in.db.size());
+    const auto blockAt = [&] (double beat) {
+        return std::clamp (static_cast<int> (std::floor ((beat - q.inputStartBeat) / beatsPerSecond / in.seconds)), 0, blocks);
+    };
+    const auto loudest = [&] (int a, int b) {
+        double m = -1e9;
+        for (int k = std::max (a, 0); k < std::min (b, blocks); ++k)
+            m = std::max (m, in.db[static_cast<size_t> (k)]);
+        return m;
+    };
+    const int before = std::max (static_cast<int> (std::lround (0.3 / in.seconds)), 1);
+    const int lead = static_cast<int> (std::lround (0.05 / in.seconds));
+    std::vector<SketchNote> out;
+    for (auto& n : notes)
+    {
+        const int a = blockAt (n.start), b = std::max (blockAt (n.start + n.length), a + 1);
+        bool rises = false;
+        for (const auto& o : in.onsets)
+            rises = rises || (o.at >= a - lead && o.rise < b && o.strength >= 1.0);
+        if (! rises && loudest (a, b) < loudest (a - before, a) - 10.0)
+            continue;
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
 // The note's curve starts where the pitch has settled after the attack.
 void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
 {
@@ -1278,6 +1313,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
     joinUnstruck (notes, input, q);
     startNotesAtAttacks (notes, input, q);
+    dropReleaseTails (notes, input, q);
     if (! notes.empty())
     {
         std::vector<double> conf;
