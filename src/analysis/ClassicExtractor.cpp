@@ -541,6 +541,23 @@ struct InputLevels
                 o.begins = std::min (o.begins + 1, o.at);
             out.onsets.push_back (o);
         }
+        // a slow return out of a dip, which the onsets above can miss, as a weak onset
+        // (an onset in the return takes the rise from the trough instead)
+        const auto found = out.onsets.size();
+        const int near = static_cast<int> (std::lround (0.03 / out.seconds));
+        for (const auto& [trough, back] : dipReturns (out.db, out.seconds))
+        {
+            bool taken = false;
+            for (size_t k = 0; k < found; ++k)
+                if (out.onsets[k].at >= trough && out.onsets[k].at <= back + near)
+                {
+                    out.onsets[k].rise = std::min (out.onsets[k].rise, trough);
+                    taken = true;
+                }
+            if (! taken)
+                out.onsets.push_back ({ trough, back, 0.0, trough });
+        }
+        std::stable_sort (out.onsets.begin(), out.onsets.end(), [] (const Onset& a, const Onset& b) { return a.begins < b.begins; });
         return out;
     }
 };
@@ -589,9 +606,11 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         if (std::abs (before - after) > 0.5 && std::lround (before) != std::lround (after))
             continue;
         const auto struck = levels.struckAgain (o.strength > kOnsetStrength);
-        if (struck == RestrikeLevels::Struck::no)
+        // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
+        if (struck == RestrikeLevels::Struck::no
+            || (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && std::abs (before - after) > 0.3))
             continue;
-        const int startBlock = struck == RestrikeLevels::Struck::byDip ? levels.dipStart() : o.begins;
+        const int startBlock = struck == RestrikeLevels::Struck::byDip ? levels.dipNoteStart() : o.begins;
         const int k = std::clamp (frameOf (startBlock * in.seconds) - first, begin + c.minNoteFrames, to - c.minNoteFrames);
         out.emplace_back (begin, k);
         begin = k;

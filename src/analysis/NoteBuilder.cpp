@@ -739,8 +739,11 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
     const int rise = std::clamp (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], first, k);
     const RestrikeLevels levels { hopDb, hopTime, first, rise, k };
     const auto struck = levels.struckAgain (strongOnset);
+    // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
+    if (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && (held.empty() || std::abs (at - upperMedian (held)) > 0.3))
+        return false;
     if (struck == RestrikeLevels::Struck::byDip && start != nullptr)
-        *start = energyTime (levels.dipStart());
+        *start = energyTime (levels.dipNoteStart());
     return struck != RestrikeLevels::Struck::no;
 }
 
@@ -764,6 +767,25 @@ std::vector<ExtractedNote> NoteBuilder::run()
     hopDb.resize (static_cast<size_t> (count));
     for (int k = 0; k < count; ++k)
         hopDb[static_cast<size_t> (k)] = ev.frames[static_cast<size_t> (k)].hopLevel;
+    // a slow return out of a dip, which the onset detector can miss, is asked about as a weak onset
+    dipMark.assign (static_cast<size_t> (count), 0);
+    // (an onset in the return takes the rise from the trough instead)
+    const int near = std::max (framesFor (0.03, hopTime), 1);
+    for (const auto& [trough, back] : dipReturns (hopDb, hopTime))
+    {
+        bool taken = false;
+        for (int k = trough; k <= std::min (back + near, count - 1); ++k)
+            if (ev.frames[static_cast<size_t> (k)].onsetStrength > 0.0f)
+            {
+                riseFrom[static_cast<size_t> (k)] = std::min (riseFrom[static_cast<size_t> (k)], trough);
+                taken = true;
+            }
+        if (! taken)
+        {
+            dipMark[static_cast<size_t> (back)] = 1;
+            riseFrom[static_cast<size_t> (back)] = std::min (riseFrom[static_cast<size_t> (back)], trough);
+        }
+    }
 
     const double minNote = params.minNoteMs / 1000.0;
     const int back = std::max (static_cast<int> (std::lround ((2.0 * halfWindow + 0.03) / hopTime)), 20);
@@ -846,7 +868,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         run = 0;
         bool confirm = false;
         double struckAt = 0.0;
-        if (onset (i) <= 0.0 || (i - anchor) * hopTime < minNote
+        if ((onset (i) <= 0.0 && dipMark[static_cast<size_t> (i)] == 0) || (i - anchor) * hopTime < minNote
             || ! attacksAgain (startFrame, i, notePitch, onset (i) > onsetThreshold, &struckAt))
         {
             if (pending)

@@ -87,6 +87,7 @@ private:
     double splitFrom = 0.0;  // the pitch of the note a pitch split ended
     std::vector<int> riseFrom;  // per frame, the first frame of the energy rise it lies in
     std::vector<double> hopDb;  // per frame, its hop block's level
+    std::vector<char> dipMark;  // per frame, whether a slow return out of a dip comes back there
     std::vector<ExtractedNote> notes;
 };
 
