@@ -489,7 +489,7 @@ std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& nove
 // and its steepest step, and how far it rose (as the native analysis marks its onsets).
 struct InputLevels
 {
-    std::vector<double> db;
+    std::vector<double> db, bright;
     double seconds = 0.0;  // a block's length
     struct Onset
     {
@@ -509,6 +509,7 @@ struct InputLevels
             block *= 2;
         out.seconds = block / q.inputRate;
         out.db = blockLevelsDb (q.input, q.inputCount, block);
+        out.bright = brightLevelsDb (q.input, q.inputCount, block);
         const auto n = static_cast<std::int64_t> (out.db.size());
         std::vector<double> linear (out.db.size());
         for (size_t k = 0; k < linear.size(); ++k)
@@ -594,7 +595,7 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         const int firstBlock = std::max (blockOf (secondsOf (first + begin)), 0);
         if (o.rise <= firstBlock)
             continue;
-        const RestrikeLevels levels { in.db, in.seconds, firstBlock, o.rise, o.at };
+        const RestrikeLevels levels { in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright };
         const int at = frameOf (o.at * in.seconds) - first;
         if (at - begin < c.minNoteFrames || to - at < c.minNoteFrames)
         {
@@ -721,7 +722,7 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
             if (t < from || t > to || o.rise <= firstBlock)
                 continue;
             if (o.strength > kOnsetStrength
-                || RestrikeLevels { in.db, in.seconds, firstBlock, o.rise, o.at }.struckAgain (false) != RestrikeLevels::Struck::no)
+                || RestrikeLevels { in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright }.struckAgain (false) != RestrikeLevels::Struck::no)
                 return true;
         }
         return false;

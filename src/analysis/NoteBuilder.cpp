@@ -737,7 +737,7 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
     if (k <= first)
         return false;
     const int rise = std::clamp (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], first, k);
-    const RestrikeLevels levels { hopDb, hopTime, first, rise, k };
+    const RestrikeLevels levels { hopDb, hopTime, first, rise, k, brightDb.empty() ? nullptr : &brightDb };
     const auto struck = levels.struckAgain (strongOnset);
     // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
     if (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && (held.empty() || std::abs (at - upperMedian (held)) > 0.3))
@@ -767,6 +767,11 @@ std::vector<ExtractedNote> NoteBuilder::run()
     hopDb.resize (static_cast<size_t> (count));
     for (int k = 0; k < count; ++k)
         hopDb[static_cast<size_t> (k)] = ev.frames[static_cast<size_t> (k)].hopLevel;
+    brightDb.clear();
+    if (params.input != nullptr && params.inputCount > 0)
+        for (int k = 0; k < count; ++k)
+            brightDb.push_back (brightLevelDb (params.input, params.inputCount,
+                                               static_cast<std::int64_t> (k) * ev.hop - ev.window / 2, ev.hop));
     // a slow return out of a dip, which the onset detector can miss, is asked about as a weak onset
     dipMark.assign (static_cast<size_t> (count), 0);
     // (an onset in the return takes the rise from the trough instead)

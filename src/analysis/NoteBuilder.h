@@ -8,6 +8,7 @@
 #include "analysis/ExtractTypes.h"
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace tq
@@ -19,6 +20,9 @@ struct NoteBuildParams
     double minNoteMs = 40.0;
     double gapMs = 30.0;
     double glideCents = 120.0;
+    // the analysed samples, when known: their high partials tell a key struck again
+    const float* input = nullptr;
+    std::int64_t inputCount = 0;
 };
 
 class NoteBuilder
@@ -87,6 +91,7 @@ private:
     double splitFrom = 0.0;  // the pitch of the note a pitch split ended
     std::vector<int> riseFrom;  // per frame, the first frame of the energy rise it lies in
     std::vector<double> hopDb;  // per frame, its hop block's level
+    std::vector<double> brightDb;  // per frame, its hop block's `brightLevelDb` (empty without the input)
     std::vector<char> dipMark;  // per frame, whether a slow return out of a dip comes back there
     std::vector<ExtractedNote> notes;
 };
