@@ -550,11 +550,16 @@ struct InputLevels
         {
             bool taken = false;
             for (size_t k = 0; k < found; ++k)
-                if (out.onsets[k].at >= trough && out.onsets[k].at <= back + near)
+            {
+                const auto& o = out.onsets[k];
+                if (o.at >= trough && o.at <= back + near)
                 {
-                    out.onsets[k].rise = std::min (out.onsets[k].rise, trough);
+                    out.onsets[k].rise = std::min (o.rise, trough);
                     taken = true;
                 }
+                // a strong onset soon after the trough is the new note's attack, read as it is
+                taken = taken || (o.at >= trough && o.at <= back + 3 * near && o.strength > 1.5);
+            }
             if (! taken)
                 out.onsets.push_back ({ trough, back, 0.0, trough });
         }
@@ -597,7 +602,9 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
             continue;
         const RestrikeLevels levels { in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright };
         const int at = frameOf (o.at * in.seconds) - first;
-        if (at - begin < c.minNoteFrames || to - at < c.minNoteFrames)
+        // (a line that reads on for less than 100 ms after the attack is the note before, read
+        // late into the attack of the next one on another key)
+        if (at - begin < c.minNoteFrames || to - at < std::max (c.minNoteFrames, framesOf (100.0, c.hop)))
         {
             if (at >= to)
                 break;

@@ -68,7 +68,7 @@ private:
     void findRises();
     bool soundsThrough (int a, int b) const noexcept;
     bool hasOwnFrame (int a, int b, double t0, double t1) const;
-    bool startsAtRise (int s, double rise, double pitch) const;
+    bool startsAtRise (int s, double rise, double pitch, bool struck) const;
     // Whether frame k's onset (strong: over the detector's threshold) starts a note of its own;
     // `start` gets the new note's start time.
     bool attacksAgain (int from, int k, double pitch, bool strongOnset, double* start = nullptr) const;
