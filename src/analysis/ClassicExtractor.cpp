@@ -769,6 +769,50 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
     notes = std::move (out);
 }
 
+// A note of 120 ms or less that the next note follows at once an octave, a twelfth or two
+// octaves above is that note's attack read at a multiple of its period: the next note starts
+// where it did. `notes` are in start order.
+void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    std::vector<SketchNote> out;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        if (i + 1 < notes.size())
+        {
+            auto& next = notes[i + 1];
+            const int up = next.pitch - n.pitch;
+            const double gap = (next.start - (n.start + n.length)) / beatsPerSecond;
+            if (n.length / beatsPerSecond <= 0.12 && (up == 12 || up == 19 || up == 24) && gap >= -0.03 && gap <= 0.03)
+            {
+                const double gained = next.start - n.start, length = next.length + gained;
+                for (auto& pt : next.points)
+                {
+                    pt.x = (pt.x * next.length + gained) / length;
+                    pt.inDx *= next.length / length;
+                    pt.outDx *= next.length / length;
+                }
+                if (! next.points.empty())
+                {
+                    auto lead = next.points.front();
+                    lead.x = 0.0;
+                    lead.hasHandles = false;
+                    lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
+                    next.points.insert (next.points.begin(), lead);
+                }
+                next.start = n.start;
+                next.length = length;
+                continue;
+            }
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
 // A note with no onset of the input that doubles its level, from 50 ms before its start to its
 // end, that never sounds within 10 dB of the loudest of the 300 ms before it, lies in the fading tail
 // of what sounded there (a release's reverb read on an overtone): it goes. `notes` are in start
@@ -1341,6 +1385,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     joinUnstruck (notes, input, q);
     startNotesAtAttacks (notes, input, q);
     dropReleaseTails (notes, input, q);
+    joinMultipleReadings (notes, q);
     if (! notes.empty())
     {
         std::vector<double> conf;
