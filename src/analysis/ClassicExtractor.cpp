@@ -489,7 +489,7 @@ std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& nove
 // and its steepest step, and how far it rose (as the native analysis marks its onsets).
 struct InputLevels
 {
-    std::vector<double> db;
+    std::vector<double> db, bright;
     double seconds = 0.0;  // a block's length
     struct Onset
     {
@@ -509,6 +509,7 @@ struct InputLevels
             block *= 2;
         out.seconds = block / q.inputRate;
         out.db = blockLevelsDb (q.input, q.inputCount, block);
+        out.bright = brightLevelsDb (q.input, q.inputCount, block);
         const auto n = static_cast<std::int64_t> (out.db.size());
         std::vector<double> linear (out.db.size());
         for (size_t k = 0; k < linear.size(); ++k)
@@ -541,6 +542,28 @@ struct InputLevels
                 o.begins = std::min (o.begins + 1, o.at);
             out.onsets.push_back (o);
         }
+        // a slow return out of a dip, which the onsets above can miss, as a weak onset
+        // (an onset in the return takes the rise from the trough instead)
+        const auto found = out.onsets.size();
+        const int near = static_cast<int> (std::lround (0.03 / out.seconds));
+        for (const auto& [trough, back] : dipReturns (out.db, out.seconds))
+        {
+            bool taken = false;
+            for (size_t k = 0; k < found; ++k)
+            {
+                const auto& o = out.onsets[k];
+                if (o.at >= trough && o.at <= back + near)
+                {
+                    out.onsets[k].rise = std::min (o.rise, trough);
+                    taken = true;
+                }
+                // a strong onset soon after the trough is the new note's attack, read as it is
+                taken = taken || (o.at >= trough && o.at <= back + 3 * near && o.strength > 1.5);
+            }
+            if (! taken)
+                out.onsets.push_back ({ trough, back, 0.0, trough });
+        }
+        std::stable_sort (out.onsets.begin(), out.onsets.end(), [] (const Onset& a, const Onset& b) { return a.begins < b.begins; });
         return out;
     }
 };
@@ -577,9 +600,11 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         const int firstBlock = std::max (blockOf (secondsOf (first + begin)), 0);
         if (o.rise <= firstBlock)
             continue;
-        const RestrikeLevels levels { in.db, in.seconds, firstBlock, o.rise, o.at };
+        const RestrikeLevels levels { in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright };
         const int at = frameOf (o.at * in.seconds) - first;
-        if (at - begin < c.minNoteFrames || to - at < c.minNoteFrames)
+        // (a line that reads on for less than 100 ms after the attack is the note before, read
+        // late into the attack of the next one on another key)
+        if (at - begin < c.minNoteFrames || to - at < std::max (c.minNoteFrames, framesOf (100.0, c.hop)))
         {
             if (at >= to)
                 break;
@@ -589,9 +614,11 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         if (std::abs (before - after) > 0.5 && std::lround (before) != std::lround (after))
             continue;
         const auto struck = levels.struckAgain (o.strength > kOnsetStrength);
-        if (struck == RestrikeLevels::Struck::no)
+        // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
+        if (struck == RestrikeLevels::Struck::no
+            || (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && std::abs (before - after) > 0.3))
             continue;
-        const int startBlock = struck == RestrikeLevels::Struck::byDip ? levels.dipStart() : o.begins;
+        const int startBlock = struck == RestrikeLevels::Struck::byDip ? levels.dipNoteStart() : o.begins;
         const int k = std::clamp (frameOf (startBlock * in.seconds) - first, begin + c.minNoteFrames, to - c.minNoteFrames);
         out.emplace_back (begin, k);
         begin = k;
@@ -702,7 +729,7 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
             if (t < from || t > to || o.rise <= firstBlock)
                 continue;
             if (o.strength > kOnsetStrength
-                || RestrikeLevels { in.db, in.seconds, firstBlock, o.rise, o.at }.struckAgain (false) != RestrikeLevels::Struck::no)
+                || RestrikeLevels { in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright }.struckAgain (false) != RestrikeLevels::Struck::no)
                 return true;
         }
         return false;
@@ -737,6 +764,85 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
                 continue;
             }
         }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
+// A note of 120 ms or less that the next note follows at once an octave, a twelfth or two
+// octaves above is that note's attack read at a multiple of its period: the next note starts
+// where it did. `notes` are in start order.
+void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    std::vector<SketchNote> out;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        if (i + 1 < notes.size())
+        {
+            auto& next = notes[i + 1];
+            const int up = next.pitch - n.pitch;
+            const double gap = (next.start - (n.start + n.length)) / beatsPerSecond;
+            if (n.length / beatsPerSecond <= 0.12 && (up == 12 || up == 19 || up == 24) && gap >= -0.03 && gap <= 0.03)
+            {
+                const double gained = next.start - n.start, length = next.length + gained;
+                for (auto& pt : next.points)
+                {
+                    pt.x = (pt.x * next.length + gained) / length;
+                    pt.inDx *= next.length / length;
+                    pt.outDx *= next.length / length;
+                }
+                if (! next.points.empty())
+                {
+                    auto lead = next.points.front();
+                    lead.x = 0.0;
+                    lead.hasHandles = false;
+                    lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
+                    next.points.insert (next.points.begin(), lead);
+                }
+                next.start = n.start;
+                next.length = length;
+                continue;
+            }
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
+// A note with no onset of the input that doubles its level, from 50 ms before its start to its
+// end, that never sounds within 10 dB of the loudest of the 300 ms before it, lies in the fading tail
+// of what sounded there (a release's reverb read on an overtone): it goes. `notes` are in start
+// order.
+void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    if (in.db.empty() || ! (q.tempo > 0.0) || ! (in.seconds > 0.0))
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    const int blocks = static_cast<int> (in.db.size());
+    const auto blockAt = [&] (double beat) {
+        return std::clamp (static_cast<int> (std::floor ((beat - q.inputStartBeat) / beatsPerSecond / in.seconds)), 0, blocks);
+    };
+    const auto loudest = [&] (int a, int b) {
+        double m = -1e9;
+        for (int k = std::max (a, 0); k < std::min (b, blocks); ++k)
+            m = std::max (m, in.db[static_cast<size_t> (k)]);
+        return m;
+    };
+    const int before = std::max (static_cast<int> (std::lround (0.3 / in.seconds)), 1);
+    const int lead = static_cast<int> (std::lround (0.05 / in.seconds));
+    std::vector<SketchNote> out;
+    for (auto& n : notes)
+    {
+        const int a = blockAt (n.start), b = std::max (blockAt (n.start + n.length), a + 1);
+        bool rises = false;
+        for (const auto& o : in.onsets)
+            rises = rises || (o.at >= a - lead && o.rise < b && o.strength >= 1.0);
+        if (! rises && loudest (a, b) < loudest (a - before, a) - 10.0)
+            continue;
         out.push_back (std::move (n));
     }
     notes = std::move (out);
@@ -1278,6 +1384,8 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
     joinUnstruck (notes, input, q);
     startNotesAtAttacks (notes, input, q);
+    dropReleaseTails (notes, input, q);
+    joinMultipleReadings (notes, q);
     if (! notes.empty())
     {
         std::vector<double> conf;

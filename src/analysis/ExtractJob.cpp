@@ -348,6 +348,8 @@ ExtractionResult ExtractJob::run (const ExtractRequest& q, const std::atomic<boo
     params.minNoteMs = q.minNoteMs;
     params.gapMs = q.gapMs;
     params.glideCents = q.glideCents;
+    params.input = src->samples->data() + q.startSample;
+    params.inputCount = q.sampleCount;
     auto notes = NoteBuilder::build (evidence, params, tempo, startBeat, &cancel);
     if (cancel.load())
     {

@@ -420,7 +420,10 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
         f.periodicity = std::clamp (1.0f - chosen.best, 0.0f, 1.0f);
         if (f.candidateCount > 0)
         {
-            f.confidence = std::clamp ((f.level + 60.0f) / 20.0f, 0.0f, 1.0f) * f.periodicity
+            // A short window's pitch is as sure as its own level: one at the input's floor before
+            // a note reads the floor's hum or offset, however loud the long window around it.
+            const float level = chooseShort ? std::min (f.level, decibels (rms (longStart + H / 2 - S / 2, S))) : f.level;
+            f.confidence = std::clamp ((level + 60.0f) / 20.0f, 0.0f, 1.0f) * f.periodicity
                          * (1.0f - std::clamp (2.0f * (f.flatness - 0.2f), 0.0f, 1.0f));
             if (doubtful)
                 f.confidence *= 0.15f;

@@ -667,8 +667,9 @@ bool NoteBuilder::hasOwnFrame (int a, int b, double t0, double t1) const
 // was let go before it (its last 30 ms lie 10 dB or more under the loudest of the 100 ms up to
 // the split), so the split lay in the old note's fading tail, and no frame whose window lies
 // clear of the rise read `pitch`, as a tone that speaks softly before it swells does. The notch
-// where two tones crossfade is shallower.
-bool NoteBuilder::startsAtRise (int s, double rise, double pitch) const
+// where two tones crossfade is shallower. A `struck` rise needs no such notch: the frames before
+// it read the new key from their windows' edge over the attack.
+bool NoteBuilder::startsAtRise (int s, double rise, double pitch, bool struck) const
 {
     const auto level = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].hopLevel); };
     const int a = std::clamp (s + energyLag, 0, count - 1);
@@ -683,7 +684,7 @@ bool NoteBuilder::startsAtRise (int s, double rise, double pitch) const
             power += std::pow (10.0, level (k) / 10.0);
             ++blocks;
         }
-    if (blocks == 0 || 10.0 * std::log10 (power / blocks + 1e-30) > loudest - 10.0)
+    if (! struck && (blocks == 0 || 10.0 * std::log10 (power / blocks + 1e-30) > loudest - 10.0))
         return false;
     const double shortGuard = ev.shortWindow > 0 ? 0.6 * ev.shortWindow / rate : halfWindow;
     for (int f = s; f < count; ++f)
@@ -737,10 +738,13 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
     if (k <= first)
         return false;
     const int rise = std::clamp (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], first, k);
-    const RestrikeLevels levels { hopDb, hopTime, first, rise, k };
+    const RestrikeLevels levels { hopDb, hopTime, first, rise, k, brightDb.empty() ? nullptr : &brightDb };
     const auto struck = levels.struckAgain (strongOnset);
+    // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
+    if (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && (held.empty() || std::abs (at - upperMedian (held)) > 0.3))
+        return false;
     if (struck == RestrikeLevels::Struck::byDip && start != nullptr)
-        *start = energyTime (levels.dipStart());
+        *start = energyTime (levels.dipNoteStart());
     return struck != RestrikeLevels::Struck::no;
 }
 
@@ -764,6 +768,35 @@ std::vector<ExtractedNote> NoteBuilder::run()
     hopDb.resize (static_cast<size_t> (count));
     for (int k = 0; k < count; ++k)
         hopDb[static_cast<size_t> (k)] = ev.frames[static_cast<size_t> (k)].hopLevel;
+    brightDb.clear();
+    if (params.input != nullptr && params.inputCount > 0)
+        for (int k = 0; k < count; ++k)
+            brightDb.push_back (brightLevelDb (params.input, params.inputCount,
+                                               static_cast<std::int64_t> (k) * ev.hop - ev.window / 2, ev.hop));
+    // a slow return out of a dip, which the onset detector can miss, is asked about as a weak onset
+    dipMark.assign (static_cast<size_t> (count), 0);
+    // (an onset in the return takes the rise from the trough instead)
+    const int near = std::max (framesFor (0.03, hopTime), 1);
+    for (const auto& [trough, back] : dipReturns (hopDb, hopTime))
+    {
+        bool taken = false;
+        for (int k = trough; k <= std::min (back + 3 * near, count - 1); ++k)
+        {
+            const auto strength = static_cast<double> (ev.frames[static_cast<size_t> (k)].onsetStrength);
+            if (strength > 0.0 && k <= back + near)
+            {
+                riseFrom[static_cast<size_t> (k)] = std::min (riseFrom[static_cast<size_t> (k)], trough);
+                taken = true;
+            }
+            // a strong onset soon after the trough is the new note's attack, read as it is
+            taken = taken || strength > onsetThreshold;
+        }
+        if (! taken)
+        {
+            dipMark[static_cast<size_t> (back)] = 1;
+            riseFrom[static_cast<size_t> (back)] = std::min (riseFrom[static_cast<size_t> (back)], trough);
+        }
+    }
 
     const double minNote = params.minNoteMs / 1000.0;
     const int back = std::max (static_cast<int> (std::lround ((2.0 * halfWindow + 0.03) / hopTime)), 20);
@@ -799,8 +832,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
             {
                 double time = frameTime (i);
                 bool attack = false;
+                // (the attack that began the note before is not this one's)
                 for (int j = std::max (i - back, 0); j <= i; ++j)
-                    if (onset (j) > onsetThreshold)
+                    if (onset (j) > onsetThreshold && (gapEnd < 0 || onsetTime (j) > startTime + 0.03))
                     {
                         time = onsetTime (j);
                         attack = true;
@@ -824,7 +858,13 @@ std::vector<ExtractedNote> NoteBuilder::run()
             // split lay in the old note's fading tail; a later rise out of a crossfade, or a soft
             // start, is the new note swelling again.
             if (pitchSplit)
-                startTime = rise <= startTime || startsAtRise (timeFrame, rise, notePitch) ? rise : startTime;
+            {
+                // a struck attack (its noise brightens the input) is the new note's start too
+                const int first = std::max (i - framesFor (0.3, hopTime), 0);
+                const RestrikeLevels levels { hopDb, hopTime, first, std::clamp (riseFrom[static_cast<size_t> (i)], first + 1, i), i,
+                                              brightDb.empty() ? nullptr : &brightDb };
+                startTime = rise <= startTime || startsAtRise (timeFrame, rise, notePitch, levels.brighterAttack()) ? rise : startTime;
+            }
             else
                 startTime = std::max (rise, startTime);
             anchor = i;
@@ -846,7 +886,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         run = 0;
         bool confirm = false;
         double struckAt = 0.0;
-        if (onset (i) <= 0.0 || (i - anchor) * hopTime < minNote
+        if ((onset (i) <= 0.0 && dipMark[static_cast<size_t> (i)] == 0) || (i - anchor) * hopTime < minNote
             || ! attacksAgain (startFrame, i, notePitch, onset (i) > onsetThreshold, &struckAt))
         {
             if (pending)

@@ -8,6 +8,7 @@
 #include "analysis/ExtractTypes.h"
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace tq
@@ -19,6 +20,9 @@ struct NoteBuildParams
     double minNoteMs = 40.0;
     double gapMs = 30.0;
     double glideCents = 120.0;
+    // the analysed samples, when known: their high partials tell a key struck again
+    const float* input = nullptr;
+    std::int64_t inputCount = 0;
 };
 
 class NoteBuilder
@@ -64,7 +68,7 @@ private:
     void findRises();
     bool soundsThrough (int a, int b) const noexcept;
     bool hasOwnFrame (int a, int b, double t0, double t1) const;
-    bool startsAtRise (int s, double rise, double pitch) const;
+    bool startsAtRise (int s, double rise, double pitch, bool struck) const;
     // Whether frame k's onset (strong: over the detector's threshold) starts a note of its own;
     // `start` gets the new note's start time.
     bool attacksAgain (int from, int k, double pitch, bool strongOnset, double* start = nullptr) const;
@@ -87,6 +91,8 @@ private:
     double splitFrom = 0.0;  // the pitch of the note a pitch split ended
     std::vector<int> riseFrom;  // per frame, the first frame of the energy rise it lies in
     std::vector<double> hopDb;  // per frame, its hop block's level
+    std::vector<double> brightDb;  // per frame, its hop block's `brightLevelDb` (empty without the input)
+    std::vector<char> dipMark;  // per frame, whether a slow return out of a dip comes back there
     std::vector<ExtractedNote> notes;
 };
 

@@ -32,6 +32,32 @@ inline std::vector<double> blockLevelsDb (const float* x, std::int64_t n, int bl
     return out;
 }
 
+// The level of the input's first difference over [from, from + block) (samples outside the
+// input count as silence), in dB: the input weighted toward its high partials, where a struck or
+// plucked attack's noise stands out.
+inline double brightLevelDb (const float* x, std::int64_t n, std::int64_t from, int block)
+{
+    double s = 0.0;
+    for (std::int64_t i = std::max<std::int64_t> (from, 1); i < std::min<std::int64_t> (from + block, n); ++i)
+    {
+        const double d = static_cast<double> (x[i]) - static_cast<double> (x[i - 1]);
+        s += d * d;
+    }
+    const double rms = block > 0 ? std::sqrt (s / block) : 0.0;
+    return rms > 1e-6 ? 20.0 * std::log10 (rms) : -120.0;
+}
+
+// `brightLevelDb` of each block of `block` samples of x.
+inline std::vector<double> brightLevelsDb (const float* x, std::int64_t n, int block)
+{
+    std::vector<double> out;
+    if (x == nullptr || n <= 0 || block < 1)
+        return out;
+    for (std::int64_t from = 0; from < n; from += block)
+        out.push_back (brightLevelDb (x, n, from, static_cast<int> (std::min<std::int64_t> (block, n - from))));
+    return out;
+}
+
 // Levels of a sounding tone, one per block (dB), read for the tone struck again on its key.
 // `first` is the tone's first block, `rise` the first block of a rise and `at` its steepest step.
 struct RestrikeLevels
@@ -39,6 +65,7 @@ struct RestrikeLevels
     const std::vector<double>& db;
     double seconds;  // a block's length
     int first, rise, at;
+    const std::vector<double>* bright = nullptr;  // the same blocks' `brightLevelsDb`, when known
 
     bool valid() const noexcept { return first >= 0 && rise > first && at >= rise && at < size() && seconds > 0.0; }
     int size() const noexcept { return static_cast<int> (db.size()); }
@@ -96,7 +123,33 @@ struct RestrikeLevels
         double climb = 0.0;
         for (int j = rise; j <= at; ++j)
             climb = std::max (climb, level (j + blocks (0.011)) - level (j));
-        return rise - peak >= blocks (0.1) && loudest - level (rise) >= 3.0 && climb >= 6.0 && upperMedian (ahead) >= recent + 3.0;
+        return rise - peak >= blocks (0.1) && loudest - level (rise) >= 3.0
+               && ((climb >= 6.0 && upperMedian (ahead) >= recent + 3.0) || (climb >= 8.0 && upperMedian (ahead) >= recent + 1.0));
+    }
+
+    // A key struck again while its tone still sounds brings its attack's noise: the bright level
+    // climbs 12 dB or more within 15 ms of the rise, and stands 6 dB or more higher against the
+    // level than over the 100 ms before it. A held tone whose level dips and comes back keeps
+    // the balance of its partials, and a vowel's change of phoneme moves it less.
+    bool brighterAttack() const
+    {
+        if (! valid() || bright == nullptr || bright->size() != db.size())
+            return false;
+        const auto b = [&] (int j) { return (*bright)[static_cast<size_t> (std::clamp (j, 0, size() - 1))]; };
+        const int reach = blocks (0.015);
+        double low = 1e9;
+        for (int j = std::max (rise - reach, first); j <= at; ++j)
+            low = std::min (low, b (j));
+        int peak = at;
+        for (int j = at; j <= std::min (at + reach, size() - 1); ++j)
+            if (b (j) > b (peak))
+                peak = j;
+        std::vector<double> before;
+        for (int j = std::max (rise - blocks (0.1), first); j < rise; ++j)
+            before.push_back (b (j) - level (j));
+        if (before.size() < 3)
+            return false;
+        return b (peak) - low >= 12.0 && b (peak) - level (peak) >= upperMedian (before) + 6.0;
     }
 
     // A tone let go and played again sank before the rise 20 dB under its loudest for 20 ms or
@@ -121,6 +174,56 @@ struct RestrikeLevels
     // held vowel is shorter, and a tone dying away does not come back. The new note starts
     // where the level went 6 dB under (`dipStart`).
     bool dipsAndReturns() const { return dipStart() >= 0; }
+
+    // The level of block j smoothed over three blocks.
+    double smooth (int j) const noexcept { return (level (j - 1) + level (j) + level (j + 1)) / 3.0; }
+
+    // A steady tone let go and blown or bowed again on its key often only sinks 5 dB or more
+    // while the new note speaks and comes back slowly: the level held within 4 dB (smoothed)
+    // from 200 to 60 ms before the trough, it sank 5 dB or more, lay under the middle of that depth
+    // for 35 ms or more (smoothed and not), and came back within 250 ms of the trough to within 4.5 dB of its level
+    // or 6 dB over the trough. A held note's short dip (a V of 50 ms) lies under its middle half as long, and a
+    // tremolo's trough follows a level that swings. Gives the trough, or -1.
+    int wideDipTrough() const
+    {
+        if (! valid())
+            return -1;
+        int t = rise;
+        for (int j = std::max (rise - 2, first); j <= at; ++j)
+            if (smooth (j) < smooth (t))
+                t = j;
+        const int from = t - blocks (0.2), to = t - blocks (0.06);
+        if (from < first || to <= from + 2)
+            return -1;
+        std::vector<double> held;
+        double lo = 1e9, hi = -1e9;
+        for (int j = from; j <= to; ++j)
+        {
+            held.push_back (level (j));
+            lo = std::min (lo, smooth (j));
+            hi = std::max (hi, smooth (j));
+        }
+        const double steady = upperMedian (held), depth = steady - smooth (t);
+        if (hi - lo > 4.0 || depth < 5.0)
+            return -1;
+        int a = t, b = t;
+        const double middle = steady - 0.5 * depth;
+        while (a > first && smooth (a - 1) <= middle)
+            --a;
+        while (b + 1 < size() && smooth (b + 1) <= middle)
+            ++b;
+        int ra = t, rb = t;
+        while (ra > first && level (ra - 1) <= middle)
+            --ra;
+        while (rb + 1 < size() && level (rb + 1) <= middle)
+            ++rb;
+        if ((b - a + 1) * seconds < 0.035 - 1e-9 || (rb - ra + 1) * seconds < 0.035 - 1e-9)
+            return -1;
+        double back = -1e9;
+        for (int j = t; j < std::min (t + blocks (0.25), size()); ++j)
+            back = std::max (back, smooth (j));
+        return back >= std::min (steady - 4.5, smooth (t) + 6.0) ? t : -1;
+    }
 
     int dipStart() const
     {
@@ -165,10 +268,60 @@ struct RestrikeLevels
     // that sank for a while says nothing when its onset is weak.
     Struck struckAgain (bool strongOnset) const
     {
-        if (louderAgain() || (strongOnset && sankBefore()))
+        if (louderAgain() || brighterAttack() || (strongOnset && sankBefore()))
             return Struck::byAttack;
-        return dipsAndReturns() ? Struck::byDip : Struck::no;
+        return dipsAndReturns() || wideDipTrough() >= 0 ? Struck::byDip : Struck::no;
+    }
+
+    // Where the new note starts when struck `byDip`: for a wide dip, the middle of its bottom
+    // (the blocks within 3 dB of the trough), where the new note speaks.
+    int dipNoteStart() const
+    {
+        const int d = dipStart();
+        const int t = d >= 0 ? -1 : wideDipTrough();
+        if (t < 0)
+            return d;
+        int a = t, b = t;
+        while (a > first && smooth (a - 1) <= smooth (t) + 3.0)
+            --a;
+        while (b + 1 < size() && smooth (b + 1) <= smooth (t) + 3.0)
+            ++b;
+        return (a + b) / 2;
     }
 };
+
+// The troughs of a level envelope that a note let go and sounded again on its key leaves
+// (`RestrikeLevels::wideDipTrough`), each with the block where the level has come back 2.5 dB:
+// an onset detector, which compares a few blocks with the few before, misses a slow return.
+inline std::vector<std::pair<int, int>> dipReturns (const std::vector<double>& db, double seconds)
+{
+    std::vector<std::pair<int, int>> out;
+    if (! (seconds > 0.0))
+        return out;
+    const int n = static_cast<int> (db.size());
+    const int reach = std::max (static_cast<int> (std::lround (0.04 / seconds)), 1);
+    const int lead = static_cast<int> (std::lround (0.3 / seconds));
+    const auto smooth = [&] (int j) {
+        const auto at = [&] (int k) { return db[static_cast<size_t> (std::clamp (k, 0, n - 1))]; };
+        return (at (j - 1) + at (j) + at (j + 1)) / 3.0;
+    };
+    for (int t = lead; t + 1 < n; ++t)
+    {
+        bool lowest = true;
+        for (int j = t - reach; j <= t + reach && lowest; ++j)
+            lowest = j == t || smooth (j) > smooth (t) || (j > t && smooth (j) >= smooth (t));
+        if (! lowest)
+            continue;
+        const RestrikeLevels levels { db, seconds, t - lead, t, t };
+        if (levels.wideDipTrough() != t)
+            continue;
+        int back = t;
+        while (back + 1 < n && smooth (back) < smooth (t) + 2.5)
+            ++back;
+        out.emplace_back (t, back);
+        t += reach;
+    }
+    return out;
+}
 
 } // namespace tq

@@ -40,17 +40,20 @@ struct Piece
     std::string name;
     Kind kind = Kind::tone;
     juce::File wav;
-    std::vector<float> samples;  // mono at kRate
+    std::vector<float> samples;  // mono at `rate`
+    double rate = kRate;
     std::vector<notematch::Note> notes;
     std::vector<double> targets;  // glides: the pitch each note ends on
 };
 
-inline std::vector<float> readMono (const juce::File& wav)
+inline std::vector<float> readMono (const juce::File& wav, double* rate = nullptr)
 {
     juce::WavAudioFormat format;
     std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
     if (reader == nullptr)
         return {};
+    if (rate != nullptr)
+        *rate = reader->sampleRate;
     const auto n = static_cast<int> (reader->lengthInSamples);
     juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), n);
     reader->read (&buffer, 0, n, 0, true, true);
@@ -101,7 +104,7 @@ inline Appended appendSound (std::vector<float>& samples, const std::vector<floa
 inline Piece finish (const test::TempFolder& dir, Piece p)
 {
     p.wav = dir.child (p.name + ".wav");
-    test::writeScanWav (p.wav, kRate, { p.samples }, 24);
+    test::writeScanWav (p.wav, p.rate, { p.samples }, 24);
     return p;
 }
 
@@ -335,6 +338,69 @@ inline Piece fluidTune (const test::TempFolder& dir, const std::string& name, in
     return finish (dir, std::move (p));
 }
 
+// A played note of a render: its key, onset and sounding length (seconds).
+struct PlayedNote
+{
+    int key;
+    double onset, length;
+};
+
+// How fluidsynth renders: a user's default command line (`fluidsynth -F out.wav font file.mid`:
+// 44.1 kHz, gain 0.2, 16 bits with its one-bit floor) unless told otherwise.
+struct FluidRender
+{
+    int rate = 44100;
+    double gain = 0.2;
+    const char* soundFont = kFluidGm;
+};
+
+// Notes (polyphony allowed) written as a MIDI file by python3-mido in one GM program at velocity
+// 100, rendered by fluidsynth; the piece is the render's mono mix at its rate, with the notes.
+inline Piece fluidNotes (const test::TempFolder& dir, const std::string& name, int program, const std::vector<PlayedNote>& notes,
+                         const FluidRender& how = {})
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::melody;
+    const auto python = test::findPythonWith ("mido");
+    if (python.isEmpty())
+        return p;
+    juce::String script;
+    script << "import mido, sys\n"
+           << "mid = mido.MidiFile(ticks_per_beat=480)\n"
+           << "t = mido.MidiTrack(); mid.tracks.append(t)\n"
+           << "t.append(mido.MetaMessage('set_tempo', tempo=500000))\n"
+           << "t.append(mido.Message('program_change', program=" << program << ", time=0))\n"
+           << "tick = lambda s: int(round(s * 960))\n"
+           << "notes = [";
+    for (size_t k = 0; k < notes.size(); ++k)
+        script << (k > 0 ? "," : "") << "(" << notes[k].key << "," << notes[k].onset << "," << notes[k].length << ")";
+    script << "]\n"
+           << "events = sorted([(tick(on + length), 0, n) for n, on, length in notes] + [(tick(on), 1, n) for n, on, length in notes])\n"
+           << "at = 0\n"
+           << "for when, kind, n in events:\n"
+           << "    msg = 'note_on' if kind else 'note_off'\n"
+           << "    t.append(mido.Message(msg, note=n, velocity=100 if kind else 0, time=when - at)); at = when\n"
+           << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
+           << "mid.save(sys.argv[1])\n";
+    const auto mid = dir.child (name + ".mid"), py = dir.child (name + ".py");
+    py.replaceWithText (script);
+    bool ok = false;
+    test::runTool ({ python, py.getFullPathName(), mid.getFullPathName() }, &ok);
+    if (! ok)
+        return p;
+    const auto stereo = dir.child (name + "-stereo.wav");
+    test::runTool ({ "fluidsynth", "-ni", "-g", juce::String (how.gain), "-r", juce::String (how.rate), "-F", stereo.getFullPathName(),
+                     how.soundFont, mid.getFullPathName() }, &ok);
+    if (! ok)
+        return p;
+    p.samples = readMono (stereo, &p.rate);
+    for (const auto& n : notes)
+        p.notes.push_back ({ n.onset, static_cast<double> (n.key), n.length });
+    std::stable_sort (p.notes.begin(), p.notes.end(), [] (const auto& a, const auto& b) { return a.onset < b.onset; });
+    return finish (dir, std::move (p));
+}
+
 // A tune of 0.6 s notes whose repeated keys (60, 64, 65, 72, 60) are played again at once: as
 // fluidTune renders it with a share under 1, each is let go that much before it sounds again.
 inline std::vector<std::pair<int, double>> restruckTune()
@@ -425,7 +491,7 @@ inline std::shared_ptr<SpectralSourceContext> sourceOf (const Piece& p)
     auto s = std::make_shared<SpectralSourceContext>();
     s->samples = std::make_shared<const std::vector<float>> (p.samples);
     s->sampleCount = static_cast<int> (p.samples.size());
-    s->sampleRate = kRate;
+    s->sampleRate = p.rate;
     s->projectTempo = 60.0;  // beats are seconds
     // the Scan Audio modal's default detail (FFT 512) and hop
     s->fftDetail = 4;
@@ -490,7 +556,7 @@ inline std::vector<SketchNote> classicNotes (const Piece& p, int detail = classi
     SpectralAnalysisOutput out;
     if (! analyseAt (p, detail, out))
         return {};
-    return ClassicExtractor::extractNotes (classicRequestOf (out, p.samples), {}, nullptr);
+    return ClassicExtractor::extractNotes (classicRequestOf (out, p.samples, p.rate), {}, nullptr);
 }
 
 inline std::vector<notematch::Note> asNotes (const std::vector<ExtractedNote>& found)

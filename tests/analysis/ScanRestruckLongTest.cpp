@@ -11,6 +11,7 @@
 
 #include <iostream>
 #include <memory>
+#include <random>
 
 namespace tq
 {
@@ -138,6 +139,80 @@ TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDri
     const auto aubio = aubioNotes (p.wav);
     report ("aubionotes", aubio);
     std::cout << "  within 100 ms: " << scoreNotes (p.notes, aubio, 0.1).text() << std::endl;
+}
+
+// Three minutes made the way a user makes them (`fluidsynth -F` at its defaults): a minute each of
+// piano, flute and clarinet melodies of 0.3 to 0.5 s notes on ten keys, most of them played twice
+// with the first let go 20, 30, 40, 50 or 60 ms before the second (157 re-struck pairs), the rest
+// followed at once by another key (167 re-struck pairs). Each scan splits 90 % of the pairs or
+// more (152 to 155 of them) with a precision of 0.9 or more; most of those left are flute notes
+// re-tongued with hardly a dip.
+TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
+{
+    test::TempFolder dir ("tq-scanrestruckmix-");
+    std::mt19937 random (151);
+    const auto pick = [&] (const std::vector<double>& from) { return from[random() % from.size()]; };
+    const std::vector<double> keys { 60, 62, 64, 65, 67, 69, 71, 72, 74, 76 }, steps { 0.3, 0.4, 0.5 }, gaps { 0.02, 0.03, 0.04, 0.05, 0.06 };
+    Piece mix;
+    mix.rate = 44100.0;
+    for (const int program : { 0, 73, 71 })
+    {
+        std::vector<PlayedNote> notes;
+        double on = 0.5;
+        int last = -1;
+        while (on < 59.0)
+        {
+            int key = static_cast<int> (pick (keys));
+            key += key == last ? 2 : 0;
+            const double step = pick (steps);
+            if (random() % 10 < 6)
+            {
+                const double next = pick (steps);
+                notes.push_back ({ key, on, step - pick (gaps) });
+                notes.push_back ({ key, on + step, next - 0.01 });
+                on += step + next;
+            }
+            else
+            {
+                notes.push_back ({ key, on, step - 0.01 });
+                on += step;
+            }
+            last = key;
+        }
+        auto part = fluidNotes (dir, "mix-" + std::to_string (program), program, notes);
+        ASSERT_GT (part.samples.size(), static_cast<size_t> (50.0 * part.rate)) << "fluidsynth or python3-mido missing";
+        const double offset = static_cast<double> (mix.samples.size()) / mix.rate;
+        part.samples.resize (static_cast<size_t> (60.0 * part.rate), 0.0f);
+        mix.samples.insert (mix.samples.end(), part.samples.begin(), part.samples.end());
+        for (auto n : part.notes)
+        {
+            n.onset += offset;
+            mix.notes.push_back (n);
+        }
+    }
+    mix.name = "restruck-mix-3min";
+    mix = finish (dir, std::move (mix));
+    const auto report = [&] (const std::string& engine, const std::vector<notematch::Note>& found) {
+        const auto n = scoreNotes (mix.notes, found);
+        const auto s = scoreLong (mix, found);
+        std::cout << engine << ": " << n.text() << "\n  re-struck pairs split " << s.split << " of " << s.pairs
+                  << (s.unsplit.empty() ? "" : ", not at" + s.unsplit) << std::endl;
+        return std::make_pair (n, s);
+    };
+    for (const auto& [engine, detail] : { std::pair { "native", -1 }, std::pair { "classic at FFT 512", kDetail512 },
+                                          std::pair { "classic at FFT 1K", kDetail1k }, std::pair { "classic at FFT 2K", kDetail2k },
+                                          std::pair { "classic at FFT 4K", kDetail4k } })
+    {
+        SCOPED_TRACE (engine);
+        const double split = 0.9;
+        const auto [n, s] = report (engine, detail < 0 ? asNotes (nativeNotes (mix)) : asNotes (classicNotes (mix, detail)));
+        EXPECT_GE (s.pairs, 150);
+        EXPECT_GE (static_cast<double> (s.split), split * s.pairs);
+        EXPECT_GE (n.precision(), 0.9);
+    }
+    const auto aubio = aubioNotes (mix.wav);
+    report ("aubionotes", aubio);
+    std::cout << "  within 100 ms: " << scoreNotes (mix.notes, aubio, 0.1).text() << std::endl;
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// Nothing is printed where nothing sounds: fluidsynth renders made the way a user makes them
+// (python3-mido files, `fluidsynth -F` at its defaults: 44.1 kHz, gain 0.2, 16 bits) that sit at
+// the render's floor for a second before the first note and ring out after the last.
+
+#include "analysis/ScanMaterial.h"
+
+#include <gtest/gtest.h>
+
+namespace tq
+{
+namespace
+{
+
+using namespace testscan;
+
+// Nothing is printed before the first note's attack, where the render sits at its floor (one
+// step of 16 bits) for a second, or after the last note is let go, in its release: a piano and a
+// clarinet melody and a polyphonic piano piece, in both engines at every FFT size.
+TEST (ScanNothingSounds, NothingIsPrintedBeforeTheFirstAttackOrAfterTheLastRelease)
+{
+    test::TempFolder dir ("tq-scannothing-");
+    std::vector<PlayedNote> melody;
+    const std::vector<int> keys { 67, 67, 72, 64, 64, 69, 62, 62, 67 };
+    for (size_t k = 0; k < keys.size(); ++k)
+        melody.push_back ({ keys[k], 1.0 + 0.4 * static_cast<double> (k), k + 1 < keys.size() && keys[k + 1] == keys[k] ? 0.36 : 0.4 });
+    std::vector<PlayedNote> chords;
+    const std::vector<std::pair<int, int>> bars { { 48, 64 }, { 53, 65 }, { 55, 67 }, { 48, 64 } };
+    for (size_t i = 0; i < bars.size(); ++i)
+    {
+        const double at = 1.0 + 0.8 * static_cast<double> (i);
+        chords.push_back ({ bars[i].first, at, 0.78 });
+        chords.push_back ({ bars[i].second, at, 0.38 });
+        chords.push_back ({ bars[i].second + 3, at + 0.4, 0.38 });
+    }
+    std::vector<Piece> pieces;
+    pieces.push_back (fluidNotes (dir, "piano", 0, melody));
+    pieces.push_back (fluidNotes (dir, "clarinet", 71, melody));
+    pieces.push_back (fluidNotes (dir, "piano-chords", 0, chords));
+    for (const auto& p : pieces)
+    {
+        SCOPED_TRACE (p.name);
+        ASSERT_GT (p.samples.size(), static_cast<size_t> (p.rate)) << "fluidsynth or python3-mido missing";
+        double first = 1e9, last = 0.0;
+        for (const auto& n : p.notes)
+        {
+            first = std::min (first, n.onset);
+            last = std::max (last, n.onset + n.duration);
+        }
+        for (const int detail : { -1, kDetail512, kDetail1k, kDetail2k, kDetail4k })
+        {
+            SCOPED_TRACE (detail < 0 ? std::string ("native") : "classic at detail " + std::to_string (detail));
+            const auto notes = detail < 0 ? asNotes (nativeNotes (p)) : asNotes (classicNotes (p, detail));
+            for (const auto& f : notes)
+            {
+                EXPECT_GE (f.onset, first - 0.05) << "a note before the first attack\n  found " << notematch::notesText (notes);
+                EXPECT_LT (f.onset, last) << "a note after the last release\n  found " << notematch::notesText (notes);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tq
