@@ -50,8 +50,9 @@ juce::MidiMessage laneMessage(const CCAutomationLane& lane, int channel, int val
 }
 
 // Integer ticks (nearest, halves to even, never below 0), in time order with ties in the order
-// added, and each note-on paired: a note-on of a key and channel that still sounds gets a
-// note-off (velocity 0) just before it.
+// added, and one sounding note per key and channel: a note-on of a key that still sounds ends
+// it with a note-off (velocity 0) just before, or is dropped when that note began on the same
+// tick; the key's note-off is written when the last of the notes on it ends.
 MidiEventList sortedAndPaired(MidiEventList events)
 {
     std::vector<double> ticks(events.size());
@@ -86,22 +87,36 @@ MidiEventList sortedAndPaired(MidiEventList events)
 
     MidiEventList out;
     out.reserve(events.size() + events.size() / 8);
-    std::array<std::array<bool, 128>, 16> sounding {};
+    struct Key
+    {
+        int notes = 0;        // notes of the file on the key that have not ended
+        double onTick = 0.0;  // where the written note began
+    };
+    std::array<std::array<Key, 128>, 16> keys {};
     for (const auto index : order)
     {
         const double tick = ticks[index];
         auto& m = events[index].message;
         if (m.isNoteOnOrOff())
         {
-            bool& on = sounding[static_cast<std::size_t>(m.getChannel() - 1)][static_cast<std::size_t>(m.getNoteNumber())];
+            auto& key = keys[static_cast<std::size_t>(m.getChannel() - 1)][static_cast<std::size_t>(m.getNoteNumber())];
             if (m.isNoteOn())
             {
-                if (on)
+                const bool sounding = key.notes > 0;
+                ++key.notes;
+                if (sounding && key.onTick == tick)
+                    continue;
+                if (sounding)
                     out.push_back({ tick, juce::MidiMessage::noteOff(m.getChannel(), m.getNoteNumber(), static_cast<std::uint8_t>(0)) });
-                on = true;
+                key.onTick = tick;
+            }
+            else if (key.notes > 1)
+            {
+                --key.notes;
+                continue;
             }
             else
-                on = false;
+                key.notes = 0;
         }
         out.push_back({ tick, std::move(m) });
     }

@@ -120,18 +120,30 @@ PitchPointList pitchPoints(const ActiveNote& n, Span bends, double range, double
         q.p = p;
         out.push_back(q);
     };
+    // A bend holds until the next one: where two bends lie further apart than the thinning
+    // spacing, the held value is kept until just before the next (a dense stream stays the
+    // curve it draws).
+    constexpr double kSpacing = 0.004;
+    constexpr double kHoldBeats = 1.0 / 480.0;
     double lastValue = range * n.startBend;
+    double lastU = 0.0;
     add(0.0, lastValue);
     for (const auto& e : bends)
     {
         const double u = (e.beat - n.start) / length;
         const double value = range * e.value;
+        const double held = lastValue;
+        const double previousU = lastU;
         lastValue = value;
+        lastU = std::max(u, 0.0);
         if (u <= 0.0 || u >= 1.0)
             continue;
         const auto& last = out.back();
-        if (u - last.t < 0.004 && std::abs(value - last.p) < 0.02)
+        if (u - last.t < kSpacing && std::abs(value - last.p) < 0.02)
             continue;
+        const double gap = u - std::max(previousU, last.t);
+        if (gap > kSpacing && value != held)
+            add(u - std::min(kHoldBeats / length, gap / 2.0), held);
         add(u, value);
     }
     add(1.0, lastValue);

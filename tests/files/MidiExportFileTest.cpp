@@ -173,10 +173,67 @@ TEST_F(ExportFile, OverlappingSameKeyIsPairedAsTheSequenceDoes)
     for (const auto& r : all)
         if (r.type == "Note_on_c" || r.type == "Note_off_c")
             notes.push_back({ r.type == "Note_on_c" && r.values[2] > 0 ? "on" : "off", r.tick });
-    const std::vector<std::pair<std::string, int>> expected = {
-        { "on", 0 }, { "off", 240 }, { "on", 240 }, { "off", 480 }, { "off", 720 }
-    };
+    // the first note ends where the second begins; the key sounds until the second ends
+    const std::vector<std::pair<std::string, int>> expected = { { "on", 0 }, { "off", 240 }, { "on", 240 }, { "off", 720 } };
     EXPECT_EQ(notes, expected);
+}
+
+// Notes of one key stacked on one channel (a clip over a clip of the same pattern): mido reads
+// each key's notes of every mode as on, off, on, off, never two at once and none of no length.
+TEST_F(ExportFile, MidoReadsNoOverlappingOrEmptyNotesOfOneKey)
+{
+    const auto python = findPythonWith("mido");
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3-mido is not installed (scripts/setup.sh installs it)";
+    NoteList notes;
+    for (int bar = 0; bar < 4; ++bar)
+        for (const int key : { 60, 64, 67 })
+        {
+            notes.push_back(makeNote(key, bar * 4.0, 1.0));
+            notes.push_back(makeNote(key, bar * 4.0, 1.0));   // the same note twice
+            notes.push_back(makeNote(key, bar * 4.0, 0.5));   // a shorter one under it
+        }
+    notes.push_back(makeNote(72, 16.0, 2.0));
+    notes.push_back(makeNote(72, 17.0, 2.0));  // a later one over it
+    const juce::String script = R"(
+import sys, mido
+f = mido.MidiFile(sys.argv[1])
+sounding, bad, count = {}, [], 0
+for track in f.tracks:
+    t = 0
+    for m in track:
+        t += m.time
+        if m.type not in ('note_on', 'note_off'):
+            continue
+        k = (m.channel, m.note)
+        if m.type == 'note_on' and m.velocity > 0:
+            if k in sounding:
+                bad.append(('twice', t, k))
+            sounding[k] = t
+        else:
+            if k not in sounding:
+                bad.append(('stray off', t, k))
+            elif sounding[k] == t:
+                bad.append(('empty', t, k))
+            else:
+                count += 1
+            sounding.pop(k, None)
+print('notes', count, 'bad', len(bad), bad[:4])
+)";
+    for (const int mode : { 0, 1, 2, 3, 4 })
+    {
+        MidiExportSettings s;
+        s.mode = mode;
+        s.channelLow = s.channelHigh = 1;
+        const auto file = build(s, notes);
+        juce::String out;
+        EXPECT_TRUE(runCommand({ python, "-c", script, file.getFullPathName() }, &out)) << out;
+        EXPECT_TRUE(out.contains("bad 0 ")) << "mode " << mode << ": " << out;
+        if (mode != 3)  // MPE gives the stacked notes channels of their own
+        {
+            EXPECT_TRUE(out.contains("notes 14 ")) << "mode " << mode << ": " << out;
+        }
+    }
 }
 
 TEST_F(ExportFile, FarApartNotesKeepTheirOrder)

@@ -2,6 +2,9 @@
 
 #include "files/MidiImport.h"
 
+#include "files/MidiExportFile.h"
+#include "model/CurveEval.h"
+
 #include "model/NoteSequence.h"
 
 #include "FileTestSupport.h"
@@ -81,10 +84,13 @@ TEST_F(MidiImport, MpeFileGivesEachNoteItsOwnCurves)
     EXPECT_EQ(a.vel, 90);
     EXPECT_NEAR(a.start, 0.0, 1e-9);
     EXPECT_NEAR(a.len, 2.0, 1e-9);
-    // Channel 2 bends by 1/16 of its 48-semitone range every quarter beat; the master
-    // channel's bend reaches no member note.
-    expectPitch(a, { { 0, 0 }, { 0.125, 3 }, { 0.25, 6 }, { 0.375, 9 }, { 0.5, 12 }, { 0.625, 15 },
-                     { 0.75, 18 }, { 0.875, 21 }, { 1, 21 } });
+    // Channel 2 bends by 1/16 of its 48-semitone range every quarter beat, each bend held until
+    // the next (a point a 480th of a beat before it keeps the value); the master channel's bend
+    // reaches no member note.
+    const double h = 1.0 / 960.0;  // a 480th of a beat in the 2-beat note
+    expectPitch(a, { { 0, 0 }, { 0.125 - h, 0 }, { 0.125, 3 }, { 0.25 - h, 3 }, { 0.25, 6 }, { 0.375 - h, 6 },
+                     { 0.375, 9 }, { 0.5 - h, 9 }, { 0.5, 12 }, { 0.625 - h, 12 }, { 0.625, 15 }, { 0.75 - h, 15 },
+                     { 0.75, 18 }, { 0.875 - h, 18 }, { 0.875, 21 }, { 1, 21 } });
     EXPECT_TRUE(a.prEd);
     expectCurve(a.PressP, { { 0, 64 / 127.0 }, { 0.25, 64 / 127.0 }, { 0.5, 1 }, { 1, 1 } });
     EXPECT_TRUE(a.slEd);
@@ -111,7 +117,7 @@ TEST_F(MidiImport, OneChannelFileUsesTwoSemitonesAndFixesTinyNotes)
     EXPECT_EQ(r.bentNoteCount, 2);
     EXPECT_DOUBLE_EQ(r.bendRange, 2.0);
     const double top = 2.0 * 8191.0 / 8192.0;
-    expectPitch(r.notes[0], { { 0, 0 }, { 0.5, top }, { 1, top } });
+    expectPitch(r.notes[0], { { 0, 0 }, { 0.5 - 1.0 / 960.0, 0 }, { 0.5, top }, { 1, top } });
     EXPECT_NEAR(r.notes[0].len, 2.0, 1e-9);
     // The velocity-0 note-on started nothing; the one-tick note becomes a quarter beat.
     EXPECT_EQ(r.notes[1].nn, 65);
@@ -166,9 +172,9 @@ TEST_F(MidiImport, DenseBendsAreThinnedAndTheEndKeepsTheLastBend)
     const auto r = import("dense_bends");
     ASSERT_EQ(r.notes.size(), 1u);
     const auto& pp = r.notes[0].PP;
-    // One bend a tick: a point is kept every 8 ticks (0.004 of the 4-beat note), plus the jump
-    // at beat 3, the start and the end.
-    ASSERT_EQ(pp.size(), 122u);
+    // One bend a tick: a point is kept every 8 ticks (0.004 of the 4-beat note), plus the held
+    // value and the jump at beat 3, the start and the end.
+    ASSERT_EQ(pp.size(), 123u);
     for (std::size_t i = 1; i + 1 < pp.size(); ++i)
     {
         EXPECT_GT(pp[i].t, pp[i - 1].t);
@@ -176,10 +182,56 @@ TEST_F(MidiImport, DenseBendsAreThinnedAndTheEndKeepsTheLastBend)
     }
     EXPECT_NEAR(pp[1].t, 8 / 1920.0, 1e-12);
     EXPECT_NEAR(pp[1].p, 2.0 * 8 / 8192.0, 1e-12);
+    EXPECT_NEAR(pp[pp.size() - 3].t, 0.75 - 1.0 / 1920.0, 1e-12);
+    EXPECT_NEAR(pp[pp.size() - 3].p, 2.0 * (2 * 480 - 1) / 8192.0, 1e-12);
     EXPECT_NEAR(pp[pp.size() - 2].t, 0.75, 1e-12);
     EXPECT_NEAR(pp.back().t, 1.0, 1e-12);
     EXPECT_NEAR(pp.back().p, 1.0, 1e-12);
     EXPECT_TRUE(r.notes[0].PressP.empty());
+}
+
+// A single bend is a step: the note keeps its pitch until the bend, in the notes and in the
+// files written from them again, as mido reads them.
+TEST_F(MidiImport, AStepInTheBendStaysAStepThroughImportAndExport)
+{
+    const auto r = import("stepped_bend");
+    ASSERT_EQ(r.notes.size(), 1u);
+    const auto& n = r.notes[0];
+    ASSERT_NEAR(n.len, 2.0, 1e-9);
+    for (const auto& [u, semitones] : { std::pair { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.49, 0.0 }, { 0.5, 1.0 }, { 0.75, 1.0 },
+                                        { 1.0, 1.0 } })
+        EXPECT_NEAR(evaluatePitchCurve(n.PP, u), semitones, 1e-9) << u;
+
+    const juce::String script = R"(
+import sys, mido
+f = mido.MidiFile(sys.argv[1])
+on, off, bends = None, None, []
+for track in f.tracks:
+    t = 0
+    for m in track:
+        t += m.time
+        if m.type == 'note_on' and m.velocity > 0 and m.note == 60:
+            on, ch = t, m.channel
+        elif (m.type == 'note_off' or (m.type == 'note_on' and m.velocity == 0)) and m.note == 60:
+            off = t
+        elif m.type == 'pitchwheel':
+            bends.append((t, m.channel, m.pitch))
+inside = [(t, p) for t, c, p in bends if c == ch and on <= t < off]
+before = sorted(set(p for t, p in inside if t < 480))
+after = sorted(set(p for t, p in inside if t >= 480))
+print('note', on, off, 'before', before, 'after', after)
+)";
+    for (const int mode : { 2, 3, 4 })
+    {
+        MidiExportSettings s;
+        s.mode = mode;
+        const auto file = dir.getFile().getChildFile("again" + juce::String(mode) + ".mid");
+        ASSERT_TRUE(writeMidiExportFile(s, r.notes, {}, file));
+        juce::String out;
+        EXPECT_TRUE(runCommand({ python, "-c", script, file.getFullPathName() }, &out)) << out;
+        // a sixth of the 48-semitone wheel's half: +1 semitone
+        EXPECT_TRUE(out.contains("note 0 960 before [0] after [171]")) << "mode " << mode << ": " << out;
+    }
 }
 
 TEST_F(MidiImport, TempoIsTheFirstOfTheFirstTrackClamped)

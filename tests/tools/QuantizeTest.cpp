@@ -138,7 +138,13 @@ TEST(Quantize, CountsTheNotesThatMovedAsChords)
 {
     // two chords (of three and of two) and a note alone
     const auto notes = notesAt({ 0.02, 0.05, 0.08, 1.02, 2.0, 2.03 });
-    EXPECT_EQ(quantizeNotes(notes, sixteenths(), 120.0).chordNotes, 5);
+    const auto locked = quantizeNotes(notes, sixteenths(), 120.0);
+    EXPECT_EQ(locked.chordNotes, 5);
+    EXPECT_EQ(locked.chordRuns, 2);
+    EXPECT_EQ(locked.smallestRun, 2);
+    EXPECT_EQ(locked.largestRun, 3);
+    // the chord on beat 2 keeps its place (its first note is on the line): four notes move
+    EXPECT_EQ(locked.movedNotes, 4);
     auto s = sixteenths();
     s.chordLock = false;
     EXPECT_EQ(quantizeNotes(notes, s, 120.0).chordNotes, 0);

@@ -144,6 +144,10 @@ public:
     // A new clip of the pattern on the track (start below 0 becomes 0, length at least 0.25);
     // the track is sorted by start afterwards. Valid until the track's clip list changes.
     PatternClip& placeClip(TrackEntry& track, int patternId, double startBeat, double lengthBeats);
+    // The other clips of the track give way to the clip `clipId` where they lie under it: one it
+    // covers goes, one it overlaps is cut back to its edge, one that holds it on both sides
+    // keeps its two ends as two clips. Nothing stays hidden under the clip; the track is sorted.
+    void clearUnderClip(TrackEntry& track, int clipId);
     // Destroys the retired patterns and their sequences.
     void purgeRetiredPatterns();
 

@@ -89,6 +89,55 @@ PatternClip& PatternList::placeClip(TrackEntry& track, int patternId, double sta
     return track.clips.back();
 }
 
+void PatternList::clearUnderClip(TrackEntry& track, int clipId)
+{
+    const auto top = std::find_if(track.clips.begin(), track.clips.end(),
+                                  [clipId](const PatternClip& c) { return c.id == clipId; });
+    if (top == track.clips.end())
+        return;
+    const double from = top->start, to = top->start + top->len;
+    constexpr double kSlack = 1e-9;
+    const auto apart = [&](const PatternClip& c) {
+        return c.id == clipId || c.start + c.len <= from + kSlack || c.start >= to - kSlack;
+    };
+    if (std::all_of(track.clips.begin(), track.clips.end(), apart))
+        return;
+    std::vector<PatternClip> kept;
+    kept.reserve(track.clips.size() + 1);
+    for (auto& c : track.clips)
+    {
+        const double end = c.start + c.len;
+        if (apart(c))
+        {
+            kept.push_back(std::move(c));
+            continue;
+        }
+        if (end > to + kSlack)
+        {
+            // The part after the clip, playing on from where it was.
+            PatternClip tail = c;
+            if (c.start < from - kSlack)
+            {
+                tail.id = nextClipId;
+                if (nextClipId < std::numeric_limits<std::int32_t>::max())
+                    ++nextClipId;
+            }
+            tail.patOff = c.patOff + (to - c.start);
+            tail.start = to;
+            tail.len = end - to;
+            kept.push_back(std::move(tail));
+        }
+        if (c.start < from - kSlack)
+        {
+            c.len = from - c.start;
+            kept.push_back(std::move(c));
+        }
+    }
+    track.clips = std::move(kept);
+    track.sortArrangementEntries();
+    changed = true;
+}
+
 void PatternList::purgeRetiredPatterns()
 {
     retiredPatterns.clear();

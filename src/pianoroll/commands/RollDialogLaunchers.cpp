@@ -138,18 +138,11 @@ void PianoRollEditor::installDialogLaunchers()
         return earlier != nullptr && earlier (command);
     };
     noteCommands.hooks.closeQuantizeDialog = [this] { closeQuantizeDialog(); };
-    noteCommands.hooks.showQuantizeDivisions = [this] (int startDivision, int endDivision, int chordNotes)
+    noteCommands.hooks.showQuantizeDivisions = [this] (const QuantizeResult& result, int notes)
     {
         auto* dialog = editDialogs.quantizeDialog.get();
-        if (dialog == nullptr)
-            return;
-        if (dialog->shownStartDivision == startDivision && dialog->shownEndDivision == endDivision
-            && dialog->shownChordNotes == chordNotes)
-            return;
-        dialog->shownStartDivision = startDivision;
-        dialog->shownEndDivision = endDivision;
-        dialog->shownChordNotes = chordNotes;
-        dialog->repaint();
+        if (dialog != nullptr && dialog->showResult (result, notes))
+            dialog->repaint();
     };
     keyCommands.hooks.showEquationDialog = [this] { showEquationDialog(); };
     keyCommands.hooks.closeEquationDialog = [this]

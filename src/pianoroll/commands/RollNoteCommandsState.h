@@ -66,7 +66,7 @@ struct RollNoteCommandHooks
     std::function<int (const std::set<int>&)> removeDuplicateNotes;
     // The open Quantize dialog shows the divisions the inference chose and how many notes moved
     // as chords; empty: no dialog open.
-    std::function<void (int startDivision, int endDivision, int chordNotes)> showQuantizeDivisions;
+    std::function<void (const QuantizeResult& result, int notes)> showQuantizeDivisions;
     // Closes the open Quantize dialog (after Apply or Cancel).
     std::function<void()> closeQuantizeDialog;
     // The open Chop dialog: rescans its rhythm list; removes and deletes it. Empty: none open.

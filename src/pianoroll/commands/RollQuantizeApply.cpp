@@ -72,7 +72,7 @@ void PianoRollEditor::previewQuantize (const QuantizeSettings& settings)
     // notes back and previews in one pass, published once.
     sequence->replaceNotesById (result.notes);
     if (noteCommands.hooks.showQuantizeDivisions)
-        noteCommands.hooks.showQuantizeDivisions (result.startDivisionUsed, result.endDivisionUsed, result.chordNotes);
+        noteCommands.hooks.showQuantizeDivisions (result, static_cast<int> (quantizeSnapshot.size()));
     refreshNoteCache();
     repaint();
 }

@@ -777,4 +777,27 @@ void PianoRollEditor::drawRulerCursor (juce::Graphics& g, float x, juce::Rectang
     g.fillPath (head);
 }
 
+bool LaneSelectionOrder::pointsChosenLast (const ExpressionPointSelection& exprPoints,
+                                           const ExpressionPointSelection& ccPoints, const std::set<int>& notes)
+{
+    std::uint64_t mix = 1469598103934665603ull;
+    for (const int id : notes)
+        mix = (mix ^ static_cast<std::uint32_t> (id)) * 1099511628211ull;
+    const bool notesChanged = notes.size() != noteCount || mix != noteMix;
+    const auto same = [] (const ExpressionPointSelection& a, const ExpressionPointSelection& b)
+    { return a.owner == b.owner && a.indices == b.indices; };
+    const bool pointsChanged = ! same (exprPoints, expr) || ! same (ccPoints, cc);
+    if (pointsChanged)
+    {
+        expr = exprPoints;
+        cc = ccPoints;
+        pointsLast = ! exprPoints.indices.empty() || ! ccPoints.indices.empty();
+    }
+    else if (notesChanged)
+        pointsLast = false;
+    noteCount = notes.size();
+    noteMix = mix;
+    return pointsLast;
+}
+
 } // namespace tq

@@ -42,6 +42,23 @@ struct ExpressionPointSelection
     bool has (int ownerId, int index) const { return owner == ownerId && indices.count (index) > 0; }
 };
 
+// Which the user chose last, lane points or notes: each look compares both selections with
+// what the previous look saw.
+struct LaneSelectionOrder
+{
+    ExpressionPointSelection expr, cc;
+    std::size_t noteCount = 0;
+    std::uint64_t noteMix = 0;
+    bool pointsLast = false;
+
+    // True when the lane points were chosen after the notes (a look where both changed counts
+    // for the points).
+    bool pointsChosenLast (const ExpressionPointSelection& exprPoints, const ExpressionPointSelection& ccPoints,
+                           const std::set<int>& notes);
+    // Notes were chosen now, also when they are the ones chosen before.
+    void notesChosen() { pointsLast = false; }
+};
+
 struct ExpressionBoxSelect
 {
     bool on = false;
@@ -144,6 +161,7 @@ struct RollExpressionPanelState
     ExpressionPointRef ccHoverPoint, ccDragPoint, ccDragSegment;
     ExpressionPointSelection ccPointSelection;
     ExpressionBoxSelect ccBoxSelect;
+    LaneSelectionOrder selectionOrder;
 
     // Recorded by every paint of the shown panel; empty while it is hidden.
     juce::Rectangle<float> tabViewport;

@@ -305,7 +305,9 @@ void PlaylistView::mouseUp (const juce::MouseEvent&)
             if (dropActive && patternList != nullptr && ! patternList->tracks.empty())
             {
                 const double len = playLengthOf (*patternList, dragPatternId);
-                selectedClipId = patternList->placeClip (patternList->tracks.front(), dragPatternId, dropBeat, len).id;
+                auto& track = patternList->tracks.front();
+                selectedClipId = patternList->placeClip (track, dragPatternId, dropBeat, len).id;
+                patternList->clearUnderClip (track, selectedClipId);
                 markChanged();
                 if (onChanged)
                     onChanged();
@@ -320,6 +322,13 @@ void PlaylistView::mouseUp (const juce::MouseEvent&)
         case DragMode::resizeClipEnd:
         case DragMode::seek:
             sortAllTracks();
+            if (dragMode != DragMode::seek)
+            {
+                // The clip where it was let go replaces what lies under it.
+                TrackEntry* track = nullptr;
+                if (findClip (selectedClipId, &track) != nullptr && track != nullptr && patternList != nullptr)
+                    patternList->clearUnderClip (*track, selectedClipId);
+            }
             markChanged();
             if (onChanged)
                 onChanged();

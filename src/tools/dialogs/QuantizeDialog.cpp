@@ -320,9 +320,30 @@ void QuantizeDialog::drawButton (juce::Graphics& g, juce::Rectangle<float> r, co
     drawTimingButton (g, r, text, primary, true, hovered, fonts());
 }
 
-juce::String QuantizeDialog::chordNotesText (int notes)
+juce::String QuantizeDialog::chordNotesText (int runs, int smallestRun, int largestRun, int moved, int notes)
 {
-    return juce::String (notes) + " notes start together: each chord moves as one, keeping its spread";
+    const juce::String sizes = smallestRun == largestRun ? juce::String (smallestRun)
+                                                         : juce::String (smallestRun) + "-" + juce::String (largestRun);
+    return "Chord lock holds " + juce::String (runs) + (runs == 1 ? " run of " : " runs of ") + sizes + " notes to "
+           + (runs == 1 ? "its" : "their") + " smallest shift: " + juce::String (moved) + " of " + juce::String (notes)
+           + (notes == 1 ? " note moves" : " notes move");
+}
+
+bool QuantizeDialog::showResult (const QuantizeResult& result, int notes)
+{
+    const std::array<std::int32_t, 8> now { result.startDivisionUsed, result.endDivisionUsed, result.chordNotes,
+                                             result.chordRuns, result.smallestRun, result.largestRun,
+                                             result.movedNotes, notes };
+    std::array<std::int32_t*, 8> shown { &shownStartDivision, &shownEndDivision, &shownChordNotes, &shownChordRuns,
+                                         &shownSmallestRun, &shownLargestRun, &shownMovedNotes, &shownNotes };
+    bool changed = false;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (*shown[i] != now[i])
+        {
+            *shown[i] = now[i];
+            changed = true;
+        }
+    return changed;
 }
 
 void QuantizeDialog::paint (juce::Graphics& g)
@@ -365,11 +386,12 @@ void QuantizeDialog::paint (juce::Graphics& g)
     }
     if (shownChordNotes > 0)
     {
-        // Notes that start together move by one shift: say why they kept their spread.
+        // Notes that start together move by one shift: say how many, and what moved.
         g.setFont (fonts().medium (11.0f));
         g.setColour (accent);
-        g.drawFittedText (chordNotesText (shownChordNotes), juce::Rectangle<float> (310.0f, 150.0f, W - 326.0f, 36.0f).toNearestInt(),
-                          juce::Justification::centredLeft, 2, 1.0f);
+        g.drawFittedText (chordNotesText (shownChordRuns, shownSmallestRun, shownLargestRun, shownMovedNotes, shownNotes),
+                          juce::Rectangle<float> (310.0f, 144.0f, W - 326.0f, 48.0f).toNearestInt(),
+                          juce::Justification::centredLeft, 3, 1.0f);
     }
     drawSectionLabel (g, { 16.0f, 219.0f, 160.0f, 24.0f }, "ANCHOR");
     drawPillRow (g, asVector (anchorPills), kAnchorLabels, selectedAnchor(), -1);

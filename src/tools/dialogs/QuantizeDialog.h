@@ -30,6 +30,8 @@ public:
     QuantizeSettings settings;
     std::int32_t shownStartDivision = 4, shownEndDivision = 4;
     std::int32_t shownChordNotes = 0;  // notes the last preview kept together as chords
+    std::int32_t shownChordRuns = 0, shownSmallestRun = 0, shownLargestRun = 0;
+    std::int32_t shownMovedNotes = 0, shownNotes = 0;
 
     int activeKnob = 0;  // 1 START, 2 END
     float dragStartY = 0.0f, dragStartValue = 0.0f;
@@ -55,8 +57,11 @@ public:
     int selectedPill (bool endRow) const;
     int ringedPill (bool endRow) const;
     int selectedAnchor() const;
-    // The line shown while the preview moved notes together as chords.
-    static juce::String chordNotesText (int notes);
+    // The line shown while the preview moved notes together as chords: how many runs of how
+    // many notes kept their smallest shift, and how many of all the notes moved.
+    static juce::String chordNotesText (int runs, int smallestRun, int largestRun, int moved, int notes);
+    // Takes a preview's divisions and counts; true when anything shown changed.
+    bool showResult (const QuantizeResult& result, int notes);
 
     void notifyChange();
     int knobAt (juce::Point<float> unitsPoint) const;

@@ -216,7 +216,11 @@ QuantizeResult quantizeNotes(std::vector<NoteData> notes, const QuantizeSettings
                     continue;
                 if (j - groupStart >= 2)
                 {
-                    result.chordNotes += static_cast<std::int32_t>(j - groupStart);
+                    const auto size = static_cast<std::int32_t>(j - groupStart);
+                    result.chordNotes += size;
+                    result.smallestRun = result.chordRuns == 0 ? size : std::min(result.smallestRun, size);
+                    result.largestRun = std::max(result.largestRun, size);
+                    ++result.chordRuns;
                     std::size_t pick = groupStart;
                     for (std::size_t k = groupStart + 1; k < j; ++k)
                         if (std::abs(shifts[k]) < std::abs(shifts[pick]))
@@ -250,6 +254,8 @@ QuantizeResult quantizeNotes(std::vector<NoteData> notes, const QuantizeSettings
                 if (c > 0.02 && c < 0.98 && std::abs(c - 0.5) > 1e-6)
                     n.warpCurveTimes({ { 0.5, c } });
             }
+            if (std::abs(newStart - n.start) > 1e-9 || std::abs(newLength - length) > 1e-9)
+                ++result.movedNotes;
             n.start = newStart;
             n.len = newLength;
         }

@@ -41,6 +41,10 @@ struct QuantizeResult
     std::int32_t startDivisionUsed = 4;
     std::int32_t endDivisionUsed = 4;
     std::int32_t chordNotes = 0;      // notes that moved with a chord: started together
+    std::int32_t chordRuns = 0;       // the chords (runs of two or more starts within the window)
+    std::int32_t smallestRun = 0;     // notes in the smallest and the largest of them
+    std::int32_t largestRun = 0;
+    std::int32_t movedNotes = 0;      // notes whose start or length changed
 };
 
 // Quantizes the notes; `tempoBpm` turns the scoop search's 160 ms into a note fraction. Notes

@@ -99,7 +99,14 @@ def dense_bends():
     return [track(ev)]
 
 
-CASES = {'mpe': mpe, 'one_channel': one_channel, 'overlap_tracks': overlap_tracks,
+def stepped_bend():
+    # C4 for two beats, bent up a quarter of the wheel once, half way through.
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=500000)), on(0, 60, 100, 0), bend(0, 8192 + 4096, TPB),
+          off(0, 60, 2 * TPB)]
+    return [track(ev)]
+
+
+CASES = {'mpe': mpe, 'stepped_bend': stepped_bend, 'one_channel': one_channel, 'overlap_tracks': overlap_tracks,
          'tempo_second_track': tempo_second_track, 'tempo_change': tempo_change, 'dense_bends': dense_bends}
 
 if __name__ == '__main__':

@@ -7,6 +7,7 @@
 
 #include "editor/header/EditorHeaderActions.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "tools/dialogs/QuantizeDialog.h"
 #include "platform/PinnedScreen.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
@@ -140,6 +141,31 @@ protected:
             roll.repaint();
             surveyEditor (name);
             roll.*flag = false;
+        }
+
+        {
+            // The Quantize dialog with the longest line on chords it can show.
+            const int id = roll.sequence->addNote (60, 0.0, 1.0);
+            roll.refreshNoteCache();
+            roll.selectedNoteIds = { id };
+            roll.showQuantizeDialog();
+            if (auto* dialog = roll.editDialogs.quantizeDialog.get())
+            {
+                QuantizeResult dense;
+                dense.chordNotes = 100000;
+                dense.chordRuns = 12500;
+                dense.smallestRun = 2;
+                dense.largestRun = 16;
+                dense.movedNotes = 99999;
+                dialog->showResult (dense, 100000);
+                survey ("Quantize dialog", *dialog);
+                dialog->onCancel();
+            }
+            else
+                ADD_FAILURE() << "no Quantize dialog";
+            roll.selectedNoteIds.clear();
+            roll.sequence->removeNoteById (id);
+            roll.refreshNoteCache();
         }
 
         roll.openPlaybackSettings();

@@ -193,6 +193,32 @@ TEST_F (RollQuantizeDialogTest, SixteenChannelFileQuantizesLoneNotesAndCountsIts
     EXPECT_EQ (lone, 60);
 }
 
+TEST_F (RollQuantizeDialogTest, ADenseFileIsToldHowManyRunsTheChordLockHoldsAndHowManyNotesMove)
+{
+    // 16 channels on every 16th, strummed over 45 ticks: on even 16ths the first note is on the
+    // line, on odd ones all are 30 ticks or more late
+    std::vector<FileNote> notes;
+    for (int step = 0; step < 64; ++step)
+        for (int ch = 1; ch <= 16; ++ch)
+            notes.push_back ({ ch, 40 + 2 * ch, step * kTicks / 4.0 + (step % 2 == 0 ? 0.0 : 30.0) + (ch - 1) * 3.0 });
+    import (notes);
+    ASSERT_EQ (seq.getNumNotes(), 1024);
+    const auto before = seq.getNotes();
+    auto& dialog = openAtASixteenth();
+    EXPECT_EQ (dialog.shownChordNotes, 1024);
+    EXPECT_EQ (QuantizeDialog::chordNotesText (dialog.shownChordRuns, dialog.shownSmallestRun, dialog.shownLargestRun,
+                                               dialog.shownMovedNotes, dialog.shownNotes),
+               "Chord lock holds 64 runs of 16 notes to their smallest shift: 512 of 1024 notes move");
+    EXPECT_TRUE (chordLineInked (dialog));
+
+    dialog.onApply();
+    roll->refreshNoteCache();
+    int moved = 0;
+    for (const auto& [was, is] : startsByImportedStart (before))
+        moved += std::abs (is - was) > 1e-9 ? 1 : 0;
+    EXPECT_EQ (moved, 512) << "the dialog said what Apply does";
+}
+
 TEST_F (RollQuantizeDialogTest, PaintOverALargeSelectionDrawsTheTagsAndOutlinesInView)
 {
     // a bent note every 16th for 300 beats: a few beats of them in view

@@ -5,6 +5,7 @@
 #include "pianoroll/core/RollMouseEvents.h"
 
 #include "model/playback/PatternList.h"
+#include "model/playback/PlaylistFlatten.h"
 #include "pianoroll/playlist/PlaylistView.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +332,74 @@ TEST_F (PlaylistViewTest, PlacingFromTheColumnSeekingAndArming)
     EXPECT_EQ (list.armed, second->id);
     press (117.0f, 56.0f);
     EXPECT_EQ (list.armed, 0) << "the armed pattern's toggle disarms it";
+}
+
+TEST_F (PlaylistViewTest, ADroppedClipReplacesWhatLiesUnderItOnItsTrack)
+{
+    // "Bass" plays 2 beats, the main pattern 4; a beat is 24 pixels from x 128.
+    const int main = boundId();
+    list.placeClip (track(), main, 0.0, 4.0);
+    list.placeClip (track(), main, 8.0, 4.0);
+    const auto dropBass = [this] (double beat)
+    {
+        paint();
+        press (40.0f, 50.0f);
+        drag (128.0f + 24.0f * static_cast<float> (beat) + 1.0f, 50.0f);
+        release (128.0f + 24.0f * static_cast<float> (beat) + 1.0f, 50.0f);
+    };
+    struct Piece
+    {
+        int pattern;
+        double start, len, patOff;
+    };
+    const auto pieces = [this]
+    {
+        std::vector<Piece> out;
+        for (const auto& c : track().clips)
+            out.push_back ({ c.pat, c.start, c.len, c.patOff });
+        return out;
+    };
+    const auto expectPieces = [&] (const std::vector<Piece>& expected, const char* when)
+    {
+        const auto now = pieces();
+        ASSERT_EQ (now.size(), expected.size()) << when;
+        for (size_t i = 0; i < now.size(); ++i)
+        {
+            EXPECT_EQ (now[i].pattern, expected[i].pattern) << when << " " << i;
+            EXPECT_DOUBLE_EQ (now[i].start, expected[i].start) << when << " " << i;
+            EXPECT_DOUBLE_EQ (now[i].len, expected[i].len) << when << " " << i;
+            EXPECT_DOUBLE_EQ (now[i].patOff, expected[i].patOff) << when << " " << i;
+        }
+        // every clip of the song is drawn, none under another
+        paint();
+        EXPECT_EQ (view.clipRects.size(), now.size()) << when;
+        for (size_t i = 0; i + 1 < now.size(); ++i)
+            EXPECT_LE (now[i].start + now[i].len, now[i + 1].start + 1e-9) << when << " " << i;
+    };
+
+    dropBass (0.0);
+    expectPieces ({ { second->id, 0.0, 2.0, 0.0 }, { main, 2.0, 2.0, 2.0 }, { main, 8.0, 4.0, 0.0 } }, "on the first clip");
+    dropBass (0.0);  // a drop that looks as if it only chose the clip
+    expectPieces ({ { second->id, 0.0, 2.0, 0.0 }, { main, 2.0, 2.0, 2.0 }, { main, 8.0, 4.0, 0.0 } }, "again");
+    dropBass (9.0);  // inside a clip: its two ends stay
+    expectPieces ({ { second->id, 0.0, 2.0, 0.0 }, { main, 2.0, 2.0, 2.0 }, { main, 8.0, 1.0, 0.0 },
+                    { second->id, 9.0, 2.0, 0.0 }, { main, 11.0, 1.0, 3.0 } },
+                  "inside");
+
+    // moving a clip onto another replaces it too
+    gesture (128.0f + 24.0f * 9.5f, 128.0f + 24.0f * 0.5f, 30.0f);
+    expectPieces ({ { second->id, 0.0, 2.0, 0.0 }, { main, 2.0, 2.0, 2.0 }, { main, 8.0, 1.0, 0.0 },
+                    { main, 11.0, 1.0, 3.0 } },
+                  "moved");
+
+    // the song plays what is drawn: the bass note once in the first two beats, no main note
+    NoteSequence song;
+    PlaylistNoteIds ids;
+    flattenPlaylist (ids, list, song, false);
+    int early = 0;
+    for (const auto& n : song.getNotes())
+        early += n.start < 2.0 ? 1 : 0;
+    EXPECT_EQ (early, 1);
 }
 
 TEST_F (PlaylistViewTest, PanWheelAndMagnifyZoomAroundTheMouse)

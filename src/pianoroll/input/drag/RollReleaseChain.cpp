@@ -30,6 +30,7 @@ void PianoRollEditor::releaseAt (const RollPointer& p)
     release.run();
     // Whatever the release ended, the drag's per-gesture state goes with it.
     drag.resetAll();
+    expr.selectionOrder.pointsChosenLast (expr.exprPointSelection, expr.ccPointSelection, selectedNoteIds);
 }
 
 RollRelease::RollRelease (PianoRollEditor& r, const RollPointer& pointer)

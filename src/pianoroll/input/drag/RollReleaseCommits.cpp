@@ -268,6 +268,7 @@ bool RollRelease::marqueeEnd()
     else
     {
         roll.selectNotesInRect (x0, y0, x1, y1, shift);
+        roll.expr.selectionOrder.notesChosen();
         if (roll.tool == kToolPencil && ! roll.selectedNoteIds.empty())
             roll.boxes.pencilSelectionBox = true;
     }

@@ -292,7 +292,11 @@ void PianoRollEditor::deleteFromKey()
                 points.erase (points.begin() + *it);
         return points;
     };
-    if (expressionPanelOpen)
+    // Lane points go only when they were chosen after the notes, and only those of a note
+    // still selected (or focused).
+    const bool pointsLast
+        = expr.selectionOrder.pointsChosenLast (expr.exprPointSelection, expr.ccPointSelection, selectedNoteIds);
+    if (expressionPanelOpen && pointsLast)
     {
         auto& lanePoints = expr.ccPointSelection;
         if (expressionLaneTab == kExpressionController && lanePoints.owner == expressionCcLaneId && ! lanePoints.indices.empty())
@@ -309,8 +313,9 @@ void PianoRollEditor::deleteFromKey()
             }
         }
         auto& curvePoints = expr.exprPointSelection;
+        const bool ownerChosen = selectedNoteIds.count (curvePoints.owner) > 0 || curvePoints.owner == focusedNoteId;
         if (expressionLaneTab >= kExpressionPressure && expressionLaneTab <= kExpressionPan && curvePoints.owner >= 0
-            && ! curvePoints.indices.empty())
+            && ! curvePoints.indices.empty() && ownerChosen)
         {
             const auto* note = findCachedNote (curvePoints.owner);
             const int type = expressionLaneTab - 1;

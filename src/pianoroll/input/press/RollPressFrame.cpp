@@ -39,6 +39,9 @@ size_t firstEntryOf (const std::vector<RollPressEntry>& chain, RollPressStage st
 
 void PianoRollEditor::pressAt (const RollPointer& p)
 {
+    // Whatever the press chose, the order of lane points and notes notes it.
+    const juce::ScopeGuard lookAtSelections { [this]
+    { expr.selectionOrder.pointsChosenLast (expr.exprPointSelection, expr.ccPointSelection, selectedNoteIds); } };
     const float x = p.position.x, y = p.position.y;
     const auto& mods = p.modifiers;
 
