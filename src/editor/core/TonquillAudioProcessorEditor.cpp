@@ -532,7 +532,9 @@ void TonquillAudioProcessorEditor::updateStatusBar()
     const bool overlayOpen = routingDialog != nullptr || onboardingDialog != nullptr || guideDialog != nullptr
                              || exportSettingsOverlay != nullptr || exportProgressOverlay != nullptr;
     // The Quick Start panel and the shortcut sheet reach down to where the bar would lie.
-    const bool rollCovered = roll.isAnyModalOpen() || roll.helpStripOpen || roll.shortcutOverlayOpen;
+    // A message just given (an import refused from inside a modal) still shows over the modal.
+    const bool hintDue = roll.hintText.isNotEmpty() && roll.clock->millisecondCounter() < roll.hintExpiry;
+    const bool rollCovered = (roll.isAnyModalOpen() && ! hintDue) || roll.helpStripOpen || roll.shortcutOverlayOpen;
     statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, rollCovered, overlayOpen, tab, areaEmpty));
     // the roll keeps its bottom panels above the bar (kept while a modal hides the bar for a moment)
     const auto barInRoll = statusBar.getBounds() - roll.getPosition();
