@@ -25,7 +25,7 @@ KbmHeader parseKbmHeader (const juce::String& text)
 
     KbmHeader h;
     const auto declared = values[0].getLargeIntValue();
-    h.mapSize = static_cast<int> (juce::jlimit<juce::int64> (-1, kMaxScalaNotes + 1, declared));
+    h.mapSize = values[0].getIntValue();
     h.middleNote = values[3].getIntValue();
     h.referenceNote = values[4].getIntValue();
     h.referenceFrequency = tuningmath::readLeadingNumber (values[5]);
