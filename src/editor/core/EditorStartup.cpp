@@ -47,9 +47,7 @@ void TonquillAudioProcessorEditor::installStartupHooks()
         // (for 30 s at most).
         const bool whatsNewPending = tickHooks.countUnseenNews && tickHooks.showWhatsNew
                                      && AppSettings::getInstance().showWhatsNewOnStartup && ! timerState.whatsNewHandled;
-        // Nor under the Quick Start panel or the shortcut sheet, which cover the banner.
-        const bool covered = onboardingDialog != nullptr || whatsNewDialog != nullptr || ! isShowing() || roll.helpStripOpen
-                             || roll.shortcutOverlayOpen;
+        const bool covered = onboardingDialog != nullptr || whatsNewDialog != nullptr || ! isShowing();
         if (covered || (whatsNewPending && waits < 60))
         {
             ++waits;

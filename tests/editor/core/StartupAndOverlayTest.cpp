@@ -6,10 +6,7 @@
 #include "editor/hosted/HostedViewTestSupport.h"
 
 #include "editor/core/EditorStartup.h"
-#include "support/DisplayRequirement.h"
-#include "support/ForgivingXErrors.h"
 #include "support/SpecialFiles.h"
-#include "app/StartupNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -182,33 +179,6 @@ TEST_F (StartupTest, AnImageThatDoesNotLoadIsNamedOnTheStatusLine)
     editor->onOverlayImageChosen (good);
     EXPECT_TRUE (r.overlayVisible);
     EXPECT_EQ (r.hintText, "");
-}
-
-// A notice of the start (a left session's work that could not be taken up) waits while the
-// Quick Start panel covers the header banner, and shows once the panel is closed.
-TEST_F (StartupTest, StartNoticesWaitUntilTheQuickStartPanelCloses)
-{
-    TQ_SKIP_WITHOUT_DISPLAY();
-    test::ForgivingXErrors forgiving;
-    takeStartupNotices();
-    postStartupNotice ("The work of the last session could not be read", "/work/x.tq: not a regular file");
-    processor->outputModeChosen.store (true);  // no output mode question
-    auto& e = openEditor();
-    e.stopTicking();
-    e.timerState.whatsNewHandled = true;  // What's New is not waited for
-    e.roll.helpStripOpen = true;
-    e.addToDesktop (0);
-    e.setVisible (true);
-    const auto pump = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
-    pump (2500);
-    EXPECT_FALSE (e.roll.canvas.bannerVisible) << "the notice was given under the Quick Start panel";
-    e.roll.helpStripOpen = false;
-    for (int i = 0; i < 20 && ! e.roll.canvas.bannerVisible; ++i)
-        pump (100);
-    EXPECT_TRUE (e.roll.canvas.bannerVisible);
-    EXPECT_EQ (e.roll.canvas.bannerTitle, "The work of the last session could not be read");
-    EXPECT_EQ (e.roll.canvas.bannerText, "/work/x.tq: not a regular file");
-    e.removeFromDesktop();
 }
 
 // A file that cannot be read gives the system's reason instead of calling it damaged.
