@@ -532,8 +532,8 @@ void TonquillAudioProcessorEditor::updateStatusBar()
     const bool overlayOpen = routingDialog != nullptr || onboardingDialog != nullptr || guideDialog != nullptr
                              || exportSettingsOverlay != nullptr || exportProgressOverlay != nullptr;
     // The Quick Start panel and the shortcut sheet reach down to where the bar would lie.
-    // A message just given (an import refused from inside a modal) still shows over the modal.
-    const bool hintDue = roll.hintText.isNotEmpty() && roll.clock->millisecondCounter() < roll.hintExpiry;
+    // The Tuning Snap modal's imports answer on the bar: a message just given shows over it.
+    const bool hintDue = roll.tuningSnapOpen && roll.hintText.isNotEmpty() && roll.clock->millisecondCounter() < roll.hintExpiry;
     const bool rollCovered = (roll.isAnyModalOpen() && ! hintDue) || roll.helpStripOpen || roll.shortcutOverlayOpen;
     statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, rollCovered, overlayOpen, tab, areaEmpty));
     // the roll keeps its bottom panels above the bar (kept while a modal hides the bar for a moment)
