@@ -25,6 +25,7 @@
 #include "app/SelfTestArgs.h"
 #include "voice/panel/AudioDevices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +108,24 @@ public:
 
 // The largest state file a left session's work is taken from.
 constexpr juce::int64 kMaxWorkBytes = juce::int64 (1) << 30;
+
+// Why the bytes are no sketch; none when they are one.
+SketchContainerError sketchErrorOf (const juce::MemoryBlock& bytes)
+{
+    SketchContainerError error = SketchContainerError::none;
+    if (readSketchContainerXml (bytes.getData(), bytes.getSize(), &error) == nullptr && error == SketchContainerError::none)
+        error = SketchContainerError::invalidXml;
+    return error;
+}
+
+// Why the file's first bytes are no sketch's framing (the file itself is not read through).
+SketchContainerError sketchHeadErrorOf (const juce::File& file)
+{
+    char head[kSketchContainerHeaderSize + 1] = {};
+    juce::FileInputStream in (file);
+    const int got = in.openedOk() ? in.read (head, static_cast<int> (sizeof (head))) : 0;
+    return readSketchContainerText (head, static_cast<std::size_t> (std::max (got, 0))).error;
+}
 
 juce::File sessionRecordsFolder()
 {
@@ -425,14 +444,22 @@ private:
                     read.fault = platform::FileReadFault::notRegular;
                 else if (takeUp)
                     read = platform::readOutsideFile (work, kMaxWorkBytes, bytes);
-                if (! read.ok())
+                else
+                    read = platform::checkOutsideFile (work, kMaxWorkBytes);
+                SketchContainerError notSketch {};
+                if (read.ok())
+                    notSketch = takeUp ? sketchErrorOf (bytes) : sketchHeadErrorOf (work);
+                if (! read.ok() || notSketch != SketchContainerError::none)
                 {
-                    // A pipe, a device or a file that cannot be read is no work to take up; its
-                    // record is dropped below, so the next start does not meet it again.
+                    // A pipe, a device, a file that cannot be read or holds no sketch is no work to
+                    // take up; its record is removed below, so the next start does not meet it again.
                     tellAtStart ("The work of the last session could not be read",
-                                 work.getFullPathName() + ": " + read.reason() + "; its session record was set aside");
+                                 work.getFullPathName() + ": "
+                                     + (read.ok() ? "not a sketch (" + juce::String (describeSketchContainerError (notSketch)) + ")"
+                                                  : read.reason())
+                                     + "; its session record was removed");
                 }
-                else if (takeUp && readSketchContainerXml (bytes.getData(), bytes.getSize()) != nullptr)
+                else if (takeUp)
                 {
                     state->setValue ("filterState", bytes.toBase64Encoding());
                     restored = work;

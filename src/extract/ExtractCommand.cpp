@@ -332,8 +332,39 @@ CommandOutcome runExtractCommand(const juce::StringArray& args, SketchParser par
     return runExtract(args, bytes, parser);
 }
 
+const char* const kExtractUsage =
+    "Usage: tonquill-extract probe <file.tq>\n"
+    "       tonquill-extract extract <file.tq> --source-sha256 <64 hex> (--out FILE | --cache-dir FOLDER) [options]\n"
+    "\n"
+    "Reads a sketch file written by Tonquill and prints one JSON object with the result.\n"
+    "\n"
+    "Commands:\n"
+    "  probe                   describe the sketch: identity, patterns, states and its SHA-256\n"
+    "  extract                 write the notes of one pattern or state as a notes document\n"
+    "\n"
+    "Options of extract:\n"
+    "  --source-sha256 HEX     the SHA-256 that probe gave (required); a changed file is refused\n"
+    "  --pattern ID            the pattern to extract (default: the sketch's bound pattern)\n"
+    "  --state ID              a stored state of the pattern (default: its current notes)\n"
+    "  --out FILE              the output file (an absolute path)\n"
+    "  --cache-dir FOLDER      a cache folder the document is stored in by its hash, without --out\n"
+    "  --overwrite             allow replacing an existing --out file\n"
+    "  --app-version TEXT      written into the document (1-64 characters; default tonquill-extract)\n"
+    "  --help                  print this text and exit\n"
+    "\n"
+    "Exit codes: 0 ok, 1 bad_request, 2 refused, 3 source_changed, 4 unknown_pattern or\n"
+    "unknown_state, 5 output_exists.\n";
+
 CommandOutcome runExtractCommandLine(int argc, const char* const argv[])
 {
+    const auto isHelp = [](const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; };
+    if ((argc >= 2 && isHelp(argv[1])) || (argc >= 3 && isHelp(argv[2])))
+    {
+        CommandOutcome usage;
+        usage.usage = kExtractUsage;
+        return usage;
+    }
+
     juce::StringArray args;
     std::vector<bool> utf8;
     for (int i = 1; i < argc; ++i)

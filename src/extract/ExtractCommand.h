@@ -24,8 +24,12 @@ enum ExitCode
 struct CommandOutcome
 {
     int exitCode = kExitOk;
-    juce::String json;  // the result object followed by one newline
+    juce::String json;   // the result object followed by one newline
+    juce::String usage;  // instead of a result: the text --help prints
 };
+
+// What --help prints: the commands and the options of extract.
+extern const char* const kExtractUsage;
 
 // Runs one command; `args` are the arguments after the program name. The program uses the
 // compact parser; the framework's is there for comparison.
@@ -33,6 +37,7 @@ CommandOutcome runExtractCommand(const juce::StringArray& args, SketchParser par
 
 // The program's command line as the system gives it (bytes): a sketch path, or an argument of
 // "extract", that is not UTF-8 is refused by name, since its text would name another file.
+// "--help" or "-h" in place of the command or of the sketch path gives the usage text (exit 0) instead of a result.
 CommandOutcome runExtractCommandLine(int argc, const char* const argv[]);
 
 }  // namespace tq::extract

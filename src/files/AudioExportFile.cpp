@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tq
 {
@@ -96,12 +97,12 @@ std::unique_ptr<juce::AudioFormatWriter> makeWriter (const juce::File& file, con
     return writer;
 }
 
-juce::int64 blockClippedSamples (const juce::AudioBuffer<float>& buffer, int n)
+juce::int64 blockClippedSamples (const juce::AudioBuffer<float>& buffer, int n, int bits, bool floatingPoint)
 {
     juce::int64 count = 0;
     for (int ch = 0; ch < 2; ++ch)
         for (const float* p = buffer.getReadPointer (ch), *end = p + n; p != end; ++p)
-            count += std::abs (*p) >= kClipLevel ? 1 : 0;
+            count += std::abs (*p) >= kClipLevel && isWrittenAtFullScale (*p, bits, floatingPoint) ? 1 : 0;
     return count;
 }
 
@@ -195,6 +196,19 @@ int writtenBitDepth (int bitDepth, bool flac) noexcept
     return flac ? std::min (depth, 24) : depth;
 }
 
+bool isWrittenAtFullScale (float sample, int writtenBits, bool floatingPoint) noexcept
+{
+    if (floatingPoint)
+        return std::abs (sample) >= 1.0f;
+    const auto wide = [] (double x) {
+        constexpr auto top = std::numeric_limits<int>::max();
+        return x <= -1.0 ? std::numeric_limits<int>::min() : x >= 1.0 ? top : juce::roundToInt (top * x);
+    };
+    const int shift = 32 - juce::jlimit (8, 32, writtenBits);
+    const int code = wide (sample) >> shift;
+    return code >= (wide (1.0) >> shift) || code <= (wide (-1.0) >> shift);
+}
+
 juce::int64 renderSampleCount (const AudioRenderSettings& s) noexcept
 {
     if (! (s.bpm > 0.0) || ! (s.sampleRate > 0.0))
@@ -240,6 +254,8 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
     const auto cancelled = [cancelFlag] { return cancelFlag != nullptr && cancelFlag->load(); };
 
     const juce::int64 total = renderSampleCount (settings);
+    const int bits = writtenBitDepth (settings.bitDepth, settings.flac);
+    const bool floatingPoint = bits == 32 && ! settings.flac;
     juce::int64 pos = 0;
     double beat = settings.startBeat;
     float peak = 0.0f;
@@ -282,7 +298,7 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
         const float thisPeak = blockPeak (run.audio, n);
         peak = std::max (peak, thisPeak);
         if (thisPeak >= kClipLevel)
-            clipped += blockClippedSamples (run.audio, n);
+            clipped += blockClippedSamples (run.audio, n, bits, floatingPoint);
         if (! writer->writeFromAudioSampleBuffer (run.audio, 0, n) || *failed)
             return abandon();
 

@@ -63,7 +63,7 @@ struct AudioRenderSettings
     std::atomic<int>* midiEventCountOut = nullptr;
     std::atomic<int>* noteOnCountOut = nullptr;  // the note-ons among them
     std::atomic<float>* peakOut = nullptr;
-    // The sample values (each channel's) at kClipLevel or beyond: the render clipped.
+    // The sample values (each channel's) the file holds at full scale: the render clipped.
     std::atomic<juce::int64>* clippedSamplesOut = nullptr;
     NormalizeOutcome* normalizeOutcomeOut = nullptr;
 
@@ -91,11 +91,14 @@ struct AudioExportIo
     std::function<bool (const juce::File& from, const juce::File& to)> replace;
 };
 
-// A sample this close to full scale (-0.01 dBFS) or beyond has met the ceiling: clipped.
+// Below this no sample reaches full scale in any of the formats written.
 inline constexpr float kClipLevel = 0.999f;
 
 // The bit depth a file of that format is written with: at most 24 for FLAC.
 int writtenBitDepth (int bitDepth, bool flac) noexcept;
+// Whether `sample` is stored at full scale: |x| >= 1 in a float file, else the code that +1.0
+// or -1.0 is written as (the framework's writers scale to 32 bits and drop the low bits).
+bool isWrittenAtFullScale (float sample, int writtenBits, bool floatingPoint) noexcept;
 // Whole samples of the render: (tail + beats x 60 / bpm) x rate, truncated; 0 for bad input.
 juce::int64 renderSampleCount (const AudioRenderSettings& settings) noexcept;
 

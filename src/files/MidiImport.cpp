@@ -154,10 +154,13 @@ PitchPointList pitchPoints(const ActiveNote& n, Span bends, double range, double
 constexpr std::int64_t kMaxMidiFileBytes = std::int64_t(64) << 20;
 
 // The bytes of a regular file as a stream; null for anything else or past the limit.
-std::unique_ptr<juce::MemoryInputStream> midiFileBytes(const juce::File& file)
+std::unique_ptr<juce::MemoryInputStream> midiFileBytes(const juce::File& file, platform::FileRead* read)
 {
     juce::MemoryBlock bytes;
-    if (!platform::readOutsideFile(file, kMaxMidiFileBytes, bytes).ok())
+    const auto got = platform::readOutsideFile(file, kMaxMidiFileBytes, bytes);
+    if (read != nullptr)
+        *read = got;
+    if (!got.ok())
         return nullptr;
     return std::make_unique<juce::MemoryInputStream>(std::move(bytes));
 }
@@ -175,9 +178,9 @@ std::optional<MidiFileInSeconds> readMidiFileInSeconds(juce::InputStream& input)
     return out;
 }
 
-std::optional<MidiFileInSeconds> readMidiFileInSeconds(const juce::File& file)
+std::optional<MidiFileInSeconds> readMidiFileInSeconds(const juce::File& file, platform::FileRead* read)
 {
-    const auto in = midiFileBytes(file);
+    const auto in = midiFileBytes(file, read);
     if (in == nullptr)
         return std::nullopt;
     return readMidiFileInSeconds(*in);
@@ -339,9 +342,9 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
     return result;
 }
 
-MidiImportResult importNotesFromMidiFile(const juce::File& file)
+MidiImportResult importNotesFromMidiFile(const juce::File& file, platform::FileRead* fileRead)
 {
-    const auto read = readMidiFileInSeconds(file);
+    const auto read = readMidiFileInSeconds(file, fileRead);
     if (!read)
         return {};
     return importNotesFromMidi(read->file, read->bpm);
@@ -365,7 +368,7 @@ std::optional<double> readMidiFileTempo(const juce::File& file)
     const auto ext = file.getFileExtension().toLowerCase();
     if (ext != ".mid" && ext != ".midi")
         return std::nullopt;
-    const auto in = midiFileBytes(file);
+    const auto in = midiFileBytes(file, nullptr);
     if (in == nullptr)
         return std::nullopt;
     juce::MidiFile midi;

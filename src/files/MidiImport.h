@@ -5,6 +5,7 @@
 // from controller 74. Message thread; no state kept between calls.
 
 #include "model/NoteData.h"
+#include "platform/OutsideFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -34,13 +35,14 @@ struct MidiFileInSeconds
 // before it), converts ticks to seconds through the file's tempo map and takes the tempo.
 // Empty when the bytes do not parse.
 std::optional<MidiFileInSeconds> readMidiFileInSeconds(juce::InputStream& input);
-std::optional<MidiFileInSeconds> readMidiFileInSeconds(const juce::File& file);
+// `read`, when given, tells why the file's bytes were not read.
+std::optional<MidiFileInSeconds> readMidiFileInSeconds(const juce::File& file, platform::FileRead* read = nullptr);
 
 // Converts every track of `file` (time stamps in seconds) at `bpm` (above 0).
 MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm);
 
-// Reads and converts in one step; no notes when the file cannot be read.
-MidiImportResult importNotesFromMidiFile(const juce::File& file);
+// Reads and converts in one step; no notes when the file cannot be read (`read` says why).
+MidiImportResult importNotesFromMidiFile(const juce::File& file, platform::FileRead* read = nullptr);
 
 // Installs read notes as the Import and Merge commands do: one undo step, the notes cleared
 // for an import (kept for a merge), then a copy of each appended with a fresh id, all in one

@@ -219,13 +219,17 @@ NoteList readMpeSketchText(const juce::String& text, MpeReadDepth depth)
     return out;
 }
 
-NoteList importMpeSketch(const juce::File& file)
+NoteList importMpeSketch(const juce::File& file, platform::FileRead* read)
 {
     if (file.getFileExtension().equalsIgnoreCase(".mpe"))
     {
-        return readMpeSketchText(platform::loadOutsideFileText(file), MpeReadDepth::full);
+        juce::String text;
+        const auto got = platform::readOutsideFileText(file, platform::kOutsideFileLimit, text);
+        if (read != nullptr)
+            *read = got;
+        return readMpeSketchText(text, MpeReadDepth::full);
     }
-    return importNotesFromMidiFile(file).notes;
+    return importNotesFromMidiFile(file, read).notes;
 }
 
 }  // namespace tq

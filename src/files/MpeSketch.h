@@ -5,6 +5,7 @@
 // and keep every value inside the note model's ranges.
 
 #include "model/NoteData.h"
+#include "platform/OutsideFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -39,7 +40,8 @@ NoteList readMpeSketchText(const juce::String& text, MpeReadDepth depth);
 void readMpePointList(const juce::var& note, const juce::Identifier& key, CCPointList& points);
 
 // The notes of a file for Merge and Import: an ".mpe" file (any letter case) read as above,
-// any other file read as a Standard MIDI File. Empty when nothing usable was found.
-NoteList importMpeSketch(const juce::File& file);
+// any other file read as a Standard MIDI File. Empty when nothing usable was found; `read`,
+// when given, tells why the file's bytes were not read (ok when they were).
+NoteList importMpeSketch(const juce::File& file, platform::FileRead* read = nullptr);
 
 }  // namespace tq

@@ -8,8 +8,11 @@
 namespace tq::platform
 {
 
-int folderWriteError(const juce::File& folder)
+int folderWriteError(const juce::File& wanted)
 {
+    auto folder = wanted;
+    while (!folder.exists() && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
     const auto path = folder.getFullPathName();
     struct statvfs fs {};
     if (::statvfs(path.toRawUTF8(), &fs) != 0)

@@ -10,7 +10,8 @@ namespace tq::platform
 
 // The errno a new file in `folder` meets: EROFS on a read-only file system, ENOSPC when no
 // block is free, else what creating and writing a probe file gives (it is removed); 0 when
-// that works.
+// that works. A folder that does not exist is looked at where it would be made: the nearest
+// folder above it that exists.
 int folderWriteError(const juce::File& folder);
 
 }  // namespace tq::platform

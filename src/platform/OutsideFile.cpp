@@ -46,6 +46,36 @@ struct Descriptor
     }
 };
 
+// Opens a regular file of at most `limit` bytes (by its reported size) into `in`.
+FileRead openRegular (const juce::File& file, std::int64_t limit, Descriptor& in, struct stat& st)
+{
+    if (file == juce::File())
+        return fault (FileReadFault::missing, limit);
+    const auto path = file.getFullPathName();
+
+    // Looked at before the open too: opening some devices is itself an act.
+    if (::stat (path.toRawUTF8(), &st) != 0)
+        return fault (faultOfErrno (errno), limit, errno);
+    if (! S_ISREG (st.st_mode))
+        return fault (FileReadFault::notRegular, limit);
+
+    do
+        in.fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (in.fd < 0 && errno == EINTR);
+    if (in.fd < 0)
+        return fault (faultOfErrno (errno), limit, errno);
+    // What was opened may have been swapped for something else since the look.
+    if (::fstat (in.fd, &st) != 0)
+        return fault (FileReadFault::unreadable, limit, errno);
+    if (! S_ISREG (st.st_mode))
+        return fault (FileReadFault::notRegular, limit);
+    if (st.st_size > limit)
+        return fault (FileReadFault::tooLarge, limit);
+    FileRead read;
+    read.limit = limit;
+    return read;
+}
+
 } // namespace
 
 juce::String FileRead::reason() const
@@ -68,34 +98,33 @@ bool isRegularFile (const juce::File& file)
     return file != juce::File() && ::stat (file.getFullPathName().toRawUTF8(), &st) == 0 && S_ISREG (st.st_mode);
 }
 
+FileRead checkOutsideFile (const juce::File& file, std::int64_t limit)
+{
+    limit = std::max<std::int64_t> (limit, 0);
+    Descriptor in;
+    struct stat st {};
+    if (auto opened = openRegular (file, limit, in, st); ! opened.ok())
+        return opened;
+    char first = 0;
+    ssize_t n = 0;
+    do
+        n = ::pread (in.fd, &first, 1, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return fault (FileReadFault::unreadable, limit, errno);
+    FileRead read;
+    read.limit = limit;
+    return read;
+}
+
 FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::MemoryBlock& bytes)
 {
     bytes.reset();
     limit = std::max<std::int64_t> (limit, 0);
-    if (file == juce::File())
-        return fault (FileReadFault::missing, limit);
-    const auto path = file.getFullPathName();
-
-    // Looked at before the open too: opening some devices is itself an act.
-    struct stat st {};
-    if (::stat (path.toRawUTF8(), &st) != 0)
-        return fault (faultOfErrno (errno), limit, errno);
-    if (! S_ISREG (st.st_mode))
-        return fault (FileReadFault::notRegular, limit);
-
     Descriptor in;
-    do
-        in.fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    while (in.fd < 0 && errno == EINTR);
-    if (in.fd < 0)
-        return fault (faultOfErrno (errno), limit, errno);
-    // What was opened may have been swapped for something else since the look.
-    if (::fstat (in.fd, &st) != 0)
-        return fault (FileReadFault::unreadable, limit, errno);
-    if (! S_ISREG (st.st_mode))
-        return fault (FileReadFault::notRegular, limit);
-    if (st.st_size > limit)
-        return fault (FileReadFault::tooLarge, limit);
+    struct stat st {};
+    if (auto opened = openRegular (file, limit, in, st); ! opened.ok())
+        return opened;
 
     // The reported size is where reading starts, not where it stops: a file may grow meanwhile.
     const auto cap = static_cast<std::size_t> (limit) + 1;

@@ -39,6 +39,10 @@ inline constexpr std::int64_t kOutsideFileLimit = std::int64_t (256) << 20;
 // Whether the path names a regular file, links followed; nothing is opened.
 bool isRegularFile (const juce::File& file);
 
+// What reading the file would meet, without reading it: the checks of readOutsideFile on the
+// opened file and a first byte read, so a message can give the reason a reader found nothing.
+FileRead checkOutsideFile (const juce::File& file, std::int64_t limit);
+
 // The whole file into `bytes` (emptied first; empty again on a fault).
 FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::MemoryBlock& bytes);
 

@@ -1,5 +1,6 @@
 #include "tuning/KeyboardMap.h"
 
+#include "tuning/ScalaReport.h"
 #include "tuning/TuningMath.h"
 
 #include <cmath>
@@ -23,6 +24,7 @@ KbmHeader parseKbmHeader (const juce::String& text)
         return {};
 
     KbmHeader h;
+    const auto declared = values[0].getLargeIntValue();
     h.mapSize = values[0].getIntValue();
     h.middleNote = values[3].getIntValue();
     h.referenceNote = values[4].getIntValue();
@@ -31,6 +33,11 @@ KbmHeader parseKbmHeader (const juce::String& text)
         h.referenceFrequency = 0.0;  // nan, inf or 1e999: no number
     h.ok = h.middleNote >= 0 && h.middleNote <= 127 && h.referenceNote >= 0 && h.referenceNote <= 127
         && h.referenceFrequency > 0.0;
+    if (h.ok && (declared < 0 || declared > kMaxScalaNotes))
+    {
+        h.ok = false;
+        h.problem = "declares " + juce::String (declared) + " keys" + (declared < 0 ? "" : ", more than " + juce::String (kMaxScalaNotes));
+    }
     return h;
 }
 

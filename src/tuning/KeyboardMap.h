@@ -13,6 +13,7 @@ namespace tq
 struct KbmHeader
 {
     bool ok = false;
+    juce::String problem;  // why a map with a readable header is refused: "declares -1 keys"
     int mapSize = 0;
     int middleNote = 60;
     int referenceNote = 69;
@@ -20,7 +21,8 @@ struct KbmHeader
 };
 
 // Values are the first word of each line that is neither blank nor a "!" comment; fewer
-// than six values, a note outside 0..127 or a frequency of 0 or below is not ok.
+// than six values, a note outside 0..127, a frequency of 0 or below, or a map size below 0
+// or above kMaxScalaNotes (`problem` says so) is not ok.
 KbmHeader parseKbmHeader (const juce::String& text);
 
 // The tuning with the map's middle note as degree 0 and the shift that gives the reference

@@ -122,13 +122,56 @@ TEST_F (StandaloneSaveExtract, DrawnNotesSavedThroughTheChooserExtractWithoutAPa
                                       });
     keepPicture (x, mainWindow().window, "5-save-pressed");
     ASSERT_TRUE (opened) << "no save chooser";
-    juce::Thread::sleep (500);  // the chooser lists its folder
-    input.click ({ chooser.bounds.getCentreX(), chooser.bounds.getBottom() - 61 });
+
+    // What the user waits for before typing: the chooser drawn (two pictures alike, with more
+    // than its background in them), then its name box taking the click (the box's picture
+    // changes: the focus outline and the caret) while the chooser has the keys.
+    const int boxY = chooser.bounds.getHeight() - 61;
+    const auto boxRows = [&]() -> std::vector<std::uint32_t>
+    {
+        const auto picture = x.grab (chooser.window);
+        if (! picture || boxY - 14 < 0 || boxY + 14 > picture->height)
+            return {};
+        return { picture->rgb.begin() + (boxY - 14) * picture->width, picture->rgb.begin() + (boxY + 14) * picture->width };
+    };
+    std::vector<std::uint32_t> unfocused;
+    const bool chooserDrawn = waitForShown ([&]
+                                     {
+                                         const auto first = boxRows();
+                                         juce::Thread::sleep (300);
+                                         const auto second = boxRows();
+                                         const bool inked = ! first.empty() && std::any_of (first.begin(), first.end(),
+                                                                                            [&] (std::uint32_t c) { return c != first.front(); });
+                                         unfocused = second;
+                                         return inked && first == second;
+                                     });
+    keepPicture (x, chooser.window, "6-chooser-drawn");
+    ASSERT_TRUE (chooserDrawn) << "the save chooser was not drawn";
+    const bool focused = waitForShown ([&]
+                                       {
+                                           input.click ({ chooser.bounds.getCentreX(), chooser.bounds.getBottom() - 61 });
+                                           return waitFor ([&]
+                                                           {
+                                                               const auto now = boxRows();
+                                                               return ! now.empty() && now != unfocused && input.focusedWindow() == chooser.window;
+                                                           },
+                                                           2000, program);
+                                       });
+    keepPicture (x, chooser.window, "6-name-box-focused");
+    ASSERT_TRUE (focused) << "the chooser's name box did not take the keys";
     input.type (target.getFullPathName().toStdString());
     keepPicture (x, chooser.window, "6-typed");
     input.press (XK_Return);
-    juce::Thread::sleep (500);
-    input.press (XK_Return);
+    // The chooser takes a typed path on the first or the second Return.
+    const auto chooserGone = [&]
+    {
+        for (const auto& f : input.windowsOf (pid))
+            if (f.window == chooser.window)
+                return false;
+        return true;
+    };
+    if (! waitFor (chooserGone, 3000, program))
+        input.press (XK_Return);
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (waitForShown ([&]

@@ -403,9 +403,10 @@ TEST_F (StandaloneSession, ASecondInstanceKeepsItsSketchApart)
 }
 
 // The newest record of a first instance that did not quit cleanly names as its work a link to
-// /dev/zero, and at the next start a named pipe: each start shows its window, says in one line
-// that the work could not be read, and sets the record aside, so that no later start meets it;
-// the session of the last clean quit is kept.
+// /dev/zero, and at the next starts a named pipe, a file that cannot be opened, an empty file
+// and 300 MB of zeros: each start shows its window, says in one line why the work could not be
+// taken up, and removes the record, so that no later start meets it; the session of the last
+// clean quit is kept.
 TEST_F (StandaloneSession, ARecordWhoseWorkIsADeviceOrAPipeIsSetAside)
 {
     const auto& home = desk->home;
@@ -419,13 +420,20 @@ TEST_F (StandaloneSession, ARecordWhoseWorkIsADeviceOrAPipeIsSetAside)
     struct Case
     {
         juce::File file;
-        juce::String step;
+        juce::String step, reason;
     };
-    const Case cases[] = { { tq::test::makeLinkToZeroDevice (work, "x.tq"), "zero" },
-                           { tq::test::makeNamedPipe (work, "fifo.tq"), "fifo" } };
+    const auto empty = tq::test::makeSparseFile (work, "empty.tq", 0);
+    ASSERT_NE (empty, juce::File());
+    const Case cases[] = { { tq::test::makeLinkToZeroDevice (work, "x.tq"), "zero", "not a regular file" },
+                           { tq::test::makeNamedPipe (work, "fifo.tq"), "fifo", "not a regular file" },
+                           { tq::test::makeLinkToUnreadableFile (work, "noread.tq"), "noread", "unreadable (Permission denied)" },
+                           { empty, "empty", "not a sketch (too small)" },
+                           { tq::test::makeSparseFile (work, "zeros.tq", juce::int64 (300) << 20), "zeros", "not a sketch (bad container)" } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.step);
+        if (c.step == "noread" && c.file == juce::File())
+            continue;  // no such file on this system
         ASSERT_NE (c.file, juce::File());
         const auto record = records.getChildFile ("4242-0123456789abcdef0123456789abcdef.session");
         ASSERT_TRUE (record.replaceWithText ("role=primary\nwork=" + c.file.getFullPathName() + "\n"));
@@ -434,8 +442,9 @@ TEST_F (StandaloneSession, ARecordWhoseWorkIsADeviceOrAPipeIsSetAside)
         const auto w = mainWindow (*program);
         ASSERT_NE (w.window, 0u) << "no main window";
         EXPECT_FALSE (record.exists()) << "the record stayed";
-        EXPECT_TRUE (outputSays (c.step, "The work of the last session could not be read: " + c.file.getFullPathName()
-                                             + ": not a regular file; its session record was set aside"));
+        EXPECT_TRUE (outputSays (c.step, "The work of the last session could not be read: " + c.file.getFullPathName() + ": "
+                                             + c.reason + "; its session record was removed"));
+        EXPECT_FALSE (outputSays (c.step, "was kept"));
         ASSERT_EQ (closeAndWait (*program, w), 0);
         EXPECT_EQ (notesIn (savedSession (home)), 4);
     }
@@ -507,6 +516,35 @@ TEST_F (StandaloneSession, AQuitOnAReadOnlyHomeSaysWhy)
     program->signal (SIGTERM);
     EXPECT_EQ (program->wait (kStepWaitMs), 0) << "the quit after the home could be written did not end the program";
     EXPECT_EQ (notesIn (savedSession (home)), 5);
+}
+
+// A read-only home without the state file's folder (never made, or removed): the quit gives the
+// reason of the home it would be made in, not that the folder is missing.
+TEST_F (StandaloneSession, AQuitOnAReadOnlyHomeWithoutTheStateFolderSaysWhy)
+{
+    const auto& home = desk->home;
+    if (! homeOnSmallDisk())
+        GTEST_SKIP() << "cannot mount a small file system for the home (needs root)";
+
+    auto program = start ("read-only-bare");
+    const auto w = mainWindow (*program);
+    ASSERT_NE (w.window, 0u) << "no main window";
+    drawNotes (*program, w, 1, "read-only-bare");
+    ASSERT_TRUE (stateFileIn (home).getParentDirectory().deleteRecursively());
+    const auto* at = home.getFullPathName().toRawUTF8();
+    ASSERT_EQ (::mount (at, at, nullptr, MS_BIND, nullptr), 0);
+    mounts.push_back (home);
+    ASSERT_EQ (::mount (nullptr, at, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+
+    ASSERT_TRUE (quitShowsABox (*program, w, "read-only-bare")) << "the quit on a read-only home said nothing or did not stay open";
+    const auto out = dir.child ("read-only-bare.out").loadFileAsString();
+    EXPECT_TRUE (out.contains ("Could not save the session: Tonquill could not save its session to "
+                               + stateFileIn (home).getFullPathName() + ": the disk is read-only.")) << out;
+    EXPECT_FALSE (out.contains ("No such file or directory")) << out;
+
+    unmount (home);
+    program->signal (SIGTERM);
+    program->wait (kStepWaitMs);
 }
 
 // Temporary files of a save and an autosave that were killed halfway: the start removes those

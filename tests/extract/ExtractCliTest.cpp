@@ -164,6 +164,23 @@ TEST_F(ExtractCli, ANameThatIsNotUtf8IsRefusedByName)
     EXPECT_NE(::stat(badOut.c_str(), &st), 0) << "nothing was written";
 }
 
+// --help, in place of the command or of the sketch path, prints the usage with every option of
+// extract and exits 0; nothing is read and no JSON is printed.
+TEST(ExtractCliHelp, PrintsTheUsageWithEveryOptionAndExitsZero)
+{
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"extract", "--help"}, {"probe", "-h"}})
+    {
+        const ToolRun run = runTool(args);
+        EXPECT_EQ(run.exitCode, 0) << args[0];
+        EXPECT_EQ(run.out.rfind("Usage: tonquill-extract probe <file.tq>\n", 0), 0u) << run.out;
+        EXPECT_EQ(run.out.find("bad_request\""), std::string::npos) << run.out;
+        EXPECT_FALSE(run.json.isObject()) << run.out;
+        for (const char* option : {"--source-sha256", "--pattern", "--state", "--out", "--cache-dir", "--overwrite",
+                                   "--app-version", "--help"})
+            EXPECT_NE(run.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+    }
+}
+
 TEST(ExtractCliUnreadable, ARegularFileThatFailsToReadIsRefused)
 {
     // The tool's own memory file: a regular file that opens, whose first read fails (also for

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace tq
@@ -378,6 +379,63 @@ TEST_F (AudioExportFileTest, AFailedNormalisationKeepsTheRender)
 }
 
 // sox's own reader checks what was written.
+// Full scale is where the file's own samples stand: a peak of -0.0002 dBFS is at full scale in
+// a 16-bit file (it is written as the top code) and not in a 24-bit or float one; -0.004 dBFS
+// is at full scale nowhere. The count matches the samples read back at the format's end codes.
+TEST_F (AudioExportFileTest, CountsTheSamplesTheFileHoldsAtFullScale)
+{
+    struct Case
+    {
+        bool flac;
+        int depth;
+        float amplitude;
+        juce::int64 atFullScale;
+    };
+    const float nearTop = std::pow (10.0f, -0.0002f / 20.0f), below = std::pow (10.0f, -0.004f / 20.0f);
+    for (const auto& c : { Case { false, 16, nearTop, 2 }, Case { false, 24, nearTop, 0 }, Case { false, 32, nearTop, 0 },
+                           Case { true, 16, nearTop, 2 }, Case { true, 24, nearTop, 0 }, Case { false, 16, below, 0 },
+                           Case { false, 24, 1.0f, 2 }, Case { false, 32, 1.0f, 2 }, Case { true, 24, 1.0f, 2 },
+                           Case { false, 32, 1.5f, 2 } })
+    {
+        SCOPED_TRACE (juce::String (c.flac ? "flac " : "wav ") + juce::String (c.depth) + " at " + juce::String (c.amplitude, 6));
+        std::atomic<juce::int64> clipped { -1 };
+        auto s = settings (48000.0, 0.0, 1.0, 0.0);
+        s.flac = c.flac;
+        s.bitDepth = c.depth;
+        s.clippedSamplesOut = &clipped;
+        const auto file = target (c.flac ? "flac" : "wav");
+        ASSERT_TRUE (writeAudioExportFile (file, impulseRenderer (rendererLog, c.amplitude), { note (60, 0.0, 0.5) }, s, nullptr));
+        EXPECT_EQ (clipped.load(), c.atFullScale);
+
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        ASSERT_NE (reader, nullptr);
+        juce::int64 held = 0;
+        if (reader->usesFloatingPointData)
+        {
+            juce::AudioBuffer<float> back (2, (int) reader->lengthInSamples);
+            reader->read (&back, 0, back.getNumSamples(), 0, true, true);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < back.getNumSamples(); ++i)
+                    held += std::abs (back.getSample (ch, i)) >= 1.0f ? 1 : 0;
+        }
+        else
+        {
+            std::vector<int> left ((size_t) reader->lengthInSamples), right (left.size());
+            int* channels[] = { left.data(), right.data() };
+            reader->read (channels, 2, 0, (int) left.size(), false);
+            const int shift = 32 - (int) reader->bitsPerSample;
+            const int top = std::numeric_limits<int>::max() >> shift, bottom = std::numeric_limits<int>::min() >> shift;
+            for (const auto* samples : { &left, &right })
+                for (const int v : *samples)
+                    held += (v >> shift) >= top || (v >> shift) <= bottom ? 1 : 0;
+        }
+        EXPECT_EQ (held, c.atFullScale) << "read back";
+        file.deleteFile();
+    }
+}
+
 TEST_F (AudioExportFileTest, FilesReadBackWithSox)
 {
     juce::String version;

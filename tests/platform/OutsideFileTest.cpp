@@ -72,6 +72,42 @@ TEST_F (OutsideFiles, RegularFilesAndLinksToThemAreReadAndAnythingElseIsRefused)
     EXPECT_FALSE (isRegularFile (pipe));
 }
 
+// The check before a reader gives up gives the reason the read meets, reading no more than a
+// byte: a file that does not open, one whose first read fails, one past the limit.
+TEST_F (OutsideFiles, TheCheckGivesTheReasonAReadWouldMeet)
+{
+    const auto text = folder.getChildFile ("text.txt");
+    ASSERT_TRUE (text.replaceWithText ("twelve bytes", false, false, "\n"));
+    const auto pipe = test::makeNamedPipe (folder, "fifo.txt");
+    const auto big = test::makeSparseFile (folder, "big.bin", juce::int64 (300) << 20);
+    ASSERT_NE (pipe, juce::File());
+    ASSERT_NE (big, juce::File());
+    const auto noRead = test::makeLinkToUnreadableFile (folder, "noread.txt");
+
+    struct Case
+    {
+        juce::File file;
+        juce::String reason;  // empty: readable
+    };
+    const Case cases[] = {
+        { text, "" },
+        { pipe, "not a regular file" },
+        { big, "larger than 64 MB" },
+        { juce::File ("/proc/self/mem"), "unreadable (Input/output error)" },  // opens; its first read fails
+        { folder.getChildFile ("missing.txt"), "not found" },
+        { noRead, "unreadable (Permission denied)" },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.file == juce::File())
+            continue;  // no unreadable file on this system
+        SCOPED_TRACE (c.file.getFullPathName());
+        EXPECT_EQ (test::runInChild ([&] { return checkOutsideFile (c.file, std::int64_t (64) << 20).reason() == c.reason; }, 20),
+                   "finished");
+        EXPECT_EQ (checkOutsideFile (c.file, std::int64_t (64) << 20).reason(), c.reason);
+    }
+}
+
 TEST_F (OutsideFiles, NoReadPassesItsLimitWhateverSizeTheFileReports)
 {
     const auto file = folder.getChildFile ("thousand.bin");

@@ -25,6 +25,39 @@ inline juce::File makeLinkToZeroDevice (const juce::File& folder, const juce::St
     return ::symlink ("/dev/zero", link.getFullPathName().toRawUTF8()) == 0 ? link : juce::File();
 }
 
+// A symbolic link to `target`; none when it cannot be made.
+inline juce::File makeLinkTo (const juce::File& folder, const juce::String& name, const char* target)
+{
+    const auto link = folder.getChildFile (name);
+    link.deleteFile();
+    return ::symlink (target, link.getFullPathName().toRawUTF8()) == 0 ? link : juce::File();
+}
+
+// A link to a regular file that cannot be opened for reading even by the superuser (a kernel
+// setting that is write-only: "Permission denied"); none where there is no such file.
+inline juce::File makeLinkToUnreadableFile (const juce::File& folder, const juce::String& name)
+{
+    constexpr const char* writeOnly = "/proc/sys/vm/drop_caches";
+    struct stat st {};
+    if (::stat (writeOnly, &st) != 0 || ! S_ISREG (st.st_mode))
+        return {};
+    const int fd = ::open (writeOnly, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        ::close (fd);
+        return {};
+    }
+    return makeLinkTo (folder, name, writeOnly);
+}
+
+// A sparse file of `bytes` zeros; none when it cannot be made.
+inline juce::File makeSparseFile (const juce::File& folder, const juce::String& name, juce::int64 bytes)
+{
+    const auto file = folder.getChildFile (name);
+    file.deleteFile();
+    return file.create().wasOk() && ::truncate (file.getFullPathName().toRawUTF8(), bytes) == 0 ? file : juce::File();
+}
+
 // A named pipe; none when it cannot be made.
 inline juce::File makeNamedPipe (const juce::File& folder, const juce::String& name)
 {

@@ -35,6 +35,10 @@ TEST (KeyboardMap, HeaderTable)
         { "12\n0\n127\n60\n69\nnan\n", false, 12, 60, 69, 0.0 },
         { "12\n0\n127\n60\n69\n1e300\n", true, 12, 60, 69, 1e300 },
         { "", false, 0, 60, 69, 440.0 },
+        // a size no keyboard has
+        { "2147483647\n0\n127\n60\n69\n440\n12\n", false, 2147483647, 60, 69, 440.0 },
+        { "-3\n0\n127\n60\n69\n440\n12\n", false, -3, 60, 69, 440.0 },
+        { "4096\n0\n127\n60\n69\n440\n12\n", true, 4096, 60, 69, 440.0 },
     };
     for (const auto& k : cases)
     {

@@ -8,6 +8,7 @@
 #include "app/AppSettings.h"
 #include "app/OutsideImage.h"
 #include "app/StartupNotices.h"
+#include "platform/OutsideFile.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <functional>
@@ -81,12 +82,14 @@ void TonquillAudioProcessorEditor::onOverlayImageChosen (const juce::File& chose
     if (! chosen.existsAsFile())
         return;
     if (roll.placeOverlayImage (chosen))
+    {
         roll.repaint();
-    else
-        roll.showHint ("Could not import " + chosen.getFileName() + ": "
-                           + (chosen.getSize() > kMaxOutsideImageFileBytes ? "larger than 64 MB"
-                                                                            : "damaged or not a PNG, JPEG or GIF picture"),
-                       kImportHintMs);
+        return;
+    }
+    const auto read = platform::checkOutsideFile (chosen, kMaxOutsideImageFileBytes);
+    roll.showHint ("Could not import " + chosen.getFileName() + ": "
+                       + (read.ok() ? juce::String ("damaged or not a PNG, JPEG or GIF picture") : read.reason()),
+                   kImportHintMs);
 }
 
 } // namespace tq

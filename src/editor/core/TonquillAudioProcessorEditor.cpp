@@ -534,7 +534,9 @@ void TonquillAudioProcessorEditor::updateStatusBar()
     const bool overlayOpen = routingDialog != nullptr || onboardingDialog != nullptr || guideDialog != nullptr
                              || exportSettingsOverlay != nullptr || exportProgressOverlay != nullptr;
     // The Quick Start panel and the shortcut sheet reach down to where the bar would lie.
-    const bool rollCovered = roll.isAnyModalOpen() || roll.helpStripOpen || roll.shortcutOverlayOpen;
+    // The Tuning Snap modal's imports answer on the bar: a message just given shows over it.
+    const bool hintDue = roll.tuningSnapOpen && roll.hintText.isNotEmpty() && roll.clock->millisecondCounter() < roll.hintExpiry;
+    const bool rollCovered = (roll.isAnyModalOpen() && ! hintDue) || roll.helpStripOpen || roll.shortcutOverlayOpen;
     if (! statusArea.has_value())
         statusBar.setBounds (layout.statusBar);
     statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, rollCovered, overlayOpen, tab, areaEmpty));

@@ -33,10 +33,12 @@ void bringInNotes (TonquillAudioProcessorEditor& editor, const juce::File& chose
         return;
     AppSettings::getInstance().setLastBrowseDirectory (chosen);
 
-    const auto notes = importMpeSketch (chosen);
+    platform::FileRead read;
+    const auto notes = importMpeSketch (chosen, &read);
     if (notes.empty())
     {
-        editor.showInfoBox (replace ? "Import" : "Merge", "No notes found in: " + chosen.getFileName());
+        editor.showInfoBox (replace ? "Import" : "Merge", read.ok() ? "No notes found in: " + chosen.getFileName()
+                                                                    : "Could not read " + chosen.getFileName() + ": " + read.reason());
         return;
     }
     installImportedNotes (editor.processor->mainSequence, notes, replace ? NoteInstall::replace : NoteInstall::add);
@@ -95,6 +97,12 @@ void TonquillAudioProcessorEditor::openSketchFile (const juce::File& file)
     if (const auto read = platform::readOutsideFile (file, kMaxSketchBytes, *bytes); ! read.ok())
     {
         showFailureBox ("Open Sketch", "Failed to read file:\n" + file.getFullPathName() + "\n" + read.reason());
+        return;
+    }
+    // Bytes that are no sketch are said before the question, and not kept while it is asked.
+    if (const auto framed = readSketchContainerText (bytes->getData(), bytes->getSize()); ! framed.ok())
+    {
+        showFailureBox ("Open Sketch", "Failed to open sketch:\n" + file.getFullPathName() + "\n" + describeSketchContainerError (framed.error));
         return;
     }
 

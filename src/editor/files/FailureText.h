@@ -7,10 +7,13 @@
 namespace tq
 {
 
-// "\n\n" + the reason + "."; empty when no reason is known.
+// "\n\n" + the reason, with a full stop unless it ends in one; empty when no reason is known.
 inline juce::String withReason (const juce::String& reason)
 {
-    return reason.isEmpty() ? juce::String() : "\n\n" + reason + ".";
+    if (reason.isEmpty())
+        return {};
+    const auto last = reason.getLastCharacter();
+    return "\n\n" + reason + (last == '.' || last == '!' || last == '?' ? "" : ".");
 }
 
 } // namespace tq

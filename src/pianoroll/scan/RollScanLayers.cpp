@@ -177,6 +177,8 @@ void PianoRollEditor::syncActiveScanLayer()
         return;
     if (panel.syncedLayerId != -1 && (scanPreview.busy || scanPreview.result != nullptr))
         discardExtractionPreview();
+    else if (panel.syncedLayerId != -1)
+        scanPreview.status = {};  // it told of the layer left
     panel.syncedLayerId = id;
     panel.activeScanLoading = activeAnalyzer != nullptr && activeAnalyzer->isLoading();
 }

@@ -268,8 +268,8 @@ void TuningSnapController::loadTuningFile (const juce::File& file)
         const auto header = parseKbmHeader (text);
         if (! header.ok)
         {
-            hint ("Not a readable keyboard map: " + file.getFileName() + (read.ok() ? juce::String() : " (" + read.reason() + ")"),
-                  3000);
+            const auto why = ! read.ok() ? read.reason() : header.problem;
+            hint ("Not a readable keyboard map: " + file.getFileName() + (why.isEmpty() ? juce::String() : " (" + why + ")"), 3000);
             return;
         }
         makeReady();

@@ -255,6 +255,34 @@ TEST_F (EditorHooks, TheRollKnowsWhereTheStatusBarLies)
     settings.showStatusHints = hints;
 }
 
+// A refusal given from inside the Tuning Snap modal (its IMPORT .SCL/.KBM) reaches the status
+// bar, which the modal otherwise hides; once the message has run out the bar hides again.
+TEST_F (EditorHooks, AnImportRefusedInsideTheTuningModalShowsOnTheStatusBar)
+{
+    auto& e = *editor;
+    auto& settings = AppSettings::getInstance();
+    const bool hints = settings.showStatusHints;
+    settings.showStatusHints = true;
+    e.roll.onExpressionPanelBounds ({ 10, 500, 300, 40 });
+    e.roll.tuningSnapOpen = true;
+    e.updateStatusBar();
+    ASSERT_FALSE (e.statusBar.isVisible());
+
+    const auto scale = juce::File::createTempFile ("declared.scl");
+    ASSERT_TRUE (scale.replaceWithText ("declared\n2147483647\n100.0\n2/1\n"));
+    e.roll.loadChosenTuningFile (scale);
+    e.updateStatusBar();
+    EXPECT_TRUE (e.statusBar.isVisible()) << "the refusal was given on a hidden bar";
+    EXPECT_EQ (e.statusBar.targetText, "Not a readable Scala file: " + scale.getFileName() + " (declares 2147483647 notes, more than 4096)");
+
+    e.roll.hintExpiry = e.roll.clock->millisecondCounter();  // the message ran out
+    e.updateStatusBar();
+    EXPECT_FALSE (e.statusBar.isVisible());
+    e.roll.tuningSnapOpen = false;
+    scale.deleteFile();
+    settings.showStatusHints = hints;
+}
+
 // The tool-hint bar never lies over the Quick Start panel's bottom row or the shortcut sheet's
 // buttons, as they are drawn, at 100 and 200 %.
 TEST_F (EditorHooks, TheStatusBarLeavesTheQuickStartPanelAndTheShortcutSheetFree)

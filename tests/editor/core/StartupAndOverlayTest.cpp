@@ -6,6 +6,7 @@
 #include "editor/hosted/HostedViewTestSupport.h"
 
 #include "editor/core/EditorStartup.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,38 @@ TEST_F (StartupTest, AnImageThatDoesNotLoadIsNamedOnTheStatusLine)
     editor->onOverlayImageChosen (good);
     EXPECT_TRUE (r.overlayVisible);
     EXPECT_EQ (r.hintText, "");
+}
+
+// A file that cannot be read gives the system's reason instead of calling it damaged.
+TEST_F (StartupTest, AnImageThatCannotBeReadSaysWhy)
+{
+    auto& r = editor->roll;
+    struct Case
+    {
+        juce::File file;
+        juce::String reason;
+    };
+    const Case cases[] = {
+        { tq::test::makeLinkToUnreadableFile (folder, "noread.png"), "unreadable (Permission denied)" },
+        { tq::test::makeLinkToZeroDevice (folder, "zero.png"), "not a regular file" },
+        { tq::test::makeLinkTo (folder, "random.jpg", "/dev/urandom"), "not a regular file" },
+        { tq::test::makeNamedPipe (folder, "pipe.gif"), "not a regular file" },
+        { tq::test::makeSparseFile (folder, "huge.png", juce::int64 (300) << 20), "larger than 64 MB" },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.file == juce::File())
+        {
+            EXPECT_EQ (&c, &cases[0]) << "a special file could not be made";
+            continue;  // no unreadable file on this system
+        }
+        SCOPED_TRACE (c.file.getFileName());
+        r.hintText.clear();
+        editor->onOverlayImageChosen (c.file);
+        EXPECT_FALSE (r.overlayVisible);
+        EXPECT_EQ (r.hintText, "Could not import " + c.file.getFileName() + ": " + c.reason);
+    }
+    EXPECT_NE (cases[0].file, juce::File()) << "no unreadable file on this system";
 }
 
 } // namespace

@@ -167,9 +167,9 @@ TEST_F (AudioExportRenderTest, BuiltInSynthRendersWhileLiveBlocksStaySilent)
     }
 }
 
-// A loud chord through the built-in synth at the defaults (no normalising) meets the ceiling:
-// the card's peak reads about 0 dBFS and says that the render clipped, with how many samples; a
-// quiet note's card does not.
+// A loud chord through the built-in synth with the master fader at +6 dB (no normalising) meets
+// the ceiling: the card's peak reads 0 dBFS or more and says that the render clipped, with how
+// many samples the file holds at full scale; a quiet note's card does not.
 TEST_F (AudioExportRenderTest, TheCardSaysWhenTheRenderClipped)
 {
     processor->setBuiltInKind (BuiltInInstrumentType::synth);
@@ -189,6 +189,7 @@ TEST_F (AudioExportRenderTest, TheCardSaysWhenTheRenderClipped)
                            Case { "one quiet note", { 60 }, 20, false } })
     {
         SCOPED_TRACE (c.name);
+        processor->fxChain.masterGain.store (c.clips ? 2.0f : 1.0f);
         processor->mainSequence.clear();
         for (const int key : c.keys)
         {
@@ -206,7 +207,8 @@ TEST_F (AudioExportRenderTest, TheCardSaysWhenTheRenderClipped)
         const auto clipped = state().renderClippedSamples.load();
         if (c.clips)
         {
-            EXPECT_TRUE (panel->statsText.contains ("peak -0.0 dBFS") || panel->statsText.contains ("peak 0.0 dBFS")) << panel->statsText;
+            const auto peakDb = panel->statsText.fromFirstOccurrenceOf ("peak ", false, false).upToFirstOccurrenceOf (" dBFS", false, false);
+            EXPECT_GE (peakDb.getDoubleValue(), -0.05) << panel->statsText;
             EXPECT_GT (clipped, 0);
             EXPECT_EQ (panel->warningText,
                        "Clipped: " + juce::String (clipped) + " samples at full scale. Lower the level and render again.");
@@ -218,6 +220,7 @@ TEST_F (AudioExportRenderTest, TheCardSaysWhenTheRenderClipped)
         }
         editor->closeExportResult();
     }
+    processor->fxChain.masterGain.store (1.0f);
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
 }
 

@@ -3,6 +3,7 @@
 
 #include "editor/core/EditorFixture.h"
 
+#include "support/PlantedLink.h"
 #include "ui/ConfirmDialog.h"
 
 #include <functional>
@@ -139,6 +140,28 @@ TEST_F (EditorMidiExport, FailuresShowTheBoxWithTheirReason)
     editor->onExportMidiChosen (folder.getChildFile ("chosen"));
     ASSERT_EQ (warnings.size(), 1u);
     EXPECT_EQ (warnings[0], noNotes);
+}
+
+// Onto a link another user made in a shared folder: the box names where it leads and ends
+// with one full stop.
+TEST_F (EditorMidiExport, ALinkAnotherUserPlantedIsRefusedInOneSentence)
+{
+    const auto victim = folder.getChildFile ("home").getChildFile ("thesis.txt");
+    ASSERT_TRUE (victim.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (victim.replaceWithText ("the user's thesis"));
+    const auto made = plantLink (folder, "song.mid", victim);
+    ASSERT_TRUE (made.ok);
+    if (! made.madeByAnother)
+        GTEST_SKIP() << "cannot give a link to another user without the superuser's rights";
+
+    editor->onExportMidiChosen (made.link);
+    if (question() != nullptr)
+        question()->onResult (true);
+    EXPECT_EQ (victim.loadFileAsString(), "the user's thesis");
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0], "Export MIDI|Tonquill could not save the MIDI file to:\n" + made.link.getFullPathName() + "\n\n"
+                                + made.link.getFullPathName() + " is a link to " + victim.getFullPathName()
+                                + " that another user made in a shared folder; Tonquill does not write through it.");
 }
 
 TEST_F (EditorMidiExport, CancellingChangesNothing)

@@ -285,5 +285,32 @@ TEST_F (RollScanPreviewTest, ChangingTheActiveLayerDropsThePreview)
     waitIdle (*roll->getActiveSpectralAnalyzer());
 }
 
+// The EXTRACT tab's line tells of the active layer: "No notes found" of a silent layer goes
+// when another layer becomes active, a new one or an older one.
+TEST_F (RollScanPreviewTest, TheNoNotesLineGoesWithItsLayer)
+{
+    auto& x = roll->scanPreview;
+    const int first = processor->scanLayers.activeLayerId;
+    const auto silent = dir.child ("silent.wav");
+    writeScanWav (silent, rate, { std::vector<float> (static_cast<size_t> (rate * 1.5), 0.0f) });
+    const auto analyzeSilence = [&] {
+        ASSERT_TRUE (roll->addScanLayerFromFile (silent.getFullPathName(), 120.0, 0.0, {}, 0, false, false, 0.0, 0, 4, -1.0, -1.0));
+        ASSERT_TRUE (waitIdle (*roll->getActiveSpectralAnalyzer()));
+        pump (50);
+        analyze();
+        ASSERT_EQ (x.status, "No notes found in this layer.");
+    };
+
+    analyzeSilence();
+    ASSERT_TRUE (processor->scanLayers.setActive (first));
+    roll->syncActiveScanLayer();
+    EXPECT_EQ (x.status, "");
+
+    analyzeSilence();
+    ASSERT_TRUE (roll->addScanLayerFromFile (wav.getFullPathName(), 120.0, 0.0, {}, 0, false, false, 0.0, 0, 4, -1.0, -1.0));
+    EXPECT_EQ (x.status, "");
+    waitIdle (*roll->getActiveSpectralAnalyzer());
+}
+
 } // namespace
 } // namespace tq::test

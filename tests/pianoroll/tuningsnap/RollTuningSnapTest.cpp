@@ -296,6 +296,10 @@ TEST_F (RollTuningSnapTest, ChooserCompletionsAndTheirHints)
         { makeNamedPipe (dir, "fifo.scl"), "Not a readable Scala file: fifo.scl (not a regular file)", false },
         { makeLinkToZeroDevice (dir, "zero.kbm"), "Not a readable keyboard map: zero.kbm (not a regular file)", false },
         { makeNamedPipe (dir, "fifo.kbm"), "Not a readable keyboard map: fifo.kbm (not a regular file)", false },
+        // a map size no keyboard has, listing no key
+        { file ("declared.kbm", "2147483647\n0\n127\n60\n69\n440\n12\n"),
+          "Not a readable keyboard map: declared.kbm (declares 2147483647 keys, more than 4096)", false },
+        { file ("negative.kbm", "-3\n0\n127\n60\n69\n440\n12\n"), "Not a readable keyboard map: negative.kbm (declares -3 keys)", false },
     };
     const PipeRelease releaseScale (dir.getChildFile ("fifo.scl"), 20), releaseMap (dir.getChildFile ("fifo.kbm"), 20);
     for (const auto& k : cases)
