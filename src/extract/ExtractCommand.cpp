@@ -44,7 +44,7 @@ var textOrNull(const juce::String& text)
 
 CommandOutcome finish(int exitCode, const var& result)
 {
-    return {exitCode, juce::JSON::toString(result, false, 15) + "\n"};
+    return {exitCode, juce::JSON::toString(result, false, 15) + "\n", {}};
 }
 
 CommandOutcome failure(int exitCode, const char* code, const juce::String& message)
