@@ -46,10 +46,24 @@ bool isOwnFolder (const juce::String& path)
     return ::stat (path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid();
 }
 
-bool isRegularFile (const juce::String& path)
+// Something is there, links followed: a file, or a folder, pipe or device the opener refuses
+// with its reason.
+bool existsAtPath (const juce::String& path)
 {
     struct stat info {};
-    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    return ::stat (path.toRawUTF8(), &info) == 0;
+}
+
+// The bytes as they are, also when they are no UTF-8 (names on Linux are bytes): the framework's
+// decoding would turn such a byte into another character.
+juce::String rawText (const std::string& bytes)
+{
+    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+}
+
+std::string rawBytes (const juce::String& text)
+{
+    return std::string (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 bool makeSocketAddress (const juce::File& file, sockaddr_un& address)
@@ -134,7 +148,7 @@ juce::Array<juce::File> parseFileArguments (const juce::String& text)
             continue;
 
         const juce::File file (token);
-        if (isRegularFile (file.getFullPathName()))
+        if (existsAtPath (file.getFullPathName()))
             files.add (file);
     }
     return files;
@@ -144,17 +158,28 @@ juce::Array<juce::File> filesFromArguments (const juce::StringArray& arguments)
 {
     juce::Array<juce::File> files;
     for (const auto& argument : arguments)
-        if (argument.startsWithChar ('/') && isRegularFile (argument))
+        if (argument.startsWithChar ('/') && existsAtPath (argument))
             files.add (juce::File (argument));
     return files;
 }
 
 juce::String makeOpenFilesMessage (const juce::Array<juce::File>& files)
 {
-    juce::StringArray quoted;
-    for (const auto& f : files)
-        quoted.add ("\"" + f.getFullPathName().replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"");
-    return juce::String (openFilesPrefix) + quoted.joinIntoString (" ");
+    std::string message (openFilesPrefix);
+    for (int i = 0; i < files.size(); ++i)
+    {
+        if (i > 0)
+            message += ' ';
+        message += '"';
+        for (const char c : rawBytes (files[i].getFullPathName()))
+        {
+            if (c == '"' || c == '\\')
+                message += '\\';
+            message += c;
+        }
+        message += '"';
+    }
+    return rawText (message);
 }
 
 juce::Array<juce::File> filesFromOpenFilesMessage (const juce::String& message)
@@ -162,33 +187,30 @@ juce::Array<juce::File> filesFromOpenFilesMessage (const juce::String& message)
     if (! message.startsWith (openFilesPrefix))
         return {};
 
-    // Quoted paths, a backslash taking the next character as it is; the rest is dropped.
+    // Quoted paths, a backslash taking the next byte as it is; the rest is dropped. Read as
+    // bytes, so that a name that is no UTF-8 comes out as it went in.
+    const auto bytes = rawBytes (message);
     juce::StringArray paths;
-    auto p = message.getCharPointer() + static_cast<int> (std::strlen (openFilesPrefix));
-    while (! p.isEmpty())
+    for (size_t i = std::strlen (openFilesPrefix); i < bytes.size(); ++i)
     {
-        if (*p != '"')
-        {
-            ++p;
+        if (bytes[i] != '"')
             continue;
-        }
-        ++p;
-        juce::String path;
+        std::string path;
         bool closed = false;
-        while (! p.isEmpty())
+        for (++i; i < bytes.size(); ++i)
         {
-            auto c = p.getAndAdvance();
+            char c = bytes[i];
             if (c == '"')
             {
                 closed = true;
                 break;
             }
-            if (c == '\\' && ! p.isEmpty())
-                c = p.getAndAdvance();
-            path += juce::String::charToString (c);
+            if (c == '\\' && i + 1 < bytes.size())
+                c = bytes[++i];
+            path += c;
         }
         if (closed)
-            paths.add (path);
+            paths.add (rawText (path));
     }
     return filesFromArguments (paths);
 }
@@ -362,7 +384,7 @@ void HandOverListener::serve (int connection)
     }
 
     if (! data.empty() && callback)
-        callback (juce::String::fromUTF8 (data.data(), static_cast<int> (data.size())));
+        callback (rawText (data));
 }
 
 // ---- sender ----------------------------------------------------------------------------------

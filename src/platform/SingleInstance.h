@@ -26,16 +26,19 @@ inline constexpr const char* openFilesPrefix = "TonquillOpenFiles/";
 juce::File getRuntimeFolder();
 
 // Files named in a command line or hand-over text: tokens split at spaces with double quotes
-// grouping, one surrounding quote pair removed, kept when absolute and naming an existing
-// regular file. Options and everything else are dropped. Order is kept.
+// grouping, one surrounding quote pair removed, kept when absolute and naming something that
+// exists (links followed): a folder, a pipe or a device is kept too, for the opener to refuse
+// with its reason. Options and everything else are dropped. Order is kept.
 juce::Array<juce::File> parseFileArguments (const juce::String& text);
 
-// The program's arguments that are absolute paths of existing regular files, in order: any
-// name the system allows, quotes and spaces included.
+// The program's arguments that are absolute paths of something that exists, kept as
+// parseFileArguments keeps them, in order: any name the system allows, quotes, spaces and bytes
+// that are no UTF-8 included.
 juce::Array<juce::File> filesFromArguments (const juce::StringArray& arguments);
 
 // openFilesPrefix followed by each full path in double quotes, joined by single spaces; a double
-// quote or backslash inside a path is preceded by a backslash.
+// quote or backslash inside a path is preceded by a backslash. A path's bytes are carried as
+// they are.
 juce::String makeOpenFilesMessage (const juce::Array<juce::File>& files);
 
 // The files of a hand-over message (checked again as filesFromArguments does); empty when the

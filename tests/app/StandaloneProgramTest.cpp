@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -135,6 +136,17 @@ protected:
         return queued (tag);
     }
 
+    // The queue's lines as the bytes written.
+    std::vector<std::string> rawQueued (const juce::String& tag) const
+    {
+        std::ifstream in (log (tag).getFullPathName().toStdString(), std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline (in, line);)
+            if (! line.empty())
+                lines.push_back (line);
+        return lines;
+    }
+
     static std::string path (const juce::File& f) { return f.getFullPathName().toStdString(); }
 
     tq::test::TempFolder dir;
@@ -206,6 +218,50 @@ TEST_P (StandaloneProgramTest, PathsWithQuotesAreOpenedAndHandedOver)
     const juce::StringArray expected { quoted.getFullPathName(), mixed.getFullPathName(), bare.getFullPathName(),
                                        sketchA.getFullPathName() };
     EXPECT_EQ (waitForQueued ("first", 4, *first), expected);
+
+    first->signal (SIGINT);
+    EXPECT_EQ (first->wait (startTimeoutMs), 0);
+}
+
+// What a later start names is the running instance's to open or refuse: a folder, a named pipe
+// and a link to a device (each called "x.tq"-like, as a user may), and a name whose bytes are no
+// UTF-8, each reach the first instance's queue byte for byte, and the later start ends at once
+// without a window of its own.
+TEST_P (StandaloneProgramTest, NamesThatAreNoPlainFileOrNoUtf8GoToTheRunningInstance)
+{
+    auto first = start ({}, "first");
+    const auto socket = runtime.getChildFile ("tonquill/TonquillStandaloneOpen.socket");
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeoutMs;
+    while (! socket.exists() && first->running() && juce::Time::getMillisecondCounter() < until)
+        juce::Thread::sleep (50);
+    ASSERT_TRUE (socket.exists()) << "the first instance does not listen";
+
+    const auto folder = dir.child ("folder.tq");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto fifo = dir.child ("pipe.tq");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = dir.child ("zero.tq");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    const std::string latin1 = path (dir.get()) + "/caf\xe9 \xff.tq";
+    {
+        std::ofstream out (latin1, std::ios::binary);
+        out << "<Tonquill/>";
+    }
+    ASSERT_EQ (::access (latin1.c_str(), F_OK), 0);
+
+    std::vector<std::string> expected;
+    int n = 0;
+    for (const auto& name : { path (folder), path (fifo), path (zero), latin1 })
+    {
+        const auto tag = "later" + juce::String (++n);
+        auto later = start ({ name }, tag);
+        EXPECT_EQ (later->wait (startTimeoutMs), 0) << name << ": the later start did not hand its file over";
+        EXPECT_TRUE (queued (tag).isEmpty()) << name << ": the later start opened it itself";
+        later->signal (SIGKILL);
+        expected.push_back (name);
+        waitForQueued ("first", n, *first);
+        EXPECT_EQ (rawQueued ("first"), expected) << name;
+    }
 
     first->signal (SIGINT);
     EXPECT_EQ (first->wait (startTimeoutMs), 0);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,7 +100,7 @@ protected:
     juce::File a, b, spaced, folder, fifo, link;
 };
 
-TEST_F (FileArgumentsTest, KeepsExistingAbsoluteRegularFilesInOrder)
+TEST_F (FileArgumentsTest, KeepsExistingAbsolutePathsInOrder)
 {
     struct Case
     {
@@ -114,7 +116,8 @@ TEST_F (FileArgumentsTest, KeepsExistingAbsoluteRegularFilesInOrder)
         { spaced.getFullPathName(), {} },
         { "'" + a.getFullPathName() + "'", { a } },
         { "  " + q (a) + "   " + q (b) + "  ", { a, b } },
-        { folder.getFullPathName() + " " + fifo.getFullPathName() + " /dev/null", {} },
+        // Kept for the opener, which says why it refuses them.
+        { folder.getFullPathName() + " " + fifo.getFullPathName() + " /dev/null", { folder, fifo, juce::File ("/dev/null") } },
         { dir.child ("missing.tq").getFullPathName(), {} },
         { link.getFullPathName(), { link } },
         { a.getFullPathName() + " " + a.getFullPathName(), { a, a } },
@@ -154,7 +157,7 @@ TEST_F (FileArgumentsTest, QuotesAndBackslashesInNamesSurviveTheHandOver)
     juce::StringArray arguments { "--selftest", "relative.tq" };
     for (const auto& f : named)
         arguments.add (f.getFullPathName());
-    arguments.add (folder.getFullPathName());
+    arguments.add (dir.child ("missing.tq").getFullPathName());
     const auto files = tq::platform::filesFromArguments (arguments);
     EXPECT_EQ (std::vector<juce::File> (files.begin(), files.end()), named);
 
@@ -171,8 +174,29 @@ TEST_F (FileArgumentsTest, ReceiverRefusesOtherMessagesAndRechecksFiles)
     const auto message = tq::platform::makeOpenFilesMessage ({ a, b, folder, fifo });
     ASSERT_TRUE (b.deleteFile());
     const auto files = tq::platform::filesFromOpenFilesMessage (message);
-    ASSERT_EQ (files.size(), 1);
-    EXPECT_EQ (files[0], a);
+    EXPECT_EQ (std::vector<juce::File> (files.begin(), files.end()), (std::vector<juce::File> { a, folder, fifo }));
+}
+
+// A name is bytes: one that is no UTF-8 (as the program's arguments give it) comes out of the
+// message byte for byte, beside a quote and a backslash.
+TEST_F (FileArgumentsTest, NamesThatAreNoUtf8SurviveTheHandOver)
+{
+    const std::string folderBytes = dir.get().getFullPathName().toStdString();
+    std::vector<std::string> names { folderBytes + "/caf\xe9.tq", folderBytes + "/\xff\xfe \"q\\\xc3.tq" };
+    juce::StringArray arguments;
+    for (const auto& name : names)
+    {
+        std::FILE* f = std::fopen (name.c_str(), "wb");
+        ASSERT_NE (f, nullptr);
+        std::fclose (f);
+        arguments.add (juce::String (juce::CharPointer_UTF8 (name.data()), juce::CharPointer_UTF8 (name.data() + name.size())));
+    }
+    const auto files = tq::platform::filesFromArguments (arguments);
+    ASSERT_EQ (files.size(), 2);
+    const auto back = tq::platform::filesFromOpenFilesMessage (tq::platform::makeOpenFilesMessage (files));
+    ASSERT_EQ (back.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ (std::string (back[i].getFullPathName().toRawUTF8()), names[(size_t) i]);
 }
 
 // ---- runtime folder --------------------------------------------------------------------------

@@ -148,7 +148,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     roll.onSaveSketch = [this] { saveSketch(); };
     roll.onSaveSketchAs = [this] { saveSketchAs(); };
     roll.onOpenSketchFile = [this] (const juce::File& f) { openSketchFile (f); };
-    onOpenQueuedSketch = [this] (const juce::File& f) { openSketchFile (f); };
+    onOpenQueuedSketch = [this] (const juce::File& f) { openQueuedSketch (f); };
     if (isStandalone())
         installStandaloneSession (*this);
 

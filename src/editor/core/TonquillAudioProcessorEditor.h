@@ -480,6 +480,7 @@ public:
     void openSketch();
     // Reads the file and asks what to take from it (a folder or missing file: nothing).
     void openSketchFile (const juce::File& file);
+    void openQueuedSketch (const juce::File& file);  // a start's argument: also says why a folder is no sketch
     void onOpenSketchAnswered (int choice, bool add, bool keepLook, const juce::MemoryBlock& bytes,
                                const juce::File& file);
     void chooseMidiFileToMerge();

@@ -89,6 +89,18 @@ void TonquillAudioProcessorEditor::openSketch()
                        });
 }
 
+void TonquillAudioProcessorEditor::openQueuedSketch (const juce::File& file)
+{
+    // Named by a start of the program, perhaps a later one whose window never shows: a folder
+    // is refused with its reason as a pipe or a device is, never in silence.
+    if (file.isDirectory())
+    {
+        showFailureBox ("Open Sketch", "Failed to read file:\n" + file.getFullPathName() + "\nnot a regular file");
+        return;
+    }
+    openSketchFile (file);
+}
+
 void TonquillAudioProcessorEditor::openSketchFile (const juce::File& file)
 {
     if (file == juce::File() || ! file.existsAsFile())

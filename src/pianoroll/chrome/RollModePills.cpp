@@ -15,6 +15,16 @@
 namespace tq
 {
 
+juce::String pencilLengthText (double length, double gridStep)
+{
+    if (std::abs (length - gridStep) <= 1.0e-9)
+        return {};
+    auto text = juce::String (length, 3);
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return text + (std::abs (length - 1.0) <= 1.0e-9 ? " beat" : " beats");
+}
+
 std::vector<ModePill> buildModePills (const ModePillInputs& in)
 {
     const juce::Colour grey (100, 116, 139);
@@ -26,7 +36,11 @@ std::vector<ModePill> buildModePills (const ModePillInputs& in)
                        false, kPillEdo });
     const bool time = in.timeSnap && ! in.altHeld;
     pills.push_back (onOff ("Time Snap", time, kPillTimeSnap, " OFF"));
-    pills.push_back (onOff (in.gridDivisionLabel, time, kPillGridDivision, {}));
+    // The grid is the snap, not the length a click draws: a length taken from a drawn or
+    // resized note is said beside it.
+    const auto grid = in.pencilLength.isEmpty() ? in.gridDivisionLabel
+                                                : in.gridDivisionLabel + "  " + juce::String::charToString (0x00B7) + "  Note " + in.pencilLength;
+    pills.push_back (onOff (grid, time, kPillGridDivision, {}));
     pills.push_back (onOff ("Pitch Snap", in.pitchSnap && ! in.ctrlHeld, kPillPitchSnap, " OFF"));
     pills.push_back (onOff ("Points", in.showPoints, kPillPoints, " OFF"));
     if (in.tuningLoaded && in.tuningSnap)
@@ -99,6 +113,8 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     if (pills.tuningName)
         in.tuningName = pills.tuningName();
     in.gridDivisionLabel = getGridDivisionLabel();
+    if (tool == kToolPencil)
+        in.pencilLength = pencilLengthText (getNewNoteLength(), 1.0 / std::max (1, gridDivisionsPerBeat()));
     in.scaleHighlight = scaleHighlight;
     in.scaleLock = scaleLock;
     in.play = theme.getPlayColour();

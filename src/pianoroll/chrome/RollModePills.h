@@ -37,9 +37,13 @@ struct ModePillInputs
     bool tuningLoaded = false, tuningSnap = false;
     juce::String tuningName;
     juce::String gridDivisionLabel;
+    juce::String pencilLength;  // the length a Pencil click gives, when it is not one grid step
     bool scaleHighlight = false, scaleLock = false;
     juce::Colour play, accent;
 };
+
+// The Pencil's length for the grid pill ("8 beats", "0.5 beats"); empty when it is one grid step.
+juce::String pencilLengthText (double length, double gridStep);
 
 // The pills in drawing order.
 std::vector<ModePill> buildModePills (const ModePillInputs& in);

@@ -75,9 +75,11 @@ bool PianoRollEditor::pressShortcutSheet (const RollPointer& pointer)
 
     if (rectHolds (sheet.doneRect, x, y))
     {
+        // Done hands the keys back to the roll: the sheet's search view would take the next
+        // letters as search text.
         if (bindings.tryLeave())
         {
-            sheet.statusText.clear();
+            closeSheet();
             AppSettings::getInstance().saveSettings();
         }
         repaint();

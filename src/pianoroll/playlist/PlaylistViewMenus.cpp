@@ -64,8 +64,12 @@ void PlaylistView::showMenu (const juce::PopupMenu& menu, std::function<void (Pl
         menuPresenter (menu, std::move (done));
     else
     {
+        // Attached to the whole window: the framework lets a click that closes a menu go on to
+        // what lies under it unless it lands on the menu's target, so a click on the roll that
+        // closes this menu would also draw there.
         juce::PopupMenu shown (menu);
-        shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(), std::move (done));
+        shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (getTopLevelComponent()).withMousePosition(),
+                             std::move (done));
     }
 }
 

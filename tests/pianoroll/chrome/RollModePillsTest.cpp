@@ -186,6 +186,25 @@ TEST_P (RollModePillsPaintTest, ModifiersReadAtPaintTime)
     EXPECT_FLOAT_EQ (rect (kPillTimeSnap).getWidth(), timeWidth);
 }
 
+// After an 8-beat note was drawn (and deleted), a Pencil click draws 8 beats: the grid pill,
+// which read "Auto 1/4" alone, says so beside the grid; at one grid step it reads the grid
+// alone again.
+TEST_P (RollModePillsPaintTest, TheGridPillSaysTheLengthAClickDrawsWhenItIsNotOneGridStep)
+{
+    roll->timeSnapping = true;
+    roll->setNewNoteLength (1.0 / roll->gridDivisionsPerBeat());
+    paint();
+    const float gridOnly = rect (kPillGridDivision).getWidth();
+
+    roll->setNewNoteLength (8.0);  // what drawing an 8-beat note leaves, deleted or not
+    paint();
+    EXPECT_GT (rect (kPillGridDivision).getWidth(), gridOnly + 20.0f) << "the pill does not say the length a click draws";
+
+    roll->setNewNoteLength (1.0 / roll->gridDivisionsPerBeat());
+    paint();
+    EXPECT_FLOAT_EQ (rect (kPillGridDivision).getWidth(), gridOnly);
+}
+
 TEST_P (RollModePillsPaintTest, PerformToolAndOpenPanelsHideThePills)
 {
     paint();

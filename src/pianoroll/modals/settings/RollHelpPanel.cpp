@@ -144,18 +144,17 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     const auto hints = quickStartHints (tab, settings.getRegistry(), settings.rightClickMode);
 
     const float W = std::min (static_cast<float> (getWidth()) - 40.0f, 560.0f * s);
-    const int rows = (hints.size() + 1) / 2;
+    // As tall as the tab with the most hints, whichever is shown: a tab switch moves neither the
+    // close button nor the footer from under the pointer.
+    size_t most = 0;
+    for (int t = 0; t < 7; ++t)
+        most = std::max (most, static_cast<size_t> (quickStartHints (t, settings.getRegistry(), settings.rightClickMode).size()));
+    const int rows = static_cast<int> ((std::max (most, static_cast<size_t> (hints.size())) + 1) / 2);
     const float e = h.rendererOptionsOpen ? 30.0f * s : 0.0f;
     const float H = 30.0f * s + 45.0f * s + 8.0f * s + static_cast<float> (rows) * 30.0f * s + 8.0f * s + 38.0f * s + e;
     const auto button = canvas.helpButtonRect;
     const float y = button.getBottom() - H;
-    // Placed beside the owner's panel as the tallest tab would be, so a tab switch never
-    // moves the panel sideways.
-    size_t most = 0;
-    for (int t = 0; t < 7; ++t)
-        most = std::max (most, static_cast<size_t> (quickStartHints (t, settings.getRegistry(), settings.rightClickMode).size()));
-    const float tallest = H + static_cast<float> (static_cast<int> ((most + 1) / 2) - rows) * 30.0f * s;
-    const float x = quickStartStripX (button.getRight() - W, button.getBottom() - tallest, W, tallest, getHelpStripOwnerPanel (*this),
+    const float x = quickStartStripX (button.getRight() - W, y, W, H, getHelpStripOwnerPanel (*this),
                                       static_cast<float> (keyboardWidth), s);
     const juce::Rectangle<float> panel (x, y, W, H);
     quickBar.helpStripTop = y;

@@ -23,7 +23,7 @@ protected:
     }
 
     // Customize Shortcuts as a user goes: the sheet, CUSTOMIZE SHORTCUTS, the action's key slot,
-    // the key, Done and CLOSE.
+    // the key and Done, which closes the sheet.
     void bindThroughTheSheet (int row, juce::juce_wchar key)
     {
         auto& sheet = roll->shortcutSheet;
@@ -43,11 +43,30 @@ protected:
         paintSlot (PaintSlot::shortcutOverlay);
         click (sheet.doneRect.getCentre());
         ASSERT_FALSE (sheet.keyEditorOpen);
-        paintSlot (PaintSlot::shortcutOverlay);
-        click (sheet.closeRect.getCentre());
         ASSERT_FALSE (roll->shortcutOverlayOpen);
     }
 };
+
+// Done in Customize Shortcuts gives the keys back to the roll: "v" then picks the Pencil, as
+// before the sheet opened, rather than typing into the sheet's search.
+TEST_F (RollReboundKeyTest, DoneGivesTheNextKeysToTheRoll)
+{
+    auto& sheet = roll->shortcutSheet;
+    roll->setTool (kToolSelect);
+    press ('/');
+    ASSERT_TRUE (roll->shortcutOverlayOpen);
+    paintSlot (PaintSlot::shortcutOverlay);
+    click (sheet.customizeRect.getCentre());
+    ASSERT_TRUE (sheet.keyEditorOpen);
+    paintSlot (PaintSlot::shortcutOverlay);
+    click (sheet.doneRect.getCentre());
+    EXPECT_FALSE (sheet.keyEditorOpen);
+    EXPECT_FALSE (roll->shortcutOverlayOpen) << "Done left the sheet open";
+    press ('v');
+    press ('n');
+    EXPECT_EQ (sheet.searchText, "") << "the keys went to the sheet's search";
+    EXPECT_EQ (roll->tool, kToolPencil);
+}
 
 TEST_F (RollReboundKeyTest, ALetterBoundToAToolSelectsItAtOnceWithANoteFocusedOrSelected)
 {

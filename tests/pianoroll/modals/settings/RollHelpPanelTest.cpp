@@ -32,7 +32,7 @@ protected:
     int savedTab = 0;
 };
 
-TEST_F (RollHelpPanelTest, HeightFollowsTheTabsHintCountAtBothScales)
+TEST_F (RollHelpPanelTest, HeightIsTheTallestTabsAtBothScales)
 {
     for (const int percent : { 100, 200 })
     {
@@ -45,7 +45,7 @@ TEST_F (RollHelpPanelTest, HeightFollowsTheTabsHintCountAtBothScales)
             const int hints = quickStartHints (tab, AppSettings::getInstance().getRegistry(), 0).size();
             EXPECT_EQ (hints, (tab == 1 || tab == 4 || tab == 6) ? 8 : 9) << tab;  // four rows or five
             const auto panel = roll->helpStripRect;
-            const float rows = static_cast<float> ((hints + 1) / 2);
+            const float rows = 5.0f;  // the five rows of the tabs with nine hints, on every tab
             EXPECT_NEAR (panel.getHeight(), (30.0f + 45.0f + 8.0f + rows * 30.0f + 8.0f + 38.0f) * s, 0.01f) << tab;
             EXPECT_EQ (panel.getBottomRight(), roll->canvas.helpButtonRect.getBottomRight());
             EXPECT_EQ (roll->quickBar.helpStripTop, panel.getY());
@@ -53,6 +53,37 @@ TEST_F (RollHelpPanelTest, HeightFollowsTheTabsHintCountAtBothScales)
             EXPECT_NEAR (strip().tabRects[0].getWidth(), 62.0f * s, 0.01f);
         }
     }
+}
+
+// A user switches tabs and closes the panel where its close button was: on every pair of tabs
+// the button and the footer stay put, and the click closes the panel without touching the roll.
+TEST_F (RollHelpPanelTest, ATabSwitchLeavesTheCloseButtonWhereItWas)
+{
+    setScale (100);
+    for (int from = 0; from < 7; ++from)
+        for (int to = 0; to < 7; ++to)
+        {
+            RollHelpStripState::currentTab() = from;
+            paint();
+            const auto close = strip().closeRect;
+            const auto footer = strip().showOnStartupRect;
+            ASSERT_EQ (strip().tabRects.size(), 7u);
+            pressAt (strip().tabRects[static_cast<size_t> (to)].getCentre());
+            ASSERT_EQ (RollHelpStripState::currentTab(), to);
+            paint();
+            EXPECT_EQ (strip().closeRect, close) << from << " -> " << to;
+            EXPECT_EQ (strip().showOnStartupRect, footer) << from << " -> " << to;
+        }
+
+    RollHelpStripState::currentTab() = 0;
+    paint();
+    const auto close = strip().closeRect.getCentre();
+    pressAt (strip().tabRects[1].getCentre());  // "Curves": fewer hints
+    paint();
+    const auto notes = seq.getNotes().size();
+    pressAt (close);
+    EXPECT_FALSE (roll->helpStripOpen) << "the close button had moved";
+    EXPECT_EQ (seq.getNotes().size(), notes) << "the click went through to the roll";
 }
 
 // With the owner's panel (the mixer) above the Quick Start panel, reaching down between the

@@ -1,0 +1,105 @@
+// A menu of the playlist view closed by a click elsewhere in the window, with the X server's
+// own pointer and the framework's real menu.
+
+#include "EditorFixture.h"
+
+#include "app/AppSettings.h"
+#include "pianoroll/playlist/PlaylistView.h"
+#include "support/ForgivingXErrors.h"
+
+#include <gtest/gtest.h>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "support/XTestInput.h"
+
+namespace tq::test
+{
+namespace
+{
+
+class EditorPlaylistMenuClickTest : public SteppedEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        SteppedEditorTest::SetUp();
+        savedOpen = AppSettings::getInstance().playlistOpen;
+    }
+    void TearDown() override
+    {
+        SteppedEditorTest::TearDown();
+        AppSettings::getInstance().playlistOpen = savedOpen;
+    }
+    TonquillAudioProcessorEditor& openWithPlaylist (bool open)
+    {
+        AppSettings::getInstance().playlistOpen = open;
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        processor->outputModeChosen.store (true);  // no first-run card over the window
+        auto& e = openSteppedEditor();
+        e.setSize (1100, 700);
+        return e;
+    }
+    bool savedOpen = false;
+};
+
+// The "+" menu of the pattern column is closed by a click on the roll: that click closes the
+// menu and nothing else. With the X server's own pointer and the framework's real menu.
+TEST_F (EditorPlaylistMenuClickTest, AClickOnTheRollThatClosesThePlusMenuPlacesNoNote)
+{
+    ForgivingXErrors forgiving;
+    XTestDisplay x;
+    XTestInput input (x);
+    if (! input.ok())
+        GTEST_SKIP() << "needs an X display with the XTest extension";
+    auto& e = openWithPlaylist (true);
+    e.setTopLeftPosition (40, 40);
+    e.addToDesktop (0);
+    e.setVisible (true);
+    const auto settle = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+    settle (300);
+    e.toFront (true);  // a menu of a program in the background closes itself
+    settle (200);
+    auto& view = *e.playlistView;
+    ASSERT_TRUE (view.isShowing());
+    // The X pointer is put where the press is, then the press goes in through the window's
+    // peer: the menu asks the pointer where it is.
+    auto* peer = e.getPeer();
+    ASSERT_NE (peer, nullptr);
+    juce::int64 t = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<int> screen, juce::ModifierKeys mods)
+    {
+        input.moveTo (screen);
+        settle (30);
+        t += 300;  // no double click
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, (screen - e.getScreenPosition()).toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t);
+        settle (50);
+    };
+    const auto click = [&] (juce::Point<int> screen)
+    {
+        send (screen, {});
+        send (screen, juce::ModifierKeys::leftButtonModifier);
+        send (screen, {});
+        settle (300);
+    };
+    const auto notes = [&] { return processor->mainSequence.getNotes().size(); };
+    const auto modals = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    const auto inRoll = e.roll.getScreenBounds().getCentre() + juce::Point<int> (0, 40);
+    const auto before = notes();
+
+    click (view.getScreenPosition() + view.newPatternButton.getCentre().roundToInt());
+    ASSERT_NE (modals(), 0) << "the \"+\" menu did not open";
+    click (inRoll);
+    EXPECT_EQ (modals(), 0) << "the menu stayed open";
+    EXPECT_EQ (notes(), before) << "the click that closed the menu drew a note";
+    juce::PopupMenu::dismissAllActiveMenus();
+    settle (100);
+
+    // A plain click there draws a note: the place is one a click acts on.
+    click (inRoll);
+    EXPECT_EQ (notes(), before + 1) << "a click on the roll draws no note there";
+    e.removeFromDesktop();
+}
+
+} // namespace
+} // namespace tq::test
