@@ -1,4 +1,5 @@
 #include "analysis/ClassicExtractor.h"
+#include "analysis/ClassicNoteEdits.h"
 
 #include "analysis/ExtractMath.h"
 #include "analysis/RestrikeLevels.h"
@@ -660,12 +661,12 @@ void startAtTheirAttacks (std::vector<std::pair<int, int>>& pieces, const InputL
 }
 
 // A note whose start lies 10 to 150 ms (and a frame or more) after a strong onset of the input
-// begins where that onset begins, when the note before has ended by then: a long window reads the new tone's line
-// only once the tone fills much of it. Its curve is held at its first value over the frames
-// it gains. `notes` are in start order.
+// begins where that onset begins, when the note before has ended by then or, on another key,
+// can end there: a long window reads the new tone's line only once the tone fills much of it.
+// Its curve is held at its first value over the frames it gains. `notes` are in start order.
 void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
 {
-    constexpr double kOnsetStrength = 1.5;
+    constexpr double kOnsetStrength = 1.0;
     const double span = (q.endBeat - q.startBeat) / q.frames;
     if (in.db.empty() || ! (span > 0.0) || ! (q.tempo > 0.0))
         return;
@@ -678,14 +679,37 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
         while (next < in.onsets.size() && in.onsets[next].begins * in.seconds < t - 0.15)
             ++next;
         double rise = -1.0;
-        for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t - std::max (0.01, span / beatsPerSecond); ++o)
+        const double column = span / beatsPerSecond;
+        for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t - std::max (0.01, column); ++o)
             if (in.onsets[o].strength > kOnsetStrength)
                 rise = in.onsets[o].begins * in.seconds;
+        // a weaker onset too when it is the last before the note and the note starts one and a
+        // half to two and a half columns after it: the columns of a long window place a start
+        // that late (farther back, a weak onset is a swell inside the note before)
+        double last = -1.0;
+        for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t; ++o)
+            last = in.onsets[o].begins * in.seconds;
+        if (last > rise && last <= t - std::max (0.045, 1.5 * column) && last >= t - 2.5 * column)
+            rise = last;
         if (rise < 0.0)
             continue;
         const double start = q.inputStartBeat + rise * beatsPerSecond;
         if (i > 0 && notes[i - 1].start + notes[i - 1].length > start + 1e-9)
-            continue;
+        {
+            // the note before on another key reads on over the strike only in the window's
+            // smear: it ends there when it keeps a note's length and most of its own; a piece
+            // of 120 ms or less of it that begins after the strike is that smear alone and goes
+            auto& before = notes[i - 1];
+            const double kept = start - before.start;
+            if (before.pitch == n.pitch)
+                continue;
+            if (kept <= 0.0 && before.length <= 0.12 * beatsPerSecond)
+                before.length = 0.0;
+            else if (kept < 0.06 * beatsPerSecond || kept < 0.5 * before.length)
+                continue;
+            else
+                endNoteAt (before, kept);
+        }
         const double gained = n.start - start, length = n.length + gained;
         for (auto& pt : n.points)
         {
@@ -704,6 +728,7 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
         n.start = start;
         n.length = length;
     }
+    notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const SketchNote& n) { return ! (n.length > 0.0); }), notes.end());
 }
 
 // Two notes on one key, the second beginning within 150 ms of the first's end, where the
@@ -769,50 +794,6 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
     notes = std::move (out);
 }
 
-// A note of 120 ms or less that the next note follows at once an octave, a twelfth or two
-// octaves above is that note's attack read at a multiple of its period: the next note starts
-// where it did. `notes` are in start order.
-void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
-{
-    if (! (q.tempo > 0.0) || notes.size() < 2)
-        return;
-    const double beatsPerSecond = q.tempo / 60.0;
-    std::vector<SketchNote> out;
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        auto& n = notes[i];
-        if (i + 1 < notes.size())
-        {
-            auto& next = notes[i + 1];
-            const int up = next.pitch - n.pitch;
-            const double gap = (next.start - (n.start + n.length)) / beatsPerSecond;
-            if (n.length / beatsPerSecond <= 0.12 && (up == 12 || up == 19 || up == 24) && gap >= -0.03 && gap <= 0.03)
-            {
-                const double gained = next.start - n.start, length = next.length + gained;
-                for (auto& pt : next.points)
-                {
-                    pt.x = (pt.x * next.length + gained) / length;
-                    pt.inDx *= next.length / length;
-                    pt.outDx *= next.length / length;
-                }
-                if (! next.points.empty())
-                {
-                    auto lead = next.points.front();
-                    lead.x = 0.0;
-                    lead.hasHandles = false;
-                    lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
-                    next.points.insert (next.points.begin(), lead);
-                }
-                next.start = n.start;
-                next.length = length;
-                continue;
-            }
-        }
-        out.push_back (std::move (n));
-    }
-    notes = std::move (out);
-}
-
 // A note with no onset of the input that doubles its level, from 50 ms before its start to its
 // end, that never sounds within 10 dB of the loudest of the 300 ms before it, lies in the fading tail
 // of what sounded there (a release's reverb read on an overtone): it goes. `notes` are in start
@@ -867,6 +848,20 @@ void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
     std::fill (r.begin(), r.begin() + last + 1, r[static_cast<size_t> (last + 1)]);
 }
 
+// A note whose curve opens a fourth or more off its key and then settles on it opened on the
+// attack's reading of another line (a window long at the low rows smears the strike down the
+// grid): within its first quarter it starts on its key. No scoop a player makes is that wide.
+void settleFarAttack (std::vector<double>& r, int pitch)
+{
+    const int N = static_cast<int> (r.size());
+    int settled = 0;
+    double widest = 0.0;
+    while (settled < N / 4 && std::abs (r[static_cast<size_t> (settled)] - pitch) > 0.5)
+        widest = std::max (widest, std::abs (r[static_cast<size_t> (settled++)] - pitch));
+    if (settled > 0 && settled < N / 4 && widest >= 5.0)
+        std::fill (r.begin(), r.begin() + settled, r[static_cast<size_t> (settled)]);
+}
+
 // The pitch a note is keyed on: its median, or where it starts when it glides (each fifth of
 // the curve further the same way than the one before, a semitone and a half or more in all):
 // a glide's middle is a key it only passes through.
@@ -913,6 +908,7 @@ SketchNote noteOf (const ClassicExtractRequest& q, const ClassicExtractParams& p
     }
     SketchNote note;
     note.pitch = std::clamp (static_cast<int> (std::lround (keyOf (r))), 0, 127);
+    settleFarAttack (r, note.pitch);
     settleAttack (r, note.pitch, framesOf (kAttackMs, c.hop));
     const double span = (q.endBeat - q.startBeat) / q.frames;
     note.start = q.startBeat + (firstFrame + 0.5) * span;
@@ -1383,9 +1379,10 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
 
     std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
     joinUnstruck (notes, input, q);
+    joinMultipleReadings (notes, q);
+    dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
     dropReleaseTails (notes, input, q);
-    joinMultipleReadings (notes, q);
     if (! notes.empty())
     {
         std::vector<double> conf;

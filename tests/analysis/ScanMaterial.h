@@ -528,8 +528,8 @@ inline ClassicExtractRequest classicRequestOf (const SpectralAnalysisOutput& out
     return q;
 }
 
-// The Scan Audio modal's detail codes for 512, 1K, 2K and 4K.
-constexpr int kDetail512 = 4, kDetail1k = 0, kDetail2k = 1, kDetail4k = 2;
+// The Scan Audio modal's detail codes for 512, 1K, 2K, 4K, 8K and "BLEND".
+constexpr int kDetail512 = 4, kDetail1k = 0, kDetail2k = 1, kDetail4k = 2, kDetail8k = 3, kDetailBlend = 5;
 
 // The detail the material tests scan at for the classic engine: the modal's default, or the code
 // in TQ_SCAN_CLASSIC_DETAIL, to measure the material at the modal's other sizes.
@@ -547,6 +547,7 @@ inline bool analyseAt (const Piece& p, int detail, SpectralAnalysisOutput& out)
     s->fftSize = spectralFftSize (detail);
     s->fftOrder = spectralFftOrder (detail);
     s->hop = spectralHop (s->fftSize, 2);
+    s->multiResolution = detail == kDetailBlend;
     return analyseContext (p.samples.data(), s->sampleCount, *s, out, nullptr, nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <tuple>
 
 namespace tq
 {
@@ -146,7 +147,7 @@ TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDri
 // with the first let go 20, 30, 40, 50 or 60 ms before the second (157 re-struck pairs), the rest
 // followed at once by another key (167 re-struck pairs). Each scan splits 90 % of the pairs or
 // more (152 to 155 of them) with a precision of 0.9 or more; most of those left are flute notes
-// re-tongued with hardly a dip.
+// re-tongued with hardly a dip. The classic scan at 8K and in "BLEND" beside.
 TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
 {
     test::TempFolder dir ("tq-scanrestruckmix-");
@@ -209,6 +210,18 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
         EXPECT_GE (s.pairs, 150);
         EXPECT_GE (static_cast<double> (s.split), split * s.pairs);
         EXPECT_GE (n.precision(), 0.9);
+    }
+    // at 8K and in "BLEND" no more notes than were played (no attack read a key or two octaves
+    // down, no piece of the note before left over the strike); at 8K's 46 ms columns and through
+    // the blend's longest window some notes still start more than 50 ms late
+    for (const auto& [engine, detail, least] : { std::tuple { "classic at FFT 8K", kDetail8k, 0.87 },
+                                                 std::tuple { "classic in BLEND", kDetailBlend, 0.9 } })
+    {
+        SCOPED_TRACE (engine);
+        const auto [n, s] = report (engine, asNotes (classicNotes (mix, detail)));
+        EXPECT_LE (n.found, n.played);
+        EXPECT_GE (n.precision(), least);
+        EXPECT_GE (n.recall(), least);
     }
     const auto aubio = aubioNotes (mix.wav);
     report ("aubionotes", aubio);

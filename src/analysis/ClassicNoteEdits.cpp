@@ -1,0 +1,115 @@
+#include "analysis/ClassicNoteEdits.h"
+
+#include <algorithm>
+
+namespace tq
+{
+
+// The note cut to `length` (shorter than its own), its curve kept where it lies.
+void endNoteAt (SketchNote& n, double length)
+{
+    const double scale = n.length / length;
+    std::vector<SketchPoint> kept;
+    for (const auto& pt : n.points)
+    {
+        if (pt.x * scale > 1.0 + 1e-9)
+        {
+            if (! kept.empty() && kept.back().x < 1.0)
+            {
+                // the last point at the new end, on the line to the first point past it
+                const auto& a = kept.back();
+                const double u = (1.0 - a.x) / std::max (1e-12, pt.x * scale - a.x);
+                SketchPoint end;
+                end.x = 1.0;
+                end.y = a.y + (pt.y - a.y) * u;
+                kept.back().outDx = kept.back().outDy = 0.0;
+                kept.push_back (end);
+            }
+            break;
+        }
+        auto moved = pt;
+        moved.x = pt.x * scale;
+        moved.inDx *= scale;
+        moved.outDx *= scale;
+        kept.push_back (moved);
+    }
+    n.points = std::move (kept);
+    n.length = length;
+}
+
+// A note of 120 ms or less that the next note follows at once an octave, a twelfth or two
+// octaves above is that note's attack read at a multiple of its period: the next note starts
+// where it did. `notes` are in start order.
+void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    std::vector<SketchNote> out;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        if (i + 1 < notes.size())
+        {
+            auto& next = notes[i + 1];
+            const int up = next.pitch - n.pitch;
+            const double gap = (next.start - (n.start + n.length)) / beatsPerSecond;
+            if (n.length / beatsPerSecond <= 0.12 && (up == 12 || up == 19 || up == 24) && gap >= -0.03 && gap <= 0.03)
+            {
+                const double gained = next.start - n.start, length = next.length + gained;
+                for (auto& pt : next.points)
+                {
+                    pt.x = (pt.x * next.length + gained) / length;
+                    pt.inDx *= next.length / length;
+                    pt.outDx *= next.length / length;
+                }
+                if (! next.points.empty())
+                {
+                    auto lead = next.points.front();
+                    lead.x = 0.0;
+                    lead.hasHandles = false;
+                    lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
+                    next.points.insert (next.points.begin(), lead);
+                }
+                next.start = n.start;
+                next.length = length;
+                continue;
+            }
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
+// A note of 120 ms or less, on any key, that a note at least twice as long and with well
+// over half again its strength overlaps or follows at once (beginning from its start to 30 ms
+// after its end) is a reading of that note's attack: a long window's smear before the strike,
+// a frame that starts the line twice. It goes. `notes` are in start order.
+void dropAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    std::vector<char> gone (notes.size(), 0);
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& n = notes[i];
+        if (n.length / beatsPerSecond > 0.12)
+            continue;
+        const double end = n.start + n.length + 0.03 * beatsPerSecond;
+        for (size_t j = 0; j < notes.size() && ! gone[i]; ++j)
+        {
+            const auto& m = notes[j];
+            if (j == i || gone[j] || m.start < n.start - 1e-9 || m.start > end)
+                continue;
+            gone[i] = m.length >= 2.0 * n.length && n.confidence < 0.6 * m.confidence ? 1 : 0;
+        }
+    }
+    std::vector<SketchNote> out;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (! gone[i])
+            out.push_back (std::move (notes[i]));
+    notes = std::move (out);
+}
+
+} // namespace tq

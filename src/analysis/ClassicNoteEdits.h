@@ -1,0 +1,24 @@
+#pragma once
+
+// Edits of the classic extractor's finished notes (in start order) where one sound was read as
+// two notes or a note as longer than it sounds.
+
+#include "analysis/ClassicExtractor.h"
+
+#include <vector>
+
+namespace tq
+{
+
+// The note cut to `length` (shorter than its own), its curve kept where it lies.
+void endNoteAt (SketchNote& n, double length);
+
+// A short note that the next note follows at once an octave, a twelfth or two octaves above
+// joins it (its attack read at a multiple of its period).
+void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+// A short, weak note that a longer, stronger note overlaps or follows at once goes (a reading
+// of that note's attack).
+void dropAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+} // namespace tq
