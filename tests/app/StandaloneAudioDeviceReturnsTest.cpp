@@ -3,6 +3,7 @@
 // an .asoundrc in the user's home). The first says that there is none; the second plays on the
 // system's default device without the user choosing it.
 
+#include "PrivateSoundServer.h"
 #include "SpawnedProcess.h"
 #include "TestSupport.h"
 
@@ -20,44 +21,6 @@ using tq::test::waitFor;
 
 constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load starts slowly
 constexpr juce::uint32 kStepWaitMs = 30000;
-
-// The user's own sound server: a null sink, the native protocol in the user's runtime folder.
-class PrivateSoundServer
-{
-public:
-    PrivateSoundServer (const std::map<std::string, std::string>& env, const juce::File& log)
-        : server ("/usr/bin/pulseaudio",
-                  { "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr",
-                    "-L", "module-null-sink sink_name=tq_null", "-L", "module-native-protocol-unix" },
-                  env, log),
-          environment (env)
-    {
-    }
-    ~PrivateSoundServer()
-    {
-        server.signal (SIGTERM);
-        server.wait (10000);
-    }
-
-    // The server's answer to pactl (empty when it gives none).
-    juce::String ask (const std::vector<std::string>& args) const
-    {
-        answerFile.deleteFile();  // the process appends to its output file
-        tq::test::Process pactl ("/usr/bin/pactl", args, environment, answerFile);
-        if (! pactl.started() || pactl.wait (10000) != 0)
-            return {};
-        return answerFile.loadFileAsString();
-    }
-    bool ready() const { return server.running() && ask ({ "list", "short", "sinks" }).contains ("tq_null"); }
-    // The streams playing into the server now.
-    juce::String streams() const { return ask ({ "list", "short", "sink-inputs" }).trim(); }
-
-    juce::File answerFile;
-
-private:
-    tq::test::Process server;
-    std::map<std::string, std::string> environment;
-};
 
 class StandaloneAudioDeviceReturns : public tq::test::StandaloneUnderManagerTest
 {
@@ -85,7 +48,7 @@ protected:
         auto env = desk.environment (dir);
         ASSERT_TRUE (desk.home.getChildFile (".asoundrc")
                          .replaceWithText ("pcm.!default { type pulse }\nctl.!default { type pulse }\n"));
-        PrivateSoundServer sound (env, dir.child ("pulseaudio.out"));
+        tq::test::PrivateSoundServer sound (env, dir.child ("pulseaudio.out"));
         sound.answerFile = dir.child ("pactl.out");
         const auto serverDeadline = juce::Time::getMillisecondCounter() + kStepWaitMs;
         while (! sound.ready() && juce::Time::getMillisecondCounter() < serverDeadline)
