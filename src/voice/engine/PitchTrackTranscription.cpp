@@ -85,6 +85,9 @@ std::vector<Segment> Transcriber::findSegments() const
     // A plain note held through a swell (the level down to a quarter on one pitch) stays one
     // note: its re-attack dips below a fifth of the level. A print with a curve splits at 0.3.
     const double dipDepth = print.scaleSplit ? 0.2 : 0.3;
+    const int attackFrames = std::max(2, static_cast<int>(std::lround(0.02 / spf)));
+    const int settleFrames = std::max(2, static_cast<int>(std::lround(0.1 / spf)));  // a slow attack's pitch is there by then
+    std::vector<double> envelope(static_cast<std::size_t>(n), 0.0);  // E as it stood at each frame
     bool open = false, dip = false;
     int s = 0, v = 0, u = 0, d = 0;
     double m = 0.0, E = 0.0;
@@ -103,7 +106,34 @@ std::vector<Segment> Transcriber::findSegments() const
         }
         if (holdVoiced(i))
         {
+            if (print.scaleSplit && !dip && i - s >= minFrames)
+            {
+                // The same key struck again while it still sounds: the level, a little down from
+                // the note's as the key was let go, rises by 70 % within 20 ms to above it
+                // (a swell only comes back), and the pitch 100 ms on is the one held before it.
+                int j = i - 1;
+                for (int k = std::max(s + 1, i - attackFrames); k < i; ++k)
+                    if (at(k).rms < at(j).rms)
+                        j = k;
+                const double low = at(j).rms;
+                const float before = at(std::max(s, j - 2)).pitch, after = at(std::min(n - 1, i + settleFrames)).pitch;
+                const float earlier = at(std::max(s, j - settleFrames)).pitch;
+                const double held = envelope[static_cast<std::size_t>(j)];
+                if (j - s >= minFrames && rms >= 1.7 * low && rms > 1.1 * held && low < 0.75 * held && before > 0.0f && after > 0.0f
+                    && earlier > 0.0f && std::abs(after - before) < 0.5f && std::abs(after - earlier) < 0.5f)
+                {
+                    int rise = i;
+                    while (rise - 1 > j && at(rise - 1).rms > 1.25 * low)
+                        --rise;
+                    emit(s, j);
+                    s = rise;
+                    E = rms, v = i, u = 0;
+                    envelope[static_cast<std::size_t>(i)] = E;
+                    continue;
+                }
+            }
             E = std::max(0.995 * E, rms);
+            envelope[static_cast<std::size_t>(i)] = E;
             if (!dip)
             {
                 if (rms < dipDepth * E)
@@ -470,6 +500,11 @@ std::vector<int> Transcriber::run(const NotePolishCallback& polish)
                     settle = i;
                     break;
                 }
+            // A start within a semitone of where the pitch ends up is no scoop or step from
+            // another key but the sung pitch moving (a singer's contour): it counts, so the key
+            // is the one nearest the whole note's pitch and the curve carries the drift around it.
+            if (settle > 0 && std::abs(curvepoint::upperMedian(std::vector<double>(voiced.begin(), voiced.begin() + settle)) - settled) < 1.0)
+                settle = 0;
         }
         const double notePitch = curvepoint::upperMedian(std::vector<double>(voiced.begin() + settle, voiced.end()));
 

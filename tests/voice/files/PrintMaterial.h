@@ -263,19 +263,21 @@ struct Printed
 inline double secondsOf(double beats) { return beats * 60.0 / kTempo; }
 
 // The panel's PRINT on a WAV, as the editor runs it: decoded for a 48 kHz capture, the levelled
-// chain of a recorder at its defaults, transcribed with the given settings.
-inline std::unique_ptr<Printed> printFileAs(const juce::File& wav, const PitchTrackParams& params, VoicePrintSettings print)
+// chain of a recorder at its defaults, transcribed with the given settings. `captureRate` is the
+// audio device's rate the panel decodes the file at.
+inline std::unique_ptr<Printed> printFileAs(const juce::File& wav, const PitchTrackParams& params, VoicePrintSettings print,
+                                            double captureRate = kRate)
 {
     auto out = std::make_unique<Printed>();
     VoiceFilePlayer player;
     juce::String message;
-    EXPECT_TRUE(decodeVoiceAudioFile(player, wav, kRate, message)) << message;
+    EXPECT_TRUE(decodeVoiceAudioFile(player, wav, captureRate, message)) << message;
     InputRecorder recorder;
     std::vector<PitchTracker::Frame> frames;
     player.analyseDecodedFile(frames, 128, filePrintChainOf(recorder));
     out->filePeak = player.getFilePeak();
 
-    const auto track = trackFromFileFrames(frames, kTempo, kRate, 0.0, player.getAnalysisTiming());
+    const auto track = trackFromFileFrames(frames, kTempo, player.getFileRate(), 0.0, player.getAnalysisTiming());
     for (const auto& p : track)
         out->frames.push_back({ secondsOf(p.beat), p.pitch > 0.0f ? static_cast<double>(p.pitch) : kNaN });
 
@@ -292,11 +294,12 @@ inline std::unique_ptr<Printed> printFileAs(const juce::File& wav, const PitchTr
 }
 
 // The same with a tracker's settings and the panel's plain-notes choice, as the editor prints.
-inline std::unique_ptr<Printed> printFile(const juce::File& wav, const VoiceTracker& tracker, bool flatNotes)
+inline std::unique_ptr<Printed> printFile(const juce::File& wav, const VoiceTracker& tracker, bool flatNotes,
+                                          double captureRate = kRate)
 {
     auto params = filePrintParams(tracker);
     params.notesOnly = flatNotes;
-    return printFileAs(wav, params, filePrintSettings({}, tracker));
+    return printFileAs(wav, params, filePrintSettings({}, tracker), captureRate);
 }
 
 // The transcription of a file at the tracker's defaults and the roll's default print settings.

@@ -1,0 +1,302 @@
+// PRINT of a sung melody (espeak-ng syllables, each on its own key) prints each
+// syllable at the key nearest its sung pitch, in MPE and in plain output; PRINT
+// of a piano melody with re-struck keys prints the same notes from a 44.1, 48
+// or 96 kHz render of the same MIDI file.
+
+#include "voice/files/PrintMaterial.h"
+#include "voice/panel/VoicePanelRig.h"
+
+#include "support/EspeakVoice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+
+namespace tq
+{
+namespace
+{
+
+using namespace testprint;
+
+double medianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return kNaN;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A syllable of the sung file: where it sounds and aubiopitch's median pitch
+// over its middle.
+struct Syllable
+{
+    double from = 0.0, to = 0.0, median = kNaN;
+};
+
+struct SungMelody
+{
+    juce::File wav;
+    std::vector<Syllable> syllables;
+};
+
+// "la" sung on each key by an espeak-ng voice, 0.15 s of silence after each, as
+// one 48 kHz file: a monotone (spread 0) or a voice whose pitch moves over
+// `spreadHz` around the key, as a singer's does. A syllable sounds where its
+// level is above 1 % of its peak.
+SungMelody sungMelody(const test::TempFolder& dir, const std::vector<int>& keys, int spreadHz = 0)
+{
+    SungMelody m;
+    juce::StringArray join { "sox", "-V1" };
+    double t = 0.0;
+    int k = 0;
+    for (int key : keys)
+    {
+        // The variant's pitch F gives a voice near F - 9 Hz.
+        const int hz = juce::roundToInt(hzOf(key) + 9.0);
+        const auto root = test::monotoneVoiceData(dir, hz);
+        EXPECT_TRUE(root.isDirectory()) << "espeak-ng's data";
+        juce::String variant = "tqmono";
+        if (spreadHz > 0)
+        {
+            variant = "tqsung";
+            root.getChildFile("espeak-ng-data/voices/!v/tqsung")
+                .replaceWithText("name tqsung\ngender male\npitch " + juce::String(hz - spreadHz / 2) + " " +
+                                 juce::String(hz + spreadHz / 2) + "\n");
+        }
+        const auto raw = dir.child("la" + juce::String(k) + "-raw.wav");
+        const auto part = dir.child("la" + juce::String(k++) + ".wav");
+        test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+" + variant, "-w", raw.getFullPathName(), "-s",
+                        "60", "[[la:::]]" });
+        test::runTool({ "sox", "-V1", raw.getFullPathName(), "-r", "48000", "-b", "24", "-c", "1", part.getFullPathName(), "pad",
+                        "0", "0.15" });
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            juce::WavAudioFormat().createReaderFor(new juce::FileInputStream(part), true));
+        EXPECT_NE(reader, nullptr);
+        if (reader == nullptr)
+            return m;
+        const int n = static_cast<int>(reader->lengthInSamples);
+        juce::AudioBuffer<float> audio(1, n);
+        reader->read(&audio, 0, n, 0, true, false);
+        const float peak = audio.getMagnitude(0, 0, n);
+        int first = 0, last = n - 1;
+        while (first < n && std::abs(audio.getSample(0, first)) < 0.01f * peak)
+            ++first;
+        while (last > first && std::abs(audio.getSample(0, last)) < 0.01f * peak)
+            --last;
+        Syllable s { t + first / kRate, t + last / kRate };
+        std::vector<double> pitches;
+        const double a = first / kRate, b = last / kRate;
+        for (const auto& f : aubioPitch(part))
+            if (std::isfinite(f.pitch) && f.time > a + 0.3 * (b - a) && f.time < a + 0.7 * (b - a))
+                pitches.push_back(f.pitch);
+        s.median = medianOf(pitches);
+        m.syllables.push_back(s);
+        join.add(part.getFullPathName());
+        t += n / kRate;
+    }
+    m.wav = dir.child("sung" + juce::String(spreadHz) + ".wav");
+    join.add(m.wav.getFullPathName());
+    bool ok = false;
+    test::runTool(join, &ok);
+    EXPECT_TRUE(ok);
+    return m;
+}
+
+// A panel whose OUT tab was set as a user sets it; PRINT reads its tracker and
+// state.
+struct OutChoice
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    testpanel::RigHost host;
+    std::unique_ptr<VoiceSettingsComponent> panel;
+
+    explicit OutChoice(bool plain)
+    {
+        panel = std::make_unique<VoiceSettingsComponent>(host);
+        panel->setSize(panel->sc(480.0f), panel->sc(850.0f));
+        panel->setVoiceTab(VoiceSettingsComponent::tabOut);
+        panel->out.pitchOutputBox.setSelectedId(plain ? 2 : 1, juce::sendNotificationSync);
+    }
+
+    std::unique_ptr<Printed> print(const juce::File& wav, double captureRate = kRate) const
+    {
+        return printFile(wav, host.tracker, host.state.flatNotes, captureRate);
+    }
+};
+
+TEST(VoiceFileKeys, EachSungSyllablePrintsAtTheKeyNearestItsPitch)
+{
+    // A note's key is the key nearest what was sung on it; in MPE output its bend
+    // carries only the curve around that key. Each syllable's printed note (the
+    // one sounding at its middle) is scored against aubiopitch's median pitch
+    // over the syllable's middle.
+    test::TempFolder dir("tq-sungkeys-");
+    const std::vector<int> keys { 52, 53, 55, 57, 55, 53, 52, 57 };
+    // Before, a voice whose pitch moves over a syllable (30 Hz here) printed MPE
+    // keys a semitone above the sung pitch: the key came from the end of a rising
+    // contour only.
+    std::vector<SungMelody> melodies;
+    for (int spread : { 0, 30 })
+        melodies.push_back(sungMelody(dir, keys, spread));
+    for (const auto& sung : melodies)
+        for (bool plain : { false, true })
+        {
+            ASSERT_EQ(sung.syllables.size(), keys.size());
+            const OutChoice out(plain);
+            const auto printed = out.print(sung.wav);
+            std::cout << (plain ? "plain" : "MPE") << " printed" << notematch::notesText(printed->notes) << std::endl;
+            const auto notes = printed->sequence.getNotes();
+            for (size_t i = 0; i < sung.syllables.size(); ++i)
+            {
+                const auto& s = sung.syllables[i];
+                const double middle = 0.5 * (s.from + s.to);
+                ASSERT_TRUE(std::isfinite(s.median)) << "syllable " << i;
+                const std::remove_reference_t<decltype(notes.front())>* at = nullptr;
+                for (const auto& n : notes)
+                    if (secondsOf(n.start) <= middle && secondsOf(n.start + n.len) > middle)
+                        at = &n;
+                ASSERT_NE(at, nullptr) << (plain ? "plain" : "MPE") << ": no note at syllable " << i
+                                       << notematch::notesText(printed->notes);
+                EXPECT_EQ(at->nn, static_cast<int>(std::lround(s.median)))
+                    << (plain ? "plain" : "MPE") << ": syllable " << i << " sung at " << s.median
+                    << notematch::notesText(printed->notes);
+                if (!plain)
+                {
+                    // What sounds at the syllable's middle: the key and its bend there.
+                    const double x = (middle - secondsOf(at->start)) / secondsOf(at->len);
+                    const double sounding = at->nn + evaluatePitchCurve(at->PP, std::clamp(x, 0.0, 1.0));
+                    EXPECT_NEAR(sounding, s.median, 0.5) << "MPE: syllable " << i;
+                }
+            }
+        }
+}
+
+} // namespace
+} // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+using namespace testprint;
+
+// A piano melody of 17 half-second notes whose six repeated keys are let go 40,
+// 45 or 50 ms before they sound again, written by python3-mido and rendered by
+// fluidsynth at `rate`.
+Material restruckPiano(const test::TempFolder& dir, int rate)
+{
+    Material m;
+    m.name = "piano at " + juce::String(rate) + " Hz";
+    const std::vector<std::pair<int, int>> tune { { 60, 40 }, { 60, 0 }, { 64, 0 },  { 67, 45 }, { 67, 0 }, { 65, 0 },
+                                                  { 62, 50 }, { 62, 0 }, { 72, 0 },  { 69, 40 }, { 69, 0 }, { 65, 0 },
+                                                  { 64, 45 }, { 64, 0 }, { 60, 50 }, { 60, 0 },  { 67, 0 } };
+    double t = 0.3;
+    for (const auto& [key, gapMs] : tune)
+    {
+        m.notes.push_back({ t, static_cast<double>(key), 0.5 - gapMs / 1000.0 });
+        t += 0.5;
+    }
+    juce::String notes;
+    for (const auto& n : m.notes)
+        notes << "(" << static_cast<int>(n.pitch) << "," << n.onset << "," << n.duration << "),";
+    const juce::File mid = dir.child("piano.mid");
+    const juce::String script = "import mido\n"
+                                "m=mido.MidiFile(ticks_per_beat=480); t=mido.MidiTrack(); "
+                                "m.tracks.append(t)\n"
+                                "t.append(mido.MetaMessage('set_tempo',tempo=500000))\n"
+                                "t.append(mido.Message('program_change',program=0,time=0))\n"
+                                "tick=lambda s:int(round(s*960))\n"
+                                "ev=sorted([(tick(o+l),0,k) for k,o,l in [" +
+                                notes + "]]+[(tick(o),1,k) for k,o,l in [" + notes +
+                                "]])\n"
+                                "at=0\n"
+                                "for w,on,k in ev:\n"
+                                "    t.append(mido.Message('note_on' if on else "
+                                "'note_off',note=k,velocity=100 if on else 0,time=w-at)); at=w\n"
+                                "t.append(mido.MetaMessage('end_of_track',time=960))\n"
+                                "m.save('" +
+                                mid.getFullPathName() + "')\n";
+    bool ok = false;
+    test::runTool({ test::findPythonWith("mido"), "-c", script }, &ok);
+    EXPECT_TRUE(ok) << script;
+    m.wav = dir.child("piano-" + juce::String(rate) + ".wav");
+    test::runTool({ "fluidsynth", "-ni", "-r", juce::String(rate), "-F", m.wav.getFullPathName(),
+                    "/usr/share/sounds/sf2/FluidR3_GM.sf2", mid.getFullPathName() },
+                  &ok);
+    EXPECT_TRUE(ok && m.wav.existsAsFile()) << "fluidsynth";
+    return m;
+}
+
+// Pairs of the same key one after the other that the print gave as two notes at
+// their onsets.
+int pairsKept(const std::vector<Note>& played, const std::vector<Note>& printed)
+{
+    int kept = 0;
+    for (size_t i = 0; i + 1 < played.size(); ++i)
+    {
+        if (played[i].pitch != played[i + 1].pitch)
+            continue;
+        const auto found = [&](const Note& n)
+        {
+            return std::any_of(printed.begin(), printed.end(),
+                               [&](const Note& p)
+                               {
+                                   return p.pitch == n.pitch && std::abs(p.onset - n.onset) <= 0.05;
+                               });
+        };
+        kept += found(played[i]) && found(played[i + 1]) ? 1 : 0;
+    }
+    return kept;
+}
+
+TEST(VoiceFileRates, A44Or96KilohertzRenderPrintsAsThe48KilohertzOne)
+{
+    // The panel decodes a file at the capture rate whatever its own rate: the
+    // same MIDI file rendered at 44.1, 48 and 96 kHz and captured at each of
+    // those prints the same notes, each onset within 50 ms of the MIDI file's.
+    // Before, the plain print merged every re-struck pair (11 notes of 17 at
+    // every rate): a key let go 40-50 ms before it sounds again only dips to
+    // about 60 % of its level. aubionotes on each file beside ours.
+    test::TempFolder dir("tq-printrates-");
+    const OutChoice out(true);
+    std::map<int, Material> renders;
+    for (int rate : { 48000, 44100, 96000 })
+        renders[rate] = restruckPiano(dir, rate);
+    for (double capture : { 48000.0, 44100.0, 96000.0 })
+    {
+        int keptAt48 = -1;
+        for (int rate : { 48000, 44100, 96000 })
+        {
+            const auto& m = renders.at(rate);
+            const auto printed = out.print(m.wav, capture);
+            const auto ours = notematch::scoreNotes(m.notes, printed->notes);
+            const auto aubio = notematch::scoreNotes(m.notes, aubioNotes(m.wav));
+            const int kept = pairsKept(m.notes, printed->notes);
+            std::cout << "[ " << m.name << " captured at " << capture << " ] ours: " << ours.text() << ", pairs kept " << kept
+                      << " of 6\n[ " << m.name << " ] aubionotes: " << aubio.text() << "\n  printed"
+                      << notematch::notesText(printed->notes) << std::endl;
+            if (rate == 48000)
+                keptAt48 = kept;
+            // Still open: at some rates one re-struck pair in six still prints as one
+            // note, and a piano attack whose pitch reads three semitones low for 80
+            // ms may print as a short note of its own that delays the note it starts.
+            EXPECT_GE(kept, 5) << m.name << notematch::notesText(printed->notes);
+            EXPECT_GE(kept, keptAt48 - 1) << m.name << notematch::notesText(printed->notes);
+            EXPECT_GE(ours.matched, static_cast<int>(m.notes.size()) - 2)
+                << m.name << ": " << ours.text() << notematch::notesText(printed->notes);
+            int early = 0;
+            for (const auto& p : printed->notes)
+                for (const auto& n : m.notes)
+                    if (p.pitch == n.pitch && p.onset < n.onset - 0.05 && p.onset > n.onset - 0.1)
+                        ++early;
+            EXPECT_EQ(early, 0) << m.name << notematch::notesText(printed->notes);
+        }
+    }
+}
+
+} // namespace
+} // namespace tq
