@@ -582,11 +582,20 @@ TEST_F (StandaloneFirstClicksAfterChoosers, TheFirstClickAfterASaveOrOpenChooser
 
     // The chooser of that title, opened from the FILE menu (the menu tried again when it did not
     // open: that click is not the one this test is about).
+    // Row 0: Ctrl+S, with the pointer over the roll (a sketch never saved asks where to).
     const auto openChooser = [&] (int rowY, const juce::String& title, XTestInput::Found& chooser)
     {
+        const auto opened = [&]
+        {
+            if (rowY != 0)
+                return fileMenuItem (rowY);
+            input.moveTo (onScreen ({ w.bounds.getWidth() / 3, w.bounds.getHeight() / 2 }));
+            input.press (XK_s, { XK_Control_L });
+            return true;
+        };
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            if (fileMenuItem (rowY) && waitForWindowNamed (title, chooser))
+            if (opened() && waitForWindowNamed (title, chooser))
             {
                 chooser = tq::test::settledWindow (
                     input, *program, [&] (const auto& found) { return tq::test::windowTitled (found, title); }, kStepWaitMs);
@@ -621,6 +630,18 @@ TEST_F (StandaloneFirstClicksAfterChoosers, TheFirstClickAfterASaveOrOpenChooser
     };
     int saved = 0;
     juce::File last;
+    // First, while the sketch has no file, the save chooser of Ctrl+S, cancelled and then done.
+    const std::vector<Case> firstCases {
+        { "Ctrl+S's chooser cancelled with Escape", 0, "Save Sketch", cancelWithEscape, false },
+        { "Ctrl+S's chooser cancelled with its Cancel", 0, "Save Sketch", cancelWithItsButton, false },
+        { "Ctrl+S's chooser done", 0, "Save Sketch",
+          [&] (const XTestInput::Found& chooser)
+          {
+              last = folder.getChildFile ("saved-" + juce::String (++saved) + ".tq");
+              typeAndReturn (chooser, last);
+          },
+          true },
+    };
     const std::vector<Case> cases {
         { "Save Sketch As cancelled with Escape", kSaveSketchAsRowY, "Save Sketch", cancelWithEscape, false },
         { "Save Sketch As cancelled with its Cancel", kSaveSketchAsRowY, "Save Sketch", cancelWithItsButton, false },
@@ -640,8 +661,8 @@ TEST_F (StandaloneFirstClicksAfterChoosers, TheFirstClickAfterASaveOrOpenChooser
     std::vector<std::string> missed;
     int tried = 0;
     const int rounds = std::max (3, roundsWanted());
-    for (int round = 0; round < rounds && program->running(); ++round)
-        for (const auto& c : cases)
+    for (int round = -1; round < rounds && program->running(); ++round)
+        for (const auto& c : round < 0 ? firstCases : cases)
         {
             const std::string what = std::string (c.name) + " (round " + std::to_string (round + 1) + ")";
             XTestInput::Found chooser;
@@ -652,8 +673,7 @@ TEST_F (StandaloneFirstClicksAfterChoosers, TheFirstClickAfterASaveOrOpenChooser
             {
                 ASSERT_TRUE (waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program)) << "the chooser stayed: " << what;
                 ASSERT_TRUE (confirmationShown()) << "no question what to open: " << what;
-                keepPicture (desk->x, w.window, "what-to-open-" + juce::String (round + 1));
-                input.press (XK_Return);  // everything
+                                input.press (XK_Return);  // everything
                 ASSERT_TRUE (confirmationGone()) << "the question what to open stayed: " << what;
             }
             if (c.saves)
