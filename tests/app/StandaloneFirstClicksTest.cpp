@@ -5,7 +5,8 @@
 // first start, on the open chooser's Cancel and on the scan's buttons does its work; after a
 // dialog or the open chooser is cancelled the roll's shortcuts work at once; Return answers the
 // New Workspace confirmation; the floating navigator and the record-arm panel take their
-// presses over the Quick Start strip.
+// presses over the Quick Start strip; one click on FILE after a save or open chooser closed,
+// cancelled or done, opens its menu.
 //
 // A click counts as missed when nothing answers it while the test sends no further input: a
 // click left unread in the program (in Xlib's queue) waited for the next key or click.
@@ -558,6 +559,152 @@ TEST_F (StandaloneFirstClicks, ShortcutsWorkAtOnceAfterADialogIsCancelled)
     input.click (onScreen (confirmCancel()));
     ASSERT_TRUE (confirmationGone()) << "the confirmation stayed";
     EXPECT_TRUE (shortcutOpensChooser (XK_s)) << "Ctrl+S opened no chooser after New Workspace was cancelled";
+#endif
+}
+
+// One click on FILE right after a save or open chooser closed, whichever way it closed (Escape,
+// its Cancel button, a typed name and Return), opens the FILE menu and the menu stays.
+// A suite of its own for its time.
+using StandaloneFirstClicksAfterChoosers = StandaloneFirstClicks;
+
+TEST_F (StandaloneFirstClicksAfterChoosers, TheFirstClickAfterASaveOrOpenChooserOpensTheFileMenu)
+{
+#ifdef TQ_STANDALONE_TONQUILL_PROGRAM
+    ASSERT_TRUE (start());
+    auto& input = desk->input;
+    constexpr int kSaveSketchAsRowY = 79;
+    const auto folder = dir.child ("sketches");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    // A note drawn, so that a save has something to write.
+    input.click (onScreen ({ w.bounds.getWidth() * 40 / 100, w.bounds.getHeight() * 45 / 100 }));
+    juce::Thread::sleep (600);  // past the double-click time
+
+    // The chooser of that title, opened from the FILE menu (the menu tried again when it did not
+    // open: that click is not the one this test is about).
+    // Row 0: Ctrl+S, with the pointer over the roll (a sketch never saved asks where to).
+    const auto openChooser = [&] (int rowY, const juce::String& title, XTestInput::Found& chooser)
+    {
+        const auto opened = [&]
+        {
+            if (rowY != 0)
+                return fileMenuItem (rowY);
+            input.moveTo (onScreen ({ w.bounds.getWidth() / 3, w.bounds.getHeight() / 2 }));
+            input.press (XK_s, { XK_Control_L });
+            return true;
+        };
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (opened() && waitForWindowNamed (title, chooser))
+            {
+                chooser = tq::test::settledWindow (
+                    input, *program, [&] (const auto& found) { return tq::test::windowTitled (found, title); }, kStepWaitMs);
+                waitUntilStill (chooser.window);
+                return chooser.window != 0;
+            }
+            input.press (XK_Escape);
+            waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program);
+        }
+        return false;
+    };
+    const auto typeAndReturn = [&] (const XTestInput::Found& chooser, const juce::File& file)
+    {
+        input.click ({ chooser.bounds.getCentreX(), chooser.bounds.getBottom() - 61 });  // its file name box
+        input.type (file.getFullPathName().toStdString());
+        input.press (XK_Return);
+        if (! waitFor ([&] { return noOtherWindow(); }, 3000, *program))
+            input.press (XK_Return);  // the first Return may only fill the box
+    };
+    const auto cancelWithEscape = [&] (const XTestInput::Found&) { input.press (XK_Escape); };
+    const auto cancelWithItsButton = [&] (const XTestInput::Found& chooser)
+    { input.click ({ chooser.bounds.getRight() - 147, chooser.bounds.getBottom() - 25 }); };
+
+    struct Case
+    {
+        const char* name;
+        int rowY;
+        const char* title;
+        std::function<void (const XTestInput::Found&)> close;
+        bool saves;
+        bool asksWhatToOpen = false;  // the card over the window that asks what to take from the file
+    };
+    int saved = 0;
+    juce::File last;
+    // First, while the sketch has no file, the save chooser of Ctrl+S, cancelled and then done.
+    const std::vector<Case> firstCases {
+        { "Ctrl+S's chooser cancelled with Escape", 0, "Save Sketch", cancelWithEscape, false },
+        { "Ctrl+S's chooser cancelled with its Cancel", 0, "Save Sketch", cancelWithItsButton, false },
+        { "Ctrl+S's chooser done", 0, "Save Sketch",
+          [&] (const XTestInput::Found& chooser)
+          {
+              last = folder.getChildFile ("saved-" + juce::String (++saved) + ".tq");
+              typeAndReturn (chooser, last);
+          },
+          true },
+    };
+    const std::vector<Case> cases {
+        { "Save Sketch As cancelled with Escape", kSaveSketchAsRowY, "Save Sketch", cancelWithEscape, false },
+        { "Save Sketch As cancelled with its Cancel", kSaveSketchAsRowY, "Save Sketch", cancelWithItsButton, false },
+        { "Save Sketch As done", kSaveSketchAsRowY, "Save Sketch",
+          [&] (const XTestInput::Found& chooser)
+          {
+              last = folder.getChildFile ("saved-" + juce::String (++saved) + ".tq");
+              typeAndReturn (chooser, last);
+          },
+          true },
+        { "Open Sketch cancelled with Escape", kOpenSketchRowY, "Open Sketch", cancelWithEscape, false },
+        { "Open Sketch cancelled with its Cancel", kOpenSketchRowY, "Open Sketch", cancelWithItsButton, false },
+        { "Open Sketch done", kOpenSketchRowY, "Open Sketch", [&] (const XTestInput::Found& chooser) { typeAndReturn (chooser, last); },
+          false, true },
+    };
+
+    std::vector<std::string> missed;
+    int tried = 0;
+    const int rounds = std::max (3, roundsWanted());
+    for (int round = -1; round < rounds && program->running(); ++round)
+        for (const auto& c : round < 0 ? firstCases : cases)
+        {
+            const std::string what = std::string (c.name) + " (round " + std::to_string (round + 1) + ")";
+            XTestInput::Found chooser;
+            ASSERT_TRUE (openChooser (c.rowY, c.title, chooser)) << "no chooser: " << what;
+            c.close (chooser);
+            ASSERT_TRUE (waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program)) << "the chooser stayed: " << what;
+            if (c.asksWhatToOpen)
+            {
+                ASSERT_TRUE (waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program)) << "the chooser stayed: " << what;
+                ASSERT_TRUE (confirmationShown()) << "no question what to open: " << what;
+                                input.press (XK_Return);  // everything
+                ASSERT_TRUE (confirmationGone()) << "the question what to open stayed: " << what;
+            }
+            if (c.saves)
+            {
+                ASSERT_TRUE (waitFor ([&] { return last.getSize() > 8; }, kStepWaitMs, *program)) << "not saved: " << what;
+            }
+            ++tried;
+            input.click (onScreen (fileButton()));
+            // A click the program has not read waits as long as no other input comes.
+            const bool opened = waitFor ([&] { return ! others().empty(); }, 5000, *program);
+            bool shown = opened;
+            if (shown)
+            {
+                input.tellPlace (w.window, w.bounds);  // the window manager's answer to the press
+                juce::Thread::sleep (600);
+                shown = ! others().empty();
+            }
+            if (! shown)
+            {
+                keepPicture (desk->x, w.window, "missed-" + juce::String (tried));
+                missed.push_back (what + (opened ? ": the menu opened and closed" : ": no menu") + whereAndFocus());
+                std::printf ("[ missed   ] %s\n", missed.back().c_str());
+            }
+            input.press (XK_Escape);
+            ASSERT_TRUE (waitFor ([&] { return noOtherWindow(); }, kStepWaitMs, *program)) << "the menu stayed: " << what;
+        }
+    ASSERT_TRUE (program->running()) << "the program ended (exit " << program->wait (0) << ")";
+    std::string list;
+    for (const auto& m : missed)
+        list += "\n  " + m;
+    EXPECT_TRUE (missed.empty()) << missed.size() << " of " << tried << " first clicks on FILE after a chooser opened no menu:" << list;
 #endif
 }
 
