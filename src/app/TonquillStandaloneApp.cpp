@@ -23,7 +23,7 @@
 #include "platform/SessionRecord.h"
 #include "platform/SingleInstance.h"
 #include "app/SelfTestArgs.h"
-#include "voice/panel/AudioDevices.h"
+#include "app/DefaultAudioDevice.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -15,10 +15,6 @@ void saveDeviceState (juce::AudioDeviceManager& deviceManager, juce::PropertySet
 // True when the current device has an active input; otherwise inputs 1 and 2 are tried (the
 // changed setup stays) and true when that gives an active input.
 bool enableFirstTwoInputs (juce::AudioDeviceManager& deviceManager);
-// At a start: when no device is open and the saved setup names none (it was saved while there was
-// no device), the system's default device is opened with the given channels and kept as the
-// chosen one. True when a device is open afterwards.
-bool openDefaultDeviceWhenNoneNamed (juce::AudioDeviceManager& deviceManager, int inputs, int outputs);
 // The Audio Settings window's size: 640 x 560 times the UI scale (within 1..2), at most the main
 // display's user area less 80 each way.
 juce::Rectangle<int> audioSettingsSize (float uiScale, std::optional<juce::Rectangle<int>> mainUserArea);
