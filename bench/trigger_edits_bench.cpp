@@ -9,6 +9,7 @@
 // duration, "median_ms", "worst_ms" (raw), and the heap allocations and frees made on the
 // audio thread (through operator new and delete).
 
+#include "../tests/support/TriggerCueEdits.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -77,85 +78,10 @@ constexpr int kRunMs = 4000;
 constexpr int kCues = 8;
 constexpr double kCueLength = 4.0;
 
-class StoppedHost : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition(0.0);
-        info.setBpm(120.0);
-        info.setIsPlaying(false);
-        return info;
-    }
-};
-
-// Notes with 17 points on each of their pitch, pressure and slide curves, 20 a beat.
-tq::NoteList denseSketch(int count)
-{
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    tq::NoteList notes;
-    for (int i = 0; i < count; ++i)
-    {
-        tq::NoteData n;
-        n.nn = 40 + i % 40;
-        n.start = i * 0.05;
-        n.len = 0.25 + unit(rng) * 1.5;
-        for (int k = 0; k <= 16; ++k)
-        {
-            n.PP.push_back(tq::PitchPoint{ k / 16.0, 0.5 * std::sin(k + i), 0.0, 0.0, 0.0, 0.0 });
-            n.PressP.push_back(tq::CCPoint{ k / 16.0, unit(rng) });
-            n.SlideP.push_back(tq::CCPoint{ k / 16.0, unit(rng) });
-        }
-        n.prEd = n.slEd = true;
-        notes.push_back(n);
-    }
-    return notes;
-}
-
-struct EditedNote
-{
-    int id;
-    int pitch;
-    double start;
-};
-
-void editCueNote(tq::TonquillAudioProcessor& p, EditedNote& n, int step)
-{
-    auto& seq = p.mainSequence;
-    switch (step % 5)
-    {
-        case 0:
-            n.start += step % 2 == 0 ? 0.01 : -0.01;
-            seq.setNotePitchAndStartById(n.id, n.pitch, n.start);
-            break;
-        case 1:
-            n.pitch += step % 2 == 0 ? 1 : -1;
-            seq.setNotePitchAndStartById(n.id, n.pitch, n.start);
-            break;
-        case 2:
-            seq.beginUpdate();
-            seq.movePitchPoint(n.id, 3, 3.0 / 16.0, 0.1 * (step % 7));
-            seq.endUpdate();
-            break;
-        case 3:
-            seq.beginUpdate();
-            seq.movePressurePoint(n.id, 2, 2.0 / 16.0, 0.1 * (step % 9));
-            seq.endUpdate();
-            break;
-        default:
-            if (const auto* stored = seq.findNote(n.id))
-            {
-                const tq::NoteData copy = *stored;
-                seq.removeNoteById(n.id);
-                n.id = seq.addNoteCopy(copy);
-            }
-            break;
-    }
-    seq.flushPendingCCLanesAndPurge();
-    p.serviceTriggerPublishing();
-}
+using tq::trigger_edits::denseSketch;
+using tq::trigger_edits::EditedNote;
+using tq::trigger_edits::StoppedHost;
+using tq::trigger_edits::editCueNote;
 
 void BM_TriggerBlockWithEdits(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 // neither allocates nor frees, in POLY and in MONO.
 
 #include "support/AllocationCounter.h"
+#include "support/TriggerCueEdits.h"
 
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -26,51 +27,13 @@ constexpr int kNotes = 20000;
 constexpr int kCues = 8;
 constexpr double kCueLength = 4.0;
 
-class StoppedHost : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition(0.0);
-        info.setBpm(120.0);
-        info.setIsPlaying(false);
-        info.setTimeSignature(TimeSignature{ 4, 4 });
-        return info;
-    }
-};
+using trigger_edits::EditedNote;
+using trigger_edits::StoppedHost;
 
-// Every note with 17 points on its pitch, pressure and slide curves; a few sound at any time.
 NoteList denseSketch()
 {
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    NoteList notes;
-    notes.reserve(kNotes);
-    for (int i = 0; i < kNotes; ++i)
-    {
-        NoteData n;
-        n.nn = 40 + i % 40;
-        n.start = i * 0.05;
-        n.len = 0.25 + unit(rng) * 1.5;
-        for (int k = 0; k <= 16; ++k)
-        {
-            n.PP.push_back(PitchPoint{ k / 16.0, 0.5 * std::sin(k + i), 0.0, 0.0, 0.0, 0.0 });
-            n.PressP.push_back(CCPoint{ k / 16.0, unit(rng) });
-            n.SlideP.push_back(CCPoint{ k / 16.0, unit(rng) });
-        }
-        n.prEd = n.slEd = true;
-        notes.push_back(n);
-    }
-    return notes;
+    return trigger_edits::denseSketch(kNotes);
 }
-
-struct EditedNote
-{
-    int id;
-    int pitch;
-    double start;
-};
 
 // The message thread's side: edits of the cues' notes, as the roll makes them, and what the
 // editor's timers drain.
@@ -95,40 +58,7 @@ public:
 
     void editOnce()
     {
-        auto& seq = p.mainSequence;
-        auto& n = notes[static_cast<size_t>(pick(rng))];
-        switch (step++ % 5)
-        {
-            case 0:
-                n.start += (step % 2 == 0 ? 0.01 : -0.01);
-                seq.setNotePitchAndStartById(n.id, n.pitch, n.start);
-                break;
-            case 1:
-                n.pitch += (step % 2 == 0 ? 1 : -1);
-                seq.setNotePitchAndStartById(n.id, n.pitch, n.start);
-                break;
-            case 2:
-                seq.beginUpdate();
-                seq.movePitchPoint(n.id, 3, 3.0 / 16.0, 0.1 * (step % 7));
-                seq.endUpdate();
-                break;
-            case 3:
-                seq.beginUpdate();
-                seq.movePressurePoint(n.id, 2, 2.0 / 16.0, 0.1 * (step % 9));
-                seq.endUpdate();
-                break;
-            default:
-            {
-                const NoteData* stored = seq.findNote(n.id);
-                if (stored == nullptr)
-                    break;
-                NoteData copy = *stored;
-                seq.removeNoteById(n.id);
-                n.id = seq.addNoteCopy(copy);
-                break;
-            }
-        }
-        drain();
+        trigger_edits::editCueNote(p, notes[static_cast<size_t>(pick(rng))], step++);
     }
 
     void drain()

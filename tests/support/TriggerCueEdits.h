@@ -1,0 +1,99 @@
+#pragma once
+
+// A big trigger-mode sketch and the message thread's edits of its cues' notes, as the roll makes
+// them, for the real processor: shared by the trigger tests and the trigger benchmark.
+
+#include "processor/core/TonquillAudioProcessor.h"
+
+#include <cmath>
+#include <random>
+
+namespace tq::trigger_edits
+{
+
+// A stopped host at 120 BPM in 4/4, so the processor's own transport plays.
+class StoppedHost : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition(0.0);
+        info.setBpm(120.0);
+        info.setIsPlaying(false);
+        info.setTimeSignature(TimeSignature{ 4, 4 });
+        return info;
+    }
+};
+
+// Notes with 17 points on each of their pitch, pressure and slide curves, 20 a beat.
+inline NoteList denseSketch(int count)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    NoteList notes;
+    notes.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        NoteData n;
+        n.nn = 40 + i % 40;
+        n.start = i * 0.05;
+        n.len = 0.25 + unit(rng) * 1.5;
+        for (int k = 0; k <= 16; ++k)
+        {
+            n.PP.push_back(PitchPoint{ k / 16.0, 0.5 * std::sin(k + i), 0.0, 0.0, 0.0, 0.0 });
+            n.PressP.push_back(CCPoint{ k / 16.0, unit(rng) });
+            n.SlideP.push_back(CCPoint{ k / 16.0, unit(rng) });
+        }
+        n.prEd = n.slEd = true;
+        notes.push_back(n);
+    }
+    return notes;
+}
+
+struct EditedNote
+{
+    int id;
+    int pitch;
+    double start;
+};
+
+// One edit, by step: a move, a transpose, a pitch point and a pressure point moved in update
+// brackets, a delete and re-add; then what the editor's timers drain.
+inline void editCueNote(TonquillAudioProcessor& p, EditedNote& n, int step)
+{
+    auto& seq = p.mainSequence;
+    switch (step % 5)
+    {
+        case 0:
+            n.start += step % 2 == 0 ? 0.01 : -0.01;
+            seq.setNotePitchAndStartById(n.id, n.pitch, n.start);
+            break;
+        case 1:
+            n.pitch += step % 2 == 0 ? 1 : -1;
+            seq.setNotePitchAndStartById(n.id, n.pitch, n.start);
+            break;
+        case 2:
+            seq.beginUpdate();
+            seq.movePitchPoint(n.id, 3, 3.0 / 16.0, 0.1 * (step % 7));
+            seq.endUpdate();
+            break;
+        case 3:
+            seq.beginUpdate();
+            seq.movePressurePoint(n.id, 2, 2.0 / 16.0, 0.1 * (step % 9));
+            seq.endUpdate();
+            break;
+        default:
+            if (const auto* stored = seq.findNote(n.id))
+            {
+                const NoteData copy = *stored;
+                seq.removeNoteById(n.id);
+                n.id = seq.addNoteCopy(copy);
+            }
+            break;
+    }
+    seq.flushPendingCCLanesAndPurge();
+    p.serviceTriggerPublishing();
+}
+
+}  // namespace tq::trigger_edits
