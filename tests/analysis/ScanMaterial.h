@@ -228,6 +228,20 @@ inline Piece harmonicSteps (const test::TempFolder& dir, const std::string& name
 constexpr const char* kFluidGm = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 constexpr const char* kTimGm = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
+// The start of a mido script writing one track at 120 BPM with the program set; tick(s) gives
+// the tick of s seconds.
+inline juce::String midoScriptOpening (int program)
+{
+    juce::String script;
+    script << "import mido, sys\n"
+           << "mid = mido.MidiFile(ticks_per_beat=480)\n"
+           << "t = mido.MidiTrack(); mid.tracks.append(t)\n"
+           << "t.append(mido.MetaMessage('set_tempo', tempo=500000))\n"
+           << "t.append(mido.Message('program_change', program=" << program << ", time=0))\n"
+           << "tick = lambda s: int(round(s * 960))\n";
+    return script;
+}
+
 // A melody written as a MIDI file by python3-mido and rendered by fluidsynth with a GM
 // SoundFont: each note `step` seconds apart, sounding `share` of that (1 is legato), played at
 // `velocity`.
@@ -242,12 +256,7 @@ inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, 
         return p;
     const double lead = 0.25;
     juce::String script;
-    script << "import mido, sys\n"
-           << "mid = mido.MidiFile(ticks_per_beat=480)\n"
-           << "t = mido.MidiTrack(); mid.tracks.append(t)\n"
-           << "t.append(mido.MetaMessage('set_tempo', tempo=500000))\n"
-           << "t.append(mido.Message('program_change', program=" << program << ", time=0))\n"
-           << "tick = lambda s: int(round(s * 960))\n"
+    script << midoScriptOpening (program)
            << "pitches = [";
     for (size_t k = 0; k < pitches.size(); ++k)
         script << (k > 0 ? "," : "") << pitches[k];
@@ -294,12 +303,7 @@ inline Piece fluidTune (const test::TempFolder& dir, const std::string& name, in
         return p;
     const double lead = 0.25;
     juce::String script;
-    script << "import mido, sys\n"
-           << "mid = mido.MidiFile(ticks_per_beat=480)\n"
-           << "t = mido.MidiTrack(); mid.tracks.append(t)\n"
-           << "t.append(mido.MetaMessage('set_tempo', tempo=500000))\n"
-           << "t.append(mido.Message('program_change', program=" << program << ", time=0))\n"
-           << "tick = lambda s: int(round(s * 960))\n"
+    script << midoScriptOpening (program)
            << "tune = [";
     for (size_t k = 0; k < tune.size(); ++k)
         script << (k > 0 ? "," : "") << "(" << tune[k].first << "," << tune[k].second << ")";
@@ -366,12 +370,7 @@ inline Piece fluidNotes (const test::TempFolder& dir, const std::string& name, i
     if (python.isEmpty())
         return p;
     juce::String script;
-    script << "import mido, sys\n"
-           << "mid = mido.MidiFile(ticks_per_beat=480)\n"
-           << "t = mido.MidiTrack(); mid.tracks.append(t)\n"
-           << "t.append(mido.MetaMessage('set_tempo', tempo=500000))\n"
-           << "t.append(mido.Message('program_change', program=" << program << ", time=0))\n"
-           << "tick = lambda s: int(round(s * 960))\n"
+    script << midoScriptOpening (program)
            << "notes = [";
     for (size_t k = 0; k < notes.size(); ++k)
         script << (k > 0 ? "," : "") << "(" << notes[k].key << "," << notes[k].onset << "," << notes[k].length << ")";

@@ -4,6 +4,7 @@
 // or 96 kHz render of the same MIDI file.
 
 #include "voice/files/PrintMaterial.h"
+#include "voice/files/PanelOutChoice.h"
 #include "voice/panel/VoicePanelRig.h"
 
 #include "support/EspeakVoice.h"
@@ -104,28 +105,6 @@ SungMelody sungMelody(const test::TempFolder& dir, const std::vector<int>& keys,
     EXPECT_TRUE(ok);
     return m;
 }
-
-// A panel whose OUT tab was set as a user sets it; PRINT reads its tracker and
-// state.
-struct OutChoice
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    testpanel::RigHost host;
-    std::unique_ptr<VoiceSettingsComponent> panel;
-
-    explicit OutChoice(bool plain)
-    {
-        panel = std::make_unique<VoiceSettingsComponent>(host);
-        panel->setSize(panel->sc(480.0f), panel->sc(850.0f));
-        panel->setVoiceTab(VoiceSettingsComponent::tabOut);
-        panel->out.pitchOutputBox.setSelectedId(plain ? 2 : 1, juce::sendNotificationSync);
-    }
-
-    std::unique_ptr<Printed> print(const juce::File& wav, double captureRate = kRate) const
-    {
-        return printFile(wav, host.tracker, host.state.flatNotes, captureRate);
-    }
-};
 
 TEST(VoiceFileKeys, EachSungSyllablePrintsAtTheKeyNearestItsPitch)
 {
