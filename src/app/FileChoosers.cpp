@@ -39,7 +39,7 @@ bool anyWindowAlwaysOnTop()
 class ScaledFileChooser::Window : public juce::Component
 {
 public:
-    explicit Window(const juce::String& title) : juce::Component(title) { setOpaque(true); }
+    explicit Window(const juce::String& title) : juce::Component(title) {}
 
     float getDesktopScaleFactor() const override
     {
@@ -67,6 +67,7 @@ public:
     // area holds it with a title bar above, else as large as that area, centred in it.
     void place()
     {
+        setOpaque(true);
         scale = getUiScaleFactor();
         auto display = windowDisplayForPoint(juce::Desktop::getMousePosition());
         if (!display)
