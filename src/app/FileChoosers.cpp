@@ -1,5 +1,7 @@
 #include "app/FileChoosers.h"
 
+#include "app/FloatingWindowYield.h"
+
 #include "app/UiStyle.h"
 #include "app/WindowDisplays.h"
 
@@ -35,8 +37,23 @@ bool anyWindowAlwaysOnTop()
 }
 }  // namespace
 
+namespace
+{
+// Marks the windows that hold a framework dialog.
+struct DialogHostMark
+{
+    virtual ~DialogHostMark() = default;
+};
+}  // namespace
+
+bool isDialogHostWindow(const juce::Component* c)
+{
+    return dynamic_cast<const DialogHostMark*>(c) != nullptr;
+}
+
 // A desktop window drawn at the UI scale; the framework's dialog fills it.
-class ScaledFileChooser::Window : public juce::Component
+class ScaledFileChooser::Window : public juce::Component,
+                                  public DialogHostMark
 {
 public:
     explicit Window(const juce::String& title) : juce::Component(title) {}
