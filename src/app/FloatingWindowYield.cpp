@@ -27,7 +27,8 @@ bool modalWindowUp()
 {
     auto& modal = *juce::ModalComponentManager::getInstance();
     for (int i = 0; i < modal.getNumModalComponents(); ++i)
-        if (auto* c = modal.getModalComponent (i); c != nullptr && c->isOnDesktop() && dynamic_cast<juce::TopLevelWindow*> (c) != nullptr)
+        if (auto* c = modal.getModalComponent (i); c != nullptr && dynamic_cast<juce::TopLevelWindow*> (c) != nullptr
+                                                   && (c->isOnDesktop() || isDialogHostWindow (c->getParentComponent())))
             return true;
     return false;
 }

@@ -23,8 +23,13 @@ namespace tq
 // The program's floating windows beside the main window (its top-level component excluded).
 std::vector<juce::Component*> floatingWindowsBeside (const juce::Component& mainWindow);
 
-// True while a modal top-level window of the program is on the desktop.
+// True while a modal top-level window of the program is on the desktop, itself or in a window
+// that holds it (a dialog host window).
 bool modalWindowUp();
+
+// Whether the component is a desktop window the program shows a framework dialog in (the file
+// dialogs' window drawn at the UI scale, app/FileChoosers.h).
+bool isDialogHostWindow (const juce::Component* c);
 
 class FloatingWindowYield : private juce::Timer
 {

@@ -520,7 +520,7 @@ void VideoWindowContent::openVideoChooser (bool locate)
         start = juce::File (s.videoPath).getParentDirectory();
     else if (const auto movies = juce::File::getSpecialLocation (juce::File::userMoviesDirectory); movies.isDirectory())
         start = movies;
-    chooser = std::make_unique<juce::FileChooser> (locate ? "Locate Video" : "Open Video", start, "*.mp4;*.mov;*.m4v");
+    chooser = std::make_unique<tq::ScaledFileChooser> (locate ? "Locate Video" : "Open Video", start, "*.mp4;*.mov;*.m4v");
     juce::Component::SafePointer<VideoWindowContent> safe (this);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [safe, locate] (const juce::FileChooser& fc)

@@ -3,6 +3,7 @@
 // The single component of the video window: top bar, picture, timeline strip with the
 // soundtrack, bottom toolbar with the status panel; mouse and keys map to the window's commands.
 
+#include "app/FileChoosers.h"
 #include "video/VideoChromeButton.h"
 #include "video/core/VideoJobs.h"
 
@@ -91,7 +92,7 @@ private:
     std::array<std::unique_ptr<VideoChromeButton>, numButtons> buttons;
     std::shared_ptr<WaveJob> waveJob;
     VideoJobThreads waveThreads;
-    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<tq::ScaledFileChooser> chooser;
     juce::VBlankAttachment vblank;
     juce::String traceSummary;
     double traceSummaryTime = -1.0;

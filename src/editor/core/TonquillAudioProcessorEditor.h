@@ -10,6 +10,7 @@
 // construction table of docs/editor-names.md; until they exist the layout and paint treat them
 // as hidden.
 
+#include "app/FileChoosers.h"
 #include "app/XConfigureEcho.h"
 #include "app/XEventDrain.h"
 #include "editor/header/EditorBeatIndicator.h"
@@ -300,7 +301,7 @@ public:
     // loaded synth's editor after a display-mode change. Empty: nothing happens.
     std::function<void()> confirmDeepScan;
     std::function<void()> reopenHostedEditor;
-    std::unique_ptr<juce::FileChooser> scanPathChooser;
+    std::unique_ptr<tq::ScaledFileChooser> scanPathChooser;
 
     // ---- MPE advice and the notice overlay (EditorMpeAdvice.cpp) ---------------------------
     // Works out the loaded synth's MPE advice text and rating, hands them with the synth's name
@@ -339,7 +340,7 @@ public:
     // Hide and restore the hosted synth's editor around a modal file dialog.
     void hideHostedSynthForModal();
     void restoreHostedSynthAfterModal();
-    std::shared_ptr<juce::FileChooser> vst3Chooser;
+    std::shared_ptr<tq::ScaledFileChooser> vst3Chooser;
     std::function<void()> onShowMpeAdvice;  // the synth's MPE advice and rating, after a load
     std::function<void()> onShowSynthHelp, onCheckMpe, onRatingBadge;
     // Fills the loading screen's name from a path: after the last backslash, before the last dot.
@@ -464,7 +465,7 @@ public:
     // Builds the export and copies it to `target`; the failure box on any failure.
     bool finishMidiExport (const juce::File& target);
     // The save-side chooser shared by the export commands; a new command replaces it.
-    std::unique_ptr<juce::FileChooser> saveChooser;
+    std::unique_ptr<tq::ScaledFileChooser> saveChooser;
     // Shows a warning box (title, text); empty: an asynchronous message box.
     std::function<void (const juce::String&, const juce::String&)> showWarningBox;
 
@@ -496,7 +497,7 @@ public:
     // Launches a chooser into `slot` (replacing the one held); `handler` gets the result while
     // the editor exists. sketchHooks.launchChooser stands in for the system's chooser. A save
     // chooser asks before a file is replaced unless `chooserAsks` is off (the handler asks then).
-    void launchSketchChooser (std::unique_ptr<juce::FileChooser>& slot, const juce::String& title, const juce::File& start,
+    void launchSketchChooser (std::unique_ptr<tq::ScaledFileChooser>& slot, const juce::String& title, const juce::File& start,
                               const juce::String& patterns, bool saving,
                               std::function<void (TonquillAudioProcessorEditor&, const juce::File&)> handler,
                               bool chooserAsks = true);
@@ -506,7 +507,7 @@ public:
     // A box with the warning or information icon (showWarningBox / sketchHooks.showInfoBox in tests).
     void showFailureBox (const juce::String& title, const juce::String& text);
     void showInfoBox (const juce::String& title, const juce::String& text);
-    std::unique_ptr<juce::FileChooser> openChooser;
+    std::unique_ptr<tq::ScaledFileChooser> openChooser;
     std::unique_ptr<juce::Component> houseModal;  // the one HouseModal shown
     SketchFileState sketchFiles;
     SketchFileHooks sketchHooks;
@@ -520,7 +521,7 @@ public:
     // Applies the template over the current notes, cues and lanes; false (nothing changed) when
     // the file is no template. Quiet: no header tip.
     bool applyTemplateFile (const juce::File& file, bool quiet);
-    std::unique_ptr<juce::FileChooser> openTemplateChooser, saveTemplateChooser;
+    std::unique_ptr<tq::ScaledFileChooser> openTemplateChooser, saveTemplateChooser;
     void onOverlayImageChosen (const juce::File& chosen);
     void installStartupHooks();  // templates, the Bitwig hint, the synth tab's right click
     void showBitwigBendHint();

@@ -1,6 +1,7 @@
 // The MIDI export command: a save chooser titled with the export mode, the ".mid" fix-up, the
 // question before replacing a file, and the built export copied into place.
 
+#include "app/FileChoosers.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
@@ -15,7 +16,7 @@ namespace tq
 void TonquillAudioProcessorEditor::exportMidiFile()
 {
     const int mode = juce::jlimit (0, 4, roll.resolveExportMidiFormat());
-    saveChooser = std::make_unique<juce::FileChooser> ("Export MIDI File (" + juce::String (midiExportModeName (mode)) + ")",
+    saveChooser = std::make_unique<tq::ScaledFileChooser> ("Export MIDI File (" + juce::String (midiExportModeName (mode)) + ")",
                                                        AppSettings::getInstance().getBrowseStartFolder(), "*.mid", true);
     saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (const juce::FileChooser& fc) {

@@ -1,6 +1,7 @@
 // Open, Merge and Import: the open dialog's answer handed to the processor's section import,
 // and the notes of MIDI and ".mpe" files merged into or replacing the main sequence.
 
+#include "app/FileChoosers.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
@@ -57,7 +58,7 @@ void bringInNotes (TonquillAudioProcessorEditor& editor, const juce::File& chose
 }
 } // namespace
 
-void TonquillAudioProcessorEditor::launchSketchChooser (std::unique_ptr<juce::FileChooser>& slot, const juce::String& title,
+void TonquillAudioProcessorEditor::launchSketchChooser (std::unique_ptr<tq::ScaledFileChooser>& slot, const juce::String& title,
                                                         const juce::File& start, const juce::String& patterns, bool saving,
                                                         std::function<void (TonquillAudioProcessorEditor&, const juce::File&)> handler,
                                                         bool chooserAsks)
@@ -71,7 +72,7 @@ void TonquillAudioProcessorEditor::launchSketchChooser (std::unique_ptr<juce::Fi
         sketchHooks.launchChooser (title, start, patterns, saving, std::move (done));
         return;
     }
-    slot = std::make_unique<juce::FileChooser> (title, start, patterns, true);
+    slot = std::make_unique<tq::ScaledFileChooser> (title, start, patterns, true);
     const int asks = chooserAsks ? juce::FileBrowserComponent::warnAboutOverwriting : 0;
     const int flags = juce::FileBrowserComponent::canSelectFiles
                       | (saving ? juce::FileBrowserComponent::saveMode | asks : juce::FileBrowserComponent::openMode);

@@ -66,7 +66,7 @@ FxPluginLoader::FxPluginLoader (FxChain& c, MidiGeneratorSlot& g, juce::AudioPlu
     launchChooser = [this] (const juce::String& title, const juce::String& pattern, std::function<void (const juce::File&)> done)
     {
         // Plug-in bundles are folders: both may be chosen.
-        chooser = std::make_unique<juce::FileChooser> (title, juce::File(), pattern);
+        chooser = std::make_unique<tq::ScaledFileChooser> (title, juce::File(), pattern);
         chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::canSelectDirectories,
                               [done] (const juce::FileChooser& fc) { done (fc.getResult()); });

@@ -6,6 +6,7 @@
 // restored effect that is not installed. Message thread only, except the chain's missing
 // notice, which only posts.
 
+#include "app/FileChoosers.h"
 #include "editor/fx/FxPickerPopup.h"
 #include "hosting/PluginScanner.h"
 
@@ -85,7 +86,7 @@ private:
     MidiGeneratorSlot& generator;
     juce::AudioPluginFormatManager& formats;
     FxSlotEditors& editors;
-    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<tq::ScaledFileChooser> chooser;
     bool noticeInstalled = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FxPluginLoader)

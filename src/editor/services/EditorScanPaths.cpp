@@ -1,6 +1,7 @@
 // The plug-in scan paths menu: the default VST3 folders, the user's own scan folders and the
 // hosted plug-in display mode.
 
+#include "app/FileChoosers.h"
 #include "app/AppSettings.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "hosting/PluginScanner.h"
@@ -61,7 +62,7 @@ void TonquillAudioProcessorEditor::onScanPathsMenuResult (int result)
     if (result == 100)
     {
         const auto start = scanFolderChooserStart (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
-        scanPathChooser = std::make_unique<juce::FileChooser> ("Select plugin scan directory", start, juce::String(), true);
+        scanPathChooser = std::make_unique<tq::ScaledFileChooser> ("Select plugin scan directory", start, juce::String(), true);
         scanPathChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                                       [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (const juce::FileChooser& chooser) {
                                           if (auto* editor = safe.getComponent())

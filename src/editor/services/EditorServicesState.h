@@ -3,6 +3,7 @@
 // The editor's state for its window and editing services: fullscreen, the video window, the
 // What's New dialog maker, the roll's pattern binding and the hooks of features built elsewhere.
 
+#include "app/FileChoosers.h"
 #include "video/VideoWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,7 +31,7 @@ struct EditorServicesState
     // F11, and Escape while in fullscreen (the keys the editor's own keyPressed leaves).
     std::unique_ptr<juce::KeyListener> fullscreenKeys;
     std::unique_ptr<VideoWindow> videoWindow;
-    std::unique_ptr<juce::FileChooser> videoChooser;
+    std::unique_ptr<tq::ScaledFileChooser> videoChooser;
 
     // The pattern the roll shows, at which beat offset, and its trigger flag.
     double patternOffset = 0.0;

@@ -2,6 +2,7 @@
 // the VST3 chooser, starting a plug-in load, its completion and docking the loaded plug-in's
 // editor.
 
+#include "app/FileChoosers.h"
 #include "editor/synths/EditorSynthBrowser.h"
 #include "editor/synths/SynthBrowser.h"
 #include "editor/seams/SynthBrowserCard.h"
@@ -185,7 +186,7 @@ void TonquillAudioProcessorEditor::onSynthMenuResult (int id)
 
 void TonquillAudioProcessorEditor::browseForVst3()
 {
-    vst3Chooser = std::make_shared<juce::FileChooser> ("Select a VST3 plugin", juce::File(), "*.vst3");
+    vst3Chooser = std::make_shared<tq::ScaledFileChooser> ("Select a VST3 plugin", juce::File(), "*.vst3");
     // VST3 bundles are folders on this platform: folders can be picked as well as files.
     vst3Chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::canSelectDirectories,

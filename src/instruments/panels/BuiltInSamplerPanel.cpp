@@ -302,7 +302,7 @@ void BuiltInSamplerPanel::mouseDown(const juce::MouseEvent& e)
     {
         if (sampler == nullptr)
             return;
-        chooser = std::make_unique<juce::FileChooser>("Load Sample", juce::File(), "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3",
+        chooser = std::make_unique<tq::ScaledFileChooser>("Load Sample", juce::File(), "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3",
                                                       true);
         juce::Component::SafePointer<BuiltInSamplerPanel> self(this);
         chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,

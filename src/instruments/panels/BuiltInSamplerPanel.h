@@ -5,6 +5,7 @@
 // 960 x 600 design canvas scaled into the component. Reads the engine on every paint.
 // Message thread only.
 
+#include "app/FileChoosers.h"
 #include "instruments/sampler/BuiltInSampler.h"
 
 #include "instruments/panels/PanelView.h"
@@ -137,7 +138,7 @@ private:
         repaint();
     }
     int markerDrag = 0;
-    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<tq::ScaledFileChooser> chooser;
     int viewStart = 0, viewEnd = 0;
     bool scrollDrag = false;
     float scrollStartX = 0;

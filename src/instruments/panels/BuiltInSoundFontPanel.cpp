@@ -278,7 +278,7 @@ void BuiltInSoundFontPanel::mouseDown(const juce::MouseEvent& e)
     {
         if (player == nullptr)
             return;
-        fileChooser = std::make_unique<juce::FileChooser>("Load SoundFont", juce::File(), "*.sf2", true);
+        fileChooser = std::make_unique<tq::ScaledFileChooser>("Load SoundFont", juce::File(), "*.sf2", true);
         juce::Component::SafePointer<BuiltInSoundFontPanel> self(this);
         fileChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                  [self](const juce::FileChooser& fc) { handleChosenFile(self, fc.getResult()); });

@@ -5,6 +5,7 @@
 // statistics, on a 960 x 600 design canvas. Its timer also frees the player's retired fonts.
 // Message thread only.
 
+#include "app/FileChoosers.h"
 #include "instruments/soundfont/SoundFontPlayer.h"
 
 #include "instruments/panels/PanelView.h"
@@ -98,7 +99,7 @@ private:
         repaint();
     }
     juce::String errorText;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<tq::ScaledFileChooser> fileChooser;
     // Hidden, the timer still frees retired fonts.
     TimerWhileShowing showingTimer{ *this, *this, 66, {}, [this] { return player != nullptr && player->retiredCount() > 0; } };
 };

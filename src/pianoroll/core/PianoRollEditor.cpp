@@ -112,9 +112,9 @@ PianoRollEditor::~PianoRollEditor()
     releaseAllAuditionNotes();
 }
 
-std::unique_ptr<juce::FileChooser> PianoRollEditor::choosePlayheadPicture (const juce::File& initialLocation) const
+std::unique_ptr<tq::ScaledFileChooser> PianoRollEditor::choosePlayheadPicture (const juce::File& initialLocation) const
 {
-    return std::make_unique<juce::FileChooser> ("Choose a playhead picture", initialLocation,
+    return std::make_unique<tq::ScaledFileChooser> ("Choose a playhead picture", initialLocation,
                                                 "*.png;*.jpg;*.jpeg;*.gif;*.svg");
 }
 

@@ -16,6 +16,7 @@
 //
 // Names shared with the other roll files are listed in docs/pianoroll-names.md.
 
+#include "app/FileChoosers.h"
 #include "app/GrooveSettings.h"
 #include "model/NoteData.h"
 #include "model/NoteSequence.h"
@@ -315,7 +316,7 @@ public:
     bool stepScanProgress();
     bool timerMayStop() const;
     // The file chooser of a playhead picture; the caller launches it and keeps it alive.
-    std::unique_ptr<juce::FileChooser> choosePlayheadPicture (const juce::File& initialLocation) const;
+    std::unique_ptr<tq::ScaledFileChooser> choosePlayheadPicture (const juce::File& initialLocation) const;
     // Any in-canvas modal open (kModalOpenFlags) or any owned panel shown (ownedPanels).
     bool isAnyModalOpen() const;
     // Any drag or gesture flag set (kGestureFlags).

@@ -6,6 +6,7 @@
 // (keyCommands.themeName): the tab, the measured content heights, and the control rectangles
 // that the last paint drew (empty: not drawn, not pressable).
 
+#include "app/FileChoosers.h"
 #include "pianoroll/chrome/PlayheadPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -53,7 +54,7 @@ struct RollDesignModalState
     bool playheadImageError = false;
     std::array<PlayheadPicture, kPlayheadShapeCount> shapePictures;
     bool shapesLoaded = false;
-    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<tq::ScaledFileChooser> chooser;
     // Replaces the native chooser (tests): called with the function that takes the answer.
     std::function<void (std::function<void (const juce::File&)>)> choosePicture;
 };

@@ -38,14 +38,19 @@ PlaylistView::~PlaylistView()
     renameEditor.reset();
 }
 
+float PlaylistView::columnScale() const noexcept
+{
+    return getUiScaleFactor();
+}
+
 float PlaylistView::beatToX (double beat) const noexcept
 {
-    return static_cast<float> ((beat - scrollBeat) * pixelsPerBeat + kColumnWidth);
+    return static_cast<float> ((beat - scrollBeat) * pixelsPerBeat + columnWidth());
 }
 
 double PlaylistView::xToBeat (float x) const noexcept
 {
-    return (x - kColumnWidth) / pixelsPerBeat + scrollBeat;
+    return (x - columnWidth()) / pixelsPerBeat + scrollBeat;
 }
 
 void PlaylistView::clampScroll()
@@ -61,7 +66,7 @@ void PlaylistView::clampScroll()
         scrollBeat = 0.0;
         return;
     }
-    const double visible = std::max (getWidth() - static_cast<double> (kColumnWidth), 1.0) / pixelsPerBeat;
+    const double visible = std::max (getWidth() - static_cast<double> (columnWidth()), 1.0) / pixelsPerBeat;
     scrollBeat = std::min (scrollBeat, std::max (end + 8.0 - visible * 0.5, 0.0));
 }
 
@@ -101,15 +106,15 @@ void PlaylistView::paint (juce::Graphics& g)
     g.setColour (light ? darker (background, 0.06f) : darker (background, 0.35f));
     g.fillRect (0.0f, 0.0f, w, kRulerHeight);
     g.setColour (grid);
-    g.drawHorizontalLine (17, kColumnWidth, w);
+    g.drawHorizontalLine (17, columnWidth(), w);
     {
-        const int first = std::max (static_cast<int> (std::floor (xToBeat (kColumnWidth) / 4.0)) - 1, 0);
+        const int first = std::max (static_cast<int> (std::floor (xToBeat (columnWidth()) / 4.0)) - 1, 0);
         const int last = static_cast<int> (std::ceil (xToBeat (w) / 4.0)) + 1;
         g.setFont (makeSairaSemiBoldFont (9.5f));
         for (int b = first; b <= last; ++b)
         {
             const float x = beatToX (4.0 * b);
-            if (x < 126.0f || x > w)
+            if (x < columnWidth() - 2.0f || x > w)
                 continue;
             g.setColour (grid.withMultipliedAlpha (0.85f));
             g.drawVerticalLine (static_cast<int> (x), kRulerHeight, h);
@@ -128,18 +133,18 @@ void PlaylistView::paint (juce::Graphics& g)
         if (top >= h)
             break;
         g.setColour (light ? darker (background, 0.03f) : brighter (background, 0.06f));
-        g.fillRect (kColumnWidth, top, w - kColumnWidth, kTrackHeight);
+        g.fillRect (columnWidth(), top, w - columnWidth(), kTrackHeight);
         g.setColour (grid.withMultipliedAlpha (0.7f));
-        g.drawHorizontalLine (static_cast<int> (top + 43.0f), kColumnWidth, w);
+        g.drawHorizontalLine (static_cast<int> (top + 43.0f), columnWidth(), w);
 
         for (const auto& clip : track.clips)
         {
             if (! std::isfinite (clip.start) || ! std::isfinite (clip.len))
                 continue;
             const float left = beatToX (clip.start), right = beatToX (clip.start + clip.len);
-            if (right < kColumnWidth || left > w)
+            if (right < columnWidth() || left > w)
                 continue;
-            const float bx = std::max (left, kColumnWidth);
+            const float bx = std::max (left, columnWidth());
             const juce::Rectangle<float> block (bx, top + 4.0f, std::max (right - bx, 6.0f), 35.0f);
             clipRects.push_back ({ clip.id, track.id, block.getX(), block.getY(), block.getWidth(), block.getHeight(),
                                    left, right });
@@ -221,7 +226,7 @@ void PlaylistView::paint (juce::Graphics& g)
         auto* pattern = patternList->findPattern (dragPatternId);
         const double len = pattern != nullptr ? pattern->getPlayLength (4.0) : 4.0;
         const float x = beatToX (dropBeat), right = beatToX (dropBeat + len);
-        const float bx = std::max (x, kColumnWidth);
+        const float bx = std::max (x, columnWidth());
         const juce::Rectangle<float> block (bx, 22.0f, std::max (right - bx, 6.0f), 35.0f);
         g.setColour (accent.withAlpha (0.25f));
         g.fillRoundedRectangle (block, 3.0f);
@@ -234,7 +239,7 @@ void PlaylistView::paint (juce::Graphics& g)
     if (playheadBeat >= 0.0)
     {
         const float x = beatToX (playheadBeat);
-        if (x >= kColumnWidth)
+        if (x >= columnWidth())
         {
             g.setColour (juce::Colour (0xffef4444));
             g.drawVerticalLine (static_cast<int> (x), 0.0f, h);
@@ -247,8 +252,17 @@ void PlaylistView::paintPatternColumn (juce::Graphics& g, juce::Colour backgroun
 {
     patternRowRects.clear();
     armRects.clear();
-    const float h = static_cast<float> (getHeight());
-    const auto mouse = getMouseXYRelative().toFloat();
+    // Drawn in unscaled units under the column's scale; the fonts, which carry the UI scale
+    // already, are brought back to their unscaled height. Hit rectangles are in view pixels.
+    const float k = columnScale();
+    const juce::Graphics::ScopedSaveState keep (g);
+    g.addTransform (juce::AffineTransform::scale (k));
+    const auto unscaled = [k] (juce::Font f) { return f.withHeight (f.getHeight() / k); };
+    const auto inView = [k] (int id, juce::Rectangle<float> r) {
+        return RowHitRect { id, r.getX() * k, r.getY() * k, r.getWidth() * k, r.getHeight() * k };
+    };
+    const float h = static_cast<float> (getHeight()) / k;
+    const auto mouse = getMouseXYRelative().toFloat() / k;
     const bool mouseInside = isMouseOver (true);
     const auto hovered = [&] (juce::Rectangle<float> r) { return mouseInside && r.contains (mouse); };
 
@@ -264,7 +278,7 @@ void PlaylistView::paintPatternColumn (juce::Graphics& g, juce::Colour backgroun
     g.fillRect (128.0f, 0.0f, 1.0f, h);
 
     {
-        const auto font = makeSairaSemiBoldFont (8.5f);
+        const auto font = unscaled (makeSairaSemiBoldFont (8.5f));
         g.setFont (font);
         g.setColour (text.withAlpha (0.55f));
         float x = 7.0f;
@@ -278,14 +292,15 @@ void PlaylistView::paintPatternColumn (juce::Graphics& g, juce::Colour backgroun
     g.setColour (grid.withAlpha (static_cast<juce::uint8> (0xB2)));
     g.fillRect (4.0f, 17.0f, 120.0f, 1.0f);
 
-    newPatternButton = { 110.0f, 3.0f, 14.0f, 11.0f };
+    const juce::Rectangle<float> plus (110.0f, 3.0f, 14.0f, 11.0f);
+    newPatternButton = plus * k;
     {
-        const bool hot = hovered (newPatternButton);
+        const bool hot = hovered (plus);
         g.setColour (hot ? accent.withAlpha (static_cast<juce::uint8> (0x4C)) : juce::Colour (0x14ffffffu));
-        g.fillRoundedRectangle (newPatternButton, 3.0f);
+        g.fillRoundedRectangle (plus, 3.0f);
         g.setColour (hot ? accent : text.withAlpha (static_cast<juce::uint8> (0x66)));
-        g.drawRoundedRectangle (newPatternButton, 3.0f, 0.9f);
-        const auto c = newPatternButton.getCentre();
+        g.drawRoundedRectangle (plus, 3.0f, 0.9f);
+        const auto c = plus.getCentre();
         g.setColour (hot ? juce::Colours::white : text.withAlpha (static_cast<juce::uint8> (0xD9)));
         g.drawLine (c.x - 3.4f, c.y, c.x + 3.4f, c.y, 1.4f);
         g.drawLine (c.x, c.y - 3.4f, c.x, c.y + 3.4f, 1.4f);
@@ -302,7 +317,7 @@ void PlaylistView::paintPatternColumn (juce::Graphics& g, juce::Colour backgroun
             break;
         const auto& pattern = *owned;
         const juce::Rectangle<float> row (0.0f, top, 127.0f, kRowHeight);
-        patternRowRects.push_back ({ pattern.id, 0.0f, top, 127.0f, kRowHeight });
+        patternRowRects.push_back (inView (pattern.id, row));
         const auto R = pattern.trig ? accent2 : accent;
         const bool hot = hovered (row);
         const bool hasNotes = pattern.sequence != nullptr && pattern.sequence->getNumNotes() > 0;
@@ -331,14 +346,14 @@ void PlaylistView::paintPatternColumn (juce::Graphics& g, juce::Colour backgroun
             g.fillRect (0.0f, top + 4.0f, 1.5f, 16.0f);
         }
 
-        g.setFont (makeSairaSemiBoldFont (nameSize));
+        g.setFont (unscaled (makeSairaSemiBoldFont (nameSize)));
         g.setColour (isOpen ? (light ? juce::Colour (0xff0d1117) : juce::Colours::white)
                             : text.withAlpha (hasNotes ? 0.82f : 0.42f));
         g.drawText (juce::String (pattern.name), juce::Rectangle<float> (9.0f, top, 103.0f, kRowHeight),
                     juce::Justification::centredLeft, false);
 
         const juce::Rectangle<float> arm (112.0f, top + 7.0f, 10.0f, 10.0f);
-        armRects.push_back ({ pattern.id, arm.getX(), arm.getY(), arm.getWidth(), arm.getHeight() });
+        armRects.push_back (inView (pattern.id, arm));
         if (patternList->armed == pattern.id)
         {
             g.setColour (juce::Colour (0xffef4444));

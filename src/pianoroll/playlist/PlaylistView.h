@@ -3,7 +3,8 @@
 // The arrangement above the roll: the pattern column, a bar ruler, one row per track with the
 // clips drawn as blocks (loop lines, label, a miniature of the notes) and the song position.
 // Every change goes straight into the PatternList and is announced through the callbacks.
-// Geometry is in unscaled pixels; only the fonts follow the UI scale. Message thread only.
+// The pattern column follows the UI scale (its width, rows, toggles and fonts); the ruler and the
+// track rows keep unscaled pixels, only their fonts follow it. Message thread only.
 
 #include "model/playback/PatternList.h"
 
@@ -45,7 +46,7 @@ public:
         none = 0, moveClip, trimClipStart, resizeClipEnd, seek, placePattern, pan
     };
 
-    // Geometry.
+    // Geometry at 100 %; the pattern column's lengths are these times columnScale().
     static constexpr float kColumnWidth = 128.0f;
     static constexpr float kRulerHeight = 18.0f;
     static constexpr float kTrackHeight = 44.0f;
@@ -92,6 +93,12 @@ public:
                              juce::Colour grid, bool light);
     void paintClipPreview (juce::Graphics& g, juce::Rectangle<float> area, Pattern& pattern, const PatternClip& clip,
                            juce::Colour clipColour, bool light);
+
+    // The pattern column's scale (the UI scale) and its lengths in view pixels.
+    float columnScale() const noexcept;
+    float columnWidth() const noexcept { return kColumnWidth * columnScale(); }
+    float rowTop() const noexcept { return kRowTop * columnScale(); }
+    float rowHeight() const noexcept { return kRowHeight * columnScale(); }
 
     float beatToX (double beat) const noexcept;
     double xToBeat (float x) const noexcept;

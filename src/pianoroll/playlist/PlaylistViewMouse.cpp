@@ -79,9 +79,9 @@ void PlaylistView::sortAllTracks()
 
 int PlaylistView::patternIdAt (juce::Point<float> p) const
 {
-    if (patternList == nullptr || p.x < 0.0f || p.x >= kColumnWidth || p.y < kRowTop)
+    if (patternList == nullptr || p.x < 0.0f || p.x >= columnWidth() || p.y < rowTop())
         return -1;
-    const auto index = static_cast<size_t> (std::floor ((p.y - kRowTop) / kRowHeight));
+    const auto index = static_cast<size_t> (std::floor ((p.y - rowTop()) / rowHeight()));
     return index < patternList->patterns.size() ? patternList->patterns[index]->id : -1;
 }
 
@@ -97,14 +97,14 @@ void PlaylistView::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     juce::MouseCursor cursor = juce::MouseCursor::NormalCursor;
-    if (p.x < kColumnWidth)
+    if (p.x < columnWidth())
         cursor = juce::MouseCursor::PointingHandCursor;
     else if (const auto hit = clipHitAt (p))
         cursor = p.x <= hit->x + kEdgeGrab || p.x >= hit->x + hit->width - kEdgeGrab
                      ? juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor)
                      : grabCursor();
     setMouseCursor (cursor);
-    repaint (0, 0, static_cast<int> (kColumnWidth) + 1, getHeight());  // hover states of the column
+    repaint (0, 0, static_cast<int> (columnWidth()) + 1, getHeight());  // hover states of the column
 }
 
 void PlaylistView::mouseDown (const juce::MouseEvent& e)
@@ -124,7 +124,7 @@ void PlaylistView::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (p.x < kColumnWidth)
+    if (p.x < columnWidth())
     {
         if (newPatternButton.contains (p))
         {
@@ -273,7 +273,7 @@ void PlaylistView::mouseDrag (const juce::MouseEvent& e)
             repaint();
             break;
         case DragMode::placePattern:
-            dropActive = e.position.x > kColumnWidth;
+            dropActive = e.position.x > columnWidth();
             if (dropActive)
             {
                 dropBeat = std::max (std::round (xToBeat (e.position.x)), 0.0);
@@ -344,7 +344,7 @@ void PlaylistView::mouseDoubleClick (const juce::MouseEvent& e)
     if (patternList == nullptr)
         return;
     const auto p = e.position;
-    if (p.x < kColumnWidth)
+    if (p.x < columnWidth())
     {
         const int id = patternIdAt (p);
         if (id >= 0 && ! newPatternButton.contains (p))
@@ -364,7 +364,7 @@ void PlaylistView::zoomAround (float x, double newZoom)
     {
         const double old = pixelsPerBeat;
         pixelsPerBeat = newZoom;
-        scrollBeat += (x - kColumnWidth) / old - (x - kColumnWidth) / newZoom;
+        scrollBeat += (x - columnWidth()) / old - (x - columnWidth()) / newZoom;
     }
 }
 
@@ -377,7 +377,7 @@ void PlaylistView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     else
     {
         const float d = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
-        scrollBeat -= std::max (getWidth() - static_cast<double> (kColumnWidth), 1.0) / pixelsPerBeat * d * 0.15;
+        scrollBeat -= std::max (getWidth() - static_cast<double> (columnWidth()), 1.0) / pixelsPerBeat * d * 0.15;
     }
     clampScroll();
     repaint();

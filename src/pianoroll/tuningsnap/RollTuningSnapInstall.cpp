@@ -2,6 +2,7 @@
 // commands, timer and dialogs call, the conform question, the custom division dialog, the
 // import chooser and the reference menu with its inline editor.
 
+#include "app/FileChoosers.h"
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
@@ -145,7 +146,7 @@ void PianoRollEditor::openCustomDivisionDialog()
 void PianoRollEditor::launchScalaFileChooser()
 {
     auto& chooser = tuningSnapUi.tuningFileChooser;
-    chooser = std::make_unique<juce::FileChooser> ("Import a Scala scale (.scl) or keyboard map (.kbm)", juce::File(),
+    chooser = std::make_unique<tq::ScaledFileChooser> ("Import a Scala scale (.scl) or keyboard map (.kbm)", juce::File(),
                                                    "*.scl;*.kbm", true);
     juce::Component::SafePointer<PianoRollEditor> safe (this);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,

@@ -3,6 +3,7 @@
 // The roll's Tuning Snap feature: its controller, the import chooser, the inline reference
 // editor, the open conform question and the modal's hit rectangles of the last paint.
 
+#include "app/FileChoosers.h"
 #include "pianoroll/tuningsnap/TuningSnapController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,7 +25,7 @@ struct TuningSnapModalLayout
 struct RollTuningSnapUi
 {
     std::unique_ptr<TuningSnapController> controller;
-    std::unique_ptr<juce::FileChooser> tuningFileChooser;
+    std::unique_ptr<tq::ScaledFileChooser> tuningFileChooser;
     std::unique_ptr<juce::TextEditor> referenceValueEditor;
     std::unique_ptr<juce::Component> conformDialog;
     TuningSnapModalLayout layout;

@@ -217,7 +217,7 @@ void TuneDialog::commitReferenceHz()
 
 void TuneDialog::importScalaFile()
 {
-    importChooser = std::make_unique<juce::FileChooser> ("Import Scala Tuning File", juce::File(), "*.scl", true);
+    importChooser = std::make_unique<tq::ScaledFileChooser> ("Import Scala Tuning File", juce::File(), "*.scl", true);
     juce::Component::SafePointer<TuneDialog> safe (this);
     importChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                 [safe] (const juce::FileChooser& fc)

@@ -5,6 +5,7 @@
 // each line's cent offset, Scala import and deletion of user tunings. It changes no note: the
 // opener's onApply reads its choices.
 
+#include "app/FileChoosers.h"
 #include "ui/RollNoteDialogs.h"
 #include "tools/dialogs/GeneratorWidgets.h"
 
@@ -74,7 +75,7 @@ public:
     juce::TextEditor noteList, referenceField;
     GlowButton applyButton, cancelButton;
     juce::ComponentDragger dragger;
-    std::unique_ptr<juce::FileChooser> importChooser;
+    std::unique_ptr<tq::ScaledFileChooser> importChooser;
     std::unique_ptr<juce::Component> deleteQuestion;
     // The user's answer to a delete question; empty: the confirm card.
     std::function<void (const juce::String& name, std::function<void (bool)> answer)> askDelete;

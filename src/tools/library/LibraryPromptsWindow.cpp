@@ -1,4 +1,5 @@
 #include "tools/library/LibraryPromptsWindow.h"
+#include "app/FileChoosers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,7 +10,7 @@ namespace tq
 
 void LibraryPromptsWindow::chooseFile (const FileChooserRequest& request, std::function<void (const juce::File&)> done)
 {
-    auto chooser = std::make_shared<juce::FileChooser> (request.title, request.startFolder, request.pattern, true);
+    auto chooser = std::make_shared<tq::ScaledFileChooser> (request.title, request.startFolder, request.pattern, true);
     const int flags = request.save
                           ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                           : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;

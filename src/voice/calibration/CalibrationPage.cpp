@@ -582,7 +582,7 @@ void CalibrationPage::saveProfileAs()
 {
     const auto name = proposedProfileName();
     const auto folder = getVoiceProfilesFolder();
-    saveChooser = std::make_unique<juce::FileChooser> ("Save calibration", folder.getChildFile (legalVoiceProfileName (name) + ".tvc"),
+    saveChooser = std::make_unique<tq::ScaledFileChooser> ("Save calibration", folder.getChildFile (legalVoiceProfileName (name) + ".tvc"),
                                                        "*.tvc;*.xml");
     juce::Component::SafePointer<CalibrationPage> safe (this);
     saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,

@@ -5,6 +5,7 @@
 // panel's CAL fields (which the panel's layout and clicks use) in step, and draws the tab (a
 // child behind the panel's other children that takes no clicks).
 
+#include "app/FileChoosers.h"
 #include "voice/calibration/CalibrationPaint.h"
 #include "voice/calibration/CalibrationSession.h"
 
@@ -86,7 +87,7 @@ private:
 
     VoiceSettingsComponent& panel;
     VoicePanelHost& host;
-    std::unique_ptr<juce::FileChooser> saveChooser;
+    std::unique_ptr<tq::ScaledFileChooser> saveChooser;
     std::unique_ptr<juce::Component> deleteQuestionSlot;
     void deleteChosenProfile (const juce::String& name);
     void refreshDeleteButton();

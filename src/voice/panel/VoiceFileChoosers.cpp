@@ -5,28 +5,28 @@ namespace tq
 namespace
 {
 
-std::unique_ptr<juce::FileChooser> make (const char* title, const juce::File& start, const char* patterns)
+std::unique_ptr<tq::ScaledFileChooser> make (const char* title, const juce::File& start, const char* patterns)
 {
-    return std::make_unique<juce::FileChooser> (title, start, patterns);
+    return std::make_unique<tq::ScaledFileChooser> (title, start, patterns);
 }
 
 } // namespace
 
-std::unique_ptr<juce::FileChooser> chooseTriggerSampleFile (const juce::File& start)
+std::unique_ptr<tq::ScaledFileChooser> chooseTriggerSampleFile (const juce::File& start)
 {
     return make ("Assign sample", start, "*.wav;*.aif;*.aiff;*.mp3;*.flac");
 }
-std::unique_ptr<juce::FileChooser> chooseKitSaveFile (const juce::File& start) { return make ("Save kit", start, "*.tqkit"); }
-std::unique_ptr<juce::FileChooser> chooseKitLoadFile (const juce::File& start) { return make ("Load kit", start, "*.tqkit"); }
-std::unique_ptr<juce::FileChooser> chooseCalibrationSaveFile (const juce::File& start)
+std::unique_ptr<tq::ScaledFileChooser> chooseKitSaveFile (const juce::File& start) { return make ("Save kit", start, "*.tqkit"); }
+std::unique_ptr<tq::ScaledFileChooser> chooseKitLoadFile (const juce::File& start) { return make ("Load kit", start, "*.tqkit"); }
+std::unique_ptr<tq::ScaledFileChooser> chooseCalibrationSaveFile (const juce::File& start)
 {
     return make ("Save calibration", start, "*.tvc;*.xml");
 }
-std::unique_ptr<juce::FileChooser> chooseVoiceAudioFile (const juce::File& start)
+std::unique_ptr<tq::ScaledFileChooser> chooseVoiceAudioFile (const juce::File& start)
 {
     return make ("Choose an audio file", start, "*.wav;*.aif;*.aiff;*.mp3;*.flac;*.ogg");
 }
-std::unique_ptr<juce::FileChooser> chooseVoicePresetSaveFile (const juce::File& start)
+std::unique_ptr<tq::ScaledFileChooser> chooseVoicePresetSaveFile (const juce::File& start)
 {
     return make ("Save voice preset", start, "*.tvp");
 }

@@ -3,6 +3,7 @@
 // The "Voice / Input Settings" panel: source strip, the AUDIO / VOWEL / PITCH cards, the input
 // meter, seven tab pages and the foot. One per open voice window; message thread only.
 
+#include "app/FileChoosers.h"
 #include "ui/DeferredCalls.h"
 #include "app/VoiceStyle.h"
 #include "voice/panel/VoicePanelHandlers.h"
@@ -214,7 +215,7 @@ public:
     void setSourceIsFile (bool on);
     void refreshMonitorTooltip();
     void startFileAnalysis (int retry);
-    std::unique_ptr<juce::FileChooser> audioFileChooser;
+    std::unique_ptr<tq::ScaledFileChooser> audioFileChooser;
 
     // ROUTES and OUT behaviour, the preset row and the take row's actions.
     std::unique_ptr<RoutesPage> routesPage;

@@ -93,7 +93,7 @@ void VoicePresetRow::refreshPresetList()
 
 void VoicePresetRow::saveVoicePresetAs()
 {
-    chooser = std::make_unique<juce::FileChooser> ("Save voice preset", getVoicePresetsFolder().getChildFile ("MyVoice.tvp"), "*.tvp");
+    chooser = std::make_unique<tq::ScaledFileChooser> ("Save voice preset", getVoicePresetsFolder().getChildFile ("MyVoice.tvp"), "*.tvp");
     juce::Component::SafePointer<juce::Component> safe = panel;
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::warnAboutOverwriting,

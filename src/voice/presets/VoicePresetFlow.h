@@ -3,6 +3,7 @@
 // The panel's preset row and the editor's start-up load: loading and saving through the voice
 // panel's host, with the header notices, the live preview switch and the panel rebuild.
 
+#include "app/FileChoosers.h"
 #include "voice/presets/VoicePreset.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -50,7 +51,7 @@ private:
     juce::Component::SafePointer<juce::Component> panel;
     juce::ComboBox& box;
     juce::Array<juce::File> presetFiles;
-    std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<tq::ScaledFileChooser> chooser;
 
     void writeAndRebuild (const juce::File& target);
 };

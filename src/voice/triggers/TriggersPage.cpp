@@ -518,7 +518,7 @@ void TriggersPage::diagnosisTick()
 
 // ---- kits ---------------------------------------------------------------------------------------
 
-void TriggersPage::launchChooser (std::unique_ptr<juce::FileChooser> chooser, int mode, std::function<void (const juce::File&)> done)
+void TriggersPage::launchChooser (std::unique_ptr<tq::ScaledFileChooser> chooser, int mode, std::function<void (const juce::File&)> done)
 {
     fileChooser = std::move (chooser);
     auto weak = std::weak_ptr<std::atomic<bool>> (alive);

@@ -4,6 +4,7 @@
 // hits, the classifier bank, kits, pad samples, the hit readouts of the panel's tick and the
 // tab's drawing. Installs itself into the panel's hooks. Message thread only.
 
+#include "app/FileChoosers.h"
 #include "voice/triggers/TriggerTeaching.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -77,7 +78,7 @@ public:
 private:
     VoiceSettingsComponent& panel;
     VoicePanelHost& host;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<tq::ScaledFileChooser> fileChooser;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
     juce::ThreadPool decoder { 1 };
     std::atomic<int> pendingJobs { 0 };
@@ -93,7 +94,7 @@ private:
     void clearSlot (int pad);
     bool writeKit (const juce::File& target);
     // Keeps the chooser and runs `done` with its result unless the page is gone.
-    void launchChooser (std::unique_ptr<juce::FileChooser> chooser, int mode, std::function<void (const juce::File&)> done);
+    void launchChooser (std::unique_ptr<tq::ScaledFileChooser> chooser, int mode, std::function<void (const juce::File&)> done);
     void buildControls();
     void relayout();
 

@@ -1,6 +1,6 @@
 // The editor's playlist view: shown above the roll at the layout's height, a double-clicked
 // clip opens its pattern in the roll, the timer's song-mode step and the restored song mode;
-// the pattern a new editor opens.
+// the pattern a new editor opens; the pattern column at large UI scales.
 
 #include "EditorFixture.h"
 #include "pianoroll/core/RollMouseEvents.h"
@@ -9,6 +9,7 @@
 #include "editor/core/EditorLayout.h"
 #include "model/SketchContainer.h"
 #include "pianoroll/playlist/PlaylistView.h"
+#include "platform/PinnedScreen.h"
 #include "support/ForgivingXErrors.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,108 @@ TEST_F (EditorPlaylistTest, ANewEditorOpensThePatternTheProcessorHasOpen)
     EXPECT_DOUBLE_EQ (e.services.patternOffset, 15.0);
     EXPECT_EQ (processor->boundPatternId.load(), b.id);
 }
+
+struct ColumnScaleCase
+{
+    int width, height, scalePercent;
+};
+
+// The pattern column at 175 % and 200 % in an editor as large as the screen: its rows, toggles
+// and names grow with the scale, the names stay inside their rows, and a click where a row is
+// drawn opens that row's pattern.
+class PlaylistColumnScale : public EditorPlaylistTest, public ::testing::WithParamInterface<ColumnScaleCase>
+{
+protected:
+    void SetUp() override
+    {
+        EditorPlaylistTest::SetUp();
+        auto& s = AppSettings::getInstance();
+        savedScale = s.uiScale;
+        savedChosen = s.uiScaleChosen;
+        const auto c = GetParam();
+        pin.emplace (platform::PinnedScreen { c.width, c.height, 0.0, 0.0 });
+        s.uiScale = c.scalePercent;
+        s.uiScaleChosen = true;
+    }
+    void TearDown() override
+    {
+        EditorPlaylistTest::TearDown();
+        pin.reset();
+        AppSettings::getInstance().uiScale = savedScale;
+        AppSettings::getInstance().uiScaleChosen = savedChosen;
+    }
+    std::optional<platform::ScopedPinnedScreen> pin;
+    int savedScale = 100;
+    bool savedChosen = false;
+};
+
+TEST_P (PlaylistColumnScale, RowsTogglesAndNamesFollowTheUiScale)
+{
+    const auto c = GetParam();
+    const float s = static_cast<float> (c.scalePercent) / 100.0f;
+    auto& e = openWithPlaylist (true);
+    auto& list = processor->patternList;
+    auto& chorus = list.addPattern ("Chorus", 4.0);
+    chorus.sequence->addNote (72, 0.0, 1.0);
+    auto& bridge = list.addPattern ("Bridge", 4.0);
+    bridge.sequence->addNote (60, 0.0, 1.0);
+    e.setSize (c.width - 2, c.height - 25);
+    e.resized();
+
+    auto& view = *e.playlistView;
+    ASSERT_TRUE (e.getLocalBounds().contains (view.getBounds()));
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        view.paint (g);
+    }
+    ASSERT_EQ (view.patternRowRects.size(), 3u) << "every row is drawn in the view's height " << view.getHeight();
+    ASSERT_EQ (view.armRects.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto& row = view.patternRowRects[i];
+        EXPECT_NEAR (row.y, (20.0f + 24.0f * static_cast<float> (i)) * s, 0.5f) << "row " << i;
+        EXPECT_NEAR (row.height, 24.0f * s, 0.5f) << "row " << i;
+        EXPECT_NEAR (row.width, 127.0f * s, 0.5f) << "row " << i;
+        EXPECT_NEAR (view.armRects[i].width, 10.0f * s, 0.5f) << "toggle " << i;
+        EXPECT_LE (row.y + row.height, static_cast<float> (view.getHeight()));
+    }
+    EXPECT_NEAR (view.newPatternButton.getHeight(), 11.0f * s, 0.5f);
+
+    // The name's ink: tall as the scaled font draws it, inside its row and left of the toggle.
+    const auto& row = view.patternRowRects[1];
+    const auto background = image.getPixelAt (juce::roundToInt (row.x + 4.0f * s), juce::roundToInt (row.y + 2.0f * s));
+    int top = image.getHeight(), bottom = -1, right = -1;
+    const int x0 = juce::roundToInt (row.x + 6.0f * s), x1 = juce::roundToInt (view.armRects[1].x) - 1;
+    for (int y = juce::jmax (0, juce::roundToInt (row.y) - 8); y < juce::jmin (image.getHeight(), juce::roundToInt (row.y + row.height) + 8); ++y)
+        for (int x = x0; x < x1; ++x)
+            if (image.getPixelAt (x, y).getBrightness() > background.getBrightness() + 0.3f)
+            {
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+                right = juce::jmax (right, x);
+            }
+    ASSERT_GE (bottom, top) << "no name drawn";
+    EXPECT_GE (static_cast<float> (bottom - top + 1), 5.5f * s) << "the name is drawn at 100 %";
+    EXPECT_GT (static_cast<float> (top), row.y) << "the name reaches over its row";
+    EXPECT_LT (static_cast<float> (bottom), row.y + row.height - 1.0f) << "the name reaches below its row";
+    EXPECT_LT (right, x1);
+    EXPECT_LT (view.beatToX (0.0), static_cast<float> (view.getWidth()) * 0.5f) << "the column takes most of the view";
+
+    // The user's click on the middle of the third row as drawn.
+    const float x = 40.0f * s, y = (20.0f + 24.0f * 2.5f) * s;
+    view.mouseDown (rollMouseEvent (view, x, y));
+    view.mouseUp (rollMouseEvent (view, x, y));
+    EXPECT_EQ (e.currentPatternId, bridge.id);
+}
+
+INSTANTIATE_TEST_SUITE_P (Screens, PlaylistColumnScale,
+                          ::testing::Values (ColumnScaleCase { 1920, 1080, 175 }, ColumnScaleCase { 1920, 1080, 200 },
+                                             ColumnScaleCase { 2560, 1440, 175 }, ColumnScaleCase { 2560, 1440, 200 }),
+                          [] (const auto& info) {
+                              return std::to_string (info.param.width) + "x" + std::to_string (info.param.height) + "at"
+                                     + std::to_string (info.param.scalePercent);
+                          });
 
 } // namespace
 } // namespace tq::test
