@@ -2,7 +2,7 @@
 // stream of pitch bends on every channel, read by the MIDI import into a roll of the real window's
 // size, in the whole editor. One iteration presses Ctrl+A through the roll's key handler and paints
 // the editor, with the editor's and the roll's timer ticks between paints, until the selection is
-// drawn in full.
+// drawn in full, then the same for Ctrl+D.
 
 #include "BenchGui.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
@@ -57,8 +57,9 @@ struct SelectAllEnvironment : tq::bench::GuiBenchEnvironment
     SelectAllEnvironment() : GuiBenchEnvironment("tq-roll-select-all-bench") {}
 };
 
-// Args: bends (1) or plain notes (0). Counters: paints until the selection is drawn and the longest
-// (paint and ticks; the real window's budget is 33 ms), the notes selected and those in view.
+// Args: bends (1) or plain notes (0). Counters: the time and paints
+// until each is drawn, the longest paint (with its ticks; the real window's budget is 33 ms), the
+// notes in view.
 void BM_SelectAllDenseImport(benchmark::State& state)
 {
     SelectAllEnvironment env;
@@ -90,21 +91,33 @@ void BM_SelectAllDenseImport(benchmark::State& state)
         }
     };
     paintUntilDrawn();  // the file as it opens
+    worst = 0.0;
+    // Ctrl+A, then Ctrl+D: both change every note's drawing.
+    double msSelect = 0.0, msDeselect = 0.0;
+    int paintsSelect = 0, paintsDeselect = 0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        roll.keyPressed(juce::KeyPress('d', juce::ModifierKeys::commandModifier, 0));
-        paintUntilDrawn();
-        paints = 0;
-        worst = 0.0;
-        state.ResumeTiming();
-        roll.keyPressed(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 0));
-        paintUntilDrawn();
+        for (const char letter : { 'a', 'd' })
+        {
+            paints = 0;
+            const auto t0 = juce::Time::getHighResolutionTicks();
+            roll.keyPressed(juce::KeyPress(letter, juce::ModifierKeys::commandModifier, 0));
+            paintUntilDrawn();
+            (letter == 'a' ? msSelect : msDeselect) += tq::RollNoteLayerPieces::millisecondsSince(t0);
+            (letter == 'a' ? paintsSelect : paintsDeselect) += paints;
+        }
     }
-    state.counters["paints"] = paints;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["select_ms"] = msSelect / n;
+    state.counters["select_paints"] = paintsSelect / n;
+    state.counters["deselect_ms"] = msDeselect / n;
+    state.counters["deselect_paints"] = paintsDeselect / n;
     state.counters["worst_ms"] = worst;
-    state.counters["selected"] = static_cast<double>(roll.selectedNoteIds.size());
-    state.counters["inView"] = static_cast<double>(roll.passSelected.size());
+    state.counters["pieceBuilds"] = roll.noteLayer.pieces.builds;
+    state.counters["standIns"] = roll.noteLayer.deferral.standIns;
+    state.counters["crowded"] = roll.noteLayer.deferral.crowded;
+    state.counters["spritesMB"] = static_cast<double>(roll.noteSprites.bytes) / (1 << 20);
+    state.counters["inView"] = static_cast<double>(roll.passSelected.size() + roll.passUnselected.size());
     state.counters["notes"] = static_cast<double>(roll.noteCache.size());
     editor.reset();
     processor.reset();
