@@ -554,6 +554,8 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
     pieces.items = total;
     pieces.resumed = true;
     size_t from = pieces.drawn;
+    const auto runTicks = juce::Time::getHighResolutionTicks();
+    const double budget = pieces.runBudgetMs();
     do
     {
         const double rate = pieces.msPerItem > 0.0 ? pieces.msPerItem : 0.05;
@@ -561,7 +563,7 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
         // build's first slice is the least: the rate it has was measured in another view (a
         // zoom or scroll brings other notes, other curves and more of them into each band).
         const double room = from == 0 ? pieces.minItems
-                                      : std::max (pieces.minItems, 0.6 * (pieces.budgetMs - RollNoteLayerPieces::millisecondsSince (pieces.pieceTicks)) / rate);
+                                      : std::max (pieces.minItems, 0.6 * (budget - RollNoteLayerPieces::millisecondsSince (runTicks)) / rate);
         size_t to = from;
         for (double w = 0.0; to < total && w < room; ++to)
             w += weight (to);
@@ -570,7 +572,8 @@ bool drawNoteBodiesAndPointsInBands (PianoRollEditor& roll, juce::Graphics& g, c
         if (const double w = weightOf (from, to); w >= 1.0)
             pieces.msPerItem = RollNoteLayerPieces::millisecondsSince (start) / w;
         from = to;
-    } while (from < total && RollNoteLayerPieces::millisecondsSince (pieces.pieceTicks) + pieces.msPerItem * pieces.minItems <= pieces.budgetMs);
+    } while (from < total && RollNoteLayerPieces::millisecondsSince (runTicks) + pieces.msPerItem * pieces.minItems <= budget);
+    pieces.runMs = RollNoteLayerPieces::millisecondsSince (runTicks);
     pieces.drawn = from;
     pieces.waiting.clear();
     for (size_t i = std::max (from, dashed); i < bodies; ++i)

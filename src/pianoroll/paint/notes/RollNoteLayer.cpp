@@ -53,6 +53,7 @@ bool drawNoteLayerInPieces (PianoRollEditor& roll, juce::Graphics& g, juce::Rect
         pieces.key = key;
         pieces.scale = scale;
         pieces.drawn = pieces.items = 0;
+        pieces.overheadMs = 0.0;
     }
 
     const auto piece = [&] (bool inPiece) {
@@ -60,6 +61,7 @@ bool drawNoteLayerInPieces (PianoRollEditor& roll, juce::Graphics& g, juce::Rect
         ig.addTransform (juce::AffineTransform::scale (scale));
         pieces.inPiece = inPiece;
         pieces.resumed = false;
+        pieces.runMs = 0.0;
         pieces.pieceTicks = juce::Time::getHighResolutionTicks();
         roll.renderNoteLayer (ig, content, clip);
         pieces.inPiece = false;
@@ -99,6 +101,7 @@ bool drawNoteLayerInPieces (PianoRollEditor& roll, juce::Graphics& g, juce::Rect
     for (const auto* note : pieces.waiting)
         drawNoteStandInAt (roll, g, *note, false, &boxes);
     boxes.blend (8);
+    pieces.overheadMs = std::max (0.0, RollNoteLayerPieces::millisecondsSince (pieces.pieceTicks) - pieces.runMs);
     cache.lastKey = key;
     ++pieces.paints;
     roll.repaint (clip.getSmallestIntegerContainer());

@@ -8,6 +8,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,8 +22,10 @@ struct RollNoteLayerPieces
 {
     // Off: a layer is always drawn at once.
     bool enabled = true;
-    // Milliseconds a paint gives the items of the run, from the start of its piece; at least
-    // `minItems` weighed items are drawn each paint.
+    // Milliseconds a paint gives the items of the run, from the start of the run; at least
+    // `minItems` weighed items are drawn each paint. A piece whose other work (the pass's set-up,
+    // the stand-ins) took longer gives the run as long as that, up to three budgets, so that a
+    // crowd's pieces do not spend most of each paint drawing around a few items.
     double budgetMs = 10.0;
     double minItems = 16.0;
     // A new layer is built in pieces once a run drawn at once took longer than this (a layer
@@ -48,6 +51,10 @@ struct RollNoteLayerPieces
     // by each slice of a piece; and the last run's time.
     double msPerItem = 0.0;
     double lastRunMs = 0.0;
+    // The last piece's time in its run, and outside it.
+    double runMs = 0.0, overheadMs = 0.0;
+
+    double runBudgetMs() const { return budgetMs > 0.0 ? std::clamp (overheadMs, budgetMs, 3.0 * budgetMs) : 0.0; }
 
     // Counters for tests and benchmarks.
     int builds = 0;  // layers finished in pieces
