@@ -23,10 +23,14 @@ namespace
 {
 
 // The file in seconds at 120 BPM: 1,250 sixteenths of 16 notes, each channel's bend moving every
-// 32nd. `bent` false: the same notes with no bends.
+// 32nd (a tenth of it in a sanitizer build's smoke run). `bent` false: the same notes with no bends.
 juce::MidiFile makeDenseFile(bool bent)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int steps = 125;
+#else
     constexpr int steps = 1250;
+#endif
     constexpr double step = 0.125;
     juce::MidiMessageSequence track;
     for (int ch = 1; ch <= 16; ++ch)
