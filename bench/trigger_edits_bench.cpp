@@ -138,20 +138,7 @@ void BM_TriggerBlockWithEdits(benchmark::State& state)
                 midi.clear();
                 if (b % 18 == 0)  // about 20 note-ons an audio second
                 {
-                    if (held.size() < 3 || (held.size() < 6 && rng() % 2 == 0))
-                    {
-                        int key = 60 + static_cast<int>(rng() % kCues);
-                        while (std::find(held.begin(), held.end(), key) != held.end())
-                            key = 60 + (key - 60 + 1) % kCues;
-                        held.push_back(key);
-                        midi.addEvent(juce::MidiMessage::noteOn(2, key, static_cast<juce::uint8>(100)), 3);
-                    }
-                    else
-                    {
-                        const auto at = held.begin() + static_cast<std::ptrdiff_t>(rng() % held.size());
-                        midi.addEvent(juce::MidiMessage::noteOff(2, *at), 3);
-                        held.erase(at);
-                    }
+                    tq::trigger_edits::pressOrReleaseCueKey(held, rng, midi, kCues);
                 }
                 const auto start = std::chrono::steady_clock::now();
                 countingThread = b >= 200;  // after a warm-up

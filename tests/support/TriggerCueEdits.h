@@ -5,8 +5,10 @@
 
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace tq::trigger_edits
 {
@@ -94,6 +96,26 @@ inline void editCueNote(TonquillAudioProcessor& p, EditedNote& n, int step)
     }
     seq.flushPendingCCLanesAndPurge();
     p.serviceTriggerPublishing();
+}
+
+// One change of the trigger keys held on channel 2 (keys 60 up, one a cue): a press while fewer
+// than three are down (or, below six, half the time), else a release of one of them.
+inline void pressOrReleaseCueKey(std::vector<int>& held, std::mt19937& rng, juce::MidiBuffer& midi, int cues)
+{
+    if (held.size() < 3 || (held.size() < 6 && rng() % 2 == 0))
+    {
+        int key = 60 + static_cast<int>(rng() % static_cast<unsigned>(cues));
+        while (std::find(held.begin(), held.end(), key) != held.end())
+            key = 60 + (key - 60 + 1) % cues;
+        held.push_back(key);
+        midi.addEvent(juce::MidiMessage::noteOn(2, key, static_cast<juce::uint8>(100)), 3);
+    }
+    else
+    {
+        const auto at = held.begin() + static_cast<std::ptrdiff_t>(rng() % held.size());
+        midi.addEvent(juce::MidiMessage::noteOff(2, *at), 3);
+        held.erase(at);
+    }
 }
 
 }  // namespace tq::trigger_edits

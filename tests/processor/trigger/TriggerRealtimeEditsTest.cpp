@@ -99,21 +99,7 @@ AudioThreadCounts runAudioThread(TonquillAudioProcessor& p, bool poly, int block
         midi.clear();
         if (b % 37 == 0)
         {
-            const bool press = held.size() < 3 || (held.size() < 6 && rng() % 2 == 0);
-            if (press)
-            {
-                int key = 60 + static_cast<int>(rng() % kCues);
-                while (std::find(held.begin(), held.end(), key) != held.end())
-                    key = 60 + (key - 60 + 1) % kCues;
-                held.push_back(key);
-                midi.addEvent(juce::MidiMessage::noteOn(2, key, static_cast<juce::uint8>(100)), 3);
-            }
-            else
-            {
-                const auto at = held.begin() + static_cast<std::ptrdiff_t>(rng() % held.size());
-                midi.addEvent(juce::MidiMessage::noteOff(2, *at), 3);
-                held.erase(at);
-            }
+            trigger_edits::pressOrReleaseCueKey(held, rng, midi, kCues);
         }
         test::AllocationCounter counter;
         p.processBlock(audio, midi);
