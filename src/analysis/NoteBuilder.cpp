@@ -803,7 +803,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     const int quiet = std::max (static_cast<int> (std::lround (0.025 / hopTime)), 2);
     const auto onset = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].onsetStrength); };
 
-    bool inNote = false, splitStart = false, pitchSplit = false, pending = false;
+    bool inNote = false, splitStart = false, pitchSplit = false, pending = false, throughStart = false;
     int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0, gapEnd = -1;
     double startTime = 0.0, notePitch = 0.0;
     const auto hardStart = [&] { return splitStart || anchor != startFrame; };
@@ -814,6 +814,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         notePitch = pitch;
         splitStart = bySplit;
         pitchSplit = false;
+        throughStart = false;
         beginPitch = pitch;
         misreadUntil = -1;
         misreadBefore = 0.0;
@@ -832,9 +833,10 @@ std::vector<ExtractedNote> NoteBuilder::run()
             {
                 double time = frameTime (i);
                 bool attack = false;
-                // (the attack that began the note before is not this one's)
+                // (the attack that began the note before is not this one's, nor one its voiced
+                // frames went on through)
                 for (int j = std::max (i - back, 0); j <= i; ++j)
-                    if (onset (j) > onsetThreshold && (gapEnd < 0 || onsetTime (j) > startTime + 0.03))
+                    if (onset (j) > onsetThreshold && (gapEnd < 0 || (j >= gapEnd && onsetTime (j) > startTime + 0.03)))
                     {
                         time = onsetTime (j);
                         attack = true;
@@ -842,16 +844,20 @@ std::vector<ExtractedNote> NoteBuilder::run()
                     }
                 // Where the pitch was lost for just over the gap at a legato change while the sound
                 // went on, the new note starts where the note before it ended.
-                if (! attack && gapEnd >= 0 && i - gapEnd <= 2 * gapFrames && soundsThrough (gapEnd, i))
+                const bool through = ! attack && gapEnd >= 0 && i - gapEnd <= 2 * gapFrames && soundsThrough (gapEnd, i);
+                if (through)
                     time = frameTime (gapEnd);
                 begin (i, time, median, false);
+                // The sound that went on may be the tone let go and a key struck: an attack
+                // that follows at once is this note's start.
+                throughStart = through;
             }
             continue;
         }
 
         // A note takes the attack that follows at once as its anchor, and as its start by the rules below.
         if (onset (i) > onsetThreshold && anchor == startFrame && (! splitStart || pitchSplit)
-            && energyTime (i) - startTime <= halfWindow + 0.02 && startTime >= frameTime (timeFrame) - 1e-9)
+            && energyTime (i) - startTime <= halfWindow + 0.02 && (startTime >= frameTime (timeFrame) - 1e-9 || throughStart))
         {
             const double rise = onsetTime (i);
             // After a pitch split the rise is the new note's start when it comes first or when the
