@@ -24,6 +24,51 @@ int framesFor (double seconds, double hopTime) noexcept
     return static_cast<int> (std::lround (seconds / hopTime));
 }
 
+// A blown tone let go and tongued again on its key, the old tone's release under the new one's
+// attack: the level sinks 7 dB or more (three blocks smoothed) under what it held from 180 to
+// 80 ms before the trough (within 7 dB, smoothed, after the note's first 50 ms), lies 4 dB or
+// more under it for 45 ms or more, comes back within 150 ms to within 6 dB of it and 5 dB or more
+// over the trough, and the new tone speaks 1.5 dB darker than the held one (the input's high
+// partials against its level over the 60 ms from the trough): a blown note's upper partials come
+// in after its fundamental. A held note's short notch (a V of 50 ms) lies that far under for
+// 35 ms or less, a vowel's notch between phonemes keeps its balance, and a tone dying away does
+// not come back. Gives the trough (the lowest smoothed block from 40 ms before the rise to its
+// steepest step), or -1.
+int reTonguedTrough (const RestrikeLevels& l)
+{
+    if (! l.valid())
+        return -1;
+    int t = l.at;
+    for (int j = std::max (l.rise - l.blocks (0.04), l.first); j <= l.at; ++j)
+        if (l.smooth (j) < l.smooth (t))
+            t = j;
+    const int from = std::max (t - l.blocks (0.18), l.first + l.blocks (0.05)), to = t - l.blocks (0.08);
+    if (to - from + 1 < l.blocks (0.06))
+        return -1;
+    std::vector<double> held;
+    double lo = 1e9, hi = -1e9;
+    for (int j = from; j <= to; ++j)
+    {
+        held.push_back (l.level (j));
+        lo = std::min (lo, l.smooth (j));
+        hi = std::max (hi, l.smooth (j));
+    }
+    const double steady = upperMedian (held);
+    if (hi - lo > 7.0 || steady - l.smooth (t) < 7.0 || l.underFor (t, steady - 4.0) < 0.045 - 1e-9)
+        return -1;
+    double back = -1e9;
+    for (int j = t; j < std::min (t + l.blocks (0.15), l.size()); ++j)
+        back = std::max (back, l.smooth (j));
+    if (back < steady - 6.0 || back < l.smooth (t) + 5.0 || l.bright == nullptr || l.bright->size() != l.db.size())
+        return -1;
+    std::vector<double> before, after;
+    for (int j = from; j <= to; ++j)
+        before.push_back ((*l.bright)[static_cast<size_t> (j)] - l.level (j));
+    for (int j = t; j < std::min (t + l.blocks (0.06), l.size()); ++j)
+        after.push_back ((*l.bright)[static_cast<size_t> (j)] - l.level (j));
+    return upperMedian (before) - upperMedian (after) >= 1.5 ? t : -1;
+}
+
 } // namespace
 
 double NoteBuilder::midiOf (double hz) noexcept
@@ -740,6 +785,22 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
     const int rise = std::clamp (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], first, k);
     const RestrikeLevels levels { hopDb, hopTime, first, rise, k, brightDb.empty() ? nullptr : &brightDb };
     const auto struck = levels.struckAgain (strongOnset);
+    if (struck == RestrikeLevels::Struck::no)
+    {
+        // (on the note's pitch: a dip between two tones a fraction of a semitone apart is their beat)
+        const int t = reTonguedTrough (levels);
+        if (t < 0 || (! held.empty() && std::abs (at - upperMedian (held)) > 0.3))
+            return false;
+        // the new tone speaks in the middle of the trough's bottom (the blocks within 3 dB of it)
+        int a = t, b = t;
+        while (a > first && levels.smooth (a - 1) <= levels.smooth (t) + 3.0)
+            --a;
+        while (b + 1 < count && levels.smooth (b + 1) <= levels.smooth (t) + 3.0)
+            ++b;
+        if (start != nullptr)
+            *start = energyTime ((a + b) / 2);
+        return true;
+    }
     // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
     if (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && (held.empty() || std::abs (at - upperMedian (held)) > 0.3))
         return false;

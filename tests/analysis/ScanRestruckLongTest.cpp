@@ -146,8 +146,8 @@ TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDri
 // piano, flute and clarinet melodies of 0.3 to 0.5 s notes on ten keys, most of them played twice
 // with the first let go 20, 30, 40, 50 or 60 ms before the second (157 re-struck pairs), the rest
 // followed at once by another key (167 re-struck pairs). Each scan splits 90 % of the pairs or
-// more (152 to 155 of them) with a precision of 0.9 or more; most of those left are flute notes
-// re-tongued with hardly a dip. The classic scan at 8K and in "BLEND" beside.
+// more (152 to 155 of them), the native one 95 % (160), with a precision of 0.9 or more; most of
+// those left are flute notes re-tongued with hardly a dip. The classic scan at 8K and in "BLEND" beside.
 TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
 {
     test::TempFolder dir ("tq-scanrestruckmix-");
@@ -205,7 +205,7 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
                                           std::pair { "classic at FFT 4K", kDetail4k } })
     {
         SCOPED_TRACE (engine);
-        const double split = 0.9;
+        const double split = detail < 0 ? 0.95 : 0.9;
         const auto [n, s] = report (engine, detail < 0 ? asNotes (nativeNotes (mix)) : asNotes (classicNotes (mix, detail)));
         EXPECT_GE (s.pairs, 150);
         EXPECT_GE (static_cast<double> (s.split), split * s.pairs);
