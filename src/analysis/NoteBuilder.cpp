@@ -27,13 +27,13 @@ int framesFor (double seconds, double hopTime) noexcept
 // A blown tone let go and tongued again on its key, the old tone's release under the new one's
 // attack: the level sinks 7 dB or more (three blocks smoothed) under what it held from 180 to
 // 80 ms before the trough (within 7 dB, smoothed, after the note's first 50 ms), lies 4 dB or
-// more under it for 45 ms or more, comes back within 150 ms to within 6 dB of it and 5 dB or more
-// over the trough, and the new tone speaks 1.5 dB darker than the held one (the input's high
-// partials against its level over the 60 ms from the trough): a blown note's upper partials come
-// in after its fundamental. A held note's short notch (a V of 50 ms) lies that far under for
-// 35 ms or less, a vowel's notch between phonemes keeps its balance, and a tone dying away does
-// not come back. Gives the trough (the lowest smoothed block from 40 ms before the rise to its
-// steepest step), or -1.
+// more under it for 45 ms or more (or 6 dB under for 40 ms), comes back within 150 ms to within
+// 6 dB of it and 5 dB or more over the trough, and the new tone speaks 1.5 dB darker than the
+// held one (the input's high partials against its level over the 60 ms from the trough): a
+// blown note's upper partials come in after its fundamental. A held note's short notch (a V of
+// 50 ms) lies that far under for 35 ms or less, a vowel's notch between phonemes keeps its
+// balance, and a tone dying away does not come back. Gives the trough (the lowest smoothed block
+// from 40 ms before the rise to its steepest step), or -1.
 int reTonguedTrough (const RestrikeLevels& l)
 {
     if (! l.valid())
@@ -54,7 +54,8 @@ int reTonguedTrough (const RestrikeLevels& l)
         hi = std::max (hi, l.smooth (j));
     }
     const double steady = upperMedian (held);
-    if (hi - lo > 7.0 || steady - l.smooth (t) < 7.0 || l.underFor (t, steady - 4.0) < 0.045 - 1e-9)
+    if (hi - lo > 7.0 || steady - l.smooth (t) < 7.0
+        || (l.underFor (t, steady - 4.0) < 0.045 - 1e-9 && l.underFor (t, steady - 6.0) < 0.04 - 1e-9))
         return -1;
     double back = -1e9;
     for (int j = t; j < std::min (t + l.blocks (0.15), l.size()); ++j)
