@@ -119,7 +119,10 @@ std::vector<Segment> Transcriber::findSegments() const
                 const float before = at(std::max(s, j - 2)).pitch, after = at(std::min(n - 1, i + settleFrames)).pitch;
                 const float earlier = at(std::max(s, j - settleFrames)).pitch;
                 const double held = envelope[static_cast<std::size_t>(j)];
-                if (j - s >= minFrames && rms >= 1.7 * low && rms > 1.1 * held && low < 0.75 * held && before > 0.0f && after > 0.0f
+                // A shallower let-go (to 85 % of the level) counts when the level more than
+                // doubles within those 20 ms: a swell never rises that fast.
+                const bool struck = (rms >= 1.7 * low && low < 0.75 * held) || (rms >= 2.2 * low && low < 0.85 * held);
+                if (j - s >= minFrames && struck && rms > 1.1 * held && before > 0.0f && after > 0.0f
                     && earlier > 0.0f && std::abs(after - before) < 0.5f && std::abs(after - earlier) < 0.5f)
                 {
                     int rise = i;
@@ -370,6 +373,23 @@ void Transcriber::writeExpression(int id, int first, int last, double noteStart,
 
 void Transcriber::joinPassingPieces(std::vector<Piece>& pieces, const Segment& seg, const std::vector<double>& pitch) const
 {
+    // A piece not twice the shortest note whose pitch is mostly unclear lies where the pitch
+    // window still holds the note before as the next one's attack sounds: it joins the next.
+    for (std::size_t i = 0; i + 1 < pieces.size();)
+    {
+        const int first = pieces[i].first, end = pieces[i + 1].first;
+        int unclear = 0;
+        for (int k = first; k < end; ++k)
+            unclear += at(k).clarity < kSolidClarity ? 1 : 0;
+        if (end - first < 2 * minFrames && 3 * unclear >= 2 * (end - first))
+        {
+            pieces[i + 1].first = first;
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        else
+            ++i;
+    }
+
     // A piece shorter than the shortest note is the pitch passing between two notes (a slide
     // through the notes between, a frame or two an octave off at the change): it joins the piece
     // after it, so the next note starts where the pitch left the last one; a short last piece

@@ -247,7 +247,6 @@ TEST(VoiceFileRates, A44Or96KilohertzRenderPrintsAsThe48KilohertzOne)
         renders[rate] = restruckPiano(dir, rate);
     for (double capture : { 48000.0, 44100.0, 96000.0 })
     {
-        int keptAt48 = -1;
         for (int rate : { 48000, 44100, 96000 })
         {
             const auto& m = renders.at(rate);
@@ -258,15 +257,15 @@ TEST(VoiceFileRates, A44Or96KilohertzRenderPrintsAsThe48KilohertzOne)
             std::cout << "[ " << m.name << " captured at " << capture << " ] ours: " << ours.text() << ", pairs kept " << kept
                       << " of 6\n[ " << m.name << " ] aubionotes: " << aubio.text() << "\n  printed"
                       << notematch::notesText(printed->notes) << std::endl;
-            if (rate == 48000)
-                keptAt48 = kept;
-            // Still open: at some rates one re-struck pair in six still prints as one
-            // note, and a piano attack whose pitch reads three semitones low for 80
-            // ms may print as a short note of its own that delays the note it starts.
-            EXPECT_GE(kept, 5) << m.name << notematch::notesText(printed->notes);
-            EXPECT_GE(kept, keptAt48 - 1) << m.name << notematch::notesText(printed->notes);
-            EXPECT_GE(ours.matched, static_cast<int>(m.notes.size()) - 2)
+            // Every pair is two notes, and each printed note is one that was played: before,
+            // a 96 kHz render kept one pair (key 69, let go 40 ms before it sounds again,
+            // the level down only to 76 %) as one note at a 48 or 96 kHz capture, and an attack
+            // read about three semitones low for 80 ms (the pitch window still on the key
+            // before) printed as a note of its own before the note it starts.
+            EXPECT_EQ(kept, 6) << m.name << notematch::notesText(printed->notes);
+            EXPECT_EQ(ours.matched, static_cast<int>(m.notes.size()))
                 << m.name << ": " << ours.text() << notematch::notesText(printed->notes);
+            EXPECT_EQ(printed->notes.size(), m.notes.size()) << m.name << notematch::notesText(printed->notes);
             int early = 0;
             for (const auto& p : printed->notes)
                 for (const auto& n : m.notes)
