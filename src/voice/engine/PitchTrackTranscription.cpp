@@ -82,14 +82,15 @@ private:
 std::vector<Segment> Transcriber::findSegments() const
 {
     std::vector<Segment> segments;
-    // A plain note held through a swell (the level down to a quarter on one pitch) stays one
-    // note: its re-attack dips below a fifth of the level. A print with a curve splits at 0.3.
+    // A note held through a swell (the level down to a quarter on one pitch) stays one note:
+    // a re-attack on its key dips below a fifth of the level. A print with a curve splits at 0.3
+    // where the key changes.
     const double dipDepth = print.scaleSplit ? 0.2 : 0.3;
     const int attackFrames = std::max(2, static_cast<int>(std::lround(0.02 / spf)));
     const int settleFrames = std::max(2, static_cast<int>(std::lround(0.1 / spf)));  // a slow attack's pitch is there by then
     std::vector<double> envelope(static_cast<std::size_t>(n), 0.0);  // E as it stood at each frame
     bool open = false, dip = false;
-    int s = 0, v = 0, u = 0, d = 0;
+    int s = 0, v = 0, u = 0, d = 0, dipFrom = 0;
     double m = 0.0, E = 0.0;
     auto emit = [&](int a, int b) {
         if (b - a + 1 >= minFrames)
@@ -106,7 +107,7 @@ std::vector<Segment> Transcriber::findSegments() const
         }
         if (holdVoiced(i))
         {
-            if (print.scaleSplit && !dip && i - s >= minFrames)
+            if (!dip && i - s >= minFrames)
             {
                 // The same key struck again while it still sounds: the level, a little down from
                 // the note's as the key was let go, rises by 70 % within 20 ms to above it
@@ -140,13 +141,20 @@ std::vector<Segment> Transcriber::findSegments() const
             if (!dip)
             {
                 if (rms < dipDepth * E)
-                    dip = true, d = i, m = rms;
+                    dip = true, d = dipFrom = i, m = rms;
             }
             else
             {
                 if (rms < m)
                     m = rms, d = i;
-                if (rms > std::max(0.45 * E, 2.5 * m))
+                if (rms > std::max(0.45 * E, 2.5 * m) && !print.scaleSplit && m >= 0.2 * envelope[static_cast<std::size_t>(dipFrom)])
+                {
+                    // Not below a fifth and back on the key held before it: a swell.
+                    const float before = at(std::max(s, dipFrom - 2)).pitch, after = at(std::min(n - 1, i + settleFrames)).pitch;
+                    if (before > 0.0f && after > 0.0f && std::abs(after - before) < 0.5f)
+                        dip = false;
+                }
+                if (dip && rms > std::max(0.45 * E, 2.5 * m))
                 {
                     // The attack began where the level left its trough: a plain note starts
                     // there; a note with a curve starts where the level has risen.

@@ -276,5 +276,47 @@ TEST(VoiceFileRates, A44Or96KilohertzRenderPrintsAsThe48KilohertzOne)
     }
 }
 
+TEST(VoiceFileRates, AnMpePrintStartsANoteAtEachReStruckKey)
+{
+    // With OUT on "MPE - bends and curves" a breath prints as one note with the
+    // melody in its curve, and a key struck again while it still sounds starts a
+    // new one: at each of the six re-struck keys a note starts within 50 ms,
+    // and nowhere else but at the first key. What sounds (key and bend) in the
+    // middle of each played note is that note's key. Before, the legato render
+    // printed as one note for all 17 keys.
+    test::TempFolder dir("tq-mperestruck-");
+    const OutChoice out(false);
+    ASSERT_FALSE(out.host.state.flatNotes);
+    for (int rate : { 48000, 44100, 96000 })
+    {
+        const auto m = restruckPiano(dir, rate);
+        for (double capture : { 48000.0, static_cast<double>(rate) })
+        {
+            if (rate == 48000 && capture != 48000.0)
+                continue;
+            const auto printed = out.print(m.wav, capture);
+            const juce::String name = m.name + " captured at " + juce::String(capture);
+            std::cout << "[ " << name << " ] MPE printed" << notematch::notesText(printed->notes) << std::endl;
+            std::vector<double> struck { m.notes.front().onset };
+            for (size_t i = 0; i + 1 < m.notes.size(); ++i)
+                if (m.notes[i].pitch == m.notes[i + 1].pitch)
+                    struck.push_back(m.notes[i + 1].onset);
+            ASSERT_EQ(printed->notes.size(), struck.size()) << name << notematch::notesText(printed->notes);
+            for (size_t i = 0; i < struck.size(); ++i)
+                EXPECT_NEAR(printed->notes[i].onset, struck[i], 0.05) << name << ": note " << i;
+            for (const auto& n : m.notes)
+            {
+                const double t = n.onset + 0.5 * n.duration;
+                const Frame* nearest = nullptr;
+                for (const auto& f : printed->curve)
+                    if (nearest == nullptr || std::abs(f.time - t) < std::abs(nearest->time - t))
+                        nearest = &f;
+                ASSERT_NE(nearest, nullptr) << name;
+                EXPECT_NEAR(nearest->pitch, n.pitch, 0.5) << name << ": the key played at " << n.onset;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tq
