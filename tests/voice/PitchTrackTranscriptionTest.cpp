@@ -251,7 +251,9 @@ TEST(TranscribePitchTrack, ScaleSplitJoinsWhatThePitchPassesOnTheWay)
     // a slide through the notes between starts the next note where it left the last one; a short
     // last piece is the note's end. A short note that holds its pitch stays a note. Unclear
     // frames at a change, held at the old pitch, start the new note, and so does a scoop (a
-    // piece under 1.5 shortest notes a tone below that slides on into the next).
+    // piece under 1.5 shortest notes a tone below that slides on into the next). A piece under two
+    // shortest notes whose frames are mostly unclear (an attack read low while the pitch window
+    // still holds the note before) starts the next note too.
     struct Hold
     {
         int frames;
@@ -269,6 +271,9 @@ TEST(TranscribePitchTrack, ScaleSplitJoinsWhatThePitchPassesOnTheWay)
         { "short note", { { 100, 60.0f }, { 20, 62.0f }, { 100, 64.0f } }, { { 0, 60 }, { 100, 62 }, { 120, 64 } } },
         { "unclear change", { { 100, 60.0f }, { 10, 62.0f, 0.5f }, { 100, 64.0f } }, { { 0, 60 }, { 100, 64 } } },
         { "scoop", { { 100, 60.0f }, { 3, 62.0f }, { 3, 62.3f }, { 3, 62.6f }, { 100, 64.0f } }, { { 0, 60 }, { 100, 64 } } },
+        { "attack read low",
+          { { 100, 60.0f }, { 3, 60.3f, 0.6f }, { 3, 60.6f, 0.6f }, { 10, 60.8f, 0.6f }, { 100, 64.0f } },
+          { { 0, 60 }, { 100, 64 } } },
     };
     for (const auto& c : cases)
     {
