@@ -251,7 +251,9 @@ TEST(TranscribePitchTrack, ScaleSplitJoinsWhatThePitchPassesOnTheWay)
     // a slide through the notes between starts the next note where it left the last one; a short
     // last piece is the note's end. A short note that holds its pitch stays a note. Unclear
     // frames at a change, held at the old pitch, start the new note, and so does a scoop (a
-    // piece under 1.5 shortest notes a tone below that slides on into the next).
+    // piece under 1.5 shortest notes a tone below that slides on into the next). A piece under two
+    // shortest notes whose frames are mostly unclear (an attack read low while the pitch window
+    // still holds the note before) starts the next note too.
     struct Hold
     {
         int frames;
@@ -269,6 +271,9 @@ TEST(TranscribePitchTrack, ScaleSplitJoinsWhatThePitchPassesOnTheWay)
         { "short note", { { 100, 60.0f }, { 20, 62.0f }, { 100, 64.0f } }, { { 0, 60 }, { 100, 62 }, { 120, 64 } } },
         { "unclear change", { { 100, 60.0f }, { 10, 62.0f, 0.5f }, { 100, 64.0f } }, { { 0, 60 }, { 100, 64 } } },
         { "scoop", { { 100, 60.0f }, { 3, 62.0f }, { 3, 62.3f }, { 3, 62.6f }, { 100, 64.0f } }, { { 0, 60 }, { 100, 64 } } },
+        { "attack read low",
+          { { 100, 60.0f }, { 3, 60.3f, 0.6f }, { 3, 60.6f, 0.6f }, { 10, 60.8f, 0.6f }, { 100, 64.0f } },
+          { { 0, 60 }, { 100, 64 } } },
     };
     for (const auto& c : cases)
     {
@@ -293,8 +298,10 @@ TEST(TranscribePitchTrack, PlainNotesStartWhereTheAttackBegan)
 {
     // With plain notes a note starts where its attack began: where the level left the trough it
     // rose from, or, at a change of note, where the level fell straight into the new note's
-    // attack. A swell on one pitch (the level down to a quarter and up again) is not an attack.
-    // A print with a curve keeps its own rules.
+    // attack. A swell on one pitch (the level down to a quarter and up again) is not an attack,
+    // with or without a curve; a key struck again while it sounds (the level a little down, then
+    // up past the note's within 20 ms) starts a new note in both. A print with a curve starts a
+    // note where the level has risen, and keeps one note across a change of key.
     struct Level
     {
         int frames;
@@ -307,7 +314,9 @@ TEST(TranscribePitchTrack, PlainNotesStartWhereTheAttackBegan)
         std::vector<std::pair<int, int>> plain, curve;  // first frame, note
     };
     const Case cases[] {
-        { "swell", { { 50, 60.0f, 0.1f }, { 5, 60.0f, 0.025f }, { 50, 60.0f, 0.1f } }, { { 0, 60 } }, { { 0, 60 }, { 55, 60 } } },
+        { "swell", { { 50, 60.0f, 0.1f }, { 5, 60.0f, 0.025f }, { 50, 60.0f, 0.1f } }, { { 0, 60 } }, { { 0, 60 } } },
+        { "struck again", { { 50, 60.0f, 0.1f }, { 3, 60.0f, 0.06f }, { 50, 60.0f, 0.15f } }, { { 0, 60 }, { 53, 60 } },
+          { { 0, 60 }, { 53, 60 } } },
         { "re-attack from a trough",
           { { 50, 60.0f, 0.1f }, { 5, 60.0f, 0.01f }, { 1, 60.0f, 0.015f }, { 1, 60.0f, 0.02f }, { 1, 60.0f, 0.03f },
             { 1, 60.0f, 0.05f }, { 1, 60.0f, 0.08f }, { 50, 60.0f, 0.1f } },

@@ -82,14 +82,15 @@ private:
 std::vector<Segment> Transcriber::findSegments() const
 {
     std::vector<Segment> segments;
-    // A plain note held through a swell (the level down to a quarter on one pitch) stays one
-    // note: its re-attack dips below a fifth of the level. A print with a curve splits at 0.3.
+    // A note held through a swell (the level down to a quarter on one pitch) stays one note:
+    // a re-attack on its key dips below a fifth of the level. A print with a curve splits at 0.3
+    // where the key changes.
     const double dipDepth = print.scaleSplit ? 0.2 : 0.3;
     const int attackFrames = std::max(2, static_cast<int>(std::lround(0.02 / spf)));
     const int settleFrames = std::max(2, static_cast<int>(std::lround(0.1 / spf)));  // a slow attack's pitch is there by then
     std::vector<double> envelope(static_cast<std::size_t>(n), 0.0);  // E as it stood at each frame
     bool open = false, dip = false;
-    int s = 0, v = 0, u = 0, d = 0;
+    int s = 0, v = 0, u = 0, d = 0, dipFrom = 0;
     double m = 0.0, E = 0.0;
     auto emit = [&](int a, int b) {
         if (b - a + 1 >= minFrames)
@@ -106,7 +107,7 @@ std::vector<Segment> Transcriber::findSegments() const
         }
         if (holdVoiced(i))
         {
-            if (print.scaleSplit && !dip && i - s >= minFrames)
+            if (!dip && i - s >= minFrames)
             {
                 // The same key struck again while it still sounds: the level, a little down from
                 // the note's as the key was let go, rises by 70 % within 20 ms to above it
@@ -119,7 +120,10 @@ std::vector<Segment> Transcriber::findSegments() const
                 const float before = at(std::max(s, j - 2)).pitch, after = at(std::min(n - 1, i + settleFrames)).pitch;
                 const float earlier = at(std::max(s, j - settleFrames)).pitch;
                 const double held = envelope[static_cast<std::size_t>(j)];
-                if (j - s >= minFrames && rms >= 1.7 * low && rms > 1.1 * held && low < 0.75 * held && before > 0.0f && after > 0.0f
+                // A shallower let-go (to 85 % of the level) counts when the level more than
+                // doubles within those 20 ms: a swell never rises that fast.
+                const bool struck = (rms >= 1.7 * low && low < 0.75 * held) || (rms >= 2.2 * low && low < 0.85 * held);
+                if (j - s >= minFrames && struck && rms > 1.1 * held && before > 0.0f && after > 0.0f
                     && earlier > 0.0f && std::abs(after - before) < 0.5f && std::abs(after - earlier) < 0.5f)
                 {
                     int rise = i;
@@ -137,13 +141,20 @@ std::vector<Segment> Transcriber::findSegments() const
             if (!dip)
             {
                 if (rms < dipDepth * E)
-                    dip = true, d = i, m = rms;
+                    dip = true, d = dipFrom = i, m = rms;
             }
             else
             {
                 if (rms < m)
                     m = rms, d = i;
-                if (rms > std::max(0.45 * E, 2.5 * m))
+                if (rms > std::max(0.45 * E, 2.5 * m) && !print.scaleSplit && m >= 0.2 * envelope[static_cast<std::size_t>(dipFrom)])
+                {
+                    // Not below a fifth and back on the key held before it: a swell.
+                    const float before = at(std::max(s, dipFrom - 2)).pitch, after = at(std::min(n - 1, i + settleFrames)).pitch;
+                    if (before > 0.0f && after > 0.0f && std::abs(after - before) < 0.5f)
+                        dip = false;
+                }
+                if (dip && rms > std::max(0.45 * E, 2.5 * m))
                 {
                     // The attack began where the level left its trough: a plain note starts
                     // there; a note with a curve starts where the level has risen.
@@ -370,6 +381,23 @@ void Transcriber::writeExpression(int id, int first, int last, double noteStart,
 
 void Transcriber::joinPassingPieces(std::vector<Piece>& pieces, const Segment& seg, const std::vector<double>& pitch) const
 {
+    // A piece not twice the shortest note whose pitch is mostly unclear lies where the pitch
+    // window still holds the note before as the next one's attack sounds: it joins the next.
+    for (std::size_t i = 0; i + 1 < pieces.size();)
+    {
+        const int first = pieces[i].first, end = pieces[i + 1].first;
+        int unclear = 0;
+        for (int k = first; k < end; ++k)
+            unclear += at(k).clarity < kSolidClarity ? 1 : 0;
+        if (end - first < 2 * minFrames && 3 * unclear >= 2 * (end - first))
+        {
+            pieces[i + 1].first = first;
+            pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        else
+            ++i;
+    }
+
     // A piece shorter than the shortest note is the pitch passing between two notes (a slide
     // through the notes between, a frame or two an octave off at the change): it joins the piece
     // after it, so the next note starts where the pitch left the last one; a short last piece

@@ -247,7 +247,6 @@ TEST(VoiceFileRates, A44Or96KilohertzRenderPrintsAsThe48KilohertzOne)
         renders[rate] = restruckPiano(dir, rate);
     for (double capture : { 48000.0, 44100.0, 96000.0 })
     {
-        int keptAt48 = -1;
         for (int rate : { 48000, 44100, 96000 })
         {
             const auto& m = renders.at(rate);
@@ -258,21 +257,63 @@ TEST(VoiceFileRates, A44Or96KilohertzRenderPrintsAsThe48KilohertzOne)
             std::cout << "[ " << m.name << " captured at " << capture << " ] ours: " << ours.text() << ", pairs kept " << kept
                       << " of 6\n[ " << m.name << " ] aubionotes: " << aubio.text() << "\n  printed"
                       << notematch::notesText(printed->notes) << std::endl;
-            if (rate == 48000)
-                keptAt48 = kept;
-            // Still open: at some rates one re-struck pair in six still prints as one
-            // note, and a piano attack whose pitch reads three semitones low for 80
-            // ms may print as a short note of its own that delays the note it starts.
-            EXPECT_GE(kept, 5) << m.name << notematch::notesText(printed->notes);
-            EXPECT_GE(kept, keptAt48 - 1) << m.name << notematch::notesText(printed->notes);
-            EXPECT_GE(ours.matched, static_cast<int>(m.notes.size()) - 2)
+            // Every pair is two notes, and each printed note is one that was played: before,
+            // a 96 kHz render kept one pair (key 69, let go 40 ms before it sounds again,
+            // the level down only to 76 %) as one note at a 48 or 96 kHz capture, and an attack
+            // read about three semitones low for 80 ms (the pitch window still on the key
+            // before) printed as a note of its own before the note it starts.
+            EXPECT_EQ(kept, 6) << m.name << notematch::notesText(printed->notes);
+            EXPECT_EQ(ours.matched, static_cast<int>(m.notes.size()))
                 << m.name << ": " << ours.text() << notematch::notesText(printed->notes);
+            EXPECT_EQ(printed->notes.size(), m.notes.size()) << m.name << notematch::notesText(printed->notes);
             int early = 0;
             for (const auto& p : printed->notes)
                 for (const auto& n : m.notes)
                     if (p.pitch == n.pitch && p.onset < n.onset - 0.05 && p.onset > n.onset - 0.1)
                         ++early;
             EXPECT_EQ(early, 0) << m.name << notematch::notesText(printed->notes);
+        }
+    }
+}
+
+TEST(VoiceFileRates, AnMpePrintStartsANoteAtEachReStruckKey)
+{
+    // With OUT on "MPE - bends and curves" a breath prints as one note with the
+    // melody in its curve, and a key struck again while it still sounds starts a
+    // new one: at each of the six re-struck keys a note starts within 50 ms,
+    // and nowhere else but at the first key. What sounds (key and bend) in the
+    // middle of each played note is that note's key. Before, the legato render
+    // printed as one note for all 17 keys.
+    test::TempFolder dir("tq-mperestruck-");
+    const OutChoice out(false);
+    ASSERT_FALSE(out.host.state.flatNotes);
+    for (int rate : { 48000, 44100, 96000 })
+    {
+        const auto m = restruckPiano(dir, rate);
+        for (double capture : { 48000.0, static_cast<double>(rate) })
+        {
+            if (rate == 48000 && capture != 48000.0)
+                continue;
+            const auto printed = out.print(m.wav, capture);
+            const juce::String name = m.name + " captured at " + juce::String(capture);
+            std::cout << "[ " << name << " ] MPE printed" << notematch::notesText(printed->notes) << std::endl;
+            std::vector<double> struck { m.notes.front().onset };
+            for (size_t i = 0; i + 1 < m.notes.size(); ++i)
+                if (m.notes[i].pitch == m.notes[i + 1].pitch)
+                    struck.push_back(m.notes[i + 1].onset);
+            ASSERT_EQ(printed->notes.size(), struck.size()) << name << notematch::notesText(printed->notes);
+            for (size_t i = 0; i < struck.size(); ++i)
+                EXPECT_NEAR(printed->notes[i].onset, struck[i], 0.05) << name << ": note " << i;
+            for (const auto& n : m.notes)
+            {
+                const double t = n.onset + 0.5 * n.duration;
+                const Frame* nearest = nullptr;
+                for (const auto& f : printed->curve)
+                    if (nearest == nullptr || std::abs(f.time - t) < std::abs(nearest->time - t))
+                        nearest = &f;
+                ASSERT_NE(nearest, nullptr) << name;
+                EXPECT_NEAR(nearest->pitch, n.pitch, 0.5) << name << ": the key played at " << n.onset;
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace tq
@@ -135,6 +136,28 @@ TEST(VoiceFilePlainPrint, MpePrintsAreThoseOfTheTrackerDefaults)
         }
         const auto ours = notematch::scoreNotes(m.notes, printed->notes);
         std::cout << "[ " << m.name << " ] MPE, ours: " << ours.text() << std::endl;
+    }
+}
+
+TEST(VoiceFilePlainPrint, AnMpePrintStartsNotesOnlyWhereNotesWerePlayed)
+{
+    // In MPE output a breath is one note whose curve carries the melody, and a note starts only
+    // where one was played (from 50 ms before its onset to 120 ms after, as a sampled voice
+    // speaks): Voice Oohs' swells on one key (the level down to a quarter and up again, as at
+    // its first note and in its long last one) stay inside their notes. Before, its legato
+    // melody printed as three notes, two of them starting 180 and 690 ms into a played note.
+    auto& library = PlainLibrary::get();
+    const OutChoice mpe(false);
+    for (const auto& m : library.files)
+    {
+        const auto printed = mpe.print(m.wav);
+        for (const auto& p : printed->notes)
+        {
+            const bool played = std::any_of(m.notes.begin(), m.notes.end(), [&](const Note& n) {
+                return p.onset >= n.onset - 0.05 && p.onset <= n.onset + 0.12;
+            });
+            EXPECT_TRUE(played) << m.name << ": a note at " << p.onset << notematch::notesText(printed->notes);
+        }
     }
 }
 
