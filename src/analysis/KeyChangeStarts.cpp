@@ -1,0 +1,182 @@
+#include "analysis/KeyChangeStarts.h"
+
+#include "analysis/ClassicNoteEdits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace tq
+{
+
+double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const auto semitonesOf = [] (int h) { return 12.0 * std::log2 (static_cast<double> (h)); };
+    double power = 0.0;
+    int partials = 0;
+    const std::int64_t from = centre - window / 2;
+    for (int h = 1; h <= 4; ++h)
+    {
+        const double key = pitch + semitonesOf (h);
+        bool shared = false;
+        for (int g = 1; g <= 4; ++g)
+            shared = shared || std::abs (key - other - semitonesOf (g)) < 0.5;
+        const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
+        if (shared || hz >= 0.45 * rate)
+            continue;
+        // the window's DFT at the partial, its phase turned on by a rotation per sample
+        const double w = 2.0 * kPi * hz / rate, cw = std::cos (w), sw = std::sin (w);
+        double c = 1.0, s = 0.0, re = 0.0, im = 0.0;
+        for (int i = 0; i < window; ++i)
+        {
+            const std::int64_t k = from + i;
+            if (k >= 0 && k < n)
+            {
+                const double v = x[k] * (0.5 - 0.5 * std::cos (2.0 * kPi * (i + 0.5) / window));
+                re += v * c;
+                im -= v * s;
+            }
+            const double nc = c * cw - s * sw;
+            s = s * cw + c * sw;
+            c = nc;
+        }
+        power += re * re + im * im;
+        ++partials;
+    }
+    return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
+}
+
+namespace
+{
+
+// The note begun earlier at `start` (beats), its curve held at its first value over the gain.
+void startNoteAt (SketchNote& n, double start)
+{
+    const double gained = n.start - start, length = n.length + gained;
+    for (auto& pt : n.points)
+    {
+        pt.x = (pt.x * n.length + gained) / length;
+        pt.inDx *= n.length / length;
+        pt.outDx *= n.length / length;
+    }
+    if (! n.points.empty())
+    {
+        auto lead = n.points.front();
+        lead.x = 0.0;
+        lead.hasHandles = false;
+        lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
+        n.points.insert (n.points.begin(), lead);
+    }
+    n.start = start;
+    n.length = length;
+}
+
+} // namespace
+
+void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    constexpr double kReach = 0.2;  // the latest a long window places a start
+    const double bps = q.tempo / 60.0;
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
+    const auto beatAt = [&] (double seconds) { return q.inputStartBeat + seconds * bps; };
+    // a window of about 46 ms, read every eighth of it
+    int window = 256;
+    while (window * 2 <= 0.064 * q.inputRate)
+        window *= 2;
+    const double hop = window / 8 / q.inputRate;
+    std::vector<char> gone (notes.size(), 0);
+    const auto previous = [&] (size_t i) {
+        for (size_t j = i; j-- > 0;)
+            if (! gone[j])
+                return static_cast<int> (j);
+        return -1;
+    };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        const int pi = previous (i);
+        if (pi < 0)
+            continue;
+        auto& p = notes[static_cast<size_t> (pi)];
+        const double t = secondsAt (n.start), pEnd = secondsAt (p.start + p.length);
+        if (p.pitch == n.pitch || pEnd < t - kReach)
+            continue;
+        const auto levelsAt = [&] (double at) {
+            const auto centre = static_cast<std::int64_t> (std::llround (at * q.inputRate));
+            return std::pair { keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, p.pitch),
+                               keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, p.pitch, n.pitch) };
+        };
+        const auto lead = [&] (double at) {
+            const auto [mine, other] = levelsAt (at);
+            return mine - other;
+        };
+        // the new key clearly leads where the note starts now; back from there it still leads
+        // and sounds within 20 dB of that (not a gap of silence before it)
+        const auto [reference, otherThen] = levelsAt (t + hop);
+        if (reference - otherThen < 6.0)
+            continue;
+        const auto leading = [&] (double at) {
+            const auto [mine, other] = levelsAt (at);
+            return mine >= reference - 20.0 ? mine - other : std::numeric_limits<double>::quiet_NaN();
+        };
+        double at = t, d = leading (t), before = d;
+        while (d >= 0.0 && at > t - kReach)
+        {
+            before = leading (at - hop);
+            if (! (before >= 0.0))
+                break;
+            at -= hop;
+            d = before;
+        }
+        if (! (d >= 0.0 && before < 0.0))
+            continue;
+        // and the other key clearly led before it
+        bool led = false;
+        for (double u = at - hop; u >= at - 0.06 && ! led; u -= hop)
+            led = lead (u) <= -6.0;
+        const double crossing = at - hop * d / (d - before);
+        if (! led || crossing > t - 0.01)
+            continue;
+        // the note before ends at the crossing, or goes as the strike's smear
+        const auto canEnd = [&] (const SketchNote& m) {
+            const double kept = crossing - secondsAt (m.start);
+            return secondsAt (m.start + m.length) <= crossing || (kept >= 0.06 && kept >= 0.5 * m.length / bps);
+        };
+        const double pStart = secondsAt (p.start);
+        int dropped = -1;
+        if (! canEnd (p))
+        {
+            if (p.length / bps > 0.12 || crossing > pStart + 0.03)
+                continue;
+            const int ppi = previous (static_cast<size_t> (pi));
+            if (ppi >= 0 && ! canEnd (notes[static_cast<size_t> (ppi)]))
+                continue;
+            dropped = pi;
+        }
+        if (dropped >= 0)
+        {
+            gone[static_cast<size_t> (dropped)] = 1;
+            const int ppi = previous (static_cast<size_t> (pi));
+            if (ppi >= 0)
+            {
+                auto& pp = notes[static_cast<size_t> (ppi)];
+                if (secondsAt (pp.start + pp.length) > crossing)
+                    endNoteAt (pp, beatAt (crossing) - pp.start);
+            }
+        }
+        else if (pEnd > crossing)
+            endNoteAt (p, beatAt (crossing) - p.start);
+        startNoteAt (n, beatAt (crossing));
+    }
+    std::vector<SketchNote> out;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (! gone[i])
+            out.push_back (std::move (notes[i]));
+    notes = std::move (out);
+}
+
+} // namespace tq

@@ -1,0 +1,28 @@
+#pragma once
+
+// Where a note that takes over from a note on another key begins, read from the input with a
+// short window at both keys' partials: a long analysis window reads the new key's line only
+// once the new tone fills much of it, and the columns of a large FFT place that late.
+
+#include "analysis/ClassicExtractor.h"
+
+#include <vector>
+
+namespace tq
+{
+
+// The level in dB of the partials 1 to 4 of `pitch` (MIDI) that lie a quarter tone or more off
+// every partial 1 to 4 of `other`, in a Hann window of `window` samples centred on `centre`
+// (samples outside the input count as silence). -120 without such partials or sound.
+double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other);
+
+// Each note that follows a note on another key (the one before reads on to 200 ms or less
+// before it) begins where its key's partials come to outsound the other key's, when that
+// lies 10 to 200 ms before its start, its key sounds from there on within 20 dB of its level
+// at its start, and the other key clearly sounded over it before: the
+// note before ends there (when it keeps 60 ms and half its length), or goes when it is a piece
+// of 120 ms or less begun within 30 ms of that point (the smear of the strike). Its curve is
+// held at its first value over what it gains. `notes` are in start order; needs the input.
+void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+} // namespace tq
