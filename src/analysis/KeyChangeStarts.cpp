@@ -102,37 +102,31 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
         if (pi < 0)
             continue;
         auto& p = notes[static_cast<size_t> (pi)];
-        const double t = secondsAt (n.start), pEnd = secondsAt (p.start + p.length);
+        const double t = secondsAt (n.start), pStart = secondsAt (p.start), pEnd = secondsAt (p.start + p.length);
         if (p.pitch == n.pitch || pEnd < t - kReach)
             continue;
-        const auto levelsAt = [&] (double at) {
-            const auto centre = static_cast<std::int64_t> (std::llround (at * q.inputRate));
-            return std::pair { keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, p.pitch),
-                               keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, p.pitch, n.pitch) };
-        };
+        // the note's key minus the other key, in dB; none where the note's key lies 30 dB or
+        // more under its level at its start (a gap of silence before it)
+        const auto reference = keyLevelDb (q.input, q.inputCount, q.inputRate, static_cast<std::int64_t> (std::llround ((t + hop) * q.inputRate)), window, n.pitch, p.pitch);
         const auto lead = [&] (double at) {
-            const auto [mine, other] = levelsAt (at);
-            return mine - other;
+            const auto centre = static_cast<std::int64_t> (std::llround (at * q.inputRate));
+            const double mine = keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, p.pitch);
+            return mine < reference - 30.0
+                       ? std::numeric_limits<double>::quiet_NaN()
+                       : mine - keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, p.pitch, n.pitch);
         };
-        // the new key clearly leads where the note starts now; back from there it still leads
-        // and sounds within 20 dB of that (not a gap of silence before it)
-        const auto [reference, otherThen] = levelsAt (t + hop);
-        if (reference - otherThen < 6.0)
-            continue;
-        const auto leading = [&] (double at) {
-            const auto [mine, other] = levelsAt (at);
-            return mine >= reference - 20.0 ? mine - other : std::numeric_limits<double>::quiet_NaN();
-        };
-        double at = t, d = leading (t), before = d;
+        // back from its start while its key leads, clearly (6 dB) somewhere on the way
+        double at = t + hop, d = lead (at), before = d, most = d;
         while (d >= 0.0 && at > t - kReach)
         {
-            before = leading (at - hop);
+            before = lead (at - hop);
             if (! (before >= 0.0))
                 break;
             at -= hop;
             d = before;
+            most = std::max (most, d);
         }
-        if (! (d >= 0.0 && before < 0.0))
+        if (! (d >= 0.0 && before < 0.0) || most < 6.0)
             continue;
         // and the other key clearly led before it
         bool led = false;
@@ -141,25 +135,30 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
         const double crossing = at - hop * d / (d - before);
         if (! led || crossing > t - 0.01)
             continue;
-        // the note before ends at the crossing, or goes as the strike's smear
+        // the note before ends at the crossing; when that leaves it too short, it goes if it
+        // began at most 50 ms before the crossing and is short or outsounded over all of it
+        // after the crossing (the strike's smear read on the other key)
         const auto canEnd = [&] (const SketchNote& m) {
             const double kept = crossing - secondsAt (m.start);
             return secondsAt (m.start + m.length) <= crossing || (kept >= 0.06 && kept >= 0.5 * m.length / bps);
         };
-        const double pStart = secondsAt (p.start);
-        int dropped = -1;
+        bool drop = false;
         if (! canEnd (p))
         {
-            if (p.length / bps > 0.12 || crossing > pStart + 0.03)
+            if (pStart < crossing - 0.05)
                 continue;
+            bool smear = true;
+            if (p.length / bps > 0.12)
+                for (double u = crossing + hop; u < pEnd && smear; u += hop)
+                    smear = lead (u) >= 6.0;
             const int ppi = previous (static_cast<size_t> (pi));
-            if (ppi >= 0 && ! canEnd (notes[static_cast<size_t> (ppi)]))
+            if (! smear || (ppi >= 0 && ! canEnd (notes[static_cast<size_t> (ppi)])))
                 continue;
-            dropped = pi;
+            drop = true;
         }
-        if (dropped >= 0)
+        if (drop)
         {
-            gone[static_cast<size_t> (dropped)] = 1;
+            gone[static_cast<size_t> (pi)] = 1;
             const int ppi = previous (static_cast<size_t> (pi));
             if (ppi >= 0)
             {

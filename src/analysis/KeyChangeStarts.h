@@ -17,12 +17,14 @@ namespace tq
 double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other);
 
 // Each note that follows a note on another key (the one before reads on to 200 ms or less
-// before it) begins where its key's partials come to outsound the other key's, when that
-// lies 10 to 200 ms before its start, its key sounds from there on within 20 dB of its level
-// at its start, and the other key clearly sounded over it before: the
-// note before ends there (when it keeps 60 ms and half its length), or goes when it is a piece
-// of 120 ms or less begun within 30 ms of that point (the smear of the strike). Its curve is
-// held at its first value over what it gains. `notes` are in start order; needs the input.
+// before it) begins where its key's partials come to outsound the other key's: back from its
+// start as far as its key leads (by 6 dB somewhere), sounds within 30 dB of its level at its
+// start and lies within 200 ms, when that is 10 ms or more before its start and the other key
+// led by 6 dB in the 60 ms before. The note before ends there (when it keeps 60 ms and half its
+// length), or goes when it began at most 50 ms before that point and is 120 ms or less or is
+// outsounded by 6 dB over all of it after that point (the strike's smear read on its key). The
+// curve is held at its first value over what the note gains. `notes` are in start order; needs
+// the input.
 void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
 } // namespace tq
