@@ -79,7 +79,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
 {
     if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.size() < 2)
         return;
-    constexpr double kReach = 0.2;  // the latest a long window places a start
+    constexpr double kReach = 0.25;  // the latest a long window places a start
     const double bps = q.tempo / 60.0;
     const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
     const auto beatAt = [&] (double seconds) { return q.inputStartBeat + seconds * bps; };
@@ -105,35 +105,63 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
         const double t = secondsAt (n.start), pStart = secondsAt (p.start), pEnd = secondsAt (p.start + p.length);
         if (p.pitch == n.pitch || pEnd < t - kReach)
             continue;
-        // the note's key minus the other key, in dB; none where the note's key lies 30 dB or
-        // more under its level at its start (a gap of silence before it)
-        const auto reference = keyLevelDb (q.input, q.inputCount, q.inputRate, static_cast<std::int64_t> (std::llround ((t + hop) * q.inputRate)), window, n.pitch, p.pitch);
-        const auto lead = [&] (double at) {
+        // the note's key and the other key, in dB
+        const auto levelsAt = [&] (double at, int key) {
             const auto centre = static_cast<std::int64_t> (std::llround (at * q.inputRate));
-            const double mine = keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, p.pitch);
-            return mine < reference - 30.0
-                       ? std::numeric_limits<double>::quiet_NaN()
-                       : mine - keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, p.pitch, n.pitch);
+            return std::pair { keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, key),
+                               keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, key, n.pitch) };
         };
-        // back from its start while its key leads, clearly (6 dB) somewhere on the way
-        double at = t + hop, d = lead (at), before = d, most = d;
-        while (d >= 0.0 && at > t - kReach)
+        // back from its start while its key leads the other (clearly, by 6 dB, somewhere on the
+        // way), to where the other key leads or its key lies 30 dB or more under its level at
+        // its start (its rise out of a dip or a gap); the other key led by 6 dB in the 60 ms
+        // before. None (NaN) otherwise.
+        const auto crossingFrom = [&] (int key) {
+            constexpr double none = std::numeric_limits<double>::quiet_NaN();
+            const auto [reference, then] = levelsAt (t + hop, key);
+            double at = t + hop, d = reference - then, before = d, most = d;
+            bool found = false, fromDip = false;
+            while (d >= 0.0 && at > t - kReach && ! found)
+            {
+                const auto [mine, other] = levelsAt (at - hop, key);
+                fromDip = mine < reference - 30.0;
+                before = mine - other;
+                found = fromDip || before < 0.0;
+                if (! found)
+                {
+                    at -= hop;
+                    d = before;
+                    most = std::max (most, d);
+                }
+            }
+            if (! found || most < 6.0)
+                return none;
+            bool led = false;
+            for (double u = at - hop; u >= at - 0.06 && ! led; u -= hop)
+            {
+                const auto [mine, other] = levelsAt (u, key);
+                led = other - mine >= 6.0;
+            }
+            const double crossing = fromDip ? at - hop / 2 : at - hop * d / (d - before);
+            return led && crossing <= t - 0.01 ? crossing : none;
+        };
+        // a short note begun in the strike may be its smear on a key that sounds nowhere else:
+        // then the key that sounded before it is the other
+        double crossing = crossingFrom (p.pitch);
+        bool smearOfStrike = false;
+        if (std::isnan (crossing) && p.length / bps <= 0.12)
         {
-            before = lead (at - hop);
-            if (! (before >= 0.0))
-                break;
-            at -= hop;
-            d = before;
-            most = std::max (most, d);
+            const int ppi = previous (static_cast<size_t> (pi));
+            if (ppi >= 0)
+            {
+                const auto& pp = notes[static_cast<size_t> (ppi)];
+                if (pp.pitch != n.pitch && pp.pitch != p.pitch && secondsAt (pp.start + pp.length) >= t - kReach)
+                {
+                    crossing = crossingFrom (pp.pitch);
+                    smearOfStrike = ! std::isnan (crossing);
+                }
+            }
         }
-        if (! (d >= 0.0 && before < 0.0) || most < 6.0)
-            continue;
-        // and the other key clearly led before it
-        bool led = false;
-        for (double u = at - hop; u >= at - 0.06 && ! led; u -= hop)
-            led = lead (u) <= -6.0;
-        const double crossing = at - hop * d / (d - before);
-        if (! led || crossing > t - 0.01)
+        if (std::isnan (crossing))
             continue;
         // the note before ends at the crossing; when that leaves it too short, it goes if it
         // began at most 50 ms before the crossing and is short or outsounded over all of it
@@ -143,14 +171,17 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
             return secondsAt (m.start + m.length) <= crossing || (kept >= 0.06 && kept >= 0.5 * m.length / bps);
         };
         bool drop = false;
-        if (! canEnd (p))
+        if (smearOfStrike || ! canEnd (p))
         {
             if (pStart < crossing - 0.05)
                 continue;
             bool smear = true;
             if (p.length / bps > 0.12)
                 for (double u = crossing + hop; u < pEnd && smear; u += hop)
-                    smear = lead (u) >= 6.0;
+                {
+                    const auto [mine, other] = levelsAt (u, p.pitch);
+                    smear = mine - other >= 6.0;
+                }
             const int ppi = previous (static_cast<size_t> (pi));
             if (! smear || (ppi >= 0 && ! canEnd (notes[static_cast<size_t> (ppi)])))
                 continue;

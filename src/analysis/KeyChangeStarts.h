@@ -16,13 +16,14 @@ namespace tq
 // (samples outside the input count as silence). -120 without such partials or sound.
 double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other);
 
-// Each note that follows a note on another key (the one before reads on to 200 ms or less
+// Each note that follows a note on another key (the one before reads on to 250 ms or less
 // before it) begins where its key's partials come to outsound the other key's: back from its
-// start as far as its key leads (by 6 dB somewhere), sounds within 30 dB of its level at its
-// start and lies within 200 ms, when that is 10 ms or more before its start and the other key
-// led by 6 dB in the 60 ms before. The note before ends there (when it keeps 60 ms and half its
+// start as far as its key leads (by 6 dB somewhere) and sounds within 30 dB of its level at its
+// start, within 250 ms, when that is 10 ms or more before its start and the other key led by
+// 6 dB in the 60 ms before. The note before ends there (when it keeps 60 ms and half its
 // length), or goes when it began at most 50 ms before that point and is 120 ms or less or is
-// outsounded by 6 dB over all of it after that point (the strike's smear read on its key). The
+// outsounded by 6 dB over all of it after that point (the strike's smear read on its key); a
+// note of 120 ms or less on a key that never led is weighed against the key before it. The
 // curve is held at its first value over what the note gains. `notes` are in start order; needs
 // the input.
 void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
