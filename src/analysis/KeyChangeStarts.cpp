@@ -111,8 +111,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
             return std::pair { keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, key),
                                keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, key, n.pitch) };
         };
-        // back from its start while its key leads the other (clearly, by 6 dB, somewhere on the
-        // way), to where the other key leads or its key lies 30 dB or more under its level at
+        // back from its start while its key leads the other (by 3 dB somewhere on the way), to where the other key leads or its key lies 30 dB or more under its level at
         // its start (its rise out of a dip or a gap); the other key led by 6 dB in the 60 ms
         // before. None (NaN) otherwise.
         const auto crossingFrom = [&] (int key) {
@@ -133,7 +132,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
                     most = std::max (most, d);
                 }
             }
-            if (! found || most < 6.0)
+            if (! found || most < 3.0)
                 return none;
             bool led = false;
             for (double u = at - hop; u >= at - 0.06 && ! led; u -= hop)
@@ -146,7 +145,8 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
         };
         // a short note begun in the strike may be its smear on a key that sounds nowhere else:
         // then the key that sounded before it is the other
-        double crossing = crossingFrom (p.pitch);
+        int otherKey = p.pitch;
+        double crossing = crossingFrom (otherKey);
         bool smearOfStrike = false;
         if (std::isnan (crossing) && p.length / bps <= 0.12)
         {
@@ -158,8 +158,27 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
                 {
                     crossing = crossingFrom (pp.pitch);
                     smearOfStrike = ! std::isnan (crossing);
+                    otherKey = pp.pitch;
                 }
             }
+        }
+        if (! std::isnan (crossing))
+        {
+            // or, when earlier, where its key rose to within 6 dB of its level at its start
+            // from 20 dB or more under it, the other key leading it there
+            const double reference = levelsAt (t + hop, otherKey).first;
+            double at = t;
+            while (at > t - kReach && levelsAt (at - hop, otherKey).first >= reference - 6.0)
+                at -= hop;
+            bool rose = false, led = false;
+            for (double u = at - hop; u >= at - 0.06 && at > t - kReach; u -= hop)
+            {
+                const auto [mine, other] = levelsAt (u, otherKey);
+                rose = rose || mine <= reference - 20.0;
+                led = led || other - mine >= 6.0;
+            }
+            if (rose && led && at - hop / 2 < crossing)
+                crossing = at - hop / 2;
         }
         if (std::isnan (crossing))
             continue;
@@ -177,7 +196,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
                 continue;
             bool smear = true;
             if (p.length / bps > 0.12)
-                for (double u = crossing + hop; u < pEnd && smear; u += hop)
+                for (double u = std::max (crossing + hop, pStart); u < pEnd && smear; u += hop)
                 {
                     const auto [mine, other] = levelsAt (u, p.pitch);
                     smear = mine - other >= 6.0;
