@@ -10,13 +10,39 @@
 namespace tq
 {
 
-double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other)
+namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<double> hannOf (int window)
+{
+    std::vector<double> out (static_cast<size_t> (std::max (window, 0)));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = 0.5 - 0.5 * std::cos (2.0 * kPi * (static_cast<double> (i) + 0.5) / static_cast<double> (out.size()));
+    return out;
+}
+
+// The input's stretch under the window centred on `centre` (silence outside the input), weighted.
+void windowedAt (const float* x, std::int64_t n, std::int64_t centre, const std::vector<double>& hann, std::vector<double>& out)
+{
+    out.assign (hann.size(), 0.0);
+    const std::int64_t from = centre - static_cast<std::int64_t> (hann.size() / 2);
+    for (size_t i = 0; i < hann.size(); ++i)
+    {
+        const std::int64_t k = from + static_cast<std::int64_t> (i);
+        if (k >= 0 && k < n)
+            out[i] = x[k] * hann[i];
+    }
+}
+
+// The level in dB of the partials 1 to 4 of `pitch` off every partial 1 to 4 of `other` in a
+// windowed stretch.
+double partialsDb (const std::vector<double>& v, double rate, double pitch, double other)
+{
     const auto semitonesOf = [] (int h) { return 12.0 * std::log2 (static_cast<double> (h)); };
     double power = 0.0;
     int partials = 0;
-    const std::int64_t from = centre - window / 2;
     for (int h = 1; h <= 4; ++h)
     {
         const double key = pitch + semitonesOf (h);
@@ -26,18 +52,13 @@ double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t cen
         const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
         if (shared || hz >= 0.45 * rate)
             continue;
-        // the window's DFT at the partial, its phase turned on by a rotation per sample
+        // the DFT at the partial, its phase turned on by a rotation per sample
         const double w = 2.0 * kPi * hz / rate, cw = std::cos (w), sw = std::sin (w);
         double c = 1.0, s = 0.0, re = 0.0, im = 0.0;
-        for (int i = 0; i < window; ++i)
+        for (const double x : v)
         {
-            const std::int64_t k = from + i;
-            if (k >= 0 && k < n)
-            {
-                const double v = x[k] * (0.5 - 0.5 * std::cos (2.0 * kPi * (i + 0.5) / window));
-                re += v * c;
-                im -= v * s;
-            }
+            re += x * c;
+            im -= x * s;
             const double nc = c * cw - s * sw;
             s = s * cw + c * sw;
             c = nc;
@@ -48,8 +69,6 @@ double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t cen
     return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
 }
 
-namespace
-{
 
 // The note begun earlier at `start` (beats), its curve held at its first value over the gain.
 void startNoteAt (SketchNote& n, double start)
@@ -75,6 +94,14 @@ void startNoteAt (SketchNote& n, double start)
 
 } // namespace
 
+double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other)
+{
+    std::vector<double> v;
+    windowedAt (x, n, centre, hannOf (window), v);
+    return partialsDb (v, rate, pitch, other);
+}
+
+
 void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
 {
     if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.size() < 2)
@@ -88,6 +115,8 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
     while (window * 2 <= 0.064 * q.inputRate)
         window *= 2;
     const double hop = window / 8 / q.inputRate;
+    const auto hann = hannOf (window);
+    std::vector<double> stretch;
     std::vector<char> gone (notes.size(), 0);
     const auto previous = [&] (size_t i) {
         for (size_t j = i; j-- > 0;)
@@ -107,9 +136,8 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
             continue;
         // the note's key and the other key, in dB
         const auto levelsAt = [&] (double at, int key) {
-            const auto centre = static_cast<std::int64_t> (std::llround (at * q.inputRate));
-            return std::pair { keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, key),
-                               keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, key, n.pitch) };
+            windowedAt (q.input, q.inputCount, static_cast<std::int64_t> (std::llround (at * q.inputRate)), hann, stretch);
+            return std::pair { partialsDb (stretch, q.inputRate, n.pitch, key), partialsDb (stretch, q.inputRate, key, n.pitch) };
         };
         // back from its start while its key leads the other (by 3 dB somewhere on the way), to where the other key leads or its key lies 30 dB or more under its level at
         // its start (its rise out of a dip or a gap); the other key led by 6 dB in the 60 ms
