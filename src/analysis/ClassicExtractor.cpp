@@ -1384,6 +1384,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
     startNotesAtKeyChanges (notes, q);
+    startRestrikesAtTheirTroughs (notes, q);
     dropReleaseTails (notes, input, q);
     if (! notes.empty())
     {

@@ -1,6 +1,7 @@
 #include "analysis/KeyChangeStarts.h"
 
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,35 @@ void startNoteAt (SketchNote& n, double start)
         lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
         n.points.insert (n.points.begin(), lead);
     }
+    n.start = start;
+    n.length = length;
+}
+
+// The note begun later at `start` (beats, inside it), its curve cut where it lies.
+void startNoteLater (SketchNote& n, double start)
+{
+    const double cut = start - n.start, length = n.length - cut;
+    std::vector<SketchPoint> kept;
+    for (size_t k = 0; k < n.points.size(); ++k)
+    {
+        auto pt = n.points[k];
+        const double x = (pt.x * n.length - cut) / length;
+        if (x < 0.0)
+            continue;
+        if (kept.empty() && k > 0 && x > 0.0)
+        {
+            const auto& a = n.points[k - 1];
+            const double ax = (a.x * n.length - cut) / length;
+            SketchPoint lead;
+            lead.y = a.y + (pt.y - a.y) * (0.0 - ax) / std::max (1e-12, x - ax);
+            kept.push_back (lead);
+        }
+        pt.x = x;
+        pt.inDx *= n.length / length;
+        pt.outDx *= n.length / length;
+        kept.push_back (pt);
+    }
+    n.points = std::move (kept);
     n.start = start;
     n.length = length;
 }
@@ -254,6 +284,47 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
         if (! gone[i])
             out.push_back (std::move (notes[i]));
     notes = std::move (out);
+}
+
+void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    const double bps = q.tempo / 60.0;
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
+    int block = 64;
+    while (block * 2 <= 0.0055 * q.inputRate)
+        block *= 2;
+    const double seconds = block / q.inputRate;
+    const auto db = blockLevelsDb (q.input, q.inputCount, block);
+    const int blocks = static_cast<int> (db.size());
+    const auto blockAt = [&] (double t) { return std::clamp (static_cast<int> (std::floor (t / seconds)), 0, blocks - 1); };
+    constexpr double depth = 6.0;
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        const auto& p = notes[i - 1];
+        const double t = secondsAt (n.start), pEnd = secondsAt (p.start + p.length);
+        if (p.pitch != n.pitch || std::abs (t - pEnd) > 0.03 || blocks < 2)
+            continue;
+        const int from = blockAt (t), to = blockAt (std::min (t + 0.1, secondsAt (n.start + n.length) - 0.06));
+        if (to <= from)
+            continue;
+        int trough = from;
+        for (int k = from; k <= to; ++k)
+            if (db[static_cast<size_t> (k)] < db[static_cast<size_t> (trough)])
+                trough = k;
+        double before = -120.0, after = -120.0;
+        for (int k = blockAt (t - 0.03); k < trough; ++k)
+            before = std::max (before, db[static_cast<size_t> (k)]);
+        for (int k = trough; k <= std::min (blocks - 1, trough + blockAt (0.08)); ++k)
+            after = std::max (after, db[static_cast<size_t> (k)]);
+        const double low = db[static_cast<size_t> (trough)];
+        const double start = (trough + 1) * seconds;
+        if (before - low < depth || after - low < depth || start < t + 0.01)
+            continue;
+        startNoteLater (n, q.inputStartBeat + start * bps);
+    }
 }
 
 } // namespace tq

@@ -29,4 +29,11 @@ double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t cen
 // start order; needs the input.
 void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
+// Each note on the key of the note before that begins within 30 ms of that note's end but
+// before the input's short-block level dips between them (its trough within 100 ms after the
+// start, 6 dB or more under the level of the 30 ms before and of the 80 ms after) begins after
+// the trough: the split was read on the release, not on the strike. It keeps 60 ms or more,
+// its curve cut where it lies.
+void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
 } // namespace tq

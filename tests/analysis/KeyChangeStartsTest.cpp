@@ -1,7 +1,8 @@
 // Where a note that takes over from another key begins: a harmonic tone on one key, then one on
 // another, the second note placed 100 ms late as a long window's columns place it. It moves back
 // to where its key takes over, never into a gap of silence, and a short piece read on a key that
-// does not sound at the change goes.
+// does not sound at the change goes. A key struck again, the second note read from the release
+// on, begins after the dip.
 
 #include "analysis/KeyChangeStarts.h"
 
@@ -91,12 +92,58 @@ TEST (KeyChangeStarts, ANoteAfterAnotherKeyBeginsWhereItsKeyTakesOver)
     }
 }
 
+// A key let go and struck again, the second note read from the release on: it begins after the
+// dip, not before it.
+TEST (KeyChangeStarts, ARestrikeReadOnTheReleaseBeginsAfterTheDip)
+{
+    struct Case
+    {
+        const char* what;
+        double gap;       // silence between the strikes, from 0.5 s
+        double found;     // the second note's start as read
+        double earliest, latest;
+    };
+    const Case cases[] = {
+        { "read 60 ms before a 30 ms dip", 0.03, 0.44, 0.49, 0.54 },
+        { "read 20 ms before a 40 ms dip", 0.04, 0.48, 0.49, 0.55 },
+        { "read after the dip", 0.03, 0.54, 0.54, 0.54 },
+        { "no dip: one tone", 0.0, 0.44, 0.44, 0.44 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<float> x (static_cast<size_t> (1.3 * kRate), 0.0f);
+        if (c.gap > 0.0)
+        {
+            addTone (x, 67, 0.1, 0.5);
+            addTone (x, 67, 0.5 + c.gap, 1.1);
+        }
+        else
+            addTone (x, 67, 0.1, 1.1);
+        ClassicExtractRequest q;
+        q.tempo = 60.0;
+        q.input = x.data();
+        q.inputCount = static_cast<std::int64_t> (x.size());
+        q.inputRate = kRate;
+        std::vector<SketchNote> notes { noteAt (67, 0.1, c.found - 0.1), noteAt (67, c.found, 1.1 - c.found) };
+        startRestrikesAtTheirTroughs (notes, q);
+        ASSERT_EQ (notes.size(), 2u);
+        EXPECT_GE (notes[1].start, c.earliest - 1e-9);
+        EXPECT_LE (notes[1].start, c.latest + 1e-9);
+        EXPECT_NEAR (notes[1].start + notes[1].length, 1.1, 1e-9);
+        ASSERT_FALSE (notes[1].points.empty());
+        EXPECT_DOUBLE_EQ (notes[1].points.front().x, 0.0);
+        EXPECT_DOUBLE_EQ (notes[1].points.back().x, 1.0);
+    }
+}
+
 TEST (KeyChangeStarts, WithoutTheInputNothingMoves)
 {
     std::vector<SketchNote> notes { noteAt (67, 0.1, 0.5), noteAt (72, 0.7, 0.5) };
     ClassicExtractRequest q;
     q.tempo = 60.0;
     startNotesAtKeyChanges (notes, q);
+    startRestrikesAtTheirTroughs (notes, q);
     ASSERT_EQ (notes.size(), 2u);
     EXPECT_DOUBLE_EQ (notes[1].start, 0.7);
     EXPECT_DOUBLE_EQ (notes[0].length, 0.5);
