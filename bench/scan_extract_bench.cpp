@@ -1,10 +1,12 @@
 // Costs of note extraction from a scan layer: the native engine on a 10-second (target 2 s) and
 // a 3-minute (30 s) 44.1 kHz selection with the note-building share (target under 5 %), the
-// classic extractor over an 8192-column snapshot (200 ms) and along a 400-frame traced path
-// (2 ms, it runs at every drag step).
+// classic extractor over an 8192-column snapshot (200 ms), without and with the analysed input
+// its short-block and key-change passes read, the key-change starts alone, and along a
+// 400-frame traced path (2 ms, it runs at every drag step).
 
 #include "analysis/ClassicExtractor.h"
 #include "analysis/ExtractJob.h"
+#include "analysis/KeyChangeStarts.h"
 #include "analysis/SpectralAnalysis.h"
 
 #include <benchmark/benchmark.h>
@@ -114,6 +116,52 @@ void BM_ClassicExtractNotes (benchmark::State& state)
     state.counters["notes"] = static_cast<double> (notes);
 }
 BENCHMARK (BM_ClassicExtractNotes)->Unit (benchmark::kMillisecond);
+
+const std::vector<float>& snapshotInput()
+{
+    static const std::vector<float> input = melody (8191.5 * 256.0 / kRate);
+    return input;
+}
+
+ClassicExtractRequest requestWithInput (const SpectralAnalysisOutput& s)
+{
+    auto q = requestOf (s);
+    q.input = snapshotInput().data();
+    q.inputCount = static_cast<std::int64_t> (snapshotInput().size());
+    q.inputRate = kRate;
+    return q;
+}
+
+void BM_ClassicExtractNotesWithInput (benchmark::State& state)
+{
+    const auto& s = snapshot();
+    const auto q = requestWithInput (s);
+    size_t notes = 0;
+    for (auto _ : state)
+    {
+        const auto out = ClassicExtractor::extractNotes (q, {}, nullptr);
+        notes = out.size();
+        benchmark::DoNotOptimize (out.data());
+    }
+    state.counters["notes"] = static_cast<double> (notes);
+}
+BENCHMARK (BM_ClassicExtractNotesWithInput)->Unit (benchmark::kMillisecond);
+
+// The key-change pass alone over the notes found without it (each a key change).
+void BM_KeyChangeStarts (benchmark::State& state)
+{
+    const auto& s = snapshot();
+    const auto q = requestWithInput (s);
+    const auto found = ClassicExtractor::extractNotes (requestOf (s), {}, nullptr);
+    for (auto _ : state)
+    {
+        auto notes = found;
+        startNotesAtKeyChanges (notes, q);
+        benchmark::DoNotOptimize (notes.data());
+    }
+    state.counters["notes"] = static_cast<double> (found.size());
+}
+BENCHMARK (BM_KeyChangeStarts)->Unit (benchmark::kMillisecond);
 
 void BM_ClassicExtractAlongTrace (benchmark::State& state)
 {

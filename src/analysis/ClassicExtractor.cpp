@@ -2,6 +2,7 @@
 #include "analysis/ClassicNoteEdits.h"
 
 #include "analysis/ExtractMath.h"
+#include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
@@ -1382,6 +1383,8 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     joinMultipleReadings (notes, q);
     dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
+    startNotesAtKeyChanges (notes, q);
+    startRestrikesAtTheirTroughs (notes, q);
     dropReleaseTails (notes, input, q);
     if (! notes.empty())
     {

@@ -12,7 +12,6 @@
 #include <iostream>
 #include <memory>
 #include <random>
-#include <tuple>
 
 namespace tq
 {
@@ -147,7 +146,7 @@ TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDri
 // with the first let go 20, 30, 40, 50 or 60 ms before the second (157 re-struck pairs), the rest
 // followed at once by another key (167 re-struck pairs). Each scan splits 90 % of the pairs or
 // more (152 to 155 of them), the native one 95 % (160), with a precision of 0.9 or more; most of
-// those left are flute notes re-tongued with hardly a dip. The classic scan at 8K and in "BLEND" beside.
+// those left are flute notes re-tongued with hardly a dip. The classic scan at 8K and in "BLEND" splits as many as at 4K.
 TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
 {
     test::TempFolder dir ("tq-scanrestruckmix-");
@@ -200,6 +199,8 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
                   << (s.unsplit.empty() ? "" : ", not at" + s.unsplit) << std::endl;
         return std::make_pair (n, s);
     };
+    NoteScore at4k;
+    int split4k = 0;
     for (const auto& [engine, detail] : { std::pair { "native", -1 }, std::pair { "classic at FFT 512", kDetail512 },
                                           std::pair { "classic at FFT 1K", kDetail1k }, std::pair { "classic at FFT 2K", kDetail2k },
                                           std::pair { "classic at FFT 4K", kDetail4k } })
@@ -210,18 +211,26 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
         EXPECT_GE (s.pairs, 150);
         EXPECT_GE (static_cast<double> (s.split), split * s.pairs);
         EXPECT_GE (n.precision(), 0.9);
+        if (detail == kDetail4k)
+        {
+            at4k = n;
+            split4k = s.split;
+        }
     }
     // at 8K and in "BLEND" no more notes than were played (no attack read a key or two octaves
-    // down, no piece of the note before left over the strike); at 8K's 46 ms columns and through
-    // the blend's longest window some notes still start more than 50 ms late
-    for (const auto& [engine, detail, least] : { std::tuple { "classic at FFT 8K", kDetail8k, 0.87 },
-                                                 std::tuple { "classic in BLEND", kDetailBlend, 0.9 } })
+    // down, no piece of the note before left over the strike), as many pairs split as at 4K and
+    // nearly as many notes: a note after another key starts where its key takes over, not a
+    // 46 ms column or the blend's longest window later (some re-struck flute notes still start
+    // more than 50 ms late)
+    for (const auto& [engine, detail] : { std::pair { "classic at FFT 8K", kDetail8k }, std::pair { "classic in BLEND", kDetailBlend } })
     {
         SCOPED_TRACE (engine);
         const auto [n, s] = report (engine, asNotes (classicNotes (mix, detail)));
         EXPECT_LE (n.found, n.played);
-        EXPECT_GE (n.precision(), least);
-        EXPECT_GE (n.recall(), least);
+        EXPECT_GE (n.precision(), 0.96);
+        EXPECT_GE (n.recall(), 0.94);
+        EXPECT_GE (n.matched, at4k.matched - 3);
+        EXPECT_GE (s.split, split4k);
     }
     const auto aubio = aubioNotes (mix.wav);
     report ("aubionotes", aubio);

@@ -1,0 +1,330 @@
+#include "analysis/KeyChangeStarts.h"
+
+#include "analysis/ClassicNoteEdits.h"
+#include "analysis/RestrikeLevels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace tq
+{
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<double> hannOf (int window)
+{
+    std::vector<double> out (static_cast<size_t> (std::max (window, 0)));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = 0.5 - 0.5 * std::cos (2.0 * kPi * (static_cast<double> (i) + 0.5) / static_cast<double> (out.size()));
+    return out;
+}
+
+// The input's stretch under the window centred on `centre` (silence outside the input), weighted.
+void windowedAt (const float* x, std::int64_t n, std::int64_t centre, const std::vector<double>& hann, std::vector<double>& out)
+{
+    out.assign (hann.size(), 0.0);
+    const std::int64_t from = centre - static_cast<std::int64_t> (hann.size() / 2);
+    for (size_t i = 0; i < hann.size(); ++i)
+    {
+        const std::int64_t k = from + static_cast<std::int64_t> (i);
+        if (k >= 0 && k < n)
+            out[i] = x[k] * hann[i];
+    }
+}
+
+// The level in dB of the partials 1 to 4 of `pitch` off every partial 1 to 4 of `other` in a
+// windowed stretch.
+double partialsDb (const std::vector<double>& v, double rate, double pitch, double other)
+{
+    const auto semitonesOf = [] (int h) { return 12.0 * std::log2 (static_cast<double> (h)); };
+    double power = 0.0;
+    int partials = 0;
+    for (int h = 1; h <= 4; ++h)
+    {
+        const double key = pitch + semitonesOf (h);
+        bool shared = false;
+        for (int g = 1; g <= 4; ++g)
+            shared = shared || std::abs (key - other - semitonesOf (g)) < 0.5;
+        const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
+        if (shared || hz >= 0.45 * rate)
+            continue;
+        // the DFT at the partial, its phase turned on by a rotation per sample
+        const double w = 2.0 * kPi * hz / rate, cw = std::cos (w), sw = std::sin (w);
+        double c = 1.0, s = 0.0, re = 0.0, im = 0.0;
+        for (const double x : v)
+        {
+            re += x * c;
+            im -= x * s;
+            const double nc = c * cw - s * sw;
+            s = s * cw + c * sw;
+            c = nc;
+        }
+        power += re * re + im * im;
+        ++partials;
+    }
+    return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
+}
+
+
+// The note begun earlier at `start` (beats), its curve held at its first value over the gain.
+void startNoteAt (SketchNote& n, double start)
+{
+    const double gained = n.start - start, length = n.length + gained;
+    for (auto& pt : n.points)
+    {
+        pt.x = (pt.x * n.length + gained) / length;
+        pt.inDx *= n.length / length;
+        pt.outDx *= n.length / length;
+    }
+    if (! n.points.empty())
+    {
+        auto lead = n.points.front();
+        lead.x = 0.0;
+        lead.hasHandles = false;
+        lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
+        n.points.insert (n.points.begin(), lead);
+    }
+    n.start = start;
+    n.length = length;
+}
+
+// The note begun later at `start` (beats, inside it), its curve cut where it lies.
+void startNoteLater (SketchNote& n, double start)
+{
+    const double cut = start - n.start, length = n.length - cut;
+    std::vector<SketchPoint> kept;
+    for (size_t k = 0; k < n.points.size(); ++k)
+    {
+        auto pt = n.points[k];
+        const double x = (pt.x * n.length - cut) / length;
+        if (x < 0.0)
+            continue;
+        if (kept.empty() && k > 0 && x > 0.0)
+        {
+            const auto& a = n.points[k - 1];
+            const double ax = (a.x * n.length - cut) / length;
+            SketchPoint lead;
+            lead.y = a.y + (pt.y - a.y) * (0.0 - ax) / std::max (1e-12, x - ax);
+            kept.push_back (lead);
+        }
+        pt.x = x;
+        pt.inDx *= n.length / length;
+        pt.outDx *= n.length / length;
+        kept.push_back (pt);
+    }
+    n.points = std::move (kept);
+    n.start = start;
+    n.length = length;
+}
+
+} // namespace
+
+double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other)
+{
+    std::vector<double> v;
+    windowedAt (x, n, centre, hannOf (window), v);
+    return partialsDb (v, rate, pitch, other);
+}
+
+
+void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    constexpr double kReach = 0.25;  // the latest a long window places a start
+    const double bps = q.tempo / 60.0;
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
+    const auto beatAt = [&] (double seconds) { return q.inputStartBeat + seconds * bps; };
+    // a window of about 46 ms, read every eighth of it
+    int window = 256;
+    while (window * 2 <= 0.064 * q.inputRate)
+        window *= 2;
+    const double hop = window / 8 / q.inputRate;
+    const auto hann = hannOf (window);
+    std::vector<double> stretch;
+    std::vector<char> gone (notes.size(), 0);
+    const auto previous = [&] (size_t i) {
+        for (size_t j = i; j-- > 0;)
+            if (! gone[j])
+                return static_cast<int> (j);
+        return -1;
+    };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        const int pi = previous (i);
+        if (pi < 0)
+            continue;
+        auto& p = notes[static_cast<size_t> (pi)];
+        const double t = secondsAt (n.start), pStart = secondsAt (p.start), pEnd = secondsAt (p.start + p.length);
+        if (p.pitch == n.pitch || pEnd < t - kReach)
+            continue;
+        // the note's key and the other key, in dB
+        const auto levelsAt = [&] (double at, int key) {
+            windowedAt (q.input, q.inputCount, static_cast<std::int64_t> (std::llround (at * q.inputRate)), hann, stretch);
+            return std::pair { partialsDb (stretch, q.inputRate, n.pitch, key), partialsDb (stretch, q.inputRate, key, n.pitch) };
+        };
+        // back from its start while its key leads the other (by 3 dB somewhere on the way), to where the other key leads or its key lies 30 dB or more under its level at
+        // its start (its rise out of a dip or a gap); the other key led by 6 dB in the 60 ms
+        // before. None (NaN) otherwise.
+        const auto crossingFrom = [&] (int key) {
+            constexpr double none = std::numeric_limits<double>::quiet_NaN();
+            const auto [reference, then] = levelsAt (t + hop, key);
+            double at = t + hop, d = reference - then, before = d, most = d;
+            bool found = false, fromDip = false;
+            while (d >= 0.0 && at > t - kReach && ! found)
+            {
+                const auto [mine, other] = levelsAt (at - hop, key);
+                fromDip = mine < reference - 30.0;
+                before = mine - other;
+                found = fromDip || before < 0.0;
+                if (! found)
+                {
+                    at -= hop;
+                    d = before;
+                    most = std::max (most, d);
+                }
+            }
+            if (! found || most < 3.0)
+                return none;
+            bool led = false;
+            for (double u = at - hop; u >= at - 0.06 && ! led; u -= hop)
+            {
+                const auto [mine, other] = levelsAt (u, key);
+                led = other - mine >= 6.0;
+            }
+            const double crossing = fromDip ? at - hop / 2 : at - hop * d / (d - before);
+            return led && crossing <= t - 0.01 ? crossing : none;
+        };
+        // a short note begun in the strike may be its smear on a key that sounds nowhere else:
+        // then the key that sounded before it is the other
+        int otherKey = p.pitch;
+        double crossing = crossingFrom (otherKey);
+        bool smearOfStrike = false;
+        if (std::isnan (crossing) && p.length / bps <= 0.12)
+        {
+            const int ppi = previous (static_cast<size_t> (pi));
+            if (ppi >= 0)
+            {
+                const auto& pp = notes[static_cast<size_t> (ppi)];
+                if (pp.pitch != n.pitch && pp.pitch != p.pitch && secondsAt (pp.start + pp.length) >= t - kReach)
+                {
+                    crossing = crossingFrom (pp.pitch);
+                    smearOfStrike = ! std::isnan (crossing);
+                    otherKey = pp.pitch;
+                }
+            }
+        }
+        if (! std::isnan (crossing))
+        {
+            // or, when earlier, where its key rose to within 6 dB of its level at its start
+            // from 20 dB or more under it, the other key leading it there
+            const double reference = levelsAt (t + hop, otherKey).first;
+            double at = t;
+            while (at > t - kReach && levelsAt (at - hop, otherKey).first >= reference - 6.0)
+                at -= hop;
+            bool rose = false, led = false;
+            for (double u = at - hop; u >= at - 0.06 && at > t - kReach; u -= hop)
+            {
+                const auto [mine, other] = levelsAt (u, otherKey);
+                rose = rose || mine <= reference - 20.0;
+                led = led || other - mine >= 6.0;
+            }
+            if (rose && led && at - hop / 2 < crossing)
+                crossing = at - hop / 2;
+        }
+        if (std::isnan (crossing))
+            continue;
+        // the note before ends at the crossing; when that leaves it too short, it goes if it
+        // began at most 50 ms before the crossing and is short or outsounded over all of it
+        // after the crossing (the strike's smear read on the other key)
+        const auto canEnd = [&] (const SketchNote& m) {
+            const double kept = crossing - secondsAt (m.start);
+            return secondsAt (m.start + m.length) <= crossing || (kept >= 0.06 && kept >= 0.5 * m.length / bps);
+        };
+        bool drop = false;
+        if (smearOfStrike || ! canEnd (p))
+        {
+            if (pStart < crossing - 0.05)
+                continue;
+            bool smear = true;
+            if (p.length / bps > 0.12)
+                for (double u = std::max (crossing + hop, pStart); u < pEnd && smear; u += hop)
+                {
+                    const auto [mine, other] = levelsAt (u, p.pitch);
+                    smear = mine - other >= 6.0;
+                }
+            const int ppi = previous (static_cast<size_t> (pi));
+            if (! smear || (ppi >= 0 && ! canEnd (notes[static_cast<size_t> (ppi)])))
+                continue;
+            drop = true;
+        }
+        if (drop)
+        {
+            gone[static_cast<size_t> (pi)] = 1;
+            const int ppi = previous (static_cast<size_t> (pi));
+            if (ppi >= 0)
+            {
+                auto& pp = notes[static_cast<size_t> (ppi)];
+                if (secondsAt (pp.start + pp.length) > crossing)
+                    endNoteAt (pp, beatAt (crossing) - pp.start);
+            }
+        }
+        else if (pEnd > crossing)
+            endNoteAt (p, beatAt (crossing) - p.start);
+        startNoteAt (n, beatAt (crossing));
+    }
+    std::vector<SketchNote> out;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (! gone[i])
+            out.push_back (std::move (notes[i]));
+    notes = std::move (out);
+}
+
+void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    const double bps = q.tempo / 60.0;
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
+    int block = 64;
+    while (block * 2 <= 0.0055 * q.inputRate)
+        block *= 2;
+    const double seconds = block / q.inputRate;
+    const auto db = blockLevelsDb (q.input, q.inputCount, block);
+    const int blocks = static_cast<int> (db.size());
+    const auto blockAt = [&] (double t) { return std::clamp (static_cast<int> (std::floor (t / seconds)), 0, blocks - 1); };
+    constexpr double depth = 6.0;
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        const auto& p = notes[i - 1];
+        const double t = secondsAt (n.start), pEnd = secondsAt (p.start + p.length);
+        if (p.pitch != n.pitch || std::abs (t - pEnd) > 0.03 || blocks < 2)
+            continue;
+        const int from = blockAt (t), to = blockAt (std::min (t + 0.1, secondsAt (n.start + n.length) - 0.06));
+        if (to <= from)
+            continue;
+        int trough = from;
+        for (int k = from; k <= to; ++k)
+            if (db[static_cast<size_t> (k)] < db[static_cast<size_t> (trough)])
+                trough = k;
+        double before = -120.0, after = -120.0;
+        for (int k = blockAt (t - 0.03); k < trough; ++k)
+            before = std::max (before, db[static_cast<size_t> (k)]);
+        for (int k = trough; k <= std::min (blocks - 1, trough + blockAt (0.08)); ++k)
+            after = std::max (after, db[static_cast<size_t> (k)]);
+        const double low = db[static_cast<size_t> (trough)];
+        const double start = (trough + 1) * seconds;
+        if (before - low < depth || after - low < depth || start < t + 0.01)
+            continue;
+        startNoteLater (n, q.inputStartBeat + start * bps);
+    }
+}
+
+} // namespace tq

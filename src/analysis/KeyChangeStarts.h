@@ -1,0 +1,39 @@
+#pragma once
+
+// Where a note that takes over from a note on another key begins, read from the input with a
+// short window at both keys' partials: a long analysis window reads the new key's line only
+// once the new tone fills much of it, and the columns of a large FFT place that late.
+
+#include "analysis/ClassicExtractor.h"
+
+#include <vector>
+
+namespace tq
+{
+
+// The level in dB of the partials 1 to 4 of `pitch` (MIDI) that lie a quarter tone or more off
+// every partial 1 to 4 of `other`, in a Hann window of `window` samples centred on `centre`
+// (samples outside the input count as silence). -120 without such partials or sound.
+double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other);
+
+// Each note that follows a note on another key (the one before reads on to 250 ms or less
+// before it) begins where its key's partials come to outsound the other key's: back from its
+// start as far as its key leads (by 3 dB somewhere) and sounds within 30 dB of its level at its
+// start, within 250 ms, when that is 10 ms or more before its start and the other key led by
+// 6 dB in the 60 ms before; or, when earlier, where its key rose there to within 6 dB of its
+// level at its start from 20 dB or more under it. The note before ends there (when it keeps
+// 60 ms and half its length), or goes when it began at most 50 ms before that point and is
+// 120 ms or less or is outsounded by 6 dB over all of it after that point (the strike's smear
+// read on its key); a note of 120 ms or less on a key that never led is weighed against the key
+// before it. The curve is held at its first value over what the note gains. `notes` are in
+// start order; needs the input.
+void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+// Each note on the key of the note before that begins within 30 ms of that note's end but
+// before the input's short-block level dips between them (its trough within 100 ms after the
+// start, 6 dB or more under the level of the 30 ms before and of the 80 ms after) begins after
+// the trough: the split was read on the release, not on the strike. It keeps 60 ms or more,
+// its curve cut where it lies.
+void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+} // namespace tq

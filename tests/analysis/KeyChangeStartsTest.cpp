@@ -1,0 +1,153 @@
+// Where a note that takes over from another key begins: a harmonic tone on one key, then one on
+// another, the second note placed 100 ms late as a long window's columns place it. It moves back
+// to where its key takes over, never into a gap of silence, and a short piece read on a key that
+// does not sound at the change goes. A key struck again, the second note read from the release
+// on, begins after the dip.
+
+#include "analysis/KeyChangeStarts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace tq
+{
+namespace
+{
+
+constexpr double kRate = 48000.0;
+
+// Six harmonics at 1/h of `key` from `from` to `to` seconds, 5 ms ramps, added to x.
+void addTone (std::vector<float>& x, double key, double from, double to)
+{
+    const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
+    const auto a = static_cast<size_t> (from * kRate), b = std::min (x.size(), static_cast<size_t> (to * kRate));
+    for (size_t i = a; i < b; ++i)
+    {
+        const double t = (static_cast<double> (i) - static_cast<double> (a)) / kRate, left = (static_cast<double> (b - i)) / kRate;
+        const double ramp = std::min ({ 1.0, t / 0.005, left / 0.005 });
+        double v = 0.0;
+        for (int h = 1; h <= 6; ++h)
+            v += std::sin (2.0 * 3.14159265358979323846 * hz * h * t) / h;
+        x[i] += static_cast<float> (0.2 * ramp * v);
+    }
+}
+
+SketchNote noteAt (int key, double start, double length)
+{
+    SketchNote n;
+    n.pitch = key;
+    n.start = start;
+    n.length = length;
+    n.points = { { 0.0, 0.3 }, { 1.0, 0.0 } };
+    return n;
+}
+
+TEST (KeyChangeStarts, ANoteAfterAnotherKeyBeginsWhereItsKeyTakesOver)
+{
+    struct Case
+    {
+        const char* what;
+        double from, to, silence;  // the first tone sounds from..to, the second from to + silence to 1.2 s
+        std::vector<SketchNote> notes;
+        double earliest, latest;  // where the last note may begin
+        size_t count;
+    };
+    const Case cases[] = {
+        { "a fourth up at once", 67, 72, 0.0, { noteAt (67, 0.1, 0.5), noteAt (72, 0.7, 0.5) }, 0.58, 0.62, 2 },
+        { "an octave up at once", 60, 72, 0.0, { noteAt (60, 0.1, 0.5), noteAt (72, 0.7, 0.5) }, 0.58, 0.62, 2 },
+        { "a third down, the note before read on over it", 71, 67, 0.0, { noteAt (71, 0.1, 0.58), noteAt (67, 0.68, 0.5) }, 0.58, 0.62, 2 },
+        { "a smear on a key that does not sound", 64, 69, 0.0,
+          { noteAt (64, 0.1, 0.48), noteAt (50, 0.6, 0.06), noteAt (69, 0.68, 0.5) }, 0.58, 0.62, 2 },
+        // (its attack, 5 ms after the gap, may be its start; the gap is not)
+        { "after 100 ms of silence", 67, 72, 0.1, { noteAt (67, 0.1, 0.45), noteAt (72, 0.76, 0.4) }, 0.68, 0.76, 2 },
+        { "on the same key", 67, 67, 0.0, { noteAt (67, 0.1, 0.45), noteAt (67, 0.7, 0.4) }, 0.7, 0.7, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<float> x (static_cast<size_t> (1.3 * kRate), 0.0f);
+        addTone (x, c.from, 0.1, 0.6);
+        addTone (x, c.to, 0.6 + c.silence, 1.2);
+        ClassicExtractRequest q;
+        q.tempo = 60.0;
+        q.input = x.data();
+        q.inputCount = static_cast<std::int64_t> (x.size());
+        q.inputRate = kRate;
+        auto notes = c.notes;
+        const double end = notes.back().start + notes.back().length;
+        startNotesAtKeyChanges (notes, q);
+        ASSERT_EQ (notes.size(), c.count);
+        const auto& last = notes.back();
+        EXPECT_GE (last.start, c.earliest - 1e-9);
+        EXPECT_LE (last.start, c.latest + 1e-9);
+        EXPECT_NEAR (last.start + last.length, end, 1e-9);
+        // the note before ends where it begins, and the curve holds its first value over the gain
+        EXPECT_LE (notes[notes.size() - 2].start + notes[notes.size() - 2].length, last.start + 1e-9);
+        ASSERT_FALSE (last.points.empty());
+        EXPECT_DOUBLE_EQ (last.points.front().x, 0.0);
+        EXPECT_DOUBLE_EQ (last.points.front().y, 0.3);
+        EXPECT_DOUBLE_EQ (last.points.back().x, 1.0);
+    }
+}
+
+// A key let go and struck again, the second note read from the release on: it begins after the
+// dip, not before it.
+TEST (KeyChangeStarts, ARestrikeReadOnTheReleaseBeginsAfterTheDip)
+{
+    struct Case
+    {
+        const char* what;
+        double gap;       // silence between the strikes, from 0.5 s
+        double found;     // the second note's start as read
+        double earliest, latest;
+    };
+    const Case cases[] = {
+        { "read 60 ms before a 30 ms dip", 0.03, 0.44, 0.49, 0.54 },
+        { "read 20 ms before a 40 ms dip", 0.04, 0.48, 0.49, 0.55 },
+        { "read after the dip", 0.03, 0.54, 0.54, 0.54 },
+        { "no dip: one tone", 0.0, 0.44, 0.44, 0.44 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<float> x (static_cast<size_t> (1.3 * kRate), 0.0f);
+        if (c.gap > 0.0)
+        {
+            addTone (x, 67, 0.1, 0.5);
+            addTone (x, 67, 0.5 + c.gap, 1.1);
+        }
+        else
+            addTone (x, 67, 0.1, 1.1);
+        ClassicExtractRequest q;
+        q.tempo = 60.0;
+        q.input = x.data();
+        q.inputCount = static_cast<std::int64_t> (x.size());
+        q.inputRate = kRate;
+        std::vector<SketchNote> notes { noteAt (67, 0.1, c.found - 0.1), noteAt (67, c.found, 1.1 - c.found) };
+        startRestrikesAtTheirTroughs (notes, q);
+        ASSERT_EQ (notes.size(), 2u);
+        EXPECT_GE (notes[1].start, c.earliest - 1e-9);
+        EXPECT_LE (notes[1].start, c.latest + 1e-9);
+        EXPECT_NEAR (notes[1].start + notes[1].length, 1.1, 1e-9);
+        ASSERT_FALSE (notes[1].points.empty());
+        EXPECT_DOUBLE_EQ (notes[1].points.front().x, 0.0);
+        EXPECT_DOUBLE_EQ (notes[1].points.back().x, 1.0);
+    }
+}
+
+TEST (KeyChangeStarts, WithoutTheInputNothingMoves)
+{
+    std::vector<SketchNote> notes { noteAt (67, 0.1, 0.5), noteAt (72, 0.7, 0.5) };
+    ClassicExtractRequest q;
+    q.tempo = 60.0;
+    startNotesAtKeyChanges (notes, q);
+    startRestrikesAtTheirTroughs (notes, q);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_DOUBLE_EQ (notes[1].start, 0.7);
+    EXPECT_DOUBLE_EQ (notes[0].length, 0.5);
+}
+
+}  // namespace
+}  // namespace tq
