@@ -1,5 +1,6 @@
 #include "analysis/ClassicExtractor.h"
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/ClassicRestrike.h"
 
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
@@ -456,37 +457,6 @@ std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitc
     return runs;
 }
 
-// [begin, end) pieces of a run of a track split where its key is played again after a gap: at
-// an onset of the frame levels (`novelty`, per frame) that follows frames the track bridged
-// without a reading (`strength` 0) for two frames and 15 ms or more, each piece at least a
-// note long. (A rise inside the sounding line tells nothing: a frame's top level swings by tens
-// of dB as a pitch moves across the rows.)
-std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& novelty, const std::vector<float>& strength,
-                                                 const Context& c, int first, int from, int to)
-{
-    constexpr double kOnsetStrength = 1.5;
-    const int frames = static_cast<int> (novelty.size());
-    std::vector<std::pair<int, int>> out;
-    int begin = from, bridged = 0;
-    for (int k = from; k < to; ++k)
-    {
-        const int t = first + k;
-        if (t >= frames)
-            break;
-        const bool gap = bridged >= 2 && bridged * c.hop >= 0.015 - 1e-9;
-        bridged = strength[static_cast<size_t> (k)] > 0.0f ? 0 : bridged + 1;
-        if (! gap || novelty[static_cast<size_t> (t)] <= kOnsetStrength)
-            continue;
-        if (k - begin >= c.minNoteFrames && to - k >= c.minNoteFrames)
-        {
-            out.emplace_back (begin, k);
-            begin = k;
-        }
-    }
-    out.emplace_back (begin, to);
-    return out;
-}
-
 // The input's short-block levels and their onsets: each run of rising energy, its first block
 // and its steepest step, and how far it rose (as the native analysis marks its onsets).
 struct InputLevels
@@ -548,8 +518,14 @@ struct InputLevels
         // (an onset in the return takes the rise from the trough instead)
         const auto found = out.onsets.size();
         const int near = static_cast<int> (std::lround (0.03 / out.seconds));
-        for (const auto& [trough, back] : dipReturns (out.db, out.seconds))
+        auto returns = dipReturns (out.db, out.seconds);
+        for (const auto& r : reblownReturns (out.db, out.seconds))
+            if (std::none_of (returns.begin(), returns.end(), [&] (const auto& d) { return std::abs (d.first - r.first) <= near; }))
+                returns.push_back (r);
+        for (const auto& [trough, back] : returns)
         {
+            if ((back - trough) * out.seconds > 0.25)
+                continue;  // (a decaying tone that never came back)
             bool taken = false;
             for (size_t k = 0; k < found; ++k)
             {
@@ -604,9 +580,10 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
             continue;
         const RestrikeLevels levels { in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright };
         const int at = frameOf (o.at * in.seconds) - first;
-        // (a line that reads on for less than 100 ms after the attack is the note before, read
-        // late into the attack of the next one on another key)
-        if (at - begin < c.minNoteFrames || to - at < std::max (c.minNoteFrames, framesOf (100.0, c.hop)))
+        // (a line that reads on for less than 100 ms, or four columns (a window at the longest
+        // hop), after the attack is the note before, read late into the attack of the next one
+        // on another key)
+        if (at - begin < c.minNoteFrames || to - at < std::max ({ c.minNoteFrames, framesOf (100.0, c.hop), 4 }))
         {
             if (at >= to)
                 break;
@@ -615,12 +592,12 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         const double before = keyOver (at - side, at), after = keyOver (at, at + side);
         if (std::abs (before - after) > 0.5 && std::lround (before) != std::lround (after))
             continue;
-        const auto struck = levels.struckAgain (o.strength > kOnsetStrength);
+        int startBlock = o.begins;
+        const auto struck = classicStruckAgain (levels, o.strength > kOnsetStrength, o.begins, &startBlock);
         // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
         if (struck == RestrikeLevels::Struck::no
             || (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && std::abs (before - after) > 0.3))
             continue;
-        const int startBlock = struck == RestrikeLevels::Struck::byDip ? levels.dipNoteStart() : o.begins;
         const int k = std::clamp (frameOf (startBlock * in.seconds) - first, begin + c.minNoteFrames, to - c.minNoteFrames);
         out.emplace_back (begin, k);
         begin = k;
@@ -755,7 +732,8 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
             if (t < from || t > to || o.rise <= firstBlock)
                 continue;
             if (o.strength > kOnsetStrength
-                || RestrikeLevels { in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright }.struckAgain (false) != RestrikeLevels::Struck::no)
+                || classicStruckAgain ({ in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright }, false, o.begins, nullptr)
+                       != RestrikeLevels::Struck::no)
                 return true;
         }
         return false;
@@ -1347,7 +1325,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                 replayed.emplace_back (a, b);
             else
             {
-                replayed = replayedPieces (novelty, tr.strength, c, tr.first, a, b);
+                replayed = replayedPieces (novelty, tr.strength, c.hop, c.minNoteFrames, tr.first, a, b);
                 startAtTheirAttacks (replayed, input, q, c, tr.first);
             }
             for (const auto& [from, to] : replayed)

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <tuple>
 
 namespace tq
 {
@@ -145,8 +146,10 @@ TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDri
 // piano, flute and clarinet melodies of 0.3 to 0.5 s notes on ten keys, most of them played twice
 // with the first let go 20, 30, 40, 50 or 60 ms before the second (157 re-struck pairs), the rest
 // followed at once by another key (167 re-struck pairs). Each scan splits 90 % of the pairs or
-// more (152 to 155 of them), the native one 95 % (160), with a precision of 0.9 or more; most of
-// those left are flute notes re-tongued with hardly a dip. The classic scan at 8K and in "BLEND" splits as many as at 4K.
+// more with a precision of 0.9 or more, the native one 95 % (160), the classic one 95 % or more
+// at 512, 96 % at 1K and 97 % at 2K and 4K (160 to 164: a flute let go while its note still
+// swells and blown again is two notes); most of those left are flute notes re-tongued with
+// hardly a dip. The classic scan at 8K and in "BLEND" splits as many as at 4K.
 TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
 {
     test::TempFolder dir ("tq-scanrestruckmix-");
@@ -201,12 +204,12 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
     };
     NoteScore at4k;
     int split4k = 0;
-    for (const auto& [engine, detail] : { std::pair { "native", -1 }, std::pair { "classic at FFT 512", kDetail512 },
-                                          std::pair { "classic at FFT 1K", kDetail1k }, std::pair { "classic at FFT 2K", kDetail2k },
-                                          std::pair { "classic at FFT 4K", kDetail4k } })
+    for (const auto& [engine, detail, split] : { std::tuple { "native", -1, 0.95 }, std::tuple { "classic at FFT 512", kDetail512, 0.95 },
+                                                 std::tuple { "classic at FFT 1K", kDetail1k, 0.96 },
+                                                 std::tuple { "classic at FFT 2K", kDetail2k, 0.97 },
+                                                 std::tuple { "classic at FFT 4K", kDetail4k, 0.97 } })
     {
         SCOPED_TRACE (engine);
-        const double split = detail < 0 ? 0.95 : 0.9;
         const auto [n, s] = report (engine, detail < 0 ? asNotes (nativeNotes (mix)) : asNotes (classicNotes (mix, detail)));
         EXPECT_GE (s.pairs, 150);
         EXPECT_GE (static_cast<double> (s.split), split * s.pairs);

@@ -1,0 +1,147 @@
+#include "analysis/ClassicRestrike.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+namespace
+{
+
+// The middle of the blocks around t whose smoothed level lies within 3 dB of t's.
+int bottomMiddle (const RestrikeLevels& l, int t)
+{
+    int a = t, b = t;
+    while (a > l.first && l.smooth (a - 1) <= l.smooth (t) + 3.0)
+        --a;
+    while (b + 1 < l.size() && l.smooth (b + 1) <= l.smooth (t) + 3.0)
+        ++b;
+    return (a + b) / 2;
+}
+
+} // namespace
+
+int reblownTrough (const RestrikeLevels& l)
+{
+    if (! l.valid())
+        return -1;
+    int t = l.rise;
+    for (int j = std::max (l.rise - l.blocks (0.02), l.first); j <= l.at; ++j)
+        if (l.smooth (j) < l.smooth (t))
+            t = j;
+    int peak = -1;
+    for (int j = std::max (t - l.blocks (0.08), l.first); j < t; ++j)
+        if (peak < 0 || l.smooth (j) > l.smooth (peak))
+            peak = j;
+    if (peak < 0)
+        return -1;
+    const double top = l.smooth (peak), depth = top - l.smooth (t);
+    const int from = std::max (peak - l.blocks (0.25), l.first);
+    if (depth < 5.0 || peak - from < l.blocks (0.1))
+        return -1;
+    double reached = -1e9;
+    for (int j = from; j <= peak; ++j)
+    {
+        reached = std::max (reached, l.smooth (j));
+        if (reached - l.smooth (j) > std::max (3.0, depth - 3.0))
+            return -1;
+    }
+    const double middle = top - 0.5 * depth;
+    int a = t, b = t;
+    while (a > l.first && l.smooth (a - 1) <= middle)
+        --a;
+    while (b + 1 < l.size() && l.smooth (b + 1) <= middle)
+        ++b;
+    if ((b - a + 1) * l.seconds < 0.035 - 1e-9)
+        return -1;
+    if (t + l.blocks (0.2) >= l.size())
+        return -1;
+    double back = -1e9;
+    for (int j = t + 1; j <= t + l.blocks (0.2); ++j)
+    {
+        back = std::max (back, l.smooth (j));
+        if (back - l.smooth (j) > std::max (3.0, depth - 3.0))
+            return -1;
+        if (j == t + l.blocks (0.15) && back < l.smooth (t) + 5.0)
+            return -1;
+    }
+    return back >= l.smooth (t) + 5.0 ? t : -1;
+}
+
+std::vector<std::pair<int, int>> reblownReturns (const std::vector<double>& db, double seconds)
+{
+    std::vector<std::pair<int, int>> out;
+    if (! (seconds > 0.0))
+        return out;
+    const int n = static_cast<int> (db.size());
+    const int reach = std::max (static_cast<int> (std::lround (0.04 / seconds)), 1);
+    const int lead = static_cast<int> (std::lround (0.3 / seconds));
+    for (int t = lead; t + 1 < n; ++t)
+    {
+        const RestrikeLevels levels { db, seconds, t - lead, t, t };
+        bool lowest = true;
+        for (int j = t - reach; j <= std::min (t + reach, n - 1) && lowest; ++j)
+            lowest = j == t || levels.smooth (j) > levels.smooth (t) || (j > t && levels.smooth (j) >= levels.smooth (t));
+        if (! lowest || reblownTrough (levels) != t)
+            continue;
+        int back = t;
+        while (back + 1 < n && levels.smooth (back) < levels.smooth (t) + 2.5)
+            ++back;
+        out.emplace_back (t, back);
+        t += reach;
+    }
+    return out;
+}
+
+// [begin, end) pieces of a run of a track split where its key is played again after a gap: at
+// an onset of the frame levels (`novelty`, per frame) that follows frames the track bridged
+// without a reading (`strength` 0) for two frames and 15 ms or more, each piece at least a
+// note long. (A rise inside the sounding line tells nothing: a frame's top level swings by tens
+// of dB as a pitch moves across the rows.)
+std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& novelty, const std::vector<float>& strength,
+                                                 double hop, int minNoteFrames, int first, int from, int to)
+{
+    constexpr double kOnsetStrength = 1.5;
+    const int frames = static_cast<int> (novelty.size());
+    std::vector<std::pair<int, int>> out;
+    int begin = from, bridged = 0;
+    for (int k = from; k < to; ++k)
+    {
+        const int t = first + k;
+        if (t >= frames)
+            break;
+        const bool gap = bridged >= 2 && bridged * hop >= 0.015 - 1e-9;
+        bridged = strength[static_cast<size_t> (k)] > 0.0f ? 0 : bridged + 1;
+        if (! gap || novelty[static_cast<size_t> (t)] <= kOnsetStrength)
+            continue;
+        if (k - begin >= minNoteFrames && to - k >= minNoteFrames)
+        {
+            out.emplace_back (begin, k);
+            begin = k;
+        }
+    }
+    out.emplace_back (begin, to);
+    return out;
+}
+
+RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool strongOnset, int attackStart, int* startBlock)
+{
+    auto struck = levels.struckAgain (strongOnset);
+    int start = attackStart;
+    if (struck == RestrikeLevels::Struck::byDip)
+        start = bottomMiddle (levels, levels.dipStart() >= 0 ? levels.trough() : levels.wideDipTrough());
+    else if (struck == RestrikeLevels::Struck::no)
+    {
+        const int t = reblownTrough (levels);
+        if (t >= 0)
+        {
+            struck = RestrikeLevels::Struck::byDip;
+            start = bottomMiddle (levels, t);
+        }
+    }
+    if (startBlock != nullptr)
+        *startBlock = start;
+    return struck;
+}
+
+} // namespace tq

@@ -1,0 +1,40 @@
+#pragma once
+
+// Where the classic extractor reads a key sounded again: after a gap the line bridged, and on a
+// tone still sounding, beside the rules both engines share (`RestrikeLevels`), a blown tone let
+// go while it still swells and blown again at once.
+
+#include "analysis/RestrikeLevels.h"
+
+#include <utility>
+#include <vector>
+
+namespace tq
+{
+
+// A blown tone let go while it still swelled or held and blown again at once: within 80 ms of
+// its last peak the level sank 5 dB or more, lay under the middle of that fall for 35 ms or
+// more, and climbed 5 dB or more out of the trough within 150 ms; over the 250 ms up to the
+// peak (100 ms or more of the tone) and the 200 ms from the trough it never sank under what it
+// had reached by more than 3 dB, or than the fall less 3 dB. A tremolo's swing sinks as far
+// before and after, a tone dying away does not climb back, and the notch between two phonemes
+// of a held vowel is shorter. Gives the trough, or -1.
+int reblownTrough (const RestrikeLevels& levels);
+
+// The troughs of a level envelope that `reblownTrough` reads, each with the block where the
+// level has come back 2.5 dB (as `dipReturns`).
+std::vector<std::pair<int, int>> reblownReturns (const std::vector<double>& db, double seconds);
+
+// Whether the rise is the key sounded again (`RestrikeLevels::struckAgain`, or `reblownTrough`
+// as a dip), and the block where the new note starts: the rise's own start for an attack, else
+// the middle of the dip's bottom (the blocks within 3 dB of its trough), where the new note speaks.
+RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool strongOnset, int attackStart, int* startBlock);
+
+// [begin, end) pieces of frames [from, to) of a track (whose first frame is `first`) split where
+// its key is played again after a gap: at an onset of the frame levels (`novelty`, per frame)
+// that follows frames the track bridged without a reading (`strength` 0) for two frames and
+// 15 ms or more (frames `hop` seconds apart), each piece `minNoteFrames` or more long.
+std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& novelty, const std::vector<float>& strength, double hop,
+                                                 int minNoteFrames, int first, int from, int to);
+
+} // namespace tq

@@ -1,0 +1,94 @@
+// Level envelopes (dB per 2.9 ms block, as the classic extractor reads the input) of a blown tone
+// let go while it still swells and blown again at once, beside the shapes of one sounding note
+// that must not read as a tone blown again: a tremolo, a held vowel's notch between phonemes, a
+// decaying tone, a tone let go for good, a swell and a held tone with a shallow dip.
+
+#include "analysis/ClassicRestrike.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tq
+{
+namespace
+{
+
+constexpr double kBlock = 128.0 / 44100.0;
+
+// Piecewise linear levels through (seconds, dB) knots over `seconds`, plus a sine swing of
+// `swingDb` at `swingHz` (a tremolo).
+std::vector<double> envelope (const std::vector<std::pair<double, double>>& knots, double seconds, double swingDb = 0.0,
+                              double swingHz = 0.0)
+{
+    std::vector<double> out;
+    for (int j = 0; j * kBlock < seconds; ++j)
+    {
+        const double t = j * kBlock;
+        double db = knots.back().second;
+        for (size_t k = 1; k < knots.size(); ++k)
+            if (t < knots[k].first)
+            {
+                const double f = (t - knots[k - 1].first) / (knots[k].first - knots[k - 1].first);
+                db = knots[k - 1].second + std::clamp (f, 0.0, 1.0) * (knots[k].second - knots[k - 1].second);
+                break;
+            }
+        out.push_back (db + 0.5 * swingDb * std::sin (2.0 * M_PI * swingHz * t));
+    }
+    return out;
+}
+
+struct Shape
+{
+    std::string name;
+    std::vector<double> db;
+    double trough;  // seconds of the trough read as a tone blown again, or < 0 for none
+};
+
+TEST (ClassicRestrike, ATonePlayedAgainWhileItSwellsIsReadAndOneSoundingNoteIsNot)
+{
+    const std::vector<Shape> shapes {
+        // let go 250 ms into its swell, 10 dB down in 50 ms, and swelling again from the trough
+        { "swelling, let go and blown again", envelope ({ { 0.0, -60 }, { 0.05, -45 }, { 0.3, -35 }, { 0.35, -45 }, { 0.37, -45 }, { 0.47, -40 }, { 0.7, -35 }, { 1.0, -35 } }, 1.0), 0.36 },
+        // held, let go 12 dB down and swelling back over half a second
+        { "held, let go and swelling back", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -36 }, { 0.55, -48 }, { 0.57, -47 }, { 0.67, -41 }, { 1.05, -36 }, { 1.3, -36 } }, 1.3), 0.56 },
+        // the same tone let go 6 dB down for 40 ms
+        { "held, let go 6 dB and blown again", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.53, -41 }, { 0.56, -41 }, { 0.6, -36 }, { 0.9, -36 } }, 0.9), 0.545 },
+        { "held with a 4 dB dip", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.52, -39 }, { 0.56, -39 }, { 0.6, -35 }, { 0.9, -35 } }, 0.9), -1.0 },
+        { "a 5 Hz tremolo 10 dB deep", envelope ({ { 0.0, -60 }, { 0.05, -38 }, { 1.5, -38 } }, 1.5, 10.0, 5.0), -1.0 },
+        { "a 6 Hz tremolo 9 dB deep from its note's start", envelope ({ { 0.0, -60 }, { 0.005, -38 }, { 1.5, -38 } }, 1.5, 9.0, 6.0), -1.0 },
+        { "a 6 Hz tremolo 9 dB deep, a trough first", envelope ({ { 0.0, -60 }, { 0.005, -38 }, { 1.5, -38 } }, 1.5, -9.0, 6.0), -1.0 },
+        { "a 4 Hz tremolo 12 dB deep", envelope ({ { 0.0, -60 }, { 0.05, -38 }, { 1.5, -38 } }, 1.5, 12.0, 4.0), -1.0 },
+        { "a 7 Hz tremolo 8 dB deep", envelope ({ { 0.0, -60 }, { 0.05, -38 }, { 1.5, -38 } }, 1.5, 8.0, 7.0), -1.0 },
+        { "a held vowel's 10 dB notch of 30 ms", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.515, -45 }, { 0.53, -35 }, { 0.9, -35 } }, 0.9), -1.0 },
+        { "a struck tone decaying", envelope ({ { 0.0, -60 }, { 0.01, -25 }, { 0.2, -35 }, { 1.5, -50 } }, 1.5), -1.0 },
+        { "a tone let go for good", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.55, -45 }, { 0.6, -47 }, { 1.2, -60 } }, 1.2), -1.0 },
+        { "a slow swell", envelope ({ { 0.0, -60 }, { 0.05, -50 }, { 1.0, -30 }, { 1.3, -30 } }, 1.3), -1.0 },
+    };
+    for (const auto& s : shapes)
+    {
+        SCOPED_TRACE (s.name);
+        const auto returns = reblownReturns (s.db, kBlock);
+        if (s.trough < 0.0)
+        {
+            EXPECT_TRUE (returns.empty()) << "read at " << (returns.empty() ? 0.0 : returns.front().first * kBlock) << " s";
+            continue;
+        }
+        ASSERT_EQ (returns.size(), 1u);
+        EXPECT_NEAR (returns.front().first * kBlock, s.trough, 0.02);
+        EXPECT_GT (returns.front().second, returns.front().first);
+        // read from the rise, as the extractor asks: a dip, the new note starting in its bottom
+        const int rise = returns.front().first, at = returns.front().second;
+        int start = -1;
+        const RestrikeLevels levels { s.db, kBlock, 0, rise, at };
+        EXPECT_EQ (classicStruckAgain (levels, false, at, &start), RestrikeLevels::Struck::byDip);
+        EXPECT_NEAR (start * kBlock, s.trough, 0.03);
+    }
+}
+
+} // namespace
+} // namespace tq
