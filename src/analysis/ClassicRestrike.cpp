@@ -52,7 +52,7 @@ int reblownTrough (const RestrikeLevels& l)
         --a;
     while (b + 1 < l.size() && l.smooth (b + 1) <= middle)
         ++b;
-    if ((b - a + 1) * l.seconds < 0.035 - 1e-9)
+    if ((b - a + 1) * l.seconds < (depth >= 15.0 ? 0.025 : 0.035) - 1e-9)
         return -1;
     if (t + l.blocks (0.2) >= l.size())
         return -1;

@@ -14,11 +14,11 @@ namespace tq
 
 // A blown tone let go while it still swelled or held and blown again at once: within 80 ms of
 // its last peak the level sank 5 dB or more, lay under the middle of that fall for 35 ms or
-// more, and climbed 5 dB or more out of the trough within 150 ms; over the 250 ms up to the
-// peak (100 ms or more of the tone) and the 200 ms from the trough it never sank under what it
-// had reached by more than 3 dB, or than the fall less 3 dB. A tremolo's swing sinks as far
-// before and after, a tone dying away does not climb back, and the notch between two phonemes
-// of a held vowel is shorter. Gives the trough, or -1.
+// more (25 ms for a fall of 15 dB or more) and climbed 5 dB or more out of the trough within
+// 150 ms; over the 250 ms up to the peak (100 ms or more of the tone) and the 200 ms from the
+// trough it never sank under what it had reached by more than 3 dB, or than the fall less 3 dB.
+// A tremolo's swing sinks as far before and after, a tone dying away does not climb back, and
+// the notch between two phonemes of a held vowel is shorter. Gives the trough, or -1.
 int reblownTrough (const RestrikeLevels& levels);
 
 // The troughs of a level envelope that `reblownTrough` reads, each with the block where the

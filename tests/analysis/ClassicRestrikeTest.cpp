@@ -58,12 +58,15 @@ TEST (ClassicRestrike, ATonePlayedAgainWhileItSwellsIsReadAndOneSoundingNoteIsNo
         { "held, let go and swelling back", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -36 }, { 0.55, -48 }, { 0.57, -47 }, { 0.67, -41 }, { 1.05, -36 }, { 1.3, -36 } }, 1.3), 0.56 },
         // the same tone let go 6 dB down for 40 ms
         { "held, let go 6 dB and blown again", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.53, -41 }, { 0.56, -41 }, { 0.6, -36 }, { 0.9, -36 } }, 0.9), 0.545 },
+        // a reed let go 18 dB down for 30 ms and sounding again at once
+        { "held, let go 18 dB for 30 ms", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.503, -52 }, { 0.52, -53 }, { 0.54, -35 }, { 0.9, -35 } }, 0.9), 0.515 },
         { "held with a 4 dB dip", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.52, -39 }, { 0.56, -39 }, { 0.6, -35 }, { 0.9, -35 } }, 0.9), -1.0 },
         { "a 5 Hz tremolo 10 dB deep", envelope ({ { 0.0, -60 }, { 0.05, -38 }, { 1.5, -38 } }, 1.5, 10.0, 5.0), -1.0 },
         { "a 6 Hz tremolo 9 dB deep from its note's start", envelope ({ { 0.0, -60 }, { 0.005, -38 }, { 1.5, -38 } }, 1.5, 9.0, 6.0), -1.0 },
         { "a 6 Hz tremolo 9 dB deep, a trough first", envelope ({ { 0.0, -60 }, { 0.005, -38 }, { 1.5, -38 } }, 1.5, -9.0, 6.0), -1.0 },
         { "a 4 Hz tremolo 12 dB deep", envelope ({ { 0.0, -60 }, { 0.05, -38 }, { 1.5, -38 } }, 1.5, 12.0, 4.0), -1.0 },
         { "a 7 Hz tremolo 8 dB deep", envelope ({ { 0.0, -60 }, { 0.05, -38 }, { 1.5, -38 } }, 1.5, 8.0, 7.0), -1.0 },
+        { "a held vowel's 16 dB notch of 20 ms", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.51, -51 }, { 0.52, -35 }, { 0.9, -35 } }, 0.9), -1.0 },
         { "a held vowel's 10 dB notch of 30 ms", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.515, -45 }, { 0.53, -35 }, { 0.9, -35 } }, 0.9), -1.0 },
         { "a struck tone decaying", envelope ({ { 0.0, -60 }, { 0.01, -25 }, { 0.2, -35 }, { 1.5, -50 } }, 1.5), -1.0 },
         { "a tone let go for good", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.55, -45 }, { 0.6, -47 }, { 1.2, -60 } }, 1.2), -1.0 },
