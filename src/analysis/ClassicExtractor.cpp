@@ -661,13 +661,14 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
         for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t - std::max (0.01, column); ++o)
             if (in.onsets[o].strength > kOnsetStrength)
                 rise = in.onsets[o].begins * in.seconds;
-        // a weaker onset too when it is the last before the note and the note starts one and a
-        // half to two and a half columns after it: the columns of a long window place a start
-        // that late (farther back, a weak onset is a swell inside the note before)
+        // a weaker onset too when it is the last before the note and the note starts one to
+        // three columns (and 25 ms or more) after it: the columns of a long window place a start
+        // that late, a flute's new key most of all (farther back, a weak onset is a swell inside
+        // the note before)
         double last = -1.0;
         for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t; ++o)
             last = in.onsets[o].begins * in.seconds;
-        if (last > rise && last <= t - std::max (0.045, 1.5 * column) && last >= t - 2.5 * column)
+        if (last > rise && last <= t - std::max (0.025, 1.0 * column) && last >= t - 3.0 * column)
             rise = last;
         if (rise < 0.0)
             continue;

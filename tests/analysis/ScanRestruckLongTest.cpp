@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -202,15 +203,31 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
                   << (s.unsplit.empty() ? "" : ", not at" + s.unsplit) << std::endl;
         return std::make_pair (n, s);
     };
+    // the first notes of pairs that follow another key and start more than 50 ms late
+    const auto lateFirsts = [&] (const std::vector<notematch::Note>& found) {
+        int late = 0;
+        for (size_t k = 2; k < mix.notes.size(); ++k)
+        {
+            const auto &before = mix.notes[k - 2], &first = mix.notes[k - 1];
+            if (std::round (first.pitch) != std::round (mix.notes[k].pitch) || std::round (before.pitch) == std::round (first.pitch))
+                continue;
+            const auto pieces = sameKeyPieces (first, found);
+            late += ! pieces.empty() && std::none_of (pieces.begin(), pieces.end(), [&] (const auto& f) { return f.onset <= first.onset + 0.05; });
+        }
+        return late;
+    };
     NoteScore at4k;
     int split4k = 0;
-    for (const auto& [engine, detail, split] : { std::tuple { "native", -1, 0.95 }, std::tuple { "classic at FFT 512", kDetail512, 0.95 },
-                                                 std::tuple { "classic at FFT 1K", kDetail1k, 0.96 },
-                                                 std::tuple { "classic at FFT 2K", kDetail2k, 0.97 },
-                                                 std::tuple { "classic at FFT 4K", kDetail4k, 0.97 } })
+    // (the classic scan's long windows read a flute's new key late: its weak onset as the key
+    // changes starts the note when the window reads it one to three columns later)
+    for (const auto& [engine, detail, split, late] : { std::tuple { "native", -1, 0.95, -1 }, std::tuple { "classic at FFT 512", kDetail512, 0.95, 9 },
+                                                       std::tuple { "classic at FFT 1K", kDetail1k, 0.96, 12 },
+                                                       std::tuple { "classic at FFT 2K", kDetail2k, 0.97, 7 },
+                                                       std::tuple { "classic at FFT 4K", kDetail4k, 0.97, 9 } })
     {
         SCOPED_TRACE (engine);
-        const auto [n, s] = report (engine, detail < 0 ? asNotes (nativeNotes (mix)) : asNotes (classicNotes (mix, detail)));
+        const auto found = detail < 0 ? asNotes (nativeNotes (mix)) : asNotes (classicNotes (mix, detail));
+        const auto [n, s] = report (engine, found);
         EXPECT_GE (s.pairs, 150);
         EXPECT_GE (static_cast<double> (s.split), split * s.pairs);
         EXPECT_GE (n.precision(), 0.9);
@@ -218,6 +235,11 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
         {
             at4k = n;
             split4k = s.split;
+        }
+        if (late >= 0)
+        {
+            std::cout << "  first notes of pairs after another key more than 50 ms late: " << lateFirsts (found) << std::endl;
+            EXPECT_LE (lateFirsts (found), late);
         }
     }
     // at 8K and in "BLEND" no more notes than were played (no attack read a key or two octaves
