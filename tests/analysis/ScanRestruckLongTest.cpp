@@ -220,10 +220,10 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
     int split4k = 0;
     // (the classic scan's long windows read a flute's new key late: its weak onset as the key
     // changes starts the note when the window reads it one to three columns later)
-    for (const auto& [engine, detail, split, late] : { std::tuple { "native", -1, 0.95, -1 }, std::tuple { "classic at FFT 512", kDetail512, 0.95, 9 },
-                                                       std::tuple { "classic at FFT 1K", kDetail1k, 0.96, 12 },
-                                                       std::tuple { "classic at FFT 2K", kDetail2k, 0.97, 7 },
-                                                       std::tuple { "classic at FFT 4K", kDetail4k, 0.97, 9 } })
+    for (const auto& [engine, detail, split, late] : { std::tuple { "native", -1, 0.95, -1 }, std::tuple { "classic at FFT 512", kDetail512, 0.95, 2 },
+                                                       std::tuple { "classic at FFT 1K", kDetail1k, 0.96, 3 },
+                                                       std::tuple { "classic at FFT 2K", kDetail2k, 0.97, 3 },
+                                                       std::tuple { "classic at FFT 4K", kDetail4k, 0.97, 2 } })
     {
         SCOPED_TRACE (engine);
         const auto found = detail < 0 ? asNotes (nativeNotes (mix)) : asNotes (classicNotes (mix, detail));
