@@ -78,7 +78,7 @@ TEST_F (RollScanExtractionTest, AFinishedRunIsOneSelectedUndoStepWithTheTip)
 
 // A flute-like tone on middle C re-tongued after 0.7 s: its level sinks 15 dB for 50 ms and
 // comes back, while the spectrum's line reads on through the dip. The run reads the layer's
-// input levels too and gives two notes, the second where the dip began.
+// input levels too and gives two notes, the second where the level comes back (its new attack).
 TEST_F (RollScanExtractionTest, AKeyReTonguedWhileItsLineReadsOnIsTwoNotes)
 {
     constexpr double rate = 44100.0, hz = 261.63;
@@ -106,7 +106,7 @@ TEST_F (RollScanExtractionTest, AKeyReTonguedWhileItsLineReadsOnIsTwoNotes)
     EXPECT_EQ (notes[0].nn, 60);
     EXPECT_EQ (notes[1].nn, 60);
     EXPECT_NEAR (notes[0].start, 2.0, 0.1);  // the layer starts at beat 2, at 120 BPM
-    EXPECT_NEAR (notes[1].start, 2.0 + 0.7 * 2.0, 0.06);
+    EXPECT_NEAR (notes[1].start, 2.0 + 0.755 * 2.0, 0.06);
 }
 
 TEST_F (RollScanExtractionTest, ClickingDuringARunCancelsItAndChangesNothing)
