@@ -157,6 +157,58 @@ TEST(TranscribePitchTrack, GlitchesAndJumps)
     EXPECT_NEAR(evaluatePitchCurve(n.PP, 0.8), 0.0, 1e-6);
 }
 
+TEST(TranscribePitchTrack, AnAttackReadOctavesLowIsTheKeyAfterIt)
+{
+    // A key changed inside a breath: 60 held, 50 ms of readings at the attack, then 64 held.
+    // An unclear attack read two octaves low, an octave low or at an undertone of both keys
+    // bends the curve nowhere: it is on the new key from the attack on. A clear reading, or
+    // one that lasts 150 ms, is followed.
+    struct Case
+    {
+        const char* name;
+        float reading, clarity;
+        int frames;
+        bool followed;
+    };
+    const Case cases[] = {
+        { "two octaves low", 40.2f, 0.6f, 5, false },
+        { "an octave low", 52.1f, 0.8f, 5, false },
+        { "an undertone", 39.1f, 0.75f, 8, false },
+        { "an octave high", 76.1f, 0.7f, 4, false },
+        { "clear", 40.2f, 0.95f, 5, true },
+        { "150 ms long", 40.2f, 0.6f, 15, true },
+    };
+    for (const auto& c : cases)
+    {
+        Track t;
+        t.hold(40, 60.0f);
+        const double attack = t.beat;
+        t.add(c.frames, [&c](int) { return c.reading; }, 0.12f, c.clarity);
+        t.hold(40, 64.0f);
+        NoteSequence seq;
+        const auto ids = transcribePitchTrack(seq, t.points, params(), print());
+        ASSERT_EQ(ids.size(), 1u) << c.name;
+        const NoteData n = noteById(seq, ids[0]);
+        double lowest = 1.0e9, highest = -1.0e9;
+        double reached = 1.0e9;
+        for (const auto& p : t.points)
+        {
+            const double sounding = n.nn + evaluatePitchCurve(n.PP, (p.beat - n.start) / n.len);
+            lowest = std::min(lowest, sounding), highest = std::max(highest, sounding);
+            if (p.beat >= attack && reached > 1.0e8 && std::abs(sounding - 64.0) < 0.5)
+                reached = p.beat;
+        }
+        if (c.followed)
+        {
+            EXPECT_LT(std::min(lowest, 124.0 - highest), 50.0) << c.name;
+            continue;
+        }
+        EXPECT_GE(lowest, 59.5) << c.name;
+        EXPECT_LE(highest, 64.5) << c.name;
+        EXPECT_LE(reached - attack, 2 * kHop + 1e-9) << c.name;
+    }
+}
+
 TEST(TranscribePitchTrack, SegmentsFromDipsAndGaps)
 {
     struct Case

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tq
 {
@@ -15,6 +16,7 @@ namespace
 
 constexpr float kConfidence = 0.4f;
 constexpr float kSolidClarity = 0.75f;  // below it a fast pitch move is not trusted
+constexpr float kClearClarity = 0.9f;   // a held note reads above it
 constexpr std::size_t kMaxPitchPoints = 64;
 
 float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
@@ -59,6 +61,7 @@ private:
     bool holdVoiced(int i) const { return isFrameVoicedToHold(hold, at(i).pitch, at(i).clarity, at(i).peak); }
 
     std::vector<Segment> findSegments() const;
+    std::vector<double> readPitches(const Segment& seg, std::vector<std::uint8_t>& taken) const;
     std::vector<double> framePitches(const Segment& seg) const;
     void joinPassingPieces(std::vector<Piece>& pieces, const Segment& seg, const std::vector<double>& pitch) const;
     int velocityAt(int first, int last) const;
@@ -180,10 +183,82 @@ std::vector<Segment> Transcriber::findSegments() const
     return segments;
 }
 
+std::vector<double> Transcriber::readPitches(const Segment& seg, std::vector<std::uint8_t>& taken) const
+{
+    const int count = seg.e - seg.s + 1;
+    std::vector<double> raw(static_cast<std::size_t>(count), 0.0);
+    taken.assign(static_cast<std::size_t>(count), 0);
+    for (int k = seg.s; k <= seg.e; ++k)
+        raw[static_cast<std::size_t>(k - seg.s)] = holdVoiced(k) ? static_cast<double>(at(k).pitch) : 0.0;
+
+    // Runs of readings that move less than a semitone a frame.
+    std::vector<Segment> runs;
+    for (int i = 0; i < count; ++i)
+    {
+        const double p = raw[static_cast<std::size_t>(i)];
+        if (!(p > 0.0))
+            continue;
+        if (!runs.empty() && runs.back().e == i - 1 && std::abs(p - raw[static_cast<std::size_t>(i - 1)]) <= 1.0)
+            runs.back().e = i;
+        else
+            runs.push_back({ i, i });
+    }
+    auto median = [&](int a, int b) {
+        return curvepoint::upperMedian(std::vector<double>(raw.begin() + a, raw.begin() + b + 1));
+    };
+
+    // A short unclear run far outside the pitches held before and after it (an attack read an
+    // octave or two low, or an undertone of the key let go and the key struck), or an octave or
+    // two off the pitch after it, is the attack of the pitch after it (the pitch before it when
+    // nothing holds after).
+    const std::vector<double> read = raw;
+    const int shortRun = std::max(2, static_cast<int>(std::lround(0.1 / spf)));
+    auto length = [](const Segment& r) { return r.e - r.s + 1; };
+    std::size_t prior = 0;  // one past the last long run before
+    for (std::size_t j = 0; j < runs.size(); ++j)
+    {
+        const Segment r = runs[j];
+        if (length(r) > shortRun)
+        {
+            prior = j + 1;
+            continue;
+        }
+        double clarity = 0.0;
+        for (int i = r.s; i <= r.e; ++i)
+            clarity += at(seg.s + i).clarity;
+        if (clarity / length(r) >= kClearClarity)
+            continue;
+        std::size_t next = j + 1;
+        while (next < runs.size() && length(runs[next]) <= shortRun && runs[next].s - r.e <= shortRun)
+            ++next;
+        const bool hasAfter = next < runs.size() && length(runs[next]) > shortRun && runs[next].s - r.e <= shortRun;
+        const bool hasBefore = prior > 0 && r.s - runs[prior - 1].e <= shortRun;
+        if (!hasAfter && !hasBefore)
+            continue;
+        const double after = hasAfter ? median(runs[next].s, std::min(runs[next].e, runs[next].s + 7)) : 0.0;
+        const double before = hasBefore ? read[static_cast<std::size_t>(runs[prior - 1].e)] : after;
+        const double lo = hasAfter ? std::min(before, after) : before, hi = hasAfter ? std::max(before, after) : before;
+        const double p = median(r.s, r.e);
+        const double octaves = std::abs(p - after) / 12.0;
+        const bool octaveOff = hasAfter && octaves > 0.5 && std::abs(octaves - std::round(octaves)) * 12.0 < 1.0
+                               && std::abs(p - before) > 1.0;
+        if (!octaveOff && p > lo - 4.0 && p < hi + 4.0)
+            continue;
+        for (int i = r.s; i <= r.e; ++i)
+        {
+            raw[static_cast<std::size_t>(i)] = hasAfter ? after : before;
+            taken[static_cast<std::size_t>(i)] = 1;
+        }
+    }
+    return raw;
+}
+
 std::vector<double> Transcriber::framePitches(const Segment& seg) const
 {
     const int count = seg.e - seg.s + 1;
     std::vector<double> out(static_cast<std::size_t>(count), 0.0);
+    std::vector<std::uint8_t> taken;
+    const std::vector<double> read = readPitches(seg, taken);
     bool hasHeld = false;
     double P = 0.0, C = 0.0, E2 = 0.0, cPrev = 0.0;
     int N = 0;
@@ -197,7 +272,7 @@ std::vector<double> Transcriber::framePitches(const Segment& seg) const
         const double rms = at(k).rms;
         E2 = std::max(0.995 * E2, rms);
         const bool strong = rms >= 0.5 * E2;
-        const double pitch = at(k).pitch;
+        const double pitch = read[static_cast<std::size_t>(k - seg.s)];
         double o;
         if (!holdVoiced(k))
         {
@@ -260,7 +335,7 @@ std::vector<double> Transcriber::framePitches(const Segment& seg) const
         double& p = out[static_cast<std::size_t>(k - seg.s)];
         if (!(p > 0.0))
             continue;
-        if (W > 0.0 && std::abs(p - W) > 45.0 * spf && at(k).clarity < kSolidClarity)
+        if (W > 0.0 && std::abs(p - W) > 45.0 * spf && at(k).clarity < kSolidClarity && taken[static_cast<std::size_t>(k - seg.s)] == 0)
             p = W;
         else
             W = p;

@@ -318,5 +318,65 @@ TEST(VoiceFileRates, AnMpePrintStartsANoteAtEachReStruckKey)
     }
 }
 
+
+TEST(VoiceFileRates, AnMpePrintsCurveStaysOnThePlayedKeys)
+{
+    // In an MPE print a breath's melody is its notes' curves: at every point the
+    // curve is within a semitone of a key sounding there (or between the key
+    // before and the one struck), and at each change of key it is on the new key
+    // within 50 ms of its onset. Before, an attack the analyser read an octave or
+    // two low for 40-80 ms bent the curve down there, and the curve reached the
+    // new key up to 90 ms late.
+    test::TempFolder dir("tq-mpecurve-");
+    const OutChoice out(false);
+    for (int rate : { 48000, 44100, 96000 })
+    {
+        const auto m = restruckPiano(dir, rate);
+        const auto printed = out.print(m.wav, static_cast<double>(rate));
+        const juce::String name = m.name;
+        ASSERT_FALSE(printed->curve.empty()) << name;
+        double worst = 0.0, worstAt = 0.0, worstLag = 0.0, worstLagAt = 0.0;
+        for (const auto& f : printed->curve)
+        {
+            double lo = 1.0e9, hi = -1.0e9;
+            for (size_t i = 0; i < m.notes.size(); ++i)
+            {
+                const auto& n = m.notes[i];
+                // A key sounds from 60 ms before its onset (the pitch window's reach) to
+                // 100 ms after it is let go (its ring).
+                const double to = i + 1 < m.notes.size() ? std::max(n.onset + n.duration + 0.1, m.notes[i + 1].onset)
+                                                         : n.onset + n.duration + 0.1;
+                if (f.time >= n.onset - 0.06 && f.time <= to)
+                    lo = std::min(lo, n.pitch), hi = std::max(hi, n.pitch);
+            }
+            if (lo > hi)
+                continue;
+            const double off = f.pitch < lo ? lo - f.pitch : (f.pitch > hi ? f.pitch - hi : 0.0);
+            if (off > worst)
+                worst = off, worstAt = f.time;
+        }
+        for (size_t i = 1; i < m.notes.size(); ++i)
+        {
+            const auto& n = m.notes[i];
+            if (n.pitch == m.notes[i - 1].pitch)
+                continue;
+            double reached = 1.0e9;
+            for (const auto& f : printed->curve)
+                if (f.time >= n.onset - 0.06 && f.time < n.onset + n.duration && std::abs(f.pitch - n.pitch) < 0.5)
+                {
+                    reached = f.time;
+                    break;
+                }
+            if (reached - n.onset > worstLag)
+                worstLag = reached - n.onset, worstLagAt = n.onset;
+        }
+        std::cout << "[ " << name << " ] curve off the played keys at most " << worst << " semitones (at " << worstAt
+                  << " s); new key reached at most " << 1000.0 * worstLag << " ms late (key at " << worstLagAt << " s)"
+                  << std::endl;
+        EXPECT_LE(worst, 1.0) << name << ": at " << worstAt << " s";
+        EXPECT_LE(worstLag, 0.05) << name << ": the key at " << worstLagAt << " s";
+    }
+}
+
 } // namespace
 } // namespace tq
