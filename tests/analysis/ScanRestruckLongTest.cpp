@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -141,20 +142,13 @@ TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDri
     std::cout << "  within 100 ms: " << scoreNotes (p.notes, aubio, 0.1).text() << std::endl;
 }
 
-// Three minutes made the way a user makes them (`fluidsynth -F` at its defaults): a minute each of
-// piano, flute and clarinet melodies of 0.3 to 0.5 s notes on ten keys, most of them played twice
-// with the first let go 20, 30, 40, 50 or 60 ms before the second (157 re-struck pairs), the rest
-// followed at once by another key (167 re-struck pairs). Each scan splits 90 % of the pairs or
-// more (152 to 155 of them), the native one 95 % (160), with a precision of 0.9 or more; most of
-// those left are flute notes re-tongued with hardly a dip. The classic scan at 8K and in "BLEND" splits as many as at 4K.
-TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
+// The melodies of the file below, made from `seed`: piano, flute and clarinet, a minute each.
+std::vector<std::pair<int, std::vector<PlayedNote>>> restruckMelodies (unsigned seed)
 {
-    test::TempFolder dir ("tq-scanrestruckmix-");
-    std::mt19937 random (151);
+    std::mt19937 random (seed);
     const auto pick = [&] (const std::vector<double>& from) { return from[random() % from.size()]; };
     const std::vector<double> keys { 60, 62, 64, 65, 67, 69, 71, 72, 74, 76 }, steps { 0.3, 0.4, 0.5 }, gaps { 0.02, 0.03, 0.04, 0.05, 0.06 };
-    Piece mix;
-    mix.rate = 44100.0;
+    std::vector<std::pair<int, std::vector<PlayedNote>>> out;
     for (const int program : { 0, 73, 71 })
     {
         std::vector<PlayedNote> notes;
@@ -179,8 +173,23 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
             }
             last = key;
         }
+        out.emplace_back (program, std::move (notes));
+    }
+    return out;
+}
+
+// The parts of `restruckMelodies (seed)` whose program is in `programs`, one after another, a minute each.
+Piece restruckMix (const test::TempFolder& dir, unsigned seed, const std::vector<int>& programs)
+{
+    Piece mix;
+    mix.rate = 44100.0;
+    for (const auto& [program, notes] : restruckMelodies (seed))
+    {
+        if (std::find (programs.begin(), programs.end(), program) == programs.end())
+            continue;
         auto part = fluidNotes (dir, "mix-" + std::to_string (program), program, notes);
-        ASSERT_GT (part.samples.size(), static_cast<size_t> (50.0 * part.rate)) << "fluidsynth or python3-mido missing";
+        if (part.samples.size() < static_cast<size_t> (50.0 * part.rate))
+            return {};
         const double offset = static_cast<double> (mix.samples.size()) / mix.rate;
         part.samples.resize (static_cast<size_t> (60.0 * part.rate), 0.0f);
         mix.samples.insert (mix.samples.end(), part.samples.begin(), part.samples.end());
@@ -190,8 +199,21 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
             mix.notes.push_back (n);
         }
     }
-    mix.name = "restruck-mix-3min";
-    mix = finish (dir, std::move (mix));
+    mix.name = "restruck-mix-" + std::to_string (seed);
+    return finish (dir, std::move (mix));
+}
+
+// Three minutes made the way a user makes them (`fluidsynth -F` at its defaults): a minute each of
+// piano, flute and clarinet melodies of 0.3 to 0.5 s notes on ten keys, most of them played twice
+// with the first let go 20, 30, 40, 50 or 60 ms before the second (157 re-struck pairs), the rest
+// followed at once by another key (167 re-struck pairs). Each scan splits 90 % of the pairs or
+// more (152 to 155 of them), the native one 95 % (160), with a precision of 0.9 or more; most of
+// those left are flute notes re-tongued with hardly a dip. The classic scan at 8K and in "BLEND" splits as many as at 4K.
+TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
+{
+    test::TempFolder dir ("tq-scanrestruckmix-");
+    const auto mix = restruckMix (dir, 151, { 0, 73, 71 });
+    ASSERT_GT (mix.samples.size(), static_cast<size_t> (150.0 * mix.rate)) << "fluidsynth or python3-mido missing";
     const auto report = [&] (const std::string& engine, const std::vector<notematch::Note>& found) {
         const auto n = scoreNotes (mix.notes, found);
         const auto s = scoreLong (mix, found);
@@ -235,6 +257,25 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
     const auto aubio = aubioNotes (mix.wav);
     report ("aubionotes", aubio);
     std::cout << "  within 100 ms: " << scoreNotes (mix.notes, aubio, 0.1).text() << std::endl;
+}
+
+// The flute minute of another seed's file, re-tongued notes whose level sinks slowly 7 dB or
+// more and comes back with no onset at all: the native scan splits 47 of its 54 pairs and starts
+// the second notes where the old tone's release falls (those left dip 5 dB or less for 20 to 40
+// ms, or sink 7 dB for a short note still swelling and come back slowly).
+TEST (ScanRestruckMix, NativeSplitsFluteNotesReTonguedWithNoOnset)
+{
+    test::TempFolder dir ("tq-scanrestruckflute-");
+    const auto mix = restruckMix (dir, 2027, { 73 });
+    ASSERT_GT (mix.samples.size(), static_cast<size_t> (50.0 * mix.rate)) << "fluidsynth or python3-mido missing";
+    const auto found = asNotes (nativeNotes (mix));
+    const auto n = scoreNotes (mix.notes, found);
+    const auto s = scoreLong (mix, found);
+    std::cout << "native: " << n.text() << "\n  re-struck pairs split " << s.split << " of " << s.pairs
+              << (s.unsplit.empty() ? "" : ", not at" + s.unsplit) << std::endl;
+    EXPECT_GE (s.split, 47);
+    EXPECT_GE (n.recall(), 0.89);
+    EXPECT_GE (n.precision(), 0.93);
 }
 
 }  // namespace
