@@ -25,9 +25,10 @@ int framesFor (double seconds, double hopTime) noexcept
 }
 
 // A blown tone let go and tongued again on its key, the old tone's release under the new one's
-// attack: the level sinks 7 dB or more (three blocks smoothed) under what it held from 180 to
-// 80 ms before the trough (within 7 dB, smoothed, after the note's first 50 ms), lies 4 dB or
-// more under it for 45 ms or more (or 6 dB under for 40 ms), comes back within 150 ms to within
+// attack: the level keeps within 7 dB (smoothed) from 180 to 80 ms before the trough (after the
+// note's first 50 ms), sinks 7 dB or more (three blocks smoothed) under what it held over the last
+// 60 ms of that (a short note may still swell there), lies 4 dB or more under it for 45 ms or
+// more (or 6 dB under for 40 ms), comes back within 250 ms (a blown note swells slowly) to within
 // 6 dB of it and 5 dB or more over the trough, and the new tone speaks 1.5 dB darker than the
 // held one (the input's high partials against its level over the 60 ms from the trough): a
 // blown note's upper partials come in after its fundamental. A held note's short notch (a V of
@@ -51,7 +52,8 @@ int reTonguedTrough (const RestrikeLevels& l, int* speaks = nullptr)
     double lo = 1e9, hi = -1e9;
     for (int j = from; j <= to; ++j)
     {
-        held.push_back (l.level (j));
+        if (j >= t - l.blocks (0.14))
+            held.push_back (l.level (j));
         lo = std::min (lo, l.smooth (j));
         hi = std::max (hi, l.smooth (j));
     }
@@ -60,7 +62,7 @@ int reTonguedTrough (const RestrikeLevels& l, int* speaks = nullptr)
         || (l.underFor (t, steady - 4.0) < 0.045 - 1e-9 && l.underFor (t, steady - 6.0) < 0.04 - 1e-9))
         return -1;
     double back = -1e9;
-    for (int j = t; j < std::min (t + l.blocks (0.15), l.size()); ++j)
+    for (int j = t; j < std::min (t + l.blocks (0.25), l.size()); ++j)
         back = std::max (back, l.smooth (j));
     if (back < steady - 6.0 || back < l.smooth (t) + 5.0 || l.bright == nullptr || l.bright->size() != l.db.size())
         return -1;

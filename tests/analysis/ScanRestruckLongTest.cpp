@@ -207,7 +207,7 @@ Piece restruckMix (const test::TempFolder& dir, unsigned seed, const std::vector
 // piano, flute and clarinet melodies of 0.3 to 0.5 s notes on ten keys, most of them played twice
 // with the first let go 20, 30, 40, 50 or 60 ms before the second (157 re-struck pairs), the rest
 // followed at once by another key (167 re-struck pairs). Each scan splits 90 % of the pairs or
-// more (152 to 155 of them), the native one 95 % (160), with a precision of 0.9 or more; most of
+// more (152 to 155 of them), the native one 95 % (161), with a precision of 0.9 or more; most of
 // those left are flute notes re-tongued with hardly a dip. The classic scan at 8K and in "BLEND" splits as many as at 4K.
 TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
 {
@@ -260,9 +260,9 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
 }
 
 // The flute minute of another seed's file, re-tongued notes whose level sinks slowly 7 dB or
-// more and comes back with no onset at all: the native scan splits 47 of its 54 pairs and starts
-// the second notes where the old tone's release falls (those left dip 5 dB or less for 20 to 40
-// ms, or sink 7 dB for a short note still swelling and come back slowly).
+// more and comes back with no onset at all, some after a short note still swelling: the native
+// scan splits 49 of its 54 pairs and starts the second notes where the old tone's release falls
+// (those left dip 5 dB or less, lie that deep for 25 ms or less, or come back no louder).
 TEST (ScanRestruckMix, NativeSplitsFluteNotesReTonguedWithNoOnset)
 {
     test::TempFolder dir ("tq-scanrestruckflute-");
@@ -273,8 +273,8 @@ TEST (ScanRestruckMix, NativeSplitsFluteNotesReTonguedWithNoOnset)
     const auto s = scoreLong (mix, found);
     std::cout << "native: " << n.text() << "\n  re-struck pairs split " << s.split << " of " << s.pairs
               << (s.unsplit.empty() ? "" : ", not at" + s.unsplit) << std::endl;
-    EXPECT_GE (s.split, 47);
-    EXPECT_GE (n.recall(), 0.89);
+    EXPECT_GE (s.split, 49);
+    EXPECT_GE (n.recall(), 0.9);
     EXPECT_GE (n.precision(), 0.93);
 }
 
