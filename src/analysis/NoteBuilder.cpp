@@ -844,8 +844,10 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
     // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
     if (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && (held.empty() || std::abs (at - upperMedian (held)) > 0.3))
         return false;
+    // (out of a gap of near silence the new note starts where the level comes back: the dip's
+    // start is the old tone's release)
     if (struck == RestrikeLevels::Struck::byDip && start != nullptr)
-        *start = energyTime (levels.dipNoteStart());
+        *start = levels.sankBefore() ? onsetTime (k) : energyTime (levels.dipNoteStart());
     return struck != RestrikeLevels::Struck::no;
 }
 

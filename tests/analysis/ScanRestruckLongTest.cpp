@@ -259,23 +259,24 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
     std::cout << "  within 100 ms: " << scoreNotes (mix.notes, aubio, 0.1).text() << std::endl;
 }
 
-// The flute minute of another seed's file, re-tongued notes whose level sinks slowly 7 dB or
-// more and comes back with no onset at all, some after a short note still swelling: the native
-// scan splits 49 of its 54 pairs and starts the second notes where the old tone's release falls
+// The flute and clarinet minutes of another seed's file: flute notes re-tongued whose level sinks
+// slowly 7 dB or more and comes back with no onset at all, some after a short note still
+// swelling, and a clarinet note let go into 60 ms of near silence, whose second note starts where
+// the level comes back, not where it went under. The native scan splits 102 of the 108 pairs
 // (those left dip 5 dB or less, lie that deep for 25 ms or less, or come back no louder).
-TEST (ScanRestruckMix, NativeSplitsFluteNotesReTonguedWithNoOnset)
+TEST (ScanRestruckMix, NativeSplitsBlownNotesLetGoWithNoOnsetOrIntoNearSilence)
 {
-    test::TempFolder dir ("tq-scanrestruckflute-");
-    const auto mix = restruckMix (dir, 2027, { 73 });
-    ASSERT_GT (mix.samples.size(), static_cast<size_t> (50.0 * mix.rate)) << "fluidsynth or python3-mido missing";
+    test::TempFolder dir ("tq-scanrestruckblown-");
+    const auto mix = restruckMix (dir, 2027, { 73, 71 });
+    ASSERT_GT (mix.samples.size(), static_cast<size_t> (110.0 * mix.rate)) << "fluidsynth or python3-mido missing";
     const auto found = asNotes (nativeNotes (mix));
     const auto n = scoreNotes (mix.notes, found);
     const auto s = scoreLong (mix, found);
     std::cout << "native: " << n.text() << "\n  re-struck pairs split " << s.split << " of " << s.pairs
               << (s.unsplit.empty() ? "" : ", not at" + s.unsplit) << std::endl;
-    EXPECT_GE (s.split, 49);
-    EXPECT_GE (n.recall(), 0.9);
-    EXPECT_GE (n.precision(), 0.93);
+    EXPECT_GE (s.split, 102);
+    EXPECT_GE (n.recall(), 0.95);
+    EXPECT_GE (n.precision(), 0.96);
 }
 
 }  // namespace
