@@ -25,16 +25,19 @@ int framesFor (double seconds, double hopTime) noexcept
 }
 
 // A blown tone let go and tongued again on its key, the old tone's release under the new one's
-// attack: the level sinks 7 dB or more (three blocks smoothed) under what it held from 180 to
-// 80 ms before the trough (within 7 dB, smoothed, after the note's first 50 ms), lies 4 dB or
-// more under it for 45 ms or more (or 6 dB under for 40 ms), comes back within 150 ms to within
+// attack: the level keeps within 7 dB (smoothed) from 180 to 80 ms before the trough (after the
+// note's first 50 ms), sinks 7 dB or more (three blocks smoothed) under what it held over the last
+// 60 ms of that (a short note may still swell there), lies 4 dB or more under it for 45 ms or
+// more (or 6 dB under for 40 ms), comes back within 250 ms (a blown note swells slowly) to within
 // 6 dB of it and 5 dB or more over the trough, and the new tone speaks 1.5 dB darker than the
 // held one (the input's high partials against its level over the 60 ms from the trough): a
 // blown note's upper partials come in after its fundamental. A held note's short notch (a V of
 // 50 ms) lies that far under for 35 ms or less, a vowel's notch between phonemes keeps its
 // balance, and a tone dying away does not come back. Gives the trough (the lowest smoothed block
-// from 40 ms before the rise to its steepest step), or -1.
-int reTonguedTrough (const RestrikeLevels& l)
+// from 40 ms before the rise to its steepest step), or -1, and in `speaks` where the new note
+// starts: where the level first lay 4 dB under what it held, the old tone's release, which the
+// new one follows by no more than the gap the level shows.
+int reTonguedTrough (const RestrikeLevels& l, int* speaks = nullptr)
 {
     if (! l.valid())
         return -1;
@@ -49,7 +52,8 @@ int reTonguedTrough (const RestrikeLevels& l)
     double lo = 1e9, hi = -1e9;
     for (int j = from; j <= to; ++j)
     {
-        held.push_back (l.level (j));
+        if (j >= t - l.blocks (0.14))
+            held.push_back (l.level (j));
         lo = std::min (lo, l.smooth (j));
         hi = std::max (hi, l.smooth (j));
     }
@@ -58,7 +62,7 @@ int reTonguedTrough (const RestrikeLevels& l)
         || (l.underFor (t, steady - 4.0) < 0.045 - 1e-9 && l.underFor (t, steady - 6.0) < 0.04 - 1e-9))
         return -1;
     double back = -1e9;
-    for (int j = t; j < std::min (t + l.blocks (0.15), l.size()); ++j)
+    for (int j = t; j < std::min (t + l.blocks (0.25), l.size()); ++j)
         back = std::max (back, l.smooth (j));
     if (back < steady - 6.0 || back < l.smooth (t) + 5.0 || l.bright == nullptr || l.bright->size() != l.db.size())
         return -1;
@@ -67,7 +71,47 @@ int reTonguedTrough (const RestrikeLevels& l)
         before.push_back ((*l.bright)[static_cast<size_t> (j)] - l.level (j));
     for (int j = t; j < std::min (t + l.blocks (0.06), l.size()); ++j)
         after.push_back ((*l.bright)[static_cast<size_t> (j)] - l.level (j));
-    return upperMedian (before) - upperMedian (after) >= 1.5 ? t : -1;
+    if (upperMedian (before) - upperMedian (after) < 1.5)
+        return -1;
+    if (speaks != nullptr)
+    {
+        int a = t;
+        while (a > from && l.smooth (a - 1) <= steady - 4.0)
+            --a;
+        *speaks = a;
+    }
+    return t;
+}
+
+// The troughs of a level envelope that pass `reTonguedTrough` (the lowest smoothed block within
+// 40 ms either side), each with the block where the level has come back 2.5 dB: a blown note's
+// slow return out of a re-tongued trough often has no onset, and its descent is too slow for
+// `dipReturns`.
+std::vector<std::pair<int, int>> reTonguedReturns (const std::vector<double>& db, const std::vector<double>& bright, double seconds)
+{
+    std::vector<std::pair<int, int>> out;
+    if (! (seconds > 0.0) || bright.size() != db.size())
+        return out;
+    const int n = static_cast<int> (db.size());
+    const RestrikeLevels all { db, seconds, 0, 1, 1, &bright };
+    const int reach = all.blocks (0.04), lead = all.blocks (0.3);
+    for (int t = lead; t + 1 < n; ++t)
+    {
+        bool lowest = true;
+        for (int j = t - reach; j <= t + reach && lowest; ++j)
+            lowest = j == t || all.smooth (j) > all.smooth (t) || (j > t && all.smooth (j) >= all.smooth (t));
+        if (! lowest)
+            continue;
+        const RestrikeLevels levels { db, seconds, t - lead, t, t, &bright };
+        if (reTonguedTrough (levels) != t)
+            continue;
+        int back = t;
+        while (back + 1 < n && all.smooth (back) < all.smooth (t) + 2.5)
+            ++back;
+        out.emplace_back (t, back);
+        t += reach;
+    }
+    return out;
 }
 
 } // namespace
@@ -789,24 +833,21 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
     if (struck == RestrikeLevels::Struck::no)
     {
         // (on the note's pitch: a dip between two tones a fraction of a semitone apart is their beat)
-        const int t = reTonguedTrough (levels);
+        int speaks = -1;
+        const int t = reTonguedTrough (levels, &speaks);
         if (t < 0 || (! held.empty() && std::abs (at - upperMedian (held)) > 0.3))
             return false;
-        // the new tone speaks in the middle of the trough's bottom (the blocks within 3 dB of it)
-        int a = t, b = t;
-        while (a > first && levels.smooth (a - 1) <= levels.smooth (t) + 3.0)
-            --a;
-        while (b + 1 < count && levels.smooth (b + 1) <= levels.smooth (t) + 3.0)
-            ++b;
         if (start != nullptr)
-            *start = energyTime ((a + b) / 2);
+            *start = energyTime (speaks);
         return true;
     }
     // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
     if (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && (held.empty() || std::abs (at - upperMedian (held)) > 0.3))
         return false;
+    // (out of a gap of near silence the new note starts where the level comes back: the dip's
+    // start is the old tone's release)
     if (struck == RestrikeLevels::Struck::byDip && start != nullptr)
-        *start = energyTime (levels.dipNoteStart());
+        *start = levels.sankBefore() ? onsetTime (k) : energyTime (levels.dipNoteStart());
     return struck != RestrikeLevels::Struck::no;
 }
 
@@ -839,7 +880,11 @@ std::vector<ExtractedNote> NoteBuilder::run()
     dipMark.assign (static_cast<size_t> (count), 0);
     // (an onset in the return takes the rise from the trough instead)
     const int near = std::max (framesFor (0.03, hopTime), 1);
-    for (const auto& [trough, back] : dipReturns (hopDb, hopTime))
+    auto returns = dipReturns (hopDb, hopTime);
+    for (const auto& r : reTonguedReturns (hopDb, brightDb, hopTime))
+        if (std::none_of (returns.begin(), returns.end(), [&] (const auto& d) { return std::abs (d.first - r.first) <= near; }))
+            returns.push_back (r);
+    for (const auto& [trough, back] : returns)
     {
         bool taken = false;
         for (int k = trough; k <= std::min (back + 3 * near, count - 1); ++k)

@@ -13,7 +13,6 @@
 #include <iostream>
 #include <memory>
 #include <random>
-#include <tuple>
 
 namespace tq
 {
@@ -143,22 +142,13 @@ TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDri
     std::cout << "  within 100 ms: " << scoreNotes (p.notes, aubio, 0.1).text() << std::endl;
 }
 
-// Three minutes made the way a user makes them (`fluidsynth -F` at its defaults): a minute each of
-// piano, flute and clarinet melodies of 0.3 to 0.5 s notes on ten keys, most of them played twice
-// with the first let go 20, 30, 40, 50 or 60 ms before the second (157 re-struck pairs), the rest
-// followed at once by another key (167 re-struck pairs). Each scan splits 90 % of the pairs or
-// more with a precision of 0.9 or more, the native one 95 % (160), the classic one 95 % or more
-// at 512, 96 % at 1K and 97 % at 2K and 4K (160 to 164: a flute let go while its note still
-// swells and blown again is two notes); most of those left are flute notes re-tongued with
-// hardly a dip. The classic scan at 8K and in "BLEND" splits as many as at 4K.
-TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
+// The melodies of the file below, made from `seed`: piano, flute and clarinet, a minute each.
+std::vector<std::pair<int, std::vector<PlayedNote>>> restruckMelodies (unsigned seed)
 {
-    test::TempFolder dir ("tq-scanrestruckmix-");
-    std::mt19937 random (151);
+    std::mt19937 random (seed);
     const auto pick = [&] (const std::vector<double>& from) { return from[random() % from.size()]; };
     const std::vector<double> keys { 60, 62, 64, 65, 67, 69, 71, 72, 74, 76 }, steps { 0.3, 0.4, 0.5 }, gaps { 0.02, 0.03, 0.04, 0.05, 0.06 };
-    Piece mix;
-    mix.rate = 44100.0;
+    std::vector<std::pair<int, std::vector<PlayedNote>>> out;
     for (const int program : { 0, 73, 71 })
     {
         std::vector<PlayedNote> notes;
@@ -183,8 +173,23 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
             }
             last = key;
         }
+        out.emplace_back (program, std::move (notes));
+    }
+    return out;
+}
+
+// The parts of `restruckMelodies (seed)` whose program is in `programs`, one after another, a minute each.
+Piece restruckMix (const test::TempFolder& dir, unsigned seed, const std::vector<int>& programs)
+{
+    Piece mix;
+    mix.rate = 44100.0;
+    for (const auto& [program, notes] : restruckMelodies (seed))
+    {
+        if (std::find (programs.begin(), programs.end(), program) == programs.end())
+            continue;
         auto part = fluidNotes (dir, "mix-" + std::to_string (program), program, notes);
-        ASSERT_GT (part.samples.size(), static_cast<size_t> (50.0 * part.rate)) << "fluidsynth or python3-mido missing";
+        if (part.samples.size() < static_cast<size_t> (50.0 * part.rate))
+            return {};
         const double offset = static_cast<double> (mix.samples.size()) / mix.rate;
         part.samples.resize (static_cast<size_t> (60.0 * part.rate), 0.0f);
         mix.samples.insert (mix.samples.end(), part.samples.begin(), part.samples.end());
@@ -194,8 +199,23 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
             mix.notes.push_back (n);
         }
     }
-    mix.name = "restruck-mix-3min";
-    mix = finish (dir, std::move (mix));
+    mix.name = "restruck-mix-" + std::to_string (seed);
+    return finish (dir, std::move (mix));
+}
+
+// Three minutes made the way a user makes them (`fluidsynth -F` at its defaults): a minute each of
+// piano, flute and clarinet melodies of 0.3 to 0.5 s notes on ten keys, most of them played twice
+// with the first let go 20, 30, 40, 50 or 60 ms before the second (157 re-struck pairs), the rest
+// followed at once by another key (167 re-struck pairs). Each scan splits 90 % of the pairs or
+// more with a precision of 0.9 or more, the native one 95 % (161), the classic one 95 % or more
+// at 512, 96 % at 1K and 97 % at 2K and 4K (160 to 164: a flute let go while its note still
+// swells and blown again is two notes); most of those left are flute notes re-tongued with
+// hardly a dip. The classic scan at 8K and in "BLEND" splits as many as at 4K.
+TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
+{
+    test::TempFolder dir ("tq-scanrestruckmix-");
+    const auto mix = restruckMix (dir, 151, { 0, 73, 71 });
+    ASSERT_GT (mix.samples.size(), static_cast<size_t> (150.0 * mix.rate)) << "fluidsynth or python3-mido missing";
     const auto report = [&] (const std::string& engine, const std::vector<notematch::Note>& found) {
         const auto n = scoreNotes (mix.notes, found);
         const auto s = scoreLong (mix, found);
@@ -260,6 +280,26 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
     const auto aubio = aubioNotes (mix.wav);
     report ("aubionotes", aubio);
     std::cout << "  within 100 ms: " << scoreNotes (mix.notes, aubio, 0.1).text() << std::endl;
+}
+
+// The flute and clarinet minutes of another seed's file: flute notes re-tongued whose level sinks
+// slowly 7 dB or more and comes back with no onset at all, some after a short note still
+// swelling, and a clarinet note let go into 60 ms of near silence, whose second note starts where
+// the level comes back, not where it went under. The native scan splits 102 of the 108 pairs
+// (those left dip 5 dB or less, lie that deep for 25 ms or less, or come back no louder).
+TEST (ScanRestruckMix, NativeSplitsBlownNotesLetGoWithNoOnsetOrIntoNearSilence)
+{
+    test::TempFolder dir ("tq-scanrestruckblown-");
+    const auto mix = restruckMix (dir, 2027, { 73, 71 });
+    ASSERT_GT (mix.samples.size(), static_cast<size_t> (110.0 * mix.rate)) << "fluidsynth or python3-mido missing";
+    const auto found = asNotes (nativeNotes (mix));
+    const auto n = scoreNotes (mix.notes, found);
+    const auto s = scoreLong (mix, found);
+    std::cout << "native: " << n.text() << "\n  re-struck pairs split " << s.split << " of " << s.pairs
+              << (s.unsplit.empty() ? "" : ", not at" + s.unsplit) << std::endl;
+    EXPECT_GE (s.split, 102);
+    EXPECT_GE (n.recall(), 0.95);
+    EXPECT_GE (n.precision(), 0.96);
 }
 
 }  // namespace
