@@ -89,29 +89,9 @@ int reTonguedTrough (const RestrikeLevels& l, int* speaks = nullptr)
 // `dipReturns`.
 std::vector<std::pair<int, int>> reTonguedReturns (const std::vector<double>& db, const std::vector<double>& bright, double seconds)
 {
-    std::vector<std::pair<int, int>> out;
-    if (! (seconds > 0.0) || bright.size() != db.size())
-        return out;
-    const int n = static_cast<int> (db.size());
-    const RestrikeLevels all { db, seconds, 0, 1, 1, &bright };
-    const int reach = all.blocks (0.04), lead = all.blocks (0.3);
-    for (int t = lead; t + 1 < n; ++t)
-    {
-        bool lowest = true;
-        for (int j = t - reach; j <= t + reach && lowest; ++j)
-            lowest = j == t || all.smooth (j) > all.smooth (t) || (j > t && all.smooth (j) >= all.smooth (t));
-        if (! lowest)
-            continue;
-        const RestrikeLevels levels { db, seconds, t - lead, t, t, &bright };
-        if (reTonguedTrough (levels) != t)
-            continue;
-        int back = t;
-        while (back + 1 < n && all.smooth (back) < all.smooth (t) + 2.5)
-            ++back;
-        out.emplace_back (t, back);
-        t += reach;
-    }
-    return out;
+    if (bright.size() != db.size())
+        return {};
+    return troughReturns (db, seconds, &bright, [] (const RestrikeLevels& l) { return reTonguedTrough (l) == l.rise; });
 }
 
 } // namespace

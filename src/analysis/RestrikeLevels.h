@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace tq
@@ -290,38 +291,39 @@ struct RestrikeLevels
     }
 };
 
-// The troughs of a level envelope that a note let go and sounded again on its key leaves
-// (`RestrikeLevels::wideDipTrough`), each with the block where the level has come back 2.5 dB:
-// an onset detector, which compares a few blocks with the few before, misses a slow return.
-inline std::vector<std::pair<int, int>> dipReturns (const std::vector<double>& db, double seconds)
+// The troughs of a level envelope that `isTrough` (given the levels from 300 ms before a block
+// that is the lowest within 40 ms either side, that block as the rise) reads as a note let go
+// and sounded again on its key, each with the block where the level has come back 2.5 dB.
+template <typename IsTrough>
+std::vector<std::pair<int, int>> troughReturns (const std::vector<double>& db, double seconds, const std::vector<double>* bright, IsTrough isTrough)
 {
     std::vector<std::pair<int, int>> out;
     if (! (seconds > 0.0))
         return out;
     const int n = static_cast<int> (db.size());
-    const int reach = std::max (static_cast<int> (std::lround (0.04 / seconds)), 1);
-    const int lead = static_cast<int> (std::lround (0.3 / seconds));
-    const auto smooth = [&] (int j) {
-        const auto at = [&] (int k) { return db[static_cast<size_t> (std::clamp (k, 0, n - 1))]; };
-        return (at (j - 1) + at (j) + at (j + 1)) / 3.0;
-    };
+    const RestrikeLevels all { db, seconds, 0, 1, 1, bright };
+    const int reach = all.blocks (0.04), lead = static_cast<int> (std::lround (0.3 / seconds));
     for (int t = lead; t + 1 < n; ++t)
     {
         bool lowest = true;
         for (int j = t - reach; j <= t + reach && lowest; ++j)
-            lowest = j == t || smooth (j) > smooth (t) || (j > t && smooth (j) >= smooth (t));
-        if (! lowest)
-            continue;
-        const RestrikeLevels levels { db, seconds, t - lead, t, t };
-        if (levels.wideDipTrough() != t)
+            lowest = j == t || all.smooth (j) > all.smooth (t) || (j > t && all.smooth (j) >= all.smooth (t));
+        if (! lowest || ! isTrough (RestrikeLevels { db, seconds, t - lead, t, t, bright }))
             continue;
         int back = t;
-        while (back + 1 < n && smooth (back) < smooth (t) + 2.5)
+        while (back + 1 < n && all.smooth (back) < all.smooth (t) + 2.5)
             ++back;
         out.emplace_back (t, back);
         t += reach;
     }
     return out;
+}
+
+// The troughs a note let go and sounded again on its key leaves (`RestrikeLevels::wideDipTrough`):
+// an onset detector, which compares a few blocks with the few before, misses a slow return.
+inline std::vector<std::pair<int, int>> dipReturns (const std::vector<double>& db, double seconds)
+{
+    return troughReturns (db, seconds, nullptr, [] (const RestrikeLevels& l) { return l.wideDipTrough() == l.rise; });
 }
 
 } // namespace tq
