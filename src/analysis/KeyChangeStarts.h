@@ -6,6 +6,7 @@
 
 #include "analysis/ClassicExtractor.h"
 
+#include <utility>
 #include <vector>
 
 namespace tq
@@ -35,5 +36,12 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
 // the trough: the split was read on the release, not on the strike. It keeps 60 ms or more,
 // its curve cut where it lies.
 void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+// Each note split from the note before on its key where the input shows the key sounded again
+// begins where that sounding starts (`starts`: seconds into the input and key) when the middle of the
+// column nearest it (`hop` seconds long) lies 15 ms or more later: a column of a large FFT is
+// 46 ms long. The note before ends there when it reads on over it.
+void startRestrikesAtTheirSplits (std::vector<SketchNote>& notes, const std::vector<std::pair<double, int>>& starts, double hop,
+                                  const ClassicExtractRequest& q);
 
 } // namespace tq
