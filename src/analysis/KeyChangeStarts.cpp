@@ -222,9 +222,9 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
         }
         if (! std::isnan (crossing))
         {
-            // or, when earlier, where its key rose to within 6 dB of its level at its start
-            // from 20 dB or more under it, the other key leading it there
-            const double reference = levelsAt (t + hop, otherKey).first;
+            // or, when earlier, where its key rose to within 6 dB of its level at its start (or
+            // at the crossing, when lower) from 20 dB or more under it, the other key leading it there
+            const double reference = std::min (levelsAt (t + hop, otherKey).first, levelsAt (crossing, otherKey).first);
             double at = t;
             while (at > t - kReach && levelsAt (at - hop, otherKey).first >= reference - 6.0)
                 at -= hop;
