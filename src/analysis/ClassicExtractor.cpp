@@ -550,9 +550,10 @@ struct InputLevels
 // again (`RestrikeLevels`) while the line reads on through it: a piano's key played again
 // while its tone rings, a flute re-tongued. The pitch on both sides of the split stays on one
 // key (a change of key is the segmentation's), each piece is at least a note long, and the new
-// piece begins at the frame nearest where the new note starts.
+// piece begins at the frame nearest where the new note starts (its seconds and key added to `starts`).
 std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const std::vector<double>& pitch, const ClassicExtractRequest& q,
-                                                 const Context& c, int first, int from, int to)
+                                                 const Context& c, int first, int from, int to,
+                                                 std::vector<std::pair<double, int>>& starts)
 {
     constexpr double kOnsetStrength = 1.5;
     std::vector<std::pair<int, int>> out;
@@ -601,6 +602,7 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         const int k = std::clamp (frameOf (startBlock * in.seconds) - first, begin + c.minNoteFrames, to - c.minNoteFrames);
         out.emplace_back (begin, k);
         begin = k;
+        starts.emplace_back (startBlock * in.seconds, static_cast<int> (std::lround (after)));
     }
     out.emplace_back (begin, to);
     return out;
@@ -1300,6 +1302,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
 
     const auto input = InputLevels::of (q);
     std::vector<SketchNote> notes;
+    std::vector<std::pair<double, int>> restruckStarts;
     for (auto& tr : finished)
     {
         if (cancelIsSet (cancel))
@@ -1330,7 +1333,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                 startAtTheirAttacks (replayed, input, q, c, tr.first);
             }
             for (const auto& [from, to] : replayed)
-                for (const auto& piece : restruckPieces (input, tr.pitch, q, c, tr.first, from, to))
+                for (const auto& piece : restruckPieces (input, tr.pitch, q, c, tr.first, from, to, restruckStarts))
                     runs.push_back (piece);
         }
         for (const auto& [runFrom, runTo] : runs)
@@ -1363,6 +1366,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
     startNotesAtKeyChanges (notes, q);
+    startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q);
     dropReleaseTails (notes, input, q);
     if (! notes.empty())

@@ -222,9 +222,9 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
         }
         if (! std::isnan (crossing))
         {
-            // or, when earlier, where its key rose to within 6 dB of its level at its start
-            // from 20 dB or more under it, the other key leading it there
-            const double reference = levelsAt (t + hop, otherKey).first;
+            // or, when earlier, where its key rose to within 6 dB of its level at its start (or
+            // at the crossing, when lower) from 20 dB or more under it, the other key leading it there
+            const double reference = std::min (levelsAt (t + hop, otherKey).first, levelsAt (crossing, otherKey).first);
             double at = t;
             while (at > t - kReach && levelsAt (at - hop, otherKey).first >= reference - 6.0)
                 at -= hop;
@@ -324,6 +324,40 @@ void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const Classic
         if (before - low < depth || after - low < depth || start < t + 0.01)
             continue;
         startNoteLater (n, q.inputStartBeat + start * bps);
+    }
+}
+
+void startRestrikesAtTheirSplits (std::vector<SketchNote>& notes, const std::vector<std::pair<double, int>>& starts, double hop,
+                                  const ClassicExtractRequest& q)
+{
+    if (starts.empty() || ! (hop > 0.0) || ! (q.tempo > 0.0))
+        return;
+    const double bps = q.tempo / 60.0;
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        int pi = -1;
+        for (int k = static_cast<int> (i) - 1; k >= 0 && pi < 0; --k)
+            if (notes[static_cast<size_t> (k)].pitch == n.pitch)
+                pi = k;
+        if (pi < 0)
+            continue;
+        auto& p = notes[static_cast<size_t> (pi)];
+        const double t = secondsAt (n.start), pEnd = secondsAt (p.start + p.length);
+        // (only a note that the one before on its key runs up to: the split of one line)
+        if (pEnd < t - hop - 0.005 || pEnd > t + 0.5 * hop + 1e-6)
+            continue;
+        double best = -1.0;
+        for (const auto& [s, key] : starts)
+            if (key == n.pitch && s < t && s >= t - 0.5 * hop - 0.001 && (best < 0.0 || s > best))
+                best = s;
+        const double end = secondsAt (n.start + n.length);
+        if (best < 0.0 || best > t - 0.015 || best <= secondsAt (p.start) + 0.06 || best >= end - 0.06)
+            continue;
+        startNoteAt (n, q.inputStartBeat + best * bps);
+        if (pEnd > best)
+            endNoteAt (p, q.inputStartBeat + best * bps - p.start);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "analysis/ClassicExtractor.h"
 
+#include <utility>
 #include <vector>
 
 namespace tq
@@ -21,7 +22,8 @@ double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t cen
 // start as far as its key leads (by 3 dB somewhere) and sounds within 30 dB of its level at its
 // start, within 250 ms, when that is 10 ms or more before its start and the other key led by
 // 6 dB in the 60 ms before; or, when earlier, where its key rose there to within 6 dB of its
-// level at its start from 20 dB or more under it. The note before ends there (when it keeps
+// level at its start (or at that point, when lower: a start a 46 ms column late reads the key
+// near its full level) from 20 dB or more under it. The note before ends there (when it keeps
 // 60 ms and half its length), or goes when it began at most 50 ms before that point and is
 // 120 ms or less or is outsounded by 6 dB over all of it after that point (the strike's smear
 // read on its key); a note of 120 ms or less on a key that never led is weighed against the key
@@ -35,5 +37,12 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
 // the trough: the split was read on the release, not on the strike. It keeps 60 ms or more,
 // its curve cut where it lies.
 void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+// Each note split from the note before on its key where the input shows the key sounded again
+// begins where that sounding starts (`starts`: seconds into the input and key) when the middle of the
+// column nearest it (`hop` seconds long) lies 15 ms or more later: a column of a large FFT is
+// 46 ms long. The note before ends there when it reads on over it.
+void startRestrikesAtTheirSplits (std::vector<SketchNote>& notes, const std::vector<std::pair<double, int>>& starts, double hop,
+                                  const ClassicExtractRequest& q);
 
 } // namespace tq

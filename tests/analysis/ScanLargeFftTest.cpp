@@ -1,6 +1,6 @@
 // The classic scan at FFT 8K and in "BLEND" reads the same renders as at 4K no worse: no more
-// notes, none on a key that does not sound (a key an octave or more down at an attack), and on
-// the piano as many notes on their key and onset. fluidsynth renders of a piano melody with six
+// notes, none on a key that does not sound (a key an octave or more down at an attack), and as
+// many notes on their key and onset. fluidsynth renders of a piano melody with six
 // re-struck pairs and of the piano, flute and clarinet tunes re-struck after 20 to 60 ms.
 // Scored as notes (onset within 50 ms, key equal to the truth's).
 
@@ -107,15 +107,14 @@ TEST_P (ScanLargeFft, NoFewerNotesOnTheirKeysAndNoMoreStrayNotesThanAt4K)
     const auto here = scoreNotes (p.notes, notes);
     const auto text = "at 4K " + base.text() + "\n  here " + here.text() + "\n  played " + notematch::notesText (p.notes) + "\n  found "
                     + notematch::notesText (notes);
-    // no more notes than at 4K; on the piano, as many on their key and onset and no more that
-    // match none (a flute's or a clarinet's slow speech, read through 46 ms columns or the
-    // blend's longest window, still starts some notes more than 50 ms late)
+    // no more notes than at 4K, as many on their key and onset and no more that match none (a
+    // re-tongued flute note starts where it sounds again, not at the middle of a 46 ms column);
+    // the blend's longest window still starts a flute's new key late where the key before
+    // outsounds it at the note's start (one note, 65 ms)
     EXPECT_LE (here.found, base.found) << text;
-    if (material.rfind ("piano", 0) == 0)
-    {
-        EXPECT_GE (here.matched, base.matched) << text;
-        EXPECT_LE (here.found - here.matched, base.found - base.matched) << text;
-    }
+    const int slack = material == "flute" && detail == kDetailBlend ? 1 : 0;
+    EXPECT_GE (here.matched, base.matched - slack) << text;
+    EXPECT_LE (here.found - here.matched, base.found - base.matched + slack) << text;
     // no note more than a semitone off every key sounding at its start, and no curve that
     // leaves its key by a fourth or more
     for (const auto& f : notes)

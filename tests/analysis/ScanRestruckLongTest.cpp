@@ -242,8 +242,8 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
     // changes starts the note when the window reads it one to three columns later)
     for (const auto& [engine, detail, split, late] : { std::tuple { "native", -1, 0.95, -1 }, std::tuple { "classic at FFT 512", kDetail512, 0.95, 2 },
                                                        std::tuple { "classic at FFT 1K", kDetail1k, 0.96, 3 },
-                                                       std::tuple { "classic at FFT 2K", kDetail2k, 0.97, 3 },
-                                                       std::tuple { "classic at FFT 4K", kDetail4k, 0.97, 2 } })
+                                                       std::tuple { "classic at FFT 2K", kDetail2k, 0.97, 2 },
+                                                       std::tuple { "classic at FFT 4K", kDetail4k, 0.97, 1 } })
     {
         SCOPED_TRACE (engine);
         const auto found = detail < 0 ? asNotes (nativeNotes (mix)) : asNotes (classicNotes (mix, detail));
@@ -264,9 +264,8 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
     }
     // at 8K and in "BLEND" no more notes than were played (no attack read a key or two octaves
     // down, no piece of the note before left over the strike), as many pairs split as at 4K and
-    // nearly as many notes: a note after another key starts where its key takes over, not a
-    // 46 ms column or the blend's longest window later (some re-struck flute notes still start
-    // more than 50 ms late)
+    // as many notes (one fewer in "BLEND"): a note after another key starts where its key takes
+    // over, not a 46 ms column or the blend's longest window later
     for (const auto& [engine, detail] : { std::pair { "classic at FFT 8K", kDetail8k }, std::pair { "classic in BLEND", kDetailBlend } })
     {
         SCOPED_TRACE (engine);
@@ -274,7 +273,7 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
         EXPECT_LE (n.found, n.played);
         EXPECT_GE (n.precision(), 0.96);
         EXPECT_GE (n.recall(), 0.94);
-        EXPECT_GE (n.matched, at4k.matched - 3);
+        EXPECT_GE (n.matched, at4k.matched - (detail == kDetailBlend ? 1 : 0));
         EXPECT_GE (s.split, split4k);
     }
     const auto aubio = aubioNotes (mix.wav);
