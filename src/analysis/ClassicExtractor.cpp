@@ -691,23 +691,7 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
             else
                 endNoteAt (before, kept);
         }
-        const double gained = n.start - start, length = n.length + gained;
-        for (auto& pt : n.points)
-        {
-            pt.x = (pt.x * n.length + gained) / length;
-            pt.inDx *= n.length / length;
-            pt.outDx *= n.length / length;
-        }
-        if (! n.points.empty())
-        {
-            auto lead = n.points.front();
-            lead.x = 0.0;
-            lead.hasHandles = false;
-            lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
-            n.points.insert (n.points.begin(), lead);
-        }
-        n.start = start;
-        n.length = length;
+        startNoteAt (n, start);
     }
     notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const SketchNote& n) { return ! (n.length > 0.0); }), notes.end());
 }

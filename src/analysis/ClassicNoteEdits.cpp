@@ -5,6 +5,28 @@
 namespace tq
 {
 
+// The note begun earlier at `start` (beats), its curve held at its first value over the gain.
+void startNoteAt (SketchNote& n, double start)
+{
+    const double gained = n.start - start, length = n.length + gained;
+    for (auto& pt : n.points)
+    {
+        pt.x = (pt.x * n.length + gained) / length;
+        pt.inDx *= n.length / length;
+        pt.outDx *= n.length / length;
+    }
+    if (! n.points.empty())
+    {
+        auto lead = n.points.front();
+        lead.x = 0.0;
+        lead.hasHandles = false;
+        lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
+        n.points.insert (n.points.begin(), lead);
+    }
+    n.start = start;
+    n.length = length;
+}
+
 // The note cut to `length` (shorter than its own), its curve kept where it lies.
 void endNoteAt (SketchNote& n, double length)
 {

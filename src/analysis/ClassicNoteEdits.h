@@ -10,6 +10,9 @@
 namespace tq
 {
 
+// The note begun earlier at `start` (beats), its curve held at its first value over the gain.
+void startNoteAt (SketchNote& n, double start);
+
 // The note cut to `length` (shorter than its own), its curve kept where it lies.
 void endNoteAt (SketchNote& n, double length);
 

@@ -70,27 +70,7 @@ int reblownTrough (const RestrikeLevels& l)
 
 std::vector<std::pair<int, int>> reblownReturns (const std::vector<double>& db, double seconds)
 {
-    std::vector<std::pair<int, int>> out;
-    if (! (seconds > 0.0))
-        return out;
-    const int n = static_cast<int> (db.size());
-    const int reach = std::max (static_cast<int> (std::lround (0.04 / seconds)), 1);
-    const int lead = static_cast<int> (std::lround (0.3 / seconds));
-    for (int t = lead; t + 1 < n; ++t)
-    {
-        const RestrikeLevels levels { db, seconds, t - lead, t, t };
-        bool lowest = true;
-        for (int j = t - reach; j <= std::min (t + reach, n - 1) && lowest; ++j)
-            lowest = j == t || levels.smooth (j) > levels.smooth (t) || (j > t && levels.smooth (j) >= levels.smooth (t));
-        if (! lowest || reblownTrough (levels) != t)
-            continue;
-        int back = t;
-        while (back + 1 < n && levels.smooth (back) < levels.smooth (t) + 2.5)
-            ++back;
-        out.emplace_back (t, back);
-        t += reach;
-    }
-    return out;
+    return troughReturns (db, seconds, nullptr, [] (const RestrikeLevels& l) { return reblownTrough (l) == l.rise; });
 }
 
 // [begin, end) pieces of a run of a track split where its key is played again after a gap: at
