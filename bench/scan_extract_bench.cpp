@@ -101,10 +101,9 @@ ClassicExtractRequest requestOf (const SpectralAnalysisOutput& s)
     return q;
 }
 
-void BM_ClassicExtractNotes (benchmark::State& state)
+// The extractor run over `q` for each iteration; the notes it finds as a counter.
+void extractEach (benchmark::State& state, const ClassicExtractRequest& q)
 {
-    const auto& s = snapshot();
-    const auto q = requestOf (s);
     size_t notes = 0;
     for (auto _ : state)
     {
@@ -112,8 +111,14 @@ void BM_ClassicExtractNotes (benchmark::State& state)
         notes = out.size();
         benchmark::DoNotOptimize (out.data());
     }
-    state.counters["columns"] = s.frames;
     state.counters["notes"] = static_cast<double> (notes);
+}
+
+void BM_ClassicExtractNotes (benchmark::State& state)
+{
+    const auto& s = snapshot();
+    extractEach (state, requestOf (s));
+    state.counters["columns"] = s.frames;
 }
 BENCHMARK (BM_ClassicExtractNotes)->Unit (benchmark::kMillisecond);
 
@@ -134,16 +139,7 @@ ClassicExtractRequest requestWithInput (const SpectralAnalysisOutput& s)
 
 void BM_ClassicExtractNotesWithInput (benchmark::State& state)
 {
-    const auto& s = snapshot();
-    const auto q = requestWithInput (s);
-    size_t notes = 0;
-    for (auto _ : state)
-    {
-        const auto out = ClassicExtractor::extractNotes (q, {}, nullptr);
-        notes = out.size();
-        benchmark::DoNotOptimize (out.data());
-    }
-    state.counters["notes"] = static_cast<double> (notes);
+    extractEach (state, requestWithInput (snapshot()));
 }
 BENCHMARK (BM_ClassicExtractNotesWithInput)->Unit (benchmark::kMillisecond);
 

@@ -78,23 +78,7 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
             const double gap = (next.start - (n.start + n.length)) / beatsPerSecond;
             if (n.length / beatsPerSecond <= 0.12 && (up == 12 || up == 19 || up == 24) && gap >= -0.03 && gap <= 0.03)
             {
-                const double gained = next.start - n.start, length = next.length + gained;
-                for (auto& pt : next.points)
-                {
-                    pt.x = (pt.x * next.length + gained) / length;
-                    pt.inDx *= next.length / length;
-                    pt.outDx *= next.length / length;
-                }
-                if (! next.points.empty())
-                {
-                    auto lead = next.points.front();
-                    lead.x = 0.0;
-                    lead.hasHandles = false;
-                    lead.inDx = lead.inDy = lead.outDx = lead.outDy = 0.0;
-                    next.points.insert (next.points.begin(), lead);
-                }
-                next.start = n.start;
-                next.length = length;
+                startNoteAt (next, n.start);
                 continue;
             }
         }
