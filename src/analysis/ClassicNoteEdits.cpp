@@ -59,14 +59,16 @@ void endNoteAt (SketchNote& n, double length)
     n.length = length;
 }
 
-// A note of 120 ms or less that the next note follows at once an octave, a twelfth or two
-// octaves above is that note's attack read at a multiple of its period: the next note starts
-// where it did. `notes` are in start order.
+// A note of 120 ms or less that the next note follows at once (within 30 ms or a column of the
+// grid) an octave, a twelfth or two octaves above is that note's attack read at a multiple of
+// its period: the next note starts where it did. `notes` are in start order.
 void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
 {
     if (! (q.tempo > 0.0) || notes.size() < 2)
         return;
     const double beatsPerSecond = q.tempo / 60.0;
+    const double column = q.frames > 0 ? (q.endBeat - q.startBeat) / q.frames / beatsPerSecond : 0.0;
+    const double reach = std::max (0.03, 1.1 * column);
     std::vector<SketchNote> out;
     for (size_t i = 0; i < notes.size(); ++i)
     {
@@ -76,7 +78,7 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
             auto& next = notes[i + 1];
             const int up = next.pitch - n.pitch;
             const double gap = (next.start - (n.start + n.length)) / beatsPerSecond;
-            if (n.length / beatsPerSecond <= 0.12 && (up == 12 || up == 19 || up == 24) && gap >= -0.03 && gap <= 0.03)
+            if (n.length / beatsPerSecond <= 0.12 && (up == 12 || up == 19 || up == 24) && gap >= -0.03 && gap <= reach)
             {
                 startNoteAt (next, n.start);
                 continue;

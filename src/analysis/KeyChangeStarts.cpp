@@ -198,6 +198,22 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
                 }
             }
         }
+        // an octave up every partial of its key is one of the other key's, which may still
+        // outsound it at its start: a crossing in its first 100 ms shows its key led
+        bool ahead = false;
+        if (std::isnan (crossing) && n.pitch - p.pitch == 12)
+        {
+            const double until = std::min (t + 0.1, secondsAt (n.start + n.length) - 0.06);
+            const auto [mine, other] = levelsAt (t, p.pitch);
+            for (double u = t + hop; u <= until && mine < other && ! ahead; u += hop)
+            {
+                const auto [m, o] = levelsAt (u, p.pitch);
+                ahead = m - o >= 3.0;
+                crossing = ahead ? u : crossing;
+            }
+            otherKey = p.pitch;
+            smearOfStrike = false;
+        }
         if (! std::isnan (crossing))
         {
             // or, when earlier, where its key rose to within 6 dB of its level at its start (or
@@ -213,8 +229,40 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
                 rose = rose || mine <= reference - 20.0;
                 led = led || other - mine >= 6.0;
             }
-            if (rose && led && at - hop / 2 < crossing)
+            if (rose && led && at - hop / 2 < crossing && ! ahead)
                 crossing = at - hop / 2;
+            else if (ahead)
+            {
+                // or where the other key, let go as its key was struck, fell 6 dB under its top,
+                // that fall taking 100 ms or less and ending 110 ms or less before its start
+                double top = -120.0, topAt = crossing;
+                std::vector<std::pair<double, double>> fall;
+                for (double u = crossing; u > t - kReach; u -= hop)
+                {
+                    const double o = levelsAt (u, p.pitch).second;
+                    if (o < top - 1.0)
+                        break;
+                    fall.emplace_back (u, o);
+                    if (o > top)
+                        top = o;
+                }
+                for (const auto& [u, o] : fall)
+                    if (o >= top - 1.0)
+                    {
+                        topAt = u;
+                        break;
+                    }
+                double fell = std::numeric_limits<double>::quiet_NaN();
+                for (auto k = fall.rbegin(); k != fall.rend(); ++k)
+                    if (k->first > topAt && k->second <= top - 6.0)
+                    {
+                        fell = k->first;
+                        break;
+                    }
+                crossing = fell - topAt <= 0.1 && fell >= t - 0.11 ? fell : std::numeric_limits<double>::quiet_NaN();
+            }
+            if (ahead && ! (crossing <= t - 0.01))
+                crossing = std::numeric_limits<double>::quiet_NaN();
         }
         if (std::isnan (crossing))
             continue;

@@ -27,7 +27,10 @@ double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t cen
 // 60 ms and half its length), or goes when it began at most 50 ms before that point and is
 // 120 ms or less or is outsounded by 6 dB over all of it after that point (the strike's smear
 // read on its key); a note of 120 ms or less on a key that never led is weighed against the key
-// before it. The curve is held at its first value over what the note gains. `notes` are in
+// before it. A note an octave above the note before whose key that key outsounds at its start
+// but leads by 3 dB within its first 100 ms begins, when 10 ms or more earlier and 110 ms or less
+// before its start, where that key fell 6 dB under its top in 100 ms or less (let go as it was
+// struck). The curve is held at its first value over what the note gains. `notes` are in
 // start order; needs the input.
 void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 

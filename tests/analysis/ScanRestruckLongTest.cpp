@@ -264,8 +264,9 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
     }
     // at 8K and in "BLEND" no more notes than were played (no attack read a key or two octaves
     // down, no piece of the note before left over the strike), as many pairs split as at 4K and
-    // as many notes (one fewer in "BLEND"): a note after another key starts where its key takes
-    // over, not a 46 ms column or the blend's longest window later
+    // as many notes with no lower precision: a note after another key starts where its key takes
+    // over, not a 46 ms column or the blend's longest window later, also an octave up where the
+    // key before still outsounds it there
     for (const auto& [engine, detail] : { std::pair { "classic at FFT 8K", kDetail8k }, std::pair { "classic in BLEND", kDetailBlend } })
     {
         SCOPED_TRACE (engine);
@@ -273,7 +274,8 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
         EXPECT_LE (n.found, n.played);
         EXPECT_GE (n.precision(), 0.96);
         EXPECT_GE (n.recall(), 0.94);
-        EXPECT_GE (n.matched, at4k.matched - (detail == kDetailBlend ? 1 : 0));
+        EXPECT_GE (n.matched, at4k.matched);
+        EXPECT_GE (n.precision(), at4k.precision());
         EXPECT_GE (s.split, split4k);
     }
     const auto aubio = aubioNotes (mix.wav);
