@@ -48,17 +48,8 @@ int reTonguedTrough (const RestrikeLevels& l, int* speaks = nullptr)
     const int from = std::max (t - l.blocks (0.18), l.first + l.blocks (0.05)), to = t - l.blocks (0.08);
     if (to - from + 1 < l.blocks (0.06))
         return -1;
-    std::vector<double> held;
-    double lo = 1e9, hi = -1e9;
-    for (int j = from; j <= to; ++j)
-    {
-        if (j >= t - l.blocks (0.14))
-            held.push_back (l.level (j));
-        lo = std::min (lo, l.smooth (j));
-        hi = std::max (hi, l.smooth (j));
-    }
-    const double steady = upperMedian (held);
-    if (hi - lo > 7.0 || steady - l.smooth (t) < 7.0
+    const double steady = upperMedian (l.levels (std::max (from, t - l.blocks (0.14)), to));
+    if (l.smoothSpread (from, to) > 7.0 || steady - l.smooth (t) < 7.0
         || (l.underFor (t, steady - 4.0) < 0.045 - 1e-9 && l.underFor (t, steady - 6.0) < 0.04 - 1e-9))
         return -1;
     double back = -1e9;

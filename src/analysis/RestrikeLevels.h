@@ -179,6 +179,27 @@ struct RestrikeLevels
     // The level of block j smoothed over three blocks.
     double smooth (int j) const noexcept { return (level (j - 1) + level (j) + level (j + 1)) / 3.0; }
 
+    // The levels of blocks [from, to].
+    std::vector<double> levels (int from, int to) const
+    {
+        std::vector<double> out;
+        for (int j = from; j <= to; ++j)
+            out.push_back (level (j));
+        return out;
+    }
+
+    // How far the smoothed level moves over blocks [from, to] (dB).
+    double smoothSpread (int from, int to) const noexcept
+    {
+        double lo = 1e9, hi = -1e9;
+        for (int j = from; j <= to; ++j)
+        {
+            lo = std::min (lo, smooth (j));
+            hi = std::max (hi, smooth (j));
+        }
+        return hi - lo;
+    }
+
     // A steady tone let go and blown or bowed again on its key often only sinks 5 dB or more
     // while the new note speaks and comes back slowly: the level held within 4 dB (smoothed)
     // from 200 to 60 ms before the trough, it sank 5 dB or more, lay under the middle of that depth
@@ -196,16 +217,8 @@ struct RestrikeLevels
         const int from = t - blocks (0.2), to = t - blocks (0.06);
         if (from < first || to <= from + 2)
             return -1;
-        std::vector<double> held;
-        double lo = 1e9, hi = -1e9;
-        for (int j = from; j <= to; ++j)
-        {
-            held.push_back (level (j));
-            lo = std::min (lo, smooth (j));
-            hi = std::max (hi, smooth (j));
-        }
-        const double steady = upperMedian (held), depth = steady - smooth (t);
-        if (hi - lo > 4.0 || depth < 5.0)
+        const double steady = upperMedian (levels (from, to)), depth = steady - smooth (t);
+        if (smoothSpread (from, to) > 4.0 || depth < 5.0)
             return -1;
         int a = t, b = t;
         const double middle = steady - 0.5 * depth;
@@ -234,20 +247,11 @@ struct RestrikeLevels
         const int from = t - blocks (0.28), to = t - blocks (0.08);
         if (from < first || to <= from + 2)
             return -1;
-        std::vector<double> held;
-        double lo = 1e9, hi = -1e9;
-        for (int j = from; j <= to; ++j)
-        {
-            held.push_back (level (j));
-            const double smooth = (level (j - 1) + level (j) + level (j + 1)) / 3.0;
-            lo = std::min (lo, smooth);
-            hi = std::max (hi, smooth);
-        }
-        const double steady = upperMedian (held);
+        const double steady = upperMedian (levels (from, to));
         std::vector<double> back;
         for (int j = at; j < std::min (at + blocks (0.1), size()); ++j)
             back.push_back (level (j));
-        if (hi - lo > 6.0 || steady - level (t) < 7.0 || underFor (t, steady - 6.0) < 0.035 - 1e-9
+        if (smoothSpread (from, to) > 6.0 || steady - level (t) < 7.0 || underFor (t, steady - 6.0) < 0.035 - 1e-9
             || upperMedian (back) < steady - 4.5)
             return -1;
         int start = t;
