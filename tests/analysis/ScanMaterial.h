@@ -242,6 +242,23 @@ inline juce::String midoScriptOpening (int program)
     return script;
 }
 
+// Runs `script` (python with mido, writing the MIDI file it is given) and renders that file
+// with fluidsynth at `gain` and `rate`: the render's mono samples, none when a step failed.
+inline std::vector<float> renderMidoScript (const test::TempFolder& dir, const std::string& name, const juce::String& python,
+                                            const juce::String& script, const juce::String& gain, const juce::String& rate,
+                                            const char* soundFont, double* readRate = nullptr)
+{
+    const auto mid = dir.child (name + ".mid"), py = dir.child (name + ".py");
+    py.replaceWithText (script);
+    bool ok = false;
+    test::runTool ({ python, py.getFullPathName(), mid.getFullPathName() }, &ok);
+    if (! ok)
+        return {};
+    const auto stereo = dir.child (name + "-stereo.wav");
+    test::runTool ({ "fluidsynth", "-ni", "-g", gain, "-r", rate, "-F", stereo.getFullPathName(), soundFont, mid.getFullPathName() }, &ok);
+    return ok ? readMono (stereo, readRate) : std::vector<float> {};
+}
+
 // A melody written as a MIDI file by python3-mido and rendered by fluidsynth with a GM
 // SoundFont: each note `step` seconds apart, sounding `share` of that (1 is legato), played at
 // `velocity`.
@@ -273,18 +290,9 @@ inline Piece fluidMelody (const test::TempFolder& dir, const std::string& name, 
            << "    t.append(mido.Message(msg, note=n, velocity=" << velocity << " if kind else 0, time=when - at)); at = when\n"
            << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
            << "mid.save(sys.argv[1])\n";
-    const auto mid = dir.child (name + ".mid"), py = dir.child (name + ".py");
-    py.replaceWithText (script);
-    bool ok = false;
-    test::runTool ({ python, py.getFullPathName(), mid.getFullPathName() }, &ok);
-    if (! ok)
+    p.samples = renderMidoScript (dir, name, python, script, "0.6", "48000", soundFont);
+    if (p.samples.empty())
         return p;
-    const auto stereo = dir.child (name + "-stereo.wav");
-    test::runTool ({ "fluidsynth", "-ni", "-g", "0.6", "-r", "48000", "-F", stereo.getFullPathName(),
-                     soundFont, mid.getFullPathName() }, &ok);
-    if (! ok)
-        return p;
-    p.samples = readMono (stereo);
     for (size_t k = 0; k < pitches.size(); ++k)
         p.notes.push_back ({ lead + static_cast<double> (k) * step, static_cast<double> (pitches[k]), step * share });
     return finish (dir, std::move (p));
@@ -321,18 +329,9 @@ inline Piece fluidTune (const test::TempFolder& dir, const std::string& name, in
            << "    t.append(mido.Message(msg, note=n, velocity=" << velocity << " if kind else 0, time=when - at)); at = when\n"
            << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
            << "mid.save(sys.argv[1])\n";
-    const auto mid = dir.child (name + ".mid"), py = dir.child (name + ".py");
-    py.replaceWithText (script);
-    bool ok = false;
-    test::runTool ({ python, py.getFullPathName(), mid.getFullPathName() }, &ok);
-    if (! ok)
+    p.samples = renderMidoScript (dir, name, python, script, "0.6", "48000", soundFont);
+    if (p.samples.empty())
         return p;
-    const auto stereo = dir.child (name + "-stereo.wav");
-    test::runTool ({ "fluidsynth", "-ni", "-g", "0.6", "-r", "48000", "-F", stereo.getFullPathName(),
-                     soundFont, mid.getFullPathName() }, &ok);
-    if (! ok)
-        return p;
-    p.samples = readMono (stereo);
     double on = lead;
     for (const auto& [key, step] : tune)
     {
@@ -382,18 +381,9 @@ inline Piece fluidNotes (const test::TempFolder& dir, const std::string& name, i
            << "    t.append(mido.Message(msg, note=n, velocity=100 if kind else 0, time=when - at)); at = when\n"
            << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
            << "mid.save(sys.argv[1])\n";
-    const auto mid = dir.child (name + ".mid"), py = dir.child (name + ".py");
-    py.replaceWithText (script);
-    bool ok = false;
-    test::runTool ({ python, py.getFullPathName(), mid.getFullPathName() }, &ok);
-    if (! ok)
+    p.samples = renderMidoScript (dir, name, python, script, juce::String (how.gain), juce::String (how.rate), how.soundFont, &p.rate);
+    if (p.samples.empty())
         return p;
-    const auto stereo = dir.child (name + "-stereo.wav");
-    test::runTool ({ "fluidsynth", "-ni", "-g", juce::String (how.gain), "-r", juce::String (how.rate), "-F", stereo.getFullPathName(),
-                     how.soundFont, mid.getFullPathName() }, &ok);
-    if (! ok)
-        return p;
-    p.samples = readMono (stereo, &p.rate);
     for (const auto& n : notes)
         p.notes.push_back ({ n.onset, static_cast<double> (n.key), n.length });
     std::stable_sort (p.notes.begin(), p.notes.end(), [] (const auto& a, const auto& b) { return a.onset < b.onset; });
