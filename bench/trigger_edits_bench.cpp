@@ -94,21 +94,7 @@ void BM_TriggerBlockWithEdits(benchmark::State& state)
     p.prepareToPlay(kRate, kBlock);
     p.setBuiltInKind(tq::BuiltInInstrumentType::synth);
     p.mainSequence.setNotes(denseSketch(count));
-    std::vector<tq::TriggerCue> cues;
-    for (int i = 0; i < kCues; ++i)
-    {
-        tq::TriggerCue c;
-        c.note = 60 + i;
-        c.beat = i * kCueLength;
-        c.endBeat = c.beat + kCueLength;
-        c.loopBack = c.beat + 2.0;
-        cues.push_back(c);
-    }
-    p.triggerCues = cues;
-    p.publishTriggerCues();
-    p.triggerLoopWhileHeld.store(true);
-    p.block.playbackMode.store(1);
-    p.block.triggerPolyMode.store(poly ? 1 : 0);
+    tq::trigger_edits::playLoopingCues(p, kCues, kCueLength, poly);
 
     std::vector<EditedNote> edited;
     for (const auto& n : p.mainSequence.getNotes())

@@ -53,6 +53,27 @@ inline NoteList denseSketch(int count)
     return notes;
 }
 
+// `count` cues of `length` beats on keys 60 up, each looping its last two beats while its key
+// is held, published; trigger mode on, POLY or MONO.
+inline void playLoopingCues(TonquillAudioProcessor& p, int count, double length, bool poly)
+{
+    std::vector<TriggerCue> cues;
+    for (int i = 0; i < count; ++i)
+    {
+        TriggerCue c;
+        c.note = 60 + i;
+        c.beat = i * length;
+        c.endBeat = c.beat + length;
+        c.loopBack = c.beat + 2.0;
+        cues.push_back(c);
+    }
+    p.triggerCues = cues;
+    p.publishTriggerCues();
+    p.triggerLoopWhileHeld.store(true);
+    p.block.playbackMode.store(1);
+    p.block.triggerPolyMode.store(poly ? 1 : 0);
+}
+
 struct EditedNote
 {
     int id;

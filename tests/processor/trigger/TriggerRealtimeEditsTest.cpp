@@ -131,21 +131,7 @@ TEST_P(TriggerRealtimeEdits, AudioThreadNeitherAllocatesNorFreesWhileTheCuesNote
     p.setBuiltInKind(BuiltInInstrumentType::synth);
     p.mainSequence.setNotes(denseSketch());
 
-    std::vector<TriggerCue> cues;
-    for (int i = 0; i < kCues; ++i)
-    {
-        TriggerCue c;
-        c.note = 60 + i;
-        c.beat = i * kCueLength;
-        c.endBeat = c.beat + kCueLength;
-        c.loopBack = c.beat + 2.0;  // the last two beats loop while the key is held
-        cues.push_back(c);
-    }
-    p.triggerCues = cues;
-    p.publishTriggerCues();
-    p.triggerLoopWhileHeld.store(true);
-    p.block.playbackMode.store(1);
-    p.block.triggerPolyMode.store(poly ? 1 : 0);
+    trigger_edits::playLoopingCues(p, kCues, kCueLength, poly);
 
     CueNoteEditor editor(p);
     editor.editCurvesOnce();
