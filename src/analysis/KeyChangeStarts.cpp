@@ -214,11 +214,28 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
             otherKey = p.pitch;
             smearOfStrike = false;
         }
+        // on another key the other key's tail may still outsound it at its start: a lead of
+        // 3 dB in its first 100 ms shows its key sounded, and it begins where it rose (below)
+        bool late = false;
+        if (std::isnan (crossing) && ! ahead && n.pitch - p.pitch != 12)
+        {
+            const double until = std::min (t + 0.1, secondsAt (n.start + n.length) - 0.06);
+            for (double u = t + hop; u <= until && ! late; u += hop)
+            {
+                const auto [m, o] = levelsAt (u, p.pitch);
+                late = m - o >= 3.0;
+                crossing = late ? u : crossing;
+            }
+            otherKey = p.pitch;
+            smearOfStrike = false;
+        }
         if (! std::isnan (crossing))
         {
             // or, when earlier, where its key rose to within 6 dB of its level at its start (or
-            // at the crossing, when lower) from 20 dB or more under it, the other key leading it there
-            const double reference = std::min (levelsAt (t + hop, otherKey).first, levelsAt (crossing, otherKey).first);
+            // at the crossing, when lower; where it leads, when read while its key still rises
+            // under the other) from 20 dB or more under it, the other key leading it there
+            const double reference = late ? levelsAt (crossing, otherKey).first
+                                          : std::min (levelsAt (t + hop, otherKey).first, levelsAt (crossing, otherKey).first);
             double at = t;
             while (at > t - kReach && levelsAt (at - hop, otherKey).first >= reference - 6.0)
                 at -= hop;
@@ -231,6 +248,8 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
             }
             if (rose && led && at - hop / 2 < crossing && ! ahead)
                 crossing = at - hop / 2;
+            else if (late)
+                crossing = std::numeric_limits<double>::quiet_NaN();
             else if (ahead)
             {
                 // or where the other key, let go as its key was struck, fell 6 dB under its top,
@@ -261,7 +280,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
                     }
                 crossing = fell - topAt <= 0.1 && fell >= t - 0.11 ? fell : std::numeric_limits<double>::quiet_NaN();
             }
-            if (ahead && ! (crossing <= t - 0.01))
+            if ((ahead || late) && ! (crossing <= t - 0.01))
                 crossing = std::numeric_limits<double>::quiet_NaN();
         }
         if (std::isnan (crossing))

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace tq
@@ -18,15 +19,16 @@ namespace
 
 constexpr double kRate = 48000.0;
 
-// Six harmonics at 1/h of `key` from `from` to `to` seconds, 5 ms ramps, added to x.
-void addTone (std::vector<float>& x, double key, double from, double to)
+// Six harmonics at 1/h of `key` from `from` to `to` seconds, rising over `attack` and falling
+// over `release` seconds, added to x.
+void addTone (std::vector<float>& x, double key, double from, double to, double attack = 0.005, double release = 0.005, double gain = 1.0)
 {
     const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
     const auto a = static_cast<size_t> (from * kRate), b = std::min (x.size(), static_cast<size_t> (to * kRate));
     for (size_t i = a; i < b; ++i)
     {
         const double t = (static_cast<double> (i) - static_cast<double> (a)) / kRate, left = (static_cast<double> (b - i)) / kRate;
-        const double ramp = std::min ({ 1.0, t / 0.005, left / 0.005 });
+        const double ramp = gain * std::min ({ 1.0, t / attack, left / release });
         double v = 0.0;
         for (int h = 1; h <= 6; ++h)
             v += std::sin (2.0 * 3.14159265358979323846 * hz * h * t) / h;
@@ -50,26 +52,30 @@ TEST (KeyChangeStarts, ANoteAfterAnotherKeyBeginsWhereItsKeyTakesOver)
     {
         const char* what;
         double from, to, silence;  // the first tone sounds from..to, the second from to + silence to 1.2 s
+        double ring, rise;         // the first tone's release and the second one's attack, seconds
         std::vector<SketchNote> notes;
         double earliest, latest;  // where the last note may begin
         size_t count;
     };
     const Case cases[] = {
-        { "a fourth up at once", 67, 72, 0.0, { noteAt (67, 0.1, 0.5), noteAt (72, 0.7, 0.5) }, 0.58, 0.62, 2 },
-        { "an octave up at once", 60, 72, 0.0, { noteAt (60, 0.1, 0.5), noteAt (72, 0.7, 0.5) }, 0.58, 0.62, 2 },
-        { "a third down, the note before read on over it", 71, 67, 0.0, { noteAt (71, 0.1, 0.58), noteAt (67, 0.68, 0.5) }, 0.58, 0.62, 2 },
-        { "a smear on a key that does not sound", 64, 69, 0.0,
+        { "a fourth up at once", 67, 72, 0.0, 0.005, 0.005, { noteAt (67, 0.1, 0.5), noteAt (72, 0.7, 0.5) }, 0.58, 0.62, 2 },
+        { "an octave up at once", 60, 72, 0.0, 0.005, 0.005, { noteAt (60, 0.1, 0.5), noteAt (72, 0.7, 0.5) }, 0.58, 0.62, 2 },
+        { "a third down, the note before read on over it", 71, 67, 0.0, 0.005, 0.005, { noteAt (71, 0.1, 0.58), noteAt (67, 0.68, 0.5) }, 0.58, 0.62, 2 },
+        { "a smear on a key that does not sound", 64, 69, 0.0, 0.005, 0.005,
           { noteAt (64, 0.1, 0.48), noteAt (50, 0.6, 0.06), noteAt (69, 0.68, 0.5) }, 0.58, 0.62, 2 },
         // (its attack, 5 ms after the gap, may be its start; the gap is not)
-        { "after 100 ms of silence", 67, 72, 0.1, { noteAt (67, 0.1, 0.45), noteAt (72, 0.76, 0.4) }, 0.68, 0.76, 2 },
-        { "on the same key", 67, 67, 0.0, { noteAt (67, 0.1, 0.45), noteAt (67, 0.7, 0.4) }, 0.7, 0.7, 2 },
+        { "after 100 ms of silence", 67, 72, 0.1, 0.005, 0.005, { noteAt (67, 0.1, 0.45), noteAt (72, 0.76, 0.4) }, 0.68, 0.76, 2 },
+        // (a slow attack under the key before's long release: its key leads only 100 ms later)
+        { "a sixth down, the key before ringing on louder at its start", 72, 64, 0.0, 0.4, 0.1,
+          { noteAt (72, 0.1, 0.58), noteAt (64, 0.68, 0.5) }, 0.6, 0.66, 2 },
+        { "on the same key", 67, 67, 0.0, 0.005, 0.005, { noteAt (67, 0.1, 0.45), noteAt (67, 0.7, 0.4) }, 0.7, 0.7, 2 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         std::vector<float> x (static_cast<size_t> (1.3 * kRate), 0.0f);
-        addTone (x, c.from, 0.1, 0.6);
-        addTone (x, c.to, 0.6 + c.silence, 1.2);
+        addTone (x, c.from, 0.1, 0.595 + c.ring, 0.005, c.ring);
+        addTone (x, c.to, 0.6 + c.silence, 1.2, c.rise);
         ClassicExtractRequest q;
         q.tempo = 60.0;
         q.input = x.data();
@@ -90,6 +96,30 @@ TEST (KeyChangeStarts, ANoteAfterAnotherKeyBeginsWhereItsKeyTakesOver)
         EXPECT_DOUBLE_EQ (last.points.front().y, 0.3);
         EXPECT_DOUBLE_EQ (last.points.back().x, 1.0);
     }
+}
+
+// The key before, its sixth partial on the new key's fourth, dipped for 40 ms 160 ms before the
+// new key: the new key, read 20 ms late as it rises under the key before's release, does not
+// begin where that partial came back.
+TEST (KeyChangeStarts, ANoteDoesNotBeginWhereAPartialOfTheKeyBeforeRose)
+{
+    std::vector<float> x (static_cast<size_t> (1.3 * kRate), 0.0f);
+    for (const auto& [from, to, release] : { std::tuple { 0.1, 0.42, 0.005 }, std::tuple { 0.46, 0.695, 0.1 } })
+    {
+        addTone (x, 60, from, to, 0.005, release);
+        addTone (x, 91, from, to, 0.005, release, 0.33);
+    }
+    addTone (x, 67, 0.6, 1.2, 0.1);
+    ClassicExtractRequest q;
+    q.tempo = 60.0;
+    q.input = x.data();
+    q.inputCount = static_cast<std::int64_t> (x.size());
+    q.inputRate = kRate;
+    std::vector<SketchNote> notes { noteAt (60, 0.1, 0.52), noteAt (67, 0.62, 0.58) };
+    startNotesAtKeyChanges (notes, q);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_GE (notes[1].start, 0.58);
+    EXPECT_LE (notes[1].start, 0.62 + 1e-9);
 }
 
 // A key let go and struck again, the second note read from the release on: it begins after the

@@ -108,13 +108,12 @@ TEST_P (ScanLargeFft, NoFewerNotesOnTheirKeysAndNoMoreStrayNotesThanAt4K)
     const auto text = "at 4K " + base.text() + "\n  here " + here.text() + "\n  played " + notematch::notesText (p.notes) + "\n  found "
                     + notematch::notesText (notes);
     // no more notes than at 4K, as many on their key and onset and no more that match none (a
-    // re-tongued flute note starts where it sounds again, not at the middle of a 46 ms column);
-    // the blend's longest window still starts a flute's new key late where the key before
-    // outsounds it at the note's start (one note, 65 ms)
+    // re-tongued flute note starts where it sounds again, not at the middle of a 46 ms column,
+    // and a flute's new key where it rises, also where the key before still outsounds it at the
+    // start the blend's longest window reads)
     EXPECT_LE (here.found, base.found) << text;
-    const int slack = material == "flute" && detail == kDetailBlend ? 1 : 0;
-    EXPECT_GE (here.matched, base.matched - slack) << text;
-    EXPECT_LE (here.found - here.matched, base.found - base.matched + slack) << text;
+    EXPECT_GE (here.matched, base.matched) << text;
+    EXPECT_LE (here.found - here.matched, base.found - base.matched) << text;
     // no note more than a semitone off every key sounding at its start, and no curve that
     // leaves its key by a fourth or more
     for (const auto& f : notes)
