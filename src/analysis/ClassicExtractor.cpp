@@ -760,10 +760,11 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
     notes = std::move (out);
 }
 
-// A note with no onset of the input that doubles its level, from 50 ms before its start to its
-// end, that never sounds within 10 dB of the loudest of the 300 ms before it, lies in the fading tail
-// of what sounded there (a release's reverb read on an overtone): it goes. `notes` are in start
-// order.
+// A note with no onset of the input that doubles its level within 50 ms of its start that never
+// sounds within 10 dB of the loudest of the 300 ms before it lies in the fading tail of what
+// sounded there (a release's reverb read on an overtone): it goes. So does one with such an onset
+// that stays 15 dB under when it lies on an overtone of a note begun before it and let go 300 ms
+// or less before it or later (a release sounding on), or 30 dB under (a beat in the reverb). `notes` are in start order.
 void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
 {
     if (in.db.empty() || ! (q.tempo > 0.0) || ! (in.seconds > 0.0))
@@ -781,14 +782,30 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
     };
     const int before = std::max (static_cast<int> (std::lround (0.3 / in.seconds)), 1);
     const int lead = static_cast<int> (std::lround (0.05 / in.seconds));
+    const auto overtoneOfOneLetGo = [&] (size_t i) {
+        const auto& n = notes[i];
+        for (size_t j = 0; j < i; ++j)
+        {
+            const auto& m = notes[j];
+            const double end = m.start + m.length, gap = (n.start - end) / beatsPerSecond;
+            bool overtone = false;
+            for (int h = 2; h <= 8; ++h)
+                overtone = overtone || n.pitch - m.pitch == static_cast<int> (std::lround (12.0 * std::log2 (h)));
+            if (overtone && m.start < n.start && gap <= 0.3)
+                return true;
+        }
+        return false;
+    };
     std::vector<SketchNote> out;
-    for (auto& n : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
+        auto& n = notes[i];
         const int a = blockAt (n.start), b = std::max (blockAt (n.start + n.length), a + 1);
         bool rises = false;
         for (const auto& o : in.onsets)
-            rises = rises || (o.at >= a - lead && o.rise < b && o.strength >= 1.0);
-        if (! rises && loudest (a, b) < loudest (a - before, a) - 10.0)
+            rises = rises || (o.at >= a - lead && o.rise < std::min (b, a + lead) && o.strength >= 1.0);
+        const double under = loudest (a - before, a) - loudest (a, b);
+        if (under > 30.0 || (under > 10.0 && (! rises || (under > 15.0 && overtoneOfOneLetGo (i)))))
             continue;
         out.push_back (std::move (n));
     }

@@ -15,7 +15,8 @@ using namespace testscan;
 
 // Nothing is printed before the first note's attack, where the render sits at its floor (one
 // step of 16 bits) for a second, or after the last note is let go, in its release: a piano and a
-// clarinet melody and a polyphonic piano piece, in both engines at every FFT size.
+// clarinet melody, a polyphonic piano piece and a clarinet's last notes, in both engines at
+// every FFT size and in "BLEND".
 TEST (ScanNothingSounds, NothingIsPrintedBeforeTheFirstAttackOrAfterTheLastRelease)
 {
     test::TempFolder dir ("tq-scannothing-");
@@ -32,10 +33,13 @@ TEST (ScanNothingSounds, NothingIsPrintedBeforeTheFirstAttackOrAfterTheLastRelea
         chords.push_back ({ bars[i].second, at, 0.38 });
         chords.push_back ({ bars[i].second + 3, at + 0.4, 0.38 });
     }
+    // (a clarinet's high last key, whose reverb beats 30 dB down in its tail)
+    const std::vector<PlayedNote> ending { { 73, 1.0, 0.27 }, { 73, 1.3, 0.29 }, { 74, 1.6, 0.26 }, { 74, 1.9, 0.39 }, { 76, 2.3, 0.49 } };
     std::vector<Piece> pieces;
     pieces.push_back (fluidNotes (dir, "piano", 0, melody));
     pieces.push_back (fluidNotes (dir, "clarinet", 71, melody));
     pieces.push_back (fluidNotes (dir, "piano-chords", 0, chords));
+    pieces.push_back (fluidNotes (dir, "clarinet-ending", 71, ending));
     for (const auto& p : pieces)
     {
         SCOPED_TRACE (p.name);
@@ -46,7 +50,7 @@ TEST (ScanNothingSounds, NothingIsPrintedBeforeTheFirstAttackOrAfterTheLastRelea
             first = std::min (first, n.onset);
             last = std::max (last, n.onset + n.duration);
         }
-        for (const int detail : { -1, kDetail512, kDetail1k, kDetail2k, kDetail4k })
+        for (const int detail : { -1, kDetail512, kDetail1k, kDetail2k, kDetail4k, kDetail8k, kDetailBlend })
         {
             SCOPED_TRACE (detail < 0 ? std::string ("native") : "classic at detail " + std::to_string (detail));
             const auto notes = detail < 0 ? asNotes (nativeNotes (p)) : asNotes (classicNotes (p, detail));
