@@ -1,6 +1,7 @@
 #include "analysis/ClassicNoteEdits.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tq
 {
@@ -78,7 +79,10 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
             auto& next = notes[i + 1];
             const int up = next.pitch - n.pitch;
             const double gap = (next.start - (n.start + n.length)) / beatsPerSecond;
-            if (n.length / beatsPerSecond <= 0.12 && (up == 12 || up == 19 || up == 24) && gap >= -0.03 && gap <= reach)
+            bool multiple = false;
+            for (int h = 2; h <= 8; ++h)
+                multiple = multiple || up == static_cast<int> (std::lround (12.0 * std::log2 (h)));
+            if (n.length / beatsPerSecond <= 0.12 && multiple && gap >= -0.03 && gap <= reach)
             {
                 startNoteAt (next, n.start);
                 continue;

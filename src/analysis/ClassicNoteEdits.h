@@ -16,7 +16,8 @@ void startNoteAt (SketchNote& n, double start);
 // The note cut to `length` (shorter than its own), its curve kept where it lies.
 void endNoteAt (SketchNote& n, double length);
 
-// A short note that the next note follows at once (within 30 ms or a grid column) an octave, a twelfth or two octaves above
+// A short note that the next note follows at once (within 30 ms or a grid column) on the key of
+// one of its partials 2 to 8 (an octave, a twelfth, two octaves and so on up to three octaves)
 // joins it (its attack read at a multiple of its period).
 void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
