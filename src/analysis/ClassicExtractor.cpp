@@ -641,8 +641,9 @@ void startAtTheirAttacks (std::vector<std::pair<int, int>>& pieces, const InputL
 }
 
 // A note whose start lies 10 to 150 ms (and a frame or more) after a strong onset of the input
-// begins where that onset begins, when the note before has ended by then or, on another key,
-// can end there: a long window reads the new tone's line only once the tone fills much of it.
+// begins where that onset begins, when the note before has ended by then or can end there (on
+// its key only when it reads on 50 ms or less past the onset): a long window reads the new
+// tone's line only once the tone fills much of it.
 // Its curve is held at its first value over the frames it gains. `notes` are in start order.
 void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
 {
@@ -682,7 +683,8 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
             // of 120 ms or less of it that begins after the strike is that smear alone and goes
             auto& before = notes[i - 1];
             const double kept = start - before.start;
-            if (before.pitch == n.pitch)
+            // (on its key only by a large FFT's column: a key held on over the onset was not struck there)
+            if (before.pitch == n.pitch && before.start + before.length > start + 0.05 * beatsPerSecond)
                 continue;
             if (kept <= 0.0 && before.length <= 0.12 * beatsPerSecond)
                 before.length = 0.0;

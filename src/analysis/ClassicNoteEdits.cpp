@@ -60,9 +60,9 @@ void endNoteAt (SketchNote& n, double length)
     n.length = length;
 }
 
-// A note of 120 ms or less that the next note follows at once (within 30 ms or a column of the
-// grid) an octave, a twelfth or two octaves above is that note's attack read at a multiple of
-// its period: the next note starts where it did. `notes` are in start order.
+// A note of 140 ms or less that the next note follows at once on the key of one of its
+// partials 2 to 8 is that note's attack read at a multiple of its period: the next note starts
+// where it did. `notes` are in start order.
 void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
 {
     if (! (q.tempo > 0.0) || notes.size() < 2)
@@ -70,6 +70,8 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
     const double beatsPerSecond = q.tempo / 60.0;
     const double column = q.frames > 0 ? (q.endBeat - q.startBeat) / q.frames / beatsPerSecond : 0.0;
     const double reach = std::max (0.03, 1.1 * column);
+    // (three columns of a large FFT, the strike read inside the reading's last one)
+    const double shortest = 0.14, over = std::max (0.05, reach);
     std::vector<SketchNote> out;
     for (size_t i = 0; i < notes.size(); ++i)
     {
@@ -82,7 +84,7 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
             bool multiple = false;
             for (int h = 2; h <= 8; ++h)
                 multiple = multiple || up == static_cast<int> (std::lround (12.0 * std::log2 (h)));
-            if (n.length / beatsPerSecond <= 0.12 && multiple && gap >= -0.03 && gap <= reach)
+            if (n.length / beatsPerSecond <= shortest && multiple && gap >= -over && gap <= reach)
             {
                 startNoteAt (next, n.start);
                 continue;

@@ -16,9 +16,10 @@ void startNoteAt (SketchNote& n, double start);
 // The note cut to `length` (shorter than its own), its curve kept where it lies.
 void endNoteAt (SketchNote& n, double length);
 
-// A short note that the next note follows at once (within 30 ms or a grid column) on the key of
-// one of its partials 2 to 8 (an octave, a twelfth, two octaves and so on up to three octaves)
-// joins it (its attack read at a multiple of its period).
+// A note of 140 ms or less that the next note follows at once (beginning from 50 ms before its
+// end, or a grid column, to 30 ms or a grid column after it) on the key of one of its partials 2
+// to 8 (an octave, a twelfth, two octaves and so on up to three octaves) joins it (its attack
+// read at a multiple of its period).
 void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
 // A short, weak note that a longer, stronger note overlaps or follows at once goes (a reading

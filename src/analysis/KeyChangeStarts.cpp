@@ -233,7 +233,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
         {
             // or, when earlier, where its key rose to within 6 dB of its level at its start (or
             // at the crossing, when lower; where it leads, when read while its key still rises
-            // under the other) from 20 dB or more under it, the other key leading it there
+            // under the other) from 15 dB or more under it, the other key leading it there
             const double reference = late ? levelsAt (crossing, otherKey).first
                                           : std::min (levelsAt (t + hop, otherKey).first, levelsAt (crossing, otherKey).first);
             double at = t;
@@ -243,7 +243,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
             for (double u = at - hop; u >= at - 0.06 && at > t - kReach; u -= hop)
             {
                 const auto [mine, other] = levelsAt (u, otherKey);
-                rose = rose || mine <= reference - 20.0;
+                rose = rose || mine <= reference - 15.0;
                 led = led || other - mine >= 6.0;
             }
             if (rose && led && at - hop / 2 < crossing && ! ahead)

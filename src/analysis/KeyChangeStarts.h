@@ -23,7 +23,7 @@ double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t cen
 // start, within 250 ms, when that is 10 ms or more before its start and the other key led by
 // 6 dB in the 60 ms before; or, when earlier, where its key rose there to within 6 dB of its
 // level at its start (or at that point, when lower: a start a 46 ms column late reads the key
-// near its full level) from 20 dB or more under it; one whose key the other key's tail
+// near its full level) from 15 dB or more under it; one whose key the other key's tail
 // outsounds at its start but that leads it by 3 dB within its first 100 ms begins only there,
 // when 10 ms or more earlier, its level where it leads the reference. The note before ends there (when it keeps
 // 60 ms and half its length), or goes when it began at most 50 ms before that point and is

@@ -38,10 +38,12 @@ TEST (ClassicNoteEdits, AnAttackReadAtAMultipleOfItsPeriodJoinsTheNoteItStarts)
         { "two octaves and a third down", 28, 0.09, 0.046, true },
         { "two octaves and a fifth down", 31, 0.093, 0.046, true },
         { "three octaves down", 36, 0.07, 0.02, true },
+        { "an octave down over three columns, the note read inside the last", 12, 0.139, -0.046, true },
         { "two octaves and a tone down: no partial", 26, 0.07, 0.02, false },
         { "a fifth down: no partial", 7, 0.07, 0.0, false },
         { "a twelfth down but 150 ms long", 19, 0.15, 0.0, false },
         { "a twelfth down two columns before", 19, 0.09, 0.1, false },
+        { "an octave down, the note read over most of it", 12, 0.12, -0.08, false },
     };
     for (const auto& c : cases)
     {

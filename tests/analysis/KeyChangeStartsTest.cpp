@@ -98,6 +98,28 @@ TEST (KeyChangeStarts, ANoteAfterAnotherKeyBeginsWhereItsKeyTakesOver)
     }
 }
 
+// The new key sounds 16 dB under its level before it is played (a resonance, the key before's
+// leakage) while the key before, louder, rings on over its start: it begins where it rose, not
+// where it came to lead.
+TEST (KeyChangeStarts, ANoteRisingOutOfAFaintSoundingOfItsKeyBeginsWhereItRose)
+{
+    std::vector<float> x (static_cast<size_t> (1.3 * kRate), 0.0f);
+    addTone (x, 67, 0.1, 0.7, 0.005, 0.1, 2.0);
+    addTone (x, 72, 0.1, 0.6, 0.005, 0.005, 0.16);
+    addTone (x, 72, 0.6, 1.2);
+    ClassicExtractRequest q;
+    q.tempo = 60.0;
+    q.input = x.data();
+    q.inputCount = static_cast<std::int64_t> (x.size());
+    q.inputRate = kRate;
+    std::vector<SketchNote> notes { noteAt (67, 0.1, 0.6), noteAt (72, 0.68, 0.52) };
+    startNotesAtKeyChanges (notes, q);
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_GE (notes[1].start, 0.58);
+    EXPECT_LE (notes[1].start, 0.625);
+    EXPECT_LE (notes[0].start + notes[0].length, notes[1].start + 1e-9);
+}
+
 // The key before, its sixth partial on the new key's fourth, dipped for 40 ms 160 ms before the
 // new key: the new key, read 20 ms late as it rises under the key before's release, does not
 // begin where that partial came back.

@@ -236,14 +236,31 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
         }
         return late;
     };
+    // the second notes of pairs split from the first that start more than 50 ms late
+    const auto lateSeconds = [&] (const std::vector<notematch::Note>& found) {
+        int late = 0;
+        for (size_t k = 1; k < mix.notes.size(); ++k)
+        {
+            const auto &first = mix.notes[k - 1], &second = mix.notes[k];
+            if (std::round (first.pitch) != std::round (second.pitch))
+                continue;
+            const auto pieces = sameKeyPieces (second, found);
+            late += pieces.size() == 1 && pieces.front().onset > second.onset + 0.05
+                    && std::none_of (found.begin(), found.end(), [&] (const auto& f) {
+                           return std::abs (f.pitch - second.pitch) < 0.5 && std::abs (f.onset - second.onset) <= 0.05;
+                       });
+        }
+        return late;
+    };
     NoteScore at4k;
     int split4k = 0;
     // (the classic scan's long windows read a flute's new key late: its weak onset as the key
     // changes starts the note when the window reads it one to three columns later)
-    for (const auto& [engine, detail, split, late] : { std::tuple { "native", -1, 0.95, -1 }, std::tuple { "classic at FFT 512", kDetail512, 0.95, 2 },
-                                                       std::tuple { "classic at FFT 1K", kDetail1k, 0.96, 3 },
-                                                       std::tuple { "classic at FFT 2K", kDetail2k, 0.97, 2 },
-                                                       std::tuple { "classic at FFT 4K", kDetail4k, 0.97, 1 } })
+    // (a re-struck note starts at its strike also where the note before is read on a little past it)
+    for (const auto& [engine, detail, split, late, lateSecond] :
+         { std::tuple { "native", -1, 0.95, -1, -1 }, std::tuple { "classic at FFT 512", kDetail512, 0.95, 2, 2 },
+           std::tuple { "classic at FFT 1K", kDetail1k, 0.96, 3, 1 }, std::tuple { "classic at FFT 2K", kDetail2k, 0.97, 2, 1 },
+           std::tuple { "classic at FFT 4K", kDetail4k, 0.97, 1, 2 } })
     {
         SCOPED_TRACE (engine);
         const auto found = detail < 0 ? asNotes (nativeNotes (mix)) : asNotes (classicNotes (mix, detail));
@@ -259,6 +276,8 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
         if (late >= 0)
         {
             std::cout << "  first notes of pairs after another key more than 50 ms late: " << lateFirsts (found) << std::endl;
+            std::cout << "  second notes of pairs more than 50 ms late: " << lateSeconds (found) << std::endl;
+            EXPECT_LE (lateSeconds (found), lateSecond);
             EXPECT_LE (lateFirsts (found), late);
         }
     }
