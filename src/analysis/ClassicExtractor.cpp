@@ -786,14 +786,12 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
     const int lead = static_cast<int> (std::lround (0.05 / in.seconds));
     const auto overtoneOfOneLetGo = [&] (size_t i) {
         const auto& n = notes[i];
-        for (size_t j = 0; j < i; ++j)
+        // (back over the notes begun up to 10 s before it)
+        for (size_t j = i; j-- > 0 && (n.start - notes[j].start) / beatsPerSecond <= 10.0;)
         {
             const auto& m = notes[j];
             const double end = m.start + m.length, gap = (n.start - end) / beatsPerSecond;
-            bool overtone = false;
-            for (int h = 2; h <= 8; ++h)
-                overtone = overtone || n.pitch - m.pitch == static_cast<int> (std::lround (12.0 * std::log2 (h)));
-            if (overtone && m.start < n.start && gap <= 0.3)
+            if (onAPartialOf (n.pitch, m.pitch) && m.start < n.start && gap <= 0.3)
                 return true;
         }
         return false;

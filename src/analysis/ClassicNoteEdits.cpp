@@ -6,6 +6,14 @@
 namespace tq
 {
 
+bool onAPartialOf (int key, int base)
+{
+    for (int h = 2; h <= 8; ++h)
+        if (key - base == static_cast<int> (std::lround (12.0 * std::log2 (h))))
+            return true;
+    return false;
+}
+
 // The note begun earlier at `start` (beats), its curve held at its first value over the gain.
 void startNoteAt (SketchNote& n, double start)
 {
@@ -79,12 +87,8 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
         if (i + 1 < notes.size())
         {
             auto& next = notes[i + 1];
-            const int up = next.pitch - n.pitch;
             const double gap = (next.start - (n.start + n.length)) / beatsPerSecond;
-            bool multiple = false;
-            for (int h = 2; h <= 8; ++h)
-                multiple = multiple || up == static_cast<int> (std::lround (12.0 * std::log2 (h)));
-            if (n.length / beatsPerSecond <= shortest && multiple && gap >= -over && gap <= reach)
+            if (n.length / beatsPerSecond <= shortest && onAPartialOf (next.pitch, n.pitch) && gap >= -over && gap <= reach)
             {
                 startNoteAt (next, n.start);
                 continue;

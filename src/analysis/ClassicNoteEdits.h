@@ -10,6 +10,10 @@
 namespace tq
 {
 
+// Whether `key` is the key of one of the partials 2 to 8 of `base` (an octave, a twelfth, two
+// octaves and so on up to three octaves above it).
+bool onAPartialOf (int key, int base);
+
 // The note begun earlier at `start` (beats), its curve held at its first value over the gain.
 void startNoteAt (SketchNote& n, double start);
 
