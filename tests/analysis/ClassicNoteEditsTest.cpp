@@ -3,6 +3,7 @@
 // columns. Another key, a longer note or a gap past a column leaves both notes.
 
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/SketchNoteAt.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,7 @@ namespace tq
 namespace
 {
 
-SketchNote noteAt (int key, double start, double length)
-{
-    SketchNote n;
-    n.pitch = key;
-    n.start = start;
-    n.length = length;
-    n.points = { { 0.0, 0.0 }, { 1.0, 0.0 } };
-    return n;
-}
+using testscan::sketchNoteAt;
 
 TEST (ClassicNoteEdits, AnAttackReadAtAMultipleOfItsPeriodJoinsTheNoteItStarts)
 {
@@ -53,7 +46,7 @@ TEST (ClassicNoteEdits, AnAttackReadAtAMultipleOfItsPeriodJoinsTheNoteItStarts)
         q.startBeat = 0.0;
         q.endBeat = 10.0;
         q.frames = 216;  // columns of 46 ms
-        std::vector<SketchNote> notes { noteAt (60, 0.5, 0.4), noteAt (73 - c.down, 1.0, c.length), noteAt (73, 1.0 + c.length + c.gap, 0.3) };
+        std::vector<SketchNote> notes { sketchNoteAt (60, 0.5, 0.4), sketchNoteAt (73 - c.down, 1.0, c.length), sketchNoteAt (73, 1.0 + c.length + c.gap, 0.3) };
         joinMultipleReadings (notes, q);
         EXPECT_EQ (notes.size(), c.joins ? 2u : 3u);
         if (notes.size() != (c.joins ? 2u : 3u))

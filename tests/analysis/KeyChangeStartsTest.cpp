@@ -5,6 +5,7 @@
 // on, begins after the dip.
 
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/SketchNoteAt.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,18 @@ void addTone (std::vector<float>& x, double key, double from, double to, double 
 
 SketchNote noteAt (int key, double start, double length)
 {
-    SketchNote n;
-    n.pitch = key;
-    n.start = start;
-    n.length = length;
-    n.points = { { 0.0, 0.3 }, { 1.0, 0.0 } };
-    return n;
+    return testscan::sketchNoteAt (key, start, length, 0.3);
+}
+
+// A request over the input `x` at 60 beats a minute, a beat a second.
+ClassicExtractRequest requestOver (const std::vector<float>& x)
+{
+    ClassicExtractRequest q;
+    q.tempo = 60.0;
+    q.input = x.data();
+    q.inputCount = static_cast<std::int64_t> (x.size());
+    q.inputRate = kRate;
+    return q;
 }
 
 TEST (KeyChangeStarts, ANoteAfterAnotherKeyBeginsWhereItsKeyTakesOver)
@@ -76,11 +83,7 @@ TEST (KeyChangeStarts, ANoteAfterAnotherKeyBeginsWhereItsKeyTakesOver)
         std::vector<float> x (static_cast<size_t> (1.3 * kRate), 0.0f);
         addTone (x, c.from, 0.1, 0.595 + c.ring, 0.005, c.ring);
         addTone (x, c.to, 0.6 + c.silence, 1.2, c.rise);
-        ClassicExtractRequest q;
-        q.tempo = 60.0;
-        q.input = x.data();
-        q.inputCount = static_cast<std::int64_t> (x.size());
-        q.inputRate = kRate;
+        const auto q = requestOver (x);
         auto notes = c.notes;
         const double end = notes.back().start + notes.back().length;
         startNotesAtKeyChanges (notes, q);
@@ -107,11 +110,7 @@ TEST (KeyChangeStarts, ANoteRisingOutOfAFaintSoundingOfItsKeyBeginsWhereItRose)
     addTone (x, 67, 0.1, 0.7, 0.005, 0.1, 2.0);
     addTone (x, 72, 0.1, 0.6, 0.005, 0.005, 0.16);
     addTone (x, 72, 0.6, 1.2);
-    ClassicExtractRequest q;
-    q.tempo = 60.0;
-    q.input = x.data();
-    q.inputCount = static_cast<std::int64_t> (x.size());
-    q.inputRate = kRate;
+    const auto q = requestOver (x);
     std::vector<SketchNote> notes { noteAt (67, 0.1, 0.6), noteAt (72, 0.68, 0.52) };
     startNotesAtKeyChanges (notes, q);
     ASSERT_EQ (notes.size(), 2u);
@@ -132,11 +131,7 @@ TEST (KeyChangeStarts, ANoteDoesNotBeginWhereAPartialOfTheKeyBeforeRose)
         addTone (x, 91, from, to, 0.005, release, 0.33);
     }
     addTone (x, 67, 0.6, 1.2, 0.1);
-    ClassicExtractRequest q;
-    q.tempo = 60.0;
-    q.input = x.data();
-    q.inputCount = static_cast<std::int64_t> (x.size());
-    q.inputRate = kRate;
+    const auto q = requestOver (x);
     std::vector<SketchNote> notes { noteAt (60, 0.1, 0.52), noteAt (67, 0.62, 0.58) };
     startNotesAtKeyChanges (notes, q);
     ASSERT_EQ (notes.size(), 2u);
@@ -172,11 +167,7 @@ TEST (KeyChangeStarts, ARestrikeReadOnTheReleaseBeginsAfterTheDip)
         }
         else
             addTone (x, 67, 0.1, 1.1);
-        ClassicExtractRequest q;
-        q.tempo = 60.0;
-        q.input = x.data();
-        q.inputCount = static_cast<std::int64_t> (x.size());
-        q.inputRate = kRate;
+        const auto q = requestOver (x);
         std::vector<SketchNote> notes { noteAt (67, 0.1, c.found - 0.1), noteAt (67, c.found, 1.1 - c.found) };
         startRestrikesAtTheirTroughs (notes, q);
         ASSERT_EQ (notes.size(), 2u);
