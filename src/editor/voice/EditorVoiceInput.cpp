@@ -161,8 +161,9 @@ void TonquillAudioProcessorEditor::runVoiceTracker (bool active)
         if (recorder.isTakeRecording())
             return;
         recorder.detachFromDevice();
-        tracker.releaseActiveNote (1024);
+        // (the consumer goes first: the analysis thread may be in the tracker)
         clearVoiceFrameConsumer();
+        tracker.releaseActiveNote (1024);
         auto* devices = getStandaloneDeviceManager();
         if (! active || devices == nullptr)
             return;
@@ -180,19 +181,22 @@ void TonquillAudioProcessorEditor::runVoiceTracker (bool active)
         const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : p.getCurrentSampleRate();
         recorder.analysisHop.store (128);
         recorder.ensureAnalysisRunning (rate);
+        clearVoiceFrameConsumer();
         startVoiceTrackerTake (rate);
         installVoiceFrameConsumer ([&recorder] { return recorder.getSampleRate(); });
     }
     else
     {
-        tracker.releaseActiveNote (1024);
         clearVoiceFrameConsumer();
+        tracker.releaseActiveNote (1024);
     }
 }
 
 void TonquillAudioProcessorEditor::clearVoiceFrameConsumer()
 {
-    // The consumer reads this editor's calibration: it goes before the editor does.
+    // The consumer reads this editor's calibration: it goes before the editor does. It feeds the
+    // tracker on the analysis thread, so it goes before the tracker is touched here; the
+    // recorder waits for a frame in progress.
     if (voice.frameConsumerInstalled)
         processor->getInputRecorder().setFrameConsumer ({});
     voice.frameConsumerInstalled = false;

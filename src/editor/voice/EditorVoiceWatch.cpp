@@ -160,8 +160,8 @@ void TonquillAudioProcessorEditor::runPluginVoiceTakes()
         voice.takeLastMoveMs = 0;
         if (! voice.trackerWanted())
         {
-            p.getVoiceTracker().releaseActiveNote (1024);
             clearVoiceFrameConsumer();
+            p.getVoiceTracker().releaseActiveNote (1024);
         }
         return;
     }

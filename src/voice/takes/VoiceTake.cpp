@@ -350,8 +350,9 @@ void VoiceTake::finishVoiceTake()
     const auto dropped = recorder.getDroppedSamples() - droppedAtStart;
     const auto result = recorder.finishTakeRecording();
     recording = false;
-    host.getVoiceTracker().releaseActiveNote (0);
+    // (no frame reaches the tracker once the consumer is gone)
     recorder.setFrameConsumer ({});
+    host.getVoiceTracker().releaseActiveNote (0);
     placeFinishedTake ({ result.file, result.startStamp, result.lengthSeconds }, dropped);
 }
 
