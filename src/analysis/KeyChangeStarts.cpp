@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace tq
@@ -125,6 +126,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
     const double hop = window / 8 / q.inputRate;
     const auto hann = hannOf (window);
     std::vector<double> stretch;
+    std::vector<std::tuple<std::int64_t, int, std::pair<double, double>>> read;
     std::vector<char> gone (notes.size(), 0);
     const auto previous = [&] (size_t i) {
         for (size_t j = i; j-- > 0;)
@@ -143,9 +145,17 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
         if (p.pitch == n.pitch || pEnd < t - kReach)
             continue;
         // the note's key and the other key, in dB
+        // (the passes below read the same points again: each is measured once a note)
+        read.clear();
         const auto levelsAt = [&] (double at, int key) {
-            windowedAt (q.input, q.inputCount, static_cast<std::int64_t> (std::llround (at * q.inputRate)), hann, stretch);
-            return std::pair { partialsDb (stretch, q.inputRate, n.pitch, key), partialsDb (stretch, q.inputRate, key, n.pitch) };
+            const auto centre = static_cast<std::int64_t> (std::llround (at * q.inputRate));
+            for (const auto& [c, k, levels] : read)
+                if (c == centre && k == key)
+                    return levels;
+            windowedAt (q.input, q.inputCount, centre, hann, stretch);
+            const std::pair levels { partialsDb (stretch, q.inputRate, n.pitch, key), partialsDb (stretch, q.inputRate, key, n.pitch) };
+            read.emplace_back (centre, key, levels);
+            return levels;
         };
         // back from its start while its key leads the other (by 3 dB somewhere on the way), to where the other key leads or its key lies 30 dB or more under its level at
         // its start (its rise out of a dip or a gap); the other key led by 6 dB in the 60 ms
