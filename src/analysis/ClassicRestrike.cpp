@@ -25,10 +25,7 @@ int reblownTrough (const RestrikeLevels& l)
 {
     if (! l.valid())
         return -1;
-    int t = l.rise;
-    for (int j = std::max (l.rise - l.blocks (0.02), l.first); j <= l.at; ++j)
-        if (l.smooth (j) < l.smooth (t))
-            t = j;
+    const int t = l.lowestSmoothed (l.rise - l.blocks (0.02), l.rise);
     int peak = -1;
     for (int j = std::max (t - l.blocks (0.08), l.first); j < t; ++j)
         if (peak < 0 || l.smooth (j) > l.smooth (peak))

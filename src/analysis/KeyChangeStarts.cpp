@@ -208,33 +208,24 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
                 }
             }
         }
-        // an octave up every partial of its key is one of the other key's, which may still
-        // outsound it at its start: a crossing in its first 100 ms shows its key led
-        bool ahead = false;
-        if (std::isnan (crossing) && n.pitch - p.pitch == 12)
+        // the other key may still outsound its key at its start: a lead of 3 dB in its first
+        // 100 ms shows its key sounded. An octave up (every partial of its key one of the other
+        // key's, when the other outsounds it at its start) it is `ahead`, and begins where the
+        // other key fell (below); on another key it is `late`, and begins where its key rose
+        bool ahead = false, late = false;
+        if (std::isnan (crossing))
         {
-            const double until = std::min (t + 0.1, secondsAt (n.start + n.length) - 0.06);
-            const auto [mine, other] = levelsAt (t, p.pitch);
-            for (double u = t + hop; u <= until && mine < other && ! ahead; u += hop)
+            const bool octave = n.pitch - p.pitch == 12;
+            if (! octave || levelsAt (t, p.pitch).first < levelsAt (t, p.pitch).second)
             {
-                const auto [m, o] = levelsAt (u, p.pitch);
-                ahead = m - o >= 3.0;
-                crossing = ahead ? u : crossing;
-            }
-            otherKey = p.pitch;
-            smearOfStrike = false;
-        }
-        // on another key the other key's tail may still outsound it at its start: a lead of
-        // 3 dB in its first 100 ms shows its key sounded, and it begins where it rose (below)
-        bool late = false;
-        if (std::isnan (crossing) && ! ahead && n.pitch - p.pitch != 12)
-        {
-            const double until = std::min (t + 0.1, secondsAt (n.start + n.length) - 0.06);
-            for (double u = t + hop; u <= until && ! late; u += hop)
-            {
-                const auto [m, o] = levelsAt (u, p.pitch);
-                late = m - o >= 3.0;
-                crossing = late ? u : crossing;
+                const double until = std::min (t + 0.1, secondsAt (n.start + n.length) - 0.06);
+                for (double u = t + hop; u <= until && std::isnan (crossing); u += hop)
+                {
+                    const auto [m, o] = levelsAt (u, p.pitch);
+                    crossing = m - o >= 3.0 ? u : crossing;
+                }
+                ahead = octave && ! std::isnan (crossing);
+                late = ! octave && ! std::isnan (crossing);
             }
             otherKey = p.pitch;
             smearOfStrike = false;

@@ -41,10 +41,7 @@ int reTonguedTrough (const RestrikeLevels& l, int* speaks = nullptr)
 {
     if (! l.valid())
         return -1;
-    int t = l.at;
-    for (int j = std::max (l.rise - l.blocks (0.04), l.first); j <= l.at; ++j)
-        if (l.smooth (j) < l.smooth (t))
-            t = j;
+    const int t = l.lowestSmoothed (l.rise - l.blocks (0.04), l.at);
     const int from = std::max (t - l.blocks (0.18), l.first + l.blocks (0.05)), to = t - l.blocks (0.08);
     if (to - from + 1 < l.blocks (0.06))
         return -1;

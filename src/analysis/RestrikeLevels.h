@@ -179,6 +179,17 @@ struct RestrikeLevels
     // The level of block j smoothed over three blocks.
     double smooth (int j) const noexcept { return (level (j - 1) + level (j) + level (j + 1)) / 3.0; }
 
+    // The block of the lowest smoothed level from `from` (or the first) to the steepest step;
+    // `prefer` where it ties.
+    int lowestSmoothed (int from, int prefer) const noexcept
+    {
+        int t = prefer;
+        for (int j = std::max (from, first); j <= at; ++j)
+            if (smooth (j) < smooth (t))
+                t = j;
+        return t;
+    }
+
     // The levels of blocks [from, to].
     std::vector<double> levels (int from, int to) const
     {
