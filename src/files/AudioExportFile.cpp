@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tq
@@ -97,6 +98,68 @@ std::unique_ptr<juce::AudioFormatWriter> makeWriter (const juce::File& file, con
     return writer;
 }
 
+// The framework writes a stereo float WAV with a 16-byte "fmt " chunk and no "fact" chunk, which
+// readers warn about: a format other than PCM carries the extension size (cbSize) and a fact
+// chunk. Its header has a fixed layout (RIFF, WAVE, a 52-byte JUNK chunk kept for RF64, fmt,
+// data at byte 96): the JUNK chunk gives up 14 bytes, so the samples stay where they are.
+constexpr int kFloatHeaderBytes = 104;  // through the data chunk's size
+
+bool chunkIs (const juce::uint8* at, const char* id) noexcept
+{
+    return std::memcmp (at, id, 4) == 0;
+}
+
+void putLE (juce::uint8* at, juce::uint32 value, int bytes) noexcept
+{
+    for (int i = 0; i < bytes; ++i)
+        at[i] = static_cast<juce::uint8> (value >> (8 * i));
+}
+
+juce::uint32 getLE (const juce::uint8* at, int bytes) noexcept
+{
+    juce::uint32 value = 0;
+    for (int i = bytes; --i >= 0;)
+        value = (value << 8) | at[i];
+    return value;
+}
+
+// False when the header could not be read or rewritten; a file laid out otherwise (RF64) is
+// left as it is.
+bool completeFloatWavHeader (const juce::File& file)
+{
+    juce::uint8 h[kFloatHeaderBytes] {};
+    {
+        juce::FileInputStream in (file);
+        if (! in.openedOk() || in.read (h, kFloatHeaderBytes) != kFloatHeaderBytes)
+            return false;
+    }
+    if (! chunkIs (h, "RIFF") || ! chunkIs (h + 8, "WAVE") || ! chunkIs (h + 12, "JUNK") || getLE (h + 16, 4) != 52
+        || ! chunkIs (h + 72, "fmt ") || getLE (h + 76, 4) != 16 || getLE (h + 80, 2) != 3 || ! chunkIs (h + 96, "data")
+        || getLE (h + 92, 2) == 0)
+        return true;
+    const auto blockAlign = getLE (h + 92, 2);
+    juce::uint8 fmt[16];
+    std::memcpy (fmt, h + 80, sizeof (fmt));
+
+    juce::uint8 out[96] {};
+    std::memcpy (out, h, 12);
+    std::memcpy (out + 12, "JUNK", 4);
+    putLE (out + 16, 38, 4);
+    std::memcpy (out + 58, "fmt ", 4);
+    putLE (out + 62, 18, 4);
+    std::memcpy (out + 66, fmt, sizeof (fmt));
+    putLE (out + 82, 0, 2);  // cbSize: no extension
+    std::memcpy (out + 84, "fact", 4);
+    putLE (out + 88, 4, 4);
+    putLE (out + 92, getLE (h + 100, 4) / blockAlign, 4);  // sample frames
+
+    juce::FileOutputStream stream (file);
+    if (stream.failedToOpen() || ! stream.setPosition (0) || ! stream.write (out, sizeof (out)))
+        return false;
+    stream.flush();
+    return stream.getStatus().wasOk();
+}
+
 juce::int64 blockClippedSamples (const juce::AudioBuffer<float>& buffer, int n, int bits, bool floatingPoint)
 {
     juce::int64 count = 0;
@@ -145,7 +208,14 @@ struct RenderRun
     }
 };
 
-NormalizeOutcome normalizeFile (const juce::File& file, const AudioRenderSettings& s, float peak, const AudioExportIo& io)
+bool isFloatWav (const AudioRenderSettings& s) noexcept
+{
+    return ! s.flac && writtenBitDepth (s.bitDepth, false) == 32;
+}
+
+// Scales the file so that its peak sits at -1 dBFS; `peakAfter` receives the peak written.
+NormalizeOutcome normalizeFile (const juce::File& file, const AudioRenderSettings& s, float peak, const AudioExportIo& io,
+                                float& peakAfter)
 {
     const double gain = std::pow (10.0, -1.0 / 20.0) / peak;
     if (std::abs (gain - 1.0) < 0.001)
@@ -159,6 +229,7 @@ NormalizeOutcome normalizeFile (const juce::File& file, const AudioRenderSetting
 
     const auto normFile = file.getSiblingFile (file.getFileNameWithoutExtension() + "_norm" + file.getFileExtension());
     bool ok = true;
+    float written = 0.0f;
     {
         auto failed = std::make_shared<bool> (false);
         auto writer = makeWriter (normFile, s, io, failed);
@@ -170,10 +241,11 @@ NormalizeOutcome normalizeFile (const juce::File& file, const AudioRenderSetting
             chunk.clear();
             ok = reader->read (&chunk, 0, n, pos, true, true);
             chunk.applyGain (0, n, static_cast<float> (gain));
+            written = std::max (written, blockPeak (chunk, n));
             ok = ok && writer->writeFromAudioSampleBuffer (chunk, 0, n) && ! *failed;
         }
         writer.reset();
-        ok = ok && ! *failed;
+        ok = ok && ! *failed && (! isFloatWav (s) || completeFloatWavHeader (normFile));
     }
     reader.reset();
 
@@ -185,6 +257,7 @@ NormalizeOutcome normalizeFile (const juce::File& file, const AudioRenderSetting
         normFile.deleteFile();
         return NormalizeOutcome::failed;
     }
+    peakAfter = written;
     return NormalizeOutcome::normalized;
 }
 
@@ -255,7 +328,7 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
 
     const juce::int64 total = renderSampleCount (settings);
     const int bits = writtenBitDepth (settings.bitDepth, settings.flac);
-    const bool floatingPoint = bits == 32 && ! settings.flac;
+    const bool floatingPoint = isFloatWav (settings);
     juce::int64 pos = 0;
     double beat = settings.startBeat;
     float peak = 0.0f;
@@ -312,7 +385,7 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
 
     run.flush();
     writer.reset();  // completes and closes the file
-    if (*failed)
+    if (*failed || (floatingPoint && ! completeFloatWavHeader (file)))
     {
         file.deleteFile();
         return false;
@@ -321,17 +394,22 @@ bool writeAudioExportFile (const juce::File& file, const AudioBlockRenderer& ren
         settings.midiEventCountOut->store (midiEvents);
     if (settings.noteOnCountOut != nullptr)
         settings.noteOnCountOut->store (noteOns);
-    if (settings.peakOut != nullptr)
-        settings.peakOut->store (peak);
+    // The peak the file holds: an integer format stores nothing above full scale, so a render
+    // that went over is normalised from what was written.
+    const float filePeak = floatingPoint ? peak : std::min (peak, 1.0f);
     if (settings.clippedSamplesOut != nullptr)
         settings.clippedSamplesOut->store (clipped);
 
+    float finalPeak = filePeak;
     if (settings.normalizePeak)
     {
-        const auto outcome = peak >= kSilentPeak ? normalizeFile (file, settings, peak, io) : NormalizeOutcome::unchanged;
+        const auto outcome = filePeak >= kSilentPeak ? normalizeFile (file, settings, filePeak, io, finalPeak)
+                                                     : NormalizeOutcome::unchanged;
         if (settings.normalizeOutcomeOut != nullptr)
             *settings.normalizeOutcomeOut = outcome;
     }
+    if (settings.peakOut != nullptr)
+        settings.peakOut->store (finalPeak);
     return true;
 }
 

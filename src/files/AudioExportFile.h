@@ -62,7 +62,7 @@ struct AudioRenderSettings
     std::atomic<float>* progressOut = nullptr;
     std::atomic<int>* midiEventCountOut = nullptr;
     std::atomic<int>* noteOnCountOut = nullptr;  // the note-ons among them
-    std::atomic<float>* peakOut = nullptr;
+    std::atomic<float>* peakOut = nullptr;  // the peak the finished file holds (normalised, when it was)
     // The sample values (each channel's) the file holds at full scale: the render clipped.
     std::atomic<juce::int64>* clippedSamplesOut = nullptr;
     NormalizeOutcome* normalizeOutcomeOut = nullptr;

@@ -201,6 +201,7 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
     });
 
     std::array<ChannelState, 16> channels;
+    bool mpeConfiguration = false;
     std::vector<ActiveNote> pool;
     std::vector<std::vector<int>> stacks(16 * 128);  // by channel and key, in start order
     std::vector<int> finished;
@@ -244,6 +245,8 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
                     state.rpnLsb = d2;
                 else if (d1 == 6 && state.rpnMsb == 0 && state.rpnLsb == 0)
                     state.bendRange = d2;
+                else if (d1 == 6 && state.rpnMsb == 0 && state.rpnLsb == 6)
+                    mpeConfiguration = true;
                 else if (d1 == 74)
                     state.lists.slide.push_back({ beat, d2 / 127.0, order });
                 break;
@@ -290,9 +293,14 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
         }
     }
 
+    // Without a bend-range message a file laid out as MPE (its configuration message, or notes
+    // on several member channels and none on channel 1) bends 48 semitones; any other file the
+    // MIDI default of 2. Several channels alone say nothing: a General MIDI file spreads its
+    // parts over channels.
     const auto channelsSeen = std::count_if(channels.begin(), channels.end(),
                                             [](const ChannelState& c) { return c.sawNoteOn; });
-    const double defaultRange = channelsSeen > 1 ? 48.0 : 2.0;
+    const bool memberChannelsOnly = channelsSeen > 1 && !channels[0].sawNoteOn;
+    const double defaultRange = mpeConfiguration || memberChannelsOnly ? 48.0 : 2.0;
 
     result.notes.reserve(finished.size());
     for (int index : finished)

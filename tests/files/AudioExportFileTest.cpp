@@ -328,25 +328,30 @@ TEST_F (AudioExportFileTest, FailuresAndCancelLeaveNoFileAndStillFlush)
     }
 }
 
+// The peak reported is the finished file's: after normalising, -1 dBFS. A 24-bit render that
+// went over full scale holds full scale, so it is normalised from there and reaches -1 dBFS too.
 TEST_F (AudioExportFileTest, NormalisesToMinusOneDbfsUnderTheSameName)
 {
     struct Case
     {
         float amplitude;
+        int depth;
         NormalizeOutcome expected;
         float peakAfter;
     };
-    for (const auto& c : { Case { 0.5f, NormalizeOutcome::normalized, 0.8913f }, Case { 0.8913f, NormalizeOutcome::unchanged, 0.8913f },
-                           Case { 0.000001f, NormalizeOutcome::unchanged, 0.000001f } })
+    for (const auto& c : { Case { 0.5f, 32, NormalizeOutcome::normalized, 0.8913f }, Case { 0.8913f, 32, NormalizeOutcome::unchanged, 0.8913f },
+                           Case { 0.000001f, 32, NormalizeOutcome::unchanged, 0.000001f }, Case { 0.5f, 24, NormalizeOutcome::normalized, 0.8913f },
+                           Case { 1.5f, 24, NormalizeOutcome::normalized, 0.8913f }, Case { 1.5f, 32, NormalizeOutcome::normalized, 0.8913f } })
     {
-        SCOPED_TRACE (c.amplitude);
+        SCOPED_TRACE (juce::String (c.amplitude) + " at " + juce::String (c.depth) + " bits");
         auto s = settings (48000.0, 0.0, 2.0, 0.0);
-        s.bitDepth = 32;
+        s.bitDepth = c.depth;
         s.normalizePeak = true;
         ASSERT_TRUE (writeAudioExportFile (target(), sineRenderer (rendererLog, c.amplitude, 48000.0), { note (60, 0.0, 1.0) }, s, nullptr));
         EXPECT_EQ (outcome, c.expected);
         const auto back = readBack (target());
         EXPECT_NEAR (back.peak, c.peakAfter, c.peakAfter * 0.002f);
+        EXPECT_NEAR (peak.load(), back.peak, back.peak * 0.0002f) << "the peak reported";
         EXPECT_EQ (back.length, 48000);
         EXPECT_EQ (filesLeft(), 1) << "no _norm file";
         target().deleteFile();
@@ -478,6 +483,61 @@ TEST_F (AudioExportFileTest, FilesReadBackWithSox)
         stats = sox.readAllProcessOutput();
         const auto line = stats.fromFirstOccurrenceOf ("Maximum amplitude:", false, false).upToFirstOccurrenceOf ("\n", false, false);
         EXPECT_NEAR (line.trim().getDoubleValue(), 0.5, 0.002) << stats;
+        file.deleteFile();
+    }
+}
+
+// A 32-bit float WAV (96 kHz, plain and normalised) carries what readers of a format other than
+// PCM expect: a "fmt " chunk of 18 bytes whose extension size is 0, IEEE float (3), and a
+// "fact" chunk with the number of frames; python's chunk walk reads it and sox takes it
+// without a warning.
+TEST_F (AudioExportFileTest, FloatWavHasTheFormatChunkAndFactChunkReadersExpect)
+{
+    juce::String ignored;
+    if (! test::runCommand ({ "sox", "--version" }, &ignored))
+        GTEST_SKIP() << "sox is not installed (scripts/setup.sh installs it)";
+    const auto python = test::findPythonWith ("struct");
+    ASSERT_TRUE (python.isNotEmpty());
+    const juce::String walk = R"(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+assert data[:4] == b'RIFF' and data[8:12] == b'WAVE', 'not RIFF/WAVE'
+assert struct.unpack('<I', data[4:8])[0] == len(data) - 8, 'RIFF size'
+pos, chunks = 12, {}
+while pos + 8 <= len(data):
+    cid, size = data[pos:pos + 4].decode('latin-1'), struct.unpack('<I', data[pos + 4:pos + 8])[0]
+    chunks.setdefault(cid, (pos + 8, size))
+    pos += 8 + size + (size & 1)
+order = [c for c in ('fmt ', 'fact', 'data') if c in chunks]
+at, size = chunks['fmt ']
+tag, channels, rate, avg, align, bits = struct.unpack('<HHIIHH', data[at:at + 16])
+cb = struct.unpack('<H', data[at + 16:at + 18])[0] if size >= 18 else None
+fact = struct.unpack('<I', data[chunks['fact'][0]:chunks['fact'][0] + 4])[0] if 'fact' in chunks else None
+frames = chunks['data'][1] // align
+print('fmt', size, 'tag', tag, 'cb', cb, 'ch', channels, 'rate', rate, 'bits', bits, 'fact', fact, 'frames', frames,
+      'order', ','.join(o.strip() for o in order))
+)";
+    for (const bool normalise : { false, true })
+    {
+        SCOPED_TRACE (normalise ? "normalised" : "plain");
+        auto s = settings (96000.0, 0.0, 1.0, 0.25);
+        s.bitDepth = 32;
+        s.normalizePeak = normalise;
+        const auto file = target();
+        ASSERT_TRUE (writeAudioExportFile (file, sineRenderer (rendererLog, 0.5f, 96000.0), { note (60, 0.0, 0.5) }, s, nullptr));
+        EXPECT_EQ (outcome, normalise ? NormalizeOutcome::normalized : NormalizeOutcome::notRequested);
+
+        juce::String header;
+        EXPECT_TRUE (test::runCommand ({ python, "-c", walk, file.getFullPathName() }, &header)) << header;
+        EXPECT_EQ (header.trim(), "fmt 18 tag 3 cb 0 ch 2 rate 96000 bits 32 fact 72000 frames 72000 order fmt,fact,data");
+
+        juce::String soxSays;
+        EXPECT_TRUE (test::runCommand ({ "sox", "-V3", file.getFullPathName(), "-n", "stat" }, &soxSays)) << soxSays;
+        EXPECT_FALSE (soxSays.containsIgnoreCase ("warn")) << soxSays;
+        EXPECT_FALSE (soxSays.contains ("missing")) << soxSays;
+        const auto line = soxSays.fromFirstOccurrenceOf ("Maximum amplitude:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        EXPECT_NEAR (line.trim().getDoubleValue(), normalise ? 0.8913 : 0.5, 0.002) << soxSays;
+        EXPECT_NEAR (readBack (file).peak, normalise ? 0.8913f : 0.5f, 0.002f) << "the framework's reader too";
         file.deleteFile();
     }
 }

@@ -234,6 +234,67 @@ print('note', on, off, 'before', before, 'after', after)
     }
 }
 
+// Without a bend-range message a bend keeps the size the file's layout gives it: a General
+// MIDI file (parts on channels 1, 2 and 10) bends by the MIDI default of 2 semitones, so a
+// quarter of the wheel is +1 and the full wheel +2; a file laid out as MPE (notes on member
+// channels only, or its configuration message) by 48. The sketch exported again (48-semitone
+// multi-channel) says the same through mido: each note's bend times its channel's range.
+TEST_F(MidiImport, PlainFilesBendByTheMidiDefaultAndMpeLayoutsBy48)
+{
+    struct Case
+    {
+        const char* name;
+        double range;
+        std::vector<std::pair<int, double>> bends;  // key, semitones
+    };
+    const double full = 8191.0 / 8192.0;
+    for (const auto& c : { Case { "general_midi", 2.0, { { 60, 1.0 }, { 43, 2.0 * full }, { 36, 0.0 } } },
+                           Case { "mpe_members", 48.0, { { 60, 24.0 }, { 43, 48.0 * full } } },
+                           Case { "mpe_configured", 48.0, { { 60, 24.0 } } } })
+    {
+        SCOPED_TRACE(c.name);
+        const auto r = import(c.name);
+        ASSERT_EQ(r.notes.size(), c.bends.size());
+        EXPECT_DOUBLE_EQ(r.bendRange, c.range);
+
+        MidiExportSettings s;
+        s.mode = 4;
+        s.channelLow = 1;
+        s.channelHigh = 8;
+        const auto file = dir.getFile().getChildFile(juce::String(c.name) + "-again.mid");
+        ASSERT_TRUE(writeMidiExportFile(s, r.notes, {}, file));
+        const juce::String script = R"(
+import sys, mido
+f = mido.MidiFile(sys.argv[1])
+rpn, rng, pitch, out = {}, {}, {}, []
+for track in f.tracks:
+    for m in track:
+        if m.type == 'control_change' and m.control in (101, 100):
+            rpn.setdefault(m.channel, [127, 127])[0 if m.control == 101 else 1] = m.value
+        elif m.type == 'control_change' and m.control == 6 and rpn.get(m.channel) == [0, 0]:
+            rng[m.channel] = m.value
+        elif m.type == 'pitchwheel':
+            pitch[m.channel] = m.pitch
+        elif m.type == 'note_on' and m.velocity > 0:
+            out.append('%d:%.3f' % (m.note, pitch.get(m.channel, 0) / 8192 * rng.get(m.channel, 2)))
+print(' '.join(out))
+)";
+        juce::String read;
+        EXPECT_TRUE(runCommand({ python, "-c", script, file.getFullPathName() }, &read)) << read;
+        // a step of the 48-semitone wheel is 0.006 semitone
+        const auto heard = juce::StringArray::fromTokens(read.trim(), " ", "");
+        ASSERT_EQ(heard.size(), (int) c.bends.size()) << read;
+        for (const auto& [key, semitones] : c.bends)
+        {
+            double found = -1000.0;
+            for (const auto& h : heard)
+                if (h.upToFirstOccurrenceOf(":", false, false).getIntValue() == key)
+                    found = h.fromFirstOccurrenceOf(":", false, false).getDoubleValue();
+            EXPECT_NEAR(found, semitones, 0.006) << "key " << key << ": " << read;
+        }
+    }
+}
+
 TEST_F(MidiImport, TempoIsTheFirstOfTheFirstTrackClamped)
 {
     auto file = write("mpe");

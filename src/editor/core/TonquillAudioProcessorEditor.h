@@ -494,6 +494,11 @@ public:
     void onScanAudioFileChosen (const juce::File& chosen);
     // Kind 2 the selection, 1 the loop, else the whole track: start and end beats.
     std::pair<double, double> getRenderRange (int kind);
+    // The notes a render of that kind plays, those the MIDI export of the same range holds:
+    // the arrangement for the whole track when the playlist is not trivial (the "Song" range),
+    // else the roll's. `source` names them: "Song", the roll's pattern when the sketch has
+    // several, else empty.
+    NoteList getRenderNotes (int kind, juce::String* source = nullptr);
     // Launches a chooser into `slot` (replacing the one held); `handler` gets the result while
     // the editor exists. sketchHooks.launchChooser stands in for the system's chooser. A save
     // chooser asks before a file is replaced unless `chooserAsks` is off (the handler asks then).

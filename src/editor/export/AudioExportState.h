@@ -36,6 +36,7 @@ struct AudioExportState
     std::atomic<float> renderPeak { 0.0f };
     std::atomic<juce::int64> renderClippedSamples { 0 };
     bool renderOutputWasEnabled = true;
+    juce::String renderSource;  // which notes the render plays ("Song", a pattern), for the card
     std::thread renderThread;
 
     // A render for the scan hands its file here (file, tempo, start beat, layer name, replace

@@ -32,6 +32,7 @@ constexpr double kEndlessPlayback = 100000.0;
 constexpr std::size_t kMaxScanLayers = 8;
 constexpr float kSilentPeak = 1.0e-5f;
 const char* const kExportTitle = "Export Audio";
+const juce::String kSeparator = juce::String ("  ") + juce::String::charToString ((juce::juce_wchar) 0x00B7) + "  ";
 const char* const kNoSynthText = "No synth loaded. Load a synth, built-in synth, or sampler first to render audio.";
 
 double processorTempo (const TonquillAudioProcessor& p)
@@ -123,6 +124,11 @@ void TonquillAudioProcessorEditor::exportAudioFile()
     ExportSettingsComp::Queries queries;
     queries.renderRange = [this] (int range) { return getRenderRange (range); };
     queries.tempo = [p = processor] { return processorTempo (*p); };
+    queries.renderSource = [this] (int range) {
+        juce::String source;
+        getRenderNotes (range, &source);
+        return source;
+    };
     auto panel = std::make_unique<ExportSettingsComp> (audioExport->options, std::move (queries), loopAvailable, selectionAvailable);
 
     auto modal = std::make_unique<HouseModal> (kExportTitle, std::move (panel), "Render", "Cancel");
@@ -194,9 +200,8 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
         s.bitDepth = o.flac ? std::min (o.bitDepth, 24) : o.bitDepth;
     }
 
-    // What playback plays: the song's clips in song mode, else the main sequence.
-    NoteList arrangement;
-    p.getArrangementNotes (arrangement);
+    // The notes of the MIDI export of the same range: the song for the whole track, else the roll's.
+    const NoteList arrangement = getRenderNotes (forScan ? sketchFiles.scanRange : o.range, &x.renderSource);
 
     juce::File outputFile;
     if (forScan)
@@ -349,7 +354,9 @@ void TonquillAudioProcessorEditor::finishAudioExport (bool ok, const juce::File&
     auto panel = std::make_unique<AudioExportResultComp> (
         file, juce::String (totalSeconds, 1) + "s", juce::String (static_cast<double> (file.getSize()) / 1048576.0, 1) + " MB",
         normalizeFailed ? description.replace (", normalized", "") : description,
-        juce::String (events) + " MIDI events   peak " + peakText + clipText, warning);
+        (x.renderSource.isNotEmpty() ? x.renderSource + kSeparator : juce::String()) + juce::String (events) + " MIDI events   peak "
+            + peakText + clipText,
+        warning);
     panel->onSaveAs = [safe = EditorRef (this), file] {
         if (safe != nullptr)
             safe->saveRenderedAudioAs (file, file.hasFileExtension ("flac"));

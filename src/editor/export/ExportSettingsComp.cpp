@@ -59,7 +59,8 @@ const juce::String kSeparator = juce::String ("  ") + juce::String::charToString
 
 } // namespace
 
-juce::String makeExportSummary (const AudioExportOptions& o, double startBeat, double endBeat, double bpm)
+juce::String makeExportSummary (const AudioExportOptions& o, double startBeat, double endBeat, double bpm,
+                                const juce::String& source)
 {
     if (! (bpm > 0.0))
         bpm = 120.0;
@@ -73,7 +74,7 @@ juce::String makeExportSummary (const AudioExportOptions& o, double startBeat, d
         mb *= 0.6;
     return general (endBeat) + " beats" + kSeparator + juce::String (minutes) + ":" + juce::String (secs).paddedLeft ('0', 2)
            + kSeparator + "~" + juce::String (mb, mb < 1.0 ? 2 : 1) + " MB" + (o.flac ? " (est.)" : "")
-           + (o.includeEffects ? "" : kSeparator + "dry");
+           + (source.isEmpty() ? juce::String() : kSeparator + source) + (o.includeEffects ? "" : kSeparator + "dry");
 }
 
 ExportSettingsComp::ExportSettingsComp (AudioExportOptions& o, Queries q, bool loop, bool selection)
@@ -129,7 +130,8 @@ void ExportSettingsComp::updateSummary()
     summaryArea = { 8.0f, 236.0f, w - 16.0f, 18.0f };
 
     const auto range = queries.renderRange ? queries.renderRange (options.range) : std::pair<double, double> { 0.0, 0.0 };
-    summaryText = makeExportSummary (options, range.first, range.second, queries.tempo ? queries.tempo() : 120.0);
+    summaryText = makeExportSummary (options, range.first, range.second, queries.tempo ? queries.tempo() : 120.0,
+                                     queries.renderSource ? queries.renderSource (options.range) : juce::String());
     repaint();
 }
 

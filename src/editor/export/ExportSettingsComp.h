@@ -26,8 +26,10 @@ struct ExportOptionChip
     juce::String help;
 };
 
-// The summary line: end beat, length m:ss and the estimated size.
-juce::String makeExportSummary (const AudioExportOptions& options, double startBeat, double endBeat, double bpm);
+// The summary line: end beat, length m:ss, the estimated size and which notes ("Song", a
+// pattern; empty: nothing said).
+juce::String makeExportSummary (const AudioExportOptions& options, double startBeat, double endBeat, double bpm,
+                                const juce::String& source = {});
 
 class ExportSettingsComp : public juce::Component, public juce::SettableTooltipClient
 {
@@ -36,6 +38,7 @@ public:
     {
         std::function<std::pair<double, double> (int range)> renderRange;
         std::function<double()> tempo;
+        std::function<juce::String (int range)> renderSource;
     };
 
     // The availabilities are the caller's: a range that is not available and chosen becomes

@@ -1,10 +1,13 @@
-// The Scan Audio dialog (render the track, load or drop an audio file) and the render range.
+// The Scan Audio dialog (render the track, load or drop an audio file), the render range and
+// its notes.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "ui/DialogCommon.h"
 #include "editor/dialogs/HouseModal.h"
 #include "editor/dialogs/ScanEntryComp.h"
+#include "model/NoteSequence.h"
+#include "model/playback/PatternList.h"
 #include "platform/AppFolders.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -19,27 +22,54 @@ namespace
 // A playback end at or above this means the playback loops forever: there is no loop to render.
 constexpr double kEndlessPlayback = 100000.0;
 constexpr int kMinBars = 4;
+
+// The kind a render of `kind` comes down to: a selection or a loop that is not there is the
+// whole track.
+int availableRenderKind (PianoRollEditor& roll, int kind, double& selectionStart, double& selectionEnd)
+{
+    if (kind == 2 && roll.getSelectedNotesTimeSpan (selectionStart, selectionEnd))
+        return 2;
+    if (kind == 1 && roll.getPlaybackEndBeat() < kEndlessPlayback)
+        return 1;
+    return 0;
+}
 } // namespace
+
+NoteList TonquillAudioProcessorEditor::getRenderNotes (int kind, juce::String* source)
+{
+    double start = 0.0, end = 0.0;
+    NoteList notes;
+    juce::String name;
+    if (availableRenderKind (roll, kind, start, end) == 0 && ! processor->isPlaylistTrivial())
+    {
+        processor->getArrangementNotes (notes);
+        name = "Song";
+    }
+    else
+    {
+        if (auto* sequence = roll.getSequence())
+            notes = sequence->getNotes();
+        const auto& list = processor->patternList;
+        const auto* shown = list.findPattern (currentPatternId);
+        if (list.patterns.size() > 1 && shown != nullptr && shown->sequence == roll.getSequence())
+            name = juce::String (shown->name);
+    }
+    if (source != nullptr)
+        *source = name;
+    return notes;
+}
 
 std::pair<double, double> TonquillAudioProcessorEditor::getRenderRange (int kind)
 {
-    if (kind == 2)
-    {
-        double start = 0.0, end = 0.0;
-        if (roll.getSelectedNotesTimeSpan (start, end))
-            return { start, end };
-    }
-    if (kind == 1)
-    {
-        const double end = roll.getPlaybackEndBeat();
-        if (end < kEndlessPlayback)
-            return { 0.0, end };
-    }
+    double start = 0.0, end = 0.0;
+    const int available = availableRenderKind (roll, kind, start, end);
+    if (available == 2)
+        return { start, end };
+    if (available == 1)
+        return { 0.0, roll.getPlaybackEndBeat() };
 
-    NoteList notes;
-    processor->getArrangementNotes (notes);
     double lastEnd = 0.0;
-    for (const auto& n : notes)
+    for (const auto& n : getRenderNotes (0))
         lastEnd = std::max (lastEnd, n.start + n.len);
 
     const auto [numerator, denominator] = processor->getTimeSignature();

@@ -119,7 +119,7 @@ bool TonquillAudioProcessor::getSongNotes(std::vector<NoteData>& out)
 
 std::vector<NoteData>& TonquillAudioProcessor::getArrangementNotes(std::vector<NoteData>& out)
 {
-    if (!songMode.load() || !getSongNotes(out))
+    if (!getSongNotes(out))
         out = mainSequence.getNotes();
     return out;
 }

@@ -590,8 +590,8 @@ public:
     PlaylistNoteIds playlistNoteIds;
     bool isPlaylistTrivial() const;
     void resolvePendingPatternSwitch();
-    // The notes the arrangement plays (song mode with a non-trivial playlist), else the main
-    // sequence's notes.
+    // The notes of the whole arrangement, in either mode: the playlist flattened when it is not
+    // trivial, else the main sequence's notes.
     std::vector<NoteData>& getArrangementNotes(std::vector<NoteData>& out);
     // Every regular clip of the playlist flattened, whatever the mode; false (out untouched)
     // when the playlist is trivial.

@@ -106,7 +106,38 @@ def stepped_bend():
     return [track(ev)]
 
 
-CASES = {'mpe': mpe, 'stepped_bend': stepped_bend, 'one_channel': one_channel, 'overlap_tracks': overlap_tracks,
+def general_midi():
+    # Parts on channels 1, 2 and 10 with bends set before their notes and no bend-range message:
+    # a quarter of the wheel up (+1 semitone at the MIDI default of 2) and the full wheel up.
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=500000)),
+          (0, mido.Message('program_change', channel=0, program=0)),
+          (0, mido.Message('program_change', channel=1, program=33))]
+    ev += [bend(0, 8192 + 4096, 0), on(0, 60, 100, 1), off(0, 60, TPB)]
+    ev += [bend(1, 16383, 0), on(1, 43, 100, 1), off(1, 43, TPB)]
+    ev += [on(9, 36, 100, 1), off(9, 36, TPB // 4)]
+    return [track(ev)]
+
+
+def mpe_members():
+    # The same bends on member channels 2 and 3, nothing on channel 1, no bend-range message.
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=500000))]
+    ev += [bend(1, 8192 + 4096, 0), on(1, 60, 100, 1), off(1, 60, TPB)]
+    ev += [bend(2, 16383, 0), on(2, 43, 100, 1), off(2, 43, TPB)]
+    return [track(ev)]
+
+
+def mpe_configured():
+    # One member channel only, but the file opens with the MPE configuration message (RPN 6).
+    mcm = [mido.Message('control_change', channel=0, control=101, value=0),
+           mido.Message('control_change', channel=0, control=100, value=6),
+           mido.Message('control_change', channel=0, control=6, value=15)]
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=500000))] + [(0, m) for m in mcm]
+    ev += [bend(1, 8192 + 4096, 0), on(1, 60, 100, 1), off(1, 60, TPB)]
+    return [track(ev)]
+
+
+CASES = {'general_midi': general_midi, 'mpe_members': mpe_members, 'mpe_configured': mpe_configured,
+         'mpe': mpe, 'stepped_bend': stepped_bend, 'one_channel': one_channel, 'overlap_tracks': overlap_tracks,
          'tempo_second_track': tempo_second_track, 'tempo_change': tempo_change, 'dense_bends': dense_bends}
 
 if __name__ == '__main__':

@@ -224,6 +224,69 @@ TEST_F (AudioExportRenderTest, TheCardSaysWhenTheRenderClipped)
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
 }
 
+// The card's peak is the written file's, as sox's "stats" measures it: WAV at each depth, FLAC,
+// and a normalised file (its peak is -1 dBFS, not the synth's own level).
+TEST_F (AudioExportRenderTest, TheCardsPeakIsTheFilesPeak)
+{
+    // sox says its figures on the error stream
+    const auto sox = [] (const juce::StringArray& args, juce::String& out) {
+        juce::ChildProcess p;
+        if (! p.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return false;
+        out = p.readAllProcessOutput();
+        return p.waitForProcessToFinish (120000) && p.getExitCode() == 0;
+    };
+    juce::String ignored;
+    if (! sox ({ "sox", "--version" }, ignored))
+        GTEST_SKIP() << "sox is not installed (scripts/setup.sh installs it)";
+    processor->setBuiltInKind (BuiltInInstrumentType::synth);
+    processor->mainSequence.clear();
+    for (const int key : { 48, 55, 64 })
+    {
+        NoteData n;
+        n.nn = key;
+        n.start = 0.0, n.len = 2.0, n.vel = 70;
+        processor->mainSequence.addNoteCopy (n);
+    }
+    struct Case
+    {
+        bool flac;
+        int depth;
+        double rate;
+        bool normalize;
+    };
+    for (const auto& c : { Case { false, 24, 48000.0, false }, Case { false, 16, 44100.0, false }, Case { false, 32, 96000.0, false },
+                           Case { true, 24, 48000.0, false }, Case { false, 24, 48000.0, true }, Case { false, 32, 96000.0, true } })
+    {
+        SCOPED_TRACE (juce::String (c.flac ? "FLAC " : "WAV ") + juce::String (c.depth) + "/" + juce::String (c.rate)
+                      + (c.normalize ? " normalised" : ""));
+        auto& o = state().options;
+        o.range = 0;
+        o.tailSeconds = 0.5;
+        o.flac = c.flac;
+        o.bitDepth = c.depth;
+        o.sampleRate = c.rate;
+        o.normalizePeak = c.normalize;
+        renderExport();
+        auto* panel = resultPanel();
+        ASSERT_NE (panel, nullptr) << warnings.joinIntoString ("\n");
+        const auto cardText = panel->statsText.fromFirstOccurrenceOf ("peak ", false, false).upToFirstOccurrenceOf (" dBFS", false, false);
+        ASSERT_TRUE (cardText.containsOnly ("-0123456789.")) << panel->statsText;
+        juce::String stats;
+        ASSERT_TRUE (sox ({ "sox", panel->file.getFullPathName(), "-n", "stats" }, stats)) << stats;
+        const auto pk = stats.fromFirstOccurrenceOf ("Pk lev dB", false, false).trimStart().upToFirstOccurrenceOf (" ", false, false);
+        ASSERT_TRUE (pk.isNotEmpty()) << stats;
+        // the card shows a tenth of a dB, sox a hundredth
+        EXPECT_NEAR (cardText.getDoubleValue(), pk.getDoubleValue(), 0.055) << panel->statsText << "\n" << stats;
+        if (c.normalize)
+        {
+            EXPECT_NEAR (pk.getDoubleValue(), -1.0, 0.02) << stats;
+        }
+        editor->closeExportResult();
+    }
+    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
+}
+
 TEST_F (AudioExportRenderTest, HostedTestSynthRenders)
 {
 #ifndef TQ_VST3_TQ_TEST_SYNTH_VST3_BUNDLE

@@ -1,6 +1,7 @@
 // A song of two patterns built in the playlist view, exported as it plays: the MIDI export's
 // "Song" range (read back by mido) and the audio render of "All content" (heard by aubionotes)
-// hold every note of both patterns' clips, in order, as the song mode's playback does.
+// hold every note of both patterns' clips, in order, as the song mode's playback does; in
+// pattern mode an audio render holds what the MIDI export of the same range holds.
 
 #include "editor/core/EditorFixture.h"
 #include "pianoroll/core/RollMouseEvents.h"
@@ -177,7 +178,10 @@ protected:
     }
 
     // Export > MIDI: the "Song" chip, then the file chosen.
-    juce::File exportMidiSong (const juce::String& name)
+    juce::File exportMidiSong (const juce::String& name) { return exportMidiRange (kExportSong, name); }
+
+    // Export > MIDI: the range's chip, then the file chosen.
+    juce::File exportMidiRange (int range, const juce::String& name)
     {
         auto& roll = editor->roll;
         roll.exportModalOpen = true;
@@ -187,10 +191,10 @@ protected:
             juce::Graphics g (image);
             roll.paintSlots[PaintSlot::exportModal](g);
         }
-        const auto chip = roll.exportModal.controls[static_cast<size_t> (kExportRangeChip0 + kExportSong)].getCentre();
+        const auto chip = roll.exportModal.controls[static_cast<size_t> (kExportRangeChip0 + range)].getCentre();
         roll.mouseDown (rollMouseEvent (roll, chip.x, chip.y));
         roll.mouseUp (rollMouseEvent (roll, chip.x, chip.y));
-        EXPECT_EQ (AppSettings::getInstance().exportMidiRange, 3) << "the Song chip is lit";
+        EXPECT_EQ (AppSettings::getInstance().exportMidiRange, range) << "the chip is lit";
         roll.exportModalOpen = false;
         const auto target = folder.getChildFile (name);
         editor->onExportMidiChosen (target);
@@ -198,10 +202,14 @@ protected:
     }
 
     // Export > Audio with "All content": the summary line, then the render's file.
-    juce::File renderAllContent (juce::String& summary)
+    juce::File renderAllContent (juce::String& summary) { return renderRange (0, summary); }
+
+    // Export > Audio with the range (0 all content, 1 loop region, 2 selection): the summary
+    // line, then the render's file and the card's statistics line.
+    juce::File renderRange (int range, juce::String& summary, juce::String* stats = nullptr)
     {
         auto& x = *editor->audioExport;
-        x.options.range = 0;
+        x.options.range = range;
         x.options.tailSeconds = 0.5;
         x.options.flac = false;
         x.options.bitDepth = 24;
@@ -225,6 +233,8 @@ protected:
             ADD_FAILURE() << "no render result: " << warnings.joinIntoString ("\n");
             return {};
         }
+        if (stats != nullptr)
+            *stats = panel->statsText;
         return panel->file;
     }
 
@@ -338,6 +348,81 @@ TEST_F (SongExportTest, AudioRenderOfAllContentSoundsEveryNoteInOrder)
         EXPECT_TRUE (summary.startsWith ("20 beats" + dot + "0:10")) << summary.toStdString();  // five bars and the tail
         ASSERT_TRUE (file.existsAsFile());
         expectHeardInOrder (hearNotes (file), song);
+        editor->closeExportResult();
+    }
+    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
+}
+
+// Three patterns arranged in the playlist, Pattern 2 open in the roll and played on its own
+// (pattern mode): each audio render holds the notes of the MIDI export of the same range, keys
+// and times, and its panel and card say which. "All content" is the song, as the MIDI export's
+// "Song" range; "Selection" the roll's selected notes, as its "Selection" range.
+TEST_F (SongExportTest, AudioRenderHoldsTheNotesOfTheMidiExportOfTheSameRange)
+{
+    if (findPythonWith ("mido").isEmpty() || ! juce::File ("/usr/bin/aubionotes").existsAsFile())
+        GTEST_SKIP() << "python3-mido and aubionotes are needed (scripts/setup.sh installs them)";
+    auto& e = *editor;
+    auto& list = processor->patternList;
+    const int first = e.currentPatternId;
+    for (const double beat : { 0.0, 1.0, 2.0 })
+        e.roll.getSequence()->addNote (72, beat, 0.75);  // C5
+    const auto addPattern = [&] (std::initializer_list<SongNote> notes) {
+        auto& v = view();
+        v.menuPresenter = [] (const juce::PopupMenu&, std::function<void (int)> done) { done (1); };
+        v.mouseDown (rollMouseEvent (v, v.newPatternButton.getCentreX(), v.newPatternButton.getCentreY()));
+        for (const auto& n : notes)
+            e.roll.getSequence()->addNote (n.pitch, n.beat, 0.75);
+        return e.currentPatternId;
+    };
+    const int second = addPattern ({ { 76, 0.0 }, { 79, 2.0 } });  // E5, G5
+    const int third = addPattern ({ { 67, 0.0 }, { 69, 1.0 }, { 71, 2.0 } });
+    ASSERT_EQ (list.patterns.size(), 3u);
+    placeFromColumn (first, 0.0);
+    placeFromColumn (second, 4.0);
+    placeFromColumn (third, 8.0);
+    ASSERT_GE (list.tracks.front().clips.size(), 3u);  // the first pattern's four bars are cut around the others
+    ASSERT_FALSE (processor->isPlaylistTrivial());
+
+    // Pattern 2 opened from its clip, then played on its own from the roll's marker.
+    auto& v = view();
+    v.mouseDoubleClick (rollMouseEvent (v, v.beatToX (5.0), trackY()));
+    ASSERT_EQ (e.currentPatternId, second);
+    e.runTick();
+    e.roll.uiMarker = 2.5;
+    e.runTick();
+    ASSERT_FALSE (processor->songMode.load());
+    const auto shownName = juce::String (list.findPattern (second)->name);
+    const juce::String dot = juce::String ("  ") + juce::String::charToString ((juce::juce_wchar) 0x00B7) + "  ";
+
+    struct Case
+    {
+        const char* what;
+        int audioRange, midiRange;
+        juce::String source;
+    };
+    for (const auto& c : { Case { "all content and the song", 0, kExportSong, "Song" },
+                           Case { "the selection", 2, kExportSelection, shownName } })
+    {
+        SCOPED_TRACE (c.what);
+        if (c.audioRange == 2)
+            e.roll.selectAllFromKey();
+        const auto midiNotes = readNoteOns (exportMidiRange (c.midiRange, juce::String (c.midiRange) + ".mid"));
+        ASSERT_FALSE (midiNotes.empty());
+        juce::String summary, stats;
+        const auto file = renderRange (c.audioRange, summary, &stats);
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_TRUE (summary.contains (dot + c.source)) << summary;
+        EXPECT_TRUE (stats.startsWith (c.source + dot)) << stats;
+        const auto heard = hearNotes (file);
+        expectHeardInOrder (heard, midiNotes);
+        // and nothing else: every heard note is one of the export's
+        for (const auto& h : heard)
+        {
+            bool known = false;
+            for (const auto& n : midiNotes)
+                known = known || (std::abs (h.second - n.pitch) <= 1 && std::abs (h.first - n.beat * 0.5) < 0.12);
+            EXPECT_TRUE (known) << h.second << " at " << h.first << " s: " << describe (midiNotes);
+        }
         editor->closeExportResult();
     }
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");

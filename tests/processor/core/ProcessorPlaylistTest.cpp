@@ -143,21 +143,26 @@ TEST(ProcessorPatternSwitch, RebuildsOnlyWhenSomethingMoved)
     EXPECT_GT(r.p.playlistSequence.getRevision(), revision);
 }
 
-TEST(ProcessorPatternSwitch, ArrangementNotesFollowTheModeAndTheTrivialTest)
+// The whole arrangement whatever the mode plays: pattern mode plays one pattern, but the
+// arrangement is still the song.
+TEST(ProcessorPatternSwitch, ArrangementNotesAreTheSongUnlessThePlaylistIsTrivial)
 {
     SwitchRig r;
     std::vector<NoteData> out;
-    EXPECT_EQ(r.p.getArrangementNotes(out).size(), 1u) << "pattern mode: the main sequence";
+    EXPECT_EQ(r.p.getArrangementNotes(out).size(), 1u) << "trivial: the main sequence";
     r.makeSong();
-    EXPECT_EQ(r.p.getArrangementNotes(out).size(), 1u) << "song mode off";
-    r.p.songMode.store(true);
-    r.p.getArrangementNotes(out);
-    ASSERT_EQ(out.size(), 3u);
-    std::sort(out.begin(), out.end(), [](const NoteData& a, const NoteData& b) { return a.start < b.start; });
-    EXPECT_EQ(out[0].start, 0.0);
-    EXPECT_EQ(out[1].start, 16.0);
-    EXPECT_EQ(out[2].start, 18.0);
-    EXPECT_EQ(out[1].nn, 72);
+    for (const bool song : { false, true })
+    {
+        SCOPED_TRACE(song ? "song mode" : "pattern mode");
+        r.p.songMode.store(song);
+        r.p.getArrangementNotes(out);
+        ASSERT_EQ(out.size(), 3u);
+        std::sort(out.begin(), out.end(), [](const NoteData& a, const NoteData& b) { return a.start < b.start; });
+        EXPECT_EQ(out[0].start, 0.0);
+        EXPECT_EQ(out[1].start, 16.0);
+        EXPECT_EQ(out[2].start, 18.0);
+        EXPECT_EQ(out[1].nn, 72);
+    }
 
     r.track().clips.clear();
     EXPECT_EQ(r.p.getArrangementNotes(out).size(), 1u) << "trivial: the main sequence";
