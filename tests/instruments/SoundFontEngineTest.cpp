@@ -262,9 +262,22 @@ TEST(SoundFontChannels, BendPanVolumeAndPedal)
 
     e->activeChannel = 0;
     e->noteOn(0, 69, 1.0f);
+    // On a region panned 0.3 right: 0 and 127 reach the hard sides, 64 keeps the region's pan,
+    // and a quarter of the way stretches over the 0.8 the region leaves on the left.
+    struct PanCase
+    {
+        int value;
+        float left, right;
+    };
+    const float quarter = 0.3f - (0.5f - SoundFontEngine::panFromMidi(32 << 7)) * 1.6f;
+    for (const PanCase& c : { PanCase{ 0, 1.0f, 0.0f }, PanCase{ 127, 0.0f, 1.0f }, PanCase{ 64, std::sqrt(0.2f), std::sqrt(0.8f) },
+                              PanCase{ 32, std::sqrt(0.5f - quarter), std::sqrt(0.5f + quarter) } })
+    {
+        e->channelMidiControl(0, 10, c.value);
+        EXPECT_NEAR(e->voices[0].panLeft, c.left, 1e-5f) << c.value;
+        EXPECT_NEAR(e->voices[0].panRight, c.right, 1e-5f) << c.value;
+    }
     e->channelMidiControl(0, 10, 0);
-    EXPECT_NEAR(e->voices[0].panLeft, std::sqrt(0.7f), 1e-5f);
-    EXPECT_NEAR(e->voices[0].panRight, std::sqrt(0.3f), 1e-5f);
 
     e->noteOn(0, 70, 1.0f);
     e->voiceEnd(e->voices[1]);

@@ -163,7 +163,7 @@ SoundFontVoice* SoundFontEngine::checkBendZone(SoundFontVoice& v, int n)
     w.region = &nr;
     w.noteGainDb = v.noteGainDb + cur.attenuation - nr.attenuation;
     const float panOffset = hasChannel(v.playingChannel) ? channels[static_cast<std::size_t>(v.playingChannel)].panOffset : 0.0f;
-    panFactors(panOffset + nr.pan, w.panLeft, w.panRight);
+    panFactors(combinedPan(panOffset, nr.pan), w.panLeft, w.panRight);
     voiceCalcPitchRatio(w, c, outputRate);
     if (regionLoops(nr))
         w.loopStart = nr.loopStart, w.loopEnd = nr.loopEnd;

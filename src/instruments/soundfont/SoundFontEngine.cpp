@@ -76,6 +76,13 @@ void SoundFontEngine::panFactors(float a, float& left, float& right)
         left = std::sqrt(0.5f - a), right = std::sqrt(0.5f + a);
 }
 
+float SoundFontEngine::combinedPan(float channelOffset, float regionPan)
+{
+    const float p = std::clamp(regionPan, -0.5f, 0.5f);
+    const float o = std::clamp(channelOffset, -0.5f, 0.5f);
+    return p + o * (o < 0.0f ? 1.0f + 2.0f * p : 1.0f - 2.0f * p);
+}
+
 // 8192 is the centre and 0 and 127 << 7 (the highest a 7-bit controller reaches) the two hard
 // sides, so that left and right mirror each other.
 float SoundFontEngine::panFromMidi(std::uint16_t midiPan)
@@ -561,7 +568,7 @@ void SoundFontEngine::channelSetupVoice(SoundFontVoice& v)
     const SoundFontChannel& ch = channels[static_cast<std::size_t>(activeChannel)];
     v.noteGainDb += ch.gainDb;
     voiceCalcPitchRatio(v, channelBend(activeChannel), outputRate);
-    panFactors(ch.panOffset + v.region->pan, v.panLeft, v.panRight);
+    panFactors(combinedPan(ch.panOffset, v.region->pan), v.panLeft, v.panRight);
 }
 
 void SoundFontEngine::channelSetPan(int channel, float pan)
@@ -571,7 +578,7 @@ void SoundFontEngine::channelSetPan(int channel, float pan)
         return;
     for (auto& v : voices)
         if (v.inUse() && v.playingChannel == channel && v.sounding())
-            panFactors(pan + v.region->pan - 0.5f, v.panLeft, v.panRight);
+            panFactors(combinedPan(pan - 0.5f, v.region->pan), v.panLeft, v.panRight);
     ch->panOffset = pan - 0.5f;
 }
 

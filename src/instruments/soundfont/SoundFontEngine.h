@@ -203,6 +203,10 @@ public:
     static void envelopeAdvance(SoundFontEnvelope& e, int count, float rate);
     static void lfoAdvance(SoundFontLfo& l, int count);
     static void panFactors(float a, float& left, float& right);
+    // A channel's pan offset (-0.5..0.5) on a region's own pan: the offset's half of the range
+    // is stretched over the room the region leaves on that side, so the two ends are hard left
+    // and hard right on every region and the centre keeps the region's pan.
+    static float combinedPan(float channelOffset, float regionPan);
     // The 0..1 pan of a 14-bit channel pan value.
     static float panFromMidi(std::uint16_t midiPan);
     int activeVoiceCount() const;

@@ -56,9 +56,17 @@ TEST_F (EditorPlaylistMenuClickTest, AClickOnTheRollThatClosesThePlusMenuPlacesN
     e.addToDesktop (0);
     e.setVisible (true);
     const auto settle = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
-    settle (300);
+    // Waits for a state rather than a time, so a busy machine only makes it slower.
+    const auto waitFor = [&] (auto&& reached)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (! reached() && juce::Time::getMillisecondCounter() < deadline)
+            settle (20);
+        return reached();
+    };
+    ASSERT_TRUE (waitFor ([&] { return e.isShowing() && e.getPeer() != nullptr; }));
     e.toFront (true);  // a menu of a program in the background closes itself
-    settle (200);
+    waitFor ([&] { return e.getPeer()->isFocused(); });
     auto& view = *e.playlistView;
     ASSERT_TRUE (view.isShowing());
     // The X pointer is put where the press is, then the press goes in through the window's
@@ -80,24 +88,31 @@ TEST_F (EditorPlaylistMenuClickTest, AClickOnTheRollThatClosesThePlusMenuPlacesN
         send (screen, {});
         send (screen, juce::ModifierKeys::leftButtonModifier);
         send (screen, {});
-        settle (300);
     };
     const auto notes = [&] { return processor->mainSequence.getNotes().size(); };
     const auto modals = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
     const auto inRoll = e.roll.getScreenBounds().getCentre() + juce::Point<int> (0, 40);
     const auto before = notes();
 
+    // The menu's own window, on screen: a click before it shows would not be the menu's.
+    const auto menuShowing = [&]
+    {
+        auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        return modal != nullptr && modal->isShowing() && modal->getPeer() != nullptr;
+    };
     click (view.getScreenPosition() + view.newPatternButton.getCentre().roundToInt());
-    ASSERT_NE (modals(), 0) << "the \"+\" menu did not open";
+    ASSERT_TRUE (waitFor (menuShowing)) << "the \"+\" menu did not open";
+    settle (100);
     click (inRoll);
-    EXPECT_EQ (modals(), 0) << "the menu stayed open";
+    EXPECT_TRUE (waitFor ([&] { return modals() == 0; })) << "the menu stayed open";
+    settle (300);
     EXPECT_EQ (notes(), before) << "the click that closed the menu drew a note";
     juce::PopupMenu::dismissAllActiveMenus();
     settle (100);
 
     // A plain click there draws a note: the place is one a click acts on.
     click (inRoll);
-    EXPECT_EQ (notes(), before + 1) << "a click on the roll draws no note there";
+    EXPECT_TRUE (waitFor ([&] { return notes() == before + 1; })) << "a click on the roll draws no note there";
     e.removeFromDesktop();
 }
 

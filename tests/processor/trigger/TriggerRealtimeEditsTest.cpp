@@ -82,9 +82,13 @@ struct AudioThreadCounts
     int blocksPlayingNotes = 0;
 };
 
+constexpr int kMinEdits = 40;
+
 // Blocks back to back with trigger keys arriving (3 to 6 held), counting what each block
-// allocates and frees after a warm-up.
-AudioThreadCounts runAudioThread(TonquillAudioProcessor& p, bool poly, int blocks, std::atomic<bool>& done)
+// allocates and frees after a warm-up. It plays on past `blocks` until the message thread has
+// made kMinEdits edits, however busy the machine.
+AudioThreadCounts runAudioThread(TonquillAudioProcessor& p, bool poly, int blocks, const std::atomic<int>& edits,
+                                 std::atomic<bool>& done)
 {
     AudioThreadCounts counts;
     juce::AudioBuffer<float> audio(2, kBlock);
@@ -93,7 +97,7 @@ AudioThreadCounts runAudioThread(TonquillAudioProcessor& p, bool poly, int block
     std::mt19937 rng(7);
     std::vector<int> held;
     constexpr int kWarmUp = 150;
-    for (int b = 0; b < blocks + kWarmUp; ++b)
+    for (int b = 0; b < blocks + kWarmUp || edits.load() < kMinEdits; ++b)
     {
         audio.clear();
         midi.clear();
@@ -137,18 +141,18 @@ TEST_P(TriggerRealtimeEdits, AudioThreadNeitherAllocatesNorFreesWhileTheCuesNote
     editor.editCurvesOnce();
 
     std::atomic<bool> done{ false };
+    std::atomic<int> edits{ 0 };
     AudioThreadCounts counts;
-    std::thread audio([&] { counts = runAudioThread(p, poly, 2000, done); });
-    int edits = 0;
+    std::thread audio([&] { counts = runAudioThread(p, poly, 2000, edits, done); });
     while (!done.load())
     {
         editor.editOnce();
-        ++edits;
+        edits.fetch_add(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     audio.join();
 
-    EXPECT_GT(edits, 20);
+    EXPECT_GE(edits.load(), kMinEdits);
     EXPECT_GT(counts.blocksPlayingNotes, 1000) << "the cues played";
     EXPECT_EQ(counts.mallocs, 0) << "first at block " << counts.firstBlock;
     EXPECT_EQ(counts.frees, 0) << "first at block " << counts.firstBlock;
