@@ -203,7 +203,14 @@ public:
             // files here rather than lose them.
             if (result == platform::InstanceLock::Result::heldElsewhere && ! files.isEmpty())
             {
-                platform::sendHandOver (platform::instanceLockName, platform::makeOpenFilesMessage (files));
+                if (! platform::sendHandOver (platform::instanceLockName, platform::makeOpenFilesMessage (files)))
+                {
+                    std::fputs ("Tonquill: the running Tonquill did not take the files named (it does not listen); "
+                                "open them there with File > Open Sketch.\n",
+                                stderr);
+                    std::fflush (stderr);
+                    setApplicationReturnValue (1);
+                }
                 quit();
                 return;
             }
