@@ -15,8 +15,10 @@ namespace tq
 
 struct StandaloneSession
 {
-    // Called by the editor after the sketch was written to or opened from a file.
-    static std::function<void (const juce::File&)> workIsIn;
+    // Called by the editor after the sketch was written to or opened from a file: the file
+    // that holds the work now, and the sketch's own file (the same one after a save or an open,
+    // the file it is saved in or none after an autosave).
+    static std::function<void (const juce::File& work, const juce::File& sketch)> workIsIn;
 
     // Set by the editor: keeps the work in a file now and returns that file (an empty one when
     // there is nothing to keep), or nothing when it could not be written.

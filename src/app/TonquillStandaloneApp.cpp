@@ -109,15 +109,6 @@ public:
 // The largest state file a left session's work is taken from.
 constexpr juce::int64 kMaxWorkBytes = juce::int64 (1) << 30;
 
-// Why the bytes are no sketch; none when they are one.
-SketchContainerError sketchErrorOf (const juce::MemoryBlock& bytes)
-{
-    SketchContainerError error = SketchContainerError::none;
-    if (readSketchContainerXml (bytes.getData(), bytes.getSize(), &error) == nullptr && error == SketchContainerError::none)
-        error = SketchContainerError::invalidXml;
-    return error;
-}
-
 // Why the file's first bytes are no sketch's framing (the file itself is not read through).
 SketchContainerError sketchHeadErrorOf (const juce::File& file)
 {
@@ -212,7 +203,14 @@ public:
             // files here rather than lose them.
             if (result == platform::InstanceLock::Result::heldElsewhere && ! files.isEmpty())
             {
-                platform::sendHandOver (platform::instanceLockName, platform::makeOpenFilesMessage (files));
+                if (! platform::sendHandOver (platform::instanceLockName, platform::makeOpenFilesMessage (files)))
+                {
+                    std::fputs ("Tonquill: the running Tonquill did not take the files named (it does not listen); "
+                                "open them there with File > Open Sketch.\n",
+                                stderr);
+                    std::fflush (stderr);
+                    setApplicationReturnValue (1);
+                }
                 quit();
                 return;
             }
@@ -397,15 +395,15 @@ private:
     void startSession()
     {
         const auto folder = sessionRecordsFolder();
-        juce::File carried;
+        TakenUp carried;
         if (secondSettings == nullptr)
             carried = takeUpLeftSessions (folder);
         if (folder != juce::File()
             && sessionRecord.open (folder, secondSettings != nullptr ? platform::SessionRecord::Role::second
                                                                      : platform::SessionRecord::Role::primary)
-            && carried != juce::File())
-            sessionRecord.setWork (carried);
-        StandaloneSession::workIsIn = [this] (const juce::File& file) { sessionRecord.setWork (file); };
+            && carried.work != juce::File())
+            sessionRecord.setWork (carried.work, carried.sketch);
+        StandaloneSession::workIsIn = [this] (const juce::File& work, const juce::File& sketch) { sessionRecord.setWork (work, sketch); };
         StandaloneSession::keepState = [this] { return secondSettings != nullptr || saveState(); };
         routeQuitSignals ([]
         {
@@ -425,11 +423,19 @@ private:
         std::fflush (stderr);
     }
 
-    // The newest work of a first instance that did not quit cleanly becomes the state the
-    // holder restores; the work other instances left is named. Returns the restored file.
-    juce::File takeUpLeftSessions (const juce::File& folder)
+    // What a start took up: the file the work came from and the sketch's own file.
+    struct TakenUp
     {
-        juce::File restored;
+        juce::File work, sketch;
+    };
+
+    // The newest work of a first instance that did not quit cleanly becomes the state the
+    // holder restores, as the sketch of the file it was saved in (which its record names: the
+    // state of a Save As names the file before); the work other instances left is named.
+    TakenUp takeUpLeftSessions (const juce::File& folder)
+    {
+        TakenUp taken;
+        const auto& restored = taken.work;
         auto* state = settingsFile();
         for (const auto& left : platform::SessionRecord::findLeft (folder))
         {
@@ -447,8 +453,11 @@ private:
                 else
                     read = platform::checkOutsideFile (work, kMaxWorkBytes);
                 SketchContainerError notSketch {};
-                if (read.ok())
-                    notSketch = takeUp ? sketchErrorOf (bytes) : sketchHeadErrorOf (work);
+                juce::File sketch;
+                if (read.ok() && takeUp)
+                    notSketch = adoptSketchFile (bytes, left.sketch, sketch);
+                else if (read.ok())
+                    notSketch = sketchHeadErrorOf (work);
                 if (! read.ok() || notSketch != SketchContainerError::none)
                 {
                     // A pipe, a device, a file that cannot be read or holds no sketch is no work to
@@ -462,7 +471,7 @@ private:
                 else if (takeUp)
                 {
                     state->setValue ("filterState", bytes.toBase64Encoding());
-                    restored = work;
+                    taken = { work, sketch };
                     tellAtStart ("Tonquill did not quit cleanly last time",
                                  "Restored the work of " + work.getLastModificationTime().formatted ("%Y-%m-%d %H:%M")
                                      + " from " + work.getFileName());
@@ -475,7 +484,33 @@ private:
             }
             left.record.deleteFile();
         }
-        return restored;
+        return taken;
+    }
+
+    // Checks that the bytes are a sketch and makes the state name `recorded` as its file, when
+    // the record named one; `adopted` is the file the state names then. Why the bytes are no
+    // sketch otherwise.
+    static SketchContainerError adoptSketchFile (juce::MemoryBlock& bytes, const std::optional<juce::File>& recorded,
+                                                 juce::File& adopted)
+    {
+        SketchContainerError error = SketchContainerError::none;
+        auto root = readSketchContainerXml (bytes.getData(), bytes.getSize(), &error);
+        if (root == nullptr)
+            return error == SketchContainerError::none ? SketchContainerError::invalidXml : error;
+        const auto named = root->getStringAttribute ("sketchPath");
+        if (! recorded)
+        {
+            adopted = juce::File::isAbsolutePath (named) ? juce::File (named) : juce::File();
+            return SketchContainerError::none;
+        }
+        const auto path = *recorded != juce::File() ? recorded->getFullPathName() : juce::String();
+        if (named != path)
+        {
+            root->setAttribute ("sketchPath", path);
+            bytes = writeSketchContainer (*root);
+        }
+        adopted = *recorded;
+        return SketchContainerError::none;
     }
 
     // Saves the session as a quit does: the first instance's state into the program's state
@@ -492,7 +527,9 @@ private:
                 return false;
             if (*kept != juce::File())
             {
-                sessionRecord.setWork (*kept);
+                // An autosave it wrote has told the record already; else the work is in its sketch.
+                if (sessionRecord.getWork() != *kept)
+                    sessionRecord.setWork (*kept, *kept);
                 sessionRecord.markQuit();
                 secondKeptWork = true;
             }

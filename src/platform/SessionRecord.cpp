@@ -41,16 +41,18 @@ bool SessionRecord::open (const juce::File& folder, Role r)
     }
     role = r;
     work = juce::File();
+    sketch = juce::File();
     quit = false;
     write();
     return true;
 }
 
-void SessionRecord::setWork (const juce::File& file)
+void SessionRecord::setWork (const juce::File& file, const juce::File& sketchFile)
 {
-    if (fd < 0 || file == work)
+    if (fd < 0 || (file == work && sketchFile == sketch))
         return;
     work = file;
+    sketch = sketchFile;
     write();
 }
 
@@ -84,7 +86,8 @@ void SessionRecord::write()
     juce::String text;
     text << "role=" << (role == Role::primary ? "primary" : "second") << "\n";
     if (work != juce::File())
-        text << "work=" << work.getFullPathName() << "\n";
+        text << "work=" << work.getFullPathName() << "\n"
+             << "sketch=" << (sketch != juce::File() ? sketch.getFullPathName() : juce::String()) << "\n";
     if (quit)
         text << "quit=1\n";
     const std::string bytes = text.toStdString();
@@ -123,6 +126,8 @@ std::vector<SessionRecord::Left> SessionRecord::findLeft (const juce::File& fold
                     record.role = value == "second" ? Role::second : Role::primary;
                 else if (key == "work" && juce::File::isAbsolutePath (value))
                     record.work = juce::File (value);
+                else if (key == "sketch")
+                    record.sketch = juce::File::isAbsolutePath (value) ? juce::File (value) : juce::File();
                 else if (key == "quit")
                     record.quit = value == "1";
             }

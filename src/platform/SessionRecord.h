@@ -7,11 +7,13 @@
 // One small file per instance in a folder of records: "<pid>-<32 hex>.session", locked (flock)
 // by its instance for as long as it runs, so that a record nobody holds was left by an instance
 // that has ended. It holds lines "role=primary" or "role=second", "work=<absolute path>" (the
-// file that holds the instance's latest work: its last autosave, save or opened sketch) and
+// file that holds the instance's latest work: its last autosave, save or opened sketch),
+// "sketch=<absolute path>" beside it (the sketch's own file, empty while it has none) and
 // "quit=1" once a second instance kept its work at a clean quit.
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 namespace tq::platform
@@ -35,8 +37,10 @@ public:
     bool open (const juce::File& folder, Role role);
     bool isOpen() const noexcept { return fd >= 0; }
 
-    // Records the file that holds the work now.
-    void setWork (const juce::File& file);
+    // Records the file that holds the work now and the sketch's own file (none while the
+    // sketch has no file; the work itself after a save or an open, apart after an autosave).
+    void setWork (const juce::File& work, const juce::File& sketch);
+    const juce::File& getWork() const noexcept { return work; }
     // Records that the work was kept at a clean quit.
     void markQuit();
     // Removes the record (a clean quit whose work is in the program's state).
@@ -50,6 +54,8 @@ public:
         juce::File record;
         Role role = Role::primary;
         juce::File work;    // empty when none was recorded
+        // The sketch's own file (empty: it had none); nothing when the record does not say.
+        std::optional<juce::File> sketch;
         bool quit = false;  // the work was kept at a clean quit
     };
 
@@ -63,7 +69,7 @@ private:
     juce::File path;
     int fd = -1;
     Role role = Role::primary;
-    juce::File work;
+    juce::File work, sketch;
     bool quit = false;
 };
 

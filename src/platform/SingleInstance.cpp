@@ -154,14 +154,33 @@ juce::Array<juce::File> parseFileArguments (const juce::String& text)
     return files;
 }
 
-juce::Array<juce::File> filesFromArguments (const juce::StringArray& arguments)
+juce::Array<juce::File> filesFromArguments (const juce::StringArray& arguments, const juce::File& folder)
 {
     juce::Array<juce::File> files;
     for (const auto& argument : arguments)
-        if (argument.startsWithChar ('/') && existsAtPath (argument))
+    {
+        if (argument.isEmpty() || argument.startsWithChar ('-'))
+            continue;
+        if (argument.startsWithChar ('/'))
             files.add (juce::File (argument));
+        else if (const auto base = folder.getFullPathName(); base.startsWithChar ('/'))
+            // Joined as text: the framework's child lookup would take a leading "~" for the home.
+            files.add (juce::File (base + (base.endsWithChar ('/') ? "" : "/") + argument));
+    }
     return files;
 }
+
+namespace
+{
+juce::Array<juce::File> absolutePaths (const juce::StringArray& paths)
+{
+    juce::Array<juce::File> files;
+    for (const auto& path : paths)
+        if (path.startsWithChar ('/'))
+            files.add (juce::File (path));
+    return files;
+}
+} // namespace
 
 juce::String makeOpenFilesMessage (const juce::Array<juce::File>& files)
 {
@@ -212,7 +231,7 @@ juce::Array<juce::File> filesFromOpenFilesMessage (const juce::String& message)
         if (closed)
             paths.add (rawText (path));
     }
-    return filesFromArguments (paths);
+    return absolutePaths (paths);
 }
 
 // ---- InstanceLock ----------------------------------------------------------------------------

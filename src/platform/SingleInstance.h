@@ -2,7 +2,7 @@
 
 // Single-instance hand-over of the standalone program: one running instance holds a per-user
 // lock and listens for "open these files" messages; a later instance started with files
-// sends them there and quits.
+// sends them there and quits, whether they exist or not.
 //
 // Both live in a private runtime folder of the user, mode 0700: $XDG_RUNTIME_DIR/tonquill, else
 // <application data>/Tonquill/Runtime when it exists (made once <temp>/tonquill-<uid> was found
@@ -31,18 +31,20 @@ juce::File getRuntimeFolder();
 // with its reason. Options and everything else are dropped. Order is kept.
 juce::Array<juce::File> parseFileArguments (const juce::String& text);
 
-// The program's arguments that are absolute paths of something that exists, kept as
-// parseFileArguments keeps them, in order: any name the system allows, quotes, spaces and bytes
-// that are no UTF-8 included.
-juce::Array<juce::File> filesFromArguments (const juce::StringArray& arguments);
+// The files the program's arguments name, in order: every argument but the options (those
+// that start with "-"), a relative one taken in `folder` (the process's working folder by
+// default), a missing one kept for the opener to say so. Any name the system allows, quotes,
+// spaces and bytes that are no UTF-8 included.
+juce::Array<juce::File> filesFromArguments (const juce::StringArray& arguments,
+                                            const juce::File& folder = juce::File::getCurrentWorkingDirectory());
 
 // openFilesPrefix followed by each full path in double quotes, joined by single spaces; a double
 // quote or backslash inside a path is preceded by a backslash. A path's bytes are carried as
 // they are.
 juce::String makeOpenFilesMessage (const juce::Array<juce::File>& files);
 
-// The files of a hand-over message (checked again as filesFromArguments does); empty when the
-// text does not start with openFilesPrefix.
+// The files of a hand-over message: its absolute paths, missing ones included (the opener says
+// so); empty when the text does not start with openFilesPrefix.
 juce::Array<juce::File> filesFromOpenFilesMessage (const juce::String& message);
 
 // A named lock shared by all processes of the user. Released on destruction.

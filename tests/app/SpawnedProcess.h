@@ -1,7 +1,7 @@
 #pragma once
 
-// A program started by a test with its own environment and output file; killed at the end if
-// still running.
+// A program started by a test with its own environment and output file (and working folder,
+// when one is given); killed at the end if still running.
 
 #include <juce_core/juce_core.h>
 
@@ -23,7 +23,8 @@ class Process
 {
 public:
     Process (const std::string& program, const std::vector<std::string>& args,
-             const std::map<std::string, std::string>& env, const juce::File& output)
+             const std::map<std::string, std::string>& env, const juce::File& output,
+             const juce::File& workingFolder = {})
     {
         std::map<std::string, std::string> merged;
         for (char** e = environ; *e != nullptr; ++e)
@@ -59,6 +60,9 @@ public:
         const auto out = output.getFullPathName().toStdString();
         posix_spawn_file_actions_addopen (&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+        const auto folder = workingFolder.getFullPathName().toStdString();
+        if (! folder.empty())
+            posix_spawn_file_actions_addchdir_np (&actions, folder.c_str());
         if (::posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy (&actions);

@@ -84,7 +84,8 @@ protected:
         return ":6999";
     }
 
-    std::unique_ptr<Process> start (const std::vector<std::string>& args, const juce::String& tag)
+    // Started in `folder` (the test's folder by default).
+    std::unique_ptr<Process> start (const std::vector<std::string>& args, const juce::String& tag, juce::File folder = {})
     {
         std::map<std::string, std::string> env {
             { "HOME", home.getFullPathName().toStdString() },
@@ -109,7 +110,7 @@ protected:
             const char* asan = std::getenv ("ASAN_OPTIONS");
             env["ASAN_OPTIONS"] = std::string (asan != nullptr ? asan : "") + ":detect_leaks=0";
         }
-        auto p = std::make_unique<Process> (program, args, env, dir.child (tag + ".out"));
+        auto p = std::make_unique<Process> (program, args, env, dir.child (tag + ".out"), folder != juce::File() ? folder : dir.get());
         EXPECT_TRUE (p->started());
         return p;
     }
@@ -159,16 +160,20 @@ protected:
 
 TEST_P (StandaloneProgramTest, LaterStartsHandTheirFilesToTheFirstInstance)
 {
+    // A relative name is taken in the folder the program starts in; options are no files.
     auto first = start ({ path (sketchA), "relative.tq", "--selftest-out=x.txt" }, "first");
-    ASSERT_EQ (waitForQueued ("first", 1, *first), juce::StringArray (sketchA.getFullPathName()));
+    const juce::StringArray firstFiles { sketchA.getFullPathName(), dir.child ("relative.tq").getFullPathName() };
+    ASSERT_EQ (waitForQueued ("first", 2, *first), firstFiles);
     ASSERT_TRUE (first->running());
 
-    // A start with files hands them over and ends at once, without a window of its own.
+    // A start with files hands them over, a missing one too, and ends at once, without a
+    // window of its own.
     auto second = start ({ path (sketchB), path (dir.child ("missing.tq")) }, "second");
     EXPECT_EQ (second->wait (startTimeoutMs), 0);
     EXPECT_TRUE (queued ("second").isEmpty());
-    EXPECT_EQ (waitForQueued ("first", 2, *first),
-               juce::StringArray (sketchA.getFullPathName(), sketchB.getFullPathName()));
+    auto handed = firstFiles;
+    handed.addArray ({ sketchB.getFullPathName(), dir.child ("missing.tq").getFullPathName() });
+    EXPECT_EQ (waitForQueued ("first", 4, *first), handed);
 
     // A start without files runs as a second instance; files of a third start still go to
     // the first.
@@ -177,8 +182,8 @@ TEST_P (StandaloneProgramTest, LaterStartsHandTheirFilesToTheFirstInstance)
     ASSERT_TRUE (plain->running());
     auto third = start ({ path (sketchC) }, "third");
     EXPECT_EQ (third->wait (startTimeoutMs), 0);
-    EXPECT_EQ (waitForQueued ("first", 3, *first).size(), 3);
-    EXPECT_EQ (queued ("first")[2], sketchC.getFullPathName());
+    EXPECT_EQ (waitForQueued ("first", 5, *first).size(), 5);
+    EXPECT_EQ (queued ("first")[4], sketchC.getFullPathName());
     EXPECT_TRUE (queued ("plain").isEmpty());
 
     // The first instance ends cleanly and takes its socket with it; the running second
@@ -197,6 +202,47 @@ TEST_P (StandaloneProgramTest, LaterStartsHandTheirFilesToTheFirstInstance)
         p->signal (SIGINT);
         EXPECT_EQ (p->wait (startTimeoutMs), 0);
     }
+}
+
+// A later start names its files as a user types them in a terminal: relative to the folder it
+// starts in, or not there at all. Each goes to the running instance as a full path, and the
+// later start ends at once without a window of its own.
+TEST_P (StandaloneProgramTest, RelativeAndMissingNamesOfALaterStartGoToTheRunningInstance)
+{
+    auto first = start ({}, "first");
+    const auto socket = runtime.getChildFile ("tonquill/TonquillStandaloneOpen.socket");
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeoutMs;
+    while (! socket.exists() && first->running() && juce::Time::getMillisecondCounter() < until)
+        juce::Thread::sleep (50);
+    ASSERT_TRUE (socket.exists()) << "the first instance does not listen";
+
+    const auto sub = dir.child ("sub");
+    ASSERT_TRUE (sub.createDirectory());
+    struct Case
+    {
+        std::string argument;
+        juce::File folder, expected;
+    };
+    const Case cases[] = {
+        { "first.tq", dir.get(), sketchA },
+        { "../third.tq", sub, sketchC },
+        { "not-there.tq", sub, sub.getChildFile ("not-there.tq") },
+        { path (dir.child ("gone/missing.tq")), sub, dir.child ("gone/missing.tq") },
+    };
+    juce::StringArray expected;
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        const auto tag = "later" + juce::String (++n);
+        auto later = start ({ c.argument }, tag, c.folder);
+        EXPECT_EQ (later->wait (startTimeoutMs), 0) << c.argument << ": the later start did not hand its file over";
+        EXPECT_TRUE (queued (tag).isEmpty()) << c.argument << ": the later start opened it itself";
+        expected.add (c.expected.getFullPathName());
+        EXPECT_EQ (waitForQueued ("first", n, *first), expected) << c.argument;
+    }
+
+    first->signal (SIGINT);
+    EXPECT_EQ (first->wait (startTimeoutMs), 0);
 }
 
 // Any name the system allows goes to the running instance as it is: double quotes, a backslash

@@ -6,11 +6,10 @@
 // share them on purpose.
 
 #include "SpawnedProcess.h"
+#include "StandaloneSessionFiles.h"
 #include "TestSupport.h"
-#include "support/ProcessorOfType.h"
+#include "app/VersionText.h"
 #include "support/SpecialFiles.h"
-
-#include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,72 +41,13 @@ constexpr juce::uint32 kWindowWaitMs = 120000;  // a sanitizer build under load 
 constexpr juce::uint32 kStepWaitMs = 60000;
 constexpr juce::uint32 kAutosaveWaitMs = 180000;  // the shortest interval is a minute
 
-// The program's state file (the framework's properties file named after the program).
-juce::File stateFileIn (const juce::File& home)
-{
-    return home.getChildFile (".Tonquill").getChildFile ("Tonquill.settings");
-}
-
-juce::File autosavesIn (const juce::File& home)
-{
-    return tq::test::userConfigFolder (home).getChildFile ("Tonquill").getChildFile ("Autosaves");
-}
-
-juce::PropertiesFile::Options stateOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Tonquill";
-    options.filenameSuffix = ".settings";
-    options.millisecondsBeforeSaving = -1;
-    return options;
-}
-
-// A sketch's state with `count` notes (pitches from 40 on, beats from 0 on).
-juce::MemoryBlock sketchWithNotes (int count, const juce::File& sketchFile = {})
-{
-    auto processor = tq::test::makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
-    for (int i = 0; i < count; ++i)
-        processor->mainSequence.addNote (40 + i, 2.0 * i, 1.0);
-    if (sketchFile != juce::File())
-        processor->setSketchFile (sketchFile);
-    juce::MemoryBlock state;
-    processor->getStateInformation (state);
-    return state;
-}
-
-// The notes of a state or a sketch file's bytes; nothing when they do not load.
-std::optional<int> notesIn (const juce::MemoryBlock& state)
-{
-    if (state.getSize() == 0)
-        return std::nullopt;
-    auto processor = tq::test::makeProcessorOfType (juce::AudioProcessor::wrapperType_Standalone);
-    processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    if (! processor->hasRestoredState.load())
-        return std::nullopt;
-    return processor->mainSequence.getNumNotes();
-}
-
-// The sketch of the program's last saved session.
-juce::MemoryBlock savedSession (const juce::File& home)
-{
-    juce::PropertiesFile file (stateFileIn (home), stateOptions());
-    juce::MemoryBlock state;
-    state.fromBase64Encoding (file.getValue ("filterState"));
-    return state;
-}
-
-void writeSession (const juce::File& home, const juce::MemoryBlock& state)
-{
-    ASSERT_TRUE (stateFileIn (home).getParentDirectory().createDirectory().wasOk());
-    juce::PropertiesFile file (stateFileIn (home), stateOptions());
-    file.setValue ("filterState", state.toBase64Encoding());
-    ASSERT_TRUE (file.save());
-}
-
-juce::Array<juce::File> autosaveFiles (const juce::File& home)
-{
-    return autosavesIn (home).findChildFiles (juce::File::findFiles, false, "*-autosave-*.tq");
-}
+using tq::test::autosaveFiles;
+using tq::test::autosavesIn;
+using tq::test::notesIn;
+using tq::test::savedSession;
+using tq::test::sketchWithNotes;
+using tq::test::stateFileIn;
+using tq::test::writeSession;
 
 class StandaloneSession : public tq::test::StandaloneUnderManagerTest
 {
@@ -181,9 +122,10 @@ protected:
     }
 
     // Notes drawn with the Pencil, one click each, each seen where it was placed.
-    void drawNotes (Process& program, const XTestInput::Found& w, int count, const juce::String& step)
+    // `from`: the place of the first note in the row of places (places before it are skipped).
+    void drawNotes (Process& program, const XTestInput::Found& w, int count, const juce::String& step, int from = 0)
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = from; i < from + count; ++i)
         {
             const juce::Point<int> at (w.bounds.getWidth() * (45 + 6 * i) / 100, w.bounds.getHeight() * (40 + 7 * i) / 100);
             const auto area = juce::Rectangle<int> (60, 30).withCentre (at);
@@ -365,6 +307,107 @@ TEST_F (StandaloneSession, AKilledProgramRestartsWithItsLastAutosave)
     EXPECT_FALSE (outputSays ("third", "Restored the work of"));
     ASSERT_EQ (closeAndWait (*third, w3), 0);
     EXPECT_EQ (notesIn (savedSession (home)), 7);
+}
+
+// A user who has seen this version's news (What's New stays shut) saves the sketch with Ctrl+S
+// as "k2s.tq", and the program is killed. The next start restores it as that file: its title,
+// its autosaves and Ctrl+S are the file's, and the window says once, soon, that and when the
+// work was restored.
+TEST_F (StandaloneSession, ARestoredSavedSketchKeepsItsFile)
+{
+    const auto& home = desk->home;
+    tq::test::writeSeenUserSettings (home, { { "autosaveEnabled", 1 }, { "autosaveIntervalMin", 1 }, { "showWhatsNewOnStartup", 1 } });
+    {
+        const auto file = tq::test::userConfigFolder (home).getChildFile ("Tonquill/settings.json");
+        auto settings = juce::JSON::parse (file);
+        ASSERT_NE (settings.getDynamicObject(), nullptr);
+        settings.getDynamicObject()->setProperty ("lastSeenWhatsNewVersion", juce::String (tq::kVersionText));
+        ASSERT_TRUE (file.replaceWithText (juce::JSON::toString (settings)));
+    }
+    writeSession (home, sketchWithNotes (4));
+    const auto sketch = dir.child ("sketches").getChildFile ("k2s.tq");
+    ASSERT_TRUE (sketch.getParentDirectory().createDirectory().wasOk());
+    const juce::String title ("k2s - Tonquill");
+
+    {
+        auto program = start ("saved");
+        const auto w = mainWindow (*program);
+        ASSERT_NE (w.window, 0u) << "no main window";
+        drawNotes (*program, w, 1, "saved");
+        desk->input.press (XK_s, { XK_Control_L });
+        XTestInput::Found chooser;
+        ASSERT_TRUE (waitFor ([&] { return (chooser = otherWindow (*program, w)).name == "Save Sketch"; }, kStepWaitMs, *program))
+            << "Ctrl+S on a new sketch opened no Save Sketch chooser";
+        juce::Thread::sleep (500);  // the chooser lists its folder
+        desk->input.click ({ chooser.bounds.getCentreX(), chooser.bounds.getBottom() - 61 });
+        desk->input.type (sketch.getFullPathName().toStdString());
+        desk->input.press (XK_Return);
+        // The first Return may only fill the box.
+        if (! waitFor ([&] { return otherWindow (*program, w).window == 0; }, 5000, *program))
+            desk->input.press (XK_Return);
+        const auto named = [&] { return tq::test::mainWindowOf (desk->input.windowsOf (static_cast<long> (program->getPid()))).name == title; };
+        ASSERT_TRUE (waitFor ([&] { return sketch.existsAsFile() && named(); }, kStepWaitMs, *program))
+            << "the sketch was not saved as " << sketch.getFullPathName();
+        ASSERT_EQ (notesIn (sketch), 5);
+        program->signal (SIGKILL);
+        ASSERT_EQ (program->wait (kStepWaitMs), 128 + SIGKILL);
+    }
+
+    auto again = start ("restored");
+    const long pid = static_cast<long> (again->getPid());
+    // The notice: light text across the middle of the roll, where the banner shows, lit from
+    // soon after the window came up until it fades.
+    const auto band = [] (const tq::test::XTestDisplay::Picture& p)
+    {
+        return juce::Rectangle<int>::leftTopRightBottom (p.width * 25 / 100, p.height * 45 / 100, p.width * 62 / 100, p.height * 60 / 100);
+    };
+    const auto litIn = [&] (Window window)
+    {
+        const auto picture = desk->x.grab (window);
+        if (! picture)
+            return -1;
+        const auto area = band (*picture);
+        int count = 0;
+        for (int py = area.getY(); py < area.getBottom(); ++py)
+            for (int px = area.getX(); px < area.getRight(); ++px)
+            {
+                const auto c = picture->at (px, py);
+                const int r = static_cast<int> ((c >> 16) & 0xFF), g = static_cast<int> ((c >> 8) & 0xFF), b = static_cast<int> (c & 0xFF);
+                count += std::min ({ r, g, b }) > 150 && std::max ({ r, g, b }) - std::min ({ r, g, b }) < 40 ? 1 : 0;
+            }
+        return count;
+    };
+    ASSERT_TRUE (waitFor ([&] { return desk->input.managerRuns() && tq::test::mainWindowOf (desk->input.windowsOf (pid)).window != 0; },
+                          kWindowWaitMs, *again))
+        << "no main window after the kill";
+    int least = std::numeric_limits<int>::max(), most = 0;
+    const bool noticed = waitFor ([&]
+                                  {
+                                      const int lit = litIn (tq::test::mainWindowOf (desk->input.windowsOf (pid)).window);
+                                      if (lit < 0)
+                                          return false;
+                                      least = std::min (least, lit);
+                                      most = std::max (most, lit);
+                                      return most > least + 150;
+                                  },
+                                  20000, *again);
+    EXPECT_TRUE (noticed) << "no notice in the window within 20 s of its showing (lit pixels " << least << " to " << most << ")";
+    EXPECT_TRUE (outputSays ("restored", "Restored the work of"));
+    const auto w = mainWindow (*again);
+    ASSERT_NE (w.window, 0u) << "the main window did not settle";
+    const auto named = [&] { return tq::test::mainWindowOf (desk->input.windowsOf (pid)).name == title; };
+    EXPECT_TRUE (waitFor (named, kStepWaitMs, *again)) << "the restored sketch is not " << title.quoted() << " but "
+                                                       << tq::test::mainWindowOf (desk->input.windowsOf (pid)).name.quoted();
+
+    // An edit is autosaved under the sketch's name, and Ctrl+S writes the file without a chooser.
+    drawNotes (*again, w, 1, "restored", 1);
+    ASSERT_TRUE (waitFor ([&] { return autosaveFiles (home).size() == 1; }, kAutosaveWaitMs, *again)) << "no autosave";
+    EXPECT_TRUE (autosaveFiles (home)[0].getFileName().startsWith ("k2s-autosave-")) << autosaveFiles (home)[0].getFileName();
+    desk->input.press (XK_s, { XK_Control_L });
+    EXPECT_TRUE (waitFor ([&] { return notesIn (sketch) == 6; }, kStepWaitMs, *again))
+        << "Ctrl+S did not write the restored sketch's file; other window: " << otherWindow (*again, w).name;
+    EXPECT_EQ (otherWindow (*again, w).window, 0u) << "a window came up: " << otherWindow (*again, w).name;
+    ASSERT_EQ (closeAndWait (*again, w), 0);
 }
 
 // Two instances on one home: the second, started without a file, draws three more notes and is

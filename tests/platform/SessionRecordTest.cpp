@@ -24,13 +24,13 @@ TEST_F(SessionRecords, OnlyRecordsNobodyHoldsAreLeftWithWhatTheyRecorded)
 
     SessionRecord running;
     ASSERT_TRUE(running.open(records, SessionRecord::Role::primary));
-    running.setWork(work);
+    running.setWork(work, {});
     EXPECT_TRUE(SessionRecord::findLeft(records).empty()) << "a held record is not left";
 
     SessionRecord second;
     ASSERT_TRUE(second.open(records, SessionRecord::Role::second));
-    second.setWork(folder.getChildFile("first.tq"));
-    second.setWork(work);
+    second.setWork(folder.getChildFile("first.tq"), folder.getChildFile("first.tq"));
+    second.setWork(work, {});
     second.markQuit();
     second.release();
 
@@ -38,6 +38,7 @@ TEST_F(SessionRecords, OnlyRecordsNobodyHoldsAreLeftWithWhatTheyRecorded)
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].role, SessionRecord::Role::second);
     EXPECT_EQ(left[0].work, work);
+    EXPECT_EQ(left[0].sketch, juce::File());
     EXPECT_TRUE(left[0].quit);
 
     running.remove();
@@ -49,7 +50,8 @@ TEST_F(SessionRecords, OnlyRecordsNobodyHoldsAreLeftWithWhatTheyRecorded)
 TEST_F(SessionRecords, AKilledInstanceLeavesItsRecord)
 {
     const auto records = folder.getChildFile("Sessions");
-    const auto work = folder.getChildFile("song.tq");
+    const auto sketch = folder.getChildFile("song.tq");
+    const auto work = folder.getChildFile("song-autosave-20260101-101010.tq");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -58,7 +60,7 @@ TEST_F(SessionRecords, AKilledInstanceLeavesItsRecord)
     {
         SessionRecord record;
         const char byte = record.open(records, SessionRecord::Role::primary) ? 1 : 0;
-        record.setWork(work);
+        record.setWork(work, sketch);
         (void) ::write(ready[1], &byte, 1);
         ::pause();
         ::_exit(0);
@@ -74,6 +76,7 @@ TEST_F(SessionRecords, AKilledInstanceLeavesItsRecord)
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].role, SessionRecord::Role::primary);
     EXPECT_EQ(left[0].work, work);
+    EXPECT_EQ(left[0].sketch, sketch);
     EXPECT_FALSE(left[0].quit);
     ::close(ready[0]);
     ::close(ready[1]);
@@ -87,6 +90,7 @@ TEST_F(SessionRecords, ADamagedRecordIsLeftWithoutWork)
     const auto left = SessionRecord::findLeft(records);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].work, juce::File());
+    EXPECT_EQ(left[0].sketch, std::nullopt) << "the record does not say";
     EXPECT_EQ(left[0].role, SessionRecord::Role::second);
 }
 

@@ -158,14 +158,56 @@ TEST_F (FileArgumentsTest, QuotesAndBackslashesInNamesSurviveTheHandOver)
     for (const auto& f : named)
         arguments.add (f.getFullPathName());
     arguments.add (dir.child ("missing.tq").getFullPathName());
-    const auto files = tq::platform::filesFromArguments (arguments);
-    EXPECT_EQ (std::vector<juce::File> (files.begin(), files.end()), named);
+    auto expected = named;
+    expected.insert (expected.begin(), dir.child ("relative.tq"));
+    expected.push_back (dir.child ("missing.tq"));
+    const auto files = tq::platform::filesFromArguments (arguments, dir.get());
+    EXPECT_EQ (std::vector<juce::File> (files.begin(), files.end()), expected);
 
     const auto back = tq::platform::filesFromOpenFilesMessage (tq::platform::makeOpenFilesMessage (files));
-    EXPECT_EQ (std::vector<juce::File> (back.begin(), back.end()), named);
+    EXPECT_EQ (std::vector<juce::File> (back.begin(), back.end()), expected);
 }
 
-TEST_F (FileArgumentsTest, ReceiverRefusesOtherMessagesAndRechecksFiles)
+// Every argument but an option names a file: a relative one in the folder the program was
+// started in, a missing one as well (the running instance says it is not found).
+TEST_F (FileArgumentsTest, RelativeAndMissingNamesAreTakenInTheStartingFolder)
+{
+    const auto sub = dir.child ("sub");
+    ASSERT_TRUE (sub.createDirectory());
+    struct Case
+    {
+        juce::String argument;
+        juce::File folder, expected;  // expected: none when the argument names no file
+    };
+    const Case cases[] = {
+        { "a.tq", dir.get(), a },
+        { "my sketch.tq", dir.get(), spaced },
+        { "./b.tq", dir.get(), b },
+        { "../a.tq", sub, a },
+        { "missing.tq", dir.get(), dir.child ("missing.tq") },
+        { dir.child ("gone.tq").getFullPathName(), sub, dir.child ("gone.tq") },
+        { "~x.tq", dir.get(), juce::File (dir.get().getFullPathName() + "/~x.tq") },
+        { "s.tq", juce::File ("/"), juce::File ("/s.tq") },
+        { "--selftest-out=x.txt", dir.get(), {} },
+        { "-", dir.get(), {} },
+        { "", dir.get(), {} },
+    };
+    for (const auto& c : cases)
+    {
+        const auto files = tq::platform::filesFromArguments (juce::StringArray (c.argument), c.folder);
+        const std::vector<juce::File> expected = c.expected == juce::File() ? std::vector<juce::File> {}
+                                                                            : std::vector<juce::File> { c.expected };
+        EXPECT_EQ (std::vector<juce::File> (files.begin(), files.end()), expected) << c.argument;
+    }
+    // The process's own working folder by default.
+    const auto here = tq::platform::filesFromArguments (juce::StringArray ("x.tq"));
+    ASSERT_EQ (here.size(), 1);
+    EXPECT_EQ (here[0], juce::File::getCurrentWorkingDirectory().getChildFile ("x.tq"));
+}
+
+// A file gone by the time the message arrives is still handed on, for the opener to say so; a
+// path that is not absolute names nothing there.
+TEST_F (FileArgumentsTest, ReceiverRefusesOtherMessagesAndKeepsMissingFiles)
 {
     EXPECT_TRUE (tq::platform::filesFromOpenFilesMessage (q (a)).isEmpty());
     EXPECT_TRUE (tq::platform::filesFromOpenFilesMessage (" TonquillOpenFiles/" + q (a)).isEmpty());
@@ -174,7 +216,10 @@ TEST_F (FileArgumentsTest, ReceiverRefusesOtherMessagesAndRechecksFiles)
     const auto message = tq::platform::makeOpenFilesMessage ({ a, b, folder, fifo });
     ASSERT_TRUE (b.deleteFile());
     const auto files = tq::platform::filesFromOpenFilesMessage (message);
-    EXPECT_EQ (std::vector<juce::File> (files.begin(), files.end()), (std::vector<juce::File> { a, folder, fifo }));
+    EXPECT_EQ (std::vector<juce::File> (files.begin(), files.end()), (std::vector<juce::File> { a, b, folder, fifo }));
+
+    const auto relative = tq::platform::filesFromOpenFilesMessage ("TonquillOpenFiles/\"a.tq\" " + q (a));
+    EXPECT_EQ (std::vector<juce::File> (relative.begin(), relative.end()), std::vector<juce::File> { a });
 }
 
 // A name is bytes: one that is no UTF-8 (as the program's arguments give it) comes out of the

@@ -44,9 +44,8 @@ void TonquillAudioProcessorEditor::installStartupHooks()
     {
         auto next = again.lock();
         // Not under the output mode question or What's New, nor just before What's New opens
-        // (for 30 s at most).
-        const bool whatsNewPending = tickHooks.countUnseenNews && tickHooks.showWhatsNew
-                                     && AppSettings::getInstance().showWhatsNewOnStartup && ! timerState.whatsNewHandled;
+        // (for 30 s at most); a start that shows no What's New does not wait for it.
+        const bool whatsNewPending = whatsNewStillToOpen();
         const bool covered = onboardingDialog != nullptr || whatsNewDialog != nullptr || ! isShowing();
         if (covered || (whatsNewPending && waits < 60))
         {

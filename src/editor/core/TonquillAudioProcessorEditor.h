@@ -236,6 +236,9 @@ public:
     void feedTempoDisplay();
     void pollSpaceLock();
     void runWhatsNewDecision();
+    // Whether the start's What's New is still to open (it may be waiting for its time).
+    bool whatsNewStillToOpen();
+    WhatsNewInputs whatsNewInputs (juce::uint32 sinceOpenMs);
     void chooseTickRate();
     void paintPerfOverlay (juce::Graphics& g);
     bool isMouseHeldOverRoll() const;

@@ -48,8 +48,13 @@ void removeStandaloneSession (TonquillAudioProcessorEditor& editor)
 
 void noteSessionWork (const juce::File& file)
 {
+    noteSessionWork (file, file);
+}
+
+void noteSessionWork (const juce::File& file, const juce::File& sketch)
+{
     if (StandaloneSession::workIsIn)
-        StandaloneSession::workIsIn (file);
+        StandaloneSession::workIsIn (file, sketch);
 }
 
 

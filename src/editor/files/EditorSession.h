@@ -19,8 +19,12 @@ class TonquillAudioProcessorEditor;
 void installStandaloneSession (TonquillAudioProcessorEditor& editor);
 void removeStandaloneSession (TonquillAudioProcessorEditor& editor);
 
-// Tells the program that the work is in `file` now (after a save, an autosave or an open).
+// Tells the program that the work is in `file` now, the sketch's own file (after a save or an
+// open).
 void noteSessionWork (const juce::File& file);
+// Tells the program that the work is in `file` now and that the sketch's own file is `sketch`
+// (after an autosave: the file the sketch is saved in, or none).
+void noteSessionWork (const juce::File& file, const juce::File& sketch);
 
 // Writes the work as an autosave now, unless the sketch file holds it already (that file is
 // returned) or the sketch has no notes (an empty file). Nothing when the write failed.

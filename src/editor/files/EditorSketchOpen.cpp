@@ -93,10 +93,13 @@ void TonquillAudioProcessorEditor::openSketch()
 void TonquillAudioProcessorEditor::openQueuedSketch (const juce::File& file)
 {
     // Named by a start of the program, perhaps a later one whose window never shows: a folder
-    // is refused with its reason as a pipe or a device is, never in silence.
-    if (file.isDirectory())
+    // is refused with its reason as a pipe or a device is, and a missing file is said, never in
+    // silence.
+    if (file.isDirectory() || ! file.exists())
     {
-        showFailureBox ("Open Sketch", "Failed to read file:\n" + file.getFullPathName() + "\nnot a regular file");
+        const auto why = file.isDirectory() ? juce::String ("not a regular file")
+                                            : platform::checkOutsideFile (file, kMaxSketchBytes).reason();
+        showFailureBox ("Open Sketch", "Failed to read file:\n" + file.getFullPathName() + "\n" + why);
         return;
     }
     openSketchFile (file);

@@ -103,8 +103,9 @@ bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bo
                && written > 0;
     }, failure);
     processor->endRevision (ok);
+    // An autosave holds the work beside the sketch's own file; a save is that file.
     if (ok)
-        noteSessionWork (target);
+        noteSessionWork (target, reason == "autosave" ? processor->getSketchFile() : target);
     if (! ok && ! quiet)
         showFailureBox ("Save Sketch", "Failed to save sketch to:\n" + target.getFullPathName() + withReason (failure));
     return ok;

@@ -537,6 +537,27 @@ void TonquillAudioProcessorEditor::updateBeatIndicator()
     metronomeButton.tick();
 }
 
+WhatsNewInputs TonquillAudioProcessorEditor::whatsNewInputs (juce::uint32 sinceOpenMs)
+{
+    const auto& settings = AppSettings::getInstance();
+    WhatsNewInputs in;
+    in.sinceOpenMs = sinceOpenMs;
+    in.settingOn = settings.showWhatsNewOnStartup;
+    in.firstRun = tickHooks.isFirstRun && tickHooks.isFirstRun();
+    in.unseenNews = tickHooks.countUnseenNews();
+    in.lastSeenVersion = settings.lastSeenWhatsNewVersion;
+    return in;
+}
+
+bool TonquillAudioProcessorEditor::whatsNewStillToOpen()
+{
+    if (timerState.whatsNewHandled || ! tickHooks.countUnseenNews || ! tickHooks.showWhatsNew
+        || ! AppSettings::getInstance().showWhatsNewOnStartup)
+        return false;
+    const juce::uint32 sinceOpen = clock->millisecondCounter() - openTimeMs;
+    return decideWhatsNew (whatsNewInputs (std::max<juce::uint32> (sinceOpen, 1400)), kVersionText) == WhatsNewAction::markAndShow;
+}
+
 void TonquillAudioProcessorEditor::runWhatsNewDecision()
 {
     auto& ts = timerState;
@@ -547,12 +568,7 @@ void TonquillAudioProcessorEditor::runWhatsNewDecision()
     const juce::uint32 sinceOpen = clock->millisecondCounter() - openTimeMs;
     if (sinceOpen < 1400 || ! settings.showWhatsNewOnStartup)
         return;
-    WhatsNewInputs in;
-    in.sinceOpenMs = sinceOpen;
-    in.settingOn = settings.showWhatsNewOnStartup;
-    in.firstRun = tickHooks.isFirstRun && tickHooks.isFirstRun();
-    in.unseenNews = tickHooks.countUnseenNews();
-    in.lastSeenVersion = settings.lastSeenWhatsNewVersion;
+    const auto in = whatsNewInputs (sinceOpen);
     const auto action = decideWhatsNew (in, kVersionText);
     if (action == WhatsNewAction::wait)
         return;
